@@ -1,0 +1,279 @@
+// Clock, main queue, inbox, global queue and observer centre.
+#include "platform/dispatch/Dispatch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+namespace platform {
+
+namespace {
+std::unique_ptr<Clock> gClock = std::make_unique<SystemClock>();
+std::unique_ptr<MainQueue> gMain = std::make_unique<MainQueue>();
+}  // namespace
+
+double SystemClock::monotonic() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+double SystemClock::unixTime() const {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+Clock& clock() { return *gClock; }
+double now() { return gClock->unixTime(); }
+
+ManualClock& useManualClock(double startUnixTime) {
+  auto manual = std::make_unique<ManualClock>(startUnixTime);
+  ManualClock& ref = *manual;
+  gClock = std::move(manual);
+  gMain = std::make_unique<MainQueue>();
+  return ref;
+}
+
+void useSystemClock() {
+  gClock = std::make_unique<SystemClock>();
+  gMain = std::make_unique<MainQueue>();
+}
+
+static LocalTime fromTm(const std::tm& tm) {
+  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                   tm.tm_min,         tm.tm_sec,     tm.tm_wday, tm.tm_gmtoff};
+}
+
+LocalTime localTime(double unixTime) {
+  std::time_t t = static_cast<std::time_t>(std::floor(unixTime));
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return fromTm(tm);
+}
+
+LocalTime utcTime(double unixTime) {
+  std::time_t t = static_cast<std::time_t>(std::floor(unixTime));
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  return fromTm(tm);
+}
+
+MainQueue& mainQueue() { return *gMain; }
+
+MainQueue::MainQueue() : mainThread_(std::this_thread::get_id()) {}
+
+bool MainQueue::isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+void MainQueue::push(double deadline, Task task) {
+  heap_.push_back(Entry{deadline, seq_++, std::move(task)});
+  std::push_heap(heap_.begin(), heap_.end(), Later{});
+}
+
+void MainQueue::async(Task task) { asyncAfter(0.0, std::move(task)); }
+
+void MainQueue::asyncAfter(double seconds, Task task) {
+  if (!(seconds > 0.0)) seconds = 0.0;
+  if (isMainThread()) {
+    push(gClock->monotonic() + seconds, std::move(task));
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(inboxMutex_);
+    inbox_.emplace_back(seconds, std::move(task));
+  }
+  inboxSignal_.notify_all();
+}
+
+size_t MainQueue::takeInbox() {
+  std::vector<std::pair<double, Task>> taken;
+  {
+    std::lock_guard<std::mutex> lock(inboxMutex_);
+    taken.swap(inbox_);
+  }
+  const double base = gClock->monotonic();
+  for (auto& [delay, task] : taken) push(base + delay, std::move(task));
+  return taken.size();
+}
+
+bool MainQueue::runOneDue(double now) {
+  if (heap_.empty() || heap_.front().deadline > now) return false;
+  std::pop_heap(heap_.begin(), heap_.end(), Later{});
+  Entry entry = std::move(heap_.back());
+  heap_.pop_back();
+  if (lateness_ && !gClock->isManual()) lateness_->samples.push_back(now - entry.deadline);
+  entry.task();
+  return true;
+}
+
+size_t MainQueue::drain() {
+  size_t ran = 0;
+  for (;;) {
+    takeInbox();
+    if (!runOneDue(gClock->monotonic())) break;
+    ++ran;
+  }
+  return ran;
+}
+
+size_t MainQueue::advance(double seconds) {
+  auto* manual = dynamic_cast<ManualClock*>(gClock.get());
+  if (!manual) return drain();
+  const double target = manual->monotonic() + std::max(0.0, seconds);
+  size_t ran = 0;
+  for (;;) {
+    takeInbox();
+    if (heap_.empty() || heap_.front().deadline > target) break;
+    manual->setMonotonic(std::max(manual->monotonic(), heap_.front().deadline));
+    runOneDue(manual->monotonic());
+    ++ran;
+  }
+  manual->setMonotonic(target);
+  ran += drain();
+  return ran;
+}
+
+bool MainQueue::waitUntil(const std::function<bool()>& done, double realSeconds) {
+  const auto limit = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(realSeconds));
+  for (;;) {
+    drain();
+    if (done()) return true;
+    std::unique_lock<std::mutex> lock(inboxMutex_);
+    if (inbox_.empty()) {
+      if (inboxSignal_.wait_until(lock, limit) == std::cv_status::timeout && inbox_.empty()) {
+        lock.unlock();
+        drain();
+        return done();
+      }
+    }
+  }
+}
+
+void MainQueue::runLoop(const std::function<void(double)>& idle) {
+  mainThread_ = std::this_thread::get_id();
+  stop_ = false;
+  while (!stopped()) {
+    drain();
+    double wait = 0.05;
+    if (!heap_.empty()) wait = std::clamp(heap_.front().deadline - gClock->monotonic(), 0.0, 0.05);
+    if (idle) {
+      idle(wait);
+      continue;
+    }
+    std::unique_lock<std::mutex> lock(inboxMutex_);
+    if (inbox_.empty() && wait > 0)
+      inboxSignal_.wait_for(lock, std::chrono::duration<double>(wait));
+  }
+}
+
+void MainQueue::stop() {
+  {
+    std::lock_guard<std::mutex> lock(inboxMutex_);
+    stop_ = true;
+  }
+  inboxSignal_.notify_all();
+}
+
+bool MainQueue::stopped() const {
+  std::lock_guard<std::mutex> lock(inboxMutex_);
+  return stop_;
+}
+
+size_t MainQueue::pendingCount() const {
+  std::lock_guard<std::mutex> lock(inboxMutex_);
+  return heap_.size() + inbox_.size();
+}
+
+uint64_t MainQueue::scheduleRepeating(double interval, std::function<void()> tick) {
+  const uint64_t id = nextTimer_++;
+  auto alive = std::make_shared<bool>(true);
+  timers_[id] = alive;
+  auto step = std::make_shared<std::function<void()>>();
+  *step = [this, interval, tick = std::move(tick), alive, weak = std::weak_ptr(step)]() {
+    if (!*alive) return;
+    tick();
+    if (!*alive) return;
+    if (auto self = weak.lock()) asyncAfter(interval, [self] { (*self)(); });
+  };
+  asyncAfter(interval, [step] { (*step)(); });
+  return id;
+}
+
+void MainQueue::cancelRepeating(uint64_t id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return;
+  *it->second = false;
+  timers_.erase(it);
+}
+
+GlobalQueue::GlobalQueue(int threads) {
+  for (int i = 0; i < threads; ++i) {
+    workers_.emplace_back([this] {
+      for (;;) {
+        Task task;
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          signal_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
+          if (stop_ && tasks_.empty()) return;
+          task = std::move(tasks_.front());
+          tasks_.erase(tasks_.begin());
+        }
+        task();
+      }
+    });
+  }
+}
+
+GlobalQueue::~GlobalQueue() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  signal_.notify_all();
+  for (auto& worker : workers_) worker.join();
+}
+
+void GlobalQueue::async(Task task) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  signal_.notify_one();
+}
+
+GlobalQueue& globalQueue() {
+  static GlobalQueue queue;
+  return queue;
+}
+
+NotificationCenter::Token NotificationCenter::addObserver(const std::string& name,
+                                                          std::function<void()> handler) {
+  observers_.push_back(Observer{next_, name, std::move(handler)});
+  return next_++;
+}
+
+void NotificationCenter::removeObserver(Token token) {
+  std::erase_if(observers_, [token](const Observer& o) { return o.token == token; });
+}
+
+void NotificationCenter::post(const std::string& name) {
+  std::vector<std::function<void()>> handlers;
+  for (const auto& o : observers_)
+    if (o.name == name) handlers.push_back(o.handler);
+  for (auto& handler : handlers) handler();
+}
+
+size_t NotificationCenter::observerCount(const std::string& name) const {
+  return std::count_if(observers_.begin(), observers_.end(),
+                       [&](const Observer& o) { return o.name == name; });
+}
+
+void NotificationCenter::reset() { observers_.clear(); }
+
+NotificationCenter& notificationCenter() {
+  static NotificationCenter center;
+  return center;
+}
+
+}  // namespace platform

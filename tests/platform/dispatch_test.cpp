@@ -1,0 +1,102 @@
+// Main queue ordering, manual time, the inbox and repeating timers.
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "support/TestEnv.h"
+
+namespace {
+
+using orbtest::ManualTimeTest;
+
+class DispatchTest : public ManualTimeTest {};
+
+TEST_F(DispatchTest, TasksNeverRunInsideAsyncAndKeepPostingOrder) {
+  std::vector<int> order;
+  queue().async([&] { order.push_back(1); });
+  queue().asyncAfter(0.0, [&] { order.push_back(2); });
+  queue().async([&] { order.push_back(3); });
+  EXPECT_TRUE(order.empty());
+  advance(0);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(DispatchTest, TenThousandDelayedTasksRunInDeadlineOrder) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> delayMs(0, 60000);
+  std::vector<std::pair<int, int>> ran;  // (deadline ms, posting index)
+  for (int i = 0; i < 10000; ++i) {
+    int d = delayMs(rng);
+    queue().asyncAfter(d / 1000.0, [&, d, i] {
+      ran.emplace_back(d, i);
+      EXPECT_NEAR(platform::now(), orbtest::kTestEpoch + d / 1000.0, 1e-6);
+    });
+  }
+  advance(30.0);
+  const size_t firstHalf = ran.size();
+  EXPECT_GT(firstHalf, 0u);
+  EXPECT_LT(firstHalf, 10000u);
+  advance(30.0);
+  ASSERT_EQ(ran.size(), 10000u);
+  EXPECT_TRUE(std::is_sorted(ran.begin(), ran.end()));
+}
+
+TEST_F(DispatchTest, TaskPostedFromTaskCountsFromItsDeadline) {
+  double at = 0;
+  queue().asyncAfter(10, [&] { queue().asyncAfter(5, [&] { at = platform::now(); }); });
+  advance(14.9);
+  EXPECT_EQ(at, 0);
+  advance(0.2);
+  EXPECT_DOUBLE_EQ(at, orbtest::kTestEpoch + 15);
+}
+
+TEST_F(DispatchTest, OtherThreadsPostThroughTheInbox) {
+  std::atomic<bool> onMain{false};
+  int value = 0;
+  std::thread worker([&] {
+    platform::mainQueue().async([&] {
+      onMain = platform::mainQueue().isMainThread();
+      value = 42;
+    });
+  });
+  worker.join();
+  ASSERT_TRUE(waitUntil([&] { return value == 42; }, 5.0));
+  EXPECT_TRUE(onMain);
+}
+
+TEST_F(DispatchTest, WaitUntilGivesUpAfterItsBound) {
+  EXPECT_FALSE(waitUntil([] { return false; }, 0.05));
+}
+
+TEST_F(DispatchTest, RepeatingTimerTicksUntilCancelled) {
+  int ticks = 0;
+  auto id = queue().scheduleRepeating(0.1, [&] { ++ticks; });
+  advance(1.0);
+  EXPECT_EQ(ticks, 10);
+  queue().cancelRepeating(id);
+  advance(1.0);
+  EXPECT_EQ(ticks, 10);
+}
+
+TEST_F(DispatchTest, ObserversRunInOrderAndCanBeRemoved) {
+  auto& center = platform::notificationCenter();
+  std::vector<int> seen;
+  auto a = center.addObserver(platform::kWillEnterForeground, [&] { seen.push_back(1); });
+  center.addObserver(platform::kWillEnterForeground, [&] { seen.push_back(2); });
+  center.post(platform::kWillEnterForeground);
+  center.removeObserver(a);
+  center.post(platform::kWillEnterForeground);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 2}));
+}
+
+TEST(LocalTimeTest, UtcFieldsOfAKnownInstant) {
+  auto t = platform::utcTime(orbtest::kTestEpoch + 3661);
+  EXPECT_EQ(t.year, 2026);
+  EXPECT_EQ(t.month, 12);
+  EXPECT_EQ(t.day, 14);
+  EXPECT_EQ(t.hour, 13);
+  EXPECT_EQ(t.minute, 1);
+  EXPECT_EQ(t.second, 1);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Shared test set-up: a manual clock with a fresh main queue, a fresh data directory and a quiet
+// console, so every test starts from the same state and time passes only when it advances.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/files/Files.h"
+#include "platform/system/Console.h"
+
+namespace orbtest {
+
+// 2026-12-14 12:00:00 UTC.
+inline constexpr double kTestEpoch = 1797249600.0;
+
+class ManualTimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock_ = &platform::useManualClock(kTestEpoch);
+    dataDir_ = platform::files::makeTemporaryDirectory("orbelune-test");
+    platform::files::setDataDirectory(dataDir_);
+    platform::notificationCenter().reset();
+    platform::clearConsole();
+  }
+  platform::MainQueue& queue() { return platform::mainQueue(); }
+  // Runs every task due within `seconds` of manual time.
+  size_t advance(double seconds) { return platform::mainQueue().advance(seconds); }
+  // Waits (real time, bounded) for work other threads hand to the main queue.
+  bool waitUntil(const std::function<bool()>& done, double realSeconds = 10.0) {
+    return platform::mainQueue().waitUntil(done, realSeconds);
+  }
+
+  platform::ManualClock* clock_ = nullptr;
+  std::string dataDir_;
+};
+
+}  // namespace orbtest
