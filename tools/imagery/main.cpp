@@ -11,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,8 +78,6 @@ int main(int argc, char** argv) {
 
   imagery::MbtilesWriter writer;
   if (!writer.open(output)) return fail(writer.error());
-  std::ostringstream bounds;
-  bounds << "-180,-85.0511287798,180,85.0511287798";
   const std::map<std::string, std::string> metadata = {
       {"name", "satellite-lowres"},
       {"description", "Low-resolution world imagery, zoom 0 to 5"},
@@ -90,7 +87,7 @@ int main(int argc, char** argv) {
       {"format", "jpg"},
       {"minzoom", std::to_string(kMinZoom)},
       {"maxzoom", std::to_string(kMaxZoom)},
-      {"bounds", bounds.str()},
+      {"bounds", "-180,-85.0511287798,180,85.0511287798"},
       {"center", "0,0,1"},
   };
   if (!writer.putMetadata(metadata)) return fail(writer.error());
