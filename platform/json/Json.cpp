@@ -135,28 +135,29 @@ const Document& Reader::document() const {
   return node_ ? *node_ : nullDocument();
 }
 
-std::optional<int64_t> parseInteger(std::string_view text) {
+namespace {
+// The whole text as one T, with an optional leading sign ("+" too, as Swift accepts it).
+template <typename T>
+std::optional<T> parseWhole(std::string_view text) {
   if (!text.empty() && text.front() == '+') {
     text.remove_prefix(1);
     if (!text.empty() && text.front() == '-') return std::nullopt;
   }
   if (text.empty()) return std::nullopt;
-  int64_t value = 0;
+  T value{};
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
+}  // namespace
+
+std::optional<int64_t> parseInteger(std::string_view text) {
+  return parseWhole<int64_t>(text);
+}
 
 std::optional<double> parseNumber(std::string_view text) {
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text.front() == '-') return std::nullopt;
-  }
-  if (text.empty()) return std::nullopt;
-  double value = 0.0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
+  auto value = parseWhole<double>(text);
+  if (value && !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 

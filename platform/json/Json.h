@@ -47,7 +47,9 @@ class Reader {
 
   // The member under `key`, or a missing value.
   Reader operator[](std::string_view key) const;
-  Reader operator[](const char* key) const { return (*this)[std::string_view(key)]; }
+  Reader operator[](const char* key) const {
+    return key ? (*this)[std::string_view(key)] : Reader(root_, nullptr);
+  }
   // The element at `index`, or a missing value.
   template <std::integral Index>
   Reader operator[](Index index) const {
