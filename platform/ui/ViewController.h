@@ -64,7 +64,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
 
   template <class T>
   std::shared_ptr<T> sharedAs() {
-    return std::dynamic_pointer_cast<T>(shared_from_this());
+    return std::dynamic_pointer_cast<T>(weak_from_this().lock());
   }
 
  protected:
