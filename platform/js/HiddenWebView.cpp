@@ -74,14 +74,18 @@ void HiddenWebView::run() {
     itemTime = item.nowMilliseconds;
     ScriptResult result =
         item.isCall ? context.callFunction(item.text, item.arguments) : context.evaluate(item.text);
+    {
+      // Counted as answered before its completion can run, so a completion never sees itself
+      // pending.
+      std::lock_guard<std::mutex> lock(mutex_);
+      running_ = 0;
+    }
     if (item.completion) {
       platform::mainQueue().async([completion = std::move(item.completion),
                                    result = std::move(result)] { completion(result); });
     } else if (!result.ok) {
       platform::consoleError("script: " + result.text);
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    running_ = 0;
   }
 }
 
