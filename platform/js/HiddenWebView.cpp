@@ -7,7 +7,12 @@
 
 namespace platform::js {
 
-HiddenWebView::HiddenWebView() {
+namespace {
+// The most answers handed to the main queue in one task while more work waits.
+constexpr size_t kMaxAnswersPerTask = 64;
+}  // namespace
+
+HiddenWebView::HiddenWebView() : unanswered_(std::make_shared<std::atomic<size_t>>(0)) {
   thread_ = std::thread([this] { run(); });
 }
 
@@ -43,8 +48,7 @@ void HiddenWebView::callFunction(std::string name, std::vector<ScriptArgument> a
 }
 
 size_t HiddenWebView::pendingCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return items_.size() + running_;
+  return unanswered_->load();
 }
 
 void HiddenWebView::enqueue(Item item) {
@@ -53,6 +57,7 @@ void HiddenWebView::enqueue(Item item) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stop_) return;
     items_.push_back(std::move(item));
+    unanswered_->fetch_add(1);
   }
   signal_.notify_one();
 }
@@ -61,31 +66,50 @@ void HiddenWebView::run() {
   // Written and read on this thread only: the issue time of the item being run.
   double itemTime = 0.0;
   ScriptContext context([&itemTime] { return itemTime; });
+  using Answer = std::pair<Completion, ScriptResult>;
+  auto answers = std::make_shared<std::vector<Answer>>();
+  auto post = [&] {
+    if (answers->empty()) return;
+    platform::mainQueue().async([answers, unanswered = unanswered_] {
+      for (auto& [completion, answer] : *answers) {
+        unanswered->fetch_sub(1);
+        completion(answer);
+      }
+    });
+    answers = std::make_shared<std::vector<Answer>>();
+    answers->reserve(kMaxAnswersPerTask);
+  };
   for (;;) {
     Item item;
+    bool stopping;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       signal_.wait(lock, [this] { return stop_ || !items_.empty(); });
-      if (stop_) return;
-      item = std::move(items_.front());
-      items_.pop_front();
-      running_ = 1;
+      stopping = stop_;
+      if (!stopping) {
+        item = std::move(items_.front());
+        items_.pop_front();
+      }
+    }
+    if (stopping) {
+      post();  // items that ran still get their answers
+      return;
     }
     itemTime = item.nowMilliseconds;
     ScriptResult result =
         item.isCall ? context.callFunction(item.text, item.arguments) : context.evaluate(item.text);
-    {
-      // Counted as answered before its completion can run, so a completion never sees itself
-      // pending.
-      std::lock_guard<std::mutex> lock(mutex_);
-      running_ = 0;
-    }
     if (item.completion) {
-      platform::mainQueue().async([completion = std::move(item.completion),
-                                   result = std::move(result)] { completion(result); });
-    } else if (!result.ok) {
-      platform::consoleError("script: " + result.text);
+      answers->emplace_back(std::move(item.completion), std::move(result));
+    } else {
+      if (!result.ok) platform::consoleError("script: " + result.text);
+      unanswered_->fetch_sub(1);
     }
+    bool moreWaiting;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      moreWaiting = !items_.empty();
+    }
+    if (!moreWaiting || answers->size() >= kMaxAnswersPerTask) post();
   }
 }
 

@@ -5,14 +5,16 @@
 // - Work runs one item at a time, in the order it was issued (load, evaluate and callFunction
 //   share one queue), so a script loaded first is defined before the first call.
 // - Every completion runs later on the main queue (platform::mainQueue().async), in issue order,
-//   with the result text or the error (the text of the exception the script threw).
+//   with the result text or the error (the text of the exception the script threw). While more
+//   work is waiting, the answers of up to 64 consecutive items go to the main queue as one task
+//   (still one completion call each, in order), which spares the main thread a wake-up per item.
 // - The script's `Date` gives the app clock's time taken when the work was issued: the issuing
 //   thread (the main thread) reads the clock, the engine thread only reads that copy. A test on
 //   the manual clock therefore gets exact, repeatable times.
 // - The script's console writes to the app's console log. A failed evaluation without a
 //   completion writes its error there too.
 // - Destruction stops the thread after the item it is running: items not yet started are dropped
-//   without their completions; completions already posted still run on the main queue.
+//   without their completions; every item that ran still gets its completion on the main queue.
 //
 // Limits:
 // - The time a script sees is the time of issue, not the time the engine gets to the item (they
@@ -22,9 +24,11 @@
 // - Nothing bounds a script's run time: a script that never ends stalls every later item.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,7 +54,7 @@ class HiddenWebView {
   // Calls the global function `name` with values, without building source text.
   void callFunction(std::string name, std::vector<ScriptArgument> arguments, Completion completion);
 
-  // Items issued whose completion has not been posted yet (running or waiting).
+  // Items issued whose completion has not run yet (without a completion: that have not run yet).
   size_t pendingCount() const;
 
  private:
@@ -67,8 +71,9 @@ class HiddenWebView {
   mutable std::mutex mutex_;
   std::condition_variable signal_;
   std::deque<Item> items_;
-  size_t running_ = 0;
   bool stop_ = false;
+  // Shared with the completion tasks on the main queue, which may outlive the view.
+  std::shared_ptr<std::atomic<size_t>> unanswered_;
   std::thread thread_;
 };
 

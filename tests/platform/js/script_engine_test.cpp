@@ -1,6 +1,7 @@
 // The script engine: fresh contexts, the hidden web view's queue, the app clock and the console.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,12 +167,16 @@ TEST_F(ScriptEngineTest, WebViewShutsDownWithWorkStillQueued) {
   int answered = 0;
   {
     HiddenWebView view;
-    view.load("function spin(n) { var s = 0; for (var i = 0; i < n; ++i) s += i; return s; }");
+    view.load(
+        "function spin(n) { var s = 0; for (var i = 0; i < n; ++i) s += i; console.log('ran');"
+        " return s; }");
     for (int i = 0; i < 500; ++i)
       view.callFunction("spin", {10000}, [&](const ScriptResult&) { ++answered; });
   }
-  // Whatever was answered before the view went is delivered; the rest is dropped quietly.
+  // Every item that ran before the view went is answered; the rest is dropped quietly.
   queue().drain();
+  const auto lines = platform::consoleLines();
+  EXPECT_EQ(answered, static_cast<int>(std::count(lines.begin(), lines.end(), "ran")));
   EXPECT_LE(answered, 500);
   HiddenWebView next;
   std::string text;
