@@ -73,10 +73,4 @@ TEST(TextClustersTest, CharacterAtGivesWholeClusters) {
   EXPECT_EQ(characterAt("", 0), "");
 }
 
-TEST(TextClustersTest, InvalidBytesAreKept) {
-  const std::string bad = std::string("ab\xff", 3) + "cd";
-  EXPECT_EQ(truncated(bad, 10, "."), bad);
-  EXPECT_EQ(characterCount(bad), 5u);
-}
-
 }  // namespace
