@@ -1,0 +1,58 @@
+#include "platform/ui/LayoutConstraint.h"
+
+#include "platform/ui/View.h"
+
+namespace ui {
+
+void LayoutConstraint::setConstant(double constant) {
+  constant_ = constant;
+  apply();
+}
+
+void LayoutConstraint::setPriority(double priority) {
+  priority_ = priority;
+  apply();
+}
+
+void LayoutConstraint::attach(const std::shared_ptr<View>& view, ConstraintAttribute attribute,
+                              double released) {
+  view_ = view;
+  attribute_ = attribute;
+  released_ = released;
+  apply();
+}
+
+void LayoutConstraint::apply() {
+  auto v = view_.lock();
+  if (!v || attribute_ == ConstraintAttribute::None) return;
+  const double value = isActive() ? constant_ : released_;
+  Rect f = v->frame();
+  auto parent = v->superview();
+  switch (attribute_) {
+    case ConstraintAttribute::Top:
+      f.y = value;
+      break;
+    case ConstraintAttribute::Leading:
+      f.x = value;
+      break;
+    case ConstraintAttribute::Width:
+      f.width = value;
+      break;
+    case ConstraintAttribute::Height:
+      f.height = value;
+      break;
+    case ConstraintAttribute::Bottom:
+      if (!parent) return;
+      f.y = parent->frame().height - f.height - value;
+      break;
+    case ConstraintAttribute::Trailing:
+      if (!parent) return;
+      f.x = parent->frame().width - f.width - value;
+      break;
+    case ConstraintAttribute::None:
+      return;
+  }
+  v->setFrame(f);
+}
+
+}  // namespace ui

@@ -1,0 +1,20 @@
+// Everything of the view model in one include.
+#pragma once
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Gesture.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Indicators.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/Scene.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"

@@ -1,0 +1,227 @@
+#include "platform/ui/View.h"
+
+#include <algorithm>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/ui/Gesture.h"
+
+namespace ui {
+
+// Animation.cpp: notes the value before an animated change.
+void recordWillChange(View& view, bool alpha);
+
+const char* kindName(ViewKind kind) {
+  switch (kind) {
+    case ViewKind::View:
+      return "view";
+    case ViewKind::Label:
+      return "label";
+    case ViewKind::Button:
+      return "button";
+    case ViewKind::Switch:
+      return "switch";
+    case ViewKind::Slider:
+      return "slider";
+    case ViewKind::DatePicker:
+      return "datePicker";
+    case ViewKind::TextField:
+      return "textField";
+    case ViewKind::SearchBar:
+      return "searchBar";
+    case ViewKind::ImageView:
+      return "imageView";
+    case ViewKind::ScrollView:
+      return "scrollView";
+    case ViewKind::TableView:
+      return "tableView";
+    case ViewKind::TableViewCell:
+      return "tableViewCell";
+    case ViewKind::ProgressView:
+      return "progressView";
+    case ViewKind::ActivityIndicator:
+      return "activityIndicator";
+    case ViewKind::Custom:
+      return "custom";
+  }
+  return "view";
+}
+
+View::~View() = default;
+
+void View::setFrame(Rect frame) {
+  if (frame == frame_) return;
+  recordWillChange(*this, false);
+  Rect old = frame_;
+  frame_ = frame;
+  frameDidChange(old);
+}
+
+Rect View::bounds() const {
+  Point o = boundsOrigin();
+  return {o.x, o.y, frame_.width, frame_.height};
+}
+
+void View::setAlpha(double alpha) {
+  alpha = std::clamp(alpha, 0.0, 1.0);
+  recordWillChange(*this, true);
+  alpha_ = alpha;
+}
+
+void View::addSubview(const std::shared_ptr<View>& view) {
+  insertSubview(view, subviews_.size());
+}
+
+void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
+  if (!view || view.get() == this || isDescendant(*view)) return;
+  auto keep = view;
+  keep->removeFromSuperview();
+  index = std::min(index, subviews_.size());
+  subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), keep);
+  keep->superview_ = weak_from_this();
+}
+
+void View::removeFromSuperview() {
+  auto parent = superview_.lock();
+  superview_.reset();
+  if (!parent) return;
+  auto self = weak_from_this().lock();  // stays alive until we are done
+  parent->detachChild(this);
+}
+
+void View::detachChild(View* child) {
+  subviews_.erase(
+      std::remove_if(subviews_.begin(), subviews_.end(),
+                     [child](const std::shared_ptr<View>& v) { return v.get() == child; }),
+      subviews_.end());
+}
+
+void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
+  auto it = std::find(subviews_.begin(), subviews_.end(), view);
+  if (it == subviews_.end()) return;
+  auto keep = *it;
+  subviews_.erase(it);
+  subviews_.push_back(keep);
+}
+
+bool View::isDescendant(const View& ancestor) const {
+  for (const View* v = this; v;) {
+    if (v == &ancestor) return true;
+    auto parent = v->superview_.lock();
+    v = parent.get();
+  }
+  return false;
+}
+
+std::shared_ptr<View> View::findByName(const std::string& name) {
+  if (name_ == name) return shared_from_this();
+  for (const auto& child : subviews_) {
+    if (auto found = child->findByName(name)) return found;
+  }
+  return nullptr;
+}
+
+void View::insertGradientLayer(const std::shared_ptr<GradientLayer>& layer, size_t index) {
+  if (!layer) return;
+  removeGradientLayer(layer);
+  index = std::min(index, gradients_.size());
+  gradients_.insert(gradients_.begin() + static_cast<std::ptrdiff_t>(index), layer);
+}
+
+void View::removeGradientLayer(const std::shared_ptr<GradientLayer>& layer) {
+  gradients_.erase(std::remove(gradients_.begin(), gradients_.end(), layer), gradients_.end());
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+  if (!recognizer) return;
+  if (auto old = recognizer->view()) old->removeGestureRecognizer(recognizer);
+  gestures_.push_back(recognizer);
+  recognizer->view_ = weak_from_this();
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+  auto it = std::find(gestures_.begin(), gestures_.end(), recognizer);
+  if (it == gestures_.end()) return;
+  (*it)->view_.reset();
+  gestures_.erase(it);
+}
+
+void View::fadeTransition(double duration) {
+  transition_ = FadeTransition{duration, platform::clock().monotonic()};
+}
+
+namespace {
+
+// Ease in, ease out over 0..1.
+double eased(const ViewAnimation& a, double t) {
+  if (a.duration <= 0) return 1.0;
+  double p = std::clamp((t - a.startTime) / a.duration, 0.0, 1.0);
+  return p * p * (3 - 2 * p);
+}
+
+}  // namespace
+
+double View::presentationAlpha(double monotonicTime) const {
+  if (!animation_ || !animation_->animatesAlpha) return alpha_;
+  double p = eased(*animation_, monotonicTime);
+  return animation_->fromAlpha + (animation_->toAlpha - animation_->fromAlpha) * p;
+}
+
+Rect View::presentationFrame(double monotonicTime) const {
+  if (!animation_ || !animation_->animatesFrame) return frame_;
+  double p = eased(*animation_, monotonicTime);
+  const Rect& a = animation_->fromFrame;
+  const Rect& b = animation_->toFrame;
+  auto mix = [p](double x, double y) { return x + (y - x) * p; };
+  return {mix(a.x, b.x), mix(a.y, b.y), mix(a.width, b.width), mix(a.height, b.height)};
+}
+
+Point View::convertToWindow(Point p) const {
+  for (const View* v = this; v;) {
+    Point o = v->boundsOrigin();
+    p = {p.x - o.x + v->frame_.x, p.y - o.y + v->frame_.y};
+    auto parent = v->superview_.lock();
+    v = parent.get();
+  }
+  return p;
+}
+
+Point View::convertFromWindow(Point p) const {
+  std::vector<const View*> chain;
+  std::vector<std::shared_ptr<View>> keep;
+  for (const View* v = this; v;) {
+    chain.push_back(v);
+    keep.push_back(v->superview_.lock());
+    v = keep.back().get();
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    Point o = (*it)->boundsOrigin();
+    p = {p.x - (*it)->frame_.x + o.x, p.y - (*it)->frame_.y + o.y};
+  }
+  return p;
+}
+
+Point View::convert(Point p, const View& to) const {
+  return to.convertFromWindow(convertToWindow(p));
+}
+
+Rect View::frameInWindow() const {
+  Point o = frame_.origin();
+  if (auto parent = superview_.lock()) o = parent->convertToWindow(o);
+  return {o.x, o.y, frame_.width, frame_.height};
+}
+
+std::shared_ptr<View> View::hitTest(Point p) {
+  if (hidden_ || alpha_ < 0.01 || !userInteractionEnabled_) return nullptr;
+  if (!bounds().contains(p)) return nullptr;
+  // Copy: an action run elsewhere may not change the tree under us, but stay safe.
+  auto children = subviews_;
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    const auto& child = *it;
+    Point o = child->boundsOrigin();
+    Point q{p.x - child->frame_.x + o.x, p.y - child->frame_.y + o.y};
+    if (auto hit = child->hitTest(q)) return hit;
+  }
+  return shared_from_this();
+}
+
+}  // namespace ui

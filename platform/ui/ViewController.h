@@ -1,0 +1,90 @@
+// Screens: a view controller owns one view tree, loaded from its scene file on first use, and may
+// present another screen modally over itself.
+//
+// Promises:
+// - view() / loadViewIfNeeded() load the view once: the scene resources/scenes/<sceneName()>.json
+//   (a plain full-screen view when sceneName() is empty or the file is broken), then
+//   bindOutlets(scene), then viewDidLoad(). Outlets are null until then.
+// - present(): the presented screen's view loads, it is linked both ways, its viewWillAppear runs
+//   at once and viewDidAppear, then the completion, after the transition (0.3 s when animated,
+//   else at the next turn of the main queue). The presenting screen gets viewWillDisappear /
+//   viewDidDisappear (screens cover the whole window).
+// - A screen that already presents one refuses another (console line "Attempt to present <B> on
+//   <A> which is already presenting <C>", no completion); so does presenting a screen that is
+//   already presented, or itself.
+// - dismiss(): on a presenting screen dismisses what it presents (and everything above); on a
+//   presented screen dismisses itself. The links are cut at once; the disappear and appear hooks
+//   and the completion run as for present(). Nothing to dismiss: nothing happens.
+// - View controllers are always owned by std::shared_ptr (std::make_shared).
+// Limits:
+// - Only full-screen modal presentation; no navigation stacks.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Scene.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+inline constexpr double kPresentDuration = 0.3;
+
+class ViewController : public std::enable_shared_from_this<ViewController> {
+ public:
+  ViewController() = default;
+  virtual ~ViewController() = default;
+  ViewController(const ViewController&) = delete;
+  ViewController& operator=(const ViewController&) = delete;
+
+  // The scene file's name (without .json); "" for a plain empty view.
+  virtual std::string sceneName() const { return ""; }
+  // The name used in console lines (the scene name, else "ViewController").
+  virtual std::string title() const;
+
+  std::shared_ptr<View> view();
+  void loadViewIfNeeded();
+  bool isViewLoaded() const { return view_ != nullptr; }
+  // The loaded scene (empty before the view loads); keeps the cell prototypes.
+  const Scene& scene() const { return scene_; }
+
+  void present(const std::shared_ptr<ViewController>& screen, bool animated,
+               std::function<void()> completion = {});
+  void dismiss(bool animated, std::function<void()> completion = {});
+  std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
+  std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+
+  // Child screens: the child's view is the caller's to place.
+  void addChild(const std::shared_ptr<ViewController>& child);
+  void removeFromParent();
+  const std::vector<std::shared_ptr<ViewController>>& children() const { return children_; }
+  std::shared_ptr<ViewController> parent() const { return parent_.lock(); }
+
+  template <class T>
+  std::shared_ptr<T> sharedAs() {
+    return std::dynamic_pointer_cast<T>(shared_from_this());
+  }
+
+ protected:
+  virtual void bindOutlets(Scene& scene) {}
+  virtual void viewDidLoad() {}
+
+ public:
+  virtual void viewWillAppear(bool animated) {}
+  virtual void viewDidAppear(bool animated) {}
+  virtual void viewWillDisappear(bool animated) {}
+  virtual void viewDidDisappear(bool animated) {}
+
+ private:
+  std::shared_ptr<View> view_;
+  Scene scene_;
+  std::shared_ptr<ViewController> presented_;
+  std::weak_ptr<ViewController> presenting_;
+  std::vector<std::shared_ptr<ViewController>> children_;
+  std::weak_ptr<ViewController> parent_;
+  bool loading_ = false;
+};
+
+}  // namespace ui
