@@ -1,0 +1,89 @@
+// Outside links: a strict scheme check, then xdg-open without a shell.
+#include "platform/system/Links.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/system/Console.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+std::mutex gMutex;
+std::function<bool(const std::string&)> gOpener;
+constexpr size_t kMaxUrlLength = 8192;
+
+// The link as it may appear on one console line.
+std::string printable(const std::string& url) {
+  std::string text = url.substr(0, 200);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return url.size() > 200 ? text + "..." : text;
+}
+
+bool spawnXdgOpen(const std::string& url) {
+  std::string program = "xdg-open";
+  std::string argument = url;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  const int error = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+  if (error != 0) {
+    consoleError("could not open the link: " + std::string(std::strerror(error)));
+    return false;
+  }
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+}  // namespace
+
+bool isOpenableUrl(const std::string& url) {
+  if (url.empty() || url.size() > kMaxUrlLength) return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7f) return false;
+  const size_t colon = url.find(':');
+  if (colon == std::string::npos) return false;
+  std::string scheme = url.substr(0, colon);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (scheme != "http" && scheme != "https") return false;
+  if (url.compare(colon + 1, 2, "//") != 0) return false;
+  const size_t hostStart = colon + 3;
+  const size_t hostEnd = url.find_first_of("/?#", hostStart);
+  const std::string authority = url.substr(hostStart, hostEnd - hostStart);
+  const size_t at = authority.rfind('@');
+  const std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
+  return !host.empty() && host.front() != ':' && host.front() != '-';
+}
+
+bool openUrl(const std::string& url) {
+  if (!isOpenableUrl(url)) {
+    consoleError("refused to open the link " + printable(url) + ": only http and https links open");
+    return false;
+  }
+  std::function<bool(const std::string&)> opener;
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    opener = gOpener;
+  }
+  return opener ? opener(url) : spawnXdgOpen(url);
+}
+
+void setUrlOpener(std::function<bool(const std::string&)> opener) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gOpener = std::move(opener);
+}
+
+}  // namespace platform

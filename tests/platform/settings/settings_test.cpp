@@ -1,0 +1,177 @@
+// The user-defaults store: registered defaults, typed values across a reload, conversions,
+// damaged files, failed saves and writes from several threads.
+#include "platform/settings/Settings.h"
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/json/Json.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Settings;
+
+class SettingsTest : public orbtest::ManualTimeTest {
+ protected:
+  Settings& settings() { return Settings::shared(); }
+  std::string settingsPath() { return (fs::path(dataDir_) / "settings.json").string(); }
+  json::Reader storedFile() {
+    return json::Reader::parse(platform::files::readFile(settingsPath()).value_or(""));
+  }
+  void writeRaw(const std::string& bytes) {
+    std::ofstream(settingsPath(), std::ios::binary) << bytes;
+  }
+};
+
+TEST_F(SettingsTest, RegisteredDefaultsAnswerReadsButAreNotStored) {
+  settings().registerDefaults(
+      {{"ShowAllUnderDaysOld", 60}, {"ShowAllGEO", true}, {"ShowAllLEO", false}});
+  EXPECT_EQ(settings().integer("ShowAllUnderDaysOld"), 60);
+  EXPECT_TRUE(settings().boolean("ShowAllGEO"));
+  EXPECT_TRUE(settings().isSet("ShowAllLEO"));
+  EXPECT_FALSE(settings().isSet("ShowAllEEO"));
+  EXPECT_FALSE(settings().boolean("ShowAllEEO"));
+  EXPECT_FALSE(settings().string("myFavs").has_value());
+
+  settings().setInteger("ShowAllUnderDaysOld", 30);
+  settings().setBool("ShowAllEEO", true);
+  EXPECT_EQ(settings().integer("ShowAllUnderDaysOld"), 30);
+  EXPECT_EQ(storedFile().keys(), (std::vector<std::string>{"ShowAllUnderDaysOld", "ShowAllEEO"}));
+
+  // Removing a written key lets the registered value answer again.
+  settings().remove("ShowAllUnderDaysOld");
+  EXPECT_EQ(settings().integer("ShowAllUnderDaysOld"), 60);
+  EXPECT_EQ(storedFile().keys(), (std::vector<std::string>{"ShowAllEEO"}));
+
+  // Registered values live in memory only: a reload keeps them, a new data directory does not.
+  settings().reload();
+  EXPECT_TRUE(settings().boolean("ShowAllGEO"));
+  platform::files::setDataDirectory(platform::files::makeTemporaryDirectory("orbelune-test"));
+  EXPECT_FALSE(settings().isSet("ShowAllGEO"));
+  EXPECT_FALSE(settings().isSet("ShowAllEEO"));
+}
+
+TEST_F(SettingsTest, TypedValuesSurviveAReload) {
+  settings().setBool("inAR", true);
+  settings().setInteger("MapType", 1);
+  settings().setInteger("big", -9007199254740993);
+  settings().setDouble("lat", 51.5074);
+  settings().setDouble("tiny", 1e-300);
+  settings().setString("myFavs", "25544>2401>");
+  settings().setString("name", "Vostok \u2014 \xe6\x97\xa5");
+  settings().setObject("list", json::Document::array({"a", "b"}));
+  settings().reload();
+  EXPECT_TRUE(settings().boolean("inAR"));
+  EXPECT_EQ(settings().integer("MapType"), 1);
+  EXPECT_EQ(settings().integer("big"), -9007199254740993);
+  EXPECT_EQ(settings().number("lat"), 51.5074);
+  EXPECT_EQ(settings().number("tiny"), 1e-300);
+  EXPECT_EQ(settings().string("myFavs"), "25544>2401>");
+  EXPECT_EQ(settings().string("name"), "Vostok \u2014 \xe6\x97\xa5");
+  EXPECT_EQ(settings().object("list"), json::Document::array({"a", "b"}));
+}
+
+TEST_F(SettingsTest, ReadsOfAnotherTypeConvertAsThePhoneDoes) {
+  settings().setBool("flag", true);
+  settings().setBool("off", false);
+  settings().setInteger("zero", 0);
+  settings().setInteger("seven", 7);
+  settings().setDouble("whole", 60.0);
+  settings().setDouble("fraction", 2.75);
+  settings().setString("digits", "12");
+  settings().setString("decimal", "12.5");
+  settings().setString("yes", "YES");
+  settings().setString("words", "hello");
+  settings().setObject("list", json::Document::array({1}));
+  struct Row {
+    const char* key;
+    bool boolean;
+    int64_t integer;
+    double number;
+    std::optional<std::string> string;
+  };
+  const Row rows[] = {
+      {"flag", true, 1, 1.0, "1"},           {"off", false, 0, 0.0, "0"},
+      {"zero", false, 0, 0.0, "0"},          {"seven", true, 7, 7.0, "7"},
+      {"whole", true, 60, 60.0, "60"},       {"fraction", true, 2, 2.75, "2.75"},
+      {"digits", false, 12, 12.0, "12"},     {"decimal", false, 0, 12.5, "12.5"},
+      {"yes", true, 0, 0.0, "YES"},          {"words", false, 0, 0.0, "hello"},
+      {"list", false, 0, 0.0, std::nullopt}, {"absent", false, 0, 0.0, std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key);
+    EXPECT_EQ(settings().boolean(row.key), row.boolean);
+    EXPECT_EQ(settings().integer(row.key), row.integer);
+    EXPECT_EQ(settings().number(row.key), row.number);
+    EXPECT_EQ(settings().string(row.key), row.string);
+  }
+}
+
+TEST_F(SettingsTest, ADamagedFileIsMovedAsideAndTheAppStartsFromDefaults) {
+  const std::string damaged[] = {"{\"inAR\": tru", "[1, 2, 3]", "\"text\"", ""};
+  for (const auto& bytes : damaged) {
+    SCOPED_TRACE(bytes);
+    platform::files::setDataDirectory(platform::files::makeTemporaryDirectory("orbelune-test"));
+    dataDir_ = platform::files::dataDirectory();
+    platform::clearConsole();
+    writeRaw(bytes);
+    settings().reload();
+    settings().registerDefaults({{"ShowAllGEO", true}});
+
+    EXPECT_TRUE(settings().boolean("ShowAllGEO"));
+    EXPECT_FALSE(settings().isSet("inAR"));
+    EXPECT_TRUE(platform::consoleContains("error: the settings file was damaged; moved it to "));
+    // The damaged bytes are kept beside it for a person to look at.
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dataDir_))
+      if (entry.path().filename().string().starts_with("settings.json.damaged-"))
+        aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(platform::files::readFile(aside[0].string()), bytes);
+    EXPECT_FALSE(fs::exists(settingsPath()));
+
+    settings().setBool("inAR", false);
+    EXPECT_EQ(storedFile().keys(), (std::vector<std::string>{"inAR"}));
+  }
+}
+
+TEST_F(SettingsTest, AFailedSaveKeepsTheValueAndIsRetried) {
+  settings().setInteger("MapType", 0);
+  // A directory in the file's place makes the rename over it fail.
+  fs::remove(settingsPath());
+  fs::create_directories(fs::path(settingsPath()) / "blocker");
+
+  settings().setInteger("MapType", 1);
+  EXPECT_TRUE(platform::consoleContains("error: could not save the settings: "));
+  EXPECT_EQ(settings().integer("MapType"), 1);
+  EXPECT_FALSE(settings().synchronize());
+
+  fs::remove_all(settingsPath());
+  EXPECT_TRUE(settings().synchronize());
+  EXPECT_EQ(storedFile()["MapType"].integer(), 1);
+  // Nothing but the settings file is left behind by the atomic writes.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dataDir_))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"settings.json"}));
+}
+
+TEST_F(SettingsTest, WritesFromSeveralThreadsAreAllKept) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < 25; ++i)
+        Settings::shared().setInteger("key" + std::to_string(t * 100 + i), t * 100 + i);
+    });
+  for (auto& thread : threads) thread.join();
+  settings().reload();
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < 25; ++i)
+      ASSERT_EQ(settings().integer("key" + std::to_string(t * 100 + i)), t * 100 + i);
+  EXPECT_EQ(storedFile().size(), 100u);
+}
+
+}  // namespace

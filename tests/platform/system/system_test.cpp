@@ -1,0 +1,90 @@
+// Device identity, outside links and the share sheet record.
+#include <set>
+
+#include "platform/settings/Settings.h"
+#include "platform/system/Device.h"
+#include "platform/system/Links.h"
+#include "platform/system/ShareSheet.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class SystemTest : public orbtest::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    platform::setUrlOpener([this](const std::string& url) {
+      opened_.push_back(url);
+      return true;
+    });
+  }
+  void TearDown() override { platform::setUrlOpener({}); }
+  std::vector<std::string> opened_;
+};
+
+TEST_F(SystemTest, VendorIdentifierIsAnUpperCaseUuidKeptAcrossLaunches) {
+  const std::string id = platform::identifierForVendor();
+  EXPECT_TRUE(platform::isUuidText(id)) << id;
+  EXPECT_EQ(id[14], '4');  // a random (version 4) UUID
+  EXPECT_EQ(platform::identifierForVendor(), id);
+  platform::Settings::shared().reload();
+  EXPECT_EQ(platform::identifierForVendor(), id);
+
+  // Another installation (data directory) gets another identifier.
+  platform::files::setDataDirectory(platform::files::makeTemporaryDirectory("orbelune-test"));
+  EXPECT_NE(platform::identifierForVendor(), id);
+}
+
+TEST_F(SystemTest, AStoredIdentifierThatIsNotAUuidIsReplaced) {
+  platform::Settings::shared().setString(platform::kVendorIdentifierKey, "not-a-uuid");
+  const std::string id = platform::identifierForVendor();
+  EXPECT_TRUE(platform::isUuidText(id));
+  EXPECT_EQ(platform::Settings::shared().string(platform::kVendorIdentifierKey), id);
+  EXPECT_FALSE(platform::isUuidText("0f1e2d3c-4b5a-4968-8776-655443322110"));  // lower case
+}
+
+TEST_F(SystemTest, OnlyWebLinksAreOpened) {
+  const std::vector<std::string> accepted = {"https://orbelune.example/?ID=25544,-12",
+                                             "http://example.com", "HTTPS://Example.com/a#b",
+                                             "https://user@example.com:8443/path?q=1"};
+  const std::vector<std::string> refused = {
+      "file:///etc/passwd",
+      "javascript:alert(1)",
+      "JavaScript://example.com/%0aalert(1)",
+      "orbelune://open?norad=25544",
+      "mailto:someone@example.com",
+      "https://",
+      "https:///path",
+      "https://-oops.example.com",
+      "http:example.com",
+      "https://example.com/a b",
+      "https://example.com/\nrm -rf",
+      "--help",
+      "",
+  };
+  for (const auto& url : accepted) EXPECT_TRUE(platform::openUrl(url)) << url;
+  for (const auto& url : refused) EXPECT_FALSE(platform::openUrl(url)) << url;
+  EXPECT_EQ(opened_, accepted);
+  EXPECT_TRUE(platform::consoleContains("error: refused to open the link file:///etc/passwd"));
+  // Control characters never reach the console.
+  for (const auto& line : platform::consoleLines()) EXPECT_EQ(line.find('\n'), std::string::npos);
+}
+
+TEST_F(SystemTest, TheShareSheetRecordsWhatItIsGiven) {
+  auto& sheet = platform::ShareSheet::shared();
+  sheet.clear();
+  std::vector<size_t> shown;
+  sheet.setPresenter(
+      [&](const platform::ShareRecord& record) { shown.push_back(record.items.size()); });
+  sheet.present({{platform::ShareItem::text("Look up!\n"),
+                  platform::ShareItem::url("https://orbelune.example/?ID=25544")},
+                 {"AirDrop", "AddToReadingList"}});
+  sheet.setPresenter({});
+  ASSERT_TRUE(sheet.last().has_value());
+  EXPECT_EQ(sheet.last()->items[1].value, "https://orbelune.example/?ID=25544");
+  EXPECT_EQ(sheet.last()->excludedActivities.size(), 2u);
+  EXPECT_EQ(shown, (std::vector<size_t>{2}));
+  EXPECT_TRUE(platform::consoleContains("share: Look up!  https://orbelune.example/?ID=25544"));
+}
+
+}  // namespace
