@@ -1,0 +1,441 @@
+// Shapes in slots with a free list, the camera and its animated moves, hit testing and layers.
+#include "platform/globe/GlobeView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/system/Console.h"
+
+namespace globe {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+Handle makeHandle(uint32_t slot, uint32_t generation) {
+  return Handle{(static_cast<uint64_t>(generation) << 32) | (static_cast<uint64_t>(slot) + 1)};
+}
+
+// The way from `from` to `to` the short way round, in (-π, π].
+double angleDelta(double from, double to) {
+  double d = std::remainder(to - from, 2.0 * kPi);
+  if (d <= -kPi) d += 2.0 * kPi;
+  return d;
+}
+
+double smoothStep(double t) {
+  return t * t * (3.0 - 2.0 * t);
+}
+
+// Distance from p to the segment a-b on screen.
+double segmentDistance(double px, double py, const ProjectedPoint& a, const ProjectedPoint& b) {
+  const double vx = b.x - a.x, vy = b.y - a.y;
+  const double len2 = vx * vx + vy * vy;
+  double t = len2 > 0.0 ? ((px - a.x) * vx + (py - a.y) * vy) / len2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(px - (a.x + t * vx), py - (a.y + t * vy));
+}
+
+}  // namespace
+
+struct GlobeView::Animation {
+  uint64_t token = 0;
+  CameraState start;
+  CameraState target;
+  double startTime = 0.0;
+  double duration = 0.0;
+  Completion completion;
+};
+
+GlobeView::GlobeView(double width, double height)
+    : width_(width), height_(height), self_(std::make_shared<GlobeView*>(this)) {}
+
+GlobeView::~GlobeView() = default;
+
+void GlobeView::setViewSize(double width, double height) {
+  if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height)) return;
+  width_ = width;
+  height_ = height;
+}
+
+// --- Shapes -------------------------------------------------------------------------------------
+
+GlobeView::Slot* GlobeView::find(Handle handle) {
+  const uint64_t index = (handle.id & 0xffffffffu);
+  if (index == 0 || index > slots_.size()) return nullptr;
+  Slot& slot = slots_[index - 1];
+  if (!slot.batch || slot.generation != static_cast<uint32_t>(handle.id >> 32)) return nullptr;
+  return &slot;
+}
+
+const GlobeView::Slot* GlobeView::find(Handle handle) const {
+  return const_cast<GlobeView*>(this)->find(handle);
+}
+
+void GlobeView::countSlot(const Slot& slot, int sign, bool visibleOnly) {
+  auto apply = [sign](size_t& counter, uint32_t n) {
+    counter = sign > 0 ? counter + n : counter - n;
+  };
+  if (!visibleOnly) {
+    apply(counts_.spheres, slot.spheres);
+    apply(counts_.polylines, slot.polylines);
+    apply(counts_.stickers, slot.stickers);
+  }
+  if (!slot.hidden || visibleOnly) {
+    apply(counts_.visibleSpheres, slot.spheres);
+    apply(counts_.visiblePolylines, slot.polylines);
+    apply(counts_.visibleStickers, slot.stickers);
+  }
+}
+
+Handle GlobeView::add(std::vector<Shape> shapes) {
+  if (shapes.empty()) return {};
+  uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[index];
+  auto batch = std::make_shared<Batch>();
+  batch->handle = makeHandle(index, slot.generation);
+  batch->order = nextOrder_++;
+  slot.spheres = slot.polylines = slot.stickers = 0;
+  for (const auto& shape : shapes) {
+    if (std::holds_alternative<Sphere>(shape))
+      ++slot.spheres;
+    else if (std::holds_alternative<Polyline>(shape))
+      ++slot.polylines;
+    else
+      ++slot.stickers;
+  }
+  batch->shapes = std::move(shapes);
+  slot.batch = std::move(batch);
+  slot.hidden = false;
+  slot.denseIndex = static_cast<uint32_t>(dense_.size());
+  dense_.push_back(index);
+  ++counts_.batches;
+  countSlot(slot, +1, false);
+  ++shapesGeneration_;
+  return slot.batch->handle;
+}
+
+void GlobeView::remove(Handle handle) {
+  Slot* slot = find(handle);
+  if (!slot) return;
+  const uint32_t index = static_cast<uint32_t>((handle.id & 0xffffffffu) - 1);
+  countSlot(*slot, -1, false);
+  --counts_.batches;
+  if (slot->hidden) --counts_.hiddenBatches;
+  // Swap-remove from the dense list.
+  const uint32_t last = dense_.back();
+  dense_[slot->denseIndex] = last;
+  slots_[last].denseIndex = slot->denseIndex;
+  dense_.pop_back();
+  slot->batch.reset();
+  slot->hidden = false;
+  if (++slot->generation == 0) slot->generation = 1;
+  freeSlots_.push_back(index);
+  ++shapesGeneration_;
+}
+
+void GlobeView::setHidden(const std::vector<Handle>& handles, bool hidden) {
+  for (Handle handle : handles) {
+    Slot* slot = find(handle);
+    if (!slot || slot->hidden == hidden) continue;
+    if (hidden) countSlot(*slot, -1, true);
+    slot->hidden = hidden;
+    if (!hidden) countSlot(*slot, +1, true);
+    if (hidden)
+      ++counts_.hiddenBatches;
+    else
+      --counts_.hiddenBatches;
+    ++shapesGeneration_;
+  }
+}
+
+void GlobeView::hide(const std::vector<Handle>& handles) {
+  setHidden(handles, true);
+}
+void GlobeView::show(const std::vector<Handle>& handles) {
+  setHidden(handles, false);
+}
+
+bool GlobeView::contains(Handle handle) const {
+  return find(handle) != nullptr;
+}
+
+bool GlobeView::isHidden(Handle handle) const {
+  const Slot* slot = find(handle);
+  return slot && slot->hidden;
+}
+
+std::shared_ptr<const Batch> GlobeView::batch(Handle handle) const {
+  const Slot* slot = find(handle);
+  return slot ? slot->batch : nullptr;
+}
+
+void GlobeView::forEachBatch(const std::function<void(const Batch&, bool)>& visit) const {
+  for (uint32_t index : dense_) visit(*slots_[index].batch, slots_[index].hidden);
+}
+
+std::shared_ptr<const Snapshot> GlobeView::snapshot() const {
+  if (!shapeCache_ || shapeCacheGeneration_ != shapesGeneration_) {
+    auto list = std::make_shared<ShapeList>();
+    list->reserve(dense_.size() - counts_.hiddenBatches);
+    for (uint32_t index : dense_)
+      if (!slots_[index].hidden) list->push_back(slots_[index].batch);
+    shapeCache_ = std::move(list);
+    shapeCacheGeneration_ = shapesGeneration_;
+  }
+  auto snap = std::make_shared<Snapshot>();
+  snap->shapesGeneration = shapesGeneration_;
+  snap->layersGeneration = layersGeneration_;
+  snap->batches = shapeCache_;
+  snap->layers = layers_;
+  snap->camera = camera_;
+  snap->width = width_;
+  snap->height = height_;
+  return snap;
+}
+
+// --- Camera -------------------------------------------------------------------------------------
+
+CameraState GlobeView::sanitized(const CameraState& wanted) const {
+  auto pick = [](double value, double fallback) { return std::isfinite(value) ? value : fallback; };
+  CameraState c;
+  c.longitude = pick(wanted.longitude, camera_.longitude);
+  c.latitude = pick(wanted.latitude, camera_.latitude);
+  c.height = std::max(pick(wanted.height, camera_.height), kMinHeight);
+  c.heading = pick(wanted.heading, camera_.heading);
+  c.tilt = pick(wanted.tilt, camera_.tilt);
+  return c;
+}
+
+void GlobeView::stopAnimation() {
+  if (!animation_) return;
+  if (auto completion = std::move(animation_->completion))
+    platform::mainQueue().async([completion = std::move(completion)] { completion(false); });
+  animation_.reset();
+  ++animationToken_;
+}
+
+void GlobeView::setCamera(const CameraState& camera) {
+  const bool wasAnimating = animation_ != nullptr;
+  stopAnimation();
+  camera_ = sanitized(camera);
+  if (wasAnimating) {
+    moving_ = false;
+    if (delegate_) delegate_->globeDidStopMoving();
+  }
+}
+
+void GlobeView::animateTo(const CameraState& target, double duration, Completion completion) {
+  const bool wasMoving = animation_ != nullptr;
+  stopAnimation();
+  auto animation = std::make_unique<Animation>();
+  animation->token = ++animationToken_;
+  animation->start = camera_;
+  animation->target = sanitized(target);
+  animation->startTime = platform::clock().monotonic();
+  animation->duration = std::isfinite(duration) ? std::max(duration, 0.0) : 0.0;
+  animation->completion = std::move(completion);
+  const uint64_t token = animation->token;
+  animation_ = std::move(animation);
+  moving_ = true;
+  std::weak_ptr<GlobeView*> weak = self_;
+  platform::mainQueue().asyncAfter(std::min(kAnimationStep, animation_->duration), [weak, token] {
+    if (auto self = weak.lock()) (*self)->animationStep(token);
+  });
+  if (!wasMoving && delegate_) delegate_->globeDidStartMoving(false);
+}
+
+void GlobeView::flyTo(double longitudeDegrees, double latitudeDegrees, double height,
+                      double heading, double duration, Completion completion) {
+  CameraState target = camera_;
+  target.longitude = longitudeDegrees * kDegreesToRadians;
+  target.latitude = latitudeDegrees * kDegreesToRadians;
+  target.height = height;
+  target.heading = heading;
+  animateTo(target, duration, std::move(completion));
+}
+
+void GlobeView::animationStep(uint64_t token) {
+  if (!animation_ || animation_->token != token) return;
+  Animation& a = *animation_;
+  const double elapsed = platform::clock().monotonic() - a.startTime;
+  const double t = a.duration > 0.0 ? elapsed / a.duration : 1.0;
+  if (t >= 1.0 - 1e-9) {
+    camera_ = a.target;
+    Completion completion = std::move(a.completion);
+    animation_.reset();
+    ++animationToken_;
+    moving_ = false;
+    if (delegate_) delegate_->globeDidStopMoving();
+    if (completion) completion(true);
+    return;
+  }
+  const double e = smoothStep(std::clamp(t, 0.0, 1.0));
+  CameraState c;
+  c.longitude = a.start.longitude + angleDelta(a.start.longitude, a.target.longitude) * e;
+  c.latitude = a.start.latitude + (a.target.latitude - a.start.latitude) * e;
+  c.heading = a.start.heading + angleDelta(a.start.heading, a.target.heading) * e;
+  c.tilt = a.start.tilt + (a.target.tilt - a.start.tilt) * e;
+  // Height changes evenly in scale, so long zooms do not rush at the end.
+  c.height = a.start.height * std::pow(a.target.height / a.start.height, e);
+  camera_ = c;
+  std::weak_ptr<GlobeView*> weak = self_;
+  const double remaining = a.duration - elapsed;
+  platform::mainQueue().asyncAfter(std::min(kAnimationStep, std::max(remaining, 0.0)),
+                                   [weak, token] {
+                                     if (auto self = weak.lock()) (*self)->animationStep(token);
+                                   });
+}
+
+ScreenPoint GlobeView::screenPoint(double longitude, double latitude, double height) const {
+  return projection().screenPoint(longitude, latitude, height);
+}
+
+std::optional<GeoCoord> GlobeView::geoPoint(double x, double y) const {
+  return projection().groundPoint(x, y);
+}
+
+// --- User input ---------------------------------------------------------------------------------
+
+void GlobeView::userMove(const CameraState& camera) {
+  stopAnimation();
+  moving_ = false;
+  if (delegate_) delegate_->globeDidStartMoving(true);
+  CameraState c = sanitized(camera);
+  c.latitude = std::clamp(c.latitude, -kMaxUserLatitude, kMaxUserLatitude);
+  c.height = std::clamp(c.height, kMinUserHeight, kMaxUserHeight);
+  c.tilt = std::clamp(c.tilt, -kPi, kPi);
+  camera_ = c;
+  if (delegate_) delegate_->globeDidStopMoving();
+}
+
+void GlobeView::userDrag(ScreenPoint from, ScreenPoint to) {
+  if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) ||
+      !std::isfinite(to.y))
+    return;
+  CameraState c = camera_;
+  const Projection p = projection();
+  const auto a = p.groundPoint(from.x, from.y);
+  const auto b = p.groundPoint(to.x, to.y);
+  if (a && b) {
+    c.longitude += angleDelta(b->longitude, a->longitude);
+    c.latitude += a->latitude - b->latitude;
+  } else {
+    // Off the Earth: move by the screen distance at the camera's scale.
+    const double scale = std::min(c.height, 2.0) / p.focalLength();
+    const double dx = (to.x - from.x) * scale, dy = (to.y - from.y) * scale;
+    // Screen right is east·cos(heading) − north·sin(heading); screen up is north·cos + east·sin.
+    const double east = -dx * std::cos(c.heading) + dy * std::sin(c.heading);
+    const double north = dx * std::sin(c.heading) + dy * std::cos(c.heading);
+    c.latitude += north;
+    c.longitude += east / std::max(std::cos(c.latitude), 0.01);
+  }
+  userMove(c);
+}
+
+void GlobeView::userZoom(double scale) {
+  if (!(scale > 0.0) || !std::isfinite(scale)) return;
+  CameraState c = camera_;
+  c.height = camera_.height / scale;
+  userMove(c);
+}
+
+void GlobeView::userRotate(double headingDelta, double tiltDelta) {
+  if (!std::isfinite(headingDelta) || !std::isfinite(tiltDelta)) return;
+  CameraState c = camera_;
+  c.heading += headingDelta;
+  c.tilt += tiltDelta;
+  userMove(c);
+}
+
+std::optional<Selection> GlobeView::hitTest(double x, double y) const {
+  const Projection p = projection();
+  std::optional<Selection> best;
+  double bestDistance = std::numeric_limits<double>::infinity();
+  uint64_t bestOrder = 0;
+  auto consider = [&](double distance, const Batch& batch, size_t index, ShapeKind kind,
+                      int64_t tag) {
+    if (distance < bestDistance || (distance == bestDistance && batch.order < bestOrder)) {
+      bestDistance = distance;
+      bestOrder = batch.order;
+      best = Selection{batch.handle, index, kind, tag};
+    }
+  };
+  for (uint32_t slotIndex : dense_) {
+    const Slot& slot = slots_[slotIndex];
+    if (slot.hidden) continue;
+    const Batch& batch = *slot.batch;
+    for (size_t i = 0; i < batch.shapes.size(); ++i) {
+      if (const auto* sphere = std::get_if<Sphere>(&batch.shapes[i])) {
+        if (!sphere->selectable) continue;
+        const auto c = p.project(sphere->longitude * kDegreesToRadians,
+                                 sphere->latitude * kDegreesToRadians, sphere->height);
+        if (!c) continue;
+        const double distance = std::hypot(x - c->x, y - c->y);
+        const double reach = p.focalLength() * std::abs(sphere->radius) / c->depth + kTapTolerance;
+        if (distance <= reach) consider(distance, batch, i, ShapeKind::sphere, sphere->tag);
+      } else if (const auto* line = std::get_if<Polyline>(&batch.shapes[i])) {
+        if (!line->selectable) continue;
+        const double reach = std::abs(line->width) / 2.0 + kTapTolerance;
+        std::optional<ProjectedPoint> previous;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const auto& point : line->points) {
+          auto current = p.project(point.longitude, point.latitude, point.height);
+          if (previous && current)
+            nearest = std::min(nearest, segmentDistance(x, y, *previous, *current));
+          else if (current && line->points.size() == 1)
+            nearest = std::hypot(x - current->x, y - current->y);
+          previous = current;
+        }
+        if (nearest <= reach) consider(nearest, batch, i, ShapeKind::polyline, line->tag);
+      }
+    }
+  }
+  return best;
+}
+
+void GlobeView::userTap(double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  if (auto selection = hitTest(x, y)) {
+    if (delegate_) delegate_->globeDidSelect(*selection);
+    return;
+  }
+  if (auto ground = geoPoint(x, y))
+    if (delegate_) delegate_->globeDidTap(ground->longitude, ground->latitude);
+}
+
+// --- Layers -------------------------------------------------------------------------------------
+
+LayerId GlobeView::addLayer(std::shared_ptr<const TileSource> source) {
+  if (!source) {
+    platform::consoleError("globe: no tile source, the imagery layer is not added");
+    return 0;
+  }
+  const LayerId id = nextLayer_++;
+  layers_.push_back(ImageryLayer{id, std::move(source)});
+  ++layersGeneration_;
+  return id;
+}
+
+bool GlobeView::replaceSource(LayerId layer, std::shared_ptr<const TileSource> source) {
+  auto it = std::find_if(layers_.begin(), layers_.end(),
+                         [layer](const ImageryLayer& l) { return l.id == layer; });
+  if (it == layers_.end() || !source) {
+    platform::consoleError("globe: the imagery layer keeps its tiles (no layer or no source)");
+    return false;
+  }
+  it->source = std::move(source);
+  ++layersGeneration_;
+  return true;
+}
+
+}  // namespace globe
