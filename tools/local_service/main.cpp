@@ -1,4 +1,86 @@
-// The loopback web service as a program (scripts/run starts it before the app).
+// The loopback web service as a program (scripts/run starts it before the app):
+// orbelune-local-service [--port N]. Serves on 127.0.0.1 until SIGINT or SIGTERM and prints one
+// line per request (method, script, field names and body size; never field values, which may
+// hold passwords).
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
-int main() { return 0; }
+#include "tools/local_service/LocalService.h"
+#include "tools/local_service/Scripts.h"
+
+namespace {
+
+constexpr int kDefaultPort = 8631;
+
+void usage() {
+  std::fprintf(stderr, "usage: orbelune-local-service [--port N]\n");
+}
+
+// Control characters from the client become '?', so a request cannot steer the terminal.
+std::string printable(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return text;
+}
+
+std::string describe(const localservice::ServiceRequest& request) {
+  std::string line = printable(request.method) + " /" + printable(request.path);
+  if (!request.fields.empty()) {
+    line += " fields:";
+    for (const auto& item : request.fields) line += " " + printable(item.name);
+  }
+  if (!request.body.empty()) line += " body: " + std::to_string(request.body.size()) + " bytes";
+  return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = kDefaultPort;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--port" && i + 1 < argc) {
+      char* end = nullptr;
+      const long value = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || value < 0 || value > 65535) {
+        std::fprintf(stderr, "orbelune-local-service: bad port \"%s\"\n", argv[i]);
+        return 2;
+      }
+      port = static_cast<int>(value);
+    } else {
+      usage();
+      return 2;
+    }
+  }
+
+  // Signals are taken by sigwait below; every server thread inherits the blocked mask.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  localservice::LocalService service;
+  localservice::registerScripts(service);
+  service.setWakesMainQueue(false);  // nothing drains the main queue here
+  service.setRequestObserver([](const localservice::ServiceRequest& request) {
+    std::printf("%s\n", describe(request).c_str());
+    std::fflush(stdout);
+  });
+  if (!service.start(port)) {
+    std::fprintf(stderr, "orbelune-local-service: cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  std::printf("orbelune-local-service: serving %s\n", service.baseUrl().c_str());
+  std::fflush(stdout);
+
+  int received = 0;
+  sigwait(&signals, &received);
+  service.stop();
+  std::printf("orbelune-local-service: stopped\n");
+  return 0;
+}

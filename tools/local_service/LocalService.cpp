@@ -1,0 +1,348 @@
+#include "tools/local_service/LocalService.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/dispatch/Dispatch.h"
+
+namespace localservice {
+
+namespace {
+
+constexpr size_t kServerThreads = 32;
+constexpr size_t kMaxBody = 64u * 1024 * 1024;
+// The log keeps this many requests, so a long-running program does not grow without end.
+constexpr size_t kMaxLogged = 10000;
+
+bool startsWith(const std::string& text, std::string_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+ServiceRequest makeRequest(const httplib::Request& req) {
+  ServiceRequest r;
+  r.method = req.method;
+  r.path = req.path.empty() || req.path[0] != '/' ? req.path : req.path.substr(1);
+  const size_t question = req.target.find('?');
+  if (question != std::string::npos) r.query = req.target.substr(question + 1);
+  r.body = req.body;
+  r.contentType = req.get_header_value("Content-Type");
+  if (auto items = net::decodeQuery(r.query, true)) r.fields = std::move(*items);
+  if (startsWith(r.contentType, "application/x-www-form-urlencoded")) {
+    if (auto items = net::decodeQuery(r.body, true)) {
+      r.fields.insert(r.fields.end(), items->begin(), items->end());
+    }
+  }
+  if (startsWith(r.contentType, "application/json")) {
+    auto parsed = nlohmann::json::parse(r.body, nullptr, false);
+    if (!parsed.is_discarded()) r.json = std::move(parsed);
+  }
+  return r;
+}
+
+// Sends headers for a one-byte body and then fails, so the connection closes mid-reply.
+void closeAfterHeaders(httplib::Response& res) {
+  res.status = 200;
+  res.set_content_provider(1, "text/plain",
+                           [](size_t, size_t, httplib::DataSink&) { return false; });
+}
+
+}  // namespace
+
+std::string ServiceRequest::field(std::string_view name) const {
+  for (const auto& item : fields) {
+    if (item.name == name) return item.value.value_or("");
+  }
+  return "";
+}
+
+bool ServiceRequest::hasField(std::string_view name) const {
+  for (const auto& item : fields) {
+    if (item.name == name) return true;
+  }
+  return false;
+}
+
+ServiceReply ServiceReply::text(std::string body) {
+  ServiceReply reply;
+  reply.body = std::move(body);
+  return reply;
+}
+
+ServiceReply ServiceReply::json(const nlohmann::json& value) {
+  ServiceReply reply;
+  reply.body = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  reply.contentType = "application/json";
+  return reply;
+}
+
+ServiceReply ServiceReply::error(int status, std::string body) {
+  ServiceReply reply;
+  reply.status = status;
+  reply.body = std::move(body);
+  return reply;
+}
+
+struct LocalService::Impl {
+  enum class Fault { None, Status, Drop };
+  struct FaultRule {
+    Fault kind = Fault::None;
+    int status = 0;
+  };
+
+  std::unique_ptr<httplib::Server> server;
+  std::thread thread;
+  std::atomic<bool> listenEnded{false};
+  int port = 0;
+
+  // Handlers and data: one handler runs at a time.
+  std::mutex dataMutex;
+  ServiceData data;
+  std::map<std::string, ScriptHandler> scripts;
+
+  // Log, holds and faults.
+  mutable std::mutex stateMutex;
+  std::condition_variable releasedSignal;
+  std::deque<ServiceRequest> log;  // the newest kMaxLogged requests
+  std::set<std::string> holding;
+  std::map<std::string, uint64_t> releases;  // counts release() per script
+  std::map<std::string, size_t> waiting;
+  std::map<std::string, FaultRule> faults;
+  bool stopping = false;
+  std::function<void(const ServiceRequest&)> observer;
+  std::atomic<bool> wakesMainQueue{true};
+
+  // An empty task through the main queue's inbox, so a test's waitUntil() on the service's state
+  // (requests logged, requests held) looks again at once.
+  void wakeMainQueue() {
+    if (wakesMainQueue) platform::mainQueue().async([] {});
+  }
+
+  void handle(const httplib::Request& req, httplib::Response& res) {
+    ServiceRequest request = makeRequest(req);
+    FaultRule fault;
+    std::function<void(const ServiceRequest&)> observe;
+    {
+      std::unique_lock<std::mutex> lock(stateMutex);
+      log.push_back(request);
+      if (log.size() > kMaxLogged) log.pop_front();
+      observe = observer;
+    }
+    if (observe) observe(request);
+    wakeMainQueue();
+    {
+      std::unique_lock<std::mutex> lock(stateMutex);
+      if (holding.count(request.path)) {
+        const uint64_t seen = releases[request.path];
+        ++waiting[request.path];
+        wakeMainQueue();
+        releasedSignal.wait(lock, [&] { return stopping || releases[request.path] != seen; });
+        --waiting[request.path];
+      }
+      if (stopping) {
+        closeAfterHeaders(res);
+        return;
+      }
+      if (auto it = faults.find(request.path); it != faults.end()) fault = it->second;
+    }
+    if (fault.kind == Fault::Drop) {
+      closeAfterHeaders(res);
+      return;
+    }
+    if (fault.kind == Fault::Status) {
+      res.status = fault.status;
+      res.set_content("", "text/plain");
+      return;
+    }
+
+    ServiceReply reply;
+    {
+      std::lock_guard<std::mutex> lock(dataMutex);
+      auto it = scripts.find(request.path);
+      if (it == scripts.end()) {
+        reply = ServiceReply::error(404, "Not Found");
+      } else {
+        try {
+          reply = it->second(request, data);
+        } catch (const std::exception& e) {
+          reply = ServiceReply::error(500, std::string("script failed: ") + e.what());
+        }
+      }
+    }
+    res.status = reply.status;
+    for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+    res.set_content(reply.body, reply.contentType);
+  }
+};
+
+LocalService::LocalService() : impl_(std::make_unique<Impl>()) {}
+
+LocalService::~LocalService() {
+  stop();
+}
+
+bool LocalService::start(int port) {
+  if (impl_->server) return false;
+  auto server = std::make_unique<httplib::Server>();
+  server->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+  server->set_payload_max_length(kMaxBody);
+  // One request per connection: stop() then never waits for an idle kept-alive connection.
+  server->set_keep_alive_max_count(1);
+  // The library's default adds SO_REUSEPORT, which would let a second service share a busy port.
+  auto listening = std::make_shared<int>(-1);
+  server->set_socket_options([listening](int sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    *listening = sock;
+  });
+  auto handler = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
+    impl->handle(req, res);
+  };
+  server->Get(".*", handler);
+  server->Post(".*", handler);
+
+  int bound = port == 0 ? server->bind_to_any_port("127.0.0.1")
+                        : (server->bind_to_port("127.0.0.1", port) ? port : -1);
+  if (bound <= 0) return false;
+  // The library listens with a backlog of 5; a burst of connections beyond it waits a second for
+  // the client's SYN retry. Listening again on Linux only raises the backlog.
+  if (*listening >= 0) ::listen(*listening, SOMAXCONN);
+  {
+    std::lock_guard<std::mutex> lock(impl_->stateMutex);
+    impl_->stopping = false;
+  }
+  impl_->port = bound;
+  impl_->server = std::move(server);
+  impl_->listenEnded = false;
+  impl_->thread = std::thread([impl = impl_.get()] {
+    impl->server->listen_after_bind();
+    impl->listenEnded = true;
+  });
+  // stop() only reaches a server whose accept loop runs: wait for it (it starts at once).
+  while (!impl_->server->is_running() && !impl_->listenEnded) std::this_thread::yield();
+  if (impl_->listenEnded) {
+    impl_->thread.join();
+    impl_->server.reset();
+    impl_->port = 0;
+    return false;
+  }
+  return true;
+}
+
+void LocalService::stop() {
+  if (!impl_->server) return;
+  {
+    std::lock_guard<std::mutex> lock(impl_->stateMutex);
+    impl_->stopping = true;
+  }
+  impl_->releasedSignal.notify_all();
+  impl_->server->stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+  impl_->server.reset();
+  impl_->port = 0;
+}
+
+bool LocalService::running() const {
+  return impl_->server != nullptr;
+}
+
+int LocalService::port() const {
+  return impl_->port;
+}
+
+std::string LocalService::baseUrl() const {
+  return "http://127.0.0.1:" + std::to_string(impl_->port) + "/";
+}
+
+std::string LocalService::url(std::string_view script) const {
+  return baseUrl() + std::string(script);
+}
+
+void LocalService::addScript(const std::string& name, ScriptHandler handler) {
+  std::lock_guard<std::mutex> lock(impl_->dataMutex);
+  impl_->scripts[name] = std::move(handler);
+}
+
+void LocalService::update(const std::function<void(ServiceData&)>& change) {
+  std::lock_guard<std::mutex> lock(impl_->dataMutex);
+  change(impl_->data);
+}
+
+std::vector<ServiceRequest> LocalService::requests() const {
+  std::lock_guard<std::mutex> lock(impl_->stateMutex);
+  return {impl_->log.begin(), impl_->log.end()};
+}
+
+std::vector<ServiceRequest> LocalService::requestsFor(std::string_view script) const {
+  std::lock_guard<std::mutex> lock(impl_->stateMutex);
+  std::vector<ServiceRequest> out;
+  for (const auto& r : impl_->log) {
+    if (r.path == script) out.push_back(r);
+  }
+  return out;
+}
+
+size_t LocalService::requestCount(std::string_view script) const {
+  std::lock_guard<std::mutex> lock(impl_->stateMutex);
+  size_t n = 0;
+  for (const auto& r : impl_->log) n += r.path == script ? 1 : 0;
+  return n;
+}
+
+void LocalService::clearLog() {
+  std::lock_guard<std::mutex> lock(impl_->stateMutex);
+  impl_->log.clear();
+}
+
+void LocalService::setRequestObserver(std::function<void(const ServiceRequest&)> observer) {
+  std::lock_guard<std::mutex> lock(impl_->stateMutex);
+  impl_->observer = std::move(observer);
+}
+
+void LocalService::setWakesMainQueue(bool wakes) {
+  impl_->wakesMainQueue = wakes;
+}
+
+void LocalService::hold(const std::string& script) {
+  std::lock_guard<std::mutex> lock(impl_->stateMutex);
+  impl_->holding.insert(script);
+}
+
+void LocalService::release(const std::string& script) {
+  {
+    std::lock_guard<std::mutex> lock(impl_->stateMutex);
+    impl_->holding.erase(script);
+    ++impl_->releases[script];
+  }
+  impl_->releasedSignal.notify_all();
+}
+
+size_t LocalService::heldCount(const std::string& script) const {
+  std::lock_guard<std::mutex> lock(impl_->stateMutex);
+  auto it = impl_->waiting.find(script);
+  return it == impl_->waiting.end() ? 0 : it->second;
+}
+
+void LocalService::failWith(const std::string& script, int status) {
+  std::lock_guard<std::mutex> lock(impl_->stateMutex);
+  impl_->faults[script] = {Impl::Fault::Status, status};
+}
+
+void LocalService::dropConnection(const std::string& script) {
+  std::lock_guard<std::mutex> lock(impl_->stateMutex);
+  impl_->faults[script] = {Impl::Fault::Drop, 0};
+}
+
+void LocalService::clearFaults(const std::string& script) {
+  std::lock_guard<std::mutex> lock(impl_->stateMutex);
+  impl_->faults.erase(script);
+}
+
+}  // namespace localservice

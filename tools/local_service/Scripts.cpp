@@ -1,0 +1,27 @@
+#include "tools/local_service/Scripts.h"
+
+namespace localservice {
+
+void registerPingScript(LocalService& service) {
+  service.addScript("ping.php", [](const ServiceRequest& request, ServiceData&) {
+    nlohmann::json fields = nlohmann::json::array();
+    for (const auto& item : request.fields) {
+      fields.push_back({item.name, item.value ? nlohmann::json(*item.value) : nlohmann::json()});
+    }
+    nlohmann::json echo = {
+        {"method", request.method},
+        {"path", request.path},
+        {"contentType", request.contentType},
+        {"body", request.body},
+        {"fields", fields},
+        {"json", request.json ? *request.json : nlohmann::json()},
+    };
+    return ServiceReply::json(echo);
+  });
+}
+
+void registerScripts(LocalService& service) {
+  registerPingScript(service);
+}
+
+}  // namespace localservice
