@@ -1,5 +1,7 @@
 #include "tools/local_service/Scripts.h"
 
+#include "tools/local_service/CatalogueScripts.h"
+
 namespace localservice {
 
 void registerPingScript(LocalService& service) {
@@ -22,6 +24,7 @@ void registerPingScript(LocalService& service) {
 
 void registerScripts(LocalService& service) {
   registerPingScript(service);
+  registerCatalogueScripts(service);
 }
 
 }  // namespace localservice
