@@ -1,6 +1,7 @@
 #include "tools/local_service/Scripts.h"
 
 #include "tools/local_service/AccountScripts.h"
+#include "tools/local_service/CatalogueScripts.h"
 
 namespace localservice {
 
@@ -24,6 +25,7 @@ void registerPingScript(LocalService& service) {
 
 void registerScripts(LocalService& service) {
   registerPingScript(service);
+  registerCatalogueScripts(service);
   registerAccountScripts(service);
 }
 
