@@ -96,8 +96,7 @@ void ViewController::setLeaderboardName(const std::string& name) {}
 void ViewController::hideUnreadChatBadge() {}
 void ViewController::goToGroupFromNews(const std::string& id, int kind) {}
 
-// Colour rules and render filter: restyle the spheres, reload for a new render filter.
-void ViewController::saveColorPrefs(const std::vector<ColorRule>& rules) {}
+// Render filter: reload for a new render filter.
 void ViewController::applyRenderFilters() {}
 void ViewController::setRenderFilterString(const std::string& value) {
   renderFilterString = value;
