@@ -1,0 +1,79 @@
+#include "common/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/json/Json.h"
+
+double distanceBetween(double latitude1, double longitude1, double latitude2, double longitude2,
+                       std::string_view unit) {
+  constexpr double kToRadians = std::numbers::pi / 180.0;
+  const double lat1 = latitude1 * kToRadians;
+  const double lat2 = latitude2 * kToRadians;
+  const double dLon = (longitude1 - longitude2) * kToRadians;
+  double c = std::sin(lat1) * std::sin(lat2) + std::cos(lat1) * std::cos(lat2) * std::cos(dLon);
+  c = std::clamp(c, -1.0, 1.0);
+  const double miles = std::acos(c) / kToRadians * 60.0 * 1.1515;
+  if (unit == "K") return miles * 1.609344;
+  if (unit == "N") return miles * 0.8684;
+  return miles;
+}
+
+namespace {
+
+double numberOrZero(std::string_view text) {
+  return json::parseNumber(text).value_or(0.0);
+}
+
+struct Midpoint {
+  double latitude;
+  double longitude;
+};
+
+Midpoint midpoint(std::string_view latitude1, std::string_view longitude1,
+                  std::string_view latitude2, std::string_view longitude2) {
+  const double lat1 = numberOrZero(latitude1), lon1 = numberOrZero(longitude1);
+  const double lat2 = numberOrZero(latitude2), lon2 = numberOrZero(longitude2);
+  const double dLon = lon2 - lon1;
+  const double bx = std::cos(lat2) * std::cos(dLon);
+  const double by = std::cos(lat2) * std::sin(dLon);
+  const double latitude =
+      std::atan2(std::sin(lat1) + std::sin(lat2),
+                 std::sqrt((std::cos(lat1) + bx) * (std::cos(lat1) + bx) + by * by));
+  const double longitude = lon1 + std::atan2(by, std::cos(lat1) + bx);
+  return {latitude, longitude};
+}
+
+}  // namespace
+
+std::string midpointLatitude(std::string_view latitude1, std::string_view longitude1,
+                             std::string_view latitude2, std::string_view longitude2) {
+  return json::formatDouble(midpoint(latitude1, longitude1, latitude2, longitude2).latitude);
+}
+
+std::string midpointLongitude(std::string_view latitude1, std::string_view longitude1,
+                              std::string_view latitude2, std::string_view longitude2) {
+  return json::formatDouble(midpoint(latitude1, longitude1, latitude2, longitude2).longitude);
+}
+
+std::array<double, 4> lookVector(double observerLatitude, double observerLongitude,
+                                 double satelliteLatitude, double satelliteLongitude,
+                                 double satelliteHeightKm) {
+  const double rO = kEarthRadiusMetres;
+  const double rS = kEarthRadiusMetres + satelliteHeightKm * 1000.0;
+  const double ox = rO * std::cos(observerLatitude) * std::cos(observerLongitude);
+  const double oy = rO * std::cos(observerLatitude) * std::sin(observerLongitude);
+  const double oz = rO * std::sin(observerLatitude);
+  const double sx = rS * std::cos(satelliteLatitude) * std::cos(satelliteLongitude);
+  const double sy = rS * std::cos(satelliteLatitude) * std::sin(satelliteLongitude);
+  const double sz = rS * std::sin(satelliteLatitude);
+  const double dx = sx - ox, dy = sy - oy, dz = sz - oz;
+  const double east = -std::sin(observerLongitude) * dx + std::cos(observerLongitude) * dy;
+  const double h = std::cos(observerLongitude) * dx + std::sin(observerLongitude) * dy;
+  const double up = std::cos(observerLatitude) * h + std::sin(observerLatitude) * dz;
+  const double south = std::sin(observerLatitude) * h - std::cos(observerLatitude) * dz;
+  const double range = std::sqrt(east * east + up * up + south * south) / 1000.0;
+  if (range == 0) return {0, 0, 0, 0};
+  return {east / range, up / range, south / range, range};
+}
