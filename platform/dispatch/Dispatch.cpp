@@ -77,10 +77,9 @@ void MainQueue::asyncAfter(double seconds, Task task) {
     push(gClock->monotonic() + seconds, std::move(task));
     return;
   }
-  {
-    std::lock_guard<std::mutex> lock(inboxMutex_);
-    inbox_.emplace_back(seconds, std::move(task));
-  }
+  // Notify under the lock: a test may replace the queue as soon as the lock is released.
+  std::lock_guard<std::mutex> lock(inboxMutex_);
+  inbox_.emplace_back(seconds, std::move(task));
   inboxSignal_.notify_all();
 }
 
@@ -168,10 +167,8 @@ void MainQueue::runLoop(const std::function<void(double)>& idle) {
 }
 
 void MainQueue::stop() {
-  {
-    std::lock_guard<std::mutex> lock(inboxMutex_);
-    stop_ = true;
-  }
+  std::lock_guard<std::mutex> lock(inboxMutex_);
+  stop_ = true;
   inboxSignal_.notify_all();
 }
 

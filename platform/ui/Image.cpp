@@ -1,11 +1,13 @@
 #include "platform/ui/Image.h"
 
-#include <jpeglib.h>
-#include <png.h>
-
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+
+// jpeglib.h needs size_t and FILE first.
+#include <jpeglib.h>
+#include <png.h>
 
 #include "platform/files/Files.h"
 

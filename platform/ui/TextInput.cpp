@@ -5,7 +5,8 @@
 namespace ui {
 
 bool TextInput::becomeFirstResponder() {
-  auto self = std::static_pointer_cast<TextInput>(shared_from_this());
+  auto self = std::static_pointer_cast<TextInput>(weak_from_this().lock());
+  if (!self) return false;  // not owned by a shared_ptr: cannot be tracked
   window().setFocus(self);
   return true;
 }

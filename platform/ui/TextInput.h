@@ -46,7 +46,7 @@ class TextInput : public View {
   const Font& font() const { return font_; }
   void setFont(Font font) { font_ = std::move(font); }
 
-  // Takes the keyboard focus (always granted); true.
+  // Takes the keyboard focus; false only for a field not owned by a shared_ptr.
   bool becomeFirstResponder();
   // Gives the focus up; false when it did not have it.
   bool resignFirstResponder();

@@ -113,7 +113,7 @@ bool View::isDescendant(const View& ancestor) const {
 }
 
 std::shared_ptr<View> View::findByName(const std::string& name) {
-  if (name_ == name) return shared_from_this();
+  if (name_ == name) return weak_from_this().lock();
   for (const auto& child : subviews_) {
     if (auto found = child->findByName(name)) return found;
   }
@@ -221,7 +221,7 @@ std::shared_ptr<View> View::hitTest(Point p) {
     Point q{p.x - child->frame_.x + o.x, p.y - child->frame_.y + o.y};
     if (auto hit = child->hitTest(q)) return hit;
   }
-  return shared_from_this();
+  return weak_from_this().lock();
 }
 
 }  // namespace ui

@@ -169,10 +169,10 @@ class View : public std::enable_shared_from_this<View> {
   // The deepest visible, interactive view under `p` (in this view's coordinates), or null.
   std::shared_ptr<View> hitTest(Point p);
 
-  // This view as its derived type (the view must be shared_ptr-owned).
+  // This view as its derived type (null when it is of another type or not shared_ptr-owned).
   template <class T>
   std::shared_ptr<T> sharedAs() {
-    return std::dynamic_pointer_cast<T>(shared_from_this());
+    return std::dynamic_pointer_cast<T>(weak_from_this().lock());
   }
 
  protected:

@@ -60,7 +60,12 @@ void ViewController::present(const std::shared_ptr<ViewController>& screen, bool
                       " that is already being presented");
     return;
   }
-  auto self = shared_from_this();
+  auto self = weak_from_this().lock();
+  if (!self) {
+    platform::console("Attempt to present " + screen->title() + " from " + title() +
+                      ", which is not shared-owned");
+    return;
+  }
   screen->loadViewIfNeeded();
   presented_ = screen;
   screen->presenting_ = self;
@@ -75,7 +80,8 @@ void ViewController::present(const std::shared_ptr<ViewController>& screen, bool
 }
 
 void ViewController::dismiss(bool animated, std::function<void()> completion) {
-  std::shared_ptr<ViewController> presenter = presented_ ? shared_from_this() : presenting_.lock();
+  std::shared_ptr<ViewController> presenter =
+      presented_ ? weak_from_this().lock() : presenting_.lock();
   if (!presenter) return;
   std::vector<std::shared_ptr<ViewController>> gone;
   for (auto vc = presenter->presented_; vc; vc = vc->presented_) gone.push_back(vc);
@@ -108,9 +114,11 @@ void ViewController::removeFromParent() {
   auto parent = parent_.lock();
   parent_.reset();
   if (!parent) return;
-  auto self = shared_from_this();
+  auto self = weak_from_this().lock();  // stays alive until we are done
   auto& list = parent->children_;
-  list.erase(std::remove(list.begin(), list.end(), self), list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; }),
+      list.end());
 }
 
 }  // namespace ui

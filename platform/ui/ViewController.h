@@ -62,9 +62,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   const std::vector<std::shared_ptr<ViewController>>& children() const { return children_; }
   std::shared_ptr<ViewController> parent() const { return parent_.lock(); }
 
+  // This screen as its derived type, for handing itself out as a delegate.
   template <class T>
   std::shared_ptr<T> sharedAs() {
-    return std::dynamic_pointer_cast<T>(shared_from_this());
+    return std::dynamic_pointer_cast<T>(weak_from_this().lock());
   }
 
  protected:

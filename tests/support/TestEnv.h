@@ -9,6 +9,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Files.h"
 #include "platform/system/Console.h"
+#include "platform/ui/Window.h"
 
 namespace orbtest {
 
@@ -23,6 +24,7 @@ class ManualTimeTest : public ::testing::Test {
     platform::files::setDataDirectory(dataDir_);
     platform::notificationCenter().reset();
     platform::clearConsole();
+    ui::window().reset();
   }
   platform::MainQueue& queue() { return platform::mainQueue(); }
   // Runs every task due within `seconds` of manual time.

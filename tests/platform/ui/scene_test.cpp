@@ -1,0 +1,178 @@
+// Scene files: outlets bound after the view loads, kind mismatches, broken files, constraints
+// tied to frames and cells made from prototypes.
+#include "UiTest.h"
+
+namespace {
+
+class SceneTest : public uitest::UiTest {};
+
+class OutletScreen : public ui::ViewController {
+ public:
+  std::string sceneName() const override { return "test_outlets"; }
+  void bindOutlets(ui::Scene& scene) override {
+    PopupNorad = scene.outlet<ui::Label>("PopupNorad");
+    ClosePopup = scene.outlet<ui::Button>("ClosePopup");
+    searchBar = scene.outlet<ui::SearchBar>("searchBar");
+    Satlist = scene.outlet<ui::TableView>("Satlist");
+    PopupBottom = scene.outlet<ui::LayoutConstraint>("PopupBottom");
+    WrongKind = scene.outlet<ui::Button>("PopupNorad");
+    Missing = scene.outlet<ui::Label>("NoSuchOutlet");
+  }
+  void viewDidLoad() override { outletsAtLoad = PopupNorad != nullptr; }
+
+  std::shared_ptr<ui::Label> PopupNorad;
+  std::shared_ptr<ui::Button> ClosePopup;
+  std::shared_ptr<ui::SearchBar> searchBar;
+  std::shared_ptr<ui::TableView> Satlist;
+  std::shared_ptr<ui::LayoutConstraint> PopupBottom;
+  std::shared_ptr<ui::Button> WrongKind;
+  std::shared_ptr<ui::Label> Missing;
+  bool outletsAtLoad = false;
+};
+
+TEST_F(SceneTest, OutletsAreAbsentBeforeTheViewLoadsAndBoundBeforeViewDidLoad) {
+  auto screen = std::make_shared<OutletScreen>();
+  EXPECT_FALSE(screen->isViewLoaded());
+  EXPECT_EQ(screen->PopupNorad, nullptr);
+
+  screen->loadViewIfNeeded();
+  ASSERT_TRUE(screen->isViewLoaded());
+  EXPECT_TRUE(screen->outletsAtLoad);
+  ASSERT_NE(screen->PopupNorad, nullptr);
+  EXPECT_EQ(screen->PopupNorad->text(), "NORAD");
+  EXPECT_EQ(screen->PopupNorad->font(), ui::Font::bold(9));
+  EXPECT_EQ(screen->PopupNorad->textColor(), ui::Color::white());
+  EXPECT_EQ(screen->PopupNorad->alignment(), ui::TextAlignment::Center);
+  EXPECT_FALSE(screen->PopupNorad->isUserInteractionEnabled());
+  ASSERT_NE(screen->ClosePopup, nullptr);
+  EXPECT_EQ(screen->ClosePopup->title(), "X");
+  EXPECT_EQ(screen->ClosePopup->imageName(), "xmark");
+  EXPECT_TRUE(screen->ClosePopup->isUserInteractionEnabled());
+  EXPECT_EQ(screen->searchBar->placeholder(), "SEARCH");
+  EXPECT_EQ(screen->Satlist->rowHeight(), 60);
+  EXPECT_EQ(screen->view()->frame(), (ui::Rect{0, 0, 390, 844}));
+  EXPECT_EQ(screen->view()->backgroundColor(), ui::Color::rgb255(0x10, 0x18, 0x20));
+
+  // The outlet is the view in the tree, under its parent.
+  auto popup = screen->scene().view("Popup");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(screen->PopupNorad->superview(), popup);
+  EXPECT_TRUE(popup->isHidden());
+  auto image = screen->scene().outlet<ui::ImageView>("PopupImage");
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(image->image(), nullptr);
+  EXPECT_EQ(image->image()->symbolName(), "star.fill");
+
+  // A second load does nothing.
+  auto norad = screen->PopupNorad;
+  screen->loadViewIfNeeded();
+  EXPECT_EQ(screen->PopupNorad, norad);
+}
+
+TEST_F(SceneTest, KindMismatchAndMissingOutletsAreNullWithAConsoleLine) {
+  auto screen = std::make_shared<OutletScreen>();
+  screen->loadViewIfNeeded();
+  EXPECT_EQ(screen->WrongKind, nullptr);
+  EXPECT_TRUE(platform::consoleContains("outlet PopupNorad is a label"));
+  EXPECT_EQ(screen->Missing, nullptr);
+  EXPECT_TRUE(platform::consoleContains("no outlet named NoSuchOutlet"));
+  // An unknown kind is a plain view.
+  auto mystery = screen->scene().view("Mystery");
+  ASSERT_NE(mystery, nullptr);
+  EXPECT_EQ(mystery->kind(), ui::ViewKind::View);
+  EXPECT_TRUE(platform::consoleContains("unknown kind \"hologram\""));
+}
+
+TEST_F(SceneTest, ConstraintsAreReadByNameAndMoveTheirEdge) {
+  auto screen = std::make_shared<OutletScreen>();
+  screen->loadViewIfNeeded();
+  ASSERT_NE(screen->PopupBottom, nullptr);
+  EXPECT_EQ(screen->PopupBottom->constant(), 7);
+  auto popup = screen->scene().view("Popup");
+  EXPECT_EQ(popup->frame().y, 844 - 200 - 7);
+
+  screen->PopupBottom->setConstant(500);
+  EXPECT_EQ(popup->frame().y, 844 - 200 - 500);
+
+  // Released, the edge goes back to where the scene put it; raised again, it follows the constant.
+  screen->PopupBottom->setPriority(1);
+  EXPECT_EQ(popup->frame().y, 600);
+  screen->PopupBottom->setPriority(1000);
+  EXPECT_EQ(popup->frame().y, 844 - 200 - 500);
+
+  auto free = screen->scene().outlet<ui::LayoutConstraint>("PopupTagHeightPriority");
+  ASSERT_NE(free, nullptr);
+  EXPECT_EQ(free->priority(), 1);
+  free->setPriority(1000);
+  EXPECT_EQ(free->view(), nullptr);
+}
+
+TEST_F(SceneTest, BrokenOrMissingSceneFilesGiveAnEmptyFullScreenRoot) {
+  struct Named : ui::ViewController {
+    explicit Named(std::string n) : n_(std::move(n)) {}
+    std::string sceneName() const override { return n_; }
+    void bindOutlets(ui::Scene& scene) override { outlet = scene.outlet<ui::View>("A"); }
+    std::string n_;
+    std::shared_ptr<ui::View> outlet;
+  };
+  for (std::string name : {"test_broken", "test_no_such_scene", "../etc/passwd"}) {
+    SCOPED_TRACE(name);
+    platform::clearConsole();
+    auto screen = std::make_shared<Named>(name);
+    auto root = screen->view();
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->subviews().empty());
+    EXPECT_EQ(root->frame(), (ui::Rect{0, 0, 390, 844}));
+    EXPECT_EQ(screen->outlet, nullptr);
+    EXPECT_FALSE(screen->scene().isValid());
+    EXPECT_FALSE(platform::consoleLines().empty());
+  }
+  EXPECT_TRUE(platform::consoleContains("not a scene name"));
+}
+
+TEST_F(SceneTest, ValuesOfTheWrongTypeAreIgnored) {
+  auto scene = ui::Scene::load("test_wrongtypes");
+  ASSERT_TRUE(scene.isValid());
+  auto label = scene.outlet<ui::Label>("Label");
+  ASSERT_NE(label, nullptr);  // the first of two views named so
+  EXPECT_EQ(label->text(), "");
+  EXPECT_EQ(label->alpha(), 1.0);
+  EXPECT_EQ(label->frame(), ui::Rect{});
+  EXPECT_TRUE(platform::consoleContains("duplicate view name \"Label\""));
+  auto slider = scene.outlet<ui::Slider>("Slider");
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->minimumValue(), 0);
+  EXPECT_EQ(slider->maximumValue(), 10);
+  EXPECT_EQ(slider->value(), 10);
+  EXPECT_EQ(scene.root()->subviews().size(), 4u);  // the 7 became a plain view
+  EXPECT_TRUE(platform::consoleContains("a constraint without a name"));
+  EXPECT_NE(scene.constraint("Tied"), nullptr);
+  EXPECT_FALSE(scene.hasPrototype("SatCell"));
+}
+
+class SatCell : public ui::TableViewCell {
+ public:
+  void bindOutlets(ui::Scene& scene) override { SatName = scene.outlet<ui::Label>("SatName"); }
+  std::shared_ptr<ui::Label> SatName;
+};
+
+TEST_F(SceneTest, CellsAreMadeFromPrototypesWithTheirOwnOutlets) {
+  auto scene = ui::Scene::load("test_outlets");
+  auto a = scene.makeCell<SatCell>("SatCell");
+  auto b = scene.makeCell<SatCell>("SatCell");
+  ASSERT_NE(a->SatName, nullptr);
+  ASSERT_NE(b->SatName, nullptr);
+  EXPECT_NE(a->SatName, b->SatName);
+  EXPECT_EQ(a->reuseIdentifier(), "SatCell");
+  EXPECT_EQ(a->fittingHeight(), 60);
+  EXPECT_EQ(a->SatName->superview(), a->contentView());
+  EXPECT_EQ(a->contentView()->superview(), a);
+  // Prototype views are not outlets of the screen.
+  EXPECT_EQ(scene.view("SatName"), nullptr);
+
+  auto bare = scene.makeCell<SatCell>("NoSuchCell");
+  EXPECT_EQ(bare->SatName, nullptr);
+  EXPECT_EQ(bare->reuseIdentifier(), "NoSuchCell");
+}
+
+}  // namespace
