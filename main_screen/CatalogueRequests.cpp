@@ -139,7 +139,10 @@ void ViewController::saveCategoriesReply(const net::Response& reply) {
     platform::consoleError("categories: HTTP status " + std::to_string(reply.status));
     return;
   }
-  if (reply.data.empty() || !isUtf8Text(reply.data)) return;
+  if (reply.data.empty() || !isUtf8Text(reply.data)) {
+    platform::console("categories: the reply is empty or not text; the stored tables stay");
+    return;
+  }
   if (applyCategories(reply.data)) Storage::save(reply.data, kCategoriesFile);
 }
 
