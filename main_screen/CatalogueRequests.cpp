@@ -151,18 +151,21 @@ void ViewController::validateCatalogueCache() {
       Storage::exists(kSaveTimeFile) ? Storage::load(kSaveTimeFile) : std::nullopt;
   if (!saved || saved->empty()) return;
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  net::UrlSession::shared().postForm(platform::Config::serviceUrl("appValidateSatCat.php"),
-                                     {{"time", *saved}}, [weak](net::Response reply) {
-                                       auto shared =
-                                           std::make_shared<net::Response>(std::move(reply));
-                                       onMain(weak, [shared](ViewController& self) {
-                                         if (!shared->ok()) {
-                                           platform::consoleError(shared->error);
-                                         } else if (shared->status == 200 && shared->data == "0") {
-                                           self.requestCatalogue();
-                                         }
-                                       });
-                                     });
+  auto answer = [](ViewController& self, const net::Response& reply) {
+    if (!reply.ok()) {
+      platform::consoleError(reply.error);
+    } else if (reply.status == 200 && reply.data == "0") {
+      self.requestCatalogue();
+    } else {
+      platform::console("catalogue: the stored copy stays in use");
+    }
+  };
+  net::UrlSession::shared().postForm(
+      platform::Config::serviceUrl("appValidateSatCat.php"), {{"time", *saved}},
+      [weak, answer](net::Response reply) {
+        auto shared = std::make_shared<net::Response>(std::move(reply));
+        onMain(weak, [shared, answer](ViewController& self) { answer(self, *shared); });
+      });
 }
 
 void ViewController::watchNetworkState() {
