@@ -2,9 +2,6 @@
 // They exist now so the scene's controls, the child screens and the entry points can reach them.
 #include "main_screen/ViewController.h"
 
-// List screen details: fill and show the list screen's details popup for a satellite.
-void ViewController::showSatelliteDetailsInList(const std::string& satId) {}
-
 // Satellite card: open the card for a satellite, fetching and positioning it when needed.
 void ViewController::showSatellitePopup(const std::string& satId) {}
 void ViewController::MorePopupAction() {}
@@ -45,9 +42,6 @@ void ViewController::ClosePopupAction() {}
 void ViewController::PopupTickerPrevButton() {}
 void ViewController::PopupTickerNextButton() {}
 void ViewController::MultiSelectButtonAction() {}
-void ViewController::pressMultiSelectButton() {
-  if (MultiSelectButton) MultiSelectButton->sendTouchUpInside();
-}
 void ViewController::respondToSwipeGestureWithGesture(ui::SwipeGestureRecognizer& gesture) {}
 
 // Sharing and random satellite: share links and images, pick a random satellite.
@@ -79,11 +73,8 @@ void ViewController::setLeaderboardName(const std::string& name) {}
 void ViewController::hideUnreadChatBadge() {}
 void ViewController::goToGroupFromNews(const std::string& id, int kind) {}
 
-// Colour rules: restyle the spheres; the render filter's setter.
+// Colour rules: restyle the spheres.
 void ViewController::saveColorPrefs(const std::vector<ColorRule>& rules) {}
-void ViewController::setRenderFilterString(const std::string& value) {
-  renderFilterString = value;
-}
 
 // Camera, imagery and joysticks: flights, the geostationary view, tile layers, joysticks.
 void ViewController::GoToMeAction() {}
