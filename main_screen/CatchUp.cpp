@@ -122,15 +122,20 @@ void ViewController::requestCatchUp() {
 
 void ViewController::applyCatchUpReply(const std::string& data, const std::string& error,
                                        long status) {
-  // A transport error, and an HTTP error page too, is a failed exchange: the account data stays
-  // and a signed-in member still cannot check in.
-  if (!error.empty() || status != 200) {
-    platform::consoleError(!error.empty() ? error : "HTTP status " + std::to_string(status));
+  if (!error.empty()) {
+    // The service cannot be reached: the account data stays and a signed-in member still cannot
+    // check in.
+    platform::consoleError(error);
     NetworkErrorBool = 1;
     return;
   }
   if (!isUtf8Text(data)) return;
   if (!satID.empty()) NetworkErrorBool = -1;
+  if (status != 200) {
+    // The service answered, but with an error page: its text is no account data.
+    platform::consoleError("catch-up: HTTP status " + std::to_string(status));
+    return;
+  }
 
   if (data.empty()) {
     // Signed out: nothing to catch up.

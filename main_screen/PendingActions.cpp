@@ -2,22 +2,6 @@
 // They exist now so the scene's controls, the child screens and the entry points can reach them.
 #include "main_screen/ViewController.h"
 
-// On-demand fetches: ask the web service for satellites and events the catalogue lacks, append
-// them and raise the waiting screen's flag.
-void ViewController::fetchSatDataByNorad(const std::string& norad, bool forList) {}
-bool ViewController::fetchSatDataByIntldes(const std::string& designator, bool forList) {
-  return false;
-}
-std::string ViewController::fetchSatDataByIds(const std::vector<std::string>& ids, int listWaits) {
-  return "";
-}
-bool ViewController::fetchSatDataByCountry(const std::string& countryId, int listWaits) {
-  return false;
-}
-bool ViewController::fetchSatDataByPurpose(const std::string& purposeId, int listWaits) {
-  return false;
-}
-
 // Satellite card: open the card for a satellite, fetching and positioning it when needed.
 void ViewController::showSatellitePopup(const std::string& satId) {}
 void ViewController::MorePopupAction() {}
@@ -65,8 +49,7 @@ void ViewController::LocalSearchAction() {}
 void ViewController::PopupShare() {}
 void ViewController::CdmPopupShare() {}
 
-// Event cache and event card: merge events, show an event and its report versions.
-void ViewController::mergeConjunctionEvents(const std::vector<CdmEvent>& events) {}
+// Event card: show an event and its report versions.
 void ViewController::setEventMainPrecedence(const std::string& eventId, int level, bool redraw) {}
 void ViewController::cdmClosePopup() {}
 void ViewController::ObserveCDMButtonAction() {}
@@ -89,9 +72,6 @@ void ViewController::applyLogout() {}
 void ViewController::setLeaderboardName(const std::string& name) {}
 void ViewController::hideUnreadChatBadge() {}
 void ViewController::goToGroupFromNews(const std::string& id, int kind) {}
-
-// Render filter: reload for a new render filter.
-void ViewController::applyRenderFilters() {}
 
 // Camera, imagery and joysticks: flights, the geostationary view, tile layers, joysticks.
 void ViewController::GoToMeAction() {}

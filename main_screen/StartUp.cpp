@@ -9,7 +9,6 @@
 
 #include "app/Storage.h"
 #include "common/Favourites.h"
-#include "main_screen/CatalogueJsonParser.h"
 #include "main_screen/ColourRules.h"
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
@@ -27,7 +26,6 @@ namespace {
 constexpr const char* kLeadersScript = "appLeaders11-15-2021.php";
 constexpr const char* kNewsScript = "appNews3-3-2023.php";
 constexpr const char* kShippedImagery = "satellite-lowres-v1.2-z0-z5";
-constexpr double kDayCacheSeconds = 86400.0;
 constexpr double kStartCameraHeight = 1.2;
 
 // The whole text as a decimal integer, or nothing.
@@ -72,9 +70,26 @@ std::string todaysDateText(double unixTime) {
 
 }  // namespace
 
+void ViewController::takeDelegateRoles() {
+  if (LaunchedWithTable) {
+    auto self = std::static_pointer_cast<ViewController>(shared_from_this());
+    LaunchedWithTable->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    LaunchedWithTable->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+  }
+  if (center) {
+    center->setDelegate(this);
+    isCentreDelegate_ = true;
+  }
+}
+
 void ViewController::viewDidLoad() {
   // 1.
   ui::ViewController::viewDidLoad();
+  if (!startsUpOnLoad()) {
+    makeChildScreens();
+    takeDelegateRoles();
+    return;
+  }
   auto& settings = platform::Settings::shared();
 
   // 2. The show-all keys.
@@ -112,15 +127,7 @@ void ViewController::viewDidLoad() {
   TodaysDate = todaysDateText(TodaysDateDate);
 
   // 10. The card's launched-with table and the notification centre answer to this screen.
-  if (LaunchedWithTable) {
-    auto self = std::static_pointer_cast<ViewController>(shared_from_this());
-    LaunchedWithTable->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    LaunchedWithTable->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-  }
-  if (center) {
-    center->setDelegate(this);
-    isCentreDelegate_ = true;
-  }
+  takeDelegateRoles();
 
   // 11.
   if (UnreadChatBadgePosition) {
@@ -221,25 +228,8 @@ void ViewController::viewDidLoad() {
   // 27.
   myID = wholeNumber(idText).value_or(-1);
 
-  // 28. The day cache, when both files hold text and the server built it less than a day ago.
-  const std::string catalogueText = storedText("appSatsString2.txt").value_or("");
-  const std::string categoriesText = storedText("appCatsString.txt").value_or("");
-  bool useCache = false;
-  if (!catalogueText.empty() && !categoriesText.empty()) {
-    const auto parsed = parseCatalogueJson(catalogueText);
-    const double created = parsed ? static_cast<double>(parsed->cacheCreatedTime) : 0.0;
-    useCache = parsed && platform::now() - created < kDayCacheSeconds;
-  }
-  if (useCache) {
-    loadCatalogue(catalogueText);
-    applyCategories(categoriesText);
-    watchLoadingBar();
-    watchNetworkState();
-    validateCatalogueCache();
-  } else {
-    watchLoadingBar();
-    requestCatalogue();
-  }
+  // 28. The catalogue from the day cache (then validated) or from the web service.
+  applyDayCacheRule();
 
   // 29. The nearby loop repeats itself from then on.
   later(1.0, [](ViewController& vc) { vc.requestNearbySatellites(); });
@@ -326,18 +316,6 @@ void ViewController::applyLeadersReply(const std::string& data, const std::strin
 void ViewController::willResignActive() {}
 // Coming back: restart every drawn satellite with a fresh run token.
 void ViewController::willEnterForeground() {}
-// The catalogue: rebuild the rows and schedule their first positions.
-void ViewController::loadCatalogue(const std::string& catalogueText) {}
-// The category tables.
-void ViewController::applyCategories(const std::string& categoriesText) {}
-// Fades the loading bar in once a load has begun.
-void ViewController::watchLoadingBar() {}
-// Ends the loading state, or shows the network-error popup.
-void ViewController::watchNetworkState() {}
-// Asks the web service whether the stored catalogue is still valid.
-void ViewController::validateCatalogueCache() {}
-// Asks the web service for the catalogue and the categories.
-void ViewController::requestCatalogue() {}
 // The satellites overhead, every 2 s.
 void ViewController::requestNearbySatellites() {}
 // The start-up news bundle: notices, filters, titles, descriptions.

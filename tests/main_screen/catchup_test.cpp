@@ -78,7 +78,8 @@ TEST_F(CatchUpTest, ReplyTable) {
       {"points not a number", "STAR>Hi>star@example.org>12a>48>31>1>2>3", "", 200, true, untouched,
        1, -1, 0},
       {"transport error", "", "Couldn't connect to server", 0, true, untouched, 1, 1, 0},
-      {"error page", "<html><body>Internal error</body></html>", "", 500, true, untouched, 1, 1, 0},
+      {"error page", "<html><body>Internal error</body></html>", "", 500, true, untouched, 1, -1,
+       0},
       {"not UTF-8", "STAR>\xff>a@b.co>1>1>1>1>1>1", "", 200, true, untouched, 1, 0, 0},
   };
   for (const auto& c : cases) {

@@ -13,6 +13,7 @@
 #include "main_screen/PropagationSegment.h"
 #include "main_screen/PropagationTestScreen.h"
 #include "platform/js/PositionReader.h"
+#include "platform/json/Json.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -170,8 +171,9 @@ TEST_F(PropagationChainTest, SixteenStepsAlongTheGreatCircleWithOneSphereAlwaysV
   }
   // The midpoint is the great-circle midpoint, and heights change evenly.
   EXPECT_EQ(points[8].latitude, midpointLatitude(a[0], a[1], b[0], b[1]));
-  EXPECT_EQ(points[8].height,
-            shortestText(doubleFromText(a[2]) + (doubleFromText(b[2]) - doubleFromText(a[2])) / 2));
+  const double h0 = *json::parseNumber(a[2]);
+  const double h16 = *json::parseNumber(b[2]);
+  EXPECT_EQ(points[8].height, json::formatDouble(h0 + (h16 - h0) * 8 / 16));
 }
 
 TEST_F(PropagationChainTest, HiddenWhileObjectsAreDisabled) {

@@ -34,12 +34,10 @@ class StartUpScreen : public ViewController {
 
   void rerun() { viewDidLoad(); }
 
-  void loadCatalogue(const std::string&) override { calls.push_back("loadCatalogue"); }
-  void applyCategories(const std::string&) override { calls.push_back("applyCategories"); }
-  void watchLoadingBar() override { calls.push_back("watchLoadingBar"); }
-  void watchNetworkState() override { calls.push_back("watchNetworkState"); }
-  void validateCatalogueCache() override { calls.push_back("validateCatalogueCache"); }
-  void requestCatalogue() override { calls.push_back("requestCatalogue"); }
+  void positionSatellite(int64_t row, int64_t, const std::string&, const std::string&,
+                         const std::string&, int64_t, int64_t) override {
+    calls.push_back("positionSatellite " + std::to_string(row));
+  }
   void requestNearbySatellites() override { calls.push_back("requestNearbySatellites"); }
   void applyNewsBootstrapReply(const std::string&, const std::string&) override {
     calls.push_back("applyNewsBootstrapReply");
@@ -89,53 +87,35 @@ class StartUpTest : public orbtest::ManualTimeTest {
   static size_t position(const Calls& calls, const std::string& call) {
     return static_cast<size_t>(std::find(calls.begin(), calls.end(), call) - calls.begin());
   }
-  // Calls about the catalogue, in order.
-  static Calls catalogueCalls(const Calls& calls) {
-    static const Calls kinds = {"loadCatalogue",     "applyCategories",        "watchLoadingBar",
-                                "watchNetworkState", "validateCatalogueCache", "requestCatalogue"};
-    Calls out;
-    for (const auto& c : calls)
-      if (std::find(kinds.begin(), kinds.end(), c) != kinds.end()) out.push_back(c);
-    return out;
-  }
 
   localservice::LocalService service_;
   std::shared_ptr<StartUpScreen> vc;
 };
 
+// The day-cache rule itself (ages, missing and empty files) is the catalogue's; here: which path
+// the start-up takes and that it takes it within the sequence, before the later steps.
 TEST_F(StartUpTest, DayCacheOrNetwork) {
-  const Calls cachePath = {"loadCatalogue", "applyCategories", "watchLoadingBar",
-                           "watchNetworkState", "validateCatalogueCache"};
-  const Calls networkPath = {"watchLoadingBar", "requestCatalogue"};
-  const double now = platform::now();
-  struct Case {
-    const char* name;
-    std::optional<std::string> catalogue;
-    std::optional<std::string> categories;
-    Calls expected;
-  };
-  auto catalogueMadeAgo = [&](double seconds) {
-    return R"({"satellites":[],"cacheCreatedTime":)" +
-           std::to_string(static_cast<int64_t>(now - seconds)) + "}";
-  };
-  const Case cases[] = {
-      {"made 86399 s ago", catalogueMadeAgo(86399), "1>A>0> > > >|2>B>0> >", cachePath},
-      {"made 86400 s ago", catalogueMadeAgo(86400), "1>A>0> > > >|2>B>0> >", networkPath},
-      {"no categories file", catalogueMadeAgo(10), std::nullopt, networkPath},
-      {"empty categories", catalogueMadeAgo(10), "", networkPath},
-      {"empty catalogue", "", "1>A>0> > > >|2>B>0> >", networkPath},
-      {"no creation time", R"({"satellites":[]})", "1>A>0> > > >|2>B>0> >", networkPath},
-      {"not a catalogue", "<html>", "1>A>0> > > >|2>B>0> >", networkPath},
-      {"no files", std::nullopt, std::nullopt, networkPath},
-  };
-  for (const auto& c : cases) {
-    platform::files::setDataDirectory(platform::files::makeTemporaryDirectory("orbelune-start"));
-    settings().setBool("tutorialComplete", true);
-    if (c.catalogue) Storage::save(*c.catalogue, "appSatsString2.txt");
-    if (c.categories) Storage::save(*c.categories, "appCatsString.txt");
-    launch();
-    EXPECT_EQ(catalogueCalls(vc->calls), c.expected) << c.name;
-  }
+  // A fresh day cache: the rows are there when the start-up returns, the stored copy is
+  // validated and no catalogue is asked for; the first positions start from the queue.
+  const auto made = static_cast<int64_t>(platform::now()) - 86399;
+  Storage::save(R"({"satellites":[{"satID":"5","satName":"ISS","orbit":1}],"cacheCreatedTime":)" +
+                    std::to_string(made) + "}",
+                "appSatsString2.txt");
+  Storage::save("1>COMMS>1> > > >|3>US>1> >", "appCatsString.txt");
+  Storage::save(std::to_string(made), "appSatsSaveTime.txt");
+  auto& cached = launch();
+  EXPECT_EQ(cached.satID, std::vector<std::string>{"5"});
+  EXPECT_EQ(cached.purposeID, std::vector<std::string>{"1"});
+  EXPECT_EQ(requestsOf("appValidateSatCat.php", 1).size(), 1u);
+  EXPECT_EQ(service_.requestCount("appSats8-19-2023.php"), 0u);
+
+  // A day old: the web service is asked.
+  Storage::save(R"({"satellites":[],"cacheCreatedTime":)" + std::to_string(made - 1) + "}",
+                "appSatsString2.txt");
+  auto& network = launch();
+  EXPECT_TRUE(network.satID.empty());
+  EXPECT_EQ(requestsOf("appSats8-19-2023.php", 1).size(), 1u);
+  EXPECT_EQ(requestsOf("appCats11-14-2021.php", 1).size(), 1u);
 }
 
 TEST_F(StartUpTest, OrderOfTheSequence) {
@@ -144,8 +124,9 @@ TEST_F(StartUpTest, OrderOfTheSequence) {
   auto& screen = launch();
   // Location permission (19), joysticks (21), catalogue (28); then, a second later, the nearby
   // loop; the pin (37) is drawn within the start-up itself.
-  EXPECT_EQ(screen.calls, (Calls{"requestLocationPermission", "addJoysticks", "watchLoadingBar",
-                                 "requestCatalogue", "showLocationPin"}));
+  EXPECT_EQ(screen.calls, (Calls{"requestLocationPermission", "addJoysticks", "showLocationPin"}));
+  // No stored catalogue: it is asked for.
+  EXPECT_EQ(requestsOf("appSats8-19-2023.php", 1).size(), 1u);
   advance(0.99);
   EXPECT_EQ(position(screen.calls, "requestNearbySatellites"), screen.calls.size());
   advance(0.02);
