@@ -1,5 +1,8 @@
 #include "tools/local_service/Scripts.h"
 
+#include "tools/local_service/LeaderScripts.h"
+#include "tools/local_service/NewsScripts.h"
+
 namespace localservice {
 
 void registerPingScript(LocalService& service) {
@@ -22,6 +25,8 @@ void registerPingScript(LocalService& service) {
 
 void registerScripts(LocalService& service) {
   registerPingScript(service);
+  registerNewsScripts(service);
+  registerLeaderScripts(service);
 }
 
 }  // namespace localservice
