@@ -1,5 +1,6 @@
 #include "tools/local_service/Scripts.h"
 
+#include "tools/local_service/AccountScripts.h"
 #include "tools/local_service/LeaderScripts.h"
 #include "tools/local_service/NewsScripts.h"
 
@@ -25,6 +26,7 @@ void registerPingScript(LocalService& service) {
 
 void registerScripts(LocalService& service) {
   registerPingScript(service);
+  registerAccountScripts(service);
   registerNewsScripts(service);
   registerLeaderScripts(service);
 }
