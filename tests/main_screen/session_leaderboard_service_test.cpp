@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <set>
 
 #include "platform/net/UrlSession.h"
 #include "support/TestEnv.h"
@@ -13,7 +12,7 @@
 
 namespace {
 
-using localservice::LeaderMember;
+using localservice::ServiceMember;
 
 class LeaderboardServiceTest : public orbtest::ManualTimeTest {
  protected:
@@ -34,22 +33,27 @@ class LeaderboardServiceTest : public orbtest::ManualTimeTest {
     return result->value_or(net::Response{}).data;
   }
 
+  void useMembers(std::vector<ServiceMember> members) {
+    service_.update([&](localservice::ServiceData& data) { data.members = members; });
+  }
+
   localservice::LocalService service_;
 };
 
-const std::vector<LeaderMember> kMembers = {
-    {8, "B", "yo", 90, 5, 2},
-    {7, "A", "hi", 120, 3, 5},
-    {9, "Cee", "", 90, 9, 1},
-    {10, "D>x|y", "p>q", 10, 0, 0},
+const std::vector<ServiceMember> kMembers = {
+    {8, "B", "yo", "b@example.org", 90, 5, 2},
+    {7, "A", "hi", "a@example.org", 120, 3, 5},
+    {9, "Cee", "", "c@example.org", 90, 9, 1},
+    {10, "D>x|y", "p>q", "d@example.org", 10, 0, 0},
 };
 
 TEST_F(LeaderboardServiceTest, StartUpRequestGetsAllThreeRankingsInTheWireOrder) {
-  localservice::registerLeaderScripts(service_, kMembers);
+  useMembers(kMembers);
   const std::string reply = ask({{"userID", "-1"}, {"listMode", "0"}});
-  // Ties go to the lower id; an empty statement is one blank; separators in texts are blanked.
+  // Equal values share a rank and are listed by the lower id first; an empty statement is one
+  // blank; separators in texts are blanked.
   EXPECT_EQ(reply,
-            "A>hi>120>7>0>B>yo>90>8>1>Cee> >90>9>2>D x y>p q>10>10>3>|"
+            "A>hi>120>7>0>B>yo>90>8>1>Cee> >90>9>1>D x y>p q>10>10>3>|"
             "Cee> >9>90>9>0>B>yo>5>90>8>1>A>hi>3>120>7>2>D x y>p q>0>10>10>3>|"
             "A>hi>5>120>7>0>B>yo>2>90>8>1>Cee> >1>90>9>2>D x y>p q>0>10>10>3>");
   auto requests = service_.requestsFor(localservice::kLeaderboardScript);
@@ -58,7 +62,7 @@ TEST_F(LeaderboardServiceTest, StartUpRequestGetsAllThreeRankingsInTheWireOrder)
 }
 
 TEST_F(LeaderboardServiceTest, ASearchSendsOnlyTheCurrentSortKeepingGlobalRanks) {
-  localservice::registerLeaderScripts(service_, kMembers);
+  useMembers(kMembers);
   struct Case {
     const char* listMode;
     const char* search;
@@ -77,15 +81,11 @@ TEST_F(LeaderboardServiceTest, ASearchSendsOnlyTheCurrentSortKeepingGlobalRanks)
 }
 
 TEST_F(LeaderboardServiceTest, NoMembersStillGivesThreeSections) {
-  localservice::registerLeaderScripts(service_, {});
+  useMembers({});
   EXPECT_EQ(ask({{"userID", "-1"}, {"listMode", "0"}}), "_|_|_");
 }
 
-TEST_F(LeaderboardServiceTest, SampleMembersHaveDistinctIdsAndAFullBoard) {
-  const auto members = localservice::sampleLeaderMembers();
-  std::set<long> ids;
-  for (const auto& m : members) ids.insert(m.userId);
-  EXPECT_EQ(ids.size(), members.size());
+TEST_F(LeaderboardServiceTest, TheServiceMembersFillTheBoard) {
   const std::string reply = ask({{"userID", "-1"}, {"listMode", "0"}});
   EXPECT_EQ(std::count(reply.begin(), reply.end(), '|'), 2);
   EXPECT_EQ(reply.find('_'), std::string::npos);
