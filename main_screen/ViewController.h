@@ -42,9 +42,12 @@
 #include "main_screen/ArConfiguration.h"
 #include "news/NewsViewController.h"
 #include "platform/ar/Scene.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/js/HiddenWebView.h"
+#include "platform/json/Json.h"
 #include "platform/location/LocationManager.h"
+#include "platform/net/UrlSession.h"
 #include "platform/notifications/NotificationCentre.h"
 #include "platform/ui/UIKit.h"
 #include "satellite_list/SatListViewController.h"
@@ -635,6 +638,57 @@ class ViewController : public ui::ViewController,
   void PromotionDismiss();
   void NotificationGoToSatAction();
   void NotificationDismiss();
+
+  // ---------------------------------------------------------------------------------------------
+  // Session, main menu, going to the background and back, start-up news bundle
+  // (SessionLogin.cpp, SessionMenu.cpp, Lifecycle.cpp, NewsBundle.cpp)
+  // ---------------------------------------------------------------------------------------------
+  // Gives the header gradients the bounds of their host views (after a layout change).
+  void viewDidLayoutSubviews();
+  // Observes the application going to the background and coming back; a second call replaces
+  // the first registration (a start-up sequence that runs again registers once).
+  void registerLifecycleObservers();
+  // The application went to the background: every chain stops, the spheres leave the globe.
+  void willResignActive();
+  // The application comes back: every row in orbit restarts, staggered, with a fresh run token
+  // taken when each start is scheduled; the first call after the screen's creation is absorbed.
+  void willEnterForeground();
+  // Sends the start-up news bundle request; its reply goes to applyNewsBootstrapReply.
+  void requestNewsBundle();
+  // The bundle request's completion (any thread): hands the reply to applyNewsBundle on the
+  // main queue; a transport error is written to the console and changes nothing.
+  void applyNewsBootstrapReply(const net::Response& response);
+  // Stores the bundle in this screen and the child screens (main queue). The title ladder and
+  // the description and tag lists are replaced, never appended to; a notice whose id is not
+  // empty, not "-1" and not the stored one is saved to "LastNotification.txt" and then shown.
+  void applyNewsBundle(const json::Reader& bundle);
+  // Fills and shows the in-app notice from notificationCache (stand-in until the popup work).
+  virtual void fillNotificationPopup();
+
+  static constexpr const char* kNewsBundleScript = "appNews3-3-2023.php";
+  static constexpr const char* kLastNotificationFile = "LastNotification.txt";
+  static constexpr double kRightMenuOpenHeight = 82;
+  static constexpr double kRightMenuAnimation = 0.2;
+  static constexpr double kBadgeFade = 0.4;
+  static constexpr double kLoadingBarFadeIn = 0.7;
+
+ private:
+  // Runs `work` now on the main thread, else on the main queue while this screen lives.
+  void onMainQueue(std::function<void(ViewController&)> work);
+  // The tutorial's leaderboard step, run when the leaderboard opens during the tour.
+  void tutorialLeaderboardStep();
+  // Schedules the first positioning of a row after `delay` seconds with the run token now.
+  void scheduleChainRestart(int64_t row, double delay);
+  // Removes the lifecycle observers when the screen goes away.
+  struct LifecycleObservers {
+    std::vector<platform::NotificationCenter::Token> tokens;
+    void removeAll();
+    ~LifecycleObservers() { removeAll(); }
+  };
+  LifecycleObservers lifecycleObservers_;
+
+ public:
+  // ----- end of the session, menu, lifecycle and news bundle block -----
 
  protected:
   void bindOutlets(ui::Scene& scene) override;
