@@ -14,26 +14,6 @@ constexpr double kWaitingOpacity = 0.5;
 constexpr int kTourCheckInStep = 1;
 }  // namespace
 
-void ViewController::LifecycleObservers::removeAll() {
-  for (auto token : tokens) platform::notificationCenter().removeObserver(token);
-  tokens.clear();
-}
-
-void ViewController::registerLifecycleObservers() {
-  lifecycleObservers_.removeAll();
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  auto call = [weak](void (ViewController::*handler)()) {
-    return [weak, handler] {
-      if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock())) ((*self).*handler)();
-    };
-  };
-  auto& centre = platform::notificationCenter();
-  lifecycleObservers_.tokens.push_back(centre.addObserver(
-      platform::kWillEnterForeground, call(&ViewController::willEnterForeground)));
-  lifecycleObservers_.tokens.push_back(
-      centre.addObserver(platform::kDidEnterBackground, call(&ViewController::willResignActive)));
-}
-
 void ViewController::willResignActive() {
   killThread = 1;
   ++CurrentThread;
@@ -74,24 +54,30 @@ void ViewController::willEnterForeground() {
   satRenderTime = static_cast<double>(rows) / kRowsPerSecond;
   for (auto& position : posList) position = {"0", "0", "0"};
 
+  if (rows == 1) {
+    // A catalogue of one row starts at once.
+    if (!orbit.empty() && orbit.front() >= 1) {
+      lastShownSat = 0;
+      positionSatellite(0, 1, "0.0", "0.0", "0.0", CurrentThread, 0);
+    }
+    return;
+  }
   int64_t started = 0;
   for (int64_t row = 0; row < rows; ++row) {
     if (static_cast<size_t>(row) >= orbit.size() || orbit[static_cast<size_t>(row)] < 1) continue;
     lastShownSat = row;
     const double delay =
-        rows > 1 ? static_cast<double>(started) / static_cast<double>(rows - 1) * satRenderTime
-                 : 0.0;
+        static_cast<double>(started) / static_cast<double>(rows - 1) * satRenderTime;
     scheduleChainRestart(row, delay);
     ++started;
   }
 }
 
 void ViewController::scheduleChainRestart(int64_t row, double delay) {
+  // The token is taken now: a start still pending when the app goes away and comes back again
+  // carries an old token and ends at its first step.
   const int64_t token = CurrentThread;
   later(delay, [row, token](ViewController& self) {
-    // Wired to the propagation chain's first step once it lands.
-    (void)self;
-    (void)row;
-    (void)token;
+    self.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
   });
 }

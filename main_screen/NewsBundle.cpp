@@ -7,7 +7,6 @@
 #include "app/Storage.h"
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
-#include "platform/system/Config.h"
 #include "platform/system/Console.h"
 
 namespace {
@@ -29,32 +28,15 @@ std::vector<std::vector<std::string>> pairs(const json::Reader& array, const cha
   return out;
 }
 
-// The bundle request's completion, on any thread: the screen is touched only on the main queue
-// (and never kept alive here, so it is never let go of off the main thread).
-void handOverNewsBundle(std::weak_ptr<ui::ViewController> weak, const net::Response& response) {
-  if (!response.ok()) {
-    platform::consoleError(response.error);
+}  // namespace
+
+void ViewController::applyNewsBootstrapReply(const std::string& data, const std::string& error) {
+  if (!error.empty()) {
+    platform::consoleError(error);
     return;
   }
   // A reply that is not JSON reads as an empty document: every part of the bundle is then empty.
-  auto bundle = json::Reader::parse(response.data);
-  platform::mainQueue().async([weak = std::move(weak), bundle] {
-    if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
-      self->applyNewsBundle(bundle);
-  });
-}
-
-}  // namespace
-
-void ViewController::requestNewsBundle() {
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  net::UrlSession::shared().get(
-      platform::Config::serviceUrl(kNewsBundleScript), {},
-      [weak](net::Response response) { handOverNewsBundle(weak, response); });
-}
-
-void ViewController::applyNewsBootstrapReply(const net::Response& response) {
-  handOverNewsBundle(weak_from_this(), response);
+  applyNewsBundle(json::Reader::parse(data));
 }
 
 void ViewController::applyNewsBundle(const json::Reader& bundle) {

@@ -84,8 +84,7 @@ void ViewController::Precedence4ButtonAction() {}
 // News links to groups: open an origin, category or tag group in the list screen.
 void ViewController::goToGroupFromNews(const std::string& id, int kind) {}
 
-// Colour rules and render filter: restyle the spheres, reload for a new render filter.
-void ViewController::saveColorPrefs(const std::vector<ColorRule>& rules) {}
+// Render filter: reload for a new render filter.
 void ViewController::applyRenderFilters() {}
 void ViewController::setRenderFilterString(const std::string& value) {
   renderFilterString = value;

@@ -14,7 +14,7 @@ constexpr const char* kMyIdFile = "myID.txt";
 constexpr const char* kSignedOutName = ">";
 }  // namespace
 
-void ViewController::onMainQueue(std::function<void(ViewController&)> work) {
+void ViewController::writeOnMainQueue(std::function<void(ViewController&)> work) {
   if (platform::mainQueue().isMainThread()) {
     work(*this);
     return;
@@ -26,7 +26,7 @@ void ViewController::applyLogin(const std::string& userId, const std::vector<std
                                 const std::vector<std::string>& checkTimes,
                                 const std::vector<std::string>& checkPoints,
                                 const std::string& name, int points) {
-  onMainQueue([=](ViewController& self) {
+  writeOnMainQueue([=](ViewController& self) {
     // Only a member's id signs in; anything else would leave the screens disagreeing.
     const auto id = json::parseInteger(userId);
     if (!id || *id < 1) {
@@ -53,7 +53,7 @@ void ViewController::applyLogin(const std::string& userId, const std::vector<std
 }
 
 void ViewController::applyLogout() {
-  onMainQueue([](ViewController& self) {
+  writeOnMainQueue([](ViewController& self) {
     self.SupPageVC->myID = -1;
     self.LeadersVC->myID = -1;
     self.SatListVC->myID = -1;
@@ -78,11 +78,11 @@ void ViewController::applyLogout() {
 }
 
 void ViewController::setLeaderboardName(const std::string& name) {
-  onMainQueue([name](ViewController& self) { self.LeadersVC->myName = name; });
+  writeOnMainQueue([name](ViewController& self) { self.LeadersVC->myName = name; });
 }
 
 void ViewController::hideUnreadChatBadge() {
-  onMainQueue([](ViewController& self) {
+  writeOnMainQueue([](ViewController& self) {
     auto badge = self.UnreadChatBadge;
     if (!badge) return;
     ui::animate(kBadgeFade, [badge] { badge->setAlpha(0); });

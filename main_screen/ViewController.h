@@ -42,12 +42,10 @@
 #include "main_screen/ArConfiguration.h"
 #include "news/NewsViewController.h"
 #include "platform/ar/Scene.h"
-#include "platform/dispatch/Dispatch.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/js/HiddenWebView.h"
 #include "platform/json/Json.h"
 #include "platform/location/LocationManager.h"
-#include "platform/net/UrlSession.h"
 #include "platform/notifications/NotificationCentre.h"
 #include "platform/ui/UIKit.h"
 #include "satellite_list/SatListViewController.h"
@@ -639,25 +637,97 @@ class ViewController : public ui::ViewController,
   void NotificationGoToSatAction();
   void NotificationDismiss();
 
+  // =============================================================================================
+  // Propagation chains, spheres and colour rules, the start-up sequence and the account catch-up
+  // (Propagation.cpp, Spheres.cpp, StartUp.cpp, CatchUp.cpp)
+  // =============================================================================================
+  // A chain's working data, handed from step to step (Propagation.cpp).
+  struct PropagationChain;
+  // Who holds a row: the chain that draws it and that chain's run token (chain 0: nobody).
+  struct RowChainHold {
+    uint64_t chain = 0;
+    int64_t token = 0;
+    std::weak_ptr<PropagationChain> current;
+  };
+
+  // Starts a row's chain (firstCall 1: its position now, then the first segment) or the next
+  // segment of one (0); nothing when `token` is not current, and no second chain for a row whose
+  // chain of the current token is pending or running (a waiting card is handed to that chain).
+  virtual void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
+                                 const std::string& longitude, const std::string& height,
+                                 int64_t token, int64_t openCard);
+  // The chain's steps; each checks the run token, `killThread` and the row's hold first.
+  void applyFirstPosition(const std::shared_ptr<PropagationChain>& chain,
+                          const platform::js::ScriptResult& result);
+  void drawAndRequestNext(const std::shared_ptr<PropagationChain>& chain);
+  void applyNextPosition(const std::shared_ptr<PropagationChain>& chain,
+                         const platform::js::ScriptResult& result);
+  void stepSatellite(const std::shared_ptr<PropagationChain>& chain);
+  void drawInterpolatedStep(const std::shared_ptr<PropagationChain>& chain);
+  // Ends the first positioning wave: the loading bar fades and the console says how many
+  // satellites it positioned.
+  void completeWave();
+  // Asks the script for the row's position `seconds` from now (`tle2geo` by value in the hidden
+  // web view); the completion runs later on the main queue. A TLE that fails the intake check is
+  // never handed to the script: it answers as a failed evaluation.
+  virtual void requestPosition(int64_t row, double seconds,
+                               std::function<void(const platform::js::ScriptResult&)> completion);
+  // Starts a new generation of rows: call whenever the per-row lists are emptied and rebuilt, so
+  // that no chain of the old rows writes into the new ones.
+  void resetPropagationRows();
+  // The hidden web view, made on first use.
+  platform::js::HiddenWebView& scriptView();
+  // The generation of the rows the chains may write into.
+  uint64_t catalogueGeneration = 1;
+  // Per row: the chain that holds it.
+  std::vector<RowChainHold> rowChain;
+  // First positioning waves completed, and the satellites the last one positioned.
+  int64_t wavesCompleted = 0;
+  int64_t lastWavePositioned = 0;
+
+  // The observers of going to the background and coming back (registered once per start-up run).
+  std::vector<uint64_t> lifecycleObservers;
+
+  // The start-up leaderboard reply: stored and handed to the leaderboard screen's parser.
+  void applyLeadersReply(const std::string& data, const std::string& error);
+  // The account catch-up: the request (started by the start-up) and its reply.
+  void requestCatchUp();
+  void applyCatchUpReply(const std::string& data, const std::string& error, long status = 200);
+  // True when the text is a whole e-mail address by the catch-up's address rule.
+  static bool isValidEmailAddress(const std::string& text);
+  // True when the bytes are valid UTF-8 (how replies are decoded as text).
+  static bool isUtf8Text(std::string_view bytes);
+
+  // Stand-ins for later work that the start-up and the chains call (empty until then):
+  // going to the background and coming back.
+  virtual void willResignActive();
+  virtual void willEnterForeground();
+  // the catalogue: load, categories, watchers, validation and request.
+  virtual void loadCatalogue(const std::string& catalogueText);
+  virtual void applyCategories(const std::string& categoriesText);
+  virtual void watchLoadingBar();
+  virtual void watchNetworkState();
+  virtual void validateCatalogueCache();
+  virtual void requestCatalogue();
+  // the nearby-satellite loop (it repeats itself once started).
+  virtual void requestNearbySatellites();
+  // the start-up news bundle's reply.
+  virtual void applyNewsBootstrapReply(const std::string& data, const std::string& error);
+  // the location pin at `myLat`, `myLong`.
+  virtual void showLocationPin();
+  // the AR view: rebuild the satellite nodes of one row (-1: the whole scene, all rows).
+  virtual void buildArSatelliteNodes(int64_t row);
+  // the AR view: make the row's node and put it in place of the one held in `nodes`.
+  virtual void replaceArSatelliteNode(int64_t row);
+
   // ---------------------------------------------------------------------------------------------
   // Session, main menu, going to the background and back, start-up news bundle
-  // (SessionLogin.cpp, SessionMenu.cpp, Lifecycle.cpp, NewsBundle.cpp)
+  // (SessionLogin.cpp, SessionMenu.cpp, Lifecycle.cpp, NewsBundle.cpp; the session's operations,
+  // the menu actions, willResignActive, willEnterForeground and applyNewsBootstrapReply are
+  // declared with the other groups above)
   // ---------------------------------------------------------------------------------------------
   // Gives the header gradients the bounds of their host views (after a layout change).
   void viewDidLayoutSubviews();
-  // Observes the application going to the background and coming back; a second call replaces
-  // the first registration (a start-up sequence that runs again registers once).
-  void registerLifecycleObservers();
-  // The application went to the background: every chain stops, the spheres leave the globe.
-  void willResignActive();
-  // The application comes back: every row in orbit restarts, staggered, with a fresh run token
-  // taken when each start is scheduled; the first call after the screen's creation is absorbed.
-  void willEnterForeground();
-  // Sends the start-up news bundle request; its reply goes to applyNewsBootstrapReply.
-  void requestNewsBundle();
-  // The bundle request's completion (any thread): hands the reply to applyNewsBundle on the
-  // main queue; a transport error is written to the console and changes nothing.
-  void applyNewsBootstrapReply(const net::Response& response);
   // Stores the bundle in this screen and the child screens (main queue). The title ladder and
   // the description and tag lists are replaced, never appended to; a notice whose id is not
   // empty, not "-1" and not the stored one is saved to "LastNotification.txt" and then shown.
@@ -665,7 +735,6 @@ class ViewController : public ui::ViewController,
   // Fills and shows the in-app notice from notificationCache (stand-in until the popup work).
   virtual void fillNotificationPopup();
 
-  static constexpr const char* kNewsBundleScript = "appNews3-3-2023.php";
   static constexpr const char* kLastNotificationFile = "LastNotification.txt";
   static constexpr double kRightMenuOpenHeight = 82;
   static constexpr double kRightMenuAnimation = 0.2;
@@ -674,18 +743,11 @@ class ViewController : public ui::ViewController,
 
  private:
   // Runs `work` now on the main thread, else on the main queue while this screen lives.
-  void onMainQueue(std::function<void(ViewController&)> work);
+  void writeOnMainQueue(std::function<void(ViewController&)> work);
   // The tutorial's leaderboard step, run when the leaderboard opens during the tour.
   void tutorialLeaderboardStep();
   // Schedules the first positioning of a row after `delay` seconds with the run token now.
   void scheduleChainRestart(int64_t row, double delay);
-  // Removes the lifecycle observers when the screen goes away.
-  struct LifecycleObservers {
-    std::vector<platform::NotificationCenter::Token> tokens;
-    void removeAll();
-    ~LifecycleObservers() { removeAll(); }
-  };
-  LifecycleObservers lifecycleObservers_;
 
  public:
   // ----- end of the session, menu, lifecycle and news bundle block -----

@@ -6,10 +6,7 @@
 
 #include "app/Storage.h"
 #include "main_screen/SessionFixture.h"
-#include "platform/system/Config.h"
-#include "tools/local_service/LocalService.h"
 #include "tools/local_service/NewsScripts.h"
-#include "tools/local_service/Scripts.h"
 
 namespace {
 
@@ -33,38 +30,11 @@ json bundleWithNotice(json id) {
 
 class NewsBundleTest : public orbtest::MainScreenFixture {
  protected:
-  void SetUp() override {
-    MainScreenFixture::SetUp();
-    localservice::registerScripts(service_);
-    ASSERT_TRUE(service_.start(0));
-    platform::Config::values().service = service_.baseUrl();
-  }
-  void TearDown() override {
-    service_.stop();
-    platform::Config::reset();
-    MainScreenFixture::TearDown();
-  }
-
   void serve(json bundle) { localservice::registerNewsScripts(service_, std::move(bundle)); }
   void serveText(const std::string& text) {
     service_.addScript(localservice::kNewsBundleScript, [text](const auto&, auto&) {
       return localservice::ServiceReply::text(text);
     });
-  }
-  // Requests the bundle and waits until its reply has been applied and the notice queued after
-  // it has run. `applied` tells when the reply is in.
-  void fetch(const std::function<bool()>& applied) {
-    const size_t before = service_.requestCount(localservice::kNewsBundleScript);
-    vc_->requestNewsBundle();
-    ASSERT_TRUE(waitUntil([&] {
-      return service_.requestCount(localservice::kNewsBundleScript) > before && applied();
-    }));
-    advance(0);
-  }
-  // Marks the ladder so that a bundle that replaces it shows.
-  void markLadder() { vc_->TitleString = {"MARK"}; }
-  bool ladderReplaced() const {
-    return vc_->TitleString.empty() || vc_->TitleString.front() != "MARK";
   }
   std::optional<std::string> storedNotice() const {
     return Storage::exists("LastNotification.txt") ? Storage::load("LastNotification.txt")
@@ -73,12 +43,10 @@ class NewsBundleTest : public orbtest::MainScreenFixture {
   void forgetNotice() {
     std::filesystem::remove(platform::files::documentsDirectory() + "/LastNotification.txt");
   }
-
-  localservice::LocalService service_;
 };
 
 TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
-  fetch([&] { return !vc_->TitleString.empty(); });
+  startScreen();
   const json sample = localservice::sampleNewsBundle();
 
   // The notice: shown once, its id kept.
@@ -124,12 +92,14 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   EXPECT_EQ(list.satTagHold, vc_->satTagHold);
   EXPECT_EQ(list.satTagTable, vc_->satTagTable);
 
-  // The same bundle at the next start: nothing shown again.
-  fetch([] { return true; });
+  // The same bundle at the next start: nothing shown again, one ladder.
+  fetchBundleAgain();
   EXPECT_EQ(vc_->noticesShown, 1);
+  EXPECT_EQ(vc_->TitleString.size(), titles);
 }
 
 TEST_F(NewsBundleTest, ANoticeIsShownOncePerIdAndNeverBlank) {
+  startScreen();
   struct Case {
     const char* name;
     std::optional<std::string> stored;  // "LastNotification.txt" before the bundle
@@ -152,24 +122,25 @@ TEST_F(NewsBundleTest, ANoticeIsShownOncePerIdAndNeverBlank) {
     if (c.stored) Storage::save(*c.stored, "LastNotification.txt");
     vc_->noticesShown = 0;
     serve(bundleWithNotice(c.id));
-    markLadder();
-    fetch([&] { return ladderReplaced(); });
+    fetchBundleAgain();
     EXPECT_EQ(vc_->noticesShown, c.shown ? 1 : 0) << c.name;
     EXPECT_EQ(storedNotice(), c.storedAfter) << c.name;
+    EXPECT_EQ(vc_->TitleString.size(), 3u) << c.name;
   }
 }
 
 TEST_F(NewsBundleTest, AReplyThatIsNotJsonEmptiesTheBundleAndShowsNothing) {
-  fetch([&] { return !vc_->TitleString.empty(); });
+  startScreen();
   vc_->noticesShown = 0;
   serveText("<html>Service Unavailable</html>");
-  markLadder();
-  fetch([&] { return ladderReplaced(); });
+  fetchBundleAgain();
   EXPECT_EQ(vc_->noticesShown, 0);
   EXPECT_EQ(storedNotice(), "1");
   EXPECT_TRUE(vc_->TitleString.empty());
   EXPECT_TRUE(vc_->LeadersVC->TitleString.empty());
+  EXPECT_TRUE(vc_->SupPageVC->TitleLink.empty());
   EXPECT_TRUE(vc_->satDescriptionHold.empty());
+  EXPECT_TRUE(vc_->SatListVC->satTagTable.empty());
   EXPECT_TRUE(vc_->NewsPageVC->newsCache.empty());
   // Empty but still objects, so the screens can look pages up.
   EXPECT_EQ(vc_->NewsPageVC->FilterObjectsCache, json::object());
@@ -178,26 +149,24 @@ TEST_F(NewsBundleTest, AReplyThatIsNotJsonEmptiesTheBundleAndShowsNothing) {
 }
 
 TEST_F(NewsBundleTest, ATransportErrorLeavesEverythingAsItWas) {
-  fetch([&] { return !vc_->TitleString.empty(); });
+  startScreen();
   const auto ladder = vc_->TitleString;
+  const auto tags = vc_->satTagHold;
   const auto pages = vc_->SatListVC->FilterObjectsCache;
   service_.dropConnection(localservice::kNewsBundleScript);
   platform::clearConsole();
-  vc_->requestNewsBundle();
-  // A failed request hands nothing to the main queue: look again in short bounded waits.
-  bool failed = false;
-  for (int i = 0; i < 500 && !failed; ++i)
-    failed = waitUntil([] { return platform::consoleContains("error: "); }, 0.02);
-  ASSERT_TRUE(failed);
-  advance(1);
+  fetchBundleAgain();
+  EXPECT_TRUE(platform::consoleContains("error: "));
   EXPECT_EQ(vc_->TitleString, ladder);
+  EXPECT_EQ(vc_->satTagHold, tags);
   EXPECT_EQ(vc_->SatListVC->FilterObjectsCache, pages);
   EXPECT_EQ(vc_->noticesShown, 1);
 }
 
 TEST_F(NewsBundleTest, ALadderOfThreeInEveryScreenInOrder) {
   serve(bundleWithNotice("-1"));
-  fetch([&] { return !vc_->TitleString.empty(); });
+  startScreen();
+  EXPECT_EQ(vc_->noticesShown, 0);
   const std::vector<std::string> names = {"CADET", "SPOTTER", "TRACKER"};
   const std::vector<std::string> descriptions = {"first", "second", "third"};
   const std::vector<int> marks = {0, 100, 300};
@@ -215,6 +184,7 @@ TEST_F(NewsBundleTest, ALadderOfThreeInEveryScreenInOrder) {
 }
 
 TEST_F(NewsBundleTest, ARetryAndALateFirstReplyStillGiveOneLadderAndOneTagList) {
+  startScreen();
   // Every reply carries a new notice, so each one that is applied shows once.
   auto served = std::make_shared<std::atomic<int>>(0);
   service_.addScript(localservice::kNewsBundleScript, [served](const auto&, auto&) {
@@ -225,13 +195,14 @@ TEST_F(NewsBundleTest, ARetryAndALateFirstReplyStillGiveOneLadderAndOneTagList) 
     return localservice::ServiceReply::json(bundle);
   });
 
-  // The first start's request is slow; the retry sends a second one; both replies land.
+  // A slow request of one start and the retry's request: both replies land.
+  vc_->noticesShown = 0;
   service_.hold(localservice::kNewsBundleScript);
-  vc_->requestNewsBundle();
-  vc_->requestNewsBundle();
+  sendBundleRequest();
+  sendBundleRequest();
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(localservice::kNewsBundleScript) == 2; }));
   service_.release(localservice::kNewsBundleScript);
-  ASSERT_TRUE(waitUntil([&] { return vc_->noticesShown == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return vc_->bundleReplies == 3 && vc_->noticesShown == 2; }));
 
   EXPECT_EQ(vc_->TitleString.size(), 3u);
   EXPECT_EQ(vc_->SupPageVC->TitleLink.size(), 3u);

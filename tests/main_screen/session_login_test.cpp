@@ -9,6 +9,10 @@ namespace {
 
 class SessionLoginTest : public orbtest::MainScreenFixture {
  protected:
+  void SetUp() override {
+    MainScreenFixture::SetUp();
+    startScreen();
+  }
   // The user id every screen holds: main, account page, leaderboard, list screen.
   std::vector<int64_t> ids() const {
     return {vc_->myID, vc_->SupPageVC->myID, vc_->LeadersVC->myID, vc_->SatListVC->myID};
@@ -41,6 +45,7 @@ TEST_F(SessionLoginTest, LoginReachesEveryScreenWithTheMembersRealTotal) {
 TEST_F(SessionLoginTest, AnIdThatIsNoMemberIdChangesNothing) {
   for (const char* bad : {"", "12ab", " 12", "0", "-1", "1.5"}) {
     vc_->myID = -1;
+    vc_->myAccHold = 1;
     login(bad);
     EXPECT_EQ(vc_->myID, -1) << bad;
     EXPECT_EQ(vc_->myAccHold, 1) << bad;
@@ -50,8 +55,9 @@ TEST_F(SessionLoginTest, AnIdThatIsNoMemberIdChangesNothing) {
 }
 
 TEST_F(SessionLoginTest, CallsFromOtherThreadsWriteOnlyOnTheMainQueue) {
+  vc_->myID = 9;
   std::thread([this] { login("555"); }).join();
-  EXPECT_EQ(vc_->myID, -2);  // nothing written by the calling thread
+  EXPECT_EQ(vc_->myID, 9);  // nothing written by the calling thread
   ASSERT_TRUE(waitUntil([&] { return vc_->myID == 555; }));
   EXPECT_EQ(ids(), (std::vector<int64_t>{555, 555, 555, 555}));
 

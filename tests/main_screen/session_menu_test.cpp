@@ -20,6 +20,10 @@ class ConversationRows : public ui::TableViewDataSource {
 
 class SessionMenuTest : public orbtest::MainScreenFixture {
  protected:
+  void SetUp() override {
+    MainScreenFixture::SetUp();
+    startScreen();
+  }
   void press(const std::shared_ptr<ui::Button>& button) {
     ASSERT_TRUE(button);
     button->sendTouchUpInside();
