@@ -17,16 +17,48 @@
 
 namespace orbtest {
 
-// Counts the news bundle replies it applies and the in-app notices it shows.
+// Counts the news bundle replies it applies and the in-app notices it shows; records every start
+// of a propagation chain; answers positions from a fixed text instead of the script when told.
 class NoticeCountingViewController : public ViewController {
  public:
   int bundleReplies = 0;
   int noticesShown = 0;
+  struct ChainStart {
+    int64_t row;
+    int64_t token;
+    bool current;  // the token was the current one when the start ran
+    double at;     // manual-clock seconds
+  };
+  std::vector<ChainStart> chainStarts;
+  bool fakePositions = false;
+  size_t positionRequests = 0;
+
   void applyNewsBootstrapReply(const std::string& data, const std::string& error) override {
     ViewController::applyNewsBootstrapReply(data, error);
     ++bundleReplies;
   }
   void fillNotificationPopup() override { ++noticesShown; }
+  void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
+                         const std::string& longitude, const std::string& height, int64_t token,
+                         int64_t openCard) override {
+    if (firstCall == 1)
+      chainStarts.push_back({row, token, token == CurrentThread, platform::clock().monotonic()});
+    ViewController::positionSatellite(row, firstCall, latitude, longitude, height, token, openCard);
+  }
+  void requestPosition(int64_t row, double seconds,
+                       std::function<void(const platform::js::ScriptResult&)> completion) override {
+    if (!fakePositions) {
+      ViewController::requestPosition(row, seconds, std::move(completion));
+      return;
+    }
+    ++positionRequests;
+    const double longitude = 0.1 * static_cast<double>(row) + seconds / 6000.0;
+    const std::string text =
+        "{\"longitude\":" + std::to_string(longitude) + ",\"latitude\":0.3,\"height\":420.5}";
+    platform::mainQueue().async([completion = std::move(completion), text] {
+      completion(platform::js::ScriptResult::success(text));
+    });
+  }
 };
 
 class MainScreenFixture : public ManualTimeTest {
