@@ -18,9 +18,6 @@ bool ViewController::fetchSatDataByPurpose(const std::string& purposeId, int lis
   return false;
 }
 
-// List screen details: fill and show the list screen's details popup for a satellite.
-void ViewController::showSatelliteDetailsInList(const std::string& satId) {}
-
 // Satellite card: open the card for a satellite, fetching and positioning it when needed.
 void ViewController::showSatellitePopup(const std::string& satId) {}
 void ViewController::MorePopupAction() {}
@@ -61,9 +58,6 @@ void ViewController::ClosePopupAction() {}
 void ViewController::PopupTickerPrevButton() {}
 void ViewController::PopupTickerNextButton() {}
 void ViewController::MultiSelectButtonAction() {}
-void ViewController::pressMultiSelectButton() {
-  if (MultiSelectButton) MultiSelectButton->sendTouchUpInside();
-}
 void ViewController::respondToSwipeGestureWithGesture(ui::SwipeGestureRecognizer& gesture) {}
 
 // Sharing and random satellite: share links and images, pick a random satellite.
@@ -86,9 +80,6 @@ void ViewController::goToGroupFromNews(const std::string& id, int kind) {}
 
 // Render filter: reload for a new render filter.
 void ViewController::applyRenderFilters() {}
-void ViewController::setRenderFilterString(const std::string& value) {
-  renderFilterString = value;
-}
 
 // Camera, imagery and joysticks: flights, the geostationary view, tile layers, joysticks.
 void ViewController::GoToMeAction() {}

@@ -192,3 +192,12 @@ void ViewController::wireActions(ui::Scene& scene) {
   press(NotificationGoToSat, &ViewController::NotificationGoToSatAction);
   pressNamed(kNotificationDismissButton, &ViewController::NotificationDismiss);
 }
+
+// The settings page's setters and presses.
+void ViewController::setRenderFilterString(const std::string& value) {
+  renderFilterString = value;
+}
+
+void ViewController::pressMultiSelectButton() {
+  if (MultiSelectButton) MultiSelectButton->sendTouchUpInside();
+}
