@@ -1,6 +1,8 @@
 // Program entry: options, the single-instance check (a later start hands its link to the running
 // app and exits), launch, the main screen and the scene with the start link, then the main loop
 // until Ctrl-C or --run-for runs out.
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -15,6 +17,39 @@
 #include "platform/files/Files.h"
 #include "platform/system/Console.h"
 #include "platform/ui/Window.h"
+
+// --- Going to the background and back without a window (session work) ---
+// SIGUSR1 sends the app to the background and SIGUSR2 brings it back. The handler only records
+// the last request (lock-free); a check on the main queue posts the notification when the state
+// changes, so repeats post nothing.
+namespace {
+std::atomic<int> gRequestedLifecycle{0};  // 0 none, 1 background, 2 foreground
+static_assert(std::atomic<int>::is_always_lock_free, "the lifecycle flag must be lock-free");
+
+void onLifecycleSignal(int signal) {
+  gRequestedLifecycle.store(signal == SIGUSR1 ? 1 : 2);
+}
+
+uint64_t watchLifecycleSignals() {
+  struct sigaction action {};
+  action.sa_handler = onLifecycleSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGUSR1, &action, nullptr);
+  sigaction(SIGUSR2, &action, nullptr);
+  auto inBackground = std::make_shared<bool>(false);
+  return platform::mainQueue().scheduleRepeating(0.1, [inBackground] {
+    const int requested = gRequestedLifecycle.exchange(0);
+    if (requested == 0 || (requested == 1) == *inBackground) return;
+    *inBackground = requested == 1;
+    platform::console(*inBackground ? "orbelune: in the background"
+                                    : "orbelune: in the foreground");
+    platform::notificationCenter().post(*inBackground ? platform::kDidEnterBackground
+                                                      : platform::kWillEnterForeground);
+  });
+}
+}  // namespace
+// --- end of the session work ---
 
 int main(int argc, char** argv) {
   app::installStopSignalHandlers();
@@ -56,6 +91,11 @@ int main(int argc, char** argv) {
   if (options.link) connection.urlContexts.push_back(*options.link);
   scene.sceneWillConnect(connection);
 
+  // --- Session work: the launch brings the scene to the foreground once, after the main screen
+  // has registered its observers (it absorbs this one); signals stand for the window's state. ---
+  platform::notificationCenter().post(platform::kWillEnterForeground);
+  const uint64_t lifecycleWatch = watchLifecycleSignals();
+
   // Links from later starts arrive through the inbox and go the same way.
   app::LinkListener listener([&scene](const std::string& link) { scene.openURLContexts({link}); });
   if (lock.held()) listener.start(dataDirectory);
@@ -66,6 +106,7 @@ int main(int argc, char** argv) {
   platform::console("orbelune: running");
   platform::mainQueue().runLoop();
   platform::mainQueue().cancelRepeating(stopWatch);
+  platform::mainQueue().cancelRepeating(lifecycleWatch);
   listener.stop();
   // Tasks still queued (screen transitions, waits) hold screens: drop them now, while what they
   // hold can still be taken down, not among the static objects at exit.

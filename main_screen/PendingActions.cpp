@@ -58,19 +58,7 @@ void ViewController::Precedence2ButtonAction() {}
 void ViewController::Precedence3ButtonAction() {}
 void ViewController::Precedence4ButtonAction() {}
 
-// Main menu and session: present the child screens, sign in and out, the unread-chat badge.
-void ViewController::SatListAction() {}
-void ViewController::NewsAction() {}
-void ViewController::LeadersAction() {}
-void ViewController::ContactAction() {}
-void ViewController::RightMainMenuButtonAction() {}
-void ViewController::applyLogin(const std::string& userId, const std::vector<std::string>& checkIds,
-                                const std::vector<std::string>& checkTimes,
-                                const std::vector<std::string>& checkPoints,
-                                const std::string& name, int points) {}
-void ViewController::applyLogout() {}
-void ViewController::setLeaderboardName(const std::string& name) {}
-void ViewController::hideUnreadChatBadge() {}
+// News links to groups: open an origin, category or tag group in the list screen.
 void ViewController::goToGroupFromNews(const std::string& id, int kind) {}
 
 // Camera, imagery and joysticks: flights, the geostationary view, tile layers, joysticks.

@@ -312,14 +312,8 @@ void ViewController::applyLeadersReply(const std::string& data, const std::strin
 }
 
 // Stand-ins: each comes with the work that builds it.
-// Going to the background: stop the chains and take the spheres off the globe.
-void ViewController::willResignActive() {}
-// Coming back: restart every drawn satellite with a fresh run token.
-void ViewController::willEnterForeground() {}
 // The satellites overhead, every 2 s.
 void ViewController::requestNearbySatellites() {}
-// The start-up news bundle: notices, filters, titles, descriptions.
-void ViewController::applyNewsBootstrapReply(const std::string& data, const std::string& error) {}
 // The location pin at `myLat`, `myLong`.
 void ViewController::showLocationPin() {}
 // The AR view's satellite nodes.

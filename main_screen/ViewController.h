@@ -47,6 +47,7 @@
 #include "platform/ar/Scene.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/js/HiddenWebView.h"
+#include "platform/json/Json.h"
 #include "platform/location/LocationManager.h"
 #include "platform/net/UrlSession.h"
 #include "platform/notifications/NotificationCentre.h"
@@ -761,20 +762,52 @@ class ViewController : public ui::ViewController,
   // True when the bytes are valid UTF-8 (how replies are decoded as text).
   static bool isUtf8Text(std::string_view bytes);
 
-  // Stand-ins for later work that the start-up and the chains call (empty until then):
-  // going to the background and coming back.
+  // Operations of other work that the start-up and the chains call. Going to the background and
+  // coming back, and the start-up news bundle's reply (Lifecycle.cpp, NewsBundle.cpp):
   virtual void willResignActive();
   virtual void willEnterForeground();
-  // the nearby-satellite loop (it repeats itself once started).
-  virtual void requestNearbySatellites();
-  // the start-up news bundle's reply.
   virtual void applyNewsBootstrapReply(const std::string& data, const std::string& error);
+  // Stand-ins (empty until their work comes): the nearby-satellite loop (it repeats itself once
+  // started).
+  virtual void requestNearbySatellites();
   // the location pin at `myLat`, `myLong`.
   virtual void showLocationPin();
   // the AR view: rebuild the satellite nodes of one row (-1: the whole scene, all rows).
   virtual void buildArSatelliteNodes(int64_t row);
   // the AR view: make the row's node and put it in place of the one held in `nodes`.
   virtual void replaceArSatelliteNode(int64_t row);
+
+  // ---------------------------------------------------------------------------------------------
+  // Session, main menu, going to the background and back, start-up news bundle
+  // (SessionLogin.cpp, SessionMenu.cpp, Lifecycle.cpp, NewsBundle.cpp; the session's operations,
+  // the menu actions, willResignActive, willEnterForeground and applyNewsBootstrapReply are
+  // declared with the other groups above)
+  // ---------------------------------------------------------------------------------------------
+  // Gives the header gradients the bounds of their host views (after a layout change).
+  void viewDidLayoutSubviews();
+  // Stores the bundle in this screen and the child screens (main queue). The title ladder and
+  // the description and tag lists are replaced, never appended to; a notice whose id is not
+  // empty, not "-1" and not the stored one is saved to "LastNotification.txt" and then shown.
+  void applyNewsBundle(const json::Reader& bundle);
+  // Fills and shows the in-app notice from notificationCache (stand-in until the popup work).
+  virtual void fillNotificationPopup();
+
+  static constexpr const char* kLastNotificationFile = "LastNotification.txt";
+  static constexpr double kRightMenuOpenHeight = 82;
+  static constexpr double kRightMenuAnimation = 0.2;
+  static constexpr double kBadgeFade = 0.4;
+  static constexpr double kLoadingBarFadeIn = 0.7;
+
+ private:
+  // Runs `work` now on the main thread, else on the main queue while this screen lives.
+  void writeOnMainQueue(std::function<void(ViewController&)> work);
+  // The tutorial's leaderboard step, run when the leaderboard opens during the tour.
+  void tutorialLeaderboardStep();
+  // Schedules the first positioning of a row after `delay` seconds with the run token now.
+  void scheduleChainRestart(int64_t row, double delay);
+
+ public:
+  // ----- end of the session, menu, lifecycle and news bundle block -----
 
  protected:
   void bindOutlets(ui::Scene& scene) override;

@@ -189,7 +189,11 @@ TEST_F(EntryPointsTest, ALinkDismissesAPresentedChildScreenFirst) {
     advance(1);
     ASSERT_EQ(vc->presentedViewController(), child);
     vc->openByNorad(norad);
-    EXPECT_EQ(vc->presentedViewController(), nullptr);
+    // A satellite without an orbit opens in the list screen, which the SatList press presents.
+    const std::shared_ptr<ui::ViewController> shown =
+        norad == "11111" ? std::shared_ptr<ui::ViewController>(vc->SatListVC) : nullptr;
+    EXPECT_EQ(vc->presentedViewController(), shown);
+    vc->dismiss(false);
     advance(1);
   }
   EXPECT_EQ(vc->calls, (Calls{"popup 5", "press SatList", "details 7"}));

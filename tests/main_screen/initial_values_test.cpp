@@ -202,6 +202,9 @@ TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
   }
   // Every action runs without touching anything that is not there yet.
   for (const auto& button : buttons) button->sendTouchUpInside();
+  // The menu presents its screens: let the transition end, so no queued step keeps the screen
+  // alive until the process exits.
+  advance(ui::kPresentDuration);
   // An action that outlives its screen does nothing.
   auto orphan = vc->SatList;
   vc.reset();

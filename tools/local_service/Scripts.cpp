@@ -2,6 +2,8 @@
 
 #include "tools/local_service/AccountScripts.h"
 #include "tools/local_service/CatalogueScripts.h"
+#include "tools/local_service/LeaderScripts.h"
+#include "tools/local_service/NewsScripts.h"
 
 namespace localservice {
 
@@ -27,6 +29,8 @@ void registerScripts(LocalService& service) {
   registerPingScript(service);
   registerCatalogueScripts(service);
   registerAccountScripts(service);
+  registerNewsScripts(service);
+  registerLeaderScripts(service);
 }
 
 }  // namespace localservice

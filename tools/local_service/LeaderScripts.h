@@ -1,0 +1,43 @@
+// The global leaderboard of the loopback web service: "appLeaders11-15-2021.php" (form POST
+// "userID", "listMode", optional "searchText") answers a LeaderboardReply text.
+//
+// Promises:
+// - The reply has three sections joined by "|", in the order points, check-ins, distinct
+//   satellites seen; each entry's fields are followed by ">": points entries name, personal
+//   statement, points, user id, rank index; the other two name, personal statement, value,
+//   points, user id, rank index.
+// - The entries are the service's members (ServiceData::members, the ones the account scripts
+//   know). A list is ordered by its value, highest first, ties by the lower user id; the rank
+//   index is the number of members with a larger value (0 for the leader, equal values share it,
+//   as the catch-up's ranks do), also when a search narrows the entries.
+// - Without a search text all three sections are sent. With one (matched against the name,
+//   letter case ignored), only the section of "listMode" (0 points, 1 check-ins, 2 satellites
+//   seen; anything else counts as 0) is sent and the others are "_". A section without entries is
+//   "_" too, so the reply always cuts into three non-empty sections.
+// - Field texts never break the format: ">" and "|" become blanks and an empty text is sent as
+//   one blank, so no field is lost when readers drop empty pieces.
+//
+// Limits: "userID" is not needed to rank and is ignored; at most kLeaderPageSize entries per
+// section.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "tools/local_service/AccountScripts.h"
+#include "tools/local_service/LocalService.h"
+
+namespace localservice {
+
+inline constexpr const char* kLeaderboardScript = "appLeaders11-15-2021.php";
+inline constexpr size_t kLeaderPageSize = 100;
+
+// The reply text for a list mode and a search text ("" for none).
+std::string leaderboardReply(const std::vector<ServiceMember>& members, int listMode,
+                             const std::string& searchText);
+
+// Registers "appLeaders11-15-2021.php".
+void registerLeaderScripts(LocalService& service);
+
+}  // namespace localservice
