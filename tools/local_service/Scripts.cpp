@@ -1,5 +1,8 @@
 #include "tools/local_service/Scripts.h"
 
+#include "tools/local_service/AccountScripts.h"
+#include "tools/local_service/CatalogueScripts.h"
+
 namespace localservice {
 
 void registerPingScript(LocalService& service) {
@@ -22,6 +25,8 @@ void registerPingScript(LocalService& service) {
 
 void registerScripts(LocalService& service) {
   registerPingScript(service);
+  registerCatalogueScripts(service);
+  registerAccountScripts(service);
 }
 
 }  // namespace localservice

@@ -6,10 +6,15 @@
 // change it through LocalService::update().
 #pragma once
 
+#include <vector>
+
+#include "tools/local_service/AccountScripts.h"
+
 namespace localservice {
 
 struct ServiceData {
-  // Empty for now: the scripts registered so far (ping.php) need no data.
+  // Members known to the account scripts.
+  std::vector<ServiceMember> members = sampleMembers();
 };
 
 }  // namespace localservice

@@ -1,12 +1,13 @@
 // The loopback web service as a program (scripts/run starts it before the app):
-// orbelune-local-service [--port N]. Serves on 127.0.0.1 until SIGINT or SIGTERM and prints one
-// line per request (method, script, field names and body size; never field values, which may
-// hold passwords).
+// orbelune-local-service [--port N] [--catalogue-size N]. Serves on 127.0.0.1 until SIGINT or
+// SIGTERM and prints one line per request (method, script, field names and body size; never field
+// values, which may hold passwords).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "tools/local_service/CatalogueScripts.h"
 #include "tools/local_service/LocalService.h"
 #include "tools/local_service/Scripts.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr int kDefaultPort = 8631;
 
 void usage() {
-  std::fprintf(stderr, "usage: orbelune-local-service [--port N]\n");
+  std::fprintf(stderr, "usage: orbelune-local-service [--port N] [--catalogue-size N]\n");
 }
 
 // Control characters from the client become '?', so a request cannot steer the terminal.
@@ -50,6 +51,17 @@ int main(int argc, char** argv) {
         return 2;
       }
       port = static_cast<int>(value);
+    } else if (arg == "--catalogue-size" && i + 1 < argc) {
+      char* end = nullptr;
+      const long long value = std::strtoll(argv[++i], &end, 10);
+      if (*end != '\0' || value < 1 ||
+          value > static_cast<long long>(localservice::kMaxSampleObjects)) {
+        std::fprintf(stderr, "orbelune-local-service: bad catalogue size \"%s\"\n", argv[i]);
+        return 2;
+      }
+      localservice::CatalogueWorldOptions options;
+      options.catalogueSize = static_cast<size_t>(value);
+      localservice::setDefaultCatalogueOptions(options);
     } else {
       usage();
       return 2;

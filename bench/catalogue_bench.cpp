@@ -1,0 +1,62 @@
+// The catalogue load: a 25,000-object catalogue reply (the sample catalogue, every object in
+// orbit or not as generated) read into columns. Reports wall time per load and the heap the
+// loaded catalogue holds beyond the reply text, per row.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <string>
+
+#include "main_screen/CatalogueJsonParser.h"
+#include "platform/json/Json.h"
+#include "tools/local_service/SampleCatalogue.h"
+
+namespace {
+
+constexpr size_t kObjects = 25000;
+constexpr double kEpoch = 1797249600.0;
+
+const std::string& catalogueReply() {
+  static const std::string reply = [] {
+    auto catalogue = localservice::generateCatalogue(kObjects, kEpoch, 7);
+    return localservice::catalogueJson(catalogue, static_cast<int64_t>(kEpoch));
+  }();
+  return reply;
+}
+
+size_t heapInUse() {
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+void BM_CatalogueStreamingParse(benchmark::State& state) {
+  const std::string& reply = catalogueReply();
+  size_t rows = 0;
+  double bytesPerRow = 0;
+  for (auto _ : state) {
+    const size_t before = heapInUse();
+    auto parsed = parseCatalogueJson(reply);
+    if (!parsed) {
+      state.SkipWithError("not a catalogue");
+      break;
+    }
+    rows = parsed->rows.size();
+    bytesPerRow = static_cast<double>(heapInUse() - before) / static_cast<double>(rows);
+    benchmark::DoNotOptimize(parsed);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["reply_MB"] = static_cast<double>(reply.size()) / 1e6;
+  state.counters["heap_B_per_row"] = bytesPerRow;
+}
+BENCHMARK(BM_CatalogueStreamingParse)->Unit(benchmark::kMillisecond);
+
+// The document reader on the same reply, for comparison.
+void BM_CatalogueDocumentParse(benchmark::State& state) {
+  const std::string& reply = catalogueReply();
+  for (auto _ : state) {
+    json::Reader doc = json::Reader::parse(reply);
+    benchmark::DoNotOptimize(doc["satellites"].size());
+  }
+}
+BENCHMARK(BM_CatalogueDocumentParse)->Unit(benchmark::kMillisecond);
+
+}  // namespace

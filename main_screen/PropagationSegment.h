@@ -1,0 +1,51 @@
+// The arithmetic of one propagation segment, apart from the chain that runs it: how long the
+// first segment of a row lasts, how the way between two positions is cut into 16 steps, and how
+// a position's texts become a sphere on the globe.
+//
+// Promises:
+// - firstSegmentSeconds() spreads the first segment ends of a catalogue from 60 s (row 0) to
+//   120 - satRenderTime s (last row); one row (or fewer) gives 60 s.
+// - interpolateSegment() gives 17 points: the start, 15 points on the great circle at k/16 of the
+//   way (by four passes of great-circle midpoints, the same arithmetic as midpointLatitude and
+//   midpointLongitude, so the texts are those functions' texts), and the end. Heights of the
+//   inner points are linear in k (shortest decimal text) when both end heights are numbers, and
+//   empty otherwise.
+// - sphereAt() reads the texts as 32-bit numbers, converts radians to degrees as value * 180 /
+//   3.1415 and the km height to Earth radii as km / 6371; nothing for a text that is not a
+//   finite number.
+//
+// Limits: plain functions; the chain decides what a "null" end means before interpolating.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/globe/Shapes.h"
+
+inline constexpr double kSegmentSeconds = 60.0;
+inline constexpr int kInterpolationSteps = 16;
+
+// One position as the chains and `posList` keep it: texts, latitude first (radians, radians, km).
+struct PositionPoint {
+  std::string latitude;
+  std::string longitude;
+  std::string height;
+  bool operator==(const PositionPoint&) const = default;
+};
+
+// 60 + row / (rows - 1) * (60 - satRenderTime) seconds; 60 when rows is 1 or less.
+double firstSegmentSeconds(long row, long rows, double satRenderTime);
+
+// The 17 points from start to end (see above).
+std::vector<PositionPoint> interpolateSegment(const PositionPoint& start, const PositionPoint& end);
+
+// The text as a finite 32-bit number, or nothing.
+std::optional<float> positionNumber(const std::string& text);
+
+// True when all three texts are finite numbers.
+bool isNumericPosition(const PositionPoint& point);
+
+// A satellite sphere at the point: centre in degrees, height in Earth radii, selectable.
+std::optional<globe::Sphere> sphereAt(const PositionPoint& point, double radius,
+                                      const globe::Color& color, long row);

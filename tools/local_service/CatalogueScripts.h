@@ -1,0 +1,79 @@
+// The loopback service's catalogue scripts: the catalogue, its categories and validation, and the
+// on-demand fetches by purpose, origin, designator, NORAD number and id list (with events).
+//
+// Promises:
+// - registerCatalogueScripts() serves a sample catalogue (default 2,000 objects) and its events,
+//   generated for the app clock's time at registration, and answers the eight scripts from them in
+//   the reply forms the app reads; the selection rules are written at the top of
+//   CatalogueScripts.cpp.
+// - The world it returns is read and changed only under the service's lock: change it inside
+//   LocalService::update().
+//
+// Limits: the catalogue never changes by itself; a test "rebuilds" it by moving cacheCreatedTime.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tools/local_service/LocalService.h"
+#include "tools/local_service/SampleCatalogue.h"
+
+namespace localservice {
+
+inline constexpr size_t kDefaultCatalogueSize = 2000;
+
+struct CatalogueWorldOptions {
+  size_t catalogueSize = kDefaultCatalogueSize;
+  uint64_t seed = 20231119;
+};
+
+// What the catalogue scripts answer from: generated on first use, for the app clock's time at
+// registration, so services that never serve a catalogue pay nothing.
+struct CatalogueWorld {
+  SampleCatalogue catalogue;
+  std::vector<nlohmann::json> events;
+  // Unix seconds when the service "built" its catalogue (sent as "cacheCreatedTime").
+  int64_t cacheCreatedTime = 0;
+
+  // Generates the data when not done yet; returns this world.
+  CatalogueWorld& ready();
+
+  CatalogueWorldOptions options;
+  double epochUnix = 0;
+  bool built = false;
+};
+
+// The options registerCatalogueScripts(service) uses (the program's --catalogue-size).
+void setDefaultCatalogueOptions(const CatalogueWorldOptions& options);
+CatalogueWorldOptions defaultCatalogueOptions();
+
+// Builds a world for now on the app clock and registers the eight scripts on it.
+std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service,
+                                                         const CatalogueWorldOptions& options);
+std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service);
+
+// The fields of a catalogue request the service honours.
+struct CatalogueSelection {
+  bool showByDefault = false;                  // render filter flag not "0"
+  std::vector<std::string> purposeExceptions;  // render filter pieces without "-"
+  std::vector<std::string> originExceptions;   // render filter pieces after "-"
+  std::vector<std::string> favourites;         // "favString" ids
+  std::vector<std::string> colouredIds;        // satellite ids of kind-2 rules in "myColors"
+  bool upcomingReentry = false, upcomingConjunction = false;
+  bool activeRadio = false, inactiveRadio = false;
+  bool leo = false, meo = false, geo = false, eeo = false;
+  int64_t lessThanDaysOld = 0;
+};
+
+// Reads a catalogue request body (missing fields count as empty, false or 0).
+CatalogueSelection selectionFromRequest(const nlohmann::json& body);
+
+// Whether the catalogue reply for `selection` holds the satellite.
+bool catalogueIncludes(const SampleSatellite& sat, const CatalogueSelection& selection,
+                       const CatalogueWorld& world, double nowUnix);
+
+}  // namespace localservice
