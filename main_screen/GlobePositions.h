@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "satellite_list/SatListViewController.h"
+
 namespace globefx {
 
 // Radians to degrees as the camera and the satellites' spheres convert them (not pi).
@@ -41,6 +43,15 @@ inline bool hasPosition(const std::array<std::string, 3>& position) {
 inline bool hasFullPosition(const std::array<std::string, 3>& position) {
   return hasPosition(position) && numberText(position[1]).has_value() &&
          numberText(position[2]).has_value();
+}
+
+// The list screen's copy of the observer takes the main screen's single-precision values.
+// It goes through a call that takes floats: g++ 12.2 at -O2 otherwise widens the unrounded double
+// when a float just made from a double is copied into a double in the same function.
+[[gnu::noinline]] inline void copyObserver(SatListViewController& list, float latitude,
+                                           float longitude) {
+  list.myLat = latitude;
+  list.myLong = longitude;
 }
 
 }  // namespace globefx

@@ -57,8 +57,7 @@ void ViewController::onGlobeTapped(double longitude, double latitude) {
     if (ManualLocationConfirm) ui::animate(0.2, [&] { ManualLocationConfirm->setAlpha(1); });
     myLat = static_cast<float>(latitude * 180.0 / kTapPi);
     myLong = static_cast<float>(longitude * 180.0 / kTapPi);
-    SatListVC->myLat = myLat;
-    SatListVC->myLong = myLong;
+    globefx::copyObserver(*SatListVC, myLat, myLong);
     if (ManualLocationPositionLabel)
       ManualLocationPositionLabel->setText("LATITUDE: " + threeDecimals(myLat) +
                                            "\nLONGITUDE: " + threeDecimals(myLong));

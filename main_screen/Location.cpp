@@ -8,6 +8,7 @@
 
 #include "app/Storage.h"
 #include "common/ViewHelpers.h"
+#include "main_screen/GlobePositions.h"
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
@@ -65,8 +66,7 @@ void ViewController::applyLocationUpdate() {
   if (!AddingManualLocation && !ManualLocationEnabled) {
     myLat = latitude;
     myLong = longitude;
-    SatListVC->myLat = myLat;
-    SatListVC->myLong = myLong;
+    globefx::copyObserver(*SatListVC, myLat, myLong);
     saveLocationFile();
     if (!FirstLocationReceived && theViewC)
       theViewC->flyTo(myLong, myLat, 1.2, theViewC->camera().heading, 1.0);
@@ -122,8 +122,7 @@ void ViewController::CloseManualLocationButton() {
 void ViewController::cancelManualLocation() {
   myLat = myLatBackup;
   myLong = myLonBackup;
-  SatListVC->myLat = myLat;
-  SatListVC->myLong = myLong;
+  globefx::copyObserver(*SatListVC, myLat, myLong);
   showLocationPin();
   AddingManualLocation = false;
   fadeOutAndHide(ManualLocationPopup);

@@ -645,8 +645,9 @@ class ViewController : public ui::ViewController,
   void drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_t step, int cardFlag);
   // Evaluates tle2geo for a track point in the hidden web view; the completion runs on the main
   // queue (a failure when there is no web view). Virtual so a test can answer by itself.
-  virtual void evaluateTrackPoint(const std::string& tle, int64_t seconds,
-                                  std::function<void(const platform::js::ScriptResult&)> completion);
+  virtual void evaluateTrackPoint(
+      const std::string& tle, int64_t seconds,
+      std::function<void(const platform::js::ScriptResult&)> completion);
 
   // Camera flights, the blinking highlight and the pin (CameraFlights.cpp, CameraHighlight.cpp,
   // CameraPin.cpp).
@@ -709,7 +710,8 @@ class ViewController : public ui::ViewController,
 
  private:
   struct TrackRun;
-  void applyFirstOrbitPoint(std::shared_ptr<TrackRun> run, const platform::js::ScriptResult& result);
+  void applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
+                            const platform::js::ScriptResult& result);
   void requestOrbitPoint(std::shared_ptr<TrackRun> run);
   void applyOrbitPoint(std::shared_ptr<TrackRun> run, const platform::js::ScriptResult& result);
   void blinkHighlight(int64_t row, int64_t count, globe::Sphere sphere, globe::Handle handle,
