@@ -1,12 +1,12 @@
 // Time per `tle2geo` call in the script engine: the hidden web view called by value
 // (callFunction, the TLE handed over as a string value) against evaluating the call's source text,
 // and the same two paths synchronously in a fresh context (the engine alone, no thread hand-off).
+// Every call has seconds of its own (60.0, 60.25, 60.5, ...), as the chains' calls do, so no two
+// call texts are alike and the engine's cache of compiled source cannot answer for the parser.
 // The web-view figures are per batch of 1000 calls (real time, with the main queue draining the
 // completions), plus the CPU time per call of the main thread and of the rest of the process (the
-// engine thread and JavaScriptCore's helper threads). The fresh-context figures count the CPU time
-// of the whole process too.
+// engine thread and JavaScriptCore's helper threads).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <time.h>
 
 #include <cstdlib>
@@ -25,6 +25,8 @@ using platform::js::FreshContext;
 using platform::js::HiddenWebView;
 using platform::js::ScriptResult;
 
+constexpr double kEpoch = 1797249600.0;
+
 const std::vector<std::string>& elementSets() {
   static const std::vector<std::string> sets = {
       "1 25544U 98067A   26347.91667824  .00012000  00000+0  21000-3 0  9993\r\n"
@@ -37,6 +39,18 @@ const std::vector<std::string>& elementSets() {
       "2 40296  62.8000 280.1234 6900000 269.5000  15.0000  2.00612345 15003",
   };
   return sets;
+}
+
+// The n-th call: an element set and seconds of its own.
+struct Call {
+  const std::string& tle;
+  double seconds;
+};
+Call nthCall(uint64_t n) {
+  return {elementSets()[n % elementSets().size()], 60.0 + 0.25 * static_cast<double>(n % 400000)};
+}
+std::string callText(const Call& call) {
+  return *platform::js::tle2geoCallText(call.tle, platform::js::doubleText(call.seconds));
 }
 
 double threadCpuSeconds() {
@@ -60,15 +74,12 @@ std::string scriptOrExit(bool full) {
 constexpr int kBatch = 1000;
 
 void webView(benchmark::State& state, bool byValue) {
-  platform::useManualClock(1797249600.0);
+  platform::useManualClock(kEpoch);
   HiddenWebView view;
   view.load(scriptOrExit(true));
-  const auto& sets = elementSets();
-  std::vector<std::string> calls;
-  for (const auto& tle : sets)
-    calls.push_back(*platform::js::tle2geoCallText(tle, platform::js::doubleText(60.0)));
+  uint64_t n = 0;
   size_t failures = 0;
-  double mainCpu = 0, processCpu = 0;
+  double mainCpu = 0, otherCpu = 0;
   for (auto _ : state) {
     const double main0 = threadCpuSeconds(), process0 = processCpuSeconds();
     int done = 0;
@@ -76,40 +87,50 @@ void webView(benchmark::State& state, bool byValue) {
       if (!result.ok) ++failures;
       ++done;
     };
-    for (int i = 0; i < kBatch; ++i) {
+    for (int i = 0; i < kBatch; ++i, ++n) {
+      const Call call = nthCall(n);
       if (byValue)
-        view.callFunction("tle2geo", {sets[i % sets.size()], 60.0}, completion);
+        view.callFunction("tle2geo", {call.tle, call.seconds}, completion);
       else
-        view.evaluate(calls[i % calls.size()], completion);
+        view.evaluate(callText(call), completion);
     }
     platform::mainQueue().waitUntil([&] { return done == kBatch; }, 120.0);
     const double mainUsed = threadCpuSeconds() - main0;
     mainCpu += mainUsed;
-    processCpu += processCpuSeconds() - process0 - mainUsed;
+    otherCpu += processCpuSeconds() - process0 - mainUsed;
   }
-  const double calls_ = static_cast<double>(state.iterations()) * kBatch;
-  state.SetItemsProcessed(static_cast<int64_t>(calls_));
-  state.counters["main_cpu_us_per_call"] = mainCpu / calls_ * 1e6;
-  state.counters["engine_cpu_us_per_call"] = processCpu / calls_ * 1e6;
+  const double calls = static_cast<double>(state.iterations()) * kBatch;
+  state.SetItemsProcessed(static_cast<int64_t>(calls));
+  state.counters["main_cpu_us_per_call"] = mainCpu / calls * 1e6;
+  state.counters["engine_cpu_us_per_call"] = otherCpu / calls * 1e6;
   state.counters["failures"] = static_cast<double>(failures);
 }
 
-void freshContext(benchmark::State& state, bool byValue) {
-  platform::useManualClock(1797249600.0);
+// Both paths in alternating rounds of one fresh context, so that a busy machine slows them alike:
+// the calling thread's CPU time per call for each.
+void freshContext(benchmark::State& state) {
+  platform::useManualClock(kEpoch);
   FreshContext context;
   context.evaluate(scriptOrExit(false));
-  const auto& sets = elementSets();
-  std::vector<std::string> calls;
-  for (const auto& tle : sets)
-    calls.push_back(*platform::js::tle2geoCallText(tle, platform::js::doubleText(60.0)));
-  size_t i = 0;
+  uint64_t n = 0;
+  double byValue = 0, byText = 0;
+  const int kRound = 200;
   for (auto _ : state) {
-    std::string text = byValue ? context.callFunction("tle2geo", {sets[i % sets.size()], 60.0})
-                               : context.evaluate(calls[i % calls.size()]);
-    benchmark::DoNotOptimize(text);
-    ++i;
+    const double t0 = threadCpuSeconds();
+    for (int i = 0; i < kRound; ++i, ++n) {
+      const Call call = nthCall(n);
+      benchmark::DoNotOptimize(context.callFunction("tle2geo", {call.tle, call.seconds}));
+    }
+    const double t1 = threadCpuSeconds();
+    for (int i = 0; i < kRound; ++i, ++n)
+      benchmark::DoNotOptimize(context.evaluate(callText(nthCall(n))));
+    const double t2 = threadCpuSeconds();
+    byValue += t1 - t0;
+    byText += t2 - t1;
   }
-  state.SetItemsProcessed(state.iterations());
+  const double calls = static_cast<double>(state.iterations()) * kRound;
+  state.counters["value_us_per_call"] = byValue / calls * 1e6;
+  state.counters["text_us_per_call"] = byText / calls * 1e6;
 }
 
 void BM_WebViewTle2geoByValue(benchmark::State& state) {
@@ -118,15 +139,12 @@ void BM_WebViewTle2geoByValue(benchmark::State& state) {
 void BM_WebViewTle2geoByCallText(benchmark::State& state) {
   webView(state, false);
 }
-void BM_FreshContextTle2geoByValue(benchmark::State& state) {
-  freshContext(state, true);
-}
-void BM_FreshContextTle2geoByCallText(benchmark::State& state) {
-  freshContext(state, false);
+void BM_FreshContextTle2geoValueAgainstText(benchmark::State& state) {
+  freshContext(state);
 }
 
 void BM_FreshContextCreateAndLoadShortCopy(benchmark::State& state) {
-  platform::useManualClock(1797249600.0);
+  platform::useManualClock(kEpoch);
   const std::string script = scriptOrExit(false);
   for (auto _ : state) {
     FreshContext context;
@@ -138,12 +156,5 @@ void BM_FreshContextCreateAndLoadShortCopy(benchmark::State& state) {
 
 BENCHMARK(BM_WebViewTle2geoByValue)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WebViewTle2geoByCallText)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FreshContextTle2geoByValue)
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(2.0);
-BENCHMARK(BM_FreshContextTle2geoByCallText)
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_FreshContextTle2geoValueAgainstText)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_FreshContextCreateAndLoadShortCopy)->Unit(benchmark::kMillisecond);

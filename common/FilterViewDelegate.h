@@ -3,7 +3,7 @@
 // calls nothing when none is set; both calls come on the main queue.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "platform/json/Json.h"
 
 class FilterViewDelegate {
  public:
@@ -12,5 +12,5 @@ class FilterViewDelegate {
   // Called after a reset, once the popup is closing.
   virtual void filterViewDidReset() = 0;
   // Called on apply before the popup closes; the argument is always an empty JSON object.
-  virtual void filterViewDidApply(const nlohmann::json& unused) = 0;
+  virtual void filterViewDidApply(const json::Document& unused) = 0;
 };

@@ -1,9 +1,10 @@
 #include "common/Geometry.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
+
+#include "platform/json/Json.h"
 
 double distanceBetween(double latitude1, double longitude1, double latitude2, double longitude2,
                        std::string_view unit) {
@@ -19,21 +20,11 @@ double distanceBetween(double latitude1, double longitude1, double latitude2, do
   return miles;
 }
 
-double doubleFromText(std::string_view text) {
-  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-  double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return 0;
-  return value;
-}
-
-std::string shortestText(double value) {
-  char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return error == std::errc() ? std::string(buffer, end) : std::string("0");
-}
-
 namespace {
+
+double numberOrZero(std::string_view text) {
+  return json::parseNumber(text).value_or(0.0);
+}
 
 struct Midpoint {
   double latitude;
@@ -42,8 +33,8 @@ struct Midpoint {
 
 Midpoint midpoint(std::string_view latitude1, std::string_view longitude1,
                   std::string_view latitude2, std::string_view longitude2) {
-  const double lat1 = doubleFromText(latitude1), lon1 = doubleFromText(longitude1);
-  const double lat2 = doubleFromText(latitude2), lon2 = doubleFromText(longitude2);
+  const double lat1 = numberOrZero(latitude1), lon1 = numberOrZero(longitude1);
+  const double lat2 = numberOrZero(latitude2), lon2 = numberOrZero(longitude2);
   const double dLon = lon2 - lon1;
   const double bx = std::cos(lat2) * std::cos(dLon);
   const double by = std::cos(lat2) * std::sin(dLon);
@@ -58,12 +49,12 @@ Midpoint midpoint(std::string_view latitude1, std::string_view longitude1,
 
 std::string midpointLatitude(std::string_view latitude1, std::string_view longitude1,
                              std::string_view latitude2, std::string_view longitude2) {
-  return shortestText(midpoint(latitude1, longitude1, latitude2, longitude2).latitude);
+  return json::formatDouble(midpoint(latitude1, longitude1, latitude2, longitude2).latitude);
 }
 
 std::string midpointLongitude(std::string_view latitude1, std::string_view longitude1,
                               std::string_view latitude2, std::string_view longitude2) {
-  return shortestText(midpoint(latitude1, longitude1, latitude2, longitude2).longitude);
+  return json::formatDouble(midpoint(latitude1, longitude1, latitude2, longitude2).longitude);
 }
 
 std::array<double, 4> lookVector(double observerLatitude, double observerLongitude,

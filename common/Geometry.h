@@ -6,8 +6,8 @@
 //   identical points give 0, never NaN. Unit "K" gives km, "N" nautical miles, anything else
 //   statute miles.
 // - The midpoint functions read their arguments as decimal texts of radians (a text that is not
-//   a number counts as 0) and give the shortest decimal text of the result; the longitude is
-//   not brought back into [-pi, pi].
+//   a number counts as 0) and give the result as the app writes doubles (the shortest digits
+//   that read back as the same double); the longitude is not brought back into [-pi, pi].
 // - `lookVector` gives east, up and south of the observer-to-satellite vector as metres divided
 //   by the range in km (1000 times the unit direction), then the range in km; the observer on a
 //   sphere of radius 6371000 m, the satellite 1000 x height metres above it.
@@ -30,8 +30,3 @@ std::string midpointLongitude(std::string_view latitude1, std::string_view longi
 std::array<double, 4> lookVector(double observerLatitude, double observerLongitude,
                                  double satelliteLatitude, double satelliteLongitude,
                                  double satelliteHeightKm);
-
-// The text read as a double the way the midpoints read it: the whole text or 0.
-double doubleFromText(std::string_view text);
-// The shortest decimal text that reads back as the same double.
-std::string shortestText(double value);

@@ -4,16 +4,18 @@
 // - `ColorRule` is one colour-rule slot: kind (0 origin, 1 category, 2 satellite, -1 empty),
 //   the id it matches and the big flag; an empty slot is [-1, -1, -1].
 // - `RgbColor` is a palette colour with components from 0 to 1.
-// - `CdmEvent` is one conjunction or decay event as the web service sends it (a JSON object).
+// - `CdmEvent` is one conjunction or decay event as the web service sends it (a JSON object, in
+//   the order of the reply).
 // - The default rules and palette are the ones both screens start with.
 //
 // Limits: plain values, no validation; callers keep the 11-slot shape.
 #pragma once
 
 #include <array>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "platform/json/Json.h"
 
 inline constexpr int kColorSlotCount = 11;
 
@@ -31,7 +33,7 @@ struct RgbColor {
   bool operator==(const RgbColor&) const = default;
 };
 
-using CdmEvent = nlohmann::json;
+using CdmEvent = json::Document;
 
 // The 11 rules every screen starts with, in slot order.
 std::vector<ColorRule> defaultColorRules();

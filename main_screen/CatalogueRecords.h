@@ -68,3 +68,6 @@ struct CategoryTables {
 
 // The purpose and origin tables of a `CategoriesText`, or nothing when it holds no usable tables.
 std::optional<CategoryTables> parseCategoriesText(std::string_view text);
+
+// Whether the bytes are well-formed UTF-8 (what a reply must be to be read as text).
+bool isUtf8Text(std::string_view text);

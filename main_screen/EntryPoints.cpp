@@ -162,6 +162,10 @@ void ViewController::didReceiveResponse(const std::string& identifier,
   openNotifiedSatellite(identifier);
 }
 
+void ViewController::showSatelliteDetailsInList(const std::string& satId) {
+  if (SatListVC) SatListVC->showSatelliteDetails(satId);
+}
+
 bool ViewController::dismissPresentedChildScreen() {
   if (!presentedViewController()) return false;
   dismiss(true);

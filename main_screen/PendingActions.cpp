@@ -2,25 +2,6 @@
 // They exist now so the scene's controls, the child screens and the entry points can reach them.
 #include "main_screen/ViewController.h"
 
-// On-demand fetches: ask the web service for satellites and events the catalogue lacks, append
-// them and raise the waiting screen's flag.
-void ViewController::fetchSatDataByNorad(const std::string& norad, bool forList) {}
-bool ViewController::fetchSatDataByIntldes(const std::string& designator, bool forList) {
-  return false;
-}
-std::string ViewController::fetchSatDataByIds(const std::vector<std::string>& ids, int listWaits) {
-  return "";
-}
-bool ViewController::fetchSatDataByCountry(const std::string& countryId, int listWaits) {
-  return false;
-}
-bool ViewController::fetchSatDataByPurpose(const std::string& purposeId, int listWaits) {
-  return false;
-}
-
-// List screen details: fill and show the list screen's details popup for a satellite.
-void ViewController::showSatelliteDetailsInList(const std::string& satId) {}
-
 // Satellite card: open the card for a satellite, fetching and positioning it when needed.
 void ViewController::showSatellitePopup(const std::string& satId) {}
 void ViewController::MorePopupAction() {}
@@ -61,9 +42,6 @@ void ViewController::ClosePopupAction() {}
 void ViewController::PopupTickerPrevButton() {}
 void ViewController::PopupTickerNextButton() {}
 void ViewController::MultiSelectButtonAction() {}
-void ViewController::pressMultiSelectButton() {
-  if (MultiSelectButton) MultiSelectButton->sendTouchUpInside();
-}
 void ViewController::respondToSwipeGestureWithGesture(ui::SwipeGestureRecognizer& gesture) {}
 
 // Sharing and random satellite: share links and images, pick a random satellite.
@@ -71,8 +49,7 @@ void ViewController::LocalSearchAction() {}
 void ViewController::PopupShare() {}
 void ViewController::CdmPopupShare() {}
 
-// Event cache and event card: merge events, show an event and its report versions.
-void ViewController::mergeConjunctionEvents(const std::vector<CdmEvent>& events) {}
+// Event card: show an event and its report versions.
 void ViewController::setEventMainPrecedence(const std::string& eventId, int level, bool redraw) {}
 void ViewController::cdmClosePopup() {}
 void ViewController::ObserveCDMButtonAction() {}
@@ -96,12 +73,8 @@ void ViewController::setLeaderboardName(const std::string& name) {}
 void ViewController::hideUnreadChatBadge() {}
 void ViewController::goToGroupFromNews(const std::string& id, int kind) {}
 
-// Colour rules and render filter: restyle the spheres, reload for a new render filter.
+// Colour rules: restyle the spheres.
 void ViewController::saveColorPrefs(const std::vector<ColorRule>& rules) {}
-void ViewController::applyRenderFilters() {}
-void ViewController::setRenderFilterString(const std::string& value) {
-  renderFilterString = value;
-}
 
 // AR sky view: enter and leave it, pick what was tapped in it.
 void ViewController::StartARAction() {}

@@ -208,3 +208,12 @@ void ViewController::viewDidLoad() {
     isCentreDelegate_ = true;
   }
 }
+
+// The settings page's setters and presses.
+void ViewController::setRenderFilterString(const std::string& value) {
+  renderFilterString = value;
+}
+
+void ViewController::pressMultiSelectButton() {
+  if (MultiSelectButton) MultiSelectButton->sendTouchUpInside();
+}

@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "account/SupPageViewController.h"
@@ -40,11 +41,14 @@
 #include "common/SharedTypes.h"
 #include "common/SupPageDelegate.h"
 #include "main_screen/ArConfiguration.h"
+#include "main_screen/CatalogueJsonParser.h"
+#include "main_screen/CatalogueRecords.h"
 #include "news/NewsViewController.h"
 #include "platform/ar/Scene.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/js/HiddenWebView.h"
 #include "platform/location/LocationManager.h"
+#include "platform/net/UrlSession.h"
 #include "platform/notifications/NotificationCentre.h"
 #include "platform/ui/UIKit.h"
 #include "satellite_list/SatListViewController.h"
@@ -637,6 +641,64 @@ class ViewController : public ui::ViewController,
   void NotificationDismiss();
 
   // =============================================================================================
+  // Catalogue work: load, day cache, requests and watchers, on-demand fetches, event cache and
+  // render filter (CatalogueLoad.cpp, CatalogueRequests.cpp, OnDemandFetch.cpp, EventCache.cpp,
+  // RenderFilter.cpp)
+  // =============================================================================================
+  // Per row: 1 when the row's TLE passed the intake check. A row whose TLE failed is listed but
+  // never propagated: its first position counts as failed ("null").
+  std::vector<uint8_t> satTLEUsable;
+  // Ids that fetchSatDataByIds asked for since the last catalogue request and the service did not
+  // send (or, for an event, not with its satellites): they are not asked for again.
+  std::vector<std::string> satUnknownIdKey;
+  // Catalogue requests made; the replies of an older request are dropped.
+  int64_t catalogueRequestCounter = 0;
+
+  // Rebuilds the catalogue from a catalogue reply; false, with nothing changed, when the text is
+  // not a catalogue (not JSON, or no "satellites" array).
+  bool loadCatalogue(const std::string& text);
+  // Appends the records of a SatelliteRecordText whose satID is not a row yet; the rows added.
+  size_t appendSatelliteRecords(const std::string& text);
+  // Rebuilds the category tables; false, with the tables kept, when the text holds none.
+  bool applyCategories(const std::string& text);
+
+  // Start-up: the stored catalogue and categories when less than a day old (then validated), else
+  // the web service.
+  void applyDayCacheRule();
+  // Asks the web service for a new catalogue and new categories.
+  void requestCatalogue();
+  // Asks the web service whether the stored catalogue is still valid; "0" requests a new one.
+  void validateCatalogueCache();
+  // Starts the network watcher (replacing the one running, with its own count of polls).
+  void watchNetworkState();
+  void watchLoadingBar();
+
+  // The start (firstCall 1) or next segment of a row's propagation chain. Stand-in here (does
+  // nothing); the propagation work fills it.
+  virtual void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
+                                 const std::string& longitude, const std::string& height,
+                                 int64_t token, int64_t openCard);
+
+  // How an on-demand fetch ended: `ok` false when no usable reply came (transport error, status
+  // not 200, unreadable body); `missing` what was asked for and is still not in the catalogue.
+  struct FetchResult {
+    bool ok = false;
+    std::vector<std::string> missing;
+  };
+  using FetchCompletion = std::function<void(const FetchResult&)>;
+  // On-demand fetches with a completion of their own. It runs exactly once on the main queue when
+  // the request has ended (after the reply is applied and the screen's flag raised, also on
+  // failure), never when nothing was sent (false or ""). The SatDelegate forms pass none.
+  bool fetchSatDataByPurpose(const std::string& purposeId, bool forList, FetchCompletion done);
+  bool fetchSatDataByCountry(const std::string& countryId, bool forList, FetchCompletion done);
+  bool fetchSatDataByIntldes(const std::string& designator, bool forList, FetchCompletion done);
+  // False when the number is not 1 to 9 digits: nothing is sent and the flag is raised at once.
+  bool fetchSatDataByNorad(const std::string& norad, bool forList, FetchCompletion done);
+  std::string fetchSatDataByIds(const std::vector<std::string>& ids, bool forList,
+                                FetchCompletion done);
+  // ============================================================================= end of catalogue
+
+  // =============================================================================================
   // Globe effects (own block): orbit tracks, camera flights, the selection highlight and the
   // location pin, taps and selection, joysticks, imagery layers, device and manual location.
   // Rows whose position texts are "0" or "null" are never picked, flown to or highlighted.
@@ -752,4 +814,38 @@ class ViewController : public ui::ViewController,
 
   // Set once this screen made itself the notification centre's delegate.
   bool isCentreDelegate_ = false;
+
+  // =============================================================================================
+  // Catalogue work (private)
+  // =============================================================================================
+  // Replaces every row by the given ones and schedules the first positions.
+  void applyCatalogueRows(CatalogueRows&& rows);
+  // Appends the rows whose satID is new; the rows added.
+  size_t appendRows(CatalogueRows&& rows);
+  // Closes the card and the list screen's details, which hold row indexes, before a reload.
+  void closeRowHoldersBeforeReload();
+  // The first position of a row as a load schedules it, with the token taken then.
+  void startFirstPosition(int64_t row, int64_t token);
+  // Completions of the catalogue and categories requests, on the main queue.
+  void saveCatalogueReply(int64_t request, const std::string& filter, const net::Response& reply,
+                          std::optional<ParsedCatalogue> parsed);
+  void saveCategoriesReply(const net::Response& reply);
+  void watchNetworkStateStep(int64_t watch);
+  // The row of a satellite id, -1 when none (an index kept up to date with the rows).
+  int64_t rowOfSatId(const std::string& id);
+  // Whether a cached event and every satellite it needs are in the catalogue.
+  bool eventIsComplete(const CdmEvent& event);
+  // The entries of an id list still missing (the fetch-by-ids rule).
+  std::vector<std::string> missingIdEntries(const std::vector<std::string>& ids);
+  void raiseSatDataFlag(bool forList);
+  void lowerSatDataFlag(bool forList);
+  // Sends a form POST whose text reply is records to append; on success `value` joins `keys`.
+  using KeyList = std::vector<std::string> ViewController::*;
+  void fetchRecords(const std::string& script, const std::string& field, const std::string& value,
+                    KeyList keys, bool forList, FetchCompletion done);
+
+  std::unordered_map<std::string, int64_t> rowBySatId_;
+  size_t indexedRows_ = 0;
+  int64_t networkWatch_ = 0;
+  // ============================================================================= end of catalogue
 };

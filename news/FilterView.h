@@ -7,19 +7,19 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "common/FilterViewDelegate.h"
+#include "platform/json/Json.h"
 #include "platform/ui/ViewController.h"
 
 class FilterView : public ui::ViewController {
  public:
   // The live filter object (a JSON object from filter id to value).
-  nlohmann::json filterObject = nlohmann::json::object();
+  json::Document filterObject = json::Document::object();
   // The host's default filter object, restored by a reset.
-  nlohmann::json defaultFilterObject = nlohmann::json::object();
+  json::Document defaultFilterObject = json::Document::object();
   // The table of filter pages, from the start-up news bundle.
-  nlohmann::json FilterObjectsCache = nlohmann::json::object();
+  json::Document FilterObjectsCache = json::Document::object();
   // The host; nothing is called when it is gone.
   std::weak_ptr<FilterViewDelegate> delegate;
 };

@@ -33,11 +33,7 @@ void NewsViewController::selectEventPrecedence(const ui::View& button, int level
   if (!path || path->row < 1) return;
   const size_t index = static_cast<size_t>(path->row - 1);
   if (index >= filteredEventCache.size()) return;
-  const auto& event = filteredEventCache[index];
-  const auto id = event.is_object() ? event.value("EventID", nlohmann::json()) : nlohmann::json();
-  const std::string eventId = id.is_string()   ? id.get<std::string>()
-                              : id.is_number() ? id.dump()
-                                               : "";
+  const std::string eventId = json::Reader(filteredEventCache[index])["EventID"].text();
   newsDelegate->setEventMainPrecedence(eventId, level, false);
 }
 
@@ -45,6 +41,6 @@ void NewsViewController::filterViewDidReset() {
   // Writes "reset" and searches the events again from page 1 with the current search text.
 }
 
-void NewsViewController::filterViewDidApply(const nlohmann::json& unused) {
+void NewsViewController::filterViewDidApply(const json::Document& unused) {
   // Writes "apply" and searches the events again from page 1 with the current search text.
 }

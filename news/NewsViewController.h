@@ -13,7 +13,6 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "common/NewsDelegate.h"
 #include "common/SharedTypes.h"
 #include "news/FilterView.h"
+#include "platform/json/Json.h"
 #include "platform/ui/UIKit.h"
 
 class NewsViewController : public ui::ViewController, public FilterViewDelegate {
@@ -38,7 +38,7 @@ class NewsViewController : public ui::ViewController, public FilterViewDelegate 
 
   // FilterViewDelegate: both run the event search again from page 1.
   void filterViewDidReset() override;
-  void filterViewDidApply(const nlohmann::json& unused) override;
+  void filterViewDidApply(const json::Document& unused) override;
 
   // --- Fields the main screen writes or reads ---
 
@@ -48,8 +48,8 @@ class NewsViewController : public ui::ViewController, public FilterViewDelegate 
   // The events listed, in list order (from the event search).
   std::vector<CdmEvent> filteredEventCache;
   // The display rules of the articles, from the start-up news bundle.
-  std::vector<nlohmann::json> newsCache;
-  nlohmann::json FilterObjectsCache = nlohmann::json::object();
+  std::vector<json::Document> newsCache;
+  json::Document FilterObjectsCache = json::Document::object();
   std::shared_ptr<FilterView> filterView = std::make_shared<FilterView>();
 
   // --- Outlets (null until the view loads) ---

@@ -136,6 +136,6 @@ void SatListViewController::filterViewDidReset() {
   // Searches the satellites again from page 1 with the current search text.
 }
 
-void SatListViewController::filterViewDidApply(const nlohmann::json& unused) {
+void SatListViewController::filterViewDidApply(const json::Document& unused) {
   // Searches the satellites again from page 1 with the current search text.
 }

@@ -14,7 +14,6 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "common/SatDelegate.h"
 #include "common/SharedTypes.h"
 #include "news/FilterView.h"
+#include "platform/json/Json.h"
 #include "platform/ui/UIKit.h"
 
 class SatListViewController : public ui::ViewController, public FilterViewDelegate {
@@ -56,7 +56,7 @@ class SatListViewController : public ui::ViewController, public FilterViewDelega
 
   // FilterViewDelegate: both run a new server search from page 1.
   void filterViewDidReset() override;
-  void filterViewDidApply(const nlohmann::json& unused) override;
+  void filterViewDidApply(const json::Document& unused) override;
 
   // --- Fields the main screen writes or reads ---
 
@@ -93,7 +93,7 @@ class SatListViewController : public ui::ViewController, public FilterViewDelega
   std::vector<std::string> LaunchedWithData;
   int LaunchedWithDebrisCount = 0;
 
-  nlohmann::json FilterObjectsCache = nlohmann::json::object();
+  json::Document FilterObjectsCache = json::Document::object();
   std::shared_ptr<FilterView> filterView = std::make_shared<FilterView>();
   std::vector<std::vector<std::string>> satDescriptionHold, satTagHold, satTagTable;
 

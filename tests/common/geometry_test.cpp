@@ -6,11 +6,16 @@
 #include <numbers>
 
 #include "common/TimeText.h"
+#include "platform/json/Json.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+double number(const std::string& text) {
+  return json::parseNumber(text).value_or(-999);
+}
 
 TEST(GeometryTest, DistanceBetweenUnitsAndIdenticalPoints) {
   const double miles = 60 * 1.1515;
@@ -30,27 +35,26 @@ TEST(GeometryTest, DistanceBetweenUnitsAndIdenticalPoints) {
 }
 
 TEST(GeometryTest, MidpointNumbersAndUnwrappedLongitude) {
-  EXPECT_NEAR(doubleFromText(midpointLatitude("0", "0", "0", "1")), 0.0, 1e-12);
-  EXPECT_NEAR(doubleFromText(midpointLongitude("0", "0", "0", "1")), 0.5, 1e-12);
+  EXPECT_NEAR(number(midpointLatitude("0", "0", "0", "1")), 0.0, 1e-12);
+  EXPECT_NEAR(number(midpointLongitude("0", "0", "0", "1")), 0.5, 1e-12);
   // Across the antimeridian: 3.1 and -3.1 meet near +pi, not near 0, and stay unwrapped.
-  const double lon = doubleFromText(midpointLongitude("0", "3.1", "0", "-3.1"));
+  const double lon = number(midpointLongitude("0", "3.1", "0", "-3.1"));
   EXPECT_NEAR(lon, kPi, 1e-9);
-  const double lonBack = doubleFromText(midpointLongitude("0", "-3.1", "0", "3.1"));
+  const double lonBack = number(midpointLongitude("0", "-3.1", "0", "3.1"));
   EXPECT_NEAR(lonBack, -kPi, 1e-9);
   // Latitude between two latitudes on one meridian.
-  EXPECT_NEAR(doubleFromText(midpointLatitude("0.2", "1", "0.4", "1")), 0.3, 1e-12);
+  EXPECT_NEAR(number(midpointLatitude("0.2", "1", "0.4", "1")), 0.3, 1e-12);
   // A text that is not a number counts as 0.
-  EXPECT_NEAR(doubleFromText(midpointLongitude("x", "", "0", "1")), 0.5, 1e-12);
+  EXPECT_NEAR(number(midpointLongitude("x", "", "0", "1")), 0.5, 1e-12);
 }
 
-TEST(GeometryTest, ShortestTextRoundTrips) {
-  for (double v : {0.0, 0.5, -1.25, 0.1, 1.0 / 3.0, 3.141592653589793, 1e-7}) {
-    EXPECT_EQ(doubleFromText(shortestText(v)), v);
+TEST(GeometryTest, MidpointTextsAreTheAppsDoubleTexts) {
+  EXPECT_EQ(midpointLongitude("0", "0", "0", "1"), "0.5");
+  EXPECT_EQ(midpointLatitude("0", "0", "0", "1"), "0.0");
+  for (const char* lon : {"0.1", "1.0000001", "-2.75", "3.0e-7"}) {
+    const std::string mid = midpointLongitude("0.3", lon, "0.3", lon);
+    EXPECT_NEAR(number(mid), json::parseNumber(lon).value(), 1e-15) << lon;
   }
-  EXPECT_EQ(shortestText(0.5), "0.5");
-  EXPECT_EQ(doubleFromText("+2"), 2.0);
-  EXPECT_EQ(doubleFromText("2x"), 0.0);
-  EXPECT_EQ(doubleFromText(""), 0.0);
 }
 
 TEST(GeometryTest, LookVectorDirections) {

@@ -201,6 +201,14 @@ TEST_F(EntryPointsTest, ALinkDismissesAPresentedChildScreenFirst) {
   vc->openByIdLink("5");
   EXPECT_EQ(vc->presentedViewController(), nullptr);
   EXPECT_EQ(vc->calls, Calls{"goto 5 0 1"});
+
+  // The list screen already up stays for a satellite it shows the details of.
+  vc->calls.clear();
+  vc->present(vc->SatListVC, false);
+  advance(1);
+  vc->openByNorad("11111");
+  EXPECT_EQ(vc->presentedViewController(), vc->SatListVC);
+  EXPECT_EQ(vc->calls, Calls{"details 7"});
 }
 
 TEST_F(EntryPointsTest, EntryStepsOfAScreenThatIsGoneDoNothing) {

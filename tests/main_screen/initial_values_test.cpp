@@ -236,4 +236,27 @@ TEST_F(MainScreenTest, SceneIsLaidOutForAPhoneWithCardsAndPopupsOutOfSight) {
   }
 }
 
+TEST_F(MainScreenTest, LoadingTheViewMakesTheChildScreensWithThisScreenAsTheirDelegate) {
+  auto vc = std::make_shared<ViewController>();
+  // Plain instances before the view loads: nothing reaches back yet.
+  const auto plainList = vc->SatListVC;
+  ASSERT_TRUE(plainList && vc->LeadersVC && vc->SupPageVC && vc->NewsPageVC);
+  EXPECT_EQ(plainList->satDelegate, nullptr);
+  EXPECT_FALSE(plainList->isViewLoaded());
+
+  vc->loadViewIfNeeded();
+  EXPECT_NE(vc->SatListVC, plainList);
+  EXPECT_EQ(vc->SatListVC->satDelegate, static_cast<SatDelegate*>(vc.get()));
+  EXPECT_EQ(vc->LeadersVC->leaderDelegate, static_cast<LeaderDelegate*>(vc.get()));
+  EXPECT_EQ(vc->SupPageVC->supPageDelegate, static_cast<SupPageDelegate*>(vc.get()));
+  EXPECT_EQ(vc->SupPageVC->loginDelegate, static_cast<LoginDelegate*>(vc.get()));
+  EXPECT_EQ(vc->NewsPageVC->newsDelegate, static_cast<NewsDelegate*>(vc.get()));
+  // None of them is shown, so none has loaded its view.
+  EXPECT_FALSE(vc->SatListVC->isViewLoaded());
+  EXPECT_FALSE(vc->NewsPageVC->isViewLoaded());
+  // The card's launched-with table asks the main screen for its rows.
+  EXPECT_EQ(vc->LaunchedWithTable->dataSource().get(),
+            static_cast<ui::TableViewDataSource*>(vc.get()));
+}
+
 }  // namespace
