@@ -7,6 +7,7 @@
 #include "common/Geometry.h"
 #include "main_screen/GlobePositions.h"
 #include "main_screen/ViewController.h"
+#include "platform/json/Json.h"
 
 using globefx::kSatellitePi;
 
@@ -61,13 +62,13 @@ void ViewController::flyToSatellite(int64_t row) {
     }
   } else {
     // Far and low: up to the midpoint first, then down to the satellite.
-    const std::string midLat = midpointLatitude(
-        shortestText(camera.latitude), shortestText(camera.longitude), position[0], position[1]);
-    const std::string midLon = midpointLongitude(
-        shortestText(camera.latitude), shortestText(camera.longitude), position[0], position[1]);
-    theViewC->flyTo(degreesFromSatellite(doubleFromText(midLon)),
-                    degreesFromSatellite(doubleFromText(midLat)), 1.2, camera.heading,
-                    animateTime * 0.75);
+    const std::string cameraLat = json::formatDouble(camera.latitude);
+    const std::string cameraLon = json::formatDouble(camera.longitude);
+    const std::string midLat = midpointLatitude(cameraLat, cameraLon, position[0], position[1]);
+    const std::string midLon = midpointLongitude(cameraLat, cameraLon, position[0], position[1]);
+    theViewC->flyTo(degreesFromSatellite(globefx::numberText(midLon).value_or(0)),
+                    degreesFromSatellite(globefx::numberText(midLat).value_or(0)), 1.2,
+                    camera.heading, animateTime * 0.75);
     later(animateTime * 0.75, [row, token](ViewController& self) {
       if (self.goToCount == token) self.finishSatelliteFlight(row, token);
     });

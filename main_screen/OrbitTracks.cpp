@@ -9,6 +9,7 @@
 
 #include "common/Geometry.h"
 #include "main_screen/ColourRules.h"
+#include "main_screen/GlobePositions.h"
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/js/PositionReader.h"
@@ -20,7 +21,7 @@ constexpr double kTrackLineWidth = 8.0;
 
 // A position text as a 32-bit number; 0 when it is not one.
 float trackNumber(const std::string& text) {
-  return static_cast<float>(doubleFromText(text));
+  return globefx::floatText(text);
 }
 
 // The AR segment between two look directions: a thin cylinder from one to the other.
