@@ -39,10 +39,6 @@ void clearListCopies(SatListViewController& list) {
 
 }  // namespace
 
-void ViewController::positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
-                                       const std::string& longitude, const std::string& height,
-                                       int64_t token, int64_t openCard) {}
-
 int64_t ViewController::rowOfSatId(const std::string& id) {
   if (indexedRows_ > satID.size()) {
     rowBySatId_.clear();
@@ -132,6 +128,7 @@ void ViewController::applyCatalogueRows(CatalogueRows&& rows) {
   satTLEUsable = std::move(rows.tleUsable);
   rowBySatId_.clear();
   indexedRows_ = 0;
+  resetPropagationRows();
 
   if (count > 0) {
     shownSats = sats;
@@ -172,10 +169,7 @@ void ViewController::startFirstPosition(int64_t row, int64_t token) {
   }
   // A TLE that failed the intake check is never evaluated: its first position has failed.
   if (r < posList.size()) posList[r] = {"null", "null", "null"};
-  if (row == lastShownSat) {
-    currentlyUpdating = 0;
-    if (LoadingBar) ui::animate(kLoadingBarFade, [&] { LoadingBar->setAlpha(0.0); });
-  }
+  if (row == lastShownSat) completeWave();
 }
 
 size_t ViewController::appendSatelliteRecords(const std::string& text) {

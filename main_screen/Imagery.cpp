@@ -1,21 +1,16 @@
-// The globe's imagery: the shipped low-resolution base layer and, above it, the remote layer of
-// world imagery or street map tiles ("MapType" 1: street map, anything else: imagery).
+// The switch of the globe's remote imagery layer between world imagery ("MapType" 0) and the
+// street map ("MapType" 1). The start-up makes the layers: the shipped base layer and, above it,
+// the remote layer in `layer2`, whose source alone keeps a disk cache.
 //
-// A source that cannot be made skips only its own layer (with a console line); the start-up goes
-// on. A switch stores "MapType" only once its new source exists, so the stored kind always names
-// the tiles shown.
+// A switch stores "MapType" only once its new source exists, so the stored kind always names the
+// tiles shown; a switch without a remote layer (its start-up source could not be made) adds one.
 #include "main_screen/ViewController.h"
-#include "platform/files/Files.h"
-#include "platform/globe/MbtilesSource.h"
 #include "platform/globe/RemoteTileSource.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
-#include "platform/system/Console.h"
 
 namespace {
 
-constexpr const char* kImageryFile = "satellite-lowres-v1.2-z0-z5";
-constexpr const char* kTileCacheFolder = "/stamentiles/";
 constexpr const char* kMapTypeKey = "MapType";
 
 std::shared_ptr<globe::RemoteTileSource> remoteSource(const std::string& urlTemplate) {
@@ -23,26 +18,6 @@ std::shared_ptr<globe::RemoteTileSource> remoteSource(const std::string& urlTemp
 }
 
 }  // namespace
-
-void ViewController::setUpImageryLayers() {
-  if (!theViewC) return;
-  auto base = globe::MbtilesSource::open(platform::files::resourcePath(kImageryFile));
-  if (!base) platform::consoleError("imagery: the shipped imagery cannot be opened; no base layer");
-
-  const int mapType = static_cast<int>(platform::Settings::shared().integer(kMapTypeKey));
-  auto remote = remoteSource(platform::Config::tileTemplate(mapType));
-  if (remote) {
-    // Only the source made at start-up keeps its tiles on disk.
-    remote->setCacheDirectory(platform::files::cachesDirectory() + kTileCacheFolder);
-    layer2 = globe::ImageryLayer{0, remote};
-  } else {
-    platform::consoleError("imagery: the remote tile source cannot be made; no remote layer");
-  }
-
-  // The remote tiles draw above the shipped ones.
-  if (base) baseLayerId = theViewC->addLayer(base);
-  if (remote) layer2.id = theViewC->addLayer(remote);
-}
 
 void ViewController::useImageryTiles() {
   setRemoteTileLayer(0, platform::Config::tileTemplate(0));

@@ -73,9 +73,6 @@ void ViewController::setLeaderboardName(const std::string& name) {}
 void ViewController::hideUnreadChatBadge() {}
 void ViewController::goToGroupFromNews(const std::string& id, int kind) {}
 
-// Colour rules: restyle the spheres.
-void ViewController::saveColorPrefs(const std::vector<ColorRule>& rules) {}
-
 // AR sky view: enter and leave it, pick what was tapped in it.
 void ViewController::StartARAction() {}
 void ViewController::handleTapWithRec(ui::GestureRecognizer& gesture) {}

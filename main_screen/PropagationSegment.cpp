@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "common/Geometry.h"
+#include "platform/json/Json.h"
 
 double firstSegmentSeconds(long row, long rows, double satRenderTime) {
   if (rows <= 1) return kSegmentSeconds;
@@ -13,6 +13,10 @@ double firstSegmentSeconds(long row, long rows, double satRenderTime) {
 }
 
 namespace {
+
+double numberOrZero(std::string_view text) {
+  return json::parseNumber(text).value_or(0.0);
+}
 
 struct Angles {
   double latitude;
@@ -38,8 +42,8 @@ std::vector<PositionPoint> interpolateSegment(const PositionPoint& start,
   // Four passes of midpoints between neighbours fill the places 8, then 4 and 12, then the odd
   // multiples of 2, then the odd places: the same points, computed from the same neighbours.
   Angles angles[kInterpolationSteps + 1];
-  angles[0] = {doubleFromText(start.latitude), doubleFromText(start.longitude)};
-  angles[kInterpolationSteps] = {doubleFromText(end.latitude), doubleFromText(end.longitude)};
+  angles[0] = {numberOrZero(start.latitude), numberOrZero(start.longitude)};
+  angles[kInterpolationSteps] = {numberOrZero(end.latitude), numberOrZero(end.longitude)};
   for (int gap = kInterpolationSteps; gap > 1; gap /= 2) {
     for (int left = 0; left < kInterpolationSteps; left += gap) {
       angles[left + gap / 2] = midpoint(angles[left], angles[left + gap]);
@@ -51,13 +55,13 @@ std::vector<PositionPoint> interpolateSegment(const PositionPoint& start,
   points.back() = end;
   const auto h0 = positionNumber(start.height);
   const auto h16 = positionNumber(end.height);
-  const double first = h0 ? doubleFromText(start.height) : 0.0;
-  const double last = h16 ? doubleFromText(end.height) : 0.0;
+  const double first = h0 ? numberOrZero(start.height) : 0.0;
+  const double last = h16 ? numberOrZero(end.height) : 0.0;
   for (int k = 1; k < kInterpolationSteps; ++k) {
     PositionPoint& p = points[static_cast<size_t>(k)];
-    p.latitude = shortestText(angles[k].latitude);
-    p.longitude = shortestText(angles[k].longitude);
-    if (h0 && h16) p.height = shortestText(first + (last - first) * k / kInterpolationSteps);
+    p.latitude = json::formatDouble(angles[k].latitude);
+    p.longitude = json::formatDouble(angles[k].longitude);
+    if (h0 && h16) p.height = json::formatDouble(first + (last - first) * k / kInterpolationSteps);
   }
   return points;
 }

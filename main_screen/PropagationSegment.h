@@ -8,8 +8,8 @@
 // - interpolateSegment() gives 17 points: the start, 15 points on the great circle at k/16 of the
 //   way (by four passes of great-circle midpoints, the same arithmetic as midpointLatitude and
 //   midpointLongitude, so the texts are those functions' texts), and the end. Heights of the
-//   inner points are linear in k (shortest decimal text) when both end heights are numbers, and
-//   empty otherwise.
+//   inner points are linear in k (written as the app writes doubles) when both end heights are
+//   numbers, and empty otherwise.
 // - sphereAt() reads the texts as 32-bit numbers, converts radians to degrees as value * 180 /
 //   3.1415 and the km height to Earth radii as km / 6371; nothing for a text that is not a
 //   finite number.

@@ -193,22 +193,6 @@ void ViewController::wireActions(ui::Scene& scene) {
   pressNamed(kNotificationDismissButton, &ViewController::NotificationDismiss);
 }
 
-void ViewController::viewDidLoad() {
-  ui::ViewController::viewDidLoad();
-  makeChildScreens();
-  // The card's launched-with table asks this screen for its rows.
-  if (LaunchedWithTable) {
-    auto self = std::dynamic_pointer_cast<ViewController>(shared_from_this());
-    LaunchedWithTable->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    LaunchedWithTable->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-  }
-  // Opening a reminder comes back here.
-  if (center) {
-    center->setDelegate(this);
-    isCentreDelegate_ = true;
-  }
-}
-
 // The settings page's setters and presses.
 void ViewController::setRenderFilterString(const std::string& value) {
   renderFilterString = value;

@@ -673,11 +673,7 @@ class ViewController : public ui::ViewController,
   void watchNetworkState();
   void watchLoadingBar();
 
-  // The start (firstCall 1) or next segment of a row's propagation chain. Stand-in here (does
-  // nothing); the propagation work fills it.
-  virtual void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
-                                 const std::string& longitude, const std::string& height,
-                                 int64_t token, int64_t openCard);
+  // positionSatellite, the start or next segment of a row's chain: with the propagation work.
 
   // How an on-demand fetch ended: `ok` false when no usable reply came (transport error, status
   // not 200, unreadable body); `missing` what was asked for and is still not in the catalogue.
@@ -699,6 +695,86 @@ class ViewController : public ui::ViewController,
   // ============================================================================= end of catalogue
 
   // =============================================================================================
+  // Propagation chains, spheres and colour rules, the start-up sequence and the account catch-up
+  // (Propagation.cpp, Spheres.cpp, StartUp.cpp, CatchUp.cpp)
+  // =============================================================================================
+  // A chain's working data, handed from step to step (Propagation.cpp).
+  struct PropagationChain;
+  // Who holds a row: the chain that draws it and that chain's run token (chain 0: nobody).
+  struct RowChainHold {
+    uint64_t chain = 0;
+    int64_t token = 0;
+    std::weak_ptr<PropagationChain> current;
+  };
+
+  // Starts a row's chain (firstCall 1: its position now, then the first segment) or the next
+  // segment of one (0); nothing when `token` is not current, and no second chain for a row whose
+  // chain of the current token is pending or running (a waiting card is handed to that chain).
+  virtual void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
+                                 const std::string& longitude, const std::string& height,
+                                 int64_t token, int64_t openCard);
+  // The chain's steps; each checks the run token, `killThread` and the row's hold first.
+  void applyFirstPosition(const std::shared_ptr<PropagationChain>& chain,
+                          const platform::js::ScriptResult& result);
+  void drawAndRequestNext(const std::shared_ptr<PropagationChain>& chain);
+  void applyNextPosition(const std::shared_ptr<PropagationChain>& chain,
+                         const platform::js::ScriptResult& result);
+  void stepSatellite(const std::shared_ptr<PropagationChain>& chain);
+  void drawInterpolatedStep(const std::shared_ptr<PropagationChain>& chain);
+  // Ends the first positioning wave: the loading bar fades and the console says how many
+  // satellites it positioned.
+  void completeWave();
+  // Asks the script for the row's position `seconds` from now (`tle2geo` by value in the hidden
+  // web view); the completion runs later on the main queue. A TLE that fails the intake check is
+  // never handed to the script: it answers as a failed evaluation.
+  virtual void requestPosition(int64_t row, double seconds,
+                               std::function<void(const platform::js::ScriptResult&)> completion);
+  // Starts a new generation of rows: call whenever the per-row lists are emptied and rebuilt, so
+  // that no chain of the old rows writes into the new ones.
+  void resetPropagationRows();
+  // The hidden web view, made on first use.
+  platform::js::HiddenWebView& scriptView();
+  // The generation of the rows the chains may write into.
+  uint64_t catalogueGeneration = 1;
+  // Per row: the chain that holds it.
+  std::vector<RowChainHold> rowChain;
+  // First positioning waves completed, and the satellites the last one positioned.
+  int64_t wavesCompleted = 0;
+  int64_t lastWavePositioned = 0;
+
+  // The observers of going to the background and coming back (registered once per start-up run).
+  std::vector<uint64_t> lifecycleObservers;
+  // Whether loading the view runs the whole start-up sequence (true) or only makes the child
+  // screens and takes the delegate roles (false: tests of one part, without its requests).
+  virtual bool startsUpOnLoad() const { return true; }
+  // Makes this screen the launched-with table's data source and delegate and the notification
+  // centre's delegate.
+  void takeDelegateRoles();
+
+  // The start-up leaderboard reply: stored and handed to the leaderboard screen's parser.
+  void applyLeadersReply(const std::string& data, const std::string& error);
+  // The account catch-up: the request (started by the start-up) and its reply.
+  void requestCatchUp();
+  void applyCatchUpReply(const std::string& data, const std::string& error, long status = 200);
+  // True when the text is a whole e-mail address by the catch-up's address rule.
+  static bool isValidEmailAddress(const std::string& text);
+  // True when the bytes are valid UTF-8 (how replies are decoded as text).
+  static bool isUtf8Text(std::string_view bytes);
+
+  // Stand-ins for later work that the start-up and the chains call (empty until then):
+  // going to the background and coming back.
+  virtual void willResignActive();
+  virtual void willEnterForeground();
+  // the nearby-satellite loop (it repeats itself once started).
+  virtual void requestNearbySatellites();
+  // the start-up news bundle's reply.
+  virtual void applyNewsBootstrapReply(const std::string& data, const std::string& error);
+  // the AR view: rebuild the satellite nodes of one row (-1: the whole scene, all rows).
+  virtual void buildArSatelliteNodes(int64_t row);
+  // the AR view: make the row's node and put it in place of the one held in `nodes`.
+  virtual void replaceArSatelliteNode(int64_t row);
+
+  // =============================================================================================
   // Globe effects (own block): orbit tracks, camera flights, the selection highlight and the
   // location pin, taps and selection, joysticks, imagery layers, device and manual location.
   // Rows whose position texts are "0" or "null" are never picked, flown to or highlighted.
@@ -716,7 +792,7 @@ class ViewController : public ui::ViewController,
   void flyToSatellite(int64_t row);
   void highlightSatellite(int64_t row);
   void clearPathObjects(int alsoEvents);
-  void showLocationPin();
+  virtual void showLocationPin();
   // The longitude (degrees) a geostationary view from the south looks down from: uniform in
   // [-180, 180] unless a test puts its own here.
   std::function<double()> randomLongitude;
@@ -747,12 +823,8 @@ class ViewController : public ui::ViewController,
   // The three joystick hosts once made (altitude, position, orientation).
   std::vector<std::shared_ptr<ui::ViewController>> joystickHosts;
 
-  // Imagery layers (Imagery.cpp). The set-up skips a layer whose source cannot be made (console
-  // line) and never stops the caller.
-  void setUpImageryLayers();
+  // Imagery (Imagery.cpp): the switch of the remote layer's kind (the start-up makes the layers).
   void setRemoteTileLayer(int kind, const std::string& urlTemplate);
-  // The shipped imagery's layer; 0 until added.
-  globe::LayerId baseLayerId = 0;
 
   // Device and manual location (Location.cpp).
   void applyLocationUpdate();

@@ -32,6 +32,9 @@ class CatalogueViewController : public ViewController {
                          const std::string&, int64_t token, int64_t) override {
     starts.push_back({row, token, platform::clock().monotonic()});
   }
+  // The tests drive the catalogue work themselves: the view loads without the start-up's
+  // catalogue, leaderboard, news and catch-up requests.
+  bool startsUpOnLoad() const override { return false; }
 };
 
 // One record as the catalogue reply holds it.

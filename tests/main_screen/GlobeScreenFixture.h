@@ -17,6 +17,10 @@ namespace orbtest {
 
 class GlobeTestScreen : public ViewController {
  public:
+  // Loading the view makes the child screens only; the test gives the screen its globe.
+  bool startsUp = false;
+  bool startsUpOnLoad() const override { return startsUp; }
+
   std::vector<std::string> calls;
   // Seconds of each track evaluation, in order.
   std::vector<int64_t> trackSeconds;

@@ -32,6 +32,9 @@ class RecordingViewController : public ViewController {
     calls.push_back("details " + satId);
   }
 
+  // The entry points are tested alone: the view loads without the start-up's requests.
+  bool startsUpOnLoad() const override { return false; }
+
   // Loads the view and records presses of the list button.
   void loadAndWatch() {
     loadViewIfNeeded();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "main_screen/ViewController.h"
+#include "platform/settings/Settings.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -208,6 +209,8 @@ TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
 }
 
 TEST_F(MainScreenTest, SceneIsLaidOutForAPhoneWithCardsAndPopupsOutOfSight) {
+  // Past the first run: the start-up shows the first-run tutorial panel otherwise.
+  platform::Settings::shared().setBool("tutorialComplete", true);
   auto vc = std::make_shared<ViewController>();
   vc->loadViewIfNeeded();
   const ui::Rect screen{0, 0, ui::kScreenWidth, ui::kScreenHeight};

@@ -5,8 +5,13 @@
 
 #include "common/Geometry.h"
 #include "main_screen/PropagationSegment.h"
+#include "platform/json/Json.h"
 
 namespace {
+
+double num(std::string_view text) {
+  return json::parseNumber(text).value_or(0.0);
+}
 
 TEST(PropagationSegment, FirstSegmentTable) {
   struct Case {
@@ -43,19 +48,18 @@ TEST(PropagationSegment, SeventeenPointsOnTheGreatCircleWithLinearHeights) {
   EXPECT_EQ(points[3].longitude, midpointLongitude(points[2].latitude, points[2].longitude,
                                                    points[4].latitude, points[4].longitude));
   for (int k = 1; k < 16; ++k) {
-    EXPECT_EQ(points[k].height, shortestText(400.0 + 32.0 * k / 16)) << k;
+    EXPECT_EQ(points[k].height, json::formatDouble(400.0 + 32.0 * k / 16)) << k;
   }
-  EXPECT_EQ(points[8].height, "416");
+  EXPECT_EQ(points[8].height, "416.0");
   // Each step covers the same arc: the points are evenly spaced along the great circle.
   const double step = distanceBetween(0.1 * 57.29577951308232, -2.5 * 57.29577951308232,
-                                      doubleFromText(points[1].latitude) * 57.29577951308232,
-                                      doubleFromText(points[1].longitude) * 57.29577951308232, "K");
+                                      num(points[1].latitude) * 57.29577951308232,
+                                      num(points[1].longitude) * 57.29577951308232, "K");
   for (int k = 1; k < 16; ++k) {
-    const double d =
-        distanceBetween(doubleFromText(points[k].latitude) * 57.29577951308232,
-                        doubleFromText(points[k].longitude) * 57.29577951308232,
-                        doubleFromText(points[k + 1].latitude) * 57.29577951308232,
-                        doubleFromText(points[k + 1].longitude) * 57.29577951308232, "K");
+    const double d = distanceBetween(num(points[k].latitude) * 57.29577951308232,
+                                     num(points[k].longitude) * 57.29577951308232,
+                                     num(points[k + 1].latitude) * 57.29577951308232,
+                                     num(points[k + 1].longitude) * 57.29577951308232, "K");
     EXPECT_NEAR(d, step, 1e-3) << k;
   }
 }
