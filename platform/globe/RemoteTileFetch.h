@@ -13,8 +13,10 @@
 //   the newest kMemoryTiles tiles in memory.
 // - At most kMaxInFlight fetches run at once; a tile asked for beyond that is simply not fetched
 //   this time (the renderer asks again on a later frame).
-// - tile() runs on the main thread (it reads the app's clock); held() and the counts are safe
-//   from any thread. Replies that arrive after the fetcher is gone are dropped.
+// - held() and the counts are safe from any thread. tile() reads the app's clock for the retry
+//   time: call it on the main thread, or on a renderer's thread while the app runs on the system
+//   clock (a test's manual clock is the main thread's alone). Replies that arrive after the
+//   fetcher is gone are dropped.
 //
 // Limits: no expiry of cached tiles, no cancellation, no HTTP caching headers.
 #pragma once
