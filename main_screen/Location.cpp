@@ -21,7 +21,7 @@ constexpr const char* kManualLocationBanner =
 constexpr double kDesiredAccuracyMetres = 10.0;
 
 // The shortest text that reads back as the same single-precision value.
-std::string floatText(float value) {
+std::string shortestFloatText(float value) {
   char buffer[32];
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
   return error == std::errc() ? std::string(buffer, end) : "0";
@@ -51,7 +51,7 @@ void ViewController::requestLocationPermission() {
 }
 
 void ViewController::saveLocationFile() {
-  Storage::save(floatText(myLat) + " " + floatText(myLong), kLocationFile);
+  Storage::save(shortestFloatText(myLat) + " " + shortestFloatText(myLong), kLocationFile);
 }
 
 void ViewController::applyLocationUpdate() {
