@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/location/LocationOption.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
 
@@ -24,7 +25,8 @@ std::optional<double> parseSeconds(const std::string& text) {
 
 std::string usageText() {
   std::string text =
-      "usage: orbelune [--run-for SECONDS] [--data-dir DIR] [--service URL] [LINK]\n"
+      "usage: orbelune [--run-for SECONDS] [--data-dir DIR] [--service URL] [--location LAT,LON]"
+      " [LINK]\n"
       "  LINK  orbelune://open?norad=25544, orbelune://open?ID=5,7 or a web link with the same "
       "query;\n"
       "        given while Orbelune runs, it is handed to the running app.\n"
@@ -35,8 +37,10 @@ std::string usageText() {
 
 ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
   ProgramOptions options;
-  // The configuration takes the address options (and the environment) and leaves the rest.
-  const std::vector<std::string> rest = platform::Config::applyArguments(argc, argv);
+  // The configuration takes the address options (and the environment), the location source its
+  // fixed position; the rest is read here.
+  const std::vector<std::string> rest =
+      platform::applyLocationArguments(platform::Config::applyArguments(argc, argv));
   for (size_t i = 1; i < rest.size(); ++i) {
     const std::string& arg = rest[i];
     const bool hasValue = i + 1 < rest.size();

@@ -61,23 +61,6 @@ void ViewController::Precedence4ButtonAction() {}
 // News links to groups: open an origin, category or tag group in the list screen.
 void ViewController::goToGroupFromNews(const std::string& id, int kind) {}
 
-// Camera, imagery and joysticks: flights, the geostationary view, tile layers, joysticks.
-void ViewController::GoToMeAction() {}
-void ViewController::GeostationaryAction() {}
-void ViewController::HeaderAction() {}
-void ViewController::useImageryTiles() {}
-void ViewController::useStreetMapTiles() {}
-void ViewController::addJoysticks() {}
-void ViewController::hideJoysticks() {}
-
-// Location: device fixes and the manual-location popup and badge.
-void ViewController::ManualLocationConfirmAction() {}
-void ViewController::CloseManualLocationButton() {}
-void ViewController::ManualLocationBadgeButton() {}
-void ViewController::openManualLocationPopup() {}
-void ViewController::disableManualLocation() {}
-void ViewController::requestLocationPermission() {}
-
 // AR sky view: enter and leave it, pick what was tapped in it.
 void ViewController::StartARAction() {}
 void ViewController::handleTapWithRec(ui::GestureRecognizer& gesture) {}

@@ -770,8 +770,6 @@ class ViewController : public ui::ViewController,
   // Stand-ins (empty until their work comes): the nearby-satellite loop (it repeats itself once
   // started).
   virtual void requestNearbySatellites();
-  // the location pin at `myLat`, `myLong`.
-  virtual void showLocationPin();
   // the AR view: rebuild the satellite nodes of one row (-1: the whole scene, all rows).
   virtual void buildArSatelliteNodes(int64_t row);
   // the AR view: make the row's node and put it in place of the one held in `nodes`.
@@ -808,6 +806,94 @@ class ViewController : public ui::ViewController,
 
  public:
   // ----- end of the session, menu, lifecycle and news bundle block -----
+
+  // =============================================================================================
+  // Globe effects (own block): orbit tracks, camera flights, the selection highlight and the
+  // location pin, taps and selection, joysticks, imagery layers, device and manual location.
+  // Rows whose position texts are "0" or "null" are never picked, flown to or highlighted.
+  // =============================================================================================
+  // Orbit tracks: one tle2geo evaluation per point, one line per answer (OrbitTracks.cpp).
+  void drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_t step, int cardFlag);
+  // Evaluates tle2geo for a track point in the hidden web view; the completion runs on the main
+  // queue (a failure when there is no web view). Virtual so a test can answer by itself.
+  virtual void evaluateTrackPoint(
+      const std::string& tle, int64_t seconds,
+      std::function<void(const platform::js::ScriptResult&)> completion);
+
+  // Camera flights, the blinking highlight and the pin (CameraFlights.cpp, CameraHighlight.cpp,
+  // CameraPin.cpp).
+  void flyToSatellite(int64_t row);
+  void highlightSatellite(int64_t row);
+  void clearPathObjects(int alsoEvents);
+  virtual void showLocationPin();
+  // The longitude (degrees) a geostationary view from the south looks down from: uniform in
+  // [-180, 180] unless a test puts its own here.
+  std::function<double()> randomLongitude;
+  // The current highlight; a blink step of an older one ends.
+  uint64_t highlightGeneration = 0;
+
+  // Globe delegate (GlobeTaps.cpp).
+  void onGlobeStartedMoving(bool userMotion);
+  void onGlobeMoved();
+  void onGlobeTapped(double longitude, double latitude);
+  void onGlobeObjectSelected(const globe::Selection& selection);
+  void selectGlobeObject(int64_t row);
+  void globeDidStartMoving(bool userMotion) override { onGlobeStartedMoving(userMotion); }
+  void globeDidStopMoving() override { onGlobeMoved(); }
+  void globeDidTap(double longitude, double latitude) override {
+    onGlobeTapped(longitude, latitude);
+  }
+  void globeDidSelect(const globe::Selection& selection) override {
+    onGlobeObjectSelected(selection);
+  }
+
+  // Joysticks (Joysticks.cpp).
+  void animateCameraPosition(double latitude, double longitude, double height, double duration);
+  void animateCameraTilt(double tilt, double heading, double duration);
+  void onAltitudeJoystick(float x, float y);
+  void onPositionJoystick(float x, float y);
+  void onOrientationJoystick(float x, float y);
+  // The three joystick hosts once made (altitude, position, orientation).
+  std::vector<std::shared_ptr<ui::ViewController>> joystickHosts;
+
+  // Imagery (Imagery.cpp): the switch of the remote layer's kind (the start-up makes the layers).
+  void setRemoteTileLayer(int kind, const std::string& urlTemplate);
+
+  // Device and manual location (Location.cpp).
+  void applyLocationUpdate();
+  void cancelManualLocation();
+  void confirmManualLocation();
+  void showManualLocationInfo();
+  void showGlobeButtons();
+  void fadeOutAndHide(const std::shared_ptr<ui::View>& view);
+  void didUpdateLocations(double latitude, double longitude) override { applyLocationUpdate(); }
+  // The manual-location banner on show; only its own timer hides it.
+  uint64_t manualLocationBannerToken = 0;
+
+  // Stand-ins for operations of later work that the globe calls (their owners take them over).
+  virtual void showEvent(const std::string& eventId, int flag);
+  virtual void addToGoToList(const std::string& id);
+  virtual void showLeaderboardHint();
+
+ private:
+  struct TrackRun;
+  void applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
+                            const platform::js::ScriptResult& result);
+  void requestOrbitPoint(std::shared_ptr<TrackRun> run);
+  void applyOrbitPoint(std::shared_ptr<TrackRun> run, const platform::js::ScriptResult& result);
+  void blinkHighlight(int64_t row, int64_t count, globe::Sphere sphere, globe::Handle handle,
+                      double blinkSize, uint64_t generation);
+  void redrawHighlight(int64_t row, int64_t count, globe::Sphere sphere, globe::Handle handle,
+                       double blinkSize, uint64_t generation);
+  void settleSatelliteZoom(int64_t row, int64_t token, double longitude, double latitude);
+  void finishSatelliteFlight(int64_t row, int64_t token);
+  void finishGoToMe(int64_t posToken, int64_t tiltToken);
+  void finishGeostationaryView();
+  void hideManualLocationInfo(uint64_t token);
+  void saveLocationFile();
+  // =============================================================================================
+  // End of the globe effects block.
+  // =============================================================================================
 
  protected:
   void bindOutlets(ui::Scene& scene) override;

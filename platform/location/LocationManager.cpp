@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/location/LocationOption.h"
 #include "platform/settings/Settings.h"
 
 namespace platform {
@@ -67,10 +68,14 @@ void LocationManager::startUpdatingLocation() {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->updating = true;
   }
-  if (authorizationStatus() == LocationAuthorization::denied)
+  if (authorizationStatus() == LocationAuthorization::denied) {
     tellDelegate([](LocationManagerDelegate& delegate) {
       delegate.didFailWithError("location access was refused");
     });
+    return;
+  }
+  // The position given with --location (or its setting) stands for the device's fix.
+  if (const auto fixed = configuredLocation()) pushFix(fixed->latitude, fixed->longitude);
 }
 
 void LocationManager::stopUpdatingLocation() {

@@ -10,8 +10,10 @@
 //   value, or none, is "not determined". Asking while not determined grants, stores "granted" and
 //   tells the delegate; a person (or a test) writes "refused" beforehand to refuse.
 // - Safe from any thread (updates are started from a worker thread).
+// - Starting updates with permission granted pushes the position configured with --location (or
+//   its setting, LocationOption.h) as one fix.
 //
-// Limits: fixes come only from pushFix() (tests, and later a real source); no accuracy, heading,
+// Limits: fixes come only from pushFix() and the configured position; no accuracy, heading,
 // altitude or region monitoring.
 #pragma once
 

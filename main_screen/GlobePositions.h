@@ -1,0 +1,57 @@
+// How the globe effects read a row's position texts ("posList": latitude, longitude in radians,
+// height in km). "0" and "null" both mean "no position", and so does a latitude that is not a
+// number: such a row is never picked, flown to or highlighted.
+#pragma once
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "satellite_list/SatListViewController.h"
+
+namespace globefx {
+
+// Radians to degrees as the camera and the satellites' spheres convert them (not pi).
+inline constexpr double kSatellitePi = 3.1415;
+// Degrees to radians for the observer, the pin and the joysticks.
+inline constexpr double kObserverPi = 3.14159;
+
+// The whole text as a finite number; nothing otherwise.
+inline std::optional<double> numberText(std::string_view text) {
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+// The text as a 32-bit number, 0 when it is not one.
+inline float floatText(std::string_view text) {
+  return static_cast<float>(numberText(text).value_or(0.0));
+}
+
+// True when the row's latitude text holds a position.
+inline bool hasPosition(const std::array<std::string, 3>& position) {
+  return position[0] != "0" && position[0] != "null" && numberText(position[0]).has_value();
+}
+
+// True when, besides, the longitude and the height read as numbers (what a flight needs).
+inline bool hasFullPosition(const std::array<std::string, 3>& position) {
+  return hasPosition(position) && numberText(position[1]).has_value() &&
+         numberText(position[2]).has_value();
+}
+
+// The list screen's copy of the observer takes the main screen's single-precision values.
+// It goes through a call that takes floats: g++ 12.2 at -O2 otherwise widens the unrounded double
+// when a float just made from a double is copied into a double in the same function.
+[[gnu::noinline]] inline void copyObserver(SatListViewController& list, float latitude,
+                                           float longitude) {
+  list.myLat = latitude;
+  list.myLong = longitude;
+}
+
+}  // namespace globefx
