@@ -1,0 +1,35 @@
+// Small persistent values, one text per file: the user id, the location, the colour rules, the
+// render filter, the catalogue day cache and the last in-app notice.
+//
+// Promises:
+// - A file holds exactly one JSON string value (UTF-8, nothing before or after it); load gives
+//   back the saved text unchanged, the empty text included.
+// - save writes a uniquely named temporary file in the same directory and renames it over the
+//   old one: a failed save keeps the old file whole and writes the error's description to the
+//   console; a reader never sees a half-written file.
+// - A missing file, a file without content, or content that is not a JSON string value loads as
+//   nothing, with a console line saying why.
+// - Stateless and safe to call from any thread (the catalogue is saved from network threads).
+//
+// Limits: concurrent saves of one file leave one of the texts whole, whichever renamed last.
+#pragma once
+
+#include <optional>
+#include <string>
+
+enum class StorageDirectory { documents = 0, caches = 1 };
+
+class Storage {
+ public:
+  // The directory's path, or nothing (with a console line) when it cannot be had.
+  static std::optional<std::string> directoryUrl(StorageDirectory directory);
+  // Whether a file of that name exists in the directory.
+  static bool exists(const std::string& fileName,
+                     StorageDirectory directory = StorageDirectory::documents);
+  // The text stored in the file, or nothing when it is missing or unreadable.
+  static std::optional<std::string> load(const std::string& fileName,
+                                         StorageDirectory directory = StorageDirectory::documents);
+  // Stores the text, replacing any earlier content; false (old file kept) when it fails.
+  static bool save(const std::string& text, const std::string& fileName,
+                   StorageDirectory directory = StorageDirectory::documents);
+};

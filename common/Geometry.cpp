@@ -1,0 +1,88 @@
+#include "common/Geometry.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+double distanceBetween(double latitude1, double longitude1, double latitude2, double longitude2,
+                       std::string_view unit) {
+  constexpr double kToRadians = std::numbers::pi / 180.0;
+  const double lat1 = latitude1 * kToRadians;
+  const double lat2 = latitude2 * kToRadians;
+  const double dLon = (longitude1 - longitude2) * kToRadians;
+  double c = std::sin(lat1) * std::sin(lat2) + std::cos(lat1) * std::cos(lat2) * std::cos(dLon);
+  c = std::clamp(c, -1.0, 1.0);
+  const double miles = std::acos(c) / kToRadians * 60.0 * 1.1515;
+  if (unit == "K") return miles * 1.609344;
+  if (unit == "N") return miles * 0.8684;
+  return miles;
+}
+
+double doubleFromText(std::string_view text) {
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return 0;
+  return value;
+}
+
+std::string shortestText(double value) {
+  char buffer[64];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return error == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+namespace {
+
+struct Midpoint {
+  double latitude;
+  double longitude;
+};
+
+Midpoint midpoint(std::string_view latitude1, std::string_view longitude1,
+                  std::string_view latitude2, std::string_view longitude2) {
+  const double lat1 = doubleFromText(latitude1), lon1 = doubleFromText(longitude1);
+  const double lat2 = doubleFromText(latitude2), lon2 = doubleFromText(longitude2);
+  const double dLon = lon2 - lon1;
+  const double bx = std::cos(lat2) * std::cos(dLon);
+  const double by = std::cos(lat2) * std::sin(dLon);
+  const double latitude =
+      std::atan2(std::sin(lat1) + std::sin(lat2),
+                 std::sqrt((std::cos(lat1) + bx) * (std::cos(lat1) + bx) + by * by));
+  const double longitude = lon1 + std::atan2(by, std::cos(lat1) + bx);
+  return {latitude, longitude};
+}
+
+}  // namespace
+
+std::string midpointLatitude(std::string_view latitude1, std::string_view longitude1,
+                             std::string_view latitude2, std::string_view longitude2) {
+  return shortestText(midpoint(latitude1, longitude1, latitude2, longitude2).latitude);
+}
+
+std::string midpointLongitude(std::string_view latitude1, std::string_view longitude1,
+                              std::string_view latitude2, std::string_view longitude2) {
+  return shortestText(midpoint(latitude1, longitude1, latitude2, longitude2).longitude);
+}
+
+std::array<double, 4> lookVector(double observerLatitude, double observerLongitude,
+                                 double satelliteLatitude, double satelliteLongitude,
+                                 double satelliteHeightKm) {
+  const double rO = kEarthRadiusMetres;
+  const double rS = kEarthRadiusMetres + satelliteHeightKm * 1000.0;
+  const double ox = rO * std::cos(observerLatitude) * std::cos(observerLongitude);
+  const double oy = rO * std::cos(observerLatitude) * std::sin(observerLongitude);
+  const double oz = rO * std::sin(observerLatitude);
+  const double sx = rS * std::cos(satelliteLatitude) * std::cos(satelliteLongitude);
+  const double sy = rS * std::cos(satelliteLatitude) * std::sin(satelliteLongitude);
+  const double sz = rS * std::sin(satelliteLatitude);
+  const double dx = sx - ox, dy = sy - oy, dz = sz - oz;
+  const double east = -std::sin(observerLongitude) * dx + std::cos(observerLongitude) * dy;
+  const double h = std::cos(observerLongitude) * dx + std::sin(observerLongitude) * dy;
+  const double up = std::cos(observerLatitude) * h + std::sin(observerLatitude) * dz;
+  const double south = std::sin(observerLatitude) * h - std::cos(observerLatitude) * dz;
+  const double range = std::sqrt(east * east + up * up + south * south) / 1000.0;
+  if (range == 0) return {0, 0, 0, 0};
+  return {east / range, up / range, south / range, range};
+}

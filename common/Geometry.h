@@ -1,0 +1,37 @@
+// Great-circle distance and midpoint on the globe, and the direction and range from an
+// observer on the ground to a satellite.
+//
+// Promises:
+// - `distanceBetween` uses the spherical law of cosines with the cosine clamped to [-1, 1], so
+//   identical points give 0, never NaN. Unit "K" gives km, "N" nautical miles, anything else
+//   statute miles.
+// - The midpoint functions read their arguments as decimal texts of radians (a text that is not
+//   a number counts as 0) and give the shortest decimal text of the result; the longitude is
+//   not brought back into [-pi, pi].
+// - `lookVector` gives east, up and south of the observer-to-satellite vector as metres divided
+//   by the range in km (1000 times the unit direction), then the range in km; the observer on a
+//   sphere of radius 6371000 m, the satellite 1000 x height metres above it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+inline constexpr double kEarthRadiusMetres = 6371000.0;
+
+double distanceBetween(double latitude1, double longitude1, double latitude2, double longitude2,
+                       std::string_view unit);
+
+std::string midpointLatitude(std::string_view latitude1, std::string_view longitude1,
+                             std::string_view latitude2, std::string_view longitude2);
+std::string midpointLongitude(std::string_view latitude1, std::string_view longitude1,
+                              std::string_view latitude2, std::string_view longitude2);
+
+std::array<double, 4> lookVector(double observerLatitude, double observerLongitude,
+                                 double satelliteLatitude, double satelliteLongitude,
+                                 double satelliteHeightKm);
+
+// The text read as a double the way the midpoints read it: the whole text or 0.
+double doubleFromText(std::string_view text);
+// The shortest decimal text that reads back as the same double.
+std::string shortestText(double value);

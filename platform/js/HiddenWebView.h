@@ -1,0 +1,80 @@
+// The hidden web view: one long-lived script context on a thread of its own, to which the main
+// thread hands evaluations and calls without ever waiting for the engine.
+//
+// Promises:
+// - Work runs one item at a time, in the order it was issued (load, evaluate and callFunction
+//   share one queue), so a script loaded first is defined before the first call.
+// - Every completion runs later on the main queue (platform::mainQueue().async), in issue order,
+//   with the result text or the error (the text of the exception the script threw). While more
+//   work is waiting, the answers of up to 64 consecutive items go to the main queue as one task
+//   (still one completion call each, in order), which spares the main thread a wake-up per item.
+// - The script's `Date` gives the app clock's time taken when the work was issued: the issuing
+//   thread (the main thread) reads the clock, the engine thread only reads that copy. A test on
+//   the manual clock therefore gets exact, repeatable times.
+// - The script's console writes to the app's console log. A failed evaluation without a
+//   completion writes its error there too.
+// - Destruction stops the thread after the item it is running: items not yet started are dropped
+//   without their completions; every item that ran still gets its completion on the main queue.
+//
+// Limits:
+// - The time a script sees is the time of issue, not the time the engine gets to the item (they
+//   differ by the queue's delay).
+// - Issue work from the main thread; the clock is read on the issuing thread, and the manual
+//   clock may only be read while the main thread does not move it.
+// - Nothing bounds a script's run time: a script that never ends stalls every later item.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/js/ScriptTypes.h"
+
+namespace platform::js {
+
+class HiddenWebView {
+ public:
+  using Completion = std::function<void(const ScriptResult&)>;
+
+  HiddenWebView();
+  ~HiddenWebView();
+  HiddenWebView(const HiddenWebView&) = delete;
+  HiddenWebView& operator=(const HiddenWebView&) = delete;
+
+  // Evaluates a script text with no completion (a failure is written to the console log).
+  void load(std::string scriptText);
+  // Evaluates source text; `completion` (may be empty) gets the result text or the error.
+  void evaluate(std::string sourceText, Completion completion);
+  // Calls the global function `name` with values, without building source text.
+  void callFunction(std::string name, std::vector<ScriptArgument> arguments, Completion completion);
+
+  // Items issued whose completion has not run yet (without a completion: that have not run yet).
+  size_t pendingCount() const;
+
+ private:
+  struct Item {
+    bool isCall = false;
+    std::string text;  // the source text, or the function's name
+    std::vector<ScriptArgument> arguments;
+    double nowMilliseconds = 0.0;
+    Completion completion;
+  };
+  void enqueue(Item item);
+  void run();
+
+  mutable std::mutex mutex_;
+  std::condition_variable signal_;
+  std::deque<Item> items_;
+  bool stop_ = false;
+  // Shared with the completion tasks on the main queue, which may outlive the view.
+  std::shared_ptr<std::atomic<size_t>> unanswered_;
+  std::thread thread_;
+};
+
+}  // namespace platform::js

@@ -1,0 +1,254 @@
+// A JavaScriptCore context with the app's console and clock.
+#include "platform/js/ScriptContext.h"
+
+#include <cmath>
+
+#include "platform/system/Console.h"
+
+namespace platform::js {
+
+namespace {
+
+// UTF-8 to the engine's UTF-16; a malformed sequence becomes U+FFFD, a NUL stays a NUL.
+JSStringRef makeString(std::string_view utf8) {
+  std::u16string units;
+  units.reserve(utf8.size());
+  size_t i = 0;
+  const size_t n = utf8.size();
+  auto continuation = [&](size_t at) {
+    return at < n && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80;
+  };
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    char32_t cp = 0xFFFD;
+    size_t length = 1;
+    if (c < 0x80) {
+      cp = c;
+    } else if (c >= 0xC2 && c <= 0xDF && continuation(i + 1)) {
+      cp = ((c & 0x1Fu) << 6) | (utf8[i + 1] & 0x3Fu);
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
+      cp = ((c & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3Fu);
+      length = 3;
+      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    } else if (c >= 0xF0 && c <= 0xF4 && continuation(i + 1) && continuation(i + 2) &&
+               continuation(i + 3)) {
+      cp = ((c & 0x07u) << 18) | ((utf8[i + 1] & 0x3Fu) << 12) | ((utf8[i + 2] & 0x3Fu) << 6) |
+           (utf8[i + 3] & 0x3Fu);
+      length = 4;
+      if (cp < 0x10000 || cp > 0x10FFFF) cp = 0xFFFD;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(cp));
+    }
+    i += length;
+  }
+  return JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(units.data()), units.size());
+}
+
+// The engine's UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string toUtf8(JSStringRef string) {
+  const JSChar* units = JSStringGetCharactersPtr(string);
+  const size_t n = JSStringGetLength(string);
+  std::string out;
+  out.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    char32_t cp = units[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// A value as the engine's String() gives it; false when the conversion itself threw.
+bool valueText(JSContextRef ctx, JSValueRef value, std::string& out, JSValueRef* exception) {
+  JSStringRef text = JSValueToStringCopy(ctx, value, exception);
+  if (!text) return false;
+  out = toUtf8(text);
+  JSStringRelease(text);
+  return true;
+}
+
+std::string exceptionText(JSContextRef ctx, JSValueRef exception) {
+  std::string text;
+  JSValueRef nested = nullptr;
+  if (!valueText(ctx, exception, text, &nested)) return "exception";
+  return text;
+}
+
+ScriptResult resultOf(JSContextRef ctx, JSValueRef value, JSValueRef exception) {
+  if (exception) return ScriptResult::failure(exceptionText(ctx, exception));
+  if (!value) return ScriptResult::failure("no result");
+  std::string text;
+  JSValueRef conversionError = nullptr;
+  if (!valueText(ctx, value, text, &conversionError))
+    return ScriptResult::failure(exceptionText(ctx, conversionError));
+  return ScriptResult::success(std::move(text));
+}
+
+JSValueRef consoleWrite(JSContextRef ctx, JSObjectRef, JSObjectRef, size_t argumentCount,
+                        const JSValueRef arguments[], JSValueRef*) {
+  std::string line;
+  for (size_t i = 0; i < argumentCount; ++i) {
+    if (i > 0) line += ' ';
+    std::string piece;
+    JSValueRef ignored = nullptr;
+    line += valueText(ctx, arguments[i], piece, &ignored) ? piece : "[unprintable]";
+  }
+  platform::console(line);
+  return JSValueMakeUndefined(ctx);
+}
+
+void setProperty(JSContextRef ctx, JSObjectRef object, const char* name, JSValueRef value) {
+  JSStringRef key = JSStringCreateWithUTF8CString(name);
+  JSObjectSetProperty(ctx, object, key, value, kJSPropertyAttributeDontEnum, nullptr);
+  JSStringRelease(key);
+}
+
+// Replaces the global Date by one whose current time comes from `appNow` (milliseconds).
+constexpr const char* kClockPrelude = R"JS((function (global, appNow) {
+  "use strict";
+  var EngineDate = global.Date;
+  function Date(year, monthIndex, day, hours, minutes, seconds, milliseconds) {
+    if (new.target === undefined) return String(new EngineDate(appNow()));
+    var args = arguments.length === 0 ? [appNow()] : Array.prototype.slice.call(arguments);
+    return Reflect.construct(EngineDate, args, new.target);
+  }
+  Object.defineProperty(Date, "prototype", {value: EngineDate.prototype, writable: false});
+  Object.defineProperty(EngineDate.prototype, "constructor",
+                        {value: Date, writable: true, enumerable: false, configurable: true});
+  var statics = {
+    now: function now() { return Math.floor(appNow()); },
+    parse: EngineDate.parse,
+    UTC: EngineDate.UTC
+  };
+  Object.keys(statics).forEach(function (name) {
+    Object.defineProperty(Date, name,
+                          {value: statics[name], writable: true, enumerable: false, configurable: true});
+  });
+  Object.defineProperty(global, "Date",
+                        {value: Date, writable: true, enumerable: false, configurable: true});
+}))JS";
+
+}  // namespace
+
+ScriptContext::ScriptContext(std::function<double()> nowMilliseconds)
+    : now_(std::move(nowMilliseconds)) {
+  ctx_ = JSGlobalContextCreate(nullptr);
+  installConsole();
+  installClock();
+}
+
+ScriptContext::~ScriptContext() {
+  if (ctx_) JSGlobalContextRelease(ctx_);
+  if (clockClass_) JSClassRelease(clockClass_);
+}
+
+JSValueRef ScriptContext::appNow(JSContextRef ctx, JSObjectRef function, JSObjectRef, size_t,
+                                 const JSValueRef[], JSValueRef*) {
+  auto* now = static_cast<std::function<double()>*>(JSObjectGetPrivate(function));
+  double ms = now && *now ? (*now)() : 0.0;
+  if (!std::isfinite(ms)) ms = 0.0;
+  return JSValueMakeNumber(ctx, ms);
+}
+
+void ScriptContext::installConsole() {
+  JSObjectRef console = JSObjectMake(ctx_, nullptr, nullptr);
+  for (const char* name : {"log", "info", "warn", "error", "debug"}) {
+    JSStringRef fnName = JSStringCreateWithUTF8CString(name);
+    JSObjectRef fn = JSObjectMakeFunctionWithCallback(ctx_, fnName, consoleWrite);
+    JSStringRelease(fnName);
+    setProperty(ctx_, console, name, fn);
+  }
+  setProperty(ctx_, JSContextGetGlobalObject(ctx_), "console", console);
+}
+
+void ScriptContext::installClock() {
+  JSClassDefinition definition = kJSClassDefinitionEmpty;
+  definition.className = "AppClock";
+  definition.callAsFunction = &ScriptContext::appNow;
+  clockClass_ = JSClassCreate(&definition);
+  JSObjectRef appNowFunction = JSObjectMake(ctx_, clockClass_, &now_);
+
+  JSValueRef exception = nullptr;
+  JSStringRef source = JSStringCreateWithUTF8CString(kClockPrelude);
+  JSValueRef prelude = JSEvaluateScript(ctx_, source, nullptr, nullptr, 1, &exception);
+  JSStringRelease(source);
+  if (exception || !prelude || !JSValueIsObject(ctx_, prelude)) {
+    platform::consoleError("script engine: cannot install the app clock");
+    return;
+  }
+  JSValueRef arguments[] = {JSContextGetGlobalObject(ctx_), appNowFunction};
+  JSObjectCallAsFunction(ctx_, JSValueToObject(ctx_, prelude, nullptr), nullptr, 2, arguments,
+                         &exception);
+  if (exception) platform::consoleError("script engine: cannot install the app clock");
+}
+
+ScriptResult ScriptContext::evaluate(std::string_view source) {
+  JSStringRef script = makeString(source);
+  JSValueRef exception = nullptr;
+  JSValueRef value = JSEvaluateScript(ctx_, script, nullptr, nullptr, 1, &exception);
+  JSStringRelease(script);
+  return resultOf(ctx_, value, exception);
+}
+
+ScriptResult ScriptContext::callFunction(std::string_view name,
+                                         const std::vector<ScriptArgument>& arguments) {
+  JSObjectRef global = JSContextGetGlobalObject(ctx_);
+  JSStringRef key = makeString(name);
+  JSValueRef exception = nullptr;
+  JSValueRef member = JSObjectGetProperty(ctx_, global, key, &exception);
+  JSStringRelease(key);
+  if (exception) return resultOf(ctx_, nullptr, exception);
+  JSObjectRef function =
+      JSValueIsObject(ctx_, member) ? JSValueToObject(ctx_, member, nullptr) : nullptr;
+  if (!function || !JSObjectIsFunction(ctx_, function))
+    return ScriptResult::failure("TypeError: " + std::string(name) + " is not a function");
+
+  // The argument values live on the heap here, out of the collector's sight: protect them.
+  std::vector<JSValueRef> values;
+  values.reserve(arguments.size());
+  for (const ScriptArgument& argument : arguments) {
+    JSValueRef value;
+    if (argument.isNumber()) {
+      value = JSValueMakeNumber(ctx_, argument.number());
+    } else {
+      JSStringRef text = makeString(argument.text());
+      value = JSValueMakeString(ctx_, text);
+      JSStringRelease(text);
+    }
+    JSValueProtect(ctx_, value);
+    values.push_back(value);
+  }
+  JSValueRef result = JSObjectCallAsFunction(ctx_, function, nullptr, values.size(),
+                                             values.empty() ? nullptr : values.data(), &exception);
+  ScriptResult outcome = resultOf(ctx_, result, exception);
+  for (JSValueRef value : values) JSValueUnprotect(ctx_, value);
+  return outcome;
+}
+
+}  // namespace platform::js

@@ -1,0 +1,122 @@
+// The news and events screen's part that the main screen relies on now: outlets, closing, and
+// the level buttons of an event row.
+#include "news/NewsViewController.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class RecordingNewsDelegate : public NewsDelegate {
+ public:
+  struct Precedence {
+    std::string eventId;
+    int level;
+    bool redraw;
+    bool operator==(const Precedence&) const = default;
+  };
+  std::vector<Precedence> calls;
+  void goToIdList(const std::string&, int, int) override {}
+  void mergeConjunctionEvents(const std::vector<CdmEvent>&) override {}
+  void setEventMainPrecedence(const std::string& eventId, int level, bool redraw) override {
+    calls.push_back({eventId, level, redraw});
+  }
+  void goToGroupFromNews(const std::string&, int) override {}
+};
+
+// A header row, one row per listed event and a footer row, 100 points each.
+class EventRows : public ui::TableViewDataSource {
+ public:
+  explicit EventRows(int events) : events_(events) {}
+  int numberOfRows(ui::TableView&, int) override { return events_ + 2; }
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath) override {
+    return std::make_shared<ui::TableViewCell>();
+  }
+
+ private:
+  int events_;
+};
+
+class NewsTest : public orbtest::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    ui::window().reset();
+    root_ = std::make_shared<ui::ViewController>();
+    ui::window().setRootViewController(root_);
+    news_ = std::make_shared<NewsViewController>();
+  }
+  void TearDown() override { ui::window().reset(); }
+  void presentNews() {
+    root_->present(news_, true);
+    advance(ui::kPresentDuration);
+  }
+  // A level button placed in a row of the event list, as an event cell would hold it.
+  std::shared_ptr<ui::Button> buttonInRow(int row) {
+    auto rect = news_->NewsList->rectForRow({0, row});
+    auto button = std::make_shared<ui::Button>(ui::Rect{rect.x + 300, rect.y + 10, 40, 40});
+    news_->NewsList->addSubview(button);
+    return button;
+  }
+  std::shared_ptr<ui::ViewController> root_;
+  std::shared_ptr<NewsViewController> news_;
+};
+
+TEST_F(NewsTest, OutletsAreAbsentBeforeTheViewLoadsAndBoundAfter) {
+  auto bound = [this] {
+    return std::vector<bool>{news_->GoAway != nullptr,    news_->Refresh != nullptr,
+                             news_->searchBar != nullptr, news_->NewsButton != nullptr,
+                             news_->CDMButton != nullptr, news_->NewsList != nullptr};
+  };
+  for (bool b : bound()) EXPECT_FALSE(b);
+  presentNews();
+  for (bool b : bound()) EXPECT_TRUE(b);
+  EXPECT_FALSE(platform::consoleContains("scene News"));
+  EXPECT_TRUE(news_->eventCache.empty());
+  EXPECT_TRUE(news_->FilterObjectsCache.is_object());
+}
+
+TEST_F(NewsTest, GoAwayDismissesAndDoesNothingWithoutTheOutlet) {
+  EXPECT_FALSE(news_->pressGoAway());
+  presentNews();
+  EXPECT_TRUE(news_->pressGoAway());
+  EXPECT_EQ(root_->presentedViewController(), nullptr);
+}
+
+TEST_F(NewsTest, LevelButtonActsOnTheEventOfItsRowMinusOne) {
+  RecordingNewsDelegate delegate;
+  news_->newsDelegate = &delegate;
+  presentNews();
+  news_->filteredEventCache = {{{"EventID", "101"}}, {{"EventID", 202}}, {{"EventID", "303"}}};
+  auto rows = std::make_shared<EventRows>(3);
+  news_->NewsList->setRowHeight(100);
+  news_->NewsList->setDataSource(rows);
+  news_->NewsList->reloadData();
+
+  news_->selectEventPrecedence(*buttonInRow(1), 3);
+  news_->selectEventPrecedence(*buttonInRow(2), 1);
+  news_->selectEventPrecedence(*buttonInRow(3), 4);
+  using P = RecordingNewsDelegate::Precedence;
+  EXPECT_EQ(delegate.calls,
+            (std::vector<P>{{"101", 3, false}, {"202", 1, false}, {"303", 4, false}}));
+
+  // The header row and the footer row hold no event.
+  delegate.calls.clear();
+  news_->selectEventPrecedence(*buttonInRow(0), 2);
+  news_->selectEventPrecedence(*buttonInRow(4), 2);
+  EXPECT_TRUE(delegate.calls.empty());
+
+  // Scrolled: the row under the button still decides.
+  news_->NewsList->setContentOffset({0, 100});
+  news_->selectEventPrecedence(*buttonInRow(2), 2);
+  EXPECT_EQ(delegate.calls, (std::vector<P>{{"202", 2, false}}));
+}
+
+TEST_F(NewsTest, LevelButtonWithoutDelegateOrViewDoesNothing) {
+  ui::Button loose;
+  news_->filteredEventCache = {{{"EventID", "1"}}};
+  news_->selectEventPrecedence(loose, 1);  // no view, no delegate
+  presentNews();
+  news_->selectEventPrecedence(loose, 1);  // no delegate
+  SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The satellite list screen's part that the main screen relies on now: outlets, favourites,
+// the colour rules and check-ins hand-over, hiding the details popup and closing.
+#include <cstdlib>
+
+#include "common/Favourites.h"
+#include "platform/settings/Settings.h"
+#include "satellite_list/SatListViewController.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+// Counts how often the table asks for its rows (one ask per reload).
+class CountingSource : public ui::TableViewDataSource {
+ public:
+  int asks = 0;
+  int numberOfRows(ui::TableView&, int) override {
+    ++asks;
+    return 0;
+  }
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath) override {
+    return std::make_shared<ui::TableViewCell>();
+  }
+};
+
+class SatListTest : public orbtest::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    ui::window().reset();
+    root_ = std::make_shared<ui::ViewController>();
+    ui::window().setRootViewController(root_);
+    list_ = std::make_shared<SatListViewController>();
+  }
+  void TearDown() override { ui::window().reset(); }
+  // Presents the list screen and lets the presentation finish.
+  void presentList() {
+    root_->present(list_, true);
+    advance(ui::kPresentDuration);
+  }
+  std::shared_ptr<ui::ViewController> root_;
+  std::shared_ptr<SatListViewController> list_;
+};
+
+TEST_F(SatListTest, OutletsAreAbsentBeforeTheViewLoadsAndBoundAfter) {
+  auto outlets = [this] {
+    auto& l = *list_;
+    return std::vector<std::pair<const char*, bool>>{
+        {"GoAway", l.GoAway != nullptr},
+        {"searchBar", l.searchBar != nullptr},
+        {"SatlistButton", l.SatlistButton != nullptr},
+        {"OriginButton", l.OriginButton != nullptr},
+        {"PurposeButton", l.PurposeButton != nullptr},
+        {"CheckinButton", l.CheckinButton != nullptr},
+        {"Satlist", l.Satlist != nullptr},
+        {"ViewBlock", l.ViewBlock != nullptr},
+        {"CheckinPopup", l.CheckinPopup != nullptr},
+        {"CheckinPopupLabel", l.CheckinPopupLabel != nullptr},
+        {"CheckinOkay", l.CheckinOkay != nullptr},
+        {"SatMorePopup", l.SatMorePopup != nullptr},
+        {"SatMoreTickerText", l.SatMoreTickerText != nullptr},
+        {"SatMoreTickerHeight", l.SatMoreTickerHeight != nullptr},
+        {"MoreDesc", l.MoreDesc != nullptr},
+        {"MoreDescScrollView", l.MoreDescScrollView != nullptr},
+        {"SatMoreImageLaunchToggle", l.SatMoreImageLaunchToggle != nullptr},
+        {"SatMoreImageHeight", l.SatMoreImageHeight != nullptr},
+        {"SatMoreLaunchedWithLabel", l.SatMoreLaunchedWithLabel != nullptr},
+        {"SatMoreLaunchedWithTable", l.SatMoreLaunchedWithTable != nullptr},
+        {"MoreOkay", l.MoreOkay != nullptr},
+        {"FirstPass", l.FirstPass != nullptr},
+    };
+  };
+  for (const auto& [name, bound] : outlets()) EXPECT_FALSE(bound) << name;
+  presentList();
+  for (const auto& [name, bound] : outlets()) EXPECT_TRUE(bound) << name;
+  EXPECT_TRUE(list_->scene().isValid());
+  EXPECT_FALSE(platform::consoleContains("scene SatList")) << "the scene file has a problem";
+  // The screen is laid out for a 390 x 844 screen.
+  EXPECT_EQ(list_->view()->frame(), (ui::Rect{0, 0, 390, 844}));
+}
+
+TEST_F(SatListTest, FieldsStartAtTheirInitialValues) {
+  EXPECT_EQ(list_->myID, -1);
+  EXPECT_EQ(list_->MoreIDHold, -1);
+  EXPECT_EQ(list_->debrisIndex, -1);
+  EXPECT_EQ(list_->returnToMain, 0);
+  EXPECT_EQ(list_->checkIfSatDataNeededBool, 0);
+  EXPECT_DOUBLE_EQ(list_->SatMoreTickerHeightOn, 47.0);
+  EXPECT_EQ(list_->colorPrefs, defaultColorRules());
+  EXPECT_EQ(list_->paletteHold, defaultColorRules());
+  EXPECT_EQ(list_->colorPalettes.size(), 11u);
+  EXPECT_TRUE(list_->FilterObjectsCache.is_object());
+  EXPECT_NE(list_->filterView, nullptr);
+}
+
+TEST_F(SatListTest, ToggleFavouriteTable) {
+  struct Case {
+    std::string label;
+    std::vector<std::string> before;
+    std::string id;
+    std::vector<std::string> after;
+    std::string stored;
+  };
+  const std::vector<Case> cases = {
+      {"add to empty", {}, "25544", {"25544"}, "25544>"},
+      {"remove the last", {"25544"}, "25544", {}, "-1>"},
+      {"append", {"1", "2"}, "3", {"1", "2", "3"}, "1>2>3>"},
+      {"only the first duplicate goes", {"5", "7", "5"}, "5", {"7", "5"}, "7>5>"},
+      {"remove from the middle", {"1", "2", "3"}, "2", {"1", "3"}, "1>3>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    list_->favStore = c.before;
+    list_->toggleFavourite(c.id);
+    EXPECT_EQ(list_->favStore, c.after);
+    EXPECT_EQ(platform::Settings::shared().string(kFavouritesKey), c.stored);
+    // What a later start-up reads back is the same list.
+    EXPECT_EQ(favouritesFromText(platform::Settings::shared().string(kFavouritesKey)), c.after);
+  }
+}
+
+TEST_F(SatListTest, ToggleFavouriteReloadsTheTableOnlyOnceTheViewIsLoaded) {
+  list_->toggleFavourite("1");  // no view yet: nothing to reload, no crash
+  EXPECT_FALSE(list_->isViewLoaded());
+  presentList();
+  auto source = std::make_shared<CountingSource>();
+  list_->Satlist->setDataSource(source);
+  list_->Satlist->reloadData();
+  const int before = source->asks;
+  list_->toggleFavourite("2");
+  EXPECT_EQ(source->asks, before + 1);
+  // Stored on disk at once: a fresh read of the settings file sees it.
+  platform::Settings::shared().reload();
+  EXPECT_EQ(platform::Settings::shared().string(kFavouritesKey), "1>2>");
+}
+
+TEST_F(SatListTest, SetPaletteAndCheckInsReplacesExactlyItsSixTargets) {
+  auto& l = *list_;
+  l.favStore = {"f"};
+  l.satID = {"s"};
+  l.purposeIDs = {"p"};
+  l.checkID = {"c"};
+  l.checkinData = {"d"};
+  l.multiGoToSatBin = {"g"};
+  l.LaunchedWithData = {"w"};
+  l.satTagHold = {{"1", "2"}};
+  l.myID = 77;
+  l.MoreIDHold = 3;
+  l.pastCheckID = {"old"};
+  const auto snapshot = [&l] {
+    return std::make_tuple(l.favStore, l.satID, l.purposeIDs, l.checkID, l.checkinData,
+                           l.multiGoToSatBin, l.LaunchedWithData, l.satTagHold, l.myID,
+                           l.MoreIDHold, l.returnToMain, l.TutorialModeOn);
+  };
+  const auto others = snapshot();
+
+  std::vector<ColorRule> rules(11, ColorRule{});
+  rules[4] = {2, 25544, 1};
+  std::vector<RgbColor> palette(11, RgbColor{0.1, 0.2, 0.3});
+  l.setPaletteAndCheckIns(rules, palette, {"10", "11"}, {"2026-12-14 12:00:00", "x"},
+                          {"5.0", "2.5"});
+
+  EXPECT_EQ(l.colorPrefs, rules);
+  EXPECT_EQ(l.paletteHold, rules);
+  EXPECT_EQ(l.colorPalettes, palette);
+  EXPECT_EQ(l.pastCheckID, (std::vector<std::string>{"10", "11"}));
+  EXPECT_EQ(l.pastCheckDatetime, (std::vector<std::string>{"2026-12-14 12:00:00", "x"}));
+  EXPECT_EQ(l.pastCheckPoints, (std::vector<std::string>{"5.0", "2.5"}));
+  EXPECT_EQ(snapshot(), others);
+  // The editing copy is a copy: editing it leaves the committed rules alone.
+  l.paletteHold[0] = {0, 1, 0};
+  EXPECT_EQ(l.colorPrefs, rules);
+}
+
+class HideDetailsTest : public SatListTest {
+ protected:
+  // Opens the details popup the way its opening leaves it: visible over a dimmed screen.
+  void showDetails() {
+    presentList();
+    auto& l = *list_;
+    l.ViewBlock->setHidden(false);
+    l.ViewBlock->setAlpha(0.5);
+    l.SatMorePopup->setHidden(false);
+    l.SatMorePopup->setAlpha(1);
+    l.SatMoreTickerHeight->setConstant(l.SatMoreTickerHeightOn);
+    l.SatMoreImageHeight->setConstant(200);
+    l.SatMoreImageLaunchToggle->setHidden(false);
+  }
+};
+
+TEST_F(HideDetailsTest, OutsideTheTutorialBothViewsFadeOutAndHide) {
+  showDetails();
+  auto& l = *list_;
+  l.hideDetailsPopup();
+  EXPECT_EQ(l.SatMoreTickerHeight->constant(), 0);
+  EXPECT_EQ(l.SatMorePopup->alpha(), 0);
+  EXPECT_EQ(l.ViewBlock->alpha(), 0);
+  ASSERT_TRUE(l.SatMorePopup->animation().has_value());
+  EXPECT_DOUBLE_EQ(l.SatMorePopup->animation()->duration, 0.2);
+  EXPECT_FALSE(l.SatMorePopup->isHidden()) << "hidden only once the fade is over";
+  advance(0.19);
+  EXPECT_FALSE(l.SatMorePopup->isHidden());
+  advance(0.01);
+  EXPECT_TRUE(l.SatMorePopup->isHidden());
+  EXPECT_TRUE(l.ViewBlock->isHidden());
+  EXPECT_EQ(l.SatMoreImageHeight->constant(), 0);
+  EXPECT_TRUE(l.SatMoreImageLaunchToggle->isHidden());
+  EXPECT_TRUE(l.CheckinPopup->isHidden()) << "no hint outside the tutorial";
+  EXPECT_EQ(root_->presentedViewController(), list_) << "the screen stays open";
+}
+
+TEST_F(HideDetailsTest, AtTutorialStepFourTheHintShowsAndTheDimmingStays) {
+  showDetails();
+  auto& l = *list_;
+  l.TutorialModeOn = 4;
+  l.hideDetailsPopup();
+  EXPECT_FALSE(l.CheckinPopup->isHidden());
+  EXPECT_EQ(l.CheckinPopup->alpha(), 1);
+  ASSERT_TRUE(l.CheckinPopup->animation().has_value());
+  EXPECT_DOUBLE_EQ(l.CheckinPopup->animation()->duration, 0.4);
+  EXPECT_EQ(l.CheckinPopupLabel->text(), "FINALLY, PRESS THE ARROW BUTTON TO LOCATE IT");
+  advance(1);
+  EXPECT_TRUE(l.SatMorePopup->isHidden());
+  EXPECT_FALSE(l.ViewBlock->isHidden());
+  EXPECT_EQ(l.ViewBlock->alpha(), 0.5);
+  EXPECT_FALSE(l.CheckinPopup->isHidden());
+}
+
+TEST_F(HideDetailsTest, ReturnToMainClosesTheScreenOnce) {
+  showDetails();
+  list_->returnToMain = 1;
+  list_->hideDetailsPopup();
+  EXPECT_EQ(list_->returnToMain, 0);
+  EXPECT_EQ(root_->presentedViewController(), nullptr);
+  advance(1);
+  EXPECT_TRUE(list_->SatMorePopup->isHidden());
+}
+
+TEST_F(HideDetailsTest, BeforeTheViewLoadsNothingIsTouched) {
+  list_->TutorialModeOn = 4;
+  list_->returnToMain = 1;
+  list_->hideDetailsPopup();
+  advance(1);
+  EXPECT_FALSE(list_->isViewLoaded());
+  EXPECT_EQ(list_->returnToMain, 1) << "no screen to close, so the request stays";
+}
+
+TEST_F(SatListTest, GoAwayDismissesAndDoesNothingWithoutTheOutlet) {
+  EXPECT_FALSE(list_->pressGoAway());
+  EXPECT_FALSE(list_->isViewLoaded());
+  presentList();
+  EXPECT_EQ(root_->presentedViewController(), list_);
+  EXPECT_TRUE(list_->pressGoAway());
+  EXPECT_EQ(root_->presentedViewController(), nullptr);
+  advance(ui::kPresentDuration);
+  // Pressing it again on a closed screen changes nothing.
+  EXPECT_TRUE(list_->pressGoAway());
+  EXPECT_EQ(root_->presentedViewController(), nullptr);
+}
+
+TEST_F(SatListTest, NowUtcTextIsUtcWhateverTheTimeZone) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  setenv("TZ", "Pacific/Auckland", 1);
+  tzset();
+  EXPECT_EQ(list_->nowUtcText(), "2026-12-14 12:00:00");
+  if (old)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The leaderboard screen's part that the main screen relies on now: outlets, closing, initial
+// values and the chat input row.
+#include "social/LeaderViewController.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+// A conversation: the chat input row first.
+class ConversationRows : public ui::TableViewDataSource {
+ public:
+  explicit ConversationRows(std::shared_ptr<LeaderViewController> screen) : screen_(screen) {}
+  int numberOfRows(ui::TableView&, int) override { return 3; }
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath ip) override {
+    if (ip.row == 0) return screen_->scene().makeCell<ChatBox>("chatBox");
+    return std::make_shared<ui::TableViewCell>();
+  }
+
+ private:
+  std::shared_ptr<LeaderViewController> screen_;
+};
+
+class LeaderTest : public orbtest::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    ui::window().reset();
+    root_ = std::make_shared<ui::ViewController>();
+    ui::window().setRootViewController(root_);
+    leader_ = std::make_shared<LeaderViewController>();
+  }
+  void TearDown() override { ui::window().reset(); }
+  std::shared_ptr<ui::ViewController> root_;
+  std::shared_ptr<LeaderViewController> leader_;
+};
+
+TEST_F(LeaderTest, InitialValuesOutletsAndClosing) {
+  EXPECT_EQ(leader_->myID, -1);
+  EXPECT_EQ(leader_->myName, ">");
+  EXPECT_EQ(leader_->listMode, 0);
+  EXPECT_EQ(leader_->conversationMode, -1);
+  EXPECT_EQ(leader_->currentlyViewingChatScreen, 0);
+  EXPECT_FALSE(leader_->pressGoAway());
+  EXPECT_EQ(leader_->chatBoxInView(), nullptr);
+  auto bound = [this] {
+    auto& l = *leader_;
+    return std::vector<bool>{l.GoAway != nullptr,        l.Refresh != nullptr,
+                             l.searchBar != nullptr,     l.GlobalButton != nullptr,
+                             l.FriendsButton != nullptr, l.LeaderList != nullptr,
+                             l.UnreadBadge != nullptr};
+  };
+  for (bool b : bound()) EXPECT_FALSE(b);
+  root_->present(leader_, true);
+  advance(ui::kPresentDuration);
+  for (bool b : bound()) EXPECT_TRUE(b);
+  EXPECT_FALSE(platform::consoleContains("scene Leader"));
+  EXPECT_TRUE(leader_->Refresh->sendTouchUpInside());
+  EXPECT_TRUE(leader_->pressGoAway());
+  EXPECT_EQ(root_->presentedViewController(), nullptr);
+}
+
+TEST_F(LeaderTest, TheChatInputRowOfAConversationTakesTheFocus) {
+  root_->present(leader_, true);
+  advance(ui::kPresentDuration);
+  auto rows = std::make_shared<ConversationRows>(leader_);
+  leader_->LeaderList->setDataSource(rows);
+  leader_->LeaderList->reloadData();
+  auto chat = leader_->chatBoxInView();
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->reuseIdentifier(), "chatBox");
+  ASSERT_NE(chat->MessageBox, nullptr);
+  EXPECT_EQ(chat->MessageBox->placeholder(), "MESSAGE YOUR FRIEND!");
+  EXPECT_TRUE(chat->MessageBox->becomeFirstResponder());
+  EXPECT_EQ(ui::window().focusedInput(), chat->MessageBox);
+}
+
+}  // namespace
