@@ -13,7 +13,9 @@
 
 namespace app {
 
-InstanceLock::~InstanceLock() { release(); }
+InstanceLock::~InstanceLock() {
+  release();
+}
 
 std::string InstanceLock::lockPath(const std::string& directory) {
   return directory + "/orbelune.lock";

@@ -40,8 +40,8 @@ int millisecondsLeft(SteadyClock::time_point limit) {
 }
 
 SteadyClock::time_point after(double seconds) {
-  return SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                  std::chrono::duration<double>(seconds));
+  return SteadyClock::now() +
+         std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
 }
 
 // Waits until `fd` is ready for `events` or the limit passes; false on time-out or error.
@@ -97,7 +97,9 @@ bool sameUser(int fd) {
 LinkListener::LinkListener(std::function<void(const std::string&)> onLink)
     : onLink_(std::move(onLink)) {}
 
-LinkListener::~LinkListener() { stop(); }
+LinkListener::~LinkListener() {
+  stop();
+}
 
 std::string LinkListener::socketPath(const std::string& directory) {
   return directory + "/orbelune.sock";

@@ -1,29 +1,77 @@
-// Program entry: options, then the main loop until Ctrl-C or --run-for runs out.
-#include <csignal>
-#include <cstdlib>
-#include <string>
+// Program entry: options, the single-instance check (a later start hands its link to the running
+// app and exits), launch, the main screen and the scene with the start link, then the main loop
+// until Ctrl-C or --run-for runs out.
+#include <cstdio>
+#include <memory>
 
+#include "app/AppDelegate.h"
+#include "app/InstanceLock.h"
+#include "app/LinkHandOver.h"
+#include "app/ProgramOptions.h"
+#include "app/SceneDelegate.h"
+#include "app/StopSignals.h"
+#include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Files.h"
 #include "platform/system/Console.h"
-
-namespace {
-void onSignal(int) { platform::mainQueue().stop(); }
-}  // namespace
+#include "platform/ui/Window.h"
 
 int main(int argc, char** argv) {
-  double runFor = -1;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--run-for" && i + 1 < argc) runFor = std::atof(argv[++i]);
-    else if (arg == "--data-dir" && i + 1 < argc) platform::files::setDataDirectory(argv[++i]);
+  app::installStopSignalHandlers();
+  const app::ProgramOptions options = app::parseProgramOptions(argc, argv);
+  if (options.showHelp) {
+    std::puts(app::usageText().c_str());
+    return 0;
   }
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
+  if (options.dataDirectory) platform::files::setDataDirectory(*options.dataDirectory);
+  const std::string dataDirectory = platform::files::dataDirectory();
+
+  // One running app per data directory; a later start passes its link on and exits.
+  app::InstanceLock lock;
+  const auto locked = lock.acquire(dataDirectory);
+  if (locked == app::InstanceLock::Result::HeldElsewhere) {
+    if (!options.link) {
+      platform::console("orbelune: already running on " + dataDirectory);
+      return 0;
+    }
+    if (!app::handLinkToRunningApp(dataDirectory, *options.link)) return 1;
+    platform::console("orbelune: handed the link to the running app");
+    return 0;
+  }
+  if (locked == app::InstanceLock::Result::Failed)
+    platform::console("orbelune: running without the single-instance check");
+
   platform::useSystemClock();
-  if (runFor >= 0) platform::mainQueue().asyncAfter(runFor, [] { platform::mainQueue().stop(); });
+  app::AppDelegate appDelegate;
+  appDelegate.didFinishLaunchingWithOptions();
+  appDelegate.configurationForConnectingSceneSession("windowApplication");
+
+  // The window's root screen is the main screen; setting it loads its view.
+  auto mainScreen = std::make_shared<ViewController>();
+  ui::window().setRootViewController(mainScreen);
+
+  app::SceneDelegate scene;
+  scene.window = &ui::window();
+  app::ConnectionOptions connection;
+  if (options.link) connection.urlContexts.push_back(*options.link);
+  scene.sceneWillConnect(connection);
+
+  // Links from later starts arrive through the inbox and go the same way.
+  app::LinkListener listener([&scene](const std::string& link) { scene.openURLContexts({link}); });
+  if (lock.held()) listener.start(dataDirectory);
+
+  const uint64_t stopWatch = app::watchStopRequests();
+  if (options.runFor)
+    platform::mainQueue().asyncAfter(*options.runFor, [] { platform::mainQueue().stop(); });
   platform::console("orbelune: running");
   platform::mainQueue().runLoop();
+  platform::mainQueue().cancelRepeating(stopWatch);
+  listener.stop();
+  // Tasks still queued (screen transitions, waits) hold screens: drop them now, while what they
+  // hold can still be taken down, not among the static objects at exit.
+  ui::window().reset();
+  mainScreen.reset();
+  platform::useSystemClock();
   platform::console("orbelune: stopped");
   return 0;
 }

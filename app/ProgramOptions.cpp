@@ -1,0 +1,73 @@
+// The command line.
+#include "app/ProgramOptions.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/system/Config.h"
+#include "platform/system/Console.h"
+
+namespace app {
+
+namespace {
+
+std::optional<double> parseSeconds(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value) || value < 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string usageText() {
+  std::string text =
+      "usage: orbelune [--run-for SECONDS] [--data-dir DIR] [--service URL] [LINK]\n"
+      "  LINK  orbelune://open?norad=25544, orbelune://open?ID=5,7 or a web link with the same "
+      "query;\n"
+      "        given while Orbelune runs, it is handed to the running app.\n"
+      "  address options:";
+  for (const auto& name : platform::Config::optionNames()) text += " --" + name;
+  return text;
+}
+
+ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
+  ProgramOptions options;
+  // The configuration takes the address options (and the environment) and leaves the rest.
+  const std::vector<std::string> rest = platform::Config::applyArguments(argc, argv);
+  for (size_t i = 1; i < rest.size(); ++i) {
+    const std::string& arg = rest[i];
+    const bool hasValue = i + 1 < rest.size();
+    if (arg == "--run-for") {
+      if (!hasValue) {
+        platform::consoleError("--run-for needs a number of seconds");
+        continue;
+      }
+      const std::string& value = rest[++i];
+      if (auto seconds = parseSeconds(value))
+        options.runFor = seconds;
+      else
+        platform::consoleError("--run-for: not a number of seconds: " + value);
+    } else if (arg == "--data-dir") {
+      if (!hasValue || rest[i + 1].empty()) {
+        platform::consoleError("--data-dir needs a directory");
+        if (hasValue) ++i;
+        continue;
+      }
+      options.dataDirectory = rest[++i];
+    } else if (arg == "--help" || arg == "-h") {
+      options.showHelp = true;
+    } else if (arg.rfind("-", 0) == 0) {
+      platform::consoleError("unknown option " + arg + " (ignored)");
+    } else if (!options.link) {
+      options.link = arg;
+    } else {
+      platform::console("orbelune: opens one link per start; ignored an extra argument");
+    }
+  }
+  return options;
+}
+
+}  // namespace app

@@ -1,0 +1,219 @@
+// The main screen's construction, its outlets and the wiring of its controls and gestures.
+#include "main_screen/ViewController.h"
+
+#include <map>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/system/Console.h"
+
+namespace {
+
+// The scene's buttons that carry an action but are no outlet of the screen.
+constexpr const char* kPopupRecolorButton = "PopupRecolorButton";
+constexpr const char* kPopupNextPassButton = "PopupNextPassButton";
+constexpr const char* kPopupShareButton = "PopupShareButton";
+constexpr const char* kPopupTickerPrevButton = "PopupTickerPrevButton";
+constexpr const char* kPopupTickerNextButton = "PopupTickerNextButton";
+constexpr const char* kCdmPopupShareButton = "CdmPopupShareButton";
+constexpr const char* kCdmClosePopupButton = "cdmClosePopupButton";
+constexpr const char* kCloseManualLocationButton = "CloseManualLocationButton";
+constexpr const char* kManualLocationBadgeButton = "ManualLocationBadgeButton";
+constexpr const char* kNetworkErrorRetryButton = "NetworkErrorRetryButton";
+constexpr const char* kNetworkErrorOkayButton = "NetworkErrorOkayButton";
+constexpr const char* kPromotionLinkButton = "PromotionLinkButton";
+constexpr const char* kPromotionDismissButton = "PromotionDismissButton";
+constexpr const char* kNotificationDismissButton = "NotificationDismissButton";
+
+template <class T>
+void bindOutlet(ui::Scene& scene, std::shared_ptr<T>& field, const char* name) {
+  field = scene.outlet<T>(name);
+}
+
+}  // namespace
+
+ViewController::ViewController() : TodaysDateDate(platform::now()) {}
+
+ViewController::~ViewController() {
+  // The centre keeps a plain pointer to its delegate.
+  if (center && isCentreDelegate_) center->setDelegate(nullptr);
+}
+
+const std::vector<std::string>& ViewController::outletNames() {
+  static const std::vector<std::string> names = {
+#define X(field) #field,
+#include "main_screen/Outlets.inc"
+#undef X
+  };
+  return names;
+}
+
+bool ViewController::isOutletBound(const std::string& name) const {
+#define X(field) \
+  if (name == #field) return field != nullptr;
+#include "main_screen/Outlets.inc"
+#undef X
+  return false;
+}
+
+void ViewController::bindOutlets(ui::Scene& scene) {
+#define X(field) bindOutlet(scene, field, #field);
+#include "main_screen/Outlets.inc"
+#undef X
+  wireActions(scene);
+}
+
+void ViewController::makeChildScreens() {
+  // The screens that are shown replace the plain instances; each reaches back only through its
+  // delegate, set right after it is made.
+  SatListVC = std::make_shared<SatListViewController>();
+  SatListVC->satDelegate = this;
+  LeadersVC = std::make_shared<LeaderViewController>();
+  LeadersVC->leaderDelegate = this;
+  SupPageVC = std::make_shared<SupPageViewController>();
+  SupPageVC->supPageDelegate = this;
+  SupPageVC->loginDelegate = this;
+  NewsPageVC = std::make_shared<NewsViewController>();
+  NewsPageVC->newsDelegate = this;
+}
+
+ui::TextRun ViewController::textAttributes(ui::Font font) {
+  ui::TextRun run;
+  run.font = std::move(font);
+  return run;
+}
+
+void ViewController::later(double seconds, std::function<void(ViewController&)> step) {
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  platform::mainQueue().asyncAfter(seconds, [weak, step = std::move(step)] {
+    if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock())) step(*self);
+  });
+}
+
+void ViewController::wireActions(ui::Scene& scene) {
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  // A control's action reaches this screen only while it lives.
+  auto act = [weak](void (ViewController::*method)()) {
+    return [weak, method] {
+      if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock())) ((*self).*method)();
+    };
+  };
+  auto press = [&](const std::shared_ptr<ui::Button>& button, void (ViewController::*method)()) {
+    if (button) button->addAction(act(method));
+  };
+  auto pressNamed = [&](const char* name, void (ViewController::*method)()) {
+    press(std::dynamic_pointer_cast<ui::Button>(scene.view(name)), method);
+  };
+  auto gesture = [weak](void (ViewController::*method)(ui::GestureRecognizer&)) {
+    return [weak, method](ui::GestureRecognizer& g) {
+      if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock())) ((*self).*method)(g);
+    };
+  };
+  auto tap = [&](const std::shared_ptr<ui::View>& view,
+                 void (ViewController::*method)(ui::GestureRecognizer&)) {
+    if (!view) return;
+    view->setUserInteractionEnabled(true);
+    auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
+    recognizer->addAction(gesture(method));
+    view->addGestureRecognizer(recognizer);
+  };
+  auto swipe = [&](const std::shared_ptr<ui::View>& view, ui::SwipeDirection direction) {
+    if (!view) return;
+    auto recognizer = std::make_shared<ui::SwipeGestureRecognizer>(direction);
+    recognizer->addAction([weak](ui::GestureRecognizer& g) {
+      auto self = std::dynamic_pointer_cast<ViewController>(weak.lock());
+      if (auto* s = dynamic_cast<ui::SwipeGestureRecognizer*>(&g); self && s)
+        self->respondToSwipeGestureWithGesture(*s);
+    });
+    view->addGestureRecognizer(recognizer);
+  };
+
+  // Main menu and camera.
+  press(SatList, &ViewController::SatListAction);
+  press(News, &ViewController::NewsAction);
+  press(Leaders, &ViewController::LeadersAction);
+  press(Contact, &ViewController::ContactAction);
+  press(RightMainMenuButton, &ViewController::RightMainMenuButtonAction);
+  press(GoToMe, &ViewController::GoToMeAction);
+  press(Geostationary, &ViewController::GeostationaryAction);
+  press(Header, &ViewController::HeaderAction);
+  // Manual location.
+  press(ManualLocationConfirm, &ViewController::ManualLocationConfirmAction);
+  pressNamed(kCloseManualLocationButton, &ViewController::CloseManualLocationButton);
+  pressNamed(kManualLocationBadgeButton, &ViewController::ManualLocationBadgeButton);
+  // Satellite card and its launched-with list.
+  press(MorePopup, &ViewController::MorePopupAction);
+  press(PopupWeblink, &ViewController::PopupWeblinkAction);
+  press(PopupFavorite, &ViewController::PopupFavoriteAction);
+  press(PopupGoToSat, &ViewController::PopupGoToSatAction);
+  pressNamed(kPopupRecolorButton, &ViewController::PopupRecolor);
+  pressNamed(kPopupNextPassButton, &ViewController::PopupNextPass);
+  press(PopupImageLaunchToggle, &ViewController::PopupImageLaunchToggleAction);
+  tap(PopupImage, &ViewController::PopupImageTappedWithTapGestureRecognizer);
+  tap(PopupImageExpanded, &ViewController::PopupImageExpandedTappedWithTapGestureRecognizer);
+  tap(LaunchedWithLabel, &ViewController::loadLaunchedWithListFromPopup);
+  // Go-to list, ticker, multi-select, sharing and random satellite.
+  press(ClosePopup, &ViewController::ClosePopupAction);
+  pressNamed(kPopupTickerPrevButton, &ViewController::PopupTickerPrevButton);
+  pressNamed(kPopupTickerNextButton, &ViewController::PopupTickerNextButton);
+  press(MultiSelectButton, &ViewController::MultiSelectButtonAction);
+  press(LocalSearch, &ViewController::LocalSearchAction);
+  pressNamed(kPopupShareButton, &ViewController::PopupShare);
+  pressNamed(kCdmPopupShareButton, &ViewController::CdmPopupShare);
+  swipe(Popup, ui::SwipeDirection::Up);
+  swipe(Popup, ui::SwipeDirection::Down);
+  swipe(Popup, ui::SwipeDirection::Left);
+  swipe(Popup, ui::SwipeDirection::Right);
+  swipe(cdmPopup, ui::SwipeDirection::Left);
+  swipe(cdmPopup, ui::SwipeDirection::Right);
+  // Event card.
+  pressNamed(kCdmClosePopupButton, &ViewController::cdmClosePopup);
+  press(ObserveCDMButton, &ViewController::ObserveCDMButtonAction);
+  press(Precedence1Button, &ViewController::Precedence1ButtonAction);
+  press(Precedence2Button, &ViewController::Precedence2ButtonAction);
+  press(Precedence3Button, &ViewController::Precedence3ButtonAction);
+  press(Precedence4Button, &ViewController::Precedence4ButtonAction);
+  // AR sky view and check-in.
+  press(StartAR, &ViewController::StartARAction);
+  tap(sceneView, &ViewController::handleTapWithRec);
+  press(CheckIn, &ViewController::CheckInAction);
+  // Tutorials and help.
+  tap(NewStartTutorialButton, &ViewController::NewStartTutorial);
+  press(NewestTutorialButton1, &ViewController::NewestTutorialButton1Action);
+  press(NewestTutorialButton2, &ViewController::NewestTutorialButton2Action);
+  press(NewestTutorialButton3, &ViewController::NewestTutorialButton3Action);
+  press(TutorialAccount, &ViewController::TutorialAccountAction);
+  press(TutorialStart, &ViewController::TutorialStartAction);
+  press(HelpOkayButton, &ViewController::HelpOkayButtonAction);
+  // Network-error, promotion and in-app notice popups.
+  pressNamed(kNetworkErrorRetryButton, &ViewController::NetworkErrorRetry);
+  pressNamed(kNetworkErrorOkayButton, &ViewController::NetworkErrorOkay);
+  pressNamed(kPromotionLinkButton, &ViewController::PromotionLink);
+  pressNamed(kPromotionDismissButton, &ViewController::PromotionDismiss);
+  press(NotificationGoToSat, &ViewController::NotificationGoToSatAction);
+  pressNamed(kNotificationDismissButton, &ViewController::NotificationDismiss);
+}
+
+void ViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  makeChildScreens();
+  // The card's launched-with table asks this screen for its rows.
+  if (LaunchedWithTable) {
+    auto self = std::dynamic_pointer_cast<ViewController>(shared_from_this());
+    LaunchedWithTable->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    LaunchedWithTable->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+  }
+  // Opening a reminder comes back here.
+  if (center) {
+    center->setDelegate(this);
+    isCentreDelegate_ = true;
+  }
+}
+
+// The settings page's setters and presses.
+void ViewController::setRenderFilterString(const std::string& value) {
+  renderFilterString = value;
+}
+
+void ViewController::pressMultiSelectButton() {
+  if (MultiSelectButton) MultiSelectButton->sendTouchUpInside();
+}

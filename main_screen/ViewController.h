@@ -1,0 +1,663 @@
+// The main screen: the globe with every satellite of the catalogue, the cards and popups on it,
+// and the four child screens it presents. It holds every piece of the globe screen's state in
+// fields of its own, grouped below by concern, each at its initial value; the other parts of the
+// main screen name these fields and do not describe them again.
+//
+// Promises:
+// - A new ViewController holds exactly the initial values below and does nothing else; the view
+//   (the scene "Main") loads on first use, binds every outlet by name and wires each control and
+//   gesture to its action, then runs viewDidLoad.
+// - It is the child screens' only delegate (SatDelegate, NewsDelegate, SupPageDelegate,
+//   LoginDelegate, LeaderDelegate) and the notification centre's delegate.
+// - The entry points (openByNorad, openByIdLink, openByIntldes, openNotifiedSatellite,
+//   whenSatDataArrived) return at once and go on by delayed steps on the main queue.
+//
+// Limits:
+// - Main thread only. Replies from other threads reach it through the main queue.
+// - Outlets are null until the view loads.
+// - Operations whose behaviour comes with later work exist with empty bodies (PendingActions.cpp)
+//   and are virtual where the entry points call them, so a test can watch the calls.
+//
+// Naming: fields, outlets and operations keep the names the screen's design gives them. An action
+// whose name is also an outlet's (the `SatList` button and its action) gets the suffix "Action"
+// (`SatListAction`), as on the child screens (`GoAwayAction`); every other action keeps its name.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "account/SupPageViewController.h"
+#include "common/LeaderDelegate.h"
+#include "common/LoginDelegate.h"
+#include "common/NewsDelegate.h"
+#include "common/SatDelegate.h"
+#include "common/SharedTypes.h"
+#include "common/SupPageDelegate.h"
+#include "main_screen/ArConfiguration.h"
+#include "news/NewsViewController.h"
+#include "platform/ar/Scene.h"
+#include "platform/globe/GlobeView.h"
+#include "platform/js/HiddenWebView.h"
+#include "platform/location/LocationManager.h"
+#include "platform/notifications/NotificationCentre.h"
+#include "platform/ui/UIKit.h"
+#include "satellite_list/SatListViewController.h"
+#include "social/LeaderViewController.h"
+
+class ViewController : public ui::ViewController,
+                       public ui::TableViewDataSource,
+                       public ui::TableViewDelegate,
+                       public SatDelegate,
+                       public NewsDelegate,
+                       public SupPageDelegate,
+                       public LoginDelegate,
+                       public LeaderDelegate,
+                       public platform::NotificationCenterDelegate,
+                       public platform::LocationManagerDelegate,
+                       public globe::GlobeDelegate {
+ public:
+  ViewController();
+  ~ViewController() override;
+
+  std::string sceneName() const override { return "Main"; }
+
+  // ---------------------------------------------------------------------------------------------
+  // Child screens and start-up replies
+  // ---------------------------------------------------------------------------------------------
+  // Plain instances until viewDidLoad makes the screens that are shown.
+  std::shared_ptr<SatListViewController> SatListVC = std::make_shared<SatListViewController>();
+  std::shared_ptr<LeaderViewController> LeadersVC = std::make_shared<LeaderViewController>();
+  std::shared_ptr<SupPageViewController> SupPageVC = std::make_shared<SupPageViewController>();
+  std::shared_ptr<NewsViewController> NewsPageVC = std::make_shared<NewsViewController>();
+  std::string leaderString;
+
+  // ---------------------------------------------------------------------------------------------
+  // Session and account
+  // ---------------------------------------------------------------------------------------------
+  int64_t myID = -2;
+  int64_t myPoints = 0;
+  std::vector<std::string> prevCheckID;
+  std::vector<std::string> prevCheckDatetime;
+  std::vector<std::string> prevCheckPoints;
+  int64_t myAccHold = 1;
+  int64_t JustCheckedIn = 0;
+  int64_t OpenCount = 0;
+  int64_t OpenCount2 = 0;
+  std::vector<std::string> TitleString;
+  std::vector<std::string> TitleDescription;
+  std::vector<std::string> TitleLink;
+  std::vector<int64_t> TitleStartMark;
+  std::string titleLink;
+
+  // ---------------------------------------------------------------------------------------------
+  // Satellite catalogue and categories
+  // ---------------------------------------------------------------------------------------------
+  std::vector<std::string> satID;
+  std::vector<std::string> period;
+  std::vector<std::string> satName;
+  std::vector<std::string> satCountry;
+  std::vector<std::string> satPurpose;
+  std::vector<std::string> satTLE;
+  std::vector<std::string> satLaunch;
+  std::vector<std::string> satNorad;
+  std::vector<std::string> decayDate;
+  std::vector<std::string> intldes;
+  std::vector<int64_t> orbit;
+  // Rows; -1 before the first load. Code that needs the catalogue tests satID.size().
+  int64_t sats = -1;
+  std::vector<std::string> countries;
+  std::vector<std::string> countryID;
+  std::vector<std::string> countryCount;
+  std::vector<std::string> countryDesc;
+  std::vector<std::string> purposes;
+  std::vector<std::string> purposeID;
+  std::vector<std::string> purposeCount;
+  std::vector<std::string> purposeDesc;
+  std::vector<std::string> purposeWeblink;
+  std::vector<std::string> purposeImagelink;
+  std::vector<std::shared_ptr<const ui::Image>> purposeImageBin;
+  std::vector<std::string> satCachePurposeKey;
+  std::vector<std::string> satCacheCountryKey;
+  std::vector<std::string> satCacheIntldesKey;
+  // 1 once an on-demand fetch's reply has been applied.
+  int64_t checkIfSatDataNeededBool = 0;
+  std::vector<std::vector<std::string>> satDescriptionHold;
+  std::vector<std::vector<std::string>> satTagHold;
+  std::vector<std::vector<std::string>> satTagTable;
+
+  // ---------------------------------------------------------------------------------------------
+  // Propagation, drawing and colour rules
+  // ---------------------------------------------------------------------------------------------
+  int64_t CurrentThread = 0;
+  int64_t killThread = 0;
+  double satRenderTime = 3.0;
+  // Per row: latitude, longitude (radians) and height (km) as texts; "0" until computed.
+  std::vector<std::array<std::string, 3>> posList;
+  std::vector<int64_t> colorChange;
+  std::vector<int64_t> DidCheckin;
+  std::vector<int64_t> highlightStop;
+  std::vector<globe::Sphere> objects;
+  std::vector<globe::Handle> componentObjects;
+  std::vector<std::shared_ptr<platform::ar::Node>> nodes;
+  int64_t shownSats = 0;
+  int64_t lastShownSat = -1;
+  int64_t LoadingBarSatNum = 0;
+  int64_t currentlyUpdating = 1;
+  int64_t firstTimeHold = 1;
+  bool objectsDisabled = false;
+  std::vector<ColorRule> colorPref = defaultColorRules();
+  std::vector<RgbColor> colorPalette = defaultColorPalette();
+
+  // ---------------------------------------------------------------------------------------------
+  // Render filter
+  // ---------------------------------------------------------------------------------------------
+  std::string renderFilterString = "0";
+  std::string pastRenderFilterString = "0";
+  std::string previouslyAppliedRenderFilter = "0";
+  int64_t ShowAllUnderDaysOld = 60;
+  bool ShowAllWithReEntryEvent = true;
+  bool ShowAllWithConjunctionEvent = true;
+  bool ShowAllWithActiveRadio = true;
+  bool ShowAllWithInactiveRadio = false;
+  bool ShowAllLEO = false;
+  bool ShowAllMEO = false;
+  bool ShowAllGEO = true;
+  bool ShowAllEEO = false;
+
+  // ---------------------------------------------------------------------------------------------
+  // Network, loading and notices
+  // ---------------------------------------------------------------------------------------------
+  // Catalogue network state: 0 pending, 1 failed, -1 done.
+  int64_t NetworkErrorBool = 0;
+  int64_t errorCount = 0;
+  int64_t errorCountMax = 240;
+  int64_t LoadingBarBool = 0;
+  nlohmann::json notificationCache = nlohmann::json::object();
+  platform::NotificationCentre* center = &platform::NotificationCentre::shared();
+
+  // ---------------------------------------------------------------------------------------------
+  // Globe, camera, layers and joysticks
+  // ---------------------------------------------------------------------------------------------
+  std::shared_ptr<globe::GlobeView> theViewC;
+  globe::ImageryLayer layer2;
+  globe::Handle locationPin;
+  double animateTime = 1.5;
+  int64_t goToCount = 0;
+  int64_t lastGoToSatID = -1;
+  int64_t GeoBool = 0;
+  int64_t lastPosSetId = 0;
+  int64_t lastTiltSetId = 0;
+  double prevHeight = 0;
+  int64_t ARselectHold = 0;
+  bool addedJoystick = false;
+  bool joysticksEnabled = false;
+  // Created on first use.
+  std::shared_ptr<platform::js::HiddenWebView> webView;
+
+  // ---------------------------------------------------------------------------------------------
+  // Location
+  // ---------------------------------------------------------------------------------------------
+  float myLat = 0;
+  float myLong = 0;
+  std::shared_ptr<platform::LocationManager> locationManager =
+      std::make_shared<platform::LocationManager>();
+  bool ActiveTrackerOn = false;
+  bool FirstLocationReceived = false;
+  bool AddingManualLocation = false;
+  bool ManualLocationEnabled = false;
+  float myLatBackup = 0;
+  float myLonBackup = 0;
+  bool ManualLocationBadgeButtonBool = false;
+
+  // ---------------------------------------------------------------------------------------------
+  // Satellite card
+  // ---------------------------------------------------------------------------------------------
+  // Row on the card; -1 when no card is open.
+  int64_t AltitudeOnPopupRenderID = -1;
+  std::string selectedID;
+  int64_t popupIsFav = 0;
+  int64_t PurposeIndexForWeblink = -1;
+  std::string fetchPurposeDescHelperBool = "0";
+  int64_t ViewingPopupLaunchedList = 0;
+  std::vector<std::string> LaunchedWithData;
+  int64_t LaunchedWithDebrisCount = 0;
+  std::vector<std::string> IntldesCache;
+  std::vector<std::string> IntldesCacheKey;
+  std::vector<std::string> IntldesCacheDebrisString;
+  int64_t loadLaunchedWithListHelperBool = 0;
+  // Unix seconds: the moment the screen was made.
+  double TodaysDateDate = 0;
+  std::string TodaysDate;
+  // Attributes of the two halves of the card's label lines (a run's look, its text unused).
+  ui::TextRun bold = textAttributes(ui::Font::bold(9));
+  ui::TextRun regular = textAttributes(ui::Font::medium(9));
+  double kernValue = 1.1;
+  std::vector<std::shared_ptr<platform::ar::Node>> nodeBin;
+  std::vector<std::shared_ptr<platform::ar::Node>> textNodeBin;
+  std::shared_ptr<platform::ar::Node> arrowNode;
+  std::vector<globe::Polyline> satPathLine;
+  std::vector<globe::Handle> satPathComponentObject;
+  std::vector<int64_t> satPathRenderId;
+
+  static constexpr double PopupBottomOn = 7;
+  static constexpr double PopupBottomOff = 500;
+  static constexpr double PopupImageWidthValue = 172;
+  static constexpr double PopupTickerHeightOn = 47;
+
+  // ---------------------------------------------------------------------------------------------
+  // Go-to list
+  // ---------------------------------------------------------------------------------------------
+  std::vector<std::string> multiGoToSatBin;
+  int64_t multiGoToSatIndex = 0;
+  int64_t MultiSelectEnabled = 0;
+  std::string pickRandomSatBool = "0";
+
+  // ---------------------------------------------------------------------------------------------
+  // Events
+  // ---------------------------------------------------------------------------------------------
+  std::vector<CdmEvent> eventCache;
+  // Event on the event card; "-1" when none.
+  std::string cdmEventIdStore = "-1";
+  int64_t lastGoToCdmID = -1;
+  std::vector<globe::Sphere> cdmShapeSphere;
+  std::vector<globe::Handle> cdmComponentObject;
+  std::vector<std::shared_ptr<platform::ar::Node>> cdmNodes;
+  std::vector<std::shared_ptr<platform::ar::Node>> cdmNodeBin;
+  std::vector<globe::Polyline> cdmSatPathLine;
+  std::vector<globe::Handle> cdmSatPathComponentObject;
+  std::vector<int64_t> cdmSatPathRenderId;
+
+  static constexpr double cdmPopupHeightOn = 196;
+  static constexpr double cdmPopupHeightOff = 0;
+
+  // ---------------------------------------------------------------------------------------------
+  // Check-ins and nearby satellites
+  // ---------------------------------------------------------------------------------------------
+  std::vector<std::string> nearbySatIdBin;
+  std::vector<std::string> nearbySatPointBin;
+  int64_t nearbySatCount = 0;
+  int64_t nearbyPointCount = 0;
+  int64_t NearbyCheckHelperBool = 0;
+  std::vector<std::string> newRankNewSatBin;
+  std::vector<double> distTmp;
+  std::vector<std::string> nameTmp;
+  std::vector<std::string> countryTmp;
+  std::vector<std::string> purposeTmp;
+  std::vector<int64_t> IDTmp;
+  int64_t RemoveCount = 0;
+  int64_t viewHelperBool = 0;
+
+  // ---------------------------------------------------------------------------------------------
+  // AR sky view, tutorials and header chrome
+  // ---------------------------------------------------------------------------------------------
+  // -1 never started, 0 off, 1 on.
+  int64_t inAR = -1;
+  ArConfiguration configuration;
+  int64_t TutorialModeOn = 0;
+  std::shared_ptr<ui::GradientLayer> gradientLayer = std::make_shared<ui::GradientLayer>();
+  std::shared_ptr<ui::GradientLayer> gradientLayer2 = std::make_shared<ui::GradientLayer>();
+  bool RightMainMenuOpen = false;
+
+  // ---------------------------------------------------------------------------------------------
+  // Outlets: header, menu and controls on the globe
+  // ---------------------------------------------------------------------------------------------
+  std::shared_ptr<ui::Button> Header;
+  std::shared_ptr<ui::LayoutConstraint> HeaderTop;
+  std::shared_ptr<ui::View> HeaderGradientBackground;
+  std::shared_ptr<ui::View> LabelGradientBackground;
+  std::shared_ptr<ui::Button> SatList;
+  std::shared_ptr<ui::Button> News;
+  std::shared_ptr<ui::Button> Leaders;
+  std::shared_ptr<ui::Button> Contact;
+  std::shared_ptr<ui::Button> UnreadChatBadge;
+  std::shared_ptr<ui::LayoutConstraint> UnreadChatBadgePosition;
+  std::shared_ptr<ui::Button> NotificationSymbol;
+  std::shared_ptr<ui::Button> RightMainMenuButton;
+  std::shared_ptr<ui::LayoutConstraint> RightMainButtonColumnHeight;
+  std::shared_ptr<ui::View> GlobeBox;
+  std::shared_ptr<ui::Button> GoToMe;
+  std::shared_ptr<ui::LayoutConstraint> GoToMeHeight;
+  std::shared_ptr<ui::Button> Geostationary;
+  std::shared_ptr<ui::LayoutConstraint> GeostationaryBottom;
+  std::shared_ptr<ui::Button> StartAR;
+  std::shared_ptr<ui::Button> LocalSearch;
+  std::shared_ptr<ui::Button> MultiSelectButton;
+  std::shared_ptr<ui::ProgressView> LoadingBar;
+  std::shared_ptr<ui::Button> LoadingMessage;
+  std::shared_ptr<ui::ActivityIndicator> ActivityWheel;
+  std::shared_ptr<ui::Button> CheckIn;
+  std::shared_ptr<ui::ImageView> CheckInImage;
+  std::shared_ptr<ui::Label> NearbyLabel1;
+  std::shared_ptr<ui::Label> NearbyLabel2;
+  std::shared_ptr<ui::View> altitudeJoystickView;
+  std::shared_ptr<ui::View> positionJoystickView;
+  std::shared_ptr<ui::View> orientationJoystickView;
+  // The AR sky view's host.
+  std::shared_ptr<ui::View> sceneView;
+
+  // ---------------------------------------------------------------------------------------------
+  // Outlets: satellite card, its ticker and its launched-with list
+  // ---------------------------------------------------------------------------------------------
+  std::shared_ptr<ui::View> Popup;
+  std::shared_ptr<ui::LayoutConstraint> PopupBottom;
+  std::shared_ptr<ui::Label> PopupLabel;
+  std::shared_ptr<ui::Label> PopupLabel2;
+  std::shared_ptr<ui::Label> PopupTag;
+  std::shared_ptr<ui::LayoutConstraint> PopupTagHeightPriority;
+  std::shared_ptr<ui::Label> PopupLaunch;
+  std::shared_ptr<ui::Label> PopupLaunch2;
+  std::shared_ptr<ui::Label> PopupNorad;
+  std::shared_ptr<ui::Label> PopupIntldes;
+  std::shared_ptr<ui::Label> PopupChecks;
+  std::shared_ptr<ui::Label> PopupPoints;
+  std::shared_ptr<ui::Button> PopupWeblink;
+  std::shared_ptr<ui::Button> PopupFavorite;
+  std::shared_ptr<ui::Button> PopupGoToSat;
+  std::shared_ptr<ui::ImageView> PopupImage;
+  std::shared_ptr<ui::LayoutConstraint> PopupImageWidth;
+  std::shared_ptr<ui::ImageView> PopupImageExpanded;
+  std::shared_ptr<ui::Label> PopupDescription;
+  std::shared_ptr<ui::ScrollView> PopupDescriptionScrollView;
+  std::shared_ptr<ui::LayoutConstraint> PopupDescriptionScrollViewHeight;
+  std::shared_ptr<ui::LayoutConstraint> IconTrayMargin;
+  std::shared_ptr<ui::LayoutConstraint> IconTrayHeight;
+  std::shared_ptr<ui::LayoutConstraint> NextPassHeight;
+  std::shared_ptr<ui::LayoutConstraint> LaunchImageContainerWidth;
+  std::shared_ptr<ui::Label> ExtraSatDetailsTextView;
+  std::shared_ptr<ui::Button> MorePopup;
+  std::shared_ptr<ui::LayoutConstraint> MorePopupWidth;
+  std::shared_ptr<ui::Button> ClosePopup;
+  std::shared_ptr<ui::View> PopupTickerView;
+  std::shared_ptr<ui::Label> PopupTickerText;
+  std::shared_ptr<ui::LayoutConstraint> PopupTickerHeight;
+  std::shared_ptr<ui::LayoutConstraint> PopupTickerBottomConstraint;
+  std::shared_ptr<ui::LayoutConstraint> CdmPopupTickerBottomConstraint;
+  std::shared_ptr<ui::Button> PopupImageLaunchToggle;
+  std::shared_ptr<ui::TableView> LaunchedWithTable;
+  std::shared_ptr<ui::Label> LaunchedWithLabel;
+  std::shared_ptr<ui::View> LaunchedWithContainer;
+
+  // ---------------------------------------------------------------------------------------------
+  // Outlets: event card
+  // ---------------------------------------------------------------------------------------------
+  std::shared_ptr<ui::View> cdmPopup;
+  std::shared_ptr<ui::LayoutConstraint> cdmPopupHeight;
+  std::shared_ptr<ui::Label> cdmSat1Name;
+  std::shared_ptr<ui::Label> cdmSat2Name;
+  std::shared_ptr<ui::Label> cdmSat1Type;
+  std::shared_ptr<ui::Label> cdmSat2Type;
+  std::shared_ptr<ui::Label> cdmSat1Country;
+  std::shared_ptr<ui::Label> cdmSat2Country;
+  std::shared_ptr<ui::Label> cdmCreatedLabel;
+  std::shared_ptr<ui::Label> cdmProbLabel;
+  std::shared_ptr<ui::Label> cdmMinRangeLabel;
+  std::shared_ptr<ui::Label> cdmDatetimeLabel;
+  std::shared_ptr<ui::Label> TopLeftLabel;
+  std::shared_ptr<ui::Label> CdmDatetimeTopLabel;
+  std::shared_ptr<ui::Label> CdmSatellitesInvolvedLabel;
+  std::shared_ptr<ui::LayoutConstraint> MarginAboveSat1Name;
+  std::shared_ptr<ui::View> LineBetweenSatNames;
+  std::shared_ptr<ui::View> PrecedenceBox;
+  std::shared_ptr<ui::Button> Precedence1Button;
+  std::shared_ptr<ui::Button> Precedence2Button;
+  std::shared_ptr<ui::Button> Precedence3Button;
+  std::shared_ptr<ui::Button> Precedence4Button;
+  std::shared_ptr<ui::Button> ObserveCDMButton;
+
+  // ---------------------------------------------------------------------------------------------
+  // Outlets: popups and notices
+  // ---------------------------------------------------------------------------------------------
+  std::shared_ptr<ui::View> WaitLabel;
+  std::shared_ptr<ui::Label> WaitLabelText;
+  std::shared_ptr<ui::View> HelpLabel;
+  std::shared_ptr<ui::View> HelpMenu;
+  std::shared_ptr<ui::Button> HelpOkayButton;
+  std::shared_ptr<ui::View> NetworkErrorPopup;
+  std::shared_ptr<ui::View> PromotionPopup;
+  std::shared_ptr<ui::Label> PrevTitle;
+  std::shared_ptr<ui::Label> PostTitle;
+  std::shared_ptr<ui::Label> PromotionBody;
+  std::shared_ptr<ui::Label> PromotionUpcoming;
+  std::shared_ptr<ui::ImageView> PromotionImage;
+  std::shared_ptr<ui::View> NotificationPopup;
+  std::shared_ptr<ui::Label> NotificationTitle;
+  std::shared_ptr<ui::ImageView> NotificationImage;
+  std::shared_ptr<ui::Label> NotificationBody;
+  std::shared_ptr<ui::Button> NotificationGoToSat;
+  std::shared_ptr<ui::LayoutConstraint> NotificationConstraint;
+
+  // ---------------------------------------------------------------------------------------------
+  // Outlets: tutorials
+  // ---------------------------------------------------------------------------------------------
+  std::shared_ptr<ui::Label> TutorialLabel;
+  std::shared_ptr<ui::Button> TutorialGoToMe;
+  std::shared_ptr<ui::Button> TutorialCheckin;
+  std::shared_ptr<ui::Button> TutorialAccount;
+  std::shared_ptr<ui::Button> TutorialStart;
+  std::shared_ptr<ui::Button> TutorialSatlist;
+  std::shared_ptr<ui::Button> TutorialLeaders;
+  std::shared_ptr<ui::Button> TutorialNews;
+  std::shared_ptr<ui::ImageView> TutorialCheckinImage;
+  std::shared_ptr<ui::LayoutConstraint> TutorialOkayPosition;
+  std::shared_ptr<ui::View> TutorialToes;
+  std::shared_ptr<ui::View> NewStartTutorialButton;
+  std::shared_ptr<ui::View> NewestTutorial;
+  std::shared_ptr<ui::ImageView> NewestTutorialImage;
+  std::shared_ptr<ui::Button> NewestTutorialButton1;
+  std::shared_ptr<ui::Button> NewestTutorialButton2;
+  std::shared_ptr<ui::Button> NewestTutorialButton3;
+
+  // ---------------------------------------------------------------------------------------------
+  // Outlets: manual location
+  // ---------------------------------------------------------------------------------------------
+  std::shared_ptr<ui::View> ManualLocationPopup;
+  std::shared_ptr<ui::Button> ManualLocationConfirm;
+  std::shared_ptr<ui::Label> ManualLocationPositionLabel;
+  std::shared_ptr<ui::View> ManualLocationBadge;
+  std::shared_ptr<ui::LayoutConstraint> ManualLocationBadgeHeight;
+
+  // The outlet names the scene must provide, in the order of the fields above.
+  static const std::vector<std::string>& outletNames();
+  // True when the outlet of that name is bound (false for an unknown name).
+  bool isOutletBound(const std::string& name) const;
+
+  // ---------------------------------------------------------------------------------------------
+  // Entry points: deep links and tapped notifications
+  // ---------------------------------------------------------------------------------------------
+  // Opens the satellite with that NORAD number (the card, or the list screen's details).
+  void openByNorad(const std::string& norad);
+  // Opens a go-to list ("12,45,-7").
+  void openByIdLink(const std::string& idList);
+  // Opens every satellite whose international designator contains the text.
+  void openByIntldes(const std::string& designator);
+  // Opens the satellite of a tapped reminder.
+  void openNotifiedSatellite(const std::string& satId);
+  // Runs the continuation once an on-demand fetch's reply has been applied (the flag is cleared
+  // first); gives up after kSatDataWaitSeconds.
+  void whenSatDataArrived(std::function<void()> continuation);
+
+  // How often the entry points look again, and how long they wait at most for what may never come.
+  static constexpr double kEntryRecheckSeconds = 0.25;
+  static constexpr double kSatDataRecheckSeconds = 0.1;
+  static constexpr double kSatDataWaitSeconds = 90.0;
+  static constexpr double kPositionWaitSeconds = 60.0;
+
+  // The notification centre's response: the user opened a reminder.
+  void didReceiveResponse(const std::string& identifier,
+                          const platform::NotificationUserInfo& userInfo) override;
+
+  // ---------------------------------------------------------------------------------------------
+  // Operations of later work that the entry points call (stand-ins until then)
+  // ---------------------------------------------------------------------------------------------
+  // Fetches a satellite by NORAD number; `forList` raises the list screen's flag, else the main
+  // screen's.
+  virtual void fetchSatDataByNorad(const std::string& norad, bool forList);
+  // Fetches a launch's pieces by designator; true when a request was started.
+  virtual bool fetchSatDataByIntldes(const std::string& designator, bool forList);
+  // Asks the list screen to show the details popup of a satellite.
+  virtual void showSatelliteDetailsInList(const std::string& satId);
+  // Dismisses whatever child screen the main screen presents (animated); true when one was.
+  virtual bool dismissPresentedChildScreen();
+
+  // ---------------------------------------------------------------------------------------------
+  // SatDelegate
+  // ---------------------------------------------------------------------------------------------
+  void showSatellitePopup(const std::string& satId) override;
+  void goToIdList(const std::string& idList, int startIndex, int drawOthers) override;
+  std::string fetchSatDataByIds(const std::vector<std::string>& ids, int listWaits) override;
+  bool fetchSatDataByCountry(const std::string& countryId, int listWaits) override;
+  bool fetchSatDataByPurpose(const std::string& purposeId, int listWaits) override;
+  void saveColorPrefs(const std::vector<ColorRule>& rules) override;
+  void closeTicker() override;
+  void showPreviousInGoToList() override;
+  void showNextInGoToList() override;
+  std::string launchedWithIdList(int row, bool includeDebris) override;
+  void fetchLaunchedWithList(int row, int categoryIndex, bool forCard) override;
+  void fetchPurposeDescription(int categoryIndex) override;
+  void clearCardOrbitTrack() override;
+
+  // ---------------------------------------------------------------------------------------------
+  // NewsDelegate (goToIdList is shared with SatDelegate)
+  // ---------------------------------------------------------------------------------------------
+  void mergeConjunctionEvents(const std::vector<CdmEvent>& events) override;
+  void setEventMainPrecedence(const std::string& eventId, int level, bool redraw) override;
+  void goToGroupFromNews(const std::string& id, int kind) override;
+
+  // ---------------------------------------------------------------------------------------------
+  // SupPageDelegate
+  // ---------------------------------------------------------------------------------------------
+  void applyRenderFilters() override;
+  void setRenderFilterString(const std::string& value) override;
+  bool getActiveTrackerOn() const override { return ActiveTrackerOn; }
+  void setActiveTrackerOn(bool on) override { ActiveTrackerOn = on; }
+  bool getJoysticksEnabled() const override { return joysticksEnabled; }
+  void setJoysticksEnabled(bool enabled) override { joysticksEnabled = enabled; }
+  bool getManualLocationEnabled() const override { return ManualLocationEnabled; }
+  int getMultiSelectEnabled() const override { return static_cast<int>(MultiSelectEnabled); }
+  void pressMultiSelectButton() override;
+  void openManualLocationPopup() override;
+  void disableManualLocation() override;
+  void requestLocationPermission() override;
+  void useImageryTiles() override;
+  void useStreetMapTiles() override;
+  void addJoysticks() override;
+  void hideJoysticks() override;
+
+  // ---------------------------------------------------------------------------------------------
+  // LoginDelegate and LeaderDelegate
+  // ---------------------------------------------------------------------------------------------
+  void applyLogin(const std::string& userId, const std::vector<std::string>& checkIds,
+                  const std::vector<std::string>& checkTimes,
+                  const std::vector<std::string>& checkPoints, const std::string& name,
+                  int points) override;
+  void applyLogout() override;
+  void setLeaderboardName(const std::string& name) override;
+  void hideUnreadChatBadge() override;
+
+  // ---------------------------------------------------------------------------------------------
+  // The launched-with table's data source and delegate
+  // ---------------------------------------------------------------------------------------------
+  int numberOfRows(ui::TableView& table, int section) override;
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                ui::IndexPath indexPath) override;
+  void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
+
+  // ---------------------------------------------------------------------------------------------
+  // Actions of the scene's controls and gestures
+  // ---------------------------------------------------------------------------------------------
+  // Main menu.
+  void SatListAction();
+  void NewsAction();
+  void LeadersAction();
+  void ContactAction();
+  void RightMainMenuButtonAction();
+  // Camera.
+  void GoToMeAction();
+  void GeostationaryAction();
+  void HeaderAction();
+  // Manual location.
+  void ManualLocationConfirmAction();
+  void CloseManualLocationButton();
+  void ManualLocationBadgeButton();
+  // Satellite card.
+  void MorePopupAction();
+  void PopupWeblinkAction();
+  void PopupFavoriteAction();
+  void PopupGoToSatAction();
+  void PopupRecolor();
+  void PopupNextPass();
+  void PopupImageTappedWithTapGestureRecognizer(ui::GestureRecognizer& gesture);
+  void PopupImageExpandedTappedWithTapGestureRecognizer(ui::GestureRecognizer& gesture);
+  // Launched-with list.
+  void PopupImageLaunchToggleAction();
+  void LaunchedWithGoToSat(ui::Button& sender);
+  void loadLaunchedWithListFromPopup(ui::GestureRecognizer& gesture);
+  // Go-to list, ticker and multi-select.
+  void ClosePopupAction();
+  void PopupTickerPrevButton();
+  void PopupTickerNextButton();
+  void MultiSelectButtonAction();
+  void respondToSwipeGestureWithGesture(ui::SwipeGestureRecognizer& gesture);
+  // Sharing and random satellite.
+  void LocalSearchAction();
+  void PopupShare();
+  void CdmPopupShare();
+  // Event card.
+  void cdmClosePopup();
+  void ObserveCDMButtonAction();
+  void Precedence1ButtonAction();
+  void Precedence2ButtonAction();
+  void Precedence3ButtonAction();
+  void Precedence4ButtonAction();
+  // AR sky view.
+  void StartARAction();
+  void handleTapWithRec(ui::GestureRecognizer& gesture);
+  // Check-in.
+  void CheckInAction();
+  // Tutorials and help.
+  void NewStartTutorial(ui::GestureRecognizer& gesture);
+  void NewestTutorialButton1Action();
+  void NewestTutorialButton2Action();
+  void NewestTutorialButton3Action();
+  void TutorialAccountAction();
+  void TutorialStartAction();
+  void HelpOkayButtonAction();
+  // Network-error, promotion and in-app notice popups.
+  void NetworkErrorRetry();
+  void NetworkErrorOkay();
+  void PromotionLink();
+  void PromotionDismiss();
+  void NotificationGoToSatAction();
+  void NotificationDismiss();
+
+ protected:
+  void bindOutlets(ui::Scene& scene) override;
+  void viewDidLoad() override;
+
+ private:
+  // Makes the four child screens and sets this screen as their delegate.
+  void makeChildScreens();
+  // Wires every control and gesture of the scene to its action.
+  void wireActions(ui::Scene& scene);
+  // True once the catalogue has rows and the categories are loaded: what the card needs.
+  bool catalogueAndCategoriesLoaded() const;
+  // The steps of the entry points; `fetched` is true once this link's one fetch was made.
+  void openByNoradStep(const std::string& norad, bool fetched);
+  void openByIdLinkStep(const std::string& idList);
+  void openByIntldesStep(const std::string& designator, bool fetched);
+  void openNotifiedSatelliteStep(const std::string& satId, int polls);
+  void whenSatDataArrivedStep(std::function<void()> continuation, int polls);
+  // Text attributes of one font: a run whose text is unused.
+  static ui::TextRun textAttributes(ui::Font font);
+  // Runs `step` on the main queue after `seconds`, unless this screen is gone by then.
+  void later(double seconds, std::function<void(ViewController&)> step);
+
+  // Set once this screen made itself the notification centre's delegate.
+  bool isCentreDelegate_ = false;
+};

@@ -1,0 +1,127 @@
+// Launch: the registered settings defaults, the scene configuration, the command line and the
+// stop signals.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "app/AppDelegate.h"
+#include "app/ProgramOptions.h"
+#include "app/StopSignals.h"
+#include "platform/files/Files.h"
+#include "platform/settings/Settings.h"
+#include "platform/system/Config.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class LaunchTest : public orbtest::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    platform::Settings::shared().resetForTests();
+  }
+};
+
+TEST_F(LaunchTest, RegistersTheShowAllDefaultsWithoutStoringThem) {
+  app::AppDelegate delegate;
+  EXPECT_TRUE(delegate.didFinishLaunchingWithOptions());
+  auto& settings = platform::Settings::shared();
+  EXPECT_EQ(settings.integer("ShowAllUnderDaysOld"), 60);
+  const std::vector<std::pair<std::string, bool>> flags = {
+      {"ShowAllWithReEntryEvent", true},
+      {"ShowAllWithConjunctionEvent", true},
+      {"ShowAllWithActiveRadio", true},
+      {"ShowAllWithInactiveRadio", false},
+      {"ShowAllLEO", false},
+      {"ShowAllMEO", false},
+      {"ShowAllGEO", true},
+      {"ShowAllEEO", false},
+  };
+  for (const auto& [key, value] : flags) EXPECT_EQ(settings.boolean(key), value) << key;
+  EXPECT_TRUE(settings.isSet("ShowAllGEO"));
+  EXPECT_FALSE(settings.isSet("ShowAllEEO"));
+  // Registered values answer reads but are not written to the store.
+  const auto stored = platform::files::readFile(settings.filePath());
+  EXPECT_TRUE(!stored || stored->find("ShowAll") == std::string::npos);
+  // A written value wins over the registered one.
+  settings.setBool("ShowAllGEO", false);
+  settings.setInteger("ShowAllUnderDaysOld", 7);
+  EXPECT_FALSE(settings.boolean("ShowAllGEO"));
+  EXPECT_EQ(settings.integer("ShowAllUnderDaysOld"), 7);
+
+  const auto configuration = delegate.configurationForConnectingSceneSession("windowApplication");
+  EXPECT_EQ(configuration.name, "Default Configuration");
+  EXPECT_EQ(configuration.role, "windowApplication");
+}
+
+TEST_F(LaunchTest, CommandLine) {
+  struct Case {
+    std::vector<const char*> args;
+    std::optional<double> runFor;
+    std::optional<std::string> dataDirectory;
+    std::optional<std::string> link;
+    std::string consoleLine;
+  };
+  const std::vector<Case> cases = {
+      {{}, std::nullopt, std::nullopt, std::nullopt, ""},
+      {{"--run-for", "150", "--data-dir", "/tmp/orb"}, 150.0, "/tmp/orb", std::nullopt, ""},
+      {{"orbelune://open?norad=25544"},
+       std::nullopt,
+       std::nullopt,
+       "orbelune://open?norad=25544",
+       ""},
+      {{"--run-for", "2.5", "https://x.example/?ID=5,7", "orbelune://open?ID=1"},
+       2.5,
+       std::nullopt,
+       "https://x.example/?ID=5,7",
+       "one link per start"},
+      {{"--run-for", "soon"}, std::nullopt, std::nullopt, std::nullopt, "not a number"},
+      {{"--run-for", "-3"}, std::nullopt, std::nullopt, std::nullopt, "not a number"},
+      {{"--run-for"}, std::nullopt, std::nullopt, std::nullopt, "needs a number"},
+      {{"--data-dir"}, std::nullopt, std::nullopt, std::nullopt, "needs a directory"},
+      {{"--frobnicate", "x"}, std::nullopt, std::nullopt, "x", "unknown option --frobnicate"},
+      {{"--service", "http://127.0.0.1:9999/", "orbelune://open?ID=3"},
+       std::nullopt,
+       std::nullopt,
+       "orbelune://open?ID=3",
+       ""},
+  };
+  for (const auto& c : cases) {
+    platform::clearConsole();
+    std::vector<const char*> argv = {"orbelune"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(argv.size() > 1 ? argv[1] : "(none)");
+    const auto options = app::parseProgramOptions(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(options.runFor, c.runFor);
+    EXPECT_EQ(options.dataDirectory, c.dataDirectory);
+    EXPECT_EQ(options.link, c.link);
+    if (!c.consoleLine.empty()) {
+      EXPECT_TRUE(platform::consoleContains(c.consoleLine));
+    }
+  }
+  // The address options went to the configuration.
+  EXPECT_EQ(platform::Config::values().service, "http://127.0.0.1:9999/");
+  platform::Config::reset();
+}
+
+TEST_F(LaunchTest, StopSignalOnlySetsAFlagThatTheMainQueueActsOn) {
+  app::clearStopRequest();
+  app::installStopSignalHandlers();
+  const uint64_t watch = app::watchStopRequests(0.1);
+  advance(1);
+  EXPECT_FALSE(queue().stopped());
+
+  std::raise(SIGINT);
+  EXPECT_TRUE(app::stopRequested());
+  // Nothing happens inside the handler; the next check on the main queue stops the loop.
+  EXPECT_FALSE(queue().stopped());
+  advance(0.1);
+  EXPECT_TRUE(queue().stopped());
+
+  queue().cancelRepeating(watch);
+  app::clearStopRequest();
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// A main screen whose later-work operations record their calls instead of acting, so tests can see
+// what the entry points hand over and in which order; plus a helper that fills a small catalogue.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_screen/ViewController.h"
+
+namespace orbtest {
+
+class RecordingViewController : public ViewController {
+ public:
+  std::vector<std::string> calls;
+  // What fetchSatDataByIntldes answers (whether it started a request).
+  bool intldesFetchStarts = false;
+
+  void showSatellitePopup(const std::string& satId) override { calls.push_back("popup " + satId); }
+  void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
+    calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
+                    std::to_string(drawOthers));
+  }
+  void fetchSatDataByNorad(const std::string& norad, bool forList) override {
+    calls.push_back("fetch norad " + norad + (forList ? " list" : " main"));
+  }
+  bool fetchSatDataByIntldes(const std::string& designator, bool forList) override {
+    calls.push_back("fetch intldes " + designator + (forList ? " list" : " main"));
+    return intldesFetchStarts;
+  }
+  void showSatelliteDetailsInList(const std::string& satId) override {
+    calls.push_back("details " + satId);
+  }
+
+  // Loads the view and records presses of the list button.
+  void loadAndWatch() {
+    loadViewIfNeeded();
+    if (SatList) SatList->addAction([this] { calls.push_back("press SatList"); });
+  }
+
+  // Appends one catalogue row, positioned unless told otherwise.
+  void addRow(const std::string& id, const std::string& norad, int64_t inOrbit,
+              const std::string& designator, bool positioned = true) {
+    satID.push_back(id);
+    satNorad.push_back(norad);
+    orbit.push_back(inOrbit);
+    intldes.push_back(designator);
+    satName.push_back("SAT " + id);
+    posList.push_back(positioned ? std::array<std::string, 3>{"0.5", "1.2", "420"}
+                                 : std::array<std::string, 3>{"0", "0", "0"});
+    sats = static_cast<int64_t>(satID.size());
+  }
+  void loadCategories() {
+    purposeID = {"1", "61"};
+    purposes = {"COMMUNICATIONS", "DEBRIS"};
+  }
+  // Rows 5 (ISS, on the globe), 7 (not on the globe) and three pieces of one launch.
+  void loadSampleCatalogue() {
+    addRow("5", "25544", 1, "1998-067A");
+    addRow("7", "11111", 0, "1978-026A");
+    addRow("12", "55001", 1, "2023-001A");
+    addRow("13", "55002", 1, "2023-001B");
+    addRow("14", "55003", 2, "2023-001C");
+    loadCategories();
+  }
+};
+
+}  // namespace orbtest

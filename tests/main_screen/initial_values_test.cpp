@@ -1,0 +1,262 @@
+// The main screen as it is made (the initial values other parts rely on) and after its view
+// loads (every outlet bound, every control wired, the layout of a phone screen).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "main_screen/ViewController.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class MainScreenTest : public orbtest::ManualTimeTest {};
+
+TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
+  auto vc = std::make_shared<ViewController>();
+  struct Number {
+    const char* field;
+    double actual;
+    double expected;
+  };
+  const std::vector<Number> numbers = {
+      {"myID", double(vc->myID), -2},
+      {"sats", double(vc->sats), -1},
+      {"satRenderTime", vc->satRenderTime, 3.0},
+      {"errorCountMax", double(vc->errorCountMax), 240},
+      {"firstTimeHold", double(vc->firstTimeHold), 1},
+      {"myAccHold", double(vc->myAccHold), 1},
+      {"inAR", double(vc->inAR), -1},
+      {"animateTime", vc->animateTime, 1.5},
+      {"AltitudeOnPopupRenderID", double(vc->AltitudeOnPopupRenderID), -1},
+      {"CurrentThread", double(vc->CurrentThread), 0},
+      {"checkIfSatDataNeededBool", double(vc->checkIfSatDataNeededBool), 0},
+      {"currentlyUpdating", double(vc->currentlyUpdating), 1},
+      {"lastShownSat", double(vc->lastShownSat), -1},
+      {"lastGoToSatID", double(vc->lastGoToSatID), -1},
+      {"lastGoToCdmID", double(vc->lastGoToCdmID), -1},
+      {"PurposeIndexForWeblink", double(vc->PurposeIndexForWeblink), -1},
+      {"ShowAllUnderDaysOld", double(vc->ShowAllUnderDaysOld), 60},
+      {"kernValue", vc->kernValue, 1.1},
+      {"PopupBottomOff", ViewController::PopupBottomOff, 500},
+      {"PopupTickerHeightOn", ViewController::PopupTickerHeightOn, 47},
+      {"cdmPopupHeightOn", ViewController::cdmPopupHeightOn, 196},
+  };
+  for (const auto& n : numbers) EXPECT_EQ(n.actual, n.expected) << n.field;
+
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {vc->renderFilterString, "0"},
+      {vc->pastRenderFilterString, "0"},
+      {vc->previouslyAppliedRenderFilter, "0"},
+      {vc->cdmEventIdStore, "-1"},
+      {vc->pickRandomSatBool, "0"},
+      {vc->fetchPurposeDescHelperBool, "0"},
+  };
+  for (const auto& [actual, expected] : texts) EXPECT_EQ(actual, expected);
+
+  // Before the first load every column is empty although `sats` is -1.
+  EXPECT_TRUE(vc->satID.empty());
+  EXPECT_TRUE(vc->posList.empty());
+  EXPECT_TRUE(vc->eventCache.empty());
+  EXPECT_TRUE(vc->notificationCache.is_object() && vc->notificationCache.empty());
+  EXPECT_DOUBLE_EQ(vc->TodaysDateDate, orbtest::kTestEpoch);
+  EXPECT_EQ(vc->bold.font, ui::Font::bold(9));
+  EXPECT_EQ(vc->regular.font, ui::Font::medium(9));
+
+  const std::vector<ColorRule> rules = {{0, 3, 0},    {-1, -1, -1}, {0, 10, 0}, {1, 200, 0},
+                                        {1, 52, 0},   {2, 1703, 1}, {0, 1, 0},  {2, 2401, 1},
+                                        {-1, -1, -1}, {1, 205, 0},  {1, 232, 0}};
+  EXPECT_EQ(vc->colorPref, rules);
+  const std::vector<RgbColor> palette = {
+      {0.9803, 0.1647, 0.1647}, {1.0, 0.4392, 0.149},     {1.0, 0.9176, 0.0},
+      {0.6274, 1.0, 0.3607},    {0.1921, 0.5803, 0.0},    {0.0941, 0.8431, 0.8705},
+      {0.3311, 0.3394, 1.0},    {0.4431, 0.1372, 0.6901}, {0.608, 0.502, 0.808},
+      {1.0, 0.5803, 0.7215},    {0.8392, 0.6901, 0.5372}};
+  EXPECT_EQ(vc->colorPalette, palette);
+}
+
+// Every outlet the main screen's design names, by concern.
+const std::vector<std::string> kOutlets = {
+    // Header, menu and controls on the globe.
+    "Header", "HeaderTop", "HeaderGradientBackground", "LabelGradientBackground", "SatList", "News",
+    "Leaders", "Contact", "UnreadChatBadge", "UnreadChatBadgePosition", "NotificationSymbol",
+    "RightMainMenuButton", "RightMainButtonColumnHeight", "GlobeBox", "GoToMe", "GoToMeHeight",
+    "Geostationary", "GeostationaryBottom", "StartAR", "LocalSearch", "MultiSelectButton",
+    "LoadingBar", "LoadingMessage", "ActivityWheel", "CheckIn", "CheckInImage", "NearbyLabel1",
+    "NearbyLabel2", "altitudeJoystickView", "positionJoystickView", "orientationJoystickView",
+    "sceneView",
+    // Satellite card, ticker and launched-with list.
+    "Popup", "PopupBottom", "PopupLabel", "PopupLabel2", "PopupTag", "PopupTagHeightPriority",
+    "PopupLaunch", "PopupLaunch2", "PopupNorad", "PopupIntldes", "PopupChecks", "PopupPoints",
+    "PopupWeblink", "PopupFavorite", "PopupGoToSat", "PopupImage", "PopupImageWidth",
+    "PopupImageExpanded", "PopupDescription", "PopupDescriptionScrollView",
+    "PopupDescriptionScrollViewHeight", "IconTrayMargin", "IconTrayHeight", "NextPassHeight",
+    "LaunchImageContainerWidth", "ExtraSatDetailsTextView", "MorePopup", "MorePopupWidth",
+    "ClosePopup", "PopupTickerView", "PopupTickerText", "PopupTickerHeight",
+    "PopupTickerBottomConstraint", "CdmPopupTickerBottomConstraint", "PopupImageLaunchToggle",
+    "LaunchedWithTable", "LaunchedWithLabel", "LaunchedWithContainer",
+    // Event card.
+    "cdmPopup", "cdmPopupHeight", "cdmSat1Name", "cdmSat2Name", "cdmSat1Type", "cdmSat2Type",
+    "cdmSat1Country", "cdmSat2Country", "cdmCreatedLabel", "cdmProbLabel", "cdmMinRangeLabel",
+    "cdmDatetimeLabel", "TopLeftLabel", "CdmDatetimeTopLabel", "CdmSatellitesInvolvedLabel",
+    "MarginAboveSat1Name", "LineBetweenSatNames", "PrecedenceBox", "Precedence1Button",
+    "Precedence2Button", "Precedence3Button", "Precedence4Button", "ObserveCDMButton",
+    // Popups and notices.
+    "WaitLabel", "WaitLabelText", "HelpLabel", "HelpMenu", "HelpOkayButton", "NetworkErrorPopup",
+    "PromotionPopup", "PrevTitle", "PostTitle", "PromotionBody", "PromotionUpcoming",
+    "PromotionImage", "NotificationPopup", "NotificationTitle", "NotificationImage",
+    "NotificationBody", "NotificationGoToSat", "NotificationConstraint",
+    // Tutorials.
+    "TutorialLabel", "TutorialGoToMe", "TutorialCheckin", "TutorialAccount", "TutorialStart",
+    "TutorialSatlist", "TutorialLeaders", "TutorialNews", "TutorialCheckinImage",
+    "TutorialOkayPosition", "TutorialToes", "NewStartTutorialButton", "NewestTutorial",
+    "NewestTutorialImage", "NewestTutorialButton1", "NewestTutorialButton2",
+    "NewestTutorialButton3",
+    // Manual location.
+    "ManualLocationPopup", "ManualLocationConfirm", "ManualLocationPositionLabel",
+    "ManualLocationBadge", "ManualLocationBadgeHeight"};
+
+TEST_F(MainScreenTest, EveryOutletIsBoundOnceTheViewLoadsAndNotBefore) {
+  auto vc = std::make_shared<ViewController>();
+  EXPECT_EQ(std::set<std::string>(ViewController::outletNames().begin(),
+                                  ViewController::outletNames().end()),
+            std::set<std::string>(kOutlets.begin(), kOutlets.end()));
+  for (const auto& name : kOutlets) EXPECT_FALSE(vc->isOutletBound(name)) << name;
+
+  vc->loadViewIfNeeded();
+  EXPECT_TRUE(vc->scene().isValid());
+  for (const auto& name : kOutlets) EXPECT_TRUE(vc->isOutletBound(name)) << name;
+  EXPECT_FALSE(vc->isOutletBound("NoSuchOutlet"));
+  // The scene matched every outlet by name and kind.
+  for (const auto& line : platform::consoleLines()) ADD_FAILURE() << line;
+}
+
+TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
+  auto vc = std::make_shared<ViewController>();
+  vc->loadViewIfNeeded();
+  const std::vector<std::shared_ptr<ui::Button>> buttons = {vc->SatList,
+                                                            vc->News,
+                                                            vc->Leaders,
+                                                            vc->Contact,
+                                                            vc->RightMainMenuButton,
+                                                            vc->GoToMe,
+                                                            vc->Geostationary,
+                                                            vc->Header,
+                                                            vc->ManualLocationConfirm,
+                                                            vc->MorePopup,
+                                                            vc->PopupWeblink,
+                                                            vc->PopupFavorite,
+                                                            vc->PopupGoToSat,
+                                                            vc->PopupImageLaunchToggle,
+                                                            vc->ClosePopup,
+                                                            vc->MultiSelectButton,
+                                                            vc->LocalSearch,
+                                                            vc->ObserveCDMButton,
+                                                            vc->Precedence1Button,
+                                                            vc->Precedence2Button,
+                                                            vc->Precedence3Button,
+                                                            vc->Precedence4Button,
+                                                            vc->StartAR,
+                                                            vc->CheckIn,
+                                                            vc->NewestTutorialButton1,
+                                                            vc->NewestTutorialButton2,
+                                                            vc->NewestTutorialButton3,
+                                                            vc->TutorialAccount,
+                                                            vc->TutorialStart,
+                                                            vc->HelpOkayButton,
+                                                            vc->NotificationGoToSat};
+  for (const auto& button : buttons) {
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->actionCount(ui::ControlEvent::TouchUpInside), 1u) << button->name();
+  }
+  // Buttons of the scene that carry an action without being outlets.
+  for (const char* name :
+       {"PopupRecolorButton", "PopupNextPassButton", "PopupShareButton", "PopupTickerPrevButton",
+        "PopupTickerNextButton", "CdmPopupShareButton", "cdmClosePopupButton",
+        "CloseManualLocationButton", "ManualLocationBadgeButton", "NetworkErrorRetryButton",
+        "NetworkErrorOkayButton", "PromotionLinkButton", "PromotionDismissButton",
+        "NotificationDismissButton"}) {
+    auto button = std::dynamic_pointer_cast<ui::Button>(vc->scene().view(name));
+    ASSERT_TRUE(button) << name;
+    EXPECT_EQ(button->actionCount(ui::ControlEvent::TouchUpInside), 1u) << name;
+  }
+  auto swipes = [](const std::shared_ptr<ui::View>& view) {
+    std::multiset<ui::SwipeDirection> directions;
+    for (const auto& g : view->gestureRecognizers())
+      if (auto s = std::dynamic_pointer_cast<ui::SwipeGestureRecognizer>(g))
+        directions.insert(s->direction());
+    return directions;
+  };
+  EXPECT_EQ(swipes(vc->Popup), (std::multiset<ui::SwipeDirection>{
+                                   ui::SwipeDirection::Up, ui::SwipeDirection::Down,
+                                   ui::SwipeDirection::Left, ui::SwipeDirection::Right}));
+  EXPECT_EQ(swipes(vc->cdmPopup), (std::multiset<ui::SwipeDirection>{ui::SwipeDirection::Left,
+                                                                     ui::SwipeDirection::Right}));
+  for (const auto& view : {vc->NewStartTutorialButton, std::shared_ptr<ui::View>(vc->PopupImage),
+                           std::shared_ptr<ui::View>(vc->PopupImageExpanded),
+                           std::shared_ptr<ui::View>(vc->LaunchedWithLabel), vc->sceneView}) {
+    ASSERT_EQ(view->gestureRecognizers().size(), 1u) << view->name();
+    EXPECT_TRUE(view->isUserInteractionEnabled()) << view->name();
+    EXPECT_TRUE(view->gestureRecognizers()[0]->fire()) << view->name();
+  }
+  // Every action runs without touching anything that is not there yet.
+  for (const auto& button : buttons) button->sendTouchUpInside();
+  // An action that outlives its screen does nothing.
+  auto orphan = vc->SatList;
+  vc.reset();
+  EXPECT_TRUE(orphan->sendTouchUpInside());
+}
+
+TEST_F(MainScreenTest, SceneIsLaidOutForAPhoneWithCardsAndPopupsOutOfSight) {
+  auto vc = std::make_shared<ViewController>();
+  vc->loadViewIfNeeded();
+  const ui::Rect screen{0, 0, ui::kScreenWidth, ui::kScreenHeight};
+  EXPECT_EQ(vc->view()->frame(), screen);
+  EXPECT_EQ(vc->GlobeBox->frame(), screen);
+  EXPECT_LT(vc->Header->frameInWindow().y, 100);
+  // The card waits below the screen, the event card and the ticker are collapsed.
+  EXPECT_GE(vc->Popup->frameInWindow().y, ui::kScreenHeight);
+  EXPECT_EQ(vc->PopupBottom->constant(), ViewController::PopupBottomOff);
+  EXPECT_EQ(vc->cdmPopup->frame().height, 0);
+  EXPECT_EQ(vc->PopupTickerView->frame().height, 0);
+  EXPECT_EQ(vc->PopupImageWidth->constant(), ViewController::PopupImageWidthValue);
+  EXPECT_EQ(vc->ManualLocationBadge->frame().height, 0);
+  for (const auto& popup :
+       {vc->WaitLabel, vc->HelpLabel, vc->HelpMenu, vc->NetworkErrorPopup, vc->PromotionPopup,
+        vc->NotificationPopup, vc->ManualLocationPopup, vc->NewestTutorial, vc->TutorialToes,
+        std::shared_ptr<ui::View>(vc->TutorialLabel),
+        std::shared_ptr<ui::View>(vc->PopupImageExpanded)})
+    EXPECT_TRUE(popup->isHidden()) << popup->name();
+  // The menu sits inside the screen, above the home indicator.
+  for (const auto& button : {vc->SatList, vc->News, vc->Leaders, vc->Contact, vc->CheckIn}) {
+    const ui::Rect f = button->frameInWindow();
+    EXPECT_GE(f.x, 0) << button->name();
+    EXPECT_LE(f.x + f.width, ui::kScreenWidth) << button->name();
+    EXPECT_LE(f.y + f.height, ui::kScreenHeight - 34) << button->name();
+  }
+}
+
+TEST_F(MainScreenTest, LoadingTheViewMakesTheChildScreensWithThisScreenAsTheirDelegate) {
+  auto vc = std::make_shared<ViewController>();
+  // Plain instances before the view loads: nothing reaches back yet.
+  const auto plainList = vc->SatListVC;
+  ASSERT_TRUE(plainList && vc->LeadersVC && vc->SupPageVC && vc->NewsPageVC);
+  EXPECT_EQ(plainList->satDelegate, nullptr);
+  EXPECT_FALSE(plainList->isViewLoaded());
+
+  vc->loadViewIfNeeded();
+  EXPECT_NE(vc->SatListVC, plainList);
+  EXPECT_EQ(vc->SatListVC->satDelegate, static_cast<SatDelegate*>(vc.get()));
+  EXPECT_EQ(vc->LeadersVC->leaderDelegate, static_cast<LeaderDelegate*>(vc.get()));
+  EXPECT_EQ(vc->SupPageVC->supPageDelegate, static_cast<SupPageDelegate*>(vc.get()));
+  EXPECT_EQ(vc->SupPageVC->loginDelegate, static_cast<LoginDelegate*>(vc.get()));
+  EXPECT_EQ(vc->NewsPageVC->newsDelegate, static_cast<NewsDelegate*>(vc.get()));
+  // None of them is shown, so none has loaded its view.
+  EXPECT_FALSE(vc->SatListVC->isViewLoaded());
+  EXPECT_FALSE(vc->NewsPageVC->isViewLoaded());
+  // The card's launched-with table asks the main screen for its rows.
+  EXPECT_EQ(vc->LaunchedWithTable->dataSource().get(),
+            static_cast<ui::TableViewDataSource*>(vc.get()));
+}
+
+}  // namespace
