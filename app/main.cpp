@@ -15,9 +15,13 @@
 #include "platform/files/Files.h"
 #include "platform/system/Console.h"
 #include "platform/ui/Window.h"
+#include "platform/window/WindowHost.h"  // window
 
 int main(int argc, char** argv) {
   app::installStopSignalHandlers();
+  // window: its options (--snapshot, --snapshot-after, --snapshot-when-ready, --scale,
+  // --no-window) leave argv here.
+  window::WindowHost windowHost(window::WindowOptions::take(argc, argv));
   const app::ProgramOptions options = app::parseProgramOptions(argc, argv);
   if (options.showHelp) {
     std::puts(app::usageText().c_str());
@@ -64,7 +68,8 @@ int main(int argc, char** argv) {
   if (options.runFor)
     platform::mainQueue().asyncAfter(*options.runFor, [] { platform::mainQueue().stop(); });
   platform::console("orbelune: running");
-  platform::mainQueue().runLoop();
+  windowHost.start();                                 // window
+  platform::mainQueue().runLoop(windowHost.idle());  // window: its frames run between tasks
   platform::mainQueue().cancelRepeating(stopWatch);
   listener.stop();
   // Tasks still queued (screen transitions, waits) hold screens: drop them now, while what they
