@@ -168,7 +168,7 @@ void GlobeRenderer::drawEarth(const globe::Snapshot& snapshot, double earthScale
   if (!earth_) earth_ = std::make_unique<Earth>();
   Earth& earth = *earth_;
   if (earth.pixels.width != width || earth.pixels.height != height)
-    earth.pixels = PixelBuffer(width, height);
+    earth.pixels = PixelBuffer(width, height, /*clear=*/false);  // every pixel is written below
 
   Imagery imagery(tiles_);
   imagery.now = steadySeconds();
@@ -305,7 +305,7 @@ void GlobeRenderer::drawEarth(const globe::Snapshot& snapshot, double earthScale
   earth.layersGeneration = snapshot.layersGeneration;
   earth.zoom = zoom;
   earth.missing = std::move(imagery.missing);
-  earth.nextRecheck = imagery.now + kMissingRecheckSeconds;
+  earth.nextRecheck = imagery.now + tiles_.missingRecheckSeconds();
 }
 
 void GlobeRenderer::composeEarth(PixelBuffer& target) const {
@@ -314,9 +314,23 @@ void GlobeRenderer::composeEarth(PixelBuffer& target) const {
     std::memcpy(target.pixels.data(), src.pixels.data(), src.pixels.size() * sizeof(uint32_t));
     return;
   }
-  // Bilinear, 8-bit fixed point.
+  // Bilinear, 8-bit fixed point, two channels at a time.
+  auto lerp = [](uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t v = 256 - w;
+    const uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+    const uint32_t ag = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+  };
   const double sx = static_cast<double>(src.width) / target.width;
   const double sy = static_cast<double>(src.height) / target.height;
+  std::vector<int> x0s(target.width), x1s(target.width);
+  std::vector<uint32_t> wxs(target.width);
+  for (int x = 0; x < target.width; ++x) {
+    const double fx = std::max(0.0, (x + 0.5) * sx - 0.5);
+    x0s[x] = std::min(static_cast<int>(fx), src.width - 1);
+    x1s[x] = std::min(x0s[x] + 1, src.width - 1);
+    wxs[x] = static_cast<uint32_t>((fx - x0s[x]) * 256.0);
+  }
   for (int y = 0; y < target.height; ++y) {
     const double fy = std::max(0.0, (y + 0.5) * sy - 0.5);
     const int y0 = std::min(static_cast<int>(fy), src.height - 1);
@@ -326,25 +340,12 @@ void GlobeRenderer::composeEarth(PixelBuffer& target) const {
     const uint32_t* r1 = src.row(y1);
     uint32_t* out = target.row(y);
     for (int x = 0; x < target.width; ++x) {
-      const double fx = std::max(0.0, (x + 0.5) * sx - 0.5);
-      const int x0 = std::min(static_cast<int>(fx), src.width - 1);
-      const int x1 = std::min(x0 + 1, src.width - 1);
-      const uint32_t wx = static_cast<uint32_t>((fx - x0) * 256.0);
-      const uint32_t p00 = r0[x0], p01 = r0[x1], p10 = r1[x0], p11 = r1[x1];
+      const uint32_t p00 = r0[x0s[x]], p01 = r0[x1s[x]], p10 = r1[x0s[x]], p11 = r1[x1s[x]];
       if ((p00 | p01 | p10 | p11) == 0) {
         out[x] = 0;
         continue;
       }
-      uint32_t word = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t a = (p00 >> shift) & 255u, b = (p01 >> shift) & 255u;
-        const uint32_t cc = (p10 >> shift) & 255u, d = (p11 >> shift) & 255u;
-        const uint32_t top = a * (256 - wx) + b * wx;
-        const uint32_t bottom = cc * (256 - wx) + d * wx;
-        const uint32_t v = (top * (256 - wy) + bottom * wy + 32768) >> 16;
-        word |= std::min(v, 255u) << shift;
-      }
-      out[x] = word;
+      out[x] = lerp(lerp(p00, p01, wxs[x]), lerp(p10, p11, wxs[x]), wy);
     }
   }
 }
@@ -490,19 +491,39 @@ size_t GlobeRenderer::drawSpheres(const globe::Snapshot& snapshot,
   return items.size();
 }
 
+std::shared_ptr<GlobeFrame> GlobeRenderer::takeFrame(int width, int height) {
+  // A frame nobody holds any more is drawn into again: no allocation, no page faults.
+  for (auto& pooled : pool_) {
+    if (pooled.use_count() != 1 || pooled->pixels.width != width || pooled->pixels.height != height)
+      continue;
+    PixelBuffer pixels = std::move(pooled->pixels);
+    *pooled = GlobeFrame{};
+    pooled->pixels = std::move(pixels);
+    return pooled;
+  }
+  auto frame = std::make_shared<GlobeFrame>();
+  // Not cleared: the Earth's composition writes every pixel.
+  frame->pixels = PixelBuffer(width, height, /*clear=*/false);
+  if (pool_.size() >= kFramePool) pool_.erase(pool_.begin());
+  pool_.push_back(frame);
+  return frame;
+}
+
 std::shared_ptr<GlobeFrame> GlobeRenderer::render(const globe::Snapshot& snapshot, double scale) {
   const double started = steadySeconds();
-  auto frame = std::make_shared<GlobeFrame>();
+  const int width = std::max(1, static_cast<int>(std::ceil(snapshot.width * scale)));
+  const int height = std::max(1, static_cast<int>(std::ceil(snapshot.height * scale)));
+  auto frame = takeFrame(width, height);
   frame->scale = scale;
   frame->camera = snapshot.camera;
   frame->viewWidth = snapshot.width;
   frame->viewHeight = snapshot.height;
   frame->shapesGeneration = snapshot.shapesGeneration;
   frame->layersGeneration = snapshot.layersGeneration;
-  const int width = std::max(1, static_cast<int>(std::ceil(snapshot.width * scale)));
-  const int height = std::max(1, static_cast<int>(std::ceil(snapshot.height * scale)));
-  frame->pixels = PixelBuffer(width, height);
-  if (!(snapshot.width > 0) || !(snapshot.height > 0) || !(scale > 0)) return frame;
+  if (!(snapshot.width > 0) || !(snapshot.height > 0) || !(scale > 0)) {
+    std::fill_n(frame->pixels.pixels.data(), frame->pixels.pixels.size(), 0u);
+    return frame;
+  }
 
   const bool moving = haveLast_ && snapshot.camera != lastCamera_;
   const double earthScale = moving ? std::max(0.25, scale * movingFraction_) : scale;
@@ -516,7 +537,7 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::render(const globe::Snapshot& snapsho
       if (tiles_.missingDue(m.source, m.z, m.x, m.y, started) &&
           tiles_.tile(m.source, m.z, m.x, m.y, started))
         redraw = true;
-    earth_->nextRecheck = started + kMissingRecheckSeconds;
+    earth_->nextRecheck = started + tiles_.missingRecheckSeconds();
   }
   if (redraw) {
     drawEarth(snapshot, earthScale);

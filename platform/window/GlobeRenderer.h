@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/globe/GlobeView.h"
 #include "platform/window/PixelBuffer.h"
@@ -61,6 +62,8 @@ class GlobeRenderer {
 
   // The Earth's resolution while the camera moves, as a fraction of the full one (0.5: half).
   void setMovingEarthScale(double fraction) { movingFraction_ = fraction; }
+  // How often tiles that were missing are asked for again (kMissingRecheckSeconds by default).
+  void setMissingRecheckSeconds(double seconds) { tiles_.setMissingRecheckSeconds(seconds); }
   const TileCache& tiles() const { return tiles_; }
   // Bytes held by the kept Earth and the tiles.
   size_t memoryBytes() const;
@@ -77,6 +80,8 @@ class GlobeRenderer {
   size_t drawSpheres(const globe::Snapshot& snapshot, const globe::Projection& projection,
                      PixelBuffer& target, double scale);
   bool missingTileDue(double now) const;
+  std::shared_ptr<GlobeFrame> takeFrame(int width, int height);
+  static constexpr size_t kFramePool = 3;
 
   TileCache tiles_;
   std::unique_ptr<Earth> earth_;
@@ -86,6 +91,7 @@ class GlobeRenderer {
   uint64_t lastShapes_ = 0, lastLayers_ = 0;
   double lastScale_ = 0, lastWidth_ = 0, lastHeight_ = 0;
   std::map<std::string, std::shared_ptr<const PixelBuffer>> namedImages_;
+  std::vector<std::shared_ptr<GlobeFrame>> pool_;
 };
 
 // Seconds on a steady clock (tile re-checks; not the app clock, which tests hold still).

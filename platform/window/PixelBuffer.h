@@ -2,19 +2,52 @@
 // rows top to bottom, no padding), shared by the globe renderer and the window's compositor.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace window {
+
+// Pixel words that are not set to anything unless asked (a frame about to be painted over whole
+// need not be cleared first). Copies copy the pixels.
+class PixelStore {
+ public:
+  PixelStore() = default;
+  PixelStore(size_t count, bool clear)
+      : words_(count ? new uint32_t[count] : nullptr), count_(count) {
+    if (clear && count) std::fill_n(words_.get(), count, 0u);
+  }
+  PixelStore(const PixelStore& o) : PixelStore(o.count_, false) {
+    if (count_) std::copy_n(o.words_.get(), count_, words_.get());
+  }
+  PixelStore& operator=(const PixelStore& o) {
+    if (this != &o) *this = PixelStore(o);
+    return *this;
+  }
+  PixelStore(PixelStore&&) noexcept = default;
+  PixelStore& operator=(PixelStore&&) noexcept = default;
+
+  uint32_t* data() { return words_.get(); }
+  const uint32_t* data() const { return words_.get(); }
+  size_t size() const { return count_; }
+  uint32_t& operator[](size_t i) { return words_[i]; }
+  uint32_t operator[](size_t i) const { return words_[i]; }
+
+ private:
+  std::unique_ptr<uint32_t[]> words_;
+  size_t count_ = 0;
+};
 
 struct PixelBuffer {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> pixels;  // width * height
+  PixelStore pixels;  // width * height
 
   PixelBuffer() = default;
-  PixelBuffer(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0u) {}
+  // `clear`: every pixel transparent; false leaves them unset, for a caller that paints them all.
+  PixelBuffer(int w, int h, bool clear = true)
+      : width(w), height(h), pixels(static_cast<size_t>(w) * h, clear) {}
   uint32_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
   const uint32_t* row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
   uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }

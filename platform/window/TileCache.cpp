@@ -63,7 +63,7 @@ std::shared_ptr<const TilePixels> TileCache::tile(
   if (it != entries_.end()) {
     Entry& e = it->second;
     touch(e);
-    if (e.pixels || now - e.checkedAt < kMissingRecheckSeconds) return e.pixels;
+    if (e.pixels || now - e.checkedAt < recheck_) return e.pixels;
     e.checkedAt = now;
     if (auto bytes = source->tile(z, x, y)) {
       e.pixels = decodeTile(*bytes);
@@ -94,7 +94,7 @@ bool TileCache::missingDue(const std::shared_ptr<const globe::TileSource>& sourc
   if (id == 0) return true;
   auto it = entries_.find(makeKey(id, z, x, y));
   if (it == entries_.end()) return true;
-  return !it->second.pixels && now - it->second.checkedAt >= kMissingRecheckSeconds;
+  return !it->second.pixels && now - it->second.checkedAt >= recheck_;
 }
 
 size_t TileCache::memoryBytes() const {

@@ -5,7 +5,7 @@
 // - A source is known by its object (held weakly), so a replaced source never serves the old
 //   source's tiles, even when the new one reuses its address.
 // - A tile the source lacks, or whose bytes do not decode (PNG or JPEG), is remembered as missing
-//   and asked for again only after kMissingRecheckSeconds (remote tiles arrive later).
+//   and asked for again only after kMissingRecheckSeconds (remote tiles arrive later; settable).
 // - Tiles of another size are resampled to 256 x 256.
 // - Tiles handed out stay valid while the caller holds them, even when the cache drops them.
 // Limits: one thread at a time (the renderer's own).
@@ -31,6 +31,10 @@ struct TilePixels {
 class TileCache {
  public:
   explicit TileCache(size_t capacity = 320) : capacity_(capacity) {}
+
+  // How long a missing tile is remembered before it is asked for again.
+  void setMissingRecheckSeconds(double seconds) { recheck_ = seconds; }
+  double missingRecheckSeconds() const { return recheck_; }
 
   // The tile, decoded; null when the source has none (or it is broken). `now`: monotonic seconds.
   std::shared_ptr<const TilePixels> tile(const std::shared_ptr<const globe::TileSource>& source,
@@ -59,6 +63,7 @@ class TileCache {
   void evict();
 
   size_t capacity_;
+  double recheck_ = kMissingRecheckSeconds;
   struct KnownSource {
     std::weak_ptr<const globe::TileSource> source;
     uint64_t id = 0;

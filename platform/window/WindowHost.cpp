@@ -81,10 +81,19 @@ bool displayAvailable() {
 WindowHost::WindowHost(WindowOptions options) : options_(std::move(options)) {}
 WindowHost::~WindowHost() = default;
 
-size_t WindowHost::visibleSpheres() {
+std::vector<globe::GlobeView*> WindowHost::globesOnScreen() {
   std::vector<globe::GlobeView*> globes;
   for (const auto& screen : ui::window().screens())
     if (screen->isViewLoaded()) collectGlobes(screen->view(), globes);
+  return globes;
+}
+
+size_t WindowHost::globeCount() {
+  return globesOnScreen().size();
+}
+
+size_t WindowHost::visibleSpheres() {
+  const auto globes = globesOnScreen();
   size_t n = 0;
   for (auto* g : globes) n += g->counts().visibleSpheres;
   return n;
@@ -111,8 +120,12 @@ void WindowHost::pollReady(double started, size_t lastCount, double steadySince)
   const size_t count = visibleSpheres();
   if (count != lastCount || count == 0) steadySince = now;
   const bool ready = count > 0 && now - steadySince >= kReadySteadySeconds;
-  if (ready || now - started >= options_.snapshotAfter) {
-    if (!ready) platform::console("snapshot: the satellites are not all up yet; drawing as it is");
+  const bool noGlobe = globeCount() == 0 && now - started >= kNoGlobeSeconds;
+  if (ready || noGlobe || now - started >= options_.snapshotAfter) {
+    if (noGlobe)
+      platform::console("snapshot: no globe on screen; drawing the window as it is");
+    else if (!ready)
+      platform::console("snapshot: the satellites are not all up yet; drawing as it is");
     snapshotAndStop();
     return;
   }

@@ -5,7 +5,8 @@
 //   --snapshot FILE.png        draw the window into FILE.png instead of opening it, then stop
 //   --snapshot-after SECONDS   when (default 5); with --snapshot-when-ready, the latest moment
 //   --snapshot-when-ready      as soon as a globe shows satellites and their number has held
-//                              still for kReadySteadySeconds (polled every 0.5 s)
+//                              still for kReadySteadySeconds (polled every 0.5 s), or after
+//                              kNoGlobeSeconds when no globe is on screen
 //   --scale S                  pixels per point (default: 2 where the display allows, else 1;
 //                              2 for snapshots)
 //   --no-window                run without a window even when a display is there
@@ -17,12 +18,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace globe {
+class GlobeView;
+}
 
 namespace window {
 
 class AppWindow;
 
 inline constexpr double kReadySteadySeconds = 2.0;
+// With --snapshot-when-ready and no globe on screen after this long, the snapshot is drawn.
+inline constexpr double kNoGlobeSeconds = 15.0;
 
 struct WindowOptions {
   std::string snapshotPath;
@@ -55,10 +63,12 @@ class WindowHost {
 
   // Draws the window now into `path` (PNG); false (and a console line) on failure.
   static bool writeSnapshot(const std::string& path, double scale);
-  // How many satellite spheres the globes on screen show.
+  // How many satellite spheres the globes on screen show, and how many globes there are.
   static size_t visibleSpheres();
+  static size_t globeCount();
 
  private:
+  static std::vector<globe::GlobeView*> globesOnScreen();
   void pollReady(double started, size_t lastCount, double steadySince);
   void snapshotAndStop();
 

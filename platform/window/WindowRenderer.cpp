@@ -72,8 +72,9 @@ WindowRenderer::~WindowRenderer() {
 }
 
 PixelBuffer WindowRenderer::render(double scale, double now) {
+  // Not cleared: draw() paints the whole window.
   PixelBuffer pixels(static_cast<int>(std::lround(ui::kScreenWidth * scale)),
-                     static_cast<int>(std::lround(ui::kScreenHeight * scale)));
+                     static_cast<int>(std::lround(ui::kScreenHeight * scale)), /*clear=*/false);
   cairo_surface_t* surface = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(pixels.pixels.data()), CAIRO_FORMAT_ARGB32, pixels.width,
       pixels.height, pixels.strideBytes());
