@@ -23,7 +23,8 @@
 //   the height (userZoom); each is a user move the globe reports to its delegate.
 // - Keys: typed text goes to the focused text input, Backspace deletes, Return presses return;
 //   Escape ends editing in the focused input, or else presses the top screen's "GoAway".
-// - A click on the notification banner opens its notification.
+// - A click on the notification banner opens its notification; clicks on the keyboard panel
+//   (shown while a field is edited) do nothing.
 // Limits: one pointer (no multi-touch pinch: the wheel stands for it). Main thread only.
 #pragma once
 

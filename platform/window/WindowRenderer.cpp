@@ -144,6 +144,7 @@ void WindowRenderer::draw(cairo_t* cr, double scale, double now) {
     drawView(cr, *t.leaving->view(), now);
     cairo_restore(cr);
   }
+  drawKeyboard(cr);
   drawBanner(cr, now);
   cairo_restore(cr);
   // Forget globes whose views are gone.
@@ -635,6 +636,33 @@ void WindowRenderer::drawSeparators(cairo_t* cr, ui::TableView& table) {
     cairo_line_to(cr, f.maxX(), f.maxY() - 0.25);
   }
   cairo_stroke(cr);
+}
+
+void WindowRenderer::drawKeyboard(cairo_t* cr) {
+  if (!ui::window().isKeyboardVisible()) return;
+  // Where the phone's keyboard would be: the screens leave this part free while a field is
+  // being edited. Typing comes from the computer's keyboard.
+  const ui::Rect box = ui::window().keyboardFrame();
+  cairo_save(cr);
+  cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+  cairo_set_source_rgb(cr, 0.82, 0.83, 0.86);
+  cairo_fill(cr);
+  const ui::Color key{1, 1, 1, 1};
+  for (int row = 0; row < 3; ++row) {
+    const int keys = row == 0 ? 10 : row == 1 ? 9 : 7;
+    const double w = 32, gap = 6;
+    const double x0 = (box.width - keys * w - (keys - 1) * gap) / 2;
+    for (int k = 0; k < keys; ++k) {
+      roundedRectPath(cr, {x0 + k * (w + gap), box.y + 12 + row * 54, w, 42}, 5);
+      setColor(cr, key, 0.8);
+      cairo_fill(cr);
+    }
+  }
+  text_.draw(cr,
+             plainRuns("TYPE ON YOUR KEYBOARD \u00B7 RETURN \u00B7 ESC TO CLOSE",
+                       ui::Font::bold(12), ui::Color::darkGray()),
+             {box.x, box.y + 190, box.width, 40}, TextStyle{ui::TextAlignment::Center, 1});
+  cairo_restore(cr);
 }
 
 void WindowRenderer::drawBanner(cairo_t* cr, double now) {

@@ -12,6 +12,8 @@
 //   animations are drawn at their present value (View::presentationAlpha / presentationFrame).
 // - Symbols and named images: a name that is a resource image (resources/images/<name>.png) is
 //   drawn as that image, otherwise as the symbol of that name (Symbols.h).
+// - While a text field or search bar is being edited, the keyboard's part of the window
+//   (ui::Window::keyboardFrame) shows a keyboard panel: typing comes from the computer's keys.
 // - A custom view of kind "globe" (GlobeHostView) is drawn by the globe renderer, either inline
 //   (snapshots and tests: the frame is drawn before render() returns) or on the globe's own thread
 //   (the window: the last finished frame is shown).
@@ -94,6 +96,7 @@ class WindowRenderer {
   void drawGlobe(cairo_t* cr, ui::View& host, ui::Rect bounds);
   void drawSeparators(cairo_t* cr, ui::TableView& table);
   void drawBanner(cairo_t* cr, double now);
+  void drawKeyboard(cairo_t* cr);
   // Draws a named image or symbol fitted into `box`; symbols (and templates) in `tint`.
   bool drawNamedImage(cairo_t* cr, const std::string& name, ui::Rect box, ui::Color tint);
   void drawImage(cairo_t* cr, const std::shared_ptr<const ui::Image>& image, ui::Rect box,

@@ -285,8 +285,23 @@ TEST_F(InputRouterTest, TypingGoesToTheClickedField) {
   EXPECT_EQ(field->text(), "ISS");
   EXPECT_EQ(log->changes, (std::vector<std::string>{"ISS", "ISS\xC3\xA9", "ISS"}));
   EXPECT_EQ(log->returns, 1);
+  // While editing, the keyboard's part of the window shows the keyboard panel, which takes its
+  // clicks.
+  int presses = 0;
+  addButton({100, 700, 190, 50}, &presses);
+  auto px = renderer_.render(1.0, 0);
+  orbtest::keepSnapshot(px, "keyboard");
+  const auto panel = window::unpremultiplied(px.at(5, 600));
+  EXPECT_GT(panel.r, 180);
+  EXPECT_LT(panel.r, 240);
+  input_.click({195, 725});
+  EXPECT_EQ(presses, 0);
   input_.key(window::Key::Escape);
   EXPECT_FALSE(field->isFirstResponder());
+  input_.click({195, 725});
+  EXPECT_EQ(presses, 1);
+  px = renderer_.render(1.0, 0);
+  EXPECT_EQ(px.at(5, 600), 0xFFFFFFFFu);
 }
 
 TEST_F(InputRouterTest, EscapeAndADownwardDragOnTheTopBarPressGoAway) {

@@ -295,4 +295,26 @@ TEST_F(WindowRendererTest, GlobeViewShowsTheEarthInsideItsContainer) {
   EXPECT_EQ(px.at(1, 2 * 100 + 1), 0xFF000000u);
 }
 
+TEST_F(WindowRendererTest, OnItsOwnThreadTheGlobeShowsTheLastFinishedFrame) {
+  auto imagery =
+      globe::MbtilesSource::open(platform::files::resourcePath("satellite-lowres-v1.2-z0-z5"));
+  ASSERT_NE(imagery, nullptr);
+  window::WindowRenderer threaded(window::GlobeDrawing::Threaded);
+  auto host = std::make_shared<window::GlobeHostView>(ui::Rect{0, 0, 390, 844});
+  host->globe()->addLayer(imagery);
+  root()->addSubview(host);
+  // The first frame cannot wait for the globe: the white background shows.
+  auto px = threaded.render(1.0, 0);
+  ASSERT_TRUE(threaded.waitForGlobes(10));
+  px = threaded.render(1.0, 0);
+  auto centre = unpremultiplied(px.at(195, 422));
+  EXPECT_FALSE(centre.r == 255 && centre.g == 255 && centre.b == 255);
+  EXPECT_GE(threaded.globeFramesDrawn(), 1u);
+  // The globe goes away with its view: its thread stops with it.
+  host->removeFromSuperview();
+  host.reset();
+  threaded.render(1.0, 0);
+  EXPECT_EQ(threaded.globeFramesDrawn(), 0u);
+}
+
 }  // namespace
