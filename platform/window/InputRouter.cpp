@@ -5,6 +5,7 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/window/GlobeHostView.h"
+#include "platform/window/JoystickView.h"
 #include "platform/window/WindowRenderer.h"
 
 namespace window {
@@ -83,6 +84,11 @@ void InputRouter::pointerDown(ui::Point p, MouseButton button, bool shift) {
     mode_ = (button == MouseButton::Right || shift) ? Mode::GlobeTurn : Mode::Globe;
     return;
   }
+  if (auto joystick = std::dynamic_pointer_cast<JoystickView>(hit)) {
+    mode_ = Mode::Joystick;
+    joystick->userMoveKnob(joystick->convertFromWindow(p));
+    return;
+  }
   if (auto slider = std::dynamic_pointer_cast<ui::Slider>(hit); slider && slider->isEnabled()) {
     mode_ = Mode::Slider;
     return;
@@ -116,6 +122,10 @@ void InputRouter::pointerMove(ui::Point p) {
       }
       return;
     }
+    case Mode::Joystick:
+      if (auto joystick = std::dynamic_pointer_cast<JoystickView>(target))
+        joystick->userMoveKnob(joystick->convertFromWindow(p));
+      return;
     case Mode::Slider: {
       auto slider = std::dynamic_pointer_cast<ui::Slider>(target);
       if (!slider) return;
@@ -200,6 +210,9 @@ void InputRouter::pointerUp(ui::Point p) {
       return;
     case Mode::Slider:
       pointerMove(p);
+      return;
+    case Mode::Joystick:
+      if (auto joystick = std::dynamic_pointer_cast<JoystickView>(target)) joystick->userRelease();
       return;
     case Mode::Control:
       if (auto button = std::dynamic_pointer_cast<ui::Button>(target)) {

@@ -21,6 +21,7 @@
 // - On a globe, a drag with the left button turns the Earth under the pointer (userDrag); with the
 //   right button or Shift it changes heading (horizontal) and tilt (vertical); the wheel changes
 //   the height (userZoom); each is a user move the globe reports to its delegate.
+// - A joystick's knob follows the pointer from the press and returns to rest on release.
 // - Keys: typed text goes to the focused text input, Backspace deletes, Return presses return;
 //   Escape ends editing in the focused input, or else presses the top screen's "GoAway".
 // - A click on the notification banner opens its notification; clicks on the keyboard panel
@@ -70,7 +71,19 @@ class InputRouter {
   bool isPointerDown() const { return mode_ != Mode::None; }
 
  private:
-  enum class Mode { None, Pending, Banner, Control, Slider, Globe, GlobeTurn, Pan, Scroll, Swipe };
+  enum class Mode {
+    None,
+    Pending,
+    Banner,
+    Control,
+    Slider,
+    Joystick,
+    Globe,
+    GlobeTurn,
+    Pan,
+    Scroll,
+    Swipe
+  };
   void finishClick(ui::Point p);
   void finishSwipe(ui::Point p);
   void setHighlight(const std::shared_ptr<ui::View>& view);

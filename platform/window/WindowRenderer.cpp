@@ -7,6 +7,7 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/window/GlobeHostView.h"
+#include "platform/window/JoystickView.h"
 #include "platform/window/Symbols.h"
 
 namespace window {
@@ -285,6 +286,8 @@ void WindowRenderer::drawContent(cairo_t* cr, ui::View& view, ui::Rect bounds, d
         cairo_clip(cr);
         drawGlobe(cr, view, bounds);
         cairo_restore(cr);
+      } else if (auto* joystick = dynamic_cast<JoystickView*>(&view)) {
+        drawJoystick(cr, *joystick, bounds);
       }
       break;
     default:
@@ -623,6 +626,20 @@ void WindowRenderer::drawGlobe(cairo_t* cr, ui::View& host, ui::Rect bounds) {
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(surface);
+}
+
+void WindowRenderer::drawJoystick(cairo_t* cr, JoystickView& joystick, ui::Rect bounds) {
+  const double side = std::min(bounds.width, bounds.height);
+  const double cx = bounds.width / 2, cy = bounds.height / 2;
+  cairo_arc(cr, cx, cy, side / 2, 0, 2 * kPi);
+  setColor(cr, joystick.padColor());
+  cairo_fill(cr);
+  const double k = side / joystick.monitorWidth();
+  const ui::Point knob = joystick.knob();
+  cairo_arc(cr, cx + (knob.x - joystick.monitorWidth() / 2) * k,
+            cy + (knob.y - joystick.monitorWidth() / 2) * k, side * 0.22, 0, 2 * kPi);
+  setColor(cr, joystick.knobColor());
+  cairo_fill(cr);
 }
 
 void WindowRenderer::drawSeparators(cairo_t* cr, ui::TableView& table) {

@@ -16,7 +16,7 @@
 //   (ui::Window::keyboardFrame) shows a keyboard panel: typing comes from the computer's keys.
 // - A custom view of kind "globe" (GlobeHostView) is drawn by the globe renderer, either inline
 //   (snapshots and tests: the frame is drawn before render() returns) or on the globe's own thread
-//   (the window: the last finished frame is shown).
+//   (the window: the last finished frame is shown). A JoystickView draws its pad and knob.
 // Limits: main thread only. No layout: frames are what the screens set.
 #pragma once
 
@@ -95,6 +95,7 @@ class WindowRenderer {
   void drawSpinner(cairo_t* cr, ui::ActivityIndicator& view, ui::Rect bounds, double now);
   void drawGlobe(cairo_t* cr, ui::View& host, ui::Rect bounds);
   void drawSeparators(cairo_t* cr, ui::TableView& table);
+  void drawJoystick(cairo_t* cr, class JoystickView& joystick, ui::Rect bounds);
   void drawBanner(cairo_t* cr, double now);
   void drawKeyboard(cairo_t* cr);
   // Draws a named image or symbol fitted into `box`; symbols (and templates) in `tint`.

@@ -6,6 +6,7 @@
 #include "platform/notifications/NotificationCentre.h"
 #include "platform/ui/UIKit.h"
 #include "platform/window/InputRouter.h"
+#include "platform/window/JoystickView.h"
 #include "platform/window/WindowRenderer.h"
 #include "platform/window/WindowTestSupport.h"
 #include "support/TestEnv.h"
@@ -365,6 +366,33 @@ TEST_F(InputRouterTest, ABannerShowsADeliveredNotificationAndAClickOpensIt) {
   EXPECT_EQ(renderer_.banner().queued(), 0u);
   centre.setDelegate(nullptr);
   centre.resetForTests();
+}
+
+}  // namespace
+
+namespace {
+
+class JoystickTest : public InputRouterTest {};
+
+TEST_F(JoystickTest, TheKnobFollowsADragAndReturnsToRestOnRelease) {
+  auto pad = std::make_shared<window::JoystickView>(ui::Rect{20, 600, 100, 100});
+  root()->setBackgroundColor(ui::Color::systemBlue());
+  root()->addSubview(pad);
+  EXPECT_EQ(pad->knob(), (ui::Point{50, 50}));
+  input_.pointerDown({70, 650});
+  input_.pointerMove({90, 640});
+  EXPECT_EQ(pad->knob(), (ui::Point{70, 40}));
+  auto px = renderer_.render(1.0, 0);
+  orbtest::keepSnapshot(px, "joystick");
+  // The knob is drawn where it is: dark over the pad.
+  EXPECT_LT(window::unpremultiplied(px.at(20 + 70, 600 + 40)).b, 150);
+  EXPECT_GT(window::unpremultiplied(px.at(20 + 50, 600 + 50)).b, 200);
+  // Far outside the pad: held at its edge.
+  input_.pointerMove({400, 650});
+  EXPECT_NEAR(pad->knob().x, 100, 1e-9);
+  EXPECT_NEAR(pad->knob().y, 50, 1e-9);
+  input_.pointerUp({400, 650});
+  EXPECT_TRUE(pad->isAtRest());
 }
 
 }  // namespace
