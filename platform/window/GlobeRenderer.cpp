@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -496,6 +497,8 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::takeFrame(int width, int height) {
   for (auto& pooled : pool_) {
     if (pooled.use_count() != 1 || pooled->pixels.width != width || pooled->pixels.height != height)
       continue;
+    // The last other holder's reads of these pixels happen before we write them.
+    std::atomic_thread_fence(std::memory_order_acquire);
     PixelBuffer pixels = std::move(pooled->pixels);
     *pooled = GlobeFrame{};
     pooled->pixels = std::move(pixels);

@@ -67,9 +67,11 @@ void appendNumber(std::string& key, double v) {
   key += buffer;
 }
 
-std::string cacheKey(const ui::AttributedText& runs, double width, const TextStyle& style) {
+std::string cacheKey(const ui::AttributedText& runs, double width, const TextStyle& style,
+                     double maxHeight) {
   std::string key;
   appendNumber(key, width);
+  appendNumber(key, maxHeight);
   appendNumber(key, static_cast<double>(style.alignment));
   appendNumber(key, style.lines);
   for (const auto& run : runs) {
@@ -128,8 +130,8 @@ TextPainter::~TextPainter() {
 }
 
 PangoLayout* TextPainter::layoutFor(const ui::AttributedText& runs, double width,
-                                    const TextStyle& style) {
-  std::string key = cacheKey(runs, width, style);
+                                    const TextStyle& style, double maxHeight) {
+  std::string key = cacheKey(runs, width, style, maxHeight);
   if (auto it = index_.find(key); it != index_.end()) {
     cache_.splice(cache_.begin(), cache_, it->second);
     return it->second->layout;
@@ -180,6 +182,9 @@ PangoLayout* TextPainter::layoutFor(const ui::AttributedText& runs, double width
     } else if (style.lines > 1) {
       pango_layout_set_height(layout, -style.lines);
       pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    } else if (maxHeight > 0) {
+      pango_layout_set_height(layout, static_cast<int>(maxHeight * PANGO_SCALE));
+      pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     }
   }
   cache_.push_front(Cached{key, layout});
@@ -213,7 +218,7 @@ double TextPainter::caretOffset(const ui::AttributedText& runs, ui::Rect box,
 void TextPainter::draw(cairo_t* cr, const ui::AttributedText& runs, ui::Rect box,
                        const TextStyle& style) {
   if (runs.empty()) return;
-  PangoLayout* layout = layoutFor(runs, box.width, style);
+  PangoLayout* layout = layoutFor(runs, box.width, style, style.lines == 0 ? box.height : 0);
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
   const double textHeight = static_cast<double>(logical.height) / PANGO_SCALE;

@@ -9,8 +9,9 @@
 //   outline width is a percentage of the run's font size; a positive one strokes the letters
 //   only, a negative one fills them and strokes them, as on the phone.
 // - Text wraps at word (else character) boundaries within the given width; a line limit ends the
-//   last line with an ellipsis; 0 lines means no limit. Text is centred vertically in its box,
-//   as labels are.
+//   last line with an ellipsis; with 0 lines as many lines as the box's height holds are drawn,
+//   the last one ending with an ellipsis when the text goes on. Text is centred vertically in
+//   its box, as labels are.
 // - Layouts are cached by their content, so an unchanged label costs only its drawing.
 // Limits: main thread only (one Pango context); no right-to-left specifics beyond Pango's own.
 #pragma once
@@ -32,7 +33,7 @@ namespace window {
 
 struct TextStyle {
   ui::TextAlignment alignment = ui::TextAlignment::Left;
-  int lines = 1;  // 0: no limit
+  int lines = 1;  // 0: no limit but the box's height (draw())
 };
 
 class TextPainter {
@@ -55,7 +56,8 @@ class TextPainter {
 
  private:
   struct Cached;
-  PangoLayout* layoutFor(const ui::AttributedText& runs, double width, const TextStyle& style);
+  PangoLayout* layoutFor(const ui::AttributedText& runs, double width, const TextStyle& style,
+                         double maxHeight = 0);
 
   PangoContext* context_ = nullptr;
   std::unordered_map<std::string, std::list<Cached>::iterator> index_;

@@ -591,6 +591,7 @@ void WindowRenderer::drawGlobe(cairo_t* cr, ui::View& host, ui::Rect bounds) {
   if (!globeHost || !globeHost->globe()) return;
   const globe::GlobeView* key = globeHost->globe().get();
   auto& state = globes_[key];
+  if (state && state->host.lock().get() != &host) state.reset();  // a gone view's globe
   if (!state) {
     state = std::make_unique<GlobeState>();
     state->host = host.weak_from_this();

@@ -118,6 +118,23 @@ TEST_F(WindowRendererTest, LabelTextLeavesInkInsideItsFrameOnly) {
   }
 }
 
+TEST_F(WindowRendererTest, LongTextWrapsWithinItsLabelAndStopsAtItsHeight) {
+  auto label = std::make_shared<ui::Label>(ui::Rect{20, 100, 200, 60});
+  label->setNumberOfLines(0);
+  label->setFont(ui::Font::medium(14));
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "SATELLITE ";
+  label->setText(text);
+  root()->addSubview(label);
+  auto px = render();
+  orbtest::keepSnapshot(px, "wrapped");
+  EXPECT_GT(notWhite(px, {20, 100, 200, 60}), 300);
+  // Nothing beside or below the label's frame.
+  EXPECT_EQ(notWhite(px, {222, 90, 168, 80}), 0);
+  EXPECT_EQ(notWhite(px, {0, 162, 390, 100}), 0);
+  EXPECT_EQ(notWhite(px, {0, 0, 390, 98}), 0);
+}
+
 TEST_F(WindowRendererTest, PositiveOutlineIsHollowNegativeOutlineIsFilled) {
   root()->setBackgroundColor(ui::Color::gray());
   auto makeLabel = [&](double y, double outlineWidth) {
