@@ -64,7 +64,9 @@ AppWindow::~AppWindow() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_StopTextInput();
+  // One window per process: give everything SDL started (video, its D-Bus link) back.
+  SDL_Quit();
 }
 
 void AppWindow::frame(double wait) {
