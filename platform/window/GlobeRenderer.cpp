@@ -68,6 +68,14 @@ inline uint32_t shadeWord(uint32_t p, float shade, float coverage) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+// Bilinear step on premultiplied words, two channels at a time; w in 0..256.
+inline uint32_t lerpWord(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t v = 256 - w;
+  const uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+  const uint32_t ag = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w) & 0xFF00FF00u;
+  return rb | ag;
+}
+
 inline uint32_t mixWord(uint32_t a, uint32_t b, float t) {
   auto ch = [&](int shift) {
     const float x = static_cast<float>((a >> shift) & 255u);
@@ -126,6 +134,7 @@ struct GlobeRenderer::Imagery {
 
 struct GlobeRenderer::Earth {
   PixelBuffer pixels;
+  PixelBuffer other;  // the other resolution's buffer, kept to be drawn into again
   double earthScale = 1;
   double scale = 1;
   bool reduced = false;
@@ -142,7 +151,8 @@ GlobeRenderer::~GlobeRenderer() = default;
 
 size_t GlobeRenderer::memoryBytes() const {
   size_t bytes = tiles_.memoryBytes();
-  if (earth_) bytes += earth_->pixels.pixels.size() * sizeof(uint32_t);
+  if (earth_)
+    bytes += (earth_->pixels.pixels.size() + earth_->other.pixels.size()) * sizeof(uint32_t);
   for (const auto& [name, image] : namedImages_)
     if (image) bytes += image->pixels.size() * sizeof(uint32_t);
   return bytes;
@@ -162,14 +172,18 @@ bool GlobeRenderer::isCurrent(const globe::Snapshot& snapshot, double scale) con
   return !missingTileDue(steadySeconds());
 }
 
-void GlobeRenderer::drawEarth(const globe::Snapshot& snapshot, double earthScale) {
+void GlobeRenderer::drawEarth(const globe::Snapshot& snapshot, double earthScale, bool smooth) {
   const globe::Projection projection = snapshot.projection();
   const int width = std::max(1, static_cast<int>(std::ceil(snapshot.width * earthScale)));
   const int height = std::max(1, static_cast<int>(std::ceil(snapshot.height * earthScale)));
   if (!earth_) earth_ = std::make_unique<Earth>();
   Earth& earth = *earth_;
-  if (earth.pixels.width != width || earth.pixels.height != height)
-    earth.pixels = PixelBuffer(width, height, /*clear=*/false);  // every pixel is written below
+  if (earth.pixels.width != width || earth.pixels.height != height) {
+    // Moving and still Earths alternate between two sizes: keep both buffers.
+    std::swap(earth.pixels, earth.other);
+    if (earth.pixels.width != width || earth.pixels.height != height)
+      earth.pixels = PixelBuffer(width, height, /*clear=*/false);  // every pixel is written below
+  }
 
   Imagery imagery(tiles_);
   imagery.now = steadySeconds();
@@ -239,63 +253,115 @@ void GlobeRenderer::drawEarth(const globe::Snapshot& snapshot, double earthScale
   // Latitudes where the imagery fades into the cap colour (from 84° to the mercator edge).
   const double fadeStart = 0.99452189536;
 
+  // One pixel's ground point, as texel coordinates at the chosen zoom.
+  struct Sample {
+    bool hit = false;       // on the Earth (some coverage)
+    bool interior = false;  // fully covered and away from the limb: safe to interpolate
+    float coverage = 0;
+    double uf = 0, vf = 0, sinLat = 0;
+    float shade = 1;
+  };
+  auto sampleAt = [&](const globe::Vec3& rowBase, int i) {
+    Sample s;
+    const double x = (i + 0.5) / earthScale;
+    const globe::Vec3 d = rowBase + R * ((x - halfW) * invF);
+    const double a = d.dot(d);
+    const double b = e.dot(d);  // half of the quadratic's b
+    const double tStar = -b / a;
+    if (tStar <= 0.0) return s;
+    const double dist2 = ee - b * b / a;
+    const double pixelWorld = tStar * pixelAngle;
+    const double dist = std::sqrt(std::max(dist2, 0.0));
+    if (dist > 1.0 + 0.5 * pixelWorld) return s;
+    s.hit = true;
+    s.coverage = static_cast<float>(std::clamp(0.5 + (1.0 - dist) / pixelWorld, 0.0, 1.0));
+    globe::Vec3 p;
+    const double disc = b * b - a * c;
+    if (disc >= 0.0) {
+      p = e + d * ((-b - std::sqrt(disc)) / a);
+    } else {
+      p = (e + d * tStar) * (1.0 / dist);
+    }
+    const double lon = std::atan2(p.y, p.x);
+    s.sinLat = std::clamp(p.z, -1.0, 1.0);
+    const double merc = std::atanh(std::clamp(s.sinLat, -kMercatorEdge, kMercatorEdge));
+    s.uf = (lon + kPi) * texelsPerRadian;
+    s.vf = (0.5 - merc / (2.0 * kPi)) * worldTexels;
+    // A light shading toward the limb gives the sphere its depth.
+    const double nDotV = std::max(0.0, -(p.dot(d)) / std::sqrt(a));
+    s.shade = static_cast<float>(0.78 + 0.22 * nDotV);
+    s.interior = s.coverage >= 1.0f && nDotV > 0.35;
+    return s;
+  };
+  auto colourOf = [&](const Sample& s) {
+    const int u = std::clamp(static_cast<int>(s.uf), 0, worldTexels - 1);
+    const int v = std::clamp(static_cast<int>(s.vf), 0, worldTexels - 1);
+    const ResolvedTile& tile =
+        imagery.at(std::min(u >> 8, tilesAcross - 1), std::min(v >> 8, tilesAcross - 1));
+    uint32_t colour = ocean;
+    if (tile.tile && !smooth) {
+      const int tu = (tile.offX + (u & 255)) >> tile.shift;
+      const int tv = (tile.offY + (v & 255)) >> tile.shift;
+      colour = tile.tile->pixels[static_cast<size_t>(tv) * kTileSize + tu] | 0xFF000000u;
+    } else if (tile.tile) {
+      // Bilinear within the tile (its edge texels held at the border).
+      const double k = 1.0 / (1 << tile.shift);
+      const double tu = (tile.offX + s.uf - (u - (u & 255))) * k - 0.5;
+      const double tv = (tile.offY + s.vf - (v - (v & 255))) * k - 0.5;
+      const int x0 = std::clamp(static_cast<int>(std::floor(tu)), 0, kTileSize - 1);
+      const int y0 = std::clamp(static_cast<int>(std::floor(tv)), 0, kTileSize - 1);
+      const int x1 = std::min(x0 + 1, kTileSize - 1), y1 = std::min(y0 + 1, kTileSize - 1);
+      const auto wx = static_cast<uint32_t>(std::clamp(tu - x0, 0.0, 1.0) * 256.0);
+      const auto wy = static_cast<uint32_t>(std::clamp(tv - y0, 0.0, 1.0) * 256.0);
+      const uint32_t* px = tile.tile->pixels.data();
+      const uint32_t top = lerpWord(px[y0 * kTileSize + x0], px[y0 * kTileSize + x1], wx);
+      const uint32_t bottom = lerpWord(px[y1 * kTileSize + x0], px[y1 * kTileSize + x1], wx);
+      colour = lerpWord(top, bottom, wy) | 0xFF000000u;
+    }
+    const double absLat = std::abs(s.sinLat);
+    if (absLat > fadeStart) {
+      const float t =
+          static_cast<float>(std::min(1.0, (absLat - fadeStart) / (kMercatorEdge - fadeStart)));
+      colour = mixWord(colour, s.sinLat > 0 ? capNorth : capSouth, t);
+    }
+    return shadeWord(colour, s.shade, s.coverage);
+  };
+
+  // The ground point is worked out exactly every kSpan pixels; in between, away from the limb and
+  // the date line, it is interpolated (the mapping is smooth there), which saves most of the
+  // trigonometry.
+  constexpr int kSpan = 8;
   for (int j = 0; j < height; ++j) {
     uint32_t* row = earth.pixels.row(j);
     const double y = (j + 0.5) / earthScale;
     const globe::Vec3 rowBase = F + U * ((halfH - y) * invF);
-    for (int i = 0; i < width; ++i) {
-      const double x = (i + 0.5) / earthScale;
-      const globe::Vec3 d = rowBase + R * ((x - halfW) * invF);
-      const double a = d.dot(d);
-      const double b = e.dot(d);  // half of the quadratic's b
-      const double tStar = -b / a;
-      if (tStar <= 0.0) {
-        row[i] = 0;
-        continue;
+    Sample left = sampleAt(rowBase, 0);
+    for (int i0 = 0; i0 < width; i0 += kSpan) {
+      const bool last = i0 + kSpan >= width;
+      const int i1 = last ? width - 1 : i0 + kSpan;  // where the next exact sample is
+      const int end = last ? width : i0 + kSpan;     // this span's pixels: [i0, end)
+      const Sample right = i1 == i0 ? left : sampleAt(rowBase, i1);
+      const bool smoothSpan =
+          left.interior && right.interior && std::abs(right.uf - left.uf) < worldTexels / 2.0;
+      for (int i = i0; i < end; ++i) {
+        Sample s;
+        if (i == i0) {
+          s = left;
+        } else if (i == i1) {
+          s = right;
+        } else if (smoothSpan) {
+          const double t = static_cast<double>(i - i0) / (i1 - i0);
+          s = left;
+          s.uf = left.uf + (right.uf - left.uf) * t;
+          s.vf = left.vf + (right.vf - left.vf) * t;
+          s.sinLat = left.sinLat + (right.sinLat - left.sinLat) * t;
+          s.shade = static_cast<float>(left.shade + (right.shade - left.shade) * t);
+        } else {
+          s = sampleAt(rowBase, i);
+        }
+        row[i] = s.hit ? colourOf(s) : 0;
       }
-      const double dist2 = ee - b * b / a;
-      const double pixelWorld = tStar * pixelAngle;
-      const double dist = std::sqrt(std::max(dist2, 0.0));
-      if (dist > 1.0 + 0.5 * pixelWorld) {
-        row[i] = 0;
-        continue;
-      }
-      const float coverage =
-          static_cast<float>(std::clamp(0.5 + (1.0 - dist) / pixelWorld, 0.0, 1.0));
-      globe::Vec3 p;
-      const double disc = b * b - a * c;
-      if (disc >= 0.0) {
-        const double t = (-b - std::sqrt(disc)) / a;
-        p = e + d * t;
-      } else {
-        p = (e + d * tStar) * (1.0 / dist);
-      }
-      const double lon = std::atan2(p.y, p.x);
-      const double sinLat = std::clamp(p.z, -1.0, 1.0);
-      const double clamped = std::clamp(sinLat, -kMercatorEdge, kMercatorEdge);
-      const double merc = std::atanh(clamped);
-      int u = static_cast<int>((lon + kPi) * texelsPerRadian);
-      int v = static_cast<int>((0.5 - merc / (2.0 * kPi)) * worldTexels);
-      u = std::clamp(u, 0, worldTexels - 1);
-      v = std::clamp(v, 0, worldTexels - 1);
-      const ResolvedTile& tile =
-          imagery.at(std::min(u >> 8, tilesAcross - 1), std::min(v >> 8, tilesAcross - 1));
-      uint32_t colour = ocean;
-      if (tile.tile) {
-        const int tu = (tile.offX + (u & 255)) >> tile.shift;
-        const int tv = (tile.offY + (v & 255)) >> tile.shift;
-        colour = tile.tile->pixels[static_cast<size_t>(tv) * kTileSize + tu] | 0xFF000000u;
-      }
-      const double absLat = std::abs(sinLat);
-      if (absLat > fadeStart) {
-        const float t =
-            static_cast<float>(std::min(1.0, (absLat - fadeStart) / (kMercatorEdge - fadeStart)));
-        colour = mixWord(colour, sinLat > 0 ? capNorth : capSouth, t);
-      }
-      // A light shading toward the limb gives the sphere its depth.
-      const double nDotV = std::max(0.0, -(p.dot(d)) / std::sqrt(a));
-      const float shade = static_cast<float>(0.78 + 0.22 * nDotV);
-      row[i] = shadeWord(colour, shade, coverage);
+      left = right;
     }
   }
 
@@ -316,12 +382,7 @@ void GlobeRenderer::composeEarth(PixelBuffer& target) const {
     return;
   }
   // Bilinear, 8-bit fixed point, two channels at a time.
-  auto lerp = [](uint32_t a, uint32_t b, uint32_t w) {
-    const uint32_t v = 256 - w;
-    const uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
-    const uint32_t ag = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w) & 0xFF00FF00u;
-    return rb | ag;
-  };
+  const auto lerp = lerpWord;
   const double sx = static_cast<double>(src.width) / target.width;
   const double sy = static_cast<double>(src.height) / target.height;
   std::vector<int> x0s(target.width), x1s(target.width);
@@ -543,7 +604,8 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::render(const globe::Snapshot& snapsho
     earth_->nextRecheck = started + tiles_.missingRecheckSeconds();
   }
   if (redraw) {
-    drawEarth(snapshot, earthScale);
+    // Moving: nearest texels (fast); still: bilinear (smooth when close to the ground).
+    drawEarth(snapshot, earthScale, /*smooth=*/earthScale >= scale);
     earth_->scale = scale;
     earth_->reduced = earthScale < scale;
     frame->earthRedrawn = true;

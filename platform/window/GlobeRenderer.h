@@ -10,7 +10,8 @@
 // - The drawn Earth is kept while the camera, the view size, the scale and the layers stay the
 //   same; it is drawn again when one changes, or when a tile that was missing has arrived
 //   (asked again every kMissingRecheckSeconds). While the camera moves the Earth is drawn at a
-//   lower resolution (movingEarthScale), and at full resolution once it holds still.
+//   lower resolution (movingEarthScale) from the nearest texels, and at full resolution with
+//   bilinear filtering once it holds still.
 // - Spheres: one disc each, radius Projection::focalLength() * radius / depth points (as the hit
 //   test counts), in their colour and opacity, shaded, far ones first; a sphere whose centre is
 //   hidden by the Earth or behind the eye is not drawn. Discs go straight into the pixels
@@ -71,7 +72,7 @@ class GlobeRenderer {
  private:
   struct Earth;
   struct Imagery;
-  void drawEarth(const globe::Snapshot& snapshot, double earthScale);
+  void drawEarth(const globe::Snapshot& snapshot, double earthScale, bool smooth);
   void composeEarth(PixelBuffer& target) const;
   void drawStickers(const globe::Snapshot& snapshot, const globe::Projection& projection,
                     PixelBuffer& target, double scale);
