@@ -17,6 +17,7 @@
 #include "platform/files/Files.h"
 #include "platform/system/Console.h"
 #include "platform/ui/Window.h"
+#include "platform/window/WindowHost.h"  // window
 
 // --- Going to the background and back without a window (session work) ---
 // SIGUSR1 sends the app to the background and SIGUSR2 brings it back. The handler only records
@@ -53,6 +54,9 @@ uint64_t watchLifecycleSignals() {
 
 int main(int argc, char** argv) {
   app::installStopSignalHandlers();
+  // window: its options (--snapshot, --snapshot-after, --snapshot-when-ready, --scale,
+  // --no-window) leave argv here.
+  window::WindowHost windowHost(window::WindowOptions::take(argc, argv));
   const app::ProgramOptions options = app::parseProgramOptions(argc, argv);
   if (options.showHelp) {
     std::puts(app::usageText().c_str());
@@ -104,7 +108,8 @@ int main(int argc, char** argv) {
   if (options.runFor)
     platform::mainQueue().asyncAfter(*options.runFor, [] { platform::mainQueue().stop(); });
   platform::console("orbelune: running");
-  platform::mainQueue().runLoop();
+  windowHost.start();                                 // window
+  platform::mainQueue().runLoop(windowHost.idle());  // window: its frames run between tasks
   platform::mainQueue().cancelRepeating(stopWatch);
   platform::mainQueue().cancelRepeating(lifecycleWatch);
   listener.stop();

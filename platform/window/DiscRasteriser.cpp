@@ -1,0 +1,92 @@
+#include "platform/window/DiscRasteriser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace window {
+namespace {
+
+// src-over of a straight colour (0..255 channels) at coverage `alpha` (0..1).
+inline void blend(uint32_t& dst, float r, float g, float b, float alpha) {
+  if (alpha <= 0.0f) return;
+  if (alpha > 1.0f) alpha = 1.0f;
+  const uint32_t a = static_cast<uint32_t>(alpha * 255.0f + 0.5f);
+  if (a == 0) return;
+  const uint32_t inv = 255u - a;
+  const uint32_t d = dst;
+  const uint32_t da = d >> 24, dr = (d >> 16) & 255u, dg = (d >> 8) & 255u, db = d & 255u;
+  const uint32_t sr = static_cast<uint32_t>(r * alpha + 0.5f);
+  const uint32_t sg = static_cast<uint32_t>(g * alpha + 0.5f);
+  const uint32_t sb = static_cast<uint32_t>(b * alpha + 0.5f);
+  const uint32_t oa = a + (da * inv + 127) / 255;
+  const uint32_t orr = std::min(255u, sr + (dr * inv + 127) / 255);
+  const uint32_t og = std::min(255u, sg + (dg * inv + 127) / 255);
+  const uint32_t ob = std::min(255u, sb + (db * inv + 127) / 255);
+  dst = (std::min(255u, oa) << 24) | (orr << 16) | (og << 8) | ob;
+}
+
+// The light: from the upper left and toward the viewer (normalised).
+constexpr float kLx = -0.42f, kLy = -0.52f, kLz = 0.74f;
+
+}  // namespace
+
+void drawDisc(PixelBuffer& target, const Disc& disc) {
+  if (!(disc.radius > 0.0f) || !(disc.a > 0.0f) || !std::isfinite(disc.x) || !std::isfinite(disc.y))
+    return;
+  const float cr = std::clamp(disc.r, 0.0f, 1.0f) * 255.0f;
+  const float cg = std::clamp(disc.g, 0.0f, 1.0f) * 255.0f;
+  const float cb = std::clamp(disc.b, 0.0f, 1.0f) * 255.0f;
+  const float opacity = std::min(disc.a, 1.0f);
+  const float radius = disc.radius;
+
+  if (radius < 0.75f) {
+    // One pixel, its coverage the disc's area (a pixel is 1 x 1).
+    const int px = static_cast<int>(std::floor(disc.x));
+    const int py = static_cast<int>(std::floor(disc.y));
+    if (px < 0 || py < 0 || px >= target.width || py >= target.height) return;
+    const float area = std::min(1.0f, 3.14159265f * radius * radius + 0.25f);
+    blend(target.row(py)[px], cr, cg, cb, area * opacity);
+    return;
+  }
+
+  const int x0 = std::max(0, static_cast<int>(std::floor(disc.x - radius - 0.5f)));
+  const int x1 = std::min(target.width - 1, static_cast<int>(std::ceil(disc.x + radius + 0.5f)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(disc.y - radius - 0.5f)));
+  const int y1 = std::min(target.height - 1, static_cast<int>(std::ceil(disc.y + radius + 0.5f)));
+  if (x0 > x1 || y0 > y1) return;
+  const bool shaded = radius >= 2.0f;
+  const float inverseRadius = 1.0f / radius;
+  const float outer = (radius + 0.5f) * (radius + 0.5f);
+  const float inner = radius > 0.5f ? (radius - 0.5f) * (radius - 0.5f) : 0.0f;
+  for (int y = y0; y <= y1; ++y) {
+    const float dy = static_cast<float>(y) + 0.5f - disc.y;
+    const float dy2 = dy * dy;
+    if (dy2 >= outer) continue;
+    uint32_t* row = target.row(y);
+    for (int x = x0; x <= x1; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - disc.x;
+      const float d2 = dx * dx + dy2;
+      if (d2 >= outer) continue;
+      float coverage = 1.0f;
+      if (d2 > inner) coverage = std::clamp(radius + 0.5f - std::sqrt(d2), 0.0f, 1.0f);
+      if (!shaded) {
+        blend(row[x], cr, cg, cb, coverage * opacity);
+        continue;
+      }
+      // The sphere's normal at this point of the disc, lit by kL: ambient plus diffuse (the
+      // disc's centre, facing the viewer, shows the colour itself), and a small highlight.
+      const float nx = dx * inverseRadius, ny = dy * inverseRadius;
+      const float nz2 = 1.0f - nx * nx - ny * ny;
+      const float nz = nz2 > 0.0f ? std::sqrt(nz2) : 0.0f;
+      const float diffuse = std::max(0.0f, nx * kLx + ny * kLy + nz * kLz);
+      const float light = 0.5f + (0.5f / kLz) * diffuse;
+      const float highlight = diffuse > 0.93f ? (diffuse - 0.93f) * 6.0f : 0.0f;
+      const float r = std::min(255.0f, cr * light + 255.0f * highlight);
+      const float g = std::min(255.0f, cg * light + 255.0f * highlight);
+      const float b = std::min(255.0f, cb * light + 255.0f * highlight);
+      blend(row[x], r, g, b, coverage * opacity);
+    }
+  }
+}
+
+}  // namespace window

@@ -1,0 +1,53 @@
+// The globe's own drawing thread: the main thread hands it the newest globe snapshot each frame
+// and takes the last finished frame, so drawing the Earth and the spheres never holds the main
+// queue back.
+//
+// Promises:
+// - Only the newest submitted snapshot is drawn; older ones still waiting are skipped.
+// - A snapshot that would give the same picture as the last frame is not drawn again
+//   (GlobeRenderer::isCurrent), so a still globe costs nothing.
+// - latest() never blocks on drawing; it gives the last finished frame or null.
+// - The destructor stops the thread and waits for the frame being drawn.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/window/GlobeRenderer.h"
+
+namespace window {
+
+class GlobeRenderThread {
+ public:
+  GlobeRenderThread();
+  ~GlobeRenderThread();
+  GlobeRenderThread(const GlobeRenderThread&) = delete;
+  GlobeRenderThread& operator=(const GlobeRenderThread&) = delete;
+
+  void submit(std::shared_ptr<const globe::Snapshot> snapshot, double scale);
+  std::shared_ptr<const GlobeFrame> latest() const;
+  // Waits (real time, bounded) until the newest submitted snapshot has been handled; false on
+  // time-out.
+  bool waitUntilIdle(double seconds);
+  // Frames drawn so far.
+  uint64_t framesDrawn() const;
+
+ private:
+  void run();
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::shared_ptr<const globe::Snapshot> pending_;
+  double pendingScale_ = 1;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::shared_ptr<const GlobeFrame> latest_;
+  uint64_t framesDrawn_ = 0;
+  GlobeRenderer renderer_;
+  std::thread thread_;
+};
+
+}  // namespace window

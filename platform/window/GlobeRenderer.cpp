@@ -1,0 +1,635 @@
+#include "platform/window/GlobeRenderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <unordered_map>
+
+#include "platform/ui/Image.h"
+#include "platform/window/DiscRasteriser.h"
+
+namespace window {
+
+double steadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// sin(85.0511°): the web-mercator edge.
+constexpr double kMercatorEdge = 0.9962720762;
+// The Earth drawn where no imagery is: ocean blue.
+constexpr uint32_t kOceanR = 28, kOceanG = 64, kOceanB = 120;
+// Most tiles one Earth may use; beyond that a coarser zoom is taken.
+constexpr size_t kMaxTilesPerEarth = 240;
+
+// One tile of the wanted zoom, possibly served from a coarser tile.
+struct ResolvedTile {
+  std::shared_ptr<const TilePixels> tile;  // null: no imagery here
+  int shift = 0;                           // zoom levels coarser than wanted
+  int offX = 0, offY = 0;                  // texel offset inside the coarser tile, wanted scale
+};
+
+std::shared_ptr<PixelBuffer> bufferFromRgba(int w, int h, const std::vector<uint8_t>& rgba) {
+  if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4) return nullptr;
+  auto out = std::make_shared<PixelBuffer>(w, h);
+  for (size_t i = 0; i < out->pixels.size(); ++i)
+    out->pixels[i] = premultiplied(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
+  return out;
+}
+
+cairo_surface_t* surfaceOver(PixelBuffer& buffer) {
+  return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer.pixels.data()),
+                                             CAIRO_FORMAT_ARGB32, buffer.width, buffer.height,
+                                             buffer.strideBytes());
+}
+
+inline uint32_t scaleWord(uint32_t p, float s) {
+  const uint32_t a = static_cast<uint32_t>(std::min(255.0f, ((p >> 24) & 255u) * s + 0.5f));
+  const uint32_t r = static_cast<uint32_t>(std::min(255.0f, ((p >> 16) & 255u) * s + 0.5f));
+  const uint32_t g = static_cast<uint32_t>(std::min(255.0f, ((p >> 8) & 255u) * s + 0.5f));
+  const uint32_t b = static_cast<uint32_t>(std::min(255.0f, (p & 255u) * s + 0.5f));
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Pixel colour (premultiplied, opaque) times `shade`, at coverage `coverage`.
+inline uint32_t shadeWord(uint32_t p, float shade, float coverage) {
+  const float s = shade * coverage;
+  const uint32_t a = static_cast<uint32_t>(coverage * 255.0f + 0.5f);
+  const uint32_t r = std::min(a, static_cast<uint32_t>(((p >> 16) & 255u) * s + 0.5f));
+  const uint32_t g = std::min(a, static_cast<uint32_t>(((p >> 8) & 255u) * s + 0.5f));
+  const uint32_t b = std::min(a, static_cast<uint32_t>((p & 255u) * s + 0.5f));
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Bilinear step on premultiplied words, two channels at a time; w in 0..256.
+inline uint32_t lerpWord(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t v = 256 - w;
+  const uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+  const uint32_t ag = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+inline uint32_t mixWord(uint32_t a, uint32_t b, float t) {
+  auto ch = [&](int shift) {
+    const float x = static_cast<float>((a >> shift) & 255u);
+    const float y = static_cast<float>((b >> shift) & 255u);
+    return static_cast<uint32_t>(x + (y - x) * t + 0.5f) << shift;
+  };
+  return ch(24) | ch(16) | ch(8) | ch(0);
+}
+
+}  // namespace
+
+// The imagery of one Earth drawing: which tile serves each tile address of the wanted zoom.
+struct GlobeRenderer::Imagery {
+  explicit Imagery(TileCache& c) : cache(c) {}
+  TileCache& cache;
+  std::vector<std::shared_ptr<const globe::TileSource>> sources;  // top first
+  int zoom = 0;
+  double now = 0;
+  std::unordered_map<uint64_t, ResolvedTile> resolved;
+  uint64_t lastKey = ~0ull;
+  const ResolvedTile* last = nullptr;
+  struct Missing {
+    std::shared_ptr<const globe::TileSource> source;
+    int z, x, y;
+  };
+  std::vector<Missing> missing;
+
+  ResolvedTile resolve(int z, int tx, int ty) {
+    for (const auto& source : sources) {
+      const int finest = std::min(z, source->maxZoom());
+      bool first = true;
+      for (int zt = finest; zt >= std::max(0, source->minZoom()); --zt) {
+        const int k = z - zt;
+        auto tile = cache.tile(source, zt, tx >> k, ty >> k, now);
+        if (tile) {
+          const int mask = (1 << k) - 1;
+          return ResolvedTile{tile, k, (tx & mask) * kTileSize, (ty & mask) * kTileSize};
+        }
+        if (first && missing.size() < 256) missing.push_back({source, zt, tx >> k, ty >> k});
+        first = false;
+      }
+    }
+    return {};
+  }
+
+  const ResolvedTile& at(int tx, int ty) {
+    const uint64_t key = (static_cast<uint64_t>(tx) << 32) | static_cast<uint32_t>(ty);
+    if (key == lastKey) return *last;
+    auto it = resolved.find(key);
+    if (it == resolved.end()) it = resolved.emplace(key, resolve(zoom, tx, ty)).first;
+    lastKey = key;
+    last = &it->second;
+    return *last;
+  }
+};
+
+struct GlobeRenderer::Earth {
+  PixelBuffer pixels;
+  PixelBuffer other;  // the other resolution's buffer, kept to be drawn into again
+  double earthScale = 1;
+  double scale = 1;
+  bool reduced = false;
+  globe::CameraState camera;
+  double width = 0, height = 0;
+  uint64_t layersGeneration = 0;
+  int zoom = 0;
+  std::vector<Imagery::Missing> missing;
+  double nextRecheck = 0;
+};
+
+GlobeRenderer::GlobeRenderer(size_t tileCapacity) : tiles_(tileCapacity) {}
+GlobeRenderer::~GlobeRenderer() = default;
+
+size_t GlobeRenderer::memoryBytes() const {
+  size_t bytes = tiles_.memoryBytes();
+  if (earth_)
+    bytes += (earth_->pixels.pixels.size() + earth_->other.pixels.size()) * sizeof(uint32_t);
+  for (const auto& [name, image] : namedImages_)
+    if (image) bytes += image->pixels.size() * sizeof(uint32_t);
+  return bytes;
+}
+
+bool GlobeRenderer::missingTileDue(double now) const {
+  return earth_ && !earth_->missing.empty() && now >= earth_->nextRecheck;
+}
+
+bool GlobeRenderer::isCurrent(const globe::Snapshot& snapshot, double scale) const {
+  if (!haveLast_ || !earth_) return false;
+  if (earth_->reduced) return false;
+  if (snapshot.camera != lastCamera_ || snapshot.shapesGeneration != lastShapes_ ||
+      snapshot.layersGeneration != lastLayers_ || scale != lastScale_ ||
+      snapshot.width != lastWidth_ || snapshot.height != lastHeight_)
+    return false;
+  return !missingTileDue(steadySeconds());
+}
+
+void GlobeRenderer::drawEarth(const globe::Snapshot& snapshot, double earthScale, bool smooth) {
+  const globe::Projection projection = snapshot.projection();
+  const int width = std::max(1, static_cast<int>(std::ceil(snapshot.width * earthScale)));
+  const int height = std::max(1, static_cast<int>(std::ceil(snapshot.height * earthScale)));
+  if (!earth_) earth_ = std::make_unique<Earth>();
+  Earth& earth = *earth_;
+  if (earth.pixels.width != width || earth.pixels.height != height) {
+    // Moving and still Earths alternate between two sizes: keep both buffers.
+    std::swap(earth.pixels, earth.other);
+    if (earth.pixels.width != width || earth.pixels.height != height)
+      earth.pixels = PixelBuffer(width, height, /*clear=*/false);  // every pixel is written below
+  }
+
+  Imagery imagery(tiles_);
+  imagery.now = steadySeconds();
+  for (auto it = snapshot.layers.rbegin(); it != snapshot.layers.rend(); ++it)
+    if (it->source) imagery.sources.push_back(it->source);
+  int maxZoom = 0;
+  for (const auto& s : imagery.sources) maxZoom = std::max(maxZoom, s->maxZoom());
+
+  // The zoom whose texels are about one pixel at the ground point nearest the eye.
+  const double f = projection.focalLength();
+  const double nearest = std::max(snapshot.camera.height, globe::kMinHeight);
+  const double wanted = 2.0 * kPi * f * earthScale / (kTileSize * nearest);
+  int zoom = std::clamp(static_cast<int>(std::ceil(std::log2(std::max(wanted, 1.0)) - 0.25)), 0,
+                        std::min(maxZoom, 22));
+  // A view that shows very many tiles of that zoom (a tilted view toward the horizon) takes a
+  // coarser one: count the tiles under a coarse grid of the view.
+  while (zoom > 0) {
+    std::unordered_map<uint64_t, bool> seen;
+    const double n = std::ldexp(1.0, zoom);
+    for (double y = 4; y < snapshot.height; y += 16)
+      for (double x = 4; x < snapshot.width; x += 16) {
+        auto g = projection.groundPoint(x, y);
+        if (!g) continue;
+        const double s = std::clamp(std::sin(g->latitude), -kMercatorEdge, kMercatorEdge);
+        const auto tx = static_cast<uint64_t>((g->longitude / (2 * kPi) + 0.5) * n);
+        const auto ty = static_cast<uint64_t>((0.5 - std::atanh(s) / (2 * kPi)) * n);
+        seen[(tx << 32) | ty] = true;
+      }
+    if (seen.size() <= kMaxTilesPerEarth) break;
+    --zoom;
+  }
+  imagery.zoom = zoom;
+  const int worldTexels = kTileSize << zoom;
+  const int tilesAcross = 1 << zoom;
+
+  // Polar caps: the average colour of the imagery's top and bottom texel rows.
+  uint32_t capNorth = premultiplied(235, 240, 245, 255);
+  uint32_t capSouth = capNorth;
+  {
+    const ResolvedTile top = imagery.resolve(0, 0, 0);
+    if (top.tile) {
+      auto average = [&](int row) {
+        uint64_t r = 0, g = 0, b = 0;
+        for (int x = 0; x < kTileSize; ++x) {
+          const uint32_t p = top.tile->pixels[static_cast<size_t>(row) * kTileSize + x];
+          r += (p >> 16) & 255u;
+          g += (p >> 8) & 255u;
+          b += p & 255u;
+        }
+        return 0xFF000000u | static_cast<uint32_t>(r / kTileSize) << 16 |
+               static_cast<uint32_t>(g / kTileSize) << 8 | static_cast<uint32_t>(b / kTileSize);
+      };
+      capNorth = average(0);
+      capSouth = average(kTileSize - 1);
+    }
+  }
+  const uint32_t ocean = 0xFF000000u | kOceanR << 16 | kOceanG << 8 | kOceanB;
+
+  const globe::Vec3 e = projection.eye();
+  const globe::Vec3 F = projection.forward(), R = projection.right(), U = projection.up();
+  const double ee = e.dot(e);
+  const double c = ee - 1.0;
+  const double invF = 1.0 / f;
+  const double pixelAngle = 1.0 / (f * earthScale);
+  const double halfW = snapshot.width / 2.0, halfH = snapshot.height / 2.0;
+  const double texelsPerRadian = worldTexels / (2.0 * kPi);
+  // Latitudes where the imagery fades into the cap colour (from 84° to the mercator edge).
+  const double fadeStart = 0.99452189536;
+
+  // One pixel's ground point, as texel coordinates at the chosen zoom.
+  struct Sample {
+    bool hit = false;       // on the Earth (some coverage)
+    bool interior = false;  // fully covered and away from the limb: safe to interpolate
+    float coverage = 0;
+    double uf = 0, vf = 0, sinLat = 0;
+    float shade = 1;
+  };
+  auto sampleAt = [&](const globe::Vec3& rowBase, int i) {
+    Sample s;
+    const double x = (i + 0.5) / earthScale;
+    const globe::Vec3 d = rowBase + R * ((x - halfW) * invF);
+    const double a = d.dot(d);
+    const double b = e.dot(d);  // half of the quadratic's b
+    const double tStar = -b / a;
+    if (tStar <= 0.0) return s;
+    const double dist2 = ee - b * b / a;
+    const double pixelWorld = tStar * pixelAngle;
+    const double dist = std::sqrt(std::max(dist2, 0.0));
+    if (dist > 1.0 + 0.5 * pixelWorld) return s;
+    s.hit = true;
+    s.coverage = static_cast<float>(std::clamp(0.5 + (1.0 - dist) / pixelWorld, 0.0, 1.0));
+    globe::Vec3 p;
+    const double disc = b * b - a * c;
+    if (disc >= 0.0) {
+      p = e + d * ((-b - std::sqrt(disc)) / a);
+    } else {
+      p = (e + d * tStar) * (1.0 / dist);
+    }
+    const double lon = std::atan2(p.y, p.x);
+    s.sinLat = std::clamp(p.z, -1.0, 1.0);
+    const double merc = std::atanh(std::clamp(s.sinLat, -kMercatorEdge, kMercatorEdge));
+    s.uf = (lon + kPi) * texelsPerRadian;
+    s.vf = (0.5 - merc / (2.0 * kPi)) * worldTexels;
+    // A light shading toward the limb gives the sphere its depth.
+    const double nDotV = std::max(0.0, -(p.dot(d)) / std::sqrt(a));
+    s.shade = static_cast<float>(0.78 + 0.22 * nDotV);
+    s.interior = s.coverage >= 1.0f && nDotV > 0.35;
+    return s;
+  };
+  auto colourOf = [&](const Sample& s) {
+    const int u = std::clamp(static_cast<int>(s.uf), 0, worldTexels - 1);
+    const int v = std::clamp(static_cast<int>(s.vf), 0, worldTexels - 1);
+    const ResolvedTile& tile =
+        imagery.at(std::min(u >> 8, tilesAcross - 1), std::min(v >> 8, tilesAcross - 1));
+    uint32_t colour = ocean;
+    if (tile.tile && !smooth) {
+      const int tu = (tile.offX + (u & 255)) >> tile.shift;
+      const int tv = (tile.offY + (v & 255)) >> tile.shift;
+      colour = tile.tile->pixels[static_cast<size_t>(tv) * kTileSize + tu] | 0xFF000000u;
+    } else if (tile.tile) {
+      // Bilinear within the tile (its edge texels held at the border).
+      const double k = 1.0 / (1 << tile.shift);
+      const double tu = (tile.offX + s.uf - (u - (u & 255))) * k - 0.5;
+      const double tv = (tile.offY + s.vf - (v - (v & 255))) * k - 0.5;
+      const int x0 = std::clamp(static_cast<int>(std::floor(tu)), 0, kTileSize - 1);
+      const int y0 = std::clamp(static_cast<int>(std::floor(tv)), 0, kTileSize - 1);
+      const int x1 = std::min(x0 + 1, kTileSize - 1), y1 = std::min(y0 + 1, kTileSize - 1);
+      const auto wx = static_cast<uint32_t>(std::clamp(tu - x0, 0.0, 1.0) * 256.0);
+      const auto wy = static_cast<uint32_t>(std::clamp(tv - y0, 0.0, 1.0) * 256.0);
+      const uint32_t* px = tile.tile->pixels.data();
+      const uint32_t top = lerpWord(px[y0 * kTileSize + x0], px[y0 * kTileSize + x1], wx);
+      const uint32_t bottom = lerpWord(px[y1 * kTileSize + x0], px[y1 * kTileSize + x1], wx);
+      colour = lerpWord(top, bottom, wy) | 0xFF000000u;
+    }
+    const double absLat = std::abs(s.sinLat);
+    if (absLat > fadeStart) {
+      const float t =
+          static_cast<float>(std::min(1.0, (absLat - fadeStart) / (kMercatorEdge - fadeStart)));
+      colour = mixWord(colour, s.sinLat > 0 ? capNorth : capSouth, t);
+    }
+    return shadeWord(colour, s.shade, s.coverage);
+  };
+
+  // The ground point is worked out exactly every kSpan pixels; in between, away from the limb and
+  // the date line, it is interpolated (the mapping is smooth there), which saves most of the
+  // trigonometry.
+  constexpr int kSpan = 8;
+  for (int j = 0; j < height; ++j) {
+    uint32_t* row = earth.pixels.row(j);
+    const double y = (j + 0.5) / earthScale;
+    const globe::Vec3 rowBase = F + U * ((halfH - y) * invF);
+    Sample left = sampleAt(rowBase, 0);
+    for (int i0 = 0; i0 < width; i0 += kSpan) {
+      const bool last = i0 + kSpan >= width;
+      const int i1 = last ? width - 1 : i0 + kSpan;  // where the next exact sample is
+      const int end = last ? width : i0 + kSpan;     // this span's pixels: [i0, end)
+      const Sample right = i1 == i0 ? left : sampleAt(rowBase, i1);
+      const bool smoothSpan =
+          left.interior && right.interior && std::abs(right.uf - left.uf) < worldTexels / 2.0;
+      for (int i = i0; i < end; ++i) {
+        Sample s;
+        if (i == i0) {
+          s = left;
+        } else if (i == i1) {
+          s = right;
+        } else if (smoothSpan) {
+          const double t = static_cast<double>(i - i0) / (i1 - i0);
+          s = left;
+          s.uf = left.uf + (right.uf - left.uf) * t;
+          s.vf = left.vf + (right.vf - left.vf) * t;
+          s.sinLat = left.sinLat + (right.sinLat - left.sinLat) * t;
+          s.shade = static_cast<float>(left.shade + (right.shade - left.shade) * t);
+        } else {
+          s = sampleAt(rowBase, i);
+        }
+        row[i] = s.hit ? colourOf(s) : 0;
+      }
+      left = right;
+    }
+  }
+
+  earth.earthScale = earthScale;
+  earth.camera = snapshot.camera;
+  earth.width = snapshot.width;
+  earth.height = snapshot.height;
+  earth.layersGeneration = snapshot.layersGeneration;
+  earth.zoom = zoom;
+  earth.missing = std::move(imagery.missing);
+  earth.nextRecheck = imagery.now + tiles_.missingRecheckSeconds();
+}
+
+void GlobeRenderer::composeEarth(PixelBuffer& target) const {
+  const PixelBuffer& src = earth_->pixels;
+  if (src.width == target.width && src.height == target.height) {
+    std::memcpy(target.pixels.data(), src.pixels.data(), src.pixels.size() * sizeof(uint32_t));
+    return;
+  }
+  // Bilinear, 8-bit fixed point, two channels at a time.
+  const auto lerp = lerpWord;
+  const double sx = static_cast<double>(src.width) / target.width;
+  const double sy = static_cast<double>(src.height) / target.height;
+  std::vector<int> x0s(target.width), x1s(target.width);
+  std::vector<uint32_t> wxs(target.width);
+  for (int x = 0; x < target.width; ++x) {
+    const double fx = std::max(0.0, (x + 0.5) * sx - 0.5);
+    x0s[x] = std::min(static_cast<int>(fx), src.width - 1);
+    x1s[x] = std::min(x0s[x] + 1, src.width - 1);
+    wxs[x] = static_cast<uint32_t>((fx - x0s[x]) * 256.0);
+  }
+  for (int y = 0; y < target.height; ++y) {
+    const double fy = std::max(0.0, (y + 0.5) * sy - 0.5);
+    const int y0 = std::min(static_cast<int>(fy), src.height - 1);
+    const int y1 = std::min(y0 + 1, src.height - 1);
+    const uint32_t wy = static_cast<uint32_t>((fy - y0) * 256.0);
+    const uint32_t* r0 = src.row(y0);
+    const uint32_t* r1 = src.row(y1);
+    uint32_t* out = target.row(y);
+    for (int x = 0; x < target.width; ++x) {
+      const uint32_t p00 = r0[x0s[x]], p01 = r0[x1s[x]], p10 = r1[x0s[x]], p11 = r1[x1s[x]];
+      if ((p00 | p01 | p10 | p11) == 0) {
+        out[x] = 0;
+        continue;
+      }
+      out[x] = lerp(lerp(p00, p01, wxs[x]), lerp(p10, p11, wxs[x]), wy);
+    }
+  }
+}
+
+void GlobeRenderer::drawStickers(const globe::Snapshot& snapshot,
+                                 const globe::Projection& projection, PixelBuffer& target,
+                                 double scale) {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  for (const auto& batch : *snapshot.batches) {
+    for (const auto& shape : batch->shapes) {
+      const auto* sticker = std::get_if<globe::Sticker>(&shape);
+      if (!sticker) continue;
+      const double west = sticker->lowerLeftLongitude, east = sticker->upperRightLongitude;
+      const double south = sticker->lowerLeftLatitude, north = sticker->upperRightLatitude;
+      const double h = sticker->height;
+      if (!projection.project((west + east) / 2, (south + north) / 2, h)) continue;
+      const auto ul = projection.project(west, north, h);
+      const auto ur = projection.project(east, north, h);
+      const auto ll = projection.project(west, south, h);
+      if (!ul || !ur || !ll) continue;
+      std::shared_ptr<const PixelBuffer> image;
+      if (sticker->pixels) {
+        image =
+            bufferFromRgba(sticker->pixels->width, sticker->pixels->height, sticker->pixels->rgba);
+      } else if (!sticker->image.empty()) {
+        auto it = namedImages_.find(sticker->image);
+        if (it == namedImages_.end()) {
+          auto named = ui::Image::named(sticker->image);
+          std::shared_ptr<const PixelBuffer> decoded;
+          if (named) decoded = bufferFromRgba(named->width(), named->height(), named->rgba());
+          it = namedImages_.emplace(sticker->image, decoded).first;
+        }
+        image = it->second;
+      }
+      if (!image) continue;
+      if (!cr) {
+        surface = surfaceOver(target);
+        cr = cairo_create(surface);
+      }
+      auto& pixels = const_cast<PixelBuffer&>(*image);
+      cairo_surface_t* source = surfaceOver(pixels);
+      // Image (0,0) -> upper left, (w,0) -> upper right, (0,h) -> lower left.
+      const double w = image->width, hh = image->height;
+      cairo_matrix_t m;
+      cairo_matrix_init(&m, (ur->x - ul->x) * scale / w, (ur->y - ul->y) * scale / w,
+                        (ll->x - ul->x) * scale / hh, (ll->y - ul->y) * scale / hh, ul->x * scale,
+                        ul->y * scale);
+      cairo_save(cr);
+      cairo_transform(cr, &m);
+      cairo_set_source_surface(cr, source, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+      cairo_rectangle(cr, 0, 0, w, hh);
+      cairo_fill(cr);
+      cairo_restore(cr);
+      cairo_surface_destroy(source);
+    }
+  }
+  if (cr) {
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+  }
+}
+
+void GlobeRenderer::drawPolylines(const globe::Snapshot& snapshot,
+                                  const globe::Projection& projection, PixelBuffer& target,
+                                  double scale) {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  for (const auto& batch : *snapshot.batches) {
+    for (const auto& shape : batch->shapes) {
+      const auto* line = std::get_if<globe::Polyline>(&shape);
+      if (!line || line->points.size() < 2 || !(line->color.a > 0.0f)) continue;
+      if (!cr) {
+        surface = surfaceOver(target);
+        cr = cairo_create(surface);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      }
+      bool drawing = false;
+      bool any = false;
+      for (const auto& point : line->points) {
+        const auto p = projection.project(point.longitude, point.latitude, point.height);
+        if (!p) {
+          drawing = false;
+          continue;
+        }
+        if (drawing) {
+          cairo_line_to(cr, p->x * scale, p->y * scale);
+          any = true;
+        } else {
+          cairo_move_to(cr, p->x * scale, p->y * scale);
+        }
+        drawing = true;
+      }
+      if (!any) {
+        cairo_new_path(cr);
+        continue;
+      }
+      cairo_set_source_rgba(cr, line->color.r, line->color.g, line->color.b, line->color.a);
+      cairo_set_line_width(cr, std::max(0.5, std::abs(line->width)) * scale);
+      cairo_stroke(cr);
+    }
+  }
+  if (cr) {
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+  }
+}
+
+size_t GlobeRenderer::drawSpheres(const globe::Snapshot& snapshot,
+                                  const globe::Projection& projection, PixelBuffer& target,
+                                  double scale) {
+  struct Item {
+    double depth;
+    Disc disc;
+  };
+  std::vector<Item> items;
+  const double f = projection.focalLength();
+  const double w = target.width, h = target.height;
+  for (const auto& batch : *snapshot.batches) {
+    for (const auto& shape : batch->shapes) {
+      const auto* sphere = std::get_if<globe::Sphere>(&shape);
+      if (!sphere || !(sphere->color.a > 0.0f)) continue;
+      const auto p =
+          projection.project(sphere->longitude * globe::kDegreesToRadians,
+                             sphere->latitude * globe::kDegreesToRadians, sphere->height);
+      if (!p) continue;
+      const double radius = f * std::abs(sphere->radius) / p->depth * scale;
+      const double x = p->x * scale, y = p->y * scale;
+      if (!(radius > 0.0) || x + radius < 0 || y + radius < 0 || x - radius > w || y - radius > h)
+        continue;
+      items.push_back(
+          {p->depth, Disc{static_cast<float>(x), static_cast<float>(y), static_cast<float>(radius),
+                          sphere->color.r, sphere->color.g, sphere->color.b, sphere->color.a}});
+    }
+  }
+  std::sort(items.begin(), items.end(),
+            [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  for (const auto& item : items) drawDisc(target, item.disc);
+  return items.size();
+}
+
+std::shared_ptr<GlobeFrame> GlobeRenderer::takeFrame(int width, int height) {
+  // A frame nobody holds any more is drawn into again: no allocation, no page faults.
+  for (auto& pooled : pool_) {
+    if (pooled.use_count() != 1 || pooled->pixels.width != width || pooled->pixels.height != height)
+      continue;
+    // The last other holder's reads of these pixels happen before we write them.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    PixelBuffer pixels = std::move(pooled->pixels);
+    *pooled = GlobeFrame{};
+    pooled->pixels = std::move(pixels);
+    return pooled;
+  }
+  auto frame = std::make_shared<GlobeFrame>();
+  // Not cleared: the Earth's composition writes every pixel.
+  frame->pixels = PixelBuffer(width, height, /*clear=*/false);
+  if (pool_.size() >= kFramePool) pool_.erase(pool_.begin());
+  pool_.push_back(frame);
+  return frame;
+}
+
+std::shared_ptr<GlobeFrame> GlobeRenderer::render(const globe::Snapshot& snapshot, double scale) {
+  const double started = steadySeconds();
+  const int width = std::max(1, static_cast<int>(std::ceil(snapshot.width * scale)));
+  const int height = std::max(1, static_cast<int>(std::ceil(snapshot.height * scale)));
+  auto frame = takeFrame(width, height);
+  frame->scale = scale;
+  frame->camera = snapshot.camera;
+  frame->viewWidth = snapshot.width;
+  frame->viewHeight = snapshot.height;
+  frame->shapesGeneration = snapshot.shapesGeneration;
+  frame->layersGeneration = snapshot.layersGeneration;
+  if (!(snapshot.width > 0) || !(snapshot.height > 0) || !(scale > 0)) {
+    std::fill_n(frame->pixels.pixels.data(), frame->pixels.pixels.size(), 0u);
+    return frame;
+  }
+
+  const bool moving = haveLast_ && snapshot.camera != lastCamera_;
+  const double earthScale = moving ? std::max(0.25, scale * movingFraction_) : scale;
+  bool redraw = !earth_ || earth_->camera != snapshot.camera || earth_->width != snapshot.width ||
+                earth_->height != snapshot.height ||
+                earth_->layersGeneration != snapshot.layersGeneration || earth_->scale != scale ||
+                earth_->earthScale != earthScale;
+  if (!redraw && missingTileDue(started)) {
+    // Ask again for the tiles that were missing; draw again only when one has arrived.
+    for (const auto& m : earth_->missing)
+      if (tiles_.missingDue(m.source, m.z, m.x, m.y, started) &&
+          tiles_.tile(m.source, m.z, m.x, m.y, started))
+        redraw = true;
+    earth_->nextRecheck = started + tiles_.missingRecheckSeconds();
+  }
+  if (redraw) {
+    // Moving: nearest texels (fast); still: bilinear (smooth when close to the ground).
+    drawEarth(snapshot, earthScale, /*smooth=*/earthScale >= scale);
+    earth_->scale = scale;
+    earth_->reduced = earthScale < scale;
+    frame->earthRedrawn = true;
+  }
+  frame->earthReduced = earth_->reduced;
+  frame->zoom = earth_->zoom;
+  composeEarth(frame->pixels);
+
+  const globe::Projection projection = snapshot.projection();
+  if (snapshot.batches) {
+    drawStickers(snapshot, projection, frame->pixels, scale);
+    drawPolylines(snapshot, projection, frame->pixels, scale);
+    frame->spheresDrawn = drawSpheres(snapshot, projection, frame->pixels, scale);
+  }
+
+  lastCamera_ = snapshot.camera;
+  haveLast_ = true;
+  lastShapes_ = snapshot.shapesGeneration;
+  lastLayers_ = snapshot.layersGeneration;
+  lastScale_ = scale;
+  lastWidth_ = snapshot.width;
+  lastHeight_ = snapshot.height;
+  frame->renderSeconds = steadySeconds() - started;
+  return frame;
+}
+
+}  // namespace window

@@ -1,0 +1,101 @@
+// Draws what a globe view shows (its Snapshot) into pixels: the Earth textured from the imagery
+// layers, stickers, polylines and the spheres, in the one camera convention of globe::Projection,
+// so a sphere is drawn exactly where the globe's hit test looks for it.
+//
+// Promises:
+// - The Earth is a sphere seen in perspective, textured from the top-most layer that has a tile
+//   (a coarser tile of the same layer stands in for a missing one); without any tile it is plain
+//   ocean blue. Beyond the web-mercator edge (about ±85°) the polar caps take the colour of the
+//   imagery's edge. Its limb is anti-aliased; outside it the frame is transparent.
+// - The drawn Earth is kept while the camera, the view size, the scale and the layers stay the
+//   same; it is drawn again when one changes, or when a tile that was missing has arrived
+//   (asked again every kMissingRecheckSeconds). While the camera moves the Earth is drawn at a
+//   lower resolution (movingEarthScale) from the nearest texels, and at full resolution with
+//   bilinear filtering once it holds still.
+// - Spheres: one disc each, radius Projection::focalLength() * radius / depth points (as the hit
+//   test counts), in their colour and opacity, shaded, far ones first; a sphere whose centre is
+//   hidden by the Earth or behind the eye is not drawn. Discs go straight into the pixels
+//   (DiscRasteriser), never through a path per sphere.
+// - Polylines: straight segments between consecutive points that can be seen, width in points.
+// - Stickers: the image (named resource or pixels) laid on its longitude/latitude rectangle;
+//   one whose centre is hidden is not drawn.
+// Limits: not thread-safe; one renderer belongs to one thread at a time (GlobeRenderThread).
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/globe/GlobeView.h"
+#include "platform/window/PixelBuffer.h"
+#include "platform/window/TileCache.h"
+
+namespace window {
+
+struct GlobeFrame {
+  PixelBuffer pixels;  // the view's size times scale
+  double scale = 1;
+  globe::CameraState camera;
+  double viewWidth = 0, viewHeight = 0;  // points
+  uint64_t shapesGeneration = 0;
+  uint64_t layersGeneration = 0;
+  bool earthRedrawn = false;  // the Earth was drawn for this frame (not kept)
+  bool earthReduced = false;  // the Earth was drawn at the moving resolution
+  int zoom = 0;               // the tile zoom the Earth was drawn from
+  size_t spheresDrawn = 0;
+  double renderSeconds = 0;
+};
+
+class GlobeRenderer {
+ public:
+  explicit GlobeRenderer(size_t tileCapacity = 320);
+  ~GlobeRenderer();
+  GlobeRenderer(const GlobeRenderer&) = delete;
+  GlobeRenderer& operator=(const GlobeRenderer&) = delete;
+
+  // The snapshot at `scale` pixels per point.
+  std::shared_ptr<GlobeFrame> render(const globe::Snapshot& snapshot, double scale);
+  // True when render() would give the same picture as the last frame (nothing changed, the Earth
+  // is at full resolution and no missing tile is due to be asked for again).
+  bool isCurrent(const globe::Snapshot& snapshot, double scale) const;
+
+  // The Earth's resolution while the camera moves, as a fraction of the full one (0.5: half).
+  void setMovingEarthScale(double fraction) { movingFraction_ = fraction; }
+  // How often tiles that were missing are asked for again (kMissingRecheckSeconds by default).
+  void setMissingRecheckSeconds(double seconds) { tiles_.setMissingRecheckSeconds(seconds); }
+  const TileCache& tiles() const { return tiles_; }
+  // Bytes held by the kept Earth and the tiles.
+  size_t memoryBytes() const;
+
+ private:
+  struct Earth;
+  struct Imagery;
+  void drawEarth(const globe::Snapshot& snapshot, double earthScale, bool smooth);
+  void composeEarth(PixelBuffer& target) const;
+  void drawStickers(const globe::Snapshot& snapshot, const globe::Projection& projection,
+                    PixelBuffer& target, double scale);
+  void drawPolylines(const globe::Snapshot& snapshot, const globe::Projection& projection,
+                     PixelBuffer& target, double scale);
+  size_t drawSpheres(const globe::Snapshot& snapshot, const globe::Projection& projection,
+                     PixelBuffer& target, double scale);
+  bool missingTileDue(double now) const;
+  std::shared_ptr<GlobeFrame> takeFrame(int width, int height);
+  static constexpr size_t kFramePool = 3;
+
+  TileCache tiles_;
+  std::unique_ptr<Earth> earth_;
+  double movingFraction_ = 0.5;
+  globe::CameraState lastCamera_;
+  bool haveLast_ = false;
+  uint64_t lastShapes_ = 0, lastLayers_ = 0;
+  double lastScale_ = 0, lastWidth_ = 0, lastHeight_ = 0;
+  std::map<std::string, std::shared_ptr<const PixelBuffer>> namedImages_;
+  std::vector<std::shared_ptr<GlobeFrame>> pool_;
+};
+
+// Seconds on a steady clock (tile re-checks; not the app clock, which tests hold still).
+double steadySeconds();
+
+}  // namespace window

@@ -1,0 +1,373 @@
+#include "platform/window/InputRouter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/window/GlobeHostView.h"
+#include "platform/window/JoystickView.h"
+#include "platform/window/WindowRenderer.h"
+
+namespace window {
+
+namespace {
+
+double distance(ui::Point a, ui::Point b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+template <class T>
+std::shared_ptr<T> firstRecognizer(const ui::View& view) {
+  for (const auto& g : view.gestureRecognizers())
+    if (auto typed = std::dynamic_pointer_cast<T>(g); typed && typed->isEnabled()) return typed;
+  return nullptr;
+}
+
+std::shared_ptr<ui::ScrollView> scrollerAbove(std::shared_ptr<ui::View> v) {
+  for (; v; v = v->superview()) {
+    auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+    if (!scroll || !scroll->isScrollEnabled()) continue;
+    const ui::Point max = scroll->maxContentOffset();
+    if (max.x > 0 || max.y > 0 || scroll->contentOffset().y != 0) return scroll;
+  }
+  return nullptr;
+}
+
+ui::Point clampedOffset(const ui::ScrollView& scroll, ui::Point offset) {
+  const ui::Point max = scroll.maxContentOffset();
+  const ui::EdgeInsets inset = scroll.contentInset();
+  return {std::clamp(offset.x, -inset.left, std::max(max.x, -inset.left)),
+          std::clamp(offset.y, -inset.top, std::max(max.y, -inset.top))};
+}
+
+std::shared_ptr<GlobeHostView> globeHost(const std::shared_ptr<ui::View>& v) {
+  return std::dynamic_pointer_cast<GlobeHostView>(v);
+}
+
+bool isPresentedTop() {
+  auto top = ui::window().topViewController();
+  return top && top != ui::window().rootViewController();
+}
+
+}  // namespace
+
+double InputRouter::now() const {
+  return platform::clock().monotonic();
+}
+
+void InputRouter::setHighlight(const std::shared_ptr<ui::View>& view) {
+  if (renderer_) renderer_->setHighlighted(view);
+}
+
+void InputRouter::pointerDown(ui::Point p, MouseButton button, bool shift) {
+  mode_ = Mode::Pending;
+  button_ = button;
+  down_ = last_ = p;
+  target_.reset();
+  scroller_.reset();
+  pan_.reset();
+  if (renderer_ && renderer_->banner().current(now()) &&
+      renderer_->banner().frame(now()).contains(p)) {
+    mode_ = Mode::Banner;
+    return;
+  }
+  auto top = ui::window().topViewController();
+  downOnTopBar_ = false;
+  if (top && top->isViewLoaded() && isPresentedTop())
+    downOnTopBar_ = p.y - top->view()->frame().y < kTopBarHeight;
+  // The keyboard panel takes its clicks (typing is on the computer's keyboard).
+  if (ui::window().isKeyboardVisible() && ui::window().keyboardFrame().contains(p)) return;
+  auto hit = ui::window().hitTest(p);
+  target_ = hit;
+  if (!hit) return;
+  if (globeHost(hit)) {
+    mode_ = (button == MouseButton::Right || shift) ? Mode::GlobeTurn : Mode::Globe;
+    return;
+  }
+  if (auto joystick = std::dynamic_pointer_cast<JoystickView>(hit)) {
+    mode_ = Mode::Joystick;
+    joystick->userMoveKnob(joystick->convertFromWindow(p));
+    return;
+  }
+  if (auto slider = std::dynamic_pointer_cast<ui::Slider>(hit); slider && slider->isEnabled()) {
+    mode_ = Mode::Slider;
+    return;
+  }
+  if (auto control = std::dynamic_pointer_cast<ui::Control>(hit); control && control->isEnabled())
+    setHighlight(hit);
+}
+
+void InputRouter::pointerMove(ui::Point p) {
+  const ui::Point previous = last_;
+  last_ = p;
+  auto target = target_.lock();
+  switch (mode_) {
+    case Mode::None:
+    case Mode::Banner:
+    case Mode::Swipe:
+      return;
+    case Mode::Globe:
+    case Mode::GlobeTurn: {
+      auto host = globeHost(target);
+      if (!host) return;
+      if (distance(p, down_) < kDragThreshold && distance(previous, down_) < kDragThreshold)
+        return;  // still a click
+      if (mode_ == Mode::Globe) {
+        const ui::Point a = host->convertFromWindow(previous);
+        const ui::Point b = host->convertFromWindow(p);
+        host->globe()->userDrag({a.x, a.y}, {b.x, b.y});
+      } else {
+        host->globe()->userRotate((p.x - previous.x) * kRotatePerPoint,
+                                  -(p.y - previous.y) * kRotatePerPoint);
+      }
+      return;
+    }
+    case Mode::Joystick:
+      if (auto joystick = std::dynamic_pointer_cast<JoystickView>(target))
+        joystick->userMoveKnob(joystick->convertFromWindow(p));
+      return;
+    case Mode::Slider: {
+      auto slider = std::dynamic_pointer_cast<ui::Slider>(target);
+      if (!slider) return;
+      const ui::Point local = slider->convertFromWindow(p);
+      const double span = std::max(1.0, slider->frame().width - 28);
+      const double t = std::clamp((local.x - 14) / span, 0.0, 1.0);
+      slider->userSetValue(slider->minimumValue() +
+                           t * (slider->maximumValue() - slider->minimumValue()));
+      return;
+    }
+    case Mode::Pan: {
+      auto pan = pan_.lock();
+      if (!pan) return;
+      pan->setState(ui::GestureState::Changed);
+      pan->setTranslation({p.x - down_.x, p.y - down_.y});
+      if (auto v = pan->view()) pan->setLocation(v->convertFromWindow(p));
+      pan->fire();
+      return;
+    }
+    case Mode::Scroll: {
+      auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(scroller_.lock());
+      if (!scroll) return;
+      scroll->setContentOffset(clampedOffset(
+          *scroll, {scrollStart_.x - (p.x - down_.x), scrollStart_.y - (p.y - down_.y)}));
+      return;
+    }
+    case Mode::Control:
+      return;
+    case Mode::Pending:
+      break;
+  }
+  if (distance(p, down_) < kDragThreshold) return;
+  // The press became a drag: a pan, a scroll, a button being tracked, or a swipe.
+  setHighlight(nullptr);
+  for (auto v = target; v; v = v->superview()) {
+    if (auto pan = firstRecognizer<ui::PanGestureRecognizer>(*v)) {
+      pan_ = pan;
+      mode_ = Mode::Pan;
+      pan->setState(ui::GestureState::Began);
+      pan->setTranslation({p.x - down_.x, p.y - down_.y});
+      pan->setLocation(v->convertFromWindow(p));
+      pan->fire();
+      return;
+    }
+  }
+  if (auto scroll = scrollerAbove(target)) {
+    // A mostly horizontal drag on a vertical list stays a swipe.
+    const bool vertical = std::abs(p.y - down_.y) >= std::abs(p.x - down_.x);
+    if (vertical || scroll->maxContentOffset().x > 0) {
+      scroller_ = scroll;
+      scrollStart_ = scroll->contentOffset();
+      mode_ = Mode::Scroll;
+      pointerMove(p);
+      return;
+    }
+  }
+  if (auto button = std::dynamic_pointer_cast<ui::Button>(target); button && button->isEnabled()) {
+    mode_ = Mode::Control;
+    return;
+  }
+  mode_ = Mode::Swipe;
+}
+
+void InputRouter::pointerUp(ui::Point p) {
+  const Mode mode = mode_;
+  mode_ = Mode::None;
+  setHighlight(nullptr);
+  auto target = target_.lock();
+  switch (mode) {
+    case Mode::None:
+      return;
+    case Mode::Banner:
+      if (renderer_) renderer_->banner().click(p, now());
+      return;
+    case Mode::Pending:
+      finishClick(p);
+      return;
+    case Mode::Globe:
+    case Mode::GlobeTurn:
+      if (distance(p, down_) < kDragThreshold && distance(last_, down_) < kDragThreshold)
+        finishClick(p);
+      return;
+    case Mode::Slider:
+      pointerMove(p);
+      return;
+    case Mode::Joystick:
+      if (auto joystick = std::dynamic_pointer_cast<JoystickView>(target)) joystick->userRelease();
+      return;
+    case Mode::Control:
+      if (auto button = std::dynamic_pointer_cast<ui::Button>(target)) {
+        // Touch-up-inside: released within the button (with the phone's slack of a few points).
+        const ui::Point local = button->convertFromWindow(p);
+        const ui::Rect b = button->bounds();
+        const ui::Rect slack{b.x - 10, b.y - 10, b.width + 20, b.height + 20};
+        if (slack.contains(local)) button->sendTouchUpInside();
+      }
+      return;
+    case Mode::Pan:
+      if (auto pan = pan_.lock()) {
+        pan->setState(ui::GestureState::Ended);
+        pan->setTranslation({p.x - down_.x, p.y - down_.y});
+        if (auto v = pan->view()) pan->setLocation(v->convertFromWindow(p));
+        pan->fire();
+        pan->setState(ui::GestureState::Possible);
+      }
+      return;
+    case Mode::Scroll:
+      return;
+    case Mode::Swipe:
+      finishSwipe(p);
+      return;
+  }
+}
+
+void InputRouter::finishClick(ui::Point p) {
+  auto target = target_.lock();
+  if (!target) return;
+  if (auto host = globeHost(target)) {
+    const ui::Point local = host->convertFromWindow(p);
+    host->globe()->userTap(local.x, local.y);
+    return;
+  }
+  if (auto button = std::dynamic_pointer_cast<ui::Button>(target)) {
+    const ui::Point local = button->convertFromWindow(p);
+    if (button->bounds().contains(local)) button->sendTouchUpInside();
+    return;
+  }
+  if (auto toggle = std::dynamic_pointer_cast<ui::Switch>(target)) {
+    toggle->userToggle();
+    return;
+  }
+  if (auto input = std::dynamic_pointer_cast<ui::TextInput>(target)) {
+    auto bar = std::dynamic_pointer_cast<ui::SearchBar>(target);
+    const ui::Point local = input->convertFromWindow(p);
+    if (bar && !bar->text().empty() && local.x > bar->bounds().width - 40) {
+      bar->userClear();
+      return;
+    }
+    input->becomeFirstResponder();
+    return;
+  }
+  for (auto v = target; v; v = v->superview()) {
+    if (auto tap = firstRecognizer<ui::TapGestureRecognizer>(*v)) {
+      tap->setLocation(v->convertFromWindow(p));
+      tap->setState(ui::GestureState::Ended);
+      tap->fire();
+      tap->setState(ui::GestureState::Possible);
+      return;
+    }
+    if (auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(v)) {
+      if (auto table = std::dynamic_pointer_cast<ui::TableView>(cell->superview())) {
+        if (auto row = table->indexPathForCell(*cell)) table->userSelectRow(*row);
+        return;
+      }
+    }
+  }
+}
+
+void InputRouter::finishSwipe(ui::Point p) {
+  const double dx = p.x - down_.x, dy = p.y - down_.y;
+  if (std::max(std::abs(dx), std::abs(dy)) < kSwipeDistance) {
+    return;
+  }
+  ui::SwipeDirection direction;
+  if (std::abs(dx) > std::abs(dy))
+    direction = dx > 0 ? ui::SwipeDirection::Right : ui::SwipeDirection::Left;
+  else
+    direction = dy > 0 ? ui::SwipeDirection::Down : ui::SwipeDirection::Up;
+  for (auto v = target_.lock(); v; v = v->superview()) {
+    for (const auto& g : v->gestureRecognizers()) {
+      auto swipe = std::dynamic_pointer_cast<ui::SwipeGestureRecognizer>(g);
+      if (!swipe || !swipe->isEnabled() || swipe->direction() != direction) continue;
+      swipe->setLocation(v->convertFromWindow(down_));
+      swipe->setState(ui::GestureState::Ended);
+      swipe->fire();
+      swipe->setState(ui::GestureState::Possible);
+      return;
+    }
+  }
+  if (direction == ui::SwipeDirection::Down && downOnTopBar_) pressGoAway();
+}
+
+void InputRouter::wheel(ui::Point p, double steps) {
+  if (steps == 0 || !std::isfinite(steps)) return;
+  auto hit = ui::window().hitTest(p);
+  if (auto host = globeHost(hit)) {
+    host->globe()->userZoom(std::pow(kWheelZoomStep, steps));
+    return;
+  }
+  if (auto scroll = scrollerAbove(hit)) {
+    const ui::Point o = scroll->contentOffset();
+    scroll->setContentOffset(clampedOffset(*scroll, {o.x, o.y - steps * kWheelScrollStep}));
+  }
+}
+
+void InputRouter::textInput(const std::string& utf8) {
+  if (utf8.empty()) return;
+  if (auto input = ui::window().focusedInput()) input->type(utf8);
+}
+
+void InputRouter::key(Key key) {
+  auto input = ui::window().focusedInput();
+  switch (key) {
+    case Key::Backspace:
+      if (input) input->backspace();
+      return;
+    case Key::Return:
+      if (input) input->pressReturn();
+      return;
+    case Key::Escape:
+      if (input) {
+        input->resignFirstResponder();
+        return;
+      }
+      pressGoAway();
+      return;
+  }
+}
+
+bool InputRouter::pressGoAway() {
+  if (!isPresentedTop()) return false;
+  auto top = ui::window().topViewController();
+  std::shared_ptr<ui::View> view = top->scene().view("GoAway");
+  if (!view && top->isViewLoaded()) view = top->view()->findByName("GoAway");
+  auto button = std::dynamic_pointer_cast<ui::Button>(view);
+  if (!button) return false;
+  return button->sendTouchUpInside();
+}
+
+void InputRouter::click(ui::Point p, MouseButton button) {
+  pointerDown(p, button);
+  pointerUp(p);
+}
+
+void InputRouter::drag(ui::Point from, ui::Point to, MouseButton button, bool shift, int steps) {
+  pointerDown(from, button, shift);
+  steps = std::max(1, steps);
+  for (int i = 1; i <= steps; ++i) {
+    const double t = static_cast<double>(i) / steps;
+    pointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+  }
+  pointerUp(to);
+}
+
+}  // namespace window

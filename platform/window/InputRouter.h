@@ -1,0 +1,103 @@
+// Turns mouse and keyboard input (in window points) into what the screens expect: button
+// presses, switch flips, slider drags, taps, swipes, pans, scrolling, globe gestures, typing and
+// the closing of modal screens. The SDL window feeds it; tests drive it directly.
+//
+// Promises:
+// - A press goes to the frontmost view under the pointer that takes touches
+//   (ui::Window::hitTest: hidden views, views below alpha 0.01 and views without user interaction
+//   let it through).
+// - A click (press and release without moving more than kDragThreshold): a button is pressed
+//   (touch-up-inside) when released inside it; a switch flips; a slider takes the clicked value;
+//   a text field or search bar takes the keyboard focus (a click on a search bar's clear mark
+//   clears it); on a globe it is the globe's tap (its own hit test); elsewhere the nearest view
+//   from the one under the pointer up to the screen with an enabled tap recogniser fires it, and
+//   a click in a table cell selects its row.
+// - A drag: a pan recogniser on the view or an ancestor follows it (began, changed, ended, with
+//   the translation); else a scroll view (or table) under it scrolls, clamped to its content;
+//   else on release it is a swipe in the direction of the larger axis once it is longer than
+//   kSwipeDistance, for the nearest swipe recogniser of that direction. A downward swipe that no
+//   recogniser takes and that starts on the top bar (kTopBarHeight) of a presented screen presses
+//   that screen's "GoAway" button.
+// - On a globe, a drag with the left button turns the Earth under the pointer (userDrag); with the
+//   right button or Shift it changes heading (horizontal) and tilt (vertical); the wheel changes
+//   the height (userZoom); each is a user move the globe reports to its delegate.
+// - A joystick's knob follows the pointer from the press and returns to rest on release.
+// - Keys: typed text goes to the focused text input, Backspace deletes, Return presses return;
+//   Escape ends editing in the focused input, or else presses the top screen's "GoAway".
+// - A click on the notification banner opens its notification; clicks on the keyboard panel
+//   (shown while a field is edited) do nothing.
+// Limits: one pointer (no multi-touch pinch: the wheel stands for it). Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/UIKit.h"
+
+namespace window {
+
+class WindowRenderer;
+
+inline constexpr double kDragThreshold = 6.0;   // points
+inline constexpr double kSwipeDistance = 30.0;  // points
+inline constexpr double kTopBarHeight = 90.0;   // points
+inline constexpr double kWheelZoomStep = 1.15;  // height factor per wheel step
+inline constexpr double kWheelScrollStep = 40.0;
+inline constexpr double kRotatePerPoint = 0.006;  // radians
+
+enum class MouseButton { Left, Right };
+enum class Key { Backspace, Return, Escape };
+
+class InputRouter {
+ public:
+  // `renderer` (optional) shows pressed buttons and owns the banner.
+  explicit InputRouter(WindowRenderer* renderer = nullptr) : renderer_(renderer) {}
+
+  void pointerDown(ui::Point p, MouseButton button = MouseButton::Left, bool shift = false);
+  void pointerMove(ui::Point p);
+  void pointerUp(ui::Point p);
+  // Positive steps: away from the user (zoom in, scroll up).
+  void wheel(ui::Point p, double steps);
+  void textInput(const std::string& utf8);
+  void key(Key key);
+
+  // Press and release at one point.
+  void click(ui::Point p, MouseButton button = MouseButton::Left);
+  // Press, move in `steps` steps, release.
+  void drag(ui::Point from, ui::Point to, MouseButton button = MouseButton::Left,
+            bool shift = false, int steps = 8);
+  // Presses the top presented screen's "GoAway" button; false when there is none.
+  bool pressGoAway();
+  bool isPointerDown() const { return mode_ != Mode::None; }
+
+ private:
+  enum class Mode {
+    None,
+    Pending,
+    Banner,
+    Control,
+    Slider,
+    Joystick,
+    Globe,
+    GlobeTurn,
+    Pan,
+    Scroll,
+    Swipe
+  };
+  void finishClick(ui::Point p);
+  void finishSwipe(ui::Point p);
+  void setHighlight(const std::shared_ptr<ui::View>& view);
+  double now() const;
+
+  WindowRenderer* renderer_;
+  Mode mode_ = Mode::None;
+  MouseButton button_ = MouseButton::Left;
+  ui::Point down_, last_;
+  std::weak_ptr<ui::View> target_;
+  std::weak_ptr<ui::View> scroller_;
+  ui::Point scrollStart_;
+  std::weak_ptr<ui::PanGestureRecognizer> pan_;
+  bool downOnTopBar_ = false;
+};
+
+}  // namespace window

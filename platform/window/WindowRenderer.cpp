@@ -1,0 +1,737 @@
+#include "platform/window/WindowRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/window/GlobeHostView.h"
+#include "platform/window/JoystickView.h"
+#include "platform/window/Symbols.h"
+
+namespace window {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+void setColor(cairo_t* cr, ui::Color c, double alpha = 1.0) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha);
+}
+
+double ease(double p) {
+  p = std::clamp(p, 0.0, 1.0);
+  return p * p * (3 - 2 * p);
+}
+
+ui::Rect inset(ui::Rect r, double dx, double dy) {
+  return {r.x + dx, r.y + dy, std::max(0.0, r.width - 2 * dx), std::max(0.0, r.height - 2 * dy)};
+}
+
+const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+}  // namespace
+
+void roundedRectPath(cairo_t* cr, ui::Rect r, double radius, unsigned corners) {
+  radius = std::clamp(radius, 0.0, std::min(r.width, r.height) / 2);
+  cairo_new_sub_path(cr);
+  if (radius <= 0) {
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    return;
+  }
+  auto corner = [&](unsigned bit, double cx, double cy, double a0) {
+    if (corners & bit) {
+      cairo_arc(cr, cx, cy, radius, a0, a0 + kPi / 2);
+    } else {
+      // The square corner: the arc's box corner.
+      const double x = cx + (std::cos(a0 + kPi / 4) > 0 ? radius : -radius);
+      const double y = cy + (std::sin(a0 + kPi / 4) > 0 ? radius : -radius);
+      cairo_line_to(cr, x, y);
+    }
+  };
+  corner(ui::TopRight, r.maxX() - radius, r.y + radius, -kPi / 2);
+  corner(ui::BottomRight, r.maxX() - radius, r.maxY() - radius, 0);
+  corner(ui::BottomLeft, r.x + radius, r.maxY() - radius, kPi / 2);
+  corner(ui::TopLeft, r.x + radius, r.y + radius, kPi);
+  cairo_close_path(cr);
+}
+
+struct WindowRenderer::GlobeState {
+  std::weak_ptr<ui::View> host;
+  std::unique_ptr<GlobeRenderThread> thread;
+  std::unique_ptr<GlobeRenderer> renderer;
+  std::shared_ptr<const GlobeFrame> last;
+  uint64_t inlineFrames = 0;
+};
+
+WindowRenderer::WindowRenderer(GlobeDrawing globes) : globeDrawing_(globes) {}
+
+WindowRenderer::~WindowRenderer() {
+  for (auto& [image, cached] : surfaces_) cairo_surface_destroy(cached.surface);
+}
+
+PixelBuffer WindowRenderer::render(double scale, double now) {
+  // Not cleared: draw() paints the whole window.
+  PixelBuffer pixels(static_cast<int>(std::lround(ui::kScreenWidth * scale)),
+                     static_cast<int>(std::lround(ui::kScreenHeight * scale)), /*clear=*/false);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(pixels.pixels.data()), CAIRO_FORMAT_ARGB32, pixels.width,
+      pixels.height, pixels.strideBytes());
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
+  draw(cr, scale, now);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  return pixels;
+}
+
+void WindowRenderer::trackScreens(double now) {
+  const auto screens = ui::window().screens();
+  if (transitions_ && !firstFrame_) {
+    for (size_t i = 1; i < screens.size(); ++i) {
+      const bool known = std::any_of(lastScreens_.begin(), lastScreens_.end(),
+                                     [&](const auto& w) { return w.lock() == screens[i]; });
+      if (!known) transitionsRunning_.push_back({screens[i], nullptr, now, true});
+    }
+    for (const auto& weak : lastScreens_) {
+      auto old = weak.lock();
+      if (!old) continue;
+      if (std::find(screens.begin(), screens.end(), old) == screens.end() &&
+          old != ui::window().rootViewController())
+        transitionsRunning_.push_back({old, old, now, false});
+    }
+  }
+  firstFrame_ = false;
+  lastScreens_.assign(screens.begin(), screens.end());
+  std::erase_if(transitionsRunning_, [&](const Transition& t) {
+    return now - t.start >= kScreenSlideSeconds || t.screen.expired();
+  });
+}
+
+double WindowRenderer::screenOffset(const ui::ViewController& screen, double now) const {
+  for (const auto& t : transitionsRunning_) {
+    if (t.screen.lock().get() != &screen) continue;
+    const double p = ease((now - t.start) / kScreenSlideSeconds);
+    return (t.in ? 1 - p : p) * ui::kScreenHeight;
+  }
+  return 0;
+}
+
+bool WindowRenderer::isTransitionRunning(double now) const {
+  return std::any_of(transitionsRunning_.begin(), transitionsRunning_.end(),
+                     [&](const Transition& t) { return now - t.start < kScreenSlideSeconds; });
+}
+
+void WindowRenderer::draw(cairo_t* cr, double scale, double now) {
+  scale_ = scale;
+  trackScreens(now);
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  for (const auto& screen : ui::window().screens()) {
+    if (!screen->isViewLoaded()) continue;
+    cairo_save(cr);
+    cairo_translate(cr, 0, screenOffset(*screen, now));
+    drawView(cr, *screen->view(), now);
+    cairo_restore(cr);
+  }
+  for (const auto& t : transitionsRunning_) {
+    if (!t.leaving || !t.leaving->isViewLoaded()) continue;
+    cairo_save(cr);
+    cairo_translate(cr, 0, screenOffset(*t.leaving, now));
+    drawView(cr, *t.leaving->view(), now);
+    cairo_restore(cr);
+  }
+  drawKeyboard(cr);
+  drawBanner(cr, now);
+  cairo_restore(cr);
+  // Forget globes whose views are gone.
+  std::erase_if(globes_, [](const auto& entry) { return entry.second->host.expired(); });
+  std::erase_if(surfaces_, [](auto& entry) {
+    if (!entry.second.image.expired()) return false;
+    cairo_surface_destroy(entry.second.surface);
+    return true;
+  });
+}
+
+void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
+  if (view.isHidden()) return;
+  const double alpha = std::clamp(view.presentationAlpha(now), 0.0, 1.0);
+  if (alpha < 0.004) return;
+  if (auto* spinner = dynamic_cast<ui::ActivityIndicator*>(&view))
+    if (!spinner->isAnimating() && spinner->hidesWhenStopped()) return;
+  const ui::Rect frame = view.presentationFrame(now);
+  if (!(frame.width >= 0) || !(frame.height >= 0)) return;
+  const ui::Rect bounds{0, 0, frame.width, frame.height};
+
+  cairo_save(cr);
+  cairo_translate(cr, frame.x, frame.y);
+  if (view.rotation() != 0) {
+    cairo_translate(cr, frame.width / 2, frame.height / 2);
+    cairo_rotate(cr, view.rotation());
+    cairo_translate(cr, -frame.width / 2, -frame.height / 2);
+  }
+  const bool group = alpha < 0.999;
+  if (group) cairo_push_group(cr);
+
+  const double radius = view.cornerRadius();
+  const unsigned corners = view.maskedCorners();
+  if (view.backgroundColor() && view.backgroundColor()->a > 0) {
+    roundedRectPath(cr, bounds, radius, corners);
+    setColor(cr, *view.backgroundColor());
+    cairo_fill(cr);
+  }
+  if (!view.gradientLayers().empty()) {
+    cairo_save(cr);
+    roundedRectPath(cr, bounds, radius, corners);
+    cairo_clip(cr);
+    for (const auto& layer : view.gradientLayers()) {
+      if (!layer || layer->colors.empty()) continue;
+      const ui::Rect g = layer->frame;
+      cairo_pattern_t* pattern = cairo_pattern_create_linear(
+          g.x + layer->startPoint.x * g.width, g.y + layer->startPoint.y * g.height,
+          g.x + layer->endPoint.x * g.width, g.y + layer->endPoint.y * g.height);
+      const size_t n = layer->colors.size();
+      for (size_t i = 0; i < n; ++i) {
+        double at = n == 1 ? 0.0 : static_cast<double>(i) / (n - 1);
+        if (layer->locations.size() == n) at = layer->locations[i];
+        const ui::Color& c = layer->colors[i];
+        cairo_pattern_add_color_stop_rgba(pattern, at, c.r, c.g, c.b, c.a);
+      }
+      cairo_rectangle(cr, g.x, g.y, g.width, g.height);
+      cairo_set_source(cr, pattern);
+      cairo_fill(cr);
+      cairo_pattern_destroy(pattern);
+    }
+    cairo_restore(cr);
+  }
+
+  const bool highlighted = highlighted_.lock().get() == &view;
+  if (highlighted) cairo_push_group(cr);
+  drawContent(cr, view, bounds, now);
+  if (highlighted) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, 0.45);
+  }
+
+  const auto kind = view.kind();
+  const bool scrolls = kind == ui::ViewKind::ScrollView || kind == ui::ViewKind::TableView;
+  if (!view.subviews().empty()) {
+    cairo_save(cr);
+    if (view.clipsToBounds() || scrolls) {
+      roundedRectPath(cr, bounds, radius, corners);
+      cairo_clip(cr);
+    }
+    const ui::Point origin = view.boundsOrigin();
+    cairo_translate(cr, -origin.x, -origin.y);
+    // Copy: drawing never changes the tree, but a subview list must not move under the loop.
+    const auto children = view.subviews();
+    for (const auto& child : children) drawView(cr, *child, now);
+    if (auto* table = dynamic_cast<ui::TableView*>(&view)) drawSeparators(cr, *table);
+    cairo_restore(cr);
+  }
+
+  if (view.borderWidth() > 0) {
+    const double w = view.borderWidth();
+    roundedRectPath(cr, inset(bounds, w / 2, w / 2), std::max(0.0, radius - w / 2), corners);
+    setColor(cr, view.borderColor());
+    cairo_set_line_width(cr, w);
+    cairo_stroke(cr);
+  }
+
+  if (group) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+  }
+  cairo_restore(cr);
+}
+
+void WindowRenderer::drawContent(cairo_t* cr, ui::View& view, ui::Rect bounds, double now) {
+  switch (view.kind()) {
+    case ui::ViewKind::Label:
+      drawLabel(cr, static_cast<ui::Label&>(view), bounds);
+      break;
+    case ui::ViewKind::Button:
+      drawButton(cr, static_cast<ui::Button&>(view), bounds);
+      break;
+    case ui::ViewKind::Switch:
+      drawSwitch(cr, static_cast<ui::Switch&>(view));
+      break;
+    case ui::ViewKind::Slider:
+      drawSlider(cr, static_cast<ui::Slider&>(view), bounds);
+      break;
+    case ui::ViewKind::DatePicker:
+      drawDatePicker(cr, static_cast<ui::DatePicker&>(view), bounds);
+      break;
+    case ui::ViewKind::TextField:
+    case ui::ViewKind::SearchBar:
+      drawTextInput(cr, static_cast<ui::TextInput&>(view), bounds, now);
+      break;
+    case ui::ViewKind::ImageView:
+      drawImageView(cr, static_cast<ui::ImageView&>(view), bounds);
+      break;
+    case ui::ViewKind::ProgressView:
+      drawProgress(cr, static_cast<ui::ProgressView&>(view), bounds);
+      break;
+    case ui::ViewKind::ActivityIndicator:
+      drawSpinner(cr, static_cast<ui::ActivityIndicator&>(view), bounds, now);
+      break;
+    case ui::ViewKind::Custom:
+      if (view.customKind() == kGlobeCustomKind) {
+        cairo_save(cr);
+        roundedRectPath(cr, bounds, view.cornerRadius(), view.maskedCorners());
+        cairo_clip(cr);
+        drawGlobe(cr, view, bounds);
+        cairo_restore(cr);
+      } else if (auto* joystick = dynamic_cast<JoystickView*>(&view)) {
+        drawJoystick(cr, *joystick, bounds);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowRenderer::drawLabel(cairo_t* cr, ui::Label& label, ui::Rect bounds) {
+  const ui::AttributedText runs = label.attributedText().empty()
+                                      ? plainRuns(label.text(), label.font(), label.textColor())
+                                      : label.attributedText();
+  if (ui::plainText(runs).empty()) return;
+  text_.draw(cr, runs, bounds, TextStyle{label.alignment(), label.numberOfLines()});
+}
+
+std::shared_ptr<const ui::Image> WindowRenderer::namedImage(const std::string& name) {
+  auto it = named_.find(name);
+  if (it == named_.end()) it = named_.emplace(name, ui::Image::named(name)).first;
+  return it->second;
+}
+
+bool WindowRenderer::drawNamedImage(cairo_t* cr, const std::string& name, ui::Rect box,
+                                    ui::Color tint) {
+  if (name.empty()) return false;
+  if (auto image = namedImage(name)) {
+    drawImage(cr, image, box, ui::ContentMode::AspectFit, tint);
+    return true;
+  }
+  return drawSymbol(cr, name, box, tint);
+}
+
+void WindowRenderer::drawButton(cairo_t* cr, ui::Button& button, ui::Rect bounds) {
+  const double dim = button.isEnabled() ? 1.0 : 0.35;
+  if (!button.backgroundImageName().empty()) {
+    if (auto image = namedImage(button.backgroundImageName()))
+      drawImage(cr, image, bounds, ui::ContentMode::ScaleToFill, ui::Color::white());
+  }
+  const ui::AttributedText runs =
+      button.attributedTitle().empty()
+          ? plainRuns(button.title(), button.titleFont(),
+                      button.titleColor().withAlpha(button.titleColor().a * dim))
+          : button.attributedTitle();
+  const bool hasTitle = !ui::plainText(runs).empty();
+  const bool hasImage = !button.imageName().empty();
+  // An icon-only button draws its symbol in its tint; without one, in its title colour (the
+  // screens set the title colour for the icon's look).
+  ui::Color tint =
+      button.tintColor().value_or(hasTitle ? ui::Color::systemBlue() : button.titleColor());
+  tint = tint.withAlpha(tint.a * dim);
+  if (!button.attributedTitle().empty() && dim < 1) {
+    // A disabled attributed title is greyed as a whole.
+    cairo_push_group(cr);
+  }
+  const double iconSide = hasImage ? std::min({24.0, bounds.height * 0.6, bounds.width * 0.8}) : 0;
+  const double spacing = hasImage && hasTitle ? 6 : 0;
+  double titleWidth = 0;
+  if (hasTitle) {
+    titleWidth = text_.measure(runs, 0, TextStyle{ui::TextAlignment::Left, 1}).width;
+    titleWidth = std::min(titleWidth, std::max(0.0, bounds.width - iconSide - spacing - 4));
+  }
+  const double total = iconSide + spacing + titleWidth;
+  double x = bounds.x + (bounds.width - total) / 2;
+  if (hasImage) {
+    drawNamedImage(cr, button.imageName(),
+                   {x, bounds.y + (bounds.height - iconSide) / 2, iconSide, iconSide}, tint);
+    x += iconSide + spacing;
+  }
+  if (hasTitle) text_.draw(cr, runs, {x, bounds.y, titleWidth + 1, bounds.height}, TextStyle{});
+  if (!button.attributedTitle().empty() && dim < 1) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, dim);
+  }
+}
+
+void WindowRenderer::drawSwitch(cairo_t* cr, ui::Switch& control) {
+  // The phone's switch: 51 x 31 at the view's origin.
+  const ui::Rect track{0, 0, 51, 31};
+  const double dim = control.isEnabled() ? 1.0 : 0.5;
+  roundedRectPath(cr, track, 15.5);
+  if (control.isOn()) {
+    setColor(cr, control.onTintColor().value_or(ui::Color::systemGreen()), dim);
+    cairo_fill(cr);
+  } else {
+    cairo_set_source_rgba(cr, 0.47, 0.47, 0.5, 0.16 * dim);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.47, 0.47, 0.5, 0.3 * dim);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  }
+  const double cx = control.isOn() ? 51 - 15.5 : 15.5;
+  cairo_arc(cr, cx, 16.3, 13.5, 0, 2 * kPi);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.12 * dim);
+  cairo_fill(cr);
+  cairo_arc(cr, cx, 15.5, 13.5, 0, 2 * kPi);
+  cairo_set_source_rgba(cr, 1, 1, 1, dim);
+  cairo_fill(cr);
+}
+
+void WindowRenderer::drawSlider(cairo_t* cr, ui::Slider& slider, ui::Rect bounds) {
+  const double dim = slider.isEnabled() ? 1.0 : 0.5;
+  const double knob = 14;
+  const double span = std::max(0.0, bounds.width - 2 * knob);
+  const double range = slider.maximumValue() - slider.minimumValue();
+  const double t = range > 0 ? (slider.value() - slider.minimumValue()) / range : 0;
+  const double cx = knob + span * std::clamp(t, 0.0, 1.0);
+  const double cy = bounds.height / 2;
+  roundedRectPath(cr, {2, cy - 2, bounds.width - 4, 4}, 2);
+  cairo_set_source_rgba(cr, 0.47, 0.47, 0.5, 0.25 * dim);
+  cairo_fill(cr);
+  roundedRectPath(cr, {2, cy - 2, std::max(0.0, cx - 2), 4}, 2);
+  setColor(cr, slider.tintColor().value_or(ui::Color::systemBlue()), dim);
+  cairo_fill(cr);
+  cairo_arc(cr, cx, cy + 1, knob, 0, 2 * kPi);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.15 * dim);
+  cairo_fill(cr);
+  cairo_arc(cr, cx, cy, knob, 0, 2 * kPi);
+  cairo_set_source_rgba(cr, 1, 1, 1, dim);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.1 * dim);
+  cairo_set_line_width(cr, 0.5);
+  cairo_stroke(cr);
+}
+
+void WindowRenderer::drawDatePicker(cairo_t* cr, ui::DatePicker& picker, ui::Rect bounds) {
+  const auto t = platform::localTime(picker.date());
+  char text[48];
+  std::snprintf(text, sizeof text, "%s %d, %d", kMonths[std::clamp(t.month - 1, 0, 11)], t.day,
+                t.year);
+  const auto runs = plainRuns(text, ui::Font{"System", 15}, ui::Color::black());
+  const double width = std::min(bounds.width, text_.measure(runs, 0, TextStyle{}).width + 22);
+  const ui::Rect box{bounds.maxX() - width, bounds.y + (bounds.height - 34) / 2, width, 34};
+  roundedRectPath(cr, box, 8);
+  cairo_set_source_rgba(cr, 0.46, 0.46, 0.5, 0.12);
+  cairo_fill(cr);
+  text_.draw(cr, runs, box, TextStyle{ui::TextAlignment::Center, 1});
+}
+
+void WindowRenderer::drawTextInput(cairo_t* cr, ui::TextInput& input, ui::Rect bounds, double now) {
+  const bool search = input.kind() == ui::ViewKind::SearchBar;
+  ui::Rect field = bounds;
+  double left = 8, right = 8;
+  if (search) {
+    field = inset(bounds, 8, std::max(0.0, (bounds.height - 36) / 2));
+    roundedRectPath(cr, field, 10);
+    cairo_set_source_rgba(cr, 0.46, 0.46, 0.5, 0.14);
+    cairo_fill(cr);
+    drawSymbol(cr, "magnifyingglass", {field.x + 7, field.y + (field.height - 16) / 2, 16, 16},
+               ui::Color{0.24, 0.24, 0.26, 0.6});
+    left = 29;
+    if (!input.text().empty()) {
+      drawSymbol(cr, "xmark.circle.fill",
+                 {field.maxX() - 24, field.y + (field.height - 17) / 2, 17, 17},
+                 ui::Color{0.24, 0.24, 0.26, 0.5});
+      right = 30;
+    }
+  } else if (!input.backgroundColor()) {
+    // The rounded-rectangle border style.
+    roundedRectPath(cr, inset(bounds, 0.5, 0.5), 5);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.15);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  }
+  const ui::Rect textBox{field.x + left, field.y, std::max(0.0, field.width - left - right),
+                         field.height};
+  ui::Font font = input.font();
+  ui::TextAlignment alignment = ui::TextAlignment::Left;
+  std::string shown = input.text();
+  if (auto* field = dynamic_cast<ui::TextField*>(&input)) {
+    alignment = field->alignment();
+    if (field->isSecureTextEntry()) {
+      std::string dots;
+      for (size_t i = 0, n = ui::graphemeCount(shown); i < n; ++i) dots += "\u2022";
+      shown = dots;
+    }
+  }
+  cairo_save(cr);
+  cairo_rectangle(cr, textBox.x, textBox.y, textBox.width, textBox.height);
+  cairo_clip(cr);
+  if (shown.empty() && !input.placeholder().empty()) {
+    text_.draw(cr, plainRuns(input.placeholder(), font, ui::Color{0.24, 0.24, 0.26, 0.45}), textBox,
+               TextStyle{alignment, 1});
+  } else if (!shown.empty()) {
+    text_.draw(cr, plainRuns(shown, font, input.textColor()), textBox, TextStyle{alignment, 1});
+  }
+  // The caret, blinking, after the text while the field holds the focus.
+  if (input.isFirstResponder() && std::fmod(std::max(now, 0.0), 1.0) < 0.6) {
+    double x = textBox.x;
+    if (!shown.empty())
+      x += text_.caretOffset(plainRuns(shown, font, input.textColor()), textBox,
+                             TextStyle{alignment, 1});
+    else if (alignment == ui::TextAlignment::Center)
+      x += textBox.width / 2;
+    else if (alignment == ui::TextAlignment::Right)
+      x += textBox.width;
+    const double h = std::min(textBox.height - 4, font.size * 1.25);
+    cairo_rectangle(cr, std::min(x + 1, textBox.maxX() - 2), textBox.y + (textBox.height - h) / 2,
+                    2, h);
+    setColor(cr, input.tintColor().value_or(ui::Color::systemBlue()));
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
+cairo_surface_t* WindowRenderer::surfaceFor(const std::shared_ptr<const ui::Image>& shared) {
+  const ui::Image& image = *shared;
+  auto it = surfaces_.find(&image);
+  if (it != surfaces_.end() && it->second.image.lock() != shared) {
+    // Another image at a freed one's address.
+    cairo_surface_destroy(it->second.surface);
+    surfaces_.erase(it);
+    it = surfaces_.end();
+  }
+  if (it != surfaces_.end()) return it->second.surface;
+  const int w = image.width(), h = image.height();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const auto& rgba = image.rgba();
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      row[x] = premultiplied(p[0], p[1], p[2], p[3]);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  // Kept while the image lives (checked after each frame).
+  surfaces_[&image] = CachedSurface{shared, surface};
+  return surface;
+}
+
+void WindowRenderer::drawImage(cairo_t* cr, const std::shared_ptr<const ui::Image>& shared,
+                               ui::Rect box, ui::ContentMode mode, ui::Color tint) {
+  const ui::Image& image = *shared;
+  if (image.isSymbol()) {
+    drawSymbol(cr, image.symbolName(), box, tint);
+    return;
+  }
+  if (image.width() <= 0 || image.height() <= 0 || box.width <= 0 || box.height <= 0) return;
+  cairo_surface_t* surface = surfaceFor(shared);
+  double sx = box.width / image.width(), sy = box.height / image.height();
+  if (mode == ui::ContentMode::AspectFit) sx = sy = std::min(sx, sy);
+  if (mode == ui::ContentMode::AspectFill) sx = sy = std::max(sx, sy);
+  if (mode == ui::ContentMode::Center) sx = sy = 1.0 / 3.0;  // the phone's @3x images
+  const double w = image.width() * sx, h = image.height() * sy;
+  cairo_save(cr);
+  cairo_translate(cr, box.x + (box.width - w) / 2, box.y + (box.height - h) / 2);
+  cairo_scale(cr, sx, sy);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_rectangle(cr, 0, 0, image.width(), image.height());
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void WindowRenderer::drawImageView(cairo_t* cr, ui::ImageView& view, ui::Rect bounds) {
+  const auto& image = view.image();
+  if (!image) return;
+  drawImage(cr, image, bounds, view.contentMode(),
+            view.tintColor().value_or(ui::Color::systemBlue()));
+}
+
+void WindowRenderer::drawProgress(cairo_t* cr, ui::ProgressView& view, ui::Rect bounds) {
+  const double h = std::min(bounds.height, 4.0);
+  const ui::Rect track{0, (bounds.height - h) / 2, bounds.width, h};
+  roundedRectPath(cr, track, h / 2);
+  cairo_set_source_rgba(cr, 0.47, 0.47, 0.5, 0.3);
+  cairo_fill(cr);
+  roundedRectPath(cr, {0, track.y, bounds.width * view.progress(), h}, h / 2);
+  setColor(cr,
+           view.progressTintColor().value_or(view.tintColor().value_or(ui::Color::systemBlue())));
+  cairo_fill(cr);
+}
+
+void WindowRenderer::drawSpinner(cairo_t* cr, ui::ActivityIndicator& view, ui::Rect bounds,
+                                 double now) {
+  const double r = std::min(bounds.width, bounds.height) / 2;
+  if (r <= 0) return;
+  const int step = static_cast<int>(std::floor(std::max(now, 0.0) * 12)) % 8;
+  const ui::Color color = view.tintColor().value_or(ui::Color::gray());
+  cairo_save(cr);
+  cairo_translate(cr, bounds.width / 2, bounds.height / 2);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, r * 0.2);
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * kPi / 4 - kPi / 2;
+    const int age = (step - i + 8) % 8;
+    cairo_move_to(cr, std::cos(a) * r * 0.45, std::sin(a) * r * 0.45);
+    cairo_line_to(cr, std::cos(a) * r * 0.9, std::sin(a) * r * 0.9);
+    setColor(cr, color, 1.0 - age * 0.11);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+void WindowRenderer::drawGlobe(cairo_t* cr, ui::View& host, ui::Rect bounds) {
+  auto* globeHost = dynamic_cast<GlobeHostView*>(&host);
+  if (!globeHost || !globeHost->globe()) return;
+  const globe::GlobeView* key = globeHost->globe().get();
+  auto& state = globes_[key];
+  if (state && state->host.lock().get() != &host) state.reset();  // a gone view's globe
+  if (!state) {
+    state = std::make_unique<GlobeState>();
+    state->host = host.weak_from_this();
+    if (globeDrawing_ == GlobeDrawing::Threaded)
+      state->thread = std::make_unique<GlobeRenderThread>();
+    else
+      state->renderer = std::make_unique<GlobeRenderer>();
+  }
+  auto snapshot = globeHost->globe()->snapshot();
+  std::shared_ptr<const GlobeFrame> frame;
+  if (state->thread) {
+    state->thread->submit(snapshot, scale_);
+    frame = state->thread->latest();
+  } else {
+    if (!state->last || !state->renderer->isCurrent(*snapshot, scale_)) {
+      state->last = state->renderer->render(*snapshot, scale_);
+      ++state->inlineFrames;
+    }
+    frame = state->last;
+  }
+  state->last = frame;
+  if (!frame || frame->pixels.width <= 0) return;
+  auto& pixels = const_cast<PixelBuffer&>(frame->pixels);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(pixels.pixels.data()), CAIRO_FORMAT_ARGB32, pixels.width,
+      pixels.height, pixels.strideBytes());
+  cairo_save(cr);
+  const double sx = bounds.width / std::max(1.0, frame->viewWidth);
+  const double sy = bounds.height / std::max(1.0, frame->viewHeight);
+  cairo_scale(cr, sx / frame->scale, sy / frame->scale);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(surface);
+}
+
+void WindowRenderer::drawJoystick(cairo_t* cr, JoystickView& joystick, ui::Rect bounds) {
+  const double side = std::min(bounds.width, bounds.height);
+  const double cx = bounds.width / 2, cy = bounds.height / 2;
+  cairo_arc(cr, cx, cy, side / 2, 0, 2 * kPi);
+  setColor(cr, joystick.padColor());
+  cairo_fill(cr);
+  const double k = side / joystick.monitorWidth();
+  const ui::Point knob = joystick.knob();
+  cairo_arc(cr, cx + (knob.x - joystick.monitorWidth() / 2) * k,
+            cy + (knob.y - joystick.monitorWidth() / 2) * k, side * 0.22, 0, 2 * kPi);
+  setColor(cr, joystick.knobColor());
+  cairo_fill(cr);
+}
+
+void WindowRenderer::drawSeparators(cairo_t* cr, ui::TableView& table) {
+  if (!table.separatorColor()) return;
+  setColor(cr, *table.separatorColor());
+  cairo_set_line_width(cr, 0.5);
+  for (const auto& child : table.subviews()) {
+    if (child->kind() != ui::ViewKind::TableViewCell || child->isHidden()) continue;
+    const ui::Rect f = child->frame();
+    cairo_move_to(cr, f.x + 16, f.maxY() - 0.25);
+    cairo_line_to(cr, f.maxX(), f.maxY() - 0.25);
+  }
+  cairo_stroke(cr);
+}
+
+void WindowRenderer::drawKeyboard(cairo_t* cr) {
+  if (!ui::window().isKeyboardVisible()) return;
+  // Where the phone's keyboard would be: the screens leave this part free while a field is
+  // being edited. Typing comes from the computer's keyboard.
+  const ui::Rect box = ui::window().keyboardFrame();
+  cairo_save(cr);
+  cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+  cairo_set_source_rgb(cr, 0.82, 0.83, 0.86);
+  cairo_fill(cr);
+  const ui::Color key{1, 1, 1, 1};
+  for (int row = 0; row < 3; ++row) {
+    const int keys = row == 0 ? 10 : row == 1 ? 9 : 7;
+    const double w = 32, gap = 6;
+    const double x0 = (box.width - keys * w - (keys - 1) * gap) / 2;
+    for (int k = 0; k < keys; ++k) {
+      roundedRectPath(cr, {x0 + k * (w + gap), box.y + 12 + row * 54, w, 42}, 5);
+      setColor(cr, key, 0.8);
+      cairo_fill(cr);
+    }
+  }
+  text_.draw(cr,
+             plainRuns("TYPE ON YOUR KEYBOARD \u00B7 RETURN \u00B7 ESC TO CLOSE",
+                       ui::Font::bold(12), ui::Color::darkGray()),
+             {box.x, box.y + 190, box.width, 40}, TextStyle{ui::TextAlignment::Center, 1});
+  cairo_restore(cr);
+}
+
+void WindowRenderer::drawBanner(cairo_t* cr, double now) {
+  const BannerItem* item = banner_.current(now);
+  if (!item) return;
+  const ui::Rect box = banner_.frame(now);
+  cairo_save(cr);
+  roundedRectPath(cr, {box.x, box.y + 2, box.width, box.height}, 16);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
+  cairo_fill(cr);
+  roundedRectPath(cr, box, 16);
+  cairo_set_source_rgba(cr, 0.97, 0.97, 0.97, 0.96);
+  cairo_fill(cr);
+  drawSymbol(cr, "bell", {box.x + 14, box.y + 14, 20, 20}, ui::Color::systemBlue());
+  text_.draw(cr, plainRuns(item->title, ui::Font{"System-Bold", 15}, ui::Color::black()),
+             {box.x + 44, box.y + 8, box.width - 56, 24}, TextStyle{});
+  text_.draw(cr, plainRuns(item->body, ui::Font{"System", 14}, ui::Color::darkGray()),
+             {box.x + 44, box.y + 30, box.width - 56, 36}, TextStyle{ui::TextAlignment::Left, 2});
+  cairo_restore(cr);
+}
+
+uint64_t WindowRenderer::globeFramesDrawn() const {
+  uint64_t n = 0;
+  for (const auto& [key, state] : globes_)
+    n += state->thread ? state->thread->framesDrawn() : state->inlineFrames;
+  return n;
+}
+
+std::shared_ptr<const GlobeFrame> WindowRenderer::lastGlobeFrame(
+    const globe::GlobeView* globe) const {
+  auto it = globes_.find(globe);
+  return it == globes_.end() ? nullptr : it->second->last;
+}
+
+bool WindowRenderer::waitForGlobes(double seconds) {
+  bool ok = true;
+  for (auto& [key, state] : globes_)
+    if (state->thread) ok = state->thread->waitUntilIdle(seconds) && ok;
+  return ok;
+}
+
+size_t WindowRenderer::memoryBytes() const {
+  size_t bytes = 0;
+  for (const auto& [key, state] : globes_) {
+    if (state->last) bytes += state->last->pixels.pixels.size() * 4;
+    if (state->renderer) bytes += state->renderer->memoryBytes();
+  }
+  for (const auto& [image, cached] : surfaces_)
+    bytes += static_cast<size_t>(cairo_image_surface_get_stride(cached.surface)) *
+             cairo_image_surface_get_height(cached.surface);
+  return bytes;
+}
+
+}  // namespace window

@@ -1,0 +1,129 @@
+// Draws the window: the root screen, then each presented screen above it (sliding up as it is
+// presented and down as it is dismissed), then the notification banner, from the view objects
+// the screens write.
+//
+// Promises:
+// - A view draws its background, gradient layers and border within its corner radius, its own
+//   content (label text, button title and image, switch, slider, date, text field and search bar
+//   with a caret while focused, image, progress bar, spinner, globe), then its subviews, clipped
+//   when it clips to bounds (scroll and table views always do) and shifted by a scroll view's
+//   content offset. Alpha multiplies down the tree (a view with alpha below 1 is drawn as one
+//   group); hidden views and views of alpha 0 draw nothing, their subviews included. Running
+//   animations are drawn at their present value (View::presentationAlpha / presentationFrame).
+// - Symbols and named images: a name that is a resource image (resources/images/<name>.png) is
+//   drawn as that image, otherwise as the symbol of that name (Symbols.h).
+// - While a text field or search bar is being edited, the keyboard's part of the window
+//   (ui::Window::keyboardFrame) shows a keyboard panel: typing comes from the computer's keys.
+// - A custom view of kind "globe" (GlobeHostView) is drawn by the globe renderer, either inline
+//   (snapshots and tests: the frame is drawn before render() returns) or on the globe's own thread
+//   (the window: the last finished frame is shown). A JoystickView draws its pad and knob.
+// Limits: main thread only. No layout: frames are what the screens set.
+#pragma once
+
+#include <cairo.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/UIKit.h"
+#include "platform/window/GlobeRenderThread.h"
+#include "platform/window/NotificationBanner.h"
+#include "platform/window/PixelBuffer.h"
+#include "platform/window/TextPainter.h"
+
+namespace window {
+
+enum class GlobeDrawing { Inline, Threaded };
+
+inline constexpr double kScreenSlideSeconds = 0.3;
+
+class WindowRenderer {
+ public:
+  explicit WindowRenderer(GlobeDrawing globes = GlobeDrawing::Inline);
+  ~WindowRenderer();
+  WindowRenderer(const WindowRenderer&) = delete;
+  WindowRenderer& operator=(const WindowRenderer&) = delete;
+
+  // The whole window, kScreenWidth x kScreenHeight points at `scale` pixels per point, at
+  // monotonic time `now` (the app clock's).
+  PixelBuffer render(double scale, double now);
+  // Into a Cairo context whose user space is already in points.
+  void draw(cairo_t* cr, double scale, double now);
+
+  // Screens presented after the first frame slide in (and dismissed ones out); off by default.
+  void setScreenTransitions(bool on) { transitions_ = on; }
+  // The vertical offset (points) at which a screen is drawn now (0 when in place).
+  double screenOffset(const ui::ViewController& screen, double now) const;
+  bool isTransitionRunning(double now) const;
+
+  // The control drawn as pressed (the mouse is down on it), or none.
+  void setHighlighted(std::weak_ptr<ui::View> view) { highlighted_ = std::move(view); }
+
+  NotificationBanner& banner() { return banner_; }
+  TextPainter& text() { return text_; }
+  // Frames drawn by globe renderers so far (both modes), for tests and measurements.
+  uint64_t globeFramesDrawn() const;
+  // The last globe frame shown for that globe view, or null.
+  std::shared_ptr<const GlobeFrame> lastGlobeFrame(const globe::GlobeView* globe) const;
+  // Waits for the globe threads to draw what was last submitted (bounded, real time).
+  bool waitForGlobes(double seconds);
+  // Bytes held by globe frames, kept Earths, tiles and cached images.
+  size_t memoryBytes() const;
+
+ private:
+  struct GlobeState;
+  struct Transition {
+    std::weak_ptr<ui::ViewController> screen;
+    std::shared_ptr<ui::ViewController> leaving;  // held while it slides out
+    double start = 0;
+    bool in = true;
+  };
+
+  void trackScreens(double now);
+  void drawView(cairo_t* cr, ui::View& view, double now);
+  void drawContent(cairo_t* cr, ui::View& view, ui::Rect bounds, double now);
+  void drawLabel(cairo_t* cr, ui::Label& label, ui::Rect bounds);
+  void drawButton(cairo_t* cr, ui::Button& button, ui::Rect bounds);
+  void drawSwitch(cairo_t* cr, ui::Switch& control);
+  void drawSlider(cairo_t* cr, ui::Slider& slider, ui::Rect bounds);
+  void drawDatePicker(cairo_t* cr, ui::DatePicker& picker, ui::Rect bounds);
+  void drawTextInput(cairo_t* cr, ui::TextInput& input, ui::Rect bounds, double now);
+  void drawImageView(cairo_t* cr, ui::ImageView& view, ui::Rect bounds);
+  void drawProgress(cairo_t* cr, ui::ProgressView& view, ui::Rect bounds);
+  void drawSpinner(cairo_t* cr, ui::ActivityIndicator& view, ui::Rect bounds, double now);
+  void drawGlobe(cairo_t* cr, ui::View& host, ui::Rect bounds);
+  void drawSeparators(cairo_t* cr, ui::TableView& table);
+  void drawJoystick(cairo_t* cr, class JoystickView& joystick, ui::Rect bounds);
+  void drawBanner(cairo_t* cr, double now);
+  void drawKeyboard(cairo_t* cr);
+  // Draws a named image or symbol fitted into `box`; symbols (and templates) in `tint`.
+  bool drawNamedImage(cairo_t* cr, const std::string& name, ui::Rect box, ui::Color tint);
+  void drawImage(cairo_t* cr, const std::shared_ptr<const ui::Image>& image, ui::Rect box,
+                 ui::ContentMode mode, ui::Color tint);
+  cairo_surface_t* surfaceFor(const std::shared_ptr<const ui::Image>& image);
+  std::shared_ptr<const ui::Image> namedImage(const std::string& name);
+
+  GlobeDrawing globeDrawing_;
+  double scale_ = 1;
+  bool transitions_ = false;
+  bool firstFrame_ = true;
+  std::vector<std::weak_ptr<ui::ViewController>> lastScreens_;
+  std::vector<Transition> transitionsRunning_;
+  std::weak_ptr<ui::View> highlighted_;
+  TextPainter text_;
+  NotificationBanner banner_;
+  std::map<const globe::GlobeView*, std::unique_ptr<GlobeState>> globes_;
+  struct CachedSurface {
+    std::weak_ptr<const ui::Image> image;
+    cairo_surface_t* surface = nullptr;
+  };
+  std::map<const ui::Image*, CachedSurface> surfaces_;
+  std::map<std::string, std::shared_ptr<const ui::Image>> named_;
+};
+
+// A rounded-rectangle path (corners as ui::Corner bits).
+void roundedRectPath(cairo_t* cr, ui::Rect r, double radius, unsigned corners = ui::AllCorners);
+
+}  // namespace window

@@ -1,0 +1,47 @@
+// Helpers for the window tests: pixel checks and keeping snapshots for a person to look at
+// (set ORB_WINDOW_SNAPSHOTS to a folder).
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/window/PixelBuffer.h"
+#include "platform/window/PngFile.h"
+
+namespace orbtest {
+
+inline void keepSnapshot(const window::PixelBuffer& pixels, const std::string& name) {
+  if (const char* dir = std::getenv("ORB_WINDOW_SNAPSHOTS"))
+    window::writePng(pixels, std::string(dir) + "/" + name + ".png");
+}
+
+// Pixels in the rectangle (pixel coordinates, clipped) whose alpha is above `minAlpha`.
+inline int inkCount(const window::PixelBuffer& pixels, int x0, int y0, int x1, int y1,
+                    int minAlpha = 0) {
+  int count = 0;
+  for (int y = std::max(0, y0); y < std::min(pixels.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(pixels.width, x1); ++x)
+      if (static_cast<int>(pixels.at(x, y) >> 24) > minAlpha) ++count;
+  return count;
+}
+
+// Pixels in the rectangle that differ from `background` by more than `tolerance` per channel.
+inline int differingCount(const window::PixelBuffer& pixels, int x0, int y0, int x1, int y1,
+                          uint32_t background, int tolerance = 8) {
+  int count = 0;
+  for (int y = std::max(0, y0); y < std::min(pixels.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(pixels.width, x1); ++x) {
+      const uint32_t p = pixels.at(x, y);
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((p >> shift) & 255u);
+        const int b = static_cast<int>((background >> shift) & 255u);
+        if (std::abs(a - b) > tolerance) {
+          ++count;
+          break;
+        }
+      }
+    }
+  return count;
+}
+
+}  // namespace orbtest

@@ -1,0 +1,197 @@
+// The globe renderer: the Earth where the camera puts it with the shipped imagery's colours, the
+// spheres in their colours at their projected points, hidden ones not drawn, the Earth kept
+// while the camera holds still.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+
+#include "platform/globe/GlobeView.h"
+#include "platform/globe/MbtilesSource.h"
+#include "platform/window/GlobeRenderThread.h"
+#include "platform/window/GlobeRenderer.h"
+#include "platform/window/TileCache.h"
+#include "platform/window/WindowTestSupport.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+using window::GlobeRenderer;
+using window::unpremultiplied;
+
+class GlobeRendererTest : public orbtest::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    imagery_ =
+        globe::MbtilesSource::open(platform::files::resourcePath("satellite-lowres-v1.2-z0-z5"));
+    ASSERT_NE(imagery_, nullptr);
+  }
+  std::shared_ptr<globe::MbtilesSource> imagery_;
+};
+
+TEST_F(GlobeRendererTest, EarthDiscSitsWhereTheCameraPutsItWithOceanAndLand) {
+  globe::GlobeView view(390, 600);
+  view.addLayer(imagery_);
+  // Over the Atlantic, between South America and Africa, from far enough to see the whole disc.
+  globe::CameraState camera;
+  camera.longitude = -20 * globe::kDegreesToRadians;
+  camera.latitude = 0;
+  camera.height = 2.5;
+  view.setCamera(camera);
+  GlobeRenderer renderer;
+  auto frame = renderer.render(*view.snapshot(), 1.0);
+  orbtest::keepSnapshot(frame->pixels, "globe_atlantic");
+
+  // The disc: centred in the view, its radius as the projection says (the limb's angle).
+  const double d = 1.0 + camera.height;
+  const double angular = std::asin(1.0 / d);
+  const auto projection = view.projection();
+  const double radius = projection.focalLength() * std::tan(angular);
+  const int cx = 195, cy = 300;
+  EXPECT_EQ(frame->pixels.at(cx, cy) >> 24, 255u);
+  EXPECT_EQ(frame->pixels.at(cx + static_cast<int>(radius) - 3, cy) >> 24, 255u);
+  EXPECT_EQ(frame->pixels.at(cx, cy - static_cast<int>(radius) + 3) >> 24, 255u);
+  EXPECT_EQ(frame->pixels.at(cx + static_cast<int>(radius) + 3, cy) >> 24, 0u);
+  EXPECT_EQ(frame->pixels.at(cx, cy + static_cast<int>(radius) + 3) >> 24, 0u);
+  EXPECT_EQ(frame->pixels.at(2, 2) >> 24, 0u);
+
+  // Ocean at the centre (mid Atlantic): blue dominates.
+  auto ocean = unpremultiplied(frame->pixels.at(cx, cy));
+  EXPECT_GT(ocean.b, ocean.r + 20) << ocean.r << "," << ocean.g << "," << ocean.b;
+  // Land: the Sahara (20°N 10°E) is sandy, red above blue.
+  auto sahara =
+      projection.screenPoint(10 * globe::kDegreesToRadians, 22 * globe::kDegreesToRadians);
+  ASSERT_NE(sahara.x, 0);
+  auto sand =
+      unpremultiplied(frame->pixels.at(static_cast<int>(sahara.x), static_cast<int>(sahara.y)));
+  EXPECT_GT(sand.r, sand.b + 20) << sand.r << "," << sand.g << "," << sand.b;
+}
+
+TEST_F(GlobeRendererTest, PolarCapsAreFilledBeyondTheImageryEdge) {
+  globe::GlobeView view(300, 300);
+  view.addLayer(imagery_);
+  globe::CameraState camera;
+  camera.latitude = 89.9 * globe::kDegreesToRadians;
+  camera.height = 0.5;
+  view.setCamera(camera);
+  GlobeRenderer renderer;
+  auto frame = renderer.render(*view.snapshot(), 1.0);
+  orbtest::keepSnapshot(frame->pixels, "north_pole");
+  // The pole (beyond 85°) is the imagery's edge colour (Arctic ice), not a hole or plain ocean.
+  auto pole = unpremultiplied(frame->pixels.at(150, 150));
+  EXPECT_EQ(pole.a, 255);
+  EXPECT_GT(pole.r + pole.g + pole.b, 3 * 150) << pole.r << "," << pole.g << "," << pole.b;
+}
+
+TEST_F(GlobeRendererTest, TheEarthIsKeptWhileTheCameraHoldsStillAndReducedWhileItMoves) {
+  globe::GlobeView view(390, 600);
+  view.addLayer(imagery_);
+  globe::Sphere sat;
+  sat.longitude = 10;
+  sat.latitude = 10;
+  sat.height = 0.2;
+  sat.color = {1, 0, 0, 1};
+  auto handle = view.add({sat});
+  GlobeRenderer renderer;
+  auto first = renderer.render(*view.snapshot(), 2.0);
+  EXPECT_TRUE(first->earthRedrawn);
+  EXPECT_FALSE(first->earthReduced);
+  EXPECT_TRUE(renderer.isCurrent(*view.snapshot(), 2.0));
+  // A satellite steps: the spheres are drawn again over the kept Earth.
+  view.remove(handle);
+  sat.longitude = 11;
+  handle = view.add({sat});
+  EXPECT_FALSE(renderer.isCurrent(*view.snapshot(), 2.0));
+  auto second = renderer.render(*view.snapshot(), 2.0);
+  EXPECT_FALSE(second->earthRedrawn);
+  EXPECT_EQ(second->spheresDrawn, 1u);
+  // The camera moves: the Earth is drawn again, at the reduced resolution.
+  auto camera = view.camera();
+  camera.longitude += 0.1;
+  view.setCamera(camera);
+  auto moving = renderer.render(*view.snapshot(), 2.0);
+  EXPECT_TRUE(moving->earthRedrawn);
+  EXPECT_TRUE(moving->earthReduced);
+  EXPECT_FALSE(renderer.isCurrent(*view.snapshot(), 2.0));
+  // It stops: full resolution again, then kept.
+  auto still = renderer.render(*view.snapshot(), 2.0);
+  EXPECT_TRUE(still->earthRedrawn);
+  EXPECT_FALSE(still->earthReduced);
+  EXPECT_FALSE(renderer.render(*view.snapshot(), 2.0)->earthRedrawn);
+  // The reduced Earth looks like the full one (same place, same colours), only softer.
+  const auto a = unpremultiplied(moving->pixels.at(390, 600));
+  const auto b = unpremultiplied(still->pixels.at(390, 600));
+  EXPECT_NEAR(a.b, b.b, 40);
+}
+
+// A tile source whose tiles arrive later (a remote layer's cache filling).
+class LateTiles : public globe::TileSource {
+ public:
+  explicit LateTiles(std::shared_ptr<globe::TileSource> real) : real_(std::move(real)) {}
+  std::optional<std::string> tile(int z, int x, int y) const override {
+    if (!arrived) return std::nullopt;
+    return real_->tile(z, x, y);
+  }
+  int minZoom() const override { return real_->minZoom(); }
+  int maxZoom() const override { return real_->maxZoom(); }
+  std::string describe() const override { return "late"; }
+  std::atomic<bool> arrived{false};
+
+ private:
+  std::shared_ptr<globe::TileSource> real_;
+};
+
+TEST_F(GlobeRendererTest, TilesThatArriveLaterAreDrawnAndBrokenTilesAreSkipped) {
+  globe::GlobeView view(200, 200);
+  auto late = std::make_shared<LateTiles>(imagery_);
+  view.addLayer(late);
+  globe::CameraState camera;
+  camera.longitude = 15 * globe::kDegreesToRadians;
+  camera.latitude = 22 * globe::kDegreesToRadians;  // the Sahara
+  camera.height = 1.0;
+  view.setCamera(camera);
+  GlobeRenderer renderer;
+  renderer.setMissingRecheckSeconds(0);
+  auto before = unpremultiplied(renderer.render(*view.snapshot(), 1.0)->pixels.at(100, 100));
+  EXPECT_GT(before.b, before.r) << "no tile yet: plain ocean blue";
+  late->arrived = true;
+  EXPECT_FALSE(renderer.isCurrent(*view.snapshot(), 1.0));
+  auto frame = renderer.render(*view.snapshot(), 1.0);
+  EXPECT_TRUE(frame->earthRedrawn);
+  auto after = unpremultiplied(frame->pixels.at(100, 100));
+  EXPECT_GT(after.r, after.b + 20) << "the desert's tile arrived";
+
+  // Bytes that are not an image never decode into a tile.
+  EXPECT_EQ(window::decodeTile("not an image"), nullptr);
+  EXPECT_EQ(window::decodeTile(std::string("\xFF\xD8\xFF\x00garbage", 11)), nullptr);
+}
+
+TEST_F(GlobeRendererTest, TheRenderThreadDrawsTheNewestSnapshotOnlyWhenItChanged) {
+  globe::GlobeView view(200, 300);
+  view.addLayer(imagery_);
+  window::GlobeRenderThread thread;
+  EXPECT_EQ(thread.latest(), nullptr);
+  thread.submit(view.snapshot(), 1.0);
+  ASSERT_TRUE(thread.waitUntilIdle(10));
+  auto frame = thread.latest();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->pixels.width, 200);
+  EXPECT_EQ(frame->pixels.height, 300);
+  // The same picture again: not drawn again.
+  thread.submit(view.snapshot(), 1.0);
+  ASSERT_TRUE(thread.waitUntilIdle(10));
+  EXPECT_EQ(thread.framesDrawn(), 1u);
+  // Several changes in a row: at most one frame each, the last one shown.
+  for (int i = 1; i <= 5; ++i) {
+    auto camera = view.camera();
+    camera.longitude = i * 0.1;
+    view.setCamera(camera);
+    thread.submit(view.snapshot(), 1.0);
+  }
+  ASSERT_TRUE(thread.waitUntilIdle(10));
+  EXPECT_LE(thread.framesDrawn(), 6u);
+  EXPECT_DOUBLE_EQ(thread.latest()->camera.longitude, 0.5);
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The globe as a person sees and uses it in the window: satellite dots in their colours at their
+// projected points, hidden ones not drawn, a click on a drawn dot selects that satellite, drags
+// and the wheel move the camera as user moves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/globe/MbtilesSource.h"
+#include "platform/ui/UIKit.h"
+#include "platform/window/GlobeHostView.h"
+#include "platform/window/InputRouter.h"
+#include "platform/window/WindowRenderer.h"
+#include "platform/window/WindowTestSupport.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+using window::unpremultiplied;
+
+class PlainScreen : public ui::ViewController {};
+
+struct RecordingDelegate : globe::GlobeDelegate {
+  std::vector<globe::Selection> selected;
+  std::vector<std::pair<double, double>> taps;
+  int userMoves = 0;
+  void globeDidStartMoving(bool user) override { userMoves += user ? 1 : 0; }
+  void globeDidTap(double lon, double lat) override { taps.emplace_back(lon, lat); }
+  void globeDidSelect(const globe::Selection& s) override { selected.push_back(s); }
+};
+
+class GlobeWindowTest : public orbtest::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    screen_ = std::make_shared<PlainScreen>();
+    ui::window().setRootViewController(screen_);
+    screen_->view()->setBackgroundColor(ui::Color::black());
+    // The globe below a header, as on the main screen.
+    host_ = std::make_shared<window::GlobeHostView>(ui::Rect{0, 100, 390, 700});
+    screen_->view()->addSubview(host_);
+    auto imagery =
+        globe::MbtilesSource::open(platform::files::resourcePath("satellite-lowres-v1.2-z0-z5"));
+    ASSERT_NE(imagery, nullptr);
+    globe().addLayer(imagery);
+    globe::CameraState camera;
+    camera.longitude = 0;
+    camera.latitude = 20 * globe::kDegreesToRadians;
+    camera.height = 2.0;
+    globe().setCamera(camera);
+    globe().setDelegate(&delegate_);
+  }
+  void TearDown() override { globe().setDelegate(nullptr); }
+  globe::GlobeView& globe() { return *host_->globe(); }
+  // A satellite's window point (points).
+  ui::Point windowPoint(const globe::Sphere& s) {
+    auto p = globe().screenPoint(s.longitude * globe::kDegreesToRadians,
+                                 s.latitude * globe::kDegreesToRadians, s.height);
+    return host_->convertToWindow({p.x, p.y});
+  }
+
+  std::shared_ptr<PlainScreen> screen_;
+  std::shared_ptr<window::GlobeHostView> host_;
+  RecordingDelegate delegate_;
+  window::WindowRenderer renderer_;
+  window::InputRouter input_{&renderer_};
+};
+
+globe::Sphere satellite(double lon, double lat, double height, globe::Color color, int64_t tag) {
+  globe::Sphere s;
+  s.longitude = lon;
+  s.latitude = lat;
+  s.height = height;
+  s.radius = 0.02;
+  s.color = color;
+  s.selectable = true;
+  s.tag = tag;
+  return s;
+}
+
+TEST_F(GlobeWindowTest, SatelliteDotsAreDrawnInTheirColoursAtTheirProjectedPoints) {
+  const std::vector<globe::Sphere> sats = {
+      satellite(-30, 10, 0.3, {1, 0, 0, 1}, 1),    // red over the Atlantic
+      satellite(20, 30, 0.1, {0, 1, 0, 1}, 2),     // green over Libya
+      satellite(40, -10, 0.5, {1, 1, 0, 1}, 3),    // yellow over Tanzania
+      satellite(-10, 55, 0.08, {0, 1, 1, 1}, 4),   // cyan over Ireland
+      satellite(180, -20, 0.05, {1, 0, 1, 1}, 5),  // magenta behind the Earth
+  };
+  globe().add({sats.begin(), sats.end()});
+  auto px = renderer_.render(2.0, platform::clock().monotonic());
+  orbtest::keepSnapshot(px, "globe_satellites");
+  for (const auto& s : sats) {
+    auto seen = globe().screenPoint(s.longitude * globe::kDegreesToRadians,
+                                    s.latitude * globe::kDegreesToRadians, s.height);
+    if (s.tag == 5) {
+      EXPECT_EQ(seen.x, 0) << "the far side";
+      continue;
+    }
+    ASSERT_NE(seen.x, 0) << s.tag;
+    const ui::Point w = windowPoint(s);
+    auto c = unpremultiplied(px.at(static_cast<int>(w.x * 2), static_cast<int>(w.y * 2)));
+    EXPECT_NEAR(c.r, s.color.r * 255, 40) << s.tag;
+    EXPECT_NEAR(c.g, s.color.g * 255, 40) << s.tag;
+    EXPECT_NEAR(c.b, s.color.b * 255, 40) << s.tag;
+  }
+  // The one behind the Earth leaves no magenta anywhere.
+  int magenta = 0;
+  for (int y = 0; y < px.height; ++y)
+    for (int x = 0; x < px.width; ++x) {
+      auto c = unpremultiplied(px.at(x, y));
+      if (c.r > 200 && c.b > 200 && c.g < 60) ++magenta;
+    }
+  EXPECT_EQ(magenta, 0);
+}
+
+TEST_F(GlobeWindowTest, ClickOnADrawnSatelliteSelectsIt) {
+  const std::vector<globe::Sphere> sats = {
+      satellite(-30, 10, 0.3, {1, 0, 0, 1}, 101),
+      satellite(20, 30, 0.1, {0, 1, 0, 1}, 102),
+  };
+  auto handle = globe().add({sats.begin(), sats.end()});
+  auto px = renderer_.render(1.0, platform::clock().monotonic());
+  // Find the green dot in the picture, as a person would, and click on it.
+  double sx = 0, sy = 0;
+  int n = 0;
+  for (int y = 0; y < px.height; ++y)
+    for (int x = 0; x < px.width; ++x) {
+      auto c = unpremultiplied(px.at(x, y));
+      if (c.g > 200 && c.r < 80 && c.b < 80) {
+        sx += x;
+        sy += y;
+        ++n;
+      }
+    }
+  ASSERT_GT(n, 3);
+  input_.click({sx / n + 0.5, sy / n + 0.5});
+  ASSERT_EQ(delegate_.selected.size(), 1u);
+  EXPECT_EQ(delegate_.selected[0].tag, 102);
+  EXPECT_EQ(delegate_.selected[0].handle, handle);
+  // A click on open ocean is a tap on the Earth with its ground point.
+  const ui::Point ocean = host_->convertToWindow(
+      {globe().screenPoint(-40 * globe::kDegreesToRadians, 35 * globe::kDegreesToRadians).x,
+       globe().screenPoint(-40 * globe::kDegreesToRadians, 35 * globe::kDegreesToRadians).y});
+  input_.click(ocean);
+  ASSERT_EQ(delegate_.taps.size(), 1u);
+  EXPECT_NEAR(delegate_.taps[0].first, -40 * globe::kDegreesToRadians, 0.02);
+  EXPECT_NEAR(delegate_.taps[0].second, 35 * globe::kDegreesToRadians, 0.02);
+}
+
+TEST_F(GlobeWindowTest, DragTurnsTheGlobeAndTheWheelZooms) {
+  const auto before = globe().camera();
+  // Drag the ground at the view's centre 100 points to the right: the camera moves west.
+  input_.drag({195, 450}, {295, 450});
+  EXPECT_LT(globe().camera().longitude, before.longitude - 0.1);
+  EXPECT_GT(delegate_.userMoves, 0);
+  const double height = globe().camera().height;
+  input_.wheel({195, 450}, 2);
+  EXPECT_NEAR(globe().camera().height, height / (window::kWheelZoomStep * window::kWheelZoomStep),
+              1e-9);
+  input_.wheel({195, 450}, -1);
+  EXPECT_NEAR(globe().camera().height, height / window::kWheelZoomStep, 1e-9);
+  // The right button turns heading and tilt.
+  const auto turned = globe().camera();
+  input_.drag({195, 450}, {245, 400}, window::MouseButton::Right);
+  EXPECT_GT(globe().camera().heading, turned.heading);
+  EXPECT_GT(globe().camera().tilt, turned.tilt);
+  // No click happened on the way: nothing was tapped or selected.
+  EXPECT_TRUE(delegate_.taps.empty());
+  EXPECT_TRUE(delegate_.selected.empty());
+}
+
+TEST_F(GlobeWindowTest, TracksAndStickersAreDrawnAndHiddenBehindTheEarth) {
+  globe::Polyline track;
+  for (int i = 0; i <= 360; i += 2)
+    track.points.push_back({i * globe::kDegreesToRadians, 0.0, 0.05});
+  track.color = {1, 1, 0, 1};
+  track.width = 3;
+  globe().add({track});
+  auto px = renderer_.render(1.0, platform::clock().monotonic());
+  orbtest::keepSnapshot(px, "globe_track");
+  auto near = [&](double lonDeg) {
+    auto p = globe().screenPoint(lonDeg * globe::kDegreesToRadians, 0, 0.05);
+    if (p.x == 0) return -1;
+    const ui::Point w = host_->convertToWindow({p.x, p.y});
+    int yellow = 0;
+    for (int y = static_cast<int>(w.y) - 3; y <= static_cast<int>(w.y) + 3; ++y)
+      for (int x = static_cast<int>(w.x) - 3; x <= static_cast<int>(w.x) + 3; ++x) {
+        auto c = unpremultiplied(px.at(x, y));
+        if (c.r > 200 && c.g > 200 && c.b < 80) ++yellow;
+      }
+    return yellow;
+  };
+  EXPECT_GT(near(0), 4);
+  EXPECT_GT(near(30), 4);
+  EXPECT_EQ(near(180), -1);  // behind the Earth: no screen point at all
+}
+
+}  // namespace

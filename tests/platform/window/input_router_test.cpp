@@ -1,0 +1,398 @@
+// Mouse and keyboard as the screens receive them: clicks on drawn buttons, clicks that pass
+// through labels and hidden or transparent views, switches, sliders, taps, swipes, pans,
+// scrolling, typing, and closing a modal screen with Escape or a downward drag on its top bar.
+#include <gtest/gtest.h>
+
+#include "platform/notifications/NotificationCentre.h"
+#include "platform/ui/UIKit.h"
+#include "platform/window/InputRouter.h"
+#include "platform/window/JoystickView.h"
+#include "platform/window/WindowRenderer.h"
+#include "platform/window/WindowTestSupport.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class PlainScreen : public ui::ViewController {};
+
+// A modal screen with a close button named "GoAway" in its scene.
+class ModalScreen : public ui::ViewController {
+ public:
+  std::string sceneName() const override { return ""; }
+  int closes = 0;
+
+ protected:
+  void viewDidLoad() override {
+    auto button = std::make_shared<ui::Button>(ui::Rect{340, 50, 40, 40});
+    button->setName("GoAway");
+    button->setImageName("xmark");
+    button->addAction([this] {
+      ++closes;
+      dismiss(false);
+    });
+    view()->addSubview(button);
+    view()->setBackgroundColor(ui::Color::white());
+  }
+};
+
+class InputRouterTest : public orbtest::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    screen_ = std::make_shared<PlainScreen>();
+    ui::window().setRootViewController(screen_);
+    root()->setBackgroundColor(ui::Color::white());
+  }
+  std::shared_ptr<ui::View> root() { return screen_->view(); }
+  std::shared_ptr<ui::Button> addButton(ui::Rect frame, int* presses) {
+    auto button = std::make_shared<ui::Button>(frame);
+    button->setTitle("GO");
+    button->setBackgroundColor(ui::Color::systemBlue());
+    button->setTitleColor(ui::Color::white());
+    button->addAction([presses] { ++*presses; });
+    root()->addSubview(button);
+    return button;
+  }
+
+  std::shared_ptr<PlainScreen> screen_;
+  window::WindowRenderer renderer_;
+  window::InputRouter input_{&renderer_};
+};
+
+TEST_F(InputRouterTest, ClickOnADrawnButtonRunsItsAction) {
+  int presses = 0;
+  addButton({100, 300, 190, 50}, &presses);
+  // Find the button where it is drawn, as a person would.
+  auto px = renderer_.render(1.0, 0);
+  double sx = 0, sy = 0;
+  int n = 0;
+  const uint32_t blue = window::premultiplied(0, 122, 255, 255);
+  for (int y = 0; y < px.height; ++y)
+    for (int x = 0; x < px.width; ++x)
+      if (px.at(x, y) == blue) {
+        sx += x;
+        sy += y;
+        ++n;
+      }
+  ASSERT_GT(n, 1000);
+  input_.click({sx / n, sy / n});
+  EXPECT_EQ(presses, 1);
+  // Released outside (dragged away): not pressed.
+  input_.drag({195, 325}, {195, 500});
+  EXPECT_EQ(presses, 1);
+  // Released a little beside the edge, as a finger slides: still pressed.
+  input_.drag({195, 325}, {195, 355});
+  EXPECT_EQ(presses, 2);
+  // Outside it: nothing.
+  input_.click({20, 20});
+  EXPECT_EQ(presses, 2);
+}
+
+TEST_F(InputRouterTest, ClicksPassThroughLabelsHiddenAndTransparentViewsOnly) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<ui::View>()> cover;
+    bool reachesButton;
+  };
+  const std::vector<Case> cases = {
+      {"label",
+       [] {
+         return std::make_shared<ui::Label>(ui::Rect{0, 0, 390, 844});
+       },
+       true},
+      {"image view",
+       [] {
+         return std::make_shared<ui::ImageView>(ui::Rect{0, 0, 390, 844});
+       },
+       true},
+      {"hidden view",
+       [] {
+         auto v = std::make_shared<ui::View>(ui::Rect{0, 0, 390, 844});
+         v->setHidden(true);
+         return v;
+       },
+       true},
+      {"view of alpha 0",
+       [] {
+         auto v = std::make_shared<ui::View>(ui::Rect{0, 0, 390, 844});
+         v->setAlpha(0);
+         return v;
+       },
+       true},
+      {"view without interaction",
+       [] {
+         auto v = std::make_shared<ui::View>(ui::Rect{0, 0, 390, 844});
+         v->setUserInteractionEnabled(false);
+         return v;
+       },
+       true},
+      {"plain view",
+       [] {
+         return std::make_shared<ui::View>(ui::Rect{0, 0, 390, 844});
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    const auto old = root()->subviews();
+    for (const auto& v : old) v->removeFromSuperview();
+    int presses = 0;
+    addButton({100, 300, 190, 50}, &presses);
+    root()->addSubview(c.cover());
+    input_.click({195, 325});
+    EXPECT_EQ(presses, c.reachesButton ? 1 : 0) << c.name;
+  }
+}
+
+TEST_F(InputRouterTest, DisabledButtonsSwitchesAndSliders) {
+  int presses = 0;
+  auto button = addButton({20, 100, 100, 44}, &presses);
+  button->setEnabled(false);
+  input_.click({70, 122});
+  EXPECT_EQ(presses, 0);
+
+  auto toggle = std::make_shared<ui::Switch>(ui::Rect{20, 200, 51, 31});
+  int changes = 0;
+  toggle->addAction([&] { ++changes; });
+  root()->addSubview(toggle);
+  input_.click({40, 215});
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_EQ(changes, 1);
+
+  auto slider = std::make_shared<ui::Slider>(ui::Rect{20, 300, 228, 31});
+  slider->setRange(0, 10);
+  root()->addSubview(slider);
+  // The track runs from x 34 to 234 in the window (a 14-point knob at each end).
+  input_.drag({40, 315}, {134, 315});
+  EXPECT_NEAR(slider->value(), 5.0, 0.01);
+  input_.click({400, 315});  // outside: nothing
+  EXPECT_NEAR(slider->value(), 5.0, 0.01);
+}
+
+TEST_F(InputRouterTest, TapsSwipesAndPansReachTheirRecognisers) {
+  auto area = std::make_shared<ui::View>(ui::Rect{0, 100, 390, 400});
+  auto inner = std::make_shared<ui::View>(ui::Rect{50, 50, 100, 100});
+  area->addSubview(inner);
+  root()->addSubview(area);
+  auto tap = std::make_shared<ui::TapGestureRecognizer>();
+  ui::Point tapped;
+  int taps = 0;
+  tap->addAction([&](ui::GestureRecognizer& g) {
+    ++taps;
+    tapped = g.location();
+  });
+  area->addGestureRecognizer(tap);
+  std::vector<ui::SwipeDirection> swipes;
+  for (auto d : {ui::SwipeDirection::Left, ui::SwipeDirection::Up}) {
+    auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(d);
+    swipe->addAction([&, d](ui::GestureRecognizer&) { swipes.push_back(d); });
+    area->addGestureRecognizer(swipe);
+  }
+  // A click on the inner view (no recogniser of its own) reaches its superview's tap, located in
+  // the superview's coordinates.
+  input_.click({100, 200});
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(tapped.x, 100);
+  EXPECT_EQ(tapped.y, 100);
+  input_.drag({300, 300}, {200, 310});  // left
+  input_.drag({200, 400}, {210, 300});  // up
+  input_.drag({200, 300}, {300, 300});  // right: no recogniser
+  input_.drag({200, 300}, {210, 310});  // too short for a swipe
+  EXPECT_EQ(swipes,
+            (std::vector<ui::SwipeDirection>{ui::SwipeDirection::Left, ui::SwipeDirection::Up}));
+  EXPECT_EQ(taps, 1);
+
+  auto pan = std::make_shared<ui::PanGestureRecognizer>();
+  std::vector<std::pair<ui::GestureState, ui::Point>> pans;
+  pan->addAction([&](ui::GestureRecognizer& g) {
+    pans.emplace_back(g.state(), static_cast<ui::PanGestureRecognizer&>(g).translation());
+  });
+  inner->addGestureRecognizer(pan);
+  input_.drag({100, 200}, {100, 260}, window::MouseButton::Left, false, 4);
+  ASSERT_GE(pans.size(), 3u);
+  EXPECT_EQ(pans.front().first, ui::GestureState::Began);
+  EXPECT_EQ(pans.back().first, ui::GestureState::Ended);
+  EXPECT_EQ(pans.back().second.y, 60);
+}
+
+namespace {
+struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
+  std::vector<ui::IndexPath> selected;
+  int numberOfRows(ui::TableView&, int) override { return 50; }
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath ip) override {
+    auto cell = table.dequeueReusableCell("row");
+    auto label = std::make_shared<ui::Label>(ui::Rect{16, 0, 300, 44});
+    label->setText("ROW " + std::to_string(ip.row));
+    const auto old = cell->contentView()->subviews();
+    for (const auto& v : old) v->removeFromSuperview();
+    cell->contentView()->addSubview(label);
+    return cell;
+  }
+  void didSelectRow(ui::TableView&, ui::IndexPath ip) override { selected.push_back(ip); }
+};
+}  // namespace
+
+TEST_F(InputRouterTest, TablesScrollByDragAndWheelAndSelectClickedRows) {
+  auto rows = std::make_shared<Rows>();
+  auto table = std::make_shared<ui::TableView>(ui::Rect{0, 100, 390, 440});
+  table->registerCell("row", [] { return std::make_shared<ui::TableViewCell>("row"); });
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  root()->addSubview(table);
+  table->reloadData();
+  input_.click({100, 100 + 44 * 2 + 20});
+  ASSERT_EQ(rows->selected.size(), 1u);
+  EXPECT_EQ(rows->selected[0].row, 2);
+  input_.drag({100, 500}, {100, 280});
+  EXPECT_EQ(table->contentOffset().y, 220);
+  input_.wheel({100, 300}, -2);
+  EXPECT_EQ(table->contentOffset().y, 300);
+  input_.wheel({100, 300}, 1000);  // clamped at the top
+  EXPECT_EQ(table->contentOffset().y, 0);
+  input_.drag({100, 500}, {100, -5000}, window::MouseButton::Left, false, 2);  // and the bottom
+  EXPECT_EQ(table->contentOffset().y, 50 * 44 - 440);
+  auto px = renderer_.render(1.0, 0);
+  orbtest::keepSnapshot(px, "table");
+  // A click now selects the row under the pointer in the scrolled list.
+  input_.click({100, 100 + 10});
+  ASSERT_EQ(rows->selected.size(), 2u);
+  EXPECT_EQ(rows->selected[1].row, 40);
+}
+
+namespace {
+struct FieldLog : ui::TextFieldDelegate {
+  std::vector<std::string> changes;
+  int returns = 0;
+  void textFieldDidChange(ui::TextField& f) override { changes.push_back(f.text()); }
+  bool textFieldShouldReturn(ui::TextField&) override {
+    ++returns;
+    return true;
+  }
+};
+}  // namespace
+
+TEST_F(InputRouterTest, TypingGoesToTheClickedField) {
+  auto field = std::make_shared<ui::TextField>(ui::Rect{20, 100, 350, 40});
+  auto log = std::make_shared<FieldLog>();
+  field->setDelegate(log);
+  root()->addSubview(field);
+  input_.textInput("LOST");  // no focus yet: nowhere
+  EXPECT_EQ(field->text(), "");
+  input_.click({100, 120});
+  EXPECT_TRUE(field->isFirstResponder());
+  input_.textInput("ISS");
+  input_.textInput("\xC3\xA9");
+  input_.key(window::Key::Backspace);
+  input_.key(window::Key::Return);
+  EXPECT_EQ(field->text(), "ISS");
+  EXPECT_EQ(log->changes, (std::vector<std::string>{"ISS", "ISS\xC3\xA9", "ISS"}));
+  EXPECT_EQ(log->returns, 1);
+  // While editing, the keyboard's part of the window shows the keyboard panel, which takes its
+  // clicks.
+  int presses = 0;
+  addButton({100, 700, 190, 50}, &presses);
+  auto px = renderer_.render(1.0, 0);
+  orbtest::keepSnapshot(px, "keyboard");
+  const auto panel = window::unpremultiplied(px.at(5, 600));
+  EXPECT_GT(panel.r, 180);
+  EXPECT_LT(panel.r, 240);
+  input_.click({195, 725});
+  EXPECT_EQ(presses, 0);
+  input_.key(window::Key::Escape);
+  EXPECT_FALSE(field->isFirstResponder());
+  input_.click({195, 725});
+  EXPECT_EQ(presses, 1);
+  px = renderer_.render(1.0, 0);
+  EXPECT_EQ(px.at(5, 600), 0xFFFFFFFFu);
+}
+
+TEST_F(InputRouterTest, EscapeAndADownwardDragOnTheTopBarPressGoAway) {
+  auto modal = std::make_shared<ModalScreen>();
+  screen_->present(modal, false);
+  advance(0.1);
+  EXPECT_TRUE(input_.pressGoAway());
+  ASSERT_EQ(modal->closes, 1);
+  screen_->present(modal, false);
+  advance(0.1);
+  input_.key(window::Key::Escape);
+  EXPECT_EQ(modal->closes, 2);
+  EXPECT_EQ(ui::window().topViewController(), screen_);
+
+  screen_->present(modal, false);
+  advance(0.1);
+  // A downward drag lower on the screen does not close it; one from the top bar does.
+  input_.drag({195, 400}, {195, 600});
+  EXPECT_EQ(modal->closes, 2);
+  input_.drag({195, 30}, {195, 250});
+  EXPECT_EQ(modal->closes, 3);
+  // The root screen has nothing to close.
+  EXPECT_FALSE(input_.pressGoAway());
+}
+
+TEST_F(InputRouterTest, ABannerShowsADeliveredNotificationAndAClickOpensIt) {
+  struct Opened : platform::NotificationCenterDelegate {
+    std::vector<std::string> ids;
+    void didReceiveResponse(const std::string& id, const platform::NotificationUserInfo&) override {
+      ids.push_back(id);
+    }
+  } delegate;
+  auto& centre = platform::NotificationCentre::shared();
+  centre.resetForTests();
+  centre.setDelegate(&delegate);
+  renderer_.banner().attach();
+  centre.requestAuthorization([](bool) {});
+  advance(0.1);
+  platform::NotificationRequest request;
+  request.identifier = "25544";
+  request.content.title = "ISS (ZARYA)";
+  request.content.body = "PASSES OVER YOU IN 5 MINUTES";
+  request.triggerTime = platform::now() + 10;
+  centre.add(request);
+  advance(11);
+  ASSERT_EQ(renderer_.banner().queued(), 1u);
+  renderer_.render(1.0, platform::clock().monotonic());  // shown from now on, sliding in
+  advance(0.5);
+  const double now = platform::clock().monotonic();
+  auto px = renderer_.render(2.0, now);
+  orbtest::keepSnapshot(px, "banner");
+  const ui::Rect frame = renderer_.banner().frame(now);
+  EXPECT_GT(
+      orbtest::differingCount(px, static_cast<int>(frame.x * 2), static_cast<int>(frame.y * 2),
+                              static_cast<int>(frame.maxX() * 2),
+                              static_cast<int>(frame.maxY() * 2), 0xFFFFFFFFu),
+      500);
+  input_.click({frame.x + 100, frame.y + 30});
+  advance(0.1);
+  EXPECT_EQ(delegate.ids, std::vector<std::string>{"25544"});
+  EXPECT_EQ(renderer_.banner().queued(), 0u);
+  centre.setDelegate(nullptr);
+  centre.resetForTests();
+}
+
+}  // namespace
+
+namespace {
+
+class JoystickTest : public InputRouterTest {};
+
+TEST_F(JoystickTest, TheKnobFollowsADragAndReturnsToRestOnRelease) {
+  auto pad = std::make_shared<window::JoystickView>(ui::Rect{20, 600, 100, 100});
+  root()->setBackgroundColor(ui::Color::systemBlue());
+  root()->addSubview(pad);
+  EXPECT_EQ(pad->knob(), (ui::Point{50, 50}));
+  input_.pointerDown({70, 650});
+  input_.pointerMove({90, 640});
+  EXPECT_EQ(pad->knob(), (ui::Point{70, 40}));
+  auto px = renderer_.render(1.0, 0);
+  orbtest::keepSnapshot(px, "joystick");
+  // The knob is drawn where it is: dark over the pad.
+  EXPECT_LT(window::unpremultiplied(px.at(20 + 70, 600 + 40)).b, 150);
+  EXPECT_GT(window::unpremultiplied(px.at(20 + 50, 600 + 50)).b, 200);
+  // Far outside the pad: held at its edge.
+  input_.pointerMove({400, 650});
+  EXPECT_NEAR(pad->knob().x, 100, 1e-9);
+  EXPECT_NEAR(pad->knob().y, 50, 1e-9);
+  input_.pointerUp({400, 650});
+  EXPECT_TRUE(pad->isAtRest());
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// The window renderer: what a person would see of the view tree. Hidden and transparent views
+// leave no pixels, text leaves ink inside its label, alpha multiplies down the tree, scroll views
+// clip and scroll, presented screens draw over the root, and the globe view shows the Earth.
+#include <gtest/gtest.h>
+
+#include "platform/globe/MbtilesSource.h"
+#include "platform/ui/UIKit.h"
+#include "platform/window/GlobeHostView.h"
+#include "platform/window/WindowRenderer.h"
+#include "platform/window/WindowTestSupport.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+using window::unpremultiplied;
+
+class PlainScreen : public ui::ViewController {};
+
+class WindowRendererTest : public orbtest::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    screen_ = std::make_shared<PlainScreen>();
+    ui::window().setRootViewController(screen_);
+    root()->setBackgroundColor(ui::Color::white());
+  }
+  std::shared_ptr<ui::View> root() { return screen_->view(); }
+  window::PixelBuffer render(double scale = 1.0) {
+    return renderer_.render(scale, platform::clock().monotonic());
+  }
+  // Pixels that are not the white background within a rectangle of points.
+  int notWhite(const window::PixelBuffer& px, ui::Rect r, double scale = 1.0) {
+    return orbtest::differingCount(px, static_cast<int>(r.x * scale), static_cast<int>(r.y * scale),
+                                   static_cast<int>(r.maxX() * scale),
+                                   static_cast<int>(r.maxY() * scale), 0xFFFFFFFFu, 10);
+  }
+
+  std::shared_ptr<PlainScreen> screen_;
+  window::WindowRenderer renderer_;
+};
+
+TEST_F(WindowRendererTest, HiddenAndTransparentViewsLeaveNoPixels) {
+  auto hidden = std::make_shared<ui::View>(ui::Rect{20, 20, 100, 100});
+  hidden->setBackgroundColor(ui::Color::red());
+  hidden->setHidden(true);
+  auto child = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 40});
+  child->setText("HIDDEN");
+  hidden->addSubview(child);
+  auto transparent = std::make_shared<ui::View>(ui::Rect{200, 20, 100, 100});
+  transparent->setBackgroundColor(ui::Color::blue());
+  transparent->setAlpha(0);
+  auto inner = std::make_shared<ui::View>(ui::Rect{10, 10, 50, 50});
+  inner->setBackgroundColor(ui::Color::green());
+  transparent->addSubview(inner);
+  auto visible = std::make_shared<ui::View>(ui::Rect{20, 300, 100, 100});
+  visible->setBackgroundColor(ui::Color::red());
+  root()->addSubview(hidden);
+  root()->addSubview(transparent);
+  root()->addSubview(visible);
+
+  auto px = render();
+  orbtest::keepSnapshot(px, "hidden_views");
+  EXPECT_EQ(notWhite(px, {0, 0, 390, 200}), 0);
+  EXPECT_EQ(notWhite(px, {20, 300, 100, 100}), 100 * 100);
+  EXPECT_EQ(px.at(50, 350), 0xFFFF0000u);
+}
+
+TEST_F(WindowRendererTest, AlphaMultipliesDownTheTree) {
+  auto outer = std::make_shared<ui::View>(ui::Rect{0, 0, 200, 200});
+  outer->setAlpha(0.5);
+  auto inner = std::make_shared<ui::View>(ui::Rect{50, 50, 100, 100});
+  inner->setBackgroundColor(ui::Color::black());
+  inner->setAlpha(0.5);
+  outer->addSubview(inner);
+  root()->addSubview(outer);
+  auto px = render();
+  // Black at a quarter over white: 255 * 0.75.
+  auto c = unpremultiplied(px.at(100, 100));
+  EXPECT_NEAR(c.r, 191, 2);
+  EXPECT_NEAR(c.g, 191, 2);
+}
+
+TEST_F(WindowRendererTest, LabelTextLeavesInkInsideItsFrameOnly) {
+  struct Case {
+    const char* name;
+    ui::AttributedText runs;
+  };
+  ui::TextRun outlined{"OUTLINE", ui::Font::bold(20), ui::Color::black(), ui::Color::black(), 4, 0};
+  ui::TextRun filled{"FILLED", ui::Font::medium(20), ui::Color::white(), ui::Color::black(), -4,
+                     1.1};
+  const std::vector<Case> cases = {
+      {"plain", {}},
+      {"outline only", {outlined}},
+      {"fill and outline", {filled}},
+      {"emoji", window::plainRuns("\xF0\x9F\x9B\xB0\xEF\xB8\x8F SAT", ui::Font::bold(20),
+                                  ui::Color::black())},
+  };
+  double y = 40;
+  std::vector<std::pair<std::string, ui::Rect>> frames;
+  for (const auto& c : cases) {
+    auto label = std::make_shared<ui::Label>(ui::Rect{40, y, 300, 40});
+    if (c.runs.empty()) {
+      label->setText("ISS (ZARYA)");
+      label->setFont(ui::Font::bold(18));
+    } else {
+      label->setAttributedText(c.runs);
+    }
+    root()->addSubview(label);
+    frames.emplace_back(c.name, label->frame());
+    y += 80;
+  }
+  auto px = render(2.0);
+  orbtest::keepSnapshot(px, "labels");
+  for (const auto& [name, frame] : frames) {
+    EXPECT_GT(notWhite(px, frame, 2.0), 150) << name;
+    // Nothing spills far outside the frame.
+    EXPECT_EQ(notWhite(px, {frame.x, frame.maxY() + 4, frame.width, 30}, 2.0), 0) << name;
+  }
+}
+
+TEST_F(WindowRendererTest, LongTextWrapsWithinItsLabelAndStopsAtItsHeight) {
+  auto label = std::make_shared<ui::Label>(ui::Rect{20, 100, 200, 60});
+  label->setNumberOfLines(0);
+  label->setFont(ui::Font::medium(14));
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "SATELLITE ";
+  label->setText(text);
+  root()->addSubview(label);
+  auto px = render();
+  orbtest::keepSnapshot(px, "wrapped");
+  EXPECT_GT(notWhite(px, {20, 100, 200, 60}), 300);
+  // Nothing beside or below the label's frame.
+  EXPECT_EQ(notWhite(px, {222, 90, 168, 80}), 0);
+  EXPECT_EQ(notWhite(px, {0, 162, 390, 100}), 0);
+  EXPECT_EQ(notWhite(px, {0, 0, 390, 98}), 0);
+}
+
+TEST_F(WindowRendererTest, PositiveOutlineIsHollowNegativeOutlineIsFilled) {
+  root()->setBackgroundColor(ui::Color::gray());
+  auto makeLabel = [&](double y, double outlineWidth) {
+    auto label = std::make_shared<ui::Label>(ui::Rect{20, y, 350, 80});
+    ui::TextRun run;
+    run.text = "WWWWW";
+    run.font = ui::Font::bold(60);
+    run.color = ui::Color::white();
+    run.outlineColor = ui::Color::black();
+    run.outlineWidth = outlineWidth;
+    label->setAttributedText({run});
+    root()->addSubview(label);
+    return label->frame();
+  };
+  const ui::Rect hollow = makeLabel(40, 3);
+  const ui::Rect filled = makeLabel(200, -3);
+  auto px = render();
+  orbtest::keepSnapshot(px, "outlines");
+  auto count = [&](ui::Rect r, auto pred) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.maxY()); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.maxX()); ++x)
+        if (pred(unpremultiplied(px.at(x, y)))) ++n;
+    return n;
+  };
+  auto white = [](window::Rgba8 c) { return c.r > 240; };
+  auto black = [](window::Rgba8 c) { return c.r < 15; };
+  EXPECT_EQ(count(hollow, white), 0);
+  EXPECT_GT(count(hollow, black), 300);
+  EXPECT_GT(count(filled, white), 1000);
+  EXPECT_GT(count(filled, black), 300);
+}
+
+TEST_F(WindowRendererTest, ScrollViewsClipAndScrollTheirContent) {
+  auto scroll = std::make_shared<ui::ScrollView>(ui::Rect{0, 100, 390, 200});
+  scroll->setContentSize({390, 1000});
+  auto block = std::make_shared<ui::View>(ui::Rect{0, 250, 390, 100});
+  block->setBackgroundColor(ui::Color::blue());
+  scroll->addSubview(block);
+  root()->addSubview(scroll);
+  auto px = render();
+  // Content 250..350 is below the 200-point window of the scroll view: clipped away.
+  EXPECT_EQ(notWhite(px, {0, 0, 390, 844}), 0);
+  scroll->setContentOffset({0, 200});
+  px = render();
+  // Now content 200..400 shows: the block (content 250..350) at window 150..250.
+  EXPECT_EQ(notWhite(px, {0, 100, 390, 50}), 0);
+  EXPECT_EQ(notWhite(px, {0, 150, 390, 100}), 390 * 100);
+  EXPECT_EQ(notWhite(px, {0, 250, 390, 594}), 0);
+  // Scrolled further, the block leaves through the top edge, clipped there.
+  scroll->setContentOffset({0, 300});
+  px = render();
+  EXPECT_EQ(notWhite(px, {0, 0, 390, 100}), 0);
+  EXPECT_EQ(notWhite(px, {0, 100, 390, 50}), 390 * 50);
+}
+
+TEST_F(WindowRendererTest, AnimationsAreDrawnBetweenTheirStartAndEndValues) {
+  auto box = std::make_shared<ui::View>(ui::Rect{0, 0, 100, 100});
+  box->setBackgroundColor(ui::Color::black());
+  root()->addSubview(box);
+  ui::animate(1.0, [&] { box->setFrame({200, 0, 100, 100}); });
+  advance(0.5);
+  auto px = render();
+  // Half way (eased): the box stands around x = 100.
+  EXPECT_EQ(notWhite(px, {0, 0, 90, 100}), 0);
+  EXPECT_EQ(notWhite(px, {110, 0, 80, 100}), 80 * 100);
+  advance(0.6);
+  px = render();
+  EXPECT_EQ(notWhite(px, {200, 0, 100, 100}), 100 * 100);
+}
+
+TEST_F(WindowRendererTest, PresentedScreensDrawOverTheRootAndSlideWhenTransitionsAreOn) {
+  renderer_.setScreenTransitions(true);
+  render();
+  auto modal = std::make_shared<PlainScreen>();
+  screen_->present(modal, true);
+  modal->view()->setBackgroundColor(ui::Color::black());
+  auto px = render();
+  // Just presented: still below the window's bottom edge.
+  EXPECT_EQ(notWhite(px, {0, 0, 390, 800}), 0);
+  advance(0.15);
+  px = render();
+  EXPECT_GT(notWhite(px, {0, 600, 390, 244}), 0);
+  EXPECT_EQ(notWhite(px, {0, 0, 390, 100}), 0);
+  advance(0.2);
+  px = render();
+  EXPECT_EQ(notWhite(px, {0, 0, 390, 844}), 390 * 844);
+}
+
+TEST_F(WindowRendererTest, ControlsAndSymbolsDraw) {
+  auto button = std::make_shared<ui::Button>(ui::Rect{20, 40, 160, 44});
+  button->setTitle("CHECK IN");
+  button->setTitleFont(ui::Font::bold(16));
+  button->setImageName("star.fill");
+  button->setBackgroundColor(ui::Color::rgb255(40, 40, 40));
+  button->setCornerRadius(22);
+  auto disabled = std::make_shared<ui::Button>(ui::Rect{200, 40, 160, 44});
+  disabled->setTitle("DISABLED");
+  disabled->setEnabled(false);
+  auto on = std::make_shared<ui::Switch>(ui::Rect{20, 110, 51, 31});
+  on->setOn(true);
+  auto off = std::make_shared<ui::Switch>(ui::Rect{100, 110, 51, 31});
+  auto slider = std::make_shared<ui::Slider>(ui::Rect{180, 110, 180, 31});
+  slider->setValue(0.3);
+  auto field = std::make_shared<ui::TextField>(ui::Rect{20, 170, 350, 36});
+  field->setPlaceholder("EMAIL");
+  auto search = std::make_shared<ui::SearchBar>(ui::Rect{0, 220, 390, 56});
+  search->setText("ISS");
+  auto progress = std::make_shared<ui::ProgressView>(ui::Rect{20, 300, 350, 4});
+  progress->setProgress(0.6);
+  auto spinner = std::make_shared<ui::ActivityIndicator>(ui::Rect{20, 330, 30, 30});
+  spinner->startAnimating();
+  auto picker = std::make_shared<ui::DatePicker>(ui::Rect{180, 320, 190, 50});
+  picker->setDate(orbtest::kTestEpoch);
+  auto gradient = std::make_shared<ui::View>(ui::Rect{0, 390, 390, 60});
+  auto layer = std::make_shared<ui::GradientLayer>();
+  layer->colors = {ui::Color::black(), ui::Color::clear()};
+  layer->frame = {0, 0, 390, 60};
+  gradient->insertGradientLayer(layer);
+  for (auto v : std::vector<std::shared_ptr<ui::View>>{button, disabled, on, off, slider, field,
+                                                       search, progress, spinner, picker, gradient})
+    root()->addSubview(v);
+  double x = 10;
+  for (const auto& name : std::vector<std::string>{"star", "star.fill", "chevron.up", "chevrondown",
+                                                   "location.fill", "ellipsis.circle.fill", "xmark",
+                                                   "globe.americas", "CheckIn", "SatList"}) {
+    auto icon = std::make_shared<ui::ImageView>(ui::Rect{x, 470, 30, 30});
+    icon->setImage(ui::Image::systemNamed(name));
+    icon->setTintColor(ui::Color::black());
+    root()->addSubview(icon);
+    x += 37;
+  }
+  field->becomeFirstResponder();
+  auto px = render(2.0);
+  orbtest::keepSnapshot(px, "controls");
+  EXPECT_GT(notWhite(px, button->frame(), 2.0), 1000);
+  // The switch that is on is green; the slider's filled part blue, its knob white.
+  auto green = unpremultiplied(px.at(2 * 30, 2 * 125));
+  EXPECT_GT(green.g, green.r + 60);
+  // The gradient goes from black at the top to clear at the bottom.
+  EXPECT_LT(unpremultiplied(px.at(100, 2 * 392)).r, 40);
+  EXPECT_GT(unpremultiplied(px.at(100, 2 * 448)).r, 230);
+  // Every symbol leaves ink in its box.
+  for (x = 10; x < 380; x += 37) EXPECT_GT(notWhite(px, {x, 470, 30, 30}, 2.0), 60) << x;
+}
+
+TEST_F(WindowRendererTest, GlobeViewShowsTheEarthInsideItsContainer) {
+  auto imagery =
+      globe::MbtilesSource::open(platform::files::resourcePath("satellite-lowres-v1.2-z0-z5"));
+  ASSERT_NE(imagery, nullptr);
+  root()->setBackgroundColor(ui::Color::black());
+  auto box = std::make_shared<ui::View>(ui::Rect{0, 100, 390, 600});
+  box->setCornerRadius(30);
+  box->setClipsToBounds(true);
+  box->setBackgroundColor(ui::Color::rgb255(10, 10, 30));
+  auto host = std::make_shared<window::GlobeHostView>(ui::Rect{0, 0, 390, 600});
+  host->globe()->addLayer(imagery);
+  globe::CameraState camera;
+  camera.longitude = 10 * globe::kDegreesToRadians;
+  camera.latitude = 45 * globe::kDegreesToRadians;
+  camera.height = 1.5;
+  host->globe()->setCamera(camera);
+  box->addSubview(host);
+  root()->addSubview(box);
+  auto px = render(2.0);
+  orbtest::keepSnapshot(px, "globe_in_box");
+  // The Earth's centre is the box's centre: opaque imagery there; the corners show the box.
+  auto centre = unpremultiplied(px.at(2 * 195, 2 * 400));
+  EXPECT_EQ(centre.a, 255);
+  EXPECT_FALSE(centre.r == 10 && centre.g == 10 && centre.b == 30);
+  auto corner = unpremultiplied(px.at(2 * 20, 2 * 130));
+  EXPECT_EQ(corner.r, 10);
+  EXPECT_EQ(corner.b, 30);
+  // The rounded corner itself is clipped to the root's black.
+  EXPECT_EQ(px.at(1, 2 * 100 + 1), 0xFF000000u);
+}
+
+TEST_F(WindowRendererTest, OnItsOwnThreadTheGlobeShowsTheLastFinishedFrame) {
+  auto imagery =
+      globe::MbtilesSource::open(platform::files::resourcePath("satellite-lowres-v1.2-z0-z5"));
+  ASSERT_NE(imagery, nullptr);
+  window::WindowRenderer threaded(window::GlobeDrawing::Threaded);
+  auto host = std::make_shared<window::GlobeHostView>(ui::Rect{0, 0, 390, 844});
+  host->globe()->addLayer(imagery);
+  root()->addSubview(host);
+  // The first frame cannot wait for the globe: the white background shows.
+  auto px = threaded.render(1.0, 0);
+  ASSERT_TRUE(threaded.waitForGlobes(10));
+  px = threaded.render(1.0, 0);
+  auto centre = unpremultiplied(px.at(195, 422));
+  EXPECT_FALSE(centre.r == 255 && centre.g == 255 && centre.b == 255);
+  EXPECT_GE(threaded.globeFramesDrawn(), 1u);
+  // The globe goes away with its view: its thread stops with it.
+  host->removeFromSuperview();
+  host.reset();
+  threaded.render(1.0, 0);
+  EXPECT_EQ(threaded.globeFramesDrawn(), 0u);
+}
+
+}  // namespace
