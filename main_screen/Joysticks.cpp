@@ -28,8 +28,8 @@ constexpr double kMaxTilt = 3.14159;
 // --- ObservableJoystick, GlobeJoystickView, JoystickHost -----------------------------------------
 
 ObservableJoystick::ObservableJoystick(double width)
-    : joystickMonitor(std::make_shared<joystick::JoystickMonitor>(width)),
-      xyPoint(joystickMonitor->xyPoint()) {
+    : joystickMonitor(std::make_shared<window::JoystickView>(ui::Rect{0, 0, width, width}, width)),
+      xyPoint(joystickMonitor->knob()) {
   std::weak_ptr<bool> alive = alive_;
   timer_ = platform::mainQueue().scheduleRepeating(kJoystickPublishSeconds, [this, alive] {
     if (alive.lock()) publishKnobPosition();
@@ -42,7 +42,7 @@ ObservableJoystick::~ObservableJoystick() {
 }
 
 void ObservableJoystick::publishKnobPosition() {
-  xyPoint = joystickMonitor->xyPoint();
+  xyPoint = joystickMonitor->knob();
   for (const auto& subscriber : subscribers_) subscriber(xyPoint);
 }
 
@@ -50,9 +50,9 @@ void ObservableJoystick::subscribe(std::function<void(ui::Point)> subscriber) {
   subscribers_.push_back(std::move(subscriber));
 }
 
-std::shared_ptr<joystick::JoystickView> GlobeJoystickView::body() const {
-  auto view = joystick::JoystickView::make(observableJoystick->joystickMonitor, dragDiameter);
-  view->setCircular(true);
+std::shared_ptr<window::JoystickView> GlobeJoystickView::body() const {
+  auto view = observableJoystick->joystickMonitor;
+  view->setFrame({0, 0, dragDiameter, dragDiameter});
   view->setPadColor({1, 1, 1, 0.2});
   view->setKnobColor({0, 0, 0, 0.6});
   observableJoystick->subscribe([handler = onJoystickMoved](ui::Point point) {
@@ -64,8 +64,15 @@ std::shared_ptr<joystick::JoystickView> GlobeJoystickView::body() const {
 void JoystickHost::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   joystickView_ = rootView_.body();
-  joystickView_->setFrame(view()->bounds());
   view()->addSubview(joystickView_);
+  placeJoystick();
+}
+
+void JoystickHost::placeJoystick() {
+  // The control, dragDiameter wide, in the middle of the host.
+  const ui::Rect bounds = view()->bounds();
+  const double side = rootView_.dragDiameter;
+  joystickView_->setFrame({(bounds.width - side) / 2.0, (bounds.height - side) / 2.0, side, side});
 }
 
 // --- Camera animations ---------------------------------------------------------------------------
@@ -181,7 +188,7 @@ void ViewController::addJoysticks() {
     hosted->setUserInteractionEnabled(true);
     if (container) {
       hosted->setFrame(container->bounds());
-      if (auto view = host->joystickView()) view->setFrame(hosted->bounds());
+      host->placeJoystick();
       container->addSubview(hosted);
     }
   }

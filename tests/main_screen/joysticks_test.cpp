@@ -6,6 +6,8 @@
 #include <numbers>
 
 #include "main_screen/GlobeScreenFixture.h"
+#include "platform/ui/Window.h"
+#include "platform/window/InputRouter.h"
 
 namespace {
 
@@ -192,23 +194,30 @@ TEST_F(JoysticksTest, TheHostsAreMadeOnceAndFollowTheSetting) {
     EXPECT_EQ(host(kind)->view()->frame(), container->bounds());
     const auto joystick = host(kind)->joystickView();
     ASSERT_TRUE(joystick);
-    EXPECT_EQ(joystick->diameter(), 100);
+    EXPECT_EQ(joystick->monitorWidth(), 100);
+    EXPECT_EQ(joystick->knob(), (ui::Point{50, 50}));
+    // A circle 100 wide in the middle of the container.
+    const auto frame = joystick->frameInWindow();
+    const auto box = container->frameInWindow();
+    EXPECT_DOUBLE_EQ(frame.width, 100);
+    EXPECT_DOUBLE_EQ(frame.x + frame.width / 2, box.x + box.width / 2);
+    EXPECT_DOUBLE_EQ(frame.y + frame.height / 2, box.y + box.height / 2);
     EXPECT_EQ(joystick->padColor(), (ui::Color{1, 1, 1, 0.2}));
     EXPECT_EQ(joystick->knobColor(), (ui::Color{0, 0, 0, 0.6}));
-    EXPECT_TRUE(joystick->isCircular());
   }
 }
 
-TEST_F(JoysticksTest, DraggingAKnobSteersTheCameraAtTheNextReport) {
+TEST_F(JoysticksTest, DraggingAKnobWithTheMouseSteersTheCameraAtTheNextReport) {
+  ui::window().setRootViewController(vc);
   vc->addJoysticks();
   placeCamera(0, 0, 1.0);
-  // The window drags the altitude knob to the pad's bottom edge and holds it there.
-  auto joystick = host(0)->joystickView();
-  auto& pan = *joystick->pan();
-  const auto pad = joystick->padFrame();
-  pan.setLocation({pad.x + 50, pad.y + 100});
-  pan.setState(ui::GestureState::Began);
-  ASSERT_TRUE(pan.fire());
+  // A person drags the altitude knob down to the pad's edge and holds it there.
+  const auto pad = host(0)->joystickView()->frameInWindow();
+  const ui::Point centre{pad.x + pad.width / 2, pad.y + pad.height / 2};
+  window::InputRouter input;
+  input.pointerDown(centre);
+  input.pointerMove({centre.x, centre.y + 80});
+  EXPECT_EQ(host(0)->joystickView()->knob(), (ui::Point{50, 100}));
   advance(0.05);
   EXPECT_EQ(vc->lastPosSetId, 0);  // nothing until the next report
   advance(0.1);
@@ -216,14 +225,14 @@ TEST_F(JoysticksTest, DraggingAKnobSteersTheCameraAtTheNextReport) {
   advance(0.3);
   EXPECT_GT(globe->camera().height, 1.25);
   // Let go: the knob rests and the reports stop steering.
-  pan.setState(ui::GestureState::Ended);
-  pan.fire();
+  input.pointerUp({centre.x, centre.y + 80});
   advance(0.2);
   const int64_t token = vc->lastPosSetId;
   const double height = globe->camera().height;
   advance(1);
   EXPECT_EQ(vc->lastPosSetId, token);
   EXPECT_EQ(globe->camera().height, height);
+  ui::window().reset();
 }
 
 }  // namespace
