@@ -19,6 +19,10 @@
 #include "platform/ui/Window.h"
 #include "platform/window/WindowHost.h"  // window
 
+// JavaScriptCore's own switch for the signal that its collector suspends threads with (exported by
+// the library, not in its public headers); it must run before the engine's first use.
+extern "C" void JSConfigureSignalForGC(int signal);
+
 // --- Going to the background and back without a window (session work) ---
 // SIGUSR1 sends the app to the background and SIGUSR2 brings it back. The handler only records
 // the last request (lock-free); a check on the main queue posts the notification when the state
@@ -53,6 +57,9 @@ uint64_t watchLifecycleSignals() {
 // --- end of the session work ---
 
 int main(int argc, char** argv) {
+  // JavaScriptCore suspends threads for its garbage collector with SIGUSR1 unless told another
+  // signal before its first use; SIGUSR1 and SIGUSR2 belong to going to the background and back.
+  JSConfigureSignalForGC(SIGRTMIN + 4);
   app::installStopSignalHandlers();
   // window: its options (--snapshot, --snapshot-after, --snapshot-when-ready, --scale,
   // --no-window) leave argv here.

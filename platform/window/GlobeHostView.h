@@ -4,6 +4,8 @@
 // Promises: the globe view's size follows this view's frame (setFrame, animations' end values),
 // so the globe's projection, hit test and the drawing agree. The globe view is shared: the screen
 // that owns it keeps it too.
+// Use: the screen that owns the globe puts a host over the globe's container, e.g.
+//   box->addSubview(std::make_shared<window::GlobeHostView>(box->bounds(), globeView));
 // Limits: main thread only, like every view.
 #pragma once
 

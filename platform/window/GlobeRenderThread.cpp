@@ -1,5 +1,6 @@
 #include "platform/window/GlobeRenderThread.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace window {
@@ -41,11 +42,23 @@ bool GlobeRenderThread::waitUntilIdle(double seconds) {
                         [this] { return !pending_ && !busy_; });
 }
 
+void GlobeRenderThread::setMinimumInterval(double seconds) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  minimumInterval_ = std::max(0.0, seconds);
+}
+
 void GlobeRenderThread::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || pending_; });
     if (stop_) return;
+    // Not sooner than the frame rate allows; newer snapshots replace the waiting one meanwhile.
+    const double due = lastStart_ + minimumInterval_ - steadySeconds();
+    if (due > 0) {
+      wake_.wait_for(lock, std::chrono::duration<double>(due), [this] { return stop_; });
+      if (stop_) return;
+    }
+    lastStart_ = steadySeconds();
     auto snapshot = std::move(pending_);
     pending_.reset();
     const double scale = pendingScale_;

@@ -6,6 +6,9 @@
 // - Only the newest submitted snapshot is drawn; older ones still waiting are skipped.
 // - A snapshot that would give the same picture as the last frame is not drawn again
 //   (GlobeRenderer::isCurrent), so a still globe costs nothing.
+// - Frames start at most kGlobeFramesPerSecond times a second (settable): snapshots handed over
+//   in between are folded into the next frame, so the globe leaves the main thread its share of
+//   a small machine's cores.
 // - latest() never blocks on drawing; it gives the last finished frame or null.
 // - The destructor stops the thread and waits for the frame being drawn.
 #pragma once
@@ -18,6 +21,8 @@
 #include "platform/window/GlobeRenderer.h"
 
 namespace window {
+
+inline constexpr double kGlobeFramesPerSecond = 30.0;
 
 class GlobeRenderThread {
  public:
@@ -33,6 +38,8 @@ class GlobeRenderThread {
   bool waitUntilIdle(double seconds);
   // Frames drawn so far.
   uint64_t framesDrawn() const;
+  // The shortest time between the starts of two frames (seconds; 0: none).
+  void setMinimumInterval(double seconds);
 
  private:
   void run();
@@ -43,6 +50,8 @@ class GlobeRenderThread {
   std::shared_ptr<const globe::Snapshot> pending_;
   double pendingScale_ = 1;
   bool busy_ = false;
+  double minimumInterval_ = 1.0 / kGlobeFramesPerSecond;
+  double lastStart_ = -1e9;
   bool stop_ = false;
   std::shared_ptr<const GlobeFrame> latest_;
   uint64_t framesDrawn_ = 0;

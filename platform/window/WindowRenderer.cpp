@@ -457,9 +457,9 @@ void WindowRenderer::drawTextInput(cairo_t* cr, ui::TextInput& input, ui::Rect b
   ui::Font font = input.font();
   ui::TextAlignment alignment = ui::TextAlignment::Left;
   std::string shown = input.text();
-  if (auto* field = dynamic_cast<ui::TextField*>(&input)) {
-    alignment = field->alignment();
-    if (field->isSecureTextEntry()) {
+  if (auto* textField = dynamic_cast<ui::TextField*>(&input)) {
+    alignment = textField->alignment();
+    if (textField->isSecureTextEntry()) {
       std::string dots;
       for (size_t i = 0, n = ui::graphemeCount(shown); i < n; ++i) dots += "\u2022";
       shown = dots;

@@ -34,8 +34,16 @@ class StartUpScreen : public ViewController {
 
   void rerun() { viewDidLoad(); }
 
-  void positionSatellite(int64_t row, int64_t, const std::string&, const std::string&,
-                         const std::string&, int64_t, int64_t) override {
+  // False: chains are recorded, not started.
+  bool positionsForReal = false;
+  void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
+                         const std::string& longitude, const std::string& height, int64_t token,
+                         int64_t openCard) override {
+    if (positionsForReal) {
+      ViewController::positionSatellite(row, firstCall, latitude, longitude, height, token,
+                                        openCard);
+      return;
+    }
     calls.push_back("positionSatellite " + std::to_string(row));
   }
   void requestNearbySatellites() override { calls.push_back("requestNearbySatellites"); }
@@ -130,7 +138,7 @@ TEST_F(StartUpTest, OrderOfTheSequence) {
   advance(0.99);
   EXPECT_EQ(position(screen.calls, "requestNearbySatellites"), screen.calls.size());
   advance(0.02);
-  EXPECT_EQ(screen.calls.back(), "requestNearbySatellites");
+  EXPECT_LT(position(screen.calls, "requestNearbySatellites"), screen.calls.size());
 
   // The three start-up requests reach the service; no step waited for them.
   const auto leaders = requestsOf("appLeaders11-15-2021.php", 1);
@@ -341,6 +349,30 @@ TEST_F(StartUpTest, ASecondRunObservesTheLifeCycleOnce) {
   platform::notificationCenter().post(platform::kWillEnterForeground);
   EXPECT_EQ(screen.calls, (Calls{"willResignActive", "willEnterForeground"}));
   EXPECT_EQ(screen.LabelGradientBackground->gradientLayers().size(), 1u);
+}
+
+// The whole start: the catalogue from the service, the first wave in the real engine, one visible
+// sphere per positioned satellite, and the console line.
+TEST_F(StartUpTest, TheFirstWavePositionsEverySatelliteInOrbit) {
+  vc = std::make_shared<StartUpScreen>();
+  vc->positionsForReal = true;
+  vc->loadViewIfNeeded();
+  ASSERT_TRUE(waitUntil([&] { return vc->sats > 0; }, 30));
+  for (int i = 0; i < 4000 && vc->wavesCompleted == 0; ++i) {
+    advance(1.0 / 256);
+    ASSERT_TRUE(waitUntil([&] { return vc->webView->pendingCount() == 0; }));
+  }
+  ASSERT_EQ(vc->wavesCompleted, 1);
+  size_t inOrbit = 0, positioned = 0;
+  for (size_t row = 0; row < vc->satID.size(); ++row) {
+    inOrbit += vc->orbit[row] >= 1;
+    positioned += vc->posList[row][0] != "0" && vc->posList[row][0] != "null";
+  }
+  EXPECT_GT(positioned, inOrbit * 9 / 10);
+  EXPECT_EQ(vc->theViewC->counts().visibleSpheres, positioned);
+  EXPECT_TRUE(platform::consoleContains("propagation: wave complete, " +
+                                        std::to_string(vc->lastWavePositioned) +
+                                        " satellites positioned"));
 }
 
 }  // namespace

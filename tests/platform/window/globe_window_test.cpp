@@ -194,4 +194,46 @@ TEST_F(GlobeWindowTest, TracksAndStickersAreDrawnAndHiddenBehindTheEarth) {
   EXPECT_EQ(near(180), -1);  // behind the Earth: no screen point at all
 }
 
+TEST_F(GlobeWindowTest, StickersLieOnTheirRectangleAndHideBehindTheEarth) {
+  auto red = std::make_shared<globe::Image>();
+  red->width = red->height = 8;
+  red->rgba.assign(8 * 8 * 4, 255);
+  for (size_t i = 0; i < red->rgba.size(); i += 4) red->rgba[i + 1] = red->rgba[i + 2] = 0;
+  auto sticker = [&](double lonDeg, double latDeg) {
+    globe::Sticker s;
+    s.pixels = red;
+    const double d = globe::kDegreesToRadians;
+    s.lowerLeftLongitude = (lonDeg - 3) * d;
+    s.lowerLeftLatitude = (latDeg - 3) * d;
+    s.upperRightLongitude = (lonDeg + 3) * d;
+    s.upperRightLatitude = (latDeg + 3) * d;
+    return s;
+  };
+  globe().add({sticker(10, 20), sticker(180, 0)});
+  auto px = renderer_.render(1.0, platform::clock().monotonic());
+  orbtest::keepSnapshot(px, "globe_sticker");
+  auto at = [&](double lonDeg, double latDeg) {
+    auto p =
+        globe().screenPoint(lonDeg * globe::kDegreesToRadians, latDeg * globe::kDegreesToRadians);
+    const ui::Point w = host_->convertToWindow({p.x, p.y});
+    return unpremultiplied(px.at(static_cast<int>(w.x), static_cast<int>(w.y)));
+  };
+  auto centre = at(10, 20);
+  EXPECT_GT(centre.r, 200);
+  EXPECT_LT(centre.g, 60);
+  // Its corners are inside, just beyond them the Earth shows.
+  EXPECT_GT(at(12.5, 22.5).r, 200);
+  EXPECT_LT(at(14, 24).r - at(14, 24).b, 150);
+  // The one on the far side leaves no red anywhere else.
+  int reds = 0;
+  for (int y = 0; y < px.height; ++y)
+    for (int x = 0; x < px.width; ++x) {
+      auto c = unpremultiplied(px.at(x, y));
+      if (c.r > 200 && c.g < 60 && c.b < 60) ++reds;
+    }
+  const auto a = globe().screenPoint(7 * globe::kDegreesToRadians, 17 * globe::kDegreesToRadians);
+  const auto b = globe().screenPoint(13 * globe::kDegreesToRadians, 23 * globe::kDegreesToRadians);
+  EXPECT_LT(reds, 1.3 * std::abs((b.x - a.x) * (b.y - a.y)));
+}
+
 }  // namespace

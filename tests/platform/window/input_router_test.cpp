@@ -372,9 +372,9 @@ TEST_F(InputRouterTest, ABannerShowsADeliveredNotificationAndAClickOpensIt) {
 
 namespace {
 
-class JoystickTest : public InputRouterTest {};
+class WindowJoystickTest : public InputRouterTest {};
 
-TEST_F(JoystickTest, TheKnobFollowsADragAndReturnsToRestOnRelease) {
+TEST_F(WindowJoystickTest, TheKnobFollowsADragAndReturnsToRestOnRelease) {
   auto pad = std::make_shared<window::JoystickView>(ui::Rect{20, 600, 100, 100});
   root()->setBackgroundColor(ui::Color::systemBlue());
   root()->addSubview(pad);
