@@ -4,10 +4,11 @@
 //
 // Counters per case (milliseconds): median and worst of
 //   frame  - the whole frame drawn on one thread: the view tree, the globe and its composition
+//   cpu    - the same frame in CPU time of the drawing thread (steady on a busy machine)
 //   globe  - the globe renderer's part (in the window it runs on the globe's own thread)
 //   main   - what the main thread does in the window: frame minus globe
 // and the memory: rss_mb (the process) and held_mb (frames, kept Earth, tiles, images).
-// ORB_BENCH_FRAMES=1 prints every frame's time (frame/globe, ms); ORB_BENCH_SNAPSHOTS=DIR keeps
+// ORB_BENCH_FRAMES=1 prints every frame's time (frame/globe/cpu, ms); ORB_BENCH_SNAPSHOTS=DIR keeps
 // each case's last frame as a PNG there.
 #include <benchmark/benchmark.h>
 
@@ -15,8 +16,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "platform/dispatch/Dispatch.h"
@@ -65,6 +68,13 @@ globe::Sphere randomSphere(std::mt19937& rng, int64_t row) {
   return s;
 }
 
+// CPU time of this thread: steady under a busy machine, where wall time is not.
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -108,15 +118,18 @@ void BM_MainScreenFrame(benchmark::State& state) {
   track.width = 2;
   globe.add({track});
 
+  // Drawn inline to time each part, with the tiles decoded in the background as in the window.
   window::WindowRenderer renderer(window::GlobeDrawing::Inline);
+  renderer.setAsyncTiles(true);
   // The first frames decode the tiles and warm the allocator and the text layouts: not counted.
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     globe.remove(handles[i]);
     handles[i] = globe.add({randomSphere(rng, i)});
     renderer.render(scale, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first tiles arrive
   }
 
-  std::vector<double> frames, globes;
+  std::vector<double> frames, globes, cpu;
   size_t next = 0;
   for (auto _ : state) {
     for (int i = 0; i < kReplacedPerFrame; ++i) {
@@ -130,8 +143,10 @@ void BM_MainScreenFrame(benchmark::State& state) {
       globe.setCamera(camera);
     }
     const double started = window::steadySeconds();
+    const double cpuStarted = threadCpuSeconds();
     auto pixels = renderer.render(scale, 0);
     const double took = window::steadySeconds() - started;
+    cpu.push_back((threadCpuSeconds() - cpuStarted) * 1000);
     benchmark::DoNotOptimize(pixels.pixels.data());
     state.SetIterationTime(took);
     frames.push_back(took * 1000);
@@ -140,13 +155,15 @@ void BM_MainScreenFrame(benchmark::State& state) {
   }
   if (std::getenv("ORB_BENCH_FRAMES")) {
     for (size_t i = 0; i < frames.size(); ++i)
-      std::fprintf(stderr, "%.1f/%.1f ", frames[i], globes[i]);
+      std::fprintf(stderr, "%.1f/%.1f/%.1f ", frames[i], globes[i], cpu[i]);
     std::fprintf(stderr, "\n");
   }
   std::vector<double> mains(frames.size());
   for (size_t i = 0; i < frames.size(); ++i) mains[i] = frames[i] - globes[i];
   state.counters["frame_median_ms"] = median(frames);
   state.counters["frame_worst_ms"] = *std::max_element(frames.begin(), frames.end());
+  state.counters["cpu_median_ms"] = median(cpu);
+  state.counters["cpu_worst_ms"] = *std::max_element(cpu.begin(), cpu.end());
   state.counters["globe_median_ms"] = median(globes);
   state.counters["globe_worst_ms"] = *std::max_element(globes.begin(), globes.end());
   state.counters["main_median_ms"] = median(mains);

@@ -5,7 +5,10 @@
 
 namespace window {
 
-GlobeRenderThread::GlobeRenderThread() : thread_([this] { run(); }) {}
+GlobeRenderThread::GlobeRenderThread(bool asyncTiles) {
+  renderer_.setAsyncTiles(asyncTiles);
+  thread_ = std::thread([this] { run(); });
+}
 
 GlobeRenderThread::~GlobeRenderThread() {
   {

@@ -26,7 +26,8 @@ inline constexpr double kGlobeFramesPerSecond = 30.0;
 
 class GlobeRenderThread {
  public:
-  GlobeRenderThread();
+  // `asyncTiles`: finer tiles are decoded in the background (GlobeRenderer::setAsyncTiles).
+  explicit GlobeRenderThread(bool asyncTiles = true);
   ~GlobeRenderThread();
   GlobeRenderThread(const GlobeRenderThread&) = delete;
   GlobeRenderThread& operator=(const GlobeRenderThread&) = delete;

@@ -164,7 +164,7 @@ bool GlobeRenderer::missingTileDue(double now) const {
 
 bool GlobeRenderer::isCurrent(const globe::Snapshot& snapshot, double scale) const {
   if (!haveLast_ || !earth_) return false;
-  if (earth_->reduced) return false;
+  if (earth_->reduced || tiles_.hasArrivals()) return false;
   if (snapshot.camera != lastCamera_ || snapshot.shapesGeneration != lastShapes_ ||
       snapshot.layersGeneration != lastLayers_ || scale != lastScale_ ||
       snapshot.width != lastWidth_ || snapshot.height != lastHeight_)
@@ -191,6 +191,14 @@ void GlobeRenderer::drawEarth(const globe::Snapshot& snapshot, double earthScale
     if (it->source) imagery.sources.push_back(it->source);
   int maxZoom = 0;
   for (const auto& s : imagery.sources) maxZoom = std::max(maxZoom, s->maxZoom());
+  if (earth.layersGeneration != snapshot.layersGeneration) {
+    // New layers: their coarse tiles (zoom 0 to 2, 21 tiles) are read up front, so a later
+    // change of zoom never waits for them.
+    for (const auto& source : imagery.sources)
+      for (int z = std::max(0, source->minZoom()); z < kSyncBelowZoom; ++z)
+        for (int x = 0; x < (1 << z); ++x)
+          for (int y = 0; y < (1 << z); ++y) tiles_.tile(source, z, x, y, imagery.now);
+  }
 
   // The zoom whose texels are about one pixel at the ground point nearest the eye.
   const double f = projection.focalLength();
@@ -595,6 +603,7 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::render(const globe::Snapshot& snapsho
                 earth_->height != snapshot.height ||
                 earth_->layersGeneration != snapshot.layersGeneration || earth_->scale != scale ||
                 earth_->earthScale != earthScale;
+  if (tiles_.takeArrivals() > 0) redraw = true;  // finer tiles came in: draw them
   if (!redraw && missingTileDue(started)) {
     // Ask again for the tiles that were missing; draw again only when one has arrived.
     for (const auto& m : earth_->missing)

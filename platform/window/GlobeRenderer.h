@@ -8,7 +8,8 @@
 //   ocean blue. Beyond the web-mercator edge (about ±85°) the polar caps take the colour of the
 //   imagery's edge. Its limb is anti-aliased; outside it the frame is transparent.
 // - The drawn Earth is kept while the camera, the view size, the scale and the layers stay the
-//   same; it is drawn again when one changes, or when a tile that was missing has arrived
+//   same; it is drawn again when one changes, when a tile decoded in the background has arrived
+//   (setAsyncTiles), or when a tile that was missing has arrived
 //   (asked again every kMissingRecheckSeconds). While the camera moves the Earth is drawn at a
 //   lower resolution (movingEarthScale) from the nearest texels, and at full resolution with
 //   bilinear filtering once it holds still.
@@ -63,6 +64,9 @@ class GlobeRenderer {
 
   // The Earth's resolution while the camera moves, as a fraction of the full one (0.5: half).
   void setMovingEarthScale(double fraction) { movingFraction_ = fraction; }
+  // Finer tiles decoded on the tile cache's worker (a coarser one is drawn until they arrive,
+  // then the Earth is drawn again); off by default (snapshots and tests want every tile at once).
+  void setAsyncTiles(bool async) { tiles_.setAsync(async); }
   // How often tiles that were missing are asked for again (kMissingRecheckSeconds by default).
   void setMissingRecheckSeconds(double seconds) { tiles_.setMissingRecheckSeconds(seconds); }
   const TileCache& tiles() const { return tiles_; }

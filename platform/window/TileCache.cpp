@@ -1,9 +1,18 @@
 #include "platform/window/TileCache.h"
 
+#include <chrono>
+
 #include "platform/ui/Image.h"
 #include "platform/window/PixelBuffer.h"
 
 namespace window {
+
+namespace {
+double steadyNow() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
 
 std::shared_ptr<const TilePixels> decodeTile(const std::string& bytes) {
   auto image = ui::Image::decode(bytes);
@@ -21,6 +30,21 @@ std::shared_ptr<const TilePixels> decodeTile(const std::string& bytes) {
     }
   }
   return out;
+}
+
+TileCache::~TileCache() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  jobsReady_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+void TileCache::setAsync(bool async) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  async_ = async;
+  if (async_ && !worker_.joinable()) worker_ = std::thread([this] { work(); });
 }
 
 uint64_t TileCache::makeKey(uint64_t source, int z, int x, int y) {
@@ -48,56 +72,136 @@ void TileCache::touch(Entry& entry) {
 }
 
 void TileCache::evict() {
-  while (entries_.size() > capacity_ && !lru_.empty()) {
-    const uint64_t key = lru_.back();
-    lru_.pop_back();
-    entries_.erase(key);
+  // Tiles on their way stay (the worker fills them in); the rest go least recent first.
+  auto it = lru_.end();
+  while (entries_.size() > capacity_ && it != lru_.begin()) {
+    --it;
+    auto entry = entries_.find(*it);
+    if (entry != entries_.end() && entry->second.state == State::Pending) continue;
+    if (entry != entries_.end()) entries_.erase(entry);
+    it = lru_.erase(it);
   }
+}
+
+TileCache::Entry& TileCache::insert(uint64_t key) {
+  lru_.push_front(key);
+  Entry e;
+  e.key = key;
+  e.lru = lru_.begin();
+  return entries_.emplace(key, std::move(e)).first->second;
+}
+
+void TileCache::fetch(Entry& entry, const std::shared_ptr<const globe::TileSource>& source, int z,
+                      int x, int y, double now, std::unique_lock<std::mutex>& lock) {
+  entry.checkedAt = now;
+  if (z < source->minZoom() || z > source->maxZoom()) {
+    entry.state = State::Missing;
+    return;
+  }
+  if (async_ && z >= kSyncBelowZoom) {
+    entry.state = State::Pending;
+    jobs_.push_back(Job{entry.key, source, z, x, y});
+    jobsReady_.notify_one();
+    return;
+  }
+  const uint64_t key = entry.key;
+  lock.unlock();
+  std::shared_ptr<const TilePixels> pixels;
+  if (auto bytes = source->tile(z, x, y)) pixels = decodeTile(*bytes);
+  lock.lock();
+  auto it = entries_.find(key);
+  Entry& e = it != entries_.end() ? it->second : insert(key);
+  e.pixels = pixels;
+  e.state = pixels ? State::Ready : State::Missing;
+  if (pixels) ++decoded_;
 }
 
 std::shared_ptr<const TilePixels> TileCache::tile(
     const std::shared_ptr<const globe::TileSource>& source, int z, int x, int y, double now) {
   if (!source || !globe::validTile(z, x, y) || z > 23) return nullptr;
+  std::unique_lock<std::mutex> lock(mutex_);
   const uint64_t key = makeKey(sourceId(source), z, x, y);
   auto it = entries_.find(key);
   if (it != entries_.end()) {
     Entry& e = it->second;
     touch(e);
-    if (e.pixels || now - e.checkedAt < recheck_) return e.pixels;
-    e.checkedAt = now;
-    if (auto bytes = source->tile(z, x, y)) {
-      e.pixels = decodeTile(*bytes);
-      if (e.pixels) ++decoded_;
-    }
-    return e.pixels;
+    if (e.state == State::Ready) return e.pixels;
+    if (e.state == State::Pending || now - e.checkedAt < recheck_) return nullptr;
+    fetch(e, source, z, x, y, now, lock);
+  } else {
+    fetch(insert(key), source, z, x, y, now, lock);
   }
-  Entry e;
-  e.key = key;
-  e.checkedAt = now;
-  if (z >= source->minZoom() && z <= source->maxZoom()) {
-    if (auto bytes = source->tile(z, x, y)) {
-      e.pixels = decodeTile(*bytes);
-      if (e.pixels) ++decoded_;
-    }
-  }
-  lru_.push_front(key);
-  e.lru = lru_.begin();
-  auto pixels = e.pixels;
-  entries_.emplace(key, std::move(e));
+  it = entries_.find(key);
+  auto pixels = it != entries_.end() ? it->second.pixels : nullptr;
   evict();
   return pixels;
 }
 
+void TileCache::work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    jobsReady_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+    if (stop_) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    working_ = true;
+    lock.unlock();
+    std::shared_ptr<const TilePixels> pixels;
+    if (auto bytes = job.source->tile(job.z, job.x, job.y)) pixels = decodeTile(*bytes);
+    lock.lock();
+    working_ = false;
+    auto it = entries_.find(job.key);
+    Entry& e = it != entries_.end() ? it->second : insert(job.key);
+    e.pixels = pixels;
+    e.state = pixels ? State::Ready : State::Missing;
+    e.checkedAt = steadyNow();
+    if (pixels) {
+      ++decoded_;
+      ++arrivals_;
+    }
+    evict();
+  }
+}
+
+size_t TileCache::takeArrivals() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const size_t n = arrivals_;
+  arrivals_ = 0;
+  return n;
+}
+
+bool TileCache::hasArrivals() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return arrivals_ > 0;
+}
+
+bool TileCache::idle() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return jobs_.empty() && !working_;
+}
+
 bool TileCache::missingDue(const std::shared_ptr<const globe::TileSource>& source, int z, int x,
                            int y, double now) const {
+  std::lock_guard<std::mutex> lock(mutex_);
   const uint64_t id = sourceIdIfKnown(source.get());
   if (id == 0) return true;
   auto it = entries_.find(makeKey(id, z, x, y));
   if (it == entries_.end()) return true;
-  return !it->second.pixels && now - it->second.checkedAt >= recheck_;
+  return it->second.state == State::Missing && now - it->second.checkedAt >= recheck_;
+}
+
+size_t TileCache::decodedCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return decoded_;
+}
+
+size_t TileCache::size() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return entries_.size();
 }
 
 size_t TileCache::memoryBytes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
   size_t bytes = 0;
   for (const auto& [key, e] : entries_)
     if (e.pixels) bytes += e.pixels->pixels.size() * sizeof(uint32_t);

@@ -66,7 +66,8 @@ struct WindowRenderer::GlobeState {
   uint64_t inlineFrames = 0;
 };
 
-WindowRenderer::WindowRenderer(GlobeDrawing globes) : globeDrawing_(globes) {}
+WindowRenderer::WindowRenderer(GlobeDrawing globes)
+    : globeDrawing_(globes), asyncTiles_(globes == GlobeDrawing::Threaded) {}
 
 WindowRenderer::~WindowRenderer() {
   for (auto& [image, cached] : surfaces_) cairo_surface_destroy(cached.surface);
@@ -595,10 +596,12 @@ void WindowRenderer::drawGlobe(cairo_t* cr, ui::View& host, ui::Rect bounds) {
   if (!state) {
     state = std::make_unique<GlobeState>();
     state->host = host.weak_from_this();
-    if (globeDrawing_ == GlobeDrawing::Threaded)
-      state->thread = std::make_unique<GlobeRenderThread>();
-    else
+    if (globeDrawing_ == GlobeDrawing::Threaded) {
+      state->thread = std::make_unique<GlobeRenderThread>(asyncTiles_);
+    } else {
       state->renderer = std::make_unique<GlobeRenderer>();
+      state->renderer->setAsyncTiles(asyncTiles_);
+    }
   }
   auto snapshot = globeHost->globe()->snapshot();
   std::shared_ptr<const GlobeFrame> frame;

@@ -52,6 +52,9 @@ class WindowRenderer {
   // Into a Cairo context whose user space is already in points.
   void draw(cairo_t* cr, double scale, double now);
 
+  // Globes made from now on decode finer tiles in the background (on by default on the globe's
+  // own thread, off inline).
+  void setAsyncTiles(bool async) { asyncTiles_ = async; }
   // Screens presented after the first frame slide in (and dismissed ones out); off by default.
   void setScreenTransitions(bool on) { transitions_ = on; }
   // The vertical offset (points) at which a screen is drawn now (0 when in place).
@@ -106,6 +109,7 @@ class WindowRenderer {
   std::shared_ptr<const ui::Image> namedImage(const std::string& name);
 
   GlobeDrawing globeDrawing_;
+  bool asyncTiles_ = false;
   double scale_ = 1;
   bool transitions_ = false;
   bool firstFrame_ = true;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "platform/globe/GlobeView.h"
 #include "platform/globe/MbtilesSource.h"
@@ -165,6 +166,40 @@ TEST_F(GlobeRendererTest, TilesThatArriveLaterAreDrawnAndBrokenTilesAreSkipped) 
   // Bytes that are not an image never decode into a tile.
   EXPECT_EQ(window::decodeTile("not an image"), nullptr);
   EXPECT_EQ(window::decodeTile(std::string("\xFF\xD8\xFF\x00garbage", 11)), nullptr);
+}
+
+TEST_F(GlobeRendererTest, FinerTilesDecodedInTheBackgroundAreDrawnWhenTheyArrive) {
+  globe::GlobeView view(390, 600);
+  view.addLayer(imagery_);
+  globe::CameraState camera;
+  camera.longitude = 12 * globe::kDegreesToRadians;
+  camera.latitude = 43 * globe::kDegreesToRadians;
+  camera.height = 0.3;  // close enough for zoom 5
+  view.setCamera(camera);
+  GlobeRenderer renderer;
+  renderer.setAsyncTiles(true);
+  auto first = renderer.render(*view.snapshot(), 1.0);
+  // Drawn at once from the coarse tiles: the Earth is there, not a hole.
+  EXPECT_EQ(first->pixels.at(195, 300) >> 24, 255u);
+  // Bounded wait for the worker (real time; it only reads and decodes a few tiles).
+  const double deadline = window::steadySeconds() + 10;
+  while (!renderer.tiles().idle() && window::steadySeconds() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(renderer.tiles().idle());
+  EXPECT_FALSE(renderer.isCurrent(*view.snapshot(), 1.0));
+  auto sharp = renderer.render(*view.snapshot(), 1.0);
+  EXPECT_TRUE(sharp->earthRedrawn);
+  EXPECT_EQ(sharp->zoom, 5);
+  EXPECT_TRUE(renderer.isCurrent(*view.snapshot(), 1.0));
+  // The same place, now from the finer tile (the picture changed, not the place).
+  EXPECT_EQ(sharp->pixels.at(195, 300) >> 24, 255u);
+  // The synchronous renderer draws the same picture straight away.
+  GlobeRenderer direct;
+  auto at_once = direct.render(*view.snapshot(), 1.0);
+  int differing = 0;
+  for (int y = 0; y < 600; y += 7)
+    for (int x = 0; x < 390; x += 7)
+      if (at_once->pixels.at(x, y) != sharp->pixels.at(x, y)) ++differing;
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(GlobeRendererTest, TheRenderThreadDrawsTheNewestSnapshotOnlyWhenItChanged) {
