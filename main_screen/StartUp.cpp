@@ -20,6 +20,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "platform/window/GlobeHostView.h"
 
 namespace {
 
@@ -257,7 +258,13 @@ void ViewController::viewDidLoad() {
       GlobeBox ? GlobeBox->bounds() : ui::Rect{0, 0, ui::kScreenWidth, ui::kScreenHeight};
   theViewC = std::make_shared<globe::GlobeView>(box.width, box.height);
   theViewC->setDelegate(this);
-  if (GlobeBox) GlobeBox->setCornerRadius(10);
+  if (GlobeBox) {
+    // A second run (network-error retry) replaces the globe drawn by the first.
+    for (const auto& old : std::vector(GlobeBox->subviews()))
+      if (std::dynamic_pointer_cast<window::GlobeHostView>(old)) old->removeFromSuperview();
+    GlobeBox->addSubview(std::make_shared<window::GlobeHostView>(box, theViewC));
+    GlobeBox->setCornerRadius(10);
+  }
 
   // 33, 34. Imagery: the shipped tiles under the remote ones. A source that cannot be made
   // skips only its own layer; the steps after it always run.
