@@ -265,15 +265,20 @@ void BM_Tle2geoCall(benchmark::State& state) {
   platform::js::HiddenWebView view;
   view.load(*platform::js::fullPropagationScript());
   const size_t batch = 10000;
+  double wallSeconds = 0;
   for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
     size_t answered = 0;
     for (size_t i = 0; i < batch; ++i) {
       view.callFunction("tle2geo", {tles[i % tles.size()], 60.0},
                         [&answered](const platform::js::ScriptResult&) { ++answered; });
     }
     platform::mainQueue().waitUntil([&] { return answered == batch; }, 120);
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * batch));
+  // The engine works while the main thread waits: the wall time is the engine's time.
+  state.counters["wall_us_per_call"] =
+      wallSeconds / static_cast<double>(state.iterations() * batch) * 1e6;
 }
 BENCHMARK(BM_Tle2geoCall)->Unit(benchmark::kMillisecond)->Iterations(5);
 
