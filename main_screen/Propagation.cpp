@@ -14,6 +14,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/js/PositionReader.h"
 #include "platform/js/PropagationCall.h"
+#include "platform/json/Json.h"
 #include "platform/system/Console.h"
 
 namespace {
@@ -37,12 +38,15 @@ struct ViewController::PropagationChain {
   double radius = kSphereRadius;
   // Segment duration, seconds.
   double x = kSegmentSeconds;
-  // The segment's points: start, end, and after interpolation the 17 points; `next` is the first
-  // point not drawn yet.
+  // The screen the chain draws on; steps of a screen that is gone do nothing.
+  std::weak_ptr<ui::ViewController> owner;
+  // The segment: its start and end as the script wrote them, and after interpolation the 17
+  // points as numbers (their texts are written when drawn); `next` is the first point not drawn.
   PositionPoint start;
   PositionPoint end;
-  std::vector<PositionPoint> points;
+  SegmentSteps steps;
   size_t next = 0;
+  bool interpolated = false;
 };
 
 namespace {
@@ -87,14 +91,18 @@ std::array<std::string, 3> texts(const PositionPoint& point) {
 const std::array<std::string, 3> kNoPosition = {"0", "0", "0"};
 const std::array<std::string, 3> kFailedPosition = {"null", "null", "null"};
 
-// Runs `step` with the screen and the chain on the main queue, unless the screen is gone.
-template <class Step>
-void onMainQueue(ViewController& vc, double delay,
-                 const std::shared_ptr<ViewController::PropagationChain>& chain, Step step) {
-  std::weak_ptr<ui::ViewController> weak = vc.weak_from_this();
-  platform::mainQueue().asyncAfter(delay, [weak, chain, step] {
-    if (auto self = weak.lock()) step(static_cast<ViewController&>(*self), chain);
+// Runs the chain's next interpolated step on the main queue after `delay`, unless the screen is
+// gone. The task holds only the chain (small enough for std::function to keep in place).
+void scheduleStep(double delay, const std::shared_ptr<ViewController::PropagationChain>& chain) {
+  platform::mainQueue().asyncAfter(delay, [chain] {
+    if (auto self = chain->owner.lock())
+      static_cast<ViewController&>(*self).drawInterpolatedStep(chain);
   });
+}
+
+// Writes a text into a position slot, reusing the slot's storage.
+void writeText(std::string& slot, double value) {
+  slot = json::formatDouble(value);
 }
 
 }  // namespace
@@ -122,6 +130,7 @@ void ViewController::positionSatellite(int64_t row, int64_t firstCall, const std
   chain->satId = satID[r];
   chain->openCard = openCard;
   chain->start = {latitude, longitude, height};
+  chain->owner = weak_from_this();
   hold = {chain->id, token, chain};
   if (r < objects.size()) objects[r] = globe::Sphere{};
 
@@ -131,9 +140,8 @@ void ViewController::positionSatellite(int64_t row, int64_t firstCall, const std
   }
 
   chain->x = firstSegmentSeconds(row, sats, satRenderTime);
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  requestPosition(row, 0.0, [weak, chain](const platform::js::ScriptResult& result) {
-    if (auto self = weak.lock())
+  requestPosition(row, 0.0, [chain](const platform::js::ScriptResult& result) {
+    if (auto self = chain->owner.lock())
       static_cast<ViewController&>(*self).applyFirstPosition(chain, result);
   });
 }
@@ -243,11 +251,10 @@ void ViewController::drawAndRequestNext(const std::shared_ptr<PropagationChain>&
   if (r < componentObjects.size()) componentObjects[r] = c.handle;
 
   c.end = {};
-  c.points.clear();
+  c.interpolated = false;
   c.next = 0;
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  requestPosition(c.row, c.x, [weak, chain](const platform::js::ScriptResult& result) {
-    if (auto self = weak.lock())
+  requestPosition(c.row, c.x, [chain](const platform::js::ScriptResult& result) {
+    if (auto self = chain->owner.lock())
       static_cast<ViewController&>(*self).applyNextPosition(chain, result);
   });
 }
@@ -271,7 +278,8 @@ void ViewController::applyNextPosition(const std::shared_ptr<PropagationChain>& 
     return;
   }
   c.end = {position->latitude, position->longitude, position->height};
-  c.points = interpolateSegment(c.start, c.end);
+  interpolateSegmentSteps(c.start, c.end, c.steps);
+  c.interpolated = true;
   c.next = 1;  // point 0 is drawn already
   stepSatellite(chain);
 }
@@ -284,10 +292,11 @@ void ViewController::stepSatellite(const std::shared_ptr<PropagationChain>& chai
     releaseRow(*this, c);
     return;
   }
-  if (c.next + 1 >= c.points.size()) {
+  if (!c.interpolated || c.next >= static_cast<size_t>(kInterpolationSteps)) {
     // The segment end becomes the next segment's start, drawn now; its end is 60 s ahead.
     const globe::Handle previous = c.handle;
-    c.start = c.points.back();
+    c.start = std::move(c.end);
+    c.end = {};
     c.x = kSegmentSeconds;
     const auto r = static_cast<size_t>(c.row);
     if (r < objects.size()) objects[r] = globe::Sphere{};
@@ -295,8 +304,7 @@ void ViewController::stepSatellite(const std::shared_ptr<PropagationChain>& chai
     if (theViewC) theViewC->remove(previous);
     return;
   }
-  onMainQueue(*this, c.x * 0.0625, chain,
-              [](ViewController& vc, const auto& ch) { vc.drawInterpolatedStep(ch); });
+  scheduleStep(c.x * 0.0625, chain);
 }
 
 void ViewController::drawInterpolatedStep(const std::shared_ptr<PropagationChain>& chain) {
@@ -308,15 +316,12 @@ void ViewController::drawInterpolatedStep(const std::shared_ptr<PropagationChain
     return;
   }
   const auto r = static_cast<size_t>(c.row);
-  const PositionPoint& point = c.points[c.next];
-  const auto latitude = positionNumber(point.latitude);
-  const auto longitude = positionNumber(point.longitude);
-  const auto height = positionNumber(point.height);
-  if (latitude && longitude) {
-    c.sphere.latitude = *latitude * 180.0f / 3.1415f;
-    c.sphere.longitude = *longitude * 180.0f / 3.1415f;
-  }
-  if (height) c.sphere.height = *height / 6371.0f;
+  const SegmentStep& point = c.steps[c.next];
+  // The point's texts are the 32-bit numbers the sphere reads (a double and its shortest text
+  // give the same float); the height is known when both ends had one.
+  c.sphere.latitude = static_cast<float>(point.latitude) * 180.0f / 3.1415f;
+  c.sphere.longitude = static_cast<float>(point.longitude) * 180.0f / 3.1415f;
+  if (point.hasHeight) c.sphere.height = static_cast<float>(point.height) / 6371.0f;
 
   if (r < colorChange.size() && colorChange[r] == 1) {
     const RuleSubject subject{r < satCountry.size() ? satCountry[r] : std::string_view(),
@@ -333,8 +338,17 @@ void ViewController::drawInterpolatedStep(const std::shared_ptr<PropagationChain
   c.handle = theViewC->add({c.sphere});
   if (objectsDisabled) theViewC->hide({c.handle});
   if (r < componentObjects.size()) componentObjects[r] = c.handle;
-  posList[r] = texts(point);
-  if (inAR == 1 && r < orbit.size() && orbit[r] > 0 && isNumericPosition(point)) {
+  auto& position = posList[r];
+  writeText(position[0], point.latitude);
+  writeText(position[1], point.longitude);
+  if (point.hasHeight) {
+    writeText(position[2], point.height);
+  } else {
+    position[2].clear();
+  }
+  if (inAR == 1 && r < orbit.size() && orbit[r] > 0 && point.hasHeight &&
+      std::isfinite(point.latitude) && std::isfinite(point.longitude) &&
+      std::isfinite(point.height)) {
     replaceArSatelliteNode(c.row);
   }
   theViewC->remove(previous);

@@ -37,8 +37,8 @@ Angles midpoint(const Angles& a, const Angles& b) {
 
 }  // namespace
 
-std::vector<PositionPoint> interpolateSegment(const PositionPoint& start,
-                                              const PositionPoint& end) {
+void interpolateSegmentSteps(const PositionPoint& start, const PositionPoint& end,
+                             SegmentSteps& steps) {
   // Four passes of midpoints between neighbours fill the places 8, then 4 and 12, then the odd
   // multiples of 2, then the odd places: the same points, computed from the same neighbours.
   Angles angles[kInterpolationSteps + 1];
@@ -49,19 +49,31 @@ std::vector<PositionPoint> interpolateSegment(const PositionPoint& start,
       angles[left + gap / 2] = midpoint(angles[left], angles[left + gap]);
     }
   }
+  const auto h0 = json::parseNumber(start.height);
+  const auto h16 = json::parseNumber(end.height);
+  for (int k = 0; k <= kInterpolationSteps; ++k) {
+    SegmentStep& step = steps[static_cast<size_t>(k)];
+    step.latitude = angles[k].latitude;
+    step.longitude = angles[k].longitude;
+    step.hasHeight = h0 && h16;
+    step.height = step.hasHeight ? *h0 + (*h16 - *h0) * k / kInterpolationSteps : 0.0;
+  }
+}
 
+PositionPoint stepTexts(const SegmentStep& step) {
+  return {json::formatDouble(step.latitude), json::formatDouble(step.longitude),
+          step.hasHeight ? json::formatDouble(step.height) : std::string()};
+}
+
+std::vector<PositionPoint> interpolateSegment(const PositionPoint& start,
+                                              const PositionPoint& end) {
+  SegmentSteps steps;
+  interpolateSegmentSteps(start, end, steps);
   std::vector<PositionPoint> points(kInterpolationSteps + 1);
   points.front() = start;
   points.back() = end;
-  const auto h0 = positionNumber(start.height);
-  const auto h16 = positionNumber(end.height);
-  const double first = h0 ? numberOrZero(start.height) : 0.0;
-  const double last = h16 ? numberOrZero(end.height) : 0.0;
   for (int k = 1; k < kInterpolationSteps; ++k) {
-    PositionPoint& p = points[static_cast<size_t>(k)];
-    p.latitude = json::formatDouble(angles[k].latitude);
-    p.longitude = json::formatDouble(angles[k].longitude);
-    if (h0 && h16) p.height = json::formatDouble(first + (last - first) * k / kInterpolationSteps);
+    points[static_cast<size_t>(k)] = stepTexts(steps[static_cast<size_t>(k)]);
   }
   return points;
 }

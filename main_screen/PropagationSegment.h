@@ -17,6 +17,7 @@
 // Limits: plain functions; the chain decides what a "null" end means before interpolating.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,8 +38,22 @@ struct PositionPoint {
 // 60 + row / (rows - 1) * (60 - satRenderTime) seconds; 60 when rows is 1 or less.
 double firstSegmentSeconds(long row, long rows, double satRenderTime);
 
+// One interpolated point as numbers: the texts are their app-written forms (json::formatDouble).
+struct SegmentStep {
+  double latitude = 0;
+  double longitude = 0;
+  double height = 0;
+  bool hasHeight = false;
+};
+using SegmentSteps = std::array<SegmentStep, kInterpolationSteps + 1>;
+
 // The 17 points from start to end (see above).
 std::vector<PositionPoint> interpolateSegment(const PositionPoint& start, const PositionPoint& end);
+// The same points as numbers (points 0 and 16 as read from the texts); what the chains keep.
+void interpolateSegmentSteps(const PositionPoint& start, const PositionPoint& end,
+                             SegmentSteps& steps);
+// A step's texts, exactly as interpolateSegment writes them.
+PositionPoint stepTexts(const SegmentStep& step);
 
 // The text as a finite 32-bit number, or nothing.
 std::optional<float> positionNumber(const std::string& text);

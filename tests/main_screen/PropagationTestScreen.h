@@ -127,7 +127,7 @@ class PropagationTestScreen : public ViewController {
     sats = 0;
   }
   // The first starts of a catalogue load: a new token, then each row in orbit spread over
-  // `satRenderTime`, reading the token when its start fires.
+  // `satRenderTime`, each start carrying the token taken when it was scheduled.
   void startWave() {
     const auto rows = static_cast<int64_t>(satID.size());
     shownSats = rows;
@@ -136,14 +136,15 @@ class PropagationTestScreen : public ViewController {
     ++CurrentThread;
     int64_t j = 0;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    const int64_t token = CurrentThread;
     for (int64_t i = 0; i < rows; ++i) {
       if (orbit[static_cast<size_t>(i)] < 1) continue;
       lastShownSat = i;
       const double delay =
           rows > 1 ? static_cast<double>(j) / static_cast<double>(rows - 1) * satRenderTime : 0.0;
-      platform::mainQueue().asyncAfter(delay, [weak, i] {
+      platform::mainQueue().asyncAfter(delay, [weak, i, token] {
         if (auto self = std::static_pointer_cast<PropagationTestScreen>(weak.lock()))
-          self->positionSatellite(i, 1, "0.0", "0.0", "0.0", self->CurrentThread, 0);
+          self->positionSatellite(i, 1, "0.0", "0.0", "0.0", token, 0);
       });
       ++j;
     }

@@ -46,12 +46,17 @@ class StartUpScreen : public ViewController {
     }
     calls.push_back("positionSatellite " + std::to_string(row));
   }
-  void requestNearbySatellites() override { calls.push_back("requestNearbySatellites"); }
   void applyNewsBootstrapReply(const std::string&, const std::string&) override {
     calls.push_back("applyNewsBootstrapReply");
   }
   void showLocationPin() override { calls.push_back("showLocationPin"); }
-  void requestLocationPermission() override { calls.push_back("requestLocationPermission"); }
+  void requestLocationPermission() override {
+    calls.push_back("requestLocationPermission");
+    rowsAtPermission = satID.size();
+  }
+  void requestNearbySatellites() override { calls.push_back("requestNearbySatellites"); }
+  // Catalogue rows when step 19 asked for the location permission.
+  size_t rowsAtPermission = 0;
   void addJoysticks() override { calls.push_back("addJoysticks"); }
   void willResignActive() override { calls.push_back("willResignActive"); }
   void willEnterForeground() override { calls.push_back("willEnterForeground"); }
@@ -112,6 +117,8 @@ TEST_F(StartUpTest, DayCacheOrNetwork) {
   Storage::save("1>COMMS>1> > > >|3>US>1> >", "appCatsString.txt");
   Storage::save(std::to_string(made), "appSatsSaveTime.txt");
   auto& cached = launch();
+  // Loaded within the sequence: after step 19, before the start-up returns.
+  EXPECT_EQ(cached.rowsAtPermission, 0u);
   EXPECT_EQ(cached.satID, std::vector<std::string>{"5"});
   EXPECT_EQ(cached.purposeID, std::vector<std::string>{"1"});
   EXPECT_EQ(requestsOf("appValidateSatCat.php", 1).size(), 1u);

@@ -1,0 +1,285 @@
+// The propagation chains at full size: 25,000 catalogue rows in orbit, loaded by the main screen's
+// loadCatalogue, positioned by the real hidden web view (JavaScriptCore on its own thread) and
+// drawn on a globe model.
+//
+// BM_PropagationManualClock runs several simulated minutes on the manual clock, so the figures do
+// not depend on how fast this machine keeps up; after two minutes of warm-up (the first wave and
+// the spread first segments) it measures the steady state: CPU seconds per simulated minute on the
+// main thread, on the engine thread and on JavaScriptCore's helper threads, engine CPU per
+// `tle2geo` call, the heap the chains hold and the peak resident size.
+// BM_PropagationRealClock runs the program's own loop on the system clock for a while and reports
+// how late main-queue tasks ran (median, 99th percentile, worst).
+// BM_Tle2geoCall is the engine alone: calls by value, issued at once and awaited.
+//
+// Run it alone for a clean peak: orbelune-bench --benchmark_filter=Propagation
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "main_screen/ViewController.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/js/PropagationScript.h"
+#include "platform/system/Console.h"
+#include "tools/local_service/SampleCatalogue.h"
+
+namespace {
+
+constexpr size_t kRows = 25000;
+constexpr double kEpoch = 1797249600.0;  // 2026-12-14 12:00 UTC
+constexpr double kWarmUpMinutes = 2.0;
+constexpr double kMeasuredMinutes = 4.0;
+constexpr double kTick = 1.0 / 64;  // manual-clock step between waits for the engine
+constexpr double kRealClockSteadySeconds = 60.0;
+
+// 25,000 satellites in orbit from the sample catalogue, as the catalogue reply sends them.
+const std::string& catalogueReply() {
+  static const std::string reply = [] {
+    auto catalogue = localservice::generateCatalogue(kRows + kRows / 5, kEpoch, 11);
+    std::vector<localservice::SampleSatellite> inOrbit;
+    for (auto& sat : catalogue.satellites) {
+      if (sat.orbit == 1 && inOrbit.size() < kRows) inOrbit.push_back(std::move(sat));
+    }
+    catalogue.satellites = std::move(inOrbit);
+    return localservice::catalogueJson(catalogue, static_cast<int64_t>(kEpoch));
+  }();
+  return reply;
+}
+
+// CPU seconds of each thread of this process, by thread id, with its name.
+struct ThreadCpu {
+  std::string name;
+  double seconds = 0;
+};
+std::map<int, ThreadCpu> threadCpu() {
+  std::map<int, ThreadCpu> out;
+  const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+  DIR* dir = opendir("/proc/self/task");
+  if (!dir) return out;
+  while (dirent* entry = readdir(dir)) {
+    const int tid = std::atoi(entry->d_name);
+    if (tid <= 0) continue;
+    std::ifstream stat("/proc/self/task/" + std::string(entry->d_name) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+      if (i == 14) utime = std::stoull(field);
+      if (i == 15) stime = std::stoull(field);
+    }
+    out[tid] = {line.substr(open + 1, close - open - 1),
+                static_cast<double>(utime + stime) / ticks};
+  }
+  closedir(dir);
+  return out;
+}
+
+double threadSecondsNow() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+size_t heapInUse() {
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+double peakRssMb() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The main screen without its view: a globe model and the hidden web view with the script.
+class BenchScreen : public ViewController {
+ public:
+  size_t calls = 0;
+  void requestPosition(int64_t row, double seconds,
+                       std::function<void(const platform::js::ScriptResult&)> done) override {
+    ++calls;
+    ViewController::requestPosition(row, seconds, std::move(done));
+  }
+};
+
+std::shared_ptr<BenchScreen> makeScreen() {
+  auto screen = std::make_shared<BenchScreen>();
+  screen->theViewC = std::make_shared<globe::GlobeView>();
+  screen->scriptView().load(*platform::js::fullPropagationScript());
+  return screen;
+}
+
+// Moves the manual clock by `seconds`, letting the engine answer after every tick.
+void runManual(BenchScreen& screen, double seconds) {
+  const int ticks = static_cast<int>(seconds / kTick + 0.5);
+  for (int i = 0; i < ticks; ++i) {
+    platform::mainQueue().advance(kTick);
+    platform::mainQueue().waitUntil([&] { return screen.webView->pendingCount() == 0; }, 60);
+  }
+}
+
+void BM_PropagationManualClock(benchmark::State& state) {
+  const std::string& reply = catalogueReply();
+  platform::setConsoleEcho(false);
+  for (auto _ : state) {
+    platform::useManualClock(kEpoch);
+    const size_t heapBefore = heapInUse();
+    auto screen = makeScreen();
+    if (!screen->loadCatalogue(reply)) {
+      state.SkipWithError("not a catalogue");
+      break;
+    }
+    const int mainTid = static_cast<int>(gettid());
+    runManual(*screen, kWarmUpMinutes * 60);
+    if (screen->wavesCompleted != 1) {
+      state.SkipWithError("the first wave did not complete");
+      break;
+    }
+
+    const auto threadsBefore = threadCpu();
+    const double mainBefore = threadSecondsNow();
+    const size_t callsBefore = screen->calls;
+    runManual(*screen, kMeasuredMinutes * 60);
+    const double mainSeconds = threadSecondsNow() - mainBefore;
+    const auto threadsAfter = threadCpu();
+    const size_t calls = screen->calls - callsBefore;
+
+    // The engine thread: the busiest thread without a name of its own besides the main thread;
+    // JavaScriptCore names its helpers (collector, heap helpers, JIT workers).
+    double engineSeconds = 0, helperSeconds = 0;
+    const std::string processName =
+        threadsAfter.count(mainTid) ? threadsAfter.at(mainTid).name : "";
+    for (const auto& [tid, after] : threadsAfter) {
+      if (tid == mainTid) continue;
+      const auto before = threadsBefore.find(tid);
+      const double used =
+          after.seconds - (before == threadsBefore.end() ? 0 : before->second.seconds);
+      if (after.name == processName) {
+        engineSeconds = std::max(engineSeconds, used);
+      } else {
+        helperSeconds += used;
+      }
+    }
+    size_t drawn = screen->theViewC->counts().visibleSpheres;
+
+    state.counters["rows_in_orbit"] = static_cast<double>(screen->sats);
+    state.counters["wave_positioned"] = static_cast<double>(screen->lastWavePositioned);
+    state.counters["spheres_visible"] = static_cast<double>(drawn);
+    state.counters["calls_per_sim_min"] = static_cast<double>(calls) / kMeasuredMinutes;
+    state.counters["main_cpu_s_per_sim_min"] = mainSeconds / kMeasuredMinutes;
+    state.counters["engine_cpu_s_per_sim_min"] = engineSeconds / kMeasuredMinutes;
+    state.counters["jsc_helpers_cpu_s_per_sim_min"] = helperSeconds / kMeasuredMinutes;
+    state.counters["total_cpu_s_per_sim_min"] =
+        (mainSeconds + engineSeconds + helperSeconds) / kMeasuredMinutes;
+    state.counters["engine_us_per_call"] =
+        calls ? engineSeconds / static_cast<double>(calls) * 1e6 : 0;
+    state.counters["heap_MB"] = static_cast<double>(heapInUse() - heapBefore) / 1048576.0;
+    state.counters["peak_rss_MB"] = peakRssMb();
+    screen.reset();
+    platform::useManualClock(kEpoch);
+  }
+  platform::setConsoleEcho(true);
+}
+BENCHMARK(BM_PropagationManualClock)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Lateness figures of one window, in milliseconds.
+void reportLateness(benchmark::State& state, const std::string& prefix,
+                    std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  auto at = [&](double q) {
+    return samples.empty() ? 0.0 : samples[static_cast<size_t>(q * (samples.size() - 1))] * 1e3;
+  };
+  state.counters[prefix + "tasks"] = static_cast<double>(samples.size());
+  state.counters[prefix + "late_median_ms"] = at(0.5);
+  state.counters[prefix + "late_p99_ms"] = at(0.99);
+  state.counters[prefix + "late_worst_ms"] = samples.empty() ? 0 : samples.back() * 1e3;
+}
+
+void BM_PropagationRealClock(benchmark::State& state) {
+  const std::string& reply = catalogueReply();
+  platform::setConsoleEcho(false);
+  for (auto _ : state) {
+    platform::useSystemClock();
+    auto screen = makeScreen();
+    // The load and the first wave, then the steady state, each with its own lateness record.
+    platform::MainQueue::Lateness start, steady;
+    double mainAtSteady = 0;
+    std::map<int, ThreadCpu> threadsAtSteady;
+    platform::mainQueue().recordLateness(&start);
+    platform::mainQueue().async([screen, &reply] { screen->loadCatalogue(reply); });
+    platform::mainQueue().asyncAfter(kWarmUpMinutes * 60, [&] {
+      platform::mainQueue().recordLateness(&steady);
+      mainAtSteady = threadSecondsNow();
+      threadsAtSteady = threadCpu();
+    });
+    platform::mainQueue().asyncAfter(kWarmUpMinutes * 60 + kRealClockSteadySeconds,
+                                     [] { platform::mainQueue().stop(); });
+    const int mainTid = static_cast<int>(gettid());
+    platform::mainQueue().runLoop();
+    const double mainSeconds = threadSecondsNow() - mainAtSteady;
+    const auto threadsAfter = threadCpu();
+    platform::mainQueue().recordLateness(nullptr);
+
+    double otherSeconds = 0;
+    for (const auto& [tid, after] : threadsAfter) {
+      if (tid == mainTid) continue;
+      const auto before = threadsAtSteady.find(tid);
+      otherSeconds +=
+          after.seconds - (before == threadsAtSteady.end() ? 0 : before->second.seconds);
+    }
+    reportLateness(state, "start_", start.samples);
+    reportLateness(state, "steady_", steady.samples);
+    const double minutes = kRealClockSteadySeconds / 60;
+    state.counters["steady_main_cpu_s_per_min"] = mainSeconds / minutes;
+    state.counters["steady_other_threads_cpu_s_per_min"] = otherSeconds / minutes;
+    state.counters["waves"] = static_cast<double>(screen->wavesCompleted);
+    screen.reset();
+    platform::useSystemClock();
+  }
+  platform::setConsoleEcho(true);
+}
+BENCHMARK(BM_PropagationRealClock)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_Tle2geoCall(benchmark::State& state) {
+  static const std::vector<std::string> tles = [] {
+    std::vector<std::string> out;
+    for (const auto& sat : localservice::generateCatalogue(2000, kEpoch, 11).satellites)
+      if (sat.orbit == 1) out.push_back(sat.tle);
+    return out;
+  }();
+  platform::useManualClock(kEpoch);
+  platform::js::HiddenWebView view;
+  view.load(*platform::js::fullPropagationScript());
+  const size_t batch = 10000;
+  double wallSeconds = 0;
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    size_t answered = 0;
+    for (size_t i = 0; i < batch; ++i) {
+      view.callFunction("tle2geo", {tles[i % tles.size()], 60.0},
+                        [&answered](const platform::js::ScriptResult&) { ++answered; });
+    }
+    platform::mainQueue().waitUntil([&] { return answered == batch; }, 120);
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  }
+  // The engine works while the main thread waits: the wall time is the engine's time.
+  state.counters["wall_us_per_call"] =
+      wallSeconds / static_cast<double>(state.iterations() * batch) * 1e6;
+}
+BENCHMARK(BM_Tle2geoCall)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
