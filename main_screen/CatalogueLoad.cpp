@@ -39,6 +39,7 @@ void clearListCopies(SatListViewController& list) {
 
 }  // namespace
 
+// Stand-in until the propagation chains come: they start here.
 void ViewController::positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
                                        const std::string& longitude, const std::string& height,
                                        int64_t token, int64_t openCard) {}
@@ -60,14 +61,13 @@ int64_t ViewController::rowOfSatId(const std::string& id) {
   return rowOfSatId(id);
 }
 
-bool ViewController::loadCatalogue(const std::string& text) {
-  std::optional<ParsedCatalogue> parsed = parseCatalogueJson(text);
+void ViewController::loadCatalogue(const std::string& catalogueText) {
+  std::optional<ParsedCatalogue> parsed = parseCatalogueJson(catalogueText);
   if (!parsed) {
     platform::console("catalogue: the reply is not a catalogue; the loaded one stays");
-    return false;
+    return;
   }
   applyCatalogueRows(std::move(parsed->rows));
-  return true;
 }
 
 void ViewController::closeRowHoldersBeforeReload() {
@@ -164,18 +164,9 @@ void ViewController::applyCatalogueRows(CatalogueRows&& rows) {
 }
 
 void ViewController::startFirstPosition(int64_t row, int64_t token) {
-  if (token != CurrentThread || row < 0 || static_cast<size_t>(row) >= satID.size()) return;
-  const auto r = static_cast<size_t>(row);
-  if (r < satTLEUsable.size() && satTLEUsable[r]) {
-    positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
-    return;
-  }
-  // A TLE that failed the intake check is never evaluated: its first position has failed.
-  if (r < posList.size()) posList[r] = {"null", "null", "null"};
-  if (row == lastShownSat) {
-    currentlyUpdating = 0;
-    if (LoadingBar) ui::animate(kLoadingBarFade, [&] { LoadingBar->setAlpha(0.0); });
-  }
+  // The token of the load that scheduled it: a later load has made this start stale.
+  if (token != CurrentThread) return;
+  positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
 }
 
 size_t ViewController::appendSatelliteRecords(const std::string& text) {
@@ -221,7 +212,11 @@ size_t ViewController::appendRows(CatalogueRows&& rows) {
   return fresh.size();
 }
 
-bool ViewController::applyCategories(const std::string& text) {
+void ViewController::applyCategories(const std::string& categoriesText) {
+  applyCategoryText(categoriesText);
+}
+
+bool ViewController::applyCategoryText(const std::string& text) {
   std::optional<CategoryTables> tables = parseCategoriesText(text);
   if (!tables) {
     platform::console("categories: the text holds no tables; the loaded ones stay");
