@@ -47,7 +47,8 @@ void BM_LoadCatalogue(benchmark::State& state) {
     const size_t before = heapInUse();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    const bool loaded = screen->loadCatalogue(reply);
+    screen->loadCatalogue(reply);
+    const bool loaded = screen->sats > 0;
     wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();

@@ -139,7 +139,8 @@ void BM_PropagationManualClock(benchmark::State& state) {
     platform::useManualClock(kEpoch);
     const size_t heapBefore = heapInUse();
     auto screen = makeScreen();
-    if (!screen->loadCatalogue(reply)) {
+    screen->loadCatalogue(reply);
+    if (screen->sats <= 0) {
       state.SkipWithError("not a catalogue");
       break;
     }

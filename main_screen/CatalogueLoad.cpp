@@ -56,14 +56,13 @@ int64_t ViewController::rowOfSatId(const std::string& id) {
   return rowOfSatId(id);
 }
 
-bool ViewController::loadCatalogue(const std::string& text) {
-  std::optional<ParsedCatalogue> parsed = parseCatalogueJson(text);
+void ViewController::loadCatalogue(const std::string& catalogueText) {
+  std::optional<ParsedCatalogue> parsed = parseCatalogueJson(catalogueText);
   if (!parsed) {
     platform::console("catalogue: the reply is not a catalogue; the loaded one stays");
-    return false;
+    return;
   }
   applyCatalogueRows(std::move(parsed->rows));
-  return true;
 }
 
 void ViewController::closeRowHoldersBeforeReload() {
@@ -161,15 +160,9 @@ void ViewController::applyCatalogueRows(CatalogueRows&& rows) {
 }
 
 void ViewController::startFirstPosition(int64_t row, int64_t token) {
-  if (token != CurrentThread || row < 0 || static_cast<size_t>(row) >= satID.size()) return;
-  const auto r = static_cast<size_t>(row);
-  if (r < satTLEUsable.size() && satTLEUsable[r]) {
-    positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
-    return;
-  }
-  // A TLE that failed the intake check is never evaluated: its first position has failed.
-  if (r < posList.size()) posList[r] = {"null", "null", "null"};
-  if (row == lastShownSat) completeWave();
+  // The token of the load that scheduled it: a later load has made this start stale.
+  if (token != CurrentThread) return;
+  positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
 }
 
 size_t ViewController::appendSatelliteRecords(const std::string& text) {
@@ -215,7 +208,11 @@ size_t ViewController::appendRows(CatalogueRows&& rows) {
   return fresh.size();
 }
 
-bool ViewController::applyCategories(const std::string& text) {
+void ViewController::applyCategories(const std::string& categoriesText) {
+  applyCategoryText(categoriesText);
+}
+
+bool ViewController::applyCategoryText(const std::string& text) {
   std::optional<CategoryTables> tables = parseCategoriesText(text);
   if (!tables) {
     platform::console("categories: the text holds no tables; the loaded ones stay");

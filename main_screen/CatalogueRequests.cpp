@@ -45,12 +45,13 @@ void ViewController::applyDayCacheRule() {
                platform::now() - static_cast<double>(stored->cacheCreatedTime) < kCacheLifetime &&
                parseCategoriesText(categoriesText).has_value();
   }
+  stored.reset();
   if (!useCache) {
     watchLoadingBar();
     requestCatalogue();
     return;
   }
-  applyCatalogueRows(std::move(stored->rows));
+  loadCatalogue(catalogueText);
   applyCategories(categoriesText);
   watchLoadingBar();
   watchNetworkState();
@@ -143,7 +144,7 @@ void ViewController::saveCategoriesReply(const net::Response& reply) {
     platform::console("categories: the reply is empty or not text; the stored tables stay");
     return;
   }
-  if (applyCategories(reply.data)) Storage::save(reply.data, kCategoriesFile);
+  if (applyCategoryText(reply.data)) Storage::save(reply.data, kCategoriesFile);
 }
 
 void ViewController::validateCatalogueCache() {

@@ -13,10 +13,9 @@ namespace {
 
 constexpr const char* kNoNotice = "-1";
 
-// A value of the reader as a plain JSON value; anything but an object becomes the empty object.
-nlohmann::json objectOrEmpty(const json::Reader& value) {
-  if (!value.isObject()) return nlohmann::json::object();
-  return nlohmann::json::parse(value.dump(), nullptr, false);
+// An object of the reply as it came (keys in reply order); anything else the empty object.
+json::Document objectOrEmpty(const json::Reader& value) {
+  return value.isObject() ? value.document() : json::Document::object();
 }
 
 // Pairs [first key, second key] of every element of an array, in order.
@@ -42,7 +41,7 @@ void ViewController::applyNewsBootstrapReply(const std::string& data, const std:
 void ViewController::applyNewsBundle(const json::Reader& bundle) {
   // The notice: shown once per id, the id saved before the popup is filled.
   const auto notice = bundle["notificationCache"];
-  notificationCache = objectOrEmpty(notice);
+  notificationCache = nlohmann::json(objectOrEmpty(notice));
   std::string storedId;
   if (Storage::exists(kLastNotificationFile))
     storedId = Storage::load(kLastNotificationFile).value_or("");
@@ -54,7 +53,7 @@ void ViewController::applyNewsBundle(const json::Reader& bundle) {
   }
 
   const auto filters = bundle["FilterObjectsCache"];
-  const nlohmann::json filterPages = objectOrEmpty(filters);
+  const json::Document filterPages = objectOrEmpty(filters);
 
   // News screen: the article rules and its filter popup.
   auto& news = *NewsPageVC;

@@ -100,7 +100,7 @@ void scheduleStep(double delay, const std::shared_ptr<ViewController::Propagatio
   });
 }
 
-// Writes a text into a position slot, reusing the slot's storage.
+// Writes a value into a position slot as the app writes doubles.
 void writeText(std::string& slot, double value) {
   slot = json::formatDouble(value);
 }
@@ -115,10 +115,11 @@ void ViewController::positionSatellite(int64_t row, int64_t firstCall, const std
   const auto r = static_cast<size_t>(row);
   if (rowChain.size() < satID.size()) rowChain.resize(satID.size());
 
-  // One chain per row and token: a second start adds nothing but its waiting card.
+  // One chain per row and token: a second start adds nothing but its waiting card. A chain is
+  // pending or running while anything still holds it (a queued answer or step).
   RowChainHold& hold = rowChain[r];
-  if (hold.chain != 0 && hold.token == CurrentThread) {
-    if (auto running = hold.current.lock(); running && openCard == 1) running->openCard = 1;
+  if (auto running = hold.current.lock(); running && hold.token == CurrentThread) {
+    if (openCard == 1) running->openCard = 1;
     return;
   }
 

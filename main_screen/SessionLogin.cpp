@@ -1,5 +1,6 @@
 // Signing in and out on every screen, and the unread-chat badge. Whoever calls, the screens'
 // state is written on the main queue.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ void ViewController::applyLogin(const std::string& userId, const std::vector<std
   writeOnMainQueue([=](ViewController& self) {
     // Only a member's id signs in; anything else would leave the screens disagreeing.
     const auto id = json::parseInteger(userId);
-    if (!id || *id < 1) {
+    if (!id || *id < 1 || *id > std::numeric_limits<int>::max()) {
       platform::consoleError("login with an id that is no member id: \"" + userId + "\"");
       return;
     }

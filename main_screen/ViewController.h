@@ -655,24 +655,25 @@ class ViewController : public ui::ViewController,
   // Catalogue requests made; the replies of an older request are dropped.
   int64_t catalogueRequestCounter = 0;
 
-  // Rebuilds the catalogue from a catalogue reply; false, with nothing changed, when the text is
-  // not a catalogue (not JSON, or no "satellites" array).
-  bool loadCatalogue(const std::string& text);
+  // Rebuilds the catalogue from a catalogue reply; nothing changes when the text is not a
+  // catalogue (not JSON, or no "satellites" array).
+  virtual void loadCatalogue(const std::string& catalogueText);
   // Appends the records of a SatelliteRecordText whose satID is not a row yet; the rows added.
   size_t appendSatelliteRecords(const std::string& text);
-  // Rebuilds the category tables; false, with the tables kept, when the text holds none.
-  bool applyCategories(const std::string& text);
+  // Rebuilds the category tables; they stay as they were when the text holds none.
+  virtual void applyCategories(const std::string& categoriesText);
 
   // Start-up: the stored catalogue and categories when less than a day old (then validated), else
   // the web service.
   void applyDayCacheRule();
   // Asks the web service for a new catalogue and new categories.
-  void requestCatalogue();
+  virtual void requestCatalogue();
   // Asks the web service whether the stored catalogue is still valid; "0" requests a new one.
-  void validateCatalogueCache();
+  virtual void validateCatalogueCache();
   // Starts the network watcher (replacing the one running, with its own count of polls).
-  void watchNetworkState();
-  void watchLoadingBar();
+  virtual void watchNetworkState();
+  // Fades the loading bar in once a load has begun.
+  virtual void watchLoadingBar();
 
   // positionSatellite, the start or next segment of a row's chain: with the propagation work.
 
@@ -927,6 +928,8 @@ class ViewController : public ui::ViewController,
   void applyCatalogueRows(CatalogueRows&& rows);
   // Appends the rows whose satID is new; the rows added.
   size_t appendRows(CatalogueRows&& rows);
+  // Rebuilds the category tables; false, with the tables kept, when the text holds none.
+  bool applyCategoryText(const std::string& text);
   // Closes the card and the list screen's details, which hold row indexes, before a reload.
   void closeRowHoldersBeforeReload();
   // The first position of a row as a load schedules it, with the token taken then.

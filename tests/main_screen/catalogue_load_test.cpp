@@ -46,7 +46,7 @@ TEST_F(CatalogueLoadTest, FirstPositionsSpreadOverTheRenderTime) {
     SCOPED_TRACE(c.orbits.size());
     vc->starts.clear();
     const double loadedAt = platform::clock().monotonic();
-    ASSERT_TRUE(vc->loadCatalogue(catalogueText(c.orbits)));
+    vc->loadCatalogue(catalogueText(c.orbits));
     EXPECT_DOUBLE_EQ(vc->satRenderTime, c.renderTime);
     EXPECT_EQ(vc->lastShownSat, c.lastShown);
     EXPECT_EQ(vc->shownSats, static_cast<int64_t>(c.orbits.size()));
@@ -90,49 +90,50 @@ TEST_F(CatalogueLoadTest, StartsCarryTheTokenOfTheirLoad) {
   EXPECT_EQ(std::count(perRow.begin(), perRow.end(), 1), 3000);
 }
 
-TEST_F(CatalogueLoadTest, TleFailingTheIntakeIsListedButNeverPropagated) {
+TEST_F(CatalogueLoadTest, TleIsCheckedAtIntake) {
   const std::string lf = orbtest::kTleLine1 + "\n" + orbtest::kTleLine2;
   const std::string bad = orbtest::kTleLine1 + "\");alert(1);//";
   const std::string text =
       "{\"satellites\":[" + recordJson("1", 1, lf) + "," + recordJson("2", 1, bad) + "]}";
-  ASSERT_TRUE(vc->loadCatalogue(text));
+  vc->loadCatalogue(text);
+  // A lone LF becomes CR LF on both screens; a TLE that fails is kept as it came, marked.
   EXPECT_EQ(vc->satTLE[0], orbtest::kTle);
   EXPECT_EQ(vc->SatListVC->satTLE[0], orbtest::kTle);
   EXPECT_EQ(vc->satTLE[1], bad);
   EXPECT_EQ(vc->satTLEUsable, (std::vector<uint8_t>{1, 0}));
+  // Both rows are listed and start like any other; the chain answers the unusable one as a
+  // failed evaluation (so it still ends the wave when it is the last row).
   advance(1);
-  ASSERT_EQ(vc->starts.size(), 1u);
-  EXPECT_EQ(vc->starts[0].row, 0);
-  EXPECT_EQ(vc->posList[1], (std::array<std::string, 3>{"null", "null", "null"}));
-  // It was the wave's last row: the wave is over.
-  EXPECT_EQ(vc->currentlyUpdating, 0);
+  EXPECT_EQ(vc->starts.size(), 2u);
+  vc->appendSatelliteRecords("3>X>1>1>" + bad + ">d>n>1>>i>p>");
+  EXPECT_EQ(vc->satTLEUsable.back(), 0);
 }
 
 TEST_F(CatalogueLoadTest, AReplyThatIsNoCatalogueChangesNothing) {
   for (const std::string& text :
        {std::string("<html>500</html>"), std::string("{\"satellites\":{}}"), std::string(""),
         catalogueText({1, 1}).substr(0, 40)}) {
-    EXPECT_FALSE(vc->loadCatalogue(text));
+    vc->loadCatalogue(text);
     EXPECT_EQ(vc->sats, -1);
     EXPECT_EQ(vc->LoadingBarBool, 0);
     EXPECT_EQ(vc->CurrentThread, 0);
   }
-  ASSERT_TRUE(vc->loadCatalogue(catalogueText({1, 0, 1})));
+  vc->loadCatalogue(catalogueText({1, 0, 1}));
   const int64_t token = vc->CurrentThread;
-  EXPECT_FALSE(vc->loadCatalogue("{\"cacheCreatedTime\":5}"));
+  vc->loadCatalogue("{\"cacheCreatedTime\":5}");
   EXPECT_EQ(vc->sats, 3);
   EXPECT_EQ(vc->CurrentThread, token);
   orbtest::expectRowListsMatch(*vc);
 
   // An empty catalogue empties every list and schedules nothing.
-  ASSERT_TRUE(vc->loadCatalogue("{\"satellites\":[]}"));
+  vc->loadCatalogue("{\"satellites\":[]}");
   EXPECT_EQ(vc->sats, 0);
   EXPECT_EQ(vc->currentlyUpdating, 0);
   orbtest::expectRowListsMatch(*vc);
 }
 
 TEST_F(CatalogueLoadTest, AppendsOnlyNewWholeRecords) {
-  ASSERT_TRUE(vc->loadCatalogue(catalogueText({1, 1})));
+  vc->loadCatalogue(catalogueText({1, 1}));
   advance(1);
   struct Case {
     std::string text;
@@ -170,7 +171,7 @@ TEST_F(CatalogueLoadTest, AppendsOnlyNewWholeRecords) {
 TEST_F(CatalogueLoadTest, CategoryTablesOnEveryScreen) {
   const std::string text =
       "1>Comms>10>d1>w1> >2>Nav>3>d2> > >61>Debris>900>d3>w3>i3>9>Tail>|3>USA>100>dd>7>";
-  ASSERT_TRUE(vc->applyCategories(text));
+  vc->applyCategories(text);
   EXPECT_EQ(vc->purposeID, (std::vector<std::string>{"1", "2", "61"}));
   EXPECT_EQ(vc->countries, std::vector<std::string>{"USA"});
   EXPECT_EQ(vc->SatListVC->purposeIDs, vc->purposeID);
@@ -185,9 +186,9 @@ TEST_F(CatalogueLoadTest, CategoryTablesOnEveryScreen) {
   EXPECT_EQ(vc->SupPageVC->countryData, std::vector<std::string>{"3>USA>100"});
 
   // No usable tables: everything stays. A table without debris resets the index.
-  EXPECT_FALSE(vc->applyCategories("1>Comms>10>d1>w1> >"));
+  vc->applyCategories("1>Comms>10>d1>w1> >");
   EXPECT_EQ(vc->purposeID.size(), 3u);
-  ASSERT_TRUE(vc->applyCategories("1>Comms>10>d1>w1> >|3>USA>100>dd>"));
+  vc->applyCategories("1>Comms>10>d1>w1> >|3>USA>100>dd>");
   EXPECT_EQ(vc->SatListVC->debrisIndex, -1);
   EXPECT_EQ(vc->SatListVC->purposeList, std::vector<std::string>{"Comms"});
 }
@@ -200,14 +201,14 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
   vc->theViewC = std::make_shared<globe::GlobeView>();
 
   vc->AltitudeOnPopupRenderID = 0;
-  ASSERT_TRUE(vc->loadCatalogue(catalogueText({1, 1})));
+  vc->loadCatalogue(catalogueText({1, 1}));
   EXPECT_EQ(closes, 0);  // the first load replaced no rows
 
   const globe::Handle drawn = vc->theViewC->add({globe::Sphere{}});
   vc->componentObjects[1] = drawn;
   vc->SatListVC->MoreIDHold = 1;
   vc->lastGoToSatID = 1;
-  ASSERT_TRUE(vc->loadCatalogue(catalogueText({1})));
+  vc->loadCatalogue(catalogueText({1}));
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(vc->SatListVC->MoreIDHold, -1);
   EXPECT_EQ(vc->lastGoToSatID, -1);

@@ -136,7 +136,7 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     newScreen();
-    ASSERT_TRUE(vc->loadCatalogue(orbtest::catalogueText({1, 1})));
+    vc->loadCatalogue(orbtest::catalogueText({1, 1}));
     hideMenuAndPopup();
     c.fault();
     vc->applyDayCacheRule();

@@ -96,6 +96,18 @@ TEST_F(PropagationChainTest, TheWaveEndsWhenItsLastRowAnswersEvenWithOthersPendi
   EXPECT_EQ(vc->lastWavePositioned, 3);
   EXPECT_EQ(vc->LoadingBarSatNum, 3);
 
+  // A card that positions the wave's last row before the wave reaches it ends the wave, once.
+  auto card = std::make_shared<PropagationTestScreen>();
+  card->addSampleRows(2);
+  card->startWave();
+  card->positionSatellite(1, 1, "0.0", "0.0", "0.0", card->CurrentThread, 1);
+  card->answerPending();
+  EXPECT_EQ(card->wavesCompleted, 1);
+  advance(1);  // the wave's starts fire; row 1's start meets the card's chain
+  EXPECT_EQ(card->wavesCompleted, 1);
+  card->answerPending();
+  EXPECT_EQ(card->wavesCompleted, 1);
+
   // A failed first answer of the last row ends the wave too, so the bar never stays up.
   auto failing = std::make_shared<PropagationTestScreen>();
   failing->addRow("1", orbtest::kRejectedTle);

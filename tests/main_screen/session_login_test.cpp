@@ -43,7 +43,7 @@ TEST_F(SessionLoginTest, LoginReachesEveryScreenWithTheMembersRealTotal) {
 }
 
 TEST_F(SessionLoginTest, AnIdThatIsNoMemberIdChangesNothing) {
-  for (const char* bad : {"", "12ab", " 12", "0", "-1", "1.5"}) {
+  for (const char* bad : {"", "12ab", " 12", "0", "-1", "1.5", "4294967296"}) {
     vc_->myID = -1;
     vc_->myAccHold = 1;
     login(bad);
