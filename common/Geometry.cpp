@@ -78,17 +78,3 @@ std::array<double, 4> lookVector(double observerLatitude, double observerLongitu
   if (range == 0) return {0, 0, 0, 0};
   return {east / range, up / range, south / range, range};
 }
-
-double doubleFromText(std::string_view text) {
-  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-  double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return 0;
-  return value;
-}
-
-std::string shortestText(double value) {
-  char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return error == std::errc() ? std::string(buffer, end) : std::string("0");
-}

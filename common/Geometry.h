@@ -30,9 +30,3 @@ std::string midpointLongitude(std::string_view latitude1, std::string_view longi
 std::array<double, 4> lookVector(double observerLatitude, double observerLongitude,
                                  double satelliteLatitude, double satelliteLongitude,
                                  double satelliteHeightKm);
-
-// Kept for the propagation segment, which reads and writes its texts with them.
-// The text read as a double: the whole text (a leading "+" allowed) or 0.
-double doubleFromText(std::string_view text);
-// The shortest decimal text that reads back as the same double.
-std::string shortestText(double value);

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "account/SupPageViewController.h"
-#include "support/TestEnv.h"
+#include "support/ScreenTest.h"
 
 namespace {
 
@@ -17,32 +17,15 @@ class RecordingLogin : public LoginDelegate {
   void setLeaderboardName(const std::string&) override {}
 };
 
-class CountingSource : public ui::TableViewDataSource {
- public:
-  int asks = 0;
-  int numberOfRows(ui::TableView&, int) override {
-    ++asks;
-    return 0;
-  }
-  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath) override {
-    return std::make_shared<ui::TableViewCell>();
-  }
-};
-
-class SupPageTest : public orbtest::ManualTimeTest {
+class SupPageTest : public orbtest::ScreenTest {
  protected:
   void SetUp() override {
-    ManualTimeTest::SetUp();
-    ui::window().reset();
-    root_ = std::make_shared<ui::ViewController>();
-    ui::window().setRootViewController(root_);
+    ScreenTest::SetUp();
     page_ = std::make_shared<SupPageViewController>();
     page_->loginDelegate = &login_;
   }
-  void TearDown() override { ui::window().reset(); }
   void presentPage() {
-    root_->present(page_, true);
-    advance(ui::kPresentDuration);
+    presentOverRoot(page_);
     page_->SettingsList->setDataSource(source_);
     page_->SettingsList->reloadData();
   }
@@ -59,10 +42,9 @@ class SupPageTest : public orbtest::ManualTimeTest {
     p.mySSrank = "3";
     p.myPoints = 120;
   }
-  std::shared_ptr<ui::ViewController> root_;
   std::shared_ptr<SupPageViewController> page_;
   RecordingLogin login_;
-  std::shared_ptr<CountingSource> source_ = std::make_shared<CountingSource>();
+  std::shared_ptr<orbtest::CountingSource> source_ = std::make_shared<orbtest::CountingSource>();
 };
 
 TEST_F(SupPageTest, OutletsAreAbsentBeforeTheViewLoadsAndBoundAfter) {

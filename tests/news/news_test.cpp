@@ -1,7 +1,7 @@
 // The news and events screen's part that the main screen relies on now: outlets, closing, and
 // the level buttons of an event row.
 #include "news/NewsViewController.h"
-#include "support/TestEnv.h"
+#include "support/ScreenTest.h"
 
 namespace {
 
@@ -35,20 +35,13 @@ class EventRows : public ui::TableViewDataSource {
   int events_;
 };
 
-class NewsTest : public orbtest::ManualTimeTest {
+class NewsTest : public orbtest::ScreenTest {
  protected:
   void SetUp() override {
-    ManualTimeTest::SetUp();
-    ui::window().reset();
-    root_ = std::make_shared<ui::ViewController>();
-    ui::window().setRootViewController(root_);
+    ScreenTest::SetUp();
     news_ = std::make_shared<NewsViewController>();
   }
-  void TearDown() override { ui::window().reset(); }
-  void presentNews() {
-    root_->present(news_, true);
-    advance(ui::kPresentDuration);
-  }
+  void presentNews() { presentOverRoot(news_); }
   // A level button placed in a row of the event list, as an event cell would hold it.
   std::shared_ptr<ui::Button> buttonInRow(int row) {
     auto rect = news_->NewsList->rectForRow({0, row});
@@ -56,7 +49,6 @@ class NewsTest : public orbtest::ManualTimeTest {
     news_->NewsList->addSubview(button);
     return button;
   }
-  std::shared_ptr<ui::ViewController> root_;
   std::shared_ptr<NewsViewController> news_;
 };
 

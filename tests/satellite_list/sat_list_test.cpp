@@ -5,39 +5,18 @@
 #include "common/Favourites.h"
 #include "platform/settings/Settings.h"
 #include "satellite_list/SatListViewController.h"
-#include "support/TestEnv.h"
+#include "support/ScreenTest.h"
 
 namespace {
 
-// Counts how often the table asks for its rows (one ask per reload).
-class CountingSource : public ui::TableViewDataSource {
- public:
-  int asks = 0;
-  int numberOfRows(ui::TableView&, int) override {
-    ++asks;
-    return 0;
-  }
-  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath) override {
-    return std::make_shared<ui::TableViewCell>();
-  }
-};
-
-class SatListTest : public orbtest::ManualTimeTest {
+class SatListTest : public orbtest::ScreenTest {
  protected:
   void SetUp() override {
-    ManualTimeTest::SetUp();
-    ui::window().reset();
-    root_ = std::make_shared<ui::ViewController>();
-    ui::window().setRootViewController(root_);
+    ScreenTest::SetUp();
     list_ = std::make_shared<SatListViewController>();
   }
-  void TearDown() override { ui::window().reset(); }
   // Presents the list screen and lets the presentation finish.
-  void presentList() {
-    root_->present(list_, true);
-    advance(ui::kPresentDuration);
-  }
-  std::shared_ptr<ui::ViewController> root_;
+  void presentList() { presentOverRoot(list_); }
   std::shared_ptr<SatListViewController> list_;
 };
 
@@ -122,7 +101,7 @@ TEST_F(SatListTest, ToggleFavouriteReloadsTheTableOnlyOnceTheViewIsLoaded) {
   list_->toggleFavourite("1");  // no view yet: nothing to reload, no crash
   EXPECT_FALSE(list_->isViewLoaded());
   presentList();
-  auto source = std::make_shared<CountingSource>();
+  auto source = std::make_shared<orbtest::CountingSource>();
   list_->Satlist->setDataSource(source);
   list_->Satlist->reloadData();
   const int before = source->asks;

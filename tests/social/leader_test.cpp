@@ -1,7 +1,7 @@
 // The leaderboard screen's part that the main screen relies on now: outlets, closing, initial
 // values and the chat input row.
 #include "social/LeaderViewController.h"
-#include "support/TestEnv.h"
+#include "support/ScreenTest.h"
 
 namespace {
 
@@ -19,17 +19,12 @@ class ConversationRows : public ui::TableViewDataSource {
   std::shared_ptr<LeaderViewController> screen_;
 };
 
-class LeaderTest : public orbtest::ManualTimeTest {
+class LeaderTest : public orbtest::ScreenTest {
  protected:
   void SetUp() override {
-    ManualTimeTest::SetUp();
-    ui::window().reset();
-    root_ = std::make_shared<ui::ViewController>();
-    ui::window().setRootViewController(root_);
+    ScreenTest::SetUp();
     leader_ = std::make_shared<LeaderViewController>();
   }
-  void TearDown() override { ui::window().reset(); }
-  std::shared_ptr<ui::ViewController> root_;
   std::shared_ptr<LeaderViewController> leader_;
 };
 
