@@ -30,6 +30,9 @@ std::string usageText() {
       "  LINK  orbelune://open?norad=25544, orbelune://open?ID=5,7 or a web link with the same "
       "query;\n"
       "        given while Orbelune runs, it is handed to the running app.\n"
+      "  window: --scale N (pixels per point; 2 where the display allows), --no-window,\n"
+      "          --snapshot FILE.png [--snapshot-after SECONDS] [--snapshot-when-ready]\n"
+      "          (draw into a PNG without a display, then stop)\n"
       "  address options:";
   for (const auto& name : platform::Config::optionNames()) text += " --" + name;
   return text;

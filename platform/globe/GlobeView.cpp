@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/globe/RemoteTileFetch.h"
+#include "platform/globe/RemoteTileSource.h"
 #include "platform/system/Console.h"
 
 namespace globe {
@@ -200,6 +202,14 @@ std::shared_ptr<const Snapshot> GlobeView::snapshot() const {
   snap->camera = camera_;
   snap->width = width_;
   snap->height = height_;
+  if (!remoteTiles_) {
+    for (const auto& layer : layers_)
+      if (dynamic_cast<const RemoteTileSource*>(layer.source.get())) {
+        remoteTiles_ = std::make_shared<RemoteTileFetch>();
+        break;
+      }
+  }
+  snap->remoteTiles = remoteTiles_;
   return snap;
 }
 

@@ -26,7 +26,10 @@
 // - A move still running when the view is destroyed never completes.
 // - A layer whose source could not be made is not added (console line), never a crash.
 //
-// Limits: no tiles are fetched or drawn here. An animated move eases in and out, goes the short
+// - Tiles of remote sources are fetched by the view's one RemoteTileFetch, which every snapshot
+//   carries for the renderer (it fetches only the tiles the renderer asks for).
+//
+// Limits: no tiles are drawn here. An animated move eases in and out, goes the short
 // way round in longitude and heading and changes the height evenly in scale. User gestures clamp
 // the camera latitude to ±kMaxUserLatitude, the height to kMinUserHeight..kMaxUserHeight and the
 // tilt to ±π; setCamera() and animateTo() take any finite values (a non-finite field keeps the
@@ -81,6 +84,8 @@ struct ImageryLayer {
 
 using ShapeList = std::vector<std::shared_ptr<const Batch>>;
 
+class RemoteTileFetch;
+
 // An immutable copy of what the globe shows, for a renderer on another thread.
 struct Snapshot {
   uint64_t shapesGeneration = 0;             // changes whenever the visible shapes change
@@ -90,6 +95,8 @@ struct Snapshot {
   CameraState camera;
   double width = 0.0;
   double height = 0.0;
+  // Fetches the tiles of the layers' remote sources (null when no layer has one).
+  std::shared_ptr<RemoteTileFetch> remoteTiles;
   Projection projection() const { return Projection(camera, width, height); }
 };
 
@@ -199,6 +206,7 @@ class GlobeView {
   std::shared_ptr<GlobeView*> self_;
 
   std::vector<ImageryLayer> layers_;
+  mutable std::shared_ptr<RemoteTileFetch> remoteTiles_;  // made with the first remote layer
   LayerId nextLayer_ = 1;
   uint64_t layersGeneration_ = 1;
 };

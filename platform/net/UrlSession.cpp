@@ -125,11 +125,33 @@ void UrlSession::getResource(const std::string& url, Completion completion) {
   send(std::move(request), std::move(completion));
 }
 
+namespace {
+std::atomic<bool> gLoopbackOnly{false};
+
+bool isLoopbackHost(const std::string& host) {
+  return host == "127.0.0.1" || host == "localhost" || host == "::1";
+}
+}  // namespace
+
+void UrlSession::setLoopbackOnly(bool only) {
+  gLoopbackOnly = only;
+}
+
+bool UrlSession::loopbackOnly() {
+  return gLoopbackOnly;
+}
+
 void UrlSession::send(Request request, Completion completion) {
   auto parsed = Url::parse(request.url);
   if (!parsed || !parsed->isHttp() || parsed->host.empty()) {
     Response response;
     response.error = "unsupported URL: " + request.url;
+    deliver(std::move(completion), std::move(response));
+    return;
+  }
+  if (gLoopbackOnly && !isLoopbackHost(parsed->host)) {
+    Response response;
+    response.error = "refused: only loopback hosts are reached here: " + request.url;
     deliver(std::move(completion), std::move(response));
     return;
   }

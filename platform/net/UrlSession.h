@@ -16,6 +16,10 @@
 //   fails when no byte moves for that long (connecting included). Resource downloads also have a
 //   total time limit and a size cap.
 //
+// - With loopbackOnly set (the test programs set it), every session refuses hosts other than
+//   127.0.0.1, ::1 and localhost with an error and no I/O (redirects are the loopback
+//   service's own), so a test never reaches outside the machine.
+//
 // Limits:
 // - No cookies, no caching, no cancellation, no upload progress.
 // - Requests still in flight when the session is destroyed are dropped without a completion.
@@ -86,6 +90,10 @@ class UrlSession {
   void getResource(const std::string& url, Completion completion);
   // Any request.
   void send(Request request, Completion completion);
+
+  // Refuse every host but the loopback ones, process-wide (see above).
+  static void setLoopbackOnly(bool only);
+  static bool loopbackOnly();
 
   // Requests handed to the transport so far (refused URLs are not counted).
   uint64_t requestsStarted() const { return started_.load(); }

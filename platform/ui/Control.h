@@ -41,6 +41,9 @@ class Control : public View {
   bool enabled_ = true;
 };
 
+// Where a button's content sits within its height (the phone's content vertical alignment).
+enum class VerticalAlignment { Center, Top, Bottom };
+
 class Button : public Control {
  public:
   using Control::Control;
@@ -66,6 +69,8 @@ class Button : public Control {
   void setImageName(std::string name) { imageName_ = std::move(name); }
   const std::string& backgroundImageName() const { return backgroundImageName_; }
   void setBackgroundImageName(std::string name) { backgroundImageName_ = std::move(name); }
+  VerticalAlignment contentVerticalAlignment() const { return verticalAlignment_; }
+  void setContentVerticalAlignment(VerticalAlignment a) { verticalAlignment_ = a; }
 
  private:
   std::string title_;
@@ -74,6 +79,7 @@ class Button : public Control {
   Font titleFont_;
   std::string imageName_;
   std::string backgroundImageName_;
+  VerticalAlignment verticalAlignment_ = VerticalAlignment::Center;
 };
 
 class Switch : public Control {

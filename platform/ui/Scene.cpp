@@ -220,6 +220,14 @@ class SceneBuilder {
       if (auto f = font(n)) button->setTitleFont(*f);
       if (auto s = text(n, "image")) button->setImageName(*s);
       if (auto s = text(n, "backgroundImage")) button->setBackgroundImageName(*s);
+      if (auto s = text(n, "contentVerticalAlignment")) {
+        if (*s == "top")
+          button->setContentVerticalAlignment(VerticalAlignment::Top);
+        else if (*s == "bottom")
+          button->setContentVerticalAlignment(VerticalAlignment::Bottom);
+        else if (*s == "center")
+          button->setContentVerticalAlignment(VerticalAlignment::Center);
+      }
     }
     if (auto* control = dynamic_cast<Control*>(&v)) {
       if (auto b = boolean(n, "enabled")) control->setEnabled(*b);

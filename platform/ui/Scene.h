@@ -20,7 +20,8 @@
 //         "userInteractionEnabled" (booleans)
 //       label: "text", "font" ([name, size]), "textColor", "alignment" ("left", "center",
 //         "right"), "lines"
-//       button: "title", "titleColor", "font", "image", "backgroundImage", "enabled"
+//       button: "title", "titleColor", "font", "image", "backgroundImage", "enabled",
+//         "contentVerticalAlignment" ("top", "center", "bottom")
 //       switch: "on"; slider: "value", "min", "max"; datePicker: "date" (Unix seconds)
 //       textField, searchBar: "text", "placeholder", "textColor", "font", "secure"
 //       imageView: "image" (resources/images/<name>.png), "systemImage" (a symbol name),

@@ -583,6 +583,7 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::takeFrame(int width, int height) {
 
 std::shared_ptr<GlobeFrame> GlobeRenderer::render(const globe::Snapshot& snapshot, double scale) {
   const double started = steadySeconds();
+  tiles_.setRemoteFetch(snapshot.remoteTiles);
   const int width = std::max(1, static_cast<int>(std::ceil(snapshot.width * scale)));
   const int height = std::max(1, static_cast<int>(std::ceil(snapshot.height * scale)));
   auto frame = takeFrame(width, height);

@@ -10,9 +10,10 @@
 // - The drawn Earth is kept while the camera, the view size, the scale and the layers stay the
 //   same; it is drawn again when one changes, when a tile decoded in the background has arrived
 //   (setAsyncTiles), or when a tile that was missing has arrived
-//   (asked again every kMissingRecheckSeconds). While the camera moves the Earth is drawn at a
-//   lower resolution (movingEarthScale) from the nearest texels, and at full resolution with
-//   bilinear filtering once it holds still.
+//   (asked again every kMissingRecheckSeconds, and at once when a remote tile has arrived; remote
+//   sources' tiles are fetched through the snapshot's RemoteTileFetch). While the camera moves the
+//   Earth is drawn at a lower resolution (movingEarthScale) from the nearest texels, and at full
+//   resolution with bilinear filtering once it holds still.
 // - Spheres: one disc each, radius Projection::focalLength() * radius / depth points (as the hit
 //   test counts), in their colour and opacity, shaded, far ones first; a sphere whose centre is
 //   hidden by the Earth or behind the eye is not drawn. Discs go straight into the pixels

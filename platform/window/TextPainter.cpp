@@ -114,15 +114,6 @@ std::string TextPainter::familyFor(const std::string& fontName) {
   return c.family + weight;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// In the sanitizer build: fontconfig (under Pango) keeps caches for the life of the process, some
-// built on Pango's own start-up thread, that the leak checker reports at exit. They are not ours;
-// the leak checker takes this list in addition to its suppressions file.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-#endif
-
 TextPainter::TextPainter() {
   context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
   cairo_font_options_t* options = cairo_font_options_create();

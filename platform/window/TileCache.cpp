@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include "platform/dispatch/Dispatch.h"
+#include "platform/globe/RemoteTileFetch.h"
+#include "platform/globe/RemoteTileSource.h"
 #include "platform/ui/Image.h"
 #include "platform/window/PixelBuffer.h"
 
@@ -45,6 +48,37 @@ void TileCache::setAsync(bool async) {
   std::lock_guard<std::mutex> lock(mutex_);
   async_ = async;
   if (async_ && !worker_.joinable()) worker_ = std::thread([this] { work(); });
+}
+
+void TileCache::setRemoteFetch(std::shared_ptr<globe::RemoteTileFetch> fetch) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  remoteFetch_ = std::move(fetch);
+}
+
+std::optional<std::string> TileCache::read(
+    const std::shared_ptr<const globe::TileSource>& source, int z, int x, int y,
+    const std::shared_ptr<globe::RemoteTileFetch>& remote) const {
+  if (auto bytes = source->tile(z, x, y)) return bytes;
+  auto remoteSource = std::dynamic_pointer_cast<const globe::RemoteTileSource>(source);
+  if (!remoteSource || !remote) return std::nullopt;
+  if (auto bytes = remote->held(*remoteSource, z, x, y)) return bytes;
+  // The fetcher runs on the main queue (its retry times follow the app's clock).
+  std::weak_ptr<std::atomic<uint64_t>> arrivals = remoteArrivals_;
+  platform::mainQueue().async([remote, remoteSource, z, x, y, arrivals] {
+    remote->tile(remoteSource, z, x, y, [arrivals] {
+      if (auto count = arrivals.lock()) count->fetch_add(1);
+    });
+  });
+  return std::nullopt;
+}
+
+bool TileCache::noteRemoteArrivals() {
+  const uint64_t count = remoteArrivals_->load();
+  if (count == remoteSeen_) return false;
+  remoteSeen_ = count;
+  for (auto& [key, e] : entries_)
+    if (e.remote && e.state == State::Missing) e.checkedAt = -1e300;
+  return true;
 }
 
 uint64_t TileCache::makeKey(uint64_t source, int z, int x, int y) {
@@ -94,6 +128,7 @@ TileCache::Entry& TileCache::insert(uint64_t key) {
 void TileCache::fetch(Entry& entry, const std::shared_ptr<const globe::TileSource>& source, int z,
                       int x, int y, double now, std::unique_lock<std::mutex>& lock) {
   entry.checkedAt = now;
+  entry.remote = dynamic_cast<const globe::RemoteTileSource*>(source.get()) != nullptr;
   if (z < source->minZoom() || z > source->maxZoom()) {
     entry.state = State::Missing;
     return;
@@ -105,9 +140,10 @@ void TileCache::fetch(Entry& entry, const std::shared_ptr<const globe::TileSourc
     return;
   }
   const uint64_t key = entry.key;
+  auto remote = remoteFetch_;
   lock.unlock();
   std::shared_ptr<const TilePixels> pixels;
-  if (auto bytes = source->tile(z, x, y)) pixels = decodeTile(*bytes);
+  if (auto bytes = read(source, z, x, y, remote)) pixels = decodeTile(*bytes);
   lock.lock();
   auto it = entries_.find(key);
   Entry& e = it != entries_.end() ? it->second : insert(key);
@@ -120,6 +156,7 @@ std::shared_ptr<const TilePixels> TileCache::tile(
     const std::shared_ptr<const globe::TileSource>& source, int z, int x, int y, double now) {
   if (!source || !globe::validTile(z, x, y) || z > 23) return nullptr;
   std::unique_lock<std::mutex> lock(mutex_);
+  noteRemoteArrivals();
   const uint64_t key = makeKey(sourceId(source), z, x, y);
   auto it = entries_.find(key);
   if (it != entries_.end()) {
@@ -145,9 +182,10 @@ void TileCache::work() {
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     working_ = true;
+    auto remote = remoteFetch_;
     lock.unlock();
     std::shared_ptr<const TilePixels> pixels;
-    if (auto bytes = job.source->tile(job.z, job.x, job.y)) pixels = decodeTile(*bytes);
+    if (auto bytes = read(job.source, job.z, job.x, job.y, remote)) pixels = decodeTile(*bytes);
     lock.lock();
     working_ = false;
     auto it = entries_.find(job.key);
@@ -165,14 +203,14 @@ void TileCache::work() {
 
 size_t TileCache::takeArrivals() {
   std::lock_guard<std::mutex> lock(mutex_);
-  const size_t n = arrivals_;
+  const size_t n = arrivals_ + (noteRemoteArrivals() ? 1 : 0);
   arrivals_ = 0;
   return n;
 }
 
 bool TileCache::hasArrivals() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return arrivals_ > 0;
+  return arrivals_ > 0 || remoteArrivals_->load() != remoteSeen_;
 }
 
 bool TileCache::idle() const {
@@ -187,7 +225,9 @@ bool TileCache::missingDue(const std::shared_ptr<const globe::TileSource>& sourc
   if (id == 0) return true;
   auto it = entries_.find(makeKey(id, z, x, y));
   if (it == entries_.end()) return true;
-  return it->second.state == State::Missing && now - it->second.checkedAt >= recheck_;
+  const Entry& e = it->second;
+  if (e.state != State::Missing) return false;
+  return now - e.checkedAt >= recheck_ || (e.remote && remoteArrivals_->load() != remoteSeen_);
 }
 
 size_t TileCache::decodedCount() const {

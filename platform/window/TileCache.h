@@ -12,10 +12,15 @@
 //   tiles of zoom kSyncBelowZoom and finer are read and decoded on the cache's own worker thread:
 //   tile() gives null while one is on its way (the caller draws a coarser one meanwhile) and
 //   takeArrivals() counts the tiles that have arrived since, so the caller knows to draw again.
+// - Remote sources (globe::RemoteTileSource): a tile neither on disk nor held by the fetcher
+//   given with setRemoteFetch() is asked of that fetcher on the main queue and counts as missing
+//   meanwhile; when any remote tile arrives, every missing remote tile is due again at once and
+//   hasArrivals() turns true, so the caller draws again.
 // Limits: tile() and missingDue() from one thread at a time (the renderer's); the worker is the
 // cache's own.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -27,6 +32,10 @@
 #include <vector>
 
 #include "platform/globe/TileSource.h"
+
+namespace globe {
+class RemoteTileFetch;
+}
 
 namespace window {
 
@@ -51,6 +60,8 @@ class TileCache {
   double missingRecheckSeconds() const { return recheck_; }
   // Decode finer tiles on the worker thread (see above).
   void setAsync(bool async);
+  // The fetcher of remote sources' tiles (null: remote sources give only their disk cache).
+  void setRemoteFetch(std::shared_ptr<globe::RemoteTileFetch> fetch);
 
   // The tile, decoded; null when the source has none (or it is broken), or, asynchronously, while
   // it is being decoded. `now`: steady seconds.
@@ -77,6 +88,7 @@ class TileCache {
     uint64_t key = 0;
     std::shared_ptr<const TilePixels> pixels;
     State state = State::Missing;
+    bool remote = false;  // of a remote source
     double checkedAt = 0;
     std::list<uint64_t>::iterator lru;
   };
@@ -95,6 +107,12 @@ class TileCache {
   void fetch(Entry& entry, const std::shared_ptr<const globe::TileSource>& source, int z, int x,
              int y, double now, std::unique_lock<std::mutex>& lock);
   void work();
+  // The tile's bytes: the source's own, else (remote sources) the fetcher's, asking for them.
+  std::optional<std::string> read(const std::shared_ptr<const globe::TileSource>& source, int z,
+                                  int x, int y,
+                                  const std::shared_ptr<globe::RemoteTileFetch>& remote) const;
+  // Makes missing remote tiles due when remote tiles have arrived. Called with the lock held.
+  bool noteRemoteArrivals();
 
   size_t capacity_;
   double recheck_ = kMissingRecheckSeconds;
@@ -115,6 +133,11 @@ class TileCache {
   bool working_ = false;
   std::deque<Job> jobs_;
   size_t arrivals_ = 0;
+  std::shared_ptr<globe::RemoteTileFetch> remoteFetch_;
+  // Bumped on the main queue by each remote tile that arrives; the last count looked at.
+  std::shared_ptr<std::atomic<uint64_t>> remoteArrivals_ =
+      std::make_shared<std::atomic<uint64_t>>(0);
+  uint64_t remoteSeen_ = 0;
   std::thread worker_;
 };
 

@@ -351,12 +351,29 @@ void WindowRenderer::drawButton(cairo_t* cr, ui::Button& button, ui::Rect bounds
   }
   const double total = iconSide + spacing + titleWidth;
   double x = bounds.x + (bounds.width - total) / 2;
+  // The content's band: the whole height (centred), or its own height at the top or bottom.
+  auto band = [&](double height) {
+    switch (button.contentVerticalAlignment()) {
+      case ui::VerticalAlignment::Top:
+        return std::pair{bounds.y, height};
+      case ui::VerticalAlignment::Bottom:
+        return std::pair{bounds.y + bounds.height - height, height};
+      case ui::VerticalAlignment::Center:
+        break;
+    }
+    return std::pair{bounds.y, bounds.height};
+  };
   if (hasImage) {
-    drawNamedImage(cr, button.imageName(),
-                   {x, bounds.y + (bounds.height - iconSide) / 2, iconSide, iconSide}, tint);
+    const auto [top, height] = band(iconSide);
+    drawNamedImage(cr, button.imageName(), {x, top + (height - iconSide) / 2, iconSide, iconSide},
+                   tint);
     x += iconSide + spacing;
   }
-  if (hasTitle) text_.draw(cr, runs, {x, bounds.y, titleWidth + 1, bounds.height}, TextStyle{});
+  if (hasTitle) {
+    const double textHeight = text_.measure(runs, 0, TextStyle{ui::TextAlignment::Left, 1}).height;
+    const auto [top, height] = band(std::min(bounds.height, std::ceil(textHeight)));
+    text_.draw(cr, runs, {x, top, titleWidth + 1, height}, TextStyle{});
+  }
   if (!button.attributedTitle().empty() && dim < 1) {
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, dim);

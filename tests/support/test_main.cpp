@@ -1,12 +1,16 @@
-// Test entry: quiet console echo unless ORB_TEST_ECHO is set.
+// Test entry: quiet console echo unless ORB_TEST_ECHO is set; loopback hosts only.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "platform/net/UrlSession.h"
 #include "platform/system/Console.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   platform::setConsoleEcho(std::getenv("ORB_TEST_ECHO") != nullptr);
+  // Tests reach the loopback service only; an outside address (a default tile server, a picture
+  // link) fails at once instead of going out.
+  net::UrlSession::setLoopbackOnly(true);
   return RUN_ALL_TESTS();
 }

@@ -185,6 +185,24 @@ TEST_F(UrlSessionTest, OnlyHttpAndHttpsAreFetched) {
   EXPECT_EQ(session().requestsStarted(), before);
 }
 
+// The test programs run loopback-only: outside hosts fail at once, loopback ones are reached.
+TEST_F(UrlSessionTest, LoopbackOnlyRefusesOutsideHostsWithoutIo) {
+  ASSERT_TRUE(net::UrlSession::loopbackOnly());
+  const uint64_t before = session().requestsStarted();
+  for (const std::string url : {"https://server.arcgisonline.com/tile/1/0/0",
+                                "http://127.0.0.1.example.com/x", "http://10.0.0.1/x"}) {
+    auto outcome = std::make_shared<Outcome>();
+    session().getResource(url, capture(outcome));
+    Response response = await(outcome);
+    EXPECT_NE(response.error.find("loopback"), std::string::npos) << url;
+    EXPECT_EQ(response.status, 0) << url;
+  }
+  EXPECT_EQ(session().requestsStarted(), before);
+  auto local = std::make_shared<Outcome>();
+  session().getResource(service_.url("ping.php").replace(7, 9, "localhost"), capture(local));
+  EXPECT_EQ(await(local).status, 200);
+}
+
 TEST_F(UrlSessionTest, NothingListeningGivesStatusZeroAndAnError) {
   LocalService gone;
   ASSERT_TRUE(gone.start(0));

@@ -3,17 +3,22 @@
 // while the camera holds still.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
 
+#include "platform/files/Files.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/globe/MbtilesSource.h"
+#include "platform/globe/RemoteTileSource.h"
 #include "platform/window/GlobeRenderThread.h"
 #include "platform/window/GlobeRenderer.h"
+#include "platform/window/PngFile.h"
 #include "platform/window/TileCache.h"
 #include "platform/window/WindowTestSupport.h"
 #include "support/TestEnv.h"
+#include "tools/local_service/LocalService.h"
 
 namespace {
 
@@ -166,6 +171,77 @@ TEST_F(GlobeRendererTest, TilesThatArriveLaterAreDrawnAndBrokenTilesAreSkipped) 
   // Bytes that are not an image never decode into a tile.
   EXPECT_EQ(window::decodeTile("not an image"), nullptr);
   EXPECT_EQ(window::decodeTile(std::string("\xFF\xD8\xFF\x00garbage", 11)), nullptr);
+}
+
+// A remote layer over the shipped imagery: its tiles come over HTTP from a loopback service,
+// each asked for once, and are drawn over the shipped ones when they arrive.
+TEST_F(GlobeRendererTest, RemoteTilesAreFetchedOnceAndDrawnOverTheShippedImagery) {
+  window::PixelBuffer red(256, 256);
+  std::fill_n(red.pixels.data(), red.pixels.size(), 0xFFFF0000u);
+  const std::string pngPath = platform::files::cachesDirectory() + "/red.png";
+  ASSERT_FALSE(window::writePng(red, pngPath));
+  const std::string png = platform::files::readFile(pngPath).value_or("");
+  ASSERT_FALSE(png.empty());
+
+  localservice::LocalService service;
+  ASSERT_TRUE(service.start(0));
+  for (int z = 0; z <= 3; ++z)
+    for (int x = 0; x < (1 << z); ++x)
+      for (int y = 0; y < (1 << z); ++y)
+        service.addScript(
+            "tile/" + std::to_string(z) + "/" + std::to_string(y) + "/" + std::to_string(x),
+            [png](const localservice::ServiceRequest&, localservice::ServiceData&) {
+              localservice::ServiceReply reply;
+              reply.body = png;
+              reply.contentType = "image/png";
+              return reply;
+            });
+  auto remote = globe::RemoteTileSource::make(service.baseUrl() + "tile/{z}/{y}/{x}", "png", 0, 3);
+  ASSERT_NE(remote, nullptr);
+
+  globe::GlobeView view(200, 200);
+  view.addLayer(imagery_);
+  view.addLayer(remote);
+  globe::CameraState camera;
+  camera.longitude = 15 * globe::kDegreesToRadians;
+  camera.latitude = 22 * globe::kDegreesToRadians;  // the Sahara
+  camera.height = 1.0;
+  view.setCamera(camera);
+  GlobeRenderer renderer;
+  ASSERT_NE(view.snapshot()->remoteTiles, nullptr);
+
+  auto before = unpremultiplied(renderer.render(*view.snapshot(), 1.0)->pixels.at(100, 100));
+  EXPECT_GT(before.r, before.b + 20) << "the shipped desert while the remote tiles are away";
+  ASSERT_TRUE(waitUntil([&] { return renderer.tiles().hasArrivals(); }));
+  // Let every fetch asked for come in before the next frame.
+  ASSERT_TRUE(waitUntil([&] {
+    renderer.render(*view.snapshot(), 1.0);
+    return unpremultiplied(renderer.render(*view.snapshot(), 1.0)->pixels.at(100, 100)).g < 40 &&
+           renderer.isCurrent(*view.snapshot(), 1.0);
+  }));
+  auto after = unpremultiplied(renderer.render(*view.snapshot(), 1.0)->pixels.at(100, 100));
+  EXPECT_GT(after.r, 200);
+  EXPECT_LT(after.b, 40);
+  // Held tiles are never asked for again, and no tile was asked for twice.
+  auto requests = [&] {
+    size_t total = 0, most = 0;
+    for (int z = 0; z <= 3; ++z)
+      for (int x = 0; x < (1 << z); ++x)
+        for (int y = 0; y < (1 << z); ++y) {
+          const size_t n = service.requestCount("tile/" + std::to_string(z) + "/" +
+                                                std::to_string(y) + "/" + std::to_string(x));
+          total += n;
+          most = std::max(most, n);
+        }
+    return std::make_pair(total, most);
+  };
+  const auto asked = requests();
+  EXPECT_GT(asked.first, 0u);
+  EXPECT_EQ(asked.second, 1u);
+  renderer.render(*view.snapshot(), 1.0);
+  platform::mainQueue().drain();
+  EXPECT_EQ(requests(), asked);
+  service.stop();
 }
 
 TEST_F(GlobeRendererTest, FinerTilesDecodedInTheBackgroundAreDrawnWhenTheyArrive) {

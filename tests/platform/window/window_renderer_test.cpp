@@ -281,6 +281,33 @@ TEST_F(WindowRendererTest, ControlsAndSymbolsDraw) {
   for (x = 10; x < 380; x += 37) EXPECT_GT(notWhite(px, {x, 470, 30, 30}, 2.0), 60) << x;
 }
 
+// A title set to the bottom (the check-in tab, whose pin sits above its title) leaves ink only in
+// the bottom band; centred, only around the middle; scene files set it by name.
+TEST_F(WindowRendererTest, ButtonContentSitsWhereItsVerticalAlignmentPutsIt) {
+  auto scene = ui::Scene::fromJson(
+      "test", R"({"root": {"name": "Root", "kind": "view", "frame": [0, 0, 390, 844],
+      "children": [{"name": "B", "kind": "button", "frame": [20, 40, 80, 64], "title": "CHECK IN",
+      "titleColor": "#000000", "font": ["Futura-Bold", 9],
+      "contentVerticalAlignment": "bottom"}]}})");
+  ASSERT_TRUE(scene.isValid());
+  auto bottom = std::dynamic_pointer_cast<ui::Button>(scene.view("B"));
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_EQ(bottom->contentVerticalAlignment(), ui::VerticalAlignment::Bottom);
+  auto centred = std::make_shared<ui::Button>(ui::Rect{120, 40, 80, 64});
+  centred->setTitle("CHECK IN");
+  centred->setTitleColor(ui::Color::black());
+  centred->setTitleFont(bottom->titleFont());
+  bottom->removeFromSuperview();
+  root()->addSubview(bottom);
+  root()->addSubview(centred);
+  auto px = render(2.0);
+  EXPECT_EQ(notWhite(px, {20, 40, 80, 48}, 2.0), 0);
+  EXPECT_GT(notWhite(px, {20, 88, 80, 16}, 2.0), 40);
+  EXPECT_EQ(notWhite(px, {120, 40, 80, 20}, 2.0), 0);
+  EXPECT_EQ(notWhite(px, {120, 84, 80, 20}, 2.0), 0);
+  EXPECT_GT(notWhite(px, {120, 60, 80, 24}, 2.0), 40);
+}
+
 TEST_F(WindowRendererTest, GlobeViewShowsTheEarthInsideItsContainer) {
   auto imagery =
       globe::MbtilesSource::open(platform::files::resourcePath("satellite-lowres-v1.2-z0-z5"));
