@@ -145,8 +145,31 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
   gestures_.erase(it);
 }
 
+namespace {
+struct CaptureHook {
+  View::TransitionCapture capture;
+  uint64_t token = 0;
+};
+CaptureHook& captureHook() {
+  static CaptureHook hook;
+  return hook;
+}
+}  // namespace
+
+uint64_t View::setTransitionCapture(TransitionCapture capture) {
+  static uint64_t next = 0;
+  captureHook() = CaptureHook{std::move(capture), ++next};
+  return next;
+}
+
+void View::clearTransitionCapture(uint64_t token) {
+  if (captureHook().token == token) captureHook() = CaptureHook{};
+}
+
 void View::fadeTransition(double duration) {
-  transition_ = FadeTransition{duration, platform::clock().monotonic()};
+  std::shared_ptr<const void> before;
+  if (captureHook().capture) before = captureHook().capture(*this);
+  transition_ = FadeTransition{duration, platform::clock().monotonic(), std::move(before)};
 }
 
 namespace {

@@ -72,6 +72,8 @@ struct ViewAnimation {
 struct FadeTransition {
   double duration = 0;
   double startTime = 0;
+  // The view's picture when the fade began, as the window's capture made it (null: none).
+  std::shared_ptr<const void> before;
 };
 
 // Which corners cornerRadius rounds.
@@ -155,6 +157,11 @@ class View : public std::enable_shared_from_this<View> {
 
   // Records a cross-fade of the next content change (drawn by the window).
   void fadeTransition(double duration);
+  // How the window keeps a view's current picture for its cross-fades (set by the window's
+  // renderer; none by default). Returns the capture's token for clearTransitionCapture.
+  using TransitionCapture = std::function<std::shared_ptr<const void>(View&)>;
+  static uint64_t setTransitionCapture(TransitionCapture capture);
+  static void clearTransitionCapture(uint64_t token);
   const std::optional<FadeTransition>& transition() const { return transition_; }
   const std::optional<ViewAnimation>& animation() const { return animation_; }
   // The alpha and frame on screen at `monotonicTime` (the animation's value while it runs).

@@ -67,10 +67,36 @@ struct WindowRenderer::GlobeState {
 };
 
 WindowRenderer::WindowRenderer(GlobeDrawing globes)
-    : globeDrawing_(globes), asyncTiles_(globes == GlobeDrawing::Threaded) {}
+    : globeDrawing_(globes), asyncTiles_(globes == GlobeDrawing::Threaded) {
+  captureToken_ = ui::View::setTransitionCapture(
+      [this](ui::View& view) -> std::shared_ptr<const void> { return capture(view); });
+}
 
 WindowRenderer::~WindowRenderer() {
+  ui::View::clearTransitionCapture(captureToken_);
   for (auto& [image, cached] : surfaces_) cairo_surface_destroy(cached.surface);
+}
+
+std::shared_ptr<const PixelBuffer> WindowRenderer::capture(ui::View& view) {
+  const double now = platform::clock().monotonic();
+  const ui::Rect frame = view.presentationFrame(now);
+  const int width = static_cast<int>(std::ceil(frame.width * scale_));
+  const int height = static_cast<int>(std::ceil(frame.height * scale_));
+  if (view.isHidden() || width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
+  auto pixels = std::make_shared<PixelBuffer>(width, height);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(pixels->pixels.data()), CAIRO_FORMAT_ARGB32, width, height,
+      pixels->strideBytes());
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale_, scale_);
+  const ui::View* outer = captureRoot_;
+  captureRoot_ = &view;
+  drawView(cr, view, now);
+  captureRoot_ = outer;
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  return pixels;
 }
 
 PixelBuffer WindowRenderer::render(double scale, double now) {
@@ -160,22 +186,34 @@ void WindowRenderer::draw(cairo_t* cr, double scale, double now) {
 
 void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
   if (view.isHidden()) return;
-  const double alpha = std::clamp(view.presentationAlpha(now), 0.0, 1.0);
+  // A captured view is drawn at its own origin, unrotated and opaque: those apply when the
+  // picture is shown.
+  const bool captured = captureRoot_ == &view;
+  const double alpha = captured ? 1.0 : std::clamp(view.presentationAlpha(now), 0.0, 1.0);
   if (alpha < 0.004) return;
   if (auto* spinner = dynamic_cast<ui::ActivityIndicator*>(&view))
     if (!spinner->isAnimating() && spinner->hidesWhenStopped()) return;
-  const ui::Rect frame = view.presentationFrame(now);
+  ui::Rect frame = view.presentationFrame(now);
   if (!(frame.width >= 0) || !(frame.height >= 0)) return;
+  if (captured) frame.x = frame.y = 0;
   const ui::Rect bounds{0, 0, frame.width, frame.height};
+  // A running cross-fade from the picture the view had when it began.
+  const auto& fade = view.transition();
+  std::shared_ptr<const PixelBuffer> before;
+  double fadeDone = 1;
+  if (fade && fade->before && fade->duration > 0 && now - fade->startTime < fade->duration) {
+    before = std::static_pointer_cast<const PixelBuffer>(fade->before);
+    fadeDone = std::clamp((now - fade->startTime) / fade->duration, 0.0, 1.0);
+  }
 
   cairo_save(cr);
   cairo_translate(cr, frame.x, frame.y);
-  if (view.rotation() != 0) {
+  if (!captured && view.rotation() != 0) {
     cairo_translate(cr, frame.width / 2, frame.height / 2);
     cairo_rotate(cr, view.rotation());
     cairo_translate(cr, -frame.width / 2, -frame.height / 2);
   }
-  const bool group = alpha < 0.999;
+  const bool group = alpha < 0.999 || before;
   if (group) cairo_push_group(cr);
 
   const double radius = view.cornerRadius();
@@ -244,6 +282,26 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
   }
 
   if (group) {
+    if (before) {
+      // Dissolve: the old picture at 1 - t plus the present one at t.
+      cairo_pattern_t* present = cairo_pop_group(cr);
+      cairo_push_group(cr);
+      cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+      auto& old = const_cast<PixelBuffer&>(*before);
+      cairo_surface_t* picture = cairo_image_surface_create_for_data(
+          reinterpret_cast<unsigned char*>(old.pixels.data()), CAIRO_FORMAT_ARGB32, old.width,
+          old.height, old.strideBytes());
+      cairo_save(cr);
+      cairo_scale(cr, bounds.width / std::max(1, old.width),
+                  bounds.height / std::max(1, old.height));
+      cairo_set_source_surface(cr, picture, 0, 0);
+      cairo_paint_with_alpha(cr, 1 - fadeDone);
+      cairo_restore(cr);
+      cairo_surface_destroy(picture);
+      cairo_set_source(cr, present);
+      cairo_paint_with_alpha(cr, fadeDone);
+      cairo_pattern_destroy(present);
+    }
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, alpha);
   }

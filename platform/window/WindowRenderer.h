@@ -10,6 +10,8 @@
 //   content offset. Alpha multiplies down the tree (a view with alpha below 1 is drawn as one
 //   group); hidden views and views of alpha 0 draw nothing, their subviews included. Running
 //   animations are drawn at their present value (View::presentationAlpha / presentationFrame).
+// - A cross-fade (View::fadeTransition) dissolves the view's picture from when the fade began
+//   into its present one over the fade's duration; the newest renderer keeps those pictures.
 // - Symbols and named images: a name that is a resource image (resources/images/<name>.png) is
 //   drawn as that image, otherwise as the symbol of that name (Symbols.h).
 // - While a text field or search bar is being edited, the keyboard's part of the window
@@ -86,6 +88,8 @@ class WindowRenderer {
 
   void trackScreens(double now);
   void drawView(cairo_t* cr, ui::View& view, double now);
+  // The view's picture as drawn now, at its own origin and full alpha (cross-fades).
+  std::shared_ptr<const PixelBuffer> capture(ui::View& view);
   void drawContent(cairo_t* cr, ui::View& view, ui::Rect bounds, double now);
   void drawLabel(cairo_t* cr, ui::Label& label, ui::Rect bounds);
   void drawButton(cairo_t* cr, ui::Button& button, ui::Rect bounds);
@@ -116,6 +120,8 @@ class WindowRenderer {
   std::vector<std::weak_ptr<ui::ViewController>> lastScreens_;
   std::vector<Transition> transitionsRunning_;
   std::weak_ptr<ui::View> highlighted_;
+  const ui::View* captureRoot_ = nullptr;  // the view capture() draws
+  uint64_t captureToken_ = 0;
   TextPainter text_;
   NotificationBanner banner_;
   std::map<const globe::GlobeView*, std::unique_ptr<GlobeState>> globes_;

@@ -206,6 +206,34 @@ TEST_F(WindowRendererTest, AnimationsAreDrawnBetweenTheirStartAndEndValues) {
   EXPECT_EQ(notWhite(px, {200, 0, 100, 100}), 100 * 100);
 }
 
+// A cross-fade dissolves the picture the view had when the fade began into the present one.
+TEST_F(WindowRendererTest, ACrossFadeDissolvesTheOldPictureIntoTheNewOne) {
+  auto box = std::make_shared<ui::View>(ui::Rect{20, 20, 100, 100});
+  box->setBackgroundColor(ui::Color::black());
+  root()->addSubview(box);
+  render();
+  box->fadeTransition(1.0);
+  box->setBackgroundColor(ui::Color::rgb255(255, 0, 0));
+  auto start = unpremultiplied(render().at(70, 70));
+  EXPECT_LT(start.r, 20) << "the old black picture at first";
+  advance(0.5);
+  auto half = unpremultiplied(render().at(70, 70));
+  EXPECT_NEAR(half.r, 128, 12);
+  EXPECT_LT(half.g, 10);
+  advance(0.6);
+  auto done = unpremultiplied(render().at(70, 70));
+  EXPECT_GT(done.r, 250);
+  // Faded while the view itself is half transparent: both pictures at half alpha over white.
+  box->setAlpha(0.5);
+  box->fadeTransition(1.0);
+  box->setBackgroundColor(ui::Color::rgb255(0, 0, 255));
+  advance(0.5);
+  auto both = unpremultiplied(render().at(70, 70));
+  EXPECT_NEAR(both.r, 191, 14);
+  EXPECT_NEAR(both.b, 191, 14);
+  EXPECT_NEAR(both.g, 128, 14);
+}
+
 TEST_F(WindowRendererTest, PresentedScreensDrawOverTheRootAndSlideWhenTransitionsAreOn) {
   renderer_.setScreenTransitions(true);
   render();
