@@ -2,24 +2,12 @@
 #include "main_screen/CatalogueRecords.h"
 
 #include "common/TextSplit.h"
+#include "platform/js/PropagationCall.h"
 
 namespace {
-constexpr size_t kTleLineLength = 69;
 constexpr size_t kRecordFields = 11;
 constexpr size_t kPurposeFields = 6;
 constexpr size_t kOriginFields = 4;
-
-bool isTleCharacter(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == ' ' || c == '.' || c == '+' ||
-         c == '-';
-}
-
-bool isTleLine(std::string_view line) {
-  if (line.size() != kTleLineLength) return false;
-  for (char c : line)
-    if (!isTleCharacter(c)) return false;
-  return true;
-}
 }  // namespace
 
 void CatalogueRows::reserve(size_t rows) {
@@ -57,16 +45,16 @@ void CatalogueRows::append(std::string id, std::string name, std::string country
 }
 
 bool checkTleText(std::string& tle) {
-  const std::string_view text = tle;
-  if (text.size() == 2 * kTleLineLength + 2 && text.substr(kTleLineLength, 2) == "\r\n")
-    return isTleLine(text.substr(0, kTleLineLength)) && isTleLine(text.substr(kTleLineLength + 2));
-  if (text.size() == 2 * kTleLineLength + 1 && text[kTleLineLength] == '\n') {
-    if (!isTleLine(text.substr(0, kTleLineLength)) || !isTleLine(text.substr(kTleLineLength + 1)))
-      return false;
-    tle.insert(kTleLineLength, 1, '\r');
+  using platform::js::kTleLineLength;
+  // Lines split by a lone LF are taken with CR LF, the form the propagation call accepts.
+  if (tle.size() == 2 * kTleLineLength + 1 && tle[kTleLineLength] == '\n') {
+    std::string normalised = tle;
+    normalised.insert(kTleLineLength, 1, '\r');
+    if (!platform::js::passesTleIntake(normalised)) return false;
+    tle = std::move(normalised);
     return true;
   }
-  return false;
+  return platform::js::passesTleIntake(tle);
 }
 
 CatalogueRows parseSatelliteRecordText(std::string_view text) {
