@@ -11,6 +11,7 @@
 #include "platform/files/Files.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/globe/MbtilesSource.h"
+#include "platform/globe/RemoteTileFetch.h"
 #include "platform/globe/RemoteTileSource.h"
 #include "platform/window/GlobeRenderThread.h"
 #include "platform/window/GlobeRenderer.h"
@@ -213,12 +214,18 @@ TEST_F(GlobeRendererTest, RemoteTilesAreFetchedOnceAndDrawnOverTheShippedImagery
   auto before = unpremultiplied(renderer.render(*view.snapshot(), 1.0)->pixels.at(100, 100));
   EXPECT_GT(before.r, before.b + 20) << "the shipped desert while the remote tiles are away";
   ASSERT_TRUE(waitUntil([&] { return renderer.tiles().hasArrivals(); }));
-  // Let every fetch asked for come in before the next frame.
-  ASSERT_TRUE(waitUntil([&] {
+  // Let every fetch asked for come in: frame by frame, each frame's asks handed to the fetcher
+  // (they are main queue tasks) and its fetches awaited, until a frame asks for nothing new.
+  auto fetch = view.snapshot()->remoteTiles;
+  bool settled = false;
+  for (int frame = 0; frame < 100 && !settled; ++frame) {
     renderer.render(*view.snapshot(), 1.0);
-    return unpremultiplied(renderer.render(*view.snapshot(), 1.0)->pixels.at(100, 100)).g < 40 &&
-           renderer.isCurrent(*view.snapshot(), 1.0);
-  }));
+    platform::mainQueue().drain();
+    ASSERT_TRUE(waitUntil([&] { return fetch->inFlight() == 0; }));
+    settled =
+        renderer.isCurrent(*view.snapshot(), 1.0) && platform::mainQueue().pendingCount() == 0;
+  }
+  ASSERT_TRUE(settled);
   auto after = unpremultiplied(renderer.render(*view.snapshot(), 1.0)->pixels.at(100, 100));
   EXPECT_GT(after.r, 200);
   EXPECT_LT(after.b, 40);
