@@ -202,13 +202,6 @@ std::shared_ptr<const Snapshot> GlobeView::snapshot() const {
   snap->camera = camera_;
   snap->width = width_;
   snap->height = height_;
-  if (!remoteTiles_) {
-    for (const auto& layer : layers_)
-      if (dynamic_cast<const RemoteTileSource*>(layer.source.get())) {
-        remoteTiles_ = std::make_shared<RemoteTileFetch>();
-        break;
-      }
-  }
   snap->remoteTiles = remoteTiles_;
   return snap;
 }
@@ -431,6 +424,7 @@ LayerId GlobeView::addLayer(std::shared_ptr<const TileSource> source) {
     return 0;
   }
   const LayerId id = nextLayer_++;
+  noteSource(*source);
   layers_.push_back(ImageryLayer{id, std::move(source)});
   ++layersGeneration_;
   return id;
@@ -443,9 +437,15 @@ bool GlobeView::replaceSource(LayerId layer, std::shared_ptr<const TileSource> s
     platform::consoleError("globe: the imagery layer keeps its tiles (no layer or no source)");
     return false;
   }
+  noteSource(*source);
   it->source = std::move(source);
   ++layersGeneration_;
   return true;
+}
+
+void GlobeView::noteSource(const TileSource& source) {
+  if (!remoteTiles_ && dynamic_cast<const RemoteTileSource*>(&source))
+    remoteTiles_ = std::make_shared<RemoteTileFetch>();
 }
 
 }  // namespace globe

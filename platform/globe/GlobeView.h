@@ -186,6 +186,8 @@ class GlobeView {
   void animationStep(uint64_t token);
   void userMove(const CameraState& camera);
   std::optional<Selection> hitTest(double x, double y) const;
+  // Makes the view's one RemoteTileFetch when the first remote source arrives.
+  void noteSource(const TileSource& source);
 
   double width_, height_;
   GlobeDelegate* delegate_ = nullptr;
@@ -206,7 +208,7 @@ class GlobeView {
   std::shared_ptr<GlobeView*> self_;
 
   std::vector<ImageryLayer> layers_;
-  mutable std::shared_ptr<RemoteTileFetch> remoteTiles_;  // made with the first remote layer
+  std::shared_ptr<RemoteTileFetch> remoteTiles_;  // made with the first remote source
   LayerId nextLayer_ = 1;
   uint64_t layersGeneration_ = 1;
 };

@@ -142,25 +142,18 @@ bool UrlSession::loopbackOnly() {
 }
 
 void UrlSession::send(Request request, Completion completion) {
+  auto refuse = [&](std::string error) {
+    Response response;
+    response.error = std::move(error);
+    deliver(std::move(completion), std::move(response));
+  };
   auto parsed = Url::parse(request.url);
-  if (!parsed || !parsed->isHttp() || parsed->host.empty()) {
-    Response response;
-    response.error = "unsupported URL: " + request.url;
-    deliver(std::move(completion), std::move(response));
-    return;
-  }
-  if (gLoopbackOnly && !isLoopbackHost(parsed->host)) {
-    Response response;
-    response.error = "refused: only loopback hosts are reached here: " + request.url;
-    deliver(std::move(completion), std::move(response));
-    return;
-  }
-  if (request.method != "GET" && request.method != "POST") {
-    Response response;
-    response.error = "unsupported method: " + request.method;
-    deliver(std::move(completion), std::move(response));
-    return;
-  }
+  if (!parsed || !parsed->isHttp() || parsed->host.empty())
+    return refuse("unsupported URL: " + request.url);
+  if (gLoopbackOnly && !isLoopbackHost(parsed->host))
+    return refuse("refused: only loopback hosts are reached here: " + request.url);
+  if (request.method != "GET" && request.method != "POST")
+    return refuse("unsupported method: " + request.method);
   auto transfer = std::make_unique<Transfer>();
   transfer->request = std::move(request);
   transfer->completion = std::move(completion);

@@ -5,7 +5,7 @@
 namespace ui {
 
 bool TextInput::becomeFirstResponder() {
-  auto self = std::static_pointer_cast<TextInput>(weak_from_this().lock());
+  auto self = sharedAs<TextInput>();
   if (!self) return false;  // not owned by a shared_ptr: cannot be tracked
   window().setFocus(self);
   return true;

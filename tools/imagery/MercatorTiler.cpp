@@ -46,6 +46,17 @@ std::vector<uint8_t> MercatorTiler::tile(int z, int x, int y) const {
     rows[i] = rowTap(latitude);
   }
 
+  // Channel k blended between columns c.i0/c.i1 of two source rows, then between the rows.
+  const auto bilinear = [](const uint8_t* row0, const uint8_t* row1, const Tap& c, float rowWeight,
+                           int k) {
+    const uint8_t* a = row0 + c.i0 * 3;
+    const uint8_t* b = row0 + c.i1 * 3;
+    const uint8_t* d = row1 + c.i0 * 3;
+    const uint8_t* e = row1 + c.i1 * 3;
+    const float top = a[k] + (b[k] - a[k]) * c.w1;
+    const float bottom = d[k] + (e[k] - d[k]) * c.w1;
+    return top + (bottom - top) * rowWeight;
+  };
   const uint8_t* src = world_.pixels.data();
   const size_t stride = static_cast<size_t>(world_.width) * 3;
   std::vector<uint8_t> out(static_cast<size_t>(kTileSize) * kTileSize * 3);
@@ -58,16 +69,8 @@ std::vector<uint8_t> MercatorTiler::tile(int z, int x, int y) const {
       const uint8_t* row1 = src + r.i1 * stride;
       uint8_t* dst = &out[static_cast<size_t>(py) * kTileSize * 3];
       for (int px = 0; px < kTileSize; ++px) {
-        const Tap& c = columns[px];
-        const uint8_t* a = row0 + c.i0 * 3;
-        const uint8_t* b = row0 + c.i1 * 3;
-        const uint8_t* d = row1 + c.i0 * 3;
-        const uint8_t* e = row1 + c.i1 * 3;
-        for (int k = 0; k < 3; ++k) {
-          const float top = a[k] + (b[k] - a[k]) * c.w1;
-          const float bottom = d[k] + (e[k] - d[k]) * c.w1;
-          dst[px * 3 + k] = static_cast<uint8_t>(top + (bottom - top) * r.w1 + 0.5f);
-        }
+        for (int k = 0; k < 3; ++k)
+          dst[px * 3 + k] = static_cast<uint8_t>(bilinear(row0, row1, columns[px], r.w1, k) + 0.5f);
       }
     }
     return out;
@@ -83,15 +86,7 @@ std::vector<uint8_t> MercatorTiler::tile(int z, int x, int y) const {
         float* acc = &line[px * 3];
         for (int sx = 0; sx < samples; ++sx) {
           const Tap& c = columns[px * samples + sx];
-          const uint8_t* a = row0 + c.i0 * 3;
-          const uint8_t* b = row0 + c.i1 * 3;
-          const uint8_t* d = row1 + c.i0 * 3;
-          const uint8_t* e = row1 + c.i1 * 3;
-          for (int k = 0; k < 3; ++k) {
-            const float top = a[k] + (b[k] - a[k]) * c.w1;
-            const float bottom = d[k] + (e[k] - d[k]) * c.w1;
-            acc[k] += top + (bottom - top) * r.w1;
-          }
+          for (int k = 0; k < 3; ++k) acc[k] += bilinear(row0, row1, c, r.w1, k);
         }
       }
     }

@@ -402,4 +402,27 @@ TEST_F(GlobeViewTest, LayersKeepTheirOrderAndAFailingSourceAddsNone) {
   EXPECT_EQ(view.snapshot()->layers.size(), 2u);
 }
 
+// A source with no tiles that is not fetched over the network.
+struct LocalSource : TileSource {
+  std::optional<std::string> tile(int, int, int) const override { return std::nullopt; }
+  int minZoom() const override { return 0; }
+  int maxZoom() const override { return 5; }
+  std::string describe() const override { return "local"; }
+};
+
+TEST_F(GlobeViewTest, SnapshotsCarryOneRemoteFetchOnceARemoteSourceIsShown) {
+  const LayerId layer = view.addLayer(std::make_shared<LocalSource>());
+  EXPECT_EQ(view.snapshot()->remoteTiles, nullptr);
+
+  // A remote source that replaces a local one brings the fetcher, and every later snapshot
+  // shares it (its in-flight and retry bookkeeping must not restart each frame).
+  auto remote = RemoteTileSource::make("https://base.test/{z}/{x}/{y}", "png", 0, 5);
+  ASSERT_TRUE(view.replaceSource(layer, remote));
+  const auto fetch = view.snapshot()->remoteTiles;
+  ASSERT_NE(fetch, nullptr);
+  view.addLayer(RemoteTileSource::make("https://street.test/{z}/{y}/{x}", "png", 0, 18));
+  EXPECT_EQ(view.snapshot()->remoteTiles, fetch);
+  EXPECT_EQ(view.snapshot()->remoteTiles, fetch);
+}
+
 }  // namespace
