@@ -370,28 +370,9 @@ class Cursor {
 
   // One well-formed UTF-8 sequence of two to four bytes at the cursor.
   bool readUtf8(std::string* out) {
-    const auto byte = [&](ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
-    const unsigned char lead = byte(0);
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (end_ - p_ < length) return false;
-    if (byte(1) < low || byte(1) > high) return false;
-    for (int i = 2; i < length; ++i)
-      if (byte(i) < 0x80 || byte(i) > 0xBF) return false;
-    if (out) out->append(p_, static_cast<size_t>(length));
+    const size_t length = utf8SequenceLength(std::string_view(p_, static_cast<size_t>(end_ - p_)));
+    if (length == 0) return false;
+    if (out) out->append(p_, length);
     p_ += length;
     return true;
   }

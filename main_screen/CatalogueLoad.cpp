@@ -14,8 +14,8 @@ constexpr double kRowsPerSecond = 3000.0;
 constexpr double kLoadingBarFade = 0.7;
 
 // Appends one batch's columns to the list screen's copies.
-void appendListCopies(SatListViewController& list, const CatalogueRows& rows, size_t from) {
-  for (size_t row = from; row < rows.size(); ++row) {
+void appendListCopies(SatListViewController& list, const CatalogueRows& rows) {
+  for (size_t row = 0; row < rows.size(); ++row) {
     list.satID.push_back(rows.satID[row]);
     list.satName.push_back(rows.satName[row]);
     list.satCountry.push_back(rows.satCountry[row]);
@@ -30,11 +30,15 @@ void appendListCopies(SatListViewController& list, const CatalogueRows& rows, si
   }
 }
 
-void clearListCopies(SatListViewController& list) {
+// Empties the list screen's copies, with room for `rows` rows.
+void resetListCopies(SatListViewController& list, size_t rows) {
   for (auto* column : {&list.satID, &list.satName, &list.satCountry, &list.satPurpose, &list.satTLE,
-                       &list.satLaunch, &list.satNorads, &list.decayDate, &list.intldes})
+                       &list.satLaunch, &list.satNorads, &list.decayDate, &list.intldes}) {
     column->clear();
+    column->reserve(rows);
+  }
   list.orbit.clear();
+  list.orbit.reserve(rows);
 }
 
 }  // namespace
@@ -105,13 +109,8 @@ void ViewController::applyCatalogueRows(CatalogueRows&& rows) {
   for (size_t row = 0; row < count; ++row) nodes.push_back(platform::ar::Node::make());
 
   if (SatListVC) {
-    clearListCopies(*SatListVC);
-    for (auto* column : {&SatListVC->satID, &SatListVC->satName, &SatListVC->satCountry,
-                         &SatListVC->satPurpose, &SatListVC->satTLE, &SatListVC->satLaunch,
-                         &SatListVC->satNorads, &SatListVC->decayDate, &SatListVC->intldes})
-      column->reserve(count);
-    SatListVC->orbit.reserve(count);
-    appendListCopies(*SatListVC, rows, 0);
+    resetListCopies(*SatListVC, count);
+    appendListCopies(*SatListVC, rows);
   }
   satID = std::move(rows.satID);
   satName = std::move(rows.satName);
@@ -182,7 +181,7 @@ size_t ViewController::appendRows(CatalogueRows&& rows) {
                  std::move(rows.satNorad[r]), rows.orbit[r], std::move(rows.decayDate[r]),
                  std::move(rows.intldes[r]), std::move(rows.period[r]));
   }
-  if (SatListVC) appendListCopies(*SatListVC, fresh, 0);
+  if (SatListVC) appendListCopies(*SatListVC, fresh);
   for (size_t r = 0; r < fresh.size(); ++r) {
     posList.push_back({"0", "0", "0"});
     colorChange.push_back(0);

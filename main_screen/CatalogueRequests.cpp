@@ -19,14 +19,6 @@ constexpr double kWheelFade = 0.2;
 constexpr double kPopupFade = 0.4;
 constexpr double kBarFadeIn = 0.4;
 
-// Runs `step` on the main queue with the screen, unless it is gone by then.
-void onMain(const std::weak_ptr<ui::ViewController>& weak,
-            std::function<void(ViewController&)> step) {
-  platform::mainQueue().async([weak, step = std::move(step)] {
-    if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock())) step(*self);
-  });
-}
-
 }  // namespace
 
 void ViewController::applyDayCacheRule() {
@@ -66,7 +58,7 @@ void ViewController::requestCatalogue() {
   NetworkErrorBool = 0;
   watchNetworkState();
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  onMain(weak, [](ViewController& self) {
+  later(weak, 0, [](ViewController& self) {
     if (!self.ActivityWheel) return;
     self.ActivityWheel->setHidden(false);
     self.ActivityWheel->startAnimating();
@@ -93,14 +85,14 @@ void ViewController::requestCatalogue() {
         auto parsed = std::make_shared<std::optional<ParsedCatalogue>>();
         if (reply.ok() && reply.status == 200) *parsed = parseCatalogueJson(reply.data);
         auto shared = std::make_shared<net::Response>(std::move(reply));
-        onMain(weak, [request, filter, shared, parsed](ViewController& self) {
+        later(weak, 0, [request, filter, shared, parsed](ViewController& self) {
           self.saveCatalogueReply(request, filter, *shared, std::move(*parsed));
         });
       });
   net::UrlSession::shared().get(
       platform::Config::serviceUrl("appCats11-14-2021.php"), {}, [weak](net::Response reply) {
         auto shared = std::make_shared<net::Response>(std::move(reply));
-        onMain(weak, [shared](ViewController& self) { self.saveCategoriesReply(*shared); });
+        later(weak, 0, [shared](ViewController& self) { self.saveCategoriesReply(*shared); });
       });
 }
 
@@ -165,7 +157,7 @@ void ViewController::validateCatalogueCache() {
       platform::Config::serviceUrl("appValidateSatCat.php"), {{"time", *saved}},
       [weak, answer](net::Response reply) {
         auto shared = std::make_shared<net::Response>(std::move(reply));
-        onMain(weak, [shared, answer](ViewController& self) { answer(self, *shared); });
+        later(weak, 0, [shared, answer](ViewController& self) { answer(self, *shared); });
       });
 }
 

@@ -1,4 +1,4 @@
-// The catalogue request body and the render filter's purpose decision.
+// The catalogue request body, the render filter's purpose decision and event member texts.
 #include "main_screen/CatalogueRules.h"
 
 #include "common/TextSplit.h"
@@ -42,4 +42,14 @@ bool purposeShownByFilter(std::string_view renderFilter, std::string_view purpos
   for (size_t i = 1; i < pieces.size(); ++i)
     if (pieces[i] == purposeId) listed = true;
   return (pieces.front() != "0") != listed;
+}
+
+std::string eventText(const CdmEvent& event, const char* key) {
+  if (!event.is_object()) return "";
+  auto found = event.find(key);
+  if (found == event.end()) return "";
+  if (found->is_string()) return found->get<std::string>();
+  if (found->is_number()) return json::numberText(*found);
+  if (found->is_boolean()) return found->get<bool>() ? "true" : "false";
+  return "";
 }

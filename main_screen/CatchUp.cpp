@@ -40,43 +40,6 @@ std::optional<int> pointsTotal(const std::string& text) {
 
 }  // namespace
 
-bool ViewController::isUtf8Text(std::string_view bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    size_t length = 0;
-    uint32_t code = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      length = 2;
-      code = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3;
-      code = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4;
-      code = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > bytes.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    static constexpr uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 bool ViewController::isValidEmailAddress(const std::string& text) {
   // The whole text must match [A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,64}. The domain's
   // characters include ".", so a match exists exactly when the domain is made of them and its
@@ -113,9 +76,8 @@ void ViewController::requestCatchUp() {
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   net::UrlSession::shared().postForm(
       platform::Config::serviceUrl(kCatchUpScript), items, [weak](net::Response response) {
-        platform::mainQueue().async([weak, response = std::move(response)] {
-          if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
-            self->applyCatchUpReply(response.data, response.error, response.status);
+        later(weak, 0, [response = std::move(response)](ViewController& self) {
+          self.applyCatchUpReply(response.data, response.error, response.status);
         });
       });
 }

@@ -1,27 +1,13 @@
 // The event cache: conjunction and decay events merged in arrival order, each with its placeholder
 // globe sphere, AR node and globe handle, and the news screen's copy.
+#include "main_screen/CatalogueRules.h"
 #include "main_screen/ViewController.h"
-
-namespace {
-
-// A member of an event read as text, as the lenient reader reads it ("" when missing).
-std::string memberText(const CdmEvent& event, const char* key) {
-  if (!event.is_object()) return "";
-  auto found = event.find(key);
-  if (found == event.end()) return "";
-  if (found->is_string()) return found->get<std::string>();
-  if (found->is_number()) return json::numberText(json::Document(*found));
-  if (found->is_boolean()) return found->get<bool>() ? "true" : "false";
-  return "";
-}
-
-}  // namespace
 
 void ViewController::mergeConjunctionEvents(const std::vector<CdmEvent>& events) {
   for (const CdmEvent& incoming : events) {
-    const std::string id = memberText(incoming, "EventID");
+    const std::string id = eventText(incoming, "EventID");
     auto cached = std::find_if(eventCache.begin(), eventCache.end(), [&](const CdmEvent& e) {
-      return memberText(e, "typeid") == "1" && memberText(e, "EventID") == id;
+      return eventText(e, "typeid") == "1" && eventText(e, "EventID") == id;
     });
     if (cached != eventCache.end()) {
       // A newer report of a decay event keeps the version chosen for display.

@@ -77,42 +77,41 @@ void JoystickHost::placeJoystick() {
 
 // --- Camera animations ---------------------------------------------------------------------------
 
-void ViewController::animateCameraPosition(double latitude, double longitude, double height,
-                                           double duration) {
-  lastPosSetId += 1;
-  const int64_t token = lastPosSetId;
+void ViewController::animateCamera(int64_t ViewController::*lastSetId, double duration,
+                                   CameraBlend blend) {
+  this->*lastSetId += 1;
+  const int64_t token = this->*lastSetId;
   const int n = static_cast<int>(duration * kStepsPerSecond);
   if (!theViewC || n <= 0) return;
   const globe::CameraState start = theViewC->camera();
+  auto shared = std::make_shared<const CameraBlend>(std::move(blend));
   for (int i = 1; i <= n; ++i) {
     const double fraction = static_cast<double>(i) / n;
     later(fraction * duration, [=](ViewController& self) {
-      if (self.lastPosSetId != token || !self.theViewC) return;
+      if (self.*lastSetId != token || !self.theViewC) return;
       globe::CameraState camera = self.theViewC->camera();
-      camera.longitude = start.longitude + (longitude - start.longitude) * fraction;
-      camera.latitude = start.latitude + (latitude - start.latitude) * fraction;
-      camera.height = start.height + (height - start.height) * fraction;
+      (*shared)(camera, start, fraction);
       self.theViewC->setCamera(camera);
     });
   }
 }
 
+void ViewController::animateCameraPosition(double latitude, double longitude, double height,
+                                           double duration) {
+  animateCamera(&ViewController::lastPosSetId, duration,
+                [=](globe::CameraState& camera, const globe::CameraState& start, double fraction) {
+                  camera.longitude = start.longitude + (longitude - start.longitude) * fraction;
+                  camera.latitude = start.latitude + (latitude - start.latitude) * fraction;
+                  camera.height = start.height + (height - start.height) * fraction;
+                });
+}
+
 void ViewController::animateCameraTilt(double tilt, double heading, double duration) {
-  lastTiltSetId += 1;
-  const int64_t token = lastTiltSetId;
-  const int n = static_cast<int>(duration * kStepsPerSecond);
-  if (!theViewC || n <= 0) return;
-  const globe::CameraState start = theViewC->camera();
-  for (int i = 1; i <= n; ++i) {
-    const double fraction = static_cast<double>(i) / n;
-    later(fraction * duration, [=](ViewController& self) {
-      if (self.lastTiltSetId != token || !self.theViewC) return;
-      globe::CameraState camera = self.theViewC->camera();
-      camera.tilt = start.tilt + (tilt - start.tilt) * fraction;
-      camera.heading = start.heading + (heading - start.heading) * fraction;
-      self.theViewC->setCamera(camera);
-    });
-  }
+  animateCamera(&ViewController::lastTiltSetId, duration,
+                [=](globe::CameraState& camera, const globe::CameraState& start, double fraction) {
+                  camera.tilt = start.tilt + (tilt - start.tilt) * fraction;
+                  camera.heading = start.heading + (heading - start.heading) * fraction;
+                });
 }
 
 // --- Joystick handlers ---------------------------------------------------------------------------

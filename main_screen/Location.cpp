@@ -31,6 +31,19 @@ void fade(const std::shared_ptr<ui::View>& view, double alpha) {
   if (view) ui::animate(0.2, [&] { view->setAlpha(alpha); });
 }
 
+// The settings page's manual-location button and pane text for the mode in force.
+void showManualLocationSetting(SupPageViewController& page, bool manual) {
+  if (!page.ManualLocationButton) return;
+  page.ManualLocationButton->setTitle(manual ? "DISABLE MANUAL LOCATION" : "SET LOCATION MANUALLY");
+  page.ManualLocationButton->setBackgroundColor(manual ? ui::Color::systemBlue()
+                                                       : ui::Color::white());
+  page.ManualLocationButton->setTitleColor(manual ? ui::Color::white() : ui::Color::black());
+  if (page.SettingsPaneBody)
+    page.SettingsPaneBody->setText(
+        manual ? "YOUR LOCATION IS SET MANUALLY - ORBELUNE WILL NOT USE LOCATION SERVICES"
+               : "ORBELUNE WILL ONLY PULL YOUR LOCATION ONCE, AT THE START OF THE APP");
+}
+
 }  // namespace
 
 // --- Device location
@@ -150,14 +163,7 @@ void ViewController::confirmManualLocation() {
   ManualLocationEnabled = true;
   nearbySatCount = 0;
   nearbyPointCount = 0;
-  if (SupPageVC->ManualLocationButton) {
-    SupPageVC->ManualLocationButton->setTitle("DISABLE MANUAL LOCATION");
-    SupPageVC->ManualLocationButton->setBackgroundColor(ui::Color::systemBlue());
-    SupPageVC->ManualLocationButton->setTitleColor(ui::Color::white());
-    if (SupPageVC->SettingsPaneBody)
-      SupPageVC->SettingsPaneBody->setText(
-          "YOUR LOCATION IS SET MANUALLY - ORBELUNE WILL NOT USE LOCATION SERVICES");
-  }
+  showManualLocationSetting(*SupPageVC, true);
   fadeOutAndHide(ManualLocationPopup);
   showGlobeButtons();
   if (theViewC) theViewC->show(componentObjects);
@@ -172,14 +178,7 @@ void ViewController::disableManualLocation() {
   ui::animate(0.2, [&] {
     if (ManualLocationBadgeHeight) ManualLocationBadgeHeight->setConstant(0);
   });
-  if (SupPageVC->ManualLocationButton) {
-    SupPageVC->ManualLocationButton->setTitle("SET LOCATION MANUALLY");
-    SupPageVC->ManualLocationButton->setBackgroundColor(ui::Color::white());
-    SupPageVC->ManualLocationButton->setTitleColor(ui::Color::black());
-    if (SupPageVC->SettingsPaneBody)
-      SupPageVC->SettingsPaneBody->setText(
-          "ORBELUNE WILL ONLY PULL YOUR LOCATION ONCE, AT THE START OF THE APP");
-  }
+  showManualLocationSetting(*SupPageVC, false);
   platform::Settings::shared().setBool("manualLocation", false);
   ManualLocationEnabled = false;
   requestLocationPermission();

@@ -15,25 +15,6 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// A member of an event read as text, as the lenient reader reads it ("" when missing).
-std::string eventText(const CdmEvent& event, const char* key) {
-  if (!event.is_object()) return "";
-  auto found = event.find(key);
-  if (found == event.end()) return "";
-  if (found->is_string()) return found->get<std::string>();
-  if (found->is_number()) return json::numberText(json::Document(*found));
-  if (found->is_boolean()) return found->get<bool>() ? "true" : "false";
-  return "";
-}
-
-// Runs `step` on the main queue with the screen, unless it is gone by then.
-void onMain(const std::weak_ptr<ui::ViewController>& weak,
-            std::function<void(ViewController&)> step) {
-  platform::mainQueue().async([weak, step = std::move(step)] {
-    if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock())) step(*self);
-  });
-}
-
 // Why a reply cannot be used, or "" when it can.
 std::string replyProblem(const net::Response& reply) {
   if (!reply.ok()) return reply.error;
@@ -108,7 +89,7 @@ void ViewController::fetchRecords(const std::string& script, const std::string& 
       platform::Config::serviceUrl(script), {{field, value}},
       [weak, script, value, keys, forList, byNorad, done](net::Response reply) {
         auto shared = std::make_shared<net::Response>(std::move(reply));
-        onMain(weak, [shared, script, value, keys, forList, byNorad, done](ViewController& self) {
+        later(weak, 0, [shared, script, value, keys, forList, byNorad, done](ViewController& self) {
           FetchResult result;
           const std::string problem = replyProblem(*shared);
           if (!problem.empty()) {
@@ -171,7 +152,7 @@ std::string ViewController::fetchSatDataByIds(const std::vector<std::string>& id
       platform::Config::serviceUrl("appFetchSatData4-29-2023.php"), {{"IDstring", idString}},
       [weak, entries, forList, done](net::Response reply) {
         auto shared = std::make_shared<net::Response>(std::move(reply));
-        onMain(weak, [shared, entries, forList, done](ViewController& self) {
+        later(weak, 0, [shared, entries, forList, done](ViewController& self) {
           FetchResult result;
           std::string problem = replyProblem(*shared);
           json::Reader document;

@@ -78,6 +78,11 @@ bool holdsRow(const ViewController& vc, const ViewController::PropagationChain& 
          static_cast<size_t>(chain.row) < vc.posList.size();
 }
 
+// True while the chain's run is the current one and the chain still holds its row.
+bool isCurrent(const ViewController& vc, const ViewController::PropagationChain& chain) {
+  return chain.token == vc.CurrentThread && vc.killThread != 1 && holdsRow(vc, chain);
+}
+
 void releaseRow(ViewController& vc, const ViewController::PropagationChain& chain) {
   if (chain.generation != vc.catalogueGeneration || chain.row < 0) return;
   const auto row = static_cast<size_t>(chain.row);
@@ -90,6 +95,14 @@ std::array<std::string, 3> texts(const PositionPoint& point) {
 
 const std::array<std::string, 3> kNoPosition = {"0", "0", "0"};
 const std::array<std::string, 3> kFailedPosition = {"null", "null", "null"};
+
+// Ends a chain of an older run mid-segment: its sphere goes, and its row says "no position" only
+// while no newer chain or catalogue has taken the row.
+void endStaleSegment(ViewController& vc, const ViewController::PropagationChain& chain) {
+  if (holdsRow(vc, chain)) vc.posList[static_cast<size_t>(chain.row)] = kNoPosition;
+  if (vc.theViewC) vc.theViewC->remove(chain.handle);
+  releaseRow(vc, chain);
+}
 
 // Runs the chain's next interpolated step on the main queue after `delay`, unless the screen is
 // gone. The task holds only the chain (small enough for std::function to keep in place).
@@ -165,8 +178,7 @@ void ViewController::applyFirstPosition(const std::shared_ptr<PropagationChain>&
                                         const platform::js::ScriptResult& result) {
   PropagationChain& c = *chain;
   const auto r = static_cast<size_t>(c.row);
-  const bool stale = c.token != CurrentThread || killThread == 1 || !holdsRow(*this, c);
-  if (stale) {
+  if (!isCurrent(*this, c)) {
     // A reply of an older run: it ends here; only a card waiting for this satellite still opens.
     releaseRow(*this, c);
     if (c.openCard == 1 && r < satID.size() && satID[r] == c.satId) showSatellitePopup(c.satId);
@@ -218,7 +230,7 @@ void ViewController::completeWave() {
 void ViewController::drawAndRequestNext(const std::shared_ptr<PropagationChain>& chain) {
   PropagationChain& c = *chain;
   const auto r = static_cast<size_t>(c.row);
-  if (c.token != CurrentThread || killThread == 1 || !holdsRow(*this, c)) {
+  if (!isCurrent(*this, c)) {
     if (holdsRow(*this, c)) posList[r] = kNoPosition;
     releaseRow(*this, c);
     return;
@@ -263,12 +275,8 @@ void ViewController::drawAndRequestNext(const std::shared_ptr<PropagationChain>&
 void ViewController::applyNextPosition(const std::shared_ptr<PropagationChain>& chain,
                                        const platform::js::ScriptResult& result) {
   PropagationChain& c = *chain;
-  if (c.token != CurrentThread || killThread == 1 || !holdsRow(*this, c)) {
-    // A reply of an older run removes its own sphere and ends; its row says "no position" only
-    // while no newer chain or catalogue has taken the row.
-    if (holdsRow(*this, c)) posList[static_cast<size_t>(c.row)] = kNoPosition;
-    if (theViewC) theViewC->remove(c.handle);
-    releaseRow(*this, c);
+  if (!isCurrent(*this, c)) {
+    endStaleSegment(*this, c);
     return;
   }
   std::optional<platform::js::PositionTexts> position;
@@ -287,10 +295,8 @@ void ViewController::applyNextPosition(const std::shared_ptr<PropagationChain>& 
 
 void ViewController::stepSatellite(const std::shared_ptr<PropagationChain>& chain) {
   PropagationChain& c = *chain;
-  if (c.token != CurrentThread || killThread == 1 || !holdsRow(*this, c)) {
-    if (holdsRow(*this, c)) posList[static_cast<size_t>(c.row)] = kNoPosition;
-    if (theViewC) theViewC->remove(c.handle);
-    releaseRow(*this, c);
+  if (!isCurrent(*this, c)) {
+    endStaleSegment(*this, c);
     return;
   }
   if (!c.interpolated || c.next >= static_cast<size_t>(kInterpolationSteps)) {
@@ -310,7 +316,7 @@ void ViewController::stepSatellite(const std::shared_ptr<PropagationChain>& chai
 
 void ViewController::drawInterpolatedStep(const std::shared_ptr<PropagationChain>& chain) {
   PropagationChain& c = *chain;
-  if (c.token != CurrentThread || killThread == 1 || !holdsRow(*this, c) || !theViewC) {
+  if (!isCurrent(*this, c) || !theViewC) {
     // Stopped between steps: the sphere goes, `posList` keeps the last point drawn.
     if (theViewC) theViewC->remove(c.handle);
     releaseRow(*this, c);

@@ -3,31 +3,28 @@
 #include "main_screen/ViewController.h"
 #include "platform/settings/Settings.h"
 
-void ViewController::applyRenderFilters() {
+bool ViewController::readShowAllSettings() {
   auto& settings = platform::Settings::shared();
-  const int64_t underDaysOld = settings.integer("ShowAllUnderDaysOld");
-  const bool reEntry = settings.boolean("ShowAllWithReEntryEvent");
-  const bool conjunction = settings.boolean("ShowAllWithConjunctionEvent");
-  const bool activeRadio = settings.boolean("ShowAllWithActiveRadio");
-  const bool inactiveRadio = settings.boolean("ShowAllWithInactiveRadio");
-  const bool leo = settings.boolean("ShowAllLEO");
-  const bool meo = settings.boolean("ShowAllMEO");
-  const bool geo = settings.boolean("ShowAllGEO");
-  const bool eeo = settings.boolean("ShowAllEEO");
-  if (renderFilterString == previouslyAppliedRenderFilter && underDaysOld == ShowAllUnderDaysOld &&
-      reEntry == ShowAllWithReEntryEvent && conjunction == ShowAllWithConjunctionEvent &&
-      activeRadio == ShowAllWithActiveRadio && inactiveRadio == ShowAllWithInactiveRadio &&
-      leo == ShowAllLEO && meo == ShowAllMEO && geo == ShowAllGEO && eeo == ShowAllEEO)
-    return;
-  ShowAllUnderDaysOld = underDaysOld;
-  ShowAllWithReEntryEvent = reEntry;
-  ShowAllWithConjunctionEvent = conjunction;
-  ShowAllWithActiveRadio = activeRadio;
-  ShowAllWithInactiveRadio = inactiveRadio;
-  ShowAllLEO = leo;
-  ShowAllMEO = meo;
-  ShowAllGEO = geo;
-  ShowAllEEO = eeo;
+  bool changed = false;
+  const auto read = [&](auto& field, auto value) {
+    changed = changed || field != value;
+    field = value;
+  };
+  read(ShowAllUnderDaysOld, settings.integer("ShowAllUnderDaysOld"));
+  read(ShowAllWithReEntryEvent, settings.boolean("ShowAllWithReEntryEvent"));
+  read(ShowAllWithConjunctionEvent, settings.boolean("ShowAllWithConjunctionEvent"));
+  read(ShowAllWithActiveRadio, settings.boolean("ShowAllWithActiveRadio"));
+  read(ShowAllWithInactiveRadio, settings.boolean("ShowAllWithInactiveRadio"));
+  read(ShowAllLEO, settings.boolean("ShowAllLEO"));
+  read(ShowAllMEO, settings.boolean("ShowAllMEO"));
+  read(ShowAllGEO, settings.boolean("ShowAllGEO"));
+  read(ShowAllEEO, settings.boolean("ShowAllEEO"));
+  return changed;
+}
+
+void ViewController::applyRenderFilters() {
+  const bool settingsChanged = readShowAllSettings();
+  if (!settingsChanged && renderFilterString == previouslyAppliedRenderFilter) return;
   if (AltitudeOnPopupRenderID != -1) {
     if (ClosePopup)
       ClosePopup->sendTouchUpInside();

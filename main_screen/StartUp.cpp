@@ -4,12 +4,12 @@
 // reply: every later step starts from the main queue when a reply or a watcher calls for it.
 // Also the start-up leaderboard reply, and stand-ins for the operations of later work it calls.
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "app/Storage.h"
 #include "common/Favourites.h"
 #include "main_screen/ColourRules.h"
+#include "main_screen/PropagationSegment.h"
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Files.h"
@@ -35,16 +35,6 @@ std::optional<int64_t> wholeNumber(std::string_view text) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
-// The whole text as a decimal number; 0 when it is not one.
-float decimalOrZero(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  float value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return 0;
   return value;
 }
 
@@ -94,15 +84,7 @@ void ViewController::viewDidLoad() {
   auto& settings = platform::Settings::shared();
 
   // 2. The show-all keys.
-  ShowAllUnderDaysOld = settings.integer("ShowAllUnderDaysOld");
-  ShowAllWithReEntryEvent = settings.boolean("ShowAllWithReEntryEvent");
-  ShowAllWithConjunctionEvent = settings.boolean("ShowAllWithConjunctionEvent");
-  ShowAllWithActiveRadio = settings.boolean("ShowAllWithActiveRadio");
-  ShowAllWithInactiveRadio = settings.boolean("ShowAllWithInactiveRadio");
-  ShowAllLEO = settings.boolean("ShowAllLEO");
-  ShowAllMEO = settings.boolean("ShowAllMEO");
-  ShowAllGEO = settings.boolean("ShowAllGEO");
-  ShowAllEEO = settings.boolean("ShowAllEEO");
+  readShowAllSettings();
 
   // 3. Gradients under the bottom labels and the header (a second run replaces its own).
   gradientLayer->colors = {ui::Color{0, 0, 0, 0}, ui::Color{0, 0, 0, 1}};
@@ -239,17 +221,15 @@ void ViewController::viewDidLoad() {
   net::UrlSession::shared().postForm(
       platform::Config::serviceUrl(kLeadersScript), {{"userID", idText}, {"listMode", "0"}},
       [weak](net::Response response) {
-        platform::mainQueue().async([weak, response = std::move(response)] {
-          if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
-            self->applyLeadersReply(response.data, response.error);
+        later(weak, 0, [response = std::move(response)](ViewController& self) {
+          self.applyLeadersReply(response.data, response.error);
         });
       });
   // 31. The start-up news bundle.
   net::UrlSession::shared().get(
       platform::Config::serviceUrl(kNewsScript), {}, [weak](net::Response response) {
-        platform::mainQueue().async([weak, response = std::move(response)] {
-          if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
-            self->applyNewsBootstrapReply(response.data, response.error);
+        later(weak, 0, [response = std::move(response)](ViewController& self) {
+          self.applyNewsBootstrapReply(response.data, response.error);
         });
       });
 
@@ -297,8 +277,8 @@ void ViewController::viewDidLoad() {
   theViewC->setCamera(camera);
   if (const size_t blank = locationText.find(' ');
       !locationText.empty() && blank != std::string::npos) {
-    myLat = decimalOrZero(std::string_view(locationText).substr(0, blank));
-    myLong = decimalOrZero(std::string_view(locationText).substr(blank + 1));
+    myLat = positionNumber(locationText.substr(0, blank)).value_or(0);
+    myLong = positionNumber(locationText.substr(blank + 1)).value_or(0);
     SatListVC->myLat = myLat;
     SatListVC->myLong = myLong;
     if (myLat != 0 && myLong != 0) {

@@ -83,7 +83,11 @@ ui::TextRun ViewController::textAttributes(ui::Font font) {
 }
 
 void ViewController::later(double seconds, std::function<void(ViewController&)> step) {
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  later(weak_from_this(), seconds, std::move(step));
+}
+
+void ViewController::later(const std::weak_ptr<ui::ViewController>& weak, double seconds,
+                           std::function<void(ViewController&)> step) {
   platform::mainQueue().asyncAfter(seconds, [weak, step = std::move(step)] {
     if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock())) step(*self);
   });

@@ -674,6 +674,8 @@ class ViewController : public ui::ViewController,
   virtual void watchNetworkState();
   // Fades the loading bar in once a load has begun.
   virtual void watchLoadingBar();
+  // Reads the nine show-all settings into their fields; true when any of them changed.
+  bool readShowAllSettings();
 
   // positionSatellite, the start or next segment of a row's chain: with the propagation work.
 
@@ -760,8 +762,6 @@ class ViewController : public ui::ViewController,
   void applyCatchUpReply(const std::string& data, const std::string& error, long status = 200);
   // True when the text is a whole e-mail address by the catch-up's address rule.
   static bool isValidEmailAddress(const std::string& text);
-  // True when the bytes are valid UTF-8 (how replies are decoded as text).
-  static bool isUtf8Text(std::string_view bytes);
 
   // Operations of other work that the start-up and the chains call. Going to the background and
   // coming back, and the start-up news bundle's reply (Lifecycle.cpp, NewsBundle.cpp):
@@ -886,6 +886,11 @@ class ViewController : public ui::ViewController,
                       double blinkSize, uint64_t generation);
   void redrawHighlight(int64_t row, int64_t count, globe::Sphere sphere, globe::Handle handle,
                        double blinkSize, uint64_t generation);
+  // Moves the camera from where it is by `blend` in steps over `duration`; a newer animation that
+  // raises the same id (`lastPosSetId` or `lastTiltSetId`) makes the older steps do nothing.
+  using CameraBlend = std::function<void(globe::CameraState& camera,
+                                         const globe::CameraState& start, double fraction)>;
+  void animateCamera(int64_t ViewController::*lastSetId, double duration, CameraBlend blend);
   void settleSatelliteZoom(int64_t row, int64_t token, double longitude, double latitude);
   void finishSatelliteFlight(int64_t row, int64_t token);
   void finishGoToMe(int64_t posToken, int64_t tiltToken);
@@ -917,6 +922,9 @@ class ViewController : public ui::ViewController,
   static ui::TextRun textAttributes(ui::Font font);
   // Runs `step` on the main queue after `seconds`, unless this screen is gone by then.
   void later(double seconds, std::function<void(ViewController&)> step);
+  // The same for the screen `weak` names; from any thread (a reply's completion).
+  static void later(const std::weak_ptr<ui::ViewController>& weak, double seconds,
+                    std::function<void(ViewController&)> step);
 
   // Set once this screen made itself the notification centre's delegate.
   bool isCentreDelegate_ = false;

@@ -110,6 +110,48 @@ TEST(CatalogueJsonParser, DeepNestingIsSkippedWithoutRecursion) {
   EXPECT_FALSE(parseCatalogueJson(deep));
 }
 
+// One rule of well-formed UTF-8 serves the reply check and the catalogue reader's strings.
+TEST(Utf8Text, ReplyCheckAndCatalogueReaderShareOneRule) {
+  struct Case {
+    std::string bytes;
+    size_t firstLength;  // of the sequence that opens the bytes; 0 when it is not well formed
+    bool text;
+  };
+  const std::vector<Case> cases = {
+      {"", 0, true},
+      {"a", 1, true},
+      {"\xC3\xA9", 2, true},           // e acute
+      {"\xE2\x9C\x93", 3, true},       // check mark
+      {"\xF0\x9F\x9A\x80", 4, true},   // rocket, the highest plane's lowest lead
+      {"\xF4\x8F\xBF\xBF", 4, true},   // U+10FFFF, the last code point
+      {"\xED\x9F\xBF", 3, true},       // U+D7FF, just below the surrogates
+      {"\xC0\xAF", 0, false},          // overlong "/"
+      {"\xC1\xBF", 0, false},          // overlong
+      {"\xE0\x80\xAF", 0, false},      // overlong three-byte form
+      {"\xF0\x8F\xBF\xBF", 0, false},  // overlong four-byte form
+      {"\xED\xA0\x80", 0, false},      // a surrogate
+      {"\xF4\x90\x80\x80", 0, false},  // past U+10FFFF
+      {"\xF5\x80\x80\x80", 0, false},  // lead byte past the range
+      {"\xFF", 0, false},
+      {"\x80", 0, false},              // a continuation byte alone
+      {"\xE2\x9C", 0, false},          // cut short
+      {"\xE2\x28\xA1", 0, false},      // a second byte that does not continue
+      {"\xF0\x9F\x9A\x28", 0, false},  // a last byte that does not continue
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    EXPECT_EQ(utf8SequenceLength(c.bytes), c.firstLength);
+    EXPECT_EQ(isUtf8Text(c.bytes), c.text);
+    EXPECT_EQ(isUtf8Text("ok " + c.bytes + " ok"), c.text);
+    // The catalogue reader takes a name with these bytes exactly when they are text.
+    const auto parsed = parseCatalogueJson("{\"satellites\":[{\"satName\":\"" + c.bytes + "\"}]}");
+    ASSERT_EQ(parsed.has_value(), c.text);
+    if (parsed) {
+      EXPECT_EQ(parsed->rows.satName, std::vector<std::string>{c.bytes});
+    }
+  }
+}
+
 TEST(TleIntake, ChecksAndNormalisesTheTwoLines) {
   struct Case {
     std::string tle;

@@ -49,6 +49,30 @@ TEST_F(CatalogueBodyTest, BuildsEveryKeyWithItsType) {
   EXPECT_EQ(json::Reader::parse(body.dump())["renderFilter"].text(), "0\",\"x\":\"");
 }
 
+TEST(EventText, ReadsMembersAsTheLenientReaderDoes) {
+  const CdmEvent event = json::Document::parse(
+      R"j({"EventID":"17","typeid":1,"Sat1Id":25544,"big":12345678901234567890,"miss":0.25,)j"
+      R"j("flag":true,"off":false,"none":null,"list":[1],"nested":{"a":1}})j");
+  struct Case {
+    const char* key;
+    const char* text;
+  };
+  for (const Case& c : {Case{"EventID", "17"}, Case{"typeid", "1"}, Case{"Sat1Id", "25544"},
+                        Case{"big", "12345678901234567890"}, Case{"miss", "0.25"},
+                        Case{"flag", "true"}, Case{"off", "false"}, Case{"none", ""},
+                        Case{"list", ""}, Case{"nested", ""}, Case{"absent", ""}}) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(eventText(event, c.key), c.text);
+    // The same as the app's document reader gives.
+    EXPECT_EQ(eventText(event, c.key), json::Reader(event)[c.key].text());
+  }
+  // An event that is not an object has no members.
+  for (const char* text : {"[\"EventID\"]", "\"17\"", "17", "null"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(eventText(json::Document::parse(text), "EventID"), "");
+  }
+}
+
 TEST(PurposeDecision, FlagAndExceptions) {
   struct Case {
     const char* filter;
