@@ -1,5 +1,6 @@
 #include "account/SupPageViewController.h"
 
+#include "common/ScreenActions.h"
 #include "platform/dispatch/Dispatch.h"
 
 namespace {
@@ -37,24 +38,18 @@ void SupPageViewController::bindOutlets(ui::Scene& scene) {
 }
 
 void SupPageViewController::viewDidLoad() {
-  std::weak_ptr<SupPageViewController> weak = sharedAs<SupPageViewController>();
-  auto wire = [weak](const std::shared_ptr<ui::Control>& control, ui::ControlEvent event,
-                     void (SupPageViewController::*action)()) {
-    if (!control) return;
-    control->addAction(event, [weak, action] {
-      if (auto self = weak.lock()) ((*self).*action)();
-    });
-  };
-  wire(GoAway, ui::ControlEvent::TouchUpInside, &SupPageViewController::GoAwayAction);
-  wire(ManualLocationButton, ui::ControlEvent::TouchUpInside,
-       &SupPageViewController::ManualLocationButtonAction);
-  wire(ContinuousLocationSwitch, ui::ControlEvent::ValueChanged,
-       &SupPageViewController::toggleContinuousLocation);
-  wire(JoystickSwitch, ui::ControlEvent::ValueChanged, &SupPageViewController::toggleJoysticks);
-  wire(MapSatelliteButton, ui::ControlEvent::TouchUpInside,
-       &SupPageViewController::OnMapSatelliteButtonAction);
-  wire(MapStreetViewButton, ui::ControlEvent::TouchUpInside,
-       &SupPageViewController::OnMapStreetViewButtonAction);
+  const auto self = sharedAs<SupPageViewController>();
+  wireAction(GoAway, ui::ControlEvent::TouchUpInside, self, &SupPageViewController::GoAwayAction);
+  wireAction(ManualLocationButton, ui::ControlEvent::TouchUpInside, self,
+             &SupPageViewController::ManualLocationButtonAction);
+  wireAction(ContinuousLocationSwitch, ui::ControlEvent::ValueChanged, self,
+             &SupPageViewController::toggleContinuousLocation);
+  wireAction(JoystickSwitch, ui::ControlEvent::ValueChanged, self,
+             &SupPageViewController::toggleJoysticks);
+  wireAction(MapSatelliteButton, ui::ControlEvent::TouchUpInside, self,
+             &SupPageViewController::OnMapSatelliteButtonAction);
+  wireAction(MapStreetViewButton, ui::ControlEvent::TouchUpInside, self,
+             &SupPageViewController::OnMapStreetViewButtonAction);
 }
 
 void SupPageViewController::logOut() {
@@ -108,9 +103,7 @@ void SupPageViewController::GoAwayAction() {
 }
 
 bool SupPageViewController::pressGoAway() {
-  if (!GoAway) return false;
-  GoAway->sendTouchUpInside();
-  return true;
+  return pressIfLoaded(GoAway);
 }
 
 void SupPageViewController::ManualLocationButtonAction() {

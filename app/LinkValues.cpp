@@ -1,8 +1,7 @@
 // Form checks of deep-link values.
 #include "app/LinkValues.h"
 
-#include <vector>
-
+#include "common/TextSplit.h"
 #include "platform/system/Console.h"
 
 namespace app {
@@ -55,18 +54,13 @@ std::optional<std::string> checkedIdList(const std::string& value) {
   std::string kept;
   std::size_t dropped = 0;
   std::string firstDropped;
-  std::size_t start = 0;
-  while (start <= value.size()) {
-    std::size_t comma = value.find(',', start);
-    if (comma == std::string::npos) comma = value.size();
-    const std::string entry = value.substr(start, comma - start);
+  for (const std::string& entry : splitIds(value)) {
     if (isIdEntry(entry)) {
       if (!kept.empty()) kept += ',';
       kept += entry;
-    } else if (!entry.empty()) {
-      if (dropped++ == 0) firstDropped = entry;
+    } else if (dropped++ == 0) {
+      firstDropped = entry;
     }
-    start = comma + 1;
   }
   if (dropped > 0)
     platform::console("link: dropped " + std::to_string(dropped) + " bad ID entr" +

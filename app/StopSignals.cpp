@@ -22,13 +22,16 @@ void onStopSignal(int signal) {
 
 }  // namespace
 
-void installStopSignalHandlers() {
+void installSignalHandler(std::initializer_list<int> signals, void (*handler)(int)) {
   struct sigaction action {};
-  action.sa_handler = onStopSignal;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (int signal : signals) sigaction(signal, &action, nullptr);
+}
+
+void installStopSignalHandlers() {
+  installSignalHandler({SIGINT, SIGTERM}, onStopSignal);
 }
 
 bool stopRequested() {

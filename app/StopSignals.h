@@ -10,9 +10,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace app {
 
+// Installs `handler` for each of the signals; interrupted system calls restart.
+void installSignalHandler(std::initializer_list<int> signals, void (*handler)(int));
 void installStopSignalHandlers();
 bool stopRequested();
 // Forgets a pending request (tests).

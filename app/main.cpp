@@ -36,12 +36,7 @@ void onLifecycleSignal(int signal) {
 }
 
 uint64_t watchLifecycleSignals() {
-  struct sigaction action {};
-  action.sa_handler = onLifecycleSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGUSR1, &action, nullptr);
-  sigaction(SIGUSR2, &action, nullptr);
+  app::installSignalHandler({SIGUSR1, SIGUSR2}, onLifecycleSignal);
   auto inBackground = std::make_shared<bool>(false);
   return platform::mainQueue().scheduleRepeating(0.1, [inBackground] {
     const int requested = gRequestedLifecycle.exchange(0);

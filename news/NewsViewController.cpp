@@ -1,5 +1,7 @@
 #include "news/NewsViewController.h"
 
+#include "common/ScreenActions.h"
+
 void NewsViewController::bindOutlets(ui::Scene& scene) {
   GoAway = scene.outlet<ui::Button>("GoAway");
   Refresh = scene.outlet<ui::Button>("Refresh");
@@ -10,11 +12,8 @@ void NewsViewController::bindOutlets(ui::Scene& scene) {
 }
 
 void NewsViewController::viewDidLoad() {
-  std::weak_ptr<NewsViewController> weak = sharedAs<NewsViewController>();
-  if (GoAway)
-    GoAway->addAction([weak] {
-      if (auto self = weak.lock()) self->GoAwayAction();
-    });
+  wireAction(GoAway, ui::ControlEvent::TouchUpInside, sharedAs<NewsViewController>(),
+             &NewsViewController::GoAwayAction);
 }
 
 void NewsViewController::GoAwayAction() {
@@ -22,9 +21,7 @@ void NewsViewController::GoAwayAction() {
 }
 
 bool NewsViewController::pressGoAway() {
-  if (!GoAway) return false;
-  GoAway->sendTouchUpInside();
-  return true;
+  return pressIfLoaded(GoAway);
 }
 
 void NewsViewController::selectEventPrecedence(const ui::View& button, int level) {

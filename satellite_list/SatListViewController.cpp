@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Favourites.h"
+#include "common/ScreenActions.h"
 #include "common/TimeText.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
@@ -39,15 +40,10 @@ void SatListViewController::bindOutlets(ui::Scene& scene) {
 }
 
 void SatListViewController::viewDidLoad() {
-  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
-  if (GoAway)
-    GoAway->addAction([weak] {
-      if (auto self = weak.lock()) self->GoAwayAction();
-    });
-  if (FirstPass)
-    FirstPass->addAction([weak] {
-      if (auto self = weak.lock()) self->startPassSearch();
-    });
+  const auto self = sharedAs<SatListViewController>();
+  wireAction(GoAway, ui::ControlEvent::TouchUpInside, self, &SatListViewController::GoAwayAction);
+  wireAction(FirstPass, ui::ControlEvent::TouchUpInside, self,
+             &SatListViewController::startPassSearch);
 }
 
 void SatListViewController::showSatelliteDetails(const std::string& satId) {
@@ -127,9 +123,7 @@ void SatListViewController::GoAwayAction() {
 }
 
 bool SatListViewController::pressGoAway() {
-  if (!GoAway) return false;
-  GoAway->sendTouchUpInside();
-  return true;
+  return pressIfLoaded(GoAway);
 }
 
 void SatListViewController::filterViewDidReset() {

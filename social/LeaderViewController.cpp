@@ -1,5 +1,7 @@
 #include "social/LeaderViewController.h"
 
+#include "common/ScreenActions.h"
+
 void LeaderViewController::bindOutlets(ui::Scene& scene) {
   GoAway = scene.outlet<ui::Button>("GoAway");
   Refresh = scene.outlet<ui::Button>("Refresh");
@@ -11,15 +13,9 @@ void LeaderViewController::bindOutlets(ui::Scene& scene) {
 }
 
 void LeaderViewController::viewDidLoad() {
-  std::weak_ptr<LeaderViewController> weak = sharedAs<LeaderViewController>();
-  if (GoAway)
-    GoAway->addAction([weak] {
-      if (auto self = weak.lock()) self->GoAwayAction();
-    });
-  if (Refresh)
-    Refresh->addAction([weak] {
-      if (auto self = weak.lock()) self->RefreshAction();
-    });
+  const auto self = sharedAs<LeaderViewController>();
+  wireAction(GoAway, ui::ControlEvent::TouchUpInside, self, &LeaderViewController::GoAwayAction);
+  wireAction(Refresh, ui::ControlEvent::TouchUpInside, self, &LeaderViewController::RefreshAction);
 }
 
 void LeaderViewController::parseLeaderReplies(const std::string& reply) {
@@ -36,9 +32,7 @@ void LeaderViewController::GoAwayAction() {
 }
 
 bool LeaderViewController::pressGoAway() {
-  if (!GoAway) return false;
-  GoAway->sendTouchUpInside();
-  return true;
+  return pressIfLoaded(GoAway);
 }
 
 std::shared_ptr<ChatBox> LeaderViewController::chatBoxInView() const {

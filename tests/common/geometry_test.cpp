@@ -2,11 +2,11 @@
 #include "common/Geometry.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 #include "common/TimeText.h"
 #include "platform/json/Json.h"
+#include "support/ScopedTimeZone.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -84,22 +84,13 @@ TEST(GeometryTest, LookVectorDirections) {
 class TimeTextTest : public orbtest::ManualTimeTest {};
 
 TEST_F(TimeTextTest, NowUtcTextIgnoresTheTimeZone) {
-  const char* old = std::getenv("TZ");
-  const std::string saved = old ? old : "";
-  setenv("TZ", "America/Los_Angeles", 1);
-  tzset();
+  orbtest::ScopedTimeZone zone("America/Los_Angeles");
   EXPECT_EQ(nowUtcText(), "2026-12-14 12:00:00");
   advance(0.75);  // the fraction of a second is dropped
   EXPECT_EQ(nowUtcText(), "2026-12-14 12:00:00");
-  setenv("TZ", "Asia/Kolkata", 1);
-  tzset();
+  zone.set("Asia/Kolkata");
   clock_->setMonotonic(12 * 3600 + 59.5);
   EXPECT_EQ(nowUtcText(), "2026-12-15 00:00:59");
-  if (old)
-    setenv("TZ", saved.c_str(), 1);
-  else
-    unsetenv("TZ");
-  tzset();
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // The satellite list screen's part that the main screen relies on now: outlets, favourites,
 // the colour rules and check-ins hand-over, hiding the details popup and closing.
-#include <cstdlib>
-
 #include "common/Favourites.h"
 #include "platform/settings/Settings.h"
 #include "satellite_list/SatListViewController.h"
+#include "support/ScopedTimeZone.h"
 #include "support/ScreenTest.h"
 
 namespace {
@@ -237,16 +236,8 @@ TEST_F(SatListTest, GoAwayDismissesAndDoesNothingWithoutTheOutlet) {
 }
 
 TEST_F(SatListTest, NowUtcTextIsUtcWhateverTheTimeZone) {
-  const char* old = std::getenv("TZ");
-  const std::string saved = old ? old : "";
-  setenv("TZ", "Pacific/Auckland", 1);
-  tzset();
+  orbtest::ScopedTimeZone zone("Pacific/Auckland");
   EXPECT_EQ(list_->nowUtcText(), "2026-12-14 12:00:00");
-  if (old)
-    setenv("TZ", saved.c_str(), 1);
-  else
-    unsetenv("TZ");
-  tzset();
 }
 
 }  // namespace

@@ -44,8 +44,7 @@ TEST_F(LeaderTest, InitialValuesOutletsAndClosing) {
                              l.UnreadBadge != nullptr};
   };
   for (bool b : bound()) EXPECT_FALSE(b);
-  root_->present(leader_, true);
-  advance(ui::kPresentDuration);
+  presentOverRoot(leader_);
   for (bool b : bound()) EXPECT_TRUE(b);
   EXPECT_FALSE(platform::consoleContains("scene Leader"));
   EXPECT_TRUE(leader_->Refresh->sendTouchUpInside());
@@ -54,8 +53,7 @@ TEST_F(LeaderTest, InitialValuesOutletsAndClosing) {
 }
 
 TEST_F(LeaderTest, TheChatInputRowOfAConversationTakesTheFocus) {
-  root_->present(leader_, true);
-  advance(ui::kPresentDuration);
+  presentOverRoot(leader_);
   auto rows = std::make_shared<ConversationRows>(leader_);
   leader_->LeaderList->setDataSource(rows);
   leader_->LeaderList->reloadData();

@@ -7,7 +7,7 @@
 #include "main_screen/CatalogueJsonParser.h"
 #include "main_screen/CatalogueRecords.h"
 #include "platform/net/UrlSession.h"
-#include "support/TestEnv.h"
+#include "support/LoopbackServiceTest.h"
 #include "tools/local_service/CatalogueScripts.h"
 #include "tools/local_service/LocalService.h"
 
@@ -18,24 +18,16 @@ using localservice::CatalogueWorld;
 using localservice::SampleSatellite;
 using net::Response;
 
-class CatalogueScriptsTest : public orbtest::ManualTimeTest {
+class CatalogueScriptsTest : public orbtest::LoopbackServiceTest {
  protected:
   void SetUp() override {
-    ManualTimeTest::SetUp();
+    LoopbackServiceTest::SetUp();
     localservice::CatalogueWorldOptions options;
     options.catalogueSize = 400;
     world_ = localservice::registerCatalogueScripts(service_, options);
     ASSERT_TRUE(service_.start(0));
   }
 
-  Response exchange(net::Request request) {
-    auto result = std::make_shared<std::optional<Response>>();
-    net::UrlSession::shared().send(std::move(request), [result](Response r) {
-      platform::mainQueue().async([result, r = std::move(r)] { *result = r; });
-    });
-    EXPECT_TRUE(waitUntil([&] { return result->has_value(); }));
-    return result->value_or(Response{});
-  }
   Response form(const std::string& script, const std::string& name, const std::string& value) {
     net::Request request;
     request.method = "POST";
@@ -63,7 +55,6 @@ class CatalogueScriptsTest : public orbtest::ManualTimeTest {
     service_.update([&](localservice::ServiceData&) { read(world_->ready()); });
   }
 
-  localservice::LocalService service_;
   std::shared_ptr<CatalogueWorld> world_;
 };
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/net/UrlSession.h"
-#include "support/TestEnv.h"
+#include "support/LoopbackServiceTest.h"
 #include "tools/local_service/LocalService.h"
 #include "tools/local_service/Scripts.h"
 
@@ -16,22 +16,12 @@ using localservice::ServiceReply;
 using localservice::ServiceRequest;
 using net::Response;
 
-class LocalServiceTest : public orbtest::ManualTimeTest {
+class LocalServiceTest : public orbtest::LoopbackServiceTest {
  protected:
   void SetUp() override {
-    ManualTimeTest::SetUp();
+    LoopbackServiceTest::SetUp();
     localservice::registerScripts(service_);
     ASSERT_TRUE(service_.start(0));
-  }
-
-  // Sends a request and waits (bounded) for its response.
-  Response exchange(net::Request request) {
-    auto result = std::make_shared<std::optional<Response>>();
-    net::UrlSession::shared().send(std::move(request), [result](Response r) {
-      platform::mainQueue().async([result, r = std::move(r)] { *result = r; });
-    });
-    EXPECT_TRUE(waitUntil([&] { return result->has_value(); }));
-    return result->value_or(Response{});
   }
 
   net::Request post(const std::string& script, std::string body, std::string contentType) {
@@ -42,8 +32,6 @@ class LocalServiceTest : public orbtest::ManualTimeTest {
     if (!contentType.empty()) request.headers.push_back("Content-Type: " + contentType);
     return request;
   }
-
-  LocalService service_;
 };
 
 TEST_F(LocalServiceTest, StartsOnAFreePortAndRefusesABusyOne) {
