@@ -7,6 +7,7 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
+#include "platform/window/PixelCanvas.h"
 
 namespace window {
 
@@ -86,15 +87,10 @@ void AppWindow::frame(double wait) {
 }
 
 void AppWindow::draw() {
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(pixels_.pixels.data()), CAIRO_FORMAT_ARGB32, pixels_.width,
-      pixels_.height, pixels_.strideBytes());
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, scale_, scale_);
-  renderer_.draw(cr, scale_, steadyNow());
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
+  {
+    PixelCanvas canvas(pixels_, scale_);
+    renderer_.draw(canvas.cr(), scale_, steadyNow());
+  }
   SDL_UpdateTexture(texture_, nullptr, pixels_.pixels.data(), pixels_.strideBytes());
   SDL_RenderClear(sdlRenderer_);
   SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);

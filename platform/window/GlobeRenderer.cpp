@@ -1,23 +1,18 @@
 #include "platform/window/GlobeRenderer.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/ui/Image.h"
 #include "platform/window/DiscRasteriser.h"
+#include "platform/window/PixelCanvas.h"
 
 namespace window {
-
-double steadySeconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 namespace {
 
@@ -42,20 +37,6 @@ std::shared_ptr<PixelBuffer> bufferFromRgba(int w, int h, const std::vector<uint
   for (size_t i = 0; i < out->pixels.size(); ++i)
     out->pixels[i] = premultiplied(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
   return out;
-}
-
-cairo_surface_t* surfaceOver(PixelBuffer& buffer) {
-  return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(buffer.pixels.data()),
-                                             CAIRO_FORMAT_ARGB32, buffer.width, buffer.height,
-                                             buffer.strideBytes());
-}
-
-inline uint32_t scaleWord(uint32_t p, float s) {
-  const uint32_t a = static_cast<uint32_t>(std::min(255.0f, ((p >> 24) & 255u) * s + 0.5f));
-  const uint32_t r = static_cast<uint32_t>(std::min(255.0f, ((p >> 16) & 255u) * s + 0.5f));
-  const uint32_t g = static_cast<uint32_t>(std::min(255.0f, ((p >> 8) & 255u) * s + 0.5f));
-  const uint32_t b = static_cast<uint32_t>(std::min(255.0f, (p & 255u) * s + 0.5f));
-  return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
 // Pixel colour (premultiplied, opaque) times `shade`, at coverage `coverage`.
@@ -423,8 +404,7 @@ void GlobeRenderer::composeEarth(PixelBuffer& target) const {
 void GlobeRenderer::drawStickers(const globe::Snapshot& snapshot,
                                  const globe::Projection& projection, PixelBuffer& target,
                                  double scale) {
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
+  std::optional<PixelCanvas> canvas;  // made when the first sticker is drawn
   for (const auto& batch : *snapshot.batches) {
     for (const auto& shape : batch->shapes) {
       const auto* sticker = std::get_if<globe::Sticker>(&shape);
@@ -452,12 +432,9 @@ void GlobeRenderer::drawStickers(const globe::Snapshot& snapshot,
         image = it->second;
       }
       if (!image) continue;
-      if (!cr) {
-        surface = surfaceOver(target);
-        cr = cairo_create(surface);
-      }
-      auto& pixels = const_cast<PixelBuffer&>(*image);
-      cairo_surface_t* source = surfaceOver(pixels);
+      if (!canvas) canvas.emplace(target);
+      cairo_t* cr = canvas->cr();
+      cairo_surface_t* source = surfaceOver(*image);
       // Image (0,0) -> upper left, (w,0) -> upper right, (0,h) -> lower left.
       const double w = image->width, hh = image->height;
       cairo_matrix_t m;
@@ -474,28 +451,22 @@ void GlobeRenderer::drawStickers(const globe::Snapshot& snapshot,
       cairo_surface_destroy(source);
     }
   }
-  if (cr) {
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
-  }
 }
 
 void GlobeRenderer::drawPolylines(const globe::Snapshot& snapshot,
                                   const globe::Projection& projection, PixelBuffer& target,
                                   double scale) {
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
+  std::optional<PixelCanvas> canvas;  // made when the first line is drawn
   for (const auto& batch : *snapshot.batches) {
     for (const auto& shape : batch->shapes) {
       const auto* line = std::get_if<globe::Polyline>(&shape);
       if (!line || line->points.size() < 2 || !(line->color.a > 0.0f)) continue;
-      if (!cr) {
-        surface = surfaceOver(target);
-        cr = cairo_create(surface);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+      if (!canvas) {
+        canvas.emplace(target);
+        cairo_set_line_cap(canvas->cr(), CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(canvas->cr(), CAIRO_LINE_JOIN_ROUND);
       }
+      cairo_t* cr = canvas->cr();
       bool drawing = false;
       bool any = false;
       for (const auto& point : line->points) {
@@ -520,11 +491,6 @@ void GlobeRenderer::drawPolylines(const globe::Snapshot& snapshot,
       cairo_set_line_width(cr, std::max(0.5, std::abs(line->width)) * scale);
       cairo_stroke(cr);
     }
-  }
-  if (cr) {
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
   }
 }
 

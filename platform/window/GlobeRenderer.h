@@ -100,7 +100,4 @@ class GlobeRenderer {
   std::vector<std::shared_ptr<GlobeFrame>> pool_;
 };
 
-// Seconds on a steady clock (tile re-checks; not the app clock, which tests hold still).
-double steadySeconds();
-
 }  // namespace window

@@ -1,18 +1,15 @@
 #include "platform/window/PngFile.h"
 
-#include <cairo.h>
-
 #include <cstdio>
 #include <filesystem>
+
+#include "platform/window/PixelCanvas.h"
 
 namespace window {
 
 std::optional<std::string> writePng(const PixelBuffer& pixels, const std::string& path) {
   if (pixels.width <= 0 || pixels.height <= 0) return std::string("empty image");
-  auto& buffer = const_cast<PixelBuffer&>(pixels);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(buffer.pixels.data()), CAIRO_FORMAT_ARGB32, buffer.width,
-      buffer.height, buffer.strideBytes());
+  cairo_surface_t* surface = surfaceOver(pixels);
   const std::string temporary = path + ".part";
   const cairo_status_t status = cairo_surface_write_to_png(surface, temporary.c_str());
   cairo_surface_destroy(surface);

@@ -46,6 +46,15 @@ void starPath(cairo_t* cr) {
   cairo_close_path(cr);
 }
 
+void heartPath(cairo_t* cr) {
+  cairo_move_to(cr, 12, 20.5);
+  cairo_curve_to(cr, 2, 13.5, 2, 6, 7, 4.5);
+  cairo_curve_to(cr, 9.5, 4, 11.3, 5.5, 12, 7.5);
+  cairo_curve_to(cr, 12.7, 5.5, 14.5, 4, 17, 4.5);
+  cairo_curve_to(cr, 22, 6, 22, 13.5, 12, 20.5);
+  cairo_close_path(cr);
+}
+
 void chevron(cairo_t* cr, double angle) {
   cairo_save(cr);
   cairo_translate(cr, 12, 12);
@@ -369,21 +378,11 @@ const std::map<std::string, Painter>& painters() {
       stroke(cr, 2.6);
     };
     t["heart"] = [](cairo_t* cr) {
-      cairo_move_to(cr, 12, 20.5);
-      cairo_curve_to(cr, 2, 13.5, 2, 6, 7, 4.5);
-      cairo_curve_to(cr, 9.5, 4, 11.3, 5.5, 12, 7.5);
-      cairo_curve_to(cr, 12.7, 5.5, 14.5, 4, 17, 4.5);
-      cairo_curve_to(cr, 22, 6, 22, 13.5, 12, 20.5);
-      cairo_close_path(cr);
+      heartPath(cr);
       stroke(cr, 1.7);
     };
     t["heart.fill"] = [](cairo_t* cr) {
-      cairo_move_to(cr, 12, 20.5);
-      cairo_curve_to(cr, 2, 13.5, 2, 6, 7, 4.5);
-      cairo_curve_to(cr, 9.5, 4, 11.3, 5.5, 12, 7.5);
-      cairo_curve_to(cr, 12.7, 5.5, 14.5, 4, 17, 4.5);
-      cairo_curve_to(cr, 22, 6, 22, 13.5, 12, 20.5);
-      cairo_close_path(cr);
+      heartPath(cr);
       cairo_fill(cr);
     };
     t["person"] = [](cairo_t* cr) {

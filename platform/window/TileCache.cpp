@@ -10,12 +10,10 @@
 
 namespace window {
 
-namespace {
-double steadyNow() {
+double steadySeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
-}  // namespace
 
 std::shared_ptr<const TilePixels> decodeTile(const std::string& bytes) {
   auto image = ui::Image::decode(bytes);
@@ -145,11 +143,16 @@ void TileCache::fetch(Entry& entry, const std::shared_ptr<const globe::TileSourc
   std::shared_ptr<const TilePixels> pixels;
   if (auto bytes = read(source, z, x, y, remote)) pixels = decodeTile(*bytes);
   lock.lock();
+  settle(key, std::move(pixels));
+}
+
+TileCache::Entry& TileCache::settle(uint64_t key, std::shared_ptr<const TilePixels> pixels) {
   auto it = entries_.find(key);
   Entry& e = it != entries_.end() ? it->second : insert(key);
-  e.pixels = pixels;
   e.state = pixels ? State::Ready : State::Missing;
   if (pixels) ++decoded_;
+  e.pixels = std::move(pixels);
+  return e;
 }
 
 std::shared_ptr<const TilePixels> TileCache::tile(
@@ -188,15 +191,8 @@ void TileCache::work() {
     if (auto bytes = read(job.source, job.z, job.x, job.y, remote)) pixels = decodeTile(*bytes);
     lock.lock();
     working_ = false;
-    auto it = entries_.find(job.key);
-    Entry& e = it != entries_.end() ? it->second : insert(job.key);
-    e.pixels = pixels;
-    e.state = pixels ? State::Ready : State::Missing;
-    e.checkedAt = steadyNow();
-    if (pixels) {
-      ++decoded_;
-      ++arrivals_;
-    }
+    if (pixels) ++arrivals_;
+    settle(job.key, std::move(pixels)).checkedAt = steadySeconds();
     evict();
   }
 }

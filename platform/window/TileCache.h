@@ -111,6 +111,9 @@ class TileCache {
   std::optional<std::string> read(const std::shared_ptr<const globe::TileSource>& source, int z,
                                   int x, int y,
                                   const std::shared_ptr<globe::RemoteTileFetch>& remote) const;
+  // Puts a read's outcome (null: missing) in the tile's entry, made again if it was dropped
+  // meanwhile. Called with the lock held.
+  Entry& settle(uint64_t key, std::shared_ptr<const TilePixels> pixels);
   // Makes missing remote tiles due when remote tiles have arrived. Called with the lock held.
   bool noteRemoteArrivals();
 
@@ -140,6 +143,9 @@ class TileCache {
   uint64_t remoteSeen_ = 0;
   std::thread worker_;
 };
+
+// Seconds on a steady clock (tile re-checks; not the app clock, which tests hold still).
+double steadySeconds();
 
 // Decodes PNG or JPEG tile bytes into kTileSize x kTileSize premultiplied pixels; null when the
 // bytes are not an image.

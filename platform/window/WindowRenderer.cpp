@@ -8,6 +8,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/window/GlobeHostView.h"
 #include "platform/window/JoystickView.h"
+#include "platform/window/PixelCanvas.h"
 #include "platform/window/Symbols.h"
 
 namespace window {
@@ -84,18 +85,13 @@ std::shared_ptr<const PixelBuffer> WindowRenderer::capture(ui::View& view) {
   const int height = static_cast<int>(std::ceil(frame.height * scale_));
   if (view.isHidden() || width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
   auto pixels = std::make_shared<PixelBuffer>(width, height);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(pixels->pixels.data()), CAIRO_FORMAT_ARGB32, width, height,
-      pixels->strideBytes());
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, scale_, scale_);
-  const ui::View* outer = captureRoot_;
-  captureRoot_ = &view;
-  drawView(cr, view, now);
-  captureRoot_ = outer;
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
+  {
+    PixelCanvas canvas(*pixels, scale_);
+    const ui::View* outer = captureRoot_;
+    captureRoot_ = &view;
+    drawView(canvas.cr(), view, now);
+    captureRoot_ = outer;
+  }
   return pixels;
 }
 
@@ -103,15 +99,10 @@ PixelBuffer WindowRenderer::render(double scale, double now) {
   // Not cleared: draw() paints the whole window.
   PixelBuffer pixels(static_cast<int>(std::lround(ui::kScreenWidth * scale)),
                      static_cast<int>(std::lround(ui::kScreenHeight * scale)), /*clear=*/false);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(pixels.pixels.data()), CAIRO_FORMAT_ARGB32, pixels.width,
-      pixels.height, pixels.strideBytes());
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, scale, scale);
-  draw(cr, scale, now);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
+  {
+    PixelCanvas canvas(pixels, scale);
+    draw(canvas.cr(), scale, now);
+  }
   return pixels;
 }
 
@@ -287,10 +278,8 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
       cairo_pattern_t* present = cairo_pop_group(cr);
       cairo_push_group(cr);
       cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
-      auto& old = const_cast<PixelBuffer&>(*before);
-      cairo_surface_t* picture = cairo_image_surface_create_for_data(
-          reinterpret_cast<unsigned char*>(old.pixels.data()), CAIRO_FORMAT_ARGB32, old.width,
-          old.height, old.strideBytes());
+      const PixelBuffer& old = *before;
+      cairo_surface_t* picture = surfaceOver(old);
       cairo_save(cr);
       cairo_scale(cr, bounds.width / std::max(1, old.width),
                   bounds.height / std::max(1, old.height));
@@ -692,10 +681,7 @@ void WindowRenderer::drawGlobe(cairo_t* cr, ui::View& host, ui::Rect bounds) {
   }
   state->last = frame;
   if (!frame || frame->pixels.width <= 0) return;
-  auto& pixels = const_cast<PixelBuffer&>(frame->pixels);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(pixels.pixels.data()), CAIRO_FORMAT_ARGB32, pixels.width,
-      pixels.height, pixels.strideBytes());
+  cairo_surface_t* surface = surfaceOver(frame->pixels);
   cairo_save(cr);
   const double sx = bounds.width / std::max(1.0, frame->viewWidth);
   const double sy = bounds.height / std::max(1.0, frame->viewHeight);

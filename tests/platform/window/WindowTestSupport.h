@@ -1,14 +1,30 @@
-// Helpers for the window tests: pixel checks and keeping snapshots for a person to look at
-// (set ORB_WINDOW_SNAPSHOTS to a folder).
+// Helpers for the window tests: a plain root screen with the renderer that draws the window,
+// pixel checks and keeping snapshots for a person to look at (set ORB_WINDOW_SNAPSHOTS to a
+// folder).
 #pragma once
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/window/PixelBuffer.h"
 #include "platform/window/PngFile.h"
+#include "platform/window/WindowRenderer.h"
+#include "support/ScreenTest.h"
 
 namespace orbtest {
+
+// The root screen on a white background, and an inline renderer of the window.
+class WindowTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    root()->setBackgroundColor(ui::Color::white());
+  }
+  std::shared_ptr<ui::View> root() { return root_->view(); }
+
+  window::WindowRenderer renderer_;
+};
 
 inline void keepSnapshot(const window::PixelBuffer& pixels, const std::string& name) {
   if (const char* dir = std::getenv("ORB_WINDOW_SNAPSHOTS"))

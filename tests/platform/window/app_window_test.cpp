@@ -6,22 +6,18 @@
 #include "platform/ui/UIKit.h"
 #include "platform/window/AppWindow.h"
 #include "platform/window/WindowHost.h"
-#include "support/TestEnv.h"
+#include "support/ScreenTest.h"
 
 namespace {
 
-class PlainScreen : public ui::ViewController {};
-
-class AppWindowTest : public orbtest::ManualTimeTest {
+class AppWindowTest : public orbtest::ScreenTest {
  protected:
   void SetUp() override {
-    ManualTimeTest::SetUp();
+    ScreenTest::SetUp();
     if (!window::displayAvailable()) GTEST_SKIP() << "no display (run under Xvfb to test it)";
     std::string error;
     window_ = window::AppWindow::open(1.0, &error);
     if (!window_) GTEST_SKIP() << "the window does not open here: " << error;
-    screen_ = std::make_shared<PlainScreen>();
-    ui::window().setRootViewController(screen_);
   }
   void push(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};
@@ -34,7 +30,6 @@ class AppWindowTest : public orbtest::ManualTimeTest {
   }
 
   std::unique_ptr<window::AppWindow> window_;
-  std::shared_ptr<PlainScreen> screen_;
 };
 
 TEST_F(AppWindowTest, MouseEventsPressButtonsAndMinimisingGoesToTheBackground) {
@@ -42,7 +37,7 @@ TEST_F(AppWindowTest, MouseEventsPressButtonsAndMinimisingGoesToTheBackground) {
   auto button = std::make_shared<ui::Button>(ui::Rect{100, 300, 190, 50});
   button->setTitle("GO");
   button->addAction([&] { ++presses; });
-  screen_->view()->addSubview(button);
+  root_->view()->addSubview(button);
   push(SDL_MOUSEBUTTONDOWN, 195, 325);
   push(SDL_MOUSEBUTTONUP, 195, 325);
   window_->frame(0);

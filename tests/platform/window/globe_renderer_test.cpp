@@ -37,14 +37,20 @@ class GlobeRendererTest : public orbtest::ManualTimeTest {
   std::shared_ptr<globe::MbtilesSource> imagery_;
 };
 
+// A camera straight above a place (degrees), `height` Earth radii up.
+globe::CameraState cameraOver(double longitude, double latitude, double height) {
+  globe::CameraState camera;
+  camera.longitude = longitude * globe::kDegreesToRadians;
+  camera.latitude = latitude * globe::kDegreesToRadians;
+  camera.height = height;
+  return camera;
+}
+
 TEST_F(GlobeRendererTest, EarthDiscSitsWhereTheCameraPutsItWithOceanAndLand) {
   globe::GlobeView view(390, 600);
   view.addLayer(imagery_);
   // Over the Atlantic, between South America and Africa, from far enough to see the whole disc.
-  globe::CameraState camera;
-  camera.longitude = -20 * globe::kDegreesToRadians;
-  camera.latitude = 0;
-  camera.height = 2.5;
+  const globe::CameraState camera = cameraOver(-20, 0, 2.5);
   view.setCamera(camera);
   GlobeRenderer renderer;
   auto frame = renderer.render(*view.snapshot(), 1.0);
@@ -78,10 +84,7 @@ TEST_F(GlobeRendererTest, EarthDiscSitsWhereTheCameraPutsItWithOceanAndLand) {
 TEST_F(GlobeRendererTest, PolarCapsAreFilledBeyondTheImageryEdge) {
   globe::GlobeView view(300, 300);
   view.addLayer(imagery_);
-  globe::CameraState camera;
-  camera.latitude = 89.9 * globe::kDegreesToRadians;
-  camera.height = 0.5;
-  view.setCamera(camera);
+  view.setCamera(cameraOver(0, 89.9, 0.5));
   GlobeRenderer renderer;
   auto frame = renderer.render(*view.snapshot(), 1.0);
   orbtest::keepSnapshot(frame->pixels, "north_pole");
@@ -153,11 +156,7 @@ TEST_F(GlobeRendererTest, TilesThatArriveLaterAreDrawnAndBrokenTilesAreSkipped) 
   globe::GlobeView view(200, 200);
   auto late = std::make_shared<LateTiles>(imagery_);
   view.addLayer(late);
-  globe::CameraState camera;
-  camera.longitude = 15 * globe::kDegreesToRadians;
-  camera.latitude = 22 * globe::kDegreesToRadians;  // the Sahara
-  camera.height = 1.0;
-  view.setCamera(camera);
+  view.setCamera(cameraOver(15, 22, 1.0));  // the Sahara
   GlobeRenderer renderer;
   renderer.setMissingRecheckSeconds(0);
   auto before = unpremultiplied(renderer.render(*view.snapshot(), 1.0)->pixels.at(100, 100));
@@ -203,11 +202,7 @@ TEST_F(GlobeRendererTest, RemoteTilesAreFetchedOnceAndDrawnOverTheShippedImagery
   globe::GlobeView view(200, 200);
   view.addLayer(imagery_);
   view.addLayer(remote);
-  globe::CameraState camera;
-  camera.longitude = 15 * globe::kDegreesToRadians;
-  camera.latitude = 22 * globe::kDegreesToRadians;  // the Sahara
-  camera.height = 1.0;
-  view.setCamera(camera);
+  view.setCamera(cameraOver(15, 22, 1.0));  // the Sahara
   GlobeRenderer renderer;
   ASSERT_NE(view.snapshot()->remoteTiles, nullptr);
 
@@ -254,11 +249,7 @@ TEST_F(GlobeRendererTest, RemoteTilesAreFetchedOnceAndDrawnOverTheShippedImagery
 TEST_F(GlobeRendererTest, FinerTilesDecodedInTheBackgroundAreDrawnWhenTheyArrive) {
   globe::GlobeView view(390, 600);
   view.addLayer(imagery_);
-  globe::CameraState camera;
-  camera.longitude = 12 * globe::kDegreesToRadians;
-  camera.latitude = 43 * globe::kDegreesToRadians;
-  camera.height = 0.3;  // close enough for zoom 5
-  view.setCamera(camera);
+  view.setCamera(cameraOver(12, 43, 0.3));  // close enough for zoom 5
   GlobeRenderer renderer;
   renderer.setAsyncTiles(true);
   auto first = renderer.render(*view.snapshot(), 1.0);

@@ -17,8 +17,6 @@ namespace {
 
 using window::unpremultiplied;
 
-class PlainScreen : public ui::ViewController {};
-
 struct RecordingDelegate : globe::GlobeDelegate {
   std::vector<globe::Selection> selected;
   std::vector<std::pair<double, double>> taps;
@@ -28,16 +26,14 @@ struct RecordingDelegate : globe::GlobeDelegate {
   void globeDidSelect(const globe::Selection& s) override { selected.push_back(s); }
 };
 
-class GlobeWindowTest : public orbtest::ManualTimeTest {
+class GlobeWindowTest : public orbtest::WindowTest {
  protected:
   void SetUp() override {
-    ManualTimeTest::SetUp();
-    screen_ = std::make_shared<PlainScreen>();
-    ui::window().setRootViewController(screen_);
-    screen_->view()->setBackgroundColor(ui::Color::black());
+    WindowTest::SetUp();
+    root()->setBackgroundColor(ui::Color::black());
     // The globe below a header, as on the main screen.
     host_ = std::make_shared<window::GlobeHostView>(ui::Rect{0, 100, 390, 700});
-    screen_->view()->addSubview(host_);
+    root()->addSubview(host_);
     auto imagery =
         globe::MbtilesSource::open(platform::files::resourcePath("satellite-lowres-v1.2-z0-z5"));
     ASSERT_NE(imagery, nullptr);
@@ -49,7 +45,10 @@ class GlobeWindowTest : public orbtest::ManualTimeTest {
     globe().setCamera(camera);
     globe().setDelegate(&delegate_);
   }
-  void TearDown() override { globe().setDelegate(nullptr); }
+  void TearDown() override {
+    globe().setDelegate(nullptr);
+    WindowTest::TearDown();
+  }
   globe::GlobeView& globe() { return *host_->globe(); }
   // A satellite's window point (points).
   ui::Point windowPoint(const globe::Sphere& s) {
@@ -58,10 +57,8 @@ class GlobeWindowTest : public orbtest::ManualTimeTest {
     return host_->convertToWindow({p.x, p.y});
   }
 
-  std::shared_ptr<PlainScreen> screen_;
   std::shared_ptr<window::GlobeHostView> host_;
   RecordingDelegate delegate_;
-  window::WindowRenderer renderer_;
   window::InputRouter input_{&renderer_};
 };
 

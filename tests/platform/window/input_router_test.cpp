@@ -13,8 +13,6 @@
 
 namespace {
 
-class PlainScreen : public ui::ViewController {};
-
 // A modal screen with a close button named "GoAway" in its scene.
 class ModalScreen : public ui::ViewController {
  public:
@@ -35,15 +33,8 @@ class ModalScreen : public ui::ViewController {
   }
 };
 
-class InputRouterTest : public orbtest::ManualTimeTest {
+class InputRouterTest : public orbtest::WindowTest {
  protected:
-  void SetUp() override {
-    ManualTimeTest::SetUp();
-    screen_ = std::make_shared<PlainScreen>();
-    ui::window().setRootViewController(screen_);
-    root()->setBackgroundColor(ui::Color::white());
-  }
-  std::shared_ptr<ui::View> root() { return screen_->view(); }
   std::shared_ptr<ui::Button> addButton(ui::Rect frame, int* presses) {
     auto button = std::make_shared<ui::Button>(frame);
     button->setTitle("GO");
@@ -54,8 +45,6 @@ class InputRouterTest : public orbtest::ManualTimeTest {
     return button;
   }
 
-  std::shared_ptr<PlainScreen> screen_;
-  window::WindowRenderer renderer_;
   window::InputRouter input_{&renderer_};
 };
 
@@ -307,17 +296,17 @@ TEST_F(InputRouterTest, TypingGoesToTheClickedField) {
 
 TEST_F(InputRouterTest, EscapeAndADownwardDragOnTheTopBarPressGoAway) {
   auto modal = std::make_shared<ModalScreen>();
-  screen_->present(modal, false);
+  root_->present(modal, false);
   advance(0.1);
   EXPECT_TRUE(input_.pressGoAway());
   ASSERT_EQ(modal->closes, 1);
-  screen_->present(modal, false);
+  root_->present(modal, false);
   advance(0.1);
   input_.key(window::Key::Escape);
   EXPECT_EQ(modal->closes, 2);
-  EXPECT_EQ(ui::window().topViewController(), screen_);
+  EXPECT_EQ(ui::window().topViewController(), root_);
 
-  screen_->present(modal, false);
+  root_->present(modal, false);
   advance(0.1);
   // A downward drag lower on the screen does not close it; one from the top bar does.
   input_.drag({195, 400}, {195, 600});

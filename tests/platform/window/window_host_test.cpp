@@ -6,13 +6,12 @@
 #include "platform/files/Files.h"
 #include "platform/ui/UIKit.h"
 #include "platform/window/WindowHost.h"
-#include "support/TestEnv.h"
+#include "support/ScreenTest.h"
 
 namespace {
 
-class PlainScreen : public ui::ViewController {};
-
-class WindowHostTest : public orbtest::ManualTimeTest {};
+// A plain root screen for the snapshots to draw.
+class WindowHostTest : public orbtest::ScreenTest {};
 
 TEST_F(WindowHostTest, WindowOptionsAreTakenOutOfTheCommandLine) {
   std::vector<std::string> args = {"orbelune",
@@ -54,9 +53,7 @@ TEST_F(WindowHostTest, WindowOptionsAreTakenOutOfTheCommandLine) {
 }
 
 TEST_F(WindowHostTest, ASnapshotIsAPngOfTheWindowOrAClearFailure) {
-  auto screen = std::make_shared<PlainScreen>();
-  ui::window().setRootViewController(screen);
-  screen->view()->setBackgroundColor(ui::Color::white());
+  root_->view()->setBackgroundColor(ui::Color::white());
   const std::string path = dataDir_ + "/snap.png";
   ASSERT_TRUE(window::WindowHost::writeSnapshot(path, 1.0));
   auto bytes = platform::files::readFile(path);
@@ -69,8 +66,6 @@ TEST_F(WindowHostTest, ASnapshotIsAPngOfTheWindowOrAClearFailure) {
 }
 
 TEST_F(WindowHostTest, TheSnapshotIsDrawnWhenDueAndStopsTheLoop) {
-  auto screen = std::make_shared<PlainScreen>();
-  ui::window().setRootViewController(screen);
   window::WindowOptions o;
   o.snapshotPath = dataDir_ + "/later.png";
   o.snapshotAfter = 3;

@@ -14,17 +14,8 @@ namespace {
 
 using window::unpremultiplied;
 
-class PlainScreen : public ui::ViewController {};
-
-class WindowRendererTest : public orbtest::ManualTimeTest {
+class WindowRendererTest : public orbtest::WindowTest {
  protected:
-  void SetUp() override {
-    ManualTimeTest::SetUp();
-    screen_ = std::make_shared<PlainScreen>();
-    ui::window().setRootViewController(screen_);
-    root()->setBackgroundColor(ui::Color::white());
-  }
-  std::shared_ptr<ui::View> root() { return screen_->view(); }
   window::PixelBuffer render(double scale = 1.0) {
     return renderer_.render(scale, platform::clock().monotonic());
   }
@@ -34,9 +25,6 @@ class WindowRendererTest : public orbtest::ManualTimeTest {
                                    static_cast<int>(r.maxX() * scale),
                                    static_cast<int>(r.maxY() * scale), 0xFFFFFFFFu, 10);
   }
-
-  std::shared_ptr<PlainScreen> screen_;
-  window::WindowRenderer renderer_;
 };
 
 TEST_F(WindowRendererTest, HiddenAndTransparentViewsLeaveNoPixels) {
@@ -234,11 +222,32 @@ TEST_F(WindowRendererTest, ACrossFadeDissolvesTheOldPictureIntoTheNewOne) {
   EXPECT_NEAR(both.g, 128, 14);
 }
 
+// The picture a fade begins from is the whole view, its subviews where they were, at the scale
+// the window is drawn at.
+TEST_F(WindowRendererTest, ACrossFadeBeginsFromTheWholeViewAtTheWindowScale) {
+  auto box = std::make_shared<ui::View>(ui::Rect{20, 20, 100, 100});
+  box->setBackgroundColor(ui::Color::black());
+  auto child = std::make_shared<ui::View>(ui::Rect{50, 50, 50, 50});  // points 70 to 120
+  child->setBackgroundColor(ui::Color::rgb255(0, 255, 0));
+  box->addSubview(child);
+  root()->addSubview(box);
+  render(2.0);
+  box->fadeTransition(1.0);
+  child->setBackgroundColor(ui::Color::rgb255(0, 0, 255));
+  const auto px = render(2.0);
+  const auto inside = unpremultiplied(px.at(2 * 72, 2 * 72));
+  EXPECT_GT(inside.g, 240) << "the old green child, in its place";
+  EXPECT_LT(inside.b, 15);
+  const auto outside = unpremultiplied(px.at(2 * 68, 2 * 68));
+  EXPECT_LT(outside.g, 15) << "the box's black beside the child";
+  EXPECT_EQ(px.at(2 * 200, 2 * 200), 0xFFFFFFFFu) << "nothing beyond the box";
+}
+
 TEST_F(WindowRendererTest, PresentedScreensDrawOverTheRootAndSlideWhenTransitionsAreOn) {
   renderer_.setScreenTransitions(true);
   render();
-  auto modal = std::make_shared<PlainScreen>();
-  screen_->present(modal, true);
+  auto modal = std::make_shared<ui::ViewController>();
+  root_->present(modal, true);
   modal->view()->setBackgroundColor(ui::Color::black());
   auto px = render();
   // Just presented: still below the window's bottom edge.
