@@ -163,6 +163,10 @@ class View : public std::enable_shared_from_this<View> {
   static uint64_t setTransitionCapture(TransitionCapture capture);
   static void clearTransitionCapture(uint64_t token);
   const std::optional<FadeTransition>& transition() const { return transition_; }
+  // Lets go of the fade's starting picture (the window calls it once the fade is over).
+  void releaseTransitionPicture() {
+    if (transition_) transition_->before.reset();
+  }
   const std::optional<ViewAnimation>& animation() const { return animation_; }
   // The alpha and frame on screen at `monotonicTime` (the animation's value while it runs).
   double presentationAlpha(double monotonicTime) const;

@@ -192,9 +192,13 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
   const auto& fade = view.transition();
   std::shared_ptr<const PixelBuffer> before;
   double fadeDone = 1;
-  if (fade && fade->before && fade->duration > 0 && now - fade->startTime < fade->duration) {
-    before = std::static_pointer_cast<const PixelBuffer>(fade->before);
-    fadeDone = std::clamp((now - fade->startTime) / fade->duration, 0.0, 1.0);
+  if (fade && fade->before) {
+    if (fade->duration > 0 && now - fade->startTime < fade->duration) {
+      before = std::static_pointer_cast<const PixelBuffer>(fade->before);
+      fadeDone = std::clamp((now - fade->startTime) / fade->duration, 0.0, 1.0);
+    } else {
+      view.releaseTransitionPicture();  // the fade is over: the picture is no longer drawn
+    }
   }
 
   cairo_save(cr);

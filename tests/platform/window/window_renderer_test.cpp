@@ -211,6 +211,7 @@ TEST_F(WindowRendererTest, ACrossFadeDissolvesTheOldPictureIntoTheNewOne) {
   advance(0.6);
   auto done = unpremultiplied(render().at(70, 70));
   EXPECT_GT(done.r, 250);
+  EXPECT_EQ(box->transition()->before, nullptr) << "the picture is let go once the fade is over";
   // Faded while the view itself is half transparent: both pictures at half alpha over white.
   box->setAlpha(0.5);
   box->fadeTransition(1.0);
