@@ -8,6 +8,8 @@
 //   globe  - the globe renderer's part (in the window it runs on the globe's own thread)
 //   main   - what the main thread does in the window: frame minus globe
 // and the memory: rss_mb (the process) and held_mb (frames, kept Earth, tiles, images).
+// Also: every icon drawn from its path data (per icon), and the Main scene fitted into desktop
+// window sizes with the margin around it (per frame, no globe).
 // ORB_BENCH_FRAMES=1 prints every frame's time (frame/globe/cpu, ms); ORB_BENCH_SNAPSHOTS=DIR keeps
 // each case's last frame as a PNG there.
 #include <benchmark/benchmark.h>
@@ -28,7 +30,9 @@
 #include "platform/system/Console.h"
 #include "platform/ui/UIKit.h"
 #include "platform/window/GlobeHostView.h"
+#include "platform/window/PixelCanvas.h"
 #include "platform/window/PngFile.h"
+#include "platform/window/Symbols.h"
 #include "platform/window/WindowRenderer.h"
 
 namespace {
@@ -187,6 +191,38 @@ BENCHMARK(BM_MainScreenFrame)
     ->Args({2, 1})
     ->Iterations(kFrames)
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_AllSymbols(benchmark::State& state) {
+  const auto names = window::knownSymbols();
+  window::PixelBuffer pixels(96, 96);
+  window::PixelCanvas canvas(pixels, 2.0);
+  for (auto _ : state)
+    for (const auto& name : names)
+      window::drawSymbol(canvas.cr(), name, {12, 12, 24, 24}, ui::Color::black());
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(names.size()));
+}
+BENCHMARK(BM_AllSymbols)->Unit(benchmark::kMicrosecond);
+
+void BM_FittedWindowFrame(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  platform::setConsoleEcho(false);
+  platform::useManualClock(1797249600.0);
+  ui::window().reset();
+  ui::window().setRootViewController(std::make_shared<MainLikeScreen>());
+  window::WindowRenderer renderer(window::GlobeDrawing::Inline);
+  renderer.renderFitted(width, height, 0);
+  for (auto _ : state) {
+    auto pixels = renderer.renderFitted(width, height, 0);
+    benchmark::DoNotOptimize(pixels.pixels.data());
+  }
+  ui::window().reset();
+}
+BENCHMARK(BM_FittedWindowFrame)
+    ->ArgNames({"width", "height"})
+    ->Args({780, 1688})
+    ->Args({1920, 1080})
+    ->Args({1200, 1900})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -53,7 +53,22 @@ void View::setFrame(Rect frame) {
   recordWillChange(*this, false);
   Rect old = frame_;
   frame_ = frame;
+  setNeedsLayout();
   frameDidChange(old);
+}
+
+void View::setNeedsLayout() {
+  // Marks are kept on whole paths to the root, so the walk stops at the first marked view.
+  needsLayout_ = true;
+  for (auto parent = superview_.lock(); parent && !parent->needsLayout_;
+       parent = parent->superview_.lock())
+    parent->needsLayout_ = true;
+}
+
+void View::clearNeedsLayout() {
+  if (!needsLayout_) return;
+  needsLayout_ = false;
+  for (const auto& child : subviews_) child->clearNeedsLayout();
 }
 
 Rect View::bounds() const {
@@ -78,6 +93,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
   index = std::min(index, subviews_.size());
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), keep);
   keep->superview_ = weak_from_this();
+  setNeedsLayout();
 }
 
 void View::removeFromSuperview() {

@@ -180,6 +180,13 @@ class View : public std::enable_shared_from_this<View> {
   // The deepest visible, interactive view under `p` (in this view's coordinates), or null.
   std::shared_ptr<View> hitTest(Point p);
 
+  // Layout bookkeeping: a new view, a change of frame and a new subview mark the view and its
+  // ancestors as laid out anew; the window's layout pass reads and clears the marks.
+  void setNeedsLayout();
+  bool needsLayout() const { return needsLayout_; }
+  // Clears the marks in this subtree.
+  void clearNeedsLayout();
+
   // This view as its derived type (null when it is of another type or not shared_ptr-owned).
   template <class T>
   std::shared_ptr<T> sharedAs() {
@@ -206,6 +213,7 @@ class View : public std::enable_shared_from_this<View> {
   double borderWidth_ = 0;
   Color borderColor_ = Color::black();
   double rotation_ = 0;
+  bool needsLayout_ = true;
 
  protected:
   bool userInteractionEnabled_ = true;

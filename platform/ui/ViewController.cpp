@@ -30,6 +30,18 @@ void ViewController::loadViewIfNeeded() {
   loading_ = false;
 }
 
+void ViewController::layoutIfNeeded() {
+  if (!view_) return;
+  // Child screens first: their views lie in this one's tree, whose marks the pass below clears.
+  const auto children = children_;
+  for (const auto& child : children) child->layoutIfNeeded();
+  if (laidOut_ && !view_->needsLayout()) return;
+  laidOut_ = true;
+  // Cleared first: frames the hook itself sets call for another pass.
+  view_->clearNeedsLayout();
+  viewDidLayoutSubviews();
+}
+
 namespace {
 
 // Gives up the keyboard when the focused field sits in one of these screens' views.

@@ -77,6 +77,11 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   virtual void viewDidAppear(bool animated) {}
   virtual void viewWillDisappear(bool animated) {}
   virtual void viewDidDisappear(bool animated) {}
+  // After the view's first layout and after any frame in its view tree changed (the window's
+  // layout pass, before each frame is drawn).
+  virtual void viewDidLayoutSubviews() {}
+  // The layout pass for this screen and its child screens (ui::Window::layoutIfNeeded).
+  void layoutIfNeeded();
 
  private:
   std::shared_ptr<View> view_;
@@ -86,6 +91,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::vector<std::shared_ptr<ViewController>> children_;
   std::weak_ptr<ViewController> parent_;
   bool loading_ = false;
+  bool laidOut_ = false;
 };
 
 }  // namespace ui

@@ -48,8 +48,8 @@ std::shared_ptr<View> Window::hitTest(Point p) const {
 }
 
 Rect Window::keyboardFrame() const {
-  return {0, keyboardVisible_ ? kScreenHeight - kKeyboardHeight : kScreenHeight, kScreenWidth,
-          kKeyboardHeight};
+  return {0, keyboardVisible_ ? kScreenHeight - keyboardHeight_ : kScreenHeight, kScreenWidth,
+          keyboardHeight_};
 }
 
 void Window::setFocus(const std::shared_ptr<TextInput>& input) {
@@ -74,6 +74,12 @@ void Window::reset() {
   root_.reset();
   focused_.reset();
   keyboardVisible_ = false;
+  keyboardHeight_ = kDesktopKeyboardHeight;
+}
+
+void Window::layoutIfNeeded() {
+  // Copies: a layout hook may present or dismiss screens.
+  for (const auto& screen : screens()) screen->layoutIfNeeded();
 }
 
 }  // namespace ui

@@ -1,6 +1,14 @@
 // The window: the root screen, the screens presented over it, the keyboard focus and the
 // keyboard's frame. The renderer walks screens() bottom to top and draws each screen's view.
 //
+// The desktop has a physical keyboard: none is drawn, and the keyboard's frame is 0 points tall
+// at the bottom edge unless a test sets another height (to exercise the screens' layout changes).
+// The keyboard notices still reach the screens at each change of focus.
+//
+// Layout: layoutIfNeeded() (the renderer calls it before each frame) gives each loaded screen,
+// and each of its child screens, viewDidLayoutSubviews after its view's first layout and after
+// any frame in its view tree changed.
+//
 // One window exists per process (ui::window()); tests start from reset().
 #pragma once
 
@@ -16,7 +24,8 @@ class View;
 class ViewController;
 class TextInput;
 
-inline constexpr double kKeyboardHeight = 336;
+// The keyboard's height in points on the desktop: none is shown.
+inline constexpr double kDesktopKeyboardHeight = 0;
 
 class Window {
  public:
@@ -34,6 +43,11 @@ class Window {
   bool isKeyboardVisible() const { return keyboardVisible_; }
   // The keyboard's final frame of the last show or hide.
   Rect keyboardFrame() const;
+  // The height the keyboard notices report (tests); reset() brings back kDesktopKeyboardHeight.
+  void setKeyboardHeight(double height) { keyboardHeight_ = height; }
+
+  // Runs viewDidLayoutSubviews where a screen's view was laid out anew (see above).
+  void layoutIfNeeded();
 
   // Forgets the root, the focus and the keyboard.
   void reset();
@@ -46,6 +60,7 @@ class Window {
   std::shared_ptr<ViewController> root_;
   std::weak_ptr<TextInput> focused_;
   bool keyboardVisible_ = false;
+  double keyboardHeight_ = kDesktopKeyboardHeight;
 };
 
 Window& window();

@@ -1,3 +1,4 @@
+// The SDL window: its size and place, the fitted frames it shows and the input it passes on.
 #include "platform/window/AppWindow.h"
 
 #include <SDL.h>
@@ -17,6 +18,19 @@ double steadyNow() {
   return platform::clock().monotonic();
 }
 
+// True when enough of the window (its top 64 x 64 pixels at least) lies on some display.
+bool onSomeDisplay(const WindowPlace& place) {
+  const SDL_Rect head{place.x, place.y, std::min(place.width, 64), 64};
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect bounds;
+    SDL_Rect overlap;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&head, &bounds, &overlap) &&
+        overlap.w * overlap.h >= 32 * 32)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 double AppWindow::fittingScale() {
@@ -30,31 +44,40 @@ std::unique_ptr<AppWindow> AppWindow::open(double scale, std::string* error) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  if (!(scale > 0)) scale = fittingScale();
+  const bool asked = scale > 0;
+  if (!asked) scale = fittingScale();
   scale = std::clamp(scale, 0.5, 4.0);
   std::unique_ptr<AppWindow> w(new AppWindow());
   w->scale_ = scale;
-  const int width = static_cast<int>(std::lround(ui::kScreenWidth * scale));
-  const int height = static_cast<int>(std::lround(ui::kScreenHeight * scale));
-  w->window_ = SDL_CreateWindow("Orbelune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, SDL_WINDOW_SHOWN);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  int width = static_cast<int>(std::lround(ui::kScreenWidth * scale));
+  int height = static_cast<int>(std::lround(ui::kScreenHeight * scale));
+  if (auto place = loadWindowPlace()) {
+    w->saved_ = place;
+    if (!asked) {
+      width = place->width;
+      height = place->height;
+    }
+    if (onSomeDisplay({place->x, place->y, width, height})) {
+      x = place->x;
+      y = place->y;
+    } else {
+      platform::console("window: the remembered place is on no display; centring the window");
+    }
+  }
+  w->window_ =
+      SDL_CreateWindow("Orbelune", x, y, width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!w->window_) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
+  SDL_SetWindowMinimumSize(w->window_, kMinWindowWidth, kMinWindowHeight);
   w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, 0);
   if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!w->sdlRenderer_) {
+  if (!w->sdlRenderer_ || !w->updateSize()) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  w->texture_ = SDL_CreateTexture(w->sdlRenderer_, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (!w->texture_) {
-    if (error) *error = SDL_GetError();
-    return nullptr;
-  }
-  w->pixels_ = PixelBuffer(width, height);
   w->renderer_.setScreenTransitions(true);
   w->renderer_.banner().attach();
   SDL_StartTextInput();
@@ -62,6 +85,7 @@ std::unique_ptr<AppWindow> AppWindow::open(double scale, std::string* error) {
 }
 
 AppWindow::~AppWindow() {
+  rememberPlace();
   if (texture_) SDL_DestroyTexture(texture_);
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -70,26 +94,67 @@ AppWindow::~AppWindow() {
   SDL_Quit();
 }
 
+WindowPlace AppWindow::place() const {
+  WindowPlace p;
+  if (!window_) return p;
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  SDL_GetWindowSize(window_, &p.width, &p.height);
+  return p;
+}
+
+void AppWindow::rememberPlace() {
+  if (!window_) return;
+  const WindowPlace now = place();
+  if (saved_ == now || now.width < kMinWindowWidth || now.height < kMinWindowHeight) return;
+  if (saveWindowPlace(now)) saved_ = now;
+}
+
+bool AppWindow::updateSize() {
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(sdlRenderer_, &width, &height) != 0 || width <= 0 || height <= 0)
+    return texture_ != nullptr;  // keep what there is (a minimised window may report nothing)
+  if (texture_ && width == pixels_.width && height == pixels_.height) return true;
+  SDL_Texture* texture = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!texture) return false;
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = texture;
+  pixels_ = PixelBuffer(width, height, /*clear=*/false);
+  fit_ = ScreenFit::forWindow(width, height);
+  lastFrame_ = -1;  // draw the new size at once
+  return true;
+}
+
+ui::Point AppWindow::toPoints(int x, int y) const {
+  // Mouse positions are in window units, which may differ from the drawable's pixels.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const double kx = w > 0 ? static_cast<double>(fit_.windowWidth) / w : 1.0;
+  const double ky = h > 0 ? static_cast<double>(fit_.windowHeight) / h : 1.0;
+  return fit_.toPoints(x * kx, y * ky);
+}
+
 void AppWindow::frame(double wait) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
   const double now = steadyNow();
   const double interval = 1.0 / kFramesPerSecond;
-  if (!minimised_ && now - lastFrame_ >= interval) {
+  if (!background_ && now - lastFrame_ >= interval) {
     lastFrame_ = now;
     draw();
   }
   // Wait for input, the next frame or the next task, whichever comes first.
   const double untilFrame = std::max(0.0, lastFrame_ + interval - steadyNow());
-  const double sleep = minimised_ ? wait : std::min(wait, untilFrame);
+  const double sleep = background_ ? wait : std::min(wait, untilFrame);
   const int ms = static_cast<int>(sleep * 1000.0);
   if (ms > 0 && SDL_WaitEventTimeout(&event, ms)) handle(event);
 }
 
 void AppWindow::draw() {
+  if (!updateSize()) return;
   {
-    PixelCanvas canvas(pixels_, scale_);
-    renderer_.draw(canvas.cr(), scale_, steadyNow());
+    PixelCanvas canvas(pixels_);
+    renderer_.drawFitted(canvas.cr(), fit_, steadyNow());
   }
   SDL_UpdateTexture(texture_, nullptr, pixels_.pixels.data(), pixels_.strideBytes());
   SDL_RenderClear(sdlRenderer_);
@@ -97,15 +162,35 @@ void AppWindow::draw() {
   SDL_RenderPresent(sdlRenderer_);
 }
 
+void AppWindow::goToBackground(const char* why) {
+  if (background_) return;
+  background_ = true;
+  platform::console(std::string("window: ") + why + ", the app goes to the background");
+  platform::notificationCenter().post(platform::kWillResignActive);
+  platform::notificationCenter().post(platform::kDidEnterBackground);
+}
+
+void AppWindow::comeToForeground(const char* why) {
+  if (!background_) return;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
+  background_ = false;
+  platform::console(std::string("window: ") + why + ", the app comes back to the foreground");
+  platform::notificationCenter().post(platform::kWillEnterForeground);
+}
+
 void AppWindow::handle(const SDL_Event& event) {
-  auto point = [this](int x, int y) { return ui::Point{x / scale_, y / scale_}; };
   switch (event.type) {
     case SDL_QUIT:
+      rememberPlace();
       platform::mainQueue().stop();
       break;
     case SDL_MOUSEBUTTONDOWN: {
       if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) break;
-      pointer_ = point(event.button.x, event.button.y);
+      const ui::Point p = toPoints(event.button.x, event.button.y);
+      // A press in the margin around the layout does nothing.
+      if (p.x < 0 || p.y < 0 || p.x >= ui::kScreenWidth || p.y >= ui::kScreenHeight) break;
+      pointer_ = p;
       const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
       input_.pointerDown(
           pointer_,
@@ -113,15 +198,18 @@ void AppWindow::handle(const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEMOTION:
-      pointer_ = point(event.motion.x, event.motion.y);
+      pointer_ = toPoints(event.motion.x, event.motion.y);
       if (input_.isPointerDown()) input_.pointerMove(pointer_);
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) break;
-      pointer_ = point(event.button.x, event.button.y);
-      input_.pointerUp(pointer_);
+      pointer_ = toPoints(event.button.x, event.button.y);
+      if (input_.isPointerDown()) input_.pointerUp(pointer_);
       break;
     case SDL_MOUSEWHEEL: {
+      if (pointer_.x < 0 || pointer_.y < 0 || pointer_.x >= ui::kScreenWidth ||
+          pointer_.y >= ui::kScreenHeight)
+        break;
       double steps = event.wheel.preciseY;
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
       input_.wheel(pointer_, steps);
@@ -147,18 +235,25 @@ void AppWindow::handle(const SDL_Event& event) {
       }
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
-        minimised_ = true;
-        platform::console("window: minimised, the app goes to the background");
-        platform::notificationCenter().post(platform::kWillResignActive);
-        platform::notificationCenter().post(platform::kDidEnterBackground);
-      } else if ((event.window.event == SDL_WINDOWEVENT_RESTORED ||
-                  event.window.event == SDL_WINDOWEVENT_SHOWN ||
-                  event.window.event == SDL_WINDOWEVENT_EXPOSED) &&
-                 minimised_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) {
-        minimised_ = false;
-        platform::console("window: restored, the app comes back to the foreground");
-        platform::notificationCenter().post(platform::kWillEnterForeground);
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+          goToBackground("minimised");
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          goToBackground("hidden");
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          comeToForeground("restored");
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+          comeToForeground("shown");
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          updateSize();
+          break;
+        default:
+          break;
       }
       break;
     default:

@@ -3,18 +3,27 @@
 // step (events, a drawing when one is due, then a short wait).
 //
 // Promises:
-// - The window is kScreenWidth x kScreenHeight points times the scale; closing it stops the main
-//   queue. Minimising it is the app going to the background (kWillResignActive, then
-//   kDidEnterBackground), restoring it the app coming back (kWillEnterForeground).
+// - The window can be resized freely (down to kMinWindowWidth x kMinWindowHeight): the layout is
+//   scaled uniformly to fit and centred on a dark margin (ScreenFit); clicks, drags and the
+//   wheel go through the same transform. A press in the margin does nothing.
+// - The window opens where and as large as it was when it last closed (WindowPlace), unless
+//   that place is on no display any more (then centred) or a scale was asked for (then that
+//   size); it starts at kScreenWidth x kScreenHeight points times the scale the first time.
+// - Closing it stops the main queue. Minimising or hiding it is the app going to the background
+//   (kWillResignActive, then kDidEnterBackground); restoring or showing it, the app coming back
+//   (kWillEnterForeground).
 // - Drawing happens at most kFramesPerSecond times a second and never waits for the globe, which
 //   draws on its own thread.
 // Limits: main thread only; one window per process.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/window/InputRouter.h"
+#include "platform/window/ScreenFit.h"
+#include "platform/window/WindowPlace.h"
 #include "platform/window/WindowRenderer.h"
 
 struct SDL_Window;
@@ -28,17 +37,27 @@ inline constexpr double kFramesPerSecond = 60.0;
 
 class AppWindow {
  public:
-  // Opens the window; null (with the reason in `error`) when no display can be used.
+  // Opens the window; null (with the reason in `error`) when no display can be used. `scale`
+  // above 0 asks for the layout's size times it; 0 for the remembered or a fitting size.
   static std::unique_ptr<AppWindow> open(double scale, std::string* error = nullptr);
+  // Remembers the size and place for the next run.
   ~AppWindow();
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;
 
   // The main queue's idle step: handles events, draws when due, then waits at most `wait` s.
   void frame(double wait);
+  // The scale the window opened at (pixels per point); fit().scale follows resizes.
   double scale() const { return scale_; }
+  const ScreenFit& fit() const { return fit_; }
+  bool isInBackground() const { return background_; }
   WindowRenderer& renderer() { return renderer_; }
   InputRouter& input() { return input_; }
+  SDL_Window* sdlWindow() const { return window_; }
+  // The window's present size and place on the screen.
+  WindowPlace place() const;
+  // The last drawn frame (window pixels).
+  const PixelBuffer& pixels() const { return pixels_; }
   // The largest whole scale (1 or 2) at which the window fits the display; 1 when unknown.
   static double fittingScale();
 
@@ -46,6 +65,12 @@ class AppWindow {
   AppWindow() = default;
   void handle(const SDL_Event& event);
   void draw();
+  // Follows the drawable's size: the texture, the pixels and the fit.
+  bool updateSize();
+  ui::Point toPoints(int x, int y) const;
+  void goToBackground(const char* why);
+  void comeToForeground(const char* why);
+  void rememberPlace();
 
   double scale_ = 1;
   SDL_Window* window_ = nullptr;
@@ -54,9 +79,11 @@ class AppWindow {
   WindowRenderer renderer_{GlobeDrawing::Threaded};
   InputRouter input_{&renderer_};
   PixelBuffer pixels_;
+  ScreenFit fit_;
   double lastFrame_ = -1;
-  bool minimised_ = false;
+  bool background_ = false;
   ui::Point pointer_;
+  std::optional<WindowPlace> saved_;
 };
 
 }  // namespace window

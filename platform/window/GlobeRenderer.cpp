@@ -10,6 +10,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/window/DiscRasteriser.h"
+#include "platform/window/MissingImages.h"
 #include "platform/window/PixelCanvas.h"
 
 namespace window {
@@ -426,7 +427,10 @@ void GlobeRenderer::drawStickers(const globe::Snapshot& snapshot,
         if (it == namedImages_.end()) {
           auto named = ui::Image::named(sticker->image);
           std::shared_ptr<const PixelBuffer> decoded;
-          if (named) decoded = bufferFromRgba(named->width(), named->height(), named->rgba());
+          if (named)
+            decoded = bufferFromRgba(named->width(), named->height(), named->rgba());
+          else
+            reportMissingImage(sticker->image);
           it = namedImages_.emplace(sticker->image, decoded).first;
         }
         image = it->second;

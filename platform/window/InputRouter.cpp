@@ -75,8 +75,6 @@ void InputRouter::pointerDown(ui::Point p, MouseButton button, bool shift) {
   downOnTopBar_ = false;
   if (top && top->isViewLoaded() && isPresentedTop())
     downOnTopBar_ = p.y - top->view()->frame().y < kTopBarHeight;
-  // The keyboard panel takes its clicks (typing is on the computer's keyboard).
-  if (ui::window().isKeyboardVisible() && ui::window().keyboardFrame().contains(p)) return;
   auto hit = ui::window().hitTest(p);
   target_ = hit;
   if (!hit) return;

@@ -22,10 +22,10 @@
 //   right button or Shift it changes heading (horizontal) and tilt (vertical); the wheel changes
 //   the height (userZoom); each is a user move the globe reports to its delegate.
 // - A joystick's knob follows the pointer from the press and returns to rest on release.
-// - Keys: typed text goes to the focused text input, Backspace deletes, Return presses return;
-//   Escape ends editing in the focused input, or else presses the top screen's "GoAway".
-// - A click on the notification banner opens its notification; clicks on the keyboard panel
-//   (shown while a field is edited) do nothing.
+// - Keys: typed text goes to the focused text input, Backspace deletes, Return presses return
+//   (the field's delegate decides whether editing ends); Escape ends editing in the focused
+//   input without the return action, or else presses the top screen's "GoAway".
+// - A click on the notification banner opens its notification.
 // Limits: one pointer (no multi-touch pinch: the wheel stands for it). Main thread only.
 #pragma once
 

@@ -7,8 +7,9 @@
 //   --snapshot-when-ready      as soon as a globe shows satellites and their number has held
 //                              still for kReadySteadySeconds (polled every 0.5 s), or after
 //                              kNoGlobeSeconds when no globe is on screen
-//   --scale S                  pixels per point (default: 2 where the display allows, else 1;
-//                              2 for snapshots)
+//   --scale S                  pixels per point: the window opens at the layout's size times S
+//                              (default: the size it had when it last closed, else 2 where the
+//                              display allows, else 1; 2 for snapshots)
 //   --no-window                run without a window even when a display is there
 // Promises: without $DISPLAY or $WAYLAND_DISPLAY, or when the window cannot be opened (with a
 // console line saying why), the app runs on without a window. A snapshot that cannot be written

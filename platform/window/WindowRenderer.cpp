@@ -8,6 +8,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/window/GlobeHostView.h"
 #include "platform/window/JoystickView.h"
+#include "platform/window/MissingImages.h"
 #include "platform/window/PixelCanvas.h"
 #include "platform/window/Symbols.h"
 
@@ -106,6 +107,29 @@ PixelBuffer WindowRenderer::render(double scale, double now) {
   return pixels;
 }
 
+void WindowRenderer::drawFitted(cairo_t* cr, const ScreenFit& fit, double now) {
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, kMarginColour.r, kMarginColour.g, kMarginColour.b, kMarginColour.a);
+  cairo_paint(cr);
+  if (fit.scale > 0) {
+    cairo_translate(cr, fit.x, fit.y);
+    cairo_rectangle(cr, 0, 0, ui::kScreenWidth * fit.scale, ui::kScreenHeight * fit.scale);
+    cairo_clip(cr);
+    cairo_scale(cr, fit.scale, fit.scale);
+    draw(cr, fit.scale, now);
+  }
+  cairo_restore(cr);
+}
+
+PixelBuffer WindowRenderer::renderFitted(int width, int height, double now) {
+  PixelBuffer pixels(std::max(1, width), std::max(1, height), /*clear=*/false);
+  {
+    PixelCanvas canvas(pixels);
+    drawFitted(canvas.cr(), ScreenFit::forWindow(width, height), now);
+  }
+  return pixels;
+}
+
 void WindowRenderer::trackScreens(double now) {
   const auto screens = ui::window().screens();
   if (transitions_ && !firstFrame_) {
@@ -145,6 +169,7 @@ bool WindowRenderer::isTransitionRunning(double now) const {
 
 void WindowRenderer::draw(cairo_t* cr, double scale, double now) {
   scale_ = scale;
+  ui::window().layoutIfNeeded();
   trackScreens(now);
   cairo_save(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
@@ -163,7 +188,6 @@ void WindowRenderer::draw(cairo_t* cr, double scale, double now) {
     drawView(cr, *t.leaving->view(), now);
     cairo_restore(cr);
   }
-  drawKeyboard(cr);
   drawBanner(cr, now);
   cairo_restore(cr);
   // Forget globes whose views are gone.
@@ -368,7 +392,9 @@ bool WindowRenderer::drawNamedImage(cairo_t* cr, const std::string& name, ui::Re
     drawImage(cr, image, box, ui::ContentMode::AspectFit, tint);
     return true;
   }
-  return drawSymbol(cr, name, box, tint);
+  if (drawSymbol(cr, name, box, tint)) return true;
+  reportMissingImage(name);
+  return false;
 }
 
 void WindowRenderer::drawButton(cairo_t* cr, ui::Button& button, ui::Rect bounds) {
@@ -376,6 +402,8 @@ void WindowRenderer::drawButton(cairo_t* cr, ui::Button& button, ui::Rect bounds
   if (!button.backgroundImageName().empty()) {
     if (auto image = namedImage(button.backgroundImageName()))
       drawImage(cr, image, bounds, ui::ContentMode::ScaleToFill, ui::Color::white());
+    else
+      reportMissingImage(button.backgroundImageName());
   }
   const ui::AttributedText runs =
       button.attributedTitle().empty()
@@ -595,7 +623,7 @@ void WindowRenderer::drawImage(cairo_t* cr, const std::shared_ptr<const ui::Imag
                                ui::Rect box, ui::ContentMode mode, ui::Color tint) {
   const ui::Image& image = *shared;
   if (image.isSymbol()) {
-    drawSymbol(cr, image.symbolName(), box, tint);
+    if (!drawSymbol(cr, image.symbolName(), box, tint)) reportMissingImage(image.symbolName());
     return;
   }
   if (image.width() <= 0 || image.height() <= 0 || box.width <= 0 || box.height <= 0) return;
@@ -722,33 +750,6 @@ void WindowRenderer::drawSeparators(cairo_t* cr, ui::TableView& table) {
     cairo_line_to(cr, f.maxX(), f.maxY() - 0.25);
   }
   cairo_stroke(cr);
-}
-
-void WindowRenderer::drawKeyboard(cairo_t* cr) {
-  if (!ui::window().isKeyboardVisible()) return;
-  // Where the phone's keyboard would be: the screens leave this part free while a field is
-  // being edited. Typing comes from the computer's keyboard.
-  const ui::Rect box = ui::window().keyboardFrame();
-  cairo_save(cr);
-  cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-  cairo_set_source_rgb(cr, 0.82, 0.83, 0.86);
-  cairo_fill(cr);
-  const ui::Color key{1, 1, 1, 1};
-  for (int row = 0; row < 3; ++row) {
-    const int keys = row == 0 ? 10 : row == 1 ? 9 : 7;
-    const double w = 32, gap = 6;
-    const double x0 = (box.width - keys * w - (keys - 1) * gap) / 2;
-    for (int k = 0; k < keys; ++k) {
-      roundedRectPath(cr, {x0 + k * (w + gap), box.y + 12 + row * 54, w, 42}, 5);
-      setColor(cr, key, 0.8);
-      cairo_fill(cr);
-    }
-  }
-  text_.draw(cr,
-             plainRuns("TYPE ON YOUR KEYBOARD \u00B7 RETURN \u00B7 ESC TO CLOSE",
-                       ui::Font::bold(12), ui::Color::darkGray()),
-             {box.x, box.y + 190, box.width, 40}, TextStyle{ui::TextAlignment::Center, 1});
-  cairo_restore(cr);
 }
 
 void WindowRenderer::drawBanner(cairo_t* cr, double now) {

@@ -14,12 +14,14 @@
 //   into its present one over the fade's duration; the newest renderer keeps those pictures.
 // - Symbols and named images: a name that is a resource image (resources/images/<name>.png) is
 //   drawn as that image, otherwise as the symbol of that name (Symbols.h).
-// - While a text field or search bar is being edited, the keyboard's part of the window
-//   (ui::Window::keyboardFrame) shows a keyboard panel: typing comes from the computer's keys.
+// - No keyboard is drawn while a text field or search bar is being edited: typing comes from the
+//   computer's keys, and the field shows its caret.
+// - Before each frame the window's layout pass runs (ui::Window::layoutIfNeeded), so screens
+//   get viewDidLayoutSubviews after their first layout and after frames changed.
 // - A custom view of kind "globe" (GlobeHostView) is drawn by the globe renderer, either inline
 //   (snapshots and tests: the frame is drawn before render() returns) or on the globe's own thread
 //   (the window: the last finished frame is shown). A JoystickView draws its pad and knob.
-// Limits: main thread only. No layout: frames are what the screens set.
+// Limits: main thread only. No layout engine: frames are what the screens set.
 #pragma once
 
 #include <cairo.h>
@@ -33,6 +35,7 @@
 #include "platform/window/GlobeRenderThread.h"
 #include "platform/window/NotificationBanner.h"
 #include "platform/window/PixelBuffer.h"
+#include "platform/window/ScreenFit.h"
 #include "platform/window/TextPainter.h"
 
 namespace window {
@@ -53,6 +56,10 @@ class WindowRenderer {
   PixelBuffer render(double scale, double now);
   // Into a Cairo context whose user space is already in points.
   void draw(cairo_t* cr, double scale, double now);
+  // A window of `width` x `height` pixels: the layout fitted into it (ScreenFit), the margins
+  // dark. `cr`'s user space is in window pixels.
+  void drawFitted(cairo_t* cr, const ScreenFit& fit, double now);
+  PixelBuffer renderFitted(int width, int height, double now);
 
   // Globes made from now on decode finer tiles in the background (on by default on the globe's
   // own thread, off inline).
@@ -104,7 +111,6 @@ class WindowRenderer {
   void drawSeparators(cairo_t* cr, ui::TableView& table);
   void drawJoystick(cairo_t* cr, class JoystickView& joystick, ui::Rect bounds);
   void drawBanner(cairo_t* cr, double now);
-  void drawKeyboard(cairo_t* cr);
   // Draws a named image or symbol fitted into `box`; symbols (and templates) in `tint`.
   bool drawNamedImage(cairo_t* cr, const std::string& name, ui::Rect box, ui::Color tint);
   void drawImage(cairo_t* cr, const std::shared_ptr<const ui::Image>& image, ui::Rect box,

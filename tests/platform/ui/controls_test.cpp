@@ -164,8 +164,26 @@ TEST_F(ControlsTest, OneFocusedFieldPerWindowWithKeyboardNotices) {
   EXPECT_EQ(barDelegate->log, (std::vector<std::string>{"begin", "changed ISS", "end", "begin",
                                                         "changed ", "search", "end"}));
   EXPECT_EQ(notices, (std::vector<std::string>{"show", "show", "show", "hide"}));
-  EXPECT_EQ(heights.front(), ui::kKeyboardHeight);
+  // The desktop shows no keyboard: the notices carry a frame 0 points tall at the bottom edge.
+  EXPECT_EQ(heights, (std::vector<double>{0, 0, 0}));
   EXPECT_EQ(ui::window().keyboardFrame().y, ui::kScreenHeight);
+}
+
+TEST_F(ControlsTest, ATestKeyboardHeightReachesTheNoticesAndResetForgetsIt) {
+  ui::window().setKeyboardHeight(336);
+  auto field = std::make_shared<ui::TextField>();
+  std::vector<ui::Rect> frames;
+  platform::notificationCenter().addObserver(
+      ui::kKeyboardWillShow, [&] { frames.push_back(ui::window().keyboardFrame()); });
+  platform::notificationCenter().addObserver(
+      ui::kKeyboardWillHide, [&] { frames.push_back(ui::window().keyboardFrame()); });
+  field->becomeFirstResponder();
+  field->resignFirstResponder();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0], (ui::Rect{0, ui::kScreenHeight - 336, ui::kScreenWidth, 336}));
+  EXPECT_EQ(frames[1], (ui::Rect{0, ui::kScreenHeight, ui::kScreenWidth, 336}));
+  ui::window().reset();
+  EXPECT_EQ(ui::window().keyboardFrame().height, ui::kDesktopKeyboardHeight);
 }
 
 TEST_F(ControlsTest, AGoneDelegateIsNotCalled) {

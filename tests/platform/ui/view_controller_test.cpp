@@ -1,5 +1,7 @@
 // Screens: loading once, present and dismiss with completions and hooks, refused presentations,
-// child screens and the window's stack of screens.
+// child screens, the window's stack of screens and the layout pass.
+#include <functional>
+
 #include "UiTest.h"
 
 namespace {
@@ -126,6 +128,117 @@ TEST_F(ViewControllerTest, ChildScreens) {
   filter->removeFromParent();
   EXPECT_EQ(filter->parent(), nullptr);
   EXPECT_TRUE(other->children().empty());
+}
+
+// A screen with a gradient that follows its host, as the screens keep theirs.
+class GradientScreen : public ui::ViewController {
+ public:
+  void viewDidLoad() override {
+    host = std::make_shared<ui::View>(ui::Rect{10, 20, 100, 40});
+    inner = std::make_shared<ui::View>(ui::Rect{0, 0, 10, 10});
+    host->addSubview(inner);
+    view()->addSubview(host);
+    host->insertGradientLayer(gradient);
+  }
+  void viewDidLayoutSubviews() override {
+    ++layouts;
+    gradient->frame = host->bounds();
+  }
+  std::shared_ptr<ui::View> host, inner;
+  std::shared_ptr<ui::GradientLayer> gradient = std::make_shared<ui::GradientLayer>();
+  int layouts = 0;
+};
+
+TEST_F(ViewControllerTest, LayoutRunsAfterTheFirstLayoutAndWhenAFrameInTheTreeChanges) {
+  auto screen = std::make_shared<GradientScreen>();
+  ui::window().setRootViewController(screen);
+  EXPECT_EQ(screen->layouts, 0);  // only the layout pass calls it
+  ui::window().layoutIfNeeded();
+  EXPECT_EQ(screen->layouts, 1);
+  EXPECT_EQ(screen->gradient->frame, (ui::Rect{0, 0, 100, 40}));
+  ui::window().layoutIfNeeded();
+  EXPECT_EQ(screen->layouts, 1);  // nothing changed
+
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+    int expected;
+    ui::Rect gradient;
+  };
+  const std::vector<Change> cases = {
+      {"the same frame again",
+       [&] {
+         screen->host->setFrame({10, 20, 100, 40});
+       },
+       1,
+       {0, 0, 100, 40}},
+      {"the host's size",
+       [&] {
+         screen->host->setFrame({10, 20, 300, 60});
+       },
+       2,
+       {0, 0, 300, 60}},
+      {"a frame deep in the tree",
+       [&] {
+         screen->inner->setFrame({1, 1, 5, 5});
+       },
+       3,
+       {0, 0, 300, 60}},
+      {"the screen's own frame",
+       [&] {
+         screen->view()->setFrame({0, 0, 390, 400});
+       },
+       4,
+       {0, 0, 300, 60}},
+      {"a new subview",
+       [&] { screen->host->addSubview(std::make_shared<ui::View>()); },
+       5,
+       {0, 0, 300, 60}},
+      {"an animated resize (its end value)",
+       [&] { ui::animate(0.3, [&] {
+               screen->host->setFrame({10, 20, 200, 50});
+             }); },
+       6,
+       {0, 0, 200, 50}},
+      {"a bound constraint",
+       [&] {
+         auto height = std::make_shared<ui::LayoutConstraint>("h", 50);
+         height->attach(screen->host, ui::ConstraintAttribute::Height, 50);
+         height->setConstant(80);
+       },
+       7,
+       {0, 0, 200, 80}},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    ui::window().layoutIfNeeded();
+    EXPECT_EQ(screen->layouts, c.expected) << c.what;
+    EXPECT_EQ(screen->gradient->frame, c.gradient) << c.what;
+    ui::window().layoutIfNeeded();
+    EXPECT_EQ(screen->layouts, c.expected) << c.what << " (a second pass)";
+  }
+}
+
+TEST_F(ViewControllerTest, PresentedAndChildScreensAreLaidOutToo) {
+  auto root = std::make_shared<GradientScreen>();
+  auto page = std::make_shared<GradientScreen>();
+  auto child = std::make_shared<GradientScreen>();
+  ui::window().setRootViewController(root);
+  ui::window().layoutIfNeeded();
+  root->present(page, false);
+  page->addChild(child);
+  page->view()->addSubview(child->view());
+  ui::window().layoutIfNeeded();
+  EXPECT_EQ(root->layouts, 1);
+  EXPECT_EQ(page->layouts, 1);
+  EXPECT_EQ(child->layouts, 1);
+  // A change in the child's view is a change in the page's tree as well.
+  child->host->setFrame({0, 0, 50, 50});
+  ui::window().layoutIfNeeded();
+  EXPECT_EQ(root->layouts, 1);
+  EXPECT_EQ(page->layouts, 2);
+  EXPECT_EQ(child->layouts, 2);
+  EXPECT_EQ(child->gradient->frame, (ui::Rect{0, 0, 50, 50}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/window/PixelBuffer.h"
@@ -58,6 +59,24 @@ inline int differingCount(const window::PixelBuffer& pixels, int x0, int y0, int
       }
     }
   return count;
+}
+
+// Where a system-blue control is drawn: the centre of its blue pixels (window pixels), or none
+// when fewer than `minPixels` are blue.
+inline std::optional<ui::Point> blueCentre(const window::PixelBuffer& pixels, int minPixels = 200) {
+  double sx = 0, sy = 0;
+  int n = 0;
+  for (int y = 0; y < pixels.height; ++y)
+    for (int x = 0; x < pixels.width; ++x) {
+      const auto c = window::unpremultiplied(pixels.at(x, y));
+      if (c.b > 200 && c.r < 40 && c.g > 90 && c.g < 150) {
+        sx += x;
+        sy += y;
+        ++n;
+      }
+    }
+  if (n < minPixels) return std::nullopt;
+  return ui::Point{sx / n, sy / n};
 }
 
 }  // namespace orbtest

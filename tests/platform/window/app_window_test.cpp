@@ -1,11 +1,18 @@
 // The desktop window's own input path (SDL events to the input router and the life-cycle
-// notifications). Needs a display: run under Xvfb (DISPLAY=:N); skipped without one.
+// notifications), its resizing and its remembered place. Needs a display: run under Xvfb
+// (DISPLAY=:N); skipped without one. Changes the X server makes come back as events: those
+// waits are bounded.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/ui/UIKit.h"
 #include "platform/window/AppWindow.h"
 #include "platform/window/WindowHost.h"
+#include "platform/window/WindowTestSupport.h"
 #include "support/ScreenTest.h"
 
 namespace {
@@ -27,6 +34,18 @@ class AppWindowTest : public orbtest::ScreenTest {
     e.button.y = y;
     e.button.windowID = 1;
     SDL_PushEvent(&e);
+  }
+
+  // Runs frames until `done` holds (bounded: the X server answers within a few frames).
+  bool framesUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 400 && !done(); ++i) window_->frame(0.005);
+    return done();
+  }
+  // Resizes the window and waits for the drawn frame to have that size.
+  bool resize(int width, int height) {
+    SDL_SetWindowSize(window_->sdlWindow(), width, height);
+    return framesUntil(
+        [&] { return window_->pixels().width == width && window_->pixels().height == height; });
   }
 
   std::unique_ptr<window::AppWindow> window_;
@@ -59,6 +78,76 @@ TEST_F(AppWindowTest, MouseEventsPressButtonsAndMinimisingGoesToTheBackground) {
   window_->frame(0);
   EXPECT_EQ(posted.back(), platform::kWillEnterForeground);
   EXPECT_EQ(posted.size(), 3u);
+}
+
+TEST_F(AppWindowTest, AResizedWindowFitsTheLayoutAndClicksLandOnTheDrawnButton) {
+  int presses = 0;
+  auto button = std::make_shared<ui::Button>(ui::Rect{100, 600, 190, 50});
+  button->setTitle("GO");
+  button->setBackgroundColor(ui::Color::systemBlue());
+  button->addAction([&] { ++presses; });
+  root_->view()->addSubview(button);
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{800, 600}, Size{450, 1000}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    ASSERT_TRUE(resize(size.width, size.height));
+    const auto fit = window::ScreenFit::forWindow(size.width, size.height);
+    EXPECT_DOUBLE_EQ(window_->fit().scale, fit.scale);
+    const auto blue = orbtest::blueCentre(window_->pixels());
+    ASSERT_TRUE(blue);
+    // Drawn where the fit puts it.
+    const ui::Point expected = fit.toPixels({195, 625});
+    EXPECT_NEAR(blue->x, expected.x, 2);
+    EXPECT_NEAR(blue->y, expected.y, 2);
+    const int before = presses;
+    push(SDL_MOUSEBUTTONDOWN, static_cast<int>(blue->x), static_cast<int>(blue->y));
+    push(SDL_MOUSEBUTTONUP, static_cast<int>(blue->x), static_cast<int>(blue->y));
+    window_->frame(0);
+    EXPECT_EQ(presses, before + 1);
+    // A click in the margin presses nothing, even where the unfitted layout had the button.
+    push(SDL_MOUSEBUTTONDOWN, 1, 1);
+    push(SDL_MOUSEBUTTONUP, 1, 1);
+    push(SDL_MOUSEBUTTONDOWN, 195, 625);
+    push(SDL_MOUSEBUTTONUP, 195, 625);
+    window_->frame(0);
+    EXPECT_EQ(presses, before + 1);
+  }
+}
+
+TEST_F(AppWindowTest, HidingTheWindowGoesToTheBackgroundAndShowingItComesBack) {
+  std::vector<std::string> posted;
+  for (const char* name :
+       {platform::kWillResignActive, platform::kDidEnterBackground, platform::kWillEnterForeground})
+    platform::notificationCenter().addObserver(name, [&posted, name] { posted.push_back(name); });
+  SDL_HideWindow(window_->sdlWindow());
+  ASSERT_TRUE(framesUntil([&] { return window_->isInBackground(); }));
+  EXPECT_EQ(posted,
+            (std::vector<std::string>{platform::kWillResignActive, platform::kDidEnterBackground}));
+  SDL_ShowWindow(window_->sdlWindow());
+  ASSERT_TRUE(framesUntil([&] { return !window_->isInBackground(); }));
+  EXPECT_EQ(posted.back(), platform::kWillEnterForeground);
+  EXPECT_EQ(posted.size(), 3u);
+}
+
+TEST_F(AppWindowTest, TheWindowReopensWithTheSizeAndPlaceItClosedWith) {
+  SDL_SetWindowPosition(window_->sdlWindow(), 60, 40);
+  ASSERT_TRUE(resize(600, 700));
+  ASSERT_TRUE(framesUntil([&] { return window_->place().x == 60 && window_->place().y == 40; }));
+  window_.reset();
+  EXPECT_EQ(window::loadWindowPlace(), (window::WindowPlace{60, 40, 600, 700}));
+  std::string error;
+  window_ = window::AppWindow::open(0, &error);
+  ASSERT_TRUE(window_) << error;
+  EXPECT_TRUE(framesUntil([&] { return window_->pixels().width == 600; }));
+  EXPECT_EQ(window_->place(), (window::WindowPlace{60, 40, 600, 700}));
+  // A size asked for wins over the remembered one.
+  window_.reset();
+  window_ = window::AppWindow::open(1.0, &error);
+  ASSERT_TRUE(window_) << error;
+  EXPECT_EQ(window_->place().width, 390);
+  EXPECT_EQ(window_->place().height, 844);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // and the wheel move the camera as user moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/globe/MbtilesSource.h"
+#include "platform/system/Console.h"
 #include "platform/ui/UIKit.h"
 #include "platform/window/GlobeHostView.h"
 #include "platform/window/InputRouter.h"
@@ -231,6 +233,68 @@ TEST_F(GlobeWindowTest, StickersLieOnTheirRectangleAndHideBehindTheEarth) {
   const auto a = globe().screenPoint(7 * globe::kDegreesToRadians, 17 * globe::kDegreesToRadians);
   const auto b = globe().screenPoint(13 * globe::kDegreesToRadians, 23 * globe::kDegreesToRadians);
   EXPECT_LT(reds, 1.3 * std::abs((b.x - a.x) * (b.y - a.y)));
+}
+
+// The observer's pin: a sticker with the image "locationpin" over a small square of longitude and
+// latitude around the place, as the main screen lays it. Its red head shows just above the place
+// and nowhere else; a sticker naming a missing image is reported once, however often drawn.
+TEST_F(GlobeWindowTest, TheLocationPinIsDrawnAtThePlace) {
+  const double lon = 10 * globe::kDegreesToRadians, lat = 25 * globe::kDegreesToRadians;
+  const double s = 4 * globe::kDegreesToRadians;
+  auto pinRed = [](const window::PixelBuffer& px, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(px.height, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(px.width, x1); ++x) {
+        const auto c = unpremultiplied(px.at(x, y));
+        if (c.r > 190 && c.g < 100 && c.b < 90) ++n;
+      }
+    return n;
+  };
+  const auto without = renderer_.render(2.0, 0);
+  EXPECT_EQ(pinRed(without, 0, 0, without.width, without.height), 0);
+
+  globe::Sticker pin;
+  pin.image = "locationpin";
+  pin.lowerLeftLongitude = lon - s;
+  pin.upperRightLongitude = lon + s;
+  pin.lowerLeftLatitude = lat - s * std::cos(lat);
+  pin.upperRightLatitude = lat + s * std::cos(lat);
+  const auto handle = globe().add({pin});
+  ASSERT_TRUE(handle.id != 0);
+  const auto px = renderer_.render(2.0, 0);
+  orbtest::keepSnapshot(px, "location_pin");
+  // The place and the sticker's corners in window pixels.
+  const auto at = [&](double lo, double la) {
+    const auto p = globe().screenPoint(lo, la);
+    const ui::Point w = host_->convertToWindow({p.x, p.y});
+    return ui::Point{w.x * 2, w.y * 2};
+  };
+  const ui::Point place = at(lon, lat);
+  const ui::Point west = at(lon - s, lat), east = at(lon + s, lat);
+  const ui::Point north = at(lon, lat + s * std::cos(lat));
+  const int half = static_cast<int>(std::ceil((east.x - west.x) / 2));
+  ASSERT_GT(half, 10);
+  // The head sits above the place, within the sticker's upper half; all the red is there.
+  const int above = pinRed(px, static_cast<int>(place.x) - half, static_cast<int>(north.y) - 2,
+                           static_cast<int>(place.x) + half, static_cast<int>(place.y) + 1);
+  EXPECT_GT(above, half * half / 8);
+  EXPECT_EQ(pinRed(px, 0, 0, px.width, px.height), above);
+
+  // A sticker whose image is missing draws nothing and says so once.
+  globe().remove(handle);
+  pin.image = "no-such-sticker-image";
+  globe().add({pin});
+  platform::clearConsole();
+  const auto missing = renderer_.render(2.0, 0);
+  {
+    window::WindowRenderer another;  // draws the globe afresh, with nothing cached
+    another.render(2.0, 0);
+  }
+  EXPECT_EQ(pinRed(missing, 0, 0, missing.width, missing.height), 0);
+  int lines = 0;
+  for (const auto& line : platform::consoleLines())
+    if (line.find("no-such-sticker-image") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 1);
 }
 
 }  // namespace

@@ -275,23 +275,62 @@ TEST_F(InputRouterTest, TypingGoesToTheClickedField) {
   EXPECT_EQ(field->text(), "ISS");
   EXPECT_EQ(log->changes, (std::vector<std::string>{"ISS", "ISS\xC3\xA9", "ISS"}));
   EXPECT_EQ(log->returns, 1);
-  // While editing, the keyboard's part of the window shows the keyboard panel, which takes its
-  // clicks.
+  // Return ran the delegate's return action, which here keeps the field editing.
+  EXPECT_TRUE(field->isFirstResponder());
+  // No keyboard panel is drawn while editing: the lower part of the window shows what is there,
+  // and a button there takes its click.
   int presses = 0;
   addButton({100, 700, 190, 50}, &presses);
   auto px = renderer_.render(1.0, 0);
-  orbtest::keepSnapshot(px, "keyboard");
-  const auto panel = window::unpremultiplied(px.at(5, 600));
-  EXPECT_GT(panel.r, 180);
-  EXPECT_LT(panel.r, 240);
-  input_.click({195, 725});
-  EXPECT_EQ(presses, 0);
-  input_.key(window::Key::Escape);
-  EXPECT_FALSE(field->isFirstResponder());
+  orbtest::keepSnapshot(px, "editing");
+  EXPECT_EQ(orbtest::differingCount(px, 0, 500, 100, 844, 0xFFFFFFFFu), 0);
+  // The caret is drawn in the field (blinking: visible at t = 0).
+  EXPECT_GT(orbtest::differingCount(px, 20, 100, 370, 140, 0xFFFFFFFFu, 40), 0);
   input_.click({195, 725});
   EXPECT_EQ(presses, 1);
-  px = renderer_.render(1.0, 0);
-  EXPECT_EQ(px.at(5, 600), 0xFFFFFFFFu);
+  EXPECT_TRUE(field->isFirstResponder());
+  // Escape ends editing without the return action.
+  input_.key(window::Key::Escape);
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_EQ(log->returns, 1);
+}
+
+namespace {
+// A search bar whose search key gives up the keyboard, as the screens' bars do.
+struct ClosingBar : ui::SearchBarDelegate {
+  int searches = 0;
+  void searchBarSearchButtonClicked(ui::SearchBar& bar) override {
+    ++searches;
+    bar.resignFirstResponder();
+  }
+};
+}  // namespace
+
+TEST_F(InputRouterTest, ReturnEndsEditingAsTheReturnActionSaysAndNoticesCarryNoHeight) {
+  auto bar = std::make_shared<ui::SearchBar>(ui::Rect{0, 100, 390, 56});
+  auto delegate = std::make_shared<ClosingBar>();
+  bar->setDelegate(delegate);
+  root()->addSubview(bar);
+  std::vector<double> heights;
+  for (const char* notice : {ui::kKeyboardWillShow, ui::kKeyboardWillHide})
+    platform::notificationCenter().addObserver(
+        notice, [&] { heights.push_back(ui::window().keyboardFrame().height); });
+  input_.click({100, 128});
+  ASSERT_TRUE(bar->isFirstResponder());
+  input_.textInput("NOAA");
+  const auto px = renderer_.render(1.0, 0);
+  orbtest::keepSnapshot(px, "search_editing");
+  EXPECT_EQ(orbtest::differingCount(px, 0, 200, 390, 844, 0xFFFFFFFFu), 0);
+  input_.key(window::Key::Return);
+  EXPECT_EQ(delegate->searches, 1);
+  EXPECT_FALSE(bar->isFirstResponder());
+  EXPECT_EQ(bar->text(), "NOAA");
+  EXPECT_EQ(heights, (std::vector<double>{0, 0}));
+  // Escape on a focused bar closes the keyboard without a search.
+  input_.click({100, 128});
+  input_.key(window::Key::Escape);
+  EXPECT_FALSE(bar->isFirstResponder());
+  EXPECT_EQ(delegate->searches, 1);
 }
 
 TEST_F(InputRouterTest, EscapeAndADownwardDragOnTheTopBarPressGoAway) {

@@ -399,4 +399,51 @@ TEST_F(WindowRendererTest, OnItsOwnThreadTheGlobeShowsTheLastFinishedFrame) {
   EXPECT_EQ(threaded.globeFramesDrawn(), 0u);
 }
 
+// A screen that keeps its gradient on its host's bounds from its layout hook.
+class GradientScreen : public ui::ViewController {
+ public:
+  void viewDidLoad() override {
+    view()->setBackgroundColor(ui::Color::white());
+    host = std::make_shared<ui::View>(ui::Rect{20, 100, 100, 40});
+    gradient->colors = {ui::Color::red(), ui::Color::red()};
+    host->insertGradientLayer(gradient);
+    view()->addSubview(host);
+  }
+  void viewDidLayoutSubviews() override { gradient->frame = host->bounds(); }
+  std::shared_ptr<ui::View> host;
+  std::shared_ptr<ui::GradientLayer> gradient = std::make_shared<ui::GradientLayer>();
+};
+
+TEST_F(WindowRendererTest, AGradientTakesItsHostsBoundsBeforeEachDrawnFrame) {
+  auto screen = std::make_shared<GradientScreen>();
+  ui::window().setRootViewController(screen);
+  auto isRed = [](uint32_t p) { return p == window::premultiplied(255, 0, 0, 255); };
+  auto px = render();
+  EXPECT_TRUE(isRed(px.at(110, 130)));  // the first layout gave the gradient the host's size
+  screen->host->setFrame({20, 100, 300, 200});
+  px = render();
+  orbtest::keepSnapshot(px, "gradient_follows_host");
+  EXPECT_TRUE(isRed(px.at(310, 290)));  // the grown host's far corner
+  EXPECT_FALSE(isRed(px.at(330, 310)));
+}
+
+TEST_F(WindowRendererTest, AMissingNamedImageIsReportedOnceAndTheShippedPinExists) {
+  EXPECT_NE(ui::Image::named("locationpin"), nullptr);
+  auto button = std::make_shared<ui::Button>(ui::Rect{20, 20, 60, 60});
+  button->setImageName("no.image.for.this.button");
+  auto icon = std::make_shared<ui::ImageView>(ui::Rect{100, 20, 60, 60});
+  icon->setImage(ui::Image::systemNamed("no.symbol.for.this.view"));
+  root()->addSubview(button);
+  root()->addSubview(icon);
+  platform::clearConsole();
+  for (int i = 0; i < 3; ++i) render();
+  int buttonLines = 0, iconLines = 0;
+  for (const auto& line : platform::consoleLines()) {
+    buttonLines += line.find("no.image.for.this.button") != std::string::npos;
+    iconLines += line.find("no.symbol.for.this.view") != std::string::npos;
+  }
+  EXPECT_EQ(buttonLines, 1);
+  EXPECT_EQ(iconLines, 1);
+}
+
 }  // namespace
