@@ -240,13 +240,14 @@ void AppWindow::handle(const SDL_Event& event) {
           goToBackground("minimised");
           break;
         case SDL_WINDOWEVENT_HIDDEN:
-          goToBackground("hidden");
+          // Opening the window reports a hide between two shows: only a window that is hidden
+          // now has gone.
+          if (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) goToBackground("hidden");
           break;
         case SDL_WINDOWEVENT_RESTORED:
           comeToForeground("restored");
           break;
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED:
           comeToForeground("shown");
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:

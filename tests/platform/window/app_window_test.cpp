@@ -36,6 +36,14 @@ class AppWindowTest : public orbtest::ScreenTest {
     SDL_PushEvent(&e);
   }
 
+  // Runs frames until the pushed events are handled: a frame stops at the end of what the
+  // display had sent when it began, so events pushed after that wait for the next one.
+  void deliver() {
+    for (int i = 0; i < 100 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_WINDOWEVENT,
+                                              SDL_MOUSEBUTTONUP) > 0;
+         ++i)
+      window_->frame(0);
+  }
   // Runs frames until `done` holds (bounded: the X server answers within a few frames).
   bool framesUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 400 && !done(); ++i) window_->frame(0.005);
@@ -44,8 +52,13 @@ class AppWindowTest : public orbtest::ScreenTest {
   // Resizes the window and waits for the drawn frame to have that size.
   bool resize(int width, int height) {
     SDL_SetWindowSize(window_->sdlWindow(), width, height);
-    return framesUntil(
-        [&] { return window_->pixels().width == width && window_->pixels().height == height; });
+    // Both the drawn frame and the size mouse positions are measured in follow.
+    return framesUntil([&] {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_->sdlWindow(), &w, &h);
+      return window_->pixels().width == width && window_->pixels().height == height && w == width &&
+             h == height;
+    });
   }
 
   std::unique_ptr<window::AppWindow> window_;
@@ -59,7 +72,7 @@ TEST_F(AppWindowTest, MouseEventsPressButtonsAndMinimisingGoesToTheBackground) {
   root_->view()->addSubview(button);
   push(SDL_MOUSEBUTTONDOWN, 195, 325);
   push(SDL_MOUSEBUTTONUP, 195, 325);
-  window_->frame(0);
+  deliver();
   EXPECT_EQ(presses, 1);
 
   std::vector<std::string> posted;
@@ -70,12 +83,12 @@ TEST_F(AppWindowTest, MouseEventsPressButtonsAndMinimisingGoesToTheBackground) {
   e.type = SDL_WINDOWEVENT;
   e.window.event = SDL_WINDOWEVENT_MINIMIZED;
   SDL_PushEvent(&e);
-  window_->frame(0);
+  deliver();
   EXPECT_EQ(posted,
             (std::vector<std::string>{platform::kWillResignActive, platform::kDidEnterBackground}));
   e.window.event = SDL_WINDOWEVENT_RESTORED;
   SDL_PushEvent(&e);
-  window_->frame(0);
+  deliver();
   EXPECT_EQ(posted.back(), platform::kWillEnterForeground);
   EXPECT_EQ(posted.size(), 3u);
 }
@@ -104,14 +117,14 @@ TEST_F(AppWindowTest, AResizedWindowFitsTheLayoutAndClicksLandOnTheDrawnButton) 
     const int before = presses;
     push(SDL_MOUSEBUTTONDOWN, static_cast<int>(blue->x), static_cast<int>(blue->y));
     push(SDL_MOUSEBUTTONUP, static_cast<int>(blue->x), static_cast<int>(blue->y));
-    window_->frame(0);
+    deliver();
     EXPECT_EQ(presses, before + 1);
     // A click in the margin presses nothing, even where the unfitted layout had the button.
     push(SDL_MOUSEBUTTONDOWN, 1, 1);
     push(SDL_MOUSEBUTTONUP, 1, 1);
     push(SDL_MOUSEBUTTONDOWN, 195, 625);
     push(SDL_MOUSEBUTTONUP, 195, 625);
-    window_->frame(0);
+    deliver();
     EXPECT_EQ(presses, before + 1);
   }
 }
