@@ -333,6 +333,41 @@ TEST_F(InputRouterTest, ReturnEndsEditingAsTheReturnActionSaysAndNoticesCarryNoH
   EXPECT_EQ(delegate->searches, 1);
 }
 
+// The list screen's layout as shipped (its scene only): editing its search bar changes nothing
+// drawn outside the bar, and the keyboard notices carry a height of 0.
+TEST_F(InputRouterTest, EditingTheListScreensSearchBarDrawsNoKeyboard) {
+  struct ListLayout : ui::ViewController {
+    std::string sceneName() const override { return "SatList"; }
+  };
+  auto list = std::make_shared<ListLayout>();
+  presentOverRoot(list);
+  auto bar = std::dynamic_pointer_cast<ui::SearchBar>(list->view()->findByName("searchBar"));
+  ASSERT_TRUE(bar);
+  std::vector<double> heights;
+  platform::notificationCenter().addObserver(
+      ui::kKeyboardWillShow, [&] { heights.push_back(ui::window().keyboardFrame().height); });
+  const auto before = renderer_.render(1.0, 0);
+  const ui::Rect f = bar->frameInWindow();
+  input_.click({f.x + f.width / 2, f.y + f.height / 2});
+  ASSERT_TRUE(bar->isFirstResponder());
+  input_.textInput("ISS");
+  const auto editing = renderer_.render(1.0, 0);
+  orbtest::keepSnapshot(editing, "list_search_editing");
+  EXPECT_EQ(heights, (std::vector<double>{0}));
+  // Outside the bar, every pixel is as it was.
+  int changed = 0, changedInBar = 0;
+  for (int y = 0; y < editing.height; ++y)
+    for (int x = 0; x < editing.width; ++x) {
+      if (editing.at(x, y) == before.at(x, y)) continue;
+      if (f.contains({x + 0.5, y + 0.5}))
+        ++changedInBar;
+      else
+        ++changed;
+    }
+  EXPECT_EQ(changed, 0);
+  EXPECT_GT(changedInBar, 20);  // the typed text and the caret
+}
+
 TEST_F(InputRouterTest, EscapeAndADownwardDragOnTheTopBarPressGoAway) {
   auto modal = std::make_shared<ModalScreen>();
   root_->present(modal, false);
