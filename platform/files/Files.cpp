@@ -74,7 +74,10 @@ std::string resourcesDirectory() {
   if (!gResourcesDir.empty()) return gResourcesDir;
   if (const char* env = std::getenv("ORB_RESOURCES"); env && *env) return gResourcesDir = env;
   const auto exeDir = programDirectory();
-  for (const auto& candidate : {fs::path(exeDir) / "resources", fs::path(exeDir) / ".." / "resources"}) {
+  // Beside the program (a build), one folder up, or where cmake --install puts them.
+  for (const auto& candidate :
+       {fs::path(exeDir) / "resources", fs::path(exeDir) / ".." / "resources",
+        fs::path(exeDir) / ".." / "share" / "orbelune"}) {
     std::error_code ec;
     if (!exeDir.empty() && fs::is_directory(candidate / "scenes", ec))
       return gResourcesDir = fs::weakly_canonical(candidate, ec).string();

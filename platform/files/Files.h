@@ -14,7 +14,8 @@ std::string documentsDirectory();
 std::string cachesDirectory();
 
 // The resources directory: set explicitly, else $ORB_RESOURCES, else "resources" next to the
-// program or one folder up, else the build's resources.
+// program or one folder up, else "share/orbelune" beside the program's folder (installed), else
+// the build's resources.
 void setResourcesDirectory(const std::string& path);
 std::string resourcesDirectory();
 std::string resourcePath(const std::string& name);

@@ -8,10 +8,10 @@
 //   it over the old one: a failed save leaves the old file whole; the error text comes back.
 // - A damaged file (not JSON, or JSON that is not an object, or unreadable) is never overwritten:
 //   it is renamed to "<name>.damaged-<unix seconds>" beside itself and the load goes back to the
-//   previous copy when that one reads whole (and writes it back in the file's place), else to the empty object; one console line names
-//   the file, the first offending byte offset (never the bytes) or the reason, and what was
-//   used instead. When even the rename fails, the load says the file must not be saved over, so
-//   the damaged bytes stay for a person to look at.
+//   previous copy when that one reads whole (and writes it back in the file's place), else to the
+//   empty object; one console line names the file, the first offending byte offset (never the
+//   bytes) or the reason, and what was used instead. When even the rename fails, the load says the
+//   file must not be saved over, so the damaged bytes stay for a person to look at.
 #pragma once
 
 #include <optional>

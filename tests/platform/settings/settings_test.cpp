@@ -139,8 +139,7 @@ TEST_F(SettingsTest, ADamagedFileWithoutAGoodPreviousCopyStartsFromDefaults) {
     // One line: the file, what is wrong and where, and what the app did; never the bytes.
     const auto lines = platform::consoleLines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("error: " + c.problem + "; moved it to settings.json.damaged-", 0),
-              0u)
+    EXPECT_EQ(lines[0].rfind("error: " + c.problem + "; moved it to settings.json.damaged-", 0), 0u)
         << lines[0];
     EXPECT_NE(lines[0].find("start from the defaults"), std::string::npos) << lines[0];
     if (!c.bytes.empty()) EXPECT_EQ(lines[0].find(c.bytes), std::string::npos) << lines[0];
@@ -188,8 +187,8 @@ TEST_F(SettingsTest, EachSaveKeepsTheFileItReplaces) {
   EXPECT_FALSE(fs::exists(settingsPath() + ".previous"));
   settings().setInteger("MapType", 2);
   settings().setInteger("MapType", 3);
-  const auto previous = json::Reader::parse(
-      platform::files::readFile(settingsPath() + ".previous").value_or(""));
+  const auto previous =
+      json::Reader::parse(platform::files::readFile(settingsPath() + ".previous").value_or(""));
   EXPECT_EQ(previous["MapType"].integer(), 2);
   EXPECT_EQ(storedFile()["MapType"].integer(), 3);
 }
