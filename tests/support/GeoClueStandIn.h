@@ -89,11 +89,12 @@ class GeoClueStandIn {
   template <typename Task>
   void invoke(Task task) {
     struct Call {
+      explicit Call(Task t) : task(std::move(t)) {}
       Task task;
       std::mutex mutex;
       std::condition_variable done;
       bool finished = false;
-    } call{std::move(task)};
+    } call(std::move(task));
     g_main_context_invoke(
         context_,
         [](gpointer data) -> gboolean {

@@ -2,6 +2,7 @@
 // services can be stood in for without touching the machine's buses.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -44,8 +45,11 @@ class PrivateBus {
     if (::pipe(pipeFds) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
+    // The read end first: it may itself be descriptor 3.
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
+    // Its notes (a file-descriptor limit it may not raise) are not the test's business.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::string configArg = "--config-file=" + config;
     const char* argv[] = {"/usr/bin/dbus-daemon", configArg.c_str(), "--nofork",
                           "--print-address=3", nullptr};

@@ -121,7 +121,7 @@ TEST_F(FilesTest, MessagesNameFilesBelowTheDataDirectoryByTheirPlaceInIt) {
 TEST_F(FilesTest, ADirectoryUnderARegularFileGivesTheReason) {
   std::ofstream(dataDir_ + "/plain") << "x";
   EXPECT_EQ(files::directoryProblem(dataDir_ + "/plain/data/Documents"), "Not a directory");
-  EXPECT_EQ(files::directoryProblem(dataDir_ + "/plain"), "File exists");
+  EXPECT_EQ(files::directoryProblem(dataDir_ + "/plain"), "Not a directory");
   EXPECT_FALSE(files::directoryProblem(dataDir_ + "/new/deeper"));
   EXPECT_TRUE(fs::is_directory(dataDir_ + "/new/deeper"));
 }

@@ -117,11 +117,11 @@ TEST_F(SettingsTest, ADamagedFileWithoutAGoodPreviousCopyStartsFromDefaults) {
     std::string problem;
   };
   const Case cases[] = {
-      {"{\"inAR\": tru", "", "settings.json: damaged at byte 13"},
-      {"[1, 2, 3]", "", "settings.json: not a JSON object"},
-      {"\"text\"", "", "settings.json: not a JSON object"},
+      {"{\"inAR\": tru", "", "settings.json: damaged at byte 12"},
+      {"[1, 2, 3]", "", "settings.json: not a JSON object (at byte 0)"},
+      {"\"text\"", "", "settings.json: not a JSON object (at byte 0)"},
       {"", "", "settings.json: damaged at byte 0"},
-      {"{\"inAR\": 1,}", "{\"inAR\":", "settings.json: damaged at byte 12"},
+      {"{\"inAR\": 1,}", "{\"inAR\":", "settings.json: damaged at byte 11"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -142,7 +142,9 @@ TEST_F(SettingsTest, ADamagedFileWithoutAGoodPreviousCopyStartsFromDefaults) {
     EXPECT_EQ(lines[0].rfind("error: " + c.problem + "; moved it to settings.json.damaged-", 0), 0u)
         << lines[0];
     EXPECT_NE(lines[0].find("start from the defaults"), std::string::npos) << lines[0];
-    if (!c.bytes.empty()) EXPECT_EQ(lines[0].find(c.bytes), std::string::npos) << lines[0];
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(lines[0].find(c.bytes), std::string::npos) << lines[0];
+    }
     // The damaged bytes are kept beside it for a person to look at.
     std::vector<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(dataDir_))
@@ -160,12 +162,15 @@ TEST_F(SettingsTest, ADamagedFileWithoutAGoodPreviousCopyStartsFromDefaults) {
 TEST_F(SettingsTest, ADamagedFileBringsBackThePreviousGoodCopy) {
   settings().setString("myFavs", "25544>20580>");
   settings().setBool("tutorialComplete", true);
+  settings().setInteger("MapType", 1);
   // The last save's file is damaged (a crash of the disk, a person's edit).
   writeRaw("{\"myFavs\": \"25544>\", \"tutorialComplete\": tr");
   settings().reload();
 
   EXPECT_EQ(settings().string("myFavs"), "25544>20580>");
   EXPECT_TRUE(settings().boolean("tutorialComplete"));
+  // The copy is the file as it was before the last save.
+  EXPECT_FALSE(settings().isSet("MapType"));
   const auto lines = platform::consoleLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("settings.json: damaged at byte "), std::string::npos) << lines[0];
@@ -200,7 +205,8 @@ TEST_F(SettingsTest, AFailedSaveKeepsTheValueAndIsRetried) {
   fs::create_directories(fs::path(settingsPath()) / "blocker");
 
   settings().setInteger("MapType", 1);
-  EXPECT_TRUE(platform::consoleContains("error: could not save the settings: "));
+  EXPECT_TRUE(platform::consoleContains(
+      "error: settings.json: Operation not permitted (the settings were not saved; "));
   EXPECT_EQ(settings().integer("MapType"), 1);
   EXPECT_FALSE(settings().synchronize());
 
