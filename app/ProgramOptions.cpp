@@ -23,6 +23,11 @@ std::optional<double> parseSeconds(const std::string& text) {
 
 }  // namespace
 
+std::string usageLine() {
+  return "usage: orbelune [--run-for SECONDS] [--data-dir DIR] [--service URL]"
+         " [--location LAT,LON] [LINK]   (--help for more)";
+}
+
 std::string usageText() {
   std::string text =
       "usage: orbelune [--run-for SECONDS] [--data-dir DIR] [--service URL] [--location LAT,LON]"
@@ -42,8 +47,10 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
   ProgramOptions options;
   // The configuration takes the address options (and the environment), the location source its
   // fixed position; the rest is read here.
-  const std::vector<std::string> rest =
-      platform::applyLocationArguments(platform::Config::applyArguments(argc, argv));
+  bool addressRefused = false;
+  const std::vector<std::string> rest = platform::applyLocationArguments(
+      platform::Config::applyArguments(argc, argv, &addressRefused));
+  if (addressRefused) options.usageError = true;
   for (size_t i = 1; i < rest.size(); ++i) {
     const std::string& arg = rest[i];
     const bool hasValue = i + 1 < rest.size();
@@ -60,14 +67,24 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
     } else if (arg == "--data-dir") {
       if (!hasValue || rest[i + 1].empty()) {
         platform::consoleError("--data-dir needs a directory");
+        options.usageError = true;
         if (hasValue) ++i;
         continue;
       }
       options.dataDirectory = rest[++i];
     } else if (arg == "--help" || arg == "-h") {
       options.showHelp = true;
+    } else if (arg.rfind("--data-dir=", 0) == 0) {
+      const std::string value = arg.substr(std::string("--data-dir=").size());
+      if (value.empty()) {
+        platform::consoleError("--data-dir needs a directory");
+        options.usageError = true;
+      } else {
+        options.dataDirectory = value;
+      }
     } else if (arg.rfind("-", 0) == 0) {
-      platform::consoleError("unknown option " + arg + " (ignored)");
+      platform::consoleError("unknown option " + arg);
+      options.usageError = true;
     } else if (!options.link) {
       options.link = arg;
     } else {

@@ -5,10 +5,14 @@
 // - A file holds exactly one JSON string value (UTF-8, nothing before or after it); load gives
 //   back the saved text unchanged, the empty text included.
 // - save writes a uniquely named temporary file in the same directory and renames it over the
-//   old one: a failed save keeps the old file whole and writes the error's description to the
-//   console; a reader never sees a half-written file.
-// - A missing file, a file without content, or content that is not a JSON string value loads as
-//   nothing, with a console line saying why.
+//   old one: a failed save keeps the old file whole and writes one console line with the file
+//   and the reason ("Documents/appSatsSaveTime.txt: No space left on device"); a reader never
+//   sees a half-written file.
+// - A missing file, a file without content, an unreadable file or content that is not a JSON
+//   string value loads as nothing, with a console line saying why: the file and the reason, or
+//   the first offending byte offset (the bytes themselves are never shown).
+// - A directory that cannot be had prints "Could not create URL for specified directory!" and a
+//   line with the directory and the reason (the console shows repeats once).
 // - Stateless and safe to call from any thread (the catalogue is saved from network threads).
 //
 // Limits: concurrent saves of one file leave one of the texts whole, whichever renamed last.

@@ -1,13 +1,14 @@
-// Program entry: options, the single-instance check (a later start hands its link to the running
-// app and exits), launch, the main screen and the scene with the start link, then the main loop
-// until Ctrl-C or --run-for runs out.
-#include <atomic>
+// Program entry: the lifecycle signals first, options (an unusable command line exits with status
+// 2), the single-instance check (a later start hands its link to the running app and exits), the
+// desktop's location service, launch, the main screen and the scene with the start link, then the
+// main loop until Ctrl-C or --run-for runs out.
 #include <csignal>
 #include <cstdio>
 #include <memory>
 
 #include "app/AppDelegate.h"
 #include "app/InstanceLock.h"
+#include "app/LifecycleSignals.h"
 #include "app/LinkHandOver.h"
 #include "app/ProgramOptions.h"
 #include "app/SceneDelegate.h"
@@ -15,6 +16,7 @@
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Files.h"
+#include "platform/location/GeoClueSource.h"
 #include "platform/system/Console.h"
 #include "platform/ui/Window.h"
 #include "platform/window/WindowHost.h"  // window
@@ -23,49 +25,31 @@
 // the library, not in its public headers); it must run before the engine's first use.
 extern "C" void JSConfigureSignalForGC(int signal);
 
-// --- Going to the background and back without a window (session work) ---
-// SIGUSR1 sends the app to the background and SIGUSR2 brings it back. The handler only records
-// the last request (lock-free); a check on the main queue posts the notification when the state
-// changes, so repeats post nothing.
-namespace {
-std::atomic<int> gRequestedLifecycle{0};  // 0 none, 1 background, 2 foreground
-static_assert(std::atomic<int>::is_always_lock_free, "the lifecycle flag must be lock-free");
-
-void onLifecycleSignal(int signal) {
-  gRequestedLifecycle.store(signal == SIGUSR1 ? 1 : 2);
-}
-
-uint64_t watchLifecycleSignals() {
-  app::installSignalHandler({SIGUSR1, SIGUSR2}, onLifecycleSignal);
-  auto inBackground = std::make_shared<bool>(false);
-  return platform::mainQueue().scheduleRepeating(0.1, [inBackground] {
-    const int requested = gRequestedLifecycle.exchange(0);
-    if (requested == 0 || (requested == 1) == *inBackground) return;
-    *inBackground = requested == 1;
-    platform::console(*inBackground ? "orbelune: in the background"
-                                    : "orbelune: in the foreground");
-    platform::notificationCenter().post(*inBackground ? platform::kDidEnterBackground
-                                                      : platform::kWillEnterForeground);
-  });
-}
-}  // namespace
-// --- end of the session work ---
-
 int main(int argc, char** argv) {
+  // Before anything else: SIGUSR1 or SIGUSR2 at any moment from here on is only recorded.
+  app::installLifecycleSignalHandlers();
   // JavaScriptCore suspends threads for its garbage collector with SIGUSR1 unless told another
   // signal before its first use; SIGUSR1 and SIGUSR2 belong to going to the background and back.
   JSConfigureSignalForGC(SIGRTMIN + 4);
   app::installStopSignalHandlers();
   // window: its options (--snapshot, --snapshot-after, --snapshot-when-ready, --scale,
   // --no-window) leave argv here.
-  window::WindowHost windowHost(window::WindowOptions::take(argc, argv));
+  window::WindowOptions windowOptions = window::WindowOptions::take(argc, argv);
   const app::ProgramOptions options = app::parseProgramOptions(argc, argv);
+  // An unusable command line stops here, before any data directory is touched.
+  if (options.usageError) {
+    std::fprintf(stderr, "%s\n", app::usageLine().c_str());
+    return app::kUsageExitStatus;
+  }
   if (options.showHelp) {
     std::puts(app::usageText().c_str());
     return 0;
   }
+  window::WindowHost windowHost(std::move(windowOptions));
   if (options.dataDirectory) platform::files::setDataDirectory(*options.dataDirectory);
   const std::string dataDirectory = platform::files::dataDirectory();
+  if (const auto problem = platform::files::directoryProblem(dataDirectory))
+    platform::consoleError(dataDirectory + ": " + *problem);
 
   // One running app per data directory; a later start passes its link on and exits.
   app::InstanceLock lock;
@@ -81,6 +65,11 @@ int main(int argc, char** argv) {
   }
   if (locked == app::InstanceLock::Result::Failed)
     platform::console("orbelune: running without the single-instance check");
+  // Saves that a killed run left half done; only the instance that holds the lock may clean.
+  if (lock.held()) platform::files::removeUnfinishedSaves(dataDirectory);
+
+  // The desktop's location service stands for the device's position unless --location gives one.
+  platform::useDesktopLocationService("orbelune");
 
   platform::useSystemClock();
   app::AppDelegate appDelegate;
@@ -100,7 +89,7 @@ int main(int argc, char** argv) {
   // --- Session work: the launch brings the scene to the foreground once, after the main screen
   // has registered its observers (it absorbs this one); signals stand for the window's state. ---
   platform::notificationCenter().post(platform::kWillEnterForeground);
-  const uint64_t lifecycleWatch = watchLifecycleSignals();
+  const uint64_t lifecycleWatch = app::watchLifecycleSignals();
 
   // Links from later starts arrive through the inbox and go the same way.
   app::LinkListener listener([&scene](const std::string& link) { scene.openURLContexts({link}); });
@@ -110,7 +99,7 @@ int main(int argc, char** argv) {
   if (options.runFor)
     platform::mainQueue().asyncAfter(*options.runFor, [] { platform::mainQueue().stop(); });
   platform::console("orbelune: running");
-  windowHost.start();                                 // window
+  windowHost.start();                                // window
   platform::mainQueue().runLoop(windowHost.idle());  // window: its frames run between tasks
   platform::mainQueue().cancelRepeating(stopWatch);
   platform::mainQueue().cancelRepeating(lifecycleWatch);
@@ -120,6 +109,7 @@ int main(int argc, char** argv) {
   ui::window().reset();
   mainScreen.reset();
   platform::useSystemClock();
+  platform::consoleReportRepeats();
   platform::console("orbelune: stopped");
   return 0;
 }

@@ -4,14 +4,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <random>
-#include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -75,7 +74,10 @@ std::string resourcesDirectory() {
   if (!gResourcesDir.empty()) return gResourcesDir;
   if (const char* env = std::getenv("ORB_RESOURCES"); env && *env) return gResourcesDir = env;
   const auto exeDir = programDirectory();
-  for (const auto& candidate : {fs::path(exeDir) / "resources", fs::path(exeDir) / ".." / "resources"}) {
+  // Beside the program (a build), one folder up, or where cmake --install puts them.
+  for (const auto& candidate :
+       {fs::path(exeDir) / "resources", fs::path(exeDir) / ".." / "resources",
+        fs::path(exeDir) / ".." / "share" / "orbelune"}) {
     std::error_code ec;
     if (!exeDir.empty() && fs::is_directory(candidate / "scenes", ec))
       return gResourcesDir = fs::weakly_canonical(candidate, ec).string();
@@ -92,54 +94,172 @@ std::string resourcePath(const std::string& name) {
 }
 
 bool ensureDirectory(const std::string& path) {
+  return !directoryProblem(path);
+}
+
+std::optional<std::string> directoryProblem(const std::string& path) {
+  if (path.empty()) return std::string("no directory given");
   std::error_code ec;
+  if (fs::is_directory(path, ec)) return std::nullopt;
   fs::create_directories(path, ec);
-  return fs::is_directory(path, ec);
+  if (fs::is_directory(path, ec)) return std::nullopt;
+  if (ec) return ec.message();
+  // create_directories can refuse without a code when a part of the path is a regular file.
+  return std::string(std::strerror(ENOTDIR));
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return out.str();
-}
-
-std::optional<std::string> writeFileAtomically(const std::string& path, const std::string& bytes) {
-  static std::mt19937_64 rng{std::random_device{}()};
-  static std::mutex rngMutex;
-  uint64_t suffix;
-  {
-    std::lock_guard<std::mutex> lock(rngMutex);
-    suffix = rng();
+std::optional<std::string> readFile(const std::string& path, std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = std::strerror(errno);
+    return std::nullopt;
   }
-  const std::string tmp = path + ".tmp-" + std::to_string(suffix);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return std::string(std::strerror(errno));
-  size_t written = 0;
-  while (written < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      std::string err = std::strerror(errno);
+      if (error) *error = std::strerror(errno);
       ::close(fd);
-      ::unlink(tmp.c_str());
-      return err;
+      return std::nullopt;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+namespace {
+
+std::atomic<int> gFailWriteWith{0};
+std::atomic<int> gFailSyncWith{0};
+constexpr const char* kTemporaryMark = ".tmp-";
+
+// Writes `bytes` to a fresh temporary file beside `path`; its name, or the error text.
+struct Temporary {
+  std::string path;
+  std::optional<std::string> error;
+};
+
+std::string temporaryName(const std::string& path) {
+  static std::mt19937_64 rng{std::random_device{}()};
+  static std::mutex rngMutex;
+  std::lock_guard<std::mutex> lock(rngMutex);
+  return path + kTemporaryMark + std::to_string(rng());
+}
+
+Temporary writeTemporary(const std::string& path, const std::string& bytes) {
+  Temporary result{temporaryName(path), std::nullopt};
+  const int fd = ::open(result.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    result.error = std::strerror(errno);
+    return result;
+  }
+  auto fail = [&](int error) {
+    ::close(fd);
+    ::unlink(result.path.c_str());
+    result.error = std::strerror(error);
+    return result;
+  };
+  size_t written = 0;
+  while (written < bytes.size()) {
+    if (const int injected = gFailWriteWith.load()) return fail(injected);
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
     }
     written += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    std::string err = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return err;
+  if (const int injected = gFailSyncWith.load()) return fail(injected);
+  if (::fsync(fd) != 0) return fail(errno);
+  // The descriptor is released whatever close says; its error still fails the save.
+  if (::close(fd) != 0) {
+    result.error = std::strerror(errno);
+    ::unlink(result.path.c_str());
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::string err = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return err;
+  return result;
+}
+
+std::optional<std::string> renameInto(const std::string& temporary, const std::string& path) {
+  if (::rename(temporary.c_str(), path.c_str()) == 0) return std::nullopt;
+  std::string error = std::strerror(errno);
+  ::unlink(temporary.c_str());
+  return error;
+}
+
+bool isUnfinishedSave(const std::string& name) {
+  const size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string::npos || mark == 0) return false;
+  const size_t digits = mark + std::strlen(kTemporaryMark);
+  if (digits == name.size()) return false;
+  for (size_t i = digits; i < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> writeFileAtomically(const std::string& path, const std::string& bytes) {
+  auto temporary = writeTemporary(path, bytes);
+  if (temporary.error) return temporary.error;
+  return renameInto(temporary.path, path);
+}
+
+std::optional<std::string> writeFileKeepingPrevious(const std::string& path,
+                                                    const std::string& bytes,
+                                                    const std::string& previous) {
+  auto temporary = writeTemporary(path, bytes);
+  if (temporary.error) return temporary.error;
+  // The old file becomes the previous copy under a temporary name first, so `previous` always
+  // holds one whole file.
+  if (fileExists(path)) {
+    const std::string link = temporaryName(previous);
+    if (::link(path.c_str(), link.c_str()) != 0) {
+      std::string error = std::strerror(errno);
+      ::unlink(temporary.path.c_str());
+      return error;
+    }
+    if (auto error = renameInto(link, previous)) {
+      ::unlink(temporary.path.c_str());
+      return error;
+    }
   }
-  return std::nullopt;
+  return renameInto(temporary.path, path);
+}
+
+size_t removeUnfinishedSaves(const std::string& directory) {
+  size_t removed = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(
+           directory, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code entryError;
+    if (!it->is_regular_file(entryError)) continue;
+    if (!isUnfinishedSave(it->path().filename().string())) continue;
+    if (fs::remove(it->path(), entryError)) ++removed;
+  }
+  return removed;
+}
+
+std::string displayPath(const std::string& path) {
+  std::string base;
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    base = gDataDir;
+  }
+  if (base.empty()) return path;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (path.size() > base.size() + 1 && path.compare(0, base.size(), base) == 0 &&
+      path[base.size()] == '/')
+    return path.substr(base.size() + 1);
+  return path;
+}
+
+void failWritesForTests(WriteStep step, int error) {
+  (step == WriteStep::write ? gFailWriteWith : gFailSyncWith).store(error);
 }
 
 bool fileExists(const std::string& path) {

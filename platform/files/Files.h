@@ -14,18 +14,39 @@ std::string documentsDirectory();
 std::string cachesDirectory();
 
 // The resources directory: set explicitly, else $ORB_RESOURCES, else "resources" next to the
-// program or one folder up, else the build's resources.
+// program or one folder up, else "share/orbelune" beside the program's folder (installed), else
+// the build's resources.
 void setResourcesDirectory(const std::string& path);
 std::string resourcesDirectory();
 std::string resourcePath(const std::string& name);
 
 // Creates the directory and its parents; true when it exists afterwards.
 bool ensureDirectory(const std::string& path);
-std::optional<std::string> readFile(const std::string& path);
-// Writes through a uniquely named temporary file in the same directory, then renames it over
-// the target, so a failed write leaves the old file whole. Returns the error text on failure.
+// Creates the directory and its parents; the reason ("Not a directory") when it cannot be had.
+std::optional<std::string> directoryProblem(const std::string& path);
+// The whole file, or nothing; `error` (when given) receives the reason of a failure.
+std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr);
+// Writes through a uniquely named temporary file in the same directory ("<path>.tmp-<number>"),
+// then renames it over the target, so a failed write leaves the old file whole. Returns the
+// error text on failure; the temporary file and its descriptor are gone either way.
 std::optional<std::string> writeFileAtomically(const std::string& path, const std::string& bytes);
+// Like writeFileAtomically, and when `path` exists it is first kept as `previous` (a hard link,
+// so the old bytes are not copied), replacing any older copy there.
+std::optional<std::string> writeFileKeepingPrevious(const std::string& path,
+                                                    const std::string& bytes,
+                                                    const std::string& previous);
+// Removes the temporary files of saves that never finished (a killed process) anywhere below
+// `directory`; returns how many. Only for a directory no running save can be writing into.
+size_t removeUnfinishedSaves(const std::string& directory);
+// The path as a person reads it in a message: relative to the data directory when below it
+// ("Documents/appSatsSaveTime.txt"), else as given.
+std::string displayPath(const std::string& path);
 bool fileExists(const std::string& path);
+
+// Tests: the next atomic writes fail at the given step with `error` (an errno value) until
+// cleared with 0. Steps: the data write and the flush to disk.
+enum class WriteStep { write, sync };
+void failWritesForTests(WriteStep step, int error);
 // A fresh empty directory under the system's temporary folder (tests).
 std::string makeTemporaryDirectory(const std::string& prefix);
 

@@ -1,11 +1,13 @@
-// The location manager stand-in: permission in the settings, fixes pushed in.
+// The location manager stand-in: permission in the settings, fixes pushed in or from the source.
 #include "platform/location/LocationManager.h"
 
 #include <mutex>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/location/LocationOption.h"
+#include "platform/location/LocationSource.h"
 #include "platform/settings/Settings.h"
+#include "platform/system/Console.h"
 
 namespace platform {
 
@@ -18,10 +20,13 @@ struct LocationManager::State {
 };
 
 LocationManager::LocationManager() : state_(std::make_shared<State>()) {}
-LocationManager::~LocationManager() = default;
+LocationManager::~LocationManager() {
+  stopSource();
+}
 
-void LocationManager::tellDelegate(std::function<void(LocationManagerDelegate&)> call) {
-  mainQueue().async([weak = std::weak_ptr<State>(state_), call = std::move(call)] {
+void LocationManager::tellDelegate(const std::weak_ptr<State>& state,
+                                   std::function<void(LocationManagerDelegate&)> call) {
+  mainQueue().async([weak = state, call = std::move(call)] {
     auto state = weak.lock();
     if (!state) return;
     LocationManagerDelegate* delegate = nullptr;
@@ -58,7 +63,7 @@ double LocationManager::desiredAccuracy() const {
 void LocationManager::requestWhenInUseAuthorization() {
   if (authorizationStatus() != LocationAuthorization::notDetermined) return;
   Settings::shared().setString(kLocationPermissionKey, "granted");
-  tellDelegate([](LocationManagerDelegate& delegate) {
+  tellDelegate(state_, [](LocationManagerDelegate& delegate) {
     delegate.didChangeAuthorization(LocationAuthorization::authorizedWhenInUse);
   });
 }
@@ -69,18 +74,55 @@ void LocationManager::startUpdatingLocation() {
     state_->updating = true;
   }
   if (authorizationStatus() == LocationAuthorization::denied) {
-    tellDelegate([](LocationManagerDelegate& delegate) {
+    tellDelegate(state_, [](LocationManagerDelegate& delegate) {
       delegate.didFailWithError("location access was refused");
     });
     return;
   }
   // The position given with --location (or its setting) stands for the device's fix.
-  if (const auto fixed = configuredLocation()) pushFix(fixed->latitude, fixed->longitude);
+  if (const auto fixed = configuredLocation()) {
+    pushFix(fixed->latitude, fixed->longitude);
+    return;
+  }
+  const auto factory = locationSourceFactory();
+  if (!factory) return;
+  std::lock_guard<std::mutex> lock(sourceMutex_);
+  if (source_) return;  // already running
+  source_ = factory();
+  if (!source_) return;
+  std::weak_ptr<State> weak = state_;
+  source_->start(
+      {[weak](double latitude, double longitude) { deliverFix(weak, latitude, longitude); },
+       [weak](const std::string& reason) {
+         auto state = weak.lock();
+         if (!state) return;
+         {
+           std::lock_guard<std::mutex> stateLock(state->mutex);
+           if (!state->updating) return;
+         }
+         console("orbelune: no position from the desktop's location service (" + reason + "); " +
+                 kNoLocationHint);
+         tellDelegate(weak, [reason](LocationManagerDelegate& delegate) {
+           delegate.didFailWithError(reason);
+         });
+       }});
+}
+
+void LocationManager::stopSource() {
+  std::unique_ptr<LocationSource> source;
+  {
+    std::lock_guard<std::mutex> lock(sourceMutex_);
+    source = std::move(source_);
+  }
+  if (source) source->stop();
 }
 
 void LocationManager::stopUpdatingLocation() {
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  state_->updating = false;
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->updating = false;
+  }
+  stopSource();
 }
 
 bool LocationManager::isUpdating() const {
@@ -94,9 +136,19 @@ std::optional<LocationFix> LocationManager::location() const {
 }
 
 bool LocationManager::pushFix(double latitude, double longitude) {
-  if (!isUpdating() || authorizationStatus() != LocationAuthorization::authorizedWhenInUse)
-    return false;
-  std::weak_ptr<State> weak = state_;
+  return deliverFix(state_, latitude, longitude);
+}
+
+bool LocationManager::deliverFix(const std::weak_ptr<State>& weak, double latitude,
+                                 double longitude) {
+  {
+    auto state = weak.lock();
+    if (!state) return false;
+    std::lock_guard<std::mutex> lock(state->mutex);
+    if (!state->updating) return false;
+  }
+  if (authorizationStatus() != LocationAuthorization::authorizedWhenInUse) return false;
+  // From any thread: through the main queue's inbox.
   mainQueue().async([weak, latitude, longitude] {
     auto state = weak.lock();
     if (!state) return;
@@ -114,7 +166,8 @@ bool LocationManager::pushFix(double latitude, double longitude) {
 
 void LocationManager::pushError(const std::string& error) {
   if (!isUpdating()) return;
-  tellDelegate([error](LocationManagerDelegate& delegate) { delegate.didFailWithError(error); });
+  tellDelegate(state_,
+               [error](LocationManagerDelegate& delegate) { delegate.didFailWithError(error); });
 }
 
 }  // namespace platform

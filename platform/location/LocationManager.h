@@ -11,20 +11,29 @@
 //   tells the delegate; a person (or a test) writes "refused" beforehand to refuse.
 // - Safe from any thread (updates are started from a worker thread).
 // - Starting updates with permission granted pushes the position configured with --location (or
-//   its setting, LocationOption.h) as one fix.
+//   its setting, LocationOption.h) as one fix. Without one, the installed location source
+//   (LocationSource.h; the desktop's location service in the program) runs while updates run:
+//   its fixes reach the delegate through the main queue's inbox like pushed ones. When it
+//   fails, no fixes arrive, the delegate is told of the failure and one console line says how
+//   to give a location (kNoLocationHint).
 //
-// Limits: fixes come only from pushFix() and the configured position; no accuracy, heading,
-// altitude or region monitoring.
+// Limits: no accuracy, heading, altitude or region monitoring.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 namespace platform {
 
 inline constexpr const char* kLocationPermissionKey = "OrbeluneLocationPermission";
+// Follows the source's reason on the console line of a failed location source.
+inline constexpr const char* kNoLocationHint =
+    "give a position with --location LAT,LON (for example --location 48.8566,2.3522)";
+
+class LocationSource;
 
 enum class LocationAuthorization { notDetermined, denied, authorizedWhenInUse };
 
@@ -73,8 +82,14 @@ class LocationManager {
  private:
   struct State;
   // Runs `call` with the delegate on the main queue, if the manager is still there then.
-  void tellDelegate(std::function<void(LocationManagerDelegate&)> call);
+  static void tellDelegate(const std::weak_ptr<State>& state,
+                           std::function<void(LocationManagerDelegate&)> call);
+  static bool deliverFix(const std::weak_ptr<State>& state, double latitude, double longitude);
+  void stopSource();
   std::shared_ptr<State> state_;
+  // The running source; its handlers hold the state weakly, and it stops before the state goes.
+  std::mutex sourceMutex_;
+  std::unique_ptr<LocationSource> source_;
 };
 
 }  // namespace platform

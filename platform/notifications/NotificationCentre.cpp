@@ -118,7 +118,7 @@ void NotificationCentre::saveLocked() {
   const json::Document file = {{"pending", std::move(pending)},
                                {"delivered", std::move(delivered)}};
   if (auto error = json::saveFile(path_, file))
-    consoleError("could not save the notifications: " + *error);
+    consoleError(files::displayPath(path_) + ": " + *error + " (the notifications were not saved)");
 }
 
 void NotificationCentre::armLocked() {

@@ -152,7 +152,8 @@ bool Settings::synchronize() {
 void Settings::saveLocked() {
   if (!safeToSave_) return;
   if (auto error = json::saveFile(path_, values_)) {
-    consoleError("could not save the settings: " + *error);
+    consoleError(files::displayPath(path_) + ": " + *error +
+                 " (the settings were not saved; the next change tries again)");
     return;
   }
   dirty_ = false;

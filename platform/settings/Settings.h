@@ -5,8 +5,9 @@
 // - Registered defaults answer reads of keys that were never written; they are not stored.
 // - Every write is saved at once, atomically (a failed save leaves the old file whole, says so on
 //   the console and is tried again by the next write or synchronize()).
-// - A damaged settings file is moved aside ("settings.json.damaged-<time>") with a console line,
-//   and the app starts from the defaults.
+// - Each save keeps the file it replaces as "settings.json.previous". A damaged settings file is
+//   moved aside ("settings.json.damaged-<time>") and the previous copy is used when it reads
+//   whole, else the defaults, with one console line (JsonFile.h).
 // - Safe from any thread (replies on network threads may save).
 // - Reads of a value written with another type convert as the phone's user defaults do:
 //     boolean(): a number is true unless 0; a text is true for "true", "yes", "t", "y" or "1"

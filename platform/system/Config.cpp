@@ -111,8 +111,9 @@ void Config::applyEnvironment() {
   }
 }
 
-std::vector<std::string> Config::applyArguments(int argc, const char* const* argv) {
+std::vector<std::string> Config::applyArguments(int argc, const char* const* argv, bool* refused) {
   applyEnvironment();
+  if (refused) *refused = false;
   std::vector<std::string> rest;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i] ? argv[i] : "";
@@ -126,13 +127,15 @@ std::vector<std::string> Config::applyArguments(int argc, const char* const* arg
       rest.push_back(arg);
       continue;
     }
+    bool taken = false;
     if (eq != std::string::npos) {
-      set(name, arg.substr(eq + 1));
+      taken = set(name, arg.substr(eq + 1));
     } else if (i + 1 < argc && argv[i + 1]) {
-      set(name, argv[++i]);
+      taken = set(name, argv[++i]);
     } else {
       consoleError("--" + name + " needs an address");
     }
+    if (!taken && refused) *refused = true;
   }
   return rest;
 }

@@ -53,7 +53,9 @@ class Config {
   static void reset();
 
   // Environment variables, then options; returns the arguments not consumed (argv[0] first).
-  static std::vector<std::string> applyArguments(int argc, const char* const* argv);
+  // `refused` (when given) tells whether an address option was refused or lacked its value.
+  static std::vector<std::string> applyArguments(int argc, const char* const* argv,
+                                                 bool* refused = nullptr);
   static void applyEnvironment();
   // Sets one value by its option name without dashes ("service"); false (and an error line) when
   // the name is unknown or the value is refused.

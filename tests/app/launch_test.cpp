@@ -61,6 +61,7 @@ TEST_F(LaunchTest, CommandLine) {
     std::optional<std::string> dataDirectory;
     std::optional<std::string> link;
     std::string consoleLine;
+    bool usageError = false;
   };
   const std::vector<Case> cases = {
       {{}, std::nullopt, std::nullopt, std::nullopt, ""},
@@ -78,8 +79,18 @@ TEST_F(LaunchTest, CommandLine) {
       {{"--run-for", "soon"}, std::nullopt, std::nullopt, std::nullopt, "not a number"},
       {{"--run-for", "-3"}, std::nullopt, std::nullopt, std::nullopt, "not a number"},
       {{"--run-for"}, std::nullopt, std::nullopt, std::nullopt, "needs a number"},
-      {{"--data-dir"}, std::nullopt, std::nullopt, std::nullopt, "needs a directory"},
-      {{"--frobnicate", "x"}, std::nullopt, std::nullopt, "x", "unknown option --frobnicate"},
+      {{"--data-dir"}, std::nullopt, std::nullopt, std::nullopt, "needs a directory", true},
+      {{"--data-dir", ""}, std::nullopt, std::nullopt, std::nullopt, "needs a directory", true},
+      {{"--data-dir="}, std::nullopt, std::nullopt, std::nullopt, "needs a directory", true},
+      {{"--data-dir=/tmp/orb2"}, std::nullopt, "/tmp/orb2", std::nullopt, ""},
+      {{"--frobnicate", "x"}, std::nullopt, std::nullopt, "x", "unknown option --frobnicate", true},
+      {{"--service", "ftp://x"},
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       "not a usable address",
+       true},
+      {{"--imagery-tiles"}, std::nullopt, std::nullopt, std::nullopt, "needs an address", true},
       {{"--service", "http://127.0.0.1:9999/", "orbelune://open?ID=3"},
        std::nullopt,
        std::nullopt,
@@ -95,6 +106,7 @@ TEST_F(LaunchTest, CommandLine) {
     EXPECT_EQ(options.runFor, c.runFor);
     EXPECT_EQ(options.dataDirectory, c.dataDirectory);
     EXPECT_EQ(options.link, c.link);
+    EXPECT_EQ(options.usageError, c.usageError);
     if (!c.consoleLine.empty()) {
       EXPECT_TRUE(platform::consoleContains(c.consoleLine));
     }

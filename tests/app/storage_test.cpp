@@ -79,21 +79,37 @@ TEST_F(StorageTest, NameNeverSavedDoesNotExistAndLoadsAsNothing) {
       platform::consoleContains("File at path " + documentsPath("never.txt") + " does not exist!"));
 }
 
-TEST_F(StorageTest, ForeignContentLoadsAsNothing) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"plain text", "1234"},
-      {"plain words", "hello world"},
-      {"a JSON number", "17"},
-      {"a JSON object", "{\"a\":1}"},
-      {"a string with trailing bytes", "\"a\" x"},
-      {"an unterminated string", "\"abc"},
+TEST_F(StorageTest, ForeignContentLoadsAsNothingAndIsNamedWithoutItsBytes) {
+  struct Case {
+    std::string label;
+    std::string bytes;
+    std::string line;
   };
-  for (const auto& [label, bytes] : cases) {
-    SCOPED_TRACE(label);
-    writeRaw("foreign.txt", bytes);
+  const std::vector<Case> cases = {
+      {"plain words", "hello world", "error: Documents/foreign.txt: damaged at byte 0"},
+      {"plain text", "1234", "error: Documents/foreign.txt: not a stored text (at byte 0)"},
+      {"a JSON number", "17", "error: Documents/foreign.txt: not a stored text (at byte 0)"},
+      {"a JSON object", "{\"a\":1}", "error: Documents/foreign.txt: not a stored text (at byte 0)"},
+      {"a string with trailing bytes", "\"a\" secret",
+       "error: Documents/foreign.txt: damaged at byte 4"},
+      {"an unterminated string", "\"abc", "error: Documents/foreign.txt: damaged at byte 4"},
+      {"control characters", "\"ab\x1b[2Jc\"", "error: Documents/foreign.txt: damaged at byte 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    platform::clearConsole();
+    writeRaw("foreign.txt", c.bytes);
     EXPECT_TRUE(Storage::exists("foreign.txt"));
     EXPECT_FALSE(Storage::load("foreign.txt").has_value());
+    EXPECT_EQ(platform::consoleLines(), (std::vector<std::string>{c.line}));
   }
+}
+
+TEST_F(StorageTest, AnUnreadableFileIsNamedWithTheReason) {
+  fs::create_directories(documentsPath("myLoc.txt"));
+  EXPECT_FALSE(Storage::load("myLoc.txt").has_value());
+  EXPECT_EQ(platform::consoleLines(),
+            (std::vector<std::string>{"error: Documents/myLoc.txt: Is a directory"}));
 }
 
 TEST_F(StorageTest, EmptyFileReportsNoData) {
@@ -130,7 +146,7 @@ TEST_F(StorageTest, FailedWriteKeepsTheOldContentAndSaysWhy) {
     EXPECT_FALSE(Storage::save(std::string(4096, 'n'), "appSatsString2.txt"));
   }
   EXPECT_EQ(Storage::load("appSatsString2.txt"), "old value");
-  EXPECT_FALSE(platform::consoleLines().empty());
+  EXPECT_TRUE(platform::consoleContains("error: Documents/appSatsString2.txt: File too large"));
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry :
        fs::directory_iterator(platform::files::documentsDirectory()))
@@ -138,20 +154,46 @@ TEST_F(StorageTest, FailedWriteKeepsTheOldContentAndSaysWhy) {
   EXPECT_EQ(files, 1u) << "the temporary file must not stay behind";
 }
 
+TEST_F(StorageTest, AFullDiskIsNamedWithTheFileInOneLine) {
+  ASSERT_TRUE(Storage::save("1797249600", "appSatsSaveTime.txt"));
+  platform::clearConsole();
+  for (auto step : {platform::files::WriteStep::write, platform::files::WriteStep::sync}) {
+    platform::files::failWritesForTests(step, ENOSPC);
+    EXPECT_FALSE(Storage::save("1797336000", "appSatsSaveTime.txt"));
+    platform::files::failWritesForTests(step, 0);
+  }
+  EXPECT_EQ(
+      platform::consoleShownLines(),
+      (std::vector<std::string>{"error: Documents/appSatsSaveTime.txt: No space left on device"}));
+  EXPECT_EQ(Storage::load("appSatsSaveTime.txt"), "1797249600");
+}
+
 TEST_F(StorageTest, TextThatIsNotUtf8IsRefusedAndTheOldFileKept) {
   ASSERT_TRUE(Storage::save("old", "myLoc.txt"));
   EXPECT_FALSE(Storage::save(std::string("\xff\xfe bad", 6), "myLoc.txt"));
   EXPECT_EQ(Storage::load("myLoc.txt"), "old");
+  EXPECT_TRUE(platform::consoleContains(
+      "error: Documents/myLoc.txt: not saved, the text is not valid UTF-8"));
 }
 
 TEST_F(StorageTest, MissingDirectoryMakesEveryOperationDoNothing) {
   const std::string blocker = dataDir_ + "/blocker";
   std::ofstream(blocker) << "a file where a directory should be";
   platform::files::setDataDirectory(blocker + "/data");
-  EXPECT_FALSE(Storage::save("x", "myID.txt"));
-  EXPECT_FALSE(Storage::exists("myID.txt"));
-  EXPECT_FALSE(Storage::load("myID.txt").has_value());
-  EXPECT_TRUE(platform::consoleContains("Could not create URL for specified directory!"));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(Storage::save("x", "myID.txt"));
+    EXPECT_FALSE(Storage::exists("myID.txt"));
+    EXPECT_FALSE(Storage::load("myID.txt").has_value());
+  }
+  EXPECT_FALSE(Storage::load("appSatsSaveTime.txt", StorageDirectory::caches).has_value());
+  // Shown once, with the directory and the reason; the repeats are counted.
+  EXPECT_EQ(platform::consoleShownLines(),
+            (std::vector<std::string>{"Could not create URL for specified directory!",
+                                      "error: " + blocker + "/data: Not a directory"}));
+  platform::consoleReportRepeats();
+  EXPECT_EQ(platform::consoleShownLines()[2],
+            "Could not create URL for specified directory! (13 times in all)");
+  EXPECT_FALSE(fs::exists(blocker + "/data"));
 }
 
 TEST_F(StorageTest, SavesFromManyThreadsLeaveOneWholeValue) {

@@ -1,7 +1,7 @@
 // The loopback web service as a program (scripts/run starts it before the app):
-// orbelune-local-service [--port N] [--catalogue-size N]. Serves on 127.0.0.1 until SIGINT or
-// SIGTERM and prints one line per request (method, script, field names and body size; never field
-// values, which may hold passwords).
+// orbelune-local-service [--port N] [--catalogue-size N] [--help]. Serves on 127.0.0.1 until SIGINT
+// or SIGTERM and prints one line per request (method, script, field names and body size; never
+// field values, which may hold passwords).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +15,22 @@ namespace {
 
 constexpr int kDefaultPort = 8631;
 
+constexpr const char* kUsage = "usage: orbelune-local-service [--port N] [--catalogue-size N]";
+
 void usage() {
-  std::fprintf(stderr, "usage: orbelune-local-service [--port N] [--catalogue-size N]\n");
+  std::fprintf(stderr, "%s\n", kUsage);
+}
+
+void help() {
+  std::printf(
+      "%s\n"
+      "Answers the web service's scripts on 127.0.0.1 from a generated sample catalogue, for\n"
+      "the app (orbelune --service http://127.0.0.1:PORT) and its tests.\n"
+      "  --port N            the port to listen on (default %d; 0: any free port)\n"
+      "  --catalogue-size N  how many objects the sample catalogue holds (1 to %zu)\n"
+      "  --help              this text\n"
+      "Stops on Ctrl-C or SIGTERM.\n",
+      kUsage, kDefaultPort, static_cast<size_t>(localservice::kMaxSampleObjects));
 }
 
 // Control characters from the client become '?', so a request cannot steer the terminal.
@@ -43,6 +57,10 @@ int main(int argc, char** argv) {
   int port = kDefaultPort;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      help();
+      return 0;
+    }
     if (arg == "--port" && i + 1 < argc) {
       char* end = nullptr;
       const long value = std::strtol(argv[++i], &end, 10);

@@ -183,8 +183,25 @@ TEST_F(NotificationCentreTest, ADamagedFileIsMovedAside) {
   centre().add(reminder("25544", 60));
   platform::files::writeFileAtomically(dataDir_ + "/notifications.json", "{\"pending\": [");
   centre().reload();
+  // The first save had no earlier file to keep.
   EXPECT_TRUE(centre().pendingRequests().empty());
-  EXPECT_TRUE(platform::consoleContains("error: the notifications file was damaged"));
+  EXPECT_TRUE(platform::consoleContains(
+      "error: notifications.json: damaged at byte 13; moved it to notifications.json.damaged-"));
+}
+
+TEST_F(NotificationCentreTest, ADamagedFileBringsBackThePreviousGoodCopy) {
+  centre().add(reminder("25544", 60));
+  centre().add(reminder("20580", 90));
+  platform::files::writeFileAtomically(dataDir_ + "/notifications.json", "{\"pending\": [");
+  centre().reload();
+  // The copy kept by the second save holds the first reminder.
+  std::vector<std::string> ids;
+  for (const auto& request : centre().pendingRequests()) ids.push_back(request.identifier);
+  EXPECT_EQ(ids, (std::vector<std::string>{"25544"}));
+  EXPECT_TRUE(platform::consoleContains(
+      "went back to the previous notifications (notifications.json.previous)"));
+  advance(60);
+  EXPECT_EQ(delivered_, (std::vector<std::string>{"25544"}));
 }
 
 TEST_F(NotificationCentreTest, OpeningANotificationSendsTheDelegateTheResponse) {

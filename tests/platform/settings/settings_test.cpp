@@ -110,32 +110,92 @@ TEST_F(SettingsTest, ReadsOfAnotherTypeConvertAsThePhoneDoes) {
   }
 }
 
-TEST_F(SettingsTest, ADamagedFileIsMovedAsideAndTheAppStartsFromDefaults) {
-  const std::string damaged[] = {"{\"inAR\": tru", "[1, 2, 3]", "\"text\"", ""};
-  for (const auto& bytes : damaged) {
-    SCOPED_TRACE(bytes);
+TEST_F(SettingsTest, ADamagedFileWithoutAGoodPreviousCopyStartsFromDefaults) {
+  struct Case {
+    std::string bytes;
+    std::string previous;  // empty: no previous copy
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"{\"inAR\": tru", "", "settings.json: damaged at byte 12"},
+      {"[1, 2, 3]", "", "settings.json: not a JSON object (at byte 0)"},
+      {"\"text\"", "", "settings.json: not a JSON object (at byte 0)"},
+      {"", "", "settings.json: damaged at byte 0"},
+      {"{\"inAR\": 1,}", "{\"inAR\":", "settings.json: damaged at byte 11"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
     platform::files::setDataDirectory(platform::files::makeTemporaryDirectory("orbelune-test"));
     dataDir_ = platform::files::dataDirectory();
     platform::clearConsole();
-    writeRaw(bytes);
+    writeRaw(c.bytes);
+    if (!c.previous.empty())
+      std::ofstream(settingsPath() + ".previous", std::ios::binary) << c.previous;
     settings().reload();
     settings().registerDefaults({{"ShowAllGEO", true}});
 
     EXPECT_TRUE(settings().boolean("ShowAllGEO"));
     EXPECT_FALSE(settings().isSet("inAR"));
-    EXPECT_TRUE(platform::consoleContains("error: the settings file was damaged; moved it to "));
+    // One line: the file, what is wrong and where, and what the app did; never the bytes.
+    const auto lines = platform::consoleLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("error: " + c.problem + "; moved it to settings.json.damaged-", 0), 0u)
+        << lines[0];
+    EXPECT_NE(lines[0].find("start from the defaults"), std::string::npos) << lines[0];
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(lines[0].find(c.bytes), std::string::npos) << lines[0];
+    }
     // The damaged bytes are kept beside it for a person to look at.
     std::vector<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(dataDir_))
       if (entry.path().filename().string().starts_with("settings.json.damaged-"))
         aside.push_back(entry.path());
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(platform::files::readFile(aside[0].string()), bytes);
+    EXPECT_EQ(platform::files::readFile(aside[0].string()), c.bytes);
     EXPECT_FALSE(fs::exists(settingsPath()));
 
     settings().setBool("inAR", false);
     EXPECT_EQ(storedFile().keys(), (std::vector<std::string>{"inAR"}));
   }
+}
+
+TEST_F(SettingsTest, ADamagedFileBringsBackThePreviousGoodCopy) {
+  settings().setString("myFavs", "25544>20580>");
+  settings().setBool("tutorialComplete", true);
+  settings().setInteger("MapType", 1);
+  // The last save's file is damaged (a crash of the disk, a person's edit).
+  writeRaw("{\"myFavs\": \"25544>\", \"tutorialComplete\": tr");
+  settings().reload();
+
+  EXPECT_EQ(settings().string("myFavs"), "25544>20580>");
+  EXPECT_TRUE(settings().boolean("tutorialComplete"));
+  // The copy is the file as it was before the last save.
+  EXPECT_FALSE(settings().isSet("MapType"));
+  const auto lines = platform::consoleLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("settings.json: damaged at byte "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("went back to the previous settings (settings.json.previous)"),
+            std::string::npos)
+      << lines[0];
+
+  // The recovered values are back in the file's place for the next start.
+  EXPECT_EQ(storedFile()["myFavs"].text(), "25544>20580>");
+  // Saving again goes on from the recovered values.
+  settings().setInteger("MapType", 1);
+  settings().reload();
+  EXPECT_EQ(settings().string("myFavs"), "25544>20580>");
+  EXPECT_EQ(settings().integer("MapType"), 1);
+}
+
+TEST_F(SettingsTest, EachSaveKeepsTheFileItReplaces) {
+  settings().setInteger("MapType", 1);
+  EXPECT_FALSE(fs::exists(settingsPath() + ".previous"));
+  settings().setInteger("MapType", 2);
+  settings().setInteger("MapType", 3);
+  const auto previous =
+      json::Reader::parse(platform::files::readFile(settingsPath() + ".previous").value_or(""));
+  EXPECT_EQ(previous["MapType"].integer(), 2);
+  EXPECT_EQ(storedFile()["MapType"].integer(), 3);
 }
 
 TEST_F(SettingsTest, AFailedSaveKeepsTheValueAndIsRetried) {
@@ -145,7 +205,8 @@ TEST_F(SettingsTest, AFailedSaveKeepsTheValueAndIsRetried) {
   fs::create_directories(fs::path(settingsPath()) / "blocker");
 
   settings().setInteger("MapType", 1);
-  EXPECT_TRUE(platform::consoleContains("error: could not save the settings: "));
+  EXPECT_TRUE(platform::consoleContains(
+      "error: settings.json: Operation not permitted (the settings were not saved; "));
   EXPECT_EQ(settings().integer("MapType"), 1);
   EXPECT_FALSE(settings().synchronize());
 

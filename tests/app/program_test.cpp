@@ -1,0 +1,145 @@
+// The programs as a person starts them: unusable command lines, help texts, a lifecycle signal
+// at once after the start, and what a start does with the data directory and the location.
+#include "support/Program.h"
+
+#include <signal.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "support/PrivateBus.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramTest : public orbtest::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    app_ = orbtest::builtProgram("orbelune");
+    service_ = orbtest::builtProgram("orbelune-local-service");
+    home_ = dataDir_ + "/home";
+    fs::create_directories(home_);
+  }
+  // The environment of a person whose data would live under home_; nothing outside is reached.
+  std::vector<std::string> personEnvironment() const {
+    return {"HOME=" + home_, "XDG_DATA_HOME=", "ORB_SERVICE_URL=http://127.0.0.1:9/",
+            "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/orbelune-bus"};
+  }
+  bool isEmptyDirectory(const std::string& path) const {
+    return fs::is_directory(path) && fs::directory_iterator(path) == fs::directory_iterator();
+  }
+  std::string app_;
+  std::string service_;
+  std::string home_;
+};
+
+#define REQUIRE_PROGRAM(path) \
+  if (!fs::exists(path)) GTEST_SKIP() << "the program is not built"
+
+TEST_F(ProgramTest, AnUnusableCommandLinePrintsTheUsageLineAndTouchesNoDataDirectory) {
+  REQUIRE_PROGRAM(app_);
+  const std::string dataDir = dataDir_ + "/given";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frobnicate"},
+      {"-x", "orbelune://open?norad=25544"},
+      {"--data-dir", ""},
+      {"--data-dir="},
+      {"--data-dir"},
+      {"--service", "ftp://x"},
+      {"--service=file:///etc/passwd"},
+      {"--news-service", "gopher://x"},
+      {"--service"},
+      {"--data-dir", dataDir, "--bogus"},
+      {"--data-dir", dataDir, "--maker-site", "javascript:alert(1)"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    const auto run = orbtest::runProgram(app_, args, personEnvironment());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("usage: orbelune "), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_TRUE(isEmptyDirectory(home_)) << "the default data directory was touched";
+    EXPECT_FALSE(fs::exists(dataDir)) << "the given data directory was touched";
+  }
+}
+
+TEST_F(ProgramTest, HelpTextsListTheOptionsAndExitWithZero) {
+  REQUIRE_PROGRAM(app_);
+  REQUIRE_PROGRAM(service_);
+  const auto app = orbtest::runProgram(app_, {"--help"}, personEnvironment());
+  EXPECT_EQ(app.status, 0);
+  for (const char* option :
+       {"usage: orbelune", "--location", "--data-dir", "--service", "--run-for", "orbelune://"})
+    EXPECT_NE(app.out.find(option), std::string::npos) << option;
+  EXPECT_TRUE(isEmptyDirectory(home_));
+
+  const auto service = orbtest::runProgram(service_, {"--help"});
+  EXPECT_EQ(service.status, 0);
+  EXPECT_EQ(service.out.rfind("usage: orbelune-local-service [--port N] [--catalogue-size N]", 0),
+            0u)
+      << service.out;
+  EXPECT_EQ(orbtest::runProgram(service_, {"--frobnicate"}).status, 2);
+}
+
+// Reads the mask of caught signals from the process's status (a hexadecimal bit set).
+bool catches(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return (mask >> (signal - 1)) & 1;
+  }
+  return false;
+}
+
+TEST_F(ProgramTest, ALifecycleSignalRightAfterTheStartIsNotFatal) {
+  REQUIRE_PROGRAM(app_);
+  bool sent = false;
+  const auto run = orbtest::runProgram(
+      app_, {"--no-window", "--run-for", "2", "--data-dir", dataDir_ + "/data"},
+      personEnvironment(), [&](pid_t pid) {
+        // The moment the program takes Ctrl-C, long before its main screen is up.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!catches(pid, SIGINT) && std::chrono::steady_clock::now() < limit)
+          std::this_thread::yield();
+        sent = ::kill(pid, SIGUSR1) == 0;
+      });
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("orbelune: in the background"), std::string::npos) << run.err;
+}
+
+TEST_F(ProgramTest, AStartCleansUpKilledSavesAndExplainsAMissingLocation) {
+  REQUIRE_PROGRAM(app_);
+  if (!orbtest::PrivateBus::available()) GTEST_SKIP() << "no dbus-daemon";
+  // A bus without the location service stands for the desktop's system bus.
+  orbtest::PrivateBus bus;
+  ASSERT_FALSE(bus.address().empty());
+  const std::string dataDir = dataDir_ + "/data";
+  fs::create_directories(dataDir + "/Documents");
+  // A finished tutorial: the main screen asks for the location at its start.
+  std::ofstream(dataDir + "/settings.json") << "{\"tutorialComplete\": true}";
+  const std::vector<std::string> leftovers = {"settings.json.tmp-8812",
+                                              "Documents/myLoc.txt.tmp-77"};
+  for (const auto& name : leftovers) std::ofstream(dataDir + "/" + name) << "half";
+
+  auto environment = personEnvironment();
+  environment.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + bus.address());
+  const auto run = orbtest::runProgram(
+      app_, {"--no-window", "--run-for", "3", "--data-dir", dataDir}, environment);
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(dataDir + "/" + name)) << name;
+  EXPECT_TRUE(fs::exists(dataDir + "/settings.json"));
+  const std::string hint = "orbelune: no position from the desktop's location service (";
+  const size_t at = run.err.find(hint);
+  ASSERT_NE(at, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(hint, at + 1), std::string::npos) << "shown more than once";
+  EXPECT_NE(run.err.find("--location LAT,LON", at), std::string::npos);
+}
+
+}  // namespace
