@@ -10,7 +10,7 @@
 #include <chrono>
 #include <string>
 
-#include "main_screen/CatalogueJsonParser.h"
+#include "main_screen/catalogue/CatalogueJsonParser.h"
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/json/Json.h"
