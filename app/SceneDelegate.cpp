@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/LinkValues.h"
+#include "common/LinkValues.h"
 #include "app/QueryParameters.h"
 #include "main_screen/ViewController.h"
 #include "platform/net/Url.h"

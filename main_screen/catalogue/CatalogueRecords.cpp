@@ -11,19 +11,24 @@ constexpr size_t kOriginFields = 4;
 }  // namespace
 
 void CatalogueRows::reserve(size_t rows) {
-  for (auto* column : {&satID, &satName, &satCountry, &satPurpose, &satTLE, &satLaunch, &satNorad,
-                       &decayDate, &intldes, &period})
-    column->reserve(rows);
-  orbit.reserve(rows);
+#define ORB_RESERVE_COLUMN(type, name) name.reserve(rows);
+  ORB_CATALOGUE_COLUMNS(ORB_RESERVE_COLUMN)
+#undef ORB_RESERVE_COLUMN
   tleUsable.reserve(rows);
 }
 
 void CatalogueRows::clear() {
-  for (auto* column : {&satID, &satName, &satCountry, &satPurpose, &satTLE, &satLaunch, &satNorad,
-                       &decayDate, &intldes, &period})
-    column->clear();
-  orbit.clear();
+#define ORB_CLEAR_COLUMN(type, name) name.clear();
+  ORB_CATALOGUE_COLUMNS(ORB_CLEAR_COLUMN)
+#undef ORB_CLEAR_COLUMN
   tleUsable.clear();
+}
+
+void CatalogueRows::moveRowFrom(CatalogueRows& from, size_t row) {
+#define ORB_MOVE_COLUMN(type, name) name.push_back(std::move(from.name[row]));
+  ORB_CATALOGUE_COLUMNS(ORB_MOVE_COLUMN)
+#undef ORB_MOVE_COLUMN
+  tleUsable.push_back(from.tleUsable[row]);
 }
 
 void CatalogueRows::append(std::string id, std::string name, std::string country,

@@ -28,22 +28,36 @@
 
 #include "platform/json/Json.h"
 
+// The eleven catalogue columns, listed once: X(element type, name). Every operation on whole
+// rows (reserve, clear, moving rows, the screen's catalogue) is written over this list.
+#define ORB_CATALOGUE_COLUMNS(X)                                                                  \
+  X(std::string, satID)                                                                           \
+  X(std::string, satName) X(std::string, satCountry) X(std::string, satPurpose)                   \
+      X(std::string, satTLE) X(std::string, satLaunch) X(std::string, satNorad) X(int64_t, orbit) \
+          X(std::string, decayDate) X(std::string, intldes) X(std::string, period)
+
 // The eleven columns of a batch of satellite records, in row order.
 struct CatalogueRows {
-  std::vector<std::string> satID, satName, satCountry, satPurpose, satTLE, satLaunch, satNorad;
-  std::vector<int64_t> orbit;
-  std::vector<std::string> decayDate, intldes, period;
+#define ORB_DECLARE_COLUMN(type, name) std::vector<type> name;
+  ORB_CATALOGUE_COLUMNS(ORB_DECLARE_COLUMN)
+#undef ORB_DECLARE_COLUMN
   // 1 when the row's TLE passed the intake check.
   std::vector<uint8_t> tleUsable;
 
-  size_t size() const { return satID.size(); }
-  bool empty() const { return satID.empty(); }
+  size_t size() const {
+    return satID.size();
+  }
+  bool empty() const {
+    return satID.empty();
+  }
   void reserve(size_t rows);
   void clear();
   // Appends one record; the TLE is checked (and normalised) here.
   void append(std::string id, std::string name, std::string country, std::string purpose,
               std::string tle, std::string launch, std::string norad, int64_t orbitFlag,
               std::string decay, std::string designator, std::string periodText);
+  // Moves row `row` of `from` (its intake result too) to the end of these rows.
+  void moveRowFrom(CatalogueRows& from, size_t row);
 };
 
 // Checks a TLE text, turning a lone LF between its lines into CR LF; true when usable.

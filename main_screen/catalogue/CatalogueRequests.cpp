@@ -1,8 +1,8 @@
 // The catalogue and categories requests: the day cache, the replies, the validation request and
 // the watchers of the loading screen.
-#include "app/Storage.h"
-#include "main_screen/catalogue/CatalogueRules.h"
+#include "common/Storage.h"
 #include "main_screen/ViewController.h"
+#include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
@@ -170,7 +170,8 @@ void ViewController::watchNetworkStateStep(int64_t watch) {
   // A newer watcher has taken over the loading state.
   if (watch != networkWatch_) return;
   // Done only with the catalogue stored and the categories applied; a missing table counts too.
-  const bool waiting = NetworkErrorBool == 0 || (NetworkErrorBool == -1 && purposeID.empty());
+  const bool waiting =
+      NetworkErrorBool == 0 || (NetworkErrorBool == -1 && catalogue.purposeID.empty());
   if (waiting && errorCount < errorCountMax) {
     ++errorCount;
     later(kWatchInterval, [watch](ViewController& self) { self.watchNetworkStateStep(watch); });
@@ -204,7 +205,7 @@ void ViewController::watchLoadingBar() {
     static void step(ViewController& self, int64_t polls) {
       if (self.LoadingBarBool == -1) {
         // Only while the first wave runs: a wave already over (or empty) keeps the bar out.
-        if (self.currentlyUpdating == 1 && self.LoadingBar)
+        if (self.chains.currentlyUpdating == 1 && self.LoadingBar)
           ui::animate(kBarFadeIn, [&] { self.LoadingBar->setAlpha(1.0); });
         return;
       }

@@ -2,9 +2,9 @@
 // list, each request with its own completion, and the waiting screen's flag.
 #include <algorithm>
 
-#include "app/LinkValues.h"
-#include "main_screen/catalogue/CatalogueRules.h"
+#include "common/LinkValues.h"
 #include "main_screen/ViewController.h"
+#include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
@@ -99,7 +99,7 @@ void ViewController::fetchRecords(const std::string& script, const std::string& 
             if (keys && !contains(self.*keys, value)) (self.*keys).push_back(value);
             self.appendSatelliteRecords(shared->data);
           }
-          if (byNorad && !contains(self.satNorad, value)) result.missing.push_back(value);
+          if (byNorad && !contains(self.catalogue.satNorad, value)) result.missing.push_back(value);
           self.raiseSatDataFlag(forList);
           if (done) done(result);
         });
@@ -108,10 +108,10 @@ void ViewController::fetchRecords(const std::string& script, const std::string& 
 
 bool ViewController::eventIsComplete(const CdmEvent& event) {
   const std::string type = eventText(event, "typeid");
-  if (type == "1") return rowOfSatId(eventText(event, "Sat1Id")) != -1;
+  if (type == "1") return catalogue.rowOf(eventText(event, "Sat1Id")) != -1;
   if (type == "0")
-    return rowOfSatId(eventText(event, "Sat1Id")) != -1 &&
-           rowOfSatId(eventText(event, "Sat2Id")) != -1;
+    return catalogue.rowOf(eventText(event, "Sat1Id")) != -1 &&
+           catalogue.rowOf(eventText(event, "Sat2Id")) != -1;
   return false;
 }
 
@@ -123,19 +123,19 @@ std::vector<std::string> ViewController::missingIdEntries(const std::vector<std:
     // Asked for before and not sent: not asked for again until the next catalogue.
     if (contains(satUnknownIdKey, entry)) continue;
     if (*value > 0) {
-      if (!satID.empty() && rowOfSatId(entry) == -1) missing.push_back(entry);
+      if (!catalogue.satID.empty() && catalogue.rowOf(entry) == -1) missing.push_back(entry);
       continue;
     }
     const std::string eventId = entry.substr(1);
-    const auto cached = std::find_if(eventCache.begin(), eventCache.end(), [&](const CdmEvent& e) {
-      return eventText(e, "EventID") == eventId;
-    });
+    const auto cached =
+        std::find_if(events.eventCache.begin(), events.eventCache.end(),
+                     [&](const CdmEvent& e) { return eventText(e, "EventID") == eventId; });
     // An event not cached is fetched, whether or not the cache holds others.
-    if (cached == eventCache.end()) {
+    if (cached == events.eventCache.end()) {
       missing.push_back(entry);
       continue;
     }
-    if (!satID.empty() && !eventIsComplete(*cached)) missing.push_back(entry);
+    if (!catalogue.satID.empty() && !eventIsComplete(*cached)) missing.push_back(entry);
   }
   return missing;
 }

@@ -25,13 +25,13 @@ bool ViewController::readShowAllSettings() {
 void ViewController::applyRenderFilters() {
   const bool settingsChanged = readShowAllSettings();
   if (!settingsChanged && renderFilterString == previouslyAppliedRenderFilter) return;
-  if (AltitudeOnPopupRenderID != -1) {
+  if (card.AltitudeOnPopupRenderID != -1) {
     if (ClosePopup)
       ClosePopup->sendTouchUpInside();
     else
       ClosePopupAction();
   }
-  ++CurrentThread;
+  ++chains.CurrentThread;
   if (LoadingBar) LoadingBar->setProgress(0.0);
   previouslyAppliedRenderFilter = renderFilterString;
   requestCatalogue();

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "common/Geometry.h"
-#include "main_screen/propagation/GlobePositions.h"
 #include "main_screen/ViewController.h"
+#include "main_screen/propagation/GlobePositions.h"
 #include "platform/json/Json.h"
 
 using globefx::kSatellitePi;
@@ -26,7 +26,7 @@ double degreesFromSatellite(double radians) {
 }  // namespace
 
 void ViewController::flyToSatellite(int64_t row) {
-  for (auto& stop : highlightStop) stop = 1;
+  for (auto& stop : catalogue.highlightStop) stop = 1;
   if (!theViewC) return;
   highlightSatellite(row);
 
@@ -34,13 +34,13 @@ void ViewController::flyToSatellite(int64_t row) {
   const double h = camera.height;
   goToCount += 1;
   const int64_t token = goToCount;
-  if (row < 0 || row >= static_cast<int64_t>(posList.size()) ||
-      !globefx::hasFullPosition(posList[row])) {
+  if (row < 0 || row >= static_cast<int64_t>(catalogue.posList.size()) ||
+      !globefx::hasFullPosition(catalogue.posList[row])) {
     // Nothing to fly to; the token still moved on, so no older follow-up runs.
     lastGoToSatID = row;
     return;
   }
-  const auto& position = posList[row];
+  const auto& position = catalogue.posList[row];
   const double satLat = *globefx::numberText(position[0]);
   const double satLon = *globefx::numberText(position[1]);
   const double heightKm = *globefx::numberText(position[2]);
@@ -78,18 +78,18 @@ void ViewController::flyToSatellite(int64_t row) {
 
 void ViewController::settleSatelliteZoom(int64_t row, int64_t token, double longitude,
                                          double latitude) {
-  if (!theViewC || row >= static_cast<int64_t>(posList.size())) return;
-  const auto height = globefx::numberText(posList[row][2]);
-  if (!height || !globefx::hasPosition(posList[row])) return;
+  if (!theViewC || row >= static_cast<int64_t>(catalogue.posList.size())) return;
+  const auto height = globefx::numberText(catalogue.posList[row][2]);
+  if (!height || !globefx::hasPosition(catalogue.posList[row])) return;
   theViewC->flyTo(longitude, latitude, *height / 6371.0 + 0.2, theViewC->camera().heading,
                   animateTime * 0.3);
 }
 
 void ViewController::finishSatelliteFlight(int64_t row, int64_t token) {
-  if (!theViewC || row >= static_cast<int64_t>(posList.size()) ||
-      !globefx::hasFullPosition(posList[row]))
+  if (!theViewC || row >= static_cast<int64_t>(catalogue.posList.size()) ||
+      !globefx::hasFullPosition(catalogue.posList[row]))
     return;
-  const auto& position = posList[row];
+  const auto& position = catalogue.posList[row];
   theViewC->flyTo(degreesFromSatellite(*globefx::numberText(position[1])),
                   degreesFromSatellite(*globefx::numberText(position[0])),
                   *globefx::numberText(position[2]) / 6371.0 + 0.2, theViewC->camera().heading,
@@ -109,17 +109,18 @@ void ViewController::GoToMeAction() {
   const globe::CameraState camera = theViewC->camera();
   const double h = camera.height;
   if (TutorialModeOn == 2) {
-    for (auto& stop : highlightStop) stop = 1;
+    for (auto& stop : catalogue.highlightStop) stop = 1;
     ui::animate(0.4, [&] {
       if (TutorialGoToMe) TutorialGoToMe->setAlpha(0);
       if (TutorialLeaders) TutorialLeaders->setAlpha(1);
     });
     later(0.4, [](ViewController& self) { self.showLeaderboardHint(); });
   }
-  const double d = distanceBetween(degreesFromSatellite(camera.latitude),
-                                   degreesFromSatellite(camera.longitude), myLat, myLong, "K");
+  const double d =
+      distanceBetween(degreesFromSatellite(camera.latitude), degreesFromSatellite(camera.longitude),
+                      location.myLat, location.myLong, "K");
   const double height = (d < 10 && std::fabs(h - 1.2) < 0.1) ? 0.0005 : 1.2;
-  theViewC->flyTo(myLong, myLat, height, camera.heading, animateTime);
+  theViewC->flyTo(location.myLong, location.myLat, height, camera.heading, animateTime);
 }
 
 void ViewController::finishGoToMe(int64_t posToken, int64_t tiltToken) {
@@ -173,21 +174,21 @@ void ViewController::clearPathObjects(int alsoEvents) {
       if (node) node->removeFromParent();
   };
   if (alsoEvents == 1) {
-    detachAll(cdmNodes);
-    detachAll(cdmNodeBin);
-    cdmNodeBin.clear();
-    removeAll(cdmComponentObject);
+    detachAll(events.cdmNodes);
+    detachAll(events.cdmNodeBin);
+    events.cdmNodeBin.clear();
+    removeAll(events.cdmComponentObject);
     // Fresh spheres without a position: the event display places them again.
-    for (auto& sphere : cdmShapeSphere) sphere = globe::Sphere{};
-    removeAll(cdmSatPathComponentObject);
-    cdmSatPathComponentObject.clear();
-    cdmSatPathRenderId.clear();
-    cdmSatPathLine.clear();
+    for (auto& sphere : events.cdmShapeSphere) sphere = globe::Sphere{};
+    removeAll(events.cdmSatPathComponentObject);
+    events.cdmSatPathComponentObject.clear();
+    events.cdmSatPathRenderId.clear();
+    events.cdmSatPathLine.clear();
   }
-  removeAll(satPathComponentObject);
-  detachAll(nodeBin);
-  nodeBin.clear();
-  satPathComponentObject.clear();
-  satPathRenderId.clear();
-  satPathLine.clear();
+  removeAll(card.satPathComponentObject);
+  detachAll(card.nodeBin);
+  card.nodeBin.clear();
+  card.satPathComponentObject.clear();
+  card.satPathRenderId.clear();
+  card.satPathLine.clear();
 }

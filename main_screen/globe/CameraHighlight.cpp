@@ -8,9 +8,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "main_screen/ViewController.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/propagation/GlobePositions.h"
-#include "main_screen/ViewController.h"
 
 using globefx::kSatellitePi;
 
@@ -37,8 +37,8 @@ std::string altitudeText(double km) {
 }  // namespace
 
 void ViewController::highlightSatellite(int64_t row) {
-  if (!theViewC || row < 0 || row >= static_cast<int64_t>(posList.size())) return;
-  const auto& position = posList[row];
+  if (!theViewC || row < 0 || row >= static_cast<int64_t>(catalogue.posList.size())) return;
+  const auto& position = catalogue.posList[row];
   if (!globefx::hasPosition(position)) return;
 
   globe::Sphere sphere;
@@ -52,15 +52,16 @@ void ViewController::highlightSatellite(int64_t row) {
     return row < static_cast<int64_t>(column.size()) ? std::string_view(column[row])
                                                      : std::string_view();
   };
-  const RuleMatch match = matchColourRules(colorPref, {at(satCountry), at(satPurpose), at(satID)},
-                                           ColourVariant::highlight);
+  const RuleMatch match = matchColourRules(
+      colorPref, {at(catalogue.satCountry), at(catalogue.satPurpose), at(catalogue.satID)},
+      ColourVariant::highlight);
   double blinkSize = kBlinkSize;
   if (match.big) {
     sphere.radius = kBigHighlightRadius;
     blinkSize = kBigBlinkSize;
   }
   const globe::Handle handle = theViewC->add({sphere});
-  if (row < static_cast<int64_t>(highlightStop.size())) highlightStop[row] = 0;
+  if (row < static_cast<int64_t>(catalogue.highlightStop.size())) catalogue.highlightStop[row] = 0;
   highlightGeneration += 1;
   blinkHighlight(row, 1, sphere, handle, blinkSize, highlightGeneration);
 }
@@ -68,14 +69,15 @@ void ViewController::highlightSatellite(int64_t row) {
 void ViewController::blinkHighlight(int64_t row, int64_t count, globe::Sphere sphere,
                                     globe::Handle handle, double blinkSize, uint64_t generation) {
   const bool current = generation == highlightGeneration && row >= 0 &&
-                       row < static_cast<int64_t>(highlightStop.size()) &&
-                       row < static_cast<int64_t>(posList.size());
-  if (!current || highlightStop[row] != 0) {
+                       row < static_cast<int64_t>(catalogue.highlightStop.size()) &&
+                       row < static_cast<int64_t>(catalogue.posList.size());
+  if (!current || catalogue.highlightStop[row] != 0) {
     if (theViewC) theViewC->remove(handle);
     return;
   }
-  if (AltitudeOnPopupRenderID != -1 && PopupLaunch2 && globefx::hasPosition(posList[row])) {
-    if (const auto km = globefx::numberText(posList[row][2])) {
+  if (card.AltitudeOnPopupRenderID != -1 && PopupLaunch2 &&
+      globefx::hasPosition(catalogue.posList[row])) {
+    if (const auto km = globefx::numberText(catalogue.posList[row][2])) {
       ui::TextRun label = bold;
       label.text = "ALTITUDE: ";
       ui::TextRun value = regular;
@@ -90,12 +92,12 @@ void ViewController::blinkHighlight(int64_t row, int64_t count, globe::Sphere sp
 
 void ViewController::redrawHighlight(int64_t row, int64_t count, globe::Sphere sphere,
                                      globe::Handle handle, double blinkSize, uint64_t generation) {
-  const bool current =
-      generation == highlightGeneration && row >= 0 && row < static_cast<int64_t>(posList.size());
-  if (AltitudeOnPopupRenderID != -1 && current && theViewC) {
-    if (globefx::hasPosition(posList[row])) {
-      sphere.longitude = globefx::floatText(posList[row][1]) * 180.0 / kSatellitePi;
-      sphere.latitude = globefx::floatText(posList[row][0]) * 180.0 / kSatellitePi;
+  const bool current = generation == highlightGeneration && row >= 0 &&
+                       row < static_cast<int64_t>(catalogue.posList.size());
+  if (card.AltitudeOnPopupRenderID != -1 && current && theViewC) {
+    if (globefx::hasPosition(catalogue.posList[row])) {
+      sphere.longitude = globefx::floatText(catalogue.posList[row][1]) * 180.0 / kSatellitePi;
+      sphere.latitude = globefx::floatText(catalogue.posList[row][0]) * 180.0 / kSatellitePi;
     }
     sphere.radius = count % 2 == 1 ? 0.0 : blinkSize + kBlinkSize;
     const globe::Handle next = theViewC->add({sphere});

@@ -3,8 +3,8 @@
 // the cosine of the latitude taken in radians.
 #include <cmath>
 
-#include "main_screen/propagation/GlobePositions.h"
 #include "main_screen/ViewController.h"
+#include "main_screen/propagation/GlobePositions.h"
 
 using globefx::kObserverPi;
 
@@ -14,12 +14,12 @@ void ViewController::showLocationPin() {
   const double height = theViewC->camera().height;
   const double s = height >= 0.17 ? 0.35 : 0.35 * height / 0.17;
   const double toRadians = kObserverPi / 180.0;
-  const double latitudeSpan = s * std::cos(myLat * toRadians);
+  const double latitudeSpan = s * std::cos(location.myLat * toRadians);
   globe::Sticker pin;
   pin.image = "locationpin";
-  pin.lowerLeftLongitude = (myLong - s) * toRadians;
-  pin.lowerLeftLatitude = (myLat - latitudeSpan) * toRadians;
-  pin.upperRightLongitude = (myLong + s) * toRadians;
-  pin.upperRightLatitude = (myLat + latitudeSpan) * toRadians;
+  pin.lowerLeftLongitude = (location.myLong - s) * toRadians;
+  pin.lowerLeftLatitude = (location.myLat - latitudeSpan) * toRadians;
+  pin.upperRightLongitude = (location.myLong + s) * toRadians;
+  pin.upperRightLatitude = (location.myLat + latitudeSpan) * toRadians;
   locationPin = theViewC->add({pin});
 }

@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "common/Geometry.h"
-#include "main_screen/propagation/GlobePositions.h"
 #include "main_screen/ViewController.h"
+#include "main_screen/propagation/GlobePositions.h"
 
 namespace {
 
@@ -53,14 +53,14 @@ void ViewController::onGlobeMoved() {
 }
 
 void ViewController::onGlobeTapped(double longitude, double latitude) {
-  if (AddingManualLocation) {
+  if (location.AddingManualLocation) {
     if (ManualLocationConfirm) ui::animate(0.2, [&] { ManualLocationConfirm->setAlpha(1); });
-    myLat = static_cast<float>(latitude * 180.0 / kTapPi);
-    myLong = static_cast<float>(longitude * 180.0 / kTapPi);
-    globefx::copyObserver(*SatListVC, myLat, myLong);
+    location.myLat = static_cast<float>(latitude * 180.0 / kTapPi);
+    location.myLong = static_cast<float>(longitude * 180.0 / kTapPi);
+    globefx::copyObserver(*SatListVC, location.myLat, location.myLong);
     if (ManualLocationPositionLabel)
-      ManualLocationPositionLabel->setText("LATITUDE: " + threeDecimals(myLat) +
-                                           "\nLONGITUDE: " + threeDecimals(myLong));
+      ManualLocationPositionLabel->setText("LATITUDE: " + threeDecimals(location.myLat) +
+                                           "\nLONGITUDE: " + threeDecimals(location.myLong));
     showLocationPin();
     return;
   }
@@ -71,10 +71,10 @@ void ViewController::onGlobeTapped(double longitude, double latitude) {
   if (tap.x == 0) return;
   int64_t best = -1;
   double bestDistance = 999999.9;
-  for (size_t row = 0; row < posList.size(); ++row) {
-    if (!globefx::hasPosition(posList[row])) continue;
-    const float lon = globefx::floatText(posList[row][1]);
-    const float lat = globefx::floatText(posList[row][0]);
+  for (size_t row = 0; row < catalogue.posList.size(); ++row) {
+    if (!globefx::hasPosition(catalogue.posList[row])) continue;
+    const float lon = globefx::floatText(catalogue.posList[row][1]);
+    const float lat = globefx::floatText(catalogue.posList[row][0]);
     const globe::ScreenPoint point = theViewC->screenPoint(lon, lat);
     if (point.x == 0) continue;
     const double distance = std::hypot(point.x - tap.x, point.y - tap.y);
@@ -87,7 +87,7 @@ void ViewController::onGlobeTapped(double longitude, double latitude) {
 }
 
 void ViewController::onGlobeObjectSelected(const globe::Selection& selection) {
-  if (ARselectHold == 1 || AddingManualLocation) return;
+  if (ARselectHold == 1 || location.AddingManualLocation) return;
   ARselectHold = 1;
   struct Release {
     int64_t& flag;
@@ -103,12 +103,12 @@ void ViewController::onGlobeObjectSelected(const globe::Selection& selection) {
   }
 
   // A satellite sphere.
-  for (size_t row = 0; row < componentObjects.size(); ++row) {
-    if (componentObjects[row] != handle) continue;
-    if (row < posList.size() && globefx::hasPosition(posList[row]) &&
-        globefx::numberText(posList[row][1])) {
-      const double lat = *globefx::numberText(posList[row][0]) * 180.0 / std::numbers::pi;
-      const double lon = *globefx::numberText(posList[row][1]) * 180.0 / std::numbers::pi;
+  for (size_t row = 0; row < catalogue.componentObjects.size(); ++row) {
+    if (catalogue.componentObjects[row] != handle) continue;
+    if (row < catalogue.posList.size() && globefx::hasPosition(catalogue.posList[row]) &&
+        globefx::numberText(catalogue.posList[row][1])) {
+      const double lat = *globefx::numberText(catalogue.posList[row][0]) * 180.0 / std::numbers::pi;
+      const double lon = *globefx::numberText(catalogue.posList[row][1]) * 180.0 / std::numbers::pi;
       if (distanceBetween(cameraLat, cameraLon, lat, lon, "K") <= kSelectableKm)
         selectGlobeObject(static_cast<int64_t>(row));
     }
@@ -116,45 +116,47 @@ void ViewController::onGlobeObjectSelected(const globe::Selection& selection) {
   }
 
   // An event sphere (its centre is kept in degrees).
-  for (size_t w = 0; w < cdmComponentObject.size(); ++w) {
-    if (cdmComponentObject[w] != handle) continue;
-    if (w >= cdmShapeSphere.size() || w >= eventCache.size()) return;
-    const globe::Sphere& sphere = cdmShapeSphere[w];
+  for (size_t w = 0; w < events.cdmComponentObject.size(); ++w) {
+    if (events.cdmComponentObject[w] != handle) continue;
+    if (w >= events.cdmShapeSphere.size() || w >= events.eventCache.size()) return;
+    const globe::Sphere& sphere = events.cdmShapeSphere[w];
     if (distanceBetween(cameraLat, cameraLon, sphere.latitude, sphere.longitude, "K") >
         kSelectableKm)
       return;
-    const std::string eventId = eventIdText(eventCache[w]);
-    if (MultiSelectEnabled != 0) {
+    const std::string eventId = eventIdText(events.eventCache[w]);
+    if (card.MultiSelectEnabled != 0) {
       addToGoToList("-" + eventId);
     } else {
-      if (cdmEventIdStore != eventId) closeTicker();
+      if (events.cdmEventIdStore != eventId) closeTicker();
       showEvent(eventId, 1);
     }
     return;
   }
 
   // A piece of an orbit track: the card's, then the event card's.
-  for (size_t i = 0; i < satPathComponentObject.size() && i < satPathRenderId.size(); ++i) {
-    if (satPathComponentObject[i] == handle) {
-      selectGlobeObject(satPathRenderId[i]);
+  for (size_t i = 0; i < card.satPathComponentObject.size() && i < card.satPathRenderId.size();
+       ++i) {
+    if (card.satPathComponentObject[i] == handle) {
+      selectGlobeObject(card.satPathRenderId[i]);
       break;
     }
   }
-  for (size_t i = 0; i < cdmSatPathComponentObject.size() && i < cdmSatPathRenderId.size(); ++i) {
-    if (cdmSatPathComponentObject[i] == handle) {
-      selectGlobeObject(cdmSatPathRenderId[i]);
+  for (size_t i = 0;
+       i < events.cdmSatPathComponentObject.size() && i < events.cdmSatPathRenderId.size(); ++i) {
+    if (events.cdmSatPathComponentObject[i] == handle) {
+      selectGlobeObject(events.cdmSatPathRenderId[i]);
       break;
     }
   }
 }
 
 void ViewController::selectGlobeObject(int64_t row) {
-  if (row < 0 || row >= static_cast<int64_t>(satID.size())) return;
-  if (MultiSelectEnabled == 0) {
-    if (row != AltitudeOnPopupRenderID) closeTicker();
-    showSatellitePopup(satID[row]);
+  if (row < 0 || row >= static_cast<int64_t>(catalogue.satID.size())) return;
+  if (card.MultiSelectEnabled == 0) {
+    if (row != card.AltitudeOnPopupRenderID) closeTicker();
+    showSatellitePopup(catalogue.satID[row]);
   } else {
-    addToGoToList(satID[row]);
+    addToGoToList(catalogue.satID[row]);
   }
 }
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main_screen/propagation/GlobePositions.h"
 #include "main_screen/ViewController.h"
+#include "main_screen/propagation/GlobePositions.h"
 #include "platform/dispatch/Dispatch.h"
 
 using globefx::kObserverPi;
@@ -165,7 +165,6 @@ void ViewController::addJoysticks() {
   }
   if (addedJoystick) return;
   addedJoystick = true;
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
   using Handler = void (ViewController::*)(float, float);
   const Handler handlers[] = {&ViewController::onAltitudeJoystick,
                               &ViewController::onPositionJoystick,
@@ -174,10 +173,8 @@ void ViewController::addJoysticks() {
     GlobeJoystickView joystick;
     joystick.observableJoystick = std::make_shared<ObservableJoystick>(kJoystickWidth);
     joystick.dragDiameter = kJoystickWidth;
-    joystick.onJoystickMoved = [weak, handler = handlers[i]](float x, float y) {
-      if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
-        ((*self).*handler)(x, y);
-    };
+    joystick.onJoystickMoved = whileAlive(
+        [handler = handlers[i]](ViewController& self, float x, float y) { (self.*handler)(x, y); });
     auto host = std::make_shared<JoystickHost>(std::move(joystick));
     addChild(host);
     joystickHosts.push_back(host);

@@ -6,10 +6,10 @@
 // hides only its own banner.
 #include <charconv>
 
-#include "app/Storage.h"
+#include "common/Storage.h"
 #include "common/ViewHelpers.h"
-#include "main_screen/propagation/GlobePositions.h"
 #include "main_screen/ViewController.h"
+#include "main_screen/propagation/GlobePositions.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
 
@@ -50,11 +50,11 @@ void showManualLocationSetting(SupPageViewController& page, bool manual) {
 // ------------------------------------------------------------------------------
 
 void ViewController::requestLocationPermission() {
-  locationManager->requestWhenInUseAuthorization();
+  location.locationManager->requestWhenInUseAuthorization();
   // The manager tells this screen of its fixes; set here, on the main thread, before the start.
-  locationManager->setDelegate(this);
+  location.locationManager->setDelegate(this);
   // startLocationUpdates, on a global queue: it touches only the manager.
-  std::weak_ptr<platform::LocationManager> manager = locationManager;
+  std::weak_ptr<platform::LocationManager> manager = location.locationManager;
   platform::globalQueue().async([manager] {
     auto strong = manager.lock();
     if (!strong || !platform::LocationManager::locationServicesEnabled()) return;
@@ -64,11 +64,12 @@ void ViewController::requestLocationPermission() {
 }
 
 void ViewController::saveLocationFile() {
-  Storage::save(shortestFloatText(myLat) + " " + shortestFloatText(myLong), kLocationFile);
+  Storage::save(shortestFloatText(location.myLat) + " " + shortestFloatText(location.myLong),
+                kLocationFile);
 }
 
 void ViewController::applyLocationUpdate() {
-  const auto fix = locationManager->location();
+  const auto fix = location.locationManager->location();
   if (!fix) return;
   if (TutorialModeOn == 1 && NewestTutorial && !NewestTutorial->isHidden() &&
       NewestTutorial->alpha() > 0 && NewestTutorialButton1)
@@ -76,17 +77,17 @@ void ViewController::applyLocationUpdate() {
   const float latitude = static_cast<float>(fix->latitude);
   const float longitude = static_cast<float>(fix->longitude);
   if (latitude == 0 || longitude == 0) return;
-  if (!AddingManualLocation && !ManualLocationEnabled) {
-    myLat = latitude;
-    myLong = longitude;
-    globefx::copyObserver(*SatListVC, myLat, myLong);
+  if (!location.AddingManualLocation && !location.ManualLocationEnabled) {
+    location.myLat = latitude;
+    location.myLong = longitude;
+    globefx::copyObserver(*SatListVC, location.myLat, location.myLong);
     saveLocationFile();
-    if (!FirstLocationReceived && theViewC)
-      theViewC->flyTo(myLong, myLat, 1.2, theViewC->camera().heading, 1.0);
-    FirstLocationReceived = true;
+    if (!location.FirstLocationReceived && theViewC)
+      theViewC->flyTo(location.myLong, location.myLat, 1.2, theViewC->camera().heading, 1.0);
+    location.FirstLocationReceived = true;
     showLocationPin();
   }
-  if (!ActiveTrackerOn) locationManager->stopUpdatingLocation();
+  if (!location.ActiveTrackerOn) location.locationManager->stopUpdatingLocation();
 }
 
 // --- Manual location popup
@@ -110,13 +111,13 @@ void ViewController::showGlobeButtons() {
 }
 
 void ViewController::openManualLocationPopup() {
-  if (ManualLocationEnabled) {
+  if (location.ManualLocationEnabled) {
     disableManualLocation();
     return;
   }
-  AddingManualLocation = true;
-  myLatBackup = myLat;
-  myLonBackup = myLong;
+  location.AddingManualLocation = true;
+  location.myLatBackup = location.myLat;
+  location.myLonBackup = location.myLong;
   if (ManualLocationPopup) {
     ManualLocationPopup->setHidden(false);
     fade(ManualLocationPopup, 1);
@@ -124,7 +125,7 @@ void ViewController::openManualLocationPopup() {
   fadeOutAndHide(GoToMe);
   fadeOutAndHide(LocalSearch);
   fadeOutAndHide(StartAR);
-  if (theViewC) theViewC->hide(componentObjects);
+  if (theViewC) theViewC->hide(catalogue.componentObjects);
   objectsDisabled = true;
 }
 
@@ -133,14 +134,14 @@ void ViewController::CloseManualLocationButton() {
 }
 
 void ViewController::cancelManualLocation() {
-  myLat = myLatBackup;
-  myLong = myLonBackup;
-  globefx::copyObserver(*SatListVC, myLat, myLong);
+  location.myLat = location.myLatBackup;
+  location.myLong = location.myLonBackup;
+  globefx::copyObserver(*SatListVC, location.myLat, location.myLong);
   showLocationPin();
-  AddingManualLocation = false;
+  location.AddingManualLocation = false;
   fadeOutAndHide(ManualLocationPopup);
   showGlobeButtons();
-  if (theViewC) theViewC->show(componentObjects);
+  if (theViewC) theViewC->show(catalogue.componentObjects);
   objectsDisabled = false;
   fade(ManualLocationConfirm, 0.5);
 }
@@ -150,23 +151,23 @@ void ViewController::ManualLocationConfirmAction() {
 }
 
 void ViewController::confirmManualLocation() {
-  if (myLat == myLatBackup && myLong == myLonBackup) return;
+  if (location.myLat == location.myLatBackup && location.myLong == location.myLonBackup) return;
   auto& settings = platform::Settings::shared();
-  if (ActiveTrackerOn) {
+  if (location.ActiveTrackerOn) {
     if (SupPageVC->ContinuousLocationSwitch) SupPageVC->ContinuousLocationSwitch->setOn(false);
-    ActiveTrackerOn = false;
+    location.ActiveTrackerOn = false;
     settings.setBool("ActiveTrackerOn", false);
   }
   saveLocationFile();
   settings.setBool("manualLocation", true);
-  AddingManualLocation = false;
-  ManualLocationEnabled = true;
-  nearbySatCount = 0;
-  nearbyPointCount = 0;
+  location.AddingManualLocation = false;
+  location.ManualLocationEnabled = true;
+  checkins.nearbySatCount = 0;
+  checkins.nearbyPointCount = 0;
   showManualLocationSetting(*SupPageVC, true);
   fadeOutAndHide(ManualLocationPopup);
   showGlobeButtons();
-  if (theViewC) theViewC->show(componentObjects);
+  if (theViewC) theViewC->show(catalogue.componentObjects);
   objectsDisabled = false;
   ui::animate(0.2, [&] {
     if (ManualLocationBadgeHeight) ManualLocationBadgeHeight->setConstant(64);
@@ -180,7 +181,7 @@ void ViewController::disableManualLocation() {
   });
   showManualLocationSetting(*SupPageVC, false);
   platform::Settings::shared().setBool("manualLocation", false);
-  ManualLocationEnabled = false;
+  location.ManualLocationEnabled = false;
   requestLocationPermission();
 }
 
@@ -192,12 +193,12 @@ void ViewController::ManualLocationBadgeButton() {
 }
 
 void ViewController::showManualLocationInfo() {
-  if (ManualLocationBadgeButtonBool) {
+  if (location.ManualLocationBadgeButtonBool) {
     if (WaitLabelText) WaitLabelText->setText("");
     disableManualLocation();
     return;
   }
-  ManualLocationBadgeButtonBool = true;
+  location.ManualLocationBadgeButtonBool = true;
   if (WaitLabelText) {
     ui::TextRun run =
         strokedTextAttributes(ui::Font::bold(15), ui::Color::white(), ui::Color::black(), 4);
@@ -216,7 +217,7 @@ void ViewController::showManualLocationInfo() {
 
 void ViewController::hideManualLocationInfo(uint64_t token) {
   if (token != manualLocationBannerToken) return;
-  ManualLocationBadgeButtonBool = false;
+  location.ManualLocationBadgeButtonBool = false;
   // Another part may have put its own banner up since: leave that one alone.
   if (!WaitLabelText || WaitLabelText->text().empty() ||
       WaitLabelText->text() == kManualLocationBanner)

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "common/Geometry.h"
+#include "main_screen/ViewController.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/propagation/GlobePositions.h"
-#include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/js/PositionReader.h"
 
@@ -56,34 +56,34 @@ struct ViewController::TrackRun {
 void ViewController::evaluateTrackPoint(
     const std::string& tle, int64_t seconds,
     std::function<void(const platform::js::ScriptResult&)> completion) {
-  if (!webView) {
+  if (!chains.webView) {
     platform::mainQueue().async([completion = std::move(completion)] {
       completion(platform::js::ScriptResult::failure("no web view"));
     });
     return;
   }
   // The TLE goes in as a string value and the seconds as a whole number.
-  webView->callFunction("tle2geo", {tle, static_cast<double>(seconds)}, std::move(completion));
+  chains.webView->callFunction("tle2geo", {tle, static_cast<double>(seconds)},
+                               std::move(completion));
 }
 
 void ViewController::drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_t step,
                                    int cardFlag) {
-  if (row < 0 || row >= static_cast<int64_t>(satTLE.size()) ||
-      row >= static_cast<int64_t>(satID.size()))
+  if (row < 0 || row >= static_cast<int64_t>(catalogue.satTLE.size()) ||
+      row >= static_cast<int64_t>(catalogue.satID.size()))
     return;
   auto run = std::make_shared<TrackRun>();
   run->row = row;
-  run->satId = satID[row];
-  run->tle = satTLE[row];
+  run->satId = catalogue.satID[row];
+  run->tle = catalogue.satTLE[row];
   run->start = start;
   run->span = span;
   run->step = step;
   run->cardFlag = cardFlag;
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  evaluateTrackPoint(run->tle, start, [weak, run](const platform::js::ScriptResult& result) {
-    if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
-      self->applyFirstOrbitPoint(run, result);
-  });
+  evaluateTrackPoint(run->tle, start,
+                     whileAlive([run](ViewController& self, const platform::js::ScriptResult& r) {
+                       self.applyFirstOrbitPoint(run, r);
+                     }));
 }
 
 void ViewController::applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
@@ -94,7 +94,7 @@ void ViewController::applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
     return run->row < static_cast<int64_t>(column.size()) ? std::string_view(column[run->row])
                                                           : std::string_view();
   };
-  const RuleSubject subject{at(satCountry), at(satPurpose), run->satId};
+  const RuleSubject subject{at(catalogue.satCountry), at(catalogue.satPurpose), run->satId};
   run->colour = matchColour(matchColourRules(colorPref, subject, ColourVariant::track),
                             colorPalette, ColourVariant::track);
   const auto position = platform::js::readPositionJson(result.text);
@@ -102,22 +102,23 @@ void ViewController::applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
   run->previous = {trackNumber(position->longitude), trackNumber(position->latitude),
                    trackNumber(position->height) / 6371.0};
   run->previousDirection =
-      lookVector(myLat * kObserverPi / 180.0, myLong * kObserverPi / 180.0, run->previous.latitude,
-                 run->previous.longitude, trackNumber(position->height));
+      lookVector(location.myLat * kObserverPi / 180.0, location.myLong * kObserverPi / 180.0,
+                 run->previous.latitude, run->previous.longitude, trackNumber(position->height));
   run->n = 0;
   requestOrbitPoint(std::move(run));
 }
 
 void ViewController::requestOrbitPoint(std::shared_ptr<TrackRun> run) {
-  if (run->cardFlag == 1 && AltitudeOnPopupRenderID != run->row) return;
+  if (run->cardFlag == 1 && card.AltitudeOnPopupRenderID != run->row) return;
   // A reload that put another satellite on the row (or removed it) ends the track.
-  if (run->row >= static_cast<int64_t>(satID.size()) || satID[run->row] != run->satId) return;
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  if (run->row >= static_cast<int64_t>(catalogue.satID.size()) ||
+      catalogue.satID[run->row] != run->satId)
+    return;
   const int64_t seconds = run->n * run->step + run->start;
-  evaluateTrackPoint(run->tle, seconds, [weak, run](const platform::js::ScriptResult& result) {
-    if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
-      self->applyOrbitPoint(run, result);
-  });
+  evaluateTrackPoint(run->tle, seconds,
+                     whileAlive([run](ViewController& self, const platform::js::ScriptResult& r) {
+                       self.applyOrbitPoint(run, r);
+                     }));
 }
 
 void ViewController::applyOrbitPoint(std::shared_ptr<TrackRun> run,
@@ -138,22 +139,23 @@ void ViewController::applyOrbitPoint(std::shared_ptr<TrackRun> run,
   line.tag = run->row;
   const globe::Handle handle = theViewC->add({line});
   if (run->cardFlag == 1) {
-    satPathLine.push_back(line);
-    satPathRenderId.push_back(run->row);
-    satPathComponentObject.push_back(handle);
+    card.satPathLine.push_back(line);
+    card.satPathRenderId.push_back(run->row);
+    card.satPathComponentObject.push_back(handle);
   } else {
-    cdmSatPathLine.push_back(line);
-    cdmSatPathRenderId.push_back(run->row);
-    cdmSatPathComponentObject.push_back(handle);
+    events.cdmSatPathLine.push_back(line);
+    events.cdmSatPathRenderId.push_back(run->row);
+    events.cdmSatPathComponentObject.push_back(handle);
   }
 
   std::optional<std::array<double, 4>> direction;
   if (inAR == 1) {
-    direction = lookVector(myLat * kObserverPi / 180.0, myLong * kObserverPi / 180.0,
-                           point.latitude, point.longitude, heightKm);
+    direction =
+        lookVector(location.myLat * kObserverPi / 180.0, location.myLong * kObserverPi / 180.0,
+                   point.latitude, point.longitude, heightKm);
     // The AR view came on while the track was drawn: there is no segment to join.
     if (!run->previousDirection) return;
-    cdmNodeBin.push_back(trackSegmentNode(run->colour, *run->previousDirection, *direction));
+    events.cdmNodeBin.push_back(trackSegmentNode(run->colour, *run->previousDirection, *direction));
   }
 
   if (run->step <= 0 || run->n * run->step >= run->span) return;

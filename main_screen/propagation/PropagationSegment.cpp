@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/Geometry.h"
+#include "main_screen/propagation/GlobePositions.h"
 #include "platform/json/Json.h"
 
 double firstSegmentSeconds(long row, long rows, double satRenderTime) {
@@ -25,14 +27,9 @@ struct Angles {
 
 // The great-circle midpoint, as midpointLatitude and midpointLongitude compute it.
 Angles midpoint(const Angles& a, const Angles& b) {
-  const double dLon = b.longitude - a.longitude;
-  const double bx = std::cos(b.latitude) * std::cos(dLon);
-  const double by = std::cos(b.latitude) * std::sin(dLon);
-  const double latitude =
-      std::atan2(std::sin(a.latitude) + std::sin(b.latitude),
-                 std::sqrt((std::cos(a.latitude) + bx) * (std::cos(a.latitude) + bx) + by * by));
-  const double longitude = a.longitude + std::atan2(by, std::cos(a.latitude) + bx);
-  return {latitude, longitude};
+  const GreatCircleMidpoint m =
+      greatCircleMidpoint(a.latitude, a.longitude, b.latitude, b.longitude);
+  return {m.latitude, m.longitude};
 }
 
 }  // namespace
@@ -102,8 +99,8 @@ std::optional<globe::Sphere> sphereAt(const PositionPoint& point, double radius,
   const auto height = positionNumber(point.height);
   if (!latitude || !longitude || !height) return std::nullopt;
   globe::Sphere sphere;
-  sphere.longitude = *longitude * 180.0f / 3.1415f;
-  sphere.latitude = *latitude * 180.0f / 3.1415f;
+  sphere.longitude = *longitude * 180.0f / static_cast<float>(globefx::kSatellitePi);
+  sphere.latitude = *latitude * 180.0f / static_cast<float>(globefx::kSatellitePi);
   sphere.height = *height / 6371.0f;
   sphere.radius = radius;
   sphere.color = color;

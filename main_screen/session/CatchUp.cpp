@@ -69,7 +69,7 @@ bool ViewController::isValidEmailAddress(const std::string& text) {
 void ViewController::requestCatchUp() {
   const std::string version = platform::appVersion();
   net::QueryItems items = {
-      {"userID", std::to_string(myID)},
+      {"userID", std::to_string(session.myID)},
       {"deviceID", platform::identifierForVendor()},
       {"version", version.empty() ? std::nullopt : std::optional<std::string>(version)},
   };
@@ -92,7 +92,7 @@ void ViewController::applyCatchUpReply(const std::string& data, const std::strin
     return;
   }
   if (!isUtf8Text(data)) return;
-  if (!satID.empty()) NetworkErrorBool = -1;
+  if (!catalogue.satID.empty()) NetworkErrorBool = -1;
   if (status != 200) {
     // The service answered, but with an error page: its text is no account data.
     platform::consoleError("catch-up: HTTP status " + std::to_string(status));
@@ -125,7 +125,7 @@ void ViewController::applyCatchUpReply(const std::string& data, const std::strin
       SupPageVC->mySSrank = fields[8];
     }
     if (LeadersVC) LeadersVC->myName = fields[0];
-    myPoints = *points;
+    session.myPoints = *points;
   }
-  myAccHold = 0;
+  session.myAccHold = 0;
 }

@@ -20,7 +20,7 @@ bool hasPosition(const std::array<std::string, 3>& position) {
 }  // namespace
 
 bool ViewController::catalogueAndCategoriesLoaded() const {
-  return !satID.empty() && !purposeID.empty();
+  return !catalogue.satID.empty() && !catalogue.purposeID.empty();
 }
 
 void ViewController::openByNorad(const std::string& norad) {
@@ -33,11 +33,11 @@ void ViewController::openByNoradStep(const std::string& norad, bool fetched) {
           [norad, fetched](ViewController& self) { self.openByNoradStep(norad, fetched); });
     return;
   }
-  const auto found = std::find(satNorad.begin(), satNorad.end(), norad);
-  const size_t row = static_cast<size_t>(found - satNorad.begin());
-  if (found != satNorad.end() && row < satID.size()) {
-    const std::string id = satID[row];
-    const bool onGlobe = row < orbit.size() && orbit[row] >= 1;
+  const auto found = std::find(catalogue.satNorad.begin(), catalogue.satNorad.end(), norad);
+  const size_t row = static_cast<size_t>(found - catalogue.satNorad.begin());
+  if (found != catalogue.satNorad.end() && row < catalogue.satID.size()) {
+    const std::string id = catalogue.satID[row];
+    const bool onGlobe = row < catalogue.orbit.size() && catalogue.orbit[row] >= 1;
     if (!onGlobe) {
       // Not drawn on the globe: the list screen shows its details. A list screen already up
       // stays; any other child screen makes way for it first.
@@ -61,10 +61,8 @@ void ViewController::openByNoradStep(const std::string& norad, bool fetched) {
     return;
   }
   fetchSatDataByNorad(norad, false);
-  whenSatDataArrived([weak = weak_from_this(), norad] {
-    if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
-      self->openByNoradStep(norad, true);
-  });
+  whenSatDataArrived(
+      whileAlive([norad](ViewController& self) { self.openByNoradStep(norad, true); }));
 }
 
 void ViewController::openByIdLink(const std::string& idList) {
@@ -96,16 +94,15 @@ void ViewController::openByIntldesStep(const std::string& designator, bool fetch
     return;
   }
   if (!fetched && fetchSatDataByIntldes(designator, false)) {
-    whenSatDataArrived([weak = weak_from_this(), designator] {
-      if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
-        self->openByIntldesStep(designator, true);
-    });
+    whenSatDataArrived(whileAlive(
+        [designator](ViewController& self) { self.openByIntldesStep(designator, true); }));
     return;
   }
   std::string list;
-  const size_t rows = std::min(satID.size(), intldes.size());
+  const size_t rows = std::min(catalogue.satID.size(), catalogue.intldes.size());
   for (size_t row = 0; row < rows; ++row)
-    if (intldes[row].find(designator) != std::string::npos) list += satID[row] + ",";
+    if (catalogue.intldes[row].find(designator) != std::string::npos)
+      list += catalogue.satID[row] + ",";
   dismissPresentedChildScreen();
   goToIdList(list, 0, 1);
 }
@@ -120,10 +117,11 @@ void ViewController::openNotifiedSatelliteStep(const std::string& satId, int pol
           [satId](ViewController& self) { self.openNotifiedSatelliteStep(satId, 0); });
     return;
   }
-  const auto found = std::find(satID.begin(), satID.end(), satId);
-  const size_t row = static_cast<size_t>(found - satID.begin());
-  const bool inCatalogue = found != satID.end();
-  const bool positioned = inCatalogue && row < posList.size() && hasPosition(posList[row]);
+  const auto found = std::find(catalogue.satID.begin(), catalogue.satID.end(), satId);
+  const size_t row = static_cast<size_t>(found - catalogue.satID.begin());
+  const bool inCatalogue = found != catalogue.satID.end();
+  const bool positioned =
+      inCatalogue && row < catalogue.posList.size() && hasPosition(catalogue.posList[row]);
   // A satellite outside the catalogue goes to the card at once (it fetches and positions it);
   // one in the catalogue gets a bounded wait for its first position.
   if (inCatalogue && !positioned && polls < pollsFor(kPositionWaitSeconds, kEntryRecheckSeconds)) {

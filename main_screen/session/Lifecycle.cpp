@@ -15,26 +15,26 @@ constexpr int kTourCheckInStep = 1;
 }  // namespace
 
 void ViewController::willResignActive() {
-  killThread = 1;
-  ++CurrentThread;
+  chains.killThread = 1;
+  ++chains.CurrentThread;
   // Only the satellites' spheres go; their handles, positions, events and tracks stay.
   if (theViewC) {
-    for (const auto& handle : componentObjects) theViewC->remove(handle);
+    for (const auto& handle : catalogue.componentObjects) theViewC->remove(handle);
   }
 }
 
 void ViewController::willEnterForeground() {
-  currentlyUpdating = 1;
+  chains.currentlyUpdating = 1;
   if (firstTimeHold == 1) {
     firstTimeHold = 0;
     return;
   }
-  LoadingBarSatNum = 0;
-  shownSats = 0;
-  ++CurrentThread;
+  chains.LoadingBarSatNum = 0;
+  chains.shownSats = 0;
+  ++chains.CurrentThread;
   if (auto bar = LoadingBar) ui::animate(kLoadingBarFadeIn, [bar] { bar->setAlpha(1); });
-  killThread = 0;
-  const auto rows = static_cast<int64_t>(satID.size());
+  chains.killThread = 0;
+  const auto rows = static_cast<int64_t>(catalogue.satID.size());
   if (rows == 0) return;
   pastRenderFilterString = renderFilterString;
 
@@ -50,24 +50,26 @@ void ViewController::willEnterForeground() {
   if (TutorialModeOn == kTourCheckInStep && TutorialCheckinImage)
     TutorialCheckinImage->setAlpha(kWaitingOpacity);
 
-  shownSats = rows;
-  satRenderTime = static_cast<double>(rows) / kRowsPerSecond;
-  for (auto& position : posList) position = {"0", "0", "0"};
+  chains.shownSats = rows;
+  chains.satRenderTime = static_cast<double>(rows) / kRowsPerSecond;
+  for (auto& position : catalogue.posList) position = {"0", "0", "0"};
 
   if (rows == 1) {
     // A catalogue of one row starts at once.
-    if (!orbit.empty() && orbit.front() >= 1) {
-      lastShownSat = 0;
-      positionSatellite(0, 1, "0.0", "0.0", "0.0", CurrentThread, 0);
+    if (!catalogue.orbit.empty() && catalogue.orbit.front() >= 1) {
+      chains.lastShownSat = 0;
+      positionSatellite(0, 1, "0.0", "0.0", "0.0", chains.CurrentThread, 0);
     }
     return;
   }
   int64_t started = 0;
   for (int64_t row = 0; row < rows; ++row) {
-    if (static_cast<size_t>(row) >= orbit.size() || orbit[static_cast<size_t>(row)] < 1) continue;
-    lastShownSat = row;
+    if (static_cast<size_t>(row) >= catalogue.orbit.size() ||
+        catalogue.orbit[static_cast<size_t>(row)] < 1)
+      continue;
+    chains.lastShownSat = row;
     const double delay =
-        static_cast<double>(started) / static_cast<double>(rows - 1) * satRenderTime;
+        static_cast<double>(started) / static_cast<double>(rows - 1) * chains.satRenderTime;
     scheduleChainRestart(row, delay);
     ++started;
   }
@@ -76,7 +78,7 @@ void ViewController::willEnterForeground() {
 void ViewController::scheduleChainRestart(int64_t row, double delay) {
   // The token is taken now: a start still pending when the app goes away and comes back again
   // carries an old token and ends at its first step.
-  const int64_t token = CurrentThread;
+  const int64_t token = chains.CurrentThread;
   later(delay, [row, token](ViewController& self) {
     self.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
   });

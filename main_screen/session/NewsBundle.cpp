@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Storage.h"
+#include "common/Storage.h"
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
@@ -74,25 +74,25 @@ void ViewController::applyNewsBundle(const json::Reader& bundle) {
   list.filterView->defaultFilterObject = list.filterView->filterObject;
 
   // The title ladder, whole, in every screen that reads it.
-  TitleString.clear();
-  TitleStartMark.clear();
-  TitleDescription.clear();
-  TitleLink.clear();
+  session.TitleString.clear();
+  session.TitleStartMark.clear();
+  session.TitleDescription.clear();
+  session.TitleLink.clear();
   for (const auto& title : bundle["TitleCache"].array()) {
-    TitleString.push_back(title["title"].text());
-    TitleStartMark.push_back(title["startMark"].integer());
-    TitleDescription.push_back(title["description"].text());
-    TitleLink.push_back(title["link"].text());
+    session.TitleString.push_back(title["title"].text());
+    session.TitleStartMark.push_back(title["startMark"].integer());
+    session.TitleDescription.push_back(title["description"].text());
+    session.TitleLink.push_back(title["link"].text());
   }
   auto& page = *SupPageVC;
-  page.TitleString = TitleString;
-  page.TitleStartMark.assign(TitleStartMark.begin(), TitleStartMark.end());
-  page.TitleDescription = TitleDescription;
-  page.TitleLink = TitleLink;
+  page.TitleString = session.TitleString;
+  page.TitleStartMark.assign(session.TitleStartMark.begin(), session.TitleStartMark.end());
+  page.TitleDescription = session.TitleDescription;
+  page.TitleLink = session.TitleLink;
   auto& leaders = *LeadersVC;
-  leaders.TitleString = TitleString;
-  leaders.TitleStartMark.assign(TitleStartMark.begin(), TitleStartMark.end());
-  leaders.TitleDescription = TitleDescription;
+  leaders.TitleString = session.TitleString;
+  leaders.TitleStartMark.assign(session.TitleStartMark.begin(), session.TitleStartMark.end());
+  leaders.TitleDescription = session.TitleDescription;
 
   // Descriptions and tags of single satellites.
   satDescriptionHold = pairs(bundle["SatDescriptionJsonCache"], "satid", "description");

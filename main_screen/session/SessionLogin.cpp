@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Storage.h"
+#include "common/Storage.h"
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/json/Json.h"
@@ -34,21 +34,21 @@ void ViewController::applyLogin(const std::string& userId, const std::vector<std
       platform::consoleError("login with an id that is no member id: \"" + userId + "\"");
       return;
     }
-    self.myAccHold = 0;
-    self.myID = *id;
-    self.SupPageVC->myID = static_cast<int>(self.myID);
+    self.session.myAccHold = 0;
+    self.session.myID = *id;
+    self.SupPageVC->myID = static_cast<int>(self.session.myID);
     self.later(0, [](ViewController& s) {
       if (s.SupPageVC->SettingsList) s.SupPageVC->SettingsList->reloadData();
     });
-    self.LeadersVC->myID = static_cast<int>(self.myID);
-    self.SatListVC->myID = static_cast<int>(self.myID);
+    self.LeadersVC->myID = static_cast<int>(self.session.myID);
+    self.SatListVC->myID = static_cast<int>(self.session.myID);
     self.LeadersVC->myName = name;
-    Storage::save(std::to_string(self.myID), kMyIdFile);
-    self.prevCheckID = checkIds;
-    self.prevCheckDatetime = checkTimes;
-    self.prevCheckPoints = checkPoints;
+    Storage::save(std::to_string(self.session.myID), kMyIdFile);
+    self.session.prevCheckID = checkIds;
+    self.session.prevCheckDatetime = checkTimes;
+    self.session.prevCheckPoints = checkPoints;
     // The member's real total, so the next check-in adds to it.
-    self.myPoints = points;
+    self.session.myPoints = points;
     self.SupPageVC->myPoints = points;
   });
 }
@@ -59,17 +59,17 @@ void ViewController::applyLogout() {
     self.LeadersVC->myID = -1;
     self.SatListVC->myID = -1;
     self.LeadersVC->myName = std::string(kSignedOutName);
-    for (auto& checkedIn : self.DidCheckin) checkedIn = 0;
-    self.myID = -1;
+    for (auto& checkedIn : self.catalogue.DidCheckin) checkedIn = 0;
+    self.session.myID = -1;
     auto& list = *self.SatListVC;
     for (auto* column : {&list.checkDist, &list.checkName, &list.checkCountry, &list.checkPurpose,
                          &list.checkID, &list.checkinData})
       column->clear();
     Storage::save("-1", kMyIdFile);
-    if (self.OpenCount == 0) {
-      self.prevCheckID.clear();
-      self.prevCheckDatetime.clear();
-      self.prevCheckPoints.clear();
+    if (self.session.OpenCount == 0) {
+      self.session.prevCheckID.clear();
+      self.session.prevCheckDatetime.clear();
+      self.session.prevCheckPoints.clear();
     } else if (list.Satlist) {
       self.later(0, [](ViewController& s) {
         if (s.SatListVC->Satlist) s.SatListVC->Satlist->reloadData();

@@ -13,22 +13,23 @@ constexpr const char* kNewsHint =
 
 void ViewController::SatListAction() {
   auto& list = *SatListVC;
-  if (OpenCount != 0) {
-    list.pastCheckID.insert(list.pastCheckID.end(), prevCheckID.begin(), prevCheckID.end());
-    list.pastCheckDatetime.insert(list.pastCheckDatetime.end(), prevCheckDatetime.begin(),
-                                  prevCheckDatetime.end());
-    list.pastCheckPoints.insert(list.pastCheckPoints.end(), prevCheckPoints.begin(),
-                                prevCheckPoints.end());
+  if (session.OpenCount != 0) {
+    list.pastCheckID.insert(list.pastCheckID.end(), session.prevCheckID.begin(),
+                            session.prevCheckID.end());
+    list.pastCheckDatetime.insert(list.pastCheckDatetime.end(), session.prevCheckDatetime.begin(),
+                                  session.prevCheckDatetime.end());
+    list.pastCheckPoints.insert(list.pastCheckPoints.end(), session.prevCheckPoints.begin(),
+                                session.prevCheckPoints.end());
   } else {
     // The only time the colour rules reach the list screen from here.
-    list.setPaletteAndCheckIns(colorPref, colorPalette, prevCheckID, prevCheckDatetime,
-                               prevCheckPoints);
+    list.setPaletteAndCheckIns(colorPref, colorPalette, session.prevCheckID,
+                               session.prevCheckDatetime, session.prevCheckPoints);
   }
-  prevCheckID.clear();
-  prevCheckDatetime.clear();
-  prevCheckPoints.clear();
+  session.prevCheckID.clear();
+  session.prevCheckDatetime.clear();
+  session.prevCheckPoints.clear();
   if (presentedViewController() != SatListVC) present(SatListVC, true);
-  ++OpenCount;
+  ++session.OpenCount;
 }
 
 void ViewController::NewsAction() {
@@ -37,7 +38,7 @@ void ViewController::NewsAction() {
 
 void ViewController::LeadersAction() {
   // The first check-in runs before the list screen was ever opened: not now.
-  if (OpenCount == 0 && JustCheckedIn == 1) return;
+  if (session.OpenCount == 0 && session.JustCheckedIn == 1) return;
   if (TutorialModeOn == kTourLeaderboardStep) tutorialLeaderboardStep();
   auto leaders = LeadersVC;
   present(leaders, true);
@@ -46,7 +47,7 @@ void ViewController::LeadersAction() {
     if (leaders->LeaderList && leaders->LeaderList->numberOfRows(0) > 0)
       leaders->LeaderList->scrollToRow({0, 0}, ui::ScrollPosition::Top);
   };
-  if (OpenCount2 == 0) scrollToTop();
+  if (session.OpenCount2 == 0) scrollToTop();
   if (leaders->Refresh) leaders->Refresh->sendTouchUpInside();
   if (leaders->listMode == kFriendsTab && leaders->conversationMode != -1) {
     const auto friendIndex = static_cast<size_t>(leaders->conversationMode);
@@ -57,13 +58,13 @@ void ViewController::LeadersAction() {
     if (auto chatBox = leaders->chatBoxInView(); chatBox && chatBox->MessageBox)
       chatBox->MessageBox->becomeFirstResponder();
   }
-  ++OpenCount2;
+  ++session.OpenCount2;
 }
 
 void ViewController::ContactAction() {
-  if (OpenCount == 0 && JustCheckedIn == 1) return;
+  if (session.OpenCount == 0 && session.JustCheckedIn == 1) return;
   present(SupPageVC, true);
-  SupPageVC->myID = static_cast<int>(myID);
+  SupPageVC->myID = static_cast<int>(session.myID);
 }
 
 void ViewController::RightMainMenuButtonAction() {

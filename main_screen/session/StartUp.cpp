@@ -6,11 +6,11 @@
 #include <charconv>
 #include <cstdio>
 
-#include "app/Storage.h"
+#include "common/Storage.h"
 #include "common/Favourites.h"
+#include "main_screen/ViewController.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/propagation/PropagationSegment.h"
-#include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Files.h"
 #include "platform/globe/MbtilesSource.h"
@@ -74,19 +74,34 @@ void ViewController::takeDelegateRoles() {
 }
 
 void ViewController::viewDidLoad() {
-  // 1.
   ui::ViewController::viewDidLoad();
   if (!startsUpOnLoad()) {
     makeChildScreens();
     takeDelegateRoles();
     return;
   }
-  auto& settings = platform::Settings::shared();
-
-  // 2. The show-all keys.
   readShowAllSettings();
+  layOutHeaderGradients();
+  // The AR view's delegate, the swipes on the cards and the image and title layout: the
+  // swipes are wired with the outlets (once per view); the rest has no counterpart here.
 
-  // 3. Gradients under the bottom labels and the header (a second run replaces its own).
+  readyPropagationScript();
+  prepareScreenChrome();
+  // The taps are wired with the outlets (once per view).
+  observeLifecycle();
+  if (LoadingBar) LoadingBar->setProgress(0);
+  makeChildScreens();
+  restoreSettingsChoices();
+  const StoredStart stored = restoreStoredFiles();
+  startCatalogue();
+  sendStartupRequests(stored.idText);
+  makeGlobe();
+  shareAccount();
+  placeCamera(stored.locationText);
+}
+
+void ViewController::layOutHeaderGradients() {
+  // Gradients under the bottom labels and the header (a second run replaces its own).
   gradientLayer->colors = {ui::Color{0, 0, 0, 0}, ui::Color{0, 0, 0, 1}};
   gradientLayer->locations = {0, 1};
   gradientLayer2->colors = {ui::Color{0, 0, 0, 1}, ui::Color{0, 0, 0, 0}};
@@ -99,69 +114,63 @@ void ViewController::viewDidLoad() {
     HeaderGradientBackground->removeGradientLayer(gradientLayer2);
     HeaderGradientBackground->insertGradientLayer(gradientLayer2, 0);
   }
-  // 4 to 6. The AR view's delegate, the swipes on the cards and the image and title layout: the
-  // swipes are wired with the outlets (once per view); the rest has no counterpart here.
+}
 
-  // 7, 8. Chains may run; the full script is defined before the first call.
-  killThread = 0;
-  if (auto script = platform::js::fullPropagationScript()) scriptView().load(std::move(*script));
+void ViewController::readyPropagationScript() {
+  // Chains may run; the full script is defined before the first call.
+  chains.killThread = 0;
+  if (auto script = platform::js::fullPropagationScript())
+    chains.scriptView().load(std::move(*script));
+}
 
-  // 9.
-  TodaysDate = todaysDateText(TodaysDateDate);
+void ViewController::prepareScreenChrome() {
+  card.TodaysDate = todaysDateText(card.TodaysDateDate);
 
-  // 10. The card's launched-with table and the notification centre answer to this screen.
+  // The card's launched-with table and the notification centre answer to this screen.
   takeDelegateRoles();
 
-  // 11.
   if (UnreadChatBadgePosition) {
     UnreadChatBadgePosition->setConstant(((ui::kScreenWidth - 20) - 32) / 5 + 20);
   }
-  // 12. The taps are wired with the outlets (once per view).
+}
 
-  // 13. Going to the background and coming back, observed once however often this runs.
+void ViewController::observeLifecycle() {
+  // Going to the background and coming back, observed once however often this runs.
   auto& observers = platform::notificationCenter();
   for (uint64_t token : lifecycleObservers) observers.removeObserver(token);
   lifecycleObservers.clear();
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  auto forward = [weak](void (ViewController::*handler)()) {
-    return [weak, handler] {
-      if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock())) ((*self).*handler)();
-    };
+  auto forward = [this](void (ViewController::*handler)()) {
+    return whileAlive([handler](ViewController& self) { (self.*handler)(); });
   };
   lifecycleObservers.push_back(observers.addObserver(
       platform::kWillEnterForeground, forward(&ViewController::willEnterForeground)));
   lifecycleObservers.push_back(observers.addObserver(platform::kDidEnterBackground,
                                                      forward(&ViewController::willResignActive)));
+}
 
-  // 14.
-  if (LoadingBar) LoadingBar->setProgress(0);
-
-  // 15.
-  makeChildScreens();
-
-  // 16. The AR view opens at once, without a camera flight.
+void ViewController::restoreSettingsChoices() {
+  auto& settings = platform::Settings::shared();
+  // The AR view opens at once, without a camera flight.
   if (settings.boolean("inAR")) {
     const double keep = animateTime;
     animateTime = 0;
     if (StartAR) StartAR->sendTouchUpInside();
     animateTime = keep;
   }
-  // 17.
   if (settings.boolean("MultiSelectEnabled") && MultiSelectButton) {
     MultiSelectButton->sendTouchUpInside();
   }
 
-  // 18.
   SupPageVC->settingsData = {
       "member",         "Set Satellites Shown",       "Location Settings",
       "Globe Settings", "Satellite Multiselect",      "Donate To Support The App",
       "Write A Review", "Frequently Asked Questions", "Report Issue / Request Feature"};
   if (SupPageVC->SettingsList) SupPageVC->SettingsList->reloadData();
 
-  // 19. The first run shows the tutorial panel and asks for nothing yet.
+  // The first run shows the tutorial panel and asks for nothing yet.
   if (settings.boolean("tutorialComplete")) {
     if (settings.boolean("manualLocation")) {
-      ManualLocationEnabled = true;
+      location.ManualLocationEnabled = true;
       if (ManualLocationBadgeHeight) {
         auto badge = ManualLocationBadgeHeight;
         ui::animate(0.2, [badge] { badge->setConstant(64); });
@@ -173,14 +182,16 @@ void ViewController::viewDidLoad() {
     NewestTutorial->setHidden(false);
     view()->bringSubviewToFront(NewestTutorial);
   }
-  // 20, 21.
-  if (settings.boolean("ActiveTrackerOn")) ActiveTrackerOn = true;
+  if (settings.boolean("ActiveTrackerOn")) location.ActiveTrackerOn = true;
   if (settings.boolean("joysticksEnabled")) {
     joysticksEnabled = true;
     addJoysticks();
   }
+}
 
-  // 22. The colour rules; a damaged file keeps the current rules whole.
+ViewController::StoredStart ViewController::restoreStoredFiles() {
+  auto& settings = platform::Settings::shared();
+  // The colour rules; a damaged file keeps the current rules whole.
   if (auto text = storedText(kColorPrefsFile); text && !text->empty()) {
     if (auto rules = colorRulesFromText(*text)) {
       colorPref = std::move(*rules);
@@ -188,36 +199,39 @@ void ViewController::viewDidLoad() {
       platform::console(std::string(kColorPrefsFile) + ": not 33 whole numbers, rules kept");
     }
   }
-  // 23.
-  const std::string locationText = storedText("myLoc.txt").value_or("");
-  // 24.
+  StoredStart stored;
+  stored.locationText = storedText("myLoc.txt").value_or("");
   if (auto filter = storedText("renderFilterString.txt")) {
     renderFilterString = *filter;
     previouslyAppliedRenderFilter = *filter;
     pastRenderFilterString = *filter;
   }
   SupPageVC->renderFilterString = renderFilterString;
-  // 25.
-  std::string idText = "-1";
-  if (auto stored = storedText("myID.txt")) {
-    idText = *stored;
+  stored.idText = "-1";
+  if (auto text = storedText("myID.txt")) {
+    stored.idText = *text;
   } else if (auto key = settings.string("myID")) {
-    idText = *key;
+    stored.idText = *key;
   }
-  // 26. Empty pieces and the empty-list placeholder are not favourites.
+  // Empty pieces and the empty-list placeholder are not favourites.
   SatListVC->favStore = favouritesFromText(settings.isSet(kFavouritesKey)
                                                ? settings.string(kFavouritesKey).value_or("")
                                                : std::optional<std::string>());
-  // 27.
-  myID = wholeNumber(idText).value_or(-1);
+  session.myID = wholeNumber(stored.idText).value_or(-1);
+  return stored;
+}
 
-  // 28. The catalogue from the day cache (then validated) or from the web service.
+void ViewController::startCatalogue() {
+  // The catalogue from the day cache (then validated) or from the web service.
   applyDayCacheRule();
 
-  // 29. The nearby loop repeats itself from then on.
+  // The nearby loop repeats itself from then on.
   later(1.0, [](ViewController& vc) { vc.requestNearbySatellites(); });
+}
 
-  // 30. The start-up leaderboard, with the id text as it was read.
+void ViewController::sendStartupRequests(const std::string& idText) {
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  // The start-up leaderboard, with the id text as it was read.
   net::UrlSession::shared().postForm(
       platform::Config::serviceUrl(kLeadersScript), {{"userID", idText}, {"listMode", "0"}},
       [weak](net::Response response) {
@@ -225,15 +239,18 @@ void ViewController::viewDidLoad() {
           self.applyLeadersReply(response.data, response.error);
         });
       });
-  // 31. The start-up news bundle.
+  // The start-up news bundle.
   net::UrlSession::shared().get(
       platform::Config::serviceUrl(kNewsScript), {}, [weak](net::Response response) {
         later(weak, 0, [response = std::move(response)](ViewController& self) {
           self.applyNewsBootstrapReply(response.data, response.error);
         });
       });
+}
 
-  // 32. The globe fills `GlobeBox`; this screen hears its taps and camera moves.
+void ViewController::makeGlobe() {
+  auto& settings = platform::Settings::shared();
+  // The globe fills `GlobeBox`; this screen hears its taps and camera moves.
   const ui::Rect box =
       GlobeBox ? GlobeBox->bounds() : ui::Rect{0, 0, ui::kScreenWidth, ui::kScreenHeight};
   theViewC = std::make_shared<globe::GlobeView>(box.width, box.height);
@@ -246,7 +263,7 @@ void ViewController::viewDidLoad() {
     GlobeBox->setCornerRadius(10);
   }
 
-  // 33, 34. Imagery: the shipped tiles under the remote ones. A source that cannot be made
+  // Imagery: the shipped tiles under the remote ones. A source that cannot be made
   // skips only its own layer; the steps after it always run.
   std::string error;
   auto shipped = globe::MbtilesSource::open(platform::files::resourcePath(kShippedImagery), &error);
@@ -262,31 +279,17 @@ void ViewController::viewDidLoad() {
   if (shipped) theViewC->addLayer(shipped);
   layer2 = {};
   if (remote) layer2 = {theViewC->addLayer(remote), remote};
-
-  // 35.
-  SupPageVC->myID = static_cast<int>(myID);
-  LeadersVC->myID = static_cast<int>(myID);
-  SatListVC->myID = static_cast<int>(myID);
-
-  // 36.
-  requestCatchUp();
-
-  // 37. The camera over the stored location, with its pin.
-  globe::CameraState camera = theViewC->camera();
-  camera.height = kStartCameraHeight;
-  theViewC->setCamera(camera);
-  if (const size_t blank = locationText.find(' ');
-      !locationText.empty() && blank != std::string::npos) {
-    myLat = positionNumber(locationText.substr(0, blank)).value_or(0);
-    myLong = positionNumber(locationText.substr(blank + 1)).value_or(0);
-    SatListVC->myLat = myLat;
-    SatListVC->myLong = myLong;
-    if (myLat != 0 && myLong != 0) {
-      theViewC->flyTo(myLong, myLat, camera.height, camera.heading, 1.0);
-      showLocationPin();
-    }
-  }
 }
+
+void ViewController::shareAccount() {
+  SupPageVC->myID = static_cast<int>(session.myID);
+  LeadersVC->myID = static_cast<int>(session.myID);
+  SatListVC->myID = static_cast<int>(session.myID);
+
+  requestCatchUp();
+}
+
+void ViewController::placeCamera(const std::string& locationText) {}
 
 void ViewController::applyLeadersReply(const std::string& data, const std::string& error) {
   if (!error.empty()) {

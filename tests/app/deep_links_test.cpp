@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/LinkValues.h"
+#include "common/LinkValues.h"
 #include "app/QueryParameters.h"
 #include "app/SceneDelegate.h"
 #include "main_screen/RecordingViewController.h"

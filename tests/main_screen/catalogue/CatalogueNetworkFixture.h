@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "app/Storage.h"
+#include "common/Storage.h"
 #include "main_screen/catalogue/CatalogueTestSupport.h"
 #include "platform/net/UrlSession.h"
 #include "platform/settings/Settings.h"
@@ -74,7 +74,7 @@ class CatalogueNetworkTest : public ManualTimeTest {
 
   // Waits until the catalogue request's reply is in and the categories are applied.
   bool waitForCatalogue() {
-    return waitUntil([&] { return vc->NetworkErrorBool != 0 && !vc->purposeID.empty(); });
+    return waitUntil([&] { return vc->NetworkErrorBool != 0 && !vc->catalogue.purposeID.empty(); });
   }
 
   static void removeStored(const std::string& name) {

@@ -30,7 +30,7 @@ class CatalogueFetchTest : public orbtest::CatalogueNetworkTest {
     vc->requestCatalogue();
     ASSERT_TRUE(waitForCatalogue());
     ASSERT_EQ(vc->NetworkErrorBool, -1);
-    ASSERT_GT(vc->sats, 0);
+    ASSERT_GT(vc->catalogue.sats, 0);
   }
 
   // A completion that keeps its result, and a wait for it.
@@ -47,7 +47,8 @@ class CatalogueFetchTest : public orbtest::CatalogueNetworkTest {
     return outcome.results->empty() ? FetchResult{} : outcome.results->front();
   }
   bool isRow(const std::string& id) {
-    return std::find(vc->satID.begin(), vc->satID.end(), id) != vc->satID.end();
+    return std::find(vc->catalogue.satID.begin(), vc->catalogue.satID.end(), id) !=
+           vc->catalogue.satID.end();
   }
   std::string lastIdString() {
     auto requests = service.requestsFor("appFetchSatData4-29-2023.php");
@@ -110,7 +111,7 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     loadAllButDebris();
-    const int64_t before = vc->sats;
+    const int64_t before = vc->catalogue.sats;
     Outcome outcome;
     ASSERT_TRUE(c.fetch(outcome.done()));
     EXPECT_EQ(c.forList ? vc->SatListVC->checkIfSatDataNeededBool : vc->checkIfSatDataNeededBool,
@@ -118,7 +119,7 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
     const FetchResult result = wait(outcome);
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(result.missing.empty());
-    EXPECT_GT(vc->sats, before);
+    EXPECT_GT(vc->catalogue.sats, before);
     for (const std::string& id : c.expectedRows) EXPECT_TRUE(isRow(id)) << id;
     orbtest::expectRowListsMatch(*vc);
     EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, c.forList ? 1 : 0);
@@ -128,8 +129,8 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
     }
   }
   // The id reply's event is in the cache and on the news screen.
-  EXPECT_EQ(vc->eventCache.size(), 1u);
-  EXPECT_EQ(vc->NewsPageVC->eventCache, vc->eventCache);
+  EXPECT_EQ(vc->events.eventCache.size(), 1u);
+  EXPECT_EQ(vc->NewsPageVC->eventCache, vc->events.eventCache);
 }
 
 TEST_F(CatalogueFetchTest, KeysAreFetchedOncePerCatalogue) {
@@ -149,8 +150,8 @@ TEST_F(CatalogueFetchTest, KeysAreFetchedOncePerCatalogue) {
 }
 
 TEST_F(CatalogueFetchTest, IdListAsksOnlyForWhatIsMissing) {
-  const std::string row = vc->satID.front();
-  const std::string other = vc->satID.back();
+  const std::string row = vc->catalogue.satID.front();
+  const std::string other = vc->catalogue.satID.back();
   const std::string absent = debris.front().satID;
   vc->mergeConjunctionEvents({
       {{"EventID", "17"}, {"typeid", "0"}, {"Sat1Id", row}, {"Sat2Id", other}},
@@ -199,7 +200,7 @@ TEST_F(CatalogueFetchTest, IdListAsksOnlyForWhatIsMissing) {
 }
 
 TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForOnce) {
-  const std::string row = vc->satID.front();
+  const std::string row = vc->catalogue.satID.front();
   vc->mergeConjunctionEvents(
       {{{"EventID", "19"}, {"typeid", "0"}, {"Sat1Id", row}, {"Sat2Id", "88888888"}}});
   Outcome outcome;
@@ -221,15 +222,15 @@ TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForOnce) {
 }
 
 TEST_F(CatalogueFetchTest, AnEventIsFetchedIntoAnEmptyCache) {
-  ASSERT_TRUE(vc->eventCache.empty());
+  ASSERT_TRUE(vc->events.eventCache.empty());
   const nlohmann::json event = events().back();
   const std::string id = "-" + event["EventID"].get<std::string>();
   Outcome outcome;
   EXPECT_EQ(vc->fetchSatDataByIds({id}, false, outcome.done()), id + ",");
   const FetchResult result = wait(outcome);
   EXPECT_TRUE(result.missing.empty());
-  ASSERT_EQ(vc->eventCache.size(), 1u);
-  EXPECT_EQ(vc->eventCache[0]["EventID"], event["EventID"]);
+  ASSERT_EQ(vc->events.eventCache.size(), 1u);
+  EXPECT_EQ(vc->events.eventCache[0]["EventID"], event["EventID"]);
   EXPECT_EQ(vc->NewsPageVC->eventCache.size(), 1u);
   EXPECT_TRUE(isRow(event["Sat1Id"].get<std::string>()));
   EXPECT_EQ(vc->fetchSatDataByIds({id}, false, nullptr), "");
@@ -281,11 +282,11 @@ TEST_F(CatalogueFetchTest, AFailedFetchEndsTheWaitAndIsTriedAgainNextTime) {
     EXPECT_TRUE(vc->satCachePurposeKey.empty());
     service.clearFaults("appFetchSatDataByPurpose.php");
   }
-  const int64_t before = vc->sats;
+  const int64_t before = vc->catalogue.sats;
   Outcome outcome;
   ASSERT_TRUE(vc->fetchSatDataByPurpose("61", true, outcome.done()));
   EXPECT_TRUE(wait(outcome).ok);
-  EXPECT_EQ(vc->sats, before + static_cast<int64_t>(debris.size()));
+  EXPECT_EQ(vc->catalogue.sats, before + static_cast<int64_t>(debris.size()));
 
   // A failed id fetch names everything missing but does not mark it unknown.
   service.dropConnection("appFetchSatData4-29-2023.php");

@@ -47,10 +47,10 @@ TEST_F(CatalogueLoadTest, FirstPositionsSpreadOverTheRenderTime) {
     vc->starts.clear();
     const double loadedAt = platform::clock().monotonic();
     vc->loadCatalogue(catalogueText(c.orbits));
-    EXPECT_DOUBLE_EQ(vc->satRenderTime, c.renderTime);
-    EXPECT_EQ(vc->lastShownSat, c.lastShown);
-    EXPECT_EQ(vc->shownSats, static_cast<int64_t>(c.orbits.size()));
-    EXPECT_EQ(vc->currentlyUpdating, c.starts.empty() ? 0 : 1);
+    EXPECT_DOUBLE_EQ(vc->chains.satRenderTime, c.renderTime);
+    EXPECT_EQ(vc->chains.lastShownSat, c.lastShown);
+    EXPECT_EQ(vc->chains.shownSats, static_cast<int64_t>(c.orbits.size()));
+    EXPECT_EQ(vc->chains.currentlyUpdating, c.starts.empty() ? 0 : 1);
     advance(2);
     size_t inOrbit = 0;
     for (int o : c.orbits) inOrbit += o >= 1;
@@ -60,7 +60,7 @@ TEST_F(CatalogueLoadTest, FirstPositionsSpreadOverTheRenderTime) {
                                 [row = row](const auto& s) { return s.row == row; });
       ASSERT_NE(start, vc->starts.end()) << row;
       EXPECT_NEAR(start->at - loadedAt, delay, 1e-9) << row;
-      EXPECT_EQ(start->token, vc->CurrentThread);
+      EXPECT_EQ(start->token, vc->chains.CurrentThread);
     }
   }
 }
@@ -68,7 +68,7 @@ TEST_F(CatalogueLoadTest, FirstPositionsSpreadOverTheRenderTime) {
 TEST_F(CatalogueLoadTest, StartsCarryTheTokenOfTheirLoad) {
   // The token moves between scheduling and firing: no start happens.
   vc->loadCatalogue(catalogueText({1, 1, 1, 1}));
-  ++vc->CurrentThread;
+  ++vc->chains.CurrentThread;
   advance(1);
   EXPECT_TRUE(vc->starts.empty());
 
@@ -83,7 +83,7 @@ TEST_F(CatalogueLoadTest, StartsCarryTheTokenOfTheirLoad) {
   advance(2);
   std::vector<int> perRow(3000, 0);
   for (size_t i = firstWave; i < vc->starts.size(); ++i) {
-    EXPECT_EQ(vc->starts[i].token, vc->CurrentThread);
+    EXPECT_EQ(vc->starts[i].token, vc->chains.CurrentThread);
     ++perRow[static_cast<size_t>(vc->starts[i].row)];
   }
   EXPECT_EQ(vc->starts.size() - firstWave, 3000u);
@@ -97,16 +97,16 @@ TEST_F(CatalogueLoadTest, TleIsCheckedAtIntake) {
       "{\"satellites\":[" + recordJson("1", 1, lf) + "," + recordJson("2", 1, bad) + "]}";
   vc->loadCatalogue(text);
   // A lone LF becomes CR LF on both screens; a TLE that fails is kept as it came, marked.
-  EXPECT_EQ(vc->satTLE[0], orbtest::kTle);
+  EXPECT_EQ(vc->catalogue.satTLE[0], orbtest::kTle);
   EXPECT_EQ(vc->SatListVC->satTLE[0], orbtest::kTle);
-  EXPECT_EQ(vc->satTLE[1], bad);
-  EXPECT_EQ(vc->satTLEUsable, (std::vector<uint8_t>{1, 0}));
+  EXPECT_EQ(vc->catalogue.satTLE[1], bad);
+  EXPECT_EQ(vc->catalogue.tleUsable, (std::vector<uint8_t>{1, 0}));
   // Both rows are listed and start like any other; the chain answers the unusable one as a
   // failed evaluation (so it still ends the wave when it is the last row).
   advance(1);
   EXPECT_EQ(vc->starts.size(), 2u);
   vc->appendSatelliteRecords("3>X>1>1>" + bad + ">d>n>1>>i>p>");
-  EXPECT_EQ(vc->satTLEUsable.back(), 0);
+  EXPECT_EQ(vc->catalogue.tleUsable.back(), 0);
 }
 
 TEST_F(CatalogueLoadTest, AReplyThatIsNoCatalogueChangesNothing) {
@@ -114,21 +114,21 @@ TEST_F(CatalogueLoadTest, AReplyThatIsNoCatalogueChangesNothing) {
        {std::string("<html>500</html>"), std::string("{\"satellites\":{}}"), std::string(""),
         catalogueText({1, 1}).substr(0, 40)}) {
     vc->loadCatalogue(text);
-    EXPECT_EQ(vc->sats, -1);
+    EXPECT_EQ(vc->catalogue.sats, -1);
     EXPECT_EQ(vc->LoadingBarBool, 0);
-    EXPECT_EQ(vc->CurrentThread, 0);
+    EXPECT_EQ(vc->chains.CurrentThread, 0);
   }
   vc->loadCatalogue(catalogueText({1, 0, 1}));
-  const int64_t token = vc->CurrentThread;
+  const int64_t token = vc->chains.CurrentThread;
   vc->loadCatalogue("{\"cacheCreatedTime\":5}");
-  EXPECT_EQ(vc->sats, 3);
-  EXPECT_EQ(vc->CurrentThread, token);
+  EXPECT_EQ(vc->catalogue.sats, 3);
+  EXPECT_EQ(vc->chains.CurrentThread, token);
   orbtest::expectRowListsMatch(*vc);
 
   // An empty catalogue empties every list and schedules nothing.
   vc->loadCatalogue("{\"satellites\":[]}");
-  EXPECT_EQ(vc->sats, 0);
-  EXPECT_EQ(vc->currentlyUpdating, 0);
+  EXPECT_EQ(vc->catalogue.sats, 0);
+  EXPECT_EQ(vc->chains.currentlyUpdating, 0);
   orbtest::expectRowListsMatch(*vc);
 }
 
@@ -151,16 +151,16 @@ TEST_F(CatalogueLoadTest, AppendsOnlyNewWholeRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const size_t before = vc->satID.size();
+    const size_t before = vc->catalogue.satID.size();
     EXPECT_EQ(vc->appendSatelliteRecords(c.text), c.added.size());
-    EXPECT_EQ(
-        std::vector<std::string>(vc->satID.begin() + static_cast<long>(before), vc->satID.end()),
-        c.added);
+    EXPECT_EQ(std::vector<std::string>(vc->catalogue.satID.begin() + static_cast<long>(before),
+                                       vc->catalogue.satID.end()),
+              c.added);
     orbtest::expectRowListsMatch(*vc);
   }
-  EXPECT_EQ(vc->satName[0], "SAT 1");
-  EXPECT_EQ(vc->orbit[vc->satID.size() - 2], 0);
-  EXPECT_EQ(vc->orbit.back(), 2);
+  EXPECT_EQ(vc->catalogue.satName[0], "SAT 1");
+  EXPECT_EQ(vc->catalogue.orbit[vc->catalogue.satID.size() - 2], 0);
+  EXPECT_EQ(vc->catalogue.orbit.back(), 2);
   EXPECT_EQ(vc->SatListVC->orbit.back(), 2);
   // Appended rows get no chain.
   const size_t starts = vc->starts.size();
@@ -172,22 +172,22 @@ TEST_F(CatalogueLoadTest, CategoryTablesOnEveryScreen) {
   const std::string text =
       "1>Comms>10>d1>w1> >2>Nav>3>d2> > >61>Debris>900>d3>w3>i3>9>Tail>|3>USA>100>dd>7>";
   vc->applyCategories(text);
-  EXPECT_EQ(vc->purposeID, (std::vector<std::string>{"1", "2", "61"}));
-  EXPECT_EQ(vc->countries, std::vector<std::string>{"USA"});
-  EXPECT_EQ(vc->SatListVC->purposeIDs, vc->purposeID);
+  EXPECT_EQ(vc->catalogue.purposeID, (std::vector<std::string>{"1", "2", "61"}));
+  EXPECT_EQ(vc->catalogue.countries, std::vector<std::string>{"USA"});
+  EXPECT_EQ(vc->SatListVC->purposeIDs, vc->catalogue.purposeID);
   EXPECT_EQ(vc->SatListVC->countryDesc, std::vector<std::string>{"dd"});
   EXPECT_EQ(vc->SatListVC->debrisIndex, 2);
-  ASSERT_EQ(vc->purposeImageBin.size(), 3u);
-  EXPECT_EQ(vc->purposeImageBin[0], vc->purposeImageBin[2]);
+  ASSERT_EQ(vc->catalogue.purposeImageBin.size(), 3u);
+  EXPECT_EQ(vc->catalogue.purposeImageBin[0], vc->catalogue.purposeImageBin[2]);
   ASSERT_EQ(vc->SatListVC->purposeImageBin.size(), 3u);
-  EXPECT_NE(vc->SatListVC->purposeImageBin[0], vc->purposeImageBin[0]);
+  EXPECT_NE(vc->SatListVC->purposeImageBin[0], vc->catalogue.purposeImageBin[0]);
   EXPECT_EQ(vc->SupPageVC->purposeData,
             (std::vector<std::string>{"1>Comms>10", "2>Nav>3", "61>Debris>900"}));
   EXPECT_EQ(vc->SupPageVC->countryData, std::vector<std::string>{"3>USA>100"});
 
   // No usable tables: everything stays. A table without debris resets the index.
   vc->applyCategories("1>Comms>10>d1>w1> >");
-  EXPECT_EQ(vc->purposeID.size(), 3u);
+  EXPECT_EQ(vc->catalogue.purposeID.size(), 3u);
   vc->applyCategories("1>Comms>10>d1>w1> >|3>USA>100>dd>");
   EXPECT_EQ(vc->SatListVC->debrisIndex, -1);
   EXPECT_EQ(vc->SatListVC->purposeList, std::vector<std::string>{"Comms"});
@@ -200,12 +200,12 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
   vc->ClosePopup->addAction([&] { ++closes; });
   vc->theViewC = std::make_shared<globe::GlobeView>();
 
-  vc->AltitudeOnPopupRenderID = 0;
+  vc->card.AltitudeOnPopupRenderID = 0;
   vc->loadCatalogue(catalogueText({1, 1}));
   EXPECT_EQ(closes, 0);  // the first load replaced no rows
 
   const globe::Handle drawn = vc->theViewC->add({globe::Sphere{}});
-  vc->componentObjects[1] = drawn;
+  vc->catalogue.componentObjects[1] = drawn;
   vc->SatListVC->MoreIDHold = 1;
   vc->lastGoToSatID = 1;
   vc->loadCatalogue(catalogueText({1}));
@@ -237,7 +237,7 @@ TEST_F(CatalogueLoadTest, EveryPerRowListHasSatsEntriesAfterAnySequence) {
         break;
       }
     }
-    if (vc->sats >= 0) orbtest::expectRowListsMatch(*vc);
+    if (vc->catalogue.sats >= 0) orbtest::expectRowListsMatch(*vc);
     if (HasFailure()) FAIL() << "after step " << step;
     advance(0.01);
   }

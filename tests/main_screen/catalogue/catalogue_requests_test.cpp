@@ -90,8 +90,8 @@ TEST_F(CatalogueRequestsTest, DayCacheDecidesBetweenStoredCopyAndService) {
     vc->applyDayCacheRule();
     if (c.cachePath) {
       // Load, categories and watchers at once; then only the validation request.
-      EXPECT_EQ(vc->sats, 3);
-      EXPECT_EQ(vc->purposes, std::vector<std::string>{"Stored"});
+      EXPECT_EQ(vc->catalogue.sats, 3);
+      EXPECT_EQ(vc->catalogue.purposes, std::vector<std::string>{"Stored"});
       EXPECT_EQ(vc->LoadingBarBool, -1);
       EXPECT_EQ(vc->catalogueRequestCounter, 0);
       ASSERT_TRUE(waitUntil(
@@ -99,12 +99,12 @@ TEST_F(CatalogueRequestsTest, DayCacheDecidesBetweenStoredCopyAndService) {
       EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
       platform::clearConsole();
     } else {
-      EXPECT_EQ(vc->sats, -1);
+      EXPECT_EQ(vc->catalogue.sats, -1);
       EXPECT_EQ(vc->catalogueRequestCounter, 1);
       ASSERT_TRUE(waitForCatalogue());
       EXPECT_EQ(vc->NetworkErrorBool, -1);
-      EXPECT_EQ(static_cast<size_t>(vc->sats), rowsForFilter("0"));
-      EXPECT_GT(vc->purposeID.size(), 1u);
+      EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
+      EXPECT_GT(vc->catalogue.purposeID.size(), 1u);
       EXPECT_EQ(service.requestCount(kValidateScript), 0u);
     }
     removeStored("appSatsString2.txt");
@@ -142,7 +142,7 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
     vc->applyDayCacheRule();
     ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
     // Rows and stored files as they were; the failure shows at the watcher's next poll.
-    EXPECT_EQ(vc->sats, 2);
+    EXPECT_EQ(vc->catalogue.sats, 2);
     EXPECT_EQ(Storage::load("appSatsString2.txt"), storedCatalogue);
     EXPECT_EQ(Storage::load("appSatsSaveTime.txt"), storedTime);
     advance(kPoll);
@@ -215,7 +215,7 @@ TEST_F(CatalogueRequestsTest, MissingCategoriesEndInThePopupNotAnEndlessWait) {
   ASSERT_TRUE(
       waitUntil([&] { return platform::consoleContains("categories: the reply is empty"); }));
   EXPECT_EQ(Storage::load("appCatsString.txt"), "1>Kept>1>d> > >|1>Here>1>d>");
-  EXPECT_TRUE(vc->purposeID.empty());
+  EXPECT_TRUE(vc->catalogue.purposeID.empty());
 }
 
 TEST_F(CatalogueRequestsTest, ASupersededReplyIsDropped) {
@@ -230,7 +230,7 @@ TEST_F(CatalogueRequestsTest, ASupersededReplyIsDropped) {
     return vc->NetworkErrorBool == -1 &&
            platform::consoleContains("catalogue: a reply to an older request is dropped");
   }));
-  EXPECT_EQ(static_cast<size_t>(vc->sats), rowsForFilter("1>61"));
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("1>61"));
   EXPECT_EQ(vc->pastRenderFilterString, "1>61");
 }
 
@@ -242,11 +242,11 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
   int closes = 0;
   vc->ClosePopup->addAction([&] { ++closes; });
   vc->applyDayCacheRule();
-  ASSERT_EQ(vc->sats, 3);
-  vc->AltitudeOnPopupRenderID = 1;
+  ASSERT_EQ(vc->catalogue.sats, 3);
+  vc->card.AltitudeOnPopupRenderID = 1;
   ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 1; }));
   ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == -1; }));
-  EXPECT_EQ(static_cast<size_t>(vc->sats), rowsForFilter("0"));
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
   EXPECT_EQ(closes, 1);
   EXPECT_NE(Storage::load("appSatsString2.txt")
                 ->find("\"cacheCreatedTime\":" + std::to_string(cacheCreatedTime())),
@@ -292,7 +292,7 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
                              {"ShowAllGEO", true}});
   int closes = 0;
   vc->ClosePopup->addAction([&] { ++closes; });
-  vc->AltitudeOnPopupRenderID = 0;
+  vc->card.AltitudeOnPopupRenderID = 0;
   vc->LoadingBar->setProgress(0.5);
 
   // No change, and a filter edited and edited back: nothing happens.
@@ -302,13 +302,13 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
   vc->applyRenderFilters();
   EXPECT_EQ(vc->catalogueRequestCounter, 0);
   EXPECT_EQ(closes, 0);
-  EXPECT_EQ(vc->CurrentThread, 0);
+  EXPECT_EQ(vc->chains.CurrentThread, 0);
 
   // Only "ShowAllEEO" changed: the card closes, the token moves, the bar restarts, one reload.
   settings.setBool("ShowAllEEO", true);
   vc->applyRenderFilters();
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(vc->CurrentThread, 1);
+  EXPECT_EQ(vc->chains.CurrentThread, 1);
   EXPECT_EQ(vc->LoadingBar->progress(), 0.0);
   EXPECT_TRUE(vc->ShowAllEEO);
   EXPECT_EQ(vc->catalogueRequestCounter, 1);
@@ -322,7 +322,7 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
   EXPECT_EQ(vc->previouslyAppliedRenderFilter, "1>61");
   EXPECT_EQ(vc->pastRenderFilterString, "0");
   ASSERT_TRUE(waitUntil([&] { return vc->pastRenderFilterString == "1>61"; }));
-  EXPECT_EQ(static_cast<size_t>(vc->sats), rowsForFilter("1>61"));
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("1>61"));
   EXPECT_FALSE(vc->fetchSatDataByPurpose("12", false, nullptr));
   EXPECT_TRUE(vc->fetchSatDataByPurpose("61", false, nullptr));
 }

@@ -52,20 +52,20 @@ class GlobeTestScreen : public ViewController {
   // Appends a catalogue row with a position (radians, radians, km texts).
   int64_t addRow(const std::string& id, const std::string& latitude, const std::string& longitude,
                  const std::string& heightKm = "420") {
-    satID.push_back(id);
-    satName.push_back("SAT " + id);
-    satCountry.push_back("1");
-    satPurpose.push_back("2");
-    satTLE.push_back("TLE " + id);
-    period.push_back("92.68");
-    orbit.push_back(1);
-    posList.push_back({latitude, longitude, heightKm});
-    highlightStop.push_back(0);
-    colorChange.push_back(0);
-    componentObjects.push_back({});
-    objects.push_back({});
-    sats = static_cast<int64_t>(satID.size());
-    return sats - 1;
+    catalogue.satID.push_back(id);
+    catalogue.satName.push_back("SAT " + id);
+    catalogue.satCountry.push_back("1");
+    catalogue.satPurpose.push_back("2");
+    catalogue.satTLE.push_back("TLE " + id);
+    catalogue.period.push_back("92.68");
+    catalogue.orbit.push_back(1);
+    catalogue.posList.push_back({latitude, longitude, heightKm});
+    catalogue.highlightStop.push_back(0);
+    catalogue.colorChange.push_back(0);
+    catalogue.componentObjects.push_back({});
+    catalogue.objects.push_back({});
+    catalogue.sats = static_cast<int64_t>(catalogue.satID.size());
+    return catalogue.sats - 1;
   }
 };
 

@@ -87,7 +87,7 @@ TEST_F(CameraTest, TheSameSatelliteAgainZoomsInAndSettles) {
   EXPECT_NEAR(globe->camera().height, here + 0.25, 0.002) << "short zoom";
   EXPECT_NEAR(globe->camera().latitude, flownRadians(0.5), 1e-9);
   // The settle reads the height again.
-  vc->posList[sat][2] = "430";
+  vc->catalogue.posList[sat][2] = "430";
   advance(1.5 * 0.3 + 0.05);
   expectCameraAt(flownRadians(1.0), flownRadians(0.5), 430.0 / 6371.0 + 0.2, "settle");
 
@@ -103,7 +103,7 @@ TEST_F(CameraTest, TheSameSatelliteAgainZoomsInAndSettles) {
 TEST_F(CameraTest, NoPositionNoFlight) {
   placeCamera(10, 10, 1.2);
   for (const char* text : {"0", "null", "abc"}) {
-    vc->posList[sat] = {text, text, text};
+    vc->catalogue.posList[sat] = {text, text, text};
     const int64_t before = vc->goToCount;
     vc->flyToSatellite(sat);
     advance(3);
@@ -114,9 +114,9 @@ TEST_F(CameraTest, NoPositionNoFlight) {
   }
   // Without a globe only the stop flags change.
   vc->theViewC.reset();
-  vc->highlightStop[other] = 0;
+  vc->catalogue.highlightStop[other] = 0;
   vc->flyToSatellite(other);
-  EXPECT_EQ(vc->highlightStop[other], 1);
+  EXPECT_EQ(vc->catalogue.highlightStop[other], 1);
 }
 
 TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
@@ -129,7 +129,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
     // A big satellite-id rule for the satellite, or none.
     vc->colorPref = std::vector<ColorRule>(11, ColorRule{});
     if (c.big) vc->colorPref[5] = ColorRule{2, 25544, 1};
-    vc->AltitudeOnPopupRenderID = sat;
+    vc->card.AltitudeOnPopupRenderID = sat;
     vc->flyToSatellite(sat);
     for (size_t i = 0; i < c.radii.size(); ++i) {
       const auto shown = highlights();
@@ -140,8 +140,8 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
       advance(1.5);
     }
     // Closing the card: stop flags 1, no card row; the highlight goes at the next step.
-    for (auto& stop : vc->highlightStop) stop = 1;
-    vc->AltitudeOnPopupRenderID = -1;
+    for (auto& stop : vc->catalogue.highlightStop) stop = 1;
+    vc->card.AltitudeOnPopupRenderID = -1;
     advance(1.5);
     EXPECT_TRUE(highlights().empty());
     advance(10);
@@ -151,14 +151,14 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
 
 TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
   ASSERT_TRUE(vc->PopupLaunch2);
-  vc->AltitudeOnPopupRenderID = sat;
+  vc->card.AltitudeOnPopupRenderID = sat;
   struct Case {
     const char* height;
     const char* text;
   };
   for (const Case& c : {Case{"408.12345", "408.123KM"}, Case{"408", "408.0KM"},
                         Case{"408.0005", "408.001KM"}, Case{"35786.1", "35786.1KM"}}) {
-    vc->posList[sat][2] = c.height;
+    vc->catalogue.posList[sat][2] = c.height;
     vc->flyToSatellite(sat);
     const auto& runs = vc->PopupLaunch2->attributedText();
     ASSERT_EQ(runs.size(), 2u) << c.height;
@@ -168,14 +168,14 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
     EXPECT_EQ(runs[1].font, ui::Font::medium(9));
   }
   // The satellite moves: the sphere follows at the next step, the line too.
-  vc->posList[sat] = {"0.6", "1.1", "421"};
+  vc->catalogue.posList[sat] = {"0.6", "1.1", "421"};
   advance(3.0);
   ASSERT_EQ(highlights().size(), 1u);
   EXPECT_NEAR(highlights()[0].latitude, 0.6 * 180 / 3.1415, 1e-4);
   EXPECT_EQ(vc->PopupLaunch2->text(), "ALTITUDE: 421.0KM");
 
   // Back to "0" (after coming back from the background): the highlight stays, the line too.
-  vc->posList[sat] = {"0", "0", "0"};
+  vc->catalogue.posList[sat] = {"0", "0", "0"};
   advance(1.5);
   advance(1.5);
   ASSERT_EQ(highlights().size(), 1u);
@@ -184,14 +184,14 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
   EXPECT_EQ(vc->PopupLaunch2->text(), "ALTITUDE: 421.0KM");
 
   // A retry empties the lists under a pending step: the highlight goes, nothing breaks.
-  vc->posList.clear();
-  vc->highlightStop.clear();
+  vc->catalogue.posList.clear();
+  vc->catalogue.highlightStop.clear();
   advance(3);
   EXPECT_TRUE(highlights().empty());
 }
 
 TEST_F(CameraTest, FlyingToTheHighlightedSatelliteAgainLeavesOneBlinkLoop) {
-  vc->AltitudeOnPopupRenderID = sat;
+  vc->card.AltitudeOnPopupRenderID = sat;
   vc->flyToSatellite(sat);
   advance(0.7);
   vc->flyToSatellite(sat);
@@ -211,8 +211,8 @@ TEST_F(CameraTest, FlyingToTheHighlightedSatelliteAgainLeavesOneBlinkLoop) {
 }
 
 TEST_F(CameraTest, GoToMeTwiceGoesOverTheObserverAndThenDown) {
-  vc->myLat = 48.85f;
-  vc->myLong = 2.35f;
+  vc->location.myLat = 48.85f;
+  vc->location.myLong = 2.35f;
   placeCamera(-70, 10, 0.3, 0.2);
   vc->GoToMe->sendTouchUpInside();
   EXPECT_FALSE(vc->GoToMe->isEnabled());
@@ -260,9 +260,9 @@ TEST_F(CameraTest, GoToMeResetsTiltOnlyWhenNothingMovedTheCamera) {
 
 TEST_F(CameraTest, GoToMeDuringTheHelpTourMovesTheTourOn) {
   vc->TutorialModeOn = 2;
-  vc->highlightStop[sat] = 0;
+  vc->catalogue.highlightStop[sat] = 0;
   vc->GoToMe->sendTouchUpInside();
-  EXPECT_EQ(vc->highlightStop[sat], 1);
+  EXPECT_EQ(vc->catalogue.highlightStop[sat], 1);
   EXPECT_DOUBLE_EQ(vc->TutorialGoToMe->alpha(), 0);
   EXPECT_DOUBLE_EQ(vc->TutorialLeaders->alpha(), 1);
   advance(0.39);
@@ -307,8 +307,8 @@ TEST_F(CameraTest, TheGeostationaryViewLooksDownOnTheOtherPole) {
 }
 
 TEST_F(CameraTest, ThePinShrinksBelowHeight017AndSpansTheCosineOfTheLatitude) {
-  vc->myLat = 3;
-  vc->myLong = 10;
+  vc->location.myLat = 3;
+  vc->location.myLong = 10;
   struct Case {
     double height, halfSize;
   };
@@ -346,43 +346,43 @@ TEST_F(CameraTest, ClearingRemovesTheCardsObjectsAndWithEventsTheEventObjects) {
     return node;
   };
   for (int i = 0; i < 2; ++i) {
-    vc->satPathLine.push_back(line(sat));
-    vc->satPathRenderId.push_back(sat);
-    vc->satPathComponentObject.push_back(globe->add({line(sat)}));
-    vc->nodeBin.push_back(attached());
-    vc->cdmSatPathLine.push_back(line(other));
-    vc->cdmSatPathRenderId.push_back(other);
-    vc->cdmSatPathComponentObject.push_back(globe->add({line(other)}));
-    vc->cdmNodeBin.push_back(attached());
+    vc->card.satPathLine.push_back(line(sat));
+    vc->card.satPathRenderId.push_back(sat);
+    vc->card.satPathComponentObject.push_back(globe->add({line(sat)}));
+    vc->card.nodeBin.push_back(attached());
+    vc->events.cdmSatPathLine.push_back(line(other));
+    vc->events.cdmSatPathRenderId.push_back(other);
+    vc->events.cdmSatPathComponentObject.push_back(globe->add({line(other)}));
+    vc->events.cdmNodeBin.push_back(attached());
     globe::Sphere placed;
     placed.longitude = 20 + i;
     placed.latitude = 10;
-    vc->cdmShapeSphere.push_back(placed);
-    vc->cdmComponentObject.push_back(globe->add({placed}));
-    vc->cdmNodes.push_back(attached());
+    vc->events.cdmShapeSphere.push_back(placed);
+    vc->events.cdmComponentObject.push_back(globe->add({placed}));
+    vc->events.cdmNodes.push_back(attached());
   }
   ASSERT_EQ(root->children().size(), 6u);
 
   vc->clearPathObjects(0);
-  EXPECT_TRUE(vc->satPathLine.empty() && vc->satPathRenderId.empty() &&
-              vc->satPathComponentObject.empty() && vc->nodeBin.empty());
+  EXPECT_TRUE(vc->card.satPathLine.empty() && vc->card.satPathRenderId.empty() &&
+              vc->card.satPathComponentObject.empty() && vc->card.nodeBin.empty());
   EXPECT_EQ(globe->counts().polylines, 2u);
   EXPECT_EQ(globe->counts().spheres, 2u);
   EXPECT_EQ(root->children().size(), 4u);
-  EXPECT_EQ(vc->cdmSatPathLine.size(), 2u);
+  EXPECT_EQ(vc->events.cdmSatPathLine.size(), 2u);
 
   vc->clearPathObjects(1);
   EXPECT_EQ(globe->counts().polylines, 0u);
   EXPECT_EQ(globe->counts().spheres, 0u);
   EXPECT_TRUE(root->children().empty());
-  EXPECT_TRUE(vc->cdmSatPathLine.empty() && vc->cdmSatPathRenderId.empty() &&
-              vc->cdmSatPathComponentObject.empty() && vc->cdmNodeBin.empty());
+  EXPECT_TRUE(vc->events.cdmSatPathLine.empty() && vc->events.cdmSatPathRenderId.empty() &&
+              vc->events.cdmSatPathComponentObject.empty() && vc->events.cdmNodeBin.empty());
   // The per-event lists keep their length; the spheres are unplaced again.
-  EXPECT_EQ(vc->cdmNodes.size(), 2u);
-  EXPECT_EQ(vc->cdmComponentObject.size(), 2u);
-  ASSERT_EQ(vc->cdmShapeSphere.size(), 2u);
-  EXPECT_EQ(vc->cdmShapeSphere[0].longitude, 0.0);
-  EXPECT_EQ(vc->cdmShapeSphere[1].longitude, 0.0);
+  EXPECT_EQ(vc->events.cdmNodes.size(), 2u);
+  EXPECT_EQ(vc->events.cdmComponentObject.size(), 2u);
+  ASSERT_EQ(vc->events.cdmShapeSphere.size(), 2u);
+  EXPECT_EQ(vc->events.cdmShapeSphere[0].longitude, 0.0);
+  EXPECT_EQ(vc->events.cdmShapeSphere[1].longitude, 0.0);
 }
 
 }  // namespace

@@ -24,13 +24,13 @@ class TapsTest : public GlobeScreenTest {
   // Draws the row's satellite as the propagation draws it: a selectable sphere of its own.
   void drawSatellite(int64_t row) {
     globe::Sphere sphere;
-    sphere.latitude = std::stod(vc->posList[row][0]) * 180 / 3.1415;
-    sphere.longitude = std::stod(vc->posList[row][1]) * 180 / 3.1415;
-    sphere.height = std::stod(vc->posList[row][2]) / 6371.0;
+    sphere.latitude = std::stod(vc->catalogue.posList[row][0]) * 180 / 3.1415;
+    sphere.longitude = std::stod(vc->catalogue.posList[row][1]) * 180 / 3.1415;
+    sphere.height = std::stod(vc->catalogue.posList[row][2]) / 6371.0;
     sphere.radius = 0.006;
     sphere.selectable = true;
-    vc->objects[row] = sphere;
-    vc->componentObjects[row] = globe->add({sphere});
+    vc->catalogue.objects[row] = sphere;
+    vc->catalogue.componentObjects[row] = globe->add({sphere});
   }
   // Taps a sphere's centre.
   void tapSphere(const globe::Sphere& sphere) {
@@ -53,13 +53,13 @@ TEST_F(TapsTest, ATapPicksTheSatelliteNearestOnScreenAndTheEarlierRowOnATie) {
 
   // The card of that satellite is open: the ticker stays.
   vc->calls.clear();
-  vc->AltitudeOnPopupRenderID = 2;
+  vc->card.AltitudeOnPopupRenderID = 2;
   tapGround(0.06, 0.04);
   EXPECT_EQ(vc->calls, Calls{"popup 102"});
 
   // Multi-select adds it to the go-to list instead.
   vc->calls.clear();
-  vc->MultiSelectEnabled = 1;
+  vc->card.MultiSelectEnabled = 1;
   tapGround(-0.25, -0.25);
   EXPECT_EQ(vc->calls, Calls{"add 104"});
 }
@@ -88,15 +88,15 @@ TEST_F(TapsTest, SatellitesTheViewCannotShowAreSkipped) {
 TEST_F(TapsTest, WhileTheManualLocationPopupIsOpenATapMovesThePinInstead) {
   vc->addRow("300", "0.01", "0.01");
   drawSatellite(0);
-  vc->AddingManualLocation = true;
+  vc->location.AddingManualLocation = true;
   vc->ManualLocationConfirm->setAlpha(0.5);
   // The tap's radians become degrees with 3.1415925.
   vc->onGlobeTapped(-0.1278 * 3.1415925 / 180, 51.5074 * 3.1415925 / 180);
   EXPECT_TRUE(vc->calls.empty());
-  EXPECT_FLOAT_EQ(vc->myLat, 51.5074f);
-  EXPECT_FLOAT_EQ(vc->myLong, -0.1278f);
-  EXPECT_DOUBLE_EQ(vc->SatListVC->myLat, vc->myLat);
-  EXPECT_DOUBLE_EQ(vc->SatListVC->myLong, vc->myLong);
+  EXPECT_FLOAT_EQ(vc->location.myLat, 51.5074f);
+  EXPECT_FLOAT_EQ(vc->location.myLong, -0.1278f);
+  EXPECT_DOUBLE_EQ(vc->SatListVC->myLat, vc->location.myLat);
+  EXPECT_DOUBLE_EQ(vc->SatListVC->myLong, vc->location.myLong);
   EXPECT_EQ(vc->ManualLocationPositionLabel->text(), "LATITUDE: 51.507\nLONGITUDE: -0.128");
   EXPECT_DOUBLE_EQ(vc->ManualLocationConfirm->alpha(), 1);
   auto pin = globe->batch(vc->locationPin);
@@ -107,9 +107,9 @@ TEST_F(TapsTest, WhileTheManualLocationPopupIsOpenATapMovesThePinInstead) {
 
   // A real tap on the globe, even on a satellite's sphere, opens no card.
   tapGround(0.2, 0.2);
-  tapSphere(vc->objects[0]);
+  tapSphere(vc->catalogue.objects[0]);
   EXPECT_TRUE(vc->calls.empty());
-  EXPECT_NEAR(vc->myLat, 0.2 * 180 / 3.1415925, 0.01);
+  EXPECT_NEAR(vc->location.myLat, 0.2 * 180 / 3.1415925, 0.01);
   EXPECT_EQ(globe->counts().stickers, 1u);
 }
 
@@ -118,13 +118,13 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
   vc->addRow("401", "-0.1", "0.1");
   drawSatellite(0);
   drawSatellite(1);
-  tapSphere(vc->objects[1]);
+  tapSphere(vc->catalogue.objects[1]);
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 401"}));
 
   // The open card's satellite keeps the ticker.
   vc->calls.clear();
-  vc->AltitudeOnPopupRenderID = 1;
-  tapSphere(vc->objects[1]);
+  vc->card.AltitudeOnPopupRenderID = 1;
+  tapSphere(vc->catalogue.objects[1]);
   EXPECT_EQ(vc->calls, Calls{"popup 401"});
 
   // Events: a sphere per cached event, its id read as text.
@@ -134,21 +134,21 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
   eventSphere.height = 0.1;
   eventSphere.radius = 0.01;
   eventSphere.selectable = true;
-  vc->eventCache = {CdmEvent{{"EventID", 77}, {"typeid", "0"}}};
-  vc->cdmShapeSphere = {eventSphere};
-  vc->cdmComponentObject = {globe->add({eventSphere})};
+  vc->events.eventCache = {CdmEvent{{"EventID", 77}, {"typeid", "0"}}};
+  vc->events.cdmShapeSphere = {eventSphere};
+  vc->events.cdmComponentObject = {globe->add({eventSphere})};
   vc->calls.clear();
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "event 77 1"}));
   vc->calls.clear();
-  vc->cdmEventIdStore = "77";
+  vc->events.cdmEventIdStore = "77";
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, Calls{"event 77 1"});
 
   // Multi-select: the satellite id, or "-" and the event id.
   vc->calls.clear();
-  vc->MultiSelectEnabled = 1;
-  tapSphere(vc->objects[0]);
+  vc->card.MultiSelectEnabled = 1;
+  tapSphere(vc->catalogue.objects[0]);
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, (Calls{"add 400", "add -77"}));
   EXPECT_EQ(vc->ARselectHold, 0);
@@ -157,39 +157,40 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
 TEST_F(TapsTest, SelectionsThatDoNothing) {
   vc->addRow("500", "0.05", "0.05");
   drawSatellite(0);
-  const globe::Selection selection{vc->componentObjects[0], 0, globe::ShapeKind::sphere, 0};
+  const globe::Selection selection{vc->catalogue.componentObjects[0], 0, globe::ShapeKind::sphere,
+                                   0};
   struct Case {
     const char* name;
     std::function<void()> set, reset;
   };
   const std::vector<Case> cases = {
-      {"manual location popup open", [&] { vc->AddingManualLocation = true; },
-       [&] { vc->AddingManualLocation = false; }},
+      {"manual location popup open", [&] { vc->location.AddingManualLocation = true; },
+       [&] { vc->location.AddingManualLocation = false; }},
       {"a selection being handled", [&] { vc->ARselectHold = 1; }, [&] { vc->ARselectHold = 0; }},
       {"no position any more",
        [&] {
-         vc->posList[0] = {"0", "0", "0"};
+         vc->catalogue.posList[0] = {"0", "0", "0"};
        },
        [&] {
-         vc->posList[0] = {"0.05", "0.05", "420"};
+         vc->catalogue.posList[0] = {"0.05", "0.05", "420"};
        }},
       {"a null position",
        [&] {
-         vc->posList[0] = {"null", "null", "null"};
+         vc->catalogue.posList[0] = {"null", "null", "null"};
        },
        [&] {
-         vc->posList[0] = {"0.05", "0.05", "420"};
+         vc->catalogue.posList[0] = {"0.05", "0.05", "420"};
        }},
       // The sphere's ground point more than 9000 km from the camera's (about 12,000 km here).
       {"too far away",
        [&] {
-         vc->posList[0] = {"0", "1.9", "420"};
+         vc->catalogue.posList[0] = {"0", "1.9", "420"};
        },
        [&] {
-         vc->posList[0] = {"0.05", "0.05", "420"};
+         vc->catalogue.posList[0] = {"0.05", "0.05", "420"};
        }},
-      {"an object in no list", [&] { vc->componentObjects[0] = {}; },
-       [&] { vc->componentObjects[0] = selection.handle; }},
+      {"an object in no list", [&] { vc->catalogue.componentObjects[0] = {}; },
+       [&] { vc->catalogue.componentObjects[0] = selection.handle; }},
   };
   for (const Case& c : cases) {
     c.set();
@@ -197,9 +198,9 @@ TEST_F(TapsTest, SelectionsThatDoNothing) {
     EXPECT_TRUE(vc->calls.empty()) << c.name;
     c.reset();
   }
-  vc->posList[0] = {"0.1", "1.5", "420"};  // about 9500 km... the limit sits between
+  vc->catalogue.posList[0] = {"0.1", "1.5", "420"};  // about 9500 km... the limit sits between
   vc->onGlobeObjectSelected(selection);
-  vc->posList[0] = {"0.1", "1.3", "420"};  // about 8300 km: selected
+  vc->catalogue.posList[0] = {"0.1", "1.3", "420"};  // about 8300 km: selected
   vc->onGlobeObjectSelected(selection);
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 500"}));
 }
@@ -215,13 +216,13 @@ TEST_F(TapsTest, ATrackPieceOpensItsSatellite) {
     return line;
   };
   const auto cardPiece = piece(-0.2, -0.1, -0.1, -0.1);
-  vc->satPathLine = {cardPiece};
-  vc->satPathRenderId = {0};
-  vc->satPathComponentObject = {globe->add({cardPiece})};
+  vc->card.satPathLine = {cardPiece};
+  vc->card.satPathRenderId = {0};
+  vc->card.satPathComponentObject = {globe->add({cardPiece})};
   const auto eventPiece = piece(0.1, 0.2, 0.2, 0.2);
-  vc->cdmSatPathLine = {eventPiece};
-  vc->cdmSatPathRenderId = {1};
-  vc->cdmSatPathComponentObject = {globe->add({eventPiece})};
+  vc->events.cdmSatPathLine = {eventPiece};
+  vc->events.cdmSatPathRenderId = {1};
+  vc->events.cdmSatPathComponentObject = {globe->add({eventPiece})};
 
   auto tapPiece = [&](const globe::Polyline& line) {
     const auto point = globe->screenPoint((line.points[0].longitude + line.points[1].longitude) / 2,
@@ -234,8 +235,8 @@ TEST_F(TapsTest, ATrackPieceOpensItsSatellite) {
 }
 
 TEST_F(TapsTest, ALowCameraRedrawsThePinWhenItsHeightChanges) {
-  vc->myLat = 10;
-  vc->myLong = 10;
+  vc->location.myLat = 10;
+  vc->location.myLong = 10;
   vc->showLocationPin();
   auto pin = vc->locationPin;
   // A pan above 0.17: no redraw.

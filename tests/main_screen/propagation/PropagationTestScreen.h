@@ -13,6 +13,7 @@
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/js/FreshContext.h"
+#include "platform/js/PropagationCall.h"
 #include "platform/js/PropagationScript.h"
 #include "tools/local_service/SampleCatalogue.h"
 
@@ -48,9 +49,10 @@ class PropagationTestScreen : public ViewController {
       ViewController::requestPosition(row, seconds, std::move(completion));
       return;
     }
-    Answer answer = scripted ? scripted(row, seconds)
-                             : engine_.callFunctionResult(
-                                   "tle2geo", {satTLE[static_cast<size_t>(row)], seconds});
+    Answer answer = scripted
+                        ? scripted(row, seconds)
+                        : engine_.callFunctionResult(
+                              "tle2geo", {catalogue.satTLE[static_cast<size_t>(row)], seconds});
     calls.push_back({row, seconds, platform::clock().monotonic(), answer, std::move(completion)});
   }
   void showSatellitePopup(const std::string& satId) override { cards.push_back(satId); }
@@ -72,32 +74,33 @@ class PropagationTestScreen : public ViewController {
 
   // The script's answer for a row at this moment plus `seconds`.
   std::string positionText(int64_t row, double seconds) {
-    return engine_.callFunction("tle2geo", {satTLE[static_cast<size_t>(row)], seconds});
+    return engine_.callFunction("tle2geo", {catalogue.satTLE[static_cast<size_t>(row)], seconds});
   }
 
   // One catalogue row with its per-row state, as a catalogue load makes it.
   void addRow(const std::string& id, const std::string& tle, int64_t inOrbit = 1,
               const std::string& country = "1", const std::string& purpose = "1") {
-    satID.push_back(id);
-    satName.push_back("SAT " + id);
-    satCountry.push_back(country);
-    satPurpose.push_back(purpose);
-    satTLE.push_back(tle);
-    satLaunch.push_back("01/01/2020");
-    satNorad.push_back(id);
-    orbit.push_back(inOrbit);
-    decayDate.push_back("");
-    intldes.push_back("2020-001A");
-    period.push_back("90.00");
-    posList.push_back({"0", "0", "0"});
-    colorChange.push_back(0);
-    DidCheckin.push_back(0);
-    highlightStop.push_back(1);
-    objects.emplace_back();
-    componentObjects.emplace_back();
-    nodes.emplace_back();
-    sats = static_cast<int64_t>(satID.size());
-    satRenderTime = static_cast<double>(satID.size()) / 3000.0;
+    catalogue.satID.push_back(id);
+    catalogue.satName.push_back("SAT " + id);
+    catalogue.satCountry.push_back(country);
+    catalogue.satPurpose.push_back(purpose);
+    catalogue.satTLE.push_back(tle);
+    catalogue.satLaunch.push_back("01/01/2020");
+    catalogue.satNorad.push_back(id);
+    catalogue.orbit.push_back(inOrbit);
+    catalogue.decayDate.push_back("");
+    catalogue.intldes.push_back("2020-001A");
+    catalogue.period.push_back("90.00");
+    catalogue.tleUsable.push_back(platform::js::passesTleIntake(tle) ? 1 : 0);
+    catalogue.posList.push_back({"0", "0", "0"});
+    catalogue.colorChange.push_back(0);
+    catalogue.DidCheckin.push_back(0);
+    catalogue.highlightStop.push_back(1);
+    catalogue.objects.emplace_back();
+    catalogue.componentObjects.emplace_back();
+    catalogue.nodes.emplace_back();
+    catalogue.sats = static_cast<int64_t>(catalogue.satID.size());
+    chains.satRenderTime = static_cast<double>(catalogue.satID.size()) / 3000.0;
   }
   // `n` satellites in orbit from the sample catalogue, ids "1000" up.
   void addSampleRows(size_t n, uint64_t seed = 7) {
@@ -112,36 +115,34 @@ class PropagationTestScreen : public ViewController {
   }
   // Empties every per-row list, as a catalogue load or a retry does.
   void clearRows() {
-    for (auto* column : {&satID, &satName, &satCountry, &satPurpose, &satTLE, &satLaunch, &satNorad,
-                         &decayDate, &intldes, &period})
-      column->clear();
-    orbit.clear();
-    posList.clear();
-    colorChange.clear();
-    DidCheckin.clear();
-    highlightStop.clear();
-    objects.clear();
-    componentObjects.clear();
-    nodes.clear();
-    resetPropagationRows();
-    sats = 0;
+    catalogue.clear();
+    catalogue.posList.clear();
+    catalogue.colorChange.clear();
+    catalogue.DidCheckin.clear();
+    catalogue.highlightStop.clear();
+    catalogue.objects.clear();
+    catalogue.componentObjects.clear();
+    catalogue.nodes.clear();
+    chains.resetPropagationRows();
+    catalogue.sats = 0;
   }
   // The first starts of a catalogue load: a new token, then each row in orbit spread over
   // `satRenderTime`, each start carrying the token taken when it was scheduled.
   void startWave() {
-    const auto rows = static_cast<int64_t>(satID.size());
-    shownSats = rows;
-    LoadingBarSatNum = 0;
-    currentlyUpdating = 1;
-    ++CurrentThread;
+    const auto rows = static_cast<int64_t>(catalogue.satID.size());
+    chains.shownSats = rows;
+    chains.LoadingBarSatNum = 0;
+    chains.currentlyUpdating = 1;
+    ++chains.CurrentThread;
     int64_t j = 0;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    const int64_t token = CurrentThread;
+    const int64_t token = chains.CurrentThread;
     for (int64_t i = 0; i < rows; ++i) {
-      if (orbit[static_cast<size_t>(i)] < 1) continue;
-      lastShownSat = i;
+      if (catalogue.orbit[static_cast<size_t>(i)] < 1) continue;
+      chains.lastShownSat = i;
       const double delay =
-          rows > 1 ? static_cast<double>(j) / static_cast<double>(rows - 1) * satRenderTime : 0.0;
+          rows > 1 ? static_cast<double>(j) / static_cast<double>(rows - 1) * chains.satRenderTime
+                   : 0.0;
       platform::mainQueue().asyncAfter(delay, [weak, i, token] {
         if (auto self = std::static_pointer_cast<PropagationTestScreen>(weak.lock()))
           self->positionSatellite(i, 1, "0.0", "0.0", "0.0", token, 0);
@@ -151,7 +152,7 @@ class PropagationTestScreen : public ViewController {
   }
   // The globe batch drawn for a row now, or null.
   std::shared_ptr<const globe::Batch> drawnBatch(int64_t row) const {
-    return theViewC->batch(componentObjects[static_cast<size_t>(row)]);
+    return theViewC->batch(catalogue.componentObjects[static_cast<size_t>(row)]);
   }
   const globe::Sphere* drawnSphere(int64_t row) const {
     auto batch = drawnBatch(row);

@@ -42,7 +42,8 @@ class NoticeCountingViewController : public ViewController {
                          const std::string& longitude, const std::string& height, int64_t token,
                          int64_t openCard) override {
     if (firstCall == 1)
-      chainStarts.push_back({row, token, token == CurrentThread, platform::clock().monotonic()});
+      chainStarts.push_back(
+          {row, token, token == chains.CurrentThread, platform::clock().monotonic()});
     ViewController::positionSatellite(row, firstCall, latitude, longitude, height, token, openCard);
   }
   void requestPosition(int64_t row, double seconds,
@@ -89,7 +90,7 @@ class MainScreenFixture : public ManualTimeTest {
     vc_ = std::make_shared<NoticeCountingViewController>();
     ui::window().setRootViewController(vc_);
     ASSERT_TRUE(waitUntil([&] {
-      return vc_->bundleReplies == 1 && !vc_->leaderString.empty() && vc_->myAccHold == 0;
+      return vc_->bundleReplies == 1 && !vc_->leaderString.empty() && vc_->session.myAccHold == 0;
     }));
     advance(0);
   }

@@ -124,7 +124,7 @@ TEST_F(EntryPointsTest, WhenSatDataArrivedClearsTheFlagFirstAndWaitsBoundedly) {
 
 TEST_F(EntryPointsTest, IdLinksOpenWithoutWaitingForTheEventCache) {
   vc->loadSampleCatalogue();
-  ASSERT_TRUE(vc->eventCache.empty());
+  ASSERT_TRUE(vc->events.eventCache.empty());
   vc->openByIdLink("12,45");
   vc->openByIdLink("123,-456");
   EXPECT_EQ(vc->calls, (Calls{"goto 12,45 0 1", "goto 123,-456 0 1"}));
@@ -154,14 +154,14 @@ TEST_F(EntryPointsTest, NotifiedSatelliteWaitsForItsFirstPosition) {
   vc->openNotifiedSatellite("40");
   advance(2);
   EXPECT_EQ(vc->calls, Calls{});
-  vc->posList.back() = {"0.1", "0.2", "550"};
+  vc->catalogue.posList.back() = {"0.1", "0.2", "550"};
   advance(ViewController::kEntryRecheckSeconds);
   EXPECT_EQ(vc->calls, Calls{"popup 40"});
 
   // "null" (decayed, or no position could be computed) is no position either, and the wait ends.
   vc->calls.clear();
   vc->addRow("41", "40001", 1, "2014-001B", false);
-  vc->posList.back() = {"null", "null", "null"};
+  vc->catalogue.posList.back() = {"null", "null", "null"};
   vc->openNotifiedSatellite("41");
   advance(ViewController::kPositionWaitSeconds - 1);
   EXPECT_EQ(vc->calls, Calls{});

@@ -16,19 +16,19 @@ class LifecycleTest : public orbtest::MainScreenFixture {
   void loadRows(const std::vector<int64_t>& orbits) {
     auto& v = *vc_;
     const size_t n = orbits.size();
-    v.resetPropagationRows();
-    v.orbit = orbits;
-    v.satID.clear();
-    for (size_t i = 0; i < n; ++i) v.satID.push_back(std::to_string(100 + i));
-    v.satTLE.assign(n, "");
-    v.satCountry.assign(n, "1");
-    v.satPurpose.assign(n, "2");
-    v.posList.assign(n, {"0", "0", "0"});
-    v.objects.assign(n, globe::Sphere{});
-    v.componentObjects.assign(n, globe::Handle{});
-    v.colorChange.assign(n, 0);
-    v.DidCheckin.assign(n, 0);
-    v.sats = static_cast<int64_t>(n);
+    v.chains.resetPropagationRows();
+    v.catalogue.orbit = orbits;
+    v.catalogue.satID.clear();
+    for (size_t i = 0; i < n; ++i) v.catalogue.satID.push_back(std::to_string(100 + i));
+    v.catalogue.satTLE.assign(n, "");
+    v.catalogue.satCountry.assign(n, "1");
+    v.catalogue.satPurpose.assign(n, "2");
+    v.catalogue.posList.assign(n, {"0", "0", "0"});
+    v.catalogue.objects.assign(n, globe::Sphere{});
+    v.catalogue.componentObjects.assign(n, globe::Handle{});
+    v.catalogue.colorChange.assign(n, 0);
+    v.catalogue.DidCheckin.assign(n, 0);
+    v.catalogue.sats = static_cast<int64_t>(n);
   }
   void background() { platform::notificationCenter().post(platform::kDidEnterBackground); }
   void foreground() { platform::notificationCenter().post(platform::kWillEnterForeground); }
@@ -40,7 +40,7 @@ class LifecycleTest : public orbtest::MainScreenFixture {
   size_t spheresOnGlobe() const { return vc_->theViewC->counts().visibleSpheres; }
   // Starts that ran with the current token, per row.
   std::vector<int> liveStarts() const {
-    std::vector<int> perRow(vc_->satID.size(), 0);
+    std::vector<int> perRow(vc_->catalogue.satID.size(), 0);
     for (const auto& start : vc_->chainStarts)
       if (start.current) ++perRow[static_cast<size_t>(start.row)];
     return perRow;
@@ -49,19 +49,19 @@ class LifecycleTest : public orbtest::MainScreenFixture {
 
 TEST_F(LifecycleTest, TheLaunchForegroundIsAbsorbedAndTheNextOneRestarts) {
   loadRows({1, 1});
-  const int64_t token = vc_->CurrentThread;
-  vc_->currentlyUpdating = 0;
+  const int64_t token = vc_->chains.CurrentThread;
+  vc_->chains.currentlyUpdating = 0;
   foreground();
   EXPECT_EQ(vc_->firstTimeHold, 0);
-  EXPECT_EQ(vc_->currentlyUpdating, 1);
-  EXPECT_EQ(vc_->CurrentThread, token);
+  EXPECT_EQ(vc_->chains.currentlyUpdating, 1);
+  EXPECT_EQ(vc_->chains.CurrentThread, token);
   advance(1);
   EXPECT_TRUE(vc_->chainStarts.empty());
 
   background();
   foreground();
   advance(1);
-  EXPECT_EQ(vc_->CurrentThread, token + 2);
+  EXPECT_EQ(vc_->chains.CurrentThread, token + 2);
   EXPECT_EQ(liveStarts(), (std::vector<int>{1, 1}));
 }
 
@@ -69,16 +69,16 @@ TEST_F(LifecycleTest, ComingBackStaggersTheRowsInOrbitOverTheRenderTime) {
   launched();
   loadRows({1, 0, 1, 1, 0});
   vc_->renderFilterString = "1>61";
-  vc_->LoadingBarSatNum = 4;
+  vc_->chains.LoadingBarSatNum = 4;
   foreground();
   const double renderTime = 5.0 / 3000.0;
-  EXPECT_DOUBLE_EQ(vc_->satRenderTime, renderTime);
-  EXPECT_EQ(vc_->shownSats, 5);
-  EXPECT_EQ(vc_->LoadingBarSatNum, 0);
-  EXPECT_EQ(vc_->killThread, 0);
-  EXPECT_EQ(vc_->lastShownSat, 3);
+  EXPECT_DOUBLE_EQ(vc_->chains.satRenderTime, renderTime);
+  EXPECT_EQ(vc_->chains.shownSats, 5);
+  EXPECT_EQ(vc_->chains.LoadingBarSatNum, 0);
+  EXPECT_EQ(vc_->chains.killThread, 0);
+  EXPECT_EQ(vc_->chains.lastShownSat, 3);
   EXPECT_EQ(vc_->pastRenderFilterString, "1>61");
-  for (const auto& position : vc_->posList)
+  for (const auto& position : vc_->catalogue.posList)
     EXPECT_EQ(position, (std::array<std::string, 3>{"0", "0", "0"}));
 
   advance(renderTime);
@@ -92,8 +92,8 @@ TEST_F(LifecycleTest, ComingBackStaggersTheRowsInOrbitOverTheRenderTime) {
   }
   advance(0.5);
   EXPECT_EQ(spheresOnGlobe(), 3u);
-  EXPECT_NE(vc_->posList[0][0], "0");
-  EXPECT_EQ(vc_->posList[1][0], "0");
+  EXPECT_NE(vc_->catalogue.posList[0][0], "0");
+  EXPECT_EQ(vc_->catalogue.posList[1][0], "0");
 }
 
 TEST_F(LifecycleTest, BackgroundStopsEveryChainAndTakesOnlyTheSpheresAway) {
@@ -103,16 +103,16 @@ TEST_F(LifecycleTest, BackgroundStopsEveryChainAndTakesOnlyTheSpheresAway) {
   foreground();
   advance(1);
   ASSERT_EQ(spheresOnGlobe(), 2u);
-  const auto positions = vc_->posList;
-  const auto handles = vc_->componentObjects;
-  const int64_t token = vc_->CurrentThread;
+  const auto positions = vc_->catalogue.posList;
+  const auto handles = vc_->catalogue.componentObjects;
+  const int64_t token = vc_->chains.CurrentThread;
 
   background();
-  EXPECT_EQ(vc_->killThread, 1);
-  EXPECT_EQ(vc_->CurrentThread, token + 1);
+  EXPECT_EQ(vc_->chains.killThread, 1);
+  EXPECT_EQ(vc_->chains.CurrentThread, token + 1);
   EXPECT_EQ(spheresOnGlobe(), 0u);
-  EXPECT_EQ(vc_->posList, positions);
-  EXPECT_EQ(vc_->componentObjects, handles);
+  EXPECT_EQ(vc_->catalogue.posList, positions);
+  EXPECT_EQ(vc_->catalogue.componentObjects, handles);
 
   // Nothing moves any more: no request, no sphere, for minutes.
   const size_t requests = vc_->positionRequests;
@@ -139,7 +139,7 @@ TEST_F(LifecycleTest, QuickSwitchesLeaveExactlyOneChainPerRow) {
   // The first return's starts ran with their own, older token and ended at once.
   for (const auto& start : vc_->chainStarts) {
     if (!start.current) {
-      EXPECT_LT(start.token, vc_->CurrentThread);
+      EXPECT_LT(start.token, vc_->chains.CurrentThread);
     }
   }
 
@@ -147,8 +147,8 @@ TEST_F(LifecycleTest, QuickSwitchesLeaveExactlyOneChainPerRow) {
   advance(200);
   EXPECT_EQ(spheresOnGlobe(), 3u);
   for (size_t row : {0u, 2u, 3u}) {
-    EXPECT_EQ(vc_->rowChain[row].token, vc_->CurrentThread) << row;
-    EXPECT_NE(vc_->rowChain[row].chain, 0u) << row;
+    EXPECT_EQ(vc_->chains.rowChain[row].token, vc_->chains.CurrentThread) << row;
+    EXPECT_NE(vc_->chains.rowChain[row].chain, 0u) << row;
   }
 }
 
@@ -176,13 +176,13 @@ TEST_F(LifecycleTest, ComingBackSetsTheCheckInControlsToWaiting) {
 
 TEST_F(LifecycleTest, AnEmptyCatalogueMovesTheTokenAndStartsNothing) {
   launched();
-  vc_->killThread = 1;
+  vc_->chains.killThread = 1;
   vc_->NearbyLabel1->setText("ISS OVERHEAD");
   vc_->CheckIn->setEnabled(true);
-  const int64_t token = vc_->CurrentThread;
+  const int64_t token = vc_->chains.CurrentThread;
   foreground();
-  EXPECT_EQ(vc_->CurrentThread, token + 1);
-  EXPECT_EQ(vc_->killThread, 0);
+  EXPECT_EQ(vc_->chains.CurrentThread, token + 1);
+  EXPECT_EQ(vc_->chains.killThread, 0);
   EXPECT_EQ(vc_->NearbyLabel1->text(), "ISS OVERHEAD");
   EXPECT_TRUE(vc_->CheckIn->isEnabled());
   advance(1);
@@ -195,7 +195,7 @@ TEST_F(LifecycleTest, ACatalogueOfOneRowStartsAtOnce) {
   foreground();
   ASSERT_EQ(vc_->chainStarts.size(), 1u);  // before any time passes
   EXPECT_TRUE(vc_->chainStarts[0].current);
-  EXPECT_EQ(vc_->lastShownSat, 0);
+  EXPECT_EQ(vc_->chains.lastShownSat, 0);
 }
 
 }  // namespace

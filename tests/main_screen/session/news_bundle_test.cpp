@@ -4,7 +4,7 @@
 #include <atomic>
 #include <filesystem>
 
-#include "app/Storage.h"
+#include "common/Storage.h"
 #include "main_screen/session/SessionFixture.h"
 #include "tools/local_service/NewsScripts.h"
 
@@ -74,14 +74,15 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   // The ladder, ascending, on every screen; the leaderboard without links.
   const size_t titles = sample["TitleCache"].size();
   ASSERT_GE(titles, 3u);
-  EXPECT_TRUE(std::is_sorted(vc_->TitleStartMark.begin(), vc_->TitleStartMark.end()));
-  EXPECT_EQ(vc_->TitleString.front(), sample["TitleCache"][0]["title"]);
-  for (size_t n :
-       {vc_->TitleString.size(), vc_->TitleStartMark.size(), vc_->TitleDescription.size(),
-        vc_->TitleLink.size(), vc_->SupPageVC->TitleString.size(),
-        vc_->SupPageVC->TitleStartMark.size(), vc_->SupPageVC->TitleDescription.size(),
-        vc_->SupPageVC->TitleLink.size(), vc_->LeadersVC->TitleString.size(),
-        vc_->LeadersVC->TitleStartMark.size(), vc_->LeadersVC->TitleDescription.size()})
+  EXPECT_TRUE(
+      std::is_sorted(vc_->session.TitleStartMark.begin(), vc_->session.TitleStartMark.end()));
+  EXPECT_EQ(vc_->session.TitleString.front(), sample["TitleCache"][0]["title"]);
+  for (size_t n : {vc_->session.TitleString.size(), vc_->session.TitleStartMark.size(),
+                   vc_->session.TitleDescription.size(), vc_->session.TitleLink.size(),
+                   vc_->SupPageVC->TitleString.size(), vc_->SupPageVC->TitleStartMark.size(),
+                   vc_->SupPageVC->TitleDescription.size(), vc_->SupPageVC->TitleLink.size(),
+                   vc_->LeadersVC->TitleString.size(), vc_->LeadersVC->TitleStartMark.size(),
+                   vc_->LeadersVC->TitleDescription.size()})
     EXPECT_EQ(n, titles);
 
   // Descriptions and tags of the well-known satellites, on both screens.
@@ -95,7 +96,7 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   // The same bundle at the next start: nothing shown again, one ladder.
   fetchBundleAgain();
   EXPECT_EQ(vc_->noticesShown, 1);
-  EXPECT_EQ(vc_->TitleString.size(), titles);
+  EXPECT_EQ(vc_->session.TitleString.size(), titles);
 }
 
 TEST_F(NewsBundleTest, ANoticeIsShownOncePerIdAndNeverBlank) {
@@ -125,7 +126,7 @@ TEST_F(NewsBundleTest, ANoticeIsShownOncePerIdAndNeverBlank) {
     fetchBundleAgain();
     EXPECT_EQ(vc_->noticesShown, c.shown ? 1 : 0) << c.name;
     EXPECT_EQ(storedNotice(), c.storedAfter) << c.name;
-    EXPECT_EQ(vc_->TitleString.size(), 3u) << c.name;
+    EXPECT_EQ(vc_->session.TitleString.size(), 3u) << c.name;
   }
 }
 
@@ -136,7 +137,7 @@ TEST_F(NewsBundleTest, AReplyThatIsNotJsonEmptiesTheBundleAndShowsNothing) {
   fetchBundleAgain();
   EXPECT_EQ(vc_->noticesShown, 0);
   EXPECT_EQ(storedNotice(), "1");
-  EXPECT_TRUE(vc_->TitleString.empty());
+  EXPECT_TRUE(vc_->session.TitleString.empty());
   EXPECT_TRUE(vc_->LeadersVC->TitleString.empty());
   EXPECT_TRUE(vc_->SupPageVC->TitleLink.empty());
   EXPECT_TRUE(vc_->satDescriptionHold.empty());
@@ -150,14 +151,14 @@ TEST_F(NewsBundleTest, AReplyThatIsNotJsonEmptiesTheBundleAndShowsNothing) {
 
 TEST_F(NewsBundleTest, ATransportErrorLeavesEverythingAsItWas) {
   startScreen();
-  const auto ladder = vc_->TitleString;
+  const auto ladder = vc_->session.TitleString;
   const auto tags = vc_->satTagHold;
   const auto pages = vc_->SatListVC->FilterObjectsCache;
   service_.dropConnection(localservice::kNewsBundleScript);
   platform::clearConsole();
   fetchBundleAgain();
   EXPECT_TRUE(platform::consoleContains("error: "));
-  EXPECT_EQ(vc_->TitleString, ladder);
+  EXPECT_EQ(vc_->session.TitleString, ladder);
   EXPECT_EQ(vc_->satTagHold, tags);
   EXPECT_EQ(vc_->SatListVC->FilterObjectsCache, pages);
   EXPECT_EQ(vc_->noticesShown, 1);
@@ -170,14 +171,14 @@ TEST_F(NewsBundleTest, ALadderOfThreeInEveryScreenInOrder) {
   const std::vector<std::string> names = {"CADET", "SPOTTER", "TRACKER"};
   const std::vector<std::string> descriptions = {"first", "second", "third"};
   const std::vector<int> marks = {0, 100, 300};
-  EXPECT_EQ(vc_->TitleString, names);
-  EXPECT_EQ(vc_->TitleStartMark, (std::vector<int64_t>{0, 100, 300}));
-  EXPECT_EQ(vc_->TitleDescription, descriptions);
-  EXPECT_EQ(vc_->TitleLink, (std::vector<std::string>{"l0", "l1", "l2"}));
+  EXPECT_EQ(vc_->session.TitleString, names);
+  EXPECT_EQ(vc_->session.TitleStartMark, (std::vector<int64_t>{0, 100, 300}));
+  EXPECT_EQ(vc_->session.TitleDescription, descriptions);
+  EXPECT_EQ(vc_->session.TitleLink, (std::vector<std::string>{"l0", "l1", "l2"}));
   EXPECT_EQ(vc_->SupPageVC->TitleString, names);
   EXPECT_EQ(vc_->SupPageVC->TitleStartMark, marks);
   EXPECT_EQ(vc_->SupPageVC->TitleDescription, descriptions);
-  EXPECT_EQ(vc_->SupPageVC->TitleLink, vc_->TitleLink);
+  EXPECT_EQ(vc_->SupPageVC->TitleLink, vc_->session.TitleLink);
   EXPECT_EQ(vc_->LeadersVC->TitleString, names);
   EXPECT_EQ(vc_->LeadersVC->TitleStartMark, marks);
   EXPECT_EQ(vc_->LeadersVC->TitleDescription, descriptions);
@@ -204,7 +205,7 @@ TEST_F(NewsBundleTest, ARetryAndALateFirstReplyStillGiveOneLadderAndOneTagList) 
   service_.release(localservice::kNewsBundleScript);
   ASSERT_TRUE(waitUntil([&] { return vc_->bundleReplies == 3 && vc_->noticesShown == 2; }));
 
-  EXPECT_EQ(vc_->TitleString.size(), 3u);
+  EXPECT_EQ(vc_->session.TitleString.size(), 3u);
   EXPECT_EQ(vc_->SupPageVC->TitleLink.size(), 3u);
   EXPECT_EQ(vc_->LeadersVC->TitleStartMark.size(), 3u);
   EXPECT_EQ(vc_->satTagHold.size(), 1u);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Storage.h"
-#include "main_screen/propagation/ColourRules.h"
+#include "common/Storage.h"
 #include "main_screen/ViewController.h"
+#include "main_screen/propagation/ColourRules.h"
 #include "platform/globe/RemoteTileSource.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
@@ -52,7 +52,7 @@ class StartUpScreen : public ViewController {
   void showLocationPin() override { calls.push_back("showLocationPin"); }
   void requestLocationPermission() override {
     calls.push_back("requestLocationPermission");
-    rowsAtPermission = satID.size();
+    rowsAtPermission = catalogue.satID.size();
   }
   void requestNearbySatellites() override { calls.push_back("requestNearbySatellites"); }
   // Catalogue rows when step 19 asked for the location permission.
@@ -119,8 +119,8 @@ TEST_F(StartUpTest, DayCacheOrNetwork) {
   auto& cached = launch();
   // Loaded within the sequence: after step 19, before the start-up returns.
   EXPECT_EQ(cached.rowsAtPermission, 0u);
-  EXPECT_EQ(cached.satID, std::vector<std::string>{"5"});
-  EXPECT_EQ(cached.purposeID, std::vector<std::string>{"1"});
+  EXPECT_EQ(cached.catalogue.satID, std::vector<std::string>{"5"});
+  EXPECT_EQ(cached.catalogue.purposeID, std::vector<std::string>{"1"});
   EXPECT_EQ(requestsOf("appValidateSatCat.php", 1).size(), 1u);
   EXPECT_EQ(service_.requestCount("appSats8-19-2023.php"), 0u);
 
@@ -128,7 +128,7 @@ TEST_F(StartUpTest, DayCacheOrNetwork) {
   Storage::save(R"({"satellites":[],"cacheCreatedTime":)" + std::to_string(made - 1) + "}",
                 "appSatsString2.txt");
   auto& network = launch();
-  EXPECT_TRUE(network.satID.empty());
+  EXPECT_TRUE(network.catalogue.satID.empty());
   EXPECT_EQ(requestsOf("appSats8-19-2023.php", 1).size(), 1u);
   EXPECT_EQ(requestsOf("appCats11-14-2021.php", 1).size(), 1u);
 }
@@ -164,7 +164,7 @@ TEST_F(StartUpTest, OrderOfTheSequence) {
       [&] { return position(screen.calls, "applyNewsBootstrapReply") < screen.calls.size(); }));
 
   // The script is loaded, the globe made and the camera flown to the stored place.
-  ASSERT_TRUE(screen.webView);
+  ASSERT_TRUE(screen.chains.webView);
   ASSERT_TRUE(screen.theViewC);
   EXPECT_EQ(screen.GlobeBox->cornerRadius(), 10);
   EXPECT_EQ(screen.theViewC->width(), screen.GlobeBox->bounds().width);
@@ -172,9 +172,9 @@ TEST_F(StartUpTest, OrderOfTheSequence) {
   EXPECT_NEAR(screen.theViewC->camera().latitude, 48.85 * std::numbers::pi / 180, 1e-5);
   EXPECT_NEAR(screen.theViewC->camera().longitude, 2.35 * std::numbers::pi / 180, 1e-5);
   EXPECT_NEAR(screen.theViewC->camera().height, 1.2, 1e-9);
-  EXPECT_FLOAT_EQ(screen.myLat, 48.85f);
+  EXPECT_FLOAT_EQ(screen.location.myLat, 48.85f);
   EXPECT_FLOAT_EQ(static_cast<float>(screen.SatListVC->myLong), 2.35f);
-  EXPECT_EQ(screen.killThread, 0);
+  EXPECT_EQ(screen.chains.killThread, 0);
 }
 
 TEST_F(StartUpTest, UserIdText) {
@@ -199,7 +199,7 @@ TEST_F(StartUpTest, UserIdText) {
     if (c.file) Storage::save(*c.file, "myID.txt");
     if (c.key) settings().setString("myID", *c.key);
     auto& screen = launch();
-    EXPECT_EQ(screen.myID, c.myID) << c.name;
+    EXPECT_EQ(screen.session.myID, c.myID) << c.name;
     EXPECT_EQ(screen.SupPageVC->myID, c.myID) << c.name;
     EXPECT_EQ(screen.LeadersVC->myID, c.myID) << c.name;
     EXPECT_EQ(screen.SatListVC->myID, c.myID) << c.name;
@@ -271,9 +271,9 @@ TEST_F(StartUpTest, TodaysDateTable) {
                         {1791633600, "10/10/"}, {1798200000, "12/25/"}, {1797249600, "12/14/"}};
   for (const auto& c : cases) {
     vc = std::make_shared<StartUpScreen>();
-    vc->TodaysDateDate = c.unixTime;
+    vc->card.TodaysDateDate = c.unixTime;
     vc->loadViewIfNeeded();
-    EXPECT_EQ(vc->TodaysDate, c.expected) << c.unixTime;
+    EXPECT_EQ(vc->card.TodaysDate, c.expected) << c.unixTime;
   }
 }
 
@@ -290,12 +290,12 @@ TEST_F(StartUpTest, FirstRunArAndManualLocation) {
   settings().setBool("ActiveTrackerOn", true);
   auto& later = launch();
   EXPECT_TRUE(later.NewestTutorial->isHidden());
-  EXPECT_TRUE(later.ManualLocationEnabled);
+  EXPECT_TRUE(later.location.ManualLocationEnabled);
   EXPECT_EQ(later.ManualLocationBadgeHeight->constant(), 64);
   EXPECT_EQ(position(later.calls, "requestLocationPermission"), later.calls.size());
   EXPECT_EQ(later.animateTimeWhenArPressed, std::vector<double>{0.0});
   EXPECT_EQ(later.animateTime, 1.5);
-  EXPECT_TRUE(later.ActiveTrackerOn);
+  EXPECT_TRUE(later.location.ActiveTrackerOn);
 }
 
 TEST_F(StartUpTest, AFailedImagerySourceSkipsOnlyItsLayer) {
@@ -364,21 +364,21 @@ TEST_F(StartUpTest, TheFirstWavePositionsEverySatelliteInOrbit) {
   vc = std::make_shared<StartUpScreen>();
   vc->positionsForReal = true;
   vc->loadViewIfNeeded();
-  ASSERT_TRUE(waitUntil([&] { return vc->sats > 0; }, 30));
-  for (int i = 0; i < 4000 && vc->wavesCompleted == 0; ++i) {
+  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.sats > 0; }, 30));
+  for (int i = 0; i < 4000 && vc->chains.wavesCompleted == 0; ++i) {
     advance(1.0 / 256);
-    ASSERT_TRUE(waitUntil([&] { return vc->webView->pendingCount() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->chains.webView->pendingCount() == 0; }));
   }
-  ASSERT_EQ(vc->wavesCompleted, 1);
+  ASSERT_EQ(vc->chains.wavesCompleted, 1);
   size_t inOrbit = 0, positioned = 0;
-  for (size_t row = 0; row < vc->satID.size(); ++row) {
-    inOrbit += vc->orbit[row] >= 1;
-    positioned += vc->posList[row][0] != "0" && vc->posList[row][0] != "null";
+  for (size_t row = 0; row < vc->catalogue.satID.size(); ++row) {
+    inOrbit += vc->catalogue.orbit[row] >= 1;
+    positioned += vc->catalogue.posList[row][0] != "0" && vc->catalogue.posList[row][0] != "null";
   }
   EXPECT_GT(positioned, inOrbit * 9 / 10);
   EXPECT_EQ(vc->theViewC->counts().visibleSpheres, positioned);
   EXPECT_TRUE(platform::consoleContains("propagation: wave complete, " +
-                                        std::to_string(vc->lastWavePositioned) +
+                                        std::to_string(vc->chains.lastWavePositioned) +
                                         " satellites positioned"));
 }
 

@@ -1,5 +1,5 @@
 // Form checks of deep-link values.
-#include "app/LinkValues.h"
+#include "common/LinkValues.h"
 
 #include "common/TextSplit.h"
 #include "platform/system/Console.h"

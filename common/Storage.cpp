@@ -1,4 +1,4 @@
-#include "app/Storage.h"
+#include "common/Storage.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>

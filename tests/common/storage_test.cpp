@@ -1,6 +1,6 @@
 // Storage: round trips, overwrite, missing and foreign files, and failed writes that must keep
 // the old content.
-#include "app/Storage.h"
+#include "common/Storage.h"
 
 #include <signal.h>
 #include <sys/resource.h>
