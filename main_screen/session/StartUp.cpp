@@ -289,7 +289,23 @@ void ViewController::shareAccount() {
   requestCatchUp();
 }
 
-void ViewController::placeCamera(const std::string& locationText) {}
+void ViewController::placeCamera(const std::string& locationText) {
+  // The camera over the stored location, with its pin.
+  globe::CameraState camera = theViewC->camera();
+  camera.height = kStartCameraHeight;
+  theViewC->setCamera(camera);
+  if (const size_t blank = locationText.find(' ');
+      !locationText.empty() && blank != std::string::npos) {
+    location.myLat = positionNumber(locationText.substr(0, blank)).value_or(0);
+    location.myLong = positionNumber(locationText.substr(blank + 1)).value_or(0);
+    SatListVC->myLat = location.myLat;
+    SatListVC->myLong = location.myLong;
+    if (location.myLat != 0 && location.myLong != 0) {
+      theViewC->flyTo(location.myLong, location.myLat, camera.height, camera.heading, 1.0);
+      showLocationPin();
+    }
+  }
+}
 
 void ViewController::applyLeadersReply(const std::string& data, const std::string& error) {
   if (!error.empty()) {

@@ -25,7 +25,7 @@ class RecordingViewController : public ViewController {
     calls.push_back("fetch norad " + norad + (forList ? " list" : " main"));
   }
   bool fetchSatDataByIntldes(const std::string& designator, bool forList) override {
-    calls.push_back("fetch catalogue.intldes " + designator + (forList ? " list" : " main"));
+    calls.push_back("fetch intldes " + designator + (forList ? " list" : " main"));
     return intldesFetchStarts;
   }
   void showSatelliteDetailsInList(const std::string& satId) override {

@@ -251,8 +251,8 @@ TEST_F(TracksTest, WithoutAGlobeOrAWebViewNothingIsDrawn) {
 }
 
 TEST_F(TracksTest, TheRealEngineDrawsAnEventTrack) {
-  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" /
-                    "propagation" / "positions.json";
+  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+                    "fixtures" / "propagation" / "positions.json";
   const auto text = platform::files::readFile(path.string());
   ASSERT_TRUE(text);
   const auto fixture = nlohmann::json::parse(*text);
