@@ -34,14 +34,18 @@ void SatelliteCatalogue::appendListCopies(SatListViewController& list, const Cat
   }
 }
 
-void SatelliteCatalogue::clearRowState() {
-  posList.clear();
-  colorChange.clear();
-  DidCheckin.clear();
-  highlightStop.clear();
-  objects.clear();
-  componentObjects.clear();
-  nodes.clear();
+void SatelliteCatalogue::clearRowState(size_t room) {
+  const auto empty = [room](auto& list) {
+    list.clear();
+    list.reserve(room);
+  };
+  empty(posList);
+  empty(colorChange);
+  empty(DidCheckin);
+  empty(highlightStop);
+  empty(objects);
+  empty(componentObjects);
+  empty(nodes);
 }
 
 void SatelliteCatalogue::appendRowState(size_t rows) {
@@ -64,7 +68,7 @@ void SatelliteCatalogue::replace(CatalogueRows&& rows, SatListViewController* li
   }
   static_cast<CatalogueRows&>(*this) = std::move(rows);
   sats = static_cast<int64_t>(count);
-  clearRowState();
+  clearRowState(count);
   appendRowState(count);
   rowBySatId_.clear();
   indexedRows_ = 0;

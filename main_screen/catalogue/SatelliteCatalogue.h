@@ -62,7 +62,8 @@ class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
  private:
   // Appends per-row state at its initial values for `rows` new rows.
   void appendRowState(size_t rows);
-  void clearRowState();
+  // Empties the per-row state, with room for `room` rows.
+  void clearRowState(size_t room);
 
   std::unordered_map<std::string, int64_t> rowBySatId_;
   size_t indexedRows_ = 0;
