@@ -1,7 +1,7 @@
 // The main screen: the globe with every satellite of the catalogue, the cards and popups on it,
-// and the four child screens it presents. It holds every piece of the globe screen's state in
-// fields of its own, grouped below by concern, each at its initial value; the other parts of the
-// main screen name these fields and do not describe them again.
+// and the four child screens it presents. It owns one object per concern (`catalogue`, `chains`,
+// `session`, `location`, `card`, `events`, `checkins`), each at its initial values; the outlets,
+// the wiring and the delegate forwarding are here, each concern's operations in its folder.
 //
 // Promises:
 // - A new ViewController holds exactly the initial values below and does nothing else; the view
@@ -88,11 +88,10 @@ class ViewController : public ui::ViewController,
   std::shared_ptr<NewsViewController> NewsPageVC = std::make_shared<NewsViewController>();
   std::string leaderString;
 
-  // --- Satellite catalogue and categories --------------------------------------------------------
-  // Attributes of the two halves of the card's label lines (a run's look, its text unused).
-  ui::TextRun bold = textAttributes(ui::Font::bold(9));
-  ui::TextRun regular = textAttributes(ui::Font::medium(9));
-  double kernValue = 1.1;
+  // --- Objects by concern -----------------------------------------------------------------------
+  // The catalogue's columns, category tables and per-row state; the chains that move its spheres.
+  SatelliteCatalogue catalogue;
+  PropagationChains chains{catalogue, *this};
   // The account; the location; the satellite card and the go-to list; the events; the check-ins.
   SessionState session;
   LocationState location;
@@ -100,10 +99,11 @@ class ViewController : public ui::ViewController,
   EventState events;
   CheckinState checkins;
 
-  // The catalogue's columns, category tables and per-row state.
-  SatelliteCatalogue catalogue;
-  // The propagation chains that move the catalogue's spheres.
-  PropagationChains chains{catalogue, *this};
+  // --- Card text, on-demand fetch keys and satellite descriptions --------------------------------
+  // Attributes of the two halves of the card's label lines (a run's look, its text unused).
+  ui::TextRun bold = textAttributes(ui::Font::bold(9));
+  ui::TextRun regular = textAttributes(ui::Font::medium(9));
+  double kernValue = 1.1;
   std::vector<std::string> satCachePurposeKey;
   std::vector<std::string> satCacheCountryKey;
   std::vector<std::string> satCacheIntldesKey;
@@ -113,13 +113,11 @@ class ViewController : public ui::ViewController,
   std::vector<std::vector<std::string>> satTagHold;
   std::vector<std::vector<std::string>> satTagTable;
 
-  // --- Propagation, drawing and colour rules -----------------------------------------------------
+  // --- Spheres: start-up hold, hiding, colour rules and the render filter ----------------------
   int64_t firstTimeHold = 1;
   bool objectsDisabled = false;
   std::vector<ColorRule> colorPref = defaultColorRules();
   std::vector<RgbColor> colorPalette = defaultColorPalette();
-
-  // --- Render filter -----------------------------------------------------------------------------
   std::string renderFilterString = "0";
   std::string pastRenderFilterString = "0";
   std::string previouslyAppliedRenderFilter = "0";
@@ -231,15 +229,6 @@ class ViewController : public ui::ViewController,
   static const std::vector<std::string>& outletNames();
   // True when the outlet of that name is bound (false for an unknown name).
   bool isOutletBound(const std::string& name) const;
-
-  // --- Propagation (the chains' own state and steps are in `chains`) -----------------------------
-  // Starts a row's chain or the next segment of one (see PropagationChains::positionSatellite).
-  virtual void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
-                                 const std::string& longitude, const std::string& height,
-                                 int64_t token, int64_t openCard);
-  // Asks the script for the row's position `seconds` from now; the completion runs later on the
-  // main queue. A TLE that failed the intake check answers as a failed evaluation.
-  void requestPosition(int64_t row, double seconds, PositionCompletion completion) override;
 
   // --- SatDelegate -------------------------------------------------------------------------------
   void showSatellitePopup(const std::string& satId) override;
@@ -399,21 +388,12 @@ class ViewController : public ui::ViewController,
   static void later(const std::weak_ptr<ui::ViewController>& weak, double seconds,
                     std::function<void(ViewController&)> step);
 
-  // What the propagation chains ask of this screen.
-  globe::GlobeView* chainGlobe() override { return theViewC.get(); }
-  const std::vector<ColorRule>& chainColourRules() const override { return colorPref; }
-  const std::vector<RgbColor>& chainColourPalette() const override { return colorPalette; }
-  bool chainSpheresHidden() const override { return objectsDisabled; }
-  void chainRowMoved(int64_t row) override;
-  void chainWaveProgress(double fraction) override;
-  void chainWaveCompleted() override;
-  void chainCardReady(const std::string& satId) override { showSatellitePopup(satId); }
-
   // Set once this screen made itself the notification centre's delegate.
   bool isCentreDelegate_ = false;
 
   // Operations by concern, declared in their own folders.
 #include "main_screen/catalogue/CatalogueOperations.inc"
 #include "main_screen/globe/GlobeOperations.inc"
+#include "main_screen/propagation/PropagationOperations.inc"
 #include "main_screen/session/SessionOperations.inc"
 };

@@ -30,11 +30,13 @@
 
 // The eleven catalogue columns, listed once: X(element type, name). Every operation on whole
 // rows (reserve, clear, moving rows, the screen's catalogue) is written over this list.
-#define ORB_CATALOGUE_COLUMNS(X)                                                                  \
-  X(std::string, satID)                                                                           \
-  X(std::string, satName) X(std::string, satCountry) X(std::string, satPurpose)                   \
-      X(std::string, satTLE) X(std::string, satLaunch) X(std::string, satNorad) X(int64_t, orbit) \
-          X(std::string, decayDate) X(std::string, intldes) X(std::string, period)
+// clang-format off
+#define ORB_CATALOGUE_COLUMNS(X)                                                      \
+  X(std::string, satID) X(std::string, satName) X(std::string, satCountry)            \
+  X(std::string, satPurpose) X(std::string, satTLE) X(std::string, satLaunch)         \
+  X(std::string, satNorad) X(int64_t, orbit) X(std::string, decayDate)                \
+  X(std::string, intldes) X(std::string, period)
+// clang-format on
 
 // The eleven columns of a batch of satellite records, in row order.
 struct CatalogueRows {

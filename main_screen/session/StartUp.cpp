@@ -6,8 +6,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "common/Storage.h"
 #include "common/Favourites.h"
+#include "common/Storage.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/propagation/PropagationSegment.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "common/Storage.h"
 #include "common/Geometry.h"
+#include "common/Storage.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/propagation/PropagationSegment.h"
 #include "main_screen/propagation/PropagationTestScreen.h"
