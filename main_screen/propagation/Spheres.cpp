@@ -1,6 +1,6 @@
 // The colour rules on the main screen: `saveColorPrefs`, by which the list screen's restyle
 // popup hands edited rules back. The rule match itself is in ColourRules.cpp; the chains
-// (Propagation.cpp) paint each sphere with it at every segment start and at a recolour step.
+// (PropagationChains.cpp) paint each sphere with it at every segment start and at a recolour step.
 #include "common/Storage.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/propagation/ColourRules.h"
