@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "app/LinkValues.h"
 #include "app/QueryParameters.h"
+#include "common/LinkValues.h"
 #include "main_screen/ViewController.h"
 #include "platform/net/Url.h"
 #include "platform/system/Console.h"

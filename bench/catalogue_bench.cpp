@@ -10,8 +10,8 @@
 #include <chrono>
 #include <string>
 
-#include "main_screen/CatalogueJsonParser.h"
 #include "main_screen/ViewController.h"
+#include "main_screen/catalogue/CatalogueJsonParser.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/json/Json.h"
 #include "tools/local_service/SampleCatalogue.h"
@@ -48,7 +48,7 @@ void BM_LoadCatalogue(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     screen->loadCatalogue(reply);
-    const bool loaded = screen->sats > 0;
+    const bool loaded = screen->catalogue.sats > 0;
     wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
@@ -56,7 +56,7 @@ void BM_LoadCatalogue(benchmark::State& state) {
       state.SkipWithError("not a catalogue");
       break;
     }
-    rows = screen->sats;
+    rows = screen->catalogue.sats;
     scheduled = platform::mainQueue().pendingCount();
     bytesPerRow = static_cast<double>(heapInUse() - before) / static_cast<double>(rows);
     screen.reset();

@@ -119,7 +119,7 @@ class BenchScreen : public ViewController {
 std::shared_ptr<BenchScreen> makeScreen() {
   auto screen = std::make_shared<BenchScreen>();
   screen->theViewC = std::make_shared<globe::GlobeView>();
-  screen->scriptView().load(*platform::js::fullPropagationScript());
+  screen->chains.scriptView().load(*platform::js::fullPropagationScript());
   return screen;
 }
 
@@ -128,7 +128,7 @@ void runManual(BenchScreen& screen, double seconds) {
   const int ticks = static_cast<int>(seconds / kTick + 0.5);
   for (int i = 0; i < ticks; ++i) {
     platform::mainQueue().advance(kTick);
-    platform::mainQueue().waitUntil([&] { return screen.webView->pendingCount() == 0; }, 60);
+    platform::mainQueue().waitUntil([&] { return screen.chains.webView->pendingCount() == 0; }, 60);
   }
 }
 
@@ -140,13 +140,13 @@ void BM_PropagationManualClock(benchmark::State& state) {
     const size_t heapBefore = heapInUse();
     auto screen = makeScreen();
     screen->loadCatalogue(reply);
-    if (screen->sats <= 0) {
+    if (screen->catalogue.sats <= 0) {
       state.SkipWithError("not a catalogue");
       break;
     }
     const int mainTid = static_cast<int>(gettid());
     runManual(*screen, kWarmUpMinutes * 60);
-    if (screen->wavesCompleted != 1) {
+    if (screen->chains.wavesCompleted != 1) {
       state.SkipWithError("the first wave did not complete");
       break;
     }
@@ -177,8 +177,8 @@ void BM_PropagationManualClock(benchmark::State& state) {
     }
     size_t drawn = screen->theViewC->counts().visibleSpheres;
 
-    state.counters["rows_in_orbit"] = static_cast<double>(screen->sats);
-    state.counters["wave_positioned"] = static_cast<double>(screen->lastWavePositioned);
+    state.counters["rows_in_orbit"] = static_cast<double>(screen->catalogue.sats);
+    state.counters["wave_positioned"] = static_cast<double>(screen->chains.lastWavePositioned);
     state.counters["spheres_visible"] = static_cast<double>(drawn);
     state.counters["calls_per_sim_min"] = static_cast<double>(calls) / kMeasuredMinutes;
     state.counters["main_cpu_s_per_sim_min"] = mainSeconds / kMeasuredMinutes;
@@ -247,7 +247,7 @@ void BM_PropagationRealClock(benchmark::State& state) {
     const double minutes = kRealClockSteadySeconds / 60;
     state.counters["steady_main_cpu_s_per_min"] = mainSeconds / minutes;
     state.counters["steady_other_threads_cpu_s_per_min"] = otherSeconds / minutes;
-    state.counters["waves"] = static_cast<double>(screen->wavesCompleted);
+    state.counters["waves"] = static_cast<double>(screen->chains.wavesCompleted);
     screen.reset();
     platform::useSystemClock();
   }

@@ -27,23 +27,10 @@ double numberOrZero(std::string_view text) {
   return json::parseNumber(text).value_or(0.0);
 }
 
-struct Midpoint {
-  double latitude;
-  double longitude;
-};
-
-Midpoint midpoint(std::string_view latitude1, std::string_view longitude1,
-                  std::string_view latitude2, std::string_view longitude2) {
-  const double lat1 = numberOrZero(latitude1), lon1 = numberOrZero(longitude1);
-  const double lat2 = numberOrZero(latitude2), lon2 = numberOrZero(longitude2);
-  const double dLon = lon2 - lon1;
-  const double bx = std::cos(lat2) * std::cos(dLon);
-  const double by = std::cos(lat2) * std::sin(dLon);
-  const double latitude =
-      std::atan2(std::sin(lat1) + std::sin(lat2),
-                 std::sqrt((std::cos(lat1) + bx) * (std::cos(lat1) + bx) + by * by));
-  const double longitude = lon1 + std::atan2(by, std::cos(lat1) + bx);
-  return {latitude, longitude};
+GreatCircleMidpoint midpoint(std::string_view latitude1, std::string_view longitude1,
+                             std::string_view latitude2, std::string_view longitude2) {
+  return greatCircleMidpoint(numberOrZero(latitude1), numberOrZero(longitude1),
+                             numberOrZero(latitude2), numberOrZero(longitude2));
 }
 
 }  // namespace

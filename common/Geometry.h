@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,23 @@ inline constexpr double kEarthRadiusMetres = 6371000.0;
 
 double distanceBetween(double latitude1, double longitude1, double latitude2, double longitude2,
                        std::string_view unit);
+
+// The great-circle midpoint of two points given in radians, in radians (the numeric form of the
+// midpoint functions below, for callers that hold numbers).
+struct GreatCircleMidpoint {
+  double latitude;
+  double longitude;
+};
+inline GreatCircleMidpoint greatCircleMidpoint(double latitude1, double longitude1,
+                                               double latitude2, double longitude2) {
+  const double dLon = longitude2 - longitude1;
+  const double bx = std::cos(latitude2) * std::cos(dLon);
+  const double by = std::cos(latitude2) * std::sin(dLon);
+  const double latitude =
+      std::atan2(std::sin(latitude1) + std::sin(latitude2),
+                 std::sqrt((std::cos(latitude1) + bx) * (std::cos(latitude1) + bx) + by * by));
+  return {latitude, longitude1 + std::atan2(by, std::cos(latitude1) + bx)};
+}
 
 std::string midpointLatitude(std::string_view latitude1, std::string_view longitude1,
                              std::string_view latitude2, std::string_view longitude2);

@@ -31,7 +31,9 @@ void bindOutlet(ui::Scene& scene, std::shared_ptr<T>& field, const char* name) {
 
 }  // namespace
 
-ViewController::ViewController() : TodaysDateDate(platform::now()) {}
+ViewController::ViewController() {
+  card.TodaysDateDate = platform::now();
+}
 
 ViewController::~ViewController() {
   // The centre keeps a plain pointer to its delegate.
@@ -88,18 +90,13 @@ void ViewController::later(double seconds, std::function<void(ViewController&)> 
 
 void ViewController::later(const std::weak_ptr<ui::ViewController>& weak, double seconds,
                            std::function<void(ViewController&)> step) {
-  platform::mainQueue().asyncAfter(seconds, [weak, step = std::move(step)] {
-    if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock())) step(*self);
-  });
+  platform::mainQueue().asyncAfter(seconds, whileAlive(weak, std::move(step)));
 }
 
 void ViewController::wireActions(ui::Scene& scene) {
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
   // A control's action reaches this screen only while it lives.
-  auto act = [weak](void (ViewController::*method)()) {
-    return [weak, method] {
-      if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock())) ((*self).*method)();
-    };
+  auto act = [this](void (ViewController::*method)()) {
+    return whileAlive([method](ViewController& self) { (self.*method)(); });
   };
   auto press = [&](const std::shared_ptr<ui::Button>& button, void (ViewController::*method)()) {
     if (button) button->addAction(act(method));
@@ -107,10 +104,9 @@ void ViewController::wireActions(ui::Scene& scene) {
   auto pressNamed = [&](const char* name, void (ViewController::*method)()) {
     press(std::dynamic_pointer_cast<ui::Button>(scene.view(name)), method);
   };
-  auto gesture = [weak](void (ViewController::*method)(ui::GestureRecognizer&)) {
-    return [weak, method](ui::GestureRecognizer& g) {
-      if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock())) ((*self).*method)(g);
-    };
+  auto gesture = [this](void (ViewController::*method)(ui::GestureRecognizer&)) {
+    return whileAlive(
+        [method](ViewController& self, ui::GestureRecognizer& g) { (self.*method)(g); });
   };
   auto tap = [&](const std::shared_ptr<ui::View>& view,
                  void (ViewController::*method)(ui::GestureRecognizer&)) {
@@ -123,11 +119,10 @@ void ViewController::wireActions(ui::Scene& scene) {
   auto swipe = [&](const std::shared_ptr<ui::View>& view, ui::SwipeDirection direction) {
     if (!view) return;
     auto recognizer = std::make_shared<ui::SwipeGestureRecognizer>(direction);
-    recognizer->addAction([weak](ui::GestureRecognizer& g) {
-      auto self = std::dynamic_pointer_cast<ViewController>(weak.lock());
-      if (auto* s = dynamic_cast<ui::SwipeGestureRecognizer*>(&g); self && s)
-        self->respondToSwipeGestureWithGesture(*s);
-    });
+    recognizer->addAction(whileAlive([](ViewController& self, ui::GestureRecognizer& g) {
+      if (auto* s = dynamic_cast<ui::SwipeGestureRecognizer*>(&g))
+        self.respondToSwipeGestureWithGesture(*s);
+    }));
     view->addGestureRecognizer(recognizer);
   };
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "app/LinkValues.h"
 #include "app/QueryParameters.h"
 #include "app/SceneDelegate.h"
+#include "common/LinkValues.h"
 #include "main_screen/RecordingViewController.h"
 #include "platform/ui/Window.h"
 #include "support/TestEnv.h"

@@ -44,18 +44,18 @@ class RecordingViewController : public ViewController {
   // Appends one catalogue row, positioned unless told otherwise.
   void addRow(const std::string& id, const std::string& norad, int64_t inOrbit,
               const std::string& designator, bool positioned = true) {
-    satID.push_back(id);
-    satNorad.push_back(norad);
-    orbit.push_back(inOrbit);
-    intldes.push_back(designator);
-    satName.push_back("SAT " + id);
-    posList.push_back(positioned ? std::array<std::string, 3>{"0.5", "1.2", "420"}
-                                 : std::array<std::string, 3>{"0", "0", "0"});
-    sats = static_cast<int64_t>(satID.size());
+    catalogue.satID.push_back(id);
+    catalogue.satNorad.push_back(norad);
+    catalogue.orbit.push_back(inOrbit);
+    catalogue.intldes.push_back(designator);
+    catalogue.satName.push_back("SAT " + id);
+    catalogue.posList.push_back(positioned ? std::array<std::string, 3>{"0.5", "1.2", "420"}
+                                           : std::array<std::string, 3>{"0", "0", "0"});
+    catalogue.sats = static_cast<int64_t>(catalogue.satID.size());
   }
   void loadCategories() {
-    purposeID = {"1", "61"};
-    purposes = {"COMMUNICATIONS", "DEBRIS"};
+    catalogue.purposeID = {"1", "61"};
+    catalogue.purposes = {"COMMUNICATIONS", "DEBRIS"};
   }
   // Rows 5 (ISS, on the globe), 7 (not on the globe) and three pieces of one launch.
   void loadSampleCatalogue() {

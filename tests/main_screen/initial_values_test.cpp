@@ -21,27 +21,27 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
     double expected;
   };
   const std::vector<Number> numbers = {
-      {"myID", double(vc->myID), -2},
-      {"sats", double(vc->sats), -1},
-      {"satRenderTime", vc->satRenderTime, 3.0},
+      {"myID", double(vc->session.myID), -2},
+      {"sats", double(vc->catalogue.sats), -1},
+      {"satRenderTime", vc->chains.satRenderTime, 3.0},
       {"errorCountMax", double(vc->errorCountMax), 240},
       {"firstTimeHold", double(vc->firstTimeHold), 1},
-      {"myAccHold", double(vc->myAccHold), 1},
+      {"myAccHold", double(vc->session.myAccHold), 1},
       {"inAR", double(vc->inAR), -1},
       {"animateTime", vc->animateTime, 1.5},
-      {"AltitudeOnPopupRenderID", double(vc->AltitudeOnPopupRenderID), -1},
-      {"CurrentThread", double(vc->CurrentThread), 0},
+      {"AltitudeOnPopupRenderID", double(vc->card.AltitudeOnPopupRenderID), -1},
+      {"CurrentThread", double(vc->chains.CurrentThread), 0},
       {"checkIfSatDataNeededBool", double(vc->checkIfSatDataNeededBool), 0},
-      {"currentlyUpdating", double(vc->currentlyUpdating), 1},
-      {"lastShownSat", double(vc->lastShownSat), -1},
+      {"currentlyUpdating", double(vc->chains.currentlyUpdating), 1},
+      {"lastShownSat", double(vc->chains.lastShownSat), -1},
       {"lastGoToSatID", double(vc->lastGoToSatID), -1},
-      {"lastGoToCdmID", double(vc->lastGoToCdmID), -1},
-      {"PurposeIndexForWeblink", double(vc->PurposeIndexForWeblink), -1},
+      {"lastGoToCdmID", double(vc->events.lastGoToCdmID), -1},
+      {"PurposeIndexForWeblink", double(vc->card.PurposeIndexForWeblink), -1},
       {"ShowAllUnderDaysOld", double(vc->ShowAllUnderDaysOld), 60},
       {"kernValue", vc->kernValue, 1.1},
-      {"PopupBottomOff", ViewController::PopupBottomOff, 500},
-      {"PopupTickerHeightOn", ViewController::PopupTickerHeightOn, 47},
-      {"cdmPopupHeightOn", ViewController::cdmPopupHeightOn, 196},
+      {"PopupBottomOff", CardState::PopupBottomOff, 500},
+      {"PopupTickerHeightOn", CardState::PopupTickerHeightOn, 47},
+      {"cdmPopupHeightOn", EventState::cdmPopupHeightOn, 196},
   };
   for (const auto& n : numbers) EXPECT_EQ(n.actual, n.expected) << n.field;
 
@@ -49,18 +49,18 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
       {vc->renderFilterString, "0"},
       {vc->pastRenderFilterString, "0"},
       {vc->previouslyAppliedRenderFilter, "0"},
-      {vc->cdmEventIdStore, "-1"},
-      {vc->pickRandomSatBool, "0"},
-      {vc->fetchPurposeDescHelperBool, "0"},
+      {vc->events.cdmEventIdStore, "-1"},
+      {vc->card.pickRandomSatBool, "0"},
+      {vc->card.fetchPurposeDescHelperBool, "0"},
   };
   for (const auto& [actual, expected] : texts) EXPECT_EQ(actual, expected);
 
   // Before the first load every column is empty although `sats` is -1.
-  EXPECT_TRUE(vc->satID.empty());
-  EXPECT_TRUE(vc->posList.empty());
-  EXPECT_TRUE(vc->eventCache.empty());
+  EXPECT_TRUE(vc->catalogue.satID.empty());
+  EXPECT_TRUE(vc->catalogue.posList.empty());
+  EXPECT_TRUE(vc->events.eventCache.empty());
   EXPECT_TRUE(vc->notificationCache.is_object() && vc->notificationCache.empty());
-  EXPECT_DOUBLE_EQ(vc->TodaysDateDate, orbtest::kTestEpoch);
+  EXPECT_DOUBLE_EQ(vc->card.TodaysDateDate, orbtest::kTestEpoch);
   EXPECT_EQ(vc->bold.font, ui::Font::bold(9));
   EXPECT_EQ(vc->regular.font, ui::Font::medium(9));
 
@@ -222,10 +222,10 @@ TEST_F(MainScreenTest, SceneIsLaidOutForAPhoneWithCardsAndPopupsOutOfSight) {
   EXPECT_LT(vc->Header->frameInWindow().y, 100);
   // The card waits below the screen, the event card and the ticker are collapsed.
   EXPECT_GE(vc->Popup->frameInWindow().y, ui::kScreenHeight);
-  EXPECT_EQ(vc->PopupBottom->constant(), ViewController::PopupBottomOff);
+  EXPECT_EQ(vc->PopupBottom->constant(), CardState::PopupBottomOff);
   EXPECT_EQ(vc->cdmPopup->frame().height, 0);
   EXPECT_EQ(vc->PopupTickerView->frame().height, 0);
-  EXPECT_EQ(vc->PopupImageWidth->constant(), ViewController::PopupImageWidthValue);
+  EXPECT_EQ(vc->PopupImageWidth->constant(), CardState::PopupImageWidthValue);
   EXPECT_EQ(vc->ManualLocationBadge->frame().height, 0);
   for (const auto& popup :
        {vc->WaitLabel, vc->HelpLabel, vc->HelpMenu, vc->NetworkErrorPopup, vc->PromotionPopup,

@@ -4,8 +4,8 @@
 #include <optional>
 #include <set>
 
-#include "main_screen/CatalogueJsonParser.h"
-#include "main_screen/CatalogueRecords.h"
+#include "main_screen/catalogue/CatalogueJsonParser.h"
+#include "main_screen/catalogue/CatalogueRecords.h"
 #include "platform/net/UrlSession.h"
 #include "support/LoopbackServiceTest.h"
 #include "tools/local_service/CatalogueScripts.h"

@@ -1,0 +1,46 @@
+// The satellite card's and the go-to list's state on the main screen, at its initial values.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ar/Scene.h"
+#include "platform/globe/GlobeView.h"
+
+struct CardState {
+  // Row on the card; -1 when no card is open.
+  int64_t AltitudeOnPopupRenderID = -1;
+  std::string selectedID;
+  int64_t popupIsFav = 0;
+  int64_t PurposeIndexForWeblink = -1;
+  std::string fetchPurposeDescHelperBool = "0";
+  int64_t ViewingPopupLaunchedList = 0;
+  std::vector<std::string> LaunchedWithData;
+  int64_t LaunchedWithDebrisCount = 0;
+  std::vector<std::string> IntldesCache;
+  std::vector<std::string> IntldesCacheKey;
+  std::vector<std::string> IntldesCacheDebrisString;
+  int64_t loadLaunchedWithListHelperBool = 0;
+  // Unix seconds: the moment the screen was made.
+  double TodaysDateDate = 0;
+  std::string TodaysDate;
+  std::vector<std::shared_ptr<platform::ar::Node>> nodeBin;
+  std::vector<std::shared_ptr<platform::ar::Node>> textNodeBin;
+  std::shared_ptr<platform::ar::Node> arrowNode;
+  std::vector<globe::Polyline> satPathLine;
+  std::vector<globe::Handle> satPathComponentObject;
+  std::vector<int64_t> satPathRenderId;
+
+  static constexpr double PopupBottomOn = 7;
+  static constexpr double PopupBottomOff = 500;
+  static constexpr double PopupImageWidthValue = 172;
+  static constexpr double PopupTickerHeightOn = 47;
+
+  // Go-to list.
+  std::vector<std::string> multiGoToSatBin;
+  int64_t multiGoToSatIndex = 0;
+  int64_t MultiSelectEnabled = 0;
+  std::string pickRandomSatBool = "0";
+};

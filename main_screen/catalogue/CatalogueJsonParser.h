@@ -1,0 +1,30 @@
+// The catalogue reply (`CatalogueJson`) read in one streaming pass straight into columns.
+//
+// Promises:
+// - The whole text is checked as strict JSON (RFC 8259, UTF-8 checked, a leading byte-order mark
+//   skipped), as the app's JSON reader accepts it: a text it would not parse gives nothing.
+// - Nothing unless the top level is an object whose "satellites" member is an array. With a key
+//   given twice the last value counts, as in the reader.
+// - Each array element becomes one row; the values read as the lenient reader reads them: a
+//   missing key or null is "" (or 0), a number its decimal text, "orbit" an integer read (a text
+//   holding one integer gives it, any other text 0). An element that is not an object gives a
+//   row of empty values.
+// - "cacheCreatedTime" is an integer read, 0 when absent.
+// - No recursion on nested input: any depth is skipped without growing the stack.
+//
+// Limits: only the keys of `SatelliteRecordJson` are kept; other members are checked and skipped.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "main_screen/catalogue/CatalogueRecords.h"
+
+struct ParsedCatalogue {
+  CatalogueRows rows;
+  int64_t cacheCreatedTime = 0;
+};
+
+// The catalogue of a reply, or nothing when it is not a catalogue.
+std::optional<ParsedCatalogue> parseCatalogueJson(std::string_view text);

@@ -1,0 +1,91 @@
+// Satellite records and category tables as the web service sends them, read into columns.
+//
+// Promises:
+// - `CatalogueRows` holds the eleven catalogue columns of a batch of satellites in row order,
+//   plus, per row, whether its TLE passed the intake check; every column has size() entries.
+// - Every TLE is checked at intake (`checkTleText`): two 69-character lines of the TLE alphabet
+//   (digits, capital letters, blank, ".", "+", "-") separated by CR LF; a lone LF between them
+//   is made CR LF. A TLE that fails is kept as it came and its row is marked unusable.
+// - `parseSatelliteRecordText` reads the ">"-terminated text form: every piece between ">" kept,
+//   (pieces - 1) / 11 records (so a missing final ">" loses the last record); the orbit field
+//   is a decimal integer or 0.
+// - `rowFromRecordJson` reads one satellite object with the lenient JSON reads (a missing key or
+//   null is "", a number its decimal text); the orbit is the text read as a decimal integer, so
+//   it gives what the text form of the same record would give.
+// - `parseCategoriesText` gives the two tables, or nothing when the text has no "|" or lacks one
+//   full purpose group (6 pieces) or one full origin group (4 pieces); pieces after the last
+//   full group are ignored, and parts after the second "|" too.
+//
+// Limits: fields of the text form cannot hold ">" (the format has no escape).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/json/Json.h"
+
+// The eleven catalogue columns, listed once: X(element type, name). Every operation on whole
+// rows (reserve, clear, moving rows, the screen's catalogue) is written over this list.
+// clang-format off
+#define ORB_CATALOGUE_COLUMNS(X)                                                      \
+  X(std::string, satID) X(std::string, satName) X(std::string, satCountry)            \
+  X(std::string, satPurpose) X(std::string, satTLE) X(std::string, satLaunch)         \
+  X(std::string, satNorad) X(int64_t, orbit) X(std::string, decayDate)                \
+  X(std::string, intldes) X(std::string, period)
+// clang-format on
+
+// The eleven columns of a batch of satellite records, in row order.
+struct CatalogueRows {
+#define ORB_DECLARE_COLUMN(type, name) std::vector<type> name;
+  ORB_CATALOGUE_COLUMNS(ORB_DECLARE_COLUMN)
+#undef ORB_DECLARE_COLUMN
+  // 1 when the row's TLE passed the intake check.
+  std::vector<uint8_t> tleUsable;
+
+  size_t size() const {
+    return satID.size();
+  }
+  bool empty() const {
+    return satID.empty();
+  }
+  void reserve(size_t rows);
+  void clear();
+  // Appends one record; the TLE is checked (and normalised) here.
+  void append(std::string id, std::string name, std::string country, std::string purpose,
+              std::string tle, std::string launch, std::string norad, int64_t orbitFlag,
+              std::string decay, std::string designator, std::string periodText);
+  // Moves row `row` of `from` (its intake result too) to the end of these rows.
+  void moveRowFrom(CatalogueRows& from, size_t row);
+};
+
+// Checks a TLE text, turning a lone LF between its lines into CR LF; true when usable.
+bool checkTleText(std::string& tle);
+
+// The records of a `SatelliteRecordText`.
+CatalogueRows parseSatelliteRecordText(std::string_view text);
+
+// One `SatelliteRecordJson` appended to `rows`.
+void appendRecordJson(CatalogueRows& rows, const json::Reader& record);
+
+// The text form of one `SatelliteRecordJson`: its eleven values read as text, each followed by ">".
+std::string recordTextFromJson(const json::Reader& record);
+
+struct CategoryTables {
+  std::vector<std::string> purposeID, purposes, purposeCount, purposeDesc, purposeWeblink,
+      purposeImagelink;
+  std::vector<std::string> countryID, countries, countryCount, countryDesc;
+  // Index of the purpose whose id is "61" (debris), -1 when none.
+  int debrisIndex = -1;
+};
+
+// The purpose and origin tables of a `CategoriesText`, or nothing when it holds no usable tables.
+std::optional<CategoryTables> parseCategoriesText(std::string_view text);
+
+// Whether the bytes are well-formed UTF-8 (what a reply must be to be read as text).
+bool isUtf8Text(std::string_view text);
+// The length of the one well-formed UTF-8 sequence that opens the bytes (1 to 4), 0 when none.
+size_t utf8SequenceLength(std::string_view bytes);

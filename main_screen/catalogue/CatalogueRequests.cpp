@@ -1,0 +1,217 @@
+// The catalogue and categories requests: the day cache, the replies, the validation request and
+// the watchers of the loading screen.
+#include "common/Storage.h"
+#include "main_screen/ViewController.h"
+#include "main_screen/catalogue/CatalogueRules.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/settings/Settings.h"
+#include "platform/system/Config.h"
+#include "platform/system/Console.h"
+
+namespace {
+
+constexpr const char* kCatalogueFile = "appSatsString2.txt";
+constexpr const char* kSaveTimeFile = "appSatsSaveTime.txt";
+constexpr const char* kCategoriesFile = "appCatsString.txt";
+constexpr double kCacheLifetime = 86400.0;
+constexpr double kWatchInterval = 0.25;
+constexpr double kWheelFade = 0.2;
+constexpr double kPopupFade = 0.4;
+constexpr double kBarFadeIn = 0.4;
+
+}  // namespace
+
+void ViewController::applyDayCacheRule() {
+  std::string catalogueText;
+  std::string categoriesText;
+  if (Storage::exists(kCatalogueFile) && Storage::exists(kCategoriesFile)) {
+    catalogueText = Storage::load(kCatalogueFile).value_or("");
+    categoriesText = Storage::load(kCategoriesFile).value_or("");
+  }
+  std::optional<ParsedCatalogue> stored;
+  bool useCache = false;
+  if (!catalogueText.empty() && !categoriesText.empty()) {
+    stored = parseCatalogueJson(catalogueText);
+    // A stored copy that no longer reads as a catalogue or as tables counts as missing.
+    useCache = stored &&
+               platform::now() - static_cast<double>(stored->cacheCreatedTime) < kCacheLifetime &&
+               parseCategoriesText(categoriesText).has_value();
+  }
+  stored.reset();
+  if (!useCache) {
+    watchLoadingBar();
+    requestCatalogue();
+    return;
+  }
+  loadCatalogue(catalogueText);
+  applyCategories(categoriesText);
+  watchLoadingBar();
+  watchNetworkState();
+  validateCatalogueCache();
+}
+
+void ViewController::requestCatalogue() {
+  satCachePurposeKey.clear();
+  satCacheIntldesKey.clear();
+  satCacheCountryKey.clear();
+  satUnknownIdKey.clear();
+  NetworkErrorBool = 0;
+  watchNetworkState();
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  later(weak, 0, [](ViewController& self) {
+    if (!self.ActivityWheel) return;
+    self.ActivityWheel->setHidden(false);
+    self.ActivityWheel->startAnimating();
+    ui::animate(kWheelFade, [&] { self.ActivityWheel->setAlpha(1.0); });
+  });
+
+  std::string body;
+  try {
+    body = catalogueRequestBody(renderFilterString,
+                                SatListVC ? SatListVC->favStore : std::vector<std::string>{},
+                                colorPref, platform::Settings::shared())
+               .dump();
+  } catch (const std::exception& error) {
+    platform::console(std::string("Error creating JSON object: ") + error.what());
+    NetworkErrorBool = 1;
+    return;
+  }
+  const int64_t request = ++catalogueRequestCounter;
+  const std::string filter = renderFilterString;
+  net::UrlSession::shared().postJson(
+      platform::Config::serviceUrl("appSats8-19-2023.php"), body,
+      [weak, request, filter](net::Response reply) {
+        // Read on the network thread, so the main thread only applies the rows.
+        auto parsed = std::make_shared<std::optional<ParsedCatalogue>>();
+        if (reply.ok() && reply.status == 200) *parsed = parseCatalogueJson(reply.data);
+        auto shared = std::make_shared<net::Response>(std::move(reply));
+        later(weak, 0, [request, filter, shared, parsed](ViewController& self) {
+          self.saveCatalogueReply(request, filter, *shared, std::move(*parsed));
+        });
+      });
+  net::UrlSession::shared().get(
+      platform::Config::serviceUrl("appCats11-14-2021.php"), {}, [weak](net::Response reply) {
+        auto shared = std::make_shared<net::Response>(std::move(reply));
+        later(weak, 0, [shared](ViewController& self) { self.saveCategoriesReply(*shared); });
+      });
+}
+
+void ViewController::saveCatalogueReply(int64_t request, const std::string& filter,
+                                        const net::Response& reply,
+                                        std::optional<ParsedCatalogue> parsed) {
+  if (request != catalogueRequestCounter) {
+    platform::console("catalogue: a reply to an older request is dropped");
+    return;
+  }
+  if (!reply.ok()) {
+    platform::console("Error Grabbing Satellite Data: " + reply.error);
+    NetworkErrorBool = 1;
+    return;
+  }
+  if (reply.status != 200 || !parsed) {
+    platform::console("Error Grabbing Satellite Data: " +
+                      (reply.status != 200 ? "HTTP status " + std::to_string(reply.status)
+                                           : std::string("the reply is not a catalogue")));
+    NetworkErrorBool = 1;
+    return;
+  }
+  Storage::save(reply.data, kCatalogueFile);
+  Storage::save(json::formatDouble(platform::now()), kSaveTimeFile);
+  NetworkErrorBool = -1;
+  // The fetch by purpose decides by the filter of the catalogue in force.
+  pastRenderFilterString = filter;
+  applyCatalogueRows(std::move(parsed->rows));
+}
+
+void ViewController::saveCategoriesReply(const net::Response& reply) {
+  if (!reply.ok()) {
+    platform::consoleError(reply.error);
+    return;
+  }
+  if (reply.status != 200) {
+    platform::consoleError("categories: HTTP status " + std::to_string(reply.status));
+    return;
+  }
+  if (reply.data.empty() || !isUtf8Text(reply.data)) {
+    platform::console("categories: the reply is empty or not text; the stored tables stay");
+    return;
+  }
+  if (applyCategoryText(reply.data)) Storage::save(reply.data, kCategoriesFile);
+}
+
+void ViewController::validateCatalogueCache() {
+  const std::optional<std::string> saved =
+      Storage::exists(kSaveTimeFile) ? Storage::load(kSaveTimeFile) : std::nullopt;
+  if (!saved || saved->empty()) return;
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  auto answer = [](ViewController& self, const net::Response& reply) {
+    if (!reply.ok()) {
+      platform::consoleError(reply.error);
+    } else if (reply.status == 200 && reply.data == "0") {
+      self.requestCatalogue();
+    } else {
+      platform::console("catalogue: the stored copy stays in use");
+    }
+  };
+  net::UrlSession::shared().postForm(
+      platform::Config::serviceUrl("appValidateSatCat.php"), {{"time", *saved}},
+      [weak, answer](net::Response reply) {
+        auto shared = std::make_shared<net::Response>(std::move(reply));
+        later(weak, 0, [shared, answer](ViewController& self) { answer(self, *shared); });
+      });
+}
+
+void ViewController::watchNetworkState() {
+  errorCount = 0;
+  watchNetworkStateStep(++networkWatch_);
+}
+
+void ViewController::watchNetworkStateStep(int64_t watch) {
+  // A newer watcher has taken over the loading state.
+  if (watch != networkWatch_) return;
+  // Done only with the catalogue stored and the categories applied; a missing table counts too.
+  const bool waiting =
+      NetworkErrorBool == 0 || (NetworkErrorBool == -1 && catalogue.purposeID.empty());
+  if (waiting && errorCount < errorCountMax) {
+    ++errorCount;
+    later(kWatchInterval, [watch](ViewController& self) { self.watchNetworkStateStep(watch); });
+    return;
+  }
+  ui::animate(kWheelFade, [&] {
+    if (ActivityWheel) ActivityWheel->setAlpha(0.0);
+    if (LoadingMessage) LoadingMessage->setAlpha(0.0);
+  });
+  later(kWheelFade, [](ViewController& self) {
+    if (self.ActivityWheel) self.ActivityWheel->setHidden(true);
+    if (self.LoadingMessage) self.LoadingMessage->setHidden(true);
+  });
+  if (NetworkErrorBool == 1 || errorCount >= errorCountMax) {
+    if (NetworkErrorPopup) {
+      NetworkErrorPopup->setHidden(false);
+      ui::animate(kPopupFade, [&] { NetworkErrorPopup->setAlpha(1.0); });
+    }
+    return;
+  }
+  ui::animate(kWheelFade, [&] {
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{SatList, News, Leaders,
+                                                                             Contact, CheckInImage})
+      if (view) view->setAlpha(1.0);
+  });
+}
+
+void ViewController::watchLoadingBar() {
+  // Bounded like the network watcher: a catalogue that comes later fades the bar in itself.
+  struct Poll {
+    static void step(ViewController& self, int64_t polls) {
+      if (self.LoadingBarBool == -1) {
+        // Only while the first wave runs: a wave already over (or empty) keeps the bar out.
+        if (self.chains.currentlyUpdating == 1 && self.LoadingBar)
+          ui::animate(kBarFadeIn, [&] { self.LoadingBar->setAlpha(1.0); });
+        return;
+      }
+      if (self.LoadingBarBool != 0 || polls >= self.errorCountMax) return;
+      self.later(kWatchInterval, [polls](ViewController& next) { Poll::step(next, polls + 1); });
+    }
+  };
+  Poll::step(*this, 0);
+}

@@ -1,0 +1,202 @@
+// Satellites and events fetched on demand: by purpose, origin, designator, NORAD number and id
+// list, each request with its own completion, and the waiting screen's flag.
+#include <algorithm>
+
+#include "common/LinkValues.h"
+#include "main_screen/ViewController.h"
+#include "main_screen/catalogue/CatalogueRules.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/system/Config.h"
+#include "platform/system/Console.h"
+
+namespace {
+
+bool contains(const std::vector<std::string>& list, const std::string& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// Why a reply cannot be used, or "" when it can.
+std::string replyProblem(const net::Response& reply) {
+  if (!reply.ok()) return reply.error;
+  if (reply.status != 200) return "HTTP status " + std::to_string(reply.status);
+  if (!isUtf8Text(reply.data)) return "the reply is not UTF-8 text";
+  return "";
+}
+
+}  // namespace
+
+void ViewController::raiseSatDataFlag(bool forList) {
+  if (forList) {
+    if (SatListVC) SatListVC->checkIfSatDataNeededBool = 1;
+  } else {
+    checkIfSatDataNeededBool = 1;
+  }
+}
+
+void ViewController::lowerSatDataFlag(bool forList) {
+  if (forList) {
+    if (SatListVC) SatListVC->checkIfSatDataNeededBool = 0;
+  } else {
+    checkIfSatDataNeededBool = 0;
+  }
+}
+
+bool ViewController::fetchSatDataByPurpose(const std::string& purposeId, bool forList,
+                                           FetchCompletion done) {
+  // A purpose the catalogue in force shows is in it already.
+  if (purposeShownByFilter(pastRenderFilterString, purposeId)) return false;
+  if (contains(satCachePurposeKey, purposeId)) return false;
+  fetchRecords("appFetchSatDataByPurpose.php", "PurpID", purposeId,
+               &ViewController::satCachePurposeKey, forList, std::move(done));
+  return true;
+}
+
+bool ViewController::fetchSatDataByCountry(const std::string& countryId, bool forList,
+                                           FetchCompletion done) {
+  if (contains(satCacheCountryKey, countryId)) return false;
+  fetchRecords("appFetchSatDataByCountry.php", "CounID", countryId,
+               &ViewController::satCacheCountryKey, forList, std::move(done));
+  return true;
+}
+
+bool ViewController::fetchSatDataByIntldes(const std::string& designator, bool forList,
+                                           FetchCompletion done) {
+  if (contains(satCacheIntldesKey, designator)) return false;
+  if (!app::checkedIntldes(designator)) return false;
+  fetchRecords("appFetchSatDataByIntldes.php", "Intldes", designator,
+               &ViewController::satCacheIntldesKey, forList, std::move(done));
+  return true;
+}
+
+bool ViewController::fetchSatDataByNorad(const std::string& norad, bool forList,
+                                         FetchCompletion done) {
+  if (!app::checkedNorad(norad)) {
+    // Nothing to ask for: a waiter wakes at once and finds no such satellite.
+    raiseSatDataFlag(forList);
+    return false;
+  }
+  fetchRecords("appFetchSatDataByNorad.php", "Norad", norad, nullptr, forList, std::move(done));
+  return true;
+}
+
+void ViewController::fetchRecords(const std::string& script, const std::string& field,
+                                  const std::string& value, KeyList keys, bool forList,
+                                  FetchCompletion done) {
+  lowerSatDataFlag(forList);
+  const bool byNorad = script == "appFetchSatDataByNorad.php";
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  net::UrlSession::shared().postForm(
+      platform::Config::serviceUrl(script), {{field, value}},
+      [weak, script, value, keys, forList, byNorad, done](net::Response reply) {
+        auto shared = std::make_shared<net::Response>(std::move(reply));
+        later(weak, 0, [shared, script, value, keys, forList, byNorad, done](ViewController& self) {
+          FetchResult result;
+          const std::string problem = replyProblem(*shared);
+          if (!problem.empty()) {
+            platform::consoleError(script + ": " + problem);
+          } else {
+            result.ok = true;
+            if (keys && !contains(self.*keys, value)) (self.*keys).push_back(value);
+            self.appendSatelliteRecords(shared->data);
+          }
+          if (byNorad && !contains(self.catalogue.satNorad, value)) result.missing.push_back(value);
+          self.raiseSatDataFlag(forList);
+          if (done) done(result);
+        });
+      });
+}
+
+bool ViewController::eventIsComplete(const CdmEvent& event) {
+  const std::string type = eventText(event, "typeid");
+  if (type == "1") return catalogue.rowOf(eventText(event, "Sat1Id")) != -1;
+  if (type == "0")
+    return catalogue.rowOf(eventText(event, "Sat1Id")) != -1 &&
+           catalogue.rowOf(eventText(event, "Sat2Id")) != -1;
+  return false;
+}
+
+std::vector<std::string> ViewController::missingIdEntries(const std::vector<std::string>& ids) {
+  std::vector<std::string> missing;
+  for (const std::string& entry : ids) {
+    const std::optional<int64_t> value = json::parseInteger(entry);
+    if (!value || *value == 0) continue;
+    // Asked for before and not sent: not asked for again until the next catalogue.
+    if (contains(satUnknownIdKey, entry)) continue;
+    if (*value > 0) {
+      if (!catalogue.satID.empty() && catalogue.rowOf(entry) == -1) missing.push_back(entry);
+      continue;
+    }
+    const std::string eventId = entry.substr(1);
+    const auto cached =
+        std::find_if(events.eventCache.begin(), events.eventCache.end(),
+                     [&](const CdmEvent& e) { return eventText(e, "EventID") == eventId; });
+    // An event not cached is fetched, whether or not the cache holds others.
+    if (cached == events.eventCache.end()) {
+      missing.push_back(entry);
+      continue;
+    }
+    if (!catalogue.satID.empty() && !eventIsComplete(*cached)) missing.push_back(entry);
+  }
+  return missing;
+}
+
+std::string ViewController::fetchSatDataByIds(const std::vector<std::string>& ids, bool forList,
+                                              FetchCompletion done) {
+  const std::vector<std::string> entries = missingIdEntries(ids);
+  if (entries.empty()) return "";
+  std::string idString;
+  for (const std::string& entry : entries) idString += entry + ",";
+  lowerSatDataFlag(forList);
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  net::UrlSession::shared().postForm(
+      platform::Config::serviceUrl("appFetchSatData4-29-2023.php"), {{"IDstring", idString}},
+      [weak, entries, forList, done](net::Response reply) {
+        auto shared = std::make_shared<net::Response>(std::move(reply));
+        later(weak, 0, [shared, entries, forList, done](ViewController& self) {
+          FetchResult result;
+          std::string problem = replyProblem(*shared);
+          json::Reader document;
+          if (problem.empty()) {
+            document = json::Reader::parse(shared->data);
+            if (!document.isObject()) problem = "the reply is not a JSON object";
+          }
+          if (!problem.empty()) {
+            platform::consoleError("appFetchSatData4-29-2023.php: " + problem);
+            result.missing = entries;
+          } else {
+            result.ok = true;
+            CatalogueRows rows;
+            for (const json::Reader& record : document["satData"].array())
+              appendRecordJson(rows, record);
+            self.appendRows(std::move(rows));
+            std::vector<CdmEvent> events;
+            for (const json::Reader& event : document["eventData"].array())
+              events.emplace_back(event.document());
+            self.mergeConjunctionEvents(events);
+            // What the reply did not bring is not asked for again for this catalogue.
+            result.missing = self.missingIdEntries(entries);
+            for (const std::string& entry : result.missing) self.satUnknownIdKey.push_back(entry);
+          }
+          self.raiseSatDataFlag(forList);
+          if (done) done(result);
+        });
+      });
+  return idString;
+}
+
+// SatDelegate and entry-point forms: no completion of their own; waiters watch the flag.
+std::string ViewController::fetchSatDataByIds(const std::vector<std::string>& ids, int listWaits) {
+  return fetchSatDataByIds(ids, listWaits != 0, nullptr);
+}
+bool ViewController::fetchSatDataByCountry(const std::string& countryId, int listWaits) {
+  return fetchSatDataByCountry(countryId, listWaits != 0, nullptr);
+}
+bool ViewController::fetchSatDataByPurpose(const std::string& purposeId, int listWaits) {
+  return fetchSatDataByPurpose(purposeId, listWaits != 0, nullptr);
+}
+bool ViewController::fetchSatDataByIntldes(const std::string& designator, bool forList) {
+  return fetchSatDataByIntldes(designator, forList, nullptr);
+}
+void ViewController::fetchSatDataByNorad(const std::string& norad, bool forList) {
+  fetchSatDataByNorad(norad, forList, nullptr);
+}

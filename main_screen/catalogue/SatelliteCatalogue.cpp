@@ -1,0 +1,113 @@
+// The main screen's satellite catalogue: whole-row replace and append, the satID index and the
+// list screen's copies of the columns.
+#include "main_screen/catalogue/SatelliteCatalogue.h"
+
+#include <algorithm>
+#include <climits>
+#include <unordered_set>
+
+#include "satellite_list/SatListViewController.h"
+
+void SatelliteCatalogue::clearListCopies(SatListViewController& list, size_t rows) {
+  for (auto* column : {&list.satID, &list.satName, &list.satCountry, &list.satPurpose, &list.satTLE,
+                       &list.satLaunch, &list.satNorads, &list.decayDate, &list.intldes}) {
+    column->clear();
+    column->reserve(rows);
+  }
+  list.orbit.clear();
+  list.orbit.reserve(rows);
+}
+
+void SatelliteCatalogue::appendListCopies(SatListViewController& list, const CatalogueRows& rows) {
+  for (size_t row = 0; row < rows.size(); ++row) {
+    list.satID.push_back(rows.satID[row]);
+    list.satName.push_back(rows.satName[row]);
+    list.satCountry.push_back(rows.satCountry[row]);
+    list.satPurpose.push_back(rows.satPurpose[row]);
+    list.satTLE.push_back(rows.satTLE[row]);
+    list.satLaunch.push_back(rows.satLaunch[row]);
+    list.satNorads.push_back(rows.satNorad[row]);
+    list.orbit.push_back(
+        static_cast<int>(std::clamp<int64_t>(rows.orbit[row], INT32_MIN, INT32_MAX)));
+    list.decayDate.push_back(rows.decayDate[row]);
+    list.intldes.push_back(rows.intldes[row]);
+  }
+}
+
+void SatelliteCatalogue::clearRowState(size_t room) {
+  const auto empty = [room](auto& list) {
+    list.clear();
+    list.reserve(room);
+  };
+  empty(posList);
+  empty(colorChange);
+  empty(DidCheckin);
+  empty(highlightStop);
+  empty(objects);
+  empty(componentObjects);
+  empty(nodes);
+}
+
+void SatelliteCatalogue::appendRowState(size_t rows) {
+  for (size_t r = 0; r < rows; ++r) {
+    posList.push_back({"0", "0", "0"});
+    colorChange.push_back(0);
+    DidCheckin.push_back(0);
+    highlightStop.push_back(1);
+    objects.push_back(globe::Sphere{});
+    componentObjects.push_back(globe::Handle{});
+    nodes.push_back(platform::ar::Node::make());
+  }
+}
+
+void SatelliteCatalogue::replace(CatalogueRows&& rows, SatListViewController* list) {
+  const size_t count = rows.size();
+  if (list) {
+    clearListCopies(*list, count);
+    appendListCopies(*list, rows);
+  }
+  static_cast<CatalogueRows&>(*this) = std::move(rows);
+  sats = static_cast<int64_t>(count);
+  clearRowState(count);
+  appendRowState(count);
+  rowBySatId_.clear();
+  indexedRows_ = 0;
+}
+
+size_t SatelliteCatalogue::append(CatalogueRows&& rows, SatListViewController* list) {
+  CatalogueRows fresh;
+  std::unordered_set<std::string> seen;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const std::string& id = rows.satID[r];
+    if (rowOf(id) != -1 || !seen.insert(id).second) continue;
+    fresh.moveRowFrom(rows, r);
+  }
+  if (list) appendListCopies(*list, fresh);
+  appendRowState(fresh.size());
+  for (size_t r = 0; r < fresh.size(); ++r) moveRowFrom(fresh, r);
+  sats = static_cast<int64_t>(size());
+  return fresh.size();
+}
+
+int64_t SatelliteCatalogue::rowOf(const std::string& id) {
+  if (indexedRows_ > satID.size()) {
+    rowBySatId_.clear();
+    indexedRows_ = 0;
+  }
+  for (; indexedRows_ < satID.size(); ++indexedRows_)
+    rowBySatId_.try_emplace(satID[indexedRows_], static_cast<int64_t>(indexedRows_));
+  auto found = rowBySatId_.find(id);
+  if (found == rowBySatId_.end()) return -1;
+  const auto row = static_cast<size_t>(found->second);
+  if (row < satID.size() && satID[row] == id) return found->second;
+  // The rows changed under the index: build it again.
+  rowBySatId_.clear();
+  indexedRows_ = 0;
+  return rowOf(id);
+}
+
+void SatelliteCatalogue::replaceCategories(CategoryTables&& tables) {
+  const size_t purposeRows = tables.purposeID.size();
+  static_cast<CategoryTables&>(*this) = std::move(tables);
+  purposeImageBin.assign(purposeRows, std::make_shared<const ui::Image>());
+}

@@ -1,0 +1,70 @@
+// The main screen's satellite catalogue: its eleven columns, the category tables and the state
+// the screen keeps per row, with the operations that change whole rows.
+//
+// Promises:
+// - Every column and every per-row list has one entry per row after `replace` and `append`; the
+//   per-row state of a new row holds its initial values (no position "0", no recolour, no
+//   check-in, highlight stopped, no sphere, no handle, a fresh AR node).
+// - `append` adds only rows whose satID is not a row yet, the first of any repeated in the batch.
+// - `rowOf` answers from an index kept up to date with the rows; it is rebuilt when the rows
+//   changed under it (a column written directly).
+// - Given the list screen, `replace` and `append` keep its copies of the columns in step.
+//
+// Limits: main thread only. It draws nothing: the screen removes the old rows' spheres and nodes
+// from the globe and the scene before a `replace`.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "main_screen/catalogue/CatalogueRecords.h"
+#include "platform/ar/Scene.h"
+#include "platform/globe/GlobeView.h"
+#include "platform/ui/UIKit.h"
+
+class SatListViewController;
+
+class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
+ public:
+  // Rows; -1 before the first load. Code that needs the catalogue tests satID.size().
+  int64_t sats = -1;
+
+  // Per row: latitude, longitude (radians) and height (km) as texts; "0" until computed.
+  std::vector<std::array<std::string, 3>> posList;
+  std::vector<int64_t> colorChange;
+  std::vector<int64_t> DidCheckin;
+  std::vector<int64_t> highlightStop;
+  std::vector<globe::Sphere> objects;
+  std::vector<globe::Handle> componentObjects;
+  std::vector<std::shared_ptr<platform::ar::Node>> nodes;
+
+  // Per purpose: its picture once loaded (an empty image until then).
+  std::vector<std::shared_ptr<const ui::Image>> purposeImageBin;
+
+  // Replaces every row by `rows`, and the list screen's copies when `list` is given.
+  void replace(CatalogueRows&& rows, SatListViewController* list);
+  // Appends the rows whose satID is new, to the list screen's copies too; the rows added.
+  size_t append(CatalogueRows&& rows, SatListViewController* list);
+  // The row of a satellite id, -1 when none.
+  int64_t rowOf(const std::string& id);
+  // Replaces the purpose and origin tables; every purpose picture is empty again.
+  void replaceCategories(CategoryTables&& tables);
+
+  // The list screen's copies of the columns: emptied (room for `rows`), or a batch appended.
+  static void clearListCopies(SatListViewController& list, size_t rows);
+  static void appendListCopies(SatListViewController& list, const CatalogueRows& rows);
+
+ private:
+  // Appends per-row state at its initial values for `rows` new rows.
+  void appendRowState(size_t rows);
+  // Empties the per-row state, with room for `room` rows.
+  void clearRowState(size_t room);
+
+  std::unordered_map<std::string, int64_t> rowBySatId_;
+  size_t indexedRows_ = 0;
+};

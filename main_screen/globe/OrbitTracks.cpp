@@ -1,0 +1,166 @@
+// Orbit tracks: a satellite's path drawn on the globe as a chain of short lines, one tle2geo
+// evaluation per point, each point asked for once the previous answer is in.
+//
+// A track keeps the element set and the satellite id it started with: a catalogue reload that
+// puts another satellite on the row ends the track instead of joining two orbits. A step of 0 or
+// less draws one line and stops, so no period can make a track run for ever.
+#include <cmath>
+#include <optional>
+
+#include "common/Geometry.h"
+#include "main_screen/ViewController.h"
+#include "main_screen/propagation/ColourRules.h"
+#include "main_screen/propagation/GlobePositions.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/js/PositionReader.h"
+
+namespace {
+
+constexpr double kObserverPi = 3.14159;
+constexpr double kTrackLineWidth = 8.0;
+
+// A position text as a 32-bit number; 0 when it is not one.
+float trackNumber(const std::string& text) {
+  return globefx::floatText(text);
+}
+
+// The AR segment between two look directions: a thin cylinder from one to the other.
+std::shared_ptr<platform::ar::Node> trackSegmentNode(const globe::Color& colour,
+                                                     const std::array<double, 4>& from,
+                                                     const std::array<double, 4>& to) {
+  const double dx = from[0] - to[0], dy = from[1] - to[1], dz = from[2] - to[2];
+  const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+  auto node = platform::ar::Node::make(
+      "trackSegment",
+      platform::ar::Geometry::cylinder(2.0, length, {colour.r, colour.g, colour.b, colour.a}));
+  node->position = {(from[0] + to[0]) / 2.0, (from[1] + to[1]) / 2.0, (from[2] + to[2]) / 2.0};
+  return node;
+}
+
+}  // namespace
+
+struct ViewController::TrackRun {
+  int64_t row = 0;
+  std::string satId;
+  std::string tle;
+  int64_t start = 0;
+  int64_t span = 0;
+  int64_t step = 0;
+  int cardFlag = 0;
+  int64_t n = 0;
+  globe::Color colour;
+  globe::GeoPoint previous;
+  std::optional<std::array<double, 4>> previousDirection;
+};
+
+void ViewController::evaluateTrackPoint(
+    const std::string& tle, int64_t seconds,
+    std::function<void(const platform::js::ScriptResult&)> completion) {
+  if (!chains.webView) {
+    platform::mainQueue().async([completion = std::move(completion)] {
+      completion(platform::js::ScriptResult::failure("no web view"));
+    });
+    return;
+  }
+  // The TLE goes in as a string value and the seconds as a whole number.
+  chains.webView->callFunction("tle2geo", {tle, static_cast<double>(seconds)},
+                               std::move(completion));
+}
+
+void ViewController::drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_t step,
+                                   int cardFlag) {
+  if (row < 0 || row >= static_cast<int64_t>(catalogue.satTLE.size()) ||
+      row >= static_cast<int64_t>(catalogue.satID.size()))
+    return;
+  auto run = std::make_shared<TrackRun>();
+  run->row = row;
+  run->satId = catalogue.satID[row];
+  run->tle = catalogue.satTLE[row];
+  run->start = start;
+  run->span = span;
+  run->step = step;
+  run->cardFlag = cardFlag;
+  evaluateTrackPoint(run->tle, start,
+                     whileAlive([run](ViewController& self, const platform::js::ScriptResult& r) {
+                       self.applyFirstOrbitPoint(run, r);
+                     }));
+}
+
+void ViewController::applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
+                                          const platform::js::ScriptResult& result) {
+  if (!result.ok || result.text == "undefined") return;
+  // The colour is decided once for the whole track.
+  const auto at = [&](const std::vector<std::string>& column) -> std::string_view {
+    return run->row < static_cast<int64_t>(column.size()) ? std::string_view(column[run->row])
+                                                          : std::string_view();
+  };
+  const RuleSubject subject{at(catalogue.satCountry), at(catalogue.satPurpose), run->satId};
+  run->colour = matchColour(matchColourRules(colorPref, subject, ColourVariant::track),
+                            colorPalette, ColourVariant::track);
+  const auto position = platform::js::readPositionJson(result.text);
+  if (!position || position->height == "null") return;
+  run->previous = {trackNumber(position->longitude), trackNumber(position->latitude),
+                   trackNumber(position->height) / 6371.0};
+  run->previousDirection =
+      lookVector(location.myLat * kObserverPi / 180.0, location.myLong * kObserverPi / 180.0,
+                 run->previous.latitude, run->previous.longitude, trackNumber(position->height));
+  run->n = 0;
+  requestOrbitPoint(std::move(run));
+}
+
+void ViewController::requestOrbitPoint(std::shared_ptr<TrackRun> run) {
+  if (run->cardFlag == 1 && card.AltitudeOnPopupRenderID != run->row) return;
+  // A reload that put another satellite on the row (or removed it) ends the track.
+  if (run->row >= static_cast<int64_t>(catalogue.satID.size()) ||
+      catalogue.satID[run->row] != run->satId)
+    return;
+  const int64_t seconds = run->n * run->step + run->start;
+  evaluateTrackPoint(run->tle, seconds,
+                     whileAlive([run](ViewController& self, const platform::js::ScriptResult& r) {
+                       self.applyOrbitPoint(run, r);
+                     }));
+}
+
+void ViewController::applyOrbitPoint(std::shared_ptr<TrackRun> run,
+                                     const platform::js::ScriptResult& result) {
+  if (!result.ok || result.text == "undefined") return;
+  const auto position = platform::js::readPositionJson(result.text);
+  if (!position || position->latitude == "null" || position->height == "null") return;
+  if (!theViewC) return;
+  const float heightKm = trackNumber(position->height);
+  const globe::GeoPoint point{trackNumber(position->longitude), trackNumber(position->latitude),
+                              heightKm / 6371.0};
+
+  globe::Polyline line;
+  line.points = {run->previous, point};
+  line.color = run->colour;
+  line.width = kTrackLineWidth;
+  line.selectable = true;
+  line.tag = run->row;
+  const globe::Handle handle = theViewC->add({line});
+  if (run->cardFlag == 1) {
+    card.satPathLine.push_back(line);
+    card.satPathRenderId.push_back(run->row);
+    card.satPathComponentObject.push_back(handle);
+  } else {
+    events.cdmSatPathLine.push_back(line);
+    events.cdmSatPathRenderId.push_back(run->row);
+    events.cdmSatPathComponentObject.push_back(handle);
+  }
+
+  std::optional<std::array<double, 4>> direction;
+  if (inAR == 1) {
+    direction =
+        lookVector(location.myLat * kObserverPi / 180.0, location.myLong * kObserverPi / 180.0,
+                   point.latitude, point.longitude, heightKm);
+    // The AR view came on while the track was drawn: there is no segment to join.
+    if (!run->previousDirection) return;
+    events.cdmNodeBin.push_back(trackSegmentNode(run->colour, *run->previousDirection, *direction));
+  }
+
+  if (run->step <= 0 || run->n * run->step >= run->span) return;
+  run->n += 1;
+  run->previous = point;
+  run->previousDirection = direction;
+  requestOrbitPoint(std::move(run));
+}

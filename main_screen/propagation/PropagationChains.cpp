@@ -1,0 +1,369 @@
+// The propagation chains: the steps of a row's chain, from its first position to each
+// interpolated step of its segments, and the first positioning wave.
+#include "main_screen/propagation/PropagationChains.h"
+
+#include <cmath>
+
+#include "main_screen/propagation/ColourRules.h"
+#include "main_screen/propagation/GlobePositions.h"
+#include "main_screen/propagation/PropagationSegment.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/js/PositionReader.h"
+#include "platform/js/PropagationCall.h"
+#include "platform/json/Json.h"
+#include "platform/system/Console.h"
+
+struct PropagationChains::Chain {
+  uint64_t id = 0;
+  int64_t row = 0;
+  int64_t token = 0;
+  uint64_t generation = 0;
+  // The row's satellite when the chain started: a card waits for this satellite, not the row.
+  std::string satId;
+  int64_t openCard = 0;
+  // The segment's sphere, the handle drawn last and the colour that travels with the chain.
+  globe::Sphere sphere;
+  globe::Handle handle;
+  globe::Color colour;
+  double radius = kSphereRadius;
+  // Segment duration, seconds.
+  double x = kSegmentSeconds;
+  // The chains it belongs to; steps of chains that are gone do nothing.
+  std::weak_ptr<PropagationChains*> owner;
+  // The segment: its start and end as the script wrote them, and after interpolation the 17
+  // points as numbers (their texts are written when drawn); `next` is the first point not drawn.
+  PositionPoint start;
+  PositionPoint end;
+  SegmentSteps steps;
+  size_t next = 0;
+  bool interpolated = false;
+};
+
+namespace {
+
+uint64_t nextChainId() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
+}  // namespace
+
+PropagationChains::PropagationChains(SatelliteCatalogue& catalogue, ChainHost& host)
+    : catalogue_(catalogue), host_(host), alive_(std::make_shared<PropagationChains*>(this)) {}
+
+PropagationChains::~PropagationChains() = default;
+
+platform::js::HiddenWebView& PropagationChains::scriptView() {
+  if (!webView) webView = std::make_shared<platform::js::HiddenWebView>();
+  return *webView;
+}
+
+void PropagationChains::resetPropagationRows() {
+  ++catalogueGeneration;
+  rowChain.clear();
+}
+
+bool PropagationChains::holdsRow(const Chain& chain) const {
+  return chain.generation == catalogueGeneration && chain.row >= 0 &&
+         static_cast<size_t>(chain.row) < rowChain.size() &&
+         rowChain[static_cast<size_t>(chain.row)].chain == chain.id &&
+         static_cast<size_t>(chain.row) < catalogue_.posList.size();
+}
+
+bool PropagationChains::isCurrent(const Chain& chain) const {
+  return chain.token == CurrentThread && killThread != 1 && holdsRow(chain);
+}
+
+void PropagationChains::releaseRow(const Chain& chain) {
+  if (chain.generation != catalogueGeneration || chain.row < 0) return;
+  const auto row = static_cast<size_t>(chain.row);
+  if (row < rowChain.size() && rowChain[row].chain == chain.id) rowChain[row] = {};
+}
+
+namespace {
+
+std::array<std::string, 3> texts(const PositionPoint& point) {
+  return {point.latitude, point.longitude, point.height};
+}
+
+const std::array<std::string, 3> kNoPosition = {"0", "0", "0"};
+const std::array<std::string, 3> kFailedPosition = {"null", "null", "null"};
+
+// Writes a value into a position slot as the app writes doubles.
+void writeText(std::string& slot, double value) {
+  slot = json::formatDouble(value);
+}
+
+}  // namespace
+
+// Ends a chain of an older run mid-segment: its sphere goes, and its row says "no position" only
+// while no newer chain or catalogue has taken the row.
+void PropagationChains::endStaleSegment(const Chain& chain) {
+  if (holdsRow(chain)) catalogue_.posList[static_cast<size_t>(chain.row)] = kNoPosition;
+  if (auto* globe = host_.chainGlobe()) globe->remove(chain.handle);
+  releaseRow(chain);
+}
+
+// Runs the chain's next interpolated step on the main queue after `delay`, unless the chains are
+// gone. The task holds only the chain (small enough for std::function to keep in place).
+void PropagationChains::scheduleStep(double delay, const std::shared_ptr<Chain>& chain) {
+  platform::mainQueue().asyncAfter(delay, [chain] {
+    if (auto self = chain->owner.lock()) (*self)->drawInterpolatedStep(chain);
+  });
+}
+
+void PropagationChains::request(
+    const std::shared_ptr<Chain>& chain, double seconds,
+    void (PropagationChains::*then)(const std::shared_ptr<Chain>&,
+                                    const platform::js::ScriptResult&)) {
+  host_.requestPosition(chain->row, seconds,
+                        [chain, then](const platform::js::ScriptResult& result) {
+                          if (auto self = chain->owner.lock()) ((*self)->*then)(chain, result);
+                        });
+}
+
+void PropagationChains::positionSatellite(int64_t row, int64_t firstCall,
+                                          const std::string& latitude, const std::string& longitude,
+                                          const std::string& height, int64_t token,
+                                          int64_t openCard) {
+  if (token != CurrentThread) return;
+  if (row < 0 || static_cast<size_t>(row) >= catalogue_.satID.size()) return;
+  const auto r = static_cast<size_t>(row);
+  if (rowChain.size() < catalogue_.satID.size()) rowChain.resize(catalogue_.satID.size());
+
+  // One chain per row and token: a second start adds nothing but its waiting card. A chain is
+  // pending or running while anything still holds it (a queued answer or step).
+  RowChainHold& hold = rowChain[r];
+  if (auto running = hold.current.lock(); running && hold.token == CurrentThread) {
+    if (openCard == 1) running->openCard = 1;
+    return;
+  }
+
+  auto chain = std::make_shared<Chain>();
+  chain->id = nextChainId();
+  chain->row = row;
+  chain->token = token;
+  chain->generation = catalogueGeneration;
+  chain->satId = catalogue_.satID[r];
+  chain->openCard = openCard;
+  chain->start = {latitude, longitude, height};
+  chain->owner = alive_;
+  hold = {chain->id, token, chain};
+  if (r < catalogue_.objects.size()) catalogue_.objects[r] = globe::Sphere{};
+
+  if (firstCall != 1) {
+    drawAndRequestNext(chain);
+    return;
+  }
+
+  chain->x = firstSegmentSeconds(row, catalogue_.sats, satRenderTime);
+  request(chain, 0.0, &PropagationChains::applyFirstPosition);
+}
+
+void PropagationChains::evaluatePosition(int64_t row, double seconds,
+                                         PositionCompletion completion) {
+  const auto r = static_cast<size_t>(row);
+  const bool usable = row >= 0 && r < catalogue_.satTLE.size() && r < catalogue_.tleUsable.size() &&
+                      catalogue_.tleUsable[r] == 1;
+  if (!usable) {
+    platform::mainQueue().async([completion = std::move(completion)] {
+      completion(platform::js::ScriptResult::failure("TLE rejected at intake"));
+    });
+    return;
+  }
+  scriptView().callFunction("tle2geo", {catalogue_.satTLE[r], seconds}, std::move(completion));
+}
+
+void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
+                                           const platform::js::ScriptResult& result) {
+  Chain& c = *chain;
+  const auto r = static_cast<size_t>(c.row);
+  if (!isCurrent(c)) {
+    // A reply of an older run: it ends here; only a card waiting for this satellite still opens.
+    releaseRow(c);
+    if (c.openCard == 1 && r < catalogue_.satID.size() && catalogue_.satID[r] == c.satId)
+      host_.chainCardReady(c.satId);
+    return;
+  }
+
+  const bool endsWave = c.row == lastShownSat;
+  std::optional<platform::js::PositionTexts> position;
+  if (result.ok && result.text != "undefined")
+    position = platform::js::readPositionJson(result.text);
+
+  if (!position) {
+    // No position: the chain ends, and the wave too when this was its last row. A failed
+    // evaluation leaves "null" for the readers and lets a waiting card open (with its message);
+    // any other answer ("undefined", a text that cannot be read) ends without more, so a card
+    // cannot ask again and again.
+    releaseRow(c);
+    if (!result.ok) catalogue_.posList[r] = kFailedPosition;
+    if (endsWave) completeWave();
+    if (!result.ok && c.openCard == 1) host_.chainCardReady(c.satId);
+    return;
+  }
+
+  c.start = {position->latitude, position->longitude, position->height};
+  if (shownSats > 0)
+    host_.chainWaveProgress(static_cast<double>(LoadingBarSatNum) / static_cast<double>(shownSats));
+  ++LoadingBarSatNum;
+  if (endsWave) completeWave();
+
+  drawAndRequestNext(chain);
+  // drawAndRequestNext has already put the row's AR node in place: no second node here.
+  if (c.openCard == 1) host_.chainCardReady(c.satId);
+}
+
+void PropagationChains::completeWave() {
+  currentlyUpdating = 0;
+  host_.chainWaveCompleted();
+  ++wavesCompleted;
+  lastWavePositioned = LoadingBarSatNum;
+  platform::console("propagation: wave complete, " + std::to_string(LoadingBarSatNum) +
+                    " satellites positioned");
+}
+
+void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) {
+  Chain& c = *chain;
+  const auto r = static_cast<size_t>(c.row);
+  if (!isCurrent(c)) {
+    if (holdsRow(c)) catalogue_.posList[r] = kNoPosition;
+    releaseRow(c);
+    return;
+  }
+  catalogue_.posList[r] = texts(c.start);
+
+  const bool numeric = isNumericPosition(c.start);
+  if (r < catalogue_.orbit.size() && catalogue_.orbit[r] >= 1 && c.start.latitude != "null" &&
+      numeric) {
+    host_.chainRowMoved(c.row);
+  }
+  if (c.start.latitude == "null") {
+    // A decayed satellite: nothing is drawn and nothing more is asked.
+    releaseRow(c);
+    return;
+  }
+
+  const RuleSubject subject{
+      r < catalogue_.satCountry.size() ? catalogue_.satCountry[r] : std::string_view(),
+      r < catalogue_.satPurpose.size() ? catalogue_.satPurpose[r] : std::string_view(),
+      catalogue_.satID[r]};
+  const RuleMatch match =
+      matchColourRules(host_.chainColourRules(), subject, ColourVariant::segmentStart);
+  c.colour = matchColour(match, host_.chainColourPalette(), ColourVariant::segmentStart);
+  c.radius = sphereRadius(match);
+  const auto sphere = sphereAt(c.start, c.radius, c.colour, c.row);
+  globe::GlobeView* globe = host_.chainGlobe();
+  if (!globe || !sphere) {
+    releaseRow(c);
+    return;
+  }
+  c.sphere = *sphere;
+  if (r < catalogue_.objects.size()) catalogue_.objects[r] = c.sphere;
+  c.handle = globe->add({c.sphere});
+  if (host_.chainSpheresHidden()) globe->hide({c.handle});
+  if (r < catalogue_.componentObjects.size()) catalogue_.componentObjects[r] = c.handle;
+
+  c.end = {};
+  c.interpolated = false;
+  c.next = 0;
+  request(chain, c.x, &PropagationChains::applyNextPosition);
+}
+
+void PropagationChains::applyNextPosition(const std::shared_ptr<Chain>& chain,
+                                          const platform::js::ScriptResult& result) {
+  Chain& c = *chain;
+  if (!isCurrent(c)) {
+    endStaleSegment(c);
+    return;
+  }
+  std::optional<platform::js::PositionTexts> position;
+  if (result.ok) position = platform::js::readPositionJson(result.text);
+  if (!position || position->latitude == "null") {
+    // The chain ends; the sphere stays where it was drawn and `posList` keeps point 0.
+    releaseRow(c);
+    return;
+  }
+  c.end = {position->latitude, position->longitude, position->height};
+  interpolateSegmentSteps(c.start, c.end, c.steps);
+  c.interpolated = true;
+  c.next = 1;  // point 0 is drawn already
+  stepSatellite(chain);
+}
+
+void PropagationChains::stepSatellite(const std::shared_ptr<Chain>& chain) {
+  Chain& c = *chain;
+  if (!isCurrent(c)) {
+    endStaleSegment(c);
+    return;
+  }
+  if (!c.interpolated || c.next >= static_cast<size_t>(kInterpolationSteps)) {
+    // The segment end becomes the next segment's start, drawn now; its end is 60 s ahead.
+    const globe::Handle previous = c.handle;
+    c.start = std::move(c.end);
+    c.end = {};
+    c.x = kSegmentSeconds;
+    const auto r = static_cast<size_t>(c.row);
+    if (r < catalogue_.objects.size()) catalogue_.objects[r] = globe::Sphere{};
+    drawAndRequestNext(chain);
+    if (auto* globe = host_.chainGlobe()) globe->remove(previous);
+    return;
+  }
+  scheduleStep(c.x * 0.0625, chain);
+}
+
+void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain) {
+  Chain& c = *chain;
+  globe::GlobeView* globe = host_.chainGlobe();
+  if (!isCurrent(c) || !globe) {
+    // Stopped between steps: the sphere goes, `posList` keeps the last point drawn.
+    if (globe) globe->remove(c.handle);
+    releaseRow(c);
+    return;
+  }
+  const auto r = static_cast<size_t>(c.row);
+  const SegmentStep& point = c.steps[c.next];
+  // The point's texts are the 32-bit numbers the sphere reads (a double and its shortest text
+  // give the same float); the height is known when both ends had one.
+  c.sphere.latitude =
+      static_cast<float>(point.latitude) * 180.0f / static_cast<float>(globefx::kSatellitePi);
+  c.sphere.longitude =
+      static_cast<float>(point.longitude) * 180.0f / static_cast<float>(globefx::kSatellitePi);
+  if (point.hasHeight) c.sphere.height = static_cast<float>(point.height) / 6371.0f;
+
+  if (r < catalogue_.colorChange.size() && catalogue_.colorChange[r] == 1) {
+    const RuleSubject subject{
+        r < catalogue_.satCountry.size() ? catalogue_.satCountry[r] : std::string_view(),
+        r < catalogue_.satPurpose.size() ? catalogue_.satPurpose[r] : std::string_view(),
+        catalogue_.satID[r]};
+    const RuleMatch match =
+        matchColourRules(host_.chainColourRules(), subject, ColourVariant::recolour);
+    c.colour = matchColour(match, host_.chainColourPalette(), ColourVariant::recolour);
+    c.sphere.radius = sphereRadius(match);
+    catalogue_.colorChange[r] = 0;
+  }
+  c.sphere.color = c.colour;
+  if (r < catalogue_.objects.size()) catalogue_.objects[r] = c.sphere;
+
+  const globe::Handle previous = c.handle;
+  c.handle = globe->add({c.sphere});
+  if (host_.chainSpheresHidden()) globe->hide({c.handle});
+  if (r < catalogue_.componentObjects.size()) catalogue_.componentObjects[r] = c.handle;
+  auto& position = catalogue_.posList[r];
+  writeText(position[0], point.latitude);
+  writeText(position[1], point.longitude);
+  if (point.hasHeight) {
+    writeText(position[2], point.height);
+  } else {
+    position[2].clear();
+  }
+  if (r < catalogue_.orbit.size() && catalogue_.orbit[r] > 0 && point.hasHeight &&
+      std::isfinite(point.latitude) && std::isfinite(point.longitude) &&
+      std::isfinite(point.height)) {
+    host_.chainRowMoved(c.row);
+  }
+  globe->remove(previous);
+
+  ++c.next;
+  stepSatellite(chain);
+}

@@ -1,0 +1,131 @@
+// The propagation chains: each satellite in orbit asks the script for its position now and at
+// the end of a segment (the first about 60 to 120 s, then 60 s), and moves along the great circle
+// between the two in 16 steps, one main-queue step at a time, until the run token moves on or
+// `killThread` is set. Also the counts of the first positioning wave.
+//
+// Promises:
+// - Stale work never touches newer rows: every reply and step checks the run token and
+//   `killThread` before anything else, and writes into a row only while its chain still holds the
+//   row (`rowChain`) in the same generation of rows (`catalogueGeneration`).
+// - One chain per row and run token; a second start only hands over its waiting card.
+// - A row whose TLE failed the intake check at load is never handed to the script: its request
+//   answers as a failed evaluation.
+// - Steps and replies that arrive after the chains are gone do nothing.
+//
+// Limits: main thread only. The chains reach the screen only through `ChainHost` (position
+// requests, the globe, the colour rules, the AR view, the loading bar and a waiting card) and the
+// catalogue's rows and per-row state.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_screen/catalogue/SatelliteCatalogue.h"
+#include "main_screen/propagation/ColourRules.h"
+#include "platform/globe/GlobeView.h"
+#include "platform/js/HiddenWebView.h"
+
+using PositionCompletion = std::function<void(const platform::js::ScriptResult&)>;
+
+// What the chains need of the screen that shows them.
+class ChainHost {
+ public:
+  virtual ~ChainHost() = default;
+  // Asks for the row's position `seconds` from now; the completion runs later on the main queue.
+  virtual void requestPosition(int64_t row, double seconds, PositionCompletion completion) = 0;
+  // The globe the spheres go on; null when there is none.
+  virtual globe::GlobeView* chainGlobe() = 0;
+  virtual const std::vector<ColorRule>& chainColourRules() const = 0;
+  virtual const std::vector<RgbColor>& chainColourPalette() const = 0;
+  // True when new spheres are hidden as they are drawn.
+  virtual bool chainSpheresHidden() const = 0;
+  // The row moved to a drawable position: the AR view puts its node in place (when shown).
+  virtual void chainRowMoved(int64_t row) = 0;
+  // The first wave positioned this fraction of its rows.
+  virtual void chainWaveProgress(double fraction) = 0;
+  // The first wave is over.
+  virtual void chainWaveCompleted() = 0;
+  // A card waiting for this satellite may open now.
+  virtual void chainCardReady(const std::string& satId) = 0;
+};
+
+class PropagationChains {
+ public:
+  PropagationChains(SatelliteCatalogue& catalogue, ChainHost& host);
+  ~PropagationChains();
+  PropagationChains(const PropagationChains&) = delete;
+  PropagationChains& operator=(const PropagationChains&) = delete;
+
+  // Starts a row's chain (firstCall 1: its position now, then the first segment) or the next
+  // segment of one (0); nothing when `token` is not current, and no second chain for a row whose
+  // chain of the current token is pending or running (a waiting card is handed to that chain).
+  void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
+                         const std::string& longitude, const std::string& height, int64_t token,
+                         int64_t openCard);
+  // Asks the script for the row's position `seconds` from now (`tle2geo` by value in the hidden
+  // web view); the completion runs later on the main queue.
+  void evaluatePosition(int64_t row, double seconds, PositionCompletion completion);
+  // Starts a new generation of rows: call whenever the per-row lists are emptied and rebuilt, so
+  // that no chain of the old rows writes into the new ones.
+  void resetPropagationRows();
+  // The hidden web view, made on first use.
+  platform::js::HiddenWebView& scriptView();
+
+  // A chain's working data, handed from step to step.
+  struct Chain;
+  // Who holds a row: the chain that draws it and that chain's run token (chain 0: nobody).
+  struct RowChainHold {
+    uint64_t chain = 0;
+    int64_t token = 0;
+    std::weak_ptr<Chain> current;
+  };
+
+  // The run token: a chain of another token stops at its next step.
+  int64_t CurrentThread = 0;
+  // 1 stops every chain at its next step.
+  int64_t killThread = 0;
+  // Seconds over which a load spreads its first positions.
+  double satRenderTime = 3.0;
+  // The first wave: rows it positions, its last row, rows positioned so far, and 1 while it runs.
+  int64_t shownSats = 0;
+  int64_t lastShownSat = -1;
+  int64_t LoadingBarSatNum = 0;
+  int64_t currentlyUpdating = 1;
+  // The generation of the rows the chains may write into.
+  uint64_t catalogueGeneration = 1;
+  // Per row: the chain that holds it.
+  std::vector<RowChainHold> rowChain;
+  // First positioning waves completed, and the satellites the last one positioned.
+  int64_t wavesCompleted = 0;
+  int64_t lastWavePositioned = 0;
+  // The script engine; made on first use.
+  std::shared_ptr<platform::js::HiddenWebView> webView;
+
+ private:
+  void applyFirstPosition(const std::shared_ptr<Chain>& chain,
+                          const platform::js::ScriptResult& result);
+  void drawAndRequestNext(const std::shared_ptr<Chain>& chain);
+  void applyNextPosition(const std::shared_ptr<Chain>& chain,
+                         const platform::js::ScriptResult& result);
+  void stepSatellite(const std::shared_ptr<Chain>& chain);
+  void drawInterpolatedStep(const std::shared_ptr<Chain>& chain);
+  // Ends the first positioning wave.
+  void completeWave();
+  bool holdsRow(const Chain& chain) const;
+  bool isCurrent(const Chain& chain) const;
+  void releaseRow(const Chain& chain);
+  void endStaleSegment(const Chain& chain);
+  void scheduleStep(double delay, const std::shared_ptr<Chain>& chain);
+  // Asks the host for the row's position; the answer reaches `then` while these chains live.
+  void request(const std::shared_ptr<Chain>& chain, double seconds,
+               void (PropagationChains::*then)(const std::shared_ptr<Chain>&,
+                                               const platform::js::ScriptResult&));
+
+  SatelliteCatalogue& catalogue_;
+  ChainHost& host_;
+  // Expires with these chains: queued steps and replies check it first.
+  std::shared_ptr<PropagationChains*> alive_;
+};

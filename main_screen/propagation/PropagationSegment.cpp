@@ -1,0 +1,110 @@
+// Segment timing, great-circle interpolation and the sphere of a position.
+#include "main_screen/propagation/PropagationSegment.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "common/Geometry.h"
+#include "main_screen/propagation/GlobePositions.h"
+#include "platform/json/Json.h"
+
+double firstSegmentSeconds(long row, long rows, double satRenderTime) {
+  if (rows <= 1) return kSegmentSeconds;
+  return kSegmentSeconds + static_cast<double>(row) / static_cast<double>(rows - 1) *
+                               (kSegmentSeconds - satRenderTime);
+}
+
+namespace {
+
+double numberOrZero(std::string_view text) {
+  return json::parseNumber(text).value_or(0.0);
+}
+
+struct Angles {
+  double latitude;
+  double longitude;
+};
+
+// The great-circle midpoint, as midpointLatitude and midpointLongitude compute it.
+Angles midpoint(const Angles& a, const Angles& b) {
+  const GreatCircleMidpoint m =
+      greatCircleMidpoint(a.latitude, a.longitude, b.latitude, b.longitude);
+  return {m.latitude, m.longitude};
+}
+
+}  // namespace
+
+void interpolateSegmentSteps(const PositionPoint& start, const PositionPoint& end,
+                             SegmentSteps& steps) {
+  // Four passes of midpoints between neighbours fill the places 8, then 4 and 12, then the odd
+  // multiples of 2, then the odd places: the same points, computed from the same neighbours.
+  Angles angles[kInterpolationSteps + 1];
+  angles[0] = {numberOrZero(start.latitude), numberOrZero(start.longitude)};
+  angles[kInterpolationSteps] = {numberOrZero(end.latitude), numberOrZero(end.longitude)};
+  for (int gap = kInterpolationSteps; gap > 1; gap /= 2) {
+    for (int left = 0; left < kInterpolationSteps; left += gap) {
+      angles[left + gap / 2] = midpoint(angles[left], angles[left + gap]);
+    }
+  }
+  const auto h0 = json::parseNumber(start.height);
+  const auto h16 = json::parseNumber(end.height);
+  for (int k = 0; k <= kInterpolationSteps; ++k) {
+    SegmentStep& step = steps[static_cast<size_t>(k)];
+    step.latitude = angles[k].latitude;
+    step.longitude = angles[k].longitude;
+    step.hasHeight = h0 && h16;
+    step.height = step.hasHeight ? *h0 + (*h16 - *h0) * k / kInterpolationSteps : 0.0;
+  }
+}
+
+PositionPoint stepTexts(const SegmentStep& step) {
+  return {json::formatDouble(step.latitude), json::formatDouble(step.longitude),
+          step.hasHeight ? json::formatDouble(step.height) : std::string()};
+}
+
+std::vector<PositionPoint> interpolateSegment(const PositionPoint& start,
+                                              const PositionPoint& end) {
+  SegmentSteps steps;
+  interpolateSegmentSteps(start, end, steps);
+  std::vector<PositionPoint> points(kInterpolationSteps + 1);
+  points.front() = start;
+  points.back() = end;
+  for (int k = 1; k < kInterpolationSteps; ++k) {
+    points[static_cast<size_t>(k)] = stepTexts(steps[static_cast<size_t>(k)]);
+  }
+  return points;
+}
+
+std::optional<float> positionNumber(const std::string& text) {
+  float value = 0;
+  const char* begin = text.data();
+  const char* stop = begin + text.size();
+  if (begin != stop && *begin == '+') ++begin;
+  auto [ptr, ec] = std::from_chars(begin, stop, value);
+  if (text.empty() || ec != std::errc() || ptr != stop || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+bool isNumericPosition(const PositionPoint& point) {
+  return positionNumber(point.latitude) && positionNumber(point.longitude) &&
+         positionNumber(point.height);
+}
+
+std::optional<globe::Sphere> sphereAt(const PositionPoint& point, double radius,
+                                      const globe::Color& color, long row) {
+  const auto latitude = positionNumber(point.latitude);
+  const auto longitude = positionNumber(point.longitude);
+  const auto height = positionNumber(point.height);
+  if (!latitude || !longitude || !height) return std::nullopt;
+  globe::Sphere sphere;
+  sphere.longitude = *longitude * 180.0f / static_cast<float>(globefx::kSatellitePi);
+  sphere.latitude = *latitude * 180.0f / static_cast<float>(globefx::kSatellitePi);
+  sphere.height = *height / 6371.0f;
+  sphere.radius = radius;
+  sphere.color = color;
+  sphere.selectable = true;
+  sphere.tag = row;
+  return sphere;
+}

@@ -1,0 +1,85 @@
+// Going to the background and coming back: every propagation chain stops and the spheres leave
+// the globe; on return every row in orbit starts again, staggered over satRenderTime, each start
+// carrying the run token current when it was scheduled, so starts left over from an earlier
+// return die at their first step and every row ends up with exactly one chain.
+#include "main_screen/ViewController.h"
+#include "platform/dispatch/Dispatch.h"
+
+namespace {
+constexpr double kRowsPerSecond = 3000.0;
+constexpr const char* kNothingOverhead = "NO NEW SATELLITES OVERHEAD";
+constexpr const char* kNoCheckIn = "CHECK-IN NOT AVAILABLE";
+constexpr double kNearbyFontSize = 15;
+constexpr double kWaitingOpacity = 0.5;
+constexpr int kTourCheckInStep = 1;
+}  // namespace
+
+void ViewController::willResignActive() {
+  chains.killThread = 1;
+  ++chains.CurrentThread;
+  // Only the satellites' spheres go; their handles, positions, events and tracks stay.
+  if (theViewC) {
+    for (const auto& handle : catalogue.componentObjects) theViewC->remove(handle);
+  }
+}
+
+void ViewController::willEnterForeground() {
+  chains.currentlyUpdating = 1;
+  if (firstTimeHold == 1) {
+    firstTimeHold = 0;
+    return;
+  }
+  chains.LoadingBarSatNum = 0;
+  chains.shownSats = 0;
+  ++chains.CurrentThread;
+  if (auto bar = LoadingBar) ui::animate(kLoadingBarFadeIn, [bar] { bar->setAlpha(1); });
+  chains.killThread = 0;
+  const auto rows = static_cast<int64_t>(catalogue.satID.size());
+  if (rows == 0) return;
+  pastRenderFilterString = renderFilterString;
+
+  // Check-in controls wait for the nearby loop to refresh them.
+  if (CheckIn) CheckIn->setEnabled(false);
+  for (const auto& [label, text] :
+       {std::pair{NearbyLabel1, kNothingOverhead}, std::pair{NearbyLabel2, kNoCheckIn}}) {
+    if (!label) continue;
+    label->setText(text);
+    label->setFont(ui::Font::medium(kNearbyFontSize));
+  }
+  if (CheckInImage) CheckInImage->setAlpha(kWaitingOpacity);
+  if (TutorialModeOn == kTourCheckInStep && TutorialCheckinImage)
+    TutorialCheckinImage->setAlpha(kWaitingOpacity);
+
+  chains.shownSats = rows;
+  chains.satRenderTime = static_cast<double>(rows) / kRowsPerSecond;
+  for (auto& position : catalogue.posList) position = {"0", "0", "0"};
+
+  if (rows == 1) {
+    // A catalogue of one row starts at once.
+    if (!catalogue.orbit.empty() && catalogue.orbit.front() >= 1) {
+      chains.lastShownSat = 0;
+      positionSatellite(0, 1, "0.0", "0.0", "0.0", chains.CurrentThread, 0);
+    }
+    return;
+  }
+  int64_t started = 0;
+  for (int64_t row = 0; row < rows; ++row) {
+    if (static_cast<size_t>(row) >= catalogue.orbit.size() ||
+        catalogue.orbit[static_cast<size_t>(row)] < 1)
+      continue;
+    chains.lastShownSat = row;
+    const double delay =
+        static_cast<double>(started) / static_cast<double>(rows - 1) * chains.satRenderTime;
+    scheduleChainRestart(row, delay);
+    ++started;
+  }
+}
+
+void ViewController::scheduleChainRestart(int64_t row, double delay) {
+  // The token is taken now: a start still pending when the app goes away and comes back again
+  // carries an old token and ends at its first step.
+  const int64_t token = chains.CurrentThread;
+  later(delay, [row, token](ViewController& self) {
+    self.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
+  });
+}

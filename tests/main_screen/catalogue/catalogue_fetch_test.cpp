@@ -1,0 +1,301 @@
+// On-demand fetches over real HTTP: each kind with its reply merged, keys fetched once per
+// catalogue, the id list rule, unknown ids asked once, events fetched into an empty cache, every
+// waiter woken, and failures that end the wait.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "main_screen/catalogue/CatalogueNetworkFixture.h"
+
+namespace {
+
+using localservice::SampleSatellite;
+using FetchResult = ViewController::FetchResult;
+
+class CatalogueFetchTest : public orbtest::CatalogueNetworkTest {
+ protected:
+  void SetUp() override {
+    CatalogueNetworkTest::SetUp();
+    sample = catalogue();
+    for (const SampleSatellite& s : sample.satellites)
+      if (s.purpose == "61") debris.push_back(s);
+    ASSERT_GE(debris.size(), 2u);
+    loadAllButDebris();
+  }
+
+  // A fresh screen with the service's catalogue of everything but debris.
+  void loadAllButDebris() {
+    newScreen();
+    vc->renderFilterString = "1>61";
+    vc->requestCatalogue();
+    ASSERT_TRUE(waitForCatalogue());
+    ASSERT_EQ(vc->NetworkErrorBool, -1);
+    ASSERT_GT(vc->catalogue.sats, 0);
+  }
+
+  // A completion that keeps its result, and a wait for it.
+  struct Outcome {
+    std::shared_ptr<std::vector<FetchResult>> results =
+        std::make_shared<std::vector<FetchResult>>();
+    ViewController::FetchCompletion done() {
+      return [results = results](const FetchResult& r) { results->push_back(r); };
+    }
+  };
+  FetchResult wait(const Outcome& outcome) {
+    EXPECT_TRUE(waitUntil([&] { return !outcome.results->empty(); }));
+    EXPECT_EQ(outcome.results->size(), 1u);
+    return outcome.results->empty() ? FetchResult{} : outcome.results->front();
+  }
+  bool isRow(const std::string& id) {
+    return std::find(vc->catalogue.satID.begin(), vc->catalogue.satID.end(), id) !=
+           vc->catalogue.satID.end();
+  }
+  std::string lastIdString() {
+    auto requests = service.requestsFor("appFetchSatData4-29-2023.php");
+    return requests.empty() ? "" : requests.back().field("IDstring");
+  }
+
+  localservice::SampleCatalogue sample;
+  std::vector<SampleSatellite> debris;
+};
+
+TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
+  const SampleSatellite& piece = debris.front();
+  nlohmann::json event;
+  for (const auto& e : events())
+    if (e["typeid"] == "0") {
+      event = e;
+      break;
+    }
+  ASSERT_FALSE(event.is_null());
+  struct Case {
+    const char* name;
+    std::function<bool(ViewController::FetchCompletion)> fetch;
+    std::vector<std::string> expectedRows;
+    std::vector<std::string> ViewController::*keys;
+    std::string key;
+    bool forList;
+  };
+  std::vector<std::string> allDebris, ofCountry;
+  for (const auto& s : debris) allDebris.push_back(s.satID);
+  for (const auto& s : sample.satellites)
+    if (s.country == piece.country) ofCountry.push_back(s.satID);
+  const std::vector<Case> cases = {
+      {"purpose", [&](auto done) { return vc->fetchSatDataByPurpose("61", true, done); }, allDebris,
+       &ViewController::satCachePurposeKey, "61", true},
+      {"country", [&](auto done) { return vc->fetchSatDataByCountry(piece.country, false, done); },
+       ofCountry, &ViewController::satCacheCountryKey, piece.country, false},
+      {"designator",
+       [&](auto done) { return vc->fetchSatDataByIntldes(piece.intldes, true, done); },
+       {piece.satID},
+       &ViewController::satCacheIntldesKey,
+       piece.intldes,
+       true},
+      {"norad",
+       [&](auto done) { return vc->fetchSatDataByNorad(piece.norad, false, done); },
+       {piece.satID},
+       nullptr,
+       "",
+       false},
+      {"ids",
+       [&](auto done) {
+         return !vc->fetchSatDataByIds({piece.satID, "-" + event["EventID"].get<std::string>()},
+                                       true, done)
+                     .empty();
+       },
+       {piece.satID, event["Sat1Id"].get<std::string>(), event["Sat2Id"].get<std::string>()},
+       nullptr,
+       "",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    loadAllButDebris();
+    const int64_t before = vc->catalogue.sats;
+    Outcome outcome;
+    ASSERT_TRUE(c.fetch(outcome.done()));
+    EXPECT_EQ(c.forList ? vc->SatListVC->checkIfSatDataNeededBool : vc->checkIfSatDataNeededBool,
+              0);
+    const FetchResult result = wait(outcome);
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.missing.empty());
+    EXPECT_GT(vc->catalogue.sats, before);
+    for (const std::string& id : c.expectedRows) EXPECT_TRUE(isRow(id)) << id;
+    orbtest::expectRowListsMatch(*vc);
+    EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, c.forList ? 1 : 0);
+    EXPECT_EQ(vc->checkIfSatDataNeededBool, c.forList ? 0 : 1);
+    if (c.keys) {
+      EXPECT_EQ((*vc).*c.keys, std::vector<std::string>{c.key});
+    }
+  }
+  // The id reply's event is in the cache and on the news screen.
+  EXPECT_EQ(vc->events.eventCache.size(), 1u);
+  EXPECT_EQ(vc->NewsPageVC->eventCache, vc->events.eventCache);
+}
+
+TEST_F(CatalogueFetchTest, KeysAreFetchedOncePerCatalogue) {
+  Outcome outcome;
+  ASSERT_TRUE(vc->fetchSatDataByPurpose("61", false, outcome.done()));
+  wait(outcome);
+  EXPECT_FALSE(vc->fetchSatDataByPurpose("61", false, outcome.done()));
+  // Shown by the catalogue in force ("1>61" shows every purpose but 61): never fetched.
+  EXPECT_FALSE(vc->fetchSatDataByPurpose(sample.satellites.front().purpose, false, nullptr));
+  vc->requestCatalogue();
+  EXPECT_TRUE(vc->satCachePurposeKey.empty());
+  ASSERT_TRUE(waitForCatalogue());
+  Outcome again;
+  EXPECT_TRUE(vc->fetchSatDataByPurpose("61", false, again.done()));
+  wait(again);
+  EXPECT_EQ(service.requestCount("appFetchSatDataByPurpose.php"), 2u);
+}
+
+TEST_F(CatalogueFetchTest, IdListAsksOnlyForWhatIsMissing) {
+  const std::string row = vc->catalogue.satID.front();
+  const std::string other = vc->catalogue.satID.back();
+  const std::string absent = debris.front().satID;
+  vc->mergeConjunctionEvents({
+      {{"EventID", "17"}, {"typeid", "0"}, {"Sat1Id", row}, {"Sat2Id", other}},
+      {{"EventID", 18}, {"typeid", "1"}, {"Sat1Id", row}, {"Sat2Id", absent}},
+      {{"EventID", "19"}, {"typeid", "0"}, {"Sat1Id", row}, {"Sat2Id", absent}},
+      {{"EventID", "20"}, {"typeid", "2"}, {"Sat1Id", row}, {"Sat2Id", other}},
+  });
+  struct Case {
+    std::vector<std::string> ids;
+    std::string sent;
+  };
+  const std::vector<Case> cases = {
+      {{row, "99999", "-17"}, "99999,"},
+      {{"-18"}, ""},
+      {{"-19"}, "-19,"},
+      {{"-20"}, "-20,"},
+      {{"-77", row}, "-77,"},
+      {{"abc", "0", "", "1.5", "-0"}, ""},
+      {{row, other}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    vc->checkIfSatDataNeededBool = 1;
+    vc->SatListVC->checkIfSatDataNeededBool = 1;
+    Outcome outcome;
+    EXPECT_EQ(vc->fetchSatDataByIds(c.ids, false, outcome.done()), c.sent);
+    if (c.sent.empty()) {
+      // Nothing sent: no flag lowered, no completion.
+      EXPECT_EQ(vc->checkIfSatDataNeededBool, 1);
+      queue().drain();
+      EXPECT_TRUE(outcome.results->empty());
+    } else {
+      EXPECT_EQ(vc->checkIfSatDataNeededBool, 0);
+      wait(outcome);
+      EXPECT_EQ(lastIdString(), c.sent);
+    }
+    EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, 1);
+  }
+
+  // Before the catalogue exists no satellite is asked for; an event still is.
+  newScreen();
+  EXPECT_EQ(vc->fetchSatDataByIds({"5"}, false, nullptr), "");
+  Outcome outcome;
+  EXPECT_EQ(vc->fetchSatDataByIds({"-77"}, false, outcome.done()), "-77,");
+  wait(outcome);
+}
+
+TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForOnce) {
+  const std::string row = vc->catalogue.satID.front();
+  vc->mergeConjunctionEvents(
+      {{{"EventID", "19"}, {"typeid", "0"}, {"Sat1Id", row}, {"Sat2Id", "88888888"}}});
+  Outcome outcome;
+  EXPECT_EQ(vc->fetchSatDataByIds({"99999999", "-19", row}, false, outcome.done()),
+            "99999999,-19,");
+  const FetchResult result = wait(outcome);
+  EXPECT_TRUE(result.ok);
+  EXPECT_EQ(result.missing, (std::vector<std::string>{"99999999", "-19"}));
+  EXPECT_EQ(vc->checkIfSatDataNeededBool, 1);
+  EXPECT_EQ(vc->fetchSatDataByIds({"99999999", "-19"}, false, nullptr), "");
+  EXPECT_EQ(service.requestCount("appFetchSatData4-29-2023.php"), 1u);
+
+  // A new catalogue gives them another chance.
+  vc->requestCatalogue();
+  ASSERT_TRUE(waitForCatalogue());
+  Outcome again;
+  EXPECT_EQ(vc->fetchSatDataByIds({"99999999"}, false, again.done()), "99999999,");
+  wait(again);
+}
+
+TEST_F(CatalogueFetchTest, AnEventIsFetchedIntoAnEmptyCache) {
+  ASSERT_TRUE(vc->events.eventCache.empty());
+  const nlohmann::json event = events().back();
+  const std::string id = "-" + event["EventID"].get<std::string>();
+  Outcome outcome;
+  EXPECT_EQ(vc->fetchSatDataByIds({id}, false, outcome.done()), id + ",");
+  const FetchResult result = wait(outcome);
+  EXPECT_TRUE(result.missing.empty());
+  ASSERT_EQ(vc->events.eventCache.size(), 1u);
+  EXPECT_EQ(vc->events.eventCache[0]["EventID"], event["EventID"]);
+  EXPECT_EQ(vc->NewsPageVC->eventCache.size(), 1u);
+  EXPECT_TRUE(isRow(event["Sat1Id"].get<std::string>()));
+  EXPECT_EQ(vc->fetchSatDataByIds({id}, false, nullptr), "");
+}
+
+TEST_F(CatalogueFetchTest, EveryWaiterWakesOnce) {
+  // Two fetches for the main screen in flight: each completion runs once, whatever the order.
+  Outcome byNorad, byIds;
+  ASSERT_TRUE(vc->fetchSatDataByNorad(debris[0].norad, false, byNorad.done()));
+  ASSERT_FALSE(vc->fetchSatDataByIds({debris[1].satID}, false, byIds.done()).empty());
+  EXPECT_TRUE(wait(byNorad).ok);
+  EXPECT_TRUE(wait(byIds).ok);
+  EXPECT_EQ(vc->checkIfSatDataNeededBool, 1);
+  // A fetch that has nothing to ask leaves a raised flag for its waiter.
+  EXPECT_EQ(vc->fetchSatDataByIds({debris[0].satID}, false, nullptr), "");
+  EXPECT_EQ(vc->checkIfSatDataNeededBool, 1);
+  advance(1);
+  EXPECT_EQ(byNorad.results->size(), 1u);
+  EXPECT_EQ(byIds.results->size(), 1u);
+
+  // A NORAD number the service does not know: the reply is applied and names it missing.
+  Outcome unknown;
+  ASSERT_TRUE(vc->fetchSatDataByNorad("999999999", false, unknown.done()));
+  EXPECT_EQ(wait(unknown).missing, std::vector<std::string>{"999999999"});
+  // Not a number: nothing is sent, the waiter wakes at once.
+  vc->checkIfSatDataNeededBool = 0;
+  EXPECT_FALSE(vc->fetchSatDataByNorad("12a&Norad=5", false, nullptr));
+  EXPECT_EQ(vc->checkIfSatDataNeededBool, 1);
+}
+
+TEST_F(CatalogueFetchTest, AFailedFetchEndsTheWaitAndIsTriedAgainNextTime) {
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+  };
+  const std::vector<Case> cases = {
+      {"HTTP 500", [&] { service.failWith("appFetchSatDataByPurpose.php", 500); }},
+      {"transport error", [&] { service.dropConnection("appFetchSatDataByPurpose.php"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.fault();
+    vc->SatListVC->checkIfSatDataNeededBool = 1;
+    Outcome outcome;
+    ASSERT_TRUE(vc->fetchSatDataByPurpose("61", true, outcome.done()));
+    EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, 0);
+    EXPECT_FALSE(wait(outcome).ok);
+    EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, 1);
+    EXPECT_TRUE(vc->satCachePurposeKey.empty());
+    service.clearFaults("appFetchSatDataByPurpose.php");
+  }
+  const int64_t before = vc->catalogue.sats;
+  Outcome outcome;
+  ASSERT_TRUE(vc->fetchSatDataByPurpose("61", true, outcome.done()));
+  EXPECT_TRUE(wait(outcome).ok);
+  EXPECT_EQ(vc->catalogue.sats, before + static_cast<int64_t>(debris.size()));
+
+  // A failed id fetch names everything missing but does not mark it unknown.
+  service.dropConnection("appFetchSatData4-29-2023.php");
+  Outcome ids;
+  ASSERT_EQ(vc->fetchSatDataByIds({"99999999"}, false, ids.done()), "99999999,");
+  const FetchResult failed = wait(ids);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ(failed.missing, std::vector<std::string>{"99999999"});
+  EXPECT_TRUE(vc->satUnknownIdKey.empty());
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The record parsers: the streaming catalogue reader against the app's JSON reader, the text
+// record form, the TLE intake check and the categories text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main_screen/catalogue/CatalogueJsonParser.h"
+#include "main_screen/catalogue/CatalogueRecords.h"
+
+namespace {
+
+const std::string kLine1 = "1 25544U 98067A   24001.50000000  .00016717  00000-0  10270-3 0  9005";
+const std::string kLine2 = "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537";
+
+// What the catalogue reads as with the app's document reader (the reference behaviour).
+std::optional<ParsedCatalogue> referenceParse(const std::string& text) {
+  json::Reader doc = json::Reader::parse(text);
+  if (!doc["satellites"].isArray()) return std::nullopt;
+  ParsedCatalogue out;
+  for (const json::Reader& r : doc["satellites"].array())
+    out.rows.append(r["satID"].text(), r["satName"].text(), r["country"].text(),
+                    r["purpose"].text(), r["tle"].text(), r["launchDate"].text(), r["norad"].text(),
+                    r["orbit"].integer(), r["decayDate"].text(), r["intldes"].text(),
+                    r["period"].text());
+  out.cacheCreatedTime = doc["cacheCreatedTime"].integer();
+  return out;
+}
+
+void expectSameRows(const CatalogueRows& a, const CatalogueRows& b) {
+  EXPECT_EQ(a.satID, b.satID);
+  EXPECT_EQ(a.satName, b.satName);
+  EXPECT_EQ(a.satCountry, b.satCountry);
+  EXPECT_EQ(a.satPurpose, b.satPurpose);
+  EXPECT_EQ(a.satTLE, b.satTLE);
+  EXPECT_EQ(a.satLaunch, b.satLaunch);
+  EXPECT_EQ(a.satNorad, b.satNorad);
+  EXPECT_EQ(a.orbit, b.orbit);
+  EXPECT_EQ(a.decayDate, b.decayDate);
+  EXPECT_EQ(a.intldes, b.intldes);
+  EXPECT_EQ(a.period, b.period);
+  EXPECT_EQ(a.tleUsable, b.tleUsable);
+}
+
+TEST(CatalogueJsonParser, AgreesWithTheDocumentReader) {
+  const std::string tle = kLine1 + "\\r\\n" + kLine2;
+  const std::vector<std::string> cases = {
+      // Plain record, numbers where texts are expected, a decimal and big numbers.
+      R"j({"cacheCreatedTime":1700000000,"satellites":[{"satID":"25544","satName":"ISS (ZARYA)",)j"
+      R"j("country":3,"purpose":12,"tle":")j" +
+          tle +
+          R"j(","launchDate":"11/20/1998","norad":25544,"orbit":1,"decayDate":null,)j"
+          R"j("intldes":"1998-067A","period":92.9}]})j",
+      R"j({"satellites":[{"satID":-0,"period":1e2,"norad":12345678901234567890,"orbit":"2"},)j"
+      R"j({"satID":1.5e-7,"orbit":3.9,"period":-12.0,"norad":99999999999999999999999}]})j",
+      // Escapes, non-ASCII text and a surrogate pair; keys given with escapes and twice.
+      R"j({"satellites":[{"sat\u0049D":"7","satName":"caf\u00e9 \ud83d\ude80 \"q\" \/","satName":"é✓",)j"
+      R"j("orbit":true,"intldes":false,"country":{"a":[1,{"b":[]}]},"purpose":[1,2]}]})j",
+      // Elements that are not objects, unknown members, orbit in odd forms.
+      R"j({"other":{"x":[[],[{}]]},"satellites":[1,"x",null,[],{},{"orbit":"12abc"},{"orbit":null}]})j",
+      // Key order, cacheCreatedTime as text, satellites given twice (the last counts).
+      R"j(  {"satellites":[{"satID":"1"}],"cacheCreatedTime":"86400","satellites":[{"satID":"2"}]} )j",
+      "\xEF\xBB\xBF{\"satellites\":[]}",
+      // Not a catalogue.
+      R"j({"satellites":{"satID":"1"}})j",
+      R"j({"satellites":[{"satID":"1"}],"satellites":7})j",
+      R"j([{"satellites":[]}])j",
+      R"j({})j",
+      "",
+      "null",
+      "<html>500</html>",
+      // Not JSON: truncated, trailing text, bad literal, bad number, control character, bad
+      // escape, lone surrogate, bad UTF-8, trailing comma, leading zero.
+      R"j({"satellites":[{"satID":"1"})j",
+      R"j({"satellites":[]} x)j",
+      R"j({"satellites":[tru]})j",
+      R"j({"satellites":[-]})j",
+      "{\"satellites\":[\"a\tb\"]}",
+      R"j({"satellites":["\x"]})j",
+      R"j({"satellites":["\ud83d"]})j",
+      R"j({"satellites":["\udc00"]})j",
+      "{\"satellites\":[\"\xC0\xAF\"]}",
+      "{\"satellites\":[\"\xED\xA0\x80\"]}",
+      R"j({"satellites":[1,]})j",
+      R"j({"satellites":[01]})j",
+      R"j({"satellites":[1.]})j",
+      R"j({"satellites":[{"a":1,}]})j",
+      R"j({"satellites":[{"a" 1}]})j",
+      R"j({"satellites":[]})j"
+      R"j({})j",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    auto expected = referenceParse(text);
+    auto actual = parseCatalogueJson(text);
+    ASSERT_EQ(expected.has_value(), actual.has_value());
+    if (!expected) continue;
+    EXPECT_EQ(expected->cacheCreatedTime, actual->cacheCreatedTime);
+    expectSameRows(expected->rows, actual->rows);
+  }
+}
+
+TEST(CatalogueJsonParser, DeepNestingIsSkippedWithoutRecursion) {
+  std::string deep = R"j({"x":)j" + std::string(200000, '[') + std::string(200000, ']') +
+                     R"j(,"satellites":[{"satID":"5"}]})j";
+  auto parsed = parseCatalogueJson(deep);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->rows.satID, std::vector<std::string>{"5"});
+  deep.pop_back();
+  EXPECT_FALSE(parseCatalogueJson(deep));
+}
+
+// One rule of well-formed UTF-8 serves the reply check and the catalogue reader's strings.
+TEST(Utf8Text, ReplyCheckAndCatalogueReaderShareOneRule) {
+  struct Case {
+    std::string bytes;
+    size_t firstLength;  // of the sequence that opens the bytes; 0 when it is not well formed
+    bool text;
+  };
+  const std::vector<Case> cases = {
+      {"", 0, true},
+      {"a", 1, true},
+      {"\xC3\xA9", 2, true},           // e acute
+      {"\xE2\x9C\x93", 3, true},       // check mark
+      {"\xF0\x9F\x9A\x80", 4, true},   // rocket, the highest plane's lowest lead
+      {"\xF4\x8F\xBF\xBF", 4, true},   // U+10FFFF, the last code point
+      {"\xED\x9F\xBF", 3, true},       // U+D7FF, just below the surrogates
+      {"\xC0\xAF", 0, false},          // overlong "/"
+      {"\xC1\xBF", 0, false},          // overlong
+      {"\xE0\x80\xAF", 0, false},      // overlong three-byte form
+      {"\xF0\x8F\xBF\xBF", 0, false},  // overlong four-byte form
+      {"\xED\xA0\x80", 0, false},      // a surrogate
+      {"\xF4\x90\x80\x80", 0, false},  // past U+10FFFF
+      {"\xF5\x80\x80\x80", 0, false},  // lead byte past the range
+      {"\xFF", 0, false},
+      {"\x80", 0, false},              // a continuation byte alone
+      {"\xE2\x9C", 0, false},          // cut short
+      {"\xE2\x28\xA1", 0, false},      // a second byte that does not continue
+      {"\xF0\x9F\x9A\x28", 0, false},  // a last byte that does not continue
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    EXPECT_EQ(utf8SequenceLength(c.bytes), c.firstLength);
+    EXPECT_EQ(isUtf8Text(c.bytes), c.text);
+    EXPECT_EQ(isUtf8Text("ok " + c.bytes + " ok"), c.text);
+    // The catalogue reader takes a name with these bytes exactly when they are text.
+    const auto parsed = parseCatalogueJson("{\"satellites\":[{\"satName\":\"" + c.bytes + "\"}]}");
+    ASSERT_EQ(parsed.has_value(), c.text);
+    if (parsed) {
+      EXPECT_EQ(parsed->rows.satName, std::vector<std::string>{c.bytes});
+    }
+  }
+}
+
+TEST(TleIntake, ChecksAndNormalisesTheTwoLines) {
+  struct Case {
+    std::string tle;
+    bool usable;
+    std::string stored;
+  };
+  const std::string crlf = kLine1 + "\r\n" + kLine2;
+  const std::vector<Case> cases = {
+      {crlf, true, crlf},
+      {kLine1 + "\n" + kLine2, true, crlf},
+      {kLine1 + "\r" + kLine2, false, kLine1 + "\r" + kLine2},
+      {kLine1 + "\r\n" + kLine2 + "\r\n", false, kLine1 + "\r\n" + kLine2 + "\r\n"},
+      {kLine1.substr(0, 68) + "\r\n" + kLine2, false, kLine1.substr(0, 68) + "\r\n" + kLine2},
+      // Characters outside the TLE alphabet (a quote, a backslash, lower case).
+      {kLine1.substr(0, 68) + "'\r\n" + kLine2, false, kLine1.substr(0, 68) + "'\r\n" + kLine2},
+      {kLine1 + "\r\n" + kLine2.substr(0, 68) + "\\", false,
+       kLine1 + "\r\n" + kLine2.substr(0, 68) + "\\"},
+      {kLine1 + "\n" + kLine2.substr(0, 68) + "a", false,
+       kLine1 + "\n" + kLine2.substr(0, 68) + "a"},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tle);
+    std::string tle = c.tle;
+    EXPECT_EQ(c.usable, checkTleText(tle));
+    EXPECT_EQ(c.stored, tle);
+  }
+}
+
+TEST(SatelliteRecordText, ReadsWholeRecordsOnly) {
+  const std::string rec =
+      "1>A>3>12>" + kLine1 + "\r\n" + kLine2 + ">01/01/2000>100>1>>2000-001A>90.5>";
+  struct Case {
+    std::string text;
+    std::vector<std::string> ids;
+    std::vector<int64_t> orbits;
+  };
+  const std::vector<Case> cases = {
+      {rec, {"1"}, {1}},
+      {rec + "2>B>3>12>tle>d>101>x>>i>p>", {"1", "2"}, {1, 0}},
+      {rec + "2>B>3>12>tle>d>101>+4>>i>p", {"1"}, {1}},
+      {"1>A>3>12>tle>d>100>1>>i>", {}, {}},
+      {"", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CatalogueRows rows = parseSatelliteRecordText(c.text);
+    EXPECT_EQ(c.ids, rows.satID);
+    EXPECT_EQ(c.orbits, rows.orbit);
+    EXPECT_EQ(rows.size(), rows.period.size());
+  }
+  CatalogueRows rows = parseSatelliteRecordText(rec);
+  EXPECT_EQ(rows.satTLE[0], kLine1 + "\r\n" + kLine2);
+  EXPECT_EQ(rows.tleUsable[0], 1);
+  EXPECT_EQ(rows.period[0], "90.5");
+  EXPECT_EQ(rows.decayDate[0], "");
+}
+
+TEST(SatelliteRecordJson, TextFormKeepsRecordOrderAndTheTleLineBreak) {
+  json::Reader record = json::Reader::parse(
+      R"j({"period":"90","satID":7,"tle":"a\r\nb","orbit":1,"satName":"N","decayDate":null})j");
+  EXPECT_EQ(recordTextFromJson(record), "7>N>>>a\r\nb>>>1>>>90>");
+  CatalogueRows rows;
+  appendRecordJson(rows, record);
+  appendRecordJson(rows, json::Reader::parse(R"j({"satID":"8","orbit":1.5})j"));
+  EXPECT_EQ(rows.satID, (std::vector<std::string>{"7", "8"}));
+  // The orbit reads as the text form would: "1.5" is not a decimal integer.
+  EXPECT_EQ(rows.orbit, (std::vector<int64_t>{1, 0}));
+}
+
+TEST(CategoriesText, GroupsPurposesAndOrigins) {
+  const std::string purposes = "5>Comms>10>d>w>i>7>Nav>3>d>w>i>61>Debris>900>d> > >9>Tail>";
+  const std::string origins = "1>USA>100>d>2>Russia>90>d>3>";
+  auto tables = parseCategoriesText(purposes + "|" + origins + "|extra");
+  ASSERT_TRUE(tables);
+  EXPECT_EQ(tables->purposeID, (std::vector<std::string>{"5", "7", "61"}));
+  EXPECT_EQ(tables->purposeImagelink[2], " ");
+  EXPECT_EQ(tables->debrisIndex, 2);
+  EXPECT_EQ(tables->countries, (std::vector<std::string>{"USA", "Russia"}));
+  EXPECT_EQ(tables->countryDesc.size(), 2u);
+
+  auto noDebris = parseCategoriesText("5>Comms>10>d>w>i>|1>USA>100>d>");
+  ASSERT_TRUE(noDebris);
+  EXPECT_EQ(noDebris->debrisIndex, -1);
+
+  for (const std::string& unusable :
+       {std::string(""), purposes + origins, "5>Comms>10>d>|" + origins, purposes + "|1>USA>",
+        std::string("|")}) {
+    SCOPED_TRACE(unusable);
+    EXPECT_FALSE(parseCategoriesText(unusable));
+  }
+}
+
+}  // namespace

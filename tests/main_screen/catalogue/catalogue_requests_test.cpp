@@ -1,0 +1,330 @@
+// The catalogue and categories requests over real HTTP: the day cache, failed and unusable
+// replies, the network watcher on the manual clock, superseded replies, validation and the
+// render-filter reload.
+#include <gtest/gtest.h>
+
+#include "main_screen/catalogue/CatalogueNetworkFixture.h"
+#include "main_screen/catalogue/CatalogueRules.h"
+
+namespace {
+
+using localservice::ServiceReply;
+using localservice::ServiceRequest;
+using orbtest::kCatalogueScript;
+using orbtest::kCategoriesScript;
+using orbtest::kValidateScript;
+
+constexpr double kPoll = 0.25;
+
+class CatalogueRequestsTest : public orbtest::CatalogueNetworkTest {
+ protected:
+  // How many objects the service sends for the filter with the screen's other request fields.
+  size_t rowsForFilter(const std::string& filter) {
+    const auto body = catalogueRequestBody(filter, vc->SatListVC->favStore, vc->colorPref,
+                                           platform::Settings::shared());
+    const auto selection = localservice::selectionFromRequest(nlohmann::json::parse(body.dump()));
+    size_t rows = 0;
+    withWorld([&](localservice::CatalogueWorld& w) {
+      for (const auto& sat : w.catalogue.satellites)
+        rows += localservice::catalogueIncludes(sat, selection, w, platform::now());
+    });
+    return rows;
+  }
+  void storeCache(int64_t created, const std::vector<int>& orbits = {1, 1, 0}) {
+    Storage::save(orbtest::catalogueText(orbits, 1, created), "appSatsString2.txt");
+    Storage::save("1>Stored>1>d> > >|1>Here>1>d>", "appCatsString.txt");
+    Storage::save(json::formatDouble(platform::now()), "appSatsSaveTime.txt");
+  }
+  bool popupShown() {
+    return !vc->NetworkErrorPopup->isHidden() && vc->NetworkErrorPopup->alpha() == 1.0;
+  }
+  bool menuShown() { return vc->SatList->alpha() == 1.0 && vc->Contact->alpha() == 1.0; }
+  void hideMenuAndPopup() {
+    vc->NetworkErrorPopup->setHidden(true);
+    vc->NetworkErrorPopup->setAlpha(0);
+    vc->SatList->setAlpha(0);
+    vc->Contact->setAlpha(0);
+  }
+};
+
+TEST_F(CatalogueRequestsTest, DayCacheDecidesBetweenStoredCopyAndService) {
+  const double now = platform::now();
+  struct Case {
+    const char* name;
+    std::function<void()> store;
+    bool cachePath;
+  };
+  const std::vector<Case> cases = {
+      {"86399 s old", [&] { storeCache(static_cast<int64_t>(now) - 86399); }, true},
+      {"86400 s old", [&] { storeCache(static_cast<int64_t>(now) - 86400); }, false},
+      {"no cacheCreatedTime",
+       [&] {
+         storeCache(0);
+         Storage::save("{\"satellites\":[]}", "appSatsString2.txt");
+       },
+       false},
+      {"categories file missing",
+       [&] {
+         storeCache(static_cast<int64_t>(now));
+         removeStored("appCatsString.txt");
+       },
+       false},
+      {"catalogue file empty",
+       [&] {
+         storeCache(static_cast<int64_t>(now));
+         Storage::save("", "appSatsString2.txt");
+       },
+       false},
+      {"stored catalogue unreadable",
+       [&] {
+         storeCache(static_cast<int64_t>(now));
+         Storage::save("{\"satellites\":[", "appSatsString2.txt");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    newScreen();
+    service.clearLog();
+    c.store();
+    vc->applyDayCacheRule();
+    if (c.cachePath) {
+      // Load, categories and watchers at once; then only the validation request.
+      EXPECT_EQ(vc->catalogue.sats, 3);
+      EXPECT_EQ(vc->catalogue.purposes, std::vector<std::string>{"Stored"});
+      EXPECT_EQ(vc->LoadingBarBool, -1);
+      EXPECT_EQ(vc->catalogueRequestCounter, 0);
+      ASSERT_TRUE(waitUntil(
+          [&] { return platform::consoleContains("catalogue: the stored copy stays in use"); }));
+      EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
+      platform::clearConsole();
+    } else {
+      EXPECT_EQ(vc->catalogue.sats, -1);
+      EXPECT_EQ(vc->catalogueRequestCounter, 1);
+      ASSERT_TRUE(waitForCatalogue());
+      EXPECT_EQ(vc->NetworkErrorBool, -1);
+      EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
+      EXPECT_GT(vc->catalogue.purposeID.size(), 1u);
+      EXPECT_EQ(service.requestCount(kValidateScript), 0u);
+    }
+    removeStored("appSatsString2.txt");
+    removeStored("appCatsString.txt");
+    removeStored("appSatsSaveTime.txt");
+  }
+}
+
+TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure) {
+  const int64_t old = static_cast<int64_t>(platform::now()) - 90000;
+  storeCache(old);
+  const auto storedCatalogue = Storage::load("appSatsString2.txt");
+  const auto storedTime = Storage::load("appSatsSaveTime.txt");
+
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+  };
+  const std::vector<Case> cases = {
+      {"HTTP 500", [&] { service.failWith(kCatalogueScript, 500); }},
+      {"not a catalogue",
+       [&] {
+         service.addScript(kCatalogueScript, [](const ServiceRequest&, localservice::ServiceData&) {
+           return ServiceReply::text("<html>busy</html>");
+         });
+       }},
+      {"transport error", [&] { service.dropConnection(kCatalogueScript); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    newScreen();
+    vc->loadCatalogue(orbtest::catalogueText({1, 1}));
+    hideMenuAndPopup();
+    c.fault();
+    vc->applyDayCacheRule();
+    ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+    // Rows and stored files as they were; the failure shows at the watcher's next poll.
+    EXPECT_EQ(vc->catalogue.sats, 2);
+    EXPECT_EQ(Storage::load("appSatsString2.txt"), storedCatalogue);
+    EXPECT_EQ(Storage::load("appSatsSaveTime.txt"), storedTime);
+    advance(kPoll);
+    EXPECT_TRUE(popupShown());
+    EXPECT_FALSE(menuShown());
+    service.clearFaults(kCatalogueScript);
+    restoreScripts();
+  }
+}
+
+TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
+  // A reply after 200 polls ends the loading state normally.
+  service.hold(kCatalogueScript);
+  hideMenuAndPopup();
+  vc->requestCatalogue();
+  advance(199 * kPoll);
+  EXPECT_EQ(vc->errorCount, 200);
+  service.release(kCatalogueScript);
+  ASSERT_TRUE(waitForCatalogue());
+  advance(kPoll);
+  EXPECT_TRUE(menuShown());
+  EXPECT_FALSE(popupShown());
+  advance(0.2);
+  EXPECT_TRUE(vc->ActivityWheel->isHidden());
+
+  // No reply within 240 polls: the popup; the late reply still loads.
+  newScreen();
+  hideMenuAndPopup();
+  service.hold(kCatalogueScript);
+  vc->requestCatalogue();
+  advance(240 * kPoll);
+  EXPECT_TRUE(popupShown());
+  EXPECT_FALSE(menuShown());
+  service.release(kCatalogueScript);
+  ASSERT_TRUE(waitForCatalogue());
+  EXPECT_EQ(vc->NetworkErrorBool, -1);
+
+  // The next request counts from 0: its reply ends the loading state normally.
+  hideMenuAndPopup();
+  vc->requestCatalogue();
+  EXPECT_EQ(vc->errorCount, 1);
+  ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 3; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return vc->catalogueRequestCounter == 2 && vc->NetworkErrorBool == -1; }));
+  advance(kPoll);
+  EXPECT_TRUE(menuShown());
+  EXPECT_FALSE(popupShown());
+}
+
+TEST_F(CatalogueRequestsTest, MissingCategoriesEndInThePopupNotAnEndlessWait) {
+  service.failWith(kCategoriesScript, 500);
+  hideMenuAndPopup();
+  vc->requestCatalogue();
+  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == -1; }));
+  ASSERT_TRUE(waitUntil([&] { return platform::consoleContains("categories: HTTP status 500"); }));
+  advance(239 * kPoll);
+  EXPECT_FALSE(popupShown());
+  advance(kPoll);
+  EXPECT_TRUE(popupShown());
+  advance(1);
+  EXPECT_EQ(queue().pendingCount(), 0u);
+
+  // An empty categories reply is neither applied nor stored.
+  Storage::save("1>Kept>1>d> > >|1>Here>1>d>", "appCatsString.txt");
+  service.clearFaults(kCategoriesScript);
+  service.addScript(kCategoriesScript, [](const ServiceRequest&, localservice::ServiceData&) {
+    return ServiceReply::text("");
+  });
+  vc->requestCatalogue();
+  ASSERT_TRUE(
+      waitUntil([&] { return platform::consoleContains("categories: the reply is empty"); }));
+  EXPECT_EQ(Storage::load("appCatsString.txt"), "1>Kept>1>d> > >|1>Here>1>d>");
+  EXPECT_TRUE(vc->catalogue.purposeID.empty());
+}
+
+TEST_F(CatalogueRequestsTest, ASupersededReplyIsDropped) {
+  service.hold(kCatalogueScript);
+  vc->renderFilterString = "0";
+  vc->requestCatalogue();
+  vc->renderFilterString = "1>61";
+  vc->requestCatalogue();
+  ASSERT_TRUE(waitUntil([&] { return service.heldCount(kCatalogueScript) == 2; }));
+  service.release(kCatalogueScript);
+  ASSERT_TRUE(waitUntil([&] {
+    return vc->NetworkErrorBool == -1 &&
+           platform::consoleContains("catalogue: a reply to an older request is dropped");
+  }));
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("1>61"));
+  EXPECT_EQ(vc->pastRenderFilterString, "1>61");
+}
+
+TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
+  // Stored a day ago but built before the service's catalogue: validation answers "0".
+  storeCache(static_cast<int64_t>(platform::now()) - 100);
+  Storage::save(json::formatDouble(static_cast<double>(cacheCreatedTime()) - 50.5),
+                "appSatsSaveTime.txt");
+  int closes = 0;
+  vc->ClosePopup->addAction([&] { ++closes; });
+  vc->applyDayCacheRule();
+  ASSERT_EQ(vc->catalogue.sats, 3);
+  vc->card.AltitudeOnPopupRenderID = 1;
+  ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == -1; }));
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
+  EXPECT_EQ(closes, 1);
+  EXPECT_NE(Storage::load("appSatsString2.txt")
+                ->find("\"cacheCreatedTime\":" + std::to_string(cacheCreatedTime())),
+            std::string::npos);
+
+  // "0" followed by a line break keeps the stored copy; without a save time nothing is asked.
+  struct Case {
+    const char* reply;
+    bool saveTime;
+    size_t validations;
+  };
+  for (const Case& c : {Case{"0\n", true, 1}, Case{"1", true, 1}, Case{"0", false, 0}}) {
+    SCOPED_TRACE(c.reply);
+    newScreen();
+    service.clearLog();
+    const std::string reply = c.reply;
+    service.addScript(kValidateScript, [reply](const ServiceRequest&, localservice::ServiceData&) {
+      return ServiceReply::text(reply);
+    });
+    storeCache(static_cast<int64_t>(platform::now()));
+    if (!c.saveTime) Storage::save("", "appSatsSaveTime.txt");
+    vc->applyDayCacheRule();
+    if (c.validations) {
+      ASSERT_TRUE(waitUntil(
+          [&] { return platform::consoleContains("catalogue: the stored copy stays in use"); }));
+    }
+    EXPECT_EQ(service.requestCount(kValidateScript), c.validations);
+    EXPECT_EQ(vc->catalogueRequestCounter, 0);
+    platform::clearConsole();
+    EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
+  }
+}
+
+TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
+  auto& settings = platform::Settings::shared();
+  settings.registerDefaults({{"ShowAllUnderDaysOld", 60},
+                             {"ShowAllWithReEntryEvent", true},
+                             {"ShowAllWithConjunctionEvent", true},
+                             {"ShowAllWithActiveRadio", true},
+                             {"ShowAllWithInactiveRadio", false},
+                             {"ShowAllLEO", false},
+                             {"ShowAllMEO", false},
+                             {"ShowAllGEO", true}});
+  int closes = 0;
+  vc->ClosePopup->addAction([&] { ++closes; });
+  vc->card.AltitudeOnPopupRenderID = 0;
+  vc->LoadingBar->setProgress(0.5);
+
+  // No change, and a filter edited and edited back: nothing happens.
+  vc->applyRenderFilters();
+  vc->renderFilterString = "1>61";
+  vc->renderFilterString = "0";
+  vc->applyRenderFilters();
+  EXPECT_EQ(vc->catalogueRequestCounter, 0);
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(vc->chains.CurrentThread, 0);
+
+  // Only "ShowAllEEO" changed: the card closes, the token moves, the bar restarts, one reload.
+  settings.setBool("ShowAllEEO", true);
+  vc->applyRenderFilters();
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(vc->chains.CurrentThread, 1);
+  EXPECT_EQ(vc->LoadingBar->progress(), 0.0);
+  EXPECT_TRUE(vc->ShowAllEEO);
+  EXPECT_EQ(vc->catalogueRequestCounter, 1);
+  ASSERT_TRUE(waitForCatalogue());
+  vc->applyRenderFilters();
+  EXPECT_EQ(vc->catalogueRequestCounter, 1);
+
+  // A new filter: after its catalogue is in, the purpose fetch decides by it.
+  vc->renderFilterString = "1>61";
+  vc->applyRenderFilters();
+  EXPECT_EQ(vc->previouslyAppliedRenderFilter, "1>61");
+  EXPECT_EQ(vc->pastRenderFilterString, "0");
+  ASSERT_TRUE(waitUntil([&] { return vc->pastRenderFilterString == "1>61"; }));
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("1>61"));
+  EXPECT_FALSE(vc->fetchSatDataByPurpose("12", false, nullptr));
+  EXPECT_TRUE(vc->fetchSatDataByPurpose("61", false, nullptr));
+}
+
+}  // namespace

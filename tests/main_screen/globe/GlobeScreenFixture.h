@@ -1,0 +1,116 @@
+// A main screen on a globe view of its own for the globe effects' tests: the calls into other
+// parts (card, ticker, event display, go-to list, help tour) are recorded, and track points can
+// be answered by the test instead of the script engine.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_screen/ViewController.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/globe/GlobeView.h"
+#include "support/TestEnv.h"
+
+namespace orbtest {
+
+class GlobeTestScreen : public ViewController {
+ public:
+  // Loading the view makes the child screens only; the test gives the screen its globe.
+  bool startsUp = false;
+  bool startsUpOnLoad() const override { return startsUp; }
+
+  std::vector<std::string> calls;
+  // Seconds of each track evaluation, in order.
+  std::vector<int64_t> trackSeconds;
+  std::vector<std::string> trackTles;
+  // Answers a track evaluation; unset: the real evaluation in the hidden web view.
+  std::function<platform::js::ScriptResult(int64_t seconds)> trackAnswer;
+
+  void evaluateTrackPoint(
+      const std::string& tle, int64_t seconds,
+      std::function<void(const platform::js::ScriptResult&)> completion) override {
+    trackSeconds.push_back(seconds);
+    trackTles.push_back(tle);
+    if (!trackAnswer) {
+      ViewController::evaluateTrackPoint(tle, seconds, std::move(completion));
+      return;
+    }
+    auto result = trackAnswer(seconds);
+    platform::mainQueue().async(
+        [completion = std::move(completion), result] { completion(result); });
+  }
+  void showSatellitePopup(const std::string& satId) override { calls.push_back("popup " + satId); }
+  void closeTicker() override { calls.push_back("close ticker"); }
+  void showEvent(const std::string& eventId, int flag) override {
+    calls.push_back("event " + eventId + " " + std::to_string(flag));
+  }
+  void addToGoToList(const std::string& id) override { calls.push_back("add " + id); }
+  void showLeaderboardHint() override { calls.push_back("leaderboard hint"); }
+
+  // Appends a catalogue row with a position (radians, radians, km texts).
+  int64_t addRow(const std::string& id, const std::string& latitude, const std::string& longitude,
+                 const std::string& heightKm = "420") {
+    catalogue.satID.push_back(id);
+    catalogue.satName.push_back("SAT " + id);
+    catalogue.satCountry.push_back("1");
+    catalogue.satPurpose.push_back("2");
+    catalogue.satTLE.push_back("TLE " + id);
+    catalogue.period.push_back("92.68");
+    catalogue.orbit.push_back(1);
+    catalogue.posList.push_back({latitude, longitude, heightKm});
+    catalogue.highlightStop.push_back(0);
+    catalogue.colorChange.push_back(0);
+    catalogue.componentObjects.push_back({});
+    catalogue.objects.push_back({});
+    catalogue.sats = static_cast<int64_t>(catalogue.satID.size());
+    return catalogue.sats - 1;
+  }
+};
+
+// The screen, its scene loaded, on a fresh globe view that reports to it.
+class GlobeScreenTest : public ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    vc = std::make_shared<GlobeTestScreen>();
+    vc->loadViewIfNeeded();
+    globe = std::make_shared<globe::GlobeView>(390, 844);
+    globe->setDelegate(vc.get());
+    vc->theViewC = globe;
+  }
+  void TearDown() override {
+    if (globe) globe->setDelegate(nullptr);
+    vc.reset();
+    globe.reset();
+    advance(30);
+  }
+  // Puts the camera at a point (degrees) and height without moving it there.
+  void placeCamera(double longitudeDegrees, double latitudeDegrees, double height,
+                   double heading = 0, double tilt = 0) {
+    globe::CameraState camera;
+    camera.longitude = longitudeDegrees * globe::kDegreesToRadians;
+    camera.latitude = latitudeDegrees * globe::kDegreesToRadians;
+    camera.height = height;
+    camera.heading = heading;
+    camera.tilt = tilt;
+    globe->setCamera(camera);
+  }
+  // The white highlight spheres on the globe.
+  std::vector<globe::Sphere> highlights() const {
+    std::vector<globe::Sphere> found;
+    globe->forEachBatch([&](const globe::Batch& batch, bool hidden) {
+      for (const auto& shape : batch.shapes)
+        if (const auto* sphere = std::get_if<globe::Sphere>(&shape);
+            sphere && !sphere->selectable && sphere->color == globe::Color{1, 1, 1, 1})
+          found.push_back(*sphere);
+    });
+    return found;
+  }
+
+  std::shared_ptr<GlobeTestScreen> vc;
+  std::shared_ptr<globe::GlobeView> globe;
+};
+
+}  // namespace orbtest

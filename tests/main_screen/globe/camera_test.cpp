@@ -1,0 +1,388 @@
+// Camera flights, the blinking highlight with the card's altitude line, go-to-me, the
+// geostationary view, the location pin and the clearing of track and event objects.
+#include <cmath>
+#include <numbers>
+
+#include "common/Geometry.h"
+#include "main_screen/globe/GlobeScreenFixture.h"
+
+namespace {
+
+using orbtest::GlobeScreenTest;
+
+constexpr double kPi = std::numbers::pi;
+// Where a flight puts the camera for a satellite at `radians`: degrees taken with 3.1415, then
+// handed to the globe in degrees.
+double flownRadians(double radians) {
+  return radians * 180.0 / 3.1415 * kPi / 180.0;
+}
+double degrees(double radians) {
+  return radians * 180.0 / kPi;
+}
+
+class CameraTest : public GlobeScreenTest {
+ protected:
+  void SetUp() override {
+    GlobeScreenTest::SetUp();
+    // Latitude 0.5 rad (28.6 deg), longitude 1.0 rad (57.3 deg), 420 km.
+    sat = vc->addRow("25544", "0.5", "1.0", "420");
+    other = vc->addRow("43013", "-0.2", "-1.5", "35786");
+  }
+  void expectCameraAt(double longitude, double latitude, double height, const char* what) {
+    const auto& camera = globe->camera();
+    EXPECT_NEAR(camera.longitude, longitude, 1e-9) << what;
+    EXPECT_NEAR(camera.latitude, latitude, 1e-9) << what;
+    EXPECT_NEAR(camera.height, height, 1e-9) << what;
+  }
+  int64_t sat = 0, other = 0;
+};
+
+TEST_F(CameraTest, FlightsDependOnCameraHeightAndDistance) {
+  const double satHeight = 420.0 / 6371.0 + 0.2;
+  struct Case {
+    const char* name;
+    double lon, lat, h;  // camera, degrees
+    bool viaMidpoint;
+  };
+  for (const Case& c :
+       {Case{"low and far", -60, -20, 0.3, true}, Case{"high and far", -60, -20, 1.2, false},
+        Case{"low and near", 52, 28, 0.3, false}}) {
+    vc->lastGoToSatID = -1;
+    placeCamera(c.lon, c.lat, c.h, 0.4);
+    const int64_t before = vc->goToCount;
+    vc->flyToSatellite(sat);
+    EXPECT_EQ(vc->goToCount, before + 1) << c.name;
+    EXPECT_EQ(vc->lastGoToSatID, sat) << c.name;
+    if (c.viaMidpoint) {
+      // The follow-up starts at 1.125 s, as the first move arrives near the great-circle
+      // midpoint at height 1.2, about as far from both ends.
+      advance(1.5 * 0.75 - 0.001);
+      const auto& camera = globe->camera();
+      const double toCamera =
+          distanceBetween(degrees(camera.latitude), degrees(camera.longitude), c.lat, c.lon, "K");
+      const double toSat = distanceBetween(degrees(camera.latitude), degrees(camera.longitude),
+                                           degrees(0.5), degrees(1.0), "K");
+      EXPECT_NEAR(camera.height, 1.2, 0.01) << c.name;
+      EXPECT_NEAR(toCamera, toSat, 100.0) << c.name;
+      EXPECT_GT(toCamera, 1600 / 2.0) << c.name;
+      advance(1.5 * 0.75 + 0.05);
+    } else {
+      // One move of 1.5 s.
+      advance(1.5 + 0.05);
+    }
+    expectCameraAt(flownRadians(1.0), flownRadians(0.5), satHeight, c.name);
+    EXPECT_DOUBLE_EQ(globe->camera().heading, 0.4) << c.name;
+  }
+}
+
+TEST_F(CameraTest, TheSameSatelliteAgainZoomsInAndSettles) {
+  placeCamera(0, 0, 1.2);
+  vc->flyToSatellite(sat);
+  advance(1.5);
+  const double here = 420.0 / 6371.0;
+  expectCameraAt(flownRadians(1.0), flownRadians(0.5), here + 0.2, "first flight");
+
+  vc->flyToSatellite(sat);
+  advance(1.5 * 0.3 - 0.001);
+  EXPECT_NEAR(globe->camera().height, here + 0.25, 0.002) << "short zoom";
+  EXPECT_NEAR(globe->camera().latitude, flownRadians(0.5), 1e-9);
+  // The settle reads the height again.
+  vc->catalogue.posList[sat][2] = "430";
+  advance(1.5 * 0.3 + 0.05);
+  expectCameraAt(flownRadians(1.0), flownRadians(0.5), 430.0 / 6371.0 + 0.2, "settle");
+
+  // A newer flight before the settle: the settle does nothing.
+  vc->flyToSatellite(sat);
+  advance(0.1);
+  vc->flyToSatellite(other);
+  advance(5);
+  expectCameraAt(flownRadians(-1.5), flownRadians(-0.2), 35786.0 / 6371.0 + 0.2, "newer flight");
+  EXPECT_EQ(vc->lastGoToSatID, other);
+}
+
+TEST_F(CameraTest, NoPositionNoFlight) {
+  placeCamera(10, 10, 1.2);
+  for (const char* text : {"0", "null", "abc"}) {
+    vc->catalogue.posList[sat] = {text, text, text};
+    const int64_t before = vc->goToCount;
+    vc->flyToSatellite(sat);
+    advance(3);
+    expectCameraAt(10 * kPi / 180, 10 * kPi / 180, 1.2, text);
+    EXPECT_TRUE(highlights().empty()) << text;
+    // The token moved on, so no older follow-up can run.
+    EXPECT_EQ(vc->goToCount, before + 1) << text;
+  }
+  // Without a globe only the stop flags change.
+  vc->theViewC.reset();
+  vc->catalogue.highlightStop[other] = 0;
+  vc->flyToSatellite(other);
+  EXPECT_EQ(vc->catalogue.highlightStop[other], 1);
+}
+
+TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
+  struct Case {
+    bool big;
+    std::vector<double> radii;
+  };
+  for (const Case& c :
+       {Case{false, {0.01, 0, 0.01, 0, 0.01}}, Case{true, {0.0153, 0, 0.0198, 0, 0.0198}}}) {
+    // A big satellite-id rule for the satellite, or none.
+    vc->colorPref = std::vector<ColorRule>(11, ColorRule{});
+    if (c.big) vc->colorPref[5] = ColorRule{2, 25544, 1};
+    vc->card.AltitudeOnPopupRenderID = sat;
+    vc->flyToSatellite(sat);
+    for (size_t i = 0; i < c.radii.size(); ++i) {
+      const auto shown = highlights();
+      ASSERT_EQ(shown.size(), 1u) << c.big << " step " << i;
+      EXPECT_DOUBLE_EQ(shown[0].radius, c.radii[i]) << c.big << " step " << i;
+      EXPECT_NEAR(shown[0].longitude, 1.0 * 180 / 3.1415, 1e-4);
+      EXPECT_NEAR(shown[0].height, 420.0 / 6371.0, 1e-6);
+      advance(1.5);
+    }
+    // Closing the card: stop flags 1, no card row; the highlight goes at the next step.
+    for (auto& stop : vc->catalogue.highlightStop) stop = 1;
+    vc->card.AltitudeOnPopupRenderID = -1;
+    advance(1.5);
+    EXPECT_TRUE(highlights().empty());
+    advance(10);
+    EXPECT_TRUE(highlights().empty());
+  }
+}
+
+TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
+  ASSERT_TRUE(vc->PopupLaunch2);
+  vc->card.AltitudeOnPopupRenderID = sat;
+  struct Case {
+    const char* height;
+    const char* text;
+  };
+  for (const Case& c : {Case{"408.12345", "408.123KM"}, Case{"408", "408.0KM"},
+                        Case{"408.0005", "408.001KM"}, Case{"35786.1", "35786.1KM"}}) {
+    vc->catalogue.posList[sat][2] = c.height;
+    vc->flyToSatellite(sat);
+    const auto& runs = vc->PopupLaunch2->attributedText();
+    ASSERT_EQ(runs.size(), 2u) << c.height;
+    EXPECT_EQ(runs[0].text, "ALTITUDE: ");
+    EXPECT_EQ(runs[0].font, ui::Font::bold(9));
+    EXPECT_EQ(runs[1].text, c.text) << c.height;
+    EXPECT_EQ(runs[1].font, ui::Font::medium(9));
+  }
+  // The satellite moves: the sphere follows at the next step, the line too.
+  vc->catalogue.posList[sat] = {"0.6", "1.1", "421"};
+  advance(3.0);
+  ASSERT_EQ(highlights().size(), 1u);
+  EXPECT_NEAR(highlights()[0].latitude, 0.6 * 180 / 3.1415, 1e-4);
+  EXPECT_EQ(vc->PopupLaunch2->text(), "ALTITUDE: 421.0KM");
+
+  // Back to "0" (after coming back from the background): the highlight stays, the line too.
+  vc->catalogue.posList[sat] = {"0", "0", "0"};
+  advance(1.5);
+  advance(1.5);
+  ASSERT_EQ(highlights().size(), 1u);
+  EXPECT_NEAR(highlights()[0].latitude, 0.6 * 180 / 3.1415, 1e-4);
+  EXPECT_DOUBLE_EQ(highlights()[0].radius, 0.01);
+  EXPECT_EQ(vc->PopupLaunch2->text(), "ALTITUDE: 421.0KM");
+
+  // A retry empties the lists under a pending step: the highlight goes, nothing breaks.
+  vc->catalogue.posList.clear();
+  vc->catalogue.highlightStop.clear();
+  advance(3);
+  EXPECT_TRUE(highlights().empty());
+}
+
+TEST_F(CameraTest, FlyingToTheHighlightedSatelliteAgainLeavesOneBlinkLoop) {
+  vc->card.AltitudeOnPopupRenderID = sat;
+  vc->flyToSatellite(sat);
+  advance(0.7);
+  vc->flyToSatellite(sat);
+  // The first loop's pending step (at 1.5 s) finds a newer highlight and takes its sphere away.
+  advance(0.85);
+  // Sampled every 0.1 s over several blinks: one highlight, in the phase of the new loop, which
+  // started at 0.7 s (shown 1.5 s, hidden 1.5 s).
+  for (int tenth = 0; tenth < 60; ++tenth) {
+    const double t = 1.55 + tenth * 0.1;
+    const auto shown = highlights();
+    ASSERT_EQ(shown.size(), 1u) << t;
+    const bool visiblePhase = std::fmod(t - 0.7, 3.0) < 1.5;
+    EXPECT_DOUBLE_EQ(shown[0].radius, visiblePhase ? 0.01 : 0.0) << t;
+    advance(0.1);
+  }
+  EXPECT_EQ(globe->counts().spheres, 1u);
+}
+
+TEST_F(CameraTest, GoToMeTwiceGoesOverTheObserverAndThenDown) {
+  vc->location.myLat = 48.85f;
+  vc->location.myLong = 2.35f;
+  placeCamera(-70, 10, 0.3, 0.2);
+  vc->GoToMe->sendTouchUpInside();
+  EXPECT_FALSE(vc->GoToMe->isEnabled());
+  EXPECT_EQ(vc->GeoBool, 1);
+  EXPECT_DOUBLE_EQ(vc->GoToMe->alpha(), 0.5);
+  advance(1.5);
+  expectCameraAt(2.35f * kPi / 180, 48.85f * kPi / 180, 1.2, "first press");
+  EXPECT_DOUBLE_EQ(globe->camera().heading, 0.2);
+  EXPECT_TRUE(vc->GoToMe->isEnabled());
+  EXPECT_EQ(vc->GeoBool, 0);
+  EXPECT_DOUBLE_EQ(vc->GoToMe->alpha(), 1);
+
+  vc->GoToMe->sendTouchUpInside();
+  advance(1.5);
+  EXPECT_DOUBLE_EQ(globe->camera().height, 0.0005);
+  // Down on the ground the third press goes back up.
+  vc->GoToMe->sendTouchUpInside();
+  advance(1.5);
+  EXPECT_DOUBLE_EQ(globe->camera().height, 1.2);
+}
+
+TEST_F(CameraTest, GoToMeResetsTiltOnlyWhenNothingMovedTheCamera) {
+  vc->joysticksEnabled = true;
+  for (bool gesture : {false, true}) {
+    placeCamera(0, 0, 1.2, 0.5, 0.3);
+    vc->GoToMe->sendTouchUpInside();
+    advance(0.5);
+    if (gesture) globe->userRotate(0.1, 0);
+    advance(1.0 + 1.6);
+    const auto& camera = globe->camera();
+    if (gesture) {
+      EXPECT_NE(camera.tilt, 0.0);
+    } else {
+      EXPECT_DOUBLE_EQ(camera.tilt, 0.0);
+      EXPECT_DOUBLE_EQ(camera.heading, 0.0);
+    }
+  }
+  // Joysticks off: no reset.
+  vc->joysticksEnabled = false;
+  placeCamera(0, 0, 1.2, 0.5, 0.3);
+  vc->GoToMe->sendTouchUpInside();
+  advance(4);
+  EXPECT_DOUBLE_EQ(globe->camera().tilt, 0.3);
+}
+
+TEST_F(CameraTest, GoToMeDuringTheHelpTourMovesTheTourOn) {
+  vc->TutorialModeOn = 2;
+  vc->catalogue.highlightStop[sat] = 0;
+  vc->GoToMe->sendTouchUpInside();
+  EXPECT_EQ(vc->catalogue.highlightStop[sat], 1);
+  EXPECT_DOUBLE_EQ(vc->TutorialGoToMe->alpha(), 0);
+  EXPECT_DOUBLE_EQ(vc->TutorialLeaders->alpha(), 1);
+  advance(0.39);
+  EXPECT_TRUE(vc->calls.empty());
+  advance(0.01);
+  EXPECT_EQ(vc->calls, std::vector<std::string>{"leaderboard hint"});
+}
+
+TEST_F(CameraTest, TheGeostationaryViewLooksDownOnTheOtherPole) {
+  vc->randomLongitude = [] { return 123.0; };
+  struct Case {
+    double cameraLat;
+    double lon, lat;
+  };
+  for (const Case& c : {Case{30, 45, -90}, Case{0, 45, -90}, Case{-30, 123, 89.99}}) {
+    placeCamera(10, c.cameraLat, 1.2, 0.7);
+    vc->Geostationary->sendTouchUpInside();
+    EXPECT_EQ(vc->GeoBool, 1);
+    EXPECT_FALSE(vc->GoToMe->isEnabled());
+    EXPECT_DOUBLE_EQ(vc->Geostationary->alpha(), 0.5);
+    // A second press while it runs is ignored.
+    advance(1.0);
+    vc->Geostationary->sendTouchUpInside();
+    advance(2.05);
+    expectCameraAt(c.lon * kPi / 180, c.lat * kPi / 180, 8.5, "geostationary");
+    EXPECT_DOUBLE_EQ(globe->camera().heading, 0.7);
+    EXPECT_EQ(vc->GeoBool, 1);
+    advance(0.1);
+    EXPECT_EQ(vc->GeoBool, 0);
+    EXPECT_TRUE(vc->GoToMe->isEnabled());
+    EXPECT_DOUBLE_EQ(vc->Geostationary->alpha(), 1);
+  }
+  // The drawn longitude stays within [-180, 180].
+  vc->randomLongitude = nullptr;
+  for (int i = 0; i < 5; ++i) {
+    placeCamera(0, -10, 1.2);
+    vc->Geostationary->sendTouchUpInside();
+    advance(3.2);
+    EXPECT_LE(std::fabs(globe->camera().longitude), kPi + 1e-12);
+    EXPECT_NEAR(globe->camera().latitude, 89.99 * kPi / 180, 1e-12);
+  }
+}
+
+TEST_F(CameraTest, ThePinShrinksBelowHeight017AndSpansTheCosineOfTheLatitude) {
+  vc->location.myLat = 3;
+  vc->location.myLong = 10;
+  struct Case {
+    double height, halfSize;
+  };
+  for (const Case& c : {Case{0.085, 0.175}, Case{0.17, 0.35}, Case{1.2, 0.35}}) {
+    placeCamera(0, 0, c.height);
+    vc->showLocationPin();
+    // One pin on the globe: the old one goes.
+    ASSERT_EQ(globe->counts().stickers, 1u);
+    auto batch = globe->batch(vc->locationPin);
+    ASSERT_TRUE(batch);
+    const auto& pin = std::get<globe::Sticker>(batch->shapes[0]);
+    const double toRadians = 3.14159 / 180;
+    const double span = c.halfSize * std::cos(3 * toRadians);
+    EXPECT_EQ(pin.image, "locationpin");
+    EXPECT_NEAR(pin.lowerLeftLongitude, (10 - c.halfSize) * toRadians, 1e-12) << c.height;
+    EXPECT_NEAR(pin.upperRightLongitude, (10 + c.halfSize) * toRadians, 1e-12) << c.height;
+    EXPECT_NEAR(pin.lowerLeftLatitude, (3 - span) * toRadians, 1e-12) << c.height;
+    EXPECT_NEAR(pin.upperRightLatitude, (3 + span) * toRadians, 1e-12) << c.height;
+    EXPECT_LT(pin.lowerLeftLatitude, pin.upperRightLatitude);
+  }
+  vc->theViewC.reset();
+  vc->showLocationPin();  // no globe: nothing happens
+}
+
+TEST_F(CameraTest, ClearingRemovesTheCardsObjectsAndWithEventsTheEventObjects) {
+  auto line = [&](int64_t row) {
+    globe::Polyline polyline;
+    polyline.points = {{0, 0, 0.1}, {0.1, 0.1, 0.1}};
+    return polyline;
+  };
+  auto root = platform::ar::Node::make("root");
+  auto attached = [&] {
+    auto node = platform::ar::Node::make("n");
+    root->addChild(node);
+    return node;
+  };
+  for (int i = 0; i < 2; ++i) {
+    vc->card.satPathLine.push_back(line(sat));
+    vc->card.satPathRenderId.push_back(sat);
+    vc->card.satPathComponentObject.push_back(globe->add({line(sat)}));
+    vc->card.nodeBin.push_back(attached());
+    vc->events.cdmSatPathLine.push_back(line(other));
+    vc->events.cdmSatPathRenderId.push_back(other);
+    vc->events.cdmSatPathComponentObject.push_back(globe->add({line(other)}));
+    vc->events.cdmNodeBin.push_back(attached());
+    globe::Sphere placed;
+    placed.longitude = 20 + i;
+    placed.latitude = 10;
+    vc->events.cdmShapeSphere.push_back(placed);
+    vc->events.cdmComponentObject.push_back(globe->add({placed}));
+    vc->events.cdmNodes.push_back(attached());
+  }
+  ASSERT_EQ(root->children().size(), 6u);
+
+  vc->clearPathObjects(0);
+  EXPECT_TRUE(vc->card.satPathLine.empty() && vc->card.satPathRenderId.empty() &&
+              vc->card.satPathComponentObject.empty() && vc->card.nodeBin.empty());
+  EXPECT_EQ(globe->counts().polylines, 2u);
+  EXPECT_EQ(globe->counts().spheres, 2u);
+  EXPECT_EQ(root->children().size(), 4u);
+  EXPECT_EQ(vc->events.cdmSatPathLine.size(), 2u);
+
+  vc->clearPathObjects(1);
+  EXPECT_EQ(globe->counts().polylines, 0u);
+  EXPECT_EQ(globe->counts().spheres, 0u);
+  EXPECT_TRUE(root->children().empty());
+  EXPECT_TRUE(vc->events.cdmSatPathLine.empty() && vc->events.cdmSatPathRenderId.empty() &&
+              vc->events.cdmSatPathComponentObject.empty() && vc->events.cdmNodeBin.empty());
+  // The per-event lists keep their length; the spheres are unplaced again.
+  EXPECT_EQ(vc->events.cdmNodes.size(), 2u);
+  EXPECT_EQ(vc->events.cdmComponentObject.size(), 2u);
+  ASSERT_EQ(vc->events.cdmShapeSphere.size(), 2u);
+  EXPECT_EQ(vc->events.cdmShapeSphere[0].longitude, 0.0);
+  EXPECT_EQ(vc->events.cdmShapeSphere[1].longitude, 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The observer's position: device fixes through the location manager (pushed, or given with
+// --location), "myLoc.txt", the manual-location popup with confirm and cancel, the badge and
+// its banner, and the settings page's texts.
+#include "common/Storage.h"
+#include "main_screen/globe/GlobeScreenFixture.h"
+#include "platform/location/LocationOption.h"
+#include "platform/settings/Settings.h"
+
+namespace {
+
+using orbtest::GlobeScreenTest;
+
+class LocationTest : public GlobeScreenTest {
+ protected:
+  void TearDown() override {
+    platform::setLocationOption(std::nullopt);
+    GlobeScreenTest::TearDown();
+  }
+  // Waits (bounded) for what a worker thread does without posting to the main queue.
+  bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i) waitUntil(done, 0.05);
+    return done();
+  }
+  // Asks for the location and waits until the updates run (they start on a worker thread).
+  void startTracking() {
+    vc->requestLocationPermission();
+    ASSERT_TRUE(eventually([&] { return vc->location.locationManager->isUpdating(); }));
+  }
+  std::string locationFile() { return Storage::load("myLoc.txt").value_or("<none>"); }
+  void tap(double latitudeDegrees, double longitudeDegrees) {
+    vc->onGlobeTapped(longitudeDegrees * 3.1415925 / 180, latitudeDegrees * 3.1415925 / 180);
+  }
+  bool pinAround(double latitude, double longitude) {
+    auto batch = globe->batch(vc->locationPin);
+    if (!batch) return false;
+    const auto& pin = std::get<globe::Sticker>(batch->shapes[0]);
+    const double toRadians = 3.14159 / 180;
+    return std::fabs((pin.lowerLeftLongitude + pin.upperRightLongitude) / 2 -
+                     longitude * toRadians) < 1e-6 &&
+           std::fabs((pin.lowerLeftLatitude + pin.upperRightLatitude) / 2 - latitude * toRadians) <
+               1e-6;
+  }
+};
+
+TEST_F(LocationTest, WithoutContinuousTrackingOneFixIsAppliedSavedAndFlownTo) {
+  placeCamera(-70, 10, 2.0, 0.3);
+  startTracking();
+  EXPECT_EQ(vc->location.locationManager->desiredAccuracy(), 10);
+  ASSERT_TRUE(vc->location.locationManager->pushFix(51.5074, -0.1278));
+  advance(0);
+  EXPECT_FLOAT_EQ(vc->location.myLat, 51.5074f);
+  EXPECT_FLOAT_EQ(vc->location.myLong, -0.1278f);
+  EXPECT_EQ(vc->SatListVC->myLat, static_cast<double>(51.5074f));
+  EXPECT_EQ(vc->SatListVC->myLong, static_cast<double>(-0.1278f));
+  EXPECT_EQ(locationFile(), "51.5074 -0.1278");
+  EXPECT_TRUE(vc->location.FirstLocationReceived);
+  EXPECT_TRUE(pinAround(51.5074, -0.1278));
+  // The updates stop after it; the camera arrives over the fix at 1.2 within 1 s.
+  EXPECT_FALSE(vc->location.locationManager->isUpdating());
+  advance(1.05);
+  EXPECT_NEAR(globe->camera().latitude, 51.5074 * globe::kDegreesToRadians, 1e-6);
+  EXPECT_NEAR(globe->camera().longitude, -0.1278 * globe::kDegreesToRadians, 1e-6);
+  EXPECT_DOUBLE_EQ(globe->camera().height, 1.2);
+  EXPECT_DOUBLE_EQ(globe->camera().heading, 0.3);
+}
+
+TEST_F(LocationTest, TheLocationOptionStandsForTheDevicesFix) {
+  platform::applyLocationArguments({"orbelune", "--location", "48.8566,2.3522"});
+  vc->requestLocationPermission();
+  ASSERT_TRUE(waitUntil([&] { return vc->location.FirstLocationReceived; }));
+  EXPECT_FALSE(vc->location.locationManager->isUpdating());
+  EXPECT_FLOAT_EQ(vc->location.myLat, 48.8566f);
+  EXPECT_FLOAT_EQ(vc->location.myLong, 2.3522f);
+  EXPECT_EQ(locationFile(), "48.8566 2.3522");
+}
+
+TEST_F(LocationTest, ContinuousTrackingMovesTheObserverAndThePinButNotTheCamera) {
+  vc->location.ActiveTrackerOn = true;
+  startTracking();
+  vc->location.locationManager->pushFix(51.5, -0.12);
+  advance(2);
+  const auto camera = globe->camera();
+  // Fixes at exactly 0 are ignored and the updates go on.
+  vc->location.locationManager->pushFix(0, 10);
+  vc->location.locationManager->pushFix(10, 0);
+  advance(0);
+  EXPECT_FLOAT_EQ(vc->location.myLat, 51.5f);
+  EXPECT_TRUE(vc->location.locationManager->isUpdating());
+  vc->location.locationManager->pushFix(52.0, 0.5);
+  advance(2);
+  EXPECT_FLOAT_EQ(vc->location.myLat, 52.0f);
+  EXPECT_TRUE(pinAround(52.0, 0.5));
+  EXPECT_EQ(locationFile(), "52 0.5");
+  EXPECT_EQ(globe->camera(), camera);
+  EXPECT_TRUE(vc->location.locationManager->isUpdating());
+}
+
+TEST_F(LocationTest, AFixWhileTheManualLocationIsOpenOrInForceMovesNothing) {
+  vc->location.myLat = 10;
+  vc->location.myLong = 20;
+  vc->openManualLocationPopup();
+  startTracking();
+  vc->location.locationManager->pushFix(51.5, -0.12);
+  advance(0);
+  EXPECT_FLOAT_EQ(vc->location.myLat, 10);
+  EXPECT_EQ(locationFile(), "<none>");
+  // Without continuous tracking the updates stop all the same.
+  EXPECT_FALSE(vc->location.locationManager->isUpdating());
+  EXPECT_FALSE(vc->location.FirstLocationReceived);
+}
+
+TEST_F(LocationTest, TheTutorialMovesOnWithAFixOnlyWhileItsPanelShows) {
+  bool pressed = false;
+  vc->NewestTutorialButton1->addAction([&] { pressed = true; });
+  vc->TutorialModeOn = 1;
+  // The help tour's check-in hint uses mode 1 too: its panel is not showing.
+  vc->NewestTutorial->setHidden(true);
+  vc->location.ActiveTrackerOn = true;
+  startTracking();
+  vc->location.locationManager->pushFix(51.5, -0.12);
+  advance(0);
+  EXPECT_FALSE(pressed);
+  vc->NewestTutorial->setHidden(false);
+  vc->NewestTutorial->setAlpha(1);
+  vc->location.locationManager->pushFix(51.6, -0.12);
+  advance(0);
+  EXPECT_TRUE(pressed);
+}
+
+TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
+  vc->addRow("1", "0.1", "0.1");
+  vc->catalogue.componentObjects[0] = globe->add({globe::Sphere{}});
+  vc->location.myLat = 40;
+  vc->location.myLong = -74;
+  vc->location.ActiveTrackerOn = true;
+  vc->SupPageVC->loadViewIfNeeded();
+  ASSERT_TRUE(vc->SupPageVC->ContinuousLocationSwitch && vc->SupPageVC->ManualLocationButton);
+  vc->SupPageVC->ContinuousLocationSwitch->setOn(true);
+  vc->checkins.nearbySatCount = 3;
+  vc->checkins.nearbyPointCount = 12;
+
+  vc->openManualLocationPopup();
+  EXPECT_TRUE(vc->location.AddingManualLocation);
+  EXPECT_FALSE(vc->ManualLocationPopup->isHidden());
+  EXPECT_TRUE(vc->objectsDisabled);
+  EXPECT_TRUE(globe->isHidden(vc->catalogue.componentObjects[0]));
+  advance(0.25);
+  EXPECT_TRUE(vc->GoToMe->isHidden() && vc->LocalSearch->isHidden() && vc->StartAR->isHidden());
+
+  // Confirm before any tap does nothing.
+  vc->ManualLocationConfirm->sendTouchUpInside();
+  EXPECT_TRUE(vc->location.AddingManualLocation);
+  EXPECT_FALSE(vc->location.ManualLocationEnabled);
+
+  tap(51.5074, -0.1278);
+  vc->ManualLocationConfirm->sendTouchUpInside();
+  auto& settings = platform::Settings::shared();
+  EXPECT_FALSE(vc->location.AddingManualLocation);
+  EXPECT_TRUE(vc->location.ManualLocationEnabled);
+  EXPECT_TRUE(settings.boolean("manualLocation"));
+  EXPECT_FALSE(vc->location.ActiveTrackerOn);
+  EXPECT_TRUE(settings.isSet("ActiveTrackerOn"));
+  EXPECT_FALSE(settings.boolean("ActiveTrackerOn"));
+  EXPECT_FALSE(vc->SupPageVC->ContinuousLocationSwitch->isOn());
+  EXPECT_EQ(vc->checkins.nearbySatCount, 0);
+  EXPECT_EQ(vc->checkins.nearbyPointCount, 0);
+  EXPECT_EQ(vc->ManualLocationBadgeHeight->constant(), 64);
+  EXPECT_DOUBLE_EQ(vc->ManualLocationConfirm->alpha(), 0.5);
+  EXPECT_EQ(vc->SupPageVC->ManualLocationButton->title(), "DISABLE MANUAL LOCATION");
+  EXPECT_EQ(vc->SupPageVC->ManualLocationButton->backgroundColor(), ui::Color::systemBlue());
+  EXPECT_EQ(vc->SupPageVC->SettingsPaneBody->text(),
+            "YOUR LOCATION IS SET MANUALLY - ORBELUNE WILL NOT USE LOCATION SERVICES");
+  EXPECT_FALSE(vc->objectsDisabled);
+  EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects[0]));
+  advance(0.25);
+  EXPECT_TRUE(vc->ManualLocationPopup->isHidden());
+  EXPECT_FALSE(vc->GoToMe->isHidden());
+  EXPECT_DOUBLE_EQ(vc->GoToMe->alpha(), 1);
+
+  // Stored, and read back as the start-up reads it: the same single-precision values.
+  const std::string stored = locationFile();
+  EXPECT_EQ(stored, "51.5074 -0.1278");
+  const auto blank = stored.find(' ');
+  ASSERT_NE(blank, std::string::npos);
+  EXPECT_EQ(std::stof(stored.substr(0, blank)), vc->location.myLat);
+  EXPECT_EQ(std::stof(stored.substr(blank + 1)), vc->location.myLong);
+
+  // The settings button while it is in force ends it instead of opening the popup.
+  vc->openManualLocationPopup();
+  EXPECT_FALSE(vc->location.AddingManualLocation);
+  EXPECT_FALSE(vc->location.ManualLocationEnabled);
+  EXPECT_FALSE(settings.boolean("manualLocation"));
+  EXPECT_EQ(vc->ManualLocationBadgeHeight->constant(), 0);
+  EXPECT_EQ(vc->SupPageVC->ManualLocationButton->title(), "SET LOCATION MANUALLY");
+  EXPECT_EQ(vc->SupPageVC->SettingsPaneBody->text(),
+            "ORBELUNE WILL ONLY PULL YOUR LOCATION ONCE, AT THE START OF THE APP");
+  // The observer keeps the manual position until a fix replaces it.
+  EXPECT_FLOAT_EQ(vc->location.myLat, 51.5074f);
+  ASSERT_TRUE(eventually([&] { return vc->location.locationManager->isUpdating(); }));
+}
+
+TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
+  vc->addRow("1", "0.1", "0.1");
+  vc->catalogue.componentObjects[0] = globe->add({globe::Sphere{}});
+  vc->location.myLat = 40;
+  vc->location.myLong = -74;
+  vc->SatListVC->myLat = 40;
+  vc->SatListVC->myLong = -74;
+  vc->openManualLocationPopup();
+  tap(10, 20);
+  EXPECT_NEAR(vc->SatListVC->myLat, 10, 1e-4);
+  vc->ManualLocationConfirm->setAlpha(1);
+  vc->CloseManualLocationButton();
+  EXPECT_FLOAT_EQ(vc->location.myLat, 40);
+  EXPECT_FLOAT_EQ(vc->location.myLong, -74);
+  EXPECT_EQ(vc->SatListVC->myLat, 40);
+  EXPECT_EQ(vc->SatListVC->myLong, -74);
+  EXPECT_TRUE(pinAround(40, -74));
+  EXPECT_FALSE(vc->location.AddingManualLocation);
+  EXPECT_FALSE(vc->location.ManualLocationEnabled);
+  EXPECT_FALSE(vc->objectsDisabled);
+  EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects[0]));
+  EXPECT_DOUBLE_EQ(vc->ManualLocationConfirm->alpha(), 0.5);
+  EXPECT_EQ(locationFile(), "<none>");
+  // The settings page was never shown: nothing was written to it.
+  EXPECT_FALSE(vc->SupPageVC->isViewLoaded());
+}
+
+TEST_F(LocationTest, TheBadgeShowsItsBannerAndASecondPressEndsTheManualLocation) {
+  vc->location.ManualLocationEnabled = true;
+  vc->ManualLocationBadgeHeight->setConstant(64);
+  // One press: the banner for 3 s.
+  vc->ManualLocationBadgeButton();
+  EXPECT_TRUE(vc->location.ManualLocationBadgeButtonBool);
+  const auto& runs = vc->WaitLabelText->attributedText();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].text,
+            "YOU'VE SET YOUR\nLOCATION MANUALLY\n\nPRESS THIS BUTTON AGAIN\nTO USE YOUR REAL "
+            "LOCATION");
+  EXPECT_EQ(runs[0].font, ui::Font::bold(15));
+  EXPECT_EQ(runs[0].outlineWidth, -4);
+  EXPECT_FALSE(vc->WaitLabel->isHidden());
+  EXPECT_DOUBLE_EQ(vc->WaitLabel->alpha(), 1);
+  advance(3.05);
+  EXPECT_FALSE(vc->location.ManualLocationBadgeButtonBool);
+  EXPECT_DOUBLE_EQ(vc->WaitLabel->alpha(), 0);
+  EXPECT_FALSE(vc->WaitLabel->isHidden());
+  EXPECT_TRUE(vc->location.ManualLocationEnabled);
+
+  // Twice within 3 s: the manual location ends and the device location is asked for.
+  vc->ManualLocationBadgeButton();
+  advance(1);
+  vc->ManualLocationBadgeButton();
+  EXPECT_EQ(vc->WaitLabelText->text(), "");
+  EXPECT_FALSE(vc->location.ManualLocationEnabled);
+  EXPECT_EQ(vc->ManualLocationBadgeHeight->constant(), 0);
+  ASSERT_TRUE(eventually([&] { return vc->location.locationManager->isUpdating(); }));
+
+  // Another banner put up meanwhile stays: the manual banner's timer hides only its own.
+  vc->WaitLabelText->setText("CHECKED IN");
+  vc->WaitLabel->setAlpha(1);
+  advance(2.5);
+  EXPECT_DOUBLE_EQ(vc->WaitLabel->alpha(), 1);
+}
+
+}  // namespace

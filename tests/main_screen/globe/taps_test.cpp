@@ -1,0 +1,270 @@
+// Taps and selection on the globe, through the globe view's real projection and hit test: the
+// satellite nearest a tap, the manual-location pick, selected spheres and track pieces, the
+// pin on camera moves and the tokens that a gesture advances.
+#include <cmath>
+#include <numbers>
+
+#include "main_screen/globe/GlobeScreenFixture.h"
+
+namespace {
+
+using orbtest::GlobeScreenTest;
+using Calls = std::vector<std::string>;
+
+constexpr double kPi = std::numbers::pi;
+
+class TapsTest : public GlobeScreenTest {
+ protected:
+  // Taps the screen where a ground point (radians) is seen.
+  void tapGround(double longitude, double latitude) {
+    const auto point = globe->screenPoint(longitude, latitude);
+    ASSERT_NE(point.x, 0) << "not on screen";
+    globe->userTap(point.x, point.y);
+  }
+  // Draws the row's satellite as the propagation draws it: a selectable sphere of its own.
+  void drawSatellite(int64_t row) {
+    globe::Sphere sphere;
+    sphere.latitude = std::stod(vc->catalogue.posList[row][0]) * 180 / 3.1415;
+    sphere.longitude = std::stod(vc->catalogue.posList[row][1]) * 180 / 3.1415;
+    sphere.height = std::stod(vc->catalogue.posList[row][2]) / 6371.0;
+    sphere.radius = 0.006;
+    sphere.selectable = true;
+    vc->catalogue.objects[row] = sphere;
+    vc->catalogue.componentObjects[row] = globe->add({sphere});
+  }
+  // Taps a sphere's centre.
+  void tapSphere(const globe::Sphere& sphere) {
+    const auto point = globe->screenPoint(sphere.longitude * kPi / 180, sphere.latitude * kPi / 180,
+                                          sphere.height);
+    ASSERT_NE(point.x, 0) << "sphere not on screen";
+    globe->userTap(point.x, point.y);
+  }
+};
+
+TEST_F(TapsTest, ATapPicksTheSatelliteNearestOnScreenAndTheEarlierRowOnATie) {
+  vc->addRow("100", "0", "0");        // no position yet: never picked
+  vc->addRow("101", "null", "null");  // first evaluation failed: never picked
+  vc->addRow("102", "0.05", "0.05");  // near the tap
+  vc->addRow("103", "0.05", "0.05");  // the same place: the earlier row wins
+  vc->addRow("104", "-0.2", "-0.3");  // farther
+  vc->addRow("105", "abc", "0.06");   // not a number: never picked
+  tapGround(0.001, 0.001);
+  EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 102"}));
+
+  // The card of that satellite is open: the ticker stays.
+  vc->calls.clear();
+  vc->card.AltitudeOnPopupRenderID = 2;
+  tapGround(0.06, 0.04);
+  EXPECT_EQ(vc->calls, Calls{"popup 102"});
+
+  // Multi-select adds it to the go-to list instead.
+  vc->calls.clear();
+  vc->card.MultiSelectEnabled = 1;
+  tapGround(-0.25, -0.25);
+  EXPECT_EQ(vc->calls, Calls{"add 104"});
+}
+
+TEST_F(TapsTest, SatellitesTheViewCannotShowAreSkipped) {
+  // Low over the Earth, which fills the screen.
+  placeCamera(0, 0, 0.1);
+  const auto corner = globe->geoPoint(380, 830);
+  ASSERT_TRUE(corner);
+  vc->addRow("200", "0.01", "3.0");  // behind the Earth: screen point x 0
+  vc->addRow("201", std::to_string(corner->latitude), std::to_string(corner->longitude));
+  EXPECT_EQ(globe->screenPoint(3.0, 0.01).x, 0);
+  // A tap by the top left corner lies nearer to (0, 0) than to the visible satellite.
+  globe->userTap(10, 10);
+  EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 201"}));
+
+  // A tap beside the Earth reports nothing; without a globe nothing is picked.
+  vc->calls.clear();
+  placeCamera(0, 0, 1.2);
+  globe->userTap(2, 2);
+  vc->theViewC.reset();
+  vc->onGlobeTapped(0.01, 0.01);
+  EXPECT_TRUE(vc->calls.empty());
+}
+
+TEST_F(TapsTest, WhileTheManualLocationPopupIsOpenATapMovesThePinInstead) {
+  vc->addRow("300", "0.01", "0.01");
+  drawSatellite(0);
+  vc->location.AddingManualLocation = true;
+  vc->ManualLocationConfirm->setAlpha(0.5);
+  // The tap's radians become degrees with 3.1415925.
+  vc->onGlobeTapped(-0.1278 * 3.1415925 / 180, 51.5074 * 3.1415925 / 180);
+  EXPECT_TRUE(vc->calls.empty());
+  EXPECT_FLOAT_EQ(vc->location.myLat, 51.5074f);
+  EXPECT_FLOAT_EQ(vc->location.myLong, -0.1278f);
+  EXPECT_DOUBLE_EQ(vc->SatListVC->myLat, vc->location.myLat);
+  EXPECT_DOUBLE_EQ(vc->SatListVC->myLong, vc->location.myLong);
+  EXPECT_EQ(vc->ManualLocationPositionLabel->text(), "LATITUDE: 51.507\nLONGITUDE: -0.128");
+  EXPECT_DOUBLE_EQ(vc->ManualLocationConfirm->alpha(), 1);
+  auto pin = globe->batch(vc->locationPin);
+  ASSERT_TRUE(pin);
+  const auto& sticker = std::get<globe::Sticker>(pin->shapes[0]);
+  EXPECT_NEAR((sticker.lowerLeftLongitude + sticker.upperRightLongitude) / 2,
+              -0.1278 * 3.14159 / 180, 1e-6);
+
+  // A real tap on the globe, even on a satellite's sphere, opens no card.
+  tapGround(0.2, 0.2);
+  tapSphere(vc->catalogue.objects[0]);
+  EXPECT_TRUE(vc->calls.empty());
+  EXPECT_NEAR(vc->location.myLat, 0.2 * 180 / 3.1415925, 0.01);
+  EXPECT_EQ(globe->counts().stickers, 1u);
+}
+
+TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
+  vc->addRow("400", "0.05", "0.05");
+  vc->addRow("401", "-0.1", "0.1");
+  drawSatellite(0);
+  drawSatellite(1);
+  tapSphere(vc->catalogue.objects[1]);
+  EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 401"}));
+
+  // The open card's satellite keeps the ticker.
+  vc->calls.clear();
+  vc->card.AltitudeOnPopupRenderID = 1;
+  tapSphere(vc->catalogue.objects[1]);
+  EXPECT_EQ(vc->calls, Calls{"popup 401"});
+
+  // Events: a sphere per cached event, its id read as text.
+  globe::Sphere eventSphere;
+  eventSphere.longitude = -4;
+  eventSphere.latitude = 6;
+  eventSphere.height = 0.1;
+  eventSphere.radius = 0.01;
+  eventSphere.selectable = true;
+  vc->events.eventCache = {CdmEvent{{"EventID", 77}, {"typeid", "0"}}};
+  vc->events.cdmShapeSphere = {eventSphere};
+  vc->events.cdmComponentObject = {globe->add({eventSphere})};
+  vc->calls.clear();
+  tapSphere(eventSphere);
+  EXPECT_EQ(vc->calls, (Calls{"close ticker", "event 77 1"}));
+  vc->calls.clear();
+  vc->events.cdmEventIdStore = "77";
+  tapSphere(eventSphere);
+  EXPECT_EQ(vc->calls, Calls{"event 77 1"});
+
+  // Multi-select: the satellite id, or "-" and the event id.
+  vc->calls.clear();
+  vc->card.MultiSelectEnabled = 1;
+  tapSphere(vc->catalogue.objects[0]);
+  tapSphere(eventSphere);
+  EXPECT_EQ(vc->calls, (Calls{"add 400", "add -77"}));
+  EXPECT_EQ(vc->ARselectHold, 0);
+}
+
+TEST_F(TapsTest, SelectionsThatDoNothing) {
+  vc->addRow("500", "0.05", "0.05");
+  drawSatellite(0);
+  const globe::Selection selection{vc->catalogue.componentObjects[0], 0, globe::ShapeKind::sphere,
+                                   0};
+  struct Case {
+    const char* name;
+    std::function<void()> set, reset;
+  };
+  const std::vector<Case> cases = {
+      {"manual location popup open", [&] { vc->location.AddingManualLocation = true; },
+       [&] { vc->location.AddingManualLocation = false; }},
+      {"a selection being handled", [&] { vc->ARselectHold = 1; }, [&] { vc->ARselectHold = 0; }},
+      {"no position any more",
+       [&] {
+         vc->catalogue.posList[0] = {"0", "0", "0"};
+       },
+       [&] {
+         vc->catalogue.posList[0] = {"0.05", "0.05", "420"};
+       }},
+      {"a null position",
+       [&] {
+         vc->catalogue.posList[0] = {"null", "null", "null"};
+       },
+       [&] {
+         vc->catalogue.posList[0] = {"0.05", "0.05", "420"};
+       }},
+      // The sphere's ground point more than 9000 km from the camera's (about 12,000 km here).
+      {"too far away",
+       [&] {
+         vc->catalogue.posList[0] = {"0", "1.9", "420"};
+       },
+       [&] {
+         vc->catalogue.posList[0] = {"0.05", "0.05", "420"};
+       }},
+      {"an object in no list", [&] { vc->catalogue.componentObjects[0] = {}; },
+       [&] { vc->catalogue.componentObjects[0] = selection.handle; }},
+  };
+  for (const Case& c : cases) {
+    c.set();
+    vc->onGlobeObjectSelected(selection);
+    EXPECT_TRUE(vc->calls.empty()) << c.name;
+    c.reset();
+  }
+  vc->catalogue.posList[0] = {"0.1", "1.5", "420"};  // about 9500 km... the limit sits between
+  vc->onGlobeObjectSelected(selection);
+  vc->catalogue.posList[0] = {"0.1", "1.3", "420"};  // about 8300 km: selected
+  vc->onGlobeObjectSelected(selection);
+  EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 500"}));
+}
+
+TEST_F(TapsTest, ATrackPieceOpensItsSatellite) {
+  vc->addRow("600", "0.05", "0.05");
+  vc->addRow("601", "0.3", "0.3");
+  auto piece = [](double lon1, double lat1, double lon2, double lat2) {
+    globe::Polyline line;
+    line.points = {{lon1, lat1, 0.06}, {lon2, lat2, 0.06}};
+    line.width = 8;
+    line.selectable = true;
+    return line;
+  };
+  const auto cardPiece = piece(-0.2, -0.1, -0.1, -0.1);
+  vc->card.satPathLine = {cardPiece};
+  vc->card.satPathRenderId = {0};
+  vc->card.satPathComponentObject = {globe->add({cardPiece})};
+  const auto eventPiece = piece(0.1, 0.2, 0.2, 0.2);
+  vc->events.cdmSatPathLine = {eventPiece};
+  vc->events.cdmSatPathRenderId = {1};
+  vc->events.cdmSatPathComponentObject = {globe->add({eventPiece})};
+
+  auto tapPiece = [&](const globe::Polyline& line) {
+    const auto point = globe->screenPoint((line.points[0].longitude + line.points[1].longitude) / 2,
+                                          line.points[0].latitude, 0.06);
+    globe->userTap(point.x, point.y);
+  };
+  tapPiece(cardPiece);
+  tapPiece(eventPiece);
+  EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 600", "close ticker", "popup 601"}));
+}
+
+TEST_F(TapsTest, ALowCameraRedrawsThePinWhenItsHeightChanges) {
+  vc->location.myLat = 10;
+  vc->location.myLong = 10;
+  vc->showLocationPin();
+  auto pin = vc->locationPin;
+  // A pan above 0.17: no redraw.
+  globe->userDrag({195, 422}, {200, 430});
+  EXPECT_EQ(vc->locationPin, pin);
+  // A pinch below 0.17 redraws; a pan at that height does not.
+  globe->userZoom(1.2 / 0.1);
+  EXPECT_NE(vc->locationPin, pin);
+  EXPECT_DOUBLE_EQ(vc->prevHeight, globe->camera().height);
+  pin = vc->locationPin;
+  globe->userDrag({195, 422}, {200, 430});
+  EXPECT_EQ(vc->locationPin, pin);
+  globe->userZoom(2);
+  EXPECT_NE(vc->locationPin, pin);
+  EXPECT_EQ(globe->counts().stickers, 1u);
+}
+
+TEST_F(TapsTest, UserGesturesAdvanceBothTokensProgramMovesDoNot) {
+  vc->lastPosSetId = 4;
+  vc->lastTiltSetId = 9;
+  globe->flyTo(10, 10, 1.0, 0, 1.0);
+  advance(1.1);
+  EXPECT_EQ(vc->lastPosSetId, 4);
+  EXPECT_EQ(vc->lastTiltSetId, 9);
+  globe->userRotate(0.1, 0.1);
+  globe->userZoom(1.1);
+  EXPECT_EQ(vc->lastPosSetId, 6);
+  EXPECT_EQ(vc->lastTiltSetId, 11);
+}
+
+}  // namespace

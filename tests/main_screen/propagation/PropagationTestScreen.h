@@ -1,0 +1,178 @@
+// A main screen for the propagation tests: rows filled by hand, a globe without a view, and an
+// engine the test answers itself. Each position is computed by the real script in a fresh
+// context at the moment the chain asks (so answers are exactly the web view's), then held until
+// the test hands the answers over, in issue order, as the hidden web view would.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main_screen/ViewController.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/js/FreshContext.h"
+#include "platform/js/PropagationCall.h"
+#include "platform/js/PropagationScript.h"
+#include "tools/local_service/SampleCatalogue.h"
+
+namespace orbtest {
+
+class PropagationTestScreen : public ViewController {
+ public:
+  using Answer = platform::js::ScriptResult;
+  struct Call {
+    int64_t row;
+    double seconds;
+    double issuedAt;  // monotonic seconds
+    Answer answer;
+    std::function<void(const Answer&)> completion;
+  };
+
+  // False: the real hidden web view answers.
+  bool heldEngine = true;
+  // When set, answers instead of the script (row, seconds).
+  std::function<Answer(int64_t, double)> scripted;
+  std::vector<Call> calls;
+  size_t answered = 0;
+  std::vector<std::string> cards;
+
+  PropagationTestScreen() {
+    theViewC = std::make_shared<globe::GlobeView>();
+    if (auto script = platform::js::shortPropagationScript()) engine_.evaluate(*script);
+  }
+
+  void requestPosition(int64_t row, double seconds,
+                       std::function<void(const Answer&)> completion) override {
+    if (!heldEngine) {
+      ViewController::requestPosition(row, seconds, std::move(completion));
+      return;
+    }
+    Answer answer = scripted
+                        ? scripted(row, seconds)
+                        : engine_.callFunctionResult(
+                              "tle2geo", {catalogue.satTLE[static_cast<size_t>(row)], seconds});
+    calls.push_back({row, seconds, platform::clock().monotonic(), answer, std::move(completion)});
+  }
+  void showSatellitePopup(const std::string& satId) override { cards.push_back(satId); }
+
+  // Hands over the answers of every call issued so far (not those the answers issue), in order.
+  size_t answerPending() {
+    const size_t upTo = calls.size();
+    size_t count = 0;
+    while (answered < upTo) {
+      auto completion = calls[answered].completion;
+      const Answer answer = calls[answered].answer;
+      ++answered;
+      ++count;
+      completion(answer);
+    }
+    return count;
+  }
+  size_t unanswered() const { return calls.size() - answered; }
+
+  // The script's answer for a row at this moment plus `seconds`.
+  std::string positionText(int64_t row, double seconds) {
+    return engine_.callFunction("tle2geo", {catalogue.satTLE[static_cast<size_t>(row)], seconds});
+  }
+
+  // One catalogue row with its per-row state, as a catalogue load makes it.
+  void addRow(const std::string& id, const std::string& tle, int64_t inOrbit = 1,
+              const std::string& country = "1", const std::string& purpose = "1") {
+    catalogue.satID.push_back(id);
+    catalogue.satName.push_back("SAT " + id);
+    catalogue.satCountry.push_back(country);
+    catalogue.satPurpose.push_back(purpose);
+    catalogue.satTLE.push_back(tle);
+    catalogue.satLaunch.push_back("01/01/2020");
+    catalogue.satNorad.push_back(id);
+    catalogue.orbit.push_back(inOrbit);
+    catalogue.decayDate.push_back("");
+    catalogue.intldes.push_back("2020-001A");
+    catalogue.period.push_back("90.00");
+    catalogue.tleUsable.push_back(platform::js::passesTleIntake(tle) ? 1 : 0);
+    catalogue.posList.push_back({"0", "0", "0"});
+    catalogue.colorChange.push_back(0);
+    catalogue.DidCheckin.push_back(0);
+    catalogue.highlightStop.push_back(1);
+    catalogue.objects.emplace_back();
+    catalogue.componentObjects.emplace_back();
+    catalogue.nodes.emplace_back();
+    catalogue.sats = static_cast<int64_t>(catalogue.satID.size());
+    chains.satRenderTime = static_cast<double>(catalogue.satID.size()) / 3000.0;
+  }
+  // `n` satellites in orbit from the sample catalogue, ids "1000" up.
+  void addSampleRows(size_t n, uint64_t seed = 7) {
+    const auto catalogue = localservice::generateCatalogue(n * 2 + 20, platform::now(), seed);
+    size_t added = 0;
+    for (const auto& sat : catalogue.satellites) {
+      if (added == n) break;
+      if (sat.orbit != 1) continue;
+      addRow(std::to_string(1000 + added), sat.tle, 1, sat.country, sat.purpose);
+      ++added;
+    }
+  }
+  // Empties every per-row list, as a catalogue load or a retry does.
+  void clearRows() {
+    catalogue.clear();
+    catalogue.posList.clear();
+    catalogue.colorChange.clear();
+    catalogue.DidCheckin.clear();
+    catalogue.highlightStop.clear();
+    catalogue.objects.clear();
+    catalogue.componentObjects.clear();
+    catalogue.nodes.clear();
+    chains.resetPropagationRows();
+    catalogue.sats = 0;
+  }
+  // The first starts of a catalogue load: a new token, then each row in orbit spread over
+  // `satRenderTime`, each start carrying the token taken when it was scheduled.
+  void startWave() {
+    const auto rows = static_cast<int64_t>(catalogue.satID.size());
+    chains.shownSats = rows;
+    chains.LoadingBarSatNum = 0;
+    chains.currentlyUpdating = 1;
+    ++chains.CurrentThread;
+    int64_t j = 0;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    const int64_t token = chains.CurrentThread;
+    for (int64_t i = 0; i < rows; ++i) {
+      if (catalogue.orbit[static_cast<size_t>(i)] < 1) continue;
+      chains.lastShownSat = i;
+      const double delay =
+          rows > 1 ? static_cast<double>(j) / static_cast<double>(rows - 1) * chains.satRenderTime
+                   : 0.0;
+      platform::mainQueue().asyncAfter(delay, [weak, i, token] {
+        if (auto self = std::static_pointer_cast<PropagationTestScreen>(weak.lock()))
+          self->positionSatellite(i, 1, "0.0", "0.0", "0.0", token, 0);
+      });
+      ++j;
+    }
+  }
+  // The globe batch drawn for a row now, or null.
+  std::shared_ptr<const globe::Batch> drawnBatch(int64_t row) const {
+    return theViewC->batch(catalogue.componentObjects[static_cast<size_t>(row)]);
+  }
+  const globe::Sphere* drawnSphere(int64_t row) const {
+    auto batch = drawnBatch(row);
+    if (!batch || batch->shapes.empty()) return nullptr;
+    kept_ = batch;
+    return std::get_if<globe::Sphere>(&batch->shapes.front());
+  }
+
+ private:
+  platform::js::FreshContext engine_;
+  mutable std::shared_ptr<const globe::Batch> kept_;
+};
+
+// The fixture's element sets: a satellite that has decayed by the test epoch, and one whose
+// elements the propagation rejects.
+inline const std::string kDecayedTle =
+    "1 99901U 26001A   26348.50000000  .00000000  00000+0  00000+0 0  9993\r\n"
+    "2 99901  51.6000  10.0000 0300000  90.0000   0.0000 16.50000000  1008";
+inline const std::string kRejectedTle =
+    "1 99902U 26001B   26347.50000000  .00000000  00000+0  00000+0 0  9993\r\n"
+    "2 99902  51.6000  10.0000 0010000  90.0000 270.0000  0.00000000  1004";
+
+}  // namespace orbtest

@@ -1,0 +1,201 @@
+// Going to the background and coming back: the chains stop and the spheres leave the globe; on
+// return every row in orbit starts again, staggered, once; the launch's foreground notice is
+// absorbed.
+#include "main_screen/session/SessionFixture.h"
+
+namespace {
+
+class LifecycleTest : public orbtest::MainScreenFixture {
+ protected:
+  void SetUp() override {
+    MainScreenFixture::SetUp();
+    startScreen();
+    vc_->fakePositions = true;
+  }
+  // A catalogue of rows with these `orbit` values, nothing positioned yet.
+  void loadRows(const std::vector<int64_t>& orbits) {
+    auto& v = *vc_;
+    const size_t n = orbits.size();
+    v.chains.resetPropagationRows();
+    v.catalogue.orbit = orbits;
+    v.catalogue.satID.clear();
+    for (size_t i = 0; i < n; ++i) v.catalogue.satID.push_back(std::to_string(100 + i));
+    v.catalogue.satTLE.assign(n, "");
+    v.catalogue.satCountry.assign(n, "1");
+    v.catalogue.satPurpose.assign(n, "2");
+    v.catalogue.posList.assign(n, {"0", "0", "0"});
+    v.catalogue.objects.assign(n, globe::Sphere{});
+    v.catalogue.componentObjects.assign(n, globe::Handle{});
+    v.catalogue.colorChange.assign(n, 0);
+    v.catalogue.DidCheckin.assign(n, 0);
+    v.catalogue.sats = static_cast<int64_t>(n);
+  }
+  void background() { platform::notificationCenter().post(platform::kDidEnterBackground); }
+  void foreground() { platform::notificationCenter().post(platform::kWillEnterForeground); }
+  // The launch's own foreground notice, which the screen absorbs.
+  void launched() {
+    foreground();
+    ASSERT_EQ(vc_->firstTimeHold, 0);
+  }
+  size_t spheresOnGlobe() const { return vc_->theViewC->counts().visibleSpheres; }
+  // Starts that ran with the current token, per row.
+  std::vector<int> liveStarts() const {
+    std::vector<int> perRow(vc_->catalogue.satID.size(), 0);
+    for (const auto& start : vc_->chainStarts)
+      if (start.current) ++perRow[static_cast<size_t>(start.row)];
+    return perRow;
+  }
+};
+
+TEST_F(LifecycleTest, TheLaunchForegroundIsAbsorbedAndTheNextOneRestarts) {
+  loadRows({1, 1});
+  const int64_t token = vc_->chains.CurrentThread;
+  vc_->chains.currentlyUpdating = 0;
+  foreground();
+  EXPECT_EQ(vc_->firstTimeHold, 0);
+  EXPECT_EQ(vc_->chains.currentlyUpdating, 1);
+  EXPECT_EQ(vc_->chains.CurrentThread, token);
+  advance(1);
+  EXPECT_TRUE(vc_->chainStarts.empty());
+
+  background();
+  foreground();
+  advance(1);
+  EXPECT_EQ(vc_->chains.CurrentThread, token + 2);
+  EXPECT_EQ(liveStarts(), (std::vector<int>{1, 1}));
+}
+
+TEST_F(LifecycleTest, ComingBackStaggersTheRowsInOrbitOverTheRenderTime) {
+  launched();
+  loadRows({1, 0, 1, 1, 0});
+  vc_->renderFilterString = "1>61";
+  vc_->chains.LoadingBarSatNum = 4;
+  foreground();
+  const double renderTime = 5.0 / 3000.0;
+  EXPECT_DOUBLE_EQ(vc_->chains.satRenderTime, renderTime);
+  EXPECT_EQ(vc_->chains.shownSats, 5);
+  EXPECT_EQ(vc_->chains.LoadingBarSatNum, 0);
+  EXPECT_EQ(vc_->chains.killThread, 0);
+  EXPECT_EQ(vc_->chains.lastShownSat, 3);
+  EXPECT_EQ(vc_->pastRenderFilterString, "1>61");
+  for (const auto& position : vc_->catalogue.posList)
+    EXPECT_EQ(position, (std::array<std::string, 3>{"0", "0", "0"}));
+
+  advance(renderTime);
+  ASSERT_EQ(vc_->chainStarts.size(), 3u);
+  const int64_t rows[] = {0, 2, 3};
+  const double delays[] = {0, renderTime / 4, renderTime / 2};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(vc_->chainStarts[i].row, rows[i]);
+    EXPECT_NEAR(vc_->chainStarts[i].at - vc_->chainStarts[0].at, delays[i], 1e-12);
+    EXPECT_TRUE(vc_->chainStarts[i].current);
+  }
+  advance(0.5);
+  EXPECT_EQ(spheresOnGlobe(), 3u);
+  EXPECT_NE(vc_->catalogue.posList[0][0], "0");
+  EXPECT_EQ(vc_->catalogue.posList[1][0], "0");
+}
+
+TEST_F(LifecycleTest, BackgroundStopsEveryChainAndTakesOnlyTheSpheresAway) {
+  launched();
+  loadRows({1, 0, 1});
+  background();
+  foreground();
+  advance(1);
+  ASSERT_EQ(spheresOnGlobe(), 2u);
+  const auto positions = vc_->catalogue.posList;
+  const auto handles = vc_->catalogue.componentObjects;
+  const int64_t token = vc_->chains.CurrentThread;
+
+  background();
+  EXPECT_EQ(vc_->chains.killThread, 1);
+  EXPECT_EQ(vc_->chains.CurrentThread, token + 1);
+  EXPECT_EQ(spheresOnGlobe(), 0u);
+  EXPECT_EQ(vc_->catalogue.posList, positions);
+  EXPECT_EQ(vc_->catalogue.componentObjects, handles);
+
+  // Nothing moves any more: no request, no sphere, for minutes.
+  const size_t requests = vc_->positionRequests;
+  advance(300);
+  EXPECT_EQ(vc_->positionRequests, requests);
+  EXPECT_EQ(spheresOnGlobe(), 0u);
+}
+
+TEST_F(LifecycleTest, QuickSwitchesLeaveExactlyOneChainPerRow) {
+  launched();
+  loadRows({1, 0, 1, 1, 0});
+  background();
+  foreground();
+  advance(1);
+  vc_->chainStarts.clear();
+
+  // Away and back twice before the first return's starts have all run.
+  background();
+  foreground();
+  background();
+  foreground();
+  advance(1);
+  EXPECT_EQ(liveStarts(), (std::vector<int>{1, 0, 1, 1, 0}));
+  // The first return's starts ran with their own, older token and ended at once.
+  for (const auto& start : vc_->chainStarts) {
+    if (!start.current) {
+      EXPECT_LT(start.token, vc_->chains.CurrentThread);
+    }
+  }
+
+  // One sphere per row in orbit, also after several segments.
+  advance(200);
+  EXPECT_EQ(spheresOnGlobe(), 3u);
+  for (size_t row : {0u, 2u, 3u}) {
+    EXPECT_EQ(vc_->chains.rowChain[row].token, vc_->chains.CurrentThread) << row;
+    EXPECT_NE(vc_->chains.rowChain[row].chain, 0u) << row;
+  }
+}
+
+TEST_F(LifecycleTest, ComingBackSetsTheCheckInControlsToWaiting) {
+  launched();
+  loadRows({1, 1});
+  vc_->CheckIn->setEnabled(true);
+  vc_->CheckInImage->setAlpha(1);
+  vc_->TutorialCheckinImage->setAlpha(1);
+  vc_->TutorialModeOn = 1;
+  vc_->NearbyLabel1->setText("ISS OVERHEAD");
+  vc_->LoadingBar->setAlpha(0);
+  foreground();
+  EXPECT_FALSE(vc_->CheckIn->isEnabled());
+  EXPECT_EQ(vc_->NearbyLabel1->text(), "NO NEW SATELLITES OVERHEAD");
+  EXPECT_EQ(vc_->NearbyLabel2->text(), "CHECK-IN NOT AVAILABLE");
+  EXPECT_EQ(vc_->NearbyLabel1->font(), ui::Font::medium(15));
+  EXPECT_EQ(vc_->NearbyLabel2->font(), ui::Font::medium(15));
+  EXPECT_EQ(vc_->CheckInImage->alpha(), 0.5);
+  EXPECT_EQ(vc_->TutorialCheckinImage->alpha(), 0.5);
+  EXPECT_EQ(vc_->LoadingBar->alpha(), 1);
+  ASSERT_TRUE(vc_->LoadingBar->animation().has_value());
+  EXPECT_DOUBLE_EQ(vc_->LoadingBar->animation()->duration, 0.7);
+}
+
+TEST_F(LifecycleTest, AnEmptyCatalogueMovesTheTokenAndStartsNothing) {
+  launched();
+  vc_->chains.killThread = 1;
+  vc_->NearbyLabel1->setText("ISS OVERHEAD");
+  vc_->CheckIn->setEnabled(true);
+  const int64_t token = vc_->chains.CurrentThread;
+  foreground();
+  EXPECT_EQ(vc_->chains.CurrentThread, token + 1);
+  EXPECT_EQ(vc_->chains.killThread, 0);
+  EXPECT_EQ(vc_->NearbyLabel1->text(), "ISS OVERHEAD");
+  EXPECT_TRUE(vc_->CheckIn->isEnabled());
+  advance(1);
+  EXPECT_TRUE(vc_->chainStarts.empty());
+}
+
+TEST_F(LifecycleTest, ACatalogueOfOneRowStartsAtOnce) {
+  launched();
+  loadRows({1});
+  foreground();
+  ASSERT_EQ(vc_->chainStarts.size(), 1u);  // before any time passes
+  EXPECT_TRUE(vc_->chainStarts[0].current);
+  EXPECT_EQ(vc_->chains.lastShownSat, 0);
+}
+
+}  // namespace

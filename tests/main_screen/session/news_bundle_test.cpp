@@ -1,0 +1,218 @@
+// The start-up news bundle over the loopback service: the notice shown once per id, the filter
+// pages and rules on both list screens, the title ladder and the description and tag lists on
+// every screen that reads them, replaced (never doubled) by a later bundle.
+#include <atomic>
+#include <filesystem>
+
+#include "common/Storage.h"
+#include "main_screen/session/SessionFixture.h"
+#include "tools/local_service/NewsScripts.h"
+
+namespace {
+
+using nlohmann::json;
+
+json ladderOfThree() {
+  return json::array({
+      {{"title", "CADET"}, {"startMark", 0}, {"description", "first"}, {"link", "l0"}},
+      {{"title", "SPOTTER"}, {"startMark", "100"}, {"description", "second"}, {"link", "l1"}},
+      {{"title", "TRACKER"}, {"startMark", 300}, {"description", "third"}, {"link", "l2"}},
+  });
+}
+
+json bundleWithNotice(json id) {
+  json bundle = {{"TitleCache", ladderOfThree()}};
+  json notice = {{"title", "HELLO"}, {"body", "BODY"}};
+  if (!id.is_null()) notice["id"] = id;
+  bundle["notificationCache"] = notice;
+  return bundle;
+}
+
+class NewsBundleTest : public orbtest::MainScreenFixture {
+ protected:
+  void serve(json bundle) { localservice::registerNewsScripts(service_, std::move(bundle)); }
+  void serveText(const std::string& text) {
+    service_.addScript(localservice::kNewsBundleScript, [text](const auto&, auto&) {
+      return localservice::ServiceReply::text(text);
+    });
+  }
+  std::optional<std::string> storedNotice() const {
+    return Storage::exists("LastNotification.txt") ? Storage::load("LastNotification.txt")
+                                                   : std::nullopt;
+  }
+  void forgetNotice() {
+    std::filesystem::remove(platform::files::documentsDirectory() + "/LastNotification.txt");
+  }
+};
+
+TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
+  startScreen();
+  const json sample = localservice::sampleNewsBundle();
+
+  // The notice: shown once, its id kept.
+  EXPECT_EQ(vc_->noticesShown, 1);
+  EXPECT_EQ(storedNotice(), "1");
+  EXPECT_EQ(vc_->notificationCache, sample["notificationCache"]);
+
+  // Article rules and the filter popups of both screens.
+  auto& news = *vc_->NewsPageVC;
+  auto& list = *vc_->SatListVC;
+  ASSERT_EQ(news.newsCache.size(), sample["newsCache"].size());
+  EXPECT_EQ(news.newsCache[2]["titleReplace"], sample["newsCache"][2]["titleReplace"]);
+  const json& pages = sample["FilterObjectsCache"];
+  for (const auto* cache : {&news.FilterObjectsCache, &news.filterView->FilterObjectsCache,
+                            &list.FilterObjectsCache, &list.filterView->FilterObjectsCache})
+    EXPECT_EQ(*cache, pages);
+  for (const char* page : {"presetListDataForNewsSort", "presetListDataForNewsFilter",
+                           "presetListDataForSatlistSort", "presetListDataForSatlistFilter"})
+    EXPECT_TRUE(pages.contains(page)) << page;
+  EXPECT_EQ(news.filterView->filterObject, pages["defaultNewsFilterString"]);
+  EXPECT_EQ(news.filterView->defaultFilterObject, pages["defaultNewsFilterString"]);
+  EXPECT_EQ(list.filterView->filterObject, pages["defaultSatListFilterString"]);
+  EXPECT_EQ(list.filterView->defaultFilterObject, pages["defaultSatListFilterString"]);
+
+  // The ladder, ascending, on every screen; the leaderboard without links.
+  const size_t titles = sample["TitleCache"].size();
+  ASSERT_GE(titles, 3u);
+  EXPECT_TRUE(
+      std::is_sorted(vc_->session.TitleStartMark.begin(), vc_->session.TitleStartMark.end()));
+  EXPECT_EQ(vc_->session.TitleString.front(), sample["TitleCache"][0]["title"]);
+  for (size_t n : {vc_->session.TitleString.size(), vc_->session.TitleStartMark.size(),
+                   vc_->session.TitleDescription.size(), vc_->session.TitleLink.size(),
+                   vc_->SupPageVC->TitleString.size(), vc_->SupPageVC->TitleStartMark.size(),
+                   vc_->SupPageVC->TitleDescription.size(), vc_->SupPageVC->TitleLink.size(),
+                   vc_->LeadersVC->TitleString.size(), vc_->LeadersVC->TitleStartMark.size(),
+                   vc_->LeadersVC->TitleDescription.size()})
+    EXPECT_EQ(n, titles);
+
+  // Descriptions and tags of the well-known satellites, on both screens.
+  EXPECT_EQ(vc_->satDescriptionHold.front()[0], "1703");
+  EXPECT_EQ(vc_->satTagHold.size(), sample["TagSatsJsonCache"].size());
+  EXPECT_EQ(vc_->satTagTable.front(), (std::vector<std::string>{"1", "CREWED STATIONS"}));
+  EXPECT_EQ(list.satDescriptionHold, vc_->satDescriptionHold);
+  EXPECT_EQ(list.satTagHold, vc_->satTagHold);
+  EXPECT_EQ(list.satTagTable, vc_->satTagTable);
+
+  // The same bundle at the next start: nothing shown again, one ladder.
+  fetchBundleAgain();
+  EXPECT_EQ(vc_->noticesShown, 1);
+  EXPECT_EQ(vc_->session.TitleString.size(), titles);
+}
+
+TEST_F(NewsBundleTest, ANoticeIsShownOncePerIdAndNeverBlank) {
+  startScreen();
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;  // "LastNotification.txt" before the bundle
+    json id;                            // null: no "id" key
+    bool shown;
+    std::optional<std::string> storedAfter;
+  };
+  const Case cases[] = {
+      {"first notice", std::nullopt, "17", true, "17"},
+      {"same id", "17", "17", false, "17"},
+      {"number equals its text", "17", 17, false, "17"},
+      {"new id", "17", 18, true, "18"},
+      {"-1 is no notice", "17", "-1", false, "17"},
+      {"-1 with nothing stored", std::nullopt, "-1", false, std::nullopt},
+      {"missing id", "17", nullptr, false, "17"},
+      {"empty id", "17", "", false, "17"},
+  };
+  for (const Case& c : cases) {
+    forgetNotice();
+    if (c.stored) Storage::save(*c.stored, "LastNotification.txt");
+    vc_->noticesShown = 0;
+    serve(bundleWithNotice(c.id));
+    fetchBundleAgain();
+    EXPECT_EQ(vc_->noticesShown, c.shown ? 1 : 0) << c.name;
+    EXPECT_EQ(storedNotice(), c.storedAfter) << c.name;
+    EXPECT_EQ(vc_->session.TitleString.size(), 3u) << c.name;
+  }
+}
+
+TEST_F(NewsBundleTest, AReplyThatIsNotJsonEmptiesTheBundleAndShowsNothing) {
+  startScreen();
+  vc_->noticesShown = 0;
+  serveText("<html>Service Unavailable</html>");
+  fetchBundleAgain();
+  EXPECT_EQ(vc_->noticesShown, 0);
+  EXPECT_EQ(storedNotice(), "1");
+  EXPECT_TRUE(vc_->session.TitleString.empty());
+  EXPECT_TRUE(vc_->LeadersVC->TitleString.empty());
+  EXPECT_TRUE(vc_->SupPageVC->TitleLink.empty());
+  EXPECT_TRUE(vc_->satDescriptionHold.empty());
+  EXPECT_TRUE(vc_->SatListVC->satTagTable.empty());
+  EXPECT_TRUE(vc_->NewsPageVC->newsCache.empty());
+  // Empty but still objects, so the screens can look pages up.
+  EXPECT_EQ(vc_->NewsPageVC->FilterObjectsCache, json::object());
+  EXPECT_EQ(vc_->SatListVC->filterView->filterObject, json::object());
+  EXPECT_EQ(vc_->notificationCache, json::object());
+}
+
+TEST_F(NewsBundleTest, ATransportErrorLeavesEverythingAsItWas) {
+  startScreen();
+  const auto ladder = vc_->session.TitleString;
+  const auto tags = vc_->satTagHold;
+  const auto pages = vc_->SatListVC->FilterObjectsCache;
+  service_.dropConnection(localservice::kNewsBundleScript);
+  platform::clearConsole();
+  fetchBundleAgain();
+  EXPECT_TRUE(platform::consoleContains("error: "));
+  EXPECT_EQ(vc_->session.TitleString, ladder);
+  EXPECT_EQ(vc_->satTagHold, tags);
+  EXPECT_EQ(vc_->SatListVC->FilterObjectsCache, pages);
+  EXPECT_EQ(vc_->noticesShown, 1);
+}
+
+TEST_F(NewsBundleTest, ALadderOfThreeInEveryScreenInOrder) {
+  serve(bundleWithNotice("-1"));
+  startScreen();
+  EXPECT_EQ(vc_->noticesShown, 0);
+  const std::vector<std::string> names = {"CADET", "SPOTTER", "TRACKER"};
+  const std::vector<std::string> descriptions = {"first", "second", "third"};
+  const std::vector<int> marks = {0, 100, 300};
+  EXPECT_EQ(vc_->session.TitleString, names);
+  EXPECT_EQ(vc_->session.TitleStartMark, (std::vector<int64_t>{0, 100, 300}));
+  EXPECT_EQ(vc_->session.TitleDescription, descriptions);
+  EXPECT_EQ(vc_->session.TitleLink, (std::vector<std::string>{"l0", "l1", "l2"}));
+  EXPECT_EQ(vc_->SupPageVC->TitleString, names);
+  EXPECT_EQ(vc_->SupPageVC->TitleStartMark, marks);
+  EXPECT_EQ(vc_->SupPageVC->TitleDescription, descriptions);
+  EXPECT_EQ(vc_->SupPageVC->TitleLink, vc_->session.TitleLink);
+  EXPECT_EQ(vc_->LeadersVC->TitleString, names);
+  EXPECT_EQ(vc_->LeadersVC->TitleStartMark, marks);
+  EXPECT_EQ(vc_->LeadersVC->TitleDescription, descriptions);
+}
+
+TEST_F(NewsBundleTest, ARetryAndALateFirstReplyStillGiveOneLadderAndOneTagList) {
+  startScreen();
+  // Every reply carries a new notice, so each one that is applied shows once.
+  auto served = std::make_shared<std::atomic<int>>(0);
+  service_.addScript(localservice::kNewsBundleScript, [served](const auto&, auto&) {
+    json bundle = bundleWithNotice(std::to_string(20 + (*served)++));
+    bundle["TagSatsJsonCache"] = json::array({{{"satid", "1703"}, {"tag", "1"}}});
+    bundle["SatDescriptionJsonCache"] = json::array(
+        {{{"satid", "1703"}, {"description", "A"}}, {{"satid", "1703"}, {"description", "B"}}});
+    return localservice::ServiceReply::json(bundle);
+  });
+
+  // A slow request of one start and the retry's request: both replies land.
+  vc_->noticesShown = 0;
+  service_.hold(localservice::kNewsBundleScript);
+  sendBundleRequest();
+  sendBundleRequest();
+  ASSERT_TRUE(waitUntil([&] { return service_.heldCount(localservice::kNewsBundleScript) == 2; }));
+  service_.release(localservice::kNewsBundleScript);
+  ASSERT_TRUE(waitUntil([&] { return vc_->bundleReplies == 3 && vc_->noticesShown == 2; }));
+
+  EXPECT_EQ(vc_->session.TitleString.size(), 3u);
+  EXPECT_EQ(vc_->SupPageVC->TitleLink.size(), 3u);
+  EXPECT_EQ(vc_->LeadersVC->TitleStartMark.size(), 3u);
+  EXPECT_EQ(vc_->satTagHold.size(), 1u);
+  EXPECT_EQ(vc_->SatListVC->satTagHold.size(), 1u);
+  // Reply order kept: the first description of a satellite comes first.
+  EXPECT_EQ(vc_->satDescriptionHold,
+            (std::vector<std::vector<std::string>>{{"1703", "A"}, {"1703", "B"}}));
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Signing in and out reaches every screen, on the main queue whoever calls; the unread-chat
+// badge fades out and hides.
+#include <thread>
+
+#include "common/Storage.h"
+#include "main_screen/session/SessionFixture.h"
+
+namespace {
+
+class SessionLoginTest : public orbtest::MainScreenFixture {
+ protected:
+  void SetUp() override {
+    MainScreenFixture::SetUp();
+    startScreen();
+  }
+  // The user id every screen holds: main, account page, leaderboard, list screen.
+  std::vector<int64_t> ids() const {
+    return {vc_->session.myID, vc_->SupPageVC->myID, vc_->LeadersVC->myID, vc_->SatListVC->myID};
+  }
+  void login(const std::string& id, int points = 870) {
+    vc_->applyLogin(id, {"1703", "2401"}, {"2026-12-01 20:00:00", "2026-12-02 21:00:00"},
+                    {"40", "15"}, "STARGAZER", points);
+  }
+};
+
+TEST_F(SessionLoginTest, LoginReachesEveryScreenWithTheMembersRealTotal) {
+  login("1234");
+  EXPECT_EQ(ids(), (std::vector<int64_t>{1234, 1234, 1234, 1234}));
+  EXPECT_EQ(Storage::load("myID.txt"), "1234");
+  EXPECT_EQ(vc_->session.myAccHold, 0);
+  EXPECT_EQ(vc_->LeadersVC->myName, "STARGAZER");
+  EXPECT_EQ(vc_->session.prevCheckID, (std::vector<std::string>{"1703", "2401"}));
+  EXPECT_EQ(vc_->session.prevCheckDatetime.size(), 2u);
+  EXPECT_EQ(vc_->session.prevCheckPoints, (std::vector<std::string>{"40", "15"}));
+  // The member's total, not the sum of the handed-over check-ins (nor 0 for empty lists).
+  EXPECT_EQ(vc_->session.myPoints, 870);
+  EXPECT_EQ(vc_->SupPageVC->myPoints, 870);
+
+  vc_->applyLogin("77", {}, {}, {}, "NEWCOMER", 0);
+  EXPECT_EQ(ids(), (std::vector<int64_t>{77, 77, 77, 77}));
+  EXPECT_EQ(vc_->session.myPoints, 0);
+  EXPECT_TRUE(vc_->session.prevCheckID.empty());
+}
+
+TEST_F(SessionLoginTest, AnIdThatIsNoMemberIdChangesNothing) {
+  for (const char* bad : {"", "12ab", " 12", "0", "-1", "1.5", "4294967296"}) {
+    vc_->session.myID = -1;
+    vc_->session.myAccHold = 1;
+    login(bad);
+    EXPECT_EQ(vc_->session.myID, -1) << bad;
+    EXPECT_EQ(vc_->session.myAccHold, 1) << bad;
+    EXPECT_FALSE(Storage::exists("myID.txt")) << bad;
+  }
+  EXPECT_TRUE(platform::consoleContains("error: login with an id that is no member id"));
+}
+
+TEST_F(SessionLoginTest, CallsFromOtherThreadsWriteOnlyOnTheMainQueue) {
+  vc_->session.myID = 9;
+  std::thread([this] { login("555"); }).join();
+  EXPECT_EQ(vc_->session.myID, 9);  // nothing written by the calling thread
+  ASSERT_TRUE(waitUntil([&] { return vc_->session.myID == 555; }));
+  EXPECT_EQ(ids(), (std::vector<int64_t>{555, 555, 555, 555}));
+
+  std::thread([this] { vc_->applyLogout(); }).join();
+  EXPECT_EQ(vc_->session.myID, 555);
+  ASSERT_TRUE(waitUntil([&] { return vc_->session.myID == -1; }));
+  EXPECT_EQ(Storage::load("myID.txt"), "-1");
+
+  std::thread([this] { vc_->setLeaderboardName("RENAMED"); }).join();
+  ASSERT_TRUE(waitUntil([&] { return vc_->LeadersVC->myName == "RENAMED"; }));
+}
+
+TEST_F(SessionLoginTest, LogoutClearsEveryCopyAndTheCheckInMarks) {
+  login("1234");
+  vc_->catalogue.DidCheckin = {1, 0, 1};
+  auto& list = *vc_->SatListVC;
+  for (auto* column : {&list.checkDist, &list.checkName, &list.checkCountry, &list.checkPurpose,
+                       &list.checkID, &list.checkinData})
+    *column = {"x"};
+
+  vc_->applyLogout();
+  EXPECT_EQ(ids(), (std::vector<int64_t>{-1, -1, -1, -1}));
+  EXPECT_EQ(vc_->LeadersVC->myName, ">");
+  EXPECT_EQ(Storage::load("myID.txt"), "-1");
+  EXPECT_EQ(vc_->catalogue.DidCheckin, (std::vector<int64_t>{0, 0, 0}));
+  for (auto* column : {&list.checkDist, &list.checkName, &list.checkCountry, &list.checkPurpose,
+                       &list.checkID, &list.checkinData})
+    EXPECT_TRUE(column->empty());
+  // The list screen never got the earlier check-ins: they are dropped with the session.
+  EXPECT_TRUE(vc_->session.prevCheckID.empty());
+  EXPECT_TRUE(vc_->session.prevCheckDatetime.empty());
+  EXPECT_TRUE(vc_->session.prevCheckPoints.empty());
+  EXPECT_EQ(vc_->session.myPoints, 870);  // left as it is
+}
+
+TEST_F(SessionLoginTest, LogoutKeepsWaitingCheckInsOnceTheListScreenWasOpened) {
+  vc_->SatListAction();
+  advance(ui::kPresentDuration);
+  dismissChild();
+  vc_->session.prevCheckID = {"1703"};
+  vc_->session.prevCheckDatetime = {"2026-12-01 20:00:00"};
+  vc_->session.prevCheckPoints = {"40"};
+  vc_->applyLogout();
+  advance(0);
+  EXPECT_EQ(vc_->session.prevCheckID, (std::vector<std::string>{"1703"}));
+  EXPECT_EQ(vc_->session.prevCheckPoints, (std::vector<std::string>{"40"}));
+}
+
+TEST_F(SessionLoginTest, UnreadChatBadgeFadesOutThenHides) {
+  auto badge = vc_->UnreadChatBadge;
+  ASSERT_TRUE(badge);
+  badge->setHidden(false);
+  badge->setAlpha(1);
+  vc_->hideUnreadChatBadge();
+  EXPECT_EQ(badge->alpha(), 0);
+  ASSERT_TRUE(badge->animation().has_value());
+  EXPECT_DOUBLE_EQ(badge->animation()->duration, 0.4);
+  EXPECT_FALSE(badge->isHidden());
+  advance(0.39);
+  EXPECT_FALSE(badge->isHidden());
+  advance(0.01);
+  EXPECT_TRUE(badge->isHidden());
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The main menu opens each child screen with the session data it needs, at the first and at later
+// openings; the right button column toggles.
+#include "main_screen/session/SessionFixture.h"
+
+namespace {
+
+// A conversation on the leaderboard: the chat input row first.
+class ConversationRows : public ui::TableViewDataSource {
+ public:
+  explicit ConversationRows(std::shared_ptr<LeaderViewController> screen) : screen_(screen) {}
+  int numberOfRows(ui::TableView&, int) override { return 3; }
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath ip) override {
+    if (ip.row == 0) return screen_->scene().makeCell<ChatBox>("chatBox");
+    return std::make_shared<ui::TableViewCell>();
+  }
+
+ private:
+  std::shared_ptr<LeaderViewController> screen_;
+};
+
+class SessionMenuTest : public orbtest::MainScreenFixture {
+ protected:
+  void SetUp() override {
+    MainScreenFixture::SetUp();
+    startScreen();
+  }
+  void press(const std::shared_ptr<ui::Button>& button) {
+    ASSERT_TRUE(button);
+    button->sendTouchUpInside();
+    advance(ui::kPresentDuration);
+  }
+  std::shared_ptr<ui::ViewController> presented() const { return vc_->presentedViewController(); }
+};
+
+TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
+  const std::vector<ColorRule> mine = {{2, 25544, 1}, {-1, -1, -1}, {0, 3, 0},   {-1, -1, -1},
+                                       {-1, -1, -1},  {-1, -1, -1}, {1, 52, 0},  {-1, -1, -1},
+                                       {-1, -1, -1},  {-1, -1, -1}, {-1, -1, -1}};
+  vc_->colorPref = mine;
+  vc_->colorPalette[0] = {0.1, 0.2, 0.3};
+  vc_->session.prevCheckID = {"1703"};
+  vc_->session.prevCheckDatetime = {"2026-12-01 20:00:00"};
+  vc_->session.prevCheckPoints = {"40"};
+  auto& list = *vc_->SatListVC;
+
+  press(vc_->SatList);
+  EXPECT_EQ(presented(), vc_->SatListVC);
+  EXPECT_EQ(list.colorPrefs, mine);
+  EXPECT_EQ(list.paletteHold, mine);
+  EXPECT_EQ(list.colorPalettes, vc_->colorPalette);
+  EXPECT_EQ(list.pastCheckID, (std::vector<std::string>{"1703"}));
+  EXPECT_EQ(list.pastCheckPoints, (std::vector<std::string>{"40"}));
+  EXPECT_TRUE(vc_->session.prevCheckID.empty());
+  EXPECT_TRUE(vc_->session.prevCheckDatetime.empty());
+  EXPECT_TRUE(vc_->session.prevCheckPoints.empty());
+  EXPECT_EQ(vc_->session.OpenCount, 1);
+
+  // Later openings append the new check-ins and leave the list screen's rules alone.
+  dismissChild();
+  list.colorPrefs = defaultColorRules();
+  vc_->session.prevCheckID = {"2401", "89668"};
+  vc_->session.prevCheckDatetime = {"a", "b"};
+  vc_->session.prevCheckPoints = {"15", "5"};
+  press(vc_->SatList);
+  EXPECT_EQ(list.colorPrefs, defaultColorRules());
+  EXPECT_EQ(list.pastCheckID, (std::vector<std::string>{"1703", "2401", "89668"}));
+  EXPECT_EQ(list.pastCheckDatetime.size(), 3u);
+  EXPECT_EQ(list.pastCheckPoints, (std::vector<std::string>{"40", "15", "5"}));
+  EXPECT_TRUE(vc_->session.prevCheckID.empty());
+  EXPECT_EQ(vc_->session.OpenCount, 2);
+
+  // Pressed while the list is up (another part presses it from code): no second presentation,
+  // but the hand-over and the count still happen.
+  vc_->session.prevCheckID = {"7"};
+  vc_->session.prevCheckDatetime = {"c"};
+  vc_->session.prevCheckPoints = {"1"};
+  platform::clearConsole();
+  press(vc_->SatList);
+  EXPECT_FALSE(platform::consoleContains("Attempt to present"));
+  EXPECT_EQ(presented(), vc_->SatListVC);
+  EXPECT_EQ(list.pastCheckID.back(), "7");
+  EXPECT_EQ(vc_->session.OpenCount, 3);
+}
+
+TEST_F(SessionMenuTest, LeadersAndContactWaitForTheFirstCheckInBeforeTheListWasOpened) {
+  vc_->session.JustCheckedIn = 1;
+  press(vc_->Leaders);
+  press(vc_->Contact);
+  EXPECT_EQ(presented(), nullptr);
+  EXPECT_EQ(vc_->session.OpenCount2, 0);
+
+  press(vc_->SatList);
+  dismissChild();
+  press(vc_->Leaders);
+  EXPECT_EQ(presented(), vc_->LeadersVC);
+  EXPECT_EQ(vc_->session.OpenCount2, 1);
+  dismissChild();
+  vc_->session.myID = 42;
+  press(vc_->Contact);
+  EXPECT_EQ(presented(), vc_->SupPageVC);
+  EXPECT_EQ(vc_->SupPageVC->myID, 42);
+}
+
+TEST_F(SessionMenuTest, EveryLeaderboardOpeningRefreshesAndReopensAnOpenConversation) {
+  auto leaders = vc_->LeadersVC;
+  leaders->loadViewIfNeeded();
+  int refreshes = 0;
+  leaders->Refresh->addAction([&] { ++refreshes; });
+
+  press(vc_->Leaders);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(leaders->currentlyViewingChatScreen, 0);
+  dismissChild();
+
+  // Friends tab with the conversation of friend 1 open.
+  auto rows = std::make_shared<ConversationRows>(leaders);
+  leaders->LeaderList->setDataSource(rows);
+  leaders->listMode = 3;
+  leaders->conversationMode = 1;
+  leaders->changeLog = {"1", "1", "1"};
+  press(vc_->Leaders);
+  EXPECT_EQ(refreshes, 2);
+  EXPECT_EQ(leaders->changeLog, (std::vector<std::string>{"1", "0", "1"}));
+  EXPECT_EQ(leaders->currentlyViewingChatScreen, 1);
+  auto chatBox = leaders->chatBoxInView();
+  ASSERT_TRUE(chatBox && chatBox->MessageBox);
+  EXPECT_TRUE(chatBox->MessageBox->isFirstResponder());
+  EXPECT_EQ(vc_->session.OpenCount2, 2);
+  dismissChild();
+
+  // An open conversation whose index has no flag (flags not loaded yet) is no crash.
+  leaders->changeLog.clear();
+  leaders->conversationMode = 5;
+  press(vc_->Leaders);
+  EXPECT_EQ(vc_->session.OpenCount2, 3);
+}
+
+TEST_F(SessionMenuTest, NewsOpensTheNewsScreen) {
+  press(vc_->News);
+  EXPECT_EQ(presented(), vc_->NewsPageVC);
+}
+
+TEST_F(SessionMenuTest, RightColumnTogglesWithEachPress) {
+  auto height = vc_->RightMainButtonColumnHeight;
+  ASSERT_TRUE(height);
+  EXPECT_FALSE(vc_->RightMainMenuOpen);
+  struct Step {
+    bool open;
+    double height;
+    const char* image;
+  };
+  for (const Step& step : {Step{true, 82, "chevrondown"}, Step{false, 0, "chevronup"},
+                           Step{true, 82, "chevrondown"}}) {
+    press(vc_->RightMainMenuButton);
+    EXPECT_EQ(vc_->RightMainMenuOpen, step.open);
+    EXPECT_EQ(height->constant(), step.height);
+    EXPECT_EQ(vc_->RightMainMenuButton->imageName(), step.image);
+  }
+}
+
+TEST_F(SessionMenuTest, LeaderboardDuringTheTourMovesItToTheNewsHint) {
+  vc_->TutorialModeOn = 2;
+  vc_->TutorialLeaders->setAlpha(1);
+  vc_->TutorialNews->setAlpha(0);
+  vc_->TutorialNews->setEnabled(false);
+  vc_->TutorialLeaders->setEnabled(true);
+  press(vc_->Leaders);
+  EXPECT_TRUE(vc_->TutorialNews->isEnabled());
+  EXPECT_EQ(vc_->TutorialNews->alpha(), 1);
+  EXPECT_EQ(vc_->TutorialLeaders->alpha(), 0);
+  advance(0.4);
+  EXPECT_FALSE(vc_->TutorialLeaders->isEnabled());
+  EXPECT_EQ(vc_->HelpOkayButton->title(), "OKAY");
+  EXPECT_FALSE(vc_->TutorialLabel->text().empty());
+}
+
+TEST_F(SessionMenuTest, GradientsTakeTheirHostsBounds) {
+  vc_->viewDidLayoutSubviews();
+  EXPECT_EQ(vc_->gradientLayer->frame, vc_->LabelGradientBackground->bounds());
+  EXPECT_EQ(vc_->gradientLayer2->frame, vc_->HeaderGradientBackground->bounds());
+}
+
+}  // namespace

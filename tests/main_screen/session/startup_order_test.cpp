@@ -1,0 +1,385 @@
+// The start-up sequence: its order on the day-cache and network paths, the stored files and keys
+// it reads, the start-up requests, the globe and its imagery (a failed source skips only its
+// layer), and a second run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "common/Storage.h"
+#include "main_screen/ViewController.h"
+#include "main_screen/propagation/ColourRules.h"
+#include "platform/globe/RemoteTileSource.h"
+#include "platform/settings/Settings.h"
+#include "platform/system/Config.h"
+#include "platform/system/Device.h"
+#include "support/TestEnv.h"
+#include "tools/local_service/LocalService.h"
+#include "tools/local_service/Scripts.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Records the calls of the start-up into the operations of later work.
+class StartUpScreen : public ViewController {
+ public:
+  Calls calls;
+  std::vector<double> animateTimeWhenArPressed;
+
+  void rerun() { viewDidLoad(); }
+
+  // False: chains are recorded, not started.
+  bool positionsForReal = false;
+  void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
+                         const std::string& longitude, const std::string& height, int64_t token,
+                         int64_t openCard) override {
+    if (positionsForReal) {
+      ViewController::positionSatellite(row, firstCall, latitude, longitude, height, token,
+                                        openCard);
+      return;
+    }
+    calls.push_back("positionSatellite " + std::to_string(row));
+  }
+  void applyNewsBootstrapReply(const std::string&, const std::string&) override {
+    calls.push_back("applyNewsBootstrapReply");
+  }
+  void showLocationPin() override { calls.push_back("showLocationPin"); }
+  void requestLocationPermission() override {
+    calls.push_back("requestLocationPermission");
+    rowsAtPermission = catalogue.satID.size();
+  }
+  void requestNearbySatellites() override { calls.push_back("requestNearbySatellites"); }
+  // Catalogue rows when step 19 asked for the location permission.
+  size_t rowsAtPermission = 0;
+  void addJoysticks() override { calls.push_back("addJoysticks"); }
+  void willResignActive() override { calls.push_back("willResignActive"); }
+  void willEnterForeground() override { calls.push_back("willEnterForeground"); }
+
+ protected:
+  void bindOutlets(ui::Scene& scene) override {
+    ViewController::bindOutlets(scene);
+    if (StartAR) StartAR->addAction([this] { animateTimeWhenArPressed.push_back(animateTime); });
+  }
+};
+
+class StartUpTest : public orbtest::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    platform::Settings::shared().resetForTests();
+    localservice::registerScripts(service_);
+    ASSERT_TRUE(service_.start(0));
+    platform::Config::values().service = service_.baseUrl();
+    settings().setBool("tutorialComplete", true);
+  }
+  void TearDown() override {
+    vc.reset();
+    advance(5);
+    service_.stop();
+    platform::Config::reset();
+  }
+  platform::Settings& settings() { return platform::Settings::shared(); }
+
+  // Makes the screen and runs its start-up.
+  StartUpScreen& launch() {
+    vc = std::make_shared<StartUpScreen>();
+    vc->loadViewIfNeeded();
+    return *vc;
+  }
+  // Waits until the service has had `count` requests of a script.
+  std::vector<localservice::ServiceRequest> requestsOf(const std::string& script, size_t count) {
+    EXPECT_TRUE(waitUntil([&] { return service_.requestCount(script) >= count; }));
+    return service_.requestsFor(script);
+  }
+  static size_t position(const Calls& calls, const std::string& call) {
+    return static_cast<size_t>(std::find(calls.begin(), calls.end(), call) - calls.begin());
+  }
+
+  localservice::LocalService service_;
+  std::shared_ptr<StartUpScreen> vc;
+};
+
+// The day-cache rule itself (ages, missing and empty files) is the catalogue's; here: which path
+// the start-up takes and that it takes it within the sequence, before the later steps.
+TEST_F(StartUpTest, DayCacheOrNetwork) {
+  // A fresh day cache: the rows are there when the start-up returns, the stored copy is
+  // validated and no catalogue is asked for; the first positions start from the queue.
+  const auto made = static_cast<int64_t>(platform::now()) - 86399;
+  Storage::save(R"({"satellites":[{"satID":"5","satName":"ISS","orbit":1}],"cacheCreatedTime":)" +
+                    std::to_string(made) + "}",
+                "appSatsString2.txt");
+  Storage::save("1>COMMS>1> > > >|3>US>1> >", "appCatsString.txt");
+  Storage::save(std::to_string(made), "appSatsSaveTime.txt");
+  auto& cached = launch();
+  // Loaded within the sequence: after step 19, before the start-up returns.
+  EXPECT_EQ(cached.rowsAtPermission, 0u);
+  EXPECT_EQ(cached.catalogue.satID, std::vector<std::string>{"5"});
+  EXPECT_EQ(cached.catalogue.purposeID, std::vector<std::string>{"1"});
+  EXPECT_EQ(requestsOf("appValidateSatCat.php", 1).size(), 1u);
+  EXPECT_EQ(service_.requestCount("appSats8-19-2023.php"), 0u);
+
+  // A day old: the web service is asked.
+  Storage::save(R"({"satellites":[],"cacheCreatedTime":)" + std::to_string(made - 1) + "}",
+                "appSatsString2.txt");
+  auto& network = launch();
+  EXPECT_TRUE(network.catalogue.satID.empty());
+  EXPECT_EQ(requestsOf("appSats8-19-2023.php", 1).size(), 1u);
+  EXPECT_EQ(requestsOf("appCats11-14-2021.php", 1).size(), 1u);
+}
+
+TEST_F(StartUpTest, OrderOfTheSequence) {
+  settings().setBool("joysticksEnabled", true);
+  Storage::save("48.85 2.35", "myLoc.txt");
+  auto& screen = launch();
+  // Location permission (19), joysticks (21), catalogue (28); then, a second later, the nearby
+  // loop; the pin (37) is drawn within the start-up itself.
+  EXPECT_EQ(screen.calls, (Calls{"requestLocationPermission", "addJoysticks", "showLocationPin"}));
+  // No stored catalogue: it is asked for.
+  EXPECT_EQ(requestsOf("appSats8-19-2023.php", 1).size(), 1u);
+  advance(0.99);
+  EXPECT_EQ(position(screen.calls, "requestNearbySatellites"), screen.calls.size());
+  advance(0.02);
+  EXPECT_LT(position(screen.calls, "requestNearbySatellites"), screen.calls.size());
+
+  // The three start-up requests reach the service; no step waited for them.
+  const auto leaders = requestsOf("appLeaders11-15-2021.php", 1);
+  EXPECT_EQ(leaders[0].method, "POST");
+  EXPECT_EQ(leaders[0].fields, (net::QueryItems{{"userID", "-1"}, {"listMode", "0"}}));
+  const auto news = requestsOf("appNews3-3-2023.php", 1);
+  EXPECT_EQ(news[0].method, "GET");
+  EXPECT_TRUE(news[0].fields.empty());
+  const auto catchUp = requestsOf("appCatchup2-18-2023.php", 1);
+  ASSERT_EQ(catchUp[0].fields.size(), 3u);
+  EXPECT_EQ(catchUp[0].fields[0], (net::QueryItem{"userID", "-1"}));
+  EXPECT_EQ(catchUp[0].fields[1].name, "deviceID");
+  EXPECT_TRUE(platform::isUuidText(catchUp[0].field("deviceID")));
+  EXPECT_EQ(catchUp[0].fields[2], (net::QueryItem{"version", platform::appVersion()}));
+  ASSERT_TRUE(waitUntil(
+      [&] { return position(screen.calls, "applyNewsBootstrapReply") < screen.calls.size(); }));
+
+  // The script is loaded, the globe made and the camera flown to the stored place.
+  ASSERT_TRUE(screen.chains.webView);
+  ASSERT_TRUE(screen.theViewC);
+  EXPECT_EQ(screen.GlobeBox->cornerRadius(), 10);
+  EXPECT_EQ(screen.theViewC->width(), screen.GlobeBox->bounds().width);
+  advance(1.0);
+  EXPECT_NEAR(screen.theViewC->camera().latitude, 48.85 * std::numbers::pi / 180, 1e-5);
+  EXPECT_NEAR(screen.theViewC->camera().longitude, 2.35 * std::numbers::pi / 180, 1e-5);
+  EXPECT_NEAR(screen.theViewC->camera().height, 1.2, 1e-9);
+  EXPECT_FLOAT_EQ(screen.location.myLat, 48.85f);
+  EXPECT_FLOAT_EQ(static_cast<float>(screen.SatListVC->myLong), 2.35f);
+  EXPECT_EQ(screen.chains.killThread, 0);
+}
+
+TEST_F(StartUpTest, UserIdText) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;
+    std::optional<std::string> key;
+    int64_t myID;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {"nothing stored", std::nullopt, std::nullopt, -1, "-1"},
+      {"file", "101", "7", 101, "101"},
+      {"key", std::nullopt, "42", 42, "42"},
+      {"not a number", "abc", std::nullopt, -1, "abc"},
+      {"empty file", "", std::nullopt, -1, ""},
+  };
+  size_t leaderRequests = 0;
+  for (const auto& c : cases) {
+    platform::files::setDataDirectory(platform::files::makeTemporaryDirectory("orbelune-id"));
+    settings().setBool("tutorialComplete", true);
+    if (c.file) Storage::save(*c.file, "myID.txt");
+    if (c.key) settings().setString("myID", *c.key);
+    auto& screen = launch();
+    EXPECT_EQ(screen.session.myID, c.myID) << c.name;
+    EXPECT_EQ(screen.SupPageVC->myID, c.myID) << c.name;
+    EXPECT_EQ(screen.LeadersVC->myID, c.myID) << c.name;
+    EXPECT_EQ(screen.SatListVC->myID, c.myID) << c.name;
+    const auto leaders = requestsOf("appLeaders11-15-2021.php", ++leaderRequests);
+    EXPECT_EQ(leaders.back().field("userID"), c.sent) << c.name;
+  }
+}
+
+TEST_F(StartUpTest, FavouritesColoursAndRenderFilter) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> favs;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"never written", std::nullopt, {"1703", "2401", "89668"}},
+      {"empty", "", {}},
+      {"one", "5>", {"5"}},
+      {"emptied list", "-1>", {}},
+      {"two", "5>17>", {"5", "17"}},
+  };
+  for (const auto& c : cases) {
+    platform::files::setDataDirectory(platform::files::makeTemporaryDirectory("orbelune-fav"));
+    if (c.favs) settings().setString("myFavs", *c.favs);
+    EXPECT_EQ(launch().SatListVC->favStore, c.expected) << c.name;
+  }
+
+  // 33 whole numbers replace the rules; a short or damaged text keeps the defaults.
+  auto rules = defaultColorRules();
+  rules[1] = {2, 25544, 1};
+  Storage::save(colorPrefsText(rules), kColorPrefsFile);
+  Storage::save("1>61", "renderFilterString.txt");
+  EXPECT_EQ(launch().colorPref, rules);
+  EXPECT_EQ(vc->renderFilterString, "1>61");
+  EXPECT_EQ(vc->pastRenderFilterString, "1>61");
+  EXPECT_EQ(vc->previouslyAppliedRenderFilter, "1>61");
+  EXPECT_EQ(vc->SupPageVC->renderFilterString, "1>61");
+  Storage::save("0>3>0>-1>", kColorPrefsFile);
+  EXPECT_EQ(launch().colorPref, defaultColorRules());
+  Storage::save("", kColorPrefsFile);
+  EXPECT_EQ(launch().colorPref, defaultColorRules());
+}
+
+TEST_F(StartUpTest, StoredLocation) {
+  struct Case {
+    const char* text;
+    bool moves;
+  };
+  const Case cases[] = {{"48.85 2.35", true}, {"48.85", false}, {"0 2.35", false},
+                        {"48.85 0", false},   {"a b", false},   {"", false}};
+  for (const auto& c : cases) {
+    Storage::save(c.text, "myLoc.txt");
+    auto& screen = launch();
+    advance(1.5);
+    const bool pin = position(screen.calls, "showLocationPin") < screen.calls.size();
+    EXPECT_EQ(pin, c.moves) << c.text;
+    EXPECT_EQ(screen.theViewC->camera().latitude != 0, c.moves) << c.text;
+    EXPECT_NEAR(screen.theViewC->camera().height, 1.2, 1e-9) << c.text;
+  }
+}
+
+TEST_F(StartUpTest, TodaysDateTable) {
+  // Noon UTC, so the local date is the same in every time zone a test machine uses.
+  struct Case {
+    double unixTime;
+    const char* expected;
+  };
+  const Case cases[] = {{1767614400, "1/5/"},   {1772712000, "3/5/"},   {1790856000, "10/1/"},
+                        {1791633600, "10/10/"}, {1798200000, "12/25/"}, {1797249600, "12/14/"}};
+  for (const auto& c : cases) {
+    vc = std::make_shared<StartUpScreen>();
+    vc->card.TodaysDateDate = c.unixTime;
+    vc->loadViewIfNeeded();
+    EXPECT_EQ(vc->card.TodaysDate, c.expected) << c.unixTime;
+  }
+}
+
+TEST_F(StartUpTest, FirstRunArAndManualLocation) {
+  settings().remove("tutorialComplete");
+  auto& first = launch();
+  EXPECT_FALSE(first.NewestTutorial->isHidden());
+  EXPECT_EQ(first.view()->subviews().back(), first.NewestTutorial);
+  EXPECT_EQ(position(first.calls, "requestLocationPermission"), first.calls.size());
+
+  settings().setBool("tutorialComplete", true);
+  settings().setBool("manualLocation", true);
+  settings().setBool("inAR", true);
+  settings().setBool("ActiveTrackerOn", true);
+  auto& later = launch();
+  EXPECT_TRUE(later.NewestTutorial->isHidden());
+  EXPECT_TRUE(later.location.ManualLocationEnabled);
+  EXPECT_EQ(later.ManualLocationBadgeHeight->constant(), 64);
+  EXPECT_EQ(position(later.calls, "requestLocationPermission"), later.calls.size());
+  EXPECT_EQ(later.animateTimeWhenArPressed, std::vector<double>{0.0});
+  EXPECT_EQ(later.animateTime, 1.5);
+  EXPECT_TRUE(later.location.ActiveTrackerOn);
+}
+
+TEST_F(StartUpTest, AFailedImagerySourceSkipsOnlyItsLayer) {
+  // Normal start: the shipped tiles under the remote ones.
+  auto& normal = launch();
+  ASSERT_EQ(normal.theViewC->layers().size(), 2u);
+  EXPECT_EQ(normal.layer2.id, normal.theViewC->layers()[1].id);
+  EXPECT_EQ(normal.layer2.source->describe(), platform::Config::tileTemplate(0));
+  auto remote = std::dynamic_pointer_cast<const globe::RemoteTileSource>(normal.layer2.source);
+  ASSERT_TRUE(remote);
+  EXPECT_EQ(
+      std::filesystem::path(remote->cacheDirectory()),
+      std::filesystem::path(platform::files::cachesDirectory() + "/stamentiles/").parent_path());
+  EXPECT_EQ(remote->extension(), "png");
+  EXPECT_EQ(remote->maxZoom(), 18);
+
+  // A remote source that cannot be made: the steps after it still run.
+  Storage::save("101", "myID.txt");
+  Storage::save("48.85 2.35", "myLoc.txt");
+  platform::Config::values().imageryTiles = "ftp://tiles.invalid/{z}/{y}/{x}";
+  auto& noRemote = launch();
+  EXPECT_EQ(noRemote.theViewC->layers().size(), 1u);
+  EXPECT_EQ(noRemote.layer2.id, 0u);
+  EXPECT_EQ(noRemote.SupPageVC->myID, 101);
+  EXPECT_EQ(noRemote.calls.back(), "showLocationPin");
+  EXPECT_EQ(requestsOf("appCatchup2-18-2023.php", 2).back().field("userID"), "101");
+  platform::Config::reset();
+  platform::Config::values().service = service_.baseUrl();
+
+  // No shipped imagery file: the remote layer alone, and the rest as ever.
+  const std::string resources = platform::files::resourcesDirectory();
+  const std::string bare = platform::files::makeTemporaryDirectory("orbelune-res");
+  for (const char* folder : {"scenes", "propagation"})
+    std::filesystem::create_directory_symlink(resources + "/" + folder, bare + "/" + folder);
+  platform::files::setResourcesDirectory(bare);
+  auto& noShipped = launch();
+  platform::files::setResourcesDirectory(resources);
+  ASSERT_EQ(noShipped.theViewC->layers().size(), 1u);
+  EXPECT_EQ(noShipped.layer2.id, noShipped.theViewC->layers()[0].id);
+  EXPECT_EQ(noShipped.SatListVC->myID, 101);
+  EXPECT_EQ(noShipped.calls.back(), "showLocationPin");
+  EXPECT_EQ(requestsOf("appCatchup2-18-2023.php", 3).size(), 3u);
+  EXPECT_TRUE(platform::consoleContains("imagery: shipped layer skipped"));
+}
+
+TEST_F(StartUpTest, ASecondRunObservesTheLifeCycleOnce) {
+  auto& screen = launch();
+  const auto firstList = screen.SatListVC;
+  const auto firstGlobe = screen.theViewC;
+  screen.rerun();
+  EXPECT_NE(screen.SatListVC, firstList);
+  EXPECT_EQ(screen.SatListVC->satDelegate, &screen);
+  EXPECT_NE(screen.theViewC, firstGlobe);
+  EXPECT_EQ(platform::notificationCenter().observerCount(platform::kWillEnterForeground), 1u);
+  EXPECT_EQ(platform::notificationCenter().observerCount(platform::kDidEnterBackground), 1u);
+  screen.calls.clear();
+  platform::notificationCenter().post(platform::kDidEnterBackground);
+  platform::notificationCenter().post(platform::kWillEnterForeground);
+  EXPECT_EQ(screen.calls, (Calls{"willResignActive", "willEnterForeground"}));
+  EXPECT_EQ(screen.LabelGradientBackground->gradientLayers().size(), 1u);
+}
+
+// The whole start: the catalogue from the service, the first wave in the real engine, one visible
+// sphere per positioned satellite, and the console line.
+TEST_F(StartUpTest, TheFirstWavePositionsEverySatelliteInOrbit) {
+  vc = std::make_shared<StartUpScreen>();
+  vc->positionsForReal = true;
+  vc->loadViewIfNeeded();
+  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.sats > 0; }, 30));
+  for (int i = 0; i < 4000 && vc->chains.wavesCompleted == 0; ++i) {
+    advance(1.0 / 256);
+    ASSERT_TRUE(waitUntil([&] { return vc->chains.webView->pendingCount() == 0; }));
+  }
+  ASSERT_EQ(vc->chains.wavesCompleted, 1);
+  size_t inOrbit = 0, positioned = 0;
+  for (size_t row = 0; row < vc->catalogue.satID.size(); ++row) {
+    inOrbit += vc->catalogue.orbit[row] >= 1;
+    positioned += vc->catalogue.posList[row][0] != "0" && vc->catalogue.posList[row][0] != "null";
+  }
+  EXPECT_GT(positioned, inOrbit * 9 / 10);
+  EXPECT_EQ(vc->theViewC->counts().visibleSpheres, positioned);
+  EXPECT_TRUE(platform::consoleContains("propagation: wave complete, " +
+                                        std::to_string(vc->chains.lastWavePositioned) +
+                                        " satellites positioned"));
+}
+
+}  // namespace
