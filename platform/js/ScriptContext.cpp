@@ -1,13 +1,31 @@
 // A JavaScriptCore context with the app's console and clock.
 #include "platform/js/ScriptContext.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/system/Console.h"
 
+// Not in the public headers, but exported by the library: the engine's watchdog. The callback is
+// asked each time `limit` seconds of script run time pass; true stops the script.
+extern "C" {
+typedef bool (*JSShouldTerminateCallback)(JSContextRef ctx, void* context);
+JS_EXPORT void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit,
+                                                   JSShouldTerminateCallback callback,
+                                                   void* context);
+}
+
 namespace platform::js {
 
 namespace {
+
+// How often the watchdog asks whether to stop the running script, in seconds.
+constexpr double kWatchdogTick = 0.1;
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // UTF-8 to the engine's UTF-16; a malformed sequence becomes U+FFFD, a NUL stays a NUL.
 JSStringRef makeString(std::string_view utf8) {
@@ -156,16 +174,42 @@ constexpr const char* kClockPrelude = R"JS((function (global, appNow) {
 
 }  // namespace
 
-ScriptContext::ScriptContext(std::function<double()> nowMilliseconds)
-    : now_(std::move(nowMilliseconds)) {
-  ctx_ = JSGlobalContextCreate(nullptr);
+ScriptContext::ScriptContext(std::function<double()> nowMilliseconds,
+                             const std::atomic<bool>* stopFlag, double timeLimitSeconds)
+    : now_(std::move(nowMilliseconds)),
+      stopFlag_(stopFlag),
+      timeLimit_(timeLimitSeconds),
+      runStarted_(steadySeconds()) {
+  group_ = JSContextGroupCreate();
+  JSContextGroupSetExecutionTimeLimit(group_, std::min(kWatchdogTick, timeLimit_),
+                                      &ScriptContext::shouldTerminate, this);
+  ctx_ = JSGlobalContextCreateInGroup(group_, nullptr);
   installConsole();
   installClock();
 }
 
 ScriptContext::~ScriptContext() {
   if (ctx_) JSGlobalContextRelease(ctx_);
+  if (group_) JSContextGroupRelease(group_);
   if (clockClass_) JSClassRelease(clockClass_);
+}
+
+bool ScriptContext::shouldTerminate(JSContextRef, void* self) {
+  auto* context = static_cast<ScriptContext*>(self);
+  const bool stop = (context->stopFlag_ && context->stopFlag_->load()) ||
+                    steadySeconds() - context->runStarted_.load() >= context->timeLimit_;
+  if (stop) context->terminated_ = true;
+  return stop;
+}
+
+void ScriptContext::startRunning() {
+  runStarted_ = steadySeconds();
+  terminated_ = false;
+}
+
+ScriptResult ScriptContext::finish(JSValueRef value, JSValueRef exception) {
+  if (terminated_.exchange(false)) return ScriptResult::failure(kStoppedText);
+  return resultOf(ctx_, value, exception);
 }
 
 JSValueRef ScriptContext::appNow(JSContextRef ctx, JSObjectRef function, JSObjectRef, size_t,
@@ -209,15 +253,18 @@ void ScriptContext::installClock() {
 }
 
 ScriptResult ScriptContext::evaluate(std::string_view source) {
+  if (stopFlag_ && stopFlag_->load()) return ScriptResult::failure(kStoppedText);
   JSStringRef script = makeString(source);
   JSValueRef exception = nullptr;
+  startRunning();
   JSValueRef value = JSEvaluateScript(ctx_, script, nullptr, nullptr, 1, &exception);
   JSStringRelease(script);
-  return resultOf(ctx_, value, exception);
+  return finish(value, exception);
 }
 
 ScriptResult ScriptContext::callFunction(std::string_view name,
                                          const std::vector<ScriptArgument>& arguments) {
+  if (stopFlag_ && stopFlag_->load()) return ScriptResult::failure(kStoppedText);
   JSObjectRef global = JSContextGetGlobalObject(ctx_);
   JSStringRef key = makeString(name);
   JSValueRef exception = nullptr;
@@ -244,9 +291,10 @@ ScriptResult ScriptContext::callFunction(std::string_view name,
     JSValueProtect(ctx_, value);
     values.push_back(value);
   }
+  startRunning();
   JSValueRef result = JSObjectCallAsFunction(ctx_, function, nullptr, values.size(),
                                              values.empty() ? nullptr : values.data(), &exception);
-  ScriptResult outcome = resultOf(ctx_, result, exception);
+  ScriptResult outcome = finish(result, exception);
   for (JSValueRef value : values) JSValueUnprotect(ctx_, value);
   return outcome;
 }
