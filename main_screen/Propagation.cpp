@@ -113,9 +113,9 @@ void scheduleStep(double delay, const std::shared_ptr<ViewController::Propagatio
   });
 }
 
-// Writes a value into a position slot as the app writes doubles.
+// Writes a value into a position slot as the app writes doubles, over the slot's own storage.
 void writeText(std::string& slot, double value) {
-  slot = json::formatDouble(value);
+  json::formatDoubleInto(value, slot);
 }
 
 }  // namespace
@@ -341,9 +341,11 @@ void ViewController::drawInterpolatedStep(const std::shared_ptr<PropagationChain
   c.sphere.color = c.colour;
   if (r < objects.size()) objects[r] = c.sphere;
 
-  const globe::Handle previous = c.handle;
-  c.handle = theViewC->add({c.sphere});
-  if (objectsDisabled) theViewC->hide({c.handle});
+  // The sphere moves in place; only a sphere that is no longer on the globe is added anew.
+  if (!theViewC->moveSphere(c.handle, 0, c.sphere)) {
+    c.handle = theViewC->add({c.sphere});
+    if (objectsDisabled) theViewC->hide({c.handle});
+  }
   if (r < componentObjects.size()) componentObjects[r] = c.handle;
   auto& position = posList[r];
   writeText(position[0], point.latitude);
@@ -358,7 +360,6 @@ void ViewController::drawInterpolatedStep(const std::shared_ptr<PropagationChain
       std::isfinite(point.height)) {
     replaceArSatelliteNode(c.row);
   }
-  theViewC->remove(previous);
 
   ++c.next;
   stepSatellite(chain);
