@@ -1,6 +1,8 @@
 // A JavaScriptCore context with the app's console and clock.
 #include "platform/js/ScriptContext.h"
 
+#include <jsc/jsc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -8,7 +10,8 @@
 #include "platform/system/Console.h"
 
 // Not in the public headers, but exported by the library: the engine's watchdog. The callback is
-// asked each time `limit` seconds of script run time pass; true stops the script.
+// asked once `limit` seconds of script run time have passed; true stops the script, false lets it
+// go on, and the callback is asked again only if the limit is set again.
 extern "C" {
 typedef bool (*JSShouldTerminateCallback)(JSContextRef ctx, void* context);
 JS_EXPORT void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit,
@@ -22,6 +25,14 @@ namespace {
 
 // How often the watchdog asks whether to stop the running script, in seconds.
 constexpr double kWatchdogTick = 0.1;
+
+// The engine interrupts optimised code for its watchdog with a signal by default, which does not
+// always reach the running thread: a hot function in a loop then never stops. Polling traps (a
+// check in every loop) stop it for sure. Set once, before the first context exists.
+void usePollingTraps() {
+  static const bool set = jsc_options_set_boolean("usePollingTraps", TRUE);
+  (void)set;
+}
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -180,6 +191,7 @@ ScriptContext::ScriptContext(std::function<double()> nowMilliseconds,
       stopFlag_(stopFlag),
       timeLimit_(timeLimitSeconds),
       runStarted_(steadySeconds()) {
+  usePollingTraps();
   group_ = JSContextGroupCreate();
   JSContextGroupSetExecutionTimeLimit(group_, std::min(kWatchdogTick, timeLimit_),
                                       &ScriptContext::shouldTerminate, this);
@@ -198,7 +210,14 @@ bool ScriptContext::shouldTerminate(JSContextRef, void* self) {
   auto* context = static_cast<ScriptContext*>(self);
   const bool stop = (context->stopFlag_ && context->stopFlag_->load()) ||
                     steadySeconds() - context->runStarted_.load() >= context->timeLimit_;
-  if (stop) context->terminated_ = true;
+  if (stop) {
+    context->terminated_ = true;
+  } else {
+    // The engine asks once per limit set: set it again to be asked after the next tick.
+    JSContextGroupSetExecutionTimeLimit(context->group_,
+                                        std::min(kWatchdogTick, context->timeLimit_),
+                                        &ScriptContext::shouldTerminate, context);
+  }
   return stop;
 }
 
@@ -208,7 +227,12 @@ void ScriptContext::startRunning() {
 }
 
 ScriptResult ScriptContext::finish(JSValueRef value, JSValueRef exception) {
-  if (terminated_.exchange(false)) return ScriptResult::failure(kStoppedText);
+  if (terminated_.exchange(false)) {
+    // A stop disarms the engine's watchdog: arm it again for the next evaluation or call.
+    JSContextGroupSetExecutionTimeLimit(group_, std::min(kWatchdogTick, timeLimit_),
+                                        &ScriptContext::shouldTerminate, this);
+    return ScriptResult::failure(kStoppedText);
+  }
   return resultOf(ctx_, value, exception);
 }
 

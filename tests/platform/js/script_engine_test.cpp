@@ -212,10 +212,12 @@ TEST_F(ScriptEngineTest, AScriptThatNeverEndsIsStoppedAndLaterItemsRun) {
   EXPECT_EQ(answers[3].text, "8");
   EXPECT_EQ(view.pendingCount(), 0u);
 
+  // The same function again and again: by the later calls the engine runs it optimised.
   FreshContext context;
   context.evaluate("function forever() { for (;;) {} }");
   EXPECT_EQ(context.callFunction("forever", {}), "undefined");
-  EXPECT_EQ(context.callFunctionResult("forever", {}).text, platform::js::kStoppedText);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(context.callFunctionResult("forever", {}).text, platform::js::kStoppedText) << i;
   EXPECT_EQ(context.evaluate("6 * 7"), "42");
 }
 
