@@ -44,8 +44,8 @@ uint64_t watchLifecycleSignals() {
     *inBackground = requested == 1;
     platform::console(*inBackground ? "orbelune: in the background"
                                     : "orbelune: in the foreground");
-    platform::notificationCenter().post(*inBackground ? platform::kDidEnterBackground
-                                                      : platform::kWillEnterForeground);
+    platform::observerCenter().post(*inBackground ? platform::kDidEnterBackground
+                                                  : platform::kWillEnterForeground);
   });
 }
 }  // namespace
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
 
   // --- Session work: the launch brings the scene to the foreground once, after the main screen
   // has registered its observers (it absorbs this one); signals stand for the window's state. ---
-  platform::notificationCenter().post(platform::kWillEnterForeground);
+  platform::observerCenter().post(platform::kWillEnterForeground);
   const uint64_t lifecycleWatch = watchLifecycleSignals();
 
   // Links from later starts arrive through the inbox and go the same way.
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   if (options.runFor)
     platform::mainQueue().asyncAfter(*options.runFor, [] { platform::mainQueue().stop(); });
   platform::console("orbelune: running");
-  windowHost.start();                                 // window
+  windowHost.start();                                // window
   platform::mainQueue().runLoop(windowHost.idle());  // window: its frames run between tasks
   platform::mainQueue().cancelRepeating(stopWatch);
   platform::mainQueue().cancelRepeating(lifecycleWatch);

@@ -119,7 +119,7 @@ void ViewController::viewDidLoad() {
   // 12. The taps are wired with the outlets (once per view).
 
   // 13. Going to the background and coming back, observed once however often this runs.
-  auto& observers = platform::notificationCenter();
+  auto& observers = platform::observerCenter();
   for (uint64_t token : lifecycleObservers) observers.removeObserver(token);
   lifecycleObservers.clear();
   std::weak_ptr<ui::ViewController> weak = weak_from_this();

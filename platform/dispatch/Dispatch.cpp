@@ -258,34 +258,34 @@ GlobalQueue& globalQueue() {
   return queue;
 }
 
-NotificationCenter::Token NotificationCenter::addObserver(const std::string& name,
-                                                          std::function<void()> handler) {
+ObserverCenter::Token ObserverCenter::addObserver(const std::string& name,
+                                                  std::function<void()> handler) {
   observers_.push_back(Observer{next_, name, std::move(handler)});
   return next_++;
 }
 
-void NotificationCenter::removeObserver(Token token) {
+void ObserverCenter::removeObserver(Token token) {
   std::erase_if(observers_, [token](const Observer& o) { return o.token == token; });
 }
 
-void NotificationCenter::post(const std::string& name) {
+void ObserverCenter::post(const std::string& name) {
   std::vector<std::function<void()>> handlers;
   for (const auto& o : observers_)
     if (o.name == name) handlers.push_back(o.handler);
   for (auto& handler : handlers) handler();
 }
 
-size_t NotificationCenter::observerCount(const std::string& name) const {
+size_t ObserverCenter::observerCount(const std::string& name) const {
   return std::count_if(observers_.begin(), observers_.end(),
                        [&](const Observer& o) { return o.name == name; });
 }
 
-void NotificationCenter::reset() {
+void ObserverCenter::reset() {
   observers_.clear();
 }
 
-NotificationCenter& notificationCenter() {
-  static NotificationCenter center;
+ObserverCenter& observerCenter() {
+  static ObserverCenter center;
   return center;
 }
 

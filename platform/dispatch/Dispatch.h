@@ -7,5 +7,5 @@
 #include "platform/dispatch/LocalTime.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/ManualClock.h"
-#include "platform/dispatch/NotificationCenter.h"
+#include "platform/dispatch/ObserverCenter.h"
 #include "platform/dispatch/SystemClock.h"

@@ -150,15 +150,15 @@ void AppWindow::handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
         minimised_ = true;
         platform::console("window: minimised, the app goes to the background");
-        platform::notificationCenter().post(platform::kWillResignActive);
-        platform::notificationCenter().post(platform::kDidEnterBackground);
+        platform::observerCenter().post(platform::kWillResignActive);
+        platform::observerCenter().post(platform::kDidEnterBackground);
       } else if ((event.window.event == SDL_WINDOWEVENT_RESTORED ||
                   event.window.event == SDL_WINDOWEVENT_SHOWN ||
                   event.window.event == SDL_WINDOWEVENT_EXPOSED) &&
                  minimised_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) {
         minimised_ = false;
         platform::console("window: restored, the app comes back to the foreground");
-        platform::notificationCenter().post(platform::kWillEnterForeground);
+        platform::observerCenter().post(platform::kWillEnterForeground);
       }
       break;
     default:

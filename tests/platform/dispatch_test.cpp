@@ -108,7 +108,7 @@ TEST_F(DispatchTest, RepeatingTimerTicksUntilCancelled) {
 }
 
 TEST_F(DispatchTest, ObserversRunInOrderAndCanBeRemoved) {
-  auto& center = platform::notificationCenter();
+  auto& center = platform::observerCenter();
   std::vector<int> seen;
   auto a = center.addObserver(platform::kWillEnterForeground, [&] { seen.push_back(1); });
   center.addObserver(platform::kWillEnterForeground, [&] { seen.push_back(2); });

@@ -46,7 +46,7 @@ TEST_F(AppWindowTest, MouseEventsPressButtonsAndMinimisingGoesToTheBackground) {
   std::vector<std::string> posted;
   for (const char* name :
        {platform::kWillResignActive, platform::kDidEnterBackground, platform::kWillEnterForeground})
-    platform::notificationCenter().addObserver(name, [&posted, name] { posted.push_back(name); });
+    platform::observerCenter().addObserver(name, [&posted, name] { posted.push_back(name); });
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.event = SDL_WINDOWEVENT_MINIMIZED;

@@ -1,4 +1,6 @@
-// The observer centre for the application's life-cycle notifications.
+// The app's observer centre: named notices on the main thread (the life cycle, the keyboard). Not
+// the local notification centre (platform/notifications/NotificationCentre.h), which shows
+// notifications to the user.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +16,7 @@ inline constexpr const char* kWillEnterForeground = "willEnterForeground";
 inline constexpr const char* kWillResignActive = "willResignActive";
 inline constexpr const char* kDidEnterBackground = "didEnterBackground";
 
-class NotificationCenter {
+class ObserverCenter {
  public:
   using Token = uint64_t;
   Token addObserver(const std::string& name, std::function<void()> handler);
@@ -34,6 +36,6 @@ class NotificationCenter {
   Token next_ = 1;
 };
 
-NotificationCenter& notificationCenter();
+ObserverCenter& observerCenter();
 
 }  // namespace platform
