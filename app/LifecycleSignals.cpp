@@ -39,7 +39,7 @@ uint64_t watchLifecycleSignals(double interval) {
     gInBackground = requested == 1;
     platform::console(gInBackground ? "orbelune: in the background"
                                     : "orbelune: in the foreground");
-    platform::notificationCenter().post(gInBackground ? platform::kDidEnterBackground
+    platform::observerCenter().post(gInBackground ? platform::kDidEnterBackground
                                                       : platform::kWillEnterForeground);
   });
 }

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
 
   // --- Session work: the launch brings the scene to the foreground once, after the main screen
   // has registered its observers (it absorbs this one); signals stand for the window's state. ---
-  platform::notificationCenter().post(platform::kWillEnterForeground);
+  platform::observerCenter().post(platform::kWillEnterForeground);
   const uint64_t lifecycleWatch = app::watchLifecycleSignals();
 
   // Links from later starts arrive through the inbox and go the same way.

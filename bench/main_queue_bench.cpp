@@ -1,7 +1,13 @@
 // Main queue throughput: 100,000 delayed tasks with random delays posted on the manual clock,
-// then run in deadline order by one advance().
+// then run in deadline order by one advance(). BM_MainLoopSteps runs the program's loop on the
+// system clock with 25,000 self-repeating steps spread evenly (each every 3.75 s, as a chain's
+// interpolation steps come) and reports the loop's working wake-ups per second, the tasks run per
+// wake-up and the main thread's CPU seconds per minute.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -31,5 +37,40 @@ void BM_MainQueueDelayedTasks(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kTasks);
 }
 BENCHMARK(BM_MainQueueDelayedTasks)->Unit(benchmark::kMillisecond);
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void BM_MainLoopSteps(benchmark::State& state) {
+  constexpr int kSteps = 25000;
+  constexpr double kInterval = 60.0 / 16;
+  constexpr double kSeconds = 10.0;
+  for (auto _ : state) {
+    platform::useSystemClock();
+    auto& queue = platform::mainQueue();
+    size_t ran = 0;
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [&queue, &ran, weak = std::weak_ptr(step)] {
+      ++ran;
+      if (auto self = weak.lock()) queue.asyncAfter(kInterval, [self] { (*self)(); });
+    };
+    for (int i = 0; i < kSteps; ++i)
+      queue.asyncAfter(kInterval * i / kSteps, [step] { (*step)(); });
+    queue.asyncAfter(kSeconds, [&queue] { queue.stop(); });
+    const double cpuBefore = threadSeconds();
+    queue.runLoop();
+    const double cpu = threadSeconds() - cpuBefore;
+    const double rounds = static_cast<double>(queue.workingRounds());
+    state.counters["wakeups_per_s"] = rounds / kSeconds;
+    state.counters["tasks_per_wakeup"] = rounds > 0 ? static_cast<double>(ran) / rounds : 0;
+    state.counters["main_cpu_s_per_min"] = cpu / kSeconds * 60;
+    step.reset();
+    platform::useSystemClock();
+  }
+}
+BENCHMARK(BM_MainLoopSteps)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

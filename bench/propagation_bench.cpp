@@ -7,8 +7,12 @@
 // the spread first segments) it measures the steady state: CPU seconds per simulated minute on the
 // main thread, on the engine thread and on JavaScriptCore's helper threads, engine CPU per
 // `tle2geo` call, the heap the chains hold and the peak resident size.
-// BM_PropagationRealClock runs the program's own loop on the system clock for a while and reports
-// how late main-queue tasks ran (median, 99th percentile, worst).
+// BM_PropagationRealClock runs the program's own loop on the system clock, for 25,000, 50,000 and
+// 100,000 rows: the time from the catalogue's load to the first completed wave, then a minute of
+// steady state with CPU seconds per minute of the main thread, the engine thread and the other
+// threads, the main loop's working wake-ups per second, `tle2geo` calls per second, engine CPU
+// per call, the heap per satellite, and how late main-queue tasks ran (median, 99th percentile,
+// worst).
 // BM_Tle2geoCall is the engine alone: calls by value, issued at once and awaited.
 //
 // Run it alone for a clean peak: orbelune-bench --benchmark_filter=Propagation
@@ -28,6 +32,7 @@
 #include <vector>
 
 #include "main_screen/ViewController.h"
+#include "main_screen/PropagationSegment.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/js/PropagationScript.h"
 #include "platform/system/Console.h"
@@ -42,18 +47,18 @@ constexpr double kMeasuredMinutes = 4.0;
 constexpr double kTick = 1.0 / 64;  // manual-clock step between waits for the engine
 constexpr double kRealClockSteadySeconds = 60.0;
 
-// 25,000 satellites in orbit from the sample catalogue, as the catalogue reply sends them.
-const std::string& catalogueReply() {
-  static const std::string reply = [] {
-    auto catalogue = localservice::generateCatalogue(kRows + kRows / 5, kEpoch, 11);
-    std::vector<localservice::SampleSatellite> inOrbit;
-    for (auto& sat : catalogue.satellites) {
-      if (sat.orbit == 1 && inOrbit.size() < kRows) inOrbit.push_back(std::move(sat));
-    }
-    catalogue.satellites = std::move(inOrbit);
-    return localservice::catalogueJson(catalogue, static_cast<int64_t>(kEpoch));
-  }();
-  return reply;
+// `rows` satellites in orbit from the sample catalogue, as the catalogue reply sends them.
+const std::string& catalogueReply(size_t rows = kRows) {
+  static std::map<size_t, std::string> replies;
+  auto it = replies.find(rows);
+  if (it != replies.end()) return it->second;
+  auto catalogue = localservice::generateCatalogue(rows + rows / 5, kEpoch, 11);
+  std::vector<localservice::SampleSatellite> inOrbit;
+  for (auto& sat : catalogue.satellites) {
+    if (sat.orbit == 1 && inOrbit.size() < rows) inOrbit.push_back(std::move(sat));
+  }
+  catalogue.satellites = std::move(inOrbit);
+  return replies[rows] = localservice::catalogueJson(catalogue, static_cast<int64_t>(kEpoch));
 }
 
 // CPU seconds of each thread of this process, by thread id, with its name.
@@ -211,49 +216,98 @@ void reportLateness(benchmark::State& state, const std::string& prefix,
 }
 
 void BM_PropagationRealClock(benchmark::State& state) {
-  const std::string& reply = catalogueReply();
+  const size_t rows = static_cast<size_t>(state.range(0));
+  const std::string& reply = catalogueReply(rows);
   platform::setConsoleEcho(false);
   for (auto _ : state) {
     platform::useSystemClock();
+    const size_t heapBefore = heapInUse();
     auto screen = makeScreen();
     // The load and the first wave, then the steady state, each with its own lateness record.
     platform::MainQueue::Lateness start, steady;
-    double mainAtSteady = 0;
+    double mainAtSteady = 0, loaded = 0, firstWave = -1, steadyStart = 0;
+    uint64_t roundsAtSteady = 0;
+    size_t callsAtSteady = 0, heapAtSteady = 0;
     std::map<int, ThreadCpu> threadsAtSteady;
     platform::mainQueue().recordLateness(&start);
-    platform::mainQueue().async([screen, &reply] { screen->loadCatalogue(reply); });
+    platform::mainQueue().async([&, screen] {
+      loaded = platform::clock().monotonic();
+      screen->loadCatalogue(reply);
+    });
+    // Notes when the first wave completes, looking every 50 ms.
+    const uint64_t watch = platform::mainQueue().scheduleRepeating(0.05, [&, screen] {
+      if (firstWave < 0 && screen->chains.wavesCompleted >= 1)
+        firstWave = platform::clock().monotonic() - loaded;
+    });
     platform::mainQueue().asyncAfter(kWarmUpMinutes * 60, [&] {
       platform::mainQueue().recordLateness(&steady);
       mainAtSteady = threadSecondsNow();
       threadsAtSteady = threadCpu();
+      roundsAtSteady = platform::mainQueue().workingRounds();
+      callsAtSteady = screen->calls;
+      heapAtSteady = heapInUse();
+      steadyStart = platform::clock().monotonic();
     });
     platform::mainQueue().asyncAfter(kWarmUpMinutes * 60 + kRealClockSteadySeconds,
                                      [] { platform::mainQueue().stop(); });
     const int mainTid = static_cast<int>(gettid());
     platform::mainQueue().runLoop();
+    const double seconds = platform::clock().monotonic() - steadyStart;
     const double mainSeconds = threadSecondsNow() - mainAtSteady;
     const auto threadsAfter = threadCpu();
+    const uint64_t rounds = platform::mainQueue().workingRounds() - roundsAtSteady;
+    const size_t calls = screen->calls - callsAtSteady;
+    platform::mainQueue().cancelRepeating(watch);
     platform::mainQueue().recordLateness(nullptr);
 
-    double otherSeconds = 0;
+    // The engine thread: the busiest thread named as the process is besides the main thread;
+    // JavaScriptCore names its helpers (collector, heap helpers, JIT workers).
+    double engineSeconds = 0, otherSeconds = 0;
+    const std::string processName =
+        threadsAfter.count(mainTid) ? threadsAfter.at(mainTid).name : "";
     for (const auto& [tid, after] : threadsAfter) {
       if (tid == mainTid) continue;
       const auto before = threadsAtSteady.find(tid);
-      otherSeconds +=
+      const double used =
           after.seconds - (before == threadsAtSteady.end() ? 0 : before->second.seconds);
+      if (after.name == processName && used > engineSeconds) {
+        otherSeconds += engineSeconds;
+        engineSeconds = used;
+      } else {
+        otherSeconds += used;
+      }
     }
     reportLateness(state, "start_", start.samples);
     reportLateness(state, "steady_", steady.samples);
-    const double minutes = kRealClockSteadySeconds / 60;
+    const double minutes = seconds / 60;
+    state.counters["rows"] = static_cast<double>(screen->catalogue.sats);
+    state.counters["first_wave_s"] = firstWave;
     state.counters["steady_main_cpu_s_per_min"] = mainSeconds / minutes;
+    state.counters["steady_engine_cpu_s_per_min"] = engineSeconds / minutes;
     state.counters["steady_other_threads_cpu_s_per_min"] = otherSeconds / minutes;
+    state.counters["steady_total_cpu_s_per_min"] =
+        (mainSeconds + engineSeconds + otherSeconds) / minutes;
+    state.counters["steady_wakeups_per_s"] = static_cast<double>(rounds) / seconds;
+    state.counters["steady_calls_per_s"] = static_cast<double>(calls) / seconds;
+    state.counters["steady_engine_us_per_call"] =
+        calls ? engineSeconds / static_cast<double>(calls) * 1e6 : 0;
+    state.counters["steady_main_us_per_step"] =
+        calls ? mainSeconds / static_cast<double>(calls * kInterpolationSteps) * 1e6 : 0;
+    state.counters["heap_bytes_per_sat"] =
+        static_cast<double>(heapAtSteady - heapBefore) / static_cast<double>(screen->catalogue.sats);
+    state.counters["peak_rss_MB"] = peakRssMb();
     state.counters["waves"] = static_cast<double>(screen->chains.wavesCompleted);
     screen.reset();
     platform::useSystemClock();
   }
   platform::setConsoleEcho(true);
 }
-BENCHMARK(BM_PropagationRealClock)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PropagationRealClock)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 void BM_Tle2geoCall(benchmark::State& state) {
   static const std::vector<std::string> tles = [] {

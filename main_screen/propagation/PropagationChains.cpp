@@ -89,9 +89,9 @@ std::array<std::string, 3> texts(const PositionPoint& point) {
 const std::array<std::string, 3> kNoPosition = {"0", "0", "0"};
 const std::array<std::string, 3> kFailedPosition = {"null", "null", "null"};
 
-// Writes a value into a position slot as the app writes doubles.
+// Writes a value into a position slot as the app writes doubles, over the slot's own storage.
 void writeText(std::string& slot, double value) {
-  slot = json::formatDouble(value);
+  json::formatDoubleInto(value, slot);
 }
 
 }  // namespace
@@ -345,9 +345,11 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
   c.sphere.color = c.colour;
   if (r < catalogue_.objects.size()) catalogue_.objects[r] = c.sphere;
 
-  const globe::Handle previous = c.handle;
-  c.handle = globe->add({c.sphere});
-  if (host_.chainSpheresHidden()) globe->hide({c.handle});
+  // The sphere moves in place; only a sphere that is no longer on the globe is added anew.
+  if (!globe->moveSphere(c.handle, 0, c.sphere)) {
+    c.handle = globe->add({c.sphere});
+    if (host_.chainSpheresHidden()) globe->hide({c.handle});
+  }
   if (r < catalogue_.componentObjects.size()) catalogue_.componentObjects[r] = c.handle;
   auto& position = catalogue_.posList[r];
   writeText(position[0], point.latitude);
@@ -362,7 +364,6 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
       std::isfinite(point.height)) {
     host_.chainRowMoved(c.row);
   }
-  globe->remove(previous);
 
   ++c.next;
   stepSatellite(chain);

@@ -136,7 +136,7 @@ void ViewController::prepareScreenChrome() {
 
 void ViewController::observeLifecycle() {
   // Going to the background and coming back, observed once however often this runs.
-  auto& observers = platform::notificationCenter();
+  auto& observers = platform::observerCenter();
   for (uint64_t token : lifecycleObservers) observers.removeObserver(token);
   lifecycleObservers.clear();
   auto forward = [this](void (ViewController::*handler)()) {

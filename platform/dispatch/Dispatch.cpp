@@ -14,17 +14,19 @@ std::unique_ptr<MainQueue> gMain = std::make_unique<MainQueue>();
 }  // namespace
 
 double SystemClock::monotonic() const {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 double SystemClock::unixTime() const {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-Clock& clock() { return *gClock; }
-double now() { return gClock->unixTime(); }
+Clock& clock() {
+  return *gClock;
+}
+double now() {
+  return gClock->unixTime();
+}
 
 ManualClock& useManualClock(double startUnixTime) {
   auto manual = std::make_unique<ManualClock>(startUnixTime);
@@ -58,18 +60,24 @@ LocalTime utcTime(double unixTime) {
   return fromTm(tm);
 }
 
-MainQueue& mainQueue() { return *gMain; }
+MainQueue& mainQueue() {
+  return *gMain;
+}
 
 MainQueue::MainQueue() : mainThread_(std::this_thread::get_id()) {}
 
-bool MainQueue::isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+bool MainQueue::isMainThread() const {
+  return std::this_thread::get_id() == mainThread_;
+}
 
 void MainQueue::push(double deadline, Task task) {
   heap_.push_back(Entry{deadline, seq_++, std::move(task)});
   std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
-void MainQueue::async(Task task) { asyncAfter(0.0, std::move(task)); }
+void MainQueue::async(Task task) {
+  asyncAfter(0.0, std::move(task));
+}
 
 void MainQueue::asyncAfter(double seconds, Task task) {
   if (!(seconds > 0.0)) seconds = 0.0;
@@ -77,10 +85,12 @@ void MainQueue::asyncAfter(double seconds, Task task) {
     push(gClock->monotonic() + seconds, std::move(task));
     return;
   }
-  // Notify under the lock: a test may replace the queue as soon as the lock is released.
+  // Notify under the lock: a test may replace the queue as soon as the lock is released. Waiters
+  // sleep only while the inbox is empty, so only the first task into an empty inbox wakes them.
   std::lock_guard<std::mutex> lock(inboxMutex_);
+  const bool wasEmpty = inbox_.empty();
   inbox_.emplace_back(seconds, std::move(task));
-  inboxSignal_.notify_all();
+  if (wasEmpty) inboxSignal_.notify_all();
 }
 
 size_t MainQueue::takeInbox() {
@@ -153,9 +163,13 @@ void MainQueue::runLoop(const std::function<void(double)>& idle) {
   mainThread_ = std::this_thread::get_id();
   stop_ = false;
   while (!stopped()) {
-    drain();
+    if (drain() > 0) ++workingRounds_;
     double wait = 0.05;
-    if (!heap_.empty()) wait = std::clamp(heap_.front().deadline - gClock->monotonic(), 0.0, 0.05);
+    if (!heap_.empty()) {
+      // Sleep a little past the earliest deadline, so that tasks due just after it run with it.
+      const double untilDue = heap_.front().deadline - gClock->monotonic();
+      wait = untilDue <= 0.0 ? 0.0 : std::min(untilDue + kCoalescingWindow, 0.05);
+    }
     if (idle) {
       idle(wait);
       continue;
@@ -244,32 +258,34 @@ GlobalQueue& globalQueue() {
   return queue;
 }
 
-NotificationCenter::Token NotificationCenter::addObserver(const std::string& name,
-                                                          std::function<void()> handler) {
+ObserverCenter::Token ObserverCenter::addObserver(const std::string& name,
+                                                  std::function<void()> handler) {
   observers_.push_back(Observer{next_, name, std::move(handler)});
   return next_++;
 }
 
-void NotificationCenter::removeObserver(Token token) {
+void ObserverCenter::removeObserver(Token token) {
   std::erase_if(observers_, [token](const Observer& o) { return o.token == token; });
 }
 
-void NotificationCenter::post(const std::string& name) {
+void ObserverCenter::post(const std::string& name) {
   std::vector<std::function<void()>> handlers;
   for (const auto& o : observers_)
     if (o.name == name) handlers.push_back(o.handler);
   for (auto& handler : handlers) handler();
 }
 
-size_t NotificationCenter::observerCount(const std::string& name) const {
+size_t ObserverCenter::observerCount(const std::string& name) const {
   return std::count_if(observers_.begin(), observers_.end(),
                        [&](const Observer& o) { return o.name == name; });
 }
 
-void NotificationCenter::reset() { observers_.clear(); }
+void ObserverCenter::reset() {
+  observers_.clear();
+}
 
-NotificationCenter& notificationCenter() {
-  static NotificationCenter center;
+ObserverCenter& observerCenter() {
+  static ObserverCenter center;
   return center;
 }
 

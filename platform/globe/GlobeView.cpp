@@ -145,6 +145,24 @@ void GlobeView::remove(Handle handle) {
   ++shapesGeneration_;
 }
 
+bool GlobeView::moveSphere(Handle handle, size_t index, const Sphere& sphere) {
+  Slot* slot = find(handle);
+  if (!slot || index >= slot->batch->shapes.size() ||
+      !std::holds_alternative<Sphere>(slot->batch->shapes[index]))
+    return false;
+  // Only the slot holds the batch: no snapshot can see it, so it changes in place. Otherwise the
+  // snapshots keep the old batch and the slot takes a copy.
+  if (slot->batch.use_count() == 1) {
+    std::get<Sphere>(const_cast<Batch&>(*slot->batch).shapes[index]) = sphere;
+  } else {
+    auto copy = std::make_shared<Batch>(*slot->batch);
+    std::get<Sphere>(copy->shapes[index]) = sphere;
+    slot->batch = std::move(copy);
+  }
+  ++shapesGeneration_;
+  return true;
+}
+
 void GlobeView::setHidden(const std::vector<Handle>& handles, bool hidden) {
   for (Handle handle : handles) {
     Slot* slot = find(handle);

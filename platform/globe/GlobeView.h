@@ -5,6 +5,9 @@
 // - Main thread only, except Snapshot, which is immutable and may be read on any thread.
 // - add() and remove() cost O(1) per batch (plus the batch's shapes); a handle that was removed,
 //   or never added, is ignored by remove(), hide() and show().
+// - moveSphere() changes one sphere of a batch in place: the handle, the batch's place in the add
+//   order and its hidden state stay. Snapshots taken before keep what they showed (a batch a
+//   snapshot still holds is copied, never changed).
 // - Every camera angle is in radians (Camera.h gives the convention that the hit test, the
 //   screen-point conversion and the renderer share); flyTo() takes its target in degrees.
 // - setCamera() applies at once. animateTo() moves the camera in steps on the main queue
@@ -125,6 +128,9 @@ class GlobeView {
   // Shapes. An empty batch adds nothing and gives the empty handle.
   Handle add(std::vector<Shape> shapes);
   void remove(Handle handle);
+  // Puts `sphere` in place of the sphere at `index` of the batch. False, and nothing changes, when
+  // the handle is not on the globe or the shape at `index` is not a sphere.
+  bool moveSphere(Handle handle, size_t index, const Sphere& sphere);
   void hide(const std::vector<Handle>& handles);
   void show(const std::vector<Handle>& handles);
   bool contains(Handle handle) const;

@@ -1,16 +1,13 @@
 // The hidden web view's engine thread and its queue.
 #include "platform/js/HiddenWebView.h"
 
+#include <algorithm>
+
 #include "platform/dispatch/Dispatch.h"
 #include "platform/js/ScriptContext.h"
 #include "platform/system/Console.h"
 
 namespace platform::js {
-
-namespace {
-// The most answers handed to the main queue in one task while more work waits.
-constexpr size_t kMaxAnswersPerTask = 64;
-}  // namespace
 
 HiddenWebView::HiddenWebView() : unanswered_(std::make_shared<std::atomic<size_t>>(0)) {
   thread_ = std::thread([this] { run(); });
@@ -20,6 +17,7 @@ HiddenWebView::~HiddenWebView() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
+    stopping_ = true;
     items_.clear();
   }
   signal_.notify_all();
@@ -53,64 +51,63 @@ size_t HiddenWebView::pendingCount() const {
 
 void HiddenWebView::enqueue(Item item) {
   item.nowMilliseconds = platform::clock().unixTime() * 1000.0;
+  bool wasEmpty;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stop_) return;
+    wasEmpty = items_.empty();
     items_.push_back(std::move(item));
     unanswered_->fetch_add(1);
   }
-  signal_.notify_one();
+  // The engine thread waits only while the queue is empty; otherwise it takes this item with
+  // the others when it comes back for the next hand-off.
+  if (wasEmpty) signal_.notify_one();
 }
 
 void HiddenWebView::run() {
   // Written and read on this thread only: the issue time of the item being run.
   double itemTime = 0.0;
-  ScriptContext context([&itemTime] { return itemTime; });
+  ScriptContext context([&itemTime] { return itemTime; }, &stopping_);
   using Answer = std::pair<Completion, ScriptResult>;
-  auto answers = std::make_shared<std::vector<Answer>>();
+  std::vector<Answer> answers;
   auto post = [&] {
-    if (answers->empty()) return;
-    platform::mainQueue().async([answers, unanswered = unanswered_] {
-      for (auto& [completion, answer] : *answers) {
-        unanswered->fetch_sub(1);
-        completion(answer);
-      }
-    });
-    answers = std::make_shared<std::vector<Answer>>();
-    answers->reserve(kMaxAnswersPerTask);
+    if (answers.empty()) return;
+    platform::mainQueue().async(
+        [answers = std::make_shared<std::vector<Answer>>(std::move(answers)),
+         unanswered = unanswered_] {
+          for (auto& [completion, answer] : *answers) {
+            unanswered->fetch_sub(1);
+            completion(answer);
+          }
+        });
+    answers = {};
   };
+  std::deque<Item> handOff;
   for (;;) {
-    Item item;
-    bool stopping;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       signal_.wait(lock, [this] { return stop_ || !items_.empty(); });
-      stopping = stop_;
-      if (!stopping) {
-        item = std::move(items_.front());
-        items_.pop_front();
+      if (stop_) break;
+      handOff.swap(items_);
+    }
+    answers.reserve(std::min(handOff.size(), kMaxAnswersPerTask));
+    for (; !handOff.empty() && !stopping_.load(); handOff.pop_front()) {
+      Item& item = handOff.front();
+      itemTime = item.nowMilliseconds;
+      ScriptResult result = item.isCall ? context.callFunction(item.text, item.arguments)
+                                        : context.evaluate(item.text);
+      if (item.completion) {
+        answers.emplace_back(std::move(item.completion), std::move(result));
+        if (answers.size() >= kMaxAnswersPerTask) post();
+      } else {
+        if (!result.ok) platform::consoleError("script: " + result.text);
+        unanswered_->fetch_sub(1);
       }
     }
-    if (stopping) {
-      post();  // items that ran still get their answers
-      return;
-    }
-    itemTime = item.nowMilliseconds;
-    ScriptResult result =
-        item.isCall ? context.callFunction(item.text, item.arguments) : context.evaluate(item.text);
-    if (item.completion) {
-      answers->emplace_back(std::move(item.completion), std::move(result));
-    } else {
-      if (!result.ok) platform::consoleError("script: " + result.text);
-      unanswered_->fetch_sub(1);
-    }
-    bool moreWaiting;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      moreWaiting = !items_.empty();
-    }
-    if (!moreWaiting || answers->size() >= kMaxAnswersPerTask) post();
+    post();
+    if (stopping_.load()) break;
   }
+  post();  // items that ran still get their answers
 }
 
 }  // namespace platform::js

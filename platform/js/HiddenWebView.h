@@ -5,23 +5,27 @@
 // - Work runs one item at a time, in the order it was issued (load, evaluate and callFunction
 //   share one queue), so a script loaded first is defined before the first call.
 // - Every completion runs later on the main queue (platform::mainQueue().async), in issue order,
-//   with the result text or the error (the text of the exception the script threw). While more
-//   work is waiting, the answers of up to 64 consecutive items go to the main queue as one task
-//   (still one completion call each, in order), which spares the main thread a wake-up per item.
+//   with the result text or the error (the text of the exception the script threw). The engine
+//   thread takes every item waiting in one hand-off and sends the answers of a hand-off (up to
+//   kMaxAnswersPerTask of them) to the main queue as one task, still one completion call each, in
+//   order; this spares both threads a wake-up per item.
+// - Each item runs under the script time limit (ScriptContext): an item that runs longer than
+//   kScriptTimeLimit is stopped and fails with kStoppedText, and the items after it run as usual.
 // - The script's `Date` gives the app clock's time taken when the work was issued: the issuing
 //   thread (the main thread) reads the clock, the engine thread only reads that copy. A test on
 //   the manual clock therefore gets exact, repeatable times.
 // - The script's console writes to the app's console log. A failed evaluation without a
 //   completion writes its error there too.
-// - Destruction stops the thread after the item it is running: items not yet started are dropped
-//   without their completions; every item that ran still gets its completion on the main queue.
+// - Destruction stops the thread after the item it is running, and stops that item's script
+//   within about a tenth of a second when it is still running (a script that never ends cannot
+//   hold the destruction up): items not yet started are dropped without their completions; every
+//   item that ran, or was stopped, still gets its completion on the main queue.
 //
 // Limits:
 // - The time a script sees is the time of issue, not the time the engine gets to the item (they
 //   differ by the queue's delay).
 // - Issue work from the main thread; the clock is read on the issuing thread, and the manual
 //   clock may only be read while the main thread does not move it.
-// - Nothing bounds a script's run time: a script that never ends stalls every later item.
 #pragma once
 
 #include <atomic>
@@ -40,6 +44,9 @@ namespace platform::js {
 
 class HiddenWebView {
  public:
+  // The most answers handed to the main queue in one task.
+  static constexpr size_t kMaxAnswersPerTask = 256;
+
   using Completion = std::function<void(const ScriptResult&)>;
 
   HiddenWebView();
@@ -72,6 +79,8 @@ class HiddenWebView {
   std::condition_variable signal_;
   std::deque<Item> items_;
   bool stop_ = false;
+  // Set with stop_; read by the engine's watchdog and between the items of a hand-off.
+  std::atomic<bool> stopping_{false};
   // Shared with the completion tasks on the main queue, which may outlive the view.
   std::shared_ptr<std::atomic<size_t>> unanswered_;
   std::thread thread_;

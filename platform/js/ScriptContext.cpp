@@ -1,13 +1,42 @@
 // A JavaScriptCore context with the app's console and clock.
 #include "platform/js/ScriptContext.h"
 
+#include <jsc/jsc.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/system/Console.h"
 
+// Not in the public headers, but exported by the library: the engine's watchdog. The callback is
+// asked once `limit` seconds of script run time have passed; true stops the script, false lets it
+// go on, and the callback is asked again only if the limit is set again.
+extern "C" {
+typedef bool (*JSShouldTerminateCallback)(JSContextRef ctx, void* context);
+JS_EXPORT void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit,
+                                                   JSShouldTerminateCallback callback,
+                                                   void* context);
+}
+
 namespace platform::js {
 
 namespace {
+
+// How often the watchdog asks whether to stop the running script, in seconds.
+constexpr double kWatchdogTick = 0.1;
+
+// The engine interrupts optimised code for its watchdog with a signal by default, which does not
+// always reach the running thread: a hot function in a loop then never stops. Polling traps (a
+// check in every loop) stop it for sure. Set once, before the first context exists.
+void usePollingTraps() {
+  static const bool set = jsc_options_set_boolean("usePollingTraps", TRUE);
+  (void)set;
+}
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // UTF-8 to the engine's UTF-16; a malformed sequence becomes U+FFFD, a NUL stays a NUL.
 JSStringRef makeString(std::string_view utf8) {
@@ -156,16 +185,55 @@ constexpr const char* kClockPrelude = R"JS((function (global, appNow) {
 
 }  // namespace
 
-ScriptContext::ScriptContext(std::function<double()> nowMilliseconds)
-    : now_(std::move(nowMilliseconds)) {
-  ctx_ = JSGlobalContextCreate(nullptr);
+ScriptContext::ScriptContext(std::function<double()> nowMilliseconds,
+                             const std::atomic<bool>* stopFlag, double timeLimitSeconds)
+    : now_(std::move(nowMilliseconds)),
+      stopFlag_(stopFlag),
+      timeLimit_(timeLimitSeconds),
+      runStarted_(steadySeconds()) {
+  usePollingTraps();
+  group_ = JSContextGroupCreate();
+  JSContextGroupSetExecutionTimeLimit(group_, std::min(kWatchdogTick, timeLimit_),
+                                      &ScriptContext::shouldTerminate, this);
+  ctx_ = JSGlobalContextCreateInGroup(group_, nullptr);
   installConsole();
   installClock();
 }
 
 ScriptContext::~ScriptContext() {
   if (ctx_) JSGlobalContextRelease(ctx_);
+  if (group_) JSContextGroupRelease(group_);
   if (clockClass_) JSClassRelease(clockClass_);
+}
+
+bool ScriptContext::shouldTerminate(JSContextRef, void* self) {
+  auto* context = static_cast<ScriptContext*>(self);
+  const bool stop = (context->stopFlag_ && context->stopFlag_->load()) ||
+                    steadySeconds() - context->runStarted_.load() >= context->timeLimit_;
+  if (stop) {
+    context->terminated_ = true;
+  } else {
+    // The engine asks once per limit set: set it again to be asked after the next tick.
+    JSContextGroupSetExecutionTimeLimit(context->group_,
+                                        std::min(kWatchdogTick, context->timeLimit_),
+                                        &ScriptContext::shouldTerminate, context);
+  }
+  return stop;
+}
+
+void ScriptContext::startRunning() {
+  runStarted_ = steadySeconds();
+  terminated_ = false;
+}
+
+ScriptResult ScriptContext::finish(JSValueRef value, JSValueRef exception) {
+  if (terminated_.exchange(false)) {
+    // A stop disarms the engine's watchdog: arm it again for the next evaluation or call.
+    JSContextGroupSetExecutionTimeLimit(group_, std::min(kWatchdogTick, timeLimit_),
+                                        &ScriptContext::shouldTerminate, this);
+    return ScriptResult::failure(kStoppedText);
+  }
+  return resultOf(ctx_, value, exception);
 }
 
 JSValueRef ScriptContext::appNow(JSContextRef ctx, JSObjectRef function, JSObjectRef, size_t,
@@ -209,15 +277,18 @@ void ScriptContext::installClock() {
 }
 
 ScriptResult ScriptContext::evaluate(std::string_view source) {
+  if (stopFlag_ && stopFlag_->load()) return ScriptResult::failure(kStoppedText);
   JSStringRef script = makeString(source);
   JSValueRef exception = nullptr;
+  startRunning();
   JSValueRef value = JSEvaluateScript(ctx_, script, nullptr, nullptr, 1, &exception);
   JSStringRelease(script);
-  return resultOf(ctx_, value, exception);
+  return finish(value, exception);
 }
 
 ScriptResult ScriptContext::callFunction(std::string_view name,
                                          const std::vector<ScriptArgument>& arguments) {
+  if (stopFlag_ && stopFlag_->load()) return ScriptResult::failure(kStoppedText);
   JSObjectRef global = JSContextGetGlobalObject(ctx_);
   JSStringRef key = makeString(name);
   JSValueRef exception = nullptr;
@@ -244,9 +315,10 @@ ScriptResult ScriptContext::callFunction(std::string_view name,
     JSValueProtect(ctx_, value);
     values.push_back(value);
   }
+  startRunning();
   JSValueRef result = JSObjectCallAsFunction(ctx_, function, nullptr, values.size(),
                                              values.empty() ? nullptr : values.data(), &exception);
-  ScriptResult outcome = resultOf(ctx_, result, exception);
+  ScriptResult outcome = finish(result, exception);
   for (JSValueRef value : values) JSValueUnprotect(ctx_, value);
   return outcome;
 }

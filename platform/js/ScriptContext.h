@@ -5,13 +5,19 @@
 //   function and `Date.now()` take their time from the source given at construction; every other
 //   use of `Date` (arguments, parsing, the prototype's methods, instanceof) is the engine's own.
 //
+// - Every evaluation and call is bounded: one that runs longer than the time limit (one second
+//   unless told otherwise) is stopped by the engine and fails with kStoppedText. A stop flag, set
+//   from any thread, stops the running script within about a tenth of a second; while it is set,
+//   every later evaluation or call is stopped the same way. The context stays usable after a stop.
+//
 // Limits:
 // - A context belongs to the thread that created it; every call, and the time source, run on it.
-// - Nothing bounds the run time of a script: a script that never ends blocks its thread.
+// - Native code the script calls (the console, the clock) is not interrupted; only script code is.
 #pragma once
 
 #include <JavaScriptCore/JavaScript.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,10 +27,18 @@
 
 namespace platform::js {
 
+// The longest a single evaluation or call may run, in seconds.
+inline constexpr double kScriptTimeLimit = 1.0;
+// The failure text of an evaluation or call that was stopped.
+inline constexpr const char* kStoppedText = "script stopped: it ran over its time limit";
+
 class ScriptContext {
  public:
   // `nowMilliseconds` gives the Unix time, in milliseconds, that the script's `Date` sees.
-  explicit ScriptContext(std::function<double()> nowMilliseconds);
+  // `stopFlag` (may be null; must outlive the context) stops scripts while it holds true.
+  explicit ScriptContext(std::function<double()> nowMilliseconds,
+                         const std::atomic<bool>* stopFlag = nullptr,
+                         double timeLimitSeconds = kScriptTimeLimit);
   ~ScriptContext();
   ScriptContext(const ScriptContext&) = delete;
   ScriptContext& operator=(const ScriptContext&) = delete;
@@ -38,10 +52,19 @@ class ScriptContext {
   static JSValueRef appNow(JSContextRef ctx, JSObjectRef function, JSObjectRef thisObject,
                            size_t argumentCount, const JSValueRef arguments[],
                            JSValueRef* exception);
+  static bool shouldTerminate(JSContextRef ctx, void* self);
   void installConsole();
   void installClock();
+  void startRunning();
+  ScriptResult finish(JSValueRef value, JSValueRef exception);
 
   std::function<double()> now_;
+  const std::atomic<bool>* stopFlag_;
+  double timeLimit_;
+  // Steady-clock seconds at which the running evaluation or call began.
+  std::atomic<double> runStarted_;
+  std::atomic<bool> terminated_{false};
+  JSContextGroupRef group_ = nullptr;
   JSGlobalContextRef ctx_ = nullptr;
   JSClassRef clockClass_ = nullptr;
 };

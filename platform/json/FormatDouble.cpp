@@ -7,41 +7,74 @@
 
 namespace json {
 
-std::string formatDouble(double value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  if (value == 0.0) return std::signbit(value) ? "-0.0" : "0.0";
+namespace {
+
+// Writes the text into `out` (at least kDoubleTextCapacity bytes); returns its length.
+size_t formatDoubleTo(double value, char* out) {
+  auto put = [out](const char* text) {
+    size_t n = 0;
+    for (; text[n]; ++n) out[n] = text[n];
+    return n;
+  };
+  if (std::isnan(value)) return put("nan");
+  if (std::isinf(value)) return put(value < 0 ? "-inf" : "inf");
+  if (value == 0.0) return put(std::signbit(value) ? "-0.0" : "0.0");
 
   // Shortest digits that read back as the same double, as d.ddde±XX.
-  char buffer[64];
-  auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  if (error != std::errc()) return "nan";
-  const std::string scientific(buffer, end);
+  char scientific[kDoubleTextCapacity];
+  auto [end, error] = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                    std::chars_format::scientific);
+  if (error != std::errc()) return put("nan");
+  const size_t length = static_cast<size_t>(end - scientific);
 
   // Exponent form below 1e-4 and above 2^53, where whole numbers stop being exact.
-  const size_t e = scientific.find('e');
-  const int exponent = std::atoi(scientific.c_str() + e + 1);
-  if (exponent < -4 || std::fabs(value) > 9007199254740992.0) return scientific;
+  size_t e = 0;
+  while (scientific[e] != 'e') ++e;
+  int exponent = 0;
+  std::from_chars(scientific + e + (scientific[e + 1] == '+' ? 2 : 1), end, exponent);
+  if (exponent < -4 || std::fabs(value) > 9007199254740992.0) {
+    for (size_t i = 0; i < length; ++i) out[i] = scientific[i];
+    return length;
+  }
 
   const bool negative = value < 0;
-  std::string digits;
+  char digits[kDoubleTextCapacity];
+  int count = 0;
   for (size_t i = negative ? 1 : 0; i < e; ++i)
-    if (scientific[i] != '.') digits += scientific[i];
+    if (scientific[i] != '.') digits[count++] = scientific[i];
 
   // The value is 0.<digits> x 10^point.
   const int point = exponent + 1;
-  const int count = static_cast<int>(digits.size());
-  std::string text = negative ? "-" : "";
+  size_t n = 0;
+  if (negative) out[n++] = '-';
   if (point <= 0) {
-    text += "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+    out[n++] = '0';
+    out[n++] = '.';
+    for (int i = 0; i < -point; ++i) out[n++] = '0';
+    for (int i = 0; i < count; ++i) out[n++] = digits[i];
   } else if (point < count) {
-    text += digits.substr(0, static_cast<size_t>(point)) + "." +
-            digits.substr(static_cast<size_t>(point));
+    for (int i = 0; i < point; ++i) out[n++] = digits[i];
+    out[n++] = '.';
+    for (int i = point; i < count; ++i) out[n++] = digits[i];
   } else {
-    text += digits + std::string(static_cast<size_t>(point - count), '0') + ".0";
+    for (int i = 0; i < count; ++i) out[n++] = digits[i];
+    for (int i = count; i < point; ++i) out[n++] = '0';
+    out[n++] = '.';
+    out[n++] = '0';
   }
-  return text;
+  return n;
+}
+
+}  // namespace
+
+std::string formatDouble(double value) {
+  char text[kDoubleTextCapacity];
+  return std::string(text, formatDoubleTo(value, text));
+}
+
+void formatDoubleInto(double value, std::string& out) {
+  char text[kDoubleTextCapacity];
+  out.assign(text, formatDoubleTo(value, text));
 }
 
 }  // namespace json

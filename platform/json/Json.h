@@ -94,6 +94,10 @@ class Reader {
 // 1e-4 <= |x| <= 2^53, otherwise the exponent form ("1e-05", "1e+16", "-2.5e+20"); "nan", "inf",
 // "-inf"; "0.0" and "-0.0".
 std::string formatDouble(double value);
+// The same text written over `out`; no allocation once `out` has room for it (the longest text
+// is under kDoubleTextCapacity characters), for texts rewritten many times a second.
+inline constexpr size_t kDoubleTextCapacity = 64;
+void formatDoubleInto(double value, std::string& out);
 
 // A whole text that is one integer with an optional sign, as Swift's Int(text) reads it.
 std::optional<int64_t> parseInteger(std::string_view text);

@@ -3,7 +3,7 @@
 // Promises:
 // - One field holds the keyboard focus at a time (the window's). becomeFirstResponder() on a
 //   field ends editing in the one that had it; each change of focus posts the keyboard notices
-//   kKeyboardWillShow / kKeyboardWillHide on platform::notificationCenter(), with the keyboard's
+//   kKeyboardWillShow / kKeyboardWillHide on platform::observerCenter(), with the keyboard's
 //   final frame readable from ui::window().keyboardFrame().
 // - setText() from code fires no callback. The user's typing, through type(), backspace() and
 //   pressReturn() (the window and tests call them), asks the delegate whether the change may

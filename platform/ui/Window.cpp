@@ -59,7 +59,7 @@ void Window::setFocus(const std::shared_ptr<TextInput>& input) {
   if (current) current->didEndEditing();
   keyboardVisible_ = true;
   input->didBeginEditing();
-  platform::notificationCenter().post(kKeyboardWillShow);
+  platform::observerCenter().post(kKeyboardWillShow);
 }
 
 void Window::clearFocus() {
@@ -67,7 +67,7 @@ void Window::clearFocus() {
   focused_.reset();
   keyboardVisible_ = false;
   if (current) current->didEndEditing();
-  platform::notificationCenter().post(kKeyboardWillHide);
+  platform::observerCenter().post(kKeyboardWillHide);
 }
 
 void Window::reset() {

@@ -166,8 +166,8 @@ void AppWindow::goToBackground(const char* why) {
   if (background_) return;
   background_ = true;
   platform::console(std::string("window: ") + why + ", the app goes to the background");
-  platform::notificationCenter().post(platform::kWillResignActive);
-  platform::notificationCenter().post(platform::kDidEnterBackground);
+  platform::observerCenter().post(platform::kWillResignActive);
+  platform::observerCenter().post(platform::kDidEnterBackground);
 }
 
 void AppWindow::comeToForeground(const char* why) {
@@ -176,7 +176,7 @@ void AppWindow::comeToForeground(const char* why) {
   if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
   background_ = false;
   platform::console(std::string("window: ") + why + ", the app comes back to the foreground");
-  platform::notificationCenter().post(platform::kWillEnterForeground);
+  platform::observerCenter().post(platform::kWillEnterForeground);
 }
 
 void AppWindow::handle(const SDL_Event& event) {

@@ -6,7 +6,7 @@ function batchTle2Geo(tlesJson, timeAdd) {
       var tle = tles[id];
       var satrec = satellite.twoline2satrec(tle.substring(0, 69), tle.substring(71));
       var date = new Date();
-      date.setSeconds(date.getSeconds() + Math.trunc(timeAdd));
+      date.setTime(date.getTime() + 1000 * Math.trunc(timeAdd));
       var position = satellite.propagate(satrec, date).position;
       var geodetic = satellite.eciToGeodetic(position, satellite.gstime(date));
       results[id] = {

@@ -64,6 +64,35 @@ TEST_F(DispatchTest, OtherThreadsPostThroughTheInbox) {
   EXPECT_TRUE(onMain);
 }
 
+// On the system clock, tasks due within the coalescing window of the earliest one run in the same
+// wake-up of the loop, in deadline order and, on equal deadlines, in posting order; none runs
+// before its deadline. Nothing here waits on a fixed time: the loop itself stops.
+TEST_F(DispatchTest, TheLoopRunsTasksDueCloseTogetherInOneWakeUp) {
+  platform::useSystemClock();
+  auto& loop = platform::mainQueue();
+  const double posted = platform::clock().monotonic();
+  const double window = platform::kCoalescingWindow;
+  std::vector<std::pair<int, double>> ran;  // (task, monotonic time it ran)
+  auto task = [&](int id) {
+    return [&, id] { ran.emplace_back(id, platform::clock().monotonic()); };
+  };
+  const double first = 0.010;
+  loop.asyncAfter(first + 0.5 * window, task(3));
+  loop.asyncAfter(first, task(1));
+  loop.asyncAfter(first + 0.25 * window, task(2));
+  loop.asyncAfter(first + 0.5 * window, task(4));  // same deadline as 3: after it
+  loop.asyncAfter(first + 0.75 * window, [&] {
+    task(5)();
+    loop.stop();
+  });
+  loop.runLoop();
+  ASSERT_EQ(ran.size(), 5u);
+  for (size_t i = 0; i < ran.size(); ++i) EXPECT_EQ(ran[i].first, static_cast<int>(i) + 1);
+  EXPECT_GE(ran[0].second - posted, first);  // late, never early
+  EXPECT_EQ(loop.workingRounds(), 1u) << "the five tasks took more than one wake-up";
+  platform::useManualClock(orbtest::kTestEpoch);
+}
+
 TEST_F(DispatchTest, WaitUntilGivesUpAfterItsBound) {
   EXPECT_FALSE(waitUntil([] { return false; }, 0.05));
 }
@@ -79,7 +108,7 @@ TEST_F(DispatchTest, RepeatingTimerTicksUntilCancelled) {
 }
 
 TEST_F(DispatchTest, ObserversRunInOrderAndCanBeRemoved) {
-  auto& center = platform::notificationCenter();
+  auto& center = platform::observerCenter();
   std::vector<int> seen;
   auto a = center.addObserver(platform::kWillEnterForeground, [&] { seen.push_back(1); });
   center.addObserver(platform::kWillEnterForeground, [&] { seen.push_back(2); });

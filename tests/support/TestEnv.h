@@ -22,7 +22,7 @@ class ManualTimeTest : public ::testing::Test {
     clock_ = &platform::useManualClock(kTestEpoch);
     dataDir_ = platform::files::makeTemporaryDirectory("orbelune-test");
     platform::files::setDataDirectory(dataDir_);
-    platform::notificationCenter().reset();
+    platform::observerCenter().reset();
     platform::clearConsole();
     ui::window().reset();
   }

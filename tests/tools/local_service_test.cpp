@@ -1,4 +1,7 @@
-// The loopback web service: routing, request parsing, the log and the test hooks.
+// The loopback web service: routing, request parsing, the log, the test hooks and how large
+// replies are encoded.
+#include <curl/curl.h>
+
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -104,6 +107,103 @@ TEST_F(LocalServiceTest, UnknownScriptsAnswer404AndAFailingHandler500AllLogged) 
   EXPECT_EQ(service_.requestCount("throws.php"), 1u);
   service_.clearLog();
   EXPECT_TRUE(service_.requests().empty());
+}
+
+// A GET with the given Accept-Encoding header ("" for none), read as sent: the bytes are not
+// decoded. Gives the Content-Encoding header ("" for none) and the body.
+std::pair<std::string, std::string> rawGet(const std::string& url,
+                                           const std::string& acceptEncoding) {
+  std::pair<std::string, std::string> reply;
+  CURL* easy = curl_easy_init();
+  curl_slist* headers = nullptr;
+  if (!acceptEncoding.empty())
+    headers = curl_slist_append(headers, ("Accept-Encoding: " + acceptEncoding).c_str());
+  using Sink = size_t (*)(char*, size_t, size_t, void*);
+  Sink onHeader = [](char* data, size_t size, size_t count, void* out) {
+    std::string line(data, size * count);
+    const std::string name = "content-encoding:";
+    std::string lower = line.substr(0, name.size());
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == name) {
+      std::string value = line.substr(name.size());
+      value.erase(0, value.find_first_not_of(' '));
+      value.erase(value.find_last_not_of(" \r\n") + 1);
+      *static_cast<std::string*>(out) = value;
+    }
+    return size * count;
+  };
+  Sink onBody = [](char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+  };
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &reply.first);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply.second);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT, 30L);
+  EXPECT_EQ(curl_easy_perform(easy), CURLE_OK) << url;
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(easy);
+  return reply;
+}
+
+// Large replies (the catalogue) go out as they are, or gzipped once per reply and kept; the
+// server's own per-request compression (Brotli above all) never runs on them. The app's session
+// asks for gzip only and gets the reply decoded.
+TEST_F(LocalServiceTest, LargeRepliesGoPlainOrWithGzipMadeOnce) {
+  auto makeBody = [](char seed) {
+    std::string body;
+    for (size_t i = 0; body.size() < 3 * localservice::kLargeReply; ++i)
+      body += "{\"id\":" + std::to_string(i) + ",\"name\":\"" + seed + "\"},";
+    return body;
+  };
+  auto body = std::make_shared<std::string>(makeBody('a'));
+  service_.addScript("big.php", [body](const ServiceRequest&, ServiceData&) {
+    ServiceReply reply = ServiceReply::text(*body);
+    reply.contentType = "application/json";
+    return reply;
+  });
+  const std::string url = service_.url("big.php");
+  struct Case {
+    const char* acceptEncoding;
+    const char* expectedEncoding;
+  };
+  const Case cases[] = {
+      {"gzip, deflate, br", "gzip"},
+      {"br;q=1.0, gzip;q=0.5", "gzip"},
+      {"x-gzip", "gzip"},
+      {"br", ""},
+      {"", ""},
+      {"gzip;q=0, br", ""},
+      {"deflate", ""},
+  };
+  for (const Case& c : cases) {
+    const auto [encoding, bytes] = rawGet(url, c.acceptEncoding);
+    EXPECT_EQ(encoding, c.expectedEncoding) << c.acceptEncoding;
+    if (encoding.empty()) {
+      EXPECT_EQ(bytes, *body) << c.acceptEncoding;
+    } else {
+      ASSERT_GE(bytes.size(), 2u);
+      EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1f);  // the gzip magic
+      EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x8b);
+      EXPECT_LT(bytes.size(), body->size() / 4) << c.acceptEncoding;
+    }
+  }
+  EXPECT_EQ(service_.compressionCount(), 1u) << "the same reply was compressed again";
+
+  // The app's session: gzip only, decoded back to the reply.
+  net::Request request;
+  request.url = url;
+  EXPECT_EQ(exchange(request).data, *body);
+  EXPECT_EQ(service_.requestsFor("big.php").back().acceptEncoding, "gzip");
+  EXPECT_EQ(service_.compressionCount(), 1u);
+
+  // A changed reply is compressed anew, and what goes out is the new reply.
+  service_.update([&](ServiceData&) { *body = makeBody('b'); });
+  EXPECT_EQ(exchange(request).data, *body);
+  EXPECT_EQ(service_.compressionCount(), 2u);
 }
 
 TEST_F(LocalServiceTest, HoldsAndFaultsApplyOnlyToTheirScript) {

@@ -2,9 +2,11 @@
 
 #include <httplib.h>
 #include <sys/socket.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -22,6 +24,46 @@ constexpr size_t kMaxBody = 64u * 1024 * 1024;
 // The log keeps this many requests, so a long-running program does not grow without end.
 constexpr size_t kMaxLogged = 10000;
 
+// The gzip form (RFC 1952) of a text, at zlib's default level; empty when zlib fails.
+std::string gzipOf(const std::string& text) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
+      Z_OK)
+    return {};
+  std::string out(deflateBound(&stream, text.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return result == Z_STREAM_END ? out : std::string();
+}
+
+// True when an Accept-Encoding header accepts gzip: a "gzip" (or "x-gzip") coding whose q value,
+// when given, is above 0.
+bool acceptsGzip(std::string_view header) {
+  auto trim = [](std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+  };
+  while (!header.empty()) {
+    const size_t comma = header.find(',');
+    std::string_view item = header.substr(0, comma);
+    header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+    const size_t semicolon = item.find(';');
+    const std::string_view coding = trim(item.substr(0, semicolon));
+    if (coding != "gzip" && coding != "x-gzip") continue;
+    if (semicolon == std::string_view::npos) return true;
+    const std::string_view param = trim(item.substr(semicolon + 1));
+    if (param.substr(0, 2) != "q=" && param.substr(0, 2) != "Q=") return true;
+    return std::strtod(std::string(param.substr(2)).c_str(), nullptr) > 0.0;
+  }
+  return false;
+}
+
 bool startsWith(const std::string& text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -34,6 +76,7 @@ ServiceRequest makeRequest(const httplib::Request& req) {
   if (question != std::string::npos) r.query = req.target.substr(question + 1);
   r.body = req.body;
   r.contentType = req.get_header_value("Content-Type");
+  r.acceptEncoding = req.get_header_value("Accept-Encoding");
   if (auto items = net::decodeQuery(r.query, true)) r.fields = std::move(*items);
   if (startsWith(r.contentType, "application/x-www-form-urlencoded")) {
     if (auto items = net::decodeQuery(r.body, true)) {
@@ -107,6 +150,45 @@ struct LocalService::Impl {
   ServiceData data;
   std::map<std::string, ScriptHandler> scripts;
 
+  // The gzip form of each script's last large reply, kept while the reply stays the same (the
+  // catalogue is compressed once, not on every request).
+  struct Compressed {
+    std::shared_ptr<const std::string> plain, gzip;
+  };
+  std::mutex compressedMutex;
+  std::map<std::string, Compressed> compressed;
+  std::atomic<size_t> compressions{0};
+
+  // Sends a large body as it is, or its kept gzip form when the client takes gzip. The server's
+  // own compression (Brotli or gzip of every reply, at every request) is bypassed: a body given
+  // through a provider of known length goes out unchanged.
+  void sendLarge(const std::string& path, const std::string& acceptEncoding, std::string body,
+                 const std::string& contentType, httplib::Response& res) {
+    std::shared_ptr<const std::string> out;
+    if (acceptsGzip(acceptEncoding)) {
+      std::lock_guard<std::mutex> lock(compressedMutex);
+      Compressed& kept = compressed[path];
+      if (!kept.plain || *kept.plain != body) {
+        kept.plain = std::make_shared<const std::string>(std::move(body));
+        kept.gzip = std::make_shared<const std::string>(gzipOf(*kept.plain));
+        ++compressions;
+      }
+      if (!kept.gzip->empty()) {
+        out = kept.gzip;
+        res.set_header("Content-Encoding", "gzip");
+      } else {
+        out = kept.plain;
+      }
+    } else {
+      out = std::make_shared<const std::string>(std::move(body));
+    }
+    res.set_header("Vary", "Accept-Encoding");
+    res.set_content_provider(out->size(), contentType,
+                             [out](size_t offset, size_t length, httplib::DataSink& sink) {
+                               return sink.write(out->data() + offset, length);
+                             });
+  }
+
   // Log, holds and faults.
   mutable std::mutex stateMutex;
   std::condition_variable releasedSignal;
@@ -178,11 +260,20 @@ struct LocalService::Impl {
     }
     res.status = reply.status;
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+    if (reply.body.size() >= kLargeReply) {
+      sendLarge(request.path, request.acceptEncoding, std::move(reply.body), reply.contentType,
+                res);
+      return;
+    }
     res.set_content(reply.body, reply.contentType);
   }
 };
 
 LocalService::LocalService() : impl_(std::make_unique<Impl>()) {}
+
+size_t LocalService::compressionCount() const {
+  return impl_->compressions.load();
+}
 
 LocalService::~LocalService() {
   stop();

@@ -10,6 +10,10 @@
 //   "news/v4/articles"); GET and POST reach the same handler. An unknown script answers 404.
 // - Every request is logged on arrival (before any hold) in a list tests can read; arrivals and
 //   holds wake the main queue, so tests wait for them with waitUntil().
+// - A reply of kLargeReply bytes or more (the catalogue) goes out as it is, or gzipped when the
+//   request accepts gzip; the gzip form is made once and kept while the script's reply stays the
+//   same, so a large catalogue is not compressed again at every request. Smaller replies follow
+//   the server's own rules.
 // - Test hooks per script: hold() keeps its replies back until release(); failWith() answers
 //   with a status instead of running the handler; dropConnection() closes the connection after
 //   the headers, so the client sees a transport error. Faults apply after a hold is released.
@@ -33,11 +37,12 @@
 namespace localservice {
 
 struct ServiceRequest {
-  std::string method;       // "GET", "POST"
-  std::string path;         // script name, without the leading "/"
-  std::string query;        // raw query text of the URL
-  std::string body;         // raw body
-  std::string contentType;  // the Content-Type header, "" when none
+  std::string method;          // "GET", "POST"
+  std::string path;            // script name, without the leading "/"
+  std::string query;           // raw query text of the URL
+  std::string body;            // raw body
+  std::string contentType;     // the Content-Type header, "" when none
+  std::string acceptEncoding;  // the Accept-Encoding header, "" when none
   // Query items of the URL, then the fields of a form body, decoded ('+' as a blank), in order.
   net::QueryItems fields;
   // The body parsed, when the content type is JSON and the body parses.
@@ -60,6 +65,9 @@ struct ServiceReply {
 };
 
 using ScriptHandler = std::function<ServiceReply(const ServiceRequest&, ServiceData&)>;
+
+// Replies of this many bytes or more are sent as they are or with gzip made once.
+inline constexpr size_t kLargeReply = 64 * 1024;
 
 class LocalService {
  public:
@@ -106,6 +114,8 @@ class LocalService {
   // Closes the script's connections after the headers, until clearFaults().
   void dropConnection(const std::string& script);
   void clearFaults(const std::string& script);
+  // How many times a large reply was gzipped.
+  size_t compressionCount() const;
 
  private:
   struct Impl;

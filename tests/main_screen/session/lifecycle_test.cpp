@@ -30,8 +30,8 @@ class LifecycleTest : public orbtest::MainScreenFixture {
     v.catalogue.DidCheckin.assign(n, 0);
     v.catalogue.sats = static_cast<int64_t>(n);
   }
-  void background() { platform::notificationCenter().post(platform::kDidEnterBackground); }
-  void foreground() { platform::notificationCenter().post(platform::kWillEnterForeground); }
+  void background() { platform::observerCenter().post(platform::kDidEnterBackground); }
+  void foreground() { platform::observerCenter().post(platform::kWillEnterForeground); }
   // The launch's own foreground notice, which the screen absorbs.
   void launched() {
     foreground();

@@ -349,11 +349,11 @@ TEST_F(StartUpTest, ASecondRunObservesTheLifeCycleOnce) {
   EXPECT_NE(screen.SatListVC, firstList);
   EXPECT_EQ(screen.SatListVC->satDelegate, &screen);
   EXPECT_NE(screen.theViewC, firstGlobe);
-  EXPECT_EQ(platform::notificationCenter().observerCount(platform::kWillEnterForeground), 1u);
-  EXPECT_EQ(platform::notificationCenter().observerCount(platform::kDidEnterBackground), 1u);
+  EXPECT_EQ(platform::observerCenter().observerCount(platform::kWillEnterForeground), 1u);
+  EXPECT_EQ(platform::observerCenter().observerCount(platform::kDidEnterBackground), 1u);
   screen.calls.clear();
-  platform::notificationCenter().post(platform::kDidEnterBackground);
-  platform::notificationCenter().post(platform::kWillEnterForeground);
+  platform::observerCenter().post(platform::kDidEnterBackground);
+  platform::observerCenter().post(platform::kWillEnterForeground);
   EXPECT_EQ(screen.calls, (Calls{"willResignActive", "willEnterForeground"}));
   EXPECT_EQ(screen.LabelGradientBackground->gradientLayers().size(), 1u);
 }

@@ -160,6 +160,52 @@ TEST_F(GlobeViewTest, SnapshotsAreImmutableAndSharedWhileNothingChanges) {
   EXPECT_EQ(p.y, q.y);
 }
 
+TEST_F(GlobeViewTest, MoveSphereKeepsTheHandleAndLeavesEarlierSnapshotsAsTheyWere) {
+  const Handle first = view.add({sphere(10, 10, 1)});
+  const Handle pair = view.add({sphere(20, 20, 2), Polyline{{{0, 0, 0}, {0.1, 0.1, 0}}}});
+  view.hide({pair});
+  const uint64_t order = view.batch(pair)->order;
+
+  // Not yet in any snapshot: moved in place.
+  const Batch* before = view.batch(first).get();
+  ASSERT_TRUE(view.moveSphere(first, 0, sphere(11, 10, 1)));
+  EXPECT_EQ(view.batch(first).get(), before);
+  auto old = view.snapshot();
+
+  // Held by a snapshot: the snapshot keeps the old place, the view shows the new one.
+  ASSERT_TRUE(view.moveSphere(first, 0, sphere(12, 10, 7)));
+  ASSERT_TRUE(view.moveSphere(pair, 0, sphere(21, 20, 2)));
+  EXPECT_EQ(std::get<Sphere>(old->batches->at(0)->shapes[0]).longitude, 11.0);
+  auto now = view.snapshot();
+  EXPECT_NE(now->shapesGeneration, old->shapesGeneration);
+  ASSERT_EQ(now->batches->size(), 1u);  // the hidden pair stays hidden
+  const Sphere& moved = std::get<Sphere>(now->batches->at(0)->shapes[0]);
+  EXPECT_EQ(moved.longitude, 12.0);
+  EXPECT_EQ(moved.tag, 7);
+  EXPECT_TRUE(view.isHidden(pair));
+  EXPECT_EQ(view.batch(pair)->order, order);
+  EXPECT_EQ(std::get<Sphere>(view.batch(pair)->shapes[0]).longitude, 21.0);
+  EXPECT_EQ(view.counts().spheres, 2u);
+  EXPECT_EQ(view.counts().visibleSpheres, 1u);
+
+  // A tap finds the sphere where it is now, not where it was.
+  const auto there = at(12, 10);
+  view.userTap(there.x, there.y);
+  ASSERT_EQ(recorder.selections.size(), 1u);
+  EXPECT_EQ(recorder.selections[0].handle, first);
+  EXPECT_EQ(recorder.selections[0].tag, 7);
+
+  // No sphere there, an index past the end, a removed handle: nothing changes.
+  const uint64_t generation = view.snapshot()->shapesGeneration;
+  EXPECT_FALSE(view.moveSphere(pair, 1, sphere(0, 0, 3)));
+  EXPECT_FALSE(view.moveSphere(pair, 2, sphere(0, 0, 3)));
+  view.remove(first);
+  EXPECT_FALSE(view.moveSphere(first, 0, sphere(0, 0, 3)));
+  view.show({pair});
+  EXPECT_EQ(std::get<Sphere>(view.batch(pair)->shapes[0]).longitude, 21.0);
+  EXPECT_GT(view.snapshot()->shapesGeneration, generation);
+}
+
 // --- Hit testing --------------------------------------------------------------------------------
 
 TEST_F(GlobeViewTest, TapSelectsTheNearestSelectableSphere) {

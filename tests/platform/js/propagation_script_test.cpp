@@ -15,6 +15,7 @@
 #include "platform/js/PositionReader.h"
 #include "platform/js/PropagationCall.h"
 #include "platform/js/PropagationScript.h"
+#include "support/ScopedTimeZone.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -26,13 +27,21 @@ using platform::js::ScriptResult;
 
 constexpr const char* kNullPosition = R"({"longitude":null,"latitude":null,"height":null})";
 
+json readFixture(const char* folder) {
+  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+                    "fixtures" / folder / "positions.json";
+  const auto text = platform::files::readFile(path.string());
+  return text ? json::parse(*text) : json();
+}
+
 const json& fixture() {
-  static const json loaded = [] {
-    const auto path = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-                      "fixtures" / "propagation" / "positions.json";
-    const auto text = platform::files::readFile(path.string());
-    return text ? json::parse(*text) : json();
-  }();
+  static const json loaded = readFixture("propagation");
+  return loaded;
+}
+
+// Positions around the autumn changeover of two zones, from a separate SGP4 implementation.
+const json& changeoverFixture() {
+  static const json loaded = readFixture("daylight_saving");
   return loaded;
 }
 
@@ -245,6 +254,40 @@ TEST_F(PropagationScriptTest, ATleCannotRunCode) {
       view.evaluate("typeof pwned", std::move(done));
   });
   EXPECT_EQ(answers[1].text, "undefined");
+}
+
+// Around the end of daylight-saving time the local hour before the changeover comes twice. The
+// script must step its time as an instant (whole seconds added in UTC): stepped in local fields,
+// an instant in the second pass of that hour is read back in the first pass, one hour away, and a
+// step across the changeover jumps an hour. Compared with a separate SGP4 implementation, within
+// tolerances that a shift of even a minute breaks by far (a low orbit moves about 450 km a minute).
+TEST_F(PropagationScriptTest, PositionsAroundTheDaylightSavingChangeoverMatchTheIndependentOnes) {
+  const json& cases = changeoverFixture()["cases"];
+  ASSERT_TRUE(cases.is_array() && !cases.empty()) << "fixture missing";
+  orbtest::ScopedTimeZone zone("UTC");
+  for (const json& c : cases) {
+    zone.set(c["zone"].get<std::string>());
+    const std::string what = c["zone"].get<std::string>() + ", " + c["name"].get<std::string>();
+    clock_->setMonotonic(c["unixTime"].get<double>() - orbtest::kTestEpoch);
+    const std::vector<platform::js::ScriptArgument> arguments{c["tle"].get<std::string>(),
+                                                              c["timeAdd"].get<double>()};
+    FreshContext context;
+    context.evaluate(*short_);
+    HiddenWebView view;
+    view.load(*full_);
+    auto answers = answersOf(view, 1, [&](size_t, HiddenWebView::Completion done) {
+      view.callFunction("tle2geo", arguments, std::move(done));
+    });
+    ASSERT_TRUE(answers[0].ok) << what << ": " << answers[0].text;
+    const std::string fresh = context.callFunction("tle2geo", arguments);
+    EXPECT_EQ(fresh, answers[0].text) << what;
+    const auto pieces = platform::js::readPositionJson(answers[0].text);
+    ASSERT_TRUE(pieces) << what << ": " << answers[0].text;
+    const json& expected = c["position"];
+    EXPECT_NEAR(std::stod(pieces->longitude), expected["longitude"].get<double>(), 2e-5) << what;
+    EXPECT_NEAR(std::stod(pieces->latitude), expected["latitude"].get<double>(), 2e-5) << what;
+    EXPECT_NEAR(std::stod(pieces->height), expected["height"].get<double>(), 0.1) << what;
+  }
 }
 
 // Published SGP4 verification sets (Vallado et al. 2006, TEME positions in km). The library uses

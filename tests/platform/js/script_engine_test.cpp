@@ -2,12 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/js/FreshContext.h"
 #include "platform/js/HiddenWebView.h"
+#include "platform/js/ScriptContext.h"
+#include "platform/system/Console.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -183,6 +189,74 @@ TEST_F(ScriptEngineTest, WebViewShutsDownWithWorkStillQueued) {
   next.evaluate("typeof spin", [&](const ScriptResult& result) { text = result.text; });
   ASSERT_TRUE(waitUntil([&] { return !text.empty(); }));
   EXPECT_EQ(text, "undefined");  // every view has a context of its own
+}
+
+// A script that never ends is stopped at the time limit and fails (no position); the items after
+// it still run, in order, and the context it ran in stays usable.
+TEST_F(ScriptEngineTest, AScriptThatNeverEndsIsStoppedAndLaterItemsRun) {
+  HiddenWebView view;
+  view.load("function forever() { for (;;) {} } function twice(x) { return 2 * x; }");
+  std::vector<ScriptResult> answers;
+  auto record = [&](const ScriptResult& result) { answers.push_back(result); };
+  view.callFunction("twice", {1}, record);
+  view.callFunction("forever", {}, record);
+  view.evaluate("while (true) { Math.sqrt(2); }", record);
+  view.callFunction("twice", {4}, record);
+  ASSERT_TRUE(waitUntil([&] { return answers.size() == 4; }, 30.0));
+  EXPECT_EQ(answers[0].text, "2");
+  for (size_t i : {1u, 2u}) {
+    EXPECT_FALSE(answers[i].ok) << i;
+    EXPECT_EQ(answers[i].text, platform::js::kStoppedText) << i;
+  }
+  EXPECT_TRUE(answers[3].ok);
+  EXPECT_EQ(answers[3].text, "8");
+  EXPECT_EQ(view.pendingCount(), 0u);
+
+  // The same function again and again: by the later calls the engine runs it optimised.
+  FreshContext context;
+  context.evaluate("function forever() { for (;;) {} }");
+  EXPECT_EQ(context.callFunction("forever", {}), "undefined");
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(context.callFunctionResult("forever", {}).text, platform::js::kStoppedText) << i;
+  EXPECT_EQ(context.evaluate("6 * 7"), "42");
+}
+
+// A script that is still running when the view goes does not hold the destruction up: the
+// thread ends, and the stopped item is answered like any item that ran.
+TEST_F(ScriptEngineTest, DestructionEndsAScriptThatNeverEnds) {
+  auto view = std::make_unique<HiddenWebView>();
+  view->load("function forever() { console.log('spinning'); for (;;) {} }");
+  ScriptResult answer;
+  bool answered = false;
+  view->callFunction("forever", {}, [&](const ScriptResult& result) {
+    answer = result;
+    answered = true;
+  });
+  // Wait (bounded) until the script is inside its loop; the console line is its only sign.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!platform::consoleContains("spinning") && std::chrono::steady_clock::now() < limit)
+    std::this_thread::yield();
+  ASSERT_TRUE(platform::consoleContains("spinning"));
+
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool destroyed = false;
+  std::thread destroyer([&] {
+    view.reset();
+    std::lock_guard<std::mutex> lock(mutex);
+    destroyed = true;
+    ended.notify_all();
+  });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(ended.wait_for(lock, std::chrono::seconds(10), [&] { return destroyed; }))
+        << "the view's destruction hangs on a script that never ends";
+  }
+  destroyer.join();
+  queue().drain();
+  ASSERT_TRUE(answered);
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.text, platform::js::kStoppedText);
 }
 
 }  // namespace

@@ -42,9 +42,13 @@ TEST(FormatDoubleTest, MatchesThePhonesText) {
       {std::numeric_limits<double>::infinity(), "inf"},
       {-std::numeric_limits<double>::infinity(), "-inf"},
   };
+  // The in-place form writes the same text over whatever the string held before.
+  std::string slot = "a longer text that was in the slot before";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(json::formatDouble(c.value), c.text);
+    json::formatDoubleInto(c.value, slot);
+    EXPECT_EQ(slot, c.text);
   }
 }
 
@@ -56,6 +60,9 @@ TEST(FormatDoubleTest, EveryTextReadsBackAsTheSameDouble) {
     const double value = mantissa(rng) * std::pow(10.0, exponent(rng));
     const std::string text = json::formatDouble(value);
     ASSERT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+    std::string slot;
+    json::formatDoubleInto(value, slot);
+    ASSERT_EQ(slot, text);
     ASSERT_NE(text.find_first_of(".e"), std::string::npos) << text;
   }
 }

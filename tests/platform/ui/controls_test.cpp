@@ -140,12 +140,11 @@ TEST_F(ControlsTest, OneFocusedFieldPerWindowWithKeyboardNotices) {
   field->setDelegate(fieldDelegate);
   std::vector<std::string> notices;
   std::vector<double> heights;
-  platform::notificationCenter().addObserver(ui::kKeyboardWillShow, [&] {
+  platform::observerCenter().addObserver(ui::kKeyboardWillShow, [&] {
     notices.push_back("show");
     heights.push_back(ui::window().keyboardFrame().height);
   });
-  platform::notificationCenter().addObserver(ui::kKeyboardWillHide,
-                                             [&] { notices.push_back("hide"); });
+  platform::observerCenter().addObserver(ui::kKeyboardWillHide, [&] { notices.push_back("hide"); });
 
   EXPECT_FALSE(bar->resignFirstResponder());
   bar->becomeFirstResponder();
@@ -173,9 +172,9 @@ TEST_F(ControlsTest, ATestKeyboardHeightReachesTheNoticesAndResetForgetsIt) {
   ui::window().setKeyboardHeight(336);
   auto field = std::make_shared<ui::TextField>();
   std::vector<ui::Rect> frames;
-  platform::notificationCenter().addObserver(
+  platform::observerCenter().addObserver(
       ui::kKeyboardWillShow, [&] { frames.push_back(ui::window().keyboardFrame()); });
-  platform::notificationCenter().addObserver(
+  platform::observerCenter().addObserver(
       ui::kKeyboardWillHide, [&] { frames.push_back(ui::window().keyboardFrame()); });
   field->becomeFirstResponder();
   field->resignFirstResponder();

@@ -78,7 +78,7 @@ TEST_F(AppWindowTest, MouseEventsPressButtonsAndMinimisingGoesToTheBackground) {
   std::vector<std::string> posted;
   for (const char* name :
        {platform::kWillResignActive, platform::kDidEnterBackground, platform::kWillEnterForeground})
-    platform::notificationCenter().addObserver(name, [&posted, name] { posted.push_back(name); });
+    platform::observerCenter().addObserver(name, [&posted, name] { posted.push_back(name); });
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.event = SDL_WINDOWEVENT_MINIMIZED;
@@ -133,7 +133,7 @@ TEST_F(AppWindowTest, HidingTheWindowGoesToTheBackgroundAndShowingItComesBack) {
   std::vector<std::string> posted;
   for (const char* name :
        {platform::kWillResignActive, platform::kDidEnterBackground, platform::kWillEnterForeground})
-    platform::notificationCenter().addObserver(name, [&posted, name] { posted.push_back(name); });
+    platform::observerCenter().addObserver(name, [&posted, name] { posted.push_back(name); });
   SDL_HideWindow(window_->sdlWindow());
   ASSERT_TRUE(framesUntil([&] { return window_->isInBackground(); }));
   EXPECT_EQ(posted,

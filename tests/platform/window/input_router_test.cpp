@@ -313,7 +313,7 @@ TEST_F(InputRouterTest, ReturnEndsEditingAsTheReturnActionSaysAndNoticesCarryNoH
   root()->addSubview(bar);
   std::vector<double> heights;
   for (const char* notice : {ui::kKeyboardWillShow, ui::kKeyboardWillHide})
-    platform::notificationCenter().addObserver(
+    platform::observerCenter().addObserver(
         notice, [&] { heights.push_back(ui::window().keyboardFrame().height); });
   input_.click({100, 128});
   ASSERT_TRUE(bar->isFirstResponder());
@@ -344,7 +344,7 @@ TEST_F(InputRouterTest, EditingTheListScreensSearchBarDrawsNoKeyboard) {
   auto bar = std::dynamic_pointer_cast<ui::SearchBar>(list->view()->findByName("searchBar"));
   ASSERT_TRUE(bar);
   std::vector<double> heights;
-  platform::notificationCenter().addObserver(
+  platform::observerCenter().addObserver(
       ui::kKeyboardWillShow, [&] { heights.push_back(ui::window().keyboardFrame().height); });
   const auto before = renderer_.render(1.0, 0);
   const ui::Rect f = bar->frameInWindow();

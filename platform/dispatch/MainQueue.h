@@ -1,0 +1,110 @@
+// The app's one main queue and the inbox other threads post through.
+//
+// Promises:
+// - A task posted with async() or asyncAfter() never runs synchronously inside the call; it runs
+//   later on the main thread, from MainQueue::runLoop(), advance() or drain().
+// - Tasks run in deadline order; tasks with the same deadline run in the order they were posted.
+//   A longer delay never makes a task run earlier than a shorter one posted at the same moment.
+// - async() and asyncAfter() may be called from any thread. From another thread the task goes
+//   through the inbox, a mutex-guarded list that the main thread empties before it runs due
+//   tasks; the delay is counted from the moment the main thread takes it from the inbox.
+// - On the system clock, runLoop() lets tasks that fall due close together share one wake-up: it
+//   sleeps until kCoalescingWindow past the earliest deadline, then runs every task due by then,
+//   so a task may run up to that much late (never early), in the same order as ever. A task posted
+//   from another thread wakes the loop at once only when the inbox was empty.
+// - On the manual clock, advance(s) runs every task that falls due within s seconds, moving the
+//   clock to each task's deadline before running it, so a task that posts another delayed task
+//   sees the time it was due at. Nothing runs by itself: time passes only when a test advances it.
+//
+// Limits:
+// - No task is ever cancelled: a delayed step that may have gone stale checks a token of its own.
+// - Only one main queue and one clock exist per process; tests swap them with useManualClock().
+// - waitUntil() bounds real time only; it is for work that other threads hand to the inbox.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+using Task = std::function<void()>;
+
+// How late runLoop() lets a task run so that tasks due close together share a wake-up (seconds).
+inline constexpr double kCoalescingWindow = 0.004;
+
+class MainQueue {
+ public:
+  MainQueue();
+  MainQueue(const MainQueue&) = delete;
+  MainQueue& operator=(const MainQueue&) = delete;
+
+  void async(Task task);
+  void asyncAfter(double seconds, Task task);
+
+  // A repeating timer; the returned id stops it. The first tick is one interval from now.
+  uint64_t scheduleRepeating(double interval, std::function<void()> tick);
+  void cancelRepeating(uint64_t id);
+
+  // True on the thread that runs the queue.
+  bool isMainThread() const;
+
+  // Manual clock: runs every task due within `seconds`, in deadline order. Returns tasks run.
+  size_t advance(double seconds);
+  // Runs the inbox and every task already due, without moving time.
+  size_t drain();
+  // Drains repeatedly until `done` holds or `realSeconds` of real time pass; false on time-out.
+  bool waitUntil(const std::function<bool()>& done, double realSeconds = 10.0);
+
+  // The program's loop on the system clock: runs tasks as they fall due until stop() is called.
+  // `idle` runs between rounds (the window's frame); it gets the seconds to the next deadline.
+  void runLoop(const std::function<void(double)>& idle = {});
+  void stop();
+  bool stopped() const;
+
+  size_t pendingCount() const;
+  // Real-clock lateness of tasks run by runLoop, for measurements.
+  struct Lateness {
+    std::vector<double> samples;
+  };
+  void recordLateness(Lateness* sink) { lateness_ = sink; }
+  // Rounds of runLoop() that ran at least one task: the loop's working wake-ups.
+  uint64_t workingRounds() const { return workingRounds_; }
+
+ private:
+  struct Entry {
+    double deadline;
+    uint64_t seq;
+    Task task;
+  };
+  struct Later {
+    bool operator()(const Entry& a, const Entry& b) const {
+      return a.deadline != b.deadline ? a.deadline > b.deadline : a.seq > b.seq;
+    }
+  };
+  void push(double deadline, Task task);
+  size_t takeInbox();
+  bool runOneDue(double now);
+
+  std::vector<Entry> heap_;
+  uint64_t seq_ = 0;
+  std::thread::id mainThread_;
+  mutable std::mutex inboxMutex_;
+  std::condition_variable inboxSignal_;
+  std::vector<std::pair<double, Task>> inbox_;
+  bool stop_ = false;
+  std::map<uint64_t, std::shared_ptr<bool>> timers_;
+  uint64_t nextTimer_ = 1;
+  Lateness* lateness_ = nullptr;
+  uint64_t workingRounds_ = 0;
+};
+
+MainQueue& mainQueue();
+
+}  // namespace platform
