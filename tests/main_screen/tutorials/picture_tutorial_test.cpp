@@ -1,6 +1,8 @@
 // The picture tutorial: its pages, its buttons, the page change and the key that ends it.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "main_screen/tutorials/TutorialScreen.h"
 
 namespace orbtest {
@@ -45,6 +47,23 @@ TEST_F(PictureTutorialTest, FirstPageAsksForPermissionAndMovesOnInOneTap) {
   EXPECT_EQ(picture(), "basicspage");
   EXPECT_EQ(vc->NewestTutorialButton1->title(), "SKIP");
   EXPECT_TRUE(backAndNextShown());
+}
+
+TEST_F(PictureTutorialTest, FirstPagePictureIsTheSkyViewDrawing) {
+  const auto& image = vc->NewestTutorialImage->image();
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->width(), 175);
+  ASSERT_EQ(image->height(), 280);
+  auto pixel = [&](int x, int y) {
+    const auto& rgba = image->rgba();
+    const size_t at = (static_cast<size_t>(y) * image->width() + x) * 4;
+    return std::array<int, 4>{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+  };
+  // Dark ground in the corner, the grey device frame, the yellow satellite and the blue pointer.
+  EXPECT_EQ(pixel(2, 2), (std::array<int, 4>{12, 14, 24, 255}));
+  EXPECT_EQ(pixel(39, 100), (std::array<int, 4>{140, 140, 150, 255}));
+  EXPECT_EQ(pixel(87, 110), (std::array<int, 4>{255, 196, 0, 255}));
+  EXPECT_EQ(pixel(87, 160), (std::array<int, 4>{0, 122, 255, 255}));
 }
 
 TEST_F(PictureTutorialTest, NextWalksToTheLastPageAndStartEndsItForGood) {
