@@ -51,6 +51,27 @@ TEST_F(HelpTourTest, OverlayOpensDimmedAndOkayClosesIt) {
   }
 }
 
+TEST_F(HelpTourTest, TapsReachOkayAndTheHighlightedButtonAboveTheDimming) {
+  auto hitAt = [&](const std::shared_ptr<ui::View>& target) {
+    const ui::Rect frame = target->frameInWindow();
+    return vc->view()->hitTest({frame.x + frame.width / 2, frame.y + frame.height / 2});
+  };
+  openOverlay();
+  EXPECT_EQ(hitAt(vc->HelpOkayButton), vc->HelpOkayButton);
+  vc->TutorialStart->sendTouchUpInside();
+  advance(ViewController::kTourFade);
+  EXPECT_EQ(hitAt(vc->TutorialAccount), vc->TutorialAccount);
+  EXPECT_EQ(hitAt(vc->HelpOkayButton), vc->HelpOkayButton);
+  // Elsewhere the dimming takes the tap: nothing under it is reached.
+  EXPECT_EQ(vc->view()->hitTest({5, 5}), vc->TutorialToes);
+
+  // The promotion popup shows the dimming behind it; its buttons stay reachable.
+  vc->PromotionPopup->setHidden(false);
+  vc->PromotionPopup->setAlpha(1);
+  auto dismiss = vc->PromotionPopup->subviews().back();
+  EXPECT_EQ(hitAt(dismiss), dismiss);
+}
+
 TEST_F(HelpTourTest, OkayBeforeTheIdIsReadLeavesItUnknown) {
   vc->session.myID = -2;
   openOverlay();
