@@ -15,6 +15,7 @@ void ViewController::PopupImageExpandedTappedWithTapGestureRecognizer(
     ui::GestureRecognizer& gesture) {}
 void ViewController::fetchPurposeDescription(int categoryIndex) {}
 void ViewController::clearCardOrbitTrack() {}
+void ViewController::closePopup() {}
 
 // Launched-with list: fetch and show the satellites launched with the card's satellite.
 std::string ViewController::launchedWithIdList(int row, bool includeDebris) {
@@ -52,6 +53,7 @@ void ViewController::CdmPopupShare() {}
 // Event card: show an event and its report versions.
 void ViewController::setEventMainPrecedence(const std::string& eventId, int level, bool redraw) {}
 void ViewController::cdmClosePopup() {}
+void ViewController::hideEventPopup() {}
 void ViewController::ObserveCDMButtonAction() {}
 void ViewController::Precedence1ButtonAction() {}
 void ViewController::Precedence2ButtonAction() {}
@@ -67,20 +69,3 @@ void ViewController::handleTapWithRec(ui::GestureRecognizer& gesture) {}
 
 // Check-in: check in with the satellites overhead.
 void ViewController::CheckInAction() {}
-
-// Tutorials and help: the first-run panel, the guided tour and the help menu.
-void ViewController::NewStartTutorial(ui::GestureRecognizer& gesture) {}
-void ViewController::NewestTutorialButton1Action() {}
-void ViewController::NewestTutorialButton2Action() {}
-void ViewController::NewestTutorialButton3Action() {}
-void ViewController::TutorialAccountAction() {}
-void ViewController::TutorialStartAction() {}
-void ViewController::HelpOkayButtonAction() {}
-
-// Network-error, promotion and in-app notice popups.
-void ViewController::NetworkErrorRetry() {}
-void ViewController::NetworkErrorOkay() {}
-void ViewController::PromotionLink() {}
-void ViewController::PromotionDismiss() {}
-void ViewController::NotificationGoToSatAction() {}
-void ViewController::NotificationDismiss() {}

@@ -50,6 +50,7 @@
 #include "main_screen/globe/LocationState.h"
 #include "main_screen/propagation/PropagationChains.h"
 #include "main_screen/session/SessionState.h"
+#include "main_screen/tutorials/TutorialState.h"
 #include "news/NewsViewController.h"
 #include "platform/ar/Scene.h"
 #include "platform/globe/GlobeView.h"
@@ -98,6 +99,8 @@ class ViewController : public ui::ViewController,
   CardState card;
   EventState events;
   CheckinState checkins;
+  // Which guide is open (the picture tutorial or the help tour).
+  TutorialState tutorials;
 
   // --- Card text, on-demand fetch keys and satellite descriptions --------------------------------
   // Attributes of the two halves of the card's label lines (a run's look, its text unused).
@@ -396,4 +399,5 @@ class ViewController : public ui::ViewController,
 #include "main_screen/globe/GlobeOperations.inc"
 #include "main_screen/propagation/PropagationOperations.inc"
 #include "main_screen/session/SessionOperations.inc"
+#include "main_screen/tutorials/TutorialOperations.inc"
 };

@@ -108,14 +108,7 @@ void ViewController::GoToMeAction() {
   if (!theViewC) return;
   const globe::CameraState camera = theViewC->camera();
   const double h = camera.height;
-  if (TutorialModeOn == 2) {
-    for (auto& stop : catalogue.highlightStop) stop = 1;
-    ui::animate(0.4, [&] {
-      if (TutorialGoToMe) TutorialGoToMe->setAlpha(0);
-      if (TutorialLeaders) TutorialLeaders->setAlpha(1);
-    });
-    later(0.4, [](ViewController& self) { self.showLeaderboardHint(); });
-  }
+  if (TutorialModeOn == 2) tutorialGoToMeStep();
   const double d =
       distanceBetween(degreesFromSatellite(camera.latitude), degreesFromSatellite(camera.longitude),
                       location.myLat, location.myLong, "K");

@@ -160,7 +160,6 @@ void ViewController::selectGlobeObject(int64_t row) {
   }
 }
 
-// Stand-ins until the event display, the go-to list and the help tour take these over.
+// Stand-ins until the event display and the go-to list take these over.
 void ViewController::showEvent(const std::string& eventId, int flag) {}
 void ViewController::addToGoToList(const std::string& id) {}
-void ViewController::showLeaderboardHint() {}

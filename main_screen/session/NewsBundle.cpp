@@ -102,8 +102,3 @@ void ViewController::applyNewsBundle(const json::Reader& bundle) {
   list.satTagHold = satTagHold;
   list.satTagTable = satTagTable;
 }
-
-void ViewController::fillNotificationPopup() {
-  // The in-app notice popup comes with the popups work; until then the notice is only kept in
-  // notificationCache.
-}

@@ -4,11 +4,8 @@
 #include "platform/dispatch/Dispatch.h"
 
 namespace {
-constexpr double kTutorialFade = 0.4;
 constexpr int kFriendsTab = 3;
 constexpr int kTourLeaderboardStep = 2;
-constexpr const char* kNewsHint =
-    "THE NEWS SCREEN LISTS SPACE NEWS AND UPCOMING CLOSE APPROACHES AND RE-ENTRIES";
 }  // namespace
 
 void ViewController::SatListAction() {
@@ -85,24 +82,4 @@ void ViewController::RightMainMenuButtonAction() {
 void ViewController::viewDidLayoutSubviews() {
   if (LabelGradientBackground) gradientLayer->frame = LabelGradientBackground->bounds();
   if (HeaderGradientBackground) gradientLayer2->frame = HeaderGradientBackground->bounds();
-}
-
-void ViewController::tutorialLeaderboardStep() {
-  if (TutorialNews) TutorialNews->setEnabled(true);
-  auto leaders = TutorialLeaders;
-  auto news = TutorialNews;
-  ui::animate(kTutorialFade, [leaders, news] {
-    if (leaders) leaders->setAlpha(0);
-    if (news) news->setAlpha(1);
-  });
-  later(kTutorialFade, [](ViewController& self) {
-    // The news hint.
-    if (self.TutorialOkayPosition) {
-      const double width = self.view()->bounds().width;
-      self.TutorialOkayPosition->setConstant(width / 2 - 70);
-    }
-    if (self.TutorialLeaders) self.TutorialLeaders->setEnabled(false);
-    if (self.TutorialLabel) self.TutorialLabel->setText(kNewsHint);
-    if (self.HelpOkayButton) self.HelpOkayButton->setTitle("OKAY");
-  });
 }

@@ -150,8 +150,9 @@ void ViewController::observeLifecycle() {
 
 void ViewController::restoreSettingsChoices() {
   auto& settings = platform::Settings::shared();
-  // The AR view opens at once, without a camera flight.
-  if (settings.boolean("inAR")) {
+  // The AR view opens at once, without a camera flight; a second run (the network-error retry)
+  // leaves it as it is.
+  if (settings.boolean("inAR") && inAR != 1) {
     const double keep = animateTime;
     animateTime = 0;
     if (StartAR) StartAR->sendTouchUpInside();
@@ -178,9 +179,8 @@ void ViewController::restoreSettingsChoices() {
     } else {
       requestLocationPermission();
     }
-  } else if (NewestTutorial) {
-    NewestTutorial->setHidden(false);
-    view()->bringSubviewToFront(NewestTutorial);
+  } else {
+    openPictureTutorial();
   }
   if (settings.boolean("ActiveTrackerOn")) location.ActiveTrackerOn = true;
   if (settings.boolean("joysticksEnabled")) {

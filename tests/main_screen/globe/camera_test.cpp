@@ -259,6 +259,7 @@ TEST_F(CameraTest, GoToMeResetsTiltOnlyWhenNothingMovedTheCamera) {
 }
 
 TEST_F(CameraTest, GoToMeDuringTheHelpTourMovesTheTourOn) {
+  vc->tutorials.open = TutorialState::Guide::HelpTour;
   vc->TutorialModeOn = 2;
   vc->catalogue.highlightStop[sat] = 0;
   vc->GoToMe->sendTouchUpInside();

@@ -159,6 +159,7 @@ TEST_F(SessionMenuTest, RightColumnTogglesWithEachPress) {
 }
 
 TEST_F(SessionMenuTest, LeaderboardDuringTheTourMovesItToTheNewsHint) {
+  vc_->tutorials.open = TutorialState::Guide::HelpTour;
   vc_->TutorialModeOn = 2;
   vc_->TutorialLeaders->setAlpha(1);
   vc_->TutorialNews->setAlpha(0);

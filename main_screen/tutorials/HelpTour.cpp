@@ -1,0 +1,231 @@
+// The help overlay and its guided tour: making an account, checking in, flying to the user, the
+// leaderboards, the news page, the GEO view and the AR view, one highlighted control at a time.
+// OKAY is on screen in every step: it moves the tour on, and after the last hint closes it.
+#include "main_screen/ViewController.h"
+
+namespace {
+
+constexpr double kOverlayFadeIn = 1.0;
+constexpr double kOverlayFadeOut = 0.2;
+constexpr double kOverlayDim = 0.8;
+constexpr double kTourDim = 0.6;
+constexpr double kAccountHintWait = 1.0;
+constexpr double kOkayButtonHalfWidth = 70;
+constexpr int64_t kCheckInStep = 1;
+constexpr int64_t kLaterHintsStep = 2;
+constexpr int64_t kGeoStep = 3;
+constexpr int64_t kIdNotRead = -2;
+
+constexpr const char* kAccountHint = "WE'LL GET STARTED BY MAKING AN ACCOUNT.";
+constexpr const char* kCheckInHint =
+    "NOW LET'S TRY CHECKING IN!\n\nDON'T WORRY IF IT'S UNAVAILABLE, THAT WILL CHANGE VERY SOON!";
+constexpr const char* kGoToMeHint =
+    "TAP THE LOCATION BUTTON IN THE UPPER RIGHT TO FLY TO WHERE YOU ARE.";
+constexpr const char* kLeaderboardHint =
+    "TAKE A QUICK LOOK AT OUR LEADERBOARDS!\n\nTAPPING THE BUTTON AT THE TOP WILL REFRESH YOUR "
+    "DATA.";
+constexpr const char* kNewsHint =
+    "CHECK OUT THE NEWS PAGE TO KEEP UP WITH RECENT SPACE NEWS,\n\nTRACK POTENTIAL COLLISIONS, AND "
+    "WATCH THEM HAPPEN IN REAL TIME!";
+constexpr const char* kGeoHint =
+    "THE 'GEO' BUTTON IN THE UPPER LEFT WILL BRING YOU TO GEOSTATIONARY VIEW.";
+constexpr const char* kArHint =
+    "AND FINALLY, ENTER AUGMENTED REALITY BY TAPPING 'AR' IN THE UPPER RIGHT!\n\nTHANK YOU FOR "
+    "DOWNLOADING, AND ENJOY!";
+
+// Shows a view that an animation is about to fade in.
+void reveal(const std::shared_ptr<ui::View>& view) {
+  if (view && view->isHidden()) {
+    view->setAlpha(0);
+    view->setHidden(false);
+  }
+}
+
+void setAlpha(const std::shared_ptr<ui::View>& view, double alpha) {
+  if (view) view->setAlpha(alpha);
+}
+
+void setEnabled(const std::shared_ptr<ui::Button>& button, bool enabled) {
+  if (button) button->setEnabled(enabled);
+}
+
+}  // namespace
+
+void ViewController::restartTutorial() {
+  for (const auto& view : {HelpLabel, HelpMenu, TutorialToes}) {
+    if (!view) continue;
+    view->setAlpha(0);
+    view->setHidden(false);
+  }
+  // The tour starts over from its first button, with OKAY to close.
+  reveal(TutorialStart);
+  reveal(HelpOkayButton);
+  if (HelpOkayButton) HelpOkayButton->setTitle("OKAY");
+  ui::animate(kOverlayFadeIn, [this] {
+    setAlpha(HelpMenu, kOverlayDim);
+    setAlpha(TutorialToes, kOverlayDim);
+    setAlpha(HelpLabel, 1);
+    setAlpha(TutorialStart, 1);
+    setAlpha(HelpOkayButton, 1);
+  });
+  if (auto message = LoadingMessage) {
+    ui::animate(kTourFade, [message] { message->setAlpha(0); });
+    later(kTourFade, [](ViewController& self) {
+      if (self.LoadingMessage) self.LoadingMessage->setHidden(true);
+    });
+  }
+}
+
+void ViewController::NewStartTutorial(ui::GestureRecognizer& gesture) {
+  restartTutorial();
+}
+
+void ViewController::TutorialStartAction() {
+  tutorials.open = TutorialState::Guide::HelpTour;
+  reveal(TutorialLabel);
+  if (TutorialLabel) TutorialLabel->setText(kAccountHint);
+  reveal(TutorialAccount);
+  ui::animate(kTourFade, [this] {
+    setAlpha(HelpMenu, kTourDim);
+    setAlpha(TutorialToes, kTourDim);
+    setAlpha(TutorialLabel, 1);
+    setAlpha(TutorialStart, 0);
+    setAlpha(TutorialAccount, 1);
+  });
+  later(kTourFade, [](ViewController& self) {
+    if (self.TutorialStart) self.TutorialStart->setHidden(true);
+    setEnabled(self.TutorialAccount, true);
+  });
+}
+
+void ViewController::TutorialAccountAction() {
+  if (tutorials.open != TutorialState::Guide::HelpTour) return;
+  SupPageVC->TutorialModeOn = 1;
+  present(SupPageVC, true);
+  showSettingsNewAccountPopup();
+  later(kAccountHintWait, [](ViewController& self) { self.showCheckInHint(); });
+}
+
+void ViewController::showSettingsNewAccountPopup() {
+  SupPageVC->showNewAccountPopup();
+}
+
+void ViewController::showCheckInHint() {
+  if (tutorials.open != TutorialState::Guide::HelpTour) return;
+  TutorialModeOn = kCheckInStep;
+  if (TutorialLabel) TutorialLabel->setText(kCheckInHint);
+  reveal(TutorialCheckinImage);
+  ui::animate(kTourFade, [this] {
+    setAlpha(TutorialAccount, 0);
+    setAlpha(TutorialCheckinImage, 1);
+  });
+  later(kTourFade, [](ViewController& self) {
+    setEnabled(self.TutorialAccount, false);
+    reveal(self.TutorialCheckin);
+    setEnabled(self.TutorialCheckin, true);
+  });
+}
+
+void ViewController::tutorialGoToMeStep() {
+  if (tutorials.open != TutorialState::Guide::HelpTour || TutorialModeOn != kLaterHintsStep) return;
+  for (auto& stop : catalogue.highlightStop) stop = 1;
+  reveal(TutorialLeaders);
+  ui::animate(kTourFade, [this] {
+    setAlpha(TutorialGoToMe, 0);
+    setAlpha(TutorialLeaders, 1);
+  });
+  later(kTourFade, [](ViewController& self) { self.showLeaderboardHint(); });
+}
+
+void ViewController::showLeaderboardHint() {
+  if (tutorials.open != TutorialState::Guide::HelpTour) return;
+  setEnabled(TutorialLeaders, true);
+  setEnabled(TutorialGoToMe, false);
+  if (TutorialLabel) TutorialLabel->setText(kLeaderboardHint);
+}
+
+void ViewController::tutorialLeaderboardStep() {
+  if (tutorials.open != TutorialState::Guide::HelpTour || TutorialModeOn != kLaterHintsStep) return;
+  reveal(TutorialNews);
+  setEnabled(TutorialNews, true);
+  ui::animate(kTourFade, [this] {
+    setAlpha(TutorialLeaders, 0);
+    setAlpha(TutorialNews, 1);
+  });
+  later(kTourFade, [](ViewController& self) { self.showNewsHint(); });
+}
+
+void ViewController::showNewsHint() {
+  if (tutorials.open != TutorialState::Guide::HelpTour) return;
+  if (TutorialOkayPosition) {
+    TutorialOkayPosition->setConstant(view()->bounds().width / 2 - kOkayButtonHalfWidth);
+    view()->setNeedsLayout();
+  }
+  setEnabled(TutorialLeaders, false);
+  if (TutorialLabel) TutorialLabel->setText(kNewsHint);
+  if (HelpOkayButton) HelpOkayButton->setTitle("OKAY");
+}
+
+void ViewController::HelpOkayButtonAction() {
+  if (session.myID == kIdNotRead) session.myID = -1;
+  const bool touring = tutorials.open == TutorialState::Guide::HelpTour;
+  if (touring && TutorialModeOn == kCheckInStep) {
+    // From the check-in hint on to flying to the user: the later hints follow from there.
+    TutorialModeOn = kLaterHintsStep;
+    if (TutorialLabel) TutorialLabel->setText(kGoToMeHint);
+    reveal(TutorialGoToMe);
+    ui::animate(kTourFade, [this] {
+      setAlpha(TutorialCheckinImage, 0);
+      setAlpha(TutorialAccount, 0);
+      setAlpha(TutorialGoToMe, 1);
+    });
+    later(kTourFade, [](ViewController& self) {
+      setEnabled(self.TutorialCheckin, false);
+      setEnabled(self.TutorialAccount, false);
+      setEnabled(self.TutorialGoToMe, true);
+    });
+    return;
+  }
+  if (touring && TutorialModeOn == kLaterHintsStep) {
+    TutorialModeOn = kGeoStep;
+    if (TutorialLabel) TutorialLabel->setText(kGeoHint);
+    return;
+  }
+  if (touring && TutorialModeOn == kGeoStep) {
+    TutorialModeOn = 0;
+    SupPageVC->TutorialModeOn = 0;
+    SatListVC->TutorialModeOn = 0;
+    if (TutorialLabel) TutorialLabel->setText(kArHint);
+    return;
+  }
+  closeHelpOverlay();
+}
+
+void ViewController::closeHelpOverlay() {
+  ui::animate(kOverlayFadeOut, [this] {
+    for (const auto& view : {HelpMenu, HelpLabel, TutorialToes}) setAlpha(view, 0);
+  });
+  later(kOverlayFadeOut, [](ViewController& self) {
+    for (const auto& view : {self.HelpMenu, self.HelpLabel, self.TutorialToes})
+      if (view) view->setHidden(true);
+  });
+  if (tutorials.open != TutorialState::Guide::HelpTour) return;
+  // The tour ends wherever it was: no highlighted control stays, nothing stays in tour mode.
+  tutorials.open = TutorialState::Guide::None;
+  TutorialModeOn = 0;
+  SupPageVC->TutorialModeOn = 0;
+  SatListVC->TutorialModeOn = 0;
+  for (const auto& button :
+       {TutorialAccount, TutorialCheckin, TutorialGoToMe, TutorialLeaders, TutorialNews}) {
+    if (!button) continue;
+    button->setEnabled(false);
+    button->setAlpha(0);
+    button->setHidden(true);
+  }
+  for (const auto& view :
+       std::initializer_list<std::shared_ptr<ui::View>>{TutorialLabel, TutorialCheckinImage}) {
+    if (!view) continue;
+    view->setAlpha(0);
+    view->setHidden(true);
+  }
+}

@@ -1,0 +1,63 @@
+// A main screen for the guides' and popups' tests: loading its view makes the child screens only
+// (no start-up requests); the calls into parts that come with other work are recorded.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_screen/ViewController.h"
+#include "platform/settings/Settings.h"
+#include "platform/system/Links.h"
+#include "support/TestEnv.h"
+
+namespace orbtest {
+
+class TutorialScreen : public ViewController {
+ public:
+  bool startsUp = false;
+  bool startsUpOnLoad() const override { return startsUp; }
+
+  std::vector<std::string> calls;
+  int permissionRequests = 0;
+
+  void requestLocationPermission() override {
+    ++permissionRequests;
+    ViewController::requestLocationPermission();
+  }
+  void showSettingsNewAccountPopup() override { calls.push_back("new account popup"); }
+  void showSupportRedirectPopup() override { calls.push_back("redirect popup"); }
+  void closePopup() override { calls.push_back("close card"); }
+  void hideEventPopup() override { calls.push_back("close event card"); }
+  void closeTicker() override { calls.push_back("close ticker"); }
+  void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
+    calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
+                    std::to_string(drawOthers));
+  }
+};
+
+class TutorialScreenTest : public ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    platform::Settings::shared().resetForTests();
+    platform::setUrlOpener([this](const std::string& link) {
+      opened.push_back(link);
+      return true;
+    });
+    vc = std::make_shared<TutorialScreen>();
+    vc->loadViewIfNeeded();
+    vc->theViewC = std::make_shared<globe::GlobeView>(390, 844);
+  }
+  void TearDown() override {
+    platform::setUrlOpener({});
+    vc.reset();
+    advance(30);
+    ManualTimeTest::TearDown();
+  }
+
+  std::shared_ptr<TutorialScreen> vc;
+  std::vector<std::string> opened;
+};
+
+}  // namespace orbtest

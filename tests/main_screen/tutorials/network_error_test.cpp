@@ -1,0 +1,219 @@
+// The network-error popup: shown after a failed catalogue request and after 240 polls, its retry
+// (a whole new start-up on an emptied state) and its redirect to the support page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/Storage.h"
+#include "main_screen/tutorials/TutorialScreen.h"
+#include "platform/system/Config.h"
+#include "platform/window/GlobeHostView.h"
+#include "tools/local_service/CatalogueScripts.h"
+#include "tools/local_service/LocalService.h"
+#include "tools/local_service/Scripts.h"
+
+namespace orbtest {
+namespace {
+
+constexpr const char* kCatalogueScript = "appSats8-19-2023.php";
+
+// Positions come from a fixed formula instead of the script engine, through the main queue as
+// the engine's answers do.
+class RetryScreen : public TutorialScreen {
+ public:
+  int arPresses = 0;
+  void requestPosition(int64_t row, double seconds,
+                       std::function<void(const platform::js::ScriptResult&)> completion) override {
+    const double longitude = 0.01 * static_cast<double>(row) + seconds / 6000.0;
+    const std::string text =
+        "{\"longitude\":" + std::to_string(longitude) + ",\"latitude\":0.3,\"height\":420.5}";
+    platform::mainQueue().async([completion = std::move(completion), text] {
+      completion(platform::js::ScriptResult::success(text));
+    });
+  }
+};
+
+class NetworkErrorTest : public ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    platform::Settings::shared().resetForTests();
+    platform::Settings::shared().setBool("tutorialComplete", true);
+    localservice::registerScripts(service_);
+    localservice::CatalogueWorldOptions options;
+    options.catalogueSize = 60;
+    localservice::registerCatalogueScripts(service_, options);
+    ASSERT_TRUE(service_.start(0));
+    platform::Config::values().service = service_.baseUrl();
+  }
+  void TearDown() override {
+    ui::window().reset();
+    vc.reset();
+    advance(30);
+    service_.stop();
+    platform::Config::reset();
+    ManualTimeTest::TearDown();
+  }
+  void launch() {
+    vc = std::make_shared<RetryScreen>();
+    vc->startsUp = true;
+    vc->loadViewIfNeeded();
+    vc->StartAR->addAction([this] { ++vc->arPresses; });
+  }
+  bool popupShown() const {
+    return !vc->NetworkErrorPopup->isHidden() && vc->NetworkErrorPopup->alpha() == 1;
+  }
+  bool catalogueLoaded() {
+    return waitUntil(
+        [&] { return vc->NetworkErrorBool == -1 && !vc->catalogue.purposeID.empty(); });
+  }
+  size_t globeHosts() const {
+    size_t hosts = 0;
+    for (const auto& view : vc->GlobeBox->subviews())
+      if (std::dynamic_pointer_cast<window::GlobeHostView>(view)) ++hosts;
+    return hosts;
+  }
+
+  localservice::LocalService service_;
+  std::shared_ptr<RetryScreen> vc;
+};
+
+TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
+  service_.failWith(kCatalogueScript, 500);
+  launch();
+  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+  advance(0.25);
+  ASSERT_TRUE(popupShown());
+  EXPECT_TRUE(vc->catalogue.satID.empty());
+  const size_t requestsBefore = service_.requestCount(kCatalogueScript);
+  const auto oldGlobe = vc->theViewC;
+  const auto oldList = vc->SatListVC;
+
+  service_.clearFaults(kCatalogueScript);
+  service_.hold(kCatalogueScript);
+  vc->NetworkErrorRetry();
+  // The popup fades, the wheel and the message come back; the ladder and categories are empty.
+  EXPECT_DOUBLE_EQ(vc->NetworkErrorPopup->alpha(), 0);
+  EXPECT_FALSE(vc->ActivityWheel->isHidden());
+  EXPECT_DOUBLE_EQ(vc->ActivityWheel->alpha(), 1);
+  EXPECT_FALSE(vc->LoadingMessage->isHidden());
+  EXPECT_DOUBLE_EQ(vc->LoadingMessage->alpha(), 0.7);
+  EXPECT_TRUE(vc->session.TitleString.empty());
+  EXPECT_TRUE(vc->catalogue.purposeID.empty());
+  EXPECT_NE(vc->SatListVC, oldList) << "fresh child screens";
+  EXPECT_NE(vc->theViewC, oldGlobe) << "a new globe";
+  EXPECT_EQ(globeHosts(), 1u);
+  EXPECT_EQ(vc->chains.killThread, 0);
+  advance(0.2);
+  EXPECT_TRUE(vc->NetworkErrorPopup->isHidden());
+
+  ASSERT_TRUE(waitUntil([&] { return service_.requestCount(kCatalogueScript) > requestsBefore; }));
+  service_.release(kCatalogueScript);
+  ASSERT_TRUE(catalogueLoaded());
+  EXPECT_EQ(vc->catalogue.satID.size(), vc->SatListVC->satID.size());
+  EXPECT_FALSE(vc->catalogue.satID.empty());
+  advance(0.25);
+  EXPECT_TRUE(vc->NetworkErrorPopup->isHidden());
+}
+
+TEST_F(NetworkErrorTest, PopupAfter240PollsWithoutAnAnswer) {
+  service_.hold(kCatalogueScript);
+  launch();
+  ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kCatalogueScript) == 1; }));
+  advance(59.9);
+  EXPECT_TRUE(vc->NetworkErrorPopup->isHidden());
+  advance(0.5);
+  EXPECT_TRUE(popupShown());
+  service_.release(kCatalogueScript);
+}
+
+TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
+  launch();
+  ASSERT_TRUE(catalogueLoaded());
+  // Let the chains place every sphere on the first globe.
+  advance(120);
+  const size_t rows = vc->catalogue.satID.size();
+  ASSERT_GT(vc->theViewC->counts().spheres, 0u);
+  const size_t spheresOnce = vc->theViewC->counts().spheres;
+
+  // A card, an event card and a highlight are open; an event is placed on the old globe.
+  vc->card.AltitudeOnPopupRenderID = 3;
+  vc->card.multiGoToSatBin = {"5", "7"};
+  vc->events.lastGoToCdmID = 0;
+  vc->catalogue.highlightStop.assign(rows, 0);
+  vc->events.cdmShapeSphere.assign(2, globe::Sphere{});
+  vc->events.cdmShapeSphere[0].latitude = 0.5;
+  vc->events.cdmComponentObject.assign(2, vc->theViewC->add({vc->events.cdmShapeSphere[0]}));
+  const int64_t staleToken = vc->chains.CurrentThread;
+  const auto oldGlobe = vc->theViewC;
+  vc->inAR = 1;
+  platform::Settings::shared().setBool("inAR", true);
+  vc->arPresses = 0;
+  // The new start-up asks the web service again (no day cache) and waits for its answer.
+  std::error_code ignored;
+  std::filesystem::remove(
+      *Storage::directoryUrl(StorageDirectory::documents) + "/appSatsString2.txt", ignored);
+  service_.hold(kCatalogueScript);
+
+  vc->NetworkErrorRetry();
+  EXPECT_EQ(vc->calls,
+            (std::vector<std::string>{"close ticker", "close card", "close event card"}));
+  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->events.lastGoToCdmID, -1);
+  EXPECT_TRUE(vc->catalogue.satID.empty());
+  EXPECT_TRUE(vc->catalogue.posList.empty());
+  EXPECT_TRUE(vc->catalogue.componentObjects.empty());
+  EXPECT_EQ(vc->arPresses, 0) << "the AR view stays as it was";
+  EXPECT_EQ(vc->inAR, 1);
+  EXPECT_EQ(globeHosts(), 1u);
+  // The kept events are unplaced, to be placed again on the new globe.
+  ASSERT_EQ(vc->events.cdmShapeSphere.size(), 2u);
+  EXPECT_DOUBLE_EQ(vc->events.cdmShapeSphere[0].latitude, 0);
+
+  // A chain step of the old run answers late: it writes nothing into the emptied lists.
+  vc->positionSatellite(3, 0, "0.1", "0.2", "400", staleToken, 0);
+  vc->positionSatellite(3, 1, "0.1", "0.2", "400", staleToken, 0);
+  advance(5);
+  EXPECT_TRUE(vc->catalogue.posList.empty());
+  EXPECT_TRUE(vc->catalogue.objects.empty());
+  EXPECT_EQ(vc->theViewC->counts().spheres, 0u);
+
+  // The new run loads and places one globe's worth of spheres, on the new globe only.
+  service_.release(kCatalogueScript);
+  ASSERT_TRUE(catalogueLoaded());
+  advance(120);
+  EXPECT_EQ(vc->catalogue.satID.size(), rows);
+  EXPECT_EQ(vc->theViewC->counts().spheres, spheresOnce);
+  EXPECT_EQ(vc->arPresses, 0);
+}
+
+TEST_F(NetworkErrorTest, StartUpOpensTheArViewOnlyWhenItIsOff) {
+  platform::Settings::shared().setBool("inAR", true);
+  launch();
+  // The stand-in AR action leaves inAR as it is: the first start presses it.
+  const int firstPresses = vc->arPresses;
+  vc->inAR = 0;
+  vc->NetworkErrorRetry();
+  EXPECT_EQ(vc->arPresses, firstPresses + 1);
+}
+
+TEST_F(NetworkErrorTest, OkayOpensTheSupportPageWithItsRedirectPopup) {
+  service_.failWith(kCatalogueScript, 500);
+  launch();
+  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+  advance(0.25);
+  ASSERT_TRUE(popupShown());
+  ui::window().setRootViewController(vc);
+  const auto globe = vc->theViewC;
+  vc->NetworkErrorOkay();
+  EXPECT_EQ(vc->presentedViewController(), vc->SupPageVC);
+  EXPECT_EQ(vc->calls, std::vector<std::string>{"redirect popup"});
+  EXPECT_DOUBLE_EQ(vc->NetworkErrorPopup->alpha(), 0);
+  advance(0.4);
+  EXPECT_TRUE(vc->NetworkErrorPopup->isHidden());
+  EXPECT_EQ(vc->theViewC, globe);
+  EXPECT_EQ(globeHosts(), 1u);
+}
+
+}  // namespace
+}  // namespace orbtest

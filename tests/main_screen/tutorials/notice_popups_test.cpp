@@ -1,0 +1,164 @@
+// The in-app notice and the promotion popup: filling, showing, their links (http and https only)
+// and dismissing them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "main_screen/tutorials/TutorialScreen.h"
+#include "platform/files/Files.h"
+#include "platform/net/UrlSession.h"
+#include "tools/local_service/LocalService.h"
+
+namespace orbtest {
+namespace {
+
+class NoticePopupsTest : public TutorialScreenTest {
+ protected:
+  void SetUp() override {
+    TutorialScreenTest::SetUp();
+    // A picture on the loopback service: one of the app's own images.
+    std::ifstream file(platform::files::resourcePath("images/arpage.png"), std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    picture_ = bytes.str();
+    service_.addScript("notice.png",
+                       [this](const localservice::ServiceRequest&, localservice::ServiceData&) {
+                         localservice::ServiceReply reply;
+                         reply.body = picture_;
+                         reply.contentType = "image/png";
+                         return reply;
+                       });
+    ASSERT_TRUE(service_.start(0));
+  }
+  void TearDown() override {
+    service_.stop();
+    TutorialScreenTest::TearDown();
+  }
+  void fill(nlohmann::json notice) {
+    vc->notificationCache = std::move(notice);
+    vc->fillNotificationPopup();
+  }
+
+  localservice::LocalService service_;
+  std::string picture_;
+};
+
+TEST_F(NoticePopupsTest, NoticeIsFilledAtOnceAndShownThreeSecondsLaterWithItsPicture) {
+  fill({{"id", "9"},
+        {"title", "NEW FEATURE"},
+        {"body", "Sky view"},
+        {"buttonText", "SHOW ME"},
+        {"imageUrl", service_.url("notice.png")}});
+  EXPECT_EQ(vc->NotificationTitle->text(), "NEW FEATURE");
+  EXPECT_EQ(vc->NotificationBody->text(), "Sky view");
+  EXPECT_EQ(vc->NotificationGoToSat->title(), "SHOW ME");
+  ASSERT_TRUE(waitUntil([&] { return vc->NotificationImage->image() != nullptr; }));
+  const auto& image = *vc->NotificationImage->image();
+  const auto expected = ui::Image::named("arpage");
+  ASSERT_NE(expected, nullptr);
+  EXPECT_EQ(image.width(), expected->width());
+  EXPECT_EQ(image.rgba(), expected->rgba());
+
+  advance(2.99);
+  EXPECT_TRUE(vc->NotificationPopup->isHidden());
+  advance(0.01);
+  EXPECT_FALSE(vc->NotificationPopup->isHidden());
+  EXPECT_DOUBLE_EQ(vc->NotificationPopup->alpha(), 1);
+}
+
+TEST_F(NoticePopupsTest, NoticePictureLoadsOnlyOverHttp) {
+  // A local file the loader must not read, and addresses that are no web links.
+  const std::string local = platform::files::resourcePath("images/arpage.png");
+  for (const std::string& url : {"file://" + local, std::string("ftp://127.0.0.1/x.png"),
+                                 std::string("not a link"), std::string("")}) {
+    vc->NotificationImage->setImage(nullptr);
+    const uint64_t requests = net::UrlSession::shared().requestsStarted();
+    fill({{"title", "T"}, {"imageUrl", url}});
+    advance(0);
+    EXPECT_EQ(net::UrlSession::shared().requestsStarted(), requests) << url;
+    EXPECT_EQ(vc->NotificationImage->image(), nullptr) << url;
+    EXPECT_EQ(vc->NotificationTitle->text(), "T");
+  }
+}
+
+TEST_F(NoticePopupsTest, GoButtonOpensTheLinkOrTheSatellites) {
+  struct Case {
+    nlohmann::json notice;
+    std::vector<std::string> opened;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {{{"buttonLink", "https://example.org/launch"}, {"buttonSats", "12,45"}},
+       {"https://example.org/launch"},
+       {}},
+      {{{"buttonLink", ""}, {"buttonSats", "12,45"}}, {}, {"goto 12,45 0 1"}},
+      {{{"buttonLink", "file:///etc/passwd"}}, {}, {}},
+      {{{"buttonLink", "myapp://open?x=1"}}, {}, {}},
+      {{{"buttonLink", "https://a.example/x y; rm -rf ~"}}, {}, {}},
+      {nlohmann::json::object(), {}, {"goto  0 1"}},
+      {{{"buttonLink", nullptr}, {"buttonSats", 7}}, {}, {"goto 7 0 1"}},
+  };
+  for (const Case& c : cases) {
+    opened.clear();
+    vc->calls.clear();
+    vc->notificationCache = c.notice;
+    vc->NotificationPopup->setHidden(false);
+    vc->NotificationPopup->setAlpha(1);
+    vc->NotificationGoToSat->sendTouchUpInside();
+    EXPECT_EQ(opened, c.opened) << c.notice.dump();
+    EXPECT_EQ(vc->calls, c.calls) << c.notice.dump();
+    advance(1);
+    EXPECT_FALSE(vc->NotificationPopup->isHidden()) << "the notice stays";
+  }
+}
+
+TEST_F(NoticePopupsTest, DismissingTheNoticeHidesItAndTheDimming) {
+  for (const auto& view : {vc->NotificationPopup, vc->HelpMenu, vc->TutorialToes}) {
+    view->setHidden(false);
+    view->setAlpha(0.7);
+  }
+  vc->NotificationDismiss();
+  EXPECT_DOUBLE_EQ(vc->NotificationPopup->alpha(), 0);
+  EXPECT_DOUBLE_EQ(vc->HelpMenu->alpha(), 0);
+  EXPECT_DOUBLE_EQ(vc->TutorialToes->alpha(), 0);
+  advance(0.2);
+  EXPECT_TRUE(vc->NotificationPopup->isHidden());
+  EXPECT_TRUE(vc->HelpMenu->isHidden());
+}
+
+TEST_F(NoticePopupsTest, PromotionLinkOpensOnlyWebLinksAndKeepsThePopup) {
+  vc->PromotionPopup->setHidden(false);
+  vc->PromotionPopup->setAlpha(1);
+  for (const std::string& link :
+       {std::string("https://example.org/titles/3"), std::string("http://example.org/t"),
+        std::string("javascript:alert(1)"), std::string("file:///home"), std::string("")}) {
+    opened.clear();
+    vc->session.titleLink = link;
+    vc->PromotionLink();
+    const bool web = link.rfind("http", 0) == 0;
+    EXPECT_EQ(opened, web ? std::vector<std::string>{link} : std::vector<std::string>{}) << link;
+  }
+  EXPECT_FALSE(vc->PromotionPopup->isHidden());
+}
+
+TEST_F(NoticePopupsTest, DismissingThePromotionKeepsTheDimmingWhileAGuideRuns) {
+  for (int64_t mode : {0, 1}) {
+    vc->TutorialModeOn = mode;
+    for (const auto& view : {vc->PromotionPopup, vc->HelpMenu, vc->TutorialToes}) {
+      view->setHidden(false);
+      view->setAlpha(view == vc->PromotionPopup ? 1 : 0.7);
+    }
+    vc->PromotionDismiss();
+    EXPECT_DOUBLE_EQ(vc->PromotionPopup->alpha(), 0);
+    advance(0.4);
+    EXPECT_TRUE(vc->PromotionPopup->isHidden());
+    const bool kept = mode != 0;
+    EXPECT_DOUBLE_EQ(vc->HelpMenu->alpha(), kept ? 0.7 : 0) << mode;
+    EXPECT_DOUBLE_EQ(vc->TutorialToes->alpha(), kept ? 0.7 : 0) << mode;
+    EXPECT_EQ(vc->HelpMenu->isHidden(), !kept) << mode;
+  }
+}
+
+}  // namespace
+}  // namespace orbtest

@@ -1,0 +1,166 @@
+// The picture tutorial: its pages, its buttons, the page change and the key that ends it.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "main_screen/tutorials/TutorialScreen.h"
+
+namespace orbtest {
+namespace {
+
+class PictureTutorialTest : public TutorialScreenTest {
+ protected:
+  void SetUp() override {
+    TutorialScreenTest::SetUp();
+    vc->openPictureTutorial();
+  }
+  // Presses a tutorial button and lets the page change end.
+  void press(const std::shared_ptr<ui::Button>& button) {
+    button->sendTouchUpInside();
+    advance(ViewController::kTutorialPageChange);
+  }
+  std::string picture() const {
+    const auto& image = vc->NewestTutorialImage->image();
+    return image ? image->name() : "<none>";
+  }
+  bool backAndNextShown() const {
+    return !vc->NewestTutorialButton2->isHidden() && !vc->NewestTutorialButton3->isHidden();
+  }
+  bool completeStored() const {
+    return platform::Settings::shared().boolean(ViewController::kTutorialCompleteKey);
+  }
+};
+
+TEST_F(PictureTutorialTest, FirstPageAsksForPermissionAndMovesOnInOneTap) {
+  EXPECT_FALSE(vc->NewestTutorial->isHidden());
+  EXPECT_EQ(vc->TutorialModeOn, 0);
+  EXPECT_EQ(picture(), "arpage");
+  ASSERT_NE(vc->NewestTutorialImage->image(), nullptr) << "the page picture ships with the app";
+  EXPECT_EQ(vc->NewestTutorialButton1->title(), "REQUEST LOCATION PERMISSION");
+  EXPECT_FALSE(backAndNextShown());
+
+  vc->NewestTutorialButton1->sendTouchUpInside();
+  EXPECT_EQ(vc->permissionRequests, 1);
+  EXPECT_EQ(vc->TutorialModeOn, -1);
+  advance(ViewController::kTutorialPageChange);
+  EXPECT_EQ(vc->TutorialModeOn, 2);
+  EXPECT_EQ(picture(), "basicspage");
+  EXPECT_EQ(vc->NewestTutorialButton1->title(), "SKIP");
+  EXPECT_TRUE(backAndNextShown());
+}
+
+TEST_F(PictureTutorialTest, FirstPagePictureIsTheSkyViewDrawing) {
+  const auto& image = vc->NewestTutorialImage->image();
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->width(), 175);
+  ASSERT_EQ(image->height(), 280);
+  auto pixel = [&](int x, int y) {
+    const auto& rgba = image->rgba();
+    const size_t at = (static_cast<size_t>(y) * image->width() + x) * 4;
+    return std::array<int, 4>{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+  };
+  // Dark ground in the corner, the grey device frame, the yellow satellite and the blue pointer.
+  EXPECT_EQ(pixel(2, 2), (std::array<int, 4>{12, 14, 24, 255}));
+  EXPECT_EQ(pixel(39, 100), (std::array<int, 4>{140, 140, 150, 255}));
+  EXPECT_EQ(pixel(87, 110), (std::array<int, 4>{255, 196, 0, 255}));
+  EXPECT_EQ(pixel(87, 160), (std::array<int, 4>{0, 122, 255, 255}));
+}
+
+TEST_F(PictureTutorialTest, NextWalksToTheLastPageAndStartEndsItForGood) {
+  press(vc->NewestTutorialButton1);
+  const char* pages[] = {"newspage", "checkinpage", "restylepage", "settingspage"};
+  for (int k = 0; k < 4; ++k) {
+    press(vc->NewestTutorialButton3);
+    EXPECT_EQ(vc->TutorialModeOn, k + 3);
+    EXPECT_EQ(picture(), pages[k]);
+    ASSERT_NE(vc->NewestTutorialImage->image(), nullptr) << pages[k];
+  }
+  EXPECT_EQ(vc->NewestTutorialButton1->title(), "LETS GET STARTED!");
+  EXPECT_FALSE(backAndNextShown());
+  // Next on the last page does nothing.
+  press(vc->NewestTutorialButton3);
+  EXPECT_EQ(vc->TutorialModeOn, 6);
+
+  EXPECT_FALSE(completeStored());
+  vc->NewestTutorialButton1->sendTouchUpInside();
+  EXPECT_EQ(vc->TutorialModeOn, 0);
+  EXPECT_TRUE(completeStored());
+  EXPECT_DOUBLE_EQ(vc->NewestTutorial->alpha(), 0);
+  EXPECT_FALSE(vc->NewestTutorial->isHidden());
+  advance(ViewController::kTutorialPageChange);
+  EXPECT_TRUE(vc->NewestTutorial->isHidden());
+  EXPECT_EQ(vc->tutorials.open, TutorialState::Guide::None);
+  EXPECT_EQ(vc->permissionRequests, 1);
+}
+
+TEST_F(PictureTutorialTest, SkipOnPageThreeEndsItAtOnce) {
+  press(vc->NewestTutorialButton1);
+  press(vc->NewestTutorialButton3);
+  ASSERT_EQ(vc->TutorialModeOn, 3);
+  EXPECT_EQ(vc->NewestTutorialButton1->title(), "SKIP");
+  vc->NewestTutorialButton1->sendTouchUpInside();
+  EXPECT_EQ(vc->TutorialModeOn, 0);
+  EXPECT_TRUE(completeStored());
+  advance(ViewController::kTutorialPageChange);
+  EXPECT_TRUE(vc->NewestTutorial->isHidden());
+}
+
+TEST_F(PictureTutorialTest, ButtonsDoNothingWhileAPageChanges) {
+  press(vc->NewestTutorialButton1);
+  vc->NewestTutorialButton3->sendTouchUpInside();
+  ASSERT_EQ(vc->TutorialModeOn, -1);
+  for (const auto& button :
+       {vc->NewestTutorialButton1, vc->NewestTutorialButton2, vc->NewestTutorialButton3})
+    button->sendTouchUpInside();
+  EXPECT_FALSE(completeStored());
+  EXPECT_EQ(picture(), "newspage");
+  advance(ViewController::kTutorialPageChange);
+  EXPECT_EQ(vc->TutorialModeOn, 3);
+}
+
+TEST_F(PictureTutorialTest, BackWalksToTheFirstPageWhichThenMovesOnWithoutAskingAgain) {
+  press(vc->NewestTutorialButton1);
+  press(vc->NewestTutorialButton3);
+  press(vc->NewestTutorialButton3);
+  press(vc->NewestTutorialButton3);
+  ASSERT_EQ(vc->TutorialModeOn, 5);
+  const char* pages[] = {"checkinpage", "newspage", "basicspage", "arpage"};
+  for (int k = 0; k < 4; ++k) {
+    press(vc->NewestTutorialButton2);
+    EXPECT_EQ(vc->TutorialModeOn, 4 - k);
+    EXPECT_EQ(picture(), pages[k]);
+  }
+  EXPECT_EQ(vc->NewestTutorialButton1->title(), "REQUEST LOCATION PERMISSION");
+  EXPECT_FALSE(backAndNextShown());
+  // Back on page 1 does nothing.
+  press(vc->NewestTutorialButton2);
+  EXPECT_EQ(vc->TutorialModeOn, 1);
+
+  press(vc->NewestTutorialButton1);
+  EXPECT_EQ(vc->TutorialModeOn, 2);
+  EXPECT_EQ(vc->permissionRequests, 1);
+  EXPECT_TRUE(backAndNextShown());
+
+  // From page 6 back to page 5.
+  for (int k = 0; k < 4; ++k) press(vc->NewestTutorialButton3);
+  ASSERT_EQ(vc->TutorialModeOn, 6);
+  vc->tutorialBack();
+  advance(ViewController::kTutorialPageChange);
+  EXPECT_EQ(vc->TutorialModeOn, 5);
+  EXPECT_EQ(picture(), "restylepage");
+}
+
+TEST_F(PictureTutorialTest, ALocationFixOnTheFirstPageMovesToPageTwo) {
+  press(vc->NewestTutorialButton1);
+  press(vc->NewestTutorialButton2);
+  ASSERT_EQ(vc->TutorialModeOn, 1);
+  ASSERT_TRUE(waitUntil([&] { return vc->location.locationManager->isUpdating(); }));
+  ASSERT_TRUE(vc->location.locationManager->pushFix(51.5, -0.12));
+  ASSERT_TRUE(waitUntil([&] { return vc->TutorialModeOn != 1; }));
+  advance(ViewController::kTutorialPageChange);
+  EXPECT_EQ(vc->TutorialModeOn, 2);
+  EXPECT_EQ(vc->permissionRequests, 1);
+}
+
+}  // namespace
+}  // namespace orbtest
