@@ -5,6 +5,7 @@
 // Also the start-up leaderboard reply, and stand-ins for the operations of later work it calls.
 #include <charconv>
 #include <cstdio>
+#include <limits>
 
 #include "common/Favourites.h"
 #include "common/Storage.h"
@@ -218,6 +219,13 @@ ViewController::StoredStart ViewController::restoreStoredFiles() {
                                                ? settings.string(kFavouritesKey).value_or("")
                                                : std::optional<std::string>());
   session.myID = wholeNumber(stored.idText).value_or(-1);
+  // The child screens keep the id in an int: an id out of its range is refused, as a login
+  // refuses one, so that no screen holds a truncated id.
+  if (session.myID > std::numeric_limits<int>::max() ||
+      session.myID < std::numeric_limits<int>::min()) {
+    platform::consoleError("myID.txt holds an id out of range: \"" + stored.idText + "\"");
+    session.myID = -1;
+  }
   return stored;
 }
 

@@ -191,6 +191,9 @@ TEST_F(StartUpTest, UserIdText) {
       {"key", std::nullopt, "42", 42, "42"},
       {"not a number", "abc", std::nullopt, -1, "abc"},
       {"empty file", "", std::nullopt, -1, ""},
+      // Beyond the child screens' range: refused whole, never truncated (2^32 + 5 would be 5).
+      {"id above 2^31", "4294967301", std::nullopt, -1, "4294967301"},
+      {"id below -2^31", "-4294967301", std::nullopt, -1, "-4294967301"},
   };
   size_t leaderRequests = 0;
   for (const auto& c : cases) {
