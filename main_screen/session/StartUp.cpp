@@ -244,7 +244,7 @@ void ViewController::sendStartupRequests(const std::string& idText) {
       platform::Config::serviceUrl(kLeadersScript), {{"userID", idText}, {"listMode", "0"}},
       [weak](net::Response response) {
         later(weak, 0, [response = std::move(response)](ViewController& self) {
-          self.applyLeadersReply(response.data, response.error);
+          self.applyLeadersReply(response.data, response.error, response.status);
         });
       });
   // The start-up news bundle.
@@ -315,9 +315,15 @@ void ViewController::placeCamera(const std::string& locationText) {
   }
 }
 
-void ViewController::applyLeadersReply(const std::string& data, const std::string& error) {
+void ViewController::applyLeadersReply(const std::string& data, const std::string& error,
+                                       long status) {
   if (!error.empty()) {
     platform::consoleError(error);
+    return;
+  }
+  // An error page is no leaderboard: the screen keeps what it had.
+  if (status != 200) {
+    platform::consoleError("leaderboard: HTTP status " + std::to_string(status));
     return;
   }
   if (!isUtf8Text(data)) return;

@@ -211,6 +211,22 @@ TEST_F(StartUpTest, UserIdText) {
   }
 }
 
+TEST_F(StartUpTest, ALeaderboardErrorPageIsNotParsed) {
+  service_.addScript("appLeaders11-15-2021.php", [](const auto&, auto&) {
+    return localservice::ServiceReply::error(503, "<html>Service Unavailable</html>");
+  });
+  auto& screen = launch();
+  ASSERT_TRUE(waitUntil([&] { return platform::consoleContains("leaderboard: HTTP status 503"); }));
+  EXPECT_EQ(screen.leaderString, "");
+
+  // A good reply is kept as it came.
+  localservice::registerScripts(service_);
+  auto& again = launch();
+  requestsOf("appLeaders11-15-2021.php", 2);
+  ASSERT_TRUE(waitUntil([&] { return !again.leaderString.empty(); }));
+  EXPECT_EQ(std::count(again.leaderString.begin(), again.leaderString.end(), '|'), 2);
+}
+
 TEST_F(StartUpTest, FavouritesColoursAndRenderFilter) {
   struct Case {
     const char* name;
