@@ -172,6 +172,9 @@ class ViewController : public ui::ViewController,
       RightMainButtonColumnHeight, GoToMeHeight, GeostationaryBottom;
   std::shared_ptr<ui::View> HeaderGradientBackground, LabelGradientBackground, GlobeBox,
       altitudeJoystickView, positionJoystickView, orientationJoystickView, sceneView;
+  // The scene the AR sky view shows: every AR node (satellites, events, the arrow, the card's
+  // minute path) hangs under its root node.
+  platform::ar::Scene arScene;
   std::shared_ptr<ui::ProgressView> LoadingBar;
   std::shared_ptr<ui::ActivityIndicator> ActivityWheel;
   std::shared_ptr<ui::ImageView> CheckInImage;
