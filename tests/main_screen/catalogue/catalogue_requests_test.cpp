@@ -137,7 +137,6 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
     SCOPED_TRACE(c.name);
     newScreen();
     vc->loadCatalogue(orbtest::catalogueText({1, 1}));
-    hideMenuAndPopup();
     c.fault();
     vc->applyDayCacheRule();
     ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
@@ -153,10 +152,37 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
   }
 }
 
+TEST_F(CatalogueRequestsTest, TheMenuStartsHiddenAndOutOfReach) {
+  // As the scene loads: the menu and the check-in image wait for the catalogue.
+  const auto menu = [&] {
+    return std::vector<std::shared_ptr<ui::View>>{vc->SatList, vc->News, vc->Leaders, vc->Contact,
+                                                  vc->CheckInImage};
+  };
+  for (const auto& view : menu()) {
+    EXPECT_EQ(view->alpha(), 0.0);
+    const ui::Rect frame = view->frameInWindow();
+    const auto hit = vc->view()->hitTest({frame.x + frame.width / 2, frame.y + frame.height / 2});
+    EXPECT_NE(hit, view);
+  }
+  // A failed load keeps them so.
+  service.failWith(kCatalogueScript, 500);
+  vc->requestCatalogue();
+  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+  advance(kPoll + 1);
+  EXPECT_TRUE(popupShown());
+  for (const auto& view : menu()) EXPECT_EQ(view->alpha(), 0.0);
+  // A load that ends well fades them in.
+  service.clearFaults(kCatalogueScript);
+  newScreen();
+  vc->requestCatalogue();
+  ASSERT_TRUE(waitForCatalogue());
+  advance(kPoll + 1);
+  for (const auto& view : menu()) EXPECT_EQ(view->alpha(), 1.0);
+}
+
 TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
   // A reply after 200 polls ends the loading state normally.
   service.hold(kCatalogueScript);
-  hideMenuAndPopup();
   vc->requestCatalogue();
   advance(199 * kPoll);
   EXPECT_EQ(vc->errorCount, 200);
@@ -170,7 +196,6 @@ TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
 
   // No reply within 240 polls: the popup; the late reply still loads.
   newScreen();
-  hideMenuAndPopup();
   service.hold(kCatalogueScript);
   vc->requestCatalogue();
   advance(240 * kPoll);
@@ -194,7 +219,6 @@ TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
 
 TEST_F(CatalogueRequestsTest, MissingCategoriesEndInThePopupNotAnEndlessWait) {
   service.failWith(kCategoriesScript, 500);
-  hideMenuAndPopup();
   vc->requestCatalogue();
   ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == -1; }));
   ASSERT_TRUE(waitUntil([&] { return platform::consoleContains("categories: HTTP status 500"); }));
