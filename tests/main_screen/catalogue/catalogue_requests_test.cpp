@@ -5,6 +5,7 @@
 
 #include "main_screen/catalogue/CatalogueNetworkFixture.h"
 #include "main_screen/catalogue/CatalogueRules.h"
+#include "tools/local_service/AccountScripts.h"
 
 namespace {
 
@@ -178,6 +179,25 @@ TEST_F(CatalogueRequestsTest, TheMenuStartsHiddenAndOutOfReach) {
   ASSERT_TRUE(waitForCatalogue());
   advance(kPoll + 1);
   for (const auto& view : menu()) EXPECT_EQ(view->alpha(), 1.0);
+}
+
+TEST_F(CatalogueRequestsTest, TheCatchUpEndsTheWatcherOfAnEmptyStoredCatalogue) {
+  localservice::registerAccountScripts(service);
+  storeCache(static_cast<int64_t>(platform::now()) - 60, {});
+  vc->applyDayCacheRule();
+  ASSERT_EQ(vc->catalogue.sats, 0);
+  ASSERT_FALSE(vc->catalogue.purposeID.empty());
+  vc->requestCatchUp();
+  ASSERT_TRUE(waitUntil([&] { return service.requestCount("appCatchup2-18-2023.php") == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == -1; }));
+  advance(kPoll + 0.2);
+  EXPECT_TRUE(menuShown());
+  EXPECT_TRUE(vc->ActivityWheel->isHidden());
+  // No network error on a working network, however long the screen stays.
+  advance(300 * kPoll);
+  EXPECT_FALSE(popupShown());
+  // The stored copy stayed in force: the watcher ended on the catch-up, not on a new catalogue.
+  EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
 }
 
 TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
