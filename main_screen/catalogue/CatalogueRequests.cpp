@@ -24,7 +24,11 @@ constexpr double kBarFadeIn = 0.4;
 void ViewController::applyDayCacheRule() {
   std::string catalogueText;
   std::string categoriesText;
-  if (Storage::exists(kCatalogueFile) && Storage::exists(kCategoriesFile)) {
+  // Without a readable save time the stored copy could never be validated: it counts as stale.
+  const std::optional<double> savedTime =
+      Storage::exists(kSaveTimeFile) ? json::parseNumber(Storage::load(kSaveTimeFile).value_or(""))
+                                     : std::nullopt;
+  if (savedTime && Storage::exists(kCatalogueFile) && Storage::exists(kCategoriesFile)) {
     catalogueText = Storage::load(kCatalogueFile).value_or("");
     categoriesText = Storage::load(kCategoriesFile).value_or("");
   }

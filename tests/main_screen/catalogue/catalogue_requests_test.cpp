@@ -76,6 +76,24 @@ TEST_F(CatalogueRequestsTest, DayCacheDecidesBetweenStoredCopyAndService) {
          Storage::save("", "appSatsString2.txt");
        },
        false},
+      {"save time missing",
+       [&] {
+         storeCache(static_cast<int64_t>(now));
+         removeStored("appSatsSaveTime.txt");
+       },
+       false},
+      {"save time damaged",
+       [&] {
+         storeCache(static_cast<int64_t>(now));
+         Storage::save("17650\x01x", "appSatsSaveTime.txt");
+       },
+       false},
+      {"save time empty",
+       [&] {
+         storeCache(static_cast<int64_t>(now));
+         Storage::save("", "appSatsSaveTime.txt");
+       },
+       false},
       {"stored catalogue unreadable",
        [&] {
          storeCache(static_cast<int64_t>(now));
@@ -296,13 +314,13 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
                 ->find("\"cacheCreatedTime\":" + std::to_string(cacheCreatedTime())),
             std::string::npos);
 
-  // "0" followed by a line break keeps the stored copy; without a save time nothing is asked.
+  // "0" followed by a line break keeps the stored copy.
   struct Case {
     const char* reply;
     bool saveTime;
     size_t validations;
   };
-  for (const Case& c : {Case{"0\n", true, 1}, Case{"1", true, 1}, Case{"0", false, 0}}) {
+  for (const Case& c : {Case{"0\n", true, 1}, Case{"1", true, 1}}) {
     SCOPED_TRACE(c.reply);
     newScreen();
     service.clearLog();
@@ -322,6 +340,15 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
     platform::clearConsole();
     EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
   }
+  // Without a save time the stored copy could never be validated: a new catalogue is asked for.
+  newScreen();
+  service.clearLog();
+  storeCache(static_cast<int64_t>(platform::now()));
+  Storage::save("", "appSatsSaveTime.txt");
+  vc->applyDayCacheRule();
+  EXPECT_EQ(vc->catalogueRequestCounter, 1);
+  ASSERT_TRUE(waitForCatalogue());
+  EXPECT_EQ(service.requestCount(kValidateScript), 0u);
 }
 
 TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
