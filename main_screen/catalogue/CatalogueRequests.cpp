@@ -18,6 +18,10 @@ constexpr double kWatchInterval = 0.25;
 constexpr double kWheelFade = 0.2;
 constexpr double kPopupFade = 0.4;
 constexpr double kBarFadeIn = 0.4;
+// Bounds of a catalogue reply that may replace the stored copy: ten times today's public
+// catalogue, and room for it with every text field at its longest.
+constexpr size_t kMaxCatalogueBytes = 64u << 20;
+constexpr size_t kMaxCatalogueRecords = 250000;
 
 }  // namespace
 
@@ -85,12 +89,25 @@ void ViewController::requestCatalogue() {
   net::UrlSession::shared().postJson(
       platform::Config::serviceUrl("appSats8-19-2023.php"), body,
       [weak, request, filter](net::Response reply) {
-        // Read on the network thread, so the main thread only applies the rows.
-        auto parsed = std::make_shared<std::optional<ParsedCatalogue>>();
-        if (reply.ok() && reply.status == 200) *parsed = parseCatalogueJson(reply.data);
+        // Read on the network thread, so the main thread only applies the rows. The copy to
+        // store holds only what the reader keeps, whatever else the reply carried.
+        auto read = std::make_shared<CatalogueReplyRead>();
+        if (reply.ok() && reply.status == 200) {
+          if (reply.data.size() > kMaxCatalogueBytes) {
+            read->refusal = "the reply is over " + std::to_string(kMaxCatalogueBytes >> 20) + " MB";
+          } else {
+            read->parsed = parseCatalogueJson(reply.data);
+            if (read->parsed && read->parsed->rows.size() > kMaxCatalogueRecords) {
+              read->refusal =
+                  "the reply holds over " + std::to_string(kMaxCatalogueRecords) + " records";
+              read->parsed.reset();
+            }
+            if (read->parsed) read->storedText = catalogueJsonText(*read->parsed);
+          }
+        }
         auto shared = std::make_shared<net::Response>(std::move(reply));
-        later(weak, 0, [request, filter, shared, parsed](ViewController& self) {
-          self.saveCatalogueReply(request, filter, *shared, std::move(*parsed));
+        later(weak, 0, [request, filter, shared, read](ViewController& self) {
+          self.saveCatalogueReply(request, filter, *shared, std::move(*read));
         });
       });
   net::UrlSession::shared().get(
@@ -101,8 +118,8 @@ void ViewController::requestCatalogue() {
 }
 
 void ViewController::saveCatalogueReply(int64_t request, const std::string& filter,
-                                        const net::Response& reply,
-                                        std::optional<ParsedCatalogue> parsed) {
+                                        const net::Response& reply, CatalogueReplyRead read) {
+  std::optional<ParsedCatalogue>& parsed = read.parsed;
   if (request != catalogueRequestCounter) {
     platform::console("catalogue: a reply to an older request is dropped");
     return;
@@ -114,12 +131,13 @@ void ViewController::saveCatalogueReply(int64_t request, const std::string& filt
   }
   if (reply.status != 200 || !parsed) {
     platform::console("Error Grabbing Satellite Data: " +
-                      (reply.status != 200 ? "HTTP status " + std::to_string(reply.status)
-                                           : std::string("the reply is not a catalogue")));
+                      (reply.status != 200    ? "HTTP status " + std::to_string(reply.status)
+                       : read.refusal.empty() ? std::string("the reply is not a catalogue")
+                                              : read.refusal));
     NetworkErrorBool = 1;
     return;
   }
-  Storage::save(reply.data, kCatalogueFile);
+  Storage::save(read.storedText, kCatalogueFile);
   Storage::save(json::formatDouble(platform::now()), kSaveTimeFile);
   NetworkErrorBool = -1;
   // The fetch by purpose decides by the filter of the catalogue in force.

@@ -151,6 +151,22 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
          });
        }},
       {"transport error", [&] { service.dropConnection(kCatalogueScript); }},
+      // Catalogues that parse but would cost every later start its memory and time.
+      {"over 250,000 records",
+       [&] {
+         service.addScript(kCatalogueScript, [](const ServiceRequest&, localservice::ServiceData&) {
+           std::string body = "{\"satellites\":[{}";
+           for (int i = 0; i < 250000; ++i) body += ",{}";
+           return ServiceReply::text(body + "],\"cacheCreatedTime\":1}");
+         });
+       }},
+      {"over 64 MB",
+       [&] {
+         service.addScript(kCatalogueScript, [](const ServiceRequest&, localservice::ServiceData&) {
+           return ServiceReply::text("{\"padding\":\"" + std::string(64u << 20, 'x') + "\"," +
+                                     orbtest::catalogueText({1, 1, 1}).substr(1));
+         });
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,7 +174,8 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
     vc->loadCatalogue(orbtest::catalogueText({1, 1}));
     c.fault();
     vc->applyDayCacheRule();
-    ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+    // A 64 MB reply takes a while over loopback on a busy machine: a longer bound.
+    ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }, 60));
     // Rows and stored files as they were; the failure shows at the watcher's next poll.
     EXPECT_EQ(vc->catalogue.sats, 2);
     EXPECT_EQ(Storage::load("appSatsString2.txt"), storedCatalogue);
@@ -216,6 +233,35 @@ TEST_F(CatalogueRequestsTest, TheCatchUpEndsTheWatcherOfAnEmptyStoredCatalogue) 
   EXPECT_FALSE(popupShown());
   // The stored copy stayed in force: the watcher ended on the catch-up, not on a new catalogue.
   EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
+}
+
+TEST_F(CatalogueRequestsTest, TheStoredCopyHoldsOnlyWhatTheReaderKeeps) {
+  // A catalogue padded with members the client does not read, at the top and in each record.
+  const std::string padding(1 << 20, 'p');
+  service.addScript(kCatalogueScript, [&](const ServiceRequest&, localservice::ServiceData&) {
+    std::string body = orbtest::catalogueText({1, 0, 1}, 1, 1234);
+    body.insert(1, "\"padding\":\"" + padding + "\",");
+    const std::string extra = "\"extra\":\"" + padding + "\",";
+    for (size_t at = body.find("\"satID\""); at != std::string::npos;
+         at = body.find("\"satID\"", at + extra.size() + 1))
+      body.insert(at, extra);
+    return ServiceReply::text(body);
+  });
+  vc->requestCatalogue();
+  ASSERT_TRUE(waitForCatalogue());
+  ASSERT_EQ(vc->NetworkErrorBool, -1);
+  const std::string stored = Storage::load("appSatsString2.txt").value_or("");
+  EXPECT_LT(stored.size(), 8000u);
+  EXPECT_EQ(stored.find("ppp"), std::string::npos);
+  // Read back, it gives the rows the reply gave.
+  const auto again = parseCatalogueJson(stored);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->cacheCreatedTime, 1234);
+  EXPECT_EQ(again->rows.satID, vc->catalogue.satID);
+  EXPECT_EQ(again->rows.satTLE, vc->catalogue.satTLE);
+  EXPECT_EQ(again->rows.orbit, vc->catalogue.orbit);
+  EXPECT_EQ(again->rows.period, vc->catalogue.period);
+  EXPECT_EQ(again->rows.satNorad, vc->catalogue.satNorad);
 }
 
 TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
