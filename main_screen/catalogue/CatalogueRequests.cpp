@@ -1,5 +1,7 @@
 // The catalogue and categories requests: the day cache, the replies, the validation request and
 // the watchers of the loading screen.
+#include <mutex>
+
 #include "common/Storage.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueRules.h"
@@ -45,13 +47,16 @@ void ViewController::applyDayCacheRule() {
                platform::now() - static_cast<double>(stored->cacheCreatedTime) < kCacheLifetime &&
                parseCategoriesText(categoriesText).has_value();
   }
-  stored.reset();
+  // The text is read once: the rows come from this parse, and the text goes now.
+  std::string().swap(catalogueText);
   if (!useCache) {
+    stored.reset();
     watchLoadingBar();
     requestCatalogue();
     return;
   }
-  loadCatalogue(catalogueText);
+  applyCatalogueRows(std::move(stored->rows));
+  stored.reset();
   applyCategories(categoriesText);
   watchLoadingBar();
   watchNetworkState();
@@ -137,12 +142,46 @@ void ViewController::saveCatalogueReply(int64_t request, const std::string& filt
     NetworkErrorBool = 1;
     return;
   }
-  Storage::save(read.storedText, kCatalogueFile);
-  Storage::save(json::formatDouble(platform::now()), kSaveTimeFile);
+  saveCatalogueCopy(std::move(read.storedText));
   NetworkErrorBool = -1;
   // The fetch by purpose decides by the filter of the catalogue in force.
   pastRenderFilterString = filter;
   applyCatalogueRows(std::move(parsed->rows));
+}
+
+void ViewController::saveCatalogueCopy(std::string text) {
+  // Writing takes tens of milliseconds for a full catalogue: it runs on a worker thread. The
+  // copies are numbered in the order their replies were applied, and a slower write of an older
+  // copy never lands over a newer one.
+  struct Writes {
+    std::mutex mutex;
+    uint64_t applied = 0;
+    uint64_t written = 0;
+  };
+  static Writes writes;
+  uint64_t number = 0;
+  {
+    std::lock_guard<std::mutex> lock(writes.mutex);
+    number = ++writes.applied;
+  }
+  const std::string savedAt = json::formatDouble(platform::now());
+  const std::optional<std::string> directory = Storage::directoryUrl(StorageDirectory::documents);
+  ++catalogueSavesPending;
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  auto shared = std::make_shared<std::string>(std::move(text));
+  platform::globalQueue().async([weak, number, savedAt, directory, shared] {
+    {
+      std::lock_guard<std::mutex> lock(writes.mutex);
+      // The data directory is fixed for a run; a copy for another directory is not written.
+      if (number > writes.written &&
+          Storage::directoryUrl(StorageDirectory::documents) == directory) {
+        Storage::save(*shared, kCatalogueFile);
+        Storage::save(savedAt, kSaveTimeFile);
+        writes.written = number;
+      }
+    }
+    later(weak, 0, [](ViewController& self) { --self.catalogueSavesPending; });
+  });
 }
 
 void ViewController::saveCategoriesReply(const net::Response& reply) {

@@ -354,6 +354,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
   vc->card.AltitudeOnPopupRenderID = 1;
   ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 1; }));
   ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == -1; }));
+  ASSERT_TRUE(waitForCatalogue());
   EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
   EXPECT_EQ(closes, 1);
   EXPECT_NE(Storage::load("appSatsString2.txt")
