@@ -60,9 +60,10 @@ void ViewController::openByNoradStep(const std::string& norad, bool fetched) {
     platform::console("link: no satellite with NORAD number " + norad);
     return;
   }
-  fetchSatDataByNorad(norad, false);
-  whenSatDataArrived(
-      whileAlive([norad](ViewController& self) { self.openByNoradStep(norad, true); }));
+  // Waits on this request's own completion: another request's reply does not wake it.
+  auto arrived = whileAlive(
+      [norad](ViewController& self, const FetchResult&) { self.openByNoradStep(norad, true); });
+  if (!fetchSatDataByNorad(norad, false, arrived)) openByNoradStep(norad, true);
 }
 
 void ViewController::openByIdLink(const std::string& idList) {
@@ -93,11 +94,11 @@ void ViewController::openByIntldesStep(const std::string& designator, bool fetch
     });
     return;
   }
-  if (!fetched && fetchSatDataByIntldes(designator, false)) {
-    whenSatDataArrived(whileAlive(
-        [designator](ViewController& self) { self.openByIntldesStep(designator, true); }));
-    return;
-  }
+  // The list is built once this request's own pieces have arrived.
+  auto arrived = whileAlive([designator](ViewController& self, const FetchResult&) {
+    self.openByIntldesStep(designator, true);
+  });
+  if (!fetched && fetchSatDataByIntldes(designator, false, arrived)) return;
   std::string list;
   const size_t rows = std::min(catalogue.satID.size(), catalogue.intldes.size());
   for (size_t row = 0; row < rows; ++row)
