@@ -121,6 +121,8 @@ class ViewController : public ui::ViewController,
   std::string renderFilterString = "0";
   std::string pastRenderFilterString = "0";
   std::string previouslyAppliedRenderFilter = "0";
+  // True when the last catalogue request failed: the next apply asks again even without a change.
+  bool renderFilterUnapplied = false;
   int64_t ShowAllUnderDaysOld = 60;
   bool ShowAllWithReEntryEvent = true;
   bool ShowAllWithConjunctionEvent = true;

@@ -129,9 +129,15 @@ void ViewController::saveCatalogueReply(int64_t request, const std::string& filt
     platform::console("catalogue: a reply to an older request is dropped");
     return;
   }
+  // No new catalogue: the one in force stays, and so does its filter; the next apply asks again.
+  auto keepCatalogueInForce = [this] {
+    previouslyAppliedRenderFilter = pastRenderFilterString;
+    renderFilterUnapplied = true;
+  };
   if (!reply.ok()) {
     platform::console("Error Grabbing Satellite Data: " + reply.error);
     NetworkErrorBool = 1;
+    keepCatalogueInForce();
     return;
   }
   if (reply.status != 200 || !parsed) {
@@ -140,6 +146,7 @@ void ViewController::saveCatalogueReply(int64_t request, const std::string& filt
                        : read.refusal.empty() ? std::string("the reply is not a catalogue")
                                               : read.refusal));
     NetworkErrorBool = 1;
+    keepCatalogueInForce();
     return;
   }
   saveCatalogueCopy(std::move(read.storedText));

@@ -46,8 +46,9 @@ void ViewController::willEnterForeground() {
   } else {
     chains.currentlyUpdating = 0;
   }
+  // The filter of the catalogue in force stays as its load recorded it: a filter whose catalogue
+  // never loaded is not taken for it.
   if (rows == 0) return;
-  pastRenderFilterString = renderFilterString;
 
   // Check-in controls wait for the nearby loop to refresh them.
   if (CheckIn) CheckIn->setEnabled(false);

@@ -422,11 +422,12 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
   EXPECT_EQ(closes, 0);
   EXPECT_EQ(vc->chains.CurrentThread, 0);
 
-  // Only "ShowAllEEO" changed: the card closes, the token moves, the bar restarts, one reload.
+  // Only "ShowAllEEO" changed: the card closes, the bar restarts, one reload; the catalogue in
+  // force runs on until the new one is in.
   settings.setBool("ShowAllEEO", true);
   vc->applyRenderFilters();
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(vc->chains.CurrentThread, 1);
+  EXPECT_EQ(vc->chains.CurrentThread, 0);
   EXPECT_EQ(vc->LoadingBar->progress(), 0.0);
   EXPECT_TRUE(vc->ShowAllEEO);
   EXPECT_EQ(vc->catalogueRequestCounter, 1);
@@ -443,6 +444,61 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
   EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("1>61"));
   EXPECT_FALSE(vc->fetchSatDataByPurpose("12", false, nullptr));
   EXPECT_TRUE(vc->fetchSatDataByPurpose("61", false, nullptr));
+}
+
+TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
+  vc->requestCatalogue();
+  ASSERT_TRUE(waitForCatalogue());
+  int64_t rows = vc->catalogue.sats;
+  advance(5);
+  int64_t token = vc->chains.CurrentThread;
+  ASSERT_FALSE(vc->starts.empty());
+  for (const auto& start : vc->starts) ASSERT_EQ(start.token, token);
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"a new filter", [&] { vc->renderFilterString = "1>61"; }},
+      {"a show-all setting", [&] { platform::Settings::shared().setBool("ShowAllEEO", true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    service.failWith(kCatalogueScript, 500);
+    const int64_t before = vc->catalogueRequestCounter;
+    vc->applyRenderFilters();
+    ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+    // The rows and their chains' run token are those of the catalogue in force.
+    EXPECT_EQ(vc->catalogue.sats, rows);
+    EXPECT_EQ(vc->chains.CurrentThread, token);
+    EXPECT_EQ(vc->pastRenderFilterString, "0");
+    // Coming back from the background does not take the failed filter for the one in force.
+    vc->willEnterForeground();
+    vc->willEnterForeground();
+    EXPECT_EQ(vc->pastRenderFilterString, "0");
+    advance(5);
+
+    // Pressing apply again sends the request again.
+    service.clearFaults(kCatalogueScript);
+    vc->applyRenderFilters();
+    EXPECT_EQ(vc->catalogueRequestCounter, before + 2);
+    ASSERT_TRUE(waitForCatalogue());
+    EXPECT_EQ(vc->NetworkErrorBool, -1);
+    EXPECT_EQ(vc->pastRenderFilterString, vc->renderFilterString);
+    vc->applyRenderFilters();
+    EXPECT_EQ(vc->catalogueRequestCounter, before + 2);
+    // The next case starts from this catalogue.
+    vc->renderFilterString = "0";
+    vc->applyRenderFilters();
+    ASSERT_TRUE(waitForCatalogue());
+    advance(5);
+    ASSERT_EQ(vc->pastRenderFilterString, "0");
+    ASSERT_EQ(vc->NetworkErrorBool, -1);
+    rows = vc->catalogue.sats;
+    token = vc->chains.CurrentThread;
+  }
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ TEST_F(LifecycleTest, ComingBackStaggersTheRowsInOrbitOverTheRenderTime) {
   EXPECT_EQ(vc_->chains.LoadingBarSatNum, 0);
   EXPECT_EQ(vc_->chains.killThread, 0);
   EXPECT_EQ(vc_->chains.lastShownSat, 3);
-  EXPECT_EQ(vc_->pastRenderFilterString, "1>61");
+  // The catalogue on the globe is still the one loaded with the filter in force then.
+  EXPECT_EQ(vc_->pastRenderFilterString, "0");
   for (const auto& position : vc_->catalogue.posList)
     EXPECT_EQ(position, (std::array<std::string, 3>{"0", "0", "0"}));
 
