@@ -19,11 +19,16 @@ bool hasPosition(const std::array<std::string, 3>& position) {
 
 }  // namespace
 
+void ViewController::startOpening() {
+  satUnknownIdKey.clear();
+}
+
 bool ViewController::catalogueAndCategoriesLoaded() const {
   return !catalogue.satID.empty() && !catalogue.purposeID.empty();
 }
 
 void ViewController::openByNorad(const std::string& norad) {
+  startOpening();
   openByNoradStep(norad, false);
 }
 
@@ -67,6 +72,7 @@ void ViewController::openByNoradStep(const std::string& norad, bool fetched) {
 }
 
 void ViewController::openByIdLink(const std::string& idList) {
+  startOpening();
   openByIdLinkStep(idList);
 }
 
@@ -82,6 +88,7 @@ void ViewController::openByIdLinkStep(const std::string& idList) {
 }
 
 void ViewController::openByIntldes(const std::string& designator) {
+  startOpening();
   openByIntldesStep(designator, false);
 }
 
@@ -109,6 +116,7 @@ void ViewController::openByIntldesStep(const std::string& designator, bool fetch
 }
 
 void ViewController::openNotifiedSatellite(const std::string& satId) {
+  startOpening();
   openNotifiedSatelliteStep(satId, 0);
 }
 

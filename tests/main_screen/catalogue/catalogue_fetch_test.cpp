@@ -222,6 +222,39 @@ TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForOnce) {
   wait(again);
 }
 
+TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForAgainInTheNextOpening) {
+  // The day-cache path: no catalogue request follows that would clear the memory.
+  newScreen();
+  Storage::save(orbtest::catalogueText({1, 1}, 1, static_cast<int64_t>(platform::now())),
+                "appSatsString2.txt");
+  Storage::save("1>Stored>1>d> > >|1>Here>1>d>", "appCatsString.txt");
+  Storage::save(json::formatDouble(platform::now()), "appSatsSaveTime.txt");
+  vc->applyDayCacheRule();
+  ASSERT_EQ(vc->catalogue.sats, 2);
+  ASSERT_EQ(vc->catalogueRequestCounter, 0);
+
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  };
+  const std::vector<Case> cases = {
+      {"a link", [&] { vc->openByIdLink("1"); }},
+      {"a reminder", [&] { vc->openNotifiedSatellite("1"); }},
+      {"a tap on the globe", [&] { vc->onGlobeObjectSelected(globe::Selection{}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    Outcome first;
+    EXPECT_EQ(vc->fetchSatDataByIds({"99999999"}, false, first.done()), "99999999,");
+    EXPECT_EQ(wait(first).missing, std::vector<std::string>{"99999999"});
+    // Within the same opening (its retry after the reply): not asked again.
+    EXPECT_EQ(vc->fetchSatDataByIds({"99999999"}, false, nullptr), "");
+  }
+  EXPECT_EQ(service.requestCount("appFetchSatData4-29-2023.php"), cases.size());
+  EXPECT_EQ(vc->catalogueRequestCounter, 0);
+}
+
 TEST_F(CatalogueFetchTest, AnEventIsFetchedIntoAnEmptyCache) {
   ASSERT_TRUE(vc->events.eventCache.empty());
   const nlohmann::json event = events().back();
