@@ -394,7 +394,9 @@ TEST_F(StartUpTest, TheFirstWavePositionsEverySatelliteInOrbit) {
     inOrbit += vc->catalogue.orbit[row] >= 1;
     positioned += vc->catalogue.posList[row][0] != "0" && vc->catalogue.posList[row][0] != "null";
   }
-  EXPECT_GT(positioned, inOrbit * 9 / 10);
+  // Every satellite in orbit of the sample catalogue has a valid element set: all are positioned.
+  EXPECT_GT(inOrbit, 0u);
+  EXPECT_EQ(positioned, inOrbit);
   EXPECT_EQ(vc->theViewC->counts().visibleSpheres, positioned);
   EXPECT_TRUE(platform::consoleContains("propagation: wave complete, " +
                                         std::to_string(vc->chains.lastWavePositioned) +
