@@ -334,8 +334,8 @@ TEST_F(CatalogueFetchTest, TwoLinksInFlightEachOpenOnTheirOwnReply) {
     screen->loadViewIfNeeded();
     screen->renderFilterString = "1>61";
     screen->requestCatalogue();
-    ASSERT_TRUE(
-        waitUntil([&] { return screen->NetworkErrorBool == -1 && !screen->catalogue.purposeID.empty(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return screen->NetworkErrorBool == -1 && !screen->catalogue.purposeID.empty(); }));
     platform::clearConsole();
     service.hold(c.heldScript);
     auto openNorad = [&] { screen->openByNorad(byNorad.norad); };
@@ -352,7 +352,8 @@ TEST_F(CatalogueFetchTest, TwoLinksInFlightEachOpenOnTheirOwnReply) {
     // The other link's reply is applied and its link opens; the held one still waits.
     const std::string other = c.noradFirst ? launchPiece->satID : byNorad.satID;
     ASSERT_TRUE(waitUntil([&] {
-      return std::find(screen->catalogue.satID.begin(), screen->catalogue.satID.end(), other) != screen->catalogue.satID.end();
+      return std::find(screen->catalogue.satID.begin(), screen->catalogue.satID.end(), other) !=
+             screen->catalogue.satID.end();
     }));
     advance(2);
     ASSERT_EQ(screen->opened.size(), 1u);
