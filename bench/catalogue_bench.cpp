@@ -2,18 +2,26 @@
 // orbit or not as generated) through the main screen's loadCatalogue: the streaming read, both
 // screens' columns, the per-row state and the scheduling of the first positions. Reports wall
 // time per load and the heap the load holds afterwards beyond the reply text, per row; the
-// streaming read alone and the document reader are there for comparison.
+// streaming read alone and the document reader are there for comparison. Also the longest single
+// main-queue step at start-up on the network and day-cache paths.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 
+#include "common/Storage.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueJsonParser.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/files/Files.h"
 #include "platform/json/Json.h"
+#include "platform/system/Config.h"
+#include "tools/local_service/CatalogueScripts.h"
+#include "tools/local_service/LocalService.h"
 #include "tools/local_service/SampleCatalogue.h"
 
 namespace {
@@ -93,6 +101,90 @@ void BM_CatalogueStreamingParse(benchmark::State& state) {
   state.counters["heap_B_per_row"] = bytesPerRow;
 }
 BENCHMARK(BM_CatalogueStreamingParse)->Unit(benchmark::kMillisecond);
+
+// A screen whose chains are not started: the steps measured are the catalogue's own.
+class CatalogueOnlyScreen : public ViewController {
+ public:
+  void positionSatellite(int64_t, int64_t, const std::string&, const std::string&,
+                         const std::string&, int64_t, int64_t) override {}
+};
+
+// The longest single main-queue step at start-up with a 25,000-object catalogue, on both paths:
+// the network path (the reply's step, with the stored copy written off the main thread) and the
+// day-cache path (the stored copy read, parsed once and loaded, in the start-up's own step).
+void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  platform::useManualClock(kEpoch);
+  platform::files::setDataDirectory(platform::files::makeTemporaryDirectory("orbelune-bench"));
+  localservice::LocalService service;
+  localservice::CatalogueWorldOptions options;
+  options.catalogueSize = kObjects;
+  localservice::registerCatalogueScripts(service, options);
+  if (!service.start(0)) {
+    state.SkipWithError("no loopback service");
+    return;
+  }
+  platform::Config::values().service = service.baseUrl();
+  double networkStepMs = 0, dayCacheStepMs = 0, storedReadMs = 0, storedParseMs = 0, storedMB = 0;
+  int64_t rows = 0;
+  for (auto _ : state) {
+    // Network path: every main-queue round from the request until the copy is stored.
+    auto screen = std::make_shared<CatalogueOnlyScreen>();
+    screen->renderFilterString = "1";
+    screen->requestCatalogue();
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    double longest = 0;
+    while (!(screen->NetworkErrorBool != 0 && !screen->catalogue.purposeID.empty() &&
+             screen->catalogueSavesPending == 0) &&
+           Clock::now() < deadline) {
+      const auto start = Clock::now();
+      const size_t ran = platform::mainQueue().drain();
+      if (ran > 0)
+        longest = std::max(longest, ms(Clock::now() - start));
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (screen->NetworkErrorBool != -1) {
+      state.SkipWithError("the catalogue did not load");
+      break;
+    }
+    networkStepMs = longest;
+    rows = screen->catalogue.sats;
+
+    // Day-cache path: the stored copy just written, read back by a new screen's start-up step.
+    // Its two parts alone: reading the stored text back, and the one parse of it.
+    {
+      const auto readStart = Clock::now();
+      const std::string text = Storage::load("appSatsString2.txt").value_or("");
+      const auto parseStart = Clock::now();
+      benchmark::DoNotOptimize(parseCatalogueJson(text));
+      storedReadMs = ms(parseStart - readStart);
+      storedParseMs = ms(Clock::now() - parseStart);
+      storedMB = static_cast<double>(text.size()) / 1e6;
+    }
+    auto next = std::make_shared<CatalogueOnlyScreen>();
+    const auto start = Clock::now();
+    next->applyDayCacheRule();
+    dayCacheStepMs = ms(Clock::now() - start);
+    if (next->catalogue.sats != rows) {
+      state.SkipWithError("the stored copy did not load");
+      break;
+    }
+    screen.reset();
+    next.reset();
+    platform::useManualClock(kEpoch);
+  }
+  service.stop();
+  platform::Config::reset();
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["network_longest_step_ms"] = networkStepMs;
+  state.counters["day_cache_step_ms"] = dayCacheStepMs;
+  state.counters["stored_read_ms"] = storedReadMs;
+  state.counters["stored_parse_ms"] = storedParseMs;
+  state.counters["stored_MB"] = storedMB;
+}
+BENCHMARK(BM_StartUpLongestMainQueueStep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The document reader on the same reply, for comparison.
 void BM_CatalogueDocumentParse(benchmark::State& state) {

@@ -73,11 +73,14 @@ std::optional<std::string> checkedIdList(const std::string& value) {
 }
 
 std::optional<std::string> checkedIntldes(const std::string& value) {
-  // Designators open with the launch year; a value of letters or dashes alone would match
-  // nearly every row and build a go-to list of the whole catalogue.
-  bool ok = !value.empty() && value.size() <= kMaxIntldesLength && isDigit(value[0]);
-  for (char c : value)
-    if (!isDigit(c) && !isLetter(c) && c != '-') ok = false;
+  // A designator's form: the launch year, "-", the launch number, then up to three letters for
+  // the piece ("1998-067A"); the launch part alone names every piece of the launch. Anything
+  // shorter would match much of the catalogue ("2" is in nearly every designator).
+  bool ok = value.size() >= 8 && value.size() <= kMaxIntldesLength && value[4] == '-';
+  for (std::size_t i = 0; ok && i < value.size(); ++i) {
+    if (i == 4) continue;
+    ok = i < 8 ? isDigit(value[i]) : isLetter(value[i]);
+  }
   if (ok) return value;
   platform::console("link: ignored intldes \"" + shown(value) +
                     "\" (expected a designator such as 1998-067A)");

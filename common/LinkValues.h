@@ -7,8 +7,8 @@
 // - "ID": a comma-separated list of integers, an event id with one leading "-"; entries that are
 //   not integers are dropped with a console line; the result has no empty entries; a value over
 //   64 KB is refused whole.
-// - "intldes": 1 to 12 characters, each an ASCII digit, letter or "-", the first a digit (the
-//   launch year opens every designator).
+// - "intldes": a designator's form: four-digit year, "-", three-digit launch number, then up to
+//   three ASCII letters ("1998-067A"; the launch part "1998-067" alone too).
 // - A refused value gives nothing and writes one console line saying why.
 // Limits: the checks are on form only; whether a satellite or event exists is the catalogue's
 // business.
@@ -22,7 +22,7 @@ namespace app {
 
 inline constexpr std::size_t kMaxIdListBytes = 64 * 1024;
 inline constexpr std::size_t kMaxNoradDigits = 9;
-inline constexpr std::size_t kMaxIntldesLength = 12;
+inline constexpr std::size_t kMaxIntldesLength = 11;
 
 // The NORAD number when the value is one; nothing (and a console line) otherwise.
 std::optional<std::string> checkedNorad(const std::string& value);

@@ -1,6 +1,8 @@
 // Small texts kept one per file in the data directory's Documents and Caches.
 #include "common/Storage.h"
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -13,6 +15,150 @@ std::optional<std::string> pathOf(const std::string& fileName, StorageDirectory 
   auto dir = Storage::directoryUrl(directory);
   if (!dir) return std::nullopt;
   return (std::filesystem::path(*dir) / fileName).string();
+}
+
+// The text of a file that is exactly one well-formed JSON string value with nothing but JSON
+// whitespace around it, decoded in one pass; nothing for any other content (the full JSON reader
+// then decides, and names the fault). It accepts only what that reader accepts, with the same
+// result: the day cache is megabytes long and is read at start-up, where the general reader's
+// character-by-character decoding took hundreds of milliseconds.
+std::optional<std::string> decodeStoredString(const std::string& bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  auto isSpace = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (p < end && isSpace(*p)) ++p;
+  if (p == end || *p != '"') return std::nullopt;
+  ++p;
+  // Bytes copied as they stand: printable ASCII other than the quote and the backslash.
+  static const auto plain = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0x20; c < 0x80; ++c) table[c] = c != '"' && c != '\\';
+    return table;
+  }();
+  auto hex4 = [&](const unsigned char* at) -> std::optional<uint32_t> {
+    if (end - at < 4) return std::nullopt;
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const unsigned char c = at[i];
+      value <<= 4;
+      if (c >= '0' && c <= '9')
+        value |= c - '0';
+      else if (c >= 'a' && c <= 'f')
+        value |= c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        value |= c - 'A' + 10;
+      else
+        return std::nullopt;
+    }
+    return value;
+  };
+  auto appendUtf8 = [](std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  };
+  std::string out;
+  out.reserve(static_cast<size_t>(end - p));
+  for (;;) {
+    const unsigned char* run = p;
+    while (p < end && plain[*p]) ++p;
+    out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+    if (p == end) return std::nullopt;
+    const unsigned char c = *p;
+    if (c == '"') {
+      ++p;
+      break;
+    }
+    if (c == '\\') {
+      if (end - p < 2) return std::nullopt;
+      const unsigned char e = p[1];
+      p += 2;
+      switch (e) {
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'u': {
+          auto unit = hex4(p);
+          if (!unit) return std::nullopt;
+          p += 4;
+          uint32_t cp = *unit;
+          if (cp >= 0xDC00 && cp <= 0xDFFF) return std::nullopt;
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            // A high surrogate must be followed at once by an escaped low one.
+            if (end - p < 6 || p[0] != '\\' || p[1] != 'u') return std::nullopt;
+            auto low = hex4(p + 2);
+            if (!low || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
+            p += 6;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (*low - 0xDC00);
+          }
+          appendUtf8(out, cp);
+          break;
+        }
+        default:
+          return std::nullopt;
+      }
+      continue;
+    }
+    if (c < 0x80) return std::nullopt;  // a control character
+    // A well-formed UTF-8 sequence (no overlong forms, no surrogates, nothing above U+10FFFF).
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return std::nullopt;
+    }
+    if (static_cast<size_t>(end - p) < length) return std::nullopt;
+    if (p[1] < low || p[1] > high) return std::nullopt;
+    for (size_t i = 2; i < length; ++i)
+      if (p[i] < 0x80 || p[i] > 0xBF) return std::nullopt;
+    out.append(reinterpret_cast<const char*>(p), length);
+    p += length;
+  }
+  while (p < end && isSpace(*p)) ++p;
+  if (p != end) return std::nullopt;
+  return out;
 }
 
 }  // namespace
@@ -57,6 +203,7 @@ std::optional<std::string> Storage::load(const std::string& fileName, StorageDir
     platform::console("No data at " + *path + "!");
     return std::nullopt;
   }
+  if (auto text = decodeStoredString(*bytes)) return text;
   // A damaged file is named with its first offending offset; its bytes are never shown.
   const std::string name = platform::files::displayPath(*path);
   try {

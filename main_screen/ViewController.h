@@ -124,6 +124,8 @@ class ViewController : public ui::ViewController,
   std::string renderFilterString = "0";
   std::string pastRenderFilterString = "0";
   std::string previouslyAppliedRenderFilter = "0";
+  // True when the last catalogue request failed: the next apply asks again even without a change.
+  bool renderFilterUnapplied = false;
   int64_t ShowAllUnderDaysOld = 60;
   bool ShowAllWithReEntryEvent = true;
   bool ShowAllWithConjunctionEvent = true;
@@ -175,6 +177,9 @@ class ViewController : public ui::ViewController,
       RightMainButtonColumnHeight, GoToMeHeight, GeostationaryBottom;
   std::shared_ptr<ui::View> HeaderGradientBackground, LabelGradientBackground, GlobeBox,
       altitudeJoystickView, positionJoystickView, orientationJoystickView, sceneView;
+  // The scene the AR sky view shows: every AR node (satellites, events, the arrow, the card's
+  // minute path) hangs under its root node.
+  platform::ar::Scene arScene;
   std::shared_ptr<ui::ProgressView> LoadingBar;
   std::shared_ptr<ui::ActivityIndicator> ActivityWheel;
   std::shared_ptr<ui::ImageView> CheckInImage;

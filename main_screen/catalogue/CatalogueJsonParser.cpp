@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -465,4 +466,54 @@ std::optional<ParsedCatalogue> parseCatalogueJson(std::string_view text) {
   }
   if (!in.atEnd() || !haveSatellites) return std::nullopt;
   return catalogue;
+}
+
+namespace {
+
+// Appends a JSON string literal of UTF-8 text.
+void appendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string catalogueJsonText(const ParsedCatalogue& catalogue) {
+  const CatalogueRows& rows = catalogue.rows;
+  std::string out = "{\"satellites\":[";
+  for (size_t row = 0; row < rows.size(); ++row) {
+    if (row) out += ',';
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"satID", &rows.satID[row]},        {"satName", &rows.satName[row]},
+        {"country", &rows.satCountry[row]}, {"purpose", &rows.satPurpose[row]},
+        {"tle", &rows.satTLE[row]},         {"launchDate", &rows.satLaunch[row]},
+        {"norad", &rows.satNorad[row]},     {"decayDate", &rows.decayDate[row]},
+        {"intldes", &rows.intldes[row]},    {"period", &rows.period[row]},
+    };
+    char separator = '{';
+    for (const auto& [key, value] : texts) {
+      out += separator;
+      separator = ',';
+      appendJsonString(out, key);
+      out += ':';
+      appendJsonString(out, *value);
+    }
+    out += ",\"orbit\":" + std::to_string(rows.orbit[row]) + "}";
+  }
+  out += "],\"cacheCreatedTime\":" + std::to_string(catalogue.cacheCreatedTime) + "}";
+  return out;
 }

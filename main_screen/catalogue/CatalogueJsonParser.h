@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "main_screen/catalogue/CatalogueRecords.h"
@@ -28,3 +29,7 @@ struct ParsedCatalogue {
 
 // The catalogue of a reply, or nothing when it is not a catalogue.
 std::optional<ParsedCatalogue> parseCatalogueJson(std::string_view text);
+
+// The catalogue as `CatalogueJson` text holding only what the reader keeps ("satellites" with the
+// eleven record keys, and "cacheCreatedTime"): parseCatalogueJson reads it back to the same rows.
+std::string catalogueJsonText(const ParsedCatalogue& catalogue);

@@ -42,11 +42,13 @@ void ViewController::applyCatalogueRows(CatalogueRows&& rows) {
   LoadingBarBool = -1;
   if (!catalogue.satID.empty()) closeRowHoldersBeforeReload();
 
-  // The old rows' spheres and AR nodes leave the globe and the scene.
+  // The old rows' spheres leave the globe; every node leaves the AR scene (the rows' nodes and
+  // those of events, the arrow and the card's minute path, which hold the old rows' places).
   if (theViewC)
     for (const globe::Handle& handle : catalogue.componentObjects) theViewC->remove(handle);
   for (const auto& node : catalogue.nodes)
     if (node) node->removeFromParent();
+  for (const auto& child : std::vector(arScene.rootNode()->children())) child->removeFromParent();
 
   const size_t count = rows.size();
   catalogue.replace(std::move(rows), SatListVC.get());

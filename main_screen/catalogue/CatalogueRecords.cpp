@@ -1,6 +1,10 @@
 // Satellite record and category text forms: reading them into columns, and the TLE intake check.
 #include "main_screen/catalogue/CatalogueRecords.h"
 
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
 #include "common/TextSplit.h"
 #include "platform/js/PropagationCall.h"
 
@@ -8,6 +12,133 @@ namespace {
 constexpr size_t kRecordFields = 11;
 constexpr size_t kPurposeFields = 6;
 constexpr size_t kOriginFields = 4;
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The value of a fixed-width number column: blanks around it, an optional sign, digits with at
+// most one ".", at least one digit; nothing when the column holds anything else.
+std::optional<double> columnNumber(std::string_view line, size_t first, size_t width) {
+  std::string_view field = line.substr(first, width);
+  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  double sign = 1;
+  if (!field.empty() && (field.front() == '-' || field.front() == '+')) {
+    if (field.front() == '-') sign = -1;
+    field.remove_prefix(1);
+  }
+  double value = 0, scale = 0;
+  bool digits = false;
+  for (char c : field) {
+    if (c == '.') {
+      if (scale != 0) return std::nullopt;
+      scale = 1;
+    } else if (isDigit(c)) {
+      digits = true;
+      value = value * 10 + (c - '0');
+      if (scale != 0) scale *= 10;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits) return std::nullopt;
+  return sign * (scale != 0 ? value / scale : value);
+}
+
+// A column of digits, blanks allowed before them (right-justified), at least one digit.
+bool isDigitColumn(std::string_view line, size_t first, size_t width) {
+  std::string_view field = line.substr(first, width);
+  size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  if (i == field.size()) return false;
+  for (; i < field.size(); ++i)
+    if (!isDigit(field[i])) return false;
+  return true;
+}
+
+// A number with an implied leading decimal point and a power of ten (" 10270-3"): sign or blank,
+// five digits, the exponent's sign, one digit.
+bool isExponentColumn(std::string_view line, size_t first) {
+  const std::string_view field = line.substr(first, 8);
+  if (field[0] != ' ' && field[0] != '+' && field[0] != '-') return false;
+  for (size_t i = 1; i <= 5; ++i)
+    if (!isDigit(field[i])) return false;
+  return (field[6] == '+' || field[6] == '-' || field[6] == ' ') && isDigit(field[7]);
+}
+
+// The checksum: the last digit of the sum of the first 68 characters, each digit its value and
+// each "-" one.
+bool checksumHolds(std::string_view line) {
+  int sum = 0;
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    if (isDigit(line[i])) sum += line[i] - '0';
+    if (line[i] == '-') sum += 1;
+  }
+  return isDigit(line.back()) && sum % 10 == line.back() - '0';
+}
+
+bool hasBlanksAt(std::string_view line, std::initializer_list<size_t> columns) {
+  for (size_t column : columns)
+    if (line[column] != ' ') return false;
+  return true;
+}
+
+// The satellite number (five columns): digits, blanks before them, or a capital letter and four
+// digits (the five-character form of numbers over 99999).
+bool isSatelliteNumber(std::string_view field) {
+  if (field[0] >= 'A' && field[0] <= 'Z') field.remove_prefix(1);
+  size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  if (i == field.size()) return false;
+  for (; i < field.size(); ++i)
+    if (!isDigit(field[i])) return false;
+  return true;
+}
+
+// Whether two 69-character lines of the TLE alphabet are an element set as a standard element-set
+// reader takes one: columns by the format (0-based below), the same satellite number on both
+// lines, numbers where the format has numbers, both checksums, an epoch, and elements in range.
+bool isElementSet(std::string_view line1, std::string_view line2) {
+  // Line 1: number, classification, designator, epoch, two mean-motion derivatives, drag term,
+  // ephemeris type, element set number.
+  if (line1[0] != '1' || line2[0] != '2') return false;
+  if (!hasBlanksAt(line1, {1, 8, 17, 32, 43, 52, 61, 63})) return false;
+  if (!hasBlanksAt(line2, {1, 7, 16, 25, 33, 42, 51})) return false;
+  if (!isSatelliteNumber(line1.substr(2, 5)) || line1.substr(2, 5) != line2.substr(2, 5))
+    return false;
+  if (line1[7] != 'U' && line1[7] != 'C' && line1[7] != 'S' && line1[7] != ' ') return false;
+  if (!isDigit(line1[18]) || !isDigit(line1[19]) || line1[23] != '.') return false;
+  const std::optional<double> epochDay = columnNumber(line1, 20, 12);
+  if (!epochDay || *epochDay < 1 || *epochDay >= 367) return false;
+  if (line1[34] != '.' || !columnNumber(line1, 33, 10)) return false;
+  if (!isExponentColumn(line1, 44) || !isExponentColumn(line1, 53)) return false;
+  if (line1[62] != ' ' && !isDigit(line1[62])) return false;
+  if (!isDigitColumn(line1, 64, 4)) return false;
+  // Line 2: inclination, node, eccentricity (implied leading point), perigee, mean anomaly, mean
+  // motion, revolution number.
+  const std::optional<double> inclination = columnNumber(line2, 8, 8);
+  if (!inclination || *inclination < 0 || *inclination > 180) return false;
+  for (size_t first : {17u, 34u, 43u}) {
+    const std::optional<double> angle = columnNumber(line2, first, 8);
+    if (!angle || *angle < 0 || *angle >= 360) return false;
+  }
+  for (size_t i = 26; i < 33; ++i)
+    if (!isDigit(line2[i])) return false;
+  const std::optional<double> meanMotion = columnNumber(line2, 52, 11);
+  if (line2[54] != '.' || !meanMotion || *meanMotion <= 0) return false;
+  if (line2[63] != ' ' && !isDigitColumn(line2, 63, 5)) return false;
+  return checksumHolds(line1) && checksumHolds(line2);
+}
+
+// The intake check on a text with CR LF between the lines.
+bool passesIntake(const std::string& tle) {
+  using platform::js::kTleLineLength;
+  if (!platform::js::passesTleIntake(tle)) return false;
+  const std::string_view text = tle;
+  return isElementSet(text.substr(0, kTleLineLength), text.substr(kTleLineLength + 2));
+}
+
 }  // namespace
 
 void CatalogueRows::reserve(size_t rows) {
@@ -55,11 +186,11 @@ bool checkTleText(std::string& tle) {
   if (tle.size() == 2 * kTleLineLength + 1 && tle[kTleLineLength] == '\n') {
     std::string normalised = tle;
     normalised.insert(kTleLineLength, 1, '\r');
-    if (!platform::js::passesTleIntake(normalised)) return false;
+    if (!passesIntake(normalised)) return false;
     tle = std::move(normalised);
     return true;
   }
-  return platform::js::passesTleIntake(tle);
+  return passesIntake(tle);
 }
 
 CatalogueRows parseSatelliteRecordText(std::string_view text) {

@@ -5,7 +5,12 @@
 //   plus, per row, whether its TLE passed the intake check; every column has size() entries.
 // - Every TLE is checked at intake (`checkTleText`): two 69-character lines of the TLE alphabet
 //   (digits, capital letters, blank, ".", "+", "-") separated by CR LF; a lone LF between them
-//   is made CR LF. A TLE that fails is kept as it came and its row is marked unusable.
+//   is made CR LF. The lines must also be an element set as a standard reader takes one: line
+//   numbers 1 and 2, blanks and points where the format has them, the same satellite number on
+//   both lines, numbers in the number columns, both checksum digits, an epoch day of 1 to 366, a
+//   mean motion above 0, an inclination of 0 to 180 degrees, angles below 360 and the
+//   eccentricity's seven digits. A TLE that fails is kept as it came and its row is marked
+//   unusable.
 // - `parseSatelliteRecordText` reads the ">"-terminated text form: every piece between ">" kept,
 //   (pieces - 1) / 11 records (so a missing final ">" loses the last record); the orbit field
 //   is a decimal integer or 0.

@@ -1,5 +1,7 @@
 // The catalogue and categories requests: the day cache, the replies, the validation request and
 // the watchers of the loading screen.
+#include <mutex>
+
 #include "common/Storage.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueRules.h"
@@ -18,13 +20,21 @@ constexpr double kWatchInterval = 0.25;
 constexpr double kWheelFade = 0.2;
 constexpr double kPopupFade = 0.4;
 constexpr double kBarFadeIn = 0.4;
+// Bounds of a catalogue reply that may replace the stored copy: ten times today's public
+// catalogue, and room for it with every text field at its longest.
+constexpr size_t kMaxCatalogueBytes = 64u << 20;
+constexpr size_t kMaxCatalogueRecords = 250000;
 
 }  // namespace
 
 void ViewController::applyDayCacheRule() {
   std::string catalogueText;
   std::string categoriesText;
-  if (Storage::exists(kCatalogueFile) && Storage::exists(kCategoriesFile)) {
+  // Without a readable save time the stored copy could never be validated: it counts as stale.
+  const std::optional<double> savedTime =
+      Storage::exists(kSaveTimeFile) ? json::parseNumber(Storage::load(kSaveTimeFile).value_or(""))
+                                     : std::nullopt;
+  if (savedTime && Storage::exists(kCatalogueFile) && Storage::exists(kCategoriesFile)) {
     catalogueText = Storage::load(kCatalogueFile).value_or("");
     categoriesText = Storage::load(kCategoriesFile).value_or("");
   }
@@ -37,13 +47,16 @@ void ViewController::applyDayCacheRule() {
                platform::now() - static_cast<double>(stored->cacheCreatedTime) < kCacheLifetime &&
                parseCategoriesText(categoriesText).has_value();
   }
-  stored.reset();
+  // The text is read once: the rows come from this parse, and the text goes now.
+  std::string().swap(catalogueText);
   if (!useCache) {
+    stored.reset();
     watchLoadingBar();
     requestCatalogue();
     return;
   }
-  loadCatalogue(catalogueText);
+  applyCatalogueRows(std::move(stored->rows));
+  stored.reset();
   applyCategories(categoriesText);
   watchLoadingBar();
   watchNetworkState();
@@ -81,12 +94,25 @@ void ViewController::requestCatalogue() {
   net::UrlSession::shared().postJson(
       platform::Config::serviceUrl("appSats8-19-2023.php"), body,
       [weak, request, filter](net::Response reply) {
-        // Read on the network thread, so the main thread only applies the rows.
-        auto parsed = std::make_shared<std::optional<ParsedCatalogue>>();
-        if (reply.ok() && reply.status == 200) *parsed = parseCatalogueJson(reply.data);
+        // Read on the network thread, so the main thread only applies the rows. The copy to
+        // store holds only what the reader keeps, whatever else the reply carried.
+        auto read = std::make_shared<CatalogueReplyRead>();
+        if (reply.ok() && reply.status == 200) {
+          if (reply.data.size() > kMaxCatalogueBytes) {
+            read->refusal = "the reply is over " + std::to_string(kMaxCatalogueBytes >> 20) + " MB";
+          } else {
+            read->parsed = parseCatalogueJson(reply.data);
+            if (read->parsed && read->parsed->rows.size() > kMaxCatalogueRecords) {
+              read->refusal =
+                  "the reply holds over " + std::to_string(kMaxCatalogueRecords) + " records";
+              read->parsed.reset();
+            }
+            if (read->parsed) read->storedText = catalogueJsonText(*read->parsed);
+          }
+        }
         auto shared = std::make_shared<net::Response>(std::move(reply));
-        later(weak, 0, [request, filter, shared, parsed](ViewController& self) {
-          self.saveCatalogueReply(request, filter, *shared, std::move(*parsed));
+        later(weak, 0, [request, filter, shared, read](ViewController& self) {
+          self.saveCatalogueReply(request, filter, *shared, std::move(*read));
         });
       });
   net::UrlSession::shared().get(
@@ -97,30 +123,72 @@ void ViewController::requestCatalogue() {
 }
 
 void ViewController::saveCatalogueReply(int64_t request, const std::string& filter,
-                                        const net::Response& reply,
-                                        std::optional<ParsedCatalogue> parsed) {
+                                        const net::Response& reply, CatalogueReplyRead read) {
+  std::optional<ParsedCatalogue>& parsed = read.parsed;
   if (request != catalogueRequestCounter) {
     platform::console("catalogue: a reply to an older request is dropped");
     return;
   }
+  // No new catalogue: the one in force stays, and so does its filter; the next apply asks again.
+  auto keepCatalogueInForce = [this] {
+    previouslyAppliedRenderFilter = pastRenderFilterString;
+    renderFilterUnapplied = true;
+  };
   if (!reply.ok()) {
     platform::console("Error Grabbing Satellite Data: " + reply.error);
     NetworkErrorBool = 1;
+    keepCatalogueInForce();
     return;
   }
   if (reply.status != 200 || !parsed) {
     platform::console("Error Grabbing Satellite Data: " +
-                      (reply.status != 200 ? "HTTP status " + std::to_string(reply.status)
-                                           : std::string("the reply is not a catalogue")));
+                      (reply.status != 200    ? "HTTP status " + std::to_string(reply.status)
+                       : read.refusal.empty() ? std::string("the reply is not a catalogue")
+                                              : read.refusal));
     NetworkErrorBool = 1;
+    keepCatalogueInForce();
     return;
   }
-  Storage::save(reply.data, kCatalogueFile);
-  Storage::save(json::formatDouble(platform::now()), kSaveTimeFile);
+  saveCatalogueCopy(std::move(read.storedText));
   NetworkErrorBool = -1;
   // The fetch by purpose decides by the filter of the catalogue in force.
   pastRenderFilterString = filter;
   applyCatalogueRows(std::move(parsed->rows));
+}
+
+void ViewController::saveCatalogueCopy(std::string text) {
+  // Writing takes tens of milliseconds for a full catalogue: it runs on a worker thread. The
+  // copies are numbered in the order their replies were applied, and a slower write of an older
+  // copy never lands over a newer one.
+  struct Writes {
+    std::mutex mutex;
+    uint64_t applied = 0;
+    uint64_t written = 0;
+  };
+  static Writes writes;
+  uint64_t number = 0;
+  {
+    std::lock_guard<std::mutex> lock(writes.mutex);
+    number = ++writes.applied;
+  }
+  const std::string savedAt = json::formatDouble(platform::now());
+  const std::optional<std::string> directory = Storage::directoryUrl(StorageDirectory::documents);
+  ++catalogueSavesPending;
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  auto shared = std::make_shared<std::string>(std::move(text));
+  platform::globalQueue().async([weak, number, savedAt, directory, shared] {
+    {
+      std::lock_guard<std::mutex> lock(writes.mutex);
+      // The data directory is fixed for a run; a copy for another directory is not written.
+      if (number > writes.written &&
+          Storage::directoryUrl(StorageDirectory::documents) == directory) {
+        Storage::save(*shared, kCatalogueFile);
+        Storage::save(savedAt, kSaveTimeFile);
+        writes.written = number;
+      }
+    }
+    later(weak, 0, [](ViewController& self) { --self.catalogueSavesPending; });
+  });
 }
 
 void ViewController::saveCategoriesReply(const net::Response& reply) {

@@ -120,7 +120,7 @@ std::vector<std::string> ViewController::missingIdEntries(const std::vector<std:
   for (const std::string& entry : ids) {
     const std::optional<int64_t> value = json::parseInteger(entry);
     if (!value || *value == 0) continue;
-    // Asked for before and not sent: not asked for again until the next catalogue.
+    // Asked for before in this opening and not sent: not asked for again in it.
     if (contains(satUnknownIdKey, entry)) continue;
     if (*value > 0) {
       if (!catalogue.satID.empty() && catalogue.rowOf(entry) == -1) missing.push_back(entry);
@@ -173,7 +173,7 @@ std::string ViewController::fetchSatDataByIds(const std::vector<std::string>& id
             for (const json::Reader& event : document["eventData"].array())
               events.emplace_back(event.document());
             self.mergeConjunctionEvents(events);
-            // What the reply did not bring is not asked for again for this catalogue.
+            // What the reply did not bring is not asked for again in this opening.
             result.missing = self.missingIdEntries(entries);
             for (const std::string& entry : result.missing) self.satUnknownIdKey.push_back(entry);
           }

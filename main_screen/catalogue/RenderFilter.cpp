@@ -24,15 +24,19 @@ bool ViewController::readShowAllSettings() {
 
 void ViewController::applyRenderFilters() {
   const bool settingsChanged = readShowAllSettings();
-  if (!settingsChanged && renderFilterString == previouslyAppliedRenderFilter) return;
+  if (!settingsChanged && !renderFilterUnapplied &&
+      renderFilterString == previouslyAppliedRenderFilter)
+    return;
   if (card.AltitudeOnPopupRenderID != -1) {
     if (ClosePopup)
       ClosePopup->sendTouchUpInside();
     else
       ClosePopupAction();
   }
-  ++chains.CurrentThread;
+  // The catalogue in force keeps running until the new one loads: a reply that fails leaves the
+  // globe as it was and the filter unapplied.
   if (LoadingBar) LoadingBar->setProgress(0.0);
   previouslyAppliedRenderFilter = renderFilterString;
+  renderFilterUnapplied = false;
   requestCatalogue();
 }

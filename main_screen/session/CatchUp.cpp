@@ -92,7 +92,9 @@ void ViewController::applyCatchUpReply(const std::string& data, const std::strin
     return;
   }
   if (!isUtf8Text(data)) return;
-  if (!catalogue.satID.empty()) NetworkErrorBool = -1;
+  // The reply ends the loading state of a catalogue already loaded (the stored copy), an empty
+  // one too; a catalogue still being asked for ends it with its own reply.
+  if (catalogue.sats >= 0) NetworkErrorBool = -1;
   if (status != 200) {
     // The service answered, but with an error page: its text is no account data.
     platform::consoleError("catch-up: HTTP status " + std::to_string(status));

@@ -19,11 +19,16 @@ bool hasPosition(const std::array<std::string, 3>& position) {
 
 }  // namespace
 
+void ViewController::startOpening() {
+  satUnknownIdKey.clear();
+}
+
 bool ViewController::catalogueAndCategoriesLoaded() const {
   return !catalogue.satID.empty() && !catalogue.purposeID.empty();
 }
 
 void ViewController::openByNorad(const std::string& norad) {
+  startOpening();
   openByNoradStep(norad, false);
 }
 
@@ -60,12 +65,14 @@ void ViewController::openByNoradStep(const std::string& norad, bool fetched) {
     platform::console("link: no satellite with NORAD number " + norad);
     return;
   }
-  fetchSatDataByNorad(norad, false);
-  whenSatDataArrived(
-      whileAlive([norad](ViewController& self) { self.openByNoradStep(norad, true); }));
+  // Waits on this request's own completion: another request's reply does not wake it.
+  auto arrived = whileAlive(
+      [norad](ViewController& self, const FetchResult&) { self.openByNoradStep(norad, true); });
+  if (!fetchSatDataByNorad(norad, false, arrived)) openByNoradStep(norad, true);
 }
 
 void ViewController::openByIdLink(const std::string& idList) {
+  startOpening();
   openByIdLinkStep(idList);
 }
 
@@ -81,6 +88,7 @@ void ViewController::openByIdLinkStep(const std::string& idList) {
 }
 
 void ViewController::openByIntldes(const std::string& designator) {
+  startOpening();
   openByIntldesStep(designator, false);
 }
 
@@ -93,11 +101,11 @@ void ViewController::openByIntldesStep(const std::string& designator, bool fetch
     });
     return;
   }
-  if (!fetched && fetchSatDataByIntldes(designator, false)) {
-    whenSatDataArrived(whileAlive(
-        [designator](ViewController& self) { self.openByIntldesStep(designator, true); }));
-    return;
-  }
+  // The list is built once this request's own pieces have arrived.
+  auto arrived = whileAlive([designator](ViewController& self, const FetchResult&) {
+    self.openByIntldesStep(designator, true);
+  });
+  if (!fetched && fetchSatDataByIntldes(designator, false, arrived)) return;
   std::string list;
   const size_t rows = std::min(catalogue.satID.size(), catalogue.intldes.size());
   for (size_t row = 0; row < rows; ++row)
@@ -108,6 +116,7 @@ void ViewController::openByIntldesStep(const std::string& designator, bool fetch
 }
 
 void ViewController::openNotifiedSatellite(const std::string& satId) {
+  startOpening();
   openNotifiedSatelliteStep(satId, 0);
 }
 

@@ -2,6 +2,8 @@
 // the globe; on return every row in orbit starts again, staggered over satRenderTime, each start
 // carrying the run token current when it was scheduled, so starts left over from an earlier
 // return die at their first step and every row ends up with exactly one chain.
+#include <algorithm>
+
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 
@@ -32,11 +34,21 @@ void ViewController::willEnterForeground() {
   chains.LoadingBarSatNum = 0;
   chains.shownSats = 0;
   ++chains.CurrentThread;
-  if (auto bar = LoadingBar) ui::animate(kLoadingBarFadeIn, [bar] { bar->setAlpha(1); });
   chains.killThread = 0;
   const auto rows = static_cast<int64_t>(catalogue.satID.size());
+  // The bar shows only when a wave starts (a row in orbit), since only a wave's end takes it out.
+  const size_t known = std::min(catalogue.orbit.size(), catalogue.satID.size());
+  const bool waveStarts =
+      std::any_of(catalogue.orbit.begin(), catalogue.orbit.begin() + static_cast<ptrdiff_t>(known),
+                  [](int64_t value) { return value >= 1; });
+  if (waveStarts) {
+    if (auto bar = LoadingBar) ui::animate(kLoadingBarFadeIn, [bar] { bar->setAlpha(1); });
+  } else {
+    chains.currentlyUpdating = 0;
+  }
+  // The filter of the catalogue in force stays as its load recorded it: a filter whose catalogue
+  // never loaded is not taken for it.
   if (rows == 0) return;
-  pastRenderFilterString = renderFilterString;
 
   // Check-in controls wait for the nearby loop to refresh them.
   if (CheckIn) CheckIn->setEnabled(false);

@@ -5,6 +5,7 @@
 // Also the start-up leaderboard reply, and stand-ins for the operations of later work it calls.
 #include <charconv>
 #include <cstdio>
+#include <limits>
 
 #include "common/Favourites.h"
 #include "common/Storage.h"
@@ -218,6 +219,13 @@ ViewController::StoredStart ViewController::restoreStoredFiles() {
                                                ? settings.string(kFavouritesKey).value_or("")
                                                : std::optional<std::string>());
   session.myID = wholeNumber(stored.idText).value_or(-1);
+  // The child screens keep the id in an int: an id out of its range is refused, as a login
+  // refuses one, so that no screen holds a truncated id.
+  if (session.myID > std::numeric_limits<int>::max() ||
+      session.myID < std::numeric_limits<int>::min()) {
+    platform::consoleError("myID.txt holds an id out of range: \"" + stored.idText + "\"");
+    session.myID = -1;
+  }
   return stored;
 }
 
@@ -236,7 +244,7 @@ void ViewController::sendStartupRequests(const std::string& idText) {
       platform::Config::serviceUrl(kLeadersScript), {{"userID", idText}, {"listMode", "0"}},
       [weak](net::Response response) {
         later(weak, 0, [response = std::move(response)](ViewController& self) {
-          self.applyLeadersReply(response.data, response.error);
+          self.applyLeadersReply(response.data, response.error, response.status);
         });
       });
   // The start-up news bundle.
@@ -307,9 +315,15 @@ void ViewController::placeCamera(const std::string& locationText) {
   }
 }
 
-void ViewController::applyLeadersReply(const std::string& data, const std::string& error) {
+void ViewController::applyLeadersReply(const std::string& data, const std::string& error,
+                                       long status) {
   if (!error.empty()) {
     platform::consoleError(error);
+    return;
+  }
+  // An error page is no leaderboard: the screen keeps what it had.
+  if (status != 200) {
+    platform::consoleError("leaderboard: HTTP status " + std::to_string(status));
     return;
   }
   if (!isUtf8Text(data)) return;

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
 
 #include "support/TestEnv.h"
 
@@ -102,6 +104,85 @@ TEST_F(StorageTest, ForeignContentLoadsAsNothingAndIsNamedWithoutItsBytes) {
     EXPECT_TRUE(Storage::exists("foreign.txt"));
     EXPECT_FALSE(Storage::load("foreign.txt").has_value());
     EXPECT_EQ(platform::consoleLines(), (std::vector<std::string>{c.line}));
+  }
+}
+
+// What a general JSON reader makes of the file's bytes: the string, or nothing.
+std::optional<std::string> referenceDecode(const std::string& bytes) {
+  try {
+    const auto value = nlohmann::json::parse(bytes);
+    if (value.is_string()) return value.get<std::string>();
+  } catch (const nlohmann::json::exception&) {
+  }
+  return std::nullopt;
+}
+
+// Files not written by save (an older build, another tool, damage): load takes exactly what a
+// general JSON reader takes as one string value, with the same text, and nothing else.
+TEST_F(StorageTest, LoadReadsAStringValueExactlyAsAGeneralJsonReaderDoes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"every short escape", R"("\" \\ \/ \b \f \n \r \t")"},
+      {"unicode escapes", R"("\u0041\u00e9\u00C9\u20ac\u0000end")"},
+      {"an escaped surrogate pair", R"("rocket \uD83D\uDE80")"},
+      {"a lone high surrogate", R"("\uD83D")"},
+      {"a high surrogate before a letter", R"("\uD83D\u0041")"},
+      {"a lone low surrogate", R"("\uDE80")"},
+      {"a short unicode escape", R"("\u12")"},
+      {"a unicode escape with a non-hex digit", R"("\u12G4")"},
+      {"an unknown escape", R"("\x41")"},
+      {"a backslash at the end", "\"abc\\"},
+      {"raw UTF-8", "\"Ærøskøbing – Δ 北京 🚀\""},
+      {"an overlong slash", "\"\xC0\xAF\""},
+      {"an overlong three-byte form", "\"\xE0\x80\xAF\""},
+      {"a surrogate in UTF-8", "\"\xED\xA0\x80\""},
+      {"above U+10FFFF", "\"\xF4\x90\x80\x80\""},
+      {"a cut sequence", "\"\xE2\x82\""},
+      {"a lone continuation byte", "\"\x80\""},
+      {"DEL", "\"a\x7f b\""},
+      {"a tab inside", "\"a\tb\""},
+      {"whitespace around", " \r\n\t\"x\" \n"},
+      {"a byte-order mark first", "\xEF\xBB\xBF\"x\""},
+      {"two strings", R"("a" "b")"},
+      {"an empty string", R"("")"},
+      {"a quote alone", "\""},
+  };
+  for (const auto& [label, bytes] : cases) {
+    SCOPED_TRACE(label);
+    writeRaw("foreign.txt", bytes);
+    EXPECT_EQ(Storage::load("foreign.txt"), referenceDecode(bytes));
+  }
+
+  // Random files made of the same pieces, most of them whole strings.
+  const std::vector<std::string> pieces = {"a",
+                                           "Z09 ",
+                                           "\\\"",
+                                           "\\\\",
+                                           "\\/",
+                                           "\\n",
+                                           "\\t",
+                                           "\\u00e9",
+                                           "\\uD83D",
+                                           "\\uDE80",
+                                           "\\u0000",
+                                           "\\q",
+                                           "é",
+                                           "\xF0\x9F\x9A\x80",
+                                           "\xED\xA0\x80",
+                                           "\xC1\xBF",
+                                           "\x80",
+                                           "\x01",
+                                           "\x7f",
+                                           " ",
+                                           "\""};
+  std::mt19937 random(20261214);
+  for (int i = 0; i < 3000; ++i) {
+    std::string bytes = "\"";
+    const int count = static_cast<int>(random() % 12);
+    for (int k = 0; k < count; ++k) bytes += pieces[random() % pieces.size()];
+    if (random() % 8 != 0) bytes += "\"";
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    writeRaw("foreign.txt", bytes);
+    ASSERT_EQ(Storage::load("foreign.txt"), referenceDecode(bytes));
   }
 }
 

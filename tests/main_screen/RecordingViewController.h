@@ -21,12 +21,27 @@ class RecordingViewController : public ViewController {
     calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
                     std::to_string(drawOthers));
   }
-  void fetchSatDataByNorad(const std::string& norad, bool forList) override {
+  // Completions of the fetches started, in order; finishFetch() ends one as its reply would.
+  std::vector<FetchCompletion> fetches;
+
+  bool fetchSatDataByNorad(const std::string& norad, bool forList, FetchCompletion done) override {
     calls.push_back("fetch norad " + norad + (forList ? " list" : " main"));
+    fetches.push_back(std::move(done));
+    return true;
   }
-  bool fetchSatDataByIntldes(const std::string& designator, bool forList) override {
+  bool fetchSatDataByIntldes(const std::string& designator, bool forList,
+                             FetchCompletion done) override {
     calls.push_back("fetch intldes " + designator + (forList ? " list" : " main"));
+    if (intldesFetchStarts) fetches.push_back(std::move(done));
     return intldesFetchStarts;
+  }
+  // Ends the fetch started `index`-th, as its applied reply does.
+  void finishFetch(size_t index) {
+    if (index < fetches.size() && fetches[index]) {
+      auto done = std::move(fetches[index]);
+      fetches[index] = nullptr;
+      done(FetchResult{true, {}});
+    }
   }
   void showSatelliteDetailsInList(const std::string& satId) override {
     calls.push_back("details " + satId);

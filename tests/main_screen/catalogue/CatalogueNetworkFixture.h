@@ -72,9 +72,13 @@ class CatalogueNetworkTest : public ManualTimeTest {
     return created;
   }
 
-  // Waits until the catalogue request's reply is in and the categories are applied.
+  // Waits until the catalogue request's reply is in (and its stored copy written) and the
+  // categories are applied.
   bool waitForCatalogue() {
-    return waitUntil([&] { return vc->NetworkErrorBool != 0 && !vc->catalogue.purposeID.empty(); });
+    return waitUntil([&] {
+      return vc->NetworkErrorBool != 0 && !vc->catalogue.purposeID.empty() &&
+             vc->catalogueSavesPending == 0;
+    });
   }
 
   static void removeStored(const std::string& name) {

@@ -14,7 +14,7 @@
 namespace orbtest {
 
 inline const std::string kTleLine1 =
-    "1 25544U 98067A   24001.50000000  .00016717  00000-0  10270-3 0  9005";
+    "1 25544U 98067A   24001.50000000  .00016717  00000-0  10270-3 0  9009";
 inline const std::string kTleLine2 =
     "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537";
 inline const std::string kTle = kTleLine1 + "\r\n" + kTleLine2;

@@ -3,6 +3,7 @@
 // waiter woken, and failures that end the wait.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "main_screen/catalogue/CatalogueNetworkFixture.h"
@@ -221,6 +222,39 @@ TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForOnce) {
   wait(again);
 }
 
+TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForAgainInTheNextOpening) {
+  // The day-cache path: no catalogue request follows that would clear the memory.
+  newScreen();
+  Storage::save(orbtest::catalogueText({1, 1}, 1, static_cast<int64_t>(platform::now())),
+                "appSatsString2.txt");
+  Storage::save("1>Stored>1>d> > >|1>Here>1>d>", "appCatsString.txt");
+  Storage::save(json::formatDouble(platform::now()), "appSatsSaveTime.txt");
+  vc->applyDayCacheRule();
+  ASSERT_EQ(vc->catalogue.sats, 2);
+  ASSERT_EQ(vc->catalogueRequestCounter, 0);
+
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  };
+  const std::vector<Case> cases = {
+      {"a link", [&] { vc->openByIdLink("1"); }},
+      {"a reminder", [&] { vc->openNotifiedSatellite("1"); }},
+      {"a tap on the globe", [&] { vc->onGlobeObjectSelected(globe::Selection{}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    Outcome first;
+    EXPECT_EQ(vc->fetchSatDataByIds({"99999999"}, false, first.done()), "99999999,");
+    EXPECT_EQ(wait(first).missing, std::vector<std::string>{"99999999"});
+    // Within the same opening (its retry after the reply): not asked again.
+    EXPECT_EQ(vc->fetchSatDataByIds({"99999999"}, false, nullptr), "");
+  }
+  EXPECT_EQ(service.requestCount("appFetchSatData4-29-2023.php"), cases.size());
+  EXPECT_EQ(vc->catalogueRequestCounter, 0);
+}
+
 TEST_F(CatalogueFetchTest, AnEventIsFetchedIntoAnEmptyCache) {
   ASSERT_TRUE(vc->events.eventCache.empty());
   const nlohmann::json event = events().back();
@@ -259,6 +293,83 @@ TEST_F(CatalogueFetchTest, EveryWaiterWakesOnce) {
   vc->checkIfSatDataNeededBool = 0;
   EXPECT_FALSE(vc->fetchSatDataByNorad("12a&Norad=5", false, nullptr));
   EXPECT_EQ(vc->checkIfSatDataNeededBool, 1);
+}
+
+// Two links in flight over real HTTP, the first one's reply held back: each opens on its own
+// reply, never on the other's.
+TEST_F(CatalogueFetchTest, TwoLinksInFlightEachOpenOnTheirOwnReply) {
+  class LinkScreen : public orbtest::CatalogueViewController {
+   public:
+    std::vector<std::string> opened;
+    void showSatellitePopup(const std::string& id) override { opened.push_back("card " + id); }
+    void showSatelliteDetailsInList(const std::string& id) override {
+      opened.push_back("card " + id);
+    }
+    void goToIdList(const std::string& list, int, int) override {
+      opened.push_back("list " + list);
+    }
+  };
+  const SampleSatellite& byNorad = debris[0];
+  const SampleSatellite* launchPiece = nullptr;
+  for (const SampleSatellite& s : debris)
+    if (s.intldes.size() >= 8 && s.intldes[4] == '-' &&
+        s.intldes.substr(0, 8) != byNorad.intldes.substr(0, 8)) {
+      launchPiece = &s;
+      break;
+    }
+  ASSERT_TRUE(launchPiece);
+  const std::string launch = launchPiece->intldes.substr(0, 8);
+  struct Case {
+    const char* name;
+    const char* heldScript;
+    bool noradFirst;
+  };
+  const std::vector<Case> cases = {
+      {"NORAD link held", "appFetchSatDataByNorad.php", true},
+      {"designator link held", "appFetchSatDataByIntldes.php", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<LinkScreen>();
+    screen->loadViewIfNeeded();
+    screen->renderFilterString = "1>61";
+    screen->requestCatalogue();
+    ASSERT_TRUE(waitUntil(
+        [&] { return screen->NetworkErrorBool == -1 && !screen->catalogue.purposeID.empty(); }));
+    platform::clearConsole();
+    service.hold(c.heldScript);
+    auto openNorad = [&] { screen->openByNorad(byNorad.norad); };
+    auto openLaunch = [&] { screen->openByIntldes(launch); };
+    if (c.noradFirst) {
+      openNorad();
+      ASSERT_TRUE(waitUntil([&] { return service.heldCount(c.heldScript) == 1; }));
+      openLaunch();
+    } else {
+      openLaunch();
+      ASSERT_TRUE(waitUntil([&] { return service.heldCount(c.heldScript) == 1; }));
+      openNorad();
+    }
+    // The other link's reply is applied and its link opens; the held one still waits.
+    const std::string other = c.noradFirst ? launchPiece->satID : byNorad.satID;
+    ASSERT_TRUE(waitUntil([&] {
+      return std::find(screen->catalogue.satID.begin(), screen->catalogue.satID.end(), other) !=
+             screen->catalogue.satID.end();
+    }));
+    advance(2);
+    ASSERT_EQ(screen->opened.size(), 1u);
+    EXPECT_EQ(screen->opened[0].substr(0, 4), c.noradFirst ? "list" : "card");
+    service.release(c.heldScript);
+    ASSERT_TRUE(waitUntil([&] { return screen->opened.size() == 2; }));
+    advance(2);
+    // The NORAD link opened its satellite; the launch list holds the launch's pieces, this one too.
+    EXPECT_NE(std::find(screen->opened.begin(), screen->opened.end(), "card " + byNorad.satID),
+              screen->opened.end());
+    for (const std::string& entry : screen->opened)
+      if (entry.substr(0, 4) == "list")
+        EXPECT_NE(entry.find(launchPiece->satID + ","), std::string::npos) << entry;
+    EXPECT_FALSE(platform::consoleContains("no satellite with NORAD number"));
+    EXPECT_EQ(screen->opened.size(), 2u);
+  }
 }
 
 TEST_F(CatalogueFetchTest, AFailedFetchEndsTheWaitAndIsTriedAgainNextTime) {

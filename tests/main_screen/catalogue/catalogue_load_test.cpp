@@ -215,6 +215,21 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
   EXPECT_FALSE(vc->theViewC->contains(drawn));
 }
 
+TEST_F(CatalogueLoadTest, AReloadEmptiesTheArScene) {
+  vc->loadCatalogue(catalogueText({1, 1}));
+  const auto& root = vc->arScene.rootNode();
+  root->addChild(vc->catalogue.nodes[0]);
+  const auto eventNode = platform::ar::Node::make("event");
+  const auto arrow = platform::ar::Node::make("arrow");
+  const auto path = platform::ar::Node::make("path");
+  path->addChild(platform::ar::Node::make("label"));
+  for (const auto& node : {eventNode, arrow, path}) root->addChild(node);
+  vc->loadCatalogue(catalogueText({1}));
+  EXPECT_TRUE(root->children().empty());
+  EXPECT_FALSE(eventNode->parent());
+  EXPECT_FALSE(path->parent());
+}
+
 TEST_F(CatalogueLoadTest, EveryPerRowListHasSatsEntriesAfterAnySequence) {
   std::mt19937 random(20231119);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };

@@ -2,6 +2,7 @@
 // record form, the TLE intake check and the categories text.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-const std::string kLine1 = "1 25544U 98067A   24001.50000000  .00016717  00000-0  10270-3 0  9005";
+const std::string kLine1 = "1 25544U 98067A   24001.50000000  .00016717  00000-0  10270-3 0  9009";
 const std::string kLine2 = "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537";
 
 // What the catalogue reads as with the app's document reader (the reference behaviour).
@@ -178,6 +179,109 @@ TEST(TleIntake, ChecksAndNormalisesTheTwoLines) {
     std::string tle = c.tle;
     EXPECT_EQ(c.usable, checkTleText(tle));
     EXPECT_EQ(c.stored, tle);
+  }
+}
+
+// The checksum digit a line of 68 characters needs (digits count their value, "-" one).
+char checksumDigit(const std::string& line) {
+  int sum = 0;
+  for (size_t i = 0; i < 68; ++i) {
+    if (line[i] >= '0' && line[i] <= '9') sum += line[i] - '0';
+    if (line[i] == '-') sum += 1;
+  }
+  return static_cast<char>('0' + sum % 10);
+}
+
+// A line with one column range replaced and its checksum made right again, so that only the
+// replaced columns can fail the check.
+std::string withColumns(std::string line, size_t first, const std::string& text) {
+  line.replace(first, text.size(), text);
+  line[68] = checksumDigit(line);
+  return line;
+}
+
+TEST(TleIntake, PublishedElementSetsPass) {
+  // Element sets as published (SGP4 verification sets and the ISS example), checksums included.
+  const std::vector<std::pair<std::string, std::string>> published = {
+      {"1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927",
+       "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537"},
+      {"1 00005U 58002B   00179.78495062  .00000023  00000-0  28098-4 0  4753",
+       "2 00005  34.2682 348.7242 1859667 331.7664  19.3264 10.82419157413667"},
+      {"1 09880U 77021A   06176.56157475  .00000421  00000-0  10000-3 0  9814",
+       "2 09880  64.5968 349.3786 7069051 270.0229  16.3320  2.00813614112380"},
+      {"1 88888U          80275.98708465  .00073094  13844-3  66816-4 0    87",
+       "2 88888  72.8435 115.9689 0086731  52.6988 110.5714 16.05824518  1058"},
+      {"1 11801U          80230.29629788  .01431103  00000-0  14311-1      13",
+       "2 11801  46.7916 230.4354 7318036  47.4722  10.4117  2.28537848    13"},
+  };
+  for (const auto& [line1, line2] : published) {
+    std::string tle = line1 + "\r\n" + line2;
+    EXPECT_TRUE(checkTleText(tle)) << line1;
+  }
+}
+
+TEST(TleIntake, LinesThatAreNoElementSetFail) {
+  const std::string l1 = "1 00005U 58002B   00179.78495062  .00000023  00000-0  28098-4 0  4753";
+  const std::string l2 = "2 00005  34.2682 348.7242 1859667 331.7664  19.3264 10.82419157413667";
+  struct Case {
+    const char* name;
+    std::string line1, line2;
+  };
+  const std::vector<Case> cases = {
+      {"lines swapped", l2, l1},
+      {"line number 3", withColumns(l1, 0, "3"), l2},
+      {"satellite numbers differ", l1, withColumns(l2, 2, "00006")},
+      {"satellite number of blanks", withColumns(l1, 2, "     "), withColumns(l2, 2, "     ")},
+      {"classification not U, C or S", withColumns(l1, 7, "X"), l2},
+      {"checksum of line 1 off by one", l1.substr(0, 68) + "4", l2},
+      {"checksum of line 2 off by one", l1, l2.substr(0, 68) + "8"},
+      {"checksum a letter", l1.substr(0, 68) + "A", l2},
+      {"epoch year a letter", withColumns(l1, 18, "0O"), l2},
+      {"epoch day 0", withColumns(l1, 20, "000.00000000"), l2},
+      {"epoch day 400", withColumns(l1, 20, "400.78495062"), l2},
+      {"epoch of blanks", withColumns(l1, 18, "   .        "), l2},
+      {"epoch with two points", withColumns(l1, 20, "179.784.5062"), l2},
+      {"first derivative with an E", withColumns(l1, 33, " .0000E023"), l2},
+      {"drag term without exponent sign", withColumns(l1, 53, " 2809814"), l2},
+      {"second derivative with a point", withColumns(l1, 44, " 00.00-0"), l2},
+      {"element set number a letter", withColumns(l1, 64, " 47E"), l2},
+      {"blank column holds a digit", withColumns(l1, 32, "1"), l2},
+      {"inclination 190", l1, withColumns(l2, 8, "190.2682")},
+      {"inclination negative", l1, withColumns(l2, 8, "-34.2682")},
+      {"node of 360", l1, withColumns(l2, 17, "360.0000")},
+      {"eccentricity with a blank", l1, withColumns(l2, 26, "18596 7")},
+      {"eccentricity negative", l1, withColumns(l2, 26, "-859667")},
+      {"mean motion 0", l1, withColumns(l2, 52, " 0.00000000")},
+      {"mean motion negative", l1, withColumns(l2, 52, "-0.82419157")},
+      {"mean motion missing", l1, withColumns(l2, 52, "  .        ")},
+      {"revolution number with a sign", l1, withColumns(l2, 63, "4-366")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.line1.size(), 69u);
+    ASSERT_EQ(c.line2.size(), 69u);
+    std::string tle = c.line1 + "\r\n" + c.line2;
+    const std::string asSent = tle;
+    EXPECT_FALSE(checkTleText(tle));
+    EXPECT_EQ(tle, asSent);
+  }
+
+  // Lines of digits, signs, "E", points and blanks with the right line numbers and checksums:
+  // what hung the propagation. None reads as an element set.
+  std::mt19937 random(12);
+  const std::string alphabet = "0123456789+-.E ";
+  for (int i = 0; i < 2000; ++i) {
+    std::string lines[2];
+    for (int n = 0; n < 2; ++n) {
+      std::string& line = lines[n];
+      line.assign(69, ' ');
+      for (char& c : line) c = alphabet[random() % alphabet.size()];
+      line[0] = static_cast<char>('1' + n);
+      line[1] = ' ';
+      line[68] = checksumDigit(line);
+    }
+    std::string tle = lines[0] + "\r\n" + lines[1];
+    EXPECT_FALSE(checkTleText(tle)) << tle;
   }
 }
 

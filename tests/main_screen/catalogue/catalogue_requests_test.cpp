@@ -5,6 +5,7 @@
 
 #include "main_screen/catalogue/CatalogueNetworkFixture.h"
 #include "main_screen/catalogue/CatalogueRules.h"
+#include "tools/local_service/AccountScripts.h"
 
 namespace {
 
@@ -75,6 +76,24 @@ TEST_F(CatalogueRequestsTest, DayCacheDecidesBetweenStoredCopyAndService) {
          Storage::save("", "appSatsString2.txt");
        },
        false},
+      {"save time missing",
+       [&] {
+         storeCache(static_cast<int64_t>(now));
+         removeStored("appSatsSaveTime.txt");
+       },
+       false},
+      {"save time damaged",
+       [&] {
+         storeCache(static_cast<int64_t>(now));
+         Storage::save("17650\x01x", "appSatsSaveTime.txt");
+       },
+       false},
+      {"save time empty",
+       [&] {
+         storeCache(static_cast<int64_t>(now));
+         Storage::save("", "appSatsSaveTime.txt");
+       },
+       false},
       {"stored catalogue unreadable",
        [&] {
          storeCache(static_cast<int64_t>(now));
@@ -132,15 +151,31 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
          });
        }},
       {"transport error", [&] { service.dropConnection(kCatalogueScript); }},
+      // Catalogues that parse but would cost every later start its memory and time.
+      {"over 250,000 records",
+       [&] {
+         service.addScript(kCatalogueScript, [](const ServiceRequest&, localservice::ServiceData&) {
+           std::string body = "{\"satellites\":[{}";
+           for (int i = 0; i < 250000; ++i) body += ",{}";
+           return ServiceReply::text(body + "],\"cacheCreatedTime\":1}");
+         });
+       }},
+      {"over 64 MB",
+       [&] {
+         service.addScript(kCatalogueScript, [](const ServiceRequest&, localservice::ServiceData&) {
+           return ServiceReply::text("{\"padding\":\"" + std::string(64u << 20, 'x') + "\"," +
+                                     orbtest::catalogueText({1, 1, 1}).substr(1));
+         });
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     newScreen();
     vc->loadCatalogue(orbtest::catalogueText({1, 1}));
-    hideMenuAndPopup();
     c.fault();
     vc->applyDayCacheRule();
-    ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+    // A 64 MB reply takes a while over loopback on a busy machine: a longer bound.
+    ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }, 60));
     // Rows and stored files as they were; the failure shows at the watcher's next poll.
     EXPECT_EQ(vc->catalogue.sats, 2);
     EXPECT_EQ(Storage::load("appSatsString2.txt"), storedCatalogue);
@@ -153,10 +188,85 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
   }
 }
 
+TEST_F(CatalogueRequestsTest, TheMenuStartsHiddenAndOutOfReach) {
+  // As the scene loads: the menu and the check-in image wait for the catalogue.
+  const auto menu = [&] {
+    return std::vector<std::shared_ptr<ui::View>>{vc->SatList, vc->News, vc->Leaders, vc->Contact,
+                                                  vc->CheckInImage};
+  };
+  for (const auto& view : menu()) {
+    EXPECT_EQ(view->alpha(), 0.0);
+    const ui::Rect frame = view->frameInWindow();
+    const auto hit = vc->view()->hitTest({frame.x + frame.width / 2, frame.y + frame.height / 2});
+    EXPECT_NE(hit, view);
+  }
+  // A failed load keeps them so.
+  service.failWith(kCatalogueScript, 500);
+  vc->requestCatalogue();
+  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+  advance(kPoll + 1);
+  EXPECT_TRUE(popupShown());
+  for (const auto& view : menu()) EXPECT_EQ(view->alpha(), 0.0);
+  // A load that ends well fades them in.
+  service.clearFaults(kCatalogueScript);
+  newScreen();
+  vc->requestCatalogue();
+  ASSERT_TRUE(waitForCatalogue());
+  advance(kPoll + 1);
+  for (const auto& view : menu()) EXPECT_EQ(view->alpha(), 1.0);
+}
+
+TEST_F(CatalogueRequestsTest, TheCatchUpEndsTheWatcherOfAnEmptyStoredCatalogue) {
+  localservice::registerAccountScripts(service);
+  storeCache(static_cast<int64_t>(platform::now()) - 60, {});
+  vc->applyDayCacheRule();
+  ASSERT_EQ(vc->catalogue.sats, 0);
+  ASSERT_FALSE(vc->catalogue.purposeID.empty());
+  vc->requestCatchUp();
+  ASSERT_TRUE(waitUntil([&] { return service.requestCount("appCatchup2-18-2023.php") == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == -1; }));
+  advance(kPoll + 0.2);
+  EXPECT_TRUE(menuShown());
+  EXPECT_TRUE(vc->ActivityWheel->isHidden());
+  // No network error on a working network, however long the screen stays.
+  advance(300 * kPoll);
+  EXPECT_FALSE(popupShown());
+  // The stored copy stayed in force: the watcher ended on the catch-up, not on a new catalogue.
+  EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
+}
+
+TEST_F(CatalogueRequestsTest, TheStoredCopyHoldsOnlyWhatTheReaderKeeps) {
+  // A catalogue padded with members the client does not read, at the top and in each record.
+  const std::string padding(1 << 20, 'p');
+  service.addScript(kCatalogueScript, [&](const ServiceRequest&, localservice::ServiceData&) {
+    std::string body = orbtest::catalogueText({1, 0, 1}, 1, 1234);
+    body.insert(1, "\"padding\":\"" + padding + "\",");
+    const std::string extra = "\"extra\":\"" + padding + "\",";
+    for (size_t at = body.find("\"satID\""); at != std::string::npos;
+         at = body.find("\"satID\"", at + extra.size() + 1))
+      body.insert(at, extra);
+    return ServiceReply::text(body);
+  });
+  vc->requestCatalogue();
+  ASSERT_TRUE(waitForCatalogue());
+  ASSERT_EQ(vc->NetworkErrorBool, -1);
+  const std::string stored = Storage::load("appSatsString2.txt").value_or("");
+  EXPECT_LT(stored.size(), 8000u);
+  EXPECT_EQ(stored.find("ppp"), std::string::npos);
+  // Read back, it gives the rows the reply gave.
+  const auto again = parseCatalogueJson(stored);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->cacheCreatedTime, 1234);
+  EXPECT_EQ(again->rows.satID, vc->catalogue.satID);
+  EXPECT_EQ(again->rows.satTLE, vc->catalogue.satTLE);
+  EXPECT_EQ(again->rows.orbit, vc->catalogue.orbit);
+  EXPECT_EQ(again->rows.period, vc->catalogue.period);
+  EXPECT_EQ(again->rows.satNorad, vc->catalogue.satNorad);
+}
+
 TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
   // A reply after 200 polls ends the loading state normally.
   service.hold(kCatalogueScript);
-  hideMenuAndPopup();
   vc->requestCatalogue();
   advance(199 * kPoll);
   EXPECT_EQ(vc->errorCount, 200);
@@ -170,7 +280,6 @@ TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
 
   // No reply within 240 polls: the popup; the late reply still loads.
   newScreen();
-  hideMenuAndPopup();
   service.hold(kCatalogueScript);
   vc->requestCatalogue();
   advance(240 * kPoll);
@@ -194,7 +303,6 @@ TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
 
 TEST_F(CatalogueRequestsTest, MissingCategoriesEndInThePopupNotAnEndlessWait) {
   service.failWith(kCategoriesScript, 500);
-  hideMenuAndPopup();
   vc->requestCatalogue();
   ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == -1; }));
   ASSERT_TRUE(waitUntil([&] { return platform::consoleContains("categories: HTTP status 500"); }));
@@ -246,19 +354,20 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
   vc->card.AltitudeOnPopupRenderID = 1;
   ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 1; }));
   ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == -1; }));
+  ASSERT_TRUE(waitForCatalogue());
   EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
   EXPECT_EQ(closes, 1);
   EXPECT_NE(Storage::load("appSatsString2.txt")
                 ->find("\"cacheCreatedTime\":" + std::to_string(cacheCreatedTime())),
             std::string::npos);
 
-  // "0" followed by a line break keeps the stored copy; without a save time nothing is asked.
+  // "0" followed by a line break keeps the stored copy.
   struct Case {
     const char* reply;
     bool saveTime;
     size_t validations;
   };
-  for (const Case& c : {Case{"0\n", true, 1}, Case{"1", true, 1}, Case{"0", false, 0}}) {
+  for (const Case& c : {Case{"0\n", true, 1}, Case{"1", true, 1}}) {
     SCOPED_TRACE(c.reply);
     newScreen();
     service.clearLog();
@@ -278,6 +387,15 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
     platform::clearConsole();
     EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
   }
+  // Without a save time the stored copy could never be validated: a new catalogue is asked for.
+  newScreen();
+  service.clearLog();
+  storeCache(static_cast<int64_t>(platform::now()));
+  Storage::save("", "appSatsSaveTime.txt");
+  vc->applyDayCacheRule();
+  EXPECT_EQ(vc->catalogueRequestCounter, 1);
+  ASSERT_TRUE(waitForCatalogue());
+  EXPECT_EQ(service.requestCount(kValidateScript), 0u);
 }
 
 TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
@@ -304,11 +422,12 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
   EXPECT_EQ(closes, 0);
   EXPECT_EQ(vc->chains.CurrentThread, 0);
 
-  // Only "ShowAllEEO" changed: the card closes, the token moves, the bar restarts, one reload.
+  // Only "ShowAllEEO" changed: the card closes, the bar restarts, one reload; the catalogue in
+  // force runs on until the new one is in.
   settings.setBool("ShowAllEEO", true);
   vc->applyRenderFilters();
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(vc->chains.CurrentThread, 1);
+  EXPECT_EQ(vc->chains.CurrentThread, 0);
   EXPECT_EQ(vc->LoadingBar->progress(), 0.0);
   EXPECT_TRUE(vc->ShowAllEEO);
   EXPECT_EQ(vc->catalogueRequestCounter, 1);
@@ -325,6 +444,61 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
   EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("1>61"));
   EXPECT_FALSE(vc->fetchSatDataByPurpose("12", false, nullptr));
   EXPECT_TRUE(vc->fetchSatDataByPurpose("61", false, nullptr));
+}
+
+TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
+  vc->requestCatalogue();
+  ASSERT_TRUE(waitForCatalogue());
+  int64_t rows = vc->catalogue.sats;
+  advance(5);
+  int64_t token = vc->chains.CurrentThread;
+  ASSERT_FALSE(vc->starts.empty());
+  for (const auto& start : vc->starts) ASSERT_EQ(start.token, token);
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"a new filter", [&] { vc->renderFilterString = "1>61"; }},
+      {"a show-all setting", [&] { platform::Settings::shared().setBool("ShowAllEEO", true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    service.failWith(kCatalogueScript, 500);
+    const int64_t before = vc->catalogueRequestCounter;
+    vc->applyRenderFilters();
+    ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+    // The rows and their chains' run token are those of the catalogue in force.
+    EXPECT_EQ(vc->catalogue.sats, rows);
+    EXPECT_EQ(vc->chains.CurrentThread, token);
+    EXPECT_EQ(vc->pastRenderFilterString, "0");
+    // Coming back from the background does not take the failed filter for the one in force.
+    vc->willEnterForeground();
+    vc->willEnterForeground();
+    EXPECT_EQ(vc->pastRenderFilterString, "0");
+    advance(5);
+
+    // Pressing apply again sends the request again.
+    service.clearFaults(kCatalogueScript);
+    vc->applyRenderFilters();
+    EXPECT_EQ(vc->catalogueRequestCounter, before + 2);
+    ASSERT_TRUE(waitForCatalogue());
+    EXPECT_EQ(vc->NetworkErrorBool, -1);
+    EXPECT_EQ(vc->pastRenderFilterString, vc->renderFilterString);
+    vc->applyRenderFilters();
+    EXPECT_EQ(vc->catalogueRequestCounter, before + 2);
+    // The next case starts from this catalogue.
+    vc->renderFilterString = "0";
+    vc->applyRenderFilters();
+    ASSERT_TRUE(waitForCatalogue());
+    advance(5);
+    ASSERT_EQ(vc->pastRenderFilterString, "0");
+    ASSERT_EQ(vc->NetworkErrorBool, -1);
+    rows = vc->catalogue.sats;
+    token = vc->chains.CurrentThread;
+  }
 }
 
 }  // namespace

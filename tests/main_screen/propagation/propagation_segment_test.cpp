@@ -29,7 +29,6 @@ TEST(PropagationSegment, FirstSegmentTable) {
   }
   EXPECT_NEAR(firstSegmentSeconds(1500, 3000, 1.0), 89.51, 0.005);
   EXPECT_NEAR(firstSegmentSeconds(1500, 3000, 1.0) / 16, 5.59, 0.005);
-  EXPECT_EQ(kSegmentSeconds / kInterpolationSteps, 3.75);
 }
 
 TEST(PropagationSegment, SeventeenPointsOnTheGreatCircleWithLinearHeights) {

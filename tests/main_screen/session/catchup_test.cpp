@@ -85,7 +85,10 @@ TEST_F(CatchUpTest, ReplyTable) {
   for (const auto& c : cases) {
     platform::clearConsole();
     auto vc = screen();
-    if (c.catalogueLoaded) vc->catalogue.satID = {"5"};
+    if (c.catalogueLoaded) {
+      vc->catalogue.satID = {"5"};
+      vc->catalogue.sats = 1;
+    }
     vc->applyCatchUpReply(c.data, c.error, c.status);
     EXPECT_EQ(profileOf(*vc), c.profile) << c.name;
     EXPECT_EQ(vc->session.myAccHold, c.hold) << c.name;
@@ -96,6 +99,11 @@ TEST_F(CatchUpTest, ReplyTable) {
       EXPECT_TRUE(platform::consoleContains("error: " + c.error)) << c.name;
     }
   }
+  // A loaded catalogue without rows (an empty stored copy) ends the loading state too.
+  auto vc = screen();
+  vc->catalogue.sats = 0;
+  vc->applyCatchUpReply("", "", 200);
+  EXPECT_EQ(vc->NetworkErrorBool, -1);
 }
 
 TEST_F(CatchUpTest, AddressRule) {

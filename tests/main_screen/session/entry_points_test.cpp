@@ -74,9 +74,7 @@ TEST_F(EntryPointsTest, UnknownNoradIsFetchedOnceAndThenGivenUp) {
 
   // The reply is applied without such a row: the link ends without a second request.
   advance(1);
-  vc->checkIfSatDataNeededBool = 1;
-  advance(ViewController::kSatDataRecheckSeconds);
-  EXPECT_EQ(vc->checkIfSatDataNeededBool, 0);
+  vc->finishFetch(0);
   advance(120);
   EXPECT_EQ(vc->calls, Calls{"fetch norad 99999 main"});
   EXPECT_TRUE(platform::consoleContains("no satellite with NORAD number 99999"));
@@ -88,9 +86,28 @@ TEST_F(EntryPointsTest, FetchedNoradOpensOnceItsRowArrives) {
   vc->openByNorad("43013");
   advance(2);
   vc->addRow("88", "43013", 1, "2017-073A");
+  // Another request's reply raising the shared flag does not wake this link.
   vc->checkIfSatDataNeededBool = 1;
   advance(ViewController::kSatDataRecheckSeconds);
+  EXPECT_EQ(vc->calls, (Calls{"fetch norad 43013 main"}));
+  vc->finishFetch(0);
   EXPECT_EQ(vc->calls, (Calls{"fetch norad 43013 main", "popup 88"}));
+}
+
+TEST_F(EntryPointsTest, EachLinkWaitsForItsOwnReply) {
+  vc->loadSampleCatalogue();
+  vc->intldesFetchStarts = true;
+  vc->openByNorad("43013");
+  vc->openByIntldes("2024-002");
+  // The second reply comes first: only its own link goes on.
+  vc->addRow("90", "60001", 1, "2024-002A");
+  vc->finishFetch(1);
+  EXPECT_EQ(vc->calls,
+            (Calls{"fetch norad 43013 main", "fetch intldes 2024-002 main", "goto 90, 0 1"}));
+  vc->addRow("88", "43013", 1, "2017-073A");
+  vc->finishFetch(0);
+  EXPECT_EQ(vc->calls.back(), "popup 88");
+  EXPECT_FALSE(platform::consoleContains("no satellite with NORAD number"));
 }
 
 TEST_F(EntryPointsTest, WhenSatDataArrivedClearsTheFlagFirstAndWaitsBoundedly) {
@@ -137,8 +154,7 @@ TEST_F(EntryPointsTest, IntldesListsEveryMatchingRowInRowOrderAfterOneFetch) {
   EXPECT_EQ(vc->calls, Calls{"fetch intldes 2023-001 main"});
   advance(3);
   vc->addRow("15", "55004", 0, "2023-001D");
-  vc->checkIfSatDataNeededBool = 1;
-  advance(ViewController::kSatDataRecheckSeconds);
+  vc->finishFetch(0);
   // The continuation does not fetch again, even though the stand-in would start another request.
   EXPECT_EQ(vc->calls, (Calls{"fetch intldes 2023-001 main", "goto 12,13,14,15, 0 1"}));
 

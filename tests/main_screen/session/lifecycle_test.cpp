@@ -77,7 +77,8 @@ TEST_F(LifecycleTest, ComingBackStaggersTheRowsInOrbitOverTheRenderTime) {
   EXPECT_EQ(vc_->chains.LoadingBarSatNum, 0);
   EXPECT_EQ(vc_->chains.killThread, 0);
   EXPECT_EQ(vc_->chains.lastShownSat, 3);
-  EXPECT_EQ(vc_->pastRenderFilterString, "1>61");
+  // The catalogue on the globe is still the one loaded with the filter in force then.
+  EXPECT_EQ(vc_->pastRenderFilterString, "0");
   for (const auto& position : vc_->catalogue.posList)
     EXPECT_EQ(position, (std::array<std::string, 3>{"0", "0", "0"}));
 
@@ -187,6 +188,34 @@ TEST_F(LifecycleTest, AnEmptyCatalogueMovesTheTokenAndStartsNothing) {
   EXPECT_TRUE(vc_->CheckIn->isEnabled());
   advance(1);
   EXPECT_TRUE(vc_->chainStarts.empty());
+}
+
+TEST_F(LifecycleTest, TheLoadingBarShowsOnlyWhenAWaveStarts) {
+  launched();
+  struct Case {
+    const char* name;
+    std::vector<int64_t> orbits;
+    bool barShown;
+  };
+  const std::vector<Case> cases = {
+      {"empty catalogue", {}, false},
+      {"no row in orbit", {0, 0, -1}, false},
+      {"one row in orbit", {0, 1}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    loadRows(c.orbits);
+    vc_->LoadingBar->setAlpha(0);
+    background();
+    foreground();
+    EXPECT_EQ(vc_->LoadingBar->alpha(), c.barShown ? 1.0 : 0.0);
+    if (!c.barShown) {
+      // No wave would ever take the bar out again: it stays out, and no wave counts as running.
+      advance(60);
+      EXPECT_EQ(vc_->LoadingBar->alpha(), 0.0);
+      EXPECT_EQ(vc_->chains.currentlyUpdating, 0);
+    }
+  }
 }
 
 TEST_F(LifecycleTest, ACatalogueOfOneRowStartsAtOnce) {

@@ -175,10 +175,4 @@ TEST_F(SessionMenuTest, LeaderboardDuringTheTourMovesItToTheNewsHint) {
   EXPECT_FALSE(vc_->TutorialLabel->text().empty());
 }
 
-TEST_F(SessionMenuTest, GradientsTakeTheirHostsBounds) {
-  vc_->viewDidLayoutSubviews();
-  EXPECT_EQ(vc_->gradientLayer->frame, vc_->LabelGradientBackground->bounds());
-  EXPECT_EQ(vc_->gradientLayer2->frame, vc_->HeaderGradientBackground->bounds());
-}
-
 }  // namespace

@@ -191,6 +191,9 @@ TEST_F(StartUpTest, UserIdText) {
       {"key", std::nullopt, "42", 42, "42"},
       {"not a number", "abc", std::nullopt, -1, "abc"},
       {"empty file", "", std::nullopt, -1, ""},
+      // Beyond the child screens' range: refused whole, never truncated (2^32 + 5 would be 5).
+      {"id above 2^31", "4294967301", std::nullopt, -1, "4294967301"},
+      {"id below -2^31", "-4294967301", std::nullopt, -1, "-4294967301"},
   };
   size_t leaderRequests = 0;
   for (const auto& c : cases) {
@@ -206,6 +209,22 @@ TEST_F(StartUpTest, UserIdText) {
     const auto leaders = requestsOf("appLeaders11-15-2021.php", ++leaderRequests);
     EXPECT_EQ(leaders.back().field("userID"), c.sent) << c.name;
   }
+}
+
+TEST_F(StartUpTest, ALeaderboardErrorPageIsNotParsed) {
+  service_.addScript("appLeaders11-15-2021.php", [](const auto&, auto&) {
+    return localservice::ServiceReply::error(503, "<html>Service Unavailable</html>");
+  });
+  auto& screen = launch();
+  ASSERT_TRUE(waitUntil([&] { return platform::consoleContains("leaderboard: HTTP status 503"); }));
+  EXPECT_EQ(screen.leaderString, "");
+
+  // A good reply is kept as it came.
+  localservice::registerScripts(service_);
+  auto& again = launch();
+  requestsOf("appLeaders11-15-2021.php", 2);
+  ASSERT_TRUE(waitUntil([&] { return !again.leaderString.empty(); }));
+  EXPECT_EQ(std::count(again.leaderString.begin(), again.leaderString.end(), '|'), 2);
 }
 
 TEST_F(StartUpTest, FavouritesColoursAndRenderFilter) {
@@ -375,7 +394,9 @@ TEST_F(StartUpTest, TheFirstWavePositionsEverySatelliteInOrbit) {
     inOrbit += vc->catalogue.orbit[row] >= 1;
     positioned += vc->catalogue.posList[row][0] != "0" && vc->catalogue.posList[row][0] != "null";
   }
-  EXPECT_GT(positioned, inOrbit * 9 / 10);
+  // Every satellite in orbit of the sample catalogue has a valid element set: all are positioned.
+  EXPECT_GT(inOrbit, 0u);
+  EXPECT_EQ(positioned, inOrbit);
   EXPECT_EQ(vc->theViewC->counts().visibleSpheres, positioned);
   EXPECT_TRUE(platform::consoleContains("propagation: wave complete, " +
                                         std::to_string(vc->chains.lastWavePositioned) +
