@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "main_screen/ViewController.h"
-#include "main_screen/PropagationSegment.h"
+#include "main_screen/propagation/PropagationSegment.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/js/PropagationScript.h"
 #include "platform/system/Console.h"
