@@ -74,6 +74,10 @@ class CardTest : public ManualTimeTest {
     vc->NetworkErrorBool = -1;
   }
   void TearDown() override {
+    // A presentation the card started (the list screen) finishes, and the presented screens leave
+    // the window, before the screen goes: no queued step holds it past the test.
+    advance(1.0);
+    ui::window().reset();
     vc.reset();
     service.stop();
     ManualTimeTest::TearDown();
