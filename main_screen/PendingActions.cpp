@@ -2,20 +2,8 @@
 // They exist now so the scene's controls, the child screens and the entry points can reach them.
 #include "main_screen/ViewController.h"
 
-// Satellite card: open the card for a satellite, fetching and positioning it when needed.
-void ViewController::showSatellitePopup(const std::string& satId) {}
+// Satellite card: the More button (it opens the list screen's details with the go-to list).
 void ViewController::MorePopupAction() {}
-void ViewController::PopupWeblinkAction() {}
-void ViewController::PopupFavoriteAction() {}
-void ViewController::PopupGoToSatAction() {}
-void ViewController::PopupRecolor() {}
-void ViewController::PopupNextPass() {}
-void ViewController::PopupImageTappedWithTapGestureRecognizer(ui::GestureRecognizer& gesture) {}
-void ViewController::PopupImageExpandedTappedWithTapGestureRecognizer(
-    ui::GestureRecognizer& gesture) {}
-void ViewController::fetchPurposeDescription(int categoryIndex) {}
-void ViewController::clearCardOrbitTrack() {}
-void ViewController::closePopup() {}
 
 // Launched-with list: fetch and show the satellites launched with the card's satellite.
 std::string ViewController::launchedWithIdList(int row, bool includeDebris) {
@@ -39,16 +27,10 @@ void ViewController::goToIdList(const std::string& idList, int startIndex, int d
 void ViewController::closeTicker() {}
 void ViewController::showPreviousInGoToList() {}
 void ViewController::showNextInGoToList() {}
-void ViewController::ClosePopupAction() {}
 void ViewController::PopupTickerPrevButton() {}
 void ViewController::PopupTickerNextButton() {}
 void ViewController::MultiSelectButtonAction() {}
 void ViewController::respondToSwipeGestureWithGesture(ui::SwipeGestureRecognizer& gesture) {}
-
-// Sharing and random satellite: share links and images, pick a random satellite.
-void ViewController::LocalSearchAction() {}
-void ViewController::PopupShare() {}
-void ViewController::CdmPopupShare() {}
 
 // Event card: show an event and its report versions.
 void ViewController::setEventMainPrecedence(const std::string& eventId, int level, bool redraw) {}

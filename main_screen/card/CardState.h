@@ -32,6 +32,14 @@ struct CardState {
   std::vector<globe::Polyline> satPathLine;
   std::vector<globe::Handle> satPathComponentObject;
   std::vector<int64_t> satPathRenderId;
+  // Openings of the card so far: a wait of an older opening ends when a newer one starts.
+  uint64_t cardOpening = 0;
+  // The opening whose satellite fetch is awaited; 0 when none (ended, given up or superseded).
+  uint64_t pendingFetchOpening = 0;
+  // The card's orbit track now growing; an older track stops at its next point.
+  uint64_t trackToken = 0;
+  // Statistics requests made; a reply of an older one, or for another satellite, is dropped.
+  uint64_t statsRequest = 0;
 
   static constexpr double PopupBottomOn = 7;
   static constexpr double PopupBottomOff = 500;

@@ -47,6 +47,8 @@ struct ViewController::TrackRun {
   int64_t span = 0;
   int64_t step = 0;
   int cardFlag = 0;
+  // The card's track token when it started; a newer opening stops this track.
+  uint64_t token = 0;
   int64_t n = 0;
   globe::Color colour;
   globe::GeoPoint previous;
@@ -80,6 +82,7 @@ void ViewController::drawOrbitPath(int64_t row, int64_t start, int64_t span, int
   run->span = span;
   run->step = step;
   run->cardFlag = cardFlag;
+  run->token = card.trackToken;
   evaluateTrackPoint(run->tle, start,
                      whileAlive([run](ViewController& self, const platform::js::ScriptResult& r) {
                        self.applyFirstOrbitPoint(run, r);
@@ -109,7 +112,9 @@ void ViewController::applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
 }
 
 void ViewController::requestOrbitPoint(std::shared_ptr<TrackRun> run) {
-  if (run->cardFlag == 1 && card.AltitudeOnPopupRenderID != run->row) return;
+  if (run->cardFlag == 1 &&
+      (card.AltitudeOnPopupRenderID != run->row || card.trackToken != run->token))
+    return;
   // A reload that put another satellite on the row (or removed it) ends the track.
   if (run->row >= static_cast<int64_t>(catalogue.satID.size()) ||
       catalogue.satID[run->row] != run->satId)

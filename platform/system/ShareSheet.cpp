@@ -1,6 +1,7 @@
 // Share sheet records.
 #include "platform/system/ShareSheet.h"
 
+#include "platform/system/Clipboard.h"
 #include "platform/system/Console.h"
 
 namespace platform {
@@ -25,6 +26,9 @@ void ShareSheet::present(ShareRecord record) {
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
   console(line);
+  // The stand-in's one real act: the shared link goes to the clipboard.
+  for (const auto& item : record.items)
+    if (item.kind == ShareItem::Kind::url) setClipboardText(item.value);
   std::function<void(const ShareRecord&)> presenter;
   {
     std::lock_guard<std::mutex> lock(mutex_);

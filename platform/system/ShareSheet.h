@@ -1,8 +1,9 @@
 // The share sheet stand-in: what the app hands the phone's share sheet is recorded here, for the
 // window to show and for tests to read.
 //
-// Promises: present() records the items and the excluded activities, writes one console line and
-// hands the record to the presenter the window installs. Nothing is sent anywhere.
+// Promises: present() records the items and the excluded activities, writes one console line,
+// copies the link among the items (the last one) to the clipboard and hands the record to the
+// presenter the window installs. Nothing is sent anywhere.
 // Safe from any thread; the presenter runs on the caller's thread.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/system/Clipboard.h"
 #include "platform/system/Console.h"
 #include "platform/window/PixelCanvas.h"
 
@@ -81,10 +82,14 @@ std::unique_ptr<AppWindow> AppWindow::open(double scale, std::string* error) {
   w->renderer_.setScreenTransitions(true);
   w->renderer_.banner().attach();
   SDL_StartTextInput();
+  // Copied text goes to the desktop's clipboard while the window is open.
+  platform::setClipboardBackend(
+      [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
   return w;
 }
 
 AppWindow::~AppWindow() {
+  platform::setClipboardBackend({});
   rememberPlace();
   if (texture_) SDL_DestroyTexture(texture_);
   if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);

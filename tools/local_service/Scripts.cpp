@@ -1,6 +1,7 @@
 #include "tools/local_service/Scripts.h"
 
 #include "tools/local_service/AccountScripts.h"
+#include "tools/local_service/CardScripts.h"
 #include "tools/local_service/CatalogueScripts.h"
 #include "tools/local_service/LeaderScripts.h"
 #include "tools/local_service/NewsScripts.h"
@@ -27,7 +28,7 @@ void registerPingScript(LocalService& service) {
 
 void registerScripts(LocalService& service) {
   registerPingScript(service);
-  registerCatalogueScripts(service);
+  registerCardScripts(service, registerCatalogueScripts(service));
   registerAccountScripts(service);
   registerNewsScripts(service);
   registerLeaderScripts(service);

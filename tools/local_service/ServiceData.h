@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "tools/local_service/AccountScripts.h"
+#include "tools/local_service/CardScripts.h"
 
 namespace localservice {
 
 struct ServiceData {
   // Members known to the account scripts.
   std::vector<ServiceMember> members = sampleMembers();
+  // Members' check-ins with single satellites (none at start).
+  std::vector<SatelliteCheckinTotals> satelliteCheckins;
 };
 
 }  // namespace localservice

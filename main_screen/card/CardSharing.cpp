@@ -1,0 +1,105 @@
+// Sharing what the card or the go-to list shows as a phrase and a link, and the random satellite.
+#include <algorithm>
+#include <charconv>
+
+#include "main_screen/ViewController.h"
+#include "platform/system/Config.h"
+#include "platform/system/Console.h"
+#include "platform/system/Links.h"
+#include "platform/system/ShareSheet.h"
+
+namespace {
+
+// The phrase for an id text of a go-to list: by the number of events ("-") in it.
+std::string listPhrase(const std::string& ids) {
+  const auto events = std::count(ids.begin(), ids.end(), '-');
+  if (events == 0) return "Check out these satellites on Orbelune!";
+  if (events == 1) return "Check out this conjunction on Orbelune!";
+  return "Check out these conjunctions on Orbelune!";
+}
+
+// A whole positive decimal number, as a satellite id is.
+bool isPositiveId(const std::string& text) {
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && value > 0 &&
+         text.front() != '+';
+}
+
+}  // namespace
+
+std::optional<ViewController::ShareContent> ViewController::shareContent() const {
+  ShareContent content;
+  if (!card.multiGoToSatBin.empty()) {
+    for (size_t i = 0; i < card.multiGoToSatBin.size(); ++i)
+      content.ids += (i ? "," : "") + card.multiGoToSatBin[i];
+    content.phrase = listPhrase(content.ids);
+  } else if (card.AltitudeOnPopupRenderID == -1) {
+    content.ids = "-" + events.cdmEventIdStore;
+    content.phrase = "Check out this conjunction on Orbelune!";
+  } else {
+    const int64_t row = card.AltitudeOnPopupRenderID;
+    if (row < 0 || row >= static_cast<int64_t>(catalogue.satID.size()) ||
+        row >= static_cast<int64_t>(catalogue.satName.size()))
+      return std::nullopt;
+    content.ids = catalogue.satID[row];
+    content.phrase = "Check out " + catalogue.satName[row] + " on Orbelune!";
+  }
+  content.link = platform::Config::webAddress() + "/?ID=" + content.ids;
+  if (!platform::isOpenableUrl(content.link)) return std::nullopt;
+  return content;
+}
+
+void ViewController::shareGoToList() {
+  const auto content = shareContent();
+  if (!content) return;
+  platform::ShareRecord record;
+  record.items = {platform::ShareItem::text(content->phrase + "\n"),
+                  platform::ShareItem::url(content->link)};
+  record.excludedActivities = {"AirDrop", "AddToReadingList"};
+  platform::ShareSheet::shared().present(std::move(record));
+}
+
+void ViewController::PopupShare() {
+  shareGoToList();
+}
+
+void ViewController::CdmPopupShare() {
+  shareGoToList();
+}
+
+void ViewController::LocalSearchAction() {
+  if (card.MultiSelectEnabled != 1) closeTicker();
+  if (catalogue.sats != static_cast<int64_t>(catalogue.satID.size()) ||
+      catalogue.purposes.empty() || catalogue.sats == 0)
+    return;
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  net::UrlSession::shared().get(
+      platform::Config::serviceUrl("appRandomSat.php"), {}, [weak](net::Response reply) {
+        if (!reply.ok()) {
+          platform::console("error: " + reply.error);
+          return;
+        }
+        if (reply.status != 200 || !isUtf8Text(reply.data)) {
+          platform::console("random satellite: no usable reply");
+          return;
+        }
+        auto text = std::make_shared<std::string>(std::move(reply.data));
+        later(weak, 0, [text](ViewController& self) { self.applyRandomSatelliteReply(*text); });
+      });
+}
+
+void ViewController::applyRandomSatelliteReply(const std::string& text) {
+  appendSatelliteRecords(text);
+  const std::string id = text.substr(0, text.find('>'));
+  // Only a satellite that is a row now is opened.
+  if (!isPositiveId(id) || catalogue.rowOf(id) < 0) {
+    platform::console("random satellite: the reply names no satellite (\"" + id.substr(0, 40) +
+                      "\")");
+    return;
+  }
+  if (card.MultiSelectEnabled == 1)
+    addToGoToList(id);
+  else
+    showSatellitePopup(id);
+}

@@ -1,0 +1,110 @@
+// A main screen for the satellite card's tests, against the loopback service's catalogue and card
+// scripts on the manual clock: positioning, AR and event calls are recorded, and track points are
+// held until the test answers them.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_screen/ViewController.h"
+#include "platform/system/Config.h"
+#include "support/TestEnv.h"
+#include "tools/local_service/CardScripts.h"
+#include "tools/local_service/CatalogueScripts.h"
+#include "tools/local_service/LocalService.h"
+#include "tools/local_service/ServiceData.h"
+
+namespace orbtest {
+
+class CardScreen : public ViewController {
+ public:
+  std::vector<std::string> calls;
+  // Track evaluations waiting for an answer, oldest first.
+  std::vector<std::function<void(const platform::js::ScriptResult&)>> trackPoints;
+
+  bool startsUpOnLoad() const override { return false; }
+  void positionSatellite(int64_t row, int64_t firstCall, const std::string&, const std::string&,
+                         const std::string&, int64_t, int64_t openCard) override {
+    calls.push_back("position " + std::to_string(row) + " " + std::to_string(firstCall) + " " +
+                    std::to_string(openCard));
+  }
+  void evaluateTrackPoint(
+      const std::string&, int64_t,
+      std::function<void(const platform::js::ScriptResult&)> completion) override {
+    trackPoints.push_back(std::move(completion));
+  }
+  void hideEventPopup() override { calls.push_back("hide event"); }
+  void addArrowNode(int64_t row) override { calls.push_back("arrow " + std::to_string(row)); }
+  void drawMinutePath(const std::string& id) override { calls.push_back("minute path " + id); }
+  void showSatelliteDetailsInList(const std::string& id) override {
+    calls.push_back("details " + id);
+  }
+
+  bool called(const std::string& call) const {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  }
+  std::string text(const std::shared_ptr<ui::Label>& label) const {
+    if (!label) return "<none>";
+    if (label->attributedText().empty()) return label->text();
+    std::string joined;
+    for (const auto& run : label->attributedText()) joined += run.text;
+    return joined;
+  }
+};
+
+class CardTest : public ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    localservice::CatalogueWorldOptions options;
+    options.catalogueSize = 60;
+    world = localservice::registerCatalogueScripts(service, options);
+    localservice::registerCardScripts(service, world);
+    ASSERT_TRUE(service.start(0));
+    platform::Config::values().service = service.baseUrl();
+    vc = std::make_shared<CardScreen>();
+    vc->loadViewIfNeeded();
+    vc->applyCategories(localservice::categoriesText(sample()));
+    vc->card.TodaysDateDate = kTestEpoch;
+    vc->card.TodaysDate = "12/14/";
+    vc->chains.currentlyUpdating = 0;
+    vc->NetworkErrorBool = -1;
+  }
+  void TearDown() override {
+    // A presentation the card started (the list screen) finishes, and the presented screens leave
+    // the window, before the screen goes: no queued step holds it past the test.
+    advance(1.0);
+    ui::window().reset();
+    vc.reset();
+    service.stop();
+    ManualTimeTest::TearDown();
+  }
+
+  const localservice::SampleCatalogue& sample() { return world->ready().catalogue; }
+  // The first sample satellite that passes `test`.
+  const localservice::SampleSatellite& sampleWhere(
+      const std::function<bool(const localservice::SampleSatellite&)>& test) {
+    for (const auto& sat : sample().satellites)
+      if (test(sat)) return sat;
+    throw std::runtime_error("no such sample satellite");
+  }
+  // Appends the satellite as a catalogue row with a position; its row.
+  int64_t addSatellite(const localservice::SampleSatellite& sat,
+                       std::array<std::string, 3> position = {"0.5", "1.2", "412.34567"}) {
+    vc->appendSatelliteRecords(localservice::satelliteRecordText(sat));
+    const int64_t row = vc->catalogue.rowOf(sat.satID);
+    vc->catalogue.posList[row] = position;
+    return row;
+  }
+  size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }
+  double popupBottom() { return vc->PopupBottom ? vc->PopupBottom->constant() : -1; }
+
+  localservice::LocalService service;
+  std::shared_ptr<localservice::CatalogueWorld> world;
+  std::shared_ptr<CardScreen> vc;
+};
+
+}  // namespace orbtest

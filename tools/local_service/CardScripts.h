@@ -1,0 +1,41 @@
+// The loopback service's satellite card scripts: a member's statistics with one satellite and its
+// radio details ("appUserSatDetails7-29-2023.php"), a category's description
+// ("appPurposeDescription.php") and a random satellite ("appRandomSat.php").
+//
+// Promises:
+// - The statistics script answers "userID" and "satID" (query or form) with a JSON object:
+//   "checkedInWith" "YES" with "count" and "sum" as texts when the member has check-ins with the
+//   satellite in ServiceData::satelliteCheckins, else "NO" with "0" and "0"; "radioIncluded"
+//   true with one "radioItems" object (name, downlink, mode, status) for a satellite with radio
+//   on board, else false.
+// - The random satellite script ("appRandomSat.php") answers one satellite on the globe as a
+//   SatelliteRecordText, a different one each time in turn; "-1" when there is none.
+// - The description script answers the form field "purposeID" with that category's long
+//   description as plain text, and the empty text for an unknown category.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace localservice {
+
+class LocalService;
+struct CatalogueWorld;
+
+inline constexpr const char* kUserSatDetailsScript = "appUserSatDetails7-29-2023.php";
+inline constexpr const char* kPurposeDescriptionScript = "appPurposeDescription.php";
+inline constexpr const char* kRandomSatelliteScript = "appRandomSat.php";
+
+// One member's check-ins with one satellite and the points they gave.
+struct SatelliteCheckinTotals {
+  int64_t userId = 0;
+  std::string satId;
+  int64_t count = 0;
+  int64_t points = 0;
+};
+
+// Registers the card scripts on the catalogue world they read.
+void registerCardScripts(LocalService& service, std::shared_ptr<CatalogueWorld> world);
+
+}  // namespace localservice
