@@ -40,7 +40,7 @@ uint64_t watchLifecycleSignals(double interval) {
     platform::console(gInBackground ? "orbelune: in the background"
                                     : "orbelune: in the foreground");
     platform::observerCenter().post(gInBackground ? platform::kDidEnterBackground
-                                                      : platform::kWillEnterForeground);
+                                                  : platform::kWillEnterForeground);
   });
 }
 

@@ -293,8 +293,8 @@ void BM_PropagationRealClock(benchmark::State& state) {
         calls ? engineSeconds / static_cast<double>(calls) * 1e6 : 0;
     state.counters["steady_main_us_per_step"] =
         calls ? mainSeconds / static_cast<double>(calls * kInterpolationSteps) * 1e6 : 0;
-    state.counters["heap_bytes_per_sat"] =
-        static_cast<double>(heapAtSteady - heapBefore) / static_cast<double>(screen->catalogue.sats);
+    state.counters["heap_bytes_per_sat"] = static_cast<double>(heapAtSteady - heapBefore) /
+                                           static_cast<double>(screen->catalogue.sats);
     state.counters["peak_rss_MB"] = peakRssMb();
     state.counters["waves"] = static_cast<double>(screen->chains.wavesCompleted);
     screen.reset();

@@ -46,15 +46,19 @@ std::optional<double> columnNumber(std::string_view line, size_t first, size_t w
   return sign * (scale != 0 ? value / scale : value);
 }
 
-// A column of digits, blanks allowed before them (right-justified), at least one digit.
-bool isDigitColumn(std::string_view line, size_t first, size_t width) {
-  std::string_view field = line.substr(first, width);
+// Digits with blanks allowed before them (right-justified), at least one digit.
+bool isRightJustifiedDigits(std::string_view field) {
   size_t i = 0;
   while (i < field.size() && field[i] == ' ') ++i;
   if (i == field.size()) return false;
   for (; i < field.size(); ++i)
     if (!isDigit(field[i])) return false;
   return true;
+}
+
+// A column of right-justified digits.
+bool isDigitColumn(std::string_view line, size_t first, size_t width) {
+  return isRightJustifiedDigits(line.substr(first, width));
 }
 
 // A number with an implied leading decimal point and a power of ten (" 10270-3"): sign or blank,
@@ -88,12 +92,7 @@ bool hasBlanksAt(std::string_view line, std::initializer_list<size_t> columns) {
 // digits (the five-character form of numbers over 99999).
 bool isSatelliteNumber(std::string_view field) {
   if (field[0] >= 'A' && field[0] <= 'Z') field.remove_prefix(1);
-  size_t i = 0;
-  while (i < field.size() && field[i] == ' ') ++i;
-  if (i == field.size()) return false;
-  for (; i < field.size(); ++i)
-    if (!isDigit(field[i])) return false;
-  return true;
+  return isRightJustifiedDigits(field);
 }
 
 // Whether two 69-character lines of the TLE alphabet are an element set as a standard element-set

@@ -172,10 +172,10 @@ TEST_F(ControlsTest, ATestKeyboardHeightReachesTheNoticesAndResetForgetsIt) {
   ui::window().setKeyboardHeight(336);
   auto field = std::make_shared<ui::TextField>();
   std::vector<ui::Rect> frames;
-  platform::observerCenter().addObserver(
-      ui::kKeyboardWillShow, [&] { frames.push_back(ui::window().keyboardFrame()); });
-  platform::observerCenter().addObserver(
-      ui::kKeyboardWillHide, [&] { frames.push_back(ui::window().keyboardFrame()); });
+  platform::observerCenter().addObserver(ui::kKeyboardWillShow,
+                                         [&] { frames.push_back(ui::window().keyboardFrame()); });
+  platform::observerCenter().addObserver(ui::kKeyboardWillHide,
+                                         [&] { frames.push_back(ui::window().keyboardFrame()); });
   field->becomeFirstResponder();
   field->resignFirstResponder();
   ASSERT_EQ(frames.size(), 2u);
