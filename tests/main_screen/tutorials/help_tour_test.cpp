@@ -72,6 +72,20 @@ TEST_F(HelpTourTest, TapsReachOkayAndTheHighlightedButtonAboveTheDimming) {
   EXPECT_EQ(hitAt(dismiss), dismiss);
 }
 
+TEST_F(HelpTourTest, TheOpenerOnTheMainScreenIsReachableAndOpensTheOverlay) {
+  // The opener stands on the main screen itself, not inside the hidden help panel it opens.
+  for (auto parent = vc->NewStartTutorialButton->superview(); parent; parent = parent->superview())
+    EXPECT_FALSE(parent->isHidden()) << parent->name();
+  const ui::Rect frame = vc->NewStartTutorialButton->frameInWindow();
+  auto hit = vc->view()->hitTest({frame.x + frame.width / 2, frame.y + frame.height / 2});
+  while (hit && hit != vc->NewStartTutorialButton) hit = hit->superview();
+  ASSERT_EQ(hit, vc->NewStartTutorialButton);
+  ASSERT_EQ(vc->NewStartTutorialButton->gestureRecognizers().size(), 1u);
+  EXPECT_TRUE(vc->NewStartTutorialButton->gestureRecognizers()[0]->fire());
+  advance(1.0);
+  EXPECT_TRUE(overlayShown());
+}
+
 TEST_F(HelpTourTest, OkayBeforeTheIdIsReadLeavesItUnknown) {
   vc->session.myID = -2;
   openOverlay();
