@@ -51,6 +51,9 @@ void ViewController::emptyLoadedState() {
     table->clear();
   list.purposeImageBin.clear();
   catalogue.replace(CatalogueRows{}, SatListVC.get());
+  // No catalogue is loaded until the new start-up's arrives: as at the first start, the account
+  // reply alone does not end the wait for it.
+  catalogue.sats = -1;
 }
 
 void ViewController::networkErrorRetry() {

@@ -127,6 +127,28 @@ TEST_F(NetworkErrorTest, PopupAfter240PollsWithoutAnAnswer) {
   service_.release(kCatalogueScript);
 }
 
+TEST_F(NetworkErrorTest, AfterRetryOnlyTheCatalogueEndsTheWaitNotTheAccountReply) {
+  service_.failWith(kCatalogueScript, 500);
+  launch();
+  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+  advance(0.25);
+  ASSERT_TRUE(popupShown());
+  service_.clearFaults(kCatalogueScript);
+  service_.hold(kCatalogueScript);
+  const size_t catchUps = service_.requestCount("appCatchup2-18-2023.php");
+  vc->NetworkErrorRetry();
+  // The account reply of the new start-up arrives while the catalogue is still being asked for:
+  // the wait goes on, and without an answer the popup comes back after 60 s.
+  ASSERT_TRUE(
+      waitUntil([&] { return service_.requestCount("appCatchup2-18-2023.php") > catchUps; }));
+  ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kCatalogueScript) == 1; }));
+  advance(1);
+  EXPECT_NE(vc->NetworkErrorBool, -1);
+  advance(60);
+  EXPECT_TRUE(popupShown());
+  service_.release(kCatalogueScript);
+}
+
 TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   launch();
   ASSERT_TRUE(catalogueLoaded());
