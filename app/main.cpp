@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
   if (options.link) connection.urlContexts.push_back(*options.link);
   scene.sceneWillConnect(connection);
 
-  // --- Session work: the launch brings the scene to the foreground once, after the main screen
-  // has registered its observers (it absorbs this one); signals stand for the window's state. ---
+  // Session work: the launch brings the scene to the foreground once, after the main screen has
+  // registered its observers (it absorbs this one); signals stand for the window's state.
   platform::observerCenter().post(platform::kWillEnterForeground);
   const uint64_t lifecycleWatch = app::watchLifecycleSignals();
 

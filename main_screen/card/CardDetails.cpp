@@ -23,8 +23,7 @@ std::shared_ptr<const ui::Image> emptyImage() {
 
 }  // namespace
 
-// --- Statistics and radio details
-// -------------------------------------------------------------------
+// --- Statistics and radio details ----------------------------------------------------------------
 
 void ViewController::requestPopupSatDetails(const std::string& satId) {
   const uint64_t request = ++card.statsRequest;
@@ -93,8 +92,7 @@ void ViewController::showPopupRadioDetails(int64_t count, int64_t sum, const jso
   if (ExtraSatDetailsTextView) ExtraSatDetailsTextView->setText(text);
 }
 
-// --- Category picture
-// ---------------------------------------------------------------------------------
+// --- Category picture ----------------------------------------------------------------------------
 
 void ViewController::loadPurposeImage(int64_t categoryIndex) {
   if (categoryIndex < 0 ||
@@ -131,8 +129,7 @@ void ViewController::applyPurposeImage(const std::string& purposeId, const std::
   }
 }
 
-// --- Category description
-// -----------------------------------------------------------------------------
+// --- Category description ------------------------------------------------------------------------
 
 void ViewController::fetchPurposeDescription(int categoryIndex) {
   if (categoryIndex < 0 || static_cast<size_t>(categoryIndex) >= catalogue.purposeID.size()) return;

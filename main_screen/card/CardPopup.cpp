@@ -382,8 +382,7 @@ void ViewController::showNoPositionBanner() {
   showWaitBanner(chains.currentlyUpdating == 1 ? kStillCalculatingBanner : kOutOfRangeBanner);
 }
 
-// --- Buttons: each acts only while the card names a row
-// ------------------------------------------------
+// --- Buttons: each acts only while the card names a row ------------------------------------------
 
 void ViewController::PopupWeblinkAction() {
   const int64_t k = card.PurposeIndexForWeblink;
@@ -458,8 +457,7 @@ void ViewController::PopupImageExpandedTappedWithTapGestureRecognizer(ui::Gestur
   });
 }
 
-// --- Stand-ins of the event display and the AR view
-// ----------------------------------------------------
+// --- Stand-ins of the event display and the AR view ----------------------------------------------
 
 void ViewController::addArrowNode(int64_t) {}
 void ViewController::drawMinutePath(const std::string&) {}

@@ -24,7 +24,7 @@ void ViewController::mergeConjunctionEvents(const std::vector<CdmEvent>& arrived
       continue;
     }
     events.eventCache.push_back(incoming);
-    events.cdmShapeSphere.push_back(globe::Sphere{});
+    events.cdmShapeSphere.push_back(EventState::unplacedSphere(events.cdmShapeSphere.size()));
     events.cdmNodes.push_back(platform::ar::Node::make());
     events.cdmComponentObject.push_back(globe::Handle{});
   }

@@ -172,7 +172,8 @@ void ViewController::clearPathObjects(int alsoEvents) {
     events.cdmNodeBin.clear();
     removeAll(events.cdmComponentObject);
     // Fresh spheres without a position: the event display places them again.
-    for (auto& sphere : events.cdmShapeSphere) sphere = globe::Sphere{};
+    for (size_t w = 0; w < events.cdmShapeSphere.size(); ++w)
+      events.cdmShapeSphere[w] = EventState::unplacedSphere(w);
     removeAll(events.cdmSatPathComponentObject);
     events.cdmSatPathComponentObject.clear();
     events.cdmSatPathRenderId.clear();

@@ -2,6 +2,7 @@
 // joystick animations, a low camera resizes the pin), taps that hit no object (the manual
 // location pick, or the satellite nearest the tap on screen) and selected objects (a satellite,
 // an event or a piece of an orbit track).
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -103,22 +104,28 @@ void ViewController::onGlobeObjectSelected(const globe::Selection& selection) {
     cameraLon = theViewC->camera().longitude * 180.0 / kSelectionPi;
   }
 
-  // A satellite sphere.
-  for (size_t row = 0; row < catalogue.componentObjects.size(); ++row) {
-    if (catalogue.componentObjects[row] != handle) continue;
-    if (row < catalogue.posList.size() && globefx::hasPosition(catalogue.posList[row]) &&
-        globefx::numberText(catalogue.posList[row][1])) {
-      const double lat = *globefx::numberText(catalogue.posList[row][0]) * 180.0 / std::numbers::pi;
-      const double lon = *globefx::numberText(catalogue.posList[row][1]) * 180.0 / std::numbers::pi;
-      if (distanceBetween(cameraLat, cameraLon, lat, lon, "K") <= kSelectableKm)
-        selectGlobeObject(static_cast<int64_t>(row));
+  // A satellite sphere carries its row, an event sphere its event's tag; a stale tag (a sphere
+  // no longer in its place) selects nothing.
+  if (selection.kind == globe::ShapeKind::sphere) {
+    if (selection.tag >= 0) {
+      const auto row = static_cast<size_t>(selection.tag);
+      if (row >= catalogue.componentObjects.size() || catalogue.componentObjects[row] != handle)
+        return;
+      if (row < catalogue.posList.size() && globefx::hasPosition(catalogue.posList[row]) &&
+          globefx::numberText(catalogue.posList[row][1])) {
+        const double lat =
+            *globefx::numberText(catalogue.posList[row][0]) * 180.0 / std::numbers::pi;
+        const double lon =
+            *globefx::numberText(catalogue.posList[row][1]) * 180.0 / std::numbers::pi;
+        if (distanceBetween(cameraLat, cameraLon, lat, lon, "K") <= kSelectableKm)
+          selectGlobeObject(static_cast<int64_t>(row));
+      }
+      return;
     }
-    return;
-  }
 
-  // An event sphere (its centre is kept in degrees).
-  for (size_t w = 0; w < events.cdmComponentObject.size(); ++w) {
-    if (events.cdmComponentObject[w] != handle) continue;
+    // An event sphere (its centre is kept in degrees).
+    const size_t w = EventState::eventIndexOfSphereTag(selection.tag);
+    if (w >= events.cdmComponentObject.size() || events.cdmComponentObject[w] != handle) return;
     if (w >= events.cdmShapeSphere.size() || w >= events.eventCache.size()) return;
     const globe::Sphere& sphere = events.cdmShapeSphere[w];
     if (distanceBetween(cameraLat, cameraLon, sphere.latitude, sphere.longitude, "K") >
@@ -134,21 +141,14 @@ void ViewController::onGlobeObjectSelected(const globe::Selection& selection) {
     return;
   }
 
-  // A piece of an orbit track: the card's, then the event card's.
-  for (size_t i = 0; i < card.satPathComponentObject.size() && i < card.satPathRenderId.size();
-       ++i) {
-    if (card.satPathComponentObject[i] == handle) {
-      selectGlobeObject(card.satPathRenderId[i]);
-      break;
-    }
-  }
-  for (size_t i = 0;
-       i < events.cdmSatPathComponentObject.size() && i < events.cdmSatPathRenderId.size(); ++i) {
-    if (events.cdmSatPathComponentObject[i] == handle) {
-      selectGlobeObject(events.cdmSatPathRenderId[i]);
-      break;
-    }
-  }
+  // A piece of an orbit track (the card's or the event card's) carries its satellite's row.
+  if (selection.kind != globe::ShapeKind::polyline) return;
+  const auto isHandle = [&handle](const globe::Handle& piece) { return piece == handle; };
+  if (std::any_of(card.satPathComponentObject.begin(), card.satPathComponentObject.end(),
+                  isHandle) ||
+      std::any_of(events.cdmSatPathComponentObject.begin(), events.cdmSatPathComponentObject.end(),
+                  isHandle))
+    selectGlobeObject(selection.tag);
 }
 
 void ViewController::selectGlobeObject(int64_t row) {

@@ -46,8 +46,7 @@ void showManualLocationSetting(SupPageViewController& page, bool manual) {
 
 }  // namespace
 
-// --- Device location
-// ------------------------------------------------------------------------------
+// --- Device location -----------------------------------------------------------------------------
 
 void ViewController::requestLocationPermission() {
   location.locationManager->requestWhenInUseAuthorization();
@@ -91,8 +90,7 @@ void ViewController::applyLocationUpdate() {
   if (!location.ActiveTrackerOn) location.locationManager->stopUpdatingLocation();
 }
 
-// --- Manual location popup
-// -------------------------------------------------------------------------
+// --- Manual location popup -----------------------------------------------------------------------
 
 void ViewController::fadeOutAndHide(const std::shared_ptr<ui::View>& view) {
   if (!view) return;
@@ -186,8 +184,7 @@ void ViewController::disableManualLocation() {
   requestLocationPermission();
 }
 
-// --- Badge and banner
-// ----------------------------------------------------------------------------------
+// --- Badge and banner ----------------------------------------------------------------------------
 
 void ViewController::ManualLocationBadgeButton() {
   showManualLocationInfo();

@@ -29,6 +29,7 @@ class TapsTest : public GlobeScreenTest {
     sphere.height = std::stod(vc->catalogue.posList[row][2]) / 6371.0;
     sphere.radius = 0.006;
     sphere.selectable = true;
+    sphere.tag = row;
     vc->catalogue.objects[row] = sphere;
     vc->catalogue.componentObjects[row] = globe->add({sphere});
   }
@@ -134,6 +135,7 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
   eventSphere.height = 0.1;
   eventSphere.radius = 0.01;
   eventSphere.selectable = true;
+  eventSphere.tag = EventState::sphereTagOfEvent(0);
   vc->events.eventCache = {CdmEvent{{"EventID", 77}, {"typeid", "0"}}};
   vc->events.cdmShapeSphere = {eventSphere};
   vc->events.cdmComponentObject = {globe->add({eventSphere})};
@@ -205,21 +207,46 @@ TEST_F(TapsTest, SelectionsThatDoNothing) {
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 500"}));
 }
 
+// A selection's tag names the row (or the event) only while that row's handle is still the
+// selected shape's: a tag that names another row, no row or no event opens nothing.
+TEST_F(TapsTest, TagsThatDoNotMatchTheirShapeSelectNothing) {
+  vc->addRow("700", "0.05", "0.05");
+  vc->addRow("701", "-0.05", "0.05");
+  drawSatellite(0);
+  drawSatellite(1);
+  const globe::Handle first = vc->catalogue.componentObjects[0];
+  const std::vector<std::pair<const char*, globe::Selection>> cases = {
+      {"another row's tag", {first, 0, globe::ShapeKind::sphere, 1}},
+      {"a tag past the rows", {first, 0, globe::ShapeKind::sphere, 2}},
+      {"an event tag without events",
+       {first, 0, globe::ShapeKind::sphere, EventState::sphereTagOfEvent(0)}},
+      {"a track piece in no track", {first, 0, globe::ShapeKind::polyline, 0}},
+  };
+  for (const auto& [name, selection] : cases) {
+    vc->onGlobeObjectSelected(selection);
+    EXPECT_TRUE(vc->calls.empty()) << name;
+  }
+  vc->onGlobeObjectSelected({first, 0, globe::ShapeKind::sphere, 0});
+  EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 700"}));
+}
+
 TEST_F(TapsTest, ATrackPieceOpensItsSatellite) {
   vc->addRow("600", "0.05", "0.05");
   vc->addRow("601", "0.3", "0.3");
-  auto piece = [](double lon1, double lat1, double lon2, double lat2) {
+  // Each piece carries its satellite's row, as the track drawing tags it.
+  auto piece = [](double lon1, double lat1, double lon2, double lat2, int64_t row) {
     globe::Polyline line;
     line.points = {{lon1, lat1, 0.06}, {lon2, lat2, 0.06}};
     line.width = 8;
     line.selectable = true;
+    line.tag = row;
     return line;
   };
-  const auto cardPiece = piece(-0.2, -0.1, -0.1, -0.1);
+  const auto cardPiece = piece(-0.2, -0.1, -0.1, -0.1, 0);
   vc->card.satPathLine = {cardPiece};
   vc->card.satPathRenderId = {0};
   vc->card.satPathComponentObject = {globe->add({cardPiece})};
-  const auto eventPiece = piece(0.1, 0.2, 0.2, 0.2);
+  const auto eventPiece = piece(0.1, 0.2, 0.2, 0.2, 1);
   vc->events.cdmSatPathLine = {eventPiece};
   vc->events.cdmSatPathRenderId = {1};
   vc->events.cdmSatPathComponentObject = {globe->add({eventPiece})};
