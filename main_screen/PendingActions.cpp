@@ -32,16 +32,6 @@ void ViewController::PopupTickerNextButton() {}
 void ViewController::MultiSelectButtonAction() {}
 void ViewController::respondToSwipeGestureWithGesture(ui::SwipeGestureRecognizer& gesture) {}
 
-// Event card: show an event and its report versions.
-void ViewController::setEventMainPrecedence(const std::string& eventId, int level, bool redraw) {}
-void ViewController::cdmClosePopup() {}
-void ViewController::hideEventPopup() {}
-void ViewController::ObserveCDMButtonAction() {}
-void ViewController::Precedence1ButtonAction() {}
-void ViewController::Precedence2ButtonAction() {}
-void ViewController::Precedence3ButtonAction() {}
-void ViewController::Precedence4ButtonAction() {}
-
 // News links to groups: open an origin, category or tag group in the list screen.
 void ViewController::goToGroupFromNews(const std::string& id, int kind) {}
 

@@ -178,6 +178,7 @@ void ViewController::clearPathObjects(int alsoEvents) {
     events.cdmSatPathComponentObject.clear();
     events.cdmSatPathRenderId.clear();
     events.cdmSatPathLine.clear();
+    events.forgetEventObjects();
   }
   removeAll(card.satPathComponentObject);
   detachAll(card.nodeBin);

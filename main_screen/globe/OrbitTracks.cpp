@@ -49,6 +49,9 @@ struct ViewController::TrackRun {
   int cardFlag = 0;
   // The card's track token when it started; a newer opening stops this track.
   uint64_t token = 0;
+  // An event track's event (cache index, -1 for none) and drawing; a newer drawing stops it.
+  int64_t eventIndex = -1;
+  uint64_t eventDrawing = 0;
   int64_t n = 0;
   globe::Color colour;
   globe::GeoPoint previous;
@@ -70,7 +73,7 @@ void ViewController::evaluateTrackPoint(
 }
 
 void ViewController::drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_t step,
-                                   int cardFlag) {
+                                   int cardFlag, int64_t eventIndex, uint64_t eventDrawing) {
   if (row < 0 || row >= static_cast<int64_t>(catalogue.satTLE.size()) ||
       row >= static_cast<int64_t>(catalogue.satID.size()))
     return;
@@ -83,6 +86,8 @@ void ViewController::drawOrbitPath(int64_t row, int64_t start, int64_t span, int
   run->step = step;
   run->cardFlag = cardFlag;
   run->token = card.trackToken;
+  run->eventIndex = cardFlag == 1 ? -1 : eventIndex;
+  run->eventDrawing = eventDrawing;
   evaluateTrackPoint(run->tle, start,
                      whileAlive([run](ViewController& self, const platform::js::ScriptResult& r) {
                        self.applyFirstOrbitPoint(run, r);
@@ -115,6 +120,7 @@ void ViewController::requestOrbitPoint(std::shared_ptr<TrackRun> run) {
   if (run->cardFlag == 1 &&
       (card.AltitudeOnPopupRenderID != run->row || card.trackToken != run->token))
     return;
+  if (!events.isCurrentEventTrack(run->eventIndex, run->eventDrawing)) return;
   // A reload that put another satellite on the row (or removed it) ends the track.
   if (run->row >= static_cast<int64_t>(catalogue.satID.size()) ||
       catalogue.satID[run->row] != run->satId)
@@ -131,7 +137,7 @@ void ViewController::applyOrbitPoint(std::shared_ptr<TrackRun> run,
   if (!result.ok || result.text == "undefined") return;
   const auto position = platform::js::readPositionJson(result.text);
   if (!position || position->latitude == "null" || position->height == "null") return;
-  if (!theViewC) return;
+  if (!theViewC || !events.isCurrentEventTrack(run->eventIndex, run->eventDrawing)) return;
   const float heightKm = trackNumber(position->height);
   const globe::GeoPoint point{trackNumber(position->longitude), trackNumber(position->latitude),
                               heightKm / 6371.0};
@@ -151,6 +157,7 @@ void ViewController::applyOrbitPoint(std::shared_ptr<TrackRun> run,
     events.cdmSatPathLine.push_back(line);
     events.cdmSatPathRenderId.push_back(run->row);
     events.cdmSatPathComponentObject.push_back(handle);
+    events.cdmSatPathEvent.push_back(run->eventIndex);
   }
 
   std::optional<std::array<double, 4>> direction;
@@ -161,6 +168,7 @@ void ViewController::applyOrbitPoint(std::shared_ptr<TrackRun> run,
     // The AR view came on while the track was drawn: there is no segment to join.
     if (!run->previousDirection) return;
     events.cdmNodeBin.push_back(trackSegmentNode(run->colour, *run->previousDirection, *direction));
+    events.cdmNodeBinEvent.push_back(run->eventIndex);
   }
 
   if (run->step <= 0 || run->n * run->step >= run->span) return;
