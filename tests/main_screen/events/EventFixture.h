@@ -96,6 +96,10 @@ class EventTest : public ManualTimeTest {
     ASSERT_TRUE(script);
     vc->chains.webView = std::make_shared<platform::js::HiddenWebView>();
     vc->chains.webView->load(*script);
+    // The load answers nobody; a call after it that answers tells when it has run.
+    bool loaded = false;
+    vc->chains.webView->evaluate("0", [&](const platform::js::ScriptResult&) { loaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
   }
   void TearDown() override {
     if (vc) {

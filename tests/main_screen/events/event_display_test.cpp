@@ -12,6 +12,7 @@
 #include "main_screen/events/EventFixture.h"
 #include "main_screen/events/EventTexts.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Image.h"
 #include "support/ScopedTimeZone.h"
 
 namespace {
@@ -152,6 +153,14 @@ TEST_F(EventTest, DecayReportShowsItsMainVersionAndLeavesNothingForTheNextCard) 
   for (size_t k = 0; k < 4; ++k) {
     EXPECT_DOUBLE_EQ(buttons[k]->alpha(), alphas[k]) << "button " << k + 1;
     EXPECT_EQ(buttons[k]->imageName(), images[k]) << "button " << k + 1;
+    // The images exist: the shown level's is a filled disc, the others a ring.
+    const auto image = ui::Image::named(images[k]);
+    ASSERT_TRUE(image) << images[k];
+    const size_t centre = (static_cast<size_t>(image->height() / 2) * image->width() +
+                           static_cast<size_t>(image->width() / 2)) *
+                              4 +
+                          3;
+    EXPECT_EQ(image->rgba()[centre], k == 2 ? 255 : 0) << images[k];
   }
   EXPECT_FALSE(vc->PrecedenceBox->isHidden());
   EXPECT_EQ(vc->MarginAboveSat1Name->constant(), 40);
@@ -596,6 +605,48 @@ TEST_F(EventTest, ALinkHandedOverOpensTheEvent) {
   EXPECT_EQ(service.requestsFor("appFetchSatData4-29-2023.php").size(), 1u);
   settle();
   EXPECT_NE(vc->events.cdmShapeSphere[indexOf("9301")].longitude, 0);
+}
+
+TEST_F(EventTest, ALinkOpensTheServicesOwnDecayReport) {
+  orbtest::ScopedTimeZone zone("UTC");
+  // The first decay report the service generated with more than one version.
+  nlohmann::json report;
+  for (const auto& event : world->ready().events)
+    if (event["typeid"] == "1" && event["Precedence"].size() >= 2) {
+      report = event;
+      break;
+    }
+  ASSERT_FALSE(report.is_null());
+  const std::string id = report["EventID"].get<std::string>();
+  addSatellite(*lowSatellites()[3]);
+  vc->goToListOpensFirstEntry = true;
+  ui::window().setRootViewController(vc);
+  app::SceneDelegate scene;
+  scene.window = &ui::window();
+  scene.openURLContexts({"https://orbelune.example/?ID=-" + id});
+  ASSERT_TRUE(waitUntil([&] { return vc->events.cdmEventIdStore == id; }));
+
+  // The latest version is shown: its level's image, its report time, its countdown.
+  const auto& latest = report["Precedence"].back();
+  const int level = latest["precedence"].get<int>();
+  const std::array<std::shared_ptr<ui::Button>, 4> buttons = {
+      vc->Precedence1Button, vc->Precedence2Button, vc->Precedence3Button, vc->Precedence4Button};
+  EXPECT_EQ(buttons[level - 1]->imageName(), "precedence" + std::to_string(level) + "s");
+  EXPECT_EQ(text(vc->cdmCreatedLabel),
+            "UPDATED " + cdmReportTimeText(latest["created"].get<std::string>()));
+  EXPECT_EQ(text(vc->cdmDatetimeLabel),
+            cdmCountdownText(epoch() - std::stoll(latest["Datetime"].get<std::string>())));
+  EXPECT_EQ(text(vc->TopLeftLabel), "DECAY REPORT");
+
+  // The first version from its level button: the point moves to its time.
+  settle();
+  const auto& first = report["Precedence"].front();
+  const int firstLevel = first["precedence"].get<int>();
+  buttons[firstLevel - 1]->sendTouchUpInside();
+  EXPECT_EQ(buttons[firstLevel - 1]->imageName(), "precedence" + std::to_string(firstLevel) + "s");
+  EXPECT_EQ(vc->pointSeconds.back(), std::stoll(first["Datetime"].get<std::string>()) - epoch());
+  settle();
+  EXPECT_NE(vc->events.cdmShapeSphere[indexOf(id)].longitude, 0);
 }
 
 TEST_F(EventTest, NetworkErrorRetryClosesTheEventCard) {
