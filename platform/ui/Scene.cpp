@@ -8,6 +8,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/WebView.h"
 
 namespace ui {
 
@@ -83,6 +84,7 @@ std::shared_ptr<View> makeView(const std::string& kind) {
   if (kind == "tableViewCell") return std::make_shared<TableViewCell>();
   if (kind == "progressView") return std::make_shared<ProgressView>();
   if (kind == "activityIndicator") return std::make_shared<ActivityIndicator>();
+  if (kind == "webView") return std::make_shared<WebView>();
   return nullptr;
 }
 

@@ -11,7 +11,8 @@
 //     "name": "PopupNorad",                outlet name; unique within the file
 //     "kind": "label",                     view, label, button, switch, slider, datePicker,
 //                                          textField, searchBar, imageView, scrollView, tableView,
-//                                          tableViewCell, progressView, activityIndicator
+//                                          tableViewCell, progressView, activityIndicator,
+//                                          webView
 //     "frame": [x, y, width, height],      points, in the parent's coordinates
 //     "children": [VIEW, ...],             back to front
 //     look, all optional:

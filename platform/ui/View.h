@@ -127,6 +127,9 @@ class View : public std::enable_shared_from_this<View> {
   // Rotation about the view's centre, radians (a table turned upside down uses pi).
   double rotation() const { return rotation_; }
   void setRotation(double radians) { rotation_ = radians; }
+  // Even scale about the view's centre (a switch drawn at 0.75 of its size); 1 by default.
+  double scale() const { return scale_; }
+  void setScale(double factor) { scale_ = factor; }
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
   void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
 
@@ -213,6 +216,7 @@ class View : public std::enable_shared_from_this<View> {
   double borderWidth_ = 0;
   Color borderColor_ = Color::black();
   double rotation_ = 0;
+  double scale_ = 1;
   bool needsLayout_ = true;
 
  protected:

@@ -232,6 +232,11 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
     cairo_rotate(cr, view.rotation());
     cairo_translate(cr, -frame.width / 2, -frame.height / 2);
   }
+  if (!captured && view.scale() != 1 && view.scale() > 0) {
+    cairo_translate(cr, frame.width / 2, frame.height / 2);
+    cairo_scale(cr, view.scale(), view.scale());
+    cairo_translate(cr, -frame.width / 2, -frame.height / 2);
+  }
   const bool group = alpha < 0.999 || before;
   if (group) cairo_push_group(cr);
 

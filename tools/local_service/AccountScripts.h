@@ -12,6 +12,28 @@
 // - Field texts never hold ">" or "|": a member whose text would is answered with those
 //   characters left out.
 //
+// - The sign-in scripts keep their accounts in the same members, in memory only:
+//   - "appLogin5-3-2023.php" ("username" a name or e-mail, either in any letter case, and
+//     "password"): "-1" for no such member or a wrong password (a member without a password
+//     cannot sign in: the sample members have none), else ten fields: id, then the catch-up's
+//     nine;
+//   - "appNewAccNew.php" ("username", "password", "personal", "email"): "-1" name taken, "-2"
+//     e-mail taken, "-3" statement over 250 characters, "-4" a field missing or empty, else the
+//     new id followed by ">";
+//   - "appRecovery.php" ("identifier"): "1" for any non-empty identifier (it never tells whether
+//     the member exists), "0" otherwise;
+//   - "appMyAccUpdate.php" ("userID"): points, check-ins, satellites seen and the three ranks
+//     joined by ">", or "" for an unknown member;
+//   - "appUpdateNew.php" ("userID", "type", "content", "password"): "-1" unknown member or wrong
+//     password, "0" name taken, "2" statement too long, "3" e-mail taken, "1" changed; "" for an
+//     unknown type.
+// - "olfaq" and "olcontact" answer the maker's frequently-asked-questions and contact pages as
+//   HTML (the contact page greets the "name" of its query, HTML-escaped).
+// - The suggestion form's script "appSuggestion4-23-2021.php" has a stand-in here until the list
+//   screen's own is registered after it: "1" for a topic and a content of at most 1000
+//   characters, "0" otherwise.
+// - Passwords are held in memory only and never printed.
+//
 // Limits: the member is named by the bare user id, as the real service expects; the service
 // checks no credential, so anyone may read any member's catch-up. That is the service's limit,
 // not the client's to fix.
@@ -42,7 +64,8 @@ std::vector<ServiceMember> sampleMembers();
 // The catch-up reply for a "userID" field value, from the data's members.
 std::string catchUpReply(const std::string& userId, const ServiceData& data);
 
-// Registers "appCatchup2-18-2023.php".
+// Registers "appCatchup2-18-2023.php", the sign-in, sign-up, recovery, statistics and profile
+// scripts, the maker's pages and the suggestion stand-in.
 void registerAccountScripts(LocalService& service);
 
 }  // namespace localservice

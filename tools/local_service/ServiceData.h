@@ -6,6 +6,9 @@
 // change it through LocalService::update().
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "tools/local_service/AccountScripts.h"
@@ -18,6 +21,8 @@ struct ServiceData {
   std::vector<ServiceMember> members = sampleMembers();
   // Members' check-ins with single satellites (none at start).
   std::vector<SatelliteCheckinTotals> satelliteCheckins;
+  // Members' passwords by id, in memory only; a member without one cannot sign in.
+  std::map<int64_t, std::string> memberPasswords;
 };
 
 }  // namespace localservice

@@ -1,0 +1,265 @@
+// The member panel: labels and titles, the statistics refresh, profile changes with their
+// checks and replies, the title popup and signing out.
+#include "AccountFixture.h"
+
+namespace {
+
+constexpr const char* kStats = "appMyAccUpdate.php";
+constexpr const char* kUpdate = "appUpdateNew.php";
+constexpr double kPoll = 0.5;
+
+class MemberPanelTest : public orbtest::AccountPageTest {
+ protected:
+  void SetUp() override {
+    AccountPageTest::SetUp();
+    addMember(5, "bob", "bob@x.io", "current-pw", 150);
+    presentPage();
+    auto& p = *page_;
+    p.myID = 5;
+    p.myName = "bob";
+    p.myPersonal = "hi";
+    p.myEmail = "bob@x.io";
+    p.myTP = "150";
+    p.myTC = "3";
+    p.mySS = "2";
+    p.myTPrank = p.myTCrank = p.mySSrank = "PLEASE REFRESH";
+    p.myPoints = 150;
+    p.TitleString = {"Cadet", "Navigator", "Commander"};
+    p.TitleDescription = {"first", "second", "third"};
+    p.TitleLink = {"https://orbelune.example/t1", "https://orbelune.example/t2",
+                   "javascript:alert(1)"};
+    p.TitleStartMark = {0, 100, 500};
+  }
+  void update(const std::string& type, const std::string& content,
+              const std::string& password = "current-pw") {
+    page_->openUpdatePopup(type);
+    page_->MemberUpdateContent->setText(content);
+    page_->MemberUpdatePassword->setText(password);
+    page_->UpdateButton->sendTouchUpInside();
+  }
+};
+
+TEST_F(MemberPanelTest, TitleRuleInLabelsAndPopup) {
+  struct Case {
+    int points;
+    std::string title, upcoming, image;
+  };
+  const Case cases[] = {
+      {150, "Navigator", "NEXT PROMOTION IN 350 POINTS:\nCommander", "title2.jpg"},
+      {100, "Navigator", "NEXT PROMOTION IN 400 POINTS:\nCommander", "title2.jpg"},
+      {99, "Cadet", "NEXT PROMOTION IN 1 POINTS:\nNavigator", "title1.jpg"},
+      // A member at the top sees the top title, with no promotion ahead.
+      {500, "Commander", "", "title3.jpg"},
+      {900, "Commander", "", "title3.jpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.points);
+    page_->myTP = std::to_string(c.points);
+    page_->myPoints = c.points;
+    page_->showMemberPopup();
+    EXPECT_EQ(page_->MemberTitle->text(), "TITLE: " + c.title);
+    page_->TitleMoreButton->sendTouchUpInside();
+    EXPECT_EQ(page_->TitleMoreTitle->text(), c.title);
+    EXPECT_EQ(page_->TitleMoreUpcoming->text(), c.upcoming);
+    EXPECT_FALSE(page_->TitleMorePopup->isHidden());
+    ASSERT_TRUE(waitUntil([&] {
+      const auto r = service_.requests();
+      return !r.empty() && r.back().path == "resources/app/" + c.image;
+    }));
+    page_->TitleMoreDismiss->sendTouchUpInside();
+    advance(0.2);
+  }
+  // The top title's link is not one the opener takes.
+  page_->TitleMoreLearn->sendTouchUpInside();
+  EXPECT_TRUE(opened_.empty());
+  page_->myPoints = 120;
+  page_->showTitlePopup();
+  page_->TitleMoreLearn->sendTouchUpInside();
+  EXPECT_EQ(opened_, (std::vector<std::string>{"https://orbelune.example/t2"}));
+
+  // An empty ladder fills the labels and leaves the title line alone.
+  page_->TitleString.clear();
+  page_->TitleDescription.clear();
+  page_->myTP = "7";
+  page_->fillMemberLabels();
+  EXPECT_EQ(page_->MemberTitle->text(), "TITLE: Commander");
+  EXPECT_EQ(page_->MemberTP->text(), "TOTAL POINTS: 7");
+}
+
+TEST_F(MemberPanelTest, StatsRefreshIsShownAndKept) {
+  page_->showMemberPopup();
+  EXPECT_EQ(page_->MemberTPrank->text(), "RANK: PLEASE REFRESH");
+  service_.addScript(kStats, [](const localservice::ServiceRequest&, localservice::ServiceData&) {
+    return localservice::ServiceReply::text("620>3>5>7>9>11");
+  });
+  page_->MyAccUpdate->sendTouchUpInside();
+  EXPECT_FALSE(page_->Header->isEnabled());
+  EXPECT_FALSE(page_->MyAccUpdate->isEnabled());
+  settle(page_->statsExchange, kPoll);
+  EXPECT_EQ(page_->MemberTP->text(), "TOTAL POINTS: 620");
+  EXPECT_EQ(page_->MemberTPrank->text(), "RANK: 7");
+  EXPECT_EQ(page_->MemberTC->text(), "TOTAL CHECK-INS: 3");
+  EXPECT_EQ(page_->MemberTCrank->text(), "RANK: 9");
+  EXPECT_EQ(page_->MemberSS->text(), "DISTINCT SATS SEEN: 5");
+  EXPECT_EQ(page_->MemberSSrank->text(), "RANK: 11");
+  EXPECT_EQ(page_->MemberTitle->text(), "TITLE: Commander");
+  EXPECT_EQ(page_->myPoints, 620);
+  EXPECT_TRUE(page_->Header->isEnabled());
+  EXPECT_TRUE(page_->MyAccUpdate->isEnabled());
+  page_->closeMemberPopup();
+  advance(0.2);
+  page_->showMemberPopup();
+  EXPECT_EQ(page_->MemberTPrank->text(), "RANK: 7") << "the refreshed values are kept";
+  EXPECT_EQ(page_->MemberTP->text(), "TOTAL POINTS: 620");
+}
+
+TEST_F(MemberPanelTest, StatsFailuresReenableAndChangeNothing) {
+  page_->showMemberPopup();
+  for (const std::string reply : {"", "abc", "1>2"}) {
+    SCOPED_TRACE(reply);
+    service_.addScript(kStats,
+                       [reply](const localservice::ServiceRequest&, localservice::ServiceData&) {
+                         return localservice::ServiceReply::text(reply);
+                       });
+    page_->Header->sendTouchUpInside();
+    settle(page_->statsExchange, kPoll);
+    EXPECT_EQ(page_->MemberTP->text(), "TOTAL POINTS: 150");
+    EXPECT_TRUE(page_->Header->isEnabled());
+  }
+  service_.dropConnection(kStats);
+  page_->Header->sendTouchUpInside();
+  settle(page_->statsExchange, kPoll);
+  EXPECT_TRUE(page_->Header->isEnabled());
+  EXPECT_DOUBLE_EQ(page_->MyAccUpdate->alpha(), 1);
+}
+
+TEST_F(MemberPanelTest, UpdateChecksSendNothing) {
+  struct Case {
+    std::string type, content, message;
+  };
+  const Case cases[] = {
+      {"3", "bob@x.io", "THAT'S YOUR CURRENT EMAIL"},
+      {"0", "a b", "LONGER USERNAME NEEDED"},
+      {"0", "a>|b", "LONGER USERNAME NEEDED"},
+      {"2", "abcde", "LONGER PASSWORD NEEDED"},
+      {"3", "x@y", "VALID EMAIL NEEDED"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type + " " + c.content);
+    update(c.type, c.content);
+    EXPECT_EQ(page_->MemberUpdateError->text(), c.message);
+    EXPECT_EQ(page_->MemberUpdateError->textColor(), ui::Color::red());
+    EXPECT_TRUE(page_->UpdateButton->isEnabled());
+  }
+  EXPECT_EQ(service_.requestCount(kUpdate), 0u);
+}
+
+TEST_F(MemberPanelTest, UpdateRepliesTable) {
+  struct Case {
+    std::string reply, message;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"-1", "INCORRECT PASSWORD", false}, {"0", "USERNAME TAKEN", false},
+      {"2", "PERSONAL TOO LONG", false},   {"3", "EMAIL ALREADY REGISTERED", false},
+      {"zzz", "CURRENT PASSWORD", false},  {"1", "CURRENT PASSWORD", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    service_.addScript(kUpdate, [reply = c.reply](const localservice::ServiceRequest&,
+                                                  localservice::ServiceData&) {
+      return localservice::ServiceReply::text(reply);
+    });
+    page_->MemberUpdateError->setText("CURRENT PASSWORD");
+    update("1", "new statement");
+    EXPECT_FALSE(page_->UpdateButton->isEnabled());
+    settle(page_->updateExchange, kPoll);
+    advance(0.2);
+    EXPECT_EQ(page_->MemberUpdateError->text(), c.message);
+    EXPECT_TRUE(page_->UpdateButton->isEnabled());
+    EXPECT_DOUBLE_EQ(page_->UpdateButton->alpha(), 1);
+    EXPECT_EQ(page_->MemberUpdatePopup->isHidden(), c.closes);
+  }
+  EXPECT_EQ(page_->myPersonal, "new statement");
+  EXPECT_EQ(page_->MemberPersonal->text(), "MY PERSONAL: new statement");
+}
+
+TEST_F(MemberPanelTest, SuccessfulChangesAreKept) {
+  update("0", "bob the builder");
+  settle(page_->updateExchange, kPoll);
+  EXPECT_EQ(page_->myName, "bobthebuilder");
+  EXPECT_EQ(page_->MemberName->text(), "bobthebuilder");
+  EXPECT_EQ(main_.leaderboardNames, (std::vector<std::string>{"bobthebuilder"}));
+  page_->openUpdatePopup("0");
+  EXPECT_EQ(page_->MemberUpdateContent->text(), "bobthebuilder");
+  page_->MemberUpdateCancel->sendTouchUpInside();
+
+  update("1", "");
+  settle(page_->updateExchange, kPoll);
+  EXPECT_EQ(page_->MemberPersonal->text(), "MY PERSONAL: NONE");
+  EXPECT_EQ(page_->myPersonal, "");
+
+  update("3", "new@x.io");
+  settle(page_->updateExchange, kPoll);
+  EXPECT_EQ(page_->myEmail, "new@x.io");
+  EXPECT_NE(page_->contactPageAddress().find("email=new%40x.io"), std::string::npos);
+  EXPECT_NE(page_->contactPageAddress().find("name=bobthebuilder"), std::string::npos);
+
+  update("2", "brand-new-pw");
+  EXPECT_EQ(page_->updateHold, "") << "a new password is not kept";
+  settle(page_->updateExchange, kPoll);
+  EXPECT_EQ(page_->MemberUpdatePassword->text(), "");
+  EXPECT_EQ(page_->MemberUpdateContent->text(), "");
+  // The service took the new password: the old one no longer works.
+  update("1", "x", "current-pw");
+  settle(page_->updateExchange, kPoll);
+  EXPECT_EQ(page_->MemberUpdateError->text(), "INCORRECT PASSWORD");
+  EXPECT_FALSE(platform::consoleContains("brand-new-pw"));
+  EXPECT_FALSE(platform::consoleContains("current-pw"));
+}
+
+TEST_F(MemberPanelTest, CancelNeverSwallowsAReplyOnItsWay) {
+  service_.hold(kUpdate);
+  update("1", "statement on its way");
+  ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kUpdate) == 1; }));
+  page_->MemberUpdateCancel->sendTouchUpInside();
+  EXPECT_EQ(page_->MemberUpdatePassword->text(), "") << "the typed password is not kept";
+  page_->secondDimmingTap();
+  service_.release(kUpdate);
+  ASSERT_TRUE(waitUntil([&] { return page_->updateExchange.reply.has_value(); }));
+  page_->MemberUpdateCancel->sendTouchUpInside();  // a tap while the reply waits for the poll
+  advance(kPoll);
+  EXPECT_TRUE(page_->UpdateButton->isEnabled());
+  EXPECT_EQ(page_->myPersonal, "statement on its way");
+}
+
+TEST_F(MemberPanelTest, UpdateTransportErrorReenables) {
+  service_.dropConnection(kUpdate);
+  update("1", "anything");
+  settle(page_->updateExchange, kPoll);
+  EXPECT_EQ(page_->MemberUpdateError->text(), "NETWORK ERROR - PLEASE TRY AGAIN");
+  EXPECT_TRUE(page_->UpdateButton->isEnabled());
+  EXPECT_FALSE(page_->updateExchange.out);
+}
+
+TEST_F(MemberPanelTest, LogoutConfirmAndLogOut) {
+  page_->showMemberPopup();
+  page_->LogoutButton->sendTouchUpInside();
+  EXPECT_FALSE(page_->LogoutConfirm->isHidden());
+  page_->LogoutNo->sendTouchUpInside();
+  advance(0.2);
+  EXPECT_TRUE(page_->LogoutConfirm->isHidden());
+  EXPECT_EQ(page_->myID, 5);
+  page_->LogoutButton->sendTouchUpInside();
+  page_->LogoutYes->sendTouchUpInside();
+  advance(0.2);
+  EXPECT_EQ(page_->myID, -1);
+  EXPECT_EQ(page_->myName, "");
+  EXPECT_EQ(page_->myEmail, "bob@x.io");
+  EXPECT_EQ(page_->myPoints, 150);
+  EXPECT_EQ(main_.logouts, 1);
+  EXPECT_TRUE(page_->MemberPopup->isHidden());
+  EXPECT_TRUE(page_->ViewBlock->isHidden());
+}
+
+}  // namespace

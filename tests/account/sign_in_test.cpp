@@ -1,0 +1,362 @@
+// Sign-in, sign-up and password recovery against the loopback service: the checks, the replies,
+// refusals, transport errors and that no password reaches the console.
+#include "AccountFixture.h"
+#include "account/SupPageViewController.h"
+
+namespace {
+
+constexpr const char* kLogin = "appLogin5-3-2023.php";
+constexpr const char* kNewAcc = "appNewAccNew.php";
+constexpr const char* kRecovery = "appRecovery.php";
+constexpr double kPoll = 0.25;
+
+class SignInTest : public orbtest::AccountPageTest {
+ protected:
+  void SetUp() override {
+    AccountPageTest::SetUp();
+    presentPage();
+  }
+  void typeLogin(const std::string& name, const std::string& password) {
+    page_->Username->setText(name);
+    page_->Password->setText(password);
+  }
+  void typeSignUp(const std::string& name, const std::string& email, const std::string& password,
+                  const std::string& confirmation, const std::string& personal = "") {
+    page_->NewAccUsername->setText(name);
+    page_->NewAccEmail->setText(email);
+    page_->NewAccPassword->setText(password);
+    page_->NewAccPasswordConf->setText(confirmation);
+    page_->NewAccPersonal->setText(personal);
+  }
+  bool pageShown() { return root_->presentedViewController() == page_; }
+};
+
+TEST_F(SignInTest, LoginAcceptedSignsInHandsThePointsOverAndEmptiesTheFields) {
+  addMember(5, "bob", "bob@x.io", "hunter22", 640);
+  page_->showLoginPopup();
+  typeLogin("BOB", "hunter22");
+  page_->Login->sendTouchUpInside();
+  EXPECT_EQ(page_->loginStop, 1);
+  EXPECT_DOUBLE_EQ(page_->Login->alpha(), 0.5);
+  settle(page_->loginExchange, kPoll);
+
+  ASSERT_EQ(main_.logins.size(), 1u);
+  EXPECT_EQ(main_.logins[0].id, "5");
+  EXPECT_EQ(main_.logins[0].name, "bob");
+  EXPECT_EQ(main_.logins[0].points, 640);
+  EXPECT_EQ(main_.logins[0].listEntries, 0u);
+  EXPECT_EQ(page_->myID, 5);
+  EXPECT_EQ(page_->myName, "bob");
+  EXPECT_EQ(page_->myEmail, "bob@x.io");
+  EXPECT_EQ(page_->myTP, "640");
+  EXPECT_EQ(page_->myPoints, 640);
+  EXPECT_EQ(page_->loginStop, 0);
+  EXPECT_DOUBLE_EQ(page_->Login->alpha(), 1);
+  EXPECT_EQ(page_->LoginError->text(), "WELCOME TO ORBELUNE");
+  EXPECT_EQ(page_->NewAccError->text(), "THANK YOU, I HOPE YOU ENJOY!");
+  for (const auto& f :
+       {page_->Username, page_->Password, page_->NewAccPassword, page_->NewAccPasswordConf})
+    EXPECT_EQ(f->text(), "");
+  EXPECT_EQ(page_->MemberName->text(), "bob");
+  EXPECT_FALSE(pageShown()) << "the page closes after signing in";
+  const std::string body = lastBody(kLogin);
+  EXPECT_EQ(body, "username=BOB&password=hunter22");
+}
+
+TEST_F(SignInTest, LoginRefusedAndChecks) {
+  addMember(5, "bob", "bob@x.io", "hunter22");
+  page_->showLoginPopup();
+  page_->Login->sendTouchUpInside();
+  EXPECT_EQ(page_->LoginError->text(), "USERNAME IS REQUIRED");
+  typeLogin("bob", "");
+  page_->Login->sendTouchUpInside();
+  EXPECT_EQ(page_->LoginError->text(), "PASSWORD IS REQUIRED");
+  EXPECT_EQ(service_.requestCount(kLogin), 0u);
+
+  typeLogin("bob", "wrong-password");
+  page_->Login->sendTouchUpInside();
+  page_->Login->sendTouchUpInside();  // ignored: a request is out
+  settle(page_->loginExchange, kPoll);
+  EXPECT_EQ(service_.requestCount(kLogin), 1u);
+  EXPECT_EQ(page_->LoginError->text(), "INCORRECT USERNAME/PASSWORD");
+  EXPECT_EQ(page_->LoginError->textColor(), ui::Color::red());
+  EXPECT_EQ(page_->loginStop, 0);
+  EXPECT_TRUE(main_.logins.empty());
+  EXPECT_EQ(page_->myID, -1);
+  EXPECT_TRUE(pageShown());
+}
+
+TEST_F(SignInTest, MalformedOrFailedLoginRepliesNeverSignIn) {
+  struct Case {
+    std::string body;
+    int status;
+    bool drop;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", 200, false, "UNEXPECTED REPLY - PLEASE TRY AGAIN"},
+      {"abc", 200, false, "UNEXPECTED REPLY - PLEASE TRY AGAIN"},
+      {"5>x", 200, false, "UNEXPECTED REPLY - PLEASE TRY AGAIN"},
+      {"<html>Internal error</html>", 200, false, "UNEXPECTED REPLY - PLEASE TRY AGAIN"},
+      {"", 500, false, "NETWORK ERROR - PLEASE TRY AGAIN"},
+      {"", 200, true, "NETWORK ERROR - PLEASE TRY AGAIN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body + " " + std::to_string(c.status) + (c.drop ? " dropped" : ""));
+    service_.clearFaults(kLogin);
+    if (c.drop)
+      service_.dropConnection(kLogin);
+    else if (c.status != 200)
+      service_.failWith(kLogin, c.status);
+    else
+      service_.addScript(
+          kLogin, [body = c.body](const localservice::ServiceRequest&, localservice::ServiceData&) {
+            return localservice::ServiceReply::text(body);
+          });
+    typeLogin("bob", "pw-123456");
+    page_->Login->sendTouchUpInside();
+    settle(page_->loginExchange, kPoll);
+    EXPECT_EQ(page_->LoginError->text(), c.message);
+    EXPECT_EQ(page_->loginStop, 0) << "the button takes presses again";
+    EXPECT_DOUBLE_EQ(page_->Login->alpha(), 1);
+    EXPECT_TRUE(main_.logins.empty());
+    EXPECT_EQ(page_->myID, -1);
+  }
+}
+
+TEST_F(SignInTest, LoginReplyWithEmptyStatementAndABadAddress) {
+  service_.addScript(kLogin, [](const localservice::ServiceRequest&, localservice::ServiceData&) {
+    return localservice::ServiceReply::text("5>bob>>not-an-address>10>2>1>3>4>5");
+  });
+  page_->myEmail = "old@x.io";
+  typeLogin("bob", "pw-123456");
+  page_->Login->sendTouchUpInside();
+  settle(page_->loginExchange, kPoll);
+  EXPECT_EQ(page_->myPersonal, "");
+  EXPECT_EQ(page_->myEmail, "");
+  EXPECT_EQ(page_->myTP, "10");
+  EXPECT_EQ(page_->myTC, "2");
+  EXPECT_EQ(page_->mySS, "1");
+  EXPECT_EQ(page_->myTPrank, "3");
+  EXPECT_EQ(page_->myTCrank, "4");
+  EXPECT_EQ(page_->mySSrank, "5");
+}
+
+TEST_F(SignInTest, SignUpChecksSendNothing) {
+  page_->showNewAccountPopup();
+  typeSignUp("a b", "a@b.co", "secret1", "secret1");
+  page_->CreateNewAcc->sendTouchUpInside();
+  EXPECT_EQ(page_->NewAccError->text(), "LONGER USERNAME REQUIRED");
+  typeSignUp("abc", "a@b.co", "secret1", "secret2");
+  page_->CreateNewAcc->sendTouchUpInside();
+  EXPECT_EQ(page_->NewAccError->text(), "PASSWORDS DON'T MATCH");
+  EXPECT_EQ(page_->NewAccError->textColor(), ui::Color::red());
+  EXPECT_EQ(service_.requestCount(kNewAcc), 0u);
+}
+
+TEST_F(SignInTest, SignUpAcceptedWritesTheProfileOnlyThen) {
+  page_->showNewAccountPopup();
+  typeSignUp("new star", "new@star.io", "secret1", "secret1", "I >like| orbits");
+  page_->CreateNewAcc->sendTouchUpInside();
+  page_->CreateNewAcc->sendTouchUpInside();  // ignored while the request is out
+  EXPECT_EQ(page_->myName, "") << "the form is not the profile until the service accepts it";
+  settle(page_->newAccExchange, kPoll);
+  EXPECT_EQ(service_.requestCount(kNewAcc), 1u);
+  EXPECT_EQ(lastBody(kNewAcc),
+            "username=newstar&password=secret1&personal=I%20like%20orbits&email=new%40star.io");
+  ASSERT_EQ(main_.logins.size(), 1u);
+  EXPECT_EQ(main_.logins[0].id, "105");
+  EXPECT_EQ(main_.logins[0].name, "newstar");
+  EXPECT_EQ(page_->myID, 105);
+  EXPECT_EQ(page_->myName, "newstar");
+  EXPECT_EQ(page_->myEmail, "new@star.io");
+  EXPECT_EQ(page_->myPersonal, "I like orbits");
+  EXPECT_EQ(page_->myTP, "0");
+  EXPECT_EQ(page_->MemberTPrank->text(), "RANK: PLEASE REFRESH");
+  EXPECT_EQ(page_->newAccRepeatBlocker, 0);
+  EXPECT_FALSE(pageShown());
+  // The service now knows the account: signing in with it works.
+  bool known = false;
+  service_.update([&](localservice::ServiceData& d) {
+    for (const auto& m : d.members) known = known || (m.id == 105 && m.name == "newstar");
+  });
+  EXPECT_TRUE(known);
+}
+
+TEST_F(SignInTest, SignUpRefusalsKeepTheProfile) {
+  struct Case {
+    std::string reply, message;
+  };
+  const Case cases[] = {{"-1", "USERNAME ALREADY TAKEN"},
+                        {"-2", "EMAIL ALREADY REGISTERED"},
+                        {"-3", "PERSONAL TOO LONG"},
+                        {"-4", ""},
+                        {"-x", "UNEXPECTED REPLY - PLEASE TRY AGAIN"},
+                        {"", "UNEXPECTED REPLY - PLEASE TRY AGAIN"}};
+  page_->myName = "signed-in member";
+  page_->myEmail = "member@x.io";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    service_.addScript(kNewAcc, [reply = c.reply](const localservice::ServiceRequest&,
+                                                  localservice::ServiceData&) {
+      return localservice::ServiceReply::text(reply);
+    });
+    page_->NewAccError->setText("");
+    typeSignUp("abc", "a@b.co", "secret1", "secret1");
+    page_->CreateNewAcc->sendTouchUpInside();
+    settle(page_->newAccExchange, kPoll);
+    EXPECT_EQ(page_->NewAccError->text(), c.message);
+    EXPECT_EQ(page_->newAccRepeatBlocker, 0);
+    EXPECT_DOUBLE_EQ(page_->CreateNewAcc->alpha(), 1);
+    EXPECT_EQ(page_->myName, "signed-in member");
+    EXPECT_EQ(page_->myEmail, "member@x.io");
+  }
+  EXPECT_TRUE(main_.logins.empty());
+}
+
+TEST_F(SignInTest, LoginAndSignUpKeepSeparateResults) {
+  // A refused login while a sign-up is out never reads as a taken user name, and each
+  // exchange ends on its own reply.
+  service_.hold(kNewAcc);
+  page_->showNewAccountPopup();
+  typeSignUp("abc", "a@b.co", "secret1", "secret1");
+  page_->CreateNewAcc->sendTouchUpInside();
+  ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kNewAcc) == 1; }));
+  typeLogin("nobody", "whatever1");
+  page_->Login->sendTouchUpInside();
+  settle(page_->loginExchange, kPoll);
+  EXPECT_EQ(page_->LoginError->text(), "INCORRECT USERNAME/PASSWORD");
+  EXPECT_EQ(page_->NewAccError->text(), "");
+  EXPECT_EQ(page_->newAccRepeatBlocker, 1);
+  service_.release(kNewAcc);
+  settle(page_->newAccExchange, kPoll);
+  EXPECT_EQ(page_->newAccRepeatBlocker, 0);
+  EXPECT_EQ(page_->myID, 105);
+}
+
+TEST_F(SignInTest, SignUpTransportErrorReenables) {
+  service_.dropConnection(kNewAcc);
+  typeSignUp("abc", "a@b.co", "secret1", "secret1");
+  page_->CreateNewAcc->sendTouchUpInside();
+  settle(page_->newAccExchange, kPoll);
+  EXPECT_EQ(page_->NewAccError->text(), "NETWORK ERROR - PLEASE TRY AGAIN");
+  EXPECT_EQ(page_->newAccRepeatBlocker, 0);
+  EXPECT_EQ(page_->myName, "");
+  service_.clearFaults(kNewAcc);
+  page_->CreateNewAcc->sendTouchUpInside();
+  settle(page_->newAccExchange, kPoll);
+  EXPECT_EQ(page_->myID, 105);
+}
+
+TEST_F(SignInTest, RecoveryRepliesAndErrors) {
+  page_->showLoginPopup();
+  page_->Username->setText("bob");
+  page_->ForgotPasswordButton->sendTouchUpInside();
+  EXPECT_EQ(page_->PasswordRecoveryField->text(), "bob");
+  EXPECT_FALSE(page_->PasswordRecoveryPopup->isHidden());
+  page_->PasswordRecoveryRequest->sendTouchUpInside();
+  EXPECT_EQ(page_->PasswordRecoveryHold, 1);
+  EXPECT_DOUBLE_EQ(page_->PasswordRecoveryRequest->alpha(), 0.5);
+  page_->PasswordRecoveryRequest->sendTouchUpInside();  // ignored while out
+  settle(page_->recoveryExchange, kPoll);
+  EXPECT_EQ(service_.requestCount(kRecovery), 1u);
+  EXPECT_EQ(page_->PasswordRecoveryError->text(), "IF THE USER EXISTS AN EMAIL HAS BEEN SENT");
+  EXPECT_EQ(page_->PasswordRecoveryHold, 0);
+  EXPECT_DOUBLE_EQ(page_->PasswordRecoveryRequest->alpha(), 1);
+
+  // Any other reply, an empty one included, ends the wait with no message; the next request
+  // shows its own reply.
+  page_->PasswordRecoveryDismiss->sendTouchUpInside();
+  EXPECT_EQ(page_->PasswordRecoveryError->text(), "ENTER YOUR USERNAME OR EMAIL");
+  service_.addScript(kRecovery,
+                     [](const localservice::ServiceRequest&, localservice::ServiceData&) {
+                       return localservice::ServiceReply::text("");
+                     });
+  page_->PasswordRecoveryRequest->sendTouchUpInside();
+  settle(page_->recoveryExchange, kPoll);
+  EXPECT_EQ(page_->PasswordRecoveryError->text(), "ENTER YOUR USERNAME OR EMAIL");
+  EXPECT_EQ(page_->PasswordRecoveryHold, 0);
+  EXPECT_DOUBLE_EQ(page_->PasswordRecoveryRequest->alpha(), 1);
+
+  service_.dropConnection(kRecovery);
+  page_->PasswordRecoveryRequest->sendTouchUpInside();
+  settle(page_->recoveryExchange, kPoll);
+  EXPECT_EQ(page_->PasswordRecoveryError->text(), "NETWORK ERROR - PLEASE TRY AGAIN");
+  EXPECT_EQ(page_->PasswordRecoveryHold, 0);
+
+  page_->PasswordRecoveryField->setText("");
+  page_->PasswordRecoveryRequest->sendTouchUpInside();
+  EXPECT_EQ(page_->PasswordRecoveryError->text(), "CONTENT IS REQUIRED");
+}
+
+TEST_F(SignInTest, NoPasswordReachesTheConsole) {
+  addMember(5, "bob", "bob@x.io", "Sesame-Login-1");
+  const std::string secrets[] = {"Sesame-Login-1", "Wrong-Sesame-2", "Sesame-Dropped-3",
+                                 "Sesame-SignUp-4"};
+  typeLogin("bob", secrets[0]);
+  page_->Login->sendTouchUpInside();
+  settle(page_->loginExchange, kPoll);
+  presentPage();
+  typeLogin("bob", secrets[1]);
+  page_->Login->sendTouchUpInside();
+  settle(page_->loginExchange, kPoll);
+  service_.dropConnection(kLogin);
+  typeLogin("bob", secrets[2]);
+  page_->Login->sendTouchUpInside();
+  settle(page_->loginExchange, kPoll);
+  service_.dropConnection(kNewAcc);
+  typeSignUp("abc", "a@b.co", secrets[3], secrets[3]);
+  page_->CreateNewAcc->sendTouchUpInside();
+  settle(page_->newAccExchange, kPoll);
+  EXPECT_TRUE(platform::consoleContains("error: "));
+  for (const auto& secret : secrets) EXPECT_FALSE(platform::consoleContains(secret)) << secret;
+}
+
+TEST_F(SignInTest, PasswordsGoOnlyToASecureOrLocalService) {
+  platform::Config::values().service = "http://service.example/";
+  typeLogin("bob", "secret-123");
+  page_->Login->sendTouchUpInside();
+  EXPECT_EQ(page_->LoginError->text(), "SECURE CONNECTION REQUIRED");
+  EXPECT_EQ(page_->loginStop, 0);
+  EXPECT_FALSE(page_->loginExchange.out);
+  EXPECT_FALSE(platform::consoleContains("secret-123"));
+}
+
+TEST_F(SignInTest, TutorialClosesThePageWithThePopup) {
+  for (int viaDimming : {0, 1}) {
+    SCOPED_TRACE(viaDimming);
+    page_->TutorialModeOn = 1;
+    page_->showNewAccountPopup();
+    EXPECT_TRUE(page_->NewAccUsername->isFirstResponder());
+    if (viaDimming)
+      page_->dimmingTap();
+    else
+      page_->closeNewAccPopupButton->sendTouchUpInside();
+    EXPECT_FALSE(pageShown());
+    advance(1);
+    EXPECT_TRUE(page_->NewAccPopup->isHidden());
+    presentPage();
+  }
+  page_->TutorialModeOn = 0;
+  page_->showLoginPopup();
+  page_->closeLoginPopupButton->sendTouchUpInside();
+  EXPECT_TRUE(pageShown());
+}
+
+TEST_F(SignInTest, SwitchingBetweenLoginAndNewAccount) {
+  page_->showLoginPopup();
+  advance(0.2);
+  EXPECT_DOUBLE_EQ(page_->ViewBlock->alpha(), 0.7);
+  page_->NewAccButton->sendTouchUpInside();
+  advance(0.2);
+  EXPECT_FALSE(page_->NewAccPopup->isHidden());
+  EXPECT_TRUE(page_->LoginPopup->isHidden());
+  EXPECT_FALSE(page_->ViewBlock->isHidden());
+  page_->BackToLogin->sendTouchUpInside();
+  advance(0.2);
+  EXPECT_TRUE(page_->NewAccPopup->isHidden());
+  EXPECT_FALSE(page_->LoginPopup->isHidden());
+  EXPECT_TRUE(page_->Username->isFirstResponder());
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The built-in web view with the maker's pages, the feedback form and the redirect popup.
+#include "AccountFixture.h"
+#include "common/TimeText.h"
+#include "platform/system/Device.h"
+#include "support/ScopedTimeZone.h"
+
+namespace {
+
+constexpr const char* kSuggestion = "appSuggestion4-23-2021.php";
+constexpr double kPoll = 0.5;
+
+class SupportPagesTest : public orbtest::AccountPageTest {
+ protected:
+  void SetUp() override {
+    AccountPageTest::SetUp();
+    presentPage();
+  }
+  // Waits for the web view's current load to end and lets the spinner fade.
+  void finishLoad() {
+    ASSERT_TRUE(waitUntil([&] { return !page_->webViewFAQ->isLoading(); }));
+    advance(0.2);
+  }
+  void openAndLoad(const std::string& address) {
+    page_->openFaqPage(address);
+    advance(0);  // the removal script's completion starts the load
+    finishLoad();
+  }
+  void fillForm(const std::string& topic, const std::string& content) {
+    page_->showSuggestionPopup();
+    page_->SuggestionPopupTopic->setText(topic);
+    page_->SuggestionPopupForm->setText(content);
+    page_->SuggestionPopupEmail->setText("me@x.io");
+  }
+};
+
+TEST_F(SupportPagesTest, FaqLoadsOnceAndReloadsAfterAnotherPage) {
+  const std::string faq = service_.baseUrl() + "olfaq";
+  openAndLoad(faq);
+  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Orbelune FAQ");
+  EXPECT_NE(page_->webViewFAQ->pageText().find("Frequently asked questions"), std::string::npos);
+  EXPECT_TRUE(page_->webViewFAQspinner->isHidden());
+  EXPECT_FALSE(page_->webViewFAQ->isHidden());
+  EXPECT_EQ(service_.requestCount("olfaq"), 1u);
+
+  page_->webViewFAQdismiss->sendTouchUpInside();
+  advance(0.2);
+  EXPECT_TRUE(page_->webViewFAQ->isHidden());
+  page_->openFaqPage(faq);
+  EXPECT_TRUE(page_->webViewFAQspinner->isHidden()) << "the kept page shows at once";
+  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Orbelune FAQ");
+  advance(1);
+  EXPECT_EQ(page_->webViewFAQ->loadCount(), 1u);
+
+  page_->myName = "Ada <b>";
+  page_->selectSetting("Report Issue / Request Feature");
+  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "") << "the old page goes before the new load";
+  EXPECT_FALSE(page_->webViewFAQspinner->isHidden());
+  advance(0);
+  finishLoad();
+  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Contact Orbelune");
+  EXPECT_NE(page_->webViewFAQ->pageText().find("Hello Ada <b>,"), std::string::npos);
+  openAndLoad(faq);
+  EXPECT_EQ(page_->webViewFAQ->loadCount(), 3u);
+  EXPECT_EQ(service_.requestCount("olfaq"), 2u);
+  // Signing out changes the contact address, so its next opening loads again.
+  page_->selectSetting("Report Issue / Request Feature");
+  advance(0);
+  finishLoad();
+  page_->myName = "";
+  page_->selectSetting("Report Issue / Request Feature");
+  advance(0);
+  finishLoad();
+  EXPECT_EQ(service_.requestCount("olcontact"), 3u);
+}
+
+TEST_F(SupportPagesTest, FailedLoadHidesTheSpinnerAndIsTriedAgain) {
+  const std::string page = service_.baseUrl() + "olfaq";
+  service_.failWith("olfaq", 500);
+  openAndLoad(page);
+  EXPECT_TRUE(page_->webViewFAQspinner->isHidden());
+  EXPECT_EQ(page_->lastUrlLoaded, "");
+  service_.clearFaults("olfaq");
+  openAndLoad(page);
+  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Orbelune FAQ");
+  EXPECT_EQ(page_->webViewFAQ->loadCount(), 2u);
+}
+
+TEST_F(SupportPagesTest, InvalidAddressDoesNothing) {
+  page_->openFaqPage("not a url");
+  EXPECT_TRUE(page_->webViewFAQ->isHidden());
+  EXPECT_EQ(page_->webViewFAQ->loadCount(), 0u);
+  platform::Config::values().makerSite = "https://orbelune.example";
+  page_->showRedirectPopup();
+  page_->RedirectYes->sendTouchUpInside();
+  EXPECT_EQ(opened_, (std::vector<std::string>{"https://orbelune.example/"}));
+  advance(0.2);
+  EXPECT_FALSE(page_->RedirectPopup->isHidden()) << "the popup stays open";
+  EXPECT_DOUBLE_EQ(page_->ViewBlock->alpha(), 0.7);
+  page_->RedirectNo->sendTouchUpInside();
+  advance(0.2);
+  EXPECT_TRUE(page_->RedirectPopup->isHidden());
+}
+
+TEST_F(SupportPagesTest, FormChecksInOrder) {
+  struct Case {
+    std::string topic, content, message;
+  };
+  const Case cases[] = {{"", "", "TOPIC IS REQUIRED"},
+                        {"", "text", "TOPIC IS REQUIRED"},
+                        {"bug", "", "CONTENT IS REQUIRED"}};
+  for (const auto& c : cases) {
+    fillForm(c.topic, c.content);
+    page_->SuggestionPopupOkay->sendTouchUpInside();
+    EXPECT_EQ(page_->SuggestionPopupTitle->text(), c.message);
+    EXPECT_EQ(page_->SuggestionPopupTitle->textColor(), ui::Color::red());
+  }
+  EXPECT_EQ(service_.requestCount(kSuggestion), 0u);
+}
+
+TEST_F(SupportPagesTest, AcceptedSuggestionThanksAndEmptiesTheForm) {
+  page_->myID = 7;
+  fillForm("idea", "more satellites");
+  page_->SuggestionPopupOkay->sendTouchUpInside();
+  EXPECT_FALSE(page_->SuggestionPopupOkay->isEnabled());
+  EXPECT_DOUBLE_EQ(page_->SuggestionPopupOkay->alpha(), 0.5);
+  settle(page_->suggestionExchange, kPoll);
+  advance(0.2);
+  const auto request = service_.requestsFor(kSuggestion).at(0);
+  std::vector<std::string> names;
+  for (const auto& item : request.fields) names.push_back(item.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"userID", "contactInfo", "topic", "content",
+                                             "dateTime", "DeviceID"}));
+  EXPECT_EQ(request.field("userID"), "7");
+  EXPECT_EQ(request.field("dateTime"), "2026-12-14 12:00:00");
+  EXPECT_EQ(request.field("DeviceID"), platform::identifierForVendor());
+  EXPECT_TRUE(page_->SuggestionPopup->isHidden());
+  EXPECT_FALSE(page_->ThanksPopup->isHidden());
+  EXPECT_FALSE(page_->ViewBlock->isHidden());
+  EXPECT_EQ(page_->ThanksPopupLabel->text(),
+            "THANK YOU FOR YOUR FEEDBACK! WE'LL ADDRESS THIS AS QUICKLY AS POSSIBLE!");
+  EXPECT_EQ(page_->SuggestionPopupTitle->text(), "SUGGESTIONS & FEEDBACK");
+  EXPECT_EQ(page_->SuggestionPopupTitle->textColor(), ui::Color::white());
+  EXPECT_EQ(page_->SuggestionPopupTopic->text(), "");
+  EXPECT_TRUE(page_->SuggestionPopupOkay->isEnabled());
+  page_->ThanksPopupOkay->sendTouchUpInside();
+  advance(0.2);
+  EXPECT_TRUE(page_->ThanksPopup->isHidden());
+  EXPECT_TRUE(page_->ViewBlock->isHidden());
+}
+
+TEST_F(SupportPagesTest, RefusedFailedAndCancelledSuggestionsKeepTheTexts) {
+  // Too long for the service, a refusal "0" (never mistaken for waiting), and a lost connection.
+  fillForm("idea", std::string(1001, 'x'));
+  page_->SuggestionPopupOkay->sendTouchUpInside();
+  settle(page_->suggestionExchange, kPoll);
+  EXPECT_EQ(page_->SuggestionPopupTitle->text(), "PASSED CHARACTER LIMIT");
+  EXPECT_TRUE(page_->SuggestionPopupOkay->isEnabled());
+  EXPECT_EQ(page_->SuggestionPopupTopic->text(), "idea");
+
+  service_.dropConnection(kSuggestion);
+  page_->SuggestionPopupOkay->sendTouchUpInside();
+  settle(page_->suggestionExchange, kPoll);
+  EXPECT_EQ(page_->SuggestionPopupTitle->text(), "NETWORK ERROR - PLEASE TRY AGAIN");
+  EXPECT_TRUE(page_->SuggestionPopupOkay->isEnabled());
+  EXPECT_DOUBLE_EQ(page_->SuggestionPopupOkay->alpha(), 1);
+
+  page_->SuggestionPopupCancel->sendTouchUpInside();
+  advance(0.2);
+  EXPECT_TRUE(page_->SuggestionPopup->isHidden());
+  EXPECT_EQ(page_->SuggestionPopupTitle->text(), "SUGGESTIONS & FEEDBACK");
+  EXPECT_EQ(page_->SuggestionPopupTopic->text(), "idea");
+}
+
+TEST(SuggestionTime, UtcTextAcrossTheRepeatedHour) {
+  orbtest::ScopedTimeZone zone("America/New_York");
+  struct Case {
+    double unix;
+    const char* text;
+  };
+  // 2024-04-05 09:03:07.9 UTC; then 05:30 and 06:30 UTC on 2024-11-03, both 01:30 in New York.
+  const Case cases[] = {{1712307787.9, "2024-04-05 09:03:07"},
+                        {1730611800.0, "2024-11-03 05:30:00"},
+                        {1730615400.0, "2024-11-03 06:30:00"}};
+  for (const auto& c : cases) {
+    platform::useManualClock(c.unix);
+    EXPECT_EQ(nowUtcText(), c.text);
+  }
+}
+
+}  // namespace
