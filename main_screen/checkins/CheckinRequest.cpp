@@ -95,7 +95,13 @@ void ViewController::applyCheckInReply(uint64_t run, const std::string& data,
     return;
   }
 
+  // Satellites new to the catalogue are positioned at once, so they are drawn and get their
+  // lines (an appended row otherwise waits until something asks for its position).
+  const size_t rowsBefore = catalogue.satID.size();
   appendSatelliteRecords(reply->records);
+  for (size_t row = rowsBefore; row < catalogue.satID.size(); ++row)
+    if (row < catalogue.orbit.size() && catalogue.orbit[row] >= 1)
+      positionSatellite(static_cast<int64_t>(row), 1, "0.0", "0.0", "0.0", chains.CurrentThread, 0);
   // Each satellite is marked for an hour by its id: the reset finds the satellite's row then, and
   // leaves a later check-in's mark alone.
   for (const int64_t id : checkins.IDTmp) {

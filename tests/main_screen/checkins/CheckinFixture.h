@@ -24,8 +24,13 @@ class CheckinScreen : public ViewController {
   std::vector<std::string> calls;
 
   bool startsUpOnLoad() const override { return false; }
-  void positionSatellite(int64_t row, int64_t, const std::string&, const std::string&,
-                         const std::string&, int64_t, int64_t) override {}
+  // Rows whose first position was asked for.
+  std::vector<int64_t> positioned;
+
+  void positionSatellite(int64_t row, int64_t firstCall, const std::string&, const std::string&,
+                         const std::string&, int64_t, int64_t) override {
+    if (firstCall == 1) positioned.push_back(row);
+  }
   void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
     calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
                     std::to_string(drawOthers));

@@ -2,6 +2,7 @@
 // the one-hour marks by satellite id, the lines from the user, and check-ins that fail.
 #include "main_screen/checkins/CheckinFixture.h"
 #include "platform/net/Url.h"
+#include "support/ScopedTimeZone.h"
 
 namespace orbtest {
 namespace {
@@ -51,7 +52,9 @@ class CheckinRequestTest : public CheckinTest {
 };
 
 TEST_F(CheckinRequestTest, BodyCarriesIdsPointsTimeAndUser) {
-  clock_ = &platform::useManualClock(1704164645);  // 2024-01-02 03:04:05 UTC
+  // The time is UTC whatever the zone, here half an hour after Berlin's clocks went forward.
+  ScopedTimeZone zone("Europe/Berlin");
+  clock_ = &platform::useManualClock(1711848600);  // 2024-03-31 01:30:00 UTC, 03:30 CEST
   twoOverhead();
   checkInAndWaitForReply();
   const auto requests = service.requestsFor(localservice::kCheckinScript);
@@ -59,7 +62,7 @@ TEST_F(CheckinRequestTest, BodyCarriesIdsPointsTimeAndUser) {
   EXPECT_EQ(requests[0].method, "POST");
   EXPECT_EQ(requests[0].contentType, "application/x-www-form-urlencoded");
   EXPECT_EQ(requests[0].body, "userID=-1&satID=" + inOrbit(0).satID + "%3E" + inOrbit(1).satID +
-                                  "%3E&dateTime=2024-01-02%2003:04:05&points=5%3E3%3E");
+                                  "%3E&dateTime=2024-03-31%2001:30:00&points=5%3E3%3E");
   // While it runs the button is off and a second tap does nothing.
   EXPECT_FALSE(vc->CheckIn->isEnabled());
   EXPECT_DOUBLE_EQ(vc->CheckInImage->alpha(), 0.5);
@@ -146,6 +149,13 @@ TEST_F(CheckinRequestTest, SatellitesNewToTheCatalogueAreAppendedAndMarked) {
   EXPECT_EQ(vc->catalogue.satName[static_cast<size_t>(row)], inOrbit(1).satName);
   EXPECT_TRUE(marked(inOrbit(0).satID));
   EXPECT_TRUE(marked(inOrbit(1).satID));
+  // The new satellite is positioned, and gets its line once it has a position.
+  EXPECT_EQ(vc->positioned, (std::vector<int64_t>{row}));
+  advance(0.1);
+  EXPECT_EQ(lines(), 1u);
+  vc->catalogue.posList[static_cast<size_t>(row)] = {"0.3", "0.4", "500"};
+  advance(0.1);
+  EXPECT_EQ(lines(), 2u);
   // The next nearby request lists both; the service then has nothing new to offer.
   nextPass();
   const auto requests = service.requestsFor(localservice::kNearbySatsScript);
