@@ -79,7 +79,7 @@ void ViewController::checkIn() {
 
 void ViewController::applyCheckInReply(uint64_t run, const std::string& data,
                                        const std::string& error, long status) {
-  if (run != checkins.checkinRun || session.JustCheckedIn != 1) return;
+  if (run != checkins.checkinRun) return;
   if (!error.empty()) {
     platform::consoleError(error);
     endFailedCheckIn(run);

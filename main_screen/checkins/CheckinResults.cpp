@@ -1,7 +1,8 @@
 // What a check-in earned: the result banner, the follow-up (the account reminder, or the never-seen
 // satellites and the rank change), the points added to a member's total and the promotion popup
 // when the total crosses a title mark; the check-ins reach the list screen's past check-ins.
-#include <cmath>
+#include <algorithm>
+#include <limits>
 
 #include "common/ImageLoading.h"
 #include "common/TimeText.h"
@@ -102,7 +103,10 @@ void ViewController::showCheckInResult(uint64_t run) {
 void ViewController::applyCheckInPoints(int64_t points) {
   const int64_t oldTotal = session.myPoints;
   session.myPoints += points;
-  if (SupPageVC) SupPageVC->myPoints = static_cast<int>(session.myPoints);
+  // The settings page keeps an int: a total beyond it shows as its largest value.
+  if (SupPageVC)
+    SupPageVC->myPoints = static_cast<int>(std::clamp<int64_t>(
+        session.myPoints, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   const std::optional<checkins::Promotion> promotion =
       checkins::promotionFor(session, oldTotal, session.myPoints);
   if (!promotion) return;
