@@ -38,6 +38,3 @@ void ViewController::goToGroupFromNews(const std::string& id, int kind) {}
 // AR sky view: enter and leave it, pick what was tapped in it.
 void ViewController::StartARAction() {}
 void ViewController::handleTapWithRec(ui::GestureRecognizer& gesture) {}
-
-// Check-in: check in with the satellites overhead.
-void ViewController::CheckInAction() {}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct CheckinState {
@@ -19,4 +20,14 @@ struct CheckinState {
   std::vector<int64_t> IDTmp;
   int64_t RemoveCount = 0;
   int64_t viewHelperBool = 0;
+
+  // The nearby cycle that runs: starting the cycle again (a second start-up) moves it on, and the
+  // passes and replies of an older cycle stop.
+  uint64_t nearbyCycle = 0;
+  // The check-in under way: a failed check-in moves it on, so its reply and its result poll stop.
+  uint64_t checkinRun = 0;
+  // Per satellite id, the mark of its latest check-in: the reset an hour later clears the row
+  // only while the satellite still holds that mark.
+  std::unordered_map<std::string, uint64_t> checkinMarks;
+  uint64_t lastCheckinMark = 0;
 };

@@ -332,8 +332,6 @@ void ViewController::applyLeadersReply(const std::string& data, const std::strin
 }
 
 // Stand-ins: each comes with the work that builds it.
-// The satellites overhead, every 2 s.
-void ViewController::requestNearbySatellites() {}
 // The AR view's satellite nodes.
 void ViewController::buildArSatelliteNodes(int64_t row) {}
 void ViewController::replaceArSatelliteNode(int64_t row) {}

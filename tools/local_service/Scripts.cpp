@@ -3,6 +3,7 @@
 #include "tools/local_service/AccountScripts.h"
 #include "tools/local_service/CardScripts.h"
 #include "tools/local_service/CatalogueScripts.h"
+#include "tools/local_service/CheckinScripts.h"
 #include "tools/local_service/LeaderScripts.h"
 #include "tools/local_service/NewsScripts.h"
 
@@ -28,10 +29,12 @@ void registerPingScript(LocalService& service) {
 
 void registerScripts(LocalService& service) {
   registerPingScript(service);
-  registerCardScripts(service, registerCatalogueScripts(service));
+  const auto catalogue = registerCatalogueScripts(service);
+  registerCardScripts(service, catalogue);
   registerAccountScripts(service);
   registerNewsScripts(service);
   registerLeaderScripts(service);
+  registerCheckinScripts(service, catalogue);
 }
 
 }  // namespace localservice

@@ -1,0 +1,119 @@
+// A main screen for the check-in tests, against the loopback service's catalogue and check-in
+// scripts on the manual clock: positioning is recorded instead of run, the go-to list is recorded,
+// and a globe view takes the lines.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_screen/ViewController.h"
+#include "platform/system/Config.h"
+#include "support/TestEnv.h"
+#include "tools/local_service/CardScripts.h"
+#include "tools/local_service/CatalogueScripts.h"
+#include "tools/local_service/CheckinScripts.h"
+#include "tools/local_service/LocalService.h"
+#include "tools/local_service/ServiceData.h"
+
+namespace orbtest {
+
+class CheckinScreen : public ViewController {
+ public:
+  std::vector<std::string> calls;
+
+  bool startsUpOnLoad() const override { return false; }
+  // Rows whose first position was asked for.
+  std::vector<int64_t> positioned;
+
+  void positionSatellite(int64_t row, int64_t firstCall, const std::string&, const std::string&,
+                         const std::string&, int64_t, int64_t) override {
+    if (firstCall == 1) positioned.push_back(row);
+  }
+  void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
+    calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
+                    std::to_string(drawOthers));
+  }
+  static std::string text(const std::shared_ptr<ui::Label>& label) {
+    if (!label) return "<none>";
+    return label->text();
+  }
+};
+
+class CheckinTest : public ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    localservice::CatalogueWorldOptions options;
+    options.catalogueSize = 60;
+    world = localservice::registerCatalogueScripts(service, options);
+    localservice::registerCardScripts(service, world);
+    checkinWorld = localservice::registerCheckinScripts(service, world);
+    ASSERT_TRUE(service.start(0));
+    platform::Config::values().service = service.baseUrl();
+    vc = std::make_shared<CheckinScreen>();
+    vc->loadViewIfNeeded();
+    vc->applyCategories(localservice::categoriesText(sample()));
+    vc->theViewC = std::make_shared<globe::GlobeView>();
+    vc->session.myAccHold = 0;
+    vc->session.myID = -1;
+    vc->location.myLat = 37.7749f;
+    vc->location.myLong = -122.4194f;
+    vc->NetworkErrorBool = -1;
+  }
+  void TearDown() override {
+    ui::window().reset();
+    vc.reset();
+    service.stop();
+    ManualTimeTest::TearDown();
+  }
+
+  const localservice::SampleCatalogue& sample() { return world->ready().catalogue; }
+  // The n-th sample satellite in orbit (from 0).
+  const localservice::SampleSatellite& inOrbit(size_t n) {
+    for (const auto& sat : sample().satellites)
+      if (sat.orbit >= 1 && n-- == 0) return sat;
+    throw std::runtime_error("no such sample satellite");
+  }
+  // Appends the satellite as a catalogue row with a position; its row.
+  int64_t addSatellite(const localservice::SampleSatellite& sat,
+                       std::array<std::string, 3> position = {"0.5", "1.2", "412.34567"}) {
+    vc->appendSatelliteRecords(localservice::satelliteRecordText(sat));
+    const int64_t row = vc->catalogue.rowOf(sat.satID);
+    vc->catalogue.posList[static_cast<size_t>(row)] = position;
+    return row;
+  }
+  void setOverhead(std::vector<localservice::OverheadSatellite> overhead) {
+    localservice::setOverhead(service, checkinWorld, std::move(overhead));
+  }
+  // Starts the nearby cycle and runs its first pass to the labels.
+  void startCycle() {
+    vc->requestNearbySatellites();
+    finishPass();
+  }
+  // Waits for the pass's reply (when one was asked for) and runs the poll that shows it.
+  void finishPass() {
+    waitUntil([&] { return vc->checkins.NearbyCheckHelperBool != 0; });
+    advance(0.1);
+  }
+  // The next pass, 2 s after the last, to its labels.
+  void nextPass() {
+    advance(2.0);
+    finishPass();
+  }
+  // Taps the check-in button and waits for the reply to be applied (not yet shown).
+  void checkInAndWaitForReply() {
+    vc->CheckIn->sendActions(ui::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+  }
+  size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }
+  size_t lines() { return vc->theViewC->counts().visiblePolylines; }
+
+  localservice::LocalService service;
+  std::shared_ptr<localservice::CatalogueWorld> world;
+  std::shared_ptr<localservice::CheckinWorld> checkinWorld;
+  std::shared_ptr<CheckinScreen> vc;
+};
+
+}  // namespace orbtest

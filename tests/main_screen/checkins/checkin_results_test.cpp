@@ -1,0 +1,266 @@
+// What a check-in earned, over real HTTP: the banners on their timeline, the past check-ins handed
+// to the list screen, a member's points, new rank and never-seen satellites, and the promotion
+// popup with its title picture.
+#include "main_screen/checkins/CheckinFixture.h"
+#include "platform/ui/Image.h"
+
+namespace orbtest {
+namespace {
+
+using localservice::ServiceReply;
+
+class CheckinResultTest : public CheckinTest {
+ protected:
+  void SetUp() override {
+    CheckinTest::SetUp();
+    // The ladder of the promotion cases.
+    vc->session.TitleString = {"CADET", "SPOTTER", "TRACKER", "OBSERVER"};
+    vc->session.TitleStartMark = {0, 100, 250, 500};
+    vc->session.TitleDescription = {"D0", "D1", "D2", "D3"};
+    vc->session.TitleLink = {"https://orbelune.example/0", "https://orbelune.example/1",
+                             "https://orbelune.example/2", "https://orbelune.example/3"};
+  }
+  // Checks in with the satellites (id, points text) as a nearby reply offered them, and shows the
+  // result.
+  void checkInWith(const std::vector<std::pair<std::string, std::string>>& satellites) {
+    vc->checkins.nearbySatIdBin.clear();
+    vc->checkins.nearbySatPointBin.clear();
+    for (const auto& [id, points] : satellites) {
+      vc->checkins.nearbySatIdBin.push_back(id);
+      vc->checkins.nearbySatPointBin.push_back(points);
+    }
+    vc->checkins.nearbySatIdBin.emplace_back();
+    vc->checkins.nearbySatPointBin.emplace_back();
+    vc->checkIn();
+    ASSERT_EQ(vc->session.JustCheckedIn, 1);
+    ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+    advance(0.1);
+    ASSERT_EQ(vc->session.JustCheckedIn, 0);
+  }
+  void answerCheckinWith(const std::string& text) {
+    service.addScript(localservice::kCheckinScript,
+                      [text](const auto&, auto&) { return ServiceReply::text(text); });
+  }
+  std::string banner() { return vc->WaitLabelText->text(); }
+  bool bannerShown() { return !vc->WaitLabel->isHidden() && vc->WaitLabel->alpha() == 1; }
+  const localservice::ServiceMember& member(int64_t id) {
+    static localservice::ServiceMember copy;
+    service.update([&](localservice::ServiceData& data) {
+      for (const auto& m : data.members)
+        if (m.id == id) copy = m;
+    });
+    return copy;
+  }
+};
+
+TEST_F(CheckinResultTest, WithoutAnAccountTheBannerThenTheReminder) {
+  checkInWith({{inOrbit(0).satID, "5"}});
+  EXPECT_EQ(banner(), "YOU CHECKED IN WITH 1 SATELLITE\nFOR 5 POINTS!");
+  EXPECT_TRUE(bannerShown());
+  // No points kept, no promotion; the first satellite opens and a line is drawn.
+  EXPECT_EQ(vc->session.myPoints, 0);
+  EXPECT_TRUE(vc->PromotionPopup->isHidden());
+  EXPECT_EQ(vc->calls, (std::vector<std::string>{"goto " + inOrbit(0).satID + ", 0 1"}));
+  advance(2.95);
+  EXPECT_EQ(banner(), "YOU CHECKED IN WITH 1 SATELLITE\nFOR 5 POINTS!");
+  EXPECT_TRUE(bannerShown());
+  advance(0.1);  // 3.05 s
+  EXPECT_EQ(vc->WaitLabel->alpha(), 0);
+  advance(0.2);  // 3.25 s
+  EXPECT_EQ(banner(), "CREATE AN ACCOUNT TO\nKEEP YOUR POINTS");
+  EXPECT_EQ(vc->WaitLabelText->attributedText().at(0).font, ui::Font::bold(15));
+  EXPECT_TRUE(bannerShown());
+  advance(1.7);  // 4.95 s
+  EXPECT_TRUE(bannerShown());
+  advance(0.1);  // 5.05 s
+  EXPECT_EQ(vc->WaitLabel->alpha(), 0);
+  EXPECT_FALSE(vc->WaitLabel->isHidden());
+  advance(0.2);  // 5.25 s
+  EXPECT_TRUE(vc->WaitLabel->isHidden());
+}
+
+TEST_F(CheckinResultTest, AMemberGainsPointsRankAndNeverSeenSatellites) {
+  // NIGHT OWL (310 points, third of four) checks in with two satellites for 60 and 9 points:
+  // 379 points, still third; then with a satellite worth 900: 1279, first.
+  vc->session.myID = 102;
+  vc->session.myPoints = 310;
+  setOverhead({{inOrbit(0).satID, 60}, {inOrbit(1).satID, 9}, {inOrbit(2).satID, 900}});
+  checkInWith({{inOrbit(0).satID, "60"}, {inOrbit(1).satID, "9.5"}});
+  EXPECT_EQ(banner(), "YOU CHECKED IN WITH 2 SATELLITES\nFOR 69 POINTS!");
+  EXPECT_EQ(vc->session.myPoints, 379);
+  EXPECT_EQ(vc->SupPageVC->myPoints, 379);
+  EXPECT_EQ(member(102).points, 379);
+  EXPECT_EQ(member(102).satellitesSeen, 9 + 2);
+  // Never-seen satellites and no new rank.
+  advance(3.25);
+  EXPECT_EQ(banner(), "2 YOU HAVE NOT SEEN BEFORE");
+  EXPECT_TRUE(bannerShown());
+  advance(3.2);  // 6.45 s
+  EXPECT_TRUE(bannerShown());
+  advance(0.1);  // 6.55 s
+  EXPECT_EQ(vc->WaitLabel->alpha(), 0);
+  advance(0.2);
+  EXPECT_TRUE(vc->WaitLabel->isHidden());
+
+  // The same satellite again within the hour is a duplicate; the new one moves the rank.
+  checkInWith({{inOrbit(0).satID, "60"}, {inOrbit(2).satID, "900"}});
+  EXPECT_EQ(banner(), "YOU CHECKED IN WITH 1 SATELLITE\nFOR 900 POINTS!\nONE WAS A DUPLICATE.");
+  EXPECT_EQ(vc->session.myPoints, 1279);
+  EXPECT_EQ(member(102).points, 1279);
+  advance(3.25);
+  EXPECT_EQ(banner(), "1 YOU HAVE NOT SEEN BEFORE\nAND\nYOU MOVED FROM RANK \n3 TO 1");
+
+  // All duplicates: the banner alone, nothing opened, no line, no points.
+  vc->calls.clear();
+  advance(10);
+  checkInWith({{inOrbit(0).satID, "60"}, {inOrbit(2).satID, "900"}});
+  EXPECT_EQ(banner(), "YOU ALREADY CHECKED IN WITH THESE SATELLITES");
+  EXPECT_TRUE(vc->calls.empty());
+  EXPECT_EQ(lines(), 0u);
+  EXPECT_EQ(vc->session.myPoints, 1279);
+  // Nothing new and no rank change: the banner goes at 3.2 s.
+  advance(3.25);
+  EXPECT_TRUE(vc->WaitLabel->isHidden());
+}
+
+TEST_F(CheckinResultTest, ThePastCheckInsReachTheListScreen) {
+  vc->session.myID = 101;
+  vc->session.myPoints = 1250;
+  vc->session.prevCheckID = {"7", "8"};
+  vc->session.prevCheckDatetime = {"2026-12-01 10:00:00", "2026-12-02 11:00:00"};
+  vc->session.prevCheckPoints = {"3.0", "4.5"};
+  vc->colorPref[0] = ColorRule{0, 12, 1};
+  checkInWith({{inOrbit(0).satID, "5"}, {inOrbit(1).satID, "2.7"}});
+  // The first time with the colour rules, the login's check-ins first, then this one's.
+  auto& list = *vc->SatListVC;
+  EXPECT_EQ(list.colorPrefs, vc->colorPref);
+  EXPECT_EQ(list.pastCheckID,
+            (std::vector<std::string>{"7", "8", inOrbit(0).satID, inOrbit(1).satID}));
+  EXPECT_EQ(list.pastCheckDatetime[2], "2026-12-14 12:00:00");
+  EXPECT_EQ(list.pastCheckPoints, (std::vector<std::string>{"3.0", "4.5", "5.0", "2.7"}));
+  EXPECT_TRUE(vc->session.prevCheckID.empty());
+  EXPECT_EQ(vc->session.OpenCount, 1);
+  // A later login's check-ins are appended, and the list screen's rules are left alone.
+  vc->session.prevCheckID = {"9"};
+  vc->session.prevCheckDatetime = {"2026-12-03 12:00:00"};
+  vc->session.prevCheckPoints = {"1.0"};
+  list.colorPrefs[0] = ColorRule{1, 3, 0};
+  advance(10);
+  checkInWith({{inOrbit(2).satID, "4"}});
+  EXPECT_EQ(list.colorPrefs[0], (ColorRule{1, 3, 0}));
+  EXPECT_EQ(list.pastCheckID, (std::vector<std::string>{"7", "8", inOrbit(0).satID,
+                                                        inOrbit(1).satID, "9", inOrbit(2).satID}));
+  EXPECT_EQ(vc->session.OpenCount, 2);
+}
+
+TEST_F(CheckinResultTest, CrossingAMarkShowsThePromotionWithItsPicture) {
+  struct Case {
+    int64_t before;
+    std::string points;
+    bool promoted;
+    std::string prev, post, body, upcoming, link;
+    int image;
+  };
+  const Case cases[] = {
+      {90, "15", true, "CADET", "SPOTTER", "D1", "NEXT PROMOTION IN 145 POINTS:\nTRACKER",
+       "https://orbelune.example/1", 2},
+      {110, "15", false, "", "", "", "", "", 0},
+      {600, "15", false, "", "", "", "", "", 0},
+      // Two marks at once: the title reached.
+      {90, "200", true, "CADET", "TRACKER", "D2", "NEXT PROMOTION IN 210 POINTS:\nOBSERVER",
+       "https://orbelune.example/2", 3},
+      // To the top title: no next mark.
+      {400, "150", true, "TRACKER", "OBSERVER", "D3", "", "https://orbelune.example/3", 4},
+  };
+  vc->session.myID = 104;
+  size_t satellite = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + "+" + c.points);
+    vc->PromotionPopup->setHidden(true);
+    vc->PromotionPopup->setAlpha(0);
+    vc->PromotionImage->setImage(nullptr);
+    vc->session.myPoints = c.before;
+    checkInWith({{inOrbit(satellite++).satID, c.points}});
+    EXPECT_EQ(vc->session.myPoints, c.before + std::stoll(c.points));
+    EXPECT_EQ(!vc->PromotionPopup->isHidden(), c.promoted);
+    if (c.promoted) {
+      EXPECT_EQ(vc->PrevTitle->text(), c.prev);
+      EXPECT_EQ(vc->PostTitle->text(), c.post);
+      EXPECT_EQ(vc->PromotionBody->text(), c.body);
+      EXPECT_EQ(vc->PromotionUpcoming->text(), c.upcoming);
+      EXPECT_EQ(vc->session.titleLink, c.link);
+      // The popup fades in from 0.2 s over the dimming views.
+      EXPECT_EQ(vc->PromotionPopup->alpha(), 0);
+      advance(0.25);
+      EXPECT_EQ(vc->PromotionPopup->alpha(), 1);
+      EXPECT_DOUBLE_EQ(vc->HelpMenu->alpha(), 0.7);
+      EXPECT_DOUBLE_EQ(vc->TutorialToes->alpha(), 0.7);
+      EXPECT_FALSE(vc->HelpMenu->isHidden());
+      // The title's picture from the service, checked by its pixels.
+      ASSERT_TRUE(waitUntil([&] { return vc->PromotionImage->image() != nullptr; }));
+      const auto image = vc->PromotionImage->image();
+      ASSERT_GT(image->width(), 0);
+      const auto expected = localservice::titleImageColour(c.image);
+      const size_t at =
+          (static_cast<size_t>(image->height() / 2) * static_cast<size_t>(image->width()) +
+           static_cast<size_t>(image->width() / 2)) *
+          4;
+      for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(image->rgba().at(at + c), expected[c], 4) << c;
+      EXPECT_EQ(
+          service.requestsFor("resources/app/title" + std::to_string(c.image) + ".jpg").size(), 1u);
+      // Its dismiss button closes it.
+      vc->PromotionDismiss();
+      advance(0.45);
+      EXPECT_TRUE(vc->PromotionPopup->isHidden());
+    } else {
+      advance(0.5);
+      EXPECT_TRUE(vc->PromotionPopup->isHidden());
+    }
+    advance(10);
+  }
+}
+
+TEST_F(CheckinResultTest, APromotionFromLevelZeroAndAMissingLadder) {
+  vc->session.myID = 104;
+  vc->session.TitleStartMark = {50, 100, 250, 500};
+  vc->session.myPoints = 10;
+  checkInWith({{inOrbit(0).satID, "45"}});
+  ASSERT_FALSE(vc->PromotionPopup->isHidden());
+  EXPECT_EQ(vc->PrevTitle->text(), "");
+  EXPECT_EQ(vc->PostTitle->text(), "CADET");
+  EXPECT_EQ(vc->PromotionUpcoming->text(), "NEXT PROMOTION IN 45 POINTS:\nSPOTTER");
+  vc->PromotionDismiss();
+  advance(10);
+  // The news bundle never came: points are kept, no promotion.
+  vc->session.TitleString.clear();
+  vc->session.TitleStartMark.clear();
+  vc->session.TitleDescription.clear();
+  vc->session.TitleLink.clear();
+  checkInWith({{inOrbit(1).satID, "500"}});
+  EXPECT_EQ(vc->session.myPoints, 555);
+  EXPECT_TRUE(vc->PromotionPopup->isHidden());
+}
+
+TEST_F(CheckinResultTest, TheButtonComesBackWithTheNextPass) {
+  setOverhead({{inOrbit(0).satID, 5}});
+  startCycle();
+  ASSERT_TRUE(vc->CheckIn->isEnabled());
+  service.hold(localservice::kCheckinScript);
+  vc->CheckIn->sendTouchUpInside();
+  ASSERT_TRUE(waitUntil([&] { return service.heldCount(localservice::kCheckinScript) == 1; }));
+  // While the reply is held, passes leave the labels and the button alone.
+  nextPass();
+  EXPECT_FALSE(vc->CheckIn->isEnabled());
+  EXPECT_EQ(vc->NearbyLabel1->text(), "1 NEARBY SATELLITE");
+  service.release(localservice::kCheckinScript);
+  ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+  advance(0.1);
+  EXPECT_EQ(vc->session.JustCheckedIn, 0);
+  // The satellite is marked now: the service has nothing new to offer.
+  nextPass();
+  EXPECT_EQ(vc->NearbyLabel1->text(), "NO NEW SATELLITES NEARBY");
+  EXPECT_FALSE(vc->CheckIn->isEnabled());
+}
+
+}  // namespace
+}  // namespace orbtest

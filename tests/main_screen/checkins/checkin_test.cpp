@@ -1,0 +1,293 @@
+// The check-in over real HTTP: the body, the refusals, duplicates, satellites new to the catalogue,
+// the one-hour marks by satellite id, the lines from the user, and check-ins that fail.
+#include "main_screen/checkins/CheckinFixture.h"
+#include "platform/net/Url.h"
+#include "support/ScopedTimeZone.h"
+
+namespace orbtest {
+namespace {
+
+using localservice::ServiceReply;
+
+class CheckinRequestTest : public CheckinTest {
+ protected:
+  // Two satellites overhead, 5 and 3 points; the cycle has shown them.
+  void twoOverhead() {
+    setOverhead({{inOrbit(0).satID, 5}, {inOrbit(1).satID, 3}});
+    startCycle();
+    ASSERT_TRUE(vc->CheckIn->isEnabled());
+  }
+  // The nearby lists as a reply left them, without the cycle running.
+  void offer(const std::vector<std::pair<std::string, std::string>>& satellites) {
+    vc->checkins.nearbySatIdBin.clear();
+    vc->checkins.nearbySatPointBin.clear();
+    for (const auto& [id, points] : satellites) {
+      vc->checkins.nearbySatIdBin.push_back(id);
+      vc->checkins.nearbySatPointBin.push_back(points);
+    }
+    vc->checkins.nearbySatIdBin.emplace_back();
+    vc->checkins.nearbySatPointBin.emplace_back();
+    vc->CheckIn->setEnabled(true);
+  }
+  void answerCheckinWith(const std::string& text) {
+    service.addScript(localservice::kCheckinScript,
+                      [text](const auto&, auto&) { return ServiceReply::text(text); });
+  }
+  bool marked(const std::string& satId) {
+    const int64_t row = vc->catalogue.rowOf(satId);
+    return row >= 0 && vc->catalogue.DidCheckin[static_cast<size_t>(row)] == 1;
+  }
+  // Lets the check-in end after a failure: the reply applied, the banner shown.
+  void expectEndedCleanly() {
+    EXPECT_EQ(vc->session.JustCheckedIn, 0);
+    EXPECT_TRUE(vc->checkins.IDTmp.empty());
+    EXPECT_TRUE(vc->checkins.distTmp.empty());
+    EXPECT_EQ(vc->checkins.RemoveCount, 0);
+    EXPECT_EQ(vc->checkins.viewHelperBool, 0);
+    EXPECT_TRUE(vc->CheckIn->isEnabled());
+    EXPECT_DOUBLE_EQ(vc->CheckInImage->alpha(), 1.0);
+    EXPECT_EQ(vc->WaitLabelText->text(), "CHECK-IN FAILED");
+    EXPECT_FALSE(vc->WaitLabel->isHidden());
+  }
+};
+
+TEST_F(CheckinRequestTest, BodyCarriesIdsPointsTimeAndUser) {
+  // The time is UTC whatever the zone, here half an hour after Berlin's clocks went forward.
+  ScopedTimeZone zone("Europe/Berlin");
+  clock_ = &platform::useManualClock(1711848600);  // 2024-03-31 01:30:00 UTC, 03:30 CEST
+  twoOverhead();
+  checkInAndWaitForReply();
+  const auto requests = service.requestsFor(localservice::kCheckinScript);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].contentType, "application/x-www-form-urlencoded");
+  EXPECT_EQ(requests[0].body, "userID=-1&satID=" + inOrbit(0).satID + "%3E" + inOrbit(1).satID +
+                                  "%3E&dateTime=2024-03-31%2001:30:00&points=5%3E3%3E");
+  // While it runs the button is off and a second tap does nothing.
+  EXPECT_FALSE(vc->CheckIn->isEnabled());
+  EXPECT_DOUBLE_EQ(vc->CheckInImage->alpha(), 0.5);
+  vc->checkIn();
+  advance(0.05);
+  EXPECT_EQ(service.requestsFor(localservice::kCheckinScript).size(), 1u);
+}
+
+TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
+  struct Case {
+    const char* why;
+    std::function<void(CheckinScreen&)> change;
+  };
+  const Case cases[] = {
+      {"in progress", [](CheckinScreen& s) { s.session.JustCheckedIn = 1; }},
+      {"no categories", [](CheckinScreen& s) { s.catalogue.purposeID.clear(); }},
+      {"account data not arrived",
+       [](CheckinScreen& s) {
+         s.session.myAccHold = 1;
+         s.session.myID = 101;
+       }},
+      {"no nearby reply", [](CheckinScreen& s) { s.checkins.nearbySatIdBin.clear(); }},
+      {"no satellite in the reply",
+       [](CheckinScreen& s) {
+         s.checkins.nearbySatIdBin = {"x", ""};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    vc->session.JustCheckedIn = 0;
+    vc->session.myAccHold = 0;
+    vc->session.myID = -1;
+    vc->applyCategories(localservice::categoriesText(sample()));
+    vc->checkins.nearbySatIdBin = {"12", ""};
+    vc->checkins.nearbySatPointBin = {"5", ""};
+    c.change(*vc);
+    const int64_t before = vc->session.JustCheckedIn;
+    vc->checkIn();
+    advance(0.5);
+    EXPECT_EQ(vc->session.JustCheckedIn, before);
+    EXPECT_TRUE(vc->checkins.IDTmp.empty());
+  }
+  EXPECT_EQ(service.requestsFor(localservice::kCheckinScript).size(), 0u);
+  // Without an account nothing waits for the account data.
+  vc->session.myAccHold = 1;
+  vc->session.JustCheckedIn = 0;
+  vc->checkins.nearbySatIdBin = {"12", ""};
+  vc->checkIn();
+  EXPECT_EQ(vc->session.JustCheckedIn, 1);
+}
+
+TEST_F(CheckinRequestTest, DuplicatesLeaveTheWorkingListsButAreMarked) {
+  twoOverhead();
+  addSatellite(inOrbit(0));
+  addSatellite(inOrbit(1));
+  answerCheckinWith("0>1>|0>0>0|");
+  checkInAndWaitForReply();
+  EXPECT_EQ(vc->checkins.RemoveCount, 1);
+  EXPECT_EQ(vc->checkins.IDTmp, (std::vector<int64_t>{std::stoll(inOrbit(1).satID)}));
+  EXPECT_EQ(vc->checkins.distTmp, (std::vector<double>{3}));
+  EXPECT_EQ(vc->checkins.nameTmp.size(), 1u);
+  EXPECT_TRUE(marked(inOrbit(0).satID));
+  EXPECT_TRUE(marked(inOrbit(1).satID));
+}
+
+TEST_F(CheckinRequestTest, AllDuplicatesEmptyTheWorkingLists) {
+  twoOverhead();
+  answerCheckinWith("0>0>|0>0>0|");
+  checkInAndWaitForReply();
+  EXPECT_EQ(vc->checkins.RemoveCount, 2);
+  EXPECT_TRUE(vc->checkins.IDTmp.empty());
+  EXPECT_TRUE(vc->checkins.distTmp.empty());
+  EXPECT_TRUE(vc->checkins.purposeTmp.empty());
+}
+
+TEST_F(CheckinRequestTest, SatellitesNewToTheCatalogueAreAppendedAndMarked) {
+  // Only the first is in the catalogue; the service's reply carries both records.
+  addSatellite(inOrbit(0));
+  twoOverhead();
+  ASSERT_EQ(vc->catalogue.rowOf(inOrbit(1).satID), -1);
+  checkInAndWaitForReply();
+  const int64_t row = vc->catalogue.rowOf(inOrbit(1).satID);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(vc->catalogue.satName[static_cast<size_t>(row)], inOrbit(1).satName);
+  EXPECT_TRUE(marked(inOrbit(0).satID));
+  EXPECT_TRUE(marked(inOrbit(1).satID));
+  // The new satellite is positioned, and gets its line once it has a position.
+  EXPECT_EQ(vc->positioned, (std::vector<int64_t>{row}));
+  advance(0.1);
+  EXPECT_EQ(lines(), 1u);
+  vc->catalogue.posList[static_cast<size_t>(row)] = {"0.3", "0.4", "500"};
+  advance(0.1);
+  EXPECT_EQ(lines(), 2u);
+  // The next nearby request lists both; the service then has nothing new to offer.
+  nextPass();
+  const auto requests = service.requestsFor(localservice::kNearbySatsScript);
+  EXPECT_EQ(net::Url::parse(service.url("x?" + requests.back().query))
+                ->firstValue("alreadyCheckedIdList"),
+            inOrbit(0).satID + "," + inOrbit(1).satID + ",");
+}
+
+TEST_F(CheckinRequestTest, MarksLastAnHourBySatelliteAcrossACatalogueReload) {
+  const auto& a = inOrbit(0);
+  const auto& b = inOrbit(1);
+  addSatellite(a);
+  addSatellite(b);
+  setOverhead({{a.satID, 5}, {b.satID, 3}});
+  offer({{a.satID, "5"}});
+  checkInAndWaitForReply();
+  advance(0.1);  // the result is shown and the check-in ends
+  ASSERT_TRUE(marked(a.satID));
+  const int64_t rowOfA = vc->catalogue.rowOf(a.satID);
+
+  // Half an hour later the catalogue is rebuilt with the two satellites in swapped rows (the
+  // marks go with it), and b is checked in with.
+  advance(1800);
+  localservice::SampleCatalogue swapped;
+  swapped.satellites = {b, a};
+  vc->loadCatalogue(localservice::catalogueJson(swapped, 0, [](const auto&) { return true; }));
+  ASSERT_EQ(vc->catalogue.rowOf(b.satID), rowOfA);
+  ASSERT_FALSE(marked(a.satID));
+  offer({{b.satID, "3"}});
+  checkInAndWaitForReply();
+  advance(0.1);
+  ASSERT_TRUE(marked(b.satID));
+
+  // a's hour ends: b, now in a's old row, keeps its mark until its own hour is over.
+  advance(1800);
+  EXPECT_TRUE(marked(b.satID));
+  advance(1799);
+  EXPECT_TRUE(marked(b.satID));
+  advance(2);
+  EXPECT_FALSE(marked(b.satID));
+}
+
+TEST_F(CheckinRequestTest, ALaterCheckInOfTheSameSatelliteKeepsItsOwnHour) {
+  const auto& a = inOrbit(0);
+  addSatellite(a);
+  offer({{a.satID, "5"}});
+  vc->checkIn();
+  ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+  advance(0.1);
+  // A logout clears the marks; the satellite is checked in with again 40 minutes later.
+  advance(2400);
+  vc->catalogue.DidCheckin.assign(vc->catalogue.DidCheckin.size(), 0);
+  vc->checkIn();
+  ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+  advance(0.1);
+  advance(1200);  // the first hour is over
+  EXPECT_TRUE(marked(a.satID));
+  advance(2400);
+  EXPECT_FALSE(marked(a.satID));
+}
+
+TEST_F(CheckinRequestTest, OneLinePerPositionedSatelliteForSixSeconds) {
+  const int64_t row = addSatellite(inOrbit(0), {"0.5", "1.2", "637.1"});
+  vc->drawCheckInLines({std::stoll(inOrbit(0).satID), 999999});
+  ASSERT_EQ(lines(), 1u);
+  const auto batches = vc->theViewC->snapshot()->batches;
+  ASSERT_EQ(batches->size(), 1u);
+  const auto& line = std::get<globe::Polyline>(batches->front()->shapes.at(0));
+  ASSERT_EQ(line.points.size(), 2u);
+  EXPECT_NEAR(line.points[0].latitude, 37.7749 * 3.14159 / 180, 1e-6);
+  EXPECT_NEAR(line.points[0].longitude, -122.4194 * 3.14159 / 180, 1e-6);
+  EXPECT_DOUBLE_EQ(line.points[0].height, -0.002);
+  EXPECT_DOUBLE_EQ(line.points[1].latitude, 0.5);
+  EXPECT_DOUBLE_EQ(line.points[1].longitude, 1.2);
+  EXPECT_NEAR(line.points[1].height, 0.1, 1e-9);
+  EXPECT_EQ(line.width, 8);
+  EXPECT_EQ(line.color, (globe::Color{0, 0, 0, 1}));
+  advance(5.9);
+  EXPECT_EQ(lines(), 1u);
+  advance(0.2);
+  EXPECT_EQ(lines(), 0u);
+  (void)row;
+}
+
+TEST_F(CheckinRequestTest, ASatelliteGetsItsLineOnceItHasAPositionAndIsGivenUpAfterAMinute) {
+  const int64_t row = addSatellite(inOrbit(0), {"0", "0", "0"});
+  addSatellite(inOrbit(1), {"null", "0", "0"});
+  vc->drawCheckInLines({std::stoll(inOrbit(0).satID), std::stoll(inOrbit(1).satID)});
+  EXPECT_EQ(lines(), 0u);
+  advance(3.0);
+  vc->catalogue.posList[static_cast<size_t>(row)] = {"0.1", "0.2", "400"};
+  advance(0.1);
+  EXPECT_EQ(lines(), 1u);
+  // The other never gets a position: the retries stop after a minute.
+  advance(60);
+  EXPECT_EQ(lines(), 0u);
+  EXPECT_EQ(queue().pendingCount(), 0u);
+}
+
+TEST_F(CheckinRequestTest, AFailedCheckInEndsCleanly) {
+  struct Case {
+    const char* why;
+    std::function<void()> fault;
+  };
+  const Case cases[] = {
+      {"transport error", [&] { service.dropConnection(localservice::kCheckinScript); }},
+      {"error page", [&] { service.failWith(localservice::kCheckinScript, 500); }},
+      {"no check-in reply", [&] { answerCheckinWith("-1"); }},
+      {"duplicate past the satellites", [&] { answerCheckinWith("1>1>0>|0>0>0|"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    offer({{inOrbit(0).satID, "5"}, {inOrbit(1).satID, "3"}});
+    c.fault();
+    const size_t rows = vc->catalogue.satID.size();
+    vc->CheckIn->sendTouchUpInside();
+    ASSERT_EQ(vc->session.JustCheckedIn, 1);
+    ASSERT_TRUE(waitUntil([&] { return vc->session.JustCheckedIn == 0; }));
+    expectEndedCleanly();
+    EXPECT_EQ(vc->catalogue.satID.size(), rows);
+    // The result poll has stopped: nothing is shown later, and a new check-in can start.
+    advance(10);
+    EXPECT_EQ(vc->calls.size(), 0u);
+    service.clearFaults(localservice::kCheckinScript);
+  }
+  // After the failures a check-in goes through.
+  checkinWorld = localservice::registerCheckinScripts(service, world);
+  offer({{inOrbit(0).satID, "5"}, {inOrbit(1).satID, "3"}});
+  checkInAndWaitForReply();
+  advance(0.1);
+  EXPECT_EQ(vc->calls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace orbtest

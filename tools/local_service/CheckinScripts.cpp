@@ -1,0 +1,215 @@
+// The loopback service's check-in game: satellites overhead, check-ins kept per user, title
+// pictures.
+#include "tools/local_service/CheckinScripts.h"
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/dispatch/Dispatch.h"
+#include "tools/local_service/CatalogueScripts.h"
+#include "tools/local_service/LocalService.h"
+#include "tools/local_service/ServiceData.h"
+
+namespace localservice {
+
+namespace {
+
+constexpr int kTitleImageSide = 32;
+
+std::vector<std::string> pieces(std::string_view text, char separator) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) out.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+std::optional<int64_t> wholeNumber(std::string_view text) {
+  int64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool isNumber(std::string_view text) {
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size() &&
+         std::isfinite(value);
+}
+
+std::vector<OverheadSatellite> overheadNow(const CheckinWorld& world, CatalogueWorld& catalogue) {
+  if (world.overhead) return *world.overhead;
+  std::vector<OverheadSatellite> set;
+  for (const SampleSatellite& sat : catalogue.ready().catalogue.satellites) {
+    if (set.size() == kDefaultOverhead) break;
+    if (sat.orbit >= 1) set.push_back({sat.satID, 1 + static_cast<int64_t>(set.size() % 5)});
+  }
+  return set;
+}
+
+int64_t pointsRank(const std::vector<ServiceMember>& members, int64_t points) {
+  int64_t rank = 1;
+  for (const ServiceMember& other : members)
+    if (other.points > points) ++rank;
+  return rank;
+}
+
+std::string nearbyReply(const ServiceRequest& request, const CheckinWorld& world,
+                        CatalogueWorld& catalogue) {
+  if (!isNumber(request.field("lat")) || !isNumber(request.field("lon"))) return "-1";
+  const std::vector<std::string> checked = pieces(request.field("alreadyCheckedIdList"), ',');
+  int64_t count = 0;
+  int64_t total = 0;
+  std::string ids;
+  std::string points;
+  for (const OverheadSatellite& sat : overheadNow(world, catalogue)) {
+    if (std::find(checked.begin(), checked.end(), sat.satId) != checked.end()) continue;
+    ++count;
+    total += sat.points;
+    ids += sat.satId + ">";
+    points += std::to_string(sat.points) + ">";
+  }
+  return std::to_string(count) + ">" + std::to_string(total) + "|" + ids + "|" + points;
+}
+
+std::string checkinReply(const ServiceRequest& request, ServiceData& data, CheckinWorld& world,
+                         CatalogueWorld& catalogue) {
+  const std::optional<int64_t> userId = wholeNumber(request.field("userID"));
+  const std::vector<std::string> satIds = pieces(request.field("satID"), '>');
+  if (!userId || satIds.empty()) return "-1";
+  const std::string user = std::to_string(*userId);
+  const double now = platform::now();
+  const std::vector<OverheadSatellite> overhead = overheadNow(world, catalogue);
+  auto& last = world.lastCheckin[user];
+  auto& seen = world.seen[user];
+
+  ServiceMember* member = nullptr;
+  for (ServiceMember& m : data.members)
+    if (m.id == *userId) member = &m;
+  const int64_t oldRank = member ? pointsRank(data.members, member->points) : 0;
+
+  std::string flags;
+  int64_t neverSeen = 0;
+  std::string records;
+  for (const std::string& satId : satIds) {
+    const auto previous = last.find(satId);
+    const bool duplicate = previous != last.end() && now - previous->second < kDuplicateSeconds;
+    flags += duplicate ? "0>" : "1>";
+    for (const SampleSatellite& sat : catalogue.ready().catalogue.satellites)
+      if (sat.satID == satId) {
+        records += satelliteRecordText(sat);
+        break;
+      }
+    if (duplicate) continue;
+    last[satId] = now;
+    if (seen.insert(satId).second) ++neverSeen;
+    int64_t points = 0;
+    for (const OverheadSatellite& sat : overhead)
+      if (sat.satId == satId) points = sat.points;
+    if (!member) continue;
+    member->points += points;
+    member->checkIns += 1;
+    bool found = false;
+    for (SatelliteCheckinTotals& totals : data.satelliteCheckins)
+      if (totals.userId == *userId && totals.satId == satId) {
+        totals.count += 1;
+        totals.points += points;
+        found = true;
+      }
+    if (!found) data.satelliteCheckins.push_back({*userId, satId, 1, points});
+  }
+  int64_t newRank = 0;
+  if (member) {
+    member->satellitesSeen += neverSeen;
+    const int64_t rank = pointsRank(data.members, member->points);
+    newRank = rank == oldRank ? 0 : rank;
+  }
+  return flags + "|" + std::to_string(oldRank) + ">" + std::to_string(newRank) + ">" +
+         std::to_string(neverSeen) + "|" + records;
+}
+
+std::string titleImage(int n) {
+  const std::array<uint8_t, 3> colour = titleImageColour(n);
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = kTitleImageSide;
+  info.image_height = kTitleImageSide;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(static_cast<size_t>(kTitleImageSide) * 3);
+  for (int x = 0; x < kTitleImageSide; ++x)
+    for (int c = 0; c < 3; ++c)
+      row[static_cast<size_t>(x) * 3 + static_cast<size_t>(c)] = colour[c];
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW line = row.data();
+    jpeg_write_scanlines(&info, &line, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  return bytes;
+}
+
+}  // namespace
+
+std::array<uint8_t, 3> titleImageColour(int n) {
+  static constexpr std::array<std::array<uint8_t, 3>, kTitleImages> kColours = {{
+      {200, 40, 40},
+      {40, 160, 60},
+      {40, 80, 200},
+      {220, 180, 40},
+      {150, 60, 180},
+      {40, 180, 190},
+      {230, 120, 30},
+      {240, 240, 240},
+  }};
+  if (n < 1 || n > kTitleImages) return {0, 0, 0};
+  return kColours[static_cast<size_t>(n - 1)];
+}
+
+std::shared_ptr<CheckinWorld> registerCheckinScripts(LocalService& service,
+                                                     std::shared_ptr<CatalogueWorld> catalogue) {
+  auto world = std::make_shared<CheckinWorld>();
+  service.addScript(kNearbySatsScript,
+                    [world, catalogue](const ServiceRequest& request, ServiceData&) {
+                      return ServiceReply::text(nearbyReply(request, *world, *catalogue));
+                    });
+  service.addScript(kCheckinScript,
+                    [world, catalogue](const ServiceRequest& request, ServiceData& data) {
+                      return ServiceReply::text(checkinReply(request, data, *world, *catalogue));
+                    });
+  for (int n = 1; n <= kTitleImages; ++n) {
+    service.addScript(kTitleImagePrefix + std::to_string(n) + ".jpg",
+                      [bytes = titleImage(n)](const ServiceRequest&, ServiceData&) {
+                        ServiceReply reply = ServiceReply::text(bytes);
+                        reply.contentType = "image/jpeg";
+                        return reply;
+                      });
+  }
+  return world;
+}
+
+void setOverhead(LocalService& service, const std::shared_ptr<CheckinWorld>& world,
+                 std::vector<OverheadSatellite> overhead) {
+  service.update([&](ServiceData&) { world->overhead = std::move(overhead); });
+}
+
+}  // namespace localservice
