@@ -1,0 +1,58 @@
+// The account page as the real main screen runs it: the render filter reaches the catalogue
+// request, and a login signs the member in on the main screen with the points total.
+#include "common/Storage.h"
+#include "main_screen/session/SessionFixture.h"
+
+namespace {
+
+class PageOnMainScreenTest : public orbtest::MainScreenFixture {
+ protected:
+  SupPageViewController& openPage() {
+    startScreen();
+    vc_->ContactAction();
+    advance(ui::kPresentDuration);
+    return *vc_->SupPageVC;
+  }
+};
+
+TEST_F(PageOnMainScreenTest, RenderFilterIsSavedAndReloadsTheCatalogue) {
+  auto& page = openPage();
+  ASSERT_TRUE(page.isViewLoaded());
+  const size_t before = service_.requestCount(kCatalogueScript);
+  page.selectSetting("Set Satellites Shown");
+  page.RenderFilterDefaultSwitch->userToggle();
+  EXPECT_EQ(page.renderFilterString, "1>61");
+  page.RenderFilterDismiss->sendTouchUpInside();
+  EXPECT_EQ(vc_->renderFilterString, "1>61");
+  EXPECT_EQ(Storage::load("renderFilterString.txt"), "1>61");
+  ASSERT_TRUE(waitUntil([&] { return service_.requestCount(kCatalogueScript) == before + 1; }));
+  const auto request = service_.requestsFor(kCatalogueScript).back();
+  ASSERT_TRUE(request.json);
+  EXPECT_EQ((*request.json)["renderFilter"], "1>61");
+}
+
+TEST_F(PageOnMainScreenTest, LoginSignsInOnTheMainScreen) {
+  service_.update([](localservice::ServiceData& data) {
+    data.members.push_back({42, "VEGA", "Hello", "vega@example.org", 777, 7, 3});
+    data.memberPasswords[42] = "pass-word-9";
+  });
+  auto& page = openPage();
+  page.selectSetting("member");
+  page.Username->setText("vega");
+  page.Password->setText("pass-word-9");
+  page.Login->sendTouchUpInside();
+  ASSERT_TRUE(waitUntil([&] { return page.loginExchange.reply.has_value(); }));
+  advance(0.25);
+  advance(ui::kPresentDuration);
+  EXPECT_EQ(vc_->session.myID, 42);
+  EXPECT_EQ(vc_->session.myPoints, 777);
+  EXPECT_EQ(vc_->LeadersVC->myName, "VEGA");
+  EXPECT_EQ(Storage::load("myID.txt"), "42");
+  EXPECT_EQ(page.myID, 42);
+  EXPECT_EQ(vc_->presentedViewController(), nullptr);
+  auto cell = std::dynamic_pointer_cast<SettingsCell>(page.SettingsList->cellForRow({0, 0}));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->SettingTitle->text(), "My Account");
+}
+
+}  // namespace
