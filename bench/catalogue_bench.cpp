@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +36,14 @@ const std::string& catalogueReply() {
     return localservice::catalogueJson(catalogue, static_cast<int64_t>(kEpoch));
   }();
   return reply;
+}
+
+// CPU time of the calling thread, in milliseconds: a step's own cost, whatever else the machine
+// runs meanwhile.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 size_t heapInUse() {
@@ -111,7 +120,11 @@ class CatalogueOnlyScreen : public ViewController {
 
 // The longest single main-queue step at start-up with a 25,000-object catalogue, on both paths:
 // the network path (the reply's step, with the stored copy written off the main thread) and the
-// day-cache path (the stored copy read, parsed once and loaded, in the start-up's own step).
+// day-cache path (the start-up's own step, then the step that loads the rows once a worker has
+// read and parsed the stored copy). Wall time and, for a loaded machine, the main thread's CPU time
+// of the longest step (_cpu_ms). stored_read_ms and stored_parse_ms (CPU time) are the worker's
+// two parts alone, the whole of the step before they moved off the main queue;
+// day_cache_load_ms is the wall time from the start-up's step until the rows are in.
 void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
@@ -126,7 +139,8 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
     return;
   }
   platform::Config::values().service = service.baseUrl();
-  double networkStepMs = 0, dayCacheStepMs = 0, storedReadMs = 0, storedParseMs = 0, storedMB = 0;
+  double networkStepMs = 0, dayCacheStepMs = 0, dayCacheLoadMs = 0, networkStepCpuMs = 0,
+         dayCacheStepCpuMs = 0, storedReadMs = 0, storedParseMs = 0, storedMB = 0;
   int64_t rows = 0;
   for (auto _ : state) {
     // Network path: every main-queue round from the request until the copy is stored.
@@ -134,39 +148,60 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
     screen->renderFilterString = "1";
     screen->requestCatalogue();
     const auto deadline = Clock::now() + std::chrono::seconds(120);
-    double longest = 0;
+    double longest = 0, longestCpu = 0;
     while (!(screen->NetworkErrorBool != 0 && !screen->catalogue.purposeID.empty() &&
              screen->catalogueSavesPending == 0) &&
            Clock::now() < deadline) {
       const auto start = Clock::now();
+      const double cpuStart = threadCpuMs();
       const size_t ran = platform::mainQueue().drain();
-      if (ran > 0)
+      if (ran > 0) {
         longest = std::max(longest, ms(Clock::now() - start));
-      else
+        longestCpu = std::max(longestCpu, threadCpuMs() - cpuStart);
+      } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     }
     if (screen->NetworkErrorBool != -1) {
       state.SkipWithError("the catalogue did not load");
       break;
     }
     networkStepMs = longest;
+    networkStepCpuMs = longestCpu;
     rows = screen->catalogue.sats;
 
     // Day-cache path: the stored copy just written, read back by a new screen's start-up step.
     // Its two parts alone: reading the stored text back, and the one parse of it.
     {
-      const auto readStart = Clock::now();
+      const double readStart = threadCpuMs();
       const std::string text = Storage::load("appSatsString2.txt").value_or("");
-      const auto parseStart = Clock::now();
+      const double parseStart = threadCpuMs();
       benchmark::DoNotOptimize(parseCatalogueJson(text));
-      storedReadMs = ms(parseStart - readStart);
-      storedParseMs = ms(Clock::now() - parseStart);
+      storedReadMs = parseStart - readStart;
+      storedParseMs = threadCpuMs() - parseStart;
       storedMB = static_cast<double>(text.size()) / 1e6;
     }
+    // The start-up's own step, then every main-queue round until the rule has decided (the copy
+    // is read and parsed on a worker meanwhile).
     auto next = std::make_shared<CatalogueOnlyScreen>();
     const auto start = Clock::now();
+    double cpuStart = threadCpuMs();
     next->applyDayCacheRule();
     dayCacheStepMs = ms(Clock::now() - start);
+    dayCacheStepCpuMs = threadCpuMs() - cpuStart;
+    const auto readDeadline = Clock::now() + std::chrono::seconds(60);
+    while (next->storedCatalogueReading() && Clock::now() < readDeadline) {
+      const auto roundStart = Clock::now();
+      cpuStart = threadCpuMs();
+      const size_t ran = platform::mainQueue().drain();
+      if (ran > 0) {
+        dayCacheStepMs = std::max(dayCacheStepMs, ms(Clock::now() - roundStart));
+        dayCacheStepCpuMs = std::max(dayCacheStepCpuMs, threadCpuMs() - cpuStart);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    dayCacheLoadMs = ms(Clock::now() - start);
     if (next->catalogue.sats != rows) {
       state.SkipWithError("the stored copy did not load");
       break;
@@ -180,6 +215,9 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["network_longest_step_ms"] = networkStepMs;
   state.counters["day_cache_step_ms"] = dayCacheStepMs;
+  state.counters["day_cache_load_ms"] = dayCacheLoadMs;
+  state.counters["network_longest_step_cpu_ms"] = networkStepCpuMs;
+  state.counters["day_cache_step_cpu_ms"] = dayCacheStepCpuMs;
   state.counters["stored_read_ms"] = storedReadMs;
   state.counters["stored_parse_ms"] = storedParseMs;
   state.counters["stored_MB"] = storedMB;

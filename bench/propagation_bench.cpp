@@ -93,6 +93,24 @@ std::map<int, ThreadCpu> threadCpu() {
   return out;
 }
 
+// Context switches of a thread of this process (voluntary: it slept; involuntary: it was put off
+// the processor), from /proc.
+struct Switches {
+  long long voluntary = 0, involuntary = 0;
+};
+Switches threadSwitches(int tid) {
+  Switches out;
+  std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+      out.voluntary = std::atoll(line.c_str() + line.find(':') + 1);
+    if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+      out.involuntary = std::atoll(line.c_str() + line.find(':') + 1);
+  }
+  return out;
+}
+
 double threadSecondsNow() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -229,6 +247,7 @@ void BM_PropagationRealClock(benchmark::State& state) {
     uint64_t roundsAtSteady = 0;
     size_t callsAtSteady = 0, heapAtSteady = 0;
     std::map<int, ThreadCpu> threadsAtSteady;
+    std::map<int, Switches> switchesAtSteady;
     platform::mainQueue().recordLateness(&start);
     platform::mainQueue().async([&, screen] {
       loaded = platform::clock().monotonic();
@@ -243,6 +262,7 @@ void BM_PropagationRealClock(benchmark::State& state) {
       platform::mainQueue().recordLateness(&steady);
       mainAtSteady = threadSecondsNow();
       threadsAtSteady = threadCpu();
+      for (const auto& [tid, cpu] : threadsAtSteady) switchesAtSteady[tid] = threadSwitches(tid);
       roundsAtSteady = platform::mainQueue().workingRounds();
       callsAtSteady = screen->calls;
       heapAtSteady = heapInUse();
@@ -263,6 +283,7 @@ void BM_PropagationRealClock(benchmark::State& state) {
     // The engine thread: the busiest thread named as the process is besides the main thread;
     // JavaScriptCore names its helpers (collector, heap helpers, JIT workers).
     double engineSeconds = 0, otherSeconds = 0;
+    int engineTid = 0;
     const std::string processName =
         threadsAfter.count(mainTid) ? threadsAfter.at(mainTid).name : "";
     for (const auto& [tid, after] : threadsAfter) {
@@ -273,10 +294,21 @@ void BM_PropagationRealClock(benchmark::State& state) {
       if (after.name == processName && used > engineSeconds) {
         otherSeconds += engineSeconds;
         engineSeconds = used;
+        engineTid = tid;
       } else {
         otherSeconds += used;
       }
     }
+    // Sleeps (voluntary switches) of the main and engine threads per second: their wake-ups.
+    auto switchesPerSecond = [&](int tid, bool voluntary) {
+      const Switches after = threadSwitches(tid), before = switchesAtSteady[tid];
+      return static_cast<double>(voluntary ? after.voluntary - before.voluntary
+                                           : after.involuntary - before.involuntary) /
+             seconds;
+    };
+    state.counters["steady_main_sleeps_per_s"] = switchesPerSecond(mainTid, true);
+    state.counters["steady_engine_sleeps_per_s"] = switchesPerSecond(engineTid, true);
+    state.counters["steady_engine_preempted_per_s"] = switchesPerSecond(engineTid, false);
     reportLateness(state, "start_", start.samples);
     reportLateness(state, "steady_", steady.samples);
     const double minutes = seconds / 60;

@@ -28,42 +28,77 @@ constexpr size_t kMaxCatalogueRecords = 250000;
 }  // namespace
 
 void ViewController::applyDayCacheRule() {
-  std::string catalogueText;
-  std::string categoriesText;
-  // Without a readable save time the stored copy could never be validated: it counts as stale.
-  const std::optional<double> savedTime =
-      Storage::exists(kSaveTimeFile) ? json::parseNumber(Storage::load(kSaveTimeFile).value_or(""))
-                                     : std::nullopt;
-  if (savedTime && Storage::exists(kCatalogueFile) && Storage::exists(kCategoriesFile)) {
-    catalogueText = Storage::load(kCatalogueFile).value_or("");
-    categoriesText = Storage::load(kCategoriesFile).value_or("");
-  }
-  std::optional<ParsedCatalogue> stored;
-  bool useCache = false;
-  if (!catalogueText.empty() && !categoriesText.empty()) {
-    stored = parseCatalogueJson(catalogueText);
-    // A stored copy that no longer reads as a catalogue or as tables counts as missing.
-    useCache = stored &&
-               platform::now() - static_cast<double>(stored->cacheCreatedTime) < kCacheLifetime &&
-               parseCategoriesText(categoriesText).has_value();
-  }
-  // The text is read once: the rows come from this parse, and the text goes now.
-  std::string().swap(catalogueText);
-  if (!useCache) {
-    stored.reset();
-    watchLoadingBar();
-    requestCatalogue();
+  // Reading and parsing a full stored catalogue takes tens of milliseconds: a worker does it, and
+  // the main queue takes the decision with the texts already read.
+  const int64_t read = ++storedCatalogueReads_;
+  storedCatalogueReading_ = true;
+  const int64_t request = catalogueRequestCounter;
+  const int64_t networkStateBefore = NetworkErrorBool;
+  const std::optional<std::string> directory = Storage::directoryUrl(StorageDirectory::documents);
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  platform::globalQueue().async([weak, read, request, networkStateBefore, directory] {
+    auto stored = std::make_shared<StoredCatalogueRead>();
+    // The data directory is fixed for a run; one changed meanwhile has no copy of this screen's.
+    if (Storage::directoryUrl(StorageDirectory::documents) == directory) {
+      std::string catalogueText;
+      std::string categoriesText;
+      // Without a readable save time the stored copy could never be validated: it counts as
+      // stale.
+      const std::optional<double> savedTime =
+          Storage::exists(kSaveTimeFile)
+              ? json::parseNumber(Storage::load(kSaveTimeFile).value_or(""))
+              : std::nullopt;
+      if (savedTime && Storage::exists(kCatalogueFile) && Storage::exists(kCategoriesFile)) {
+        catalogueText = Storage::load(kCatalogueFile).value_or("");
+        categoriesText = Storage::load(kCategoriesFile).value_or("");
+      }
+      // A stored copy that no longer reads as a catalogue or as tables counts as missing. The
+      // text is read once: the rows come from this parse.
+      if (!catalogueText.empty() && !categoriesText.empty() &&
+          parseCategoriesText(categoriesText).has_value()) {
+        stored->parsed = parseCatalogueJson(catalogueText);
+        if (stored->parsed) stored->categoriesText = std::move(categoriesText);
+      }
+    }
+    later(weak, 0, [read, request, networkStateBefore, stored](ViewController& self) {
+      self.applyStoredCatalogue(read, request, networkStateBefore, std::move(*stored));
+    });
+  });
+}
+
+void ViewController::applyStoredCatalogue(int64_t read, int64_t request, int64_t networkStateBefore,
+                                          StoredCatalogueRead stored) {
+  // A newer read, or a catalogue asked for since, decides instead.
+  if (read != storedCatalogueReads_) return;
+  storedCatalogueReading_ = false;
+  if (request != catalogueRequestCounter) {
+    platform::console("catalogue: the stored copy read is dropped for a newer load");
     return;
   }
-  applyCatalogueRows(std::move(stored->rows));
-  stored.reset();
-  applyCategories(categoriesText);
+  const bool useCache =
+      stored.parsed &&
+      platform::now() - static_cast<double>(stored.parsed->cacheCreatedTime) < kCacheLifetime;
+  if (!useCache) {
+    stored.parsed.reset();
+    // A failure reported while the copy was read (the account catch-up) came after the request
+    // when the read was in place: it stays reported.
+    const bool failedMeanwhile = NetworkErrorBool == 1 && networkStateBefore != 1;
+    watchLoadingBar();
+    requestCatalogue();
+    if (failedMeanwhile) NetworkErrorBool = 1;
+    return;
+  }
+  applyCatalogueRows(std::move(stored.parsed->rows));
+  stored.parsed.reset();
+  applyCategories(stored.categoriesText);
   watchLoadingBar();
   watchNetworkState();
   validateCatalogueCache();
 }
 
 void ViewController::requestCatalogue() {
+  // A stored copy still being read no longer decides: this request does.
+  storedCatalogueReading_ = false;
   satCachePurposeKey.clear();
   satCacheIntldesKey.clear();
   satCacheCountryKey.clear();

@@ -62,9 +62,10 @@ void ViewController::applyCatchUpReply(const std::string& data, const std::strin
     return;
   }
   if (!isUtf8Text(data)) return;
-  // The reply ends the loading state of a catalogue already loaded (the stored copy), an empty
-  // one too; a catalogue still being asked for ends it with its own reply.
-  if (catalogue.sats >= 0) NetworkErrorBool = -1;
+  // The reply ends the loading state of a catalogue already loaded (the stored copy, or one still
+  // being read back: a stale copy's request starts the wait again), an empty one too; a catalogue
+  // still being asked for ends it with its own reply.
+  if (catalogue.sats >= 0 || storedCatalogueReading()) NetworkErrorBool = -1;
   if (status != 200) {
     // The service answered, but with an error page: its text is no account data.
     platform::consoleError("catch-up: HTTP status " + std::to_string(status));

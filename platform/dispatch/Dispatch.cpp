@@ -71,7 +71,16 @@ bool MainQueue::isMainThread() const {
 }
 
 void MainQueue::push(double deadline, Task task) {
-  heap_.push_back(Entry{deadline, seq_++, std::move(task)});
+  uint32_t slot;
+  if (freeSlots_.empty()) {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.push_back(std::move(task));
+  } else {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+    slots_[slot] = std::move(task);
+  }
+  heap_.push_back(Entry{deadline, seq_++, slot});
   std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
@@ -97,6 +106,7 @@ size_t MainQueue::takeInbox() {
   std::vector<std::pair<double, Task>> taken;
   {
     std::lock_guard<std::mutex> lock(inboxMutex_);
+    if (inbox_.empty()) return 0;
     taken.swap(inbox_);
   }
   const double base = gClock->monotonic();
@@ -107,19 +117,32 @@ size_t MainQueue::takeInbox() {
 bool MainQueue::runOneDue(double now) {
   if (heap_.empty() || heap_.front().deadline > now) return false;
   std::pop_heap(heap_.begin(), heap_.end(), Later{});
-  Entry entry = std::move(heap_.back());
+  const Entry entry = heap_.back();
   heap_.pop_back();
+  // Out of its slot before it runs: the tasks it posts may take the slot or move the slots.
+  Task task = std::move(slots_[entry.slot]);
+  slots_[entry.slot] = nullptr;
+  freeSlots_.push_back(entry.slot);
   if (lateness_ && !gClock->isManual()) lateness_->samples.push_back(now - entry.deadline);
-  entry.task();
+  task();
   return true;
 }
 
 size_t MainQueue::drain() {
   size_t ran = 0;
+  // The clock is read once per pass: every task due by then runs (the inbox taken before each,
+  // as it comes), then a new pass looks again until nothing more is due.
   for (;;) {
     takeInbox();
-    if (!runOneDue(gClock->monotonic())) break;
-    ++ran;
+    const double now = gClock->monotonic();
+    size_t pass = 0;
+    for (;;) {
+      if (!runOneDue(now)) break;
+      ++pass;
+      takeInbox();
+    }
+    ran += pass;
+    if (pass == 0) break;
   }
   return ran;
 }

@@ -78,10 +78,12 @@ class MainQueue {
   uint64_t workingRounds() const { return workingRounds_; }
 
  private:
+  // The heap holds small plain entries; each task waits in a slot of its own, so that keeping the
+  // heap in order moves 24 bytes per entry and never a task.
   struct Entry {
     double deadline;
     uint64_t seq;
-    Task task;
+    uint32_t slot;
   };
   struct Later {
     bool operator()(const Entry& a, const Entry& b) const {
@@ -93,6 +95,8 @@ class MainQueue {
   bool runOneDue(double now);
 
   std::vector<Entry> heap_;
+  std::vector<Task> slots_;
+  std::vector<uint32_t> freeSlots_;
   uint64_t seq_ = 0;
   std::thread::id mainThread_;
   mutable std::mutex inboxMutex_;

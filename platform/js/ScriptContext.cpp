@@ -38,9 +38,11 @@ double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// UTF-8 to the engine's UTF-16; a malformed sequence becomes U+FFFD, a NUL stays a NUL.
+// UTF-8 to the engine's UTF-16; a malformed sequence becomes U+FFFD, a NUL stays a NUL. The
+// conversion buffer is kept per thread (the engine copies the characters).
 JSStringRef makeString(std::string_view utf8) {
-  std::u16string units;
+  thread_local std::u16string units;
+  units.clear();
   units.reserve(utf8.size());
   size_t i = 0;
   const size_t n = utf8.size();
@@ -300,10 +302,16 @@ ScriptResult ScriptContext::callFunction(std::string_view name,
   if (!function || !JSObjectIsFunction(ctx_, function))
     return ScriptResult::failure("TypeError: " + std::string(name) + " is not a function");
 
-  // The argument values live on the heap here, out of the collector's sight: protect them.
-  std::vector<JSValueRef> values;
-  values.reserve(arguments.size());
-  for (const ScriptArgument& argument : arguments) {
+  // A few argument values live on this thread's stack, where the collector sees them; more live
+  // on the heap, out of its sight, and are protected.
+  constexpr size_t kOnStack = 8;
+  JSValueRef onStack[kOnStack];
+  std::vector<JSValueRef> onHeap;
+  const bool protect = arguments.size() > kOnStack;
+  if (protect) onHeap.resize(arguments.size());
+  JSValueRef* values = protect ? onHeap.data() : onStack;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const ScriptArgument& argument = arguments[i];
     JSValueRef value;
     if (argument.isNumber()) {
       value = JSValueMakeNumber(ctx_, argument.number());
@@ -312,14 +320,15 @@ ScriptResult ScriptContext::callFunction(std::string_view name,
       value = JSValueMakeString(ctx_, text);
       JSStringRelease(text);
     }
-    JSValueProtect(ctx_, value);
-    values.push_back(value);
+    if (protect) JSValueProtect(ctx_, value);
+    values[i] = value;
   }
   startRunning();
-  JSValueRef result = JSObjectCallAsFunction(ctx_, function, nullptr, values.size(),
-                                             values.empty() ? nullptr : values.data(), &exception);
+  JSValueRef result = JSObjectCallAsFunction(ctx_, function, nullptr, arguments.size(),
+                                             arguments.empty() ? nullptr : values, &exception);
   ScriptResult outcome = finish(result, exception);
-  for (JSValueRef value : values) JSValueUnprotect(ctx_, value);
+  if (protect)
+    for (JSValueRef value : onHeap) JSValueUnprotect(ctx_, value);
   return outcome;
 }
 

@@ -6,6 +6,7 @@
 
 #include "main_screen/catalogue/CatalogueJsonParser.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/net/UrlSession.h"
 #include "support/LoopbackServiceTest.h"
 #include "tools/local_service/CatalogueScripts.h"
@@ -119,6 +120,64 @@ TEST_F(CatalogueScriptsTest, CatalogueReplyFollowsTheRenderFilterAndShowAllKeys)
   notJson.url = service_.url("appSats8-19-2023.php");
   notJson.body = "renderFilter=0";
   EXPECT_EQ(exchange(std::move(notJson)).status, 400);
+}
+
+TEST_F(CatalogueScriptsTest, RepeatedCatalogueRequestsAnswerFromTheKeptRecordTexts) {
+  // Selections that take objects by their events (the kept index of event times) and by their
+  // fields; each reply, first and repeated, is the catalogue text written whole for the objects
+  // that the events themselves select.
+  const double now = platform::now();
+  struct Case {
+    const char* name;
+    nlohmann::json body;
+    bool reentry, conjunction;
+  };
+  const std::vector<Case> cases = {
+      {"re-entries", {{"renderFilter", "0"}, {"upcomingReentry", true}}, true, false},
+      {"conjunctions", {{"renderFilter", "0"}, {"upcomingConjunction", true}}, false, true},
+      {"both and GEO",
+       {{"renderFilter", "0"},
+        {"upcomingReentry", true},
+        {"upcomingConjunction", true},
+        {"geoEnabled", true}},
+       true,
+       true},
+      {"everything", {{"renderFilter", "1"}}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string expected;
+    size_t byEvent = 0;
+    withWorld([&](CatalogueWorld& w) {
+      std::set<std::string> upcoming;
+      for (const nlohmann::json& e : w.events) {
+        const bool decay = e.value("typeid", "") != "0";
+        if (!(decay ? c.reentry : c.conjunction)) continue;
+        if (std::stod(e.value("Datetime", "0")) < now) continue;
+        upcoming.insert(e.value("Sat1Id", ""));
+        upcoming.insert(e.value("Sat2Id", ""));
+      }
+      const bool everything = c.body["renderFilter"] == "1";
+      const bool geo = c.body.value("geoEnabled", false);
+      expected = localservice::catalogueJson(
+          w.catalogue, w.cacheCreatedTime, [&](const SampleSatellite& s) {
+            const bool event = s.orbit >= 1 && upcoming.count(s.satID) > 0;
+            byEvent += event;
+            return everything || event ||
+                   (geo && s.orbit >= 1 && s.orbitClass == localservice::OrbitClass::Geo);
+          });
+    });
+    if (c.reentry || c.conjunction) EXPECT_GT(byEvent, 0u);
+    EXPECT_EQ(catalogue(c.body).data, expected);
+    EXPECT_EQ(catalogue(c.body).data, expected);
+  }
+  // A rebuilt catalogue (a new cacheCreatedTime) is written anew.
+  int64_t created = 0;
+  withWorld([&](CatalogueWorld& w) { created = ++w.cacheCreatedTime; });
+  auto parsed = parseCatalogueJson(catalogue({{"renderFilter", "1"}}).data);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->cacheCreatedTime, created);
+  EXPECT_EQ(parsed->rows.size(), 400u);
 }
 
 TEST(CatalogueSelectionRule, ExceptionsAndShowAllKeys) {

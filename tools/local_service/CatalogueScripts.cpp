@@ -211,7 +211,15 @@ bool catalogueIncludes(const SampleSatellite& sat, const CatalogueSelection& s,
   if (s.lessThanDaysOld > 0 &&
       sat.launchUnix > nowUnix - static_cast<double>(s.lessThanDaysOld) * kSecondsPerDay)
     return true;
-  if (s.upcomingReentry || s.upcomingConjunction) {
+  if ((s.upcomingReentry || s.upcomingConjunction) && world.built &&
+      world.eventTimesFrom == world.events.size()) {
+    const auto found = world.eventTimes.find(sat.satID);
+    if (found == world.eventTimes.end()) return false;
+    for (const CatalogueWorld::EventTime& event : found->second)
+      if ((event.decay ? s.upcomingReentry : s.upcomingConjunction) &&
+          static_cast<double>(event.when) >= nowUnix)
+        return true;
+  } else if (s.upcomingReentry || s.upcomingConjunction) {
     for (const nlohmann::json& event : world.events) {
       const bool decay = event.value("typeid", "") != "0";
       if (!(decay ? s.upcomingReentry : s.upcomingConjunction)) continue;
@@ -229,8 +237,41 @@ CatalogueWorld& CatalogueWorld::ready() {
   catalogue = generateCatalogue(options.catalogueSize, epochUnix, options.seed);
   events = generateEvents(catalogue, epochUnix, options.seed + 1);
   cacheCreatedTime = static_cast<int64_t>(std::floor(epochUnix));
+  for (const nlohmann::json& event : events) {
+    const auto when = wholeNumber(event.value("Datetime", ""));
+    if (!when) continue;
+    const EventTime time{event.value("typeid", "") != "0", *when};
+    const std::string first = event.value("Sat1Id", ""), second = event.value("Sat2Id", "");
+    eventTimes[first].push_back(time);
+    if (second != first) eventTimes[second].push_back(time);
+  }
+  eventTimesFrom = events.size();
   built = true;
   return *this;
+}
+
+std::string CatalogueWorld::catalogueReply(const CatalogueSelection& selection, double nowUnix) {
+  if (replyRecords.size() != catalogue.satellites.size() ||
+      replyRecordsCreated != cacheCreatedTime) {
+    replyRecords.clear();
+    replyRecords.reserve(catalogue.satellites.size());
+    for (const SampleSatellite& sat : catalogue.satellites)
+      replyRecords.push_back(catalogueRecordJsonText(sat));
+    replyRecordsCreated = cacheCreatedTime;
+  }
+  // As catalogueJson writes it: {"satellites":[records],"cacheCreatedTime":n}.
+  std::string out = "{\"satellites\":[";
+  bool first = true;
+  for (size_t i = 0; i < replyRecords.size(); ++i) {
+    if (!catalogueIncludes(catalogue.satellites[i], selection, *this, nowUnix)) continue;
+    if (!first) out += ',';
+    out += replyRecords[i];
+    first = false;
+  }
+  out += "],\"cacheCreatedTime\":";
+  out += std::to_string(cacheCreatedTime);
+  out += '}';
+  return out;
 }
 
 std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service,
@@ -250,9 +291,7 @@ std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service,
       return ServiceReply::error(400, "a JSON object body is expected");
     const CatalogueSelection selection = selectionFromRequest(*request.json);
     const double now = platform::now();
-    ServiceReply reply = ServiceReply::text(catalogueJson(
-        w.catalogue, w.cacheCreatedTime,
-        [&](const SampleSatellite& sat) { return catalogueIncludes(sat, selection, w, now); }));
+    ServiceReply reply = ServiceReply::text(w.catalogueReply(selection, now));
     reply.contentType = "application/json";
     return reply;
   });

@@ -17,6 +17,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/local_service/LocalService.h"
@@ -29,6 +30,19 @@ inline constexpr size_t kDefaultCatalogueSize = 2000;
 struct CatalogueWorldOptions {
   size_t catalogueSize = kDefaultCatalogueSize;
   uint64_t seed = 20231119;
+};
+
+// The fields of a catalogue request the service honours.
+struct CatalogueSelection {
+  bool showByDefault = false;                  // render filter flag not "0"
+  std::vector<std::string> purposeExceptions;  // render filter pieces without "-"
+  std::vector<std::string> originExceptions;   // render filter pieces after "-"
+  std::vector<std::string> favourites;         // "favString" ids
+  std::vector<std::string> colouredIds;        // satellite ids of kind-2 rules in "myColors"
+  bool upcomingReentry = false, upcomingConjunction = false;
+  bool activeRadio = false, inactiveRadio = false;
+  bool leo = false, meo = false, geo = false, eeo = false;
+  int64_t lessThanDaysOld = 0;
 };
 
 // What the catalogue scripts answer from: generated on first use, for the app clock's time at
@@ -45,6 +59,21 @@ struct CatalogueWorld {
   CatalogueWorldOptions options;
   double epochUnix = 0;
   bool built = false;
+
+  // Made once per catalogue, so that a request only selects: each record's text in the catalogue
+  // reply (for the cacheCreatedTime and size they were made at; a changed catalogue moves
+  // cacheCreatedTime, as the service's does), and each satellite's events as (decay, Unix
+  // seconds) for the events they were made from.
+  struct EventTime {
+    bool decay = false;
+    long long when = 0;
+  };
+  std::vector<std::string> replyRecords;
+  int64_t replyRecordsCreated = 0;
+  std::unordered_map<std::string, std::vector<EventTime>> eventTimes;
+  size_t eventTimesFrom = 0;
+  // The catalogue reply for the selection, from the kept record texts.
+  std::string catalogueReply(const CatalogueSelection& selection, double nowUnix);
 };
 
 // The options registerCatalogueScripts(service) uses (the program's --catalogue-size).
@@ -55,19 +84,6 @@ CatalogueWorldOptions defaultCatalogueOptions();
 std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service,
                                                          const CatalogueWorldOptions& options);
 std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service);
-
-// The fields of a catalogue request the service honours.
-struct CatalogueSelection {
-  bool showByDefault = false;                  // render filter flag not "0"
-  std::vector<std::string> purposeExceptions;  // render filter pieces without "-"
-  std::vector<std::string> originExceptions;   // render filter pieces after "-"
-  std::vector<std::string> favourites;         // "favString" ids
-  std::vector<std::string> colouredIds;        // satellite ids of kind-2 rules in "myColors"
-  bool upcomingReentry = false, upcomingConjunction = false;
-  bool activeRadio = false, inactiveRadio = false;
-  bool leo = false, meo = false, geo = false, eeo = false;
-  int64_t lessThanDaysOld = 0;
-};
 
 // Reads a catalogue request body (missing fields count as empty, false or 0).
 CatalogueSelection selectionFromRequest(const nlohmann::json& body);

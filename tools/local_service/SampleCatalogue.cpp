@@ -980,6 +980,10 @@ nlohmann::json satelliteRecordJson(const SampleSatellite& s) {
   return recordJson<nlohmann::json>(s);
 }
 
+std::string catalogueRecordJsonText(const SampleSatellite& s) {
+  return recordJson<nlohmann::ordered_json>(s).dump();
+}
+
 std::string catalogueJson(const SampleCatalogue& catalogue, int64_t cacheCreatedTime,
                           const std::function<bool(const SampleSatellite&)>& include) {
   nlohmann::ordered_json root = nlohmann::ordered_json::object();

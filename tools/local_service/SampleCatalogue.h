@@ -99,6 +99,9 @@ std::string satelliteRecordText(const SampleSatellite& sat);
 // One record as SatelliteRecordJson: texts everywhere except "orbit", an integer.
 nlohmann::json satelliteRecordJson(const SampleSatellite& sat);
 
+// One record as the catalogue reply writes it: the text of catalogueJson's element for it.
+std::string catalogueRecordJsonText(const SampleSatellite& sat);
+
 // The catalogue reply: {"satellites":[records in row order],"cacheCreatedTime":integer}, keys in
 // that order. With a filter, only the satellites it accepts.
 std::string catalogueJson(const SampleCatalogue& catalogue, int64_t cacheCreatedTime,

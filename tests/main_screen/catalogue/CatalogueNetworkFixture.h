@@ -72,6 +72,13 @@ class CatalogueNetworkTest : public ManualTimeTest {
     return created;
   }
 
+  // The screen's day-cache rule, waited on until the stored copy has been read back and the rule
+  // has decided (its rows applied, or the catalogue asked for).
+  bool applyDayCacheRule() {
+    vc->applyDayCacheRule();
+    return waitUntil([&] { return !vc->storedCatalogueReading(); });
+  }
+
   // Waits until the catalogue request's reply is in (and its stored copy written) and the
   // categories are applied.
   bool waitForCatalogue() {

@@ -229,7 +229,7 @@ TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForAgainInTheNextOpening) {
                 "appSatsString2.txt");
   Storage::save("1>Stored>1>d> > >|1>Here>1>d>", "appCatsString.txt");
   Storage::save(json::formatDouble(platform::now()), "appSatsSaveTime.txt");
-  vc->applyDayCacheRule();
+  ASSERT_TRUE(applyDayCacheRule());
   ASSERT_EQ(vc->catalogue.sats, 2);
   ASSERT_EQ(vc->catalogueRequestCounter, 0);
 

@@ -106,7 +106,9 @@ TEST_F(CatalogueRequestsTest, DayCacheDecidesBetweenStoredCopyAndService) {
     newScreen();
     service.clearLog();
     c.store();
-    vc->applyDayCacheRule();
+    // Held, so that the stale path's request is seen before its reply loads.
+    if (!c.cachePath) service.hold(kCatalogueScript);
+    ASSERT_TRUE(applyDayCacheRule());
     if (c.cachePath) {
       // Load, categories and watchers at once; then only the validation request.
       EXPECT_EQ(vc->catalogue.sats, 3);
@@ -120,6 +122,7 @@ TEST_F(CatalogueRequestsTest, DayCacheDecidesBetweenStoredCopyAndService) {
     } else {
       EXPECT_EQ(vc->catalogue.sats, -1);
       EXPECT_EQ(vc->catalogueRequestCounter, 1);
+      service.release(kCatalogueScript);
       ASSERT_TRUE(waitForCatalogue());
       EXPECT_EQ(vc->NetworkErrorBool, -1);
       EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
@@ -173,7 +176,7 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
     newScreen();
     vc->loadCatalogue(orbtest::catalogueText({1, 1}));
     c.fault();
-    vc->applyDayCacheRule();
+    ASSERT_TRUE(applyDayCacheRule());
     // A 64 MB reply takes a while over loopback on a busy machine: a longer bound.
     ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }, 60));
     // Rows and stored files as they were; the failure shows at the watcher's next poll.
@@ -216,10 +219,84 @@ TEST_F(CatalogueRequestsTest, TheMenuStartsHiddenAndOutOfReach) {
   for (const auto& view : menu()) EXPECT_EQ(view->alpha(), 1.0);
 }
 
+TEST_F(CatalogueRequestsTest, TheStoredCopyIsReadOffTheMainQueueAndANewerLoadWins) {
+  storeCache(static_cast<int64_t>(platform::now()));
+  // The rule returns before the copy is read: nothing is decided until its hop back.
+  vc->applyDayCacheRule();
+  EXPECT_TRUE(vc->storedCatalogueReading());
+  EXPECT_EQ(vc->catalogue.sats, -1);
+  EXPECT_EQ(vc->LoadingBarBool, 0);
+
+  // Read twice (a start-up run again): only the later read applies, once.
+  vc->applyDayCacheRule();
+  ASSERT_TRUE(waitUntil([&] { return !vc->storedCatalogueReading(); }));
+  EXPECT_EQ(vc->catalogue.sats, 3);
+  EXPECT_EQ(vc->catalogue.purposes, std::vector<std::string>{"Stored"});
+  ASSERT_TRUE(waitUntil(
+      [&] { return platform::consoleContains("catalogue: the stored copy stays in use"); }));
+  advance(1);
+  EXPECT_EQ(service.requestCount(kValidateScript), 1u);
+
+  // A catalogue asked for while the copy is read: the copy never replaces it.
+  newScreen();
+  platform::clearConsole();
+  service.hold(kCatalogueScript);
+  vc->applyDayCacheRule();
+  vc->requestCatalogue();
+  ASSERT_TRUE(waitUntil([&] {
+    return platform::consoleContains("catalogue: the stored copy read is dropped for a newer load");
+  }));
+  EXPECT_EQ(vc->catalogue.sats, -1);
+  service.release(kCatalogueScript);
+  ASSERT_TRUE(waitForCatalogue());
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
+  advance(1);
+  EXPECT_EQ(service.requestCount(kValidateScript), 1u);
+}
+
+TEST_F(CatalogueRequestsTest, ACatchUpAnsweredWhileTheCopyIsReadCounts) {
+  // A fresh copy: the catch-up's reply, in before the copy, still ends the loading state.
+  storeCache(static_cast<int64_t>(platform::now()));
+  vc->applyDayCacheRule();
+  vc->applyCatchUpReply("", "", 200);
+  ASSERT_TRUE(waitUntil([&] { return !vc->storedCatalogueReading(); }));
+  EXPECT_EQ(vc->catalogue.sats, 3);
+  advance(kPoll + 0.2);
+  EXPECT_TRUE(menuShown());
+  advance(300 * kPoll);
+  EXPECT_FALSE(popupShown());
+
+  // A stale copy: its request waits for its own reply, as when the catch-up came after it.
+  newScreen();
+  storeCache(static_cast<int64_t>(platform::now()) - 90000);
+  service.hold(kCatalogueScript);
+  vc->applyDayCacheRule();
+  vc->applyCatchUpReply("", "", 200);
+  ASSERT_TRUE(waitUntil([&] { return !vc->storedCatalogueReading(); }));
+  EXPECT_EQ(vc->NetworkErrorBool, 0);
+  advance(10 * kPoll);
+  EXPECT_FALSE(menuShown());
+  service.release(kCatalogueScript);
+  ASSERT_TRUE(waitForCatalogue());
+  advance(kPoll + 0.2);
+  EXPECT_TRUE(menuShown());
+
+  // A stale copy and a catch-up that could not reach the service: the failure stays reported.
+  newScreen();
+  service.hold(kCatalogueScript);
+  vc->applyDayCacheRule();
+  vc->applyCatchUpReply("", "Could not connect", 0);
+  ASSERT_TRUE(waitUntil([&] { return !vc->storedCatalogueReading(); }));
+  EXPECT_EQ(vc->NetworkErrorBool, 1);
+  advance(kPoll);
+  EXPECT_TRUE(popupShown());
+  service.release(kCatalogueScript);
+}
+
 TEST_F(CatalogueRequestsTest, TheCatchUpEndsTheWatcherOfAnEmptyStoredCatalogue) {
   localservice::registerAccountScripts(service);
   storeCache(static_cast<int64_t>(platform::now()) - 60, {});
-  vc->applyDayCacheRule();
+  ASSERT_TRUE(applyDayCacheRule());
   ASSERT_EQ(vc->catalogue.sats, 0);
   ASSERT_FALSE(vc->catalogue.purposeID.empty());
   vc->requestCatchUp();
@@ -349,7 +426,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
                 "appSatsSaveTime.txt");
   int closes = 0;
   vc->ClosePopup->addAction([&] { ++closes; });
-  vc->applyDayCacheRule();
+  ASSERT_TRUE(applyDayCacheRule());
   ASSERT_EQ(vc->catalogue.sats, 3);
   vc->card.AltitudeOnPopupRenderID = 1;
   ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 1; }));
@@ -377,7 +454,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
     });
     storeCache(static_cast<int64_t>(platform::now()));
     if (!c.saveTime) Storage::save("", "appSatsSaveTime.txt");
-    vc->applyDayCacheRule();
+    ASSERT_TRUE(applyDayCacheRule());
     if (c.validations) {
       ASSERT_TRUE(waitUntil(
           [&] { return platform::consoleContains("catalogue: the stored copy stays in use"); }));
@@ -392,7 +469,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
   service.clearLog();
   storeCache(static_cast<int64_t>(platform::now()));
   Storage::save("", "appSatsSaveTime.txt");
-  vc->applyDayCacheRule();
+  ASSERT_TRUE(applyDayCacheRule());
   EXPECT_EQ(vc->catalogueRequestCounter, 1);
   ASSERT_TRUE(waitForCatalogue());
   EXPECT_EQ(service.requestCount(kValidateScript), 0u);

@@ -108,8 +108,9 @@ class StartUpTest : public orbtest::ManualTimeTest {
 // The day-cache rule itself (ages, missing and empty files) is the catalogue's; here: which path
 // the start-up takes and that it takes it within the sequence, before the later steps.
 TEST_F(StartUpTest, DayCacheOrNetwork) {
-  // A fresh day cache: the rows are there when the start-up returns, the stored copy is
-  // validated and no catalogue is asked for; the first positions start from the queue.
+  // A fresh day cache: the stored copy is read off the main queue and its rows follow once read,
+  // the copy is validated and no catalogue is asked for; the first positions start from the
+  // queue.
   const auto made = static_cast<int64_t>(platform::now()) - 86399;
   Storage::save(R"({"satellites":[{"satID":"5","satName":"ISS","orbit":1}],"cacheCreatedTime":)" +
                     std::to_string(made) + "}",
@@ -117,8 +118,10 @@ TEST_F(StartUpTest, DayCacheOrNetwork) {
   Storage::save("1>COMMS>1> > > >|3>US>1> >", "appCatsString.txt");
   Storage::save(std::to_string(made), "appSatsSaveTime.txt");
   auto& cached = launch();
-  // Loaded within the sequence: after step 19, before the start-up returns.
+  // Not within the sequence: the start-up returns while the copy is read.
   EXPECT_EQ(cached.rowsAtPermission, 0u);
+  EXPECT_TRUE(cached.catalogue.satID.empty());
+  ASSERT_TRUE(waitUntil([&] { return !cached.storedCatalogueReading(); }));
   EXPECT_EQ(cached.catalogue.satID, std::vector<std::string>{"5"});
   EXPECT_EQ(cached.catalogue.purposeID, std::vector<std::string>{"1"});
   EXPECT_EQ(requestsOf("appValidateSatCat.php", 1).size(), 1u);
