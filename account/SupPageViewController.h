@@ -16,9 +16,9 @@
 //   loopback one); they are never written to the console or kept after the request is built.
 // - Main queue only otherwise.
 //
-// The operations live in the files of their concern: SettingsList.cpp (the list, popups and
-// dimming views), RenderFilterPane.cpp, SettingsPane.cpp, AccountSignIn.cpp, MemberPanel.cpp and
-// SupportPages.cpp.
+// The operations live in the files of their concern: SupPageViewController.cpp (the list, popups
+// and dimming views), RenderFilterPane.cpp, SettingsPane.cpp, AccountSignIn.cpp, MemberPanel.cpp
+// and SupportPages.cpp.
 #pragma once
 
 #include <cstdint>
