@@ -54,6 +54,11 @@ std::optional<double> positionNumber(const std::string& text) {
 
 }  // namespace
 
+bool ViewController::hasEventObjects(size_t index) const {
+  return index < events.cdmShapeSphere.size() && index < events.cdmComponentObject.size() &&
+         index < events.cdmNodes.size();
+}
+
 std::optional<size_t> ViewController::eventIndexOf(const std::string& eventId) const {
   const size_t known = std::min({events.eventCache.size(), events.cdmShapeSphere.size(),
                                  events.cdmComponentObject.size(), events.cdmNodes.size()});
@@ -219,7 +224,7 @@ void ViewController::applyEventPoint(const platform::js::ScriptResult& result, s
   if (pending == events.cdmPendingPlacement.end() || pending->second.ticket != ticket) return;
   const int flag = pending->second.flag;
   events.cdmPendingPlacement.erase(pending);
-  if (index >= events.cdmShapeSphere.size()) return;
+  if (!hasEventObjects(index)) return;
 
   // 1.-2. No answer, or a position the satellite does not have ("null"): the event stays
   // unplaced, and the next opening tries again.
@@ -324,7 +329,7 @@ void ViewController::cdmClosePopup() {
 }
 
 void ViewController::removeEventObjects(size_t index) {
-  if (index >= events.cdmShapeSphere.size()) return;
+  if (!hasEventObjects(index)) return;
   if (theViewC) theViewC->remove(events.cdmComponentObject[index]);
   events.cdmComponentObject[index] = globe::Handle{};
   if (events.cdmNodes[index]) events.cdmNodes[index]->removeFromParent();
