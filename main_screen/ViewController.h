@@ -401,8 +401,8 @@ class ViewController : public ui::ViewController,
 
   // Operations by concern, declared in their own folders.
 #include "main_screen/card/CardOperations.inc"
-#include "main_screen/checkins/CheckinOperations.inc"
 #include "main_screen/catalogue/CatalogueOperations.inc"
+#include "main_screen/checkins/CheckinOperations.inc"
 #include "main_screen/events/EventOperations.inc"
 #include "main_screen/globe/GlobeOperations.inc"
 #include "main_screen/propagation/PropagationOperations.inc"
