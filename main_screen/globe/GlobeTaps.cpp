@@ -161,6 +161,5 @@ void ViewController::selectGlobeObject(int64_t row) {
   }
 }
 
-// Stand-ins until the event display and the go-to list take these over.
+// Stand-in until the event display takes it over.
 void ViewController::showEvent(const std::string& eventId, int flag) {}
-void ViewController::addToGoToList(const std::string& id) {}
