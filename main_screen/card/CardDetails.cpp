@@ -65,15 +65,20 @@ void ViewController::requestPopupSatDetails(const std::string& satId) {
 }
 
 void ViewController::showPopupRadioDetails(int64_t count, int64_t sum, const json::Reader& reply) {
-  const auto line = [this](std::string head, int64_t value) {
+  // Fonts from the card's attributes, colour from the label.
+  const auto line = [this](const std::shared_ptr<ui::Label>& label, std::string head,
+                           int64_t value) {
+    if (!label) return;
     ui::TextRun first = bold;
     first.text = std::move(head);
+    first.color = label->textColor();
     ui::TextRun second = regular;
     second.text = std::to_string(value);
-    return ui::AttributedText{first, second};
+    second.color = label->textColor();
+    label->setAttributedText({first, second});
   };
-  if (PopupChecks) PopupChecks->setAttributedText(line("CHECKS: ", count));
-  if (PopupPoints) PopupPoints->setAttributedText(line("POINTS: ", sum));
+  line(PopupChecks, "CHECKS: ", count);
+  line(PopupPoints, "POINTS: ", sum);
   if (!(reply["radioIncluded"].isBool() && reply["radioIncluded"].boolean())) return;
   static const std::pair<const char*, const char*> kKeys[] = {
       {"name", "Name: "},     {"uplink", "Uplink: "}, {"downlink", "Downlink: "},

@@ -52,13 +52,16 @@ std::optional<int64_t> launchDay(const std::string& launch) {
   return daysFromCivil(year, month, day);
 }
 
-// Two runs: `head` in the card's bold attributes, `tail` in its regular ones.
-ui::AttributedText twoPart(const ui::TextRun& bold, const ui::TextRun& regular, std::string head,
-                           std::string tail) {
+// Two runs: `head` in the card's bold attributes, `tail` in its regular ones, in the label's own
+// colour (the attributes carry only the fonts).
+ui::AttributedText twoPart(const ui::Label& label, const ui::TextRun& bold,
+                           const ui::TextRun& regular, std::string head, std::string tail) {
   ui::TextRun first = bold;
   first.text = std::move(head);
+  first.color = label.textColor();
   ui::TextRun second = regular;
   second.text = std::move(tail);
+  second.color = label.textColor();
   return {first, second};
 }
 
@@ -308,22 +311,25 @@ void ViewController::fillCard(int64_t row) {
   const std::string launch = text(catalogue.satLaunch);
   const std::string mark = launchMark(launch, card.TodaysDateDate, card.TodaysDate);
   const std::string height = j < catalogue.posList.size() ? catalogue.posList[j][2] : "";
-  if (PopupLaunch) PopupLaunch->setAttributedText(twoPart(bold, regular, "LAUNCHED: ", launch));
-  if (PopupLaunch2)
-    PopupLaunch2->setAttributedText(
-        twoPart(bold, regular, "ALTITUDE: ", cardAltitudeText(height) + "KM"));
-  if (PopupNorad)
-    PopupNorad->setAttributedText(twoPart(bold, regular, "NORAD: ", text(catalogue.satNorad)));
-  if (PopupIntldes)
-    PopupIntldes->setAttributedText(twoPart(bold, regular, "INTLDES: ", text(catalogue.intldes)));
+  const auto line = [&](const std::shared_ptr<ui::Label>& label, std::string head,
+                        std::string tail) {
+    if (label) label->setAttributedText(twoPart(*label, bold, regular, head, tail));
+  };
+  line(PopupLaunch, "LAUNCHED: ", launch);
+  line(PopupLaunch2, "ALTITUDE: ", cardAltitudeText(height) + "KM");
+  line(PopupNorad, "NORAD: ", text(catalogue.satNorad));
+  line(PopupIntldes, "INTLDES: ", text(catalogue.intldes));
 
   // 20. Placeholders until the statistics arrive.
-  ui::TextRun checks = bold;
-  checks.text = "CHECKS: ...";
-  ui::TextRun points = bold;
-  points.text = "POINTS: ...";
-  if (PopupChecks) PopupChecks->setAttributedText({checks});
-  if (PopupPoints) PopupPoints->setAttributedText({points});
+  const auto placeholder = [&](const std::shared_ptr<ui::Label>& label, std::string text) {
+    if (!label) return;
+    ui::TextRun run = bold;
+    run.text = std::move(text);
+    run.color = label->textColor();
+    label->setAttributedText({run});
+  };
+  placeholder(PopupChecks, "CHECKS: ...");
+  placeholder(PopupPoints, "POINTS: ...");
   if (ExtraSatDetailsTextView) ExtraSatDetailsTextView->setText("");
   requestPopupSatDetails(id);
 
@@ -347,7 +353,20 @@ void ViewController::fillCard(int64_t row) {
 }
 
 void ViewController::closePopup() {
+  // The AR arrow and minute labels go; the minute path stays in multi-select.
+  if (card.arrowNode) card.arrowNode->removeFromParent();
+  lastGoToSatID = -1;
+  for (const auto& node : card.textNodeBin)
+    if (node) node->removeFromParent();
+  card.textNodeBin.clear();
+  if (card.MultiSelectEnabled != 1) {
+    for (const auto& node : card.nodeBin)
+      if (node) node->removeFromParent();
+    card.nodeBin.clear();
+  }
   if (PopupBottom) ui::animate(0.3, [&] { PopupBottom->setConstant(CardState::PopupBottomOff); });
+  // Every selection blink stops.
+  for (auto& stop : catalogue.highlightStop) stop = 1;
   card.AltitudeOnPopupRenderID = -1;
   card.trackToken += 1;
   if (PopupImageWidth) PopupImageWidth->setConstant(0);
@@ -461,10 +480,6 @@ void ViewController::PopupImageExpandedTappedWithTapGestureRecognizer(ui::Gestur
 
 void ViewController::addArrowNode(int64_t) {}
 void ViewController::drawMinutePath(const std::string&) {}
-
-void ViewController::ClosePopupAction() {
-  closePopup();
-}
 
 void ViewController::clearCardOrbitTrack() {
   card.trackToken += 1;

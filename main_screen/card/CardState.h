@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "main_screen/card/LaunchedWithCache.h"
 #include "platform/ar/Scene.h"
 #include "platform/globe/GlobeView.h"
 
@@ -19,10 +20,10 @@ struct CardState {
   int64_t ViewingPopupLaunchedList = 0;
   std::vector<std::string> LaunchedWithData;
   int64_t LaunchedWithDebrisCount = 0;
-  std::vector<std::string> IntldesCache;
-  std::vector<std::string> IntldesCacheKey;
-  std::vector<std::string> IntldesCacheDebrisString;
-  int64_t loadLaunchedWithListHelperBool = 0;
+  // The launches seen this run (key, objects, debris), shared by the card and the list screen.
+  LaunchedWithCache launchedWithCache;
+  // True once the card's table knows its two cell kinds.
+  bool launchedWithCellsRegistered = false;
   // Unix seconds: the moment the screen was made.
   double TodaysDateDate = 0;
   std::string TodaysDate;
@@ -51,4 +52,8 @@ struct CardState {
   int64_t multiGoToSatIndex = 0;
   int64_t MultiSelectEnabled = 0;
   std::string pickRandomSatBool = "0";
+  // goToIdList calls so far: the fetch wait of an older list ends when a newer one starts.
+  uint64_t goToRequest = 0;
+  // The list whose fetch is awaited; 0 when none (ended, given up after 60 s, or superseded).
+  uint64_t pendingGoTo = 0;
 };

@@ -161,5 +161,3 @@ void ViewController::selectGlobeObject(int64_t row) {
   }
 }
 
-// Stand-in until the go-to list takes it over.
-void ViewController::addToGoToList(const std::string& id) {}

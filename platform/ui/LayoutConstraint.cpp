@@ -22,10 +22,16 @@ void LayoutConstraint::attach(const std::shared_ptr<View>& view, ConstraintAttri
   apply();
 }
 
+void LayoutConstraint::setMapping(double multiplier, double offset) {
+  multiplier_ = multiplier;
+  offset_ = offset;
+  apply();
+}
+
 void LayoutConstraint::apply() {
   auto v = view_.lock();
   if (!v || attribute_ == ConstraintAttribute::None) return;
-  const double value = isActive() ? constant_ : released_;
+  const double value = isActive() ? offset_ + multiplier_ * constant_ : released_;
   Rect f = v->frame();
   auto parent = v->superview();
   switch (attribute_) {

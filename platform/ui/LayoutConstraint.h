@@ -4,7 +4,8 @@
 // while its priority is at least kConstraintActivePriority, setting its constant moves that edge
 // (inside ui::animate() the move is animated like any frame change). A released constraint
 // (lower priority) gives the view back the frame value the scene gave it. A constraint tied to no
-// view is only a value.
+// view is only a value. A constraint may also map its constant onto the edge: the edge then takes
+// offset + multiplier x constant (a constant measured the other way, or from a safe area).
 #pragma once
 
 #include <memory>
@@ -42,6 +43,10 @@ class LayoutConstraint {
   // Ties the constraint to an edge of a view; `released` is the value that edge takes while the
   // constraint is released. Applies the constraint at once when active.
   void attach(const std::shared_ptr<View>& view, ConstraintAttribute attribute, double released);
+  // The edge takes offset + multiplier x constant while active (1 and 0 unless set).
+  void setMapping(double multiplier, double offset);
+  double multiplier() const { return multiplier_; }
+  double offset() const { return offset_; }
   std::shared_ptr<View> view() const { return view_.lock(); }
   ConstraintAttribute attribute() const { return attribute_; }
 
@@ -54,6 +59,8 @@ class LayoutConstraint {
   std::weak_ptr<View> view_;
   ConstraintAttribute attribute_ = ConstraintAttribute::None;
   double released_ = 0;
+  double multiplier_ = 1;
+  double offset_ = 0;
 };
 
 }  // namespace ui

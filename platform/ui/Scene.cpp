@@ -186,6 +186,7 @@ class SceneBuilder {
           problem("constraint \"" + *name + "\" names an unknown view or edge");
         } else {
           c->attach(it->second, *a, edgeValue(*it->second, *a));
+          c->setMapping(number(node, "multiplier").value_or(1), number(node, "offset").value_or(0));
         }
       }
       if (!scene_.constraints_.emplace(*name, c).second)

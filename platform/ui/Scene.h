@@ -34,7 +34,8 @@
 //   }
 //   CONSTRAINT = {"name": "PopupBottom", "constant": 7, "priority": 1000,
 //                 "view": "Popup", "attribute": "bottom"}   view and attribute optional; attribute
-//                 one of top, bottom, leading, trailing, width, height
+//                 one of top, bottom, leading, trailing, width, height; optional "multiplier" and
+//                 "offset": the edge takes offset + multiplier x constant (1 and 0 by default)
 //   COLOR = "#RRGGBB", "#RRGGBBAA" or a colour name (see parseColor)
 //
 // Promises:

@@ -1,14 +1,39 @@
 // The loopback service's satellite card scripts: statistics with radio details, and category
-// descriptions.
+// descriptions, launches and random satellites.
 #include "tools/local_service/CardScripts.h"
 
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "tools/local_service/CatalogueScripts.h"
 #include "tools/local_service/LocalService.h"
+#include "tools/local_service/PurposePictures.h"
 #include "tools/local_service/ServiceData.h"
 
 namespace localservice {
+
+std::string launchedWithText(const SampleCatalogue& catalogue, const std::string& designator) {
+  size_t end = designator.size();
+  while (end > 0 && std::isalpha(static_cast<unsigned char>(designator[end - 1]))) --end;
+  const std::string launch = designator.substr(0, end);
+  if (launch.empty() || designator == "TBD") return "";
+  std::string objects, debris;
+  bool found = false;
+  for (const SampleSatellite& sat : catalogue.satellites) {
+    if (sat.intldes.size() <= launch.size() || sat.intldes.compare(0, launch.size(), launch) != 0 ||
+        !std::isalpha(static_cast<unsigned char>(sat.intldes[launch.size()])))
+      continue;
+    found = true;
+    if (sat.purpose == "61") {
+      debris += (debris.empty() ? "" : ">") + sat.satID;
+    } else {
+      const char* status = sat.orbit < 0 ? "-1" : sat.orbit == 0 ? "0" : "1";
+      objects += sat.satID + ">" + sat.satName + ">" + status + ">";
+    }
+  }
+  if (!found) return "";
+  return launch + "|" + objects + "|" + (debris.empty() ? " " : debris);
+}
 
 void registerCardScripts(LocalService& service, std::shared_ptr<CatalogueWorld> world) {
   service.addScript(kUserSatDetailsScript, [world](const ServiceRequest& request,
@@ -42,6 +67,19 @@ void registerCardScripts(LocalService& service, std::shared_ptr<CatalogueWorld> 
                         if (purpose.id == id) return ServiceReply::text(purpose.longDescription);
                       return ServiceReply::text("");
                     });
+  service.addScript(kLaunchedWithScript, [world](const ServiceRequest& request, ServiceData&) {
+    return ServiceReply::text(launchedWithText(world->ready().catalogue, request.field("intldes")));
+  });
+  service.addScript(kPurposePictureScript, [world](const ServiceRequest& request, ServiceData&) {
+    const std::string id = request.field("id");
+    for (const PurposeCategory& purpose : world->ready().catalogue.purposes)
+      if (purpose.id == id && !purpose.picture.empty()) {
+        ServiceReply reply = ServiceReply::text(purposePicturePng(id));
+        reply.contentType = "image/png";
+        return reply;
+      }
+    return ServiceReply::error(404);
+  });
   // The picks go round the satellites on the globe, so successive presses differ.
   auto nextPick = std::make_shared<size_t>(0);
   service.addScript(kRandomSatelliteScript, [world, nextPick](const ServiceRequest&, ServiceData&) {

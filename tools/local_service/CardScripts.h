@@ -10,6 +10,13 @@
 //   on board, else false.
 // - The random satellite script ("appRandomSat.php") answers one satellite on the globe as a
 //   SatelliteRecordText, a different one each time in turn; "-1" when there is none.
+// - The launched-with script ("appLaunchedWith.php") answers the form field "intldes" with the
+//   launch of that designator as LaunchedWithReplyText: the launch part ("2023-001" of
+//   "2023-001A") as the key, "|", every satellite of the launch as id, name and status (-1
+//   decayed, 0 untrackable, 1 trackable), each field followed by ">", "|", the debris ids
+//   separated by ">" (" " when none). A designator of no launch gets the empty text.
+// - The picture script ("purposePicture.png", field "id") answers a category that has a picture
+//   with its PNG (PurposePictures.h), the categories reply links to it; 404 otherwise.
 // - The description script answers the form field "purposeID" with that category's long
 //   description as plain text, and the empty text for an unknown category.
 #pragma once
@@ -26,6 +33,7 @@ struct CatalogueWorld;
 inline constexpr const char* kUserSatDetailsScript = "appUserSatDetails7-29-2023.php";
 inline constexpr const char* kPurposeDescriptionScript = "appPurposeDescription.php";
 inline constexpr const char* kRandomSatelliteScript = "appRandomSat.php";
+inline constexpr const char* kLaunchedWithScript = "appLaunchedWith.php";
 
 // One member's check-ins with one satellite and the points they gave.
 struct SatelliteCheckinTotals {
@@ -34,6 +42,10 @@ struct SatelliteCheckinTotals {
   int64_t count = 0;
   int64_t points = 0;
 };
+
+struct SampleCatalogue;
+// The launched-with reply for a designator (the empty text when it names no launch).
+std::string launchedWithText(const SampleCatalogue& catalogue, const std::string& designator);
 
 // Registers the card scripts on the catalogue world they read.
 void registerCardScripts(LocalService& service, std::shared_ptr<CatalogueWorld> world);

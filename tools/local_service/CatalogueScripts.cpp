@@ -295,9 +295,11 @@ std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service,
     reply.contentType = "application/json";
     return reply;
   });
-  script("appCats11-14-2021.php", [](const ServiceRequest&, CatalogueWorld& w) {
-    return ServiceReply::text(categoriesText(w.catalogue));
-  });
+  // The categories link to the pictures this service serves.
+  service.addScript(
+      "appCats11-14-2021.php", [world, &service](const ServiceRequest&, ServiceData&) {
+        return ServiceReply::text(categoriesText(world->ready().catalogue, service.baseUrl()));
+      });
   script("appValidateSatCat.php", [](const ServiceRequest& request, CatalogueWorld& w) {
     const std::string time = request.field("time");
     double saved = 0;

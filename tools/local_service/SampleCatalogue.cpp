@@ -697,6 +697,8 @@ PurposeCategory makePurpose(const PurposeDef& d) {
   p.webLink = d.slug[0] ? std::string("https://www.example.com/orbelune/categories/") + d.slug
                         : std::string(" ");
   p.imageLink = " ";
+  // Categories with a web page have a picture too.
+  if (d.slug[0]) p.picture = std::string("purposePicture.png?id=") + d.id;
   return p;
 }
 
@@ -995,11 +997,13 @@ std::string catalogueJson(const SampleCatalogue& catalogue, int64_t cacheCreated
   return root.dump();
 }
 
-std::string categoriesText(const SampleCatalogue& catalogue) {
+std::string categoriesText(const SampleCatalogue& catalogue, const std::string& pictureBase) {
   std::string out;
   for (const PurposeCategory& p : catalogue.purposes) {
+    const std::string picture =
+        !pictureBase.empty() && !p.picture.empty() ? pictureBase + p.picture : p.imageLink;
     for (const std::string& f :
-         {p.id, p.name, std::to_string(p.count), p.description, p.webLink, p.imageLink}) {
+         {p.id, p.name, std::to_string(p.count), p.description, p.webLink, picture}) {
       out += f;
       out += '>';
     }

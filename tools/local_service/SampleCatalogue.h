@@ -69,6 +69,7 @@ struct PurposeCategory {
   std::string longDescription;  // always a text, for a description request
   std::string webLink;          // " " when none
   std::string imageLink;        // " " when none
+  std::string picture;          // the service's picture of the category; empty when none
 };
 
 struct OriginCategory {
@@ -108,8 +109,9 @@ std::string catalogueJson(const SampleCatalogue& catalogue, int64_t cacheCreated
                           const std::function<bool(const SampleSatellite&)>& include = {});
 
 // The categories reply: purposes (id, name, count, description, web link, picture link), "|",
-// origins (id, name, count, description); every field followed by ">".
-std::string categoriesText(const SampleCatalogue& catalogue);
+// origins (id, name, count, description); every field followed by ">". With a picture base (the
+// service's address), a category with a picture links to it there.
+std::string categoriesText(const SampleCatalogue& catalogue, const std::string& pictureBase = "");
 
 // Element-set values for formatTle. Angles in degrees, mean motion in rev/day.
 struct TleElements {

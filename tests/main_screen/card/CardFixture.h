@@ -36,7 +36,22 @@ class CardScreen : public ViewController {
       std::function<void(const platform::js::ScriptResult&)> completion) override {
     trackPoints.push_back(std::move(completion));
   }
+  // The event display is recorded (its own work draws and fills the event card).
   void hideEventPopup() override { calls.push_back("hide event"); }
+  void showEvent(const std::string& eventId, int flag) override {
+    calls.push_back("event " + eventId + " " + std::to_string(flag));
+  }
+  void showSatellitePopup(const std::string& satId) override {
+    calls.push_back("popup " + satId);
+    ViewController::showSatellitePopup(satId);
+  }
+  // Go-to lists are recorded; they run only while `goToRuns` is true.
+  bool goToRuns = true;
+  void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
+    calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
+                    std::to_string(drawOthers));
+    if (goToRuns) ViewController::goToIdList(idList, startIndex, drawOthers);
+  }
   void addArrowNode(int64_t row) override { calls.push_back("arrow " + std::to_string(row)); }
   void drawMinutePath(const std::string& id) override { calls.push_back("minute path " + id); }
   void showSatelliteDetailsInList(const std::string& id) override {

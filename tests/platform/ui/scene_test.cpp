@@ -100,6 +100,18 @@ TEST_F(SceneTest, ConstraintsAreReadByNameAndMoveTheirEdge) {
   screen->PopupBottom->setPriority(1000);
   EXPECT_EQ(popup->frame().y, 844 - 200 - 500);
 
+  // A constant measured the other way from a safe area: 7 shows the view, 500 puts it below.
+  screen->PopupBottom->setMapping(-1, 34);
+  EXPECT_EQ(popup->frame().y, 844 - 200 - (34 - 500));
+  screen->PopupBottom->setConstant(7);
+  EXPECT_EQ(popup->frame().y, 844 - 200 - 27);
+  const ui::Scene mapped = ui::Scene::fromJson(
+      "Mapped", R"({"root": {"children": [{"name": "Card", "frame": [0, 0, 100, 200]}]},
+                    "constraints": [{"name": "CardBottom", "constant": 500, "view": "Card",
+                                     "attribute": "bottom", "multiplier": -1, "offset": 34}]})");
+  EXPECT_EQ(mapped.view("Card")->frame().y, 844 - 200 + 466);
+  EXPECT_EQ(mapped.constraint("CardBottom")->multiplier(), -1);
+
   auto free = screen->scene().outlet<ui::LayoutConstraint>("PopupTagHeightPriority");
   ASSERT_NE(free, nullptr);
   EXPECT_EQ(free->priority(), 1);

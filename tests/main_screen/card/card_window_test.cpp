@@ -1,0 +1,156 @@
+// The card as a person sees and uses it in the window: it slides up from below the screen with
+// its texts in their places, its buttons and the ticker take clicks and drags, and it slides away
+// again; and the network-error retry closes the card and the ticker.
+#include <gtest/gtest.h>
+
+#include "main_screen/card/CardFixture.h"
+#include "platform/window/InputRouter.h"
+#include "platform/window/WindowRenderer.h"
+#include "platform/window/WindowTestSupport.h"
+
+namespace orbtest {
+namespace {
+
+using localservice::SampleSatellite;
+
+class CardWindowTest : public CardTest {
+ protected:
+  void SetUp() override {
+    CardTest::SetUp();
+    ui::window().setRootViewController(vc);
+  }
+  window::PixelBuffer render() { return renderer_.render(1.0, platform::clock().monotonic()); }
+  // Light pixels (the card's white letters) inside a view's window rectangle.
+  static int lightPixels(const window::PixelBuffer& pixels, const ui::View& view) {
+    return lightPixels(pixels, view.frameInWindow());
+  }
+  static int lightPixels(const window::PixelBuffer& pixels, const ui::Rect& r) {
+    int count = 0;
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min<int>(pixels.height, r.maxY());
+         ++y)
+      for (int x = std::max(0, static_cast<int>(r.x)); x < std::min<int>(pixels.width, r.maxX());
+           ++x) {
+        const auto c = window::unpremultiplied(pixels.at(x, y));
+        if (c.r > 170 && c.g > 170 && c.b > 170) ++count;
+      }
+    return count;
+  }
+  ui::Point centre(const ui::View& view) {
+    const ui::Rect r = view.frameInWindow();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+  std::vector<std::string> addInOrbit(size_t n) {
+    std::vector<std::string> ids;
+    for (const SampleSatellite& sat : sample().satellites) {
+      if (ids.size() == n) break;
+      if (sat.orbit < 1 || sat.intldes == "TBD") continue;
+      addSatellite(sat);
+      ids.push_back(sat.satID);
+    }
+    return ids;
+  }
+
+  window::WindowRenderer renderer_;
+};
+
+TEST_F(CardWindowTest, TheCardSlidesUpWithItsTextsInPlaceAndAwayWhenClosed) {
+  const auto ids = addInOrbit(1);
+  const auto& popup = *vc->Popup;
+  // Closed: the card waits below the screen.
+  EXPECT_GE(popup.frameInWindow().y, ui::kScreenHeight);
+  const std::vector<std::shared_ptr<ui::Label>> labels = {
+      vc->PopupLabel2, vc->PopupLabel,   vc->PopupLaunch, vc->PopupLaunch2,
+      vc->PopupNorad,  vc->PopupIntldes, vc->PopupChecks, vc->PopupPoints};
+
+  vc->showSatellitePopup(ids[0]);
+  advance(0.5);
+  // Open: wholly on the screen, its bottom a little above the screen's.
+  const ui::Rect open = popup.frameInWindow();
+  EXPECT_GT(open.y, ui::kScreenHeight / 2);
+  EXPECT_LE(open.maxY(), ui::kScreenHeight);
+  EXPECT_GE(open.maxY(), ui::kScreenHeight - 40);
+  const window::PixelBuffer shown = render();
+  keepSnapshot(shown, "card-open");
+  std::vector<ui::Rect> places;
+  for (const auto& label : labels) {
+    ASSERT_FALSE(vc->text(label).empty()) << label->name();
+    places.push_back(label->frameInWindow());
+    EXPECT_GT(lightPixels(shown, places.back()), 10)
+        << label->name() << " \"" << vc->text(label) << "\"";
+  }
+  // Between the lines the card is dark.
+  const auto gap = window::unpremultiplied(
+      shown.at(static_cast<int>(open.x + 6), static_cast<int>(open.y + open.height - 3)));
+  EXPECT_LT(gap.r, 60);
+
+  // A click on the close button: the card slides back below the screen.
+  window::InputRouter input(&renderer_);
+  input.click(centre(*vc->ClosePopup));
+  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  advance(0.5);
+  EXPECT_GE(popup.frameInWindow().y, ui::kScreenHeight);
+  const window::PixelBuffer closed = render();
+  // Where the texts were, the globe shows again.
+  for (size_t i = 0; i < labels.size(); ++i)
+    EXPECT_LT(lightPixels(closed, places[i]), lightPixels(shown, places[i])) << labels[i]->name();
+}
+
+TEST_F(CardWindowTest, TheTickerStepsWithClicksAndTheCardWithDrags) {
+  const auto ids = addInOrbit(3);
+  vc->goToIdList(ids[0] + "," + ids[1] + "," + ids[2], 0, 1);
+  advance(0.5);
+  window::InputRouter input(&renderer_);
+  const auto next = vc->view()->findByName("PopupTickerNextButton");
+  const auto previous = vc->view()->findByName("PopupTickerPrevButton");
+  ASSERT_TRUE(next && previous);
+  input.click(centre(*next));
+  EXPECT_EQ(vc->PopupTickerText->text(), "2 / 3");
+  EXPECT_EQ(vc->card.selectedID, ids[1]);
+  input.click(centre(*previous));
+  input.click(centre(*previous));
+  EXPECT_EQ(vc->PopupTickerText->text(), "3 / 3");
+  advance(0.5);
+  const window::PixelBuffer pixels = render();
+  keepSnapshot(pixels, "card-ticker");
+  EXPECT_GT(lightPixels(pixels, *vc->PopupTickerText), 10);
+
+  // A leftward drag across the card steps forward (wrapping), a rightward one back.
+  const ui::Rect line = vc->PopupLaunch->frameInWindow();
+  const ui::Point right{line.maxX() - 5, line.y + line.height / 2};
+  const ui::Point left{line.x + 5, right.y};
+  input.drag(right, left);
+  EXPECT_EQ(vc->PopupTickerText->text(), "1 / 3");
+  input.drag(left, right);
+  EXPECT_EQ(vc->PopupTickerText->text(), "3 / 3");
+  EXPECT_EQ(vc->card.selectedID, ids[2]);
+}
+
+TEST_F(CardTest, TheNetworkErrorRetryClosesTheCardAndTheTicker) {
+  std::vector<std::string> ids;
+  for (const SampleSatellite& sat : sample().satellites) {
+    if (ids.size() == 2) break;
+    if (sat.orbit < 1 || sat.intldes == "TBD") continue;
+    addSatellite(sat);
+    ids.push_back(sat.satID);
+  }
+  vc->goToIdList(ids[0] + "," + ids[1], 0, 1);
+  ASSERT_EQ(vc->PopupTickerHeight->constant(), CardState::PopupTickerHeightOn);
+  ASSERT_GE(vc->card.AltitudeOnPopupRenderID, 0);
+  auto retry =
+      std::dynamic_pointer_cast<ui::Button>(vc->view()->findByName("NetworkErrorRetryButton"));
+  ASSERT_TRUE(retry);
+  vc->calls.clear();
+  retry->sendTouchUpInside();
+  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(popupBottom(), CardState::PopupBottomOff);
+  EXPECT_EQ(vc->PopupTickerHeight->constant(), 0);
+  EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
+  EXPECT_TRUE(vc->SatListVC->multiGoToSatBin.empty());
+  EXPECT_TRUE(vc->called("hide event"));
+  // The ticker's buttons find nothing to step to.
+  vc->showNextInGoToList();
+  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+}
+
+}  // namespace
+}  // namespace orbtest
