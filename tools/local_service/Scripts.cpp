@@ -4,6 +4,7 @@
 #include "tools/local_service/CardScripts.h"
 #include "tools/local_service/CatalogueScripts.h"
 #include "tools/local_service/LeaderScripts.h"
+#include "tools/local_service/ListScripts.h"
 #include "tools/local_service/NewsScripts.h"
 
 namespace localservice {
@@ -28,7 +29,7 @@ void registerPingScript(LocalService& service) {
 
 void registerScripts(LocalService& service) {
   registerPingScript(service);
-  registerCardScripts(service, registerCatalogueScripts(service));
+  registerCardScripts(service, registerListScripts(service, registerCatalogueScripts(service)));
   registerAccountScripts(service);
   registerNewsScripts(service);
   registerLeaderScripts(service);
