@@ -9,6 +9,7 @@
 // Limits: the list screen keeps a plain pointer; the main screen outlives the screens it owns.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ class SatDelegate {
   virtual bool fetchSatDataByCountry(const std::string& countryId, int listWaits) = 0;
   // Fetches a category's satellites; true when a fetch was started.
   virtual bool fetchSatDataByPurpose(const std::string& purposeId, int listWaits) = 0;
+  // Fetches the satellites of an origin (`idType` 1) or a category (any other) that the
+  // catalogue lacks, without touching any wait flag; false when nothing was sent. Otherwise
+  // `done` runs exactly once on the main queue when the request has ended, with true when the
+  // reply was applied.
+  virtual bool fetchGroupForList(const std::string& groupId, int idType,
+                                 std::function<void(bool ok)> done) = 0;
   // Takes the 11 committed colour rules, redraws every satellite and stores the rules.
   virtual void saveColorPrefs(const std::vector<ColorRule>& rules) = 0;
   // Hides both go-to tickers and empties the go-to list on both screens.

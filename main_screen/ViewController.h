@@ -244,6 +244,8 @@ class ViewController : public ui::ViewController,
   std::string fetchSatDataByIds(const std::vector<std::string>& ids, int listWaits) override;
   bool fetchSatDataByCountry(const std::string& countryId, int listWaits) override;
   bool fetchSatDataByPurpose(const std::string& purposeId, int listWaits) override;
+  bool fetchGroupForList(const std::string& groupId, int idType,
+                         std::function<void(bool ok)> done) override;
   void saveColorPrefs(const std::vector<ColorRule>& rules) override;
   void closeTicker() override;
   void showPreviousInGoToList() override;

@@ -19,7 +19,7 @@
 #include "common/FilterViewDelegate.h"
 #include "common/NewsDelegate.h"
 #include "common/SharedTypes.h"
-#include "news/FilterView.h"
+#include "common/filter/FilterView.h"
 #include "platform/json/Json.h"
 #include "platform/ui/UIKit.h"
 

@@ -7,6 +7,9 @@
 #include "common/TimeText.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
+#include "platform/system/Console.h"
+#include "satellite_list/ListCellTypes.h"
+#include "satellite_list/ListRows.h"
 
 namespace {
 constexpr double kPopupFade = 0.2;
@@ -14,7 +17,18 @@ constexpr double kHintFade = 0.4;
 constexpr int kLastTutorialStep = 4;
 }  // namespace
 
+SatListViewController::SatListViewController() : TodaysDateDate(platform::now()) {}
+
 void SatListViewController::bindOutlets(ui::Scene& scene) {
+  Header = scene.outlet<ui::View>("Header");
+  HelpButton = scene.outlet<ui::Button>("HelpButton");
+  HelpMenu = scene.outlet<ui::View>("HelpMenu");
+  HelpOkayButton = scene.outlet<ui::Button>("HelpOkayButton");
+  ViewBlockTwo = scene.outlet<ui::View>("ViewBlockTwo");
+  ViewBlockThree = scene.outlet<ui::View>("ViewBlockThree");
+  NextPassPopup = scene.outlet<ui::View>("NextPassPopup");
+  NextPassTable = scene.outlet<ui::TableView>("NextPassTable");
+  PassOkay = scene.outlet<ui::Button>("PassOkay");
   GoAway = scene.outlet<ui::Button>("GoAway");
   searchBar = scene.outlet<ui::SearchBar>("searchBar");
   SatlistButton = scene.outlet<ui::Button>("SatlistButton");
@@ -41,9 +55,95 @@ void SatListViewController::bindOutlets(ui::Scene& scene) {
 
 void SatListViewController::viewDidLoad() {
   const auto self = sharedAs<SatListViewController>();
-  wireAction(GoAway, ui::ControlEvent::TouchUpInside, self, &SatListViewController::GoAwayAction);
-  wireAction(FirstPass, ui::ControlEvent::TouchUpInside, self,
-             &SatListViewController::startPassSearch);
+  using Method = void (SatListViewController::*)();
+  const auto press = [&](const std::shared_ptr<ui::Button>& button, Method method) {
+    wireAction(button, ui::ControlEvent::TouchUpInside, self, method);
+  };
+  const auto tap = [&](const std::shared_ptr<ui::View>& view, Method method) {
+    if (!view) return;
+    view->setUserInteractionEnabled(true);
+    auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
+    std::weak_ptr<SatListViewController> weak = self;
+    recognizer->addAction([weak, method](ui::GestureRecognizer&) {
+      if (auto screen = weak.lock()) ((*screen).*method)();
+    });
+    view->addGestureRecognizer(recognizer);
+  };
+
+  // The embedded filter popup, over this screen's view.
+  filterView = std::make_shared<FilterView>();
+  addChild(filterView);
+  view()->addSubview(filterView->view());
+  filterView->delegate = std::static_pointer_cast<FilterViewDelegate>(self);
+  if (FilterObjectsCache.is_object() && FilterObjectsCache.contains("defaultSatListFilterString")) {
+    filterView->FilterObjectsCache = FilterObjectsCache;
+    filterView->filterObject = FilterObjectsCache["defaultSatListFilterString"];
+    filterView->defaultFilterObject = filterView->filterObject;
+  }
+
+  // Only a downward swipe on the search bar or the close button closes the screen.
+  for (const auto& view : {std::static_pointer_cast<ui::View>(searchBar),
+                           std::static_pointer_cast<ui::View>(GoAway)}) {
+    if (!view) continue;
+    for (auto direction :
+         {ui::SwipeDirection::Down, ui::SwipeDirection::Left, ui::SwipeDirection::Right}) {
+      auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(direction);
+      std::weak_ptr<SatListViewController> weak = self;
+      swipe->addAction([weak](ui::GestureRecognizer& g) {
+        auto screen = weak.lock();
+        auto* s = dynamic_cast<ui::SwipeGestureRecognizer*>(&g);
+        if (screen && s) screen->respondToSwipe(s->direction());
+      });
+      view->addGestureRecognizer(swipe);
+    }
+  }
+  tap(ViewBlock, &SatListViewController::tapViewBlock);
+  tap(ViewBlockTwo, &SatListViewController::tapViewBlockTwo);
+  tap(Header, &SatListViewController::toggleHelpMenu);
+
+  press(GoAway, &SatListViewController::GoAwayAction);
+  press(FirstPass, &SatListViewController::startPassSearch);
+  press(SatlistButton, &SatListViewController::showSatelliteList);
+  press(OriginButton, &SatListViewController::showOriginList);
+  press(PurposeButton, &SatListViewController::showCategoryList);
+  press(CheckinButton, &SatListViewController::showCheckInList);
+  press(HelpButton, &SatListViewController::toggleHelpMenu);
+  press(HelpOkayButton, &SatListViewController::toggleHelpMenu);
+  press(CheckinOkay, &SatListViewController::applyTutorialStep);
+
+  if (searchBar) searchBar->setTextColor(ui::Color::white());
+  TodaysDate = satlist::todaysDateText(TodaysDateDate);
+  if (Satlist) {
+    const auto registerCell = [&](const std::string& id) {
+      std::weak_ptr<SatListViewController> weak = self;
+      const auto make = [weak, id]() -> std::shared_ptr<ui::TableViewCell> {
+        auto screen = weak.lock();
+        if (!screen) return std::make_shared<ui::TableViewCell>(id);
+        if (id == "cell") return screen->scene().makeCell<SatCell>(id);
+        if (id == "satGroupCell") return screen->scene().makeCell<SatGroupCell>(id);
+        if (id == "sectionCell") return screen->scene().makeCell<SectionCell>(id);
+        if (id == "footerCell") return screen->scene().makeCell<FooterCell>(id);
+        return screen->scene().makeCell<LaunchedWithCell>(id);
+      };
+      Satlist->registerCell(id, make);
+      if (SatMoreLaunchedWithTable) SatMoreLaunchedWithTable->registerCell(id, make);
+    };
+    for (const char* id : {"cell", "satGroupCell", "sectionCell", "footerCell", "launchedWithCell"})
+      registerCell(id);
+    Satlist->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    Satlist->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+  }
+  if (SatMoreLaunchedWithTable) {
+    SatMoreLaunchedWithTable->setDataSource(
+        std::static_pointer_cast<ui::TableViewDataSource>(self));
+    SatMoreLaunchedWithTable->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+  }
+  if (searchBar) searchBar->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self));
+  applySearchText(searchBar ? searchBar->text() : "");
+}
+
+void SatListViewController::viewDidAppear(bool) {
+  viewHasAppeared = 1;
 }
 
 void SatListViewController::showSatelliteDetails(const std::string& satId) {
@@ -124,12 +224,4 @@ void SatListViewController::GoAwayAction() {
 
 bool SatListViewController::pressGoAway() {
   return pressIfLoaded(GoAway);
-}
-
-void SatListViewController::filterViewDidReset() {
-  // Searches the satellites again from page 1 with the current search text.
-}
-
-void SatListViewController::filterViewDidApply(const json::Document& unused) {
-  // Searches the satellites again from page 1 with the current search text.
 }

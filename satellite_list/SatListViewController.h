@@ -9,8 +9,15 @@
 //   button work before the first presentation without touching absent outlets.
 // - Main queue only.
 //
-// Limits: the list modes, server search, details, pass prediction, reminders and restyle popup
-// are not built yet; their entry points exist and do nothing.
+// - Every delayed step and every reply holds the screen weakly: a screen that is gone (a retry
+//   made new child screens) is not touched. A search reply is used only when its number is
+//   still the latest; the check and every write of a reply happen in one main-queue step.
+// - A group jump that needs a fetch waits on that fetch's own completion, bounded by 60 s; a
+//   failure or the bound ends the wait with a short message in the message popup.
+//
+// Limits: the details popup, pass prediction, reminders and restyle popup are not built yet;
+// their entry points exist and do nothing. The list's own operations live in ListModes.cpp,
+// ListCells.cpp and ListSearch.cpp.
 #pragma once
 
 #include <memory>
@@ -20,13 +27,18 @@
 #include "common/FilterViewDelegate.h"
 #include "common/SatDelegate.h"
 #include "common/SharedTypes.h"
-#include "news/FilterView.h"
+#include "common/filter/FilterView.h"
 #include "platform/json/Json.h"
+#include "platform/net/UrlSession.h"
 #include "platform/ui/UIKit.h"
 
-class SatListViewController : public ui::ViewController, public FilterViewDelegate {
+class SatListViewController : public ui::ViewController,
+                              public FilterViewDelegate,
+                              public ui::TableViewDataSource,
+                              public ui::TableViewDelegate,
+                              public ui::SearchBarDelegate {
  public:
-  SatListViewController() = default;
+  SatListViewController();
   std::string sceneName() const override { return "SatList"; }
 
   // --- Operations the main screen calls ---
@@ -57,6 +69,8 @@ class SatListViewController : public ui::ViewController, public FilterViewDelega
   // FilterViewDelegate: both run a new server search from page 1.
   void filterViewDidReset() override;
   void filterViewDidApply(const json::Document& unused) override;
+
+#include "satellite_list/ListOperations.inc"
 
   // --- Fields the main screen writes or reads ---
 
@@ -129,4 +143,5 @@ class SatListViewController : public ui::ViewController, public FilterViewDelega
  protected:
   void bindOutlets(ui::Scene& scene) override;
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
 };

@@ -200,3 +200,13 @@ bool ViewController::fetchSatDataByIntldes(const std::string& designator, bool f
 void ViewController::fetchSatDataByNorad(const std::string& norad, bool forList) {
   fetchSatDataByNorad(norad, forList, nullptr);
 }
+
+// The list screen's group jump: its own completion, no shared flag.
+bool ViewController::fetchGroupForList(const std::string& groupId, int idType,
+                                       std::function<void(bool ok)> done) {
+  auto finished = [done](const FetchResult& result) {
+    if (done) done(result.ok);
+  };
+  if (idType == 1) return fetchSatDataByCountry(groupId, false, finished);
+  return fetchSatDataByPurpose(groupId, false, finished);
+}

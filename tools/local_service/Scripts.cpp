@@ -5,6 +5,7 @@
 #include "tools/local_service/CatalogueScripts.h"
 #include "tools/local_service/CheckinScripts.h"
 #include "tools/local_service/LeaderScripts.h"
+#include "tools/local_service/ListScripts.h"
 #include "tools/local_service/NewsScripts.h"
 
 namespace localservice {
@@ -29,7 +30,7 @@ void registerPingScript(LocalService& service) {
 
 void registerScripts(LocalService& service) {
   registerPingScript(service);
-  const auto catalogue = registerCatalogueScripts(service);
+  const auto catalogue = registerListScripts(service, registerCatalogueScripts(service));
   registerCardScripts(service, catalogue);
   registerAccountScripts(service);
   registerNewsScripts(service);

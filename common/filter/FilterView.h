@@ -1,0 +1,121 @@
+// The filter popup that the news and events screen and the satellite list screen each embed:
+// it holds the filter object the host sends with its server search, the host's default filter
+// object and the table of filter pages, shows one page at a time, and tells its host when the
+// user resets or applies.
+//
+// Promises:
+// - `openFilterPage` with a key the table lacks does nothing. Every open copies `filterObject`
+//   into the working copy afresh, so picks that were not applied are dropped.
+// - Picks on list pages change only the working copy; apply copies it into `filterObject` and
+//   calls `filterViewDidApply` before closing; reset writes `filterObject` from the default
+//   object, closes, then calls `filterViewDidReset`. Nothing is called when the host is gone.
+// - A close hides the popup 0.2 s later unless a page was opened in between.
+// - A list page's rows fetched from its "sourceUrl" (http or https only) land only while the
+//   page that asked for them is still open.
+// - Main queue only; the row fetch hands its reply to the main queue.
+//
+// Limits: the slider, date-range and precedence pages show their box only; their editors come
+// with the news screen.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/FilterViewDelegate.h"
+#include "platform/dispatch/ObserverCenter.h"
+#include "platform/json/Json.h"
+#include "platform/net/UrlSession.h"
+#include "platform/ui/UIKit.h"
+
+class FilterCell : public ui::TableViewCell {
+ public:
+  std::shared_ptr<ui::Button> CellButton;
+  std::shared_ptr<ui::Label> CellContent;
+  void bindOutlets(ui::Scene& scene) override;
+};
+
+class FilterView : public ui::ViewController,
+                   public ui::TableViewDataSource,
+                   public ui::TableViewDelegate,
+                   public ui::SearchBarDelegate {
+ public:
+  FilterView() = default;
+  ~FilterView() override;
+  std::string sceneName() const override { return "FilterView"; }
+
+  // --- Pages ---
+
+  // Shows that page of `FilterObjectsCache`; a key the table lacks does nothing.
+  void openFilterPage(const std::string& key);
+  void closeFilterPopup();
+  void resetFilter();
+  void applyFilter();
+  void goBackFilterPage();
+  void keyboardWillShowWithNotification();
+  void keyboardWillHideWithNotification();
+
+  // --- List pages ---
+
+  // A tap at a point of the table (its content coordinates).
+  void selectFilterRow(ui::Point point);
+  void toggleFilterArrayValue(const std::string& key, int64_t value);
+  void searchFilterList(const std::string& text);
+  // The reply of a page's row fetch, on the main queue; dropped when another page is open.
+  void applyFilterListReply(const std::string& pageKey, const net::Response& reply);
+
+  // TableViewDataSource / TableViewDelegate / SearchBarDelegate of the list page.
+  int numberOfRows(ui::TableView& table, int section) override;
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                ui::IndexPath indexPath) override;
+  double heightForRow(ui::TableView&, ui::IndexPath) override { return 40; }
+  void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
+  void searchBarTextDidChange(ui::SearchBar& bar, const std::string& text) override;
+  void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
+
+  // --- State ---
+
+  int listMode = 0;
+  std::vector<json::Document> listData, unfilteredListData;
+  // The live filter object (a JSON object from filter id to value).
+  json::Document filterObject = json::Document::object();
+  // The host's default filter object, restored by a reset.
+  json::Document defaultFilterObject = json::Document::object();
+  json::Document copyOfFilterObject = json::Document::object();
+  // The table of filter pages, from the start-up news bundle.
+  json::Document FilterObjectsCache = json::Document::object();
+  json::Document currentFilterObject = json::Document::object();
+  std::string currentFilterKey;
+  std::string previousFilterKey;
+  // The host; nothing is called when it is gone.
+  std::weak_ptr<FilterViewDelegate> delegate;
+  double PopupAnimate = 0.2;
+  double storedFilterValue = 0;
+  int sliderProgress = 50;
+  // Counts the opens, so a close's delayed hide knows whether a page was opened since.
+  int openCount = 0;
+
+  // --- Outlets (null until the view loads) ---
+
+  std::shared_ptr<ui::View> ViewBlock, newsFilterPopup, Background;
+  std::shared_ptr<ui::Label> NewsFilterTitle, NewsFilterBody;
+  std::shared_ptr<ui::SearchBar> NewsFilterSearch;
+  std::shared_ptr<ui::LayoutConstraint> NewsFilterSearchBarHeight;
+  std::shared_ptr<ui::TableView> NewsFilterRecycler;
+  std::shared_ptr<ui::LayoutConstraint> NewsFilterListBoxHeight, NewsFilterSliderBoxHeight,
+      NewsFilterPrecedenceBoxHeight, NewsFilterDatetimeBoxHeight;
+  std::shared_ptr<ui::Button> NewsFilterReset, NewsFilterApply, NewsFilterCancel, BackButton;
+  std::shared_ptr<ui::LayoutConstraint> PopupBottomMargin;
+
+ protected:
+  void bindOutlets(ui::Scene& scene) override;
+  void viewDidLoad() override;
+
+ private:
+  void fillListPage(const json::Reader& page);
+  void showFilterBox(const std::shared_ptr<ui::LayoutConstraint>& box);
+  void showFilterPopup();
+  std::string pageId() const;
+  std::vector<platform::ObserverCenter::Token> keyboardTokens_;
+};

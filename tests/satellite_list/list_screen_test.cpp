@@ -1,0 +1,442 @@
+// The satellite list screen against the loopback service: modes, header and footer, the server
+// search (debounce, paging, failures, stale replies), favourites, group jumps and the dimming
+// view.
+#include <gmock/gmock.h>
+
+#include "common/Favourites.h"
+#include "platform/settings/Settings.h"
+#include "platform/system/Config.h"
+#include "satellite_list/ListCellTypes.h"
+#include "satellite_list/ListRows.h"
+#include "satellite_list/SatListViewController.h"
+#include "support/ScreenTest.h"
+#include "tools/local_service/ListScripts.h"
+#include "tools/local_service/Scripts.h"
+
+namespace {
+
+constexpr const char* kSearch = "appSatlistSearch.php";
+
+// Records what the list asks of the main screen; group fetches are answered by the test.
+class FakeMainScreen : public SatDelegate {
+ public:
+  std::vector<std::string> popups;
+  std::vector<std::string> idLists;
+  std::vector<std::pair<std::string, int>> groupFetches;
+  std::vector<std::function<void(bool)>> pendingFetches;
+  bool fetchStarts = false;
+
+  void showSatellitePopup(const std::string& satId) override { popups.push_back(satId); }
+  void goToIdList(const std::string& idList, int, int) override { idLists.push_back(idList); }
+  std::string fetchSatDataByIds(const std::vector<std::string>&, int) override { return ""; }
+  bool fetchSatDataByCountry(const std::string&, int) override { return false; }
+  bool fetchSatDataByPurpose(const std::string&, int) override { return false; }
+  bool fetchGroupForList(const std::string& id, int idType,
+                         std::function<void(bool)> done) override {
+    groupFetches.emplace_back(id, idType);
+    if (!fetchStarts) return false;
+    pendingFetches.push_back(std::move(done));
+    return true;
+  }
+  void saveColorPrefs(const std::vector<ColorRule>&) override {}
+  void closeTicker() override {}
+  void showPreviousInGoToList() override {}
+  void showNextInGoToList() override {}
+  std::string launchedWithIdList(int, bool) override { return "-1"; }
+  void fetchLaunchedWithList(int, int, bool) override {}
+  void fetchPurposeDescription(int) override {}
+  void clearCardOrbitTrack() override {}
+};
+
+class ListScreenTest : public orbtest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    localservice::registerScripts(service_);
+    ASSERT_TRUE(service_.start(0));
+    platform::Config::values().service = service_.baseUrl();
+    list_ = std::make_shared<SatListViewController>();
+    list_->satDelegate = &main_;
+  }
+  void TearDown() override {
+    service_.stop();
+    platform::Config::reset();
+    ScreenTest::TearDown();
+  }
+  // Presents the screen and lets its first search (0.15 s after loading) answer.
+  void presentAndSearch() {
+    presentOverRoot(list_);
+    settleSearch();
+  }
+  // Runs the debounce and waits for the reply of the latest search.
+  void settleSearch() {
+    advance(0.2);
+    ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  }
+  std::string headerText() {
+    auto header = std::dynamic_pointer_cast<SectionCell>(list_->Satlist->cellForRow({0, 0}));
+    return header && header->Count ? header->Count->text() : "<none>";
+  }
+  // The footer row as the table would make it (scrolling to it would show the last data row,
+  // which asks for the next page).
+  std::string footerText() {
+    const int last = list_->Satlist->numberOfRows(0) - 1;
+    auto footer = std::dynamic_pointer_cast<FooterCell>(list_->makeListCell(*list_->Satlist, last));
+    return footer && footer->FooterLabel ? footer->FooterLabel->text() : "<none>";
+  }
+  void tapFooter() { list_->Satlist->userSelectRow({0, list_->Satlist->numberOfRows(0) - 1}); }
+  // The body of the latest search (waiting, bounded, until the service has logged it).
+  nlohmann::json lastSearchBody() {
+    waitUntil([&] {
+      return service_.requestCount(kSearch) >=
+             static_cast<size_t>(list_->SearchNumber - searchesBeforeLog_);
+    });
+    const auto requests = service_.requestsFor(kSearch);
+    return requests.empty() || !requests.back().json ? nlohmann::json() : *requests.back().json;
+  }
+
+  // Empties the service's request log, remembering how many searches went before.
+  void clearSearchLog() {
+    searchesBeforeLog_ = list_->SearchNumber;
+    service_.clearLog();
+  }
+
+  int searchesBeforeLog_ = 0;
+  localservice::LocalService service_;
+  FakeMainScreen main_;
+  std::shared_ptr<SatListViewController> list_;
+};
+
+TEST_F(ListScreenTest, FirstSearchFillsRowsHeaderAndFooter) {
+  presentAndSearch();
+  EXPECT_EQ(service_.requestCount(kSearch), 1u);
+  EXPECT_EQ(list_->filteredData.size(), localservice::kSearchPageSize);
+  EXPECT_EQ(list_->searchDataCount, static_cast<int>(localservice::kDefaultCatalogueSize));
+  EXPECT_EQ(headerText(), "2000 RESULTS");
+  EXPECT_EQ(footerText(),
+            "DIDN'T FIND THE SATELLITE YOU WERE LOOKING FOR?\n\nTRY NARROWING YOUR SEARCH");
+  // A data row shows the satellite's name and launch.
+  auto cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
+  if (!cell) {
+    list_->Satlist->scrollToRow({0, 1}, ui::ScrollPosition::Top);
+    cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
+  }
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->Name->text(), satlist::rowField(list_->filteredData[0], 1));
+  EXPECT_EQ(cell->satID, satlist::rowField(list_->filteredData[0], 0));
+  EXPECT_THAT(cell->LaunchDate->text(), ::testing::StartsWith("LAUNCHED "));
+}
+
+TEST_F(ListScreenTest, TypingSendsOneSearchWithTheFinalText) {
+  presentAndSearch();
+  clearSearchLog();
+  for (const char* letter : {"s", "t", "a"}) {
+    list_->searchBar->type(letter);
+    advance(0.1);  // each letter within 0.15 s of the one before
+  }
+  EXPECT_EQ(service_.requestCount(kSearch), 0u);
+  settleSearch();
+  ASSERT_EQ(service_.requestCount(kSearch), 1u);
+  EXPECT_EQ(lastSearchBody()["searchText"], "sta");
+  EXPECT_EQ(lastSearchBody()["pageNumber"], 1);
+}
+
+TEST_F(ListScreenTest, SearchBodyCarriesFilterObjectFavouritesAndOverridesKeys) {
+  list_->favStore = {"25544", "20580"};
+  presentAndSearch();
+  list_->filterView->filterObject = {{"sortBy", "name"}, {"searchText", "from the filter"}};
+  list_->searchBar->type("a&b\"c");
+  settleSearch();
+  const nlohmann::json body = lastSearchBody();
+  EXPECT_EQ(body["searchText"], "a&b\"c");
+  EXPECT_EQ(body["sortBy"], "name");
+  EXPECT_EQ(body["favorites"], nlohmann::json::array({"25544", "20580"}));
+}
+
+TEST_F(ListScreenTest, PagingAppendsTheNextPageAndTheFooterLoadsTheRemaining) {
+  presentOverRoot(list_);
+  list_->searchBar->type("sat");  // matches many names
+  settleSearch();
+  const int total = list_->searchDataCount;
+  ASSERT_GT(total, 100);
+  EXPECT_EQ(footerText(), "DIDN'T FIND THE SATELLITE YOU WERE LOOKING FOR?\n\nLOAD THE REMAINING " +
+                              std::to_string(total - 50));
+  // Showing the last data row asks for page 2 with append.
+  list_->Satlist->scrollToRow({0, 50}, ui::ScrollPosition::Bottom);
+  ASSERT_TRUE(waitUntil([&] { return list_->filteredData.size() == 100; }));
+  EXPECT_EQ(lastSearchBody()["pageNumber"], 2);
+  EXPECT_EQ(list_->prevPageId, 2);
+  // The footer's load action asks for page 3 and appends it too.
+  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  tapFooter();
+  ASSERT_TRUE(waitUntil([&] { return list_->filteredData.size() == 150; }));
+  EXPECT_EQ(lastSearchBody()["pageNumber"], 3);
+  // No row twice.
+  std::set<std::string> ids;
+  for (const auto& row : list_->filteredData) ids.insert(satlist::rowField(row, 0));
+  EXPECT_EQ(ids.size(), 150u);
+}
+
+TEST_F(ListScreenTest, FailedSearchShowsRetryInTheFooterAndTheRetryRecovers) {
+  presentAndSearch();
+  service_.failWith(kSearch, 500);
+  list_->searchBar->type("iss");
+  advance(0.2);
+  ASSERT_TRUE(waitUntil([&] { return list_->searchFailed; }));
+  EXPECT_FALSE(list_->fetchingSatData);
+  EXPECT_EQ(footerText(), satlist::kSearchFailedText);
+  EXPECT_TRUE(platform::consoleContains("Error: HTTP status 500"));
+  // Rows respond again, and a tap on the footer tries the same search again.
+  service_.clearFaults(kSearch);
+  clearSearchLog();
+  tapFooter();
+  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  EXPECT_FALSE(list_->searchFailed);
+  EXPECT_EQ(service_.requestCount(kSearch), 1u);
+  EXPECT_EQ(lastSearchBody()["searchText"], "iss");
+}
+
+TEST_F(ListScreenTest, ReplyThatIsNotJsonEndsTheSearchWithRetry) {
+  presentAndSearch();
+  const auto rows = list_->filteredData;
+  service_.addScript(kSearch, [](const localservice::ServiceRequest&, localservice::ServiceData&) {
+    return localservice::ServiceReply::text("<html>busy</html>");
+  });
+  list_->searchBar->type("x");
+  settleSearch();
+  EXPECT_TRUE(list_->searchFailed);
+  EXPECT_EQ(list_->filteredData, rows);
+  EXPECT_EQ(footerText(), satlist::kSearchFailedText);
+}
+
+TEST_F(ListScreenTest, StaleReplyIsDroppedEvenWhenItArrivesLast) {
+  presentAndSearch();
+  service_.hold(kSearch);
+  list_->searchBar->type("hubble");
+  advance(0.2);
+  ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kSearch) == 1; }));
+  list_->searchBar->userClear();
+  list_->searchBar->type("iss");
+  advance(0.2);
+  ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kSearch) == 2; }));
+  // Both replies come; whichever lands first, only the newer one is used.
+  service_.release(kSearch);
+  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  advance(0.01);
+  waitUntil([] { return false; }, 0.3);  // let the older reply land too, if it is later
+  EXPECT_FALSE(list_->fetchingSatData);
+  ASSERT_FALSE(list_->filteredData.empty());
+  for (const auto& row : list_->filteredData)
+    EXPECT_THAT(satlist::rowField(row, 1), ::testing::HasSubstr("ISS")) << row;
+}
+
+TEST_F(ListScreenTest, RowAndFooterTapsDoNothingWhileSearching) {
+  presentAndSearch();
+  service_.hold(kSearch);
+  list_->searchBar->type("q");
+  advance(0.2);
+  ASSERT_TRUE(list_->fetchingSatData);
+  EXPECT_EQ(headerText(), "LOADING");
+  EXPECT_EQ(footerText(), "LOADING");
+  list_->searchBar->resignFirstResponder();
+  tapFooter();
+  EXPECT_FALSE(list_->searchBar->isFirstResponder());
+  service_.release(kSearch);
+  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  // With a short text and rows left, the footer gives the search bar the keyboard.
+  list_->searchBar->userClear();
+  settleSearch();
+  ASSERT_LT(static_cast<int>(list_->filteredData.size()), list_->searchDataCount);
+  tapFooter();
+  EXPECT_TRUE(list_->searchBar->isFirstResponder());
+}
+
+TEST_F(ListScreenTest, GroupModesShowHeaderAndFooterAndTheirFootersAct) {
+  presentAndSearch();
+  struct Case {
+    std::shared_ptr<ui::Button> button;
+    int mode;
+    const char* placeholder;
+  };
+  for (const Case& c :
+       std::vector<Case>{{list_->OriginButton, 1, "FIND AN ORIGIN"},
+                         {list_->PurposeButton, 2, "FIND A CATEGORY"},
+                         {list_->CheckinButton, 3, "SEARCH THROUGH YOUR CHECK-INS"}}) {
+    c.button->sendTouchUpInside();
+    advance(0.3);
+    EXPECT_EQ(list_->listMode, c.mode);
+    EXPECT_EQ(list_->Satlist->numberOfRows(0), 2) << c.mode;
+    EXPECT_EQ(list_->searchBar->placeholder(), c.placeholder);
+    EXPECT_EQ(c.button->backgroundColor(), ui::Color::darkGray());
+    EXPECT_EQ(list_->SatlistButton->backgroundColor(), ui::Color::lightGray());
+  }
+  // The check-in footer goes back to the satellites and searches again.
+  clearSearchLog();
+  tapFooter();
+  EXPECT_EQ(list_->listMode, 0);
+  settleSearch();
+  EXPECT_EQ(service_.requestCount(kSearch), 1u);
+  EXPECT_EQ(list_->Satlist->numberOfRows(0), 52);
+}
+
+TEST_F(ListScreenTest, OrderButtonReversesGroupRowsOnly) {
+  presentAndSearch();
+  const auto satellites = list_->filteredData;
+  list_->orderSwap();
+  advance(0.2);
+  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  EXPECT_EQ(list_->filteredData, satellites);
+  list_->purposeData = {"12>Weather>30>1", "61>Debris>400>1"};
+  list_->PurposeButton->sendTouchUpInside();
+  list_->orderSwap();
+  EXPECT_EQ(list_->filteredData, (std::vector<std::string>{"61>Debris>400>1", "12>Weather>30>1"}));
+  list_->orderSwap();
+  EXPECT_EQ(list_->filteredData, (std::vector<std::string>{"12>Weather>30>1", "61>Debris>400>1"}));
+}
+
+TEST_F(ListScreenTest, StarTogglesFavouriteKeptAcrossRestart) {
+  list_->favStore = {};
+  presentAndSearch();
+  const std::string id = satlist::rowField(list_->filteredData[0], 0);
+  list_->Satlist->scrollToRow({0, 1}, ui::ScrollPosition::Top);
+  auto cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->FavoriteStar->backgroundImageName(), "star");
+  cell->FavoriteStar->sendTouchUpInside();
+  EXPECT_EQ(list_->favStore, std::vector<std::string>{id});
+  cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
+  EXPECT_EQ(cell->FavoriteStar->backgroundImageName(), "star.fill");
+  // A restart reads the same list back.
+  EXPECT_EQ(favouritesFromText(platform::Settings::shared().string(kFavouritesKey)),
+            std::vector<std::string>{id});
+  // Off again: the empty list is stored as such and reads back empty.
+  cell->FavoriteStar->sendTouchUpInside();
+  EXPECT_EQ(platform::Settings::shared().string(kFavouritesKey), "-1>");
+  EXPECT_TRUE(favouritesFromText(platform::Settings::shared().string(kFavouritesKey)).empty());
+  // A star in mode 3 does nothing.
+  list_->CheckinButton->sendTouchUpInside();
+  list_->checkinData = {};
+  list_->toggleFavouriteOfRow(*list_->GoAway);
+  EXPECT_TRUE(list_->favStore.empty());
+}
+
+TEST_F(ListScreenTest, GoButtonOpensTheCardAndCloses) {
+  presentAndSearch();
+  list_->Satlist->scrollToRow({0, 1}, ui::ScrollPosition::Top);
+  auto cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
+  ASSERT_NE(cell, nullptr);
+  cell->GoTo->sendTouchUpInside();
+  EXPECT_EQ(main_.popups, std::vector<std::string>{cell->satID});
+  advance(ui::kPresentDuration);
+  EXPECT_EQ(root_->presentedViewController(), nullptr);
+}
+
+TEST_F(ListScreenTest, GroupJumpTable) {
+  list_->satID = {"1", "2", "3", "4"};
+  list_->satCountry = {"7", "8", "7", "9"};
+  list_->satPurpose = {"12", "61;12", "61", ""};
+  list_->satTagHold = {{"3", "5"}, {"1", "5"}, {"2", "6"}};
+  struct Case {
+    std::string id;
+    int kind;
+    std::string ids;
+  };
+  for (const Case& c : std::vector<Case>{{"7", 1, "1,3,"},
+                                         {"12", 2, "1,2,"},
+                                         {"61", 2, "2,3,"},
+                                         {"5", 3, "3,1,"},
+                                         {"404", 2, ""}}) {
+    main_.idLists.clear();
+    list_->goToGroup(c.id, c.kind);
+    EXPECT_EQ(main_.idLists, std::vector<std::string>{c.ids}) << c.id;
+  }
+  // A tag jump never asks for a fetch.
+  EXPECT_EQ(std::count_if(main_.groupFetches.begin(), main_.groupFetches.end(),
+                          [](const auto& f) { return f.second == 3; }),
+            0);
+}
+
+TEST_F(ListScreenTest, GroupJumpWaitsForItsOwnFetchBoundedWithAMessage) {
+  presentAndSearch();
+  main_.fetchStarts = true;
+  list_->satID = {"1"};
+  list_->satCountry = {"7"};
+  list_->satPurpose = {"12"};
+  // Succeeds: the list goes to the globe once, with the ids fetched meanwhile.
+  list_->goToGroup("7", 1);
+  EXPECT_TRUE(main_.idLists.empty());
+  list_->satID.push_back("2");
+  list_->satCountry.push_back("7");
+  list_->satPurpose.push_back("12");
+  main_.pendingFetches.back()(true);
+  EXPECT_EQ(main_.idLists, std::vector<std::string>{"1,2,"});
+  advance(61);
+  EXPECT_TRUE(list_->CheckinPopup->isHidden()) << "a finished wait shows no message";
+
+  // Fails: a short message, no jump.
+  main_.idLists.clear();
+  list_->goToGroup("12", 2);
+  main_.pendingFetches.back()(false);
+  EXPECT_TRUE(main_.idLists.empty());
+  EXPECT_FALSE(list_->CheckinPopup->isHidden());
+  EXPECT_THAT(list_->CheckinPopupLabel->text(), ::testing::HasSubstr("COULD NOT BE LOADED"));
+  list_->CheckinOkay->sendTouchUpInside();
+  advance(0.3);
+  EXPECT_TRUE(list_->CheckinPopup->isHidden());
+
+  // Never answers: after 60 s a message, and a late answer does nothing.
+  list_->goToGroup("12", 2);
+  advance(59);
+  EXPECT_TRUE(list_->CheckinPopup->isHidden());
+  advance(1.5);
+  EXPECT_FALSE(list_->CheckinPopup->isHidden());
+  EXPECT_THAT(list_->CheckinPopupLabel->text(), ::testing::HasSubstr("TOO LONG"));
+  main_.pendingFetches.back()(true);
+  EXPECT_TRUE(main_.idLists.empty());
+}
+
+TEST_F(ListScreenTest, DimmingViewClosesOnlyTheOpenPopup) {
+  presentAndSearch();
+  int detailsCloses = 0;
+  list_->MoreOkay->addAction([&] { ++detailsCloses; });
+  list_->HelpButton->sendTouchUpInside();
+  advance(0.3);
+  ASSERT_FALSE(list_->HelpMenu->isHidden());
+  EXPECT_DOUBLE_EQ(list_->ViewBlock->alpha(), 0.5);
+  list_->tapViewBlock();
+  advance(0.3);
+  EXPECT_TRUE(list_->HelpMenu->isHidden());
+  EXPECT_TRUE(list_->ViewBlock->isHidden());
+  EXPECT_EQ(detailsCloses, 0);
+}
+
+TEST_F(ListScreenTest, OnlyADownwardSwipeCloses) {
+  presentAndSearch();
+  for (auto direction : {ui::SwipeDirection::Left, ui::SwipeDirection::Right}) {
+    for (const auto& g : list_->searchBar->gestureRecognizers()) {
+      auto swipe = std::dynamic_pointer_cast<ui::SwipeGestureRecognizer>(g);
+      if (swipe && swipe->direction() == direction) swipe->fire();
+    }
+  }
+  advance(ui::kPresentDuration);
+  EXPECT_EQ(root_->presentedViewController(), list_);
+  for (const auto& g : list_->searchBar->gestureRecognizers()) {
+    auto swipe = std::dynamic_pointer_cast<ui::SwipeGestureRecognizer>(g);
+    if (swipe && swipe->direction() == ui::SwipeDirection::Down) swipe->fire();
+  }
+  advance(ui::kPresentDuration);
+  EXPECT_EQ(root_->presentedViewController(), nullptr);
+}
+
+TEST_F(ListScreenTest, ScreenGoneBeforeItsSearchTimerFiresIsLeftAlone) {
+  presentOverRoot(list_);
+  list_->searchBar->type("a");
+  root_->dismiss(false);
+  list_.reset();
+  advance(0.3);  // the timer holds the screen weakly: nothing runs, nothing crashes
+  waitUntil([] { return false; }, 0.3);
+  for (const auto& request : service_.requestsFor(kSearch))
+    EXPECT_NE(request.json.value_or(nlohmann::json())["searchText"], "a");
+}
+
+}  // namespace
