@@ -6,6 +6,8 @@
 // change it through LocalService::update().
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/local_service/AccountScripts.h"
@@ -13,11 +15,21 @@
 
 namespace localservice {
 
+// One chat message posted to "appChatPost.php".
+struct ServiceChatMessage {
+  int64_t from = 0;
+  int64_t to = 0;
+  std::string content;
+  std::string dateTime;
+};
+
 struct ServiceData {
   // Members known to the account scripts.
   std::vector<ServiceMember> members = sampleMembers();
   // Members' check-ins with single satellites (none at start).
   std::vector<SatelliteCheckinTotals> satelliteCheckins;
+  // Chat messages posted, oldest first (none at start).
+  std::vector<ServiceChatMessage> chatMessages;
 };
 
 }  // namespace localservice
