@@ -1,5 +1,5 @@
 // The message input row of a conversation on the leaderboard screen (reuse identifier
-// "chatBox"): the text field `MessageBox` and its send button.
+// "chatBox"): the bubble around the text field `MessageBox`, and its send button.
 #pragma once
 
 #include <memory>
@@ -8,8 +8,11 @@
 
 class ChatBox : public ui::TableViewCell {
  public:
+  std::shared_ptr<ui::View> Bubble;
   std::shared_ptr<ui::TextField> MessageBox;
   std::shared_ptr<ui::Button> SendButton;
+  // The screen's mark that it has wired the send button of this cell instance.
+  bool screenWired = false;
 
   void bindOutlets(ui::Scene& scene) override;
 };

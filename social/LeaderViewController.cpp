@@ -1,6 +1,49 @@
+// The leaderboard screen's set-up, its two web exchanges with their pollers, and the reader of
+// their replies into the ranking lists and the stored chat state.
 #include "social/LeaderViewController.h"
 
+#include <glib.h>
+
 #include "common/ScreenActions.h"
+#include "common/TextSplit.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/ObserverCenter.h"
+#include "platform/net/UrlSession.h"
+#include "platform/settings/Settings.h"
+#include "platform/system/Config.h"
+#include "platform/system/Console.h"
+
+namespace {
+
+constexpr const char* kLeaderboardScript = "appLeaders11-15-2021.php";
+constexpr const char* kPalsScript = "appPals.php";
+constexpr double kPollInterval = 0.5;
+constexpr double kButtonFade = 0.2;
+
+bool isReplyText(const net::Response& response) {
+  return !response.data.empty() &&
+         g_utf8_validate(response.data.data(), static_cast<gssize>(response.data.size()), nullptr);
+}
+
+// A transport error, or an error page in place of a reply: the exchange counts it and keeps
+// its previous texts.
+std::optional<std::string> failureOf(const net::Response& response) {
+  if (!response.ok()) return response.error;
+  if (response.status != 200) return "HTTP status " + std::to_string(response.status);
+  return std::nullopt;
+}
+
+void fadeButton(const std::shared_ptr<ui::Button>& button, bool enabled) {
+  if (!button) return;
+  button->setEnabled(enabled);
+  ui::animate(kButtonFade, [&] { button->setAlpha(enabled ? 1.0 : 0.5); });
+}
+
+}  // namespace
+
+LeaderViewController::~LeaderViewController() {
+  if (keyboardToken_ != 0) platform::observerCenter().removeObserver(keyboardToken_);
+}
 
 void LeaderViewController::bindOutlets(ui::Scene& scene) {
   GoAway = scene.outlet<ui::Button>("GoAway");
@@ -10,32 +53,333 @@ void LeaderViewController::bindOutlets(ui::Scene& scene) {
   FriendsButton = scene.outlet<ui::Button>("FriendsButton");
   LeaderList = scene.outlet<ui::TableView>("LeaderList");
   UnreadBadge = scene.outlet<ui::Button>("UnreadBadge");
+  PersonalPopup = scene.outlet<ui::View>("PersonalPopup");
+  PersonalPopupName = scene.outlet<ui::Label>("PersonalPopupName");
+  PersonalPopupPersonal = scene.outlet<ui::Label>("PersonalPopupPersonal");
+  PersonalPopupTitle = scene.outlet<ui::Label>("PersonalPopupTitle");
+  PersonalPopupOkay = scene.outlet<ui::Button>("PersonalPopupOkay");
+  FriendChange = scene.outlet<ui::Button>("FriendChange");
+  ViewBlock = scene.outlet<ui::View>("ViewBlock");
+  RemoveFriendConfirm = scene.outlet<ui::View>("RemoveFriendConfirm");
+  RemoveFriendYes = scene.outlet<ui::Button>("RemoveFriendYes");
+  RemoveFriendNo = scene.outlet<ui::Button>("RemoveFriendNo");
+  ViewBlockTwo = scene.outlet<ui::View>("ViewBlockTwo");
 }
 
 void LeaderViewController::viewDidLoad() {
   const auto self = sharedAs<LeaderViewController>();
-  wireAction(GoAway, ui::ControlEvent::TouchUpInside, self, &LeaderViewController::GoAwayAction);
-  wireAction(Refresh, ui::ControlEvent::TouchUpInside, self, &LeaderViewController::RefreshAction);
+  std::weak_ptr<LeaderViewController> weak = self;
+  using Me = LeaderViewController;
+  constexpr auto touch = ui::ControlEvent::TouchUpInside;
+  wireAction(GoAway, touch, self, &Me::GoAwayAction);
+  wireAction(Refresh, touch, self, &Me::RefreshAction);
+  wireAction(GlobalButton, touch, self, &Me::GlobalButtonAction);
+  wireAction(FriendsButton, touch, self, &Me::FriendsButtonAction);
+  wireAction(PersonalPopupOkay, touch, self, &Me::PersonalPopupOkayAction);
+  wireAction(FriendChange, touch, self, &Me::FriendChangeAction);
+  wireAction(RemoveFriendYes, touch, self, &Me::RemoveFriendYesAction);
+  wireAction(RemoveFriendNo, touch, self, &Me::RemoveFriendNoAction);
+
+  for (const auto& button : {GlobalButton, FriendsButton}) {
+    if (!button) continue;
+    button->setBorderWidth(1);
+    button->setBorderColor(ui::Color::lightGray());
+  }
+  // A downward swipe on the top controls closes the screen.
+  for (const std::shared_ptr<ui::View>& view : {std::static_pointer_cast<ui::View>(searchBar),
+                                                std::static_pointer_cast<ui::View>(GlobalButton),
+                                                std::static_pointer_cast<ui::View>(FriendsButton),
+                                                std::static_pointer_cast<ui::View>(GoAway)}) {
+    if (!view) continue;
+    auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(ui::SwipeDirection::Down);
+    swipe->addAction([weak](ui::GestureRecognizer& g) {
+      auto me = weak.lock();
+      auto* s = dynamic_cast<ui::SwipeGestureRecognizer*>(&g);
+      if (me && s && s->direction() == ui::SwipeDirection::Down) me->pressGoAway();
+    });
+    view->addGestureRecognizer(swipe);
+  }
+  // A tap on a dimming view answers the popup over it.
+  auto tapPresses = [](const std::shared_ptr<ui::View>& view,
+                       const std::shared_ptr<ui::Button>& button) {
+    if (!view) return;
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    std::weak_ptr<ui::Button> weakButton = button;
+    tap->addAction([weakButton](ui::GestureRecognizer&) {
+      if (auto b = weakButton.lock()) b->sendTouchUpInside();
+    });
+    view->addGestureRecognizer(tap);
+  };
+  tapPresses(ViewBlock, PersonalPopupOkay);
+  tapPresses(ViewBlockTwo, RemoveFriendNo);
+
+  keyboardToken_ = platform::observerCenter().addObserver(ui::kKeyboardWillShow, [weak] {
+    auto me = weak.lock();
+    if (me && me->conversationMode != -1)
+      me->KeyboardHeightBool = ui::window().keyboardFrame().height;
+  });
+
+  if (searchBar) {
+    searchBar->setTextColor(ui::Color::white());
+    searchBar->setDelegate(self);
+  }
+  if (LeaderList) {
+    const auto register_ = [this](const char* id, auto make) {
+      LeaderList->registerCell(id, make);
+    };
+    const ui::Scene& sc = scene();
+    register_("globalCell", [&sc] { return sc.makeCell<GlobalCell>("globalCell"); });
+    register_("friendCell", [&sc] { return sc.makeCell<FriendCell>("friendCell"); });
+    register_("leaderCell", [&sc] { return sc.makeCell<LeaderCell>("leaderCell"); });
+    register_("leaderFriendCell",
+              [&sc] { return sc.makeCell<LeaderFriendCell>("leaderFriendCell"); });
+    register_("chatBox", [&sc] { return sc.makeCell<ChatBox>("chatBox"); });
+    register_("leftChatBubble", [&sc] { return sc.makeCell<LeftChatBubble>("leftChatBubble"); });
+    register_("rightChatBubble", [&sc] { return sc.makeCell<RightChatBubble>("rightChatBubble"); });
+    register_("footerCell", [&sc] { return sc.makeCell<FooterCell>("footerCell"); });
+    LeaderList->setDataSource(self);
+    LeaderList->setDelegate(self);
+  }
+  filteredData = pointsData;
+  reloadList();
 }
 
-void LeaderViewController::parseLeaderReplies(const std::string& reply) {
-  // Splits the reply into `pointsData`, `CheckinData` and `SatsData` (on the main queue) and,
-  // on the first call, reads the stored friends and chat state.
-}
+// --- Exchanges ---
 
 void LeaderViewController::RefreshAction() {
-  // Requests the boards of the current tab and sort again.
+  refreshPals();
 }
 
-void LeaderViewController::GoAwayAction() {
-  dismiss(true);
+void LeaderViewController::refreshPals() {
+  auto exchange = std::make_shared<Exchange>();
+  exchange->refresh = true;
+  exchange->needed = 3;
+  exchange->startedAt = platform::clock().monotonic();
+  ++refreshesOut_;
+  fadeButton(Refresh, false);
+  awaitRefreshReplies(exchange);
+  sendLeaderboard(exchange);
+
+  // The friends board is asked for the user and every stored friend.
+  std::string ids = std::to_string(myID) + ",";
+  bool first = true;
+  for (const auto& id : storedPals()) {
+    ids += (first ? "" : ",") + id;
+    first = false;
+  }
+  ++exchange->counted;
+  std::weak_ptr<LeaderViewController> weak = sharedAs<LeaderViewController>();
+  net::UrlSession::shared().postForm(
+      platform::Config::serviceUrl(kPalsScript), {{"userID", ids}},
+      [weak, exchange](net::Response response) {
+        platform::mainQueue().async([weak, exchange, response = std::move(response)] {
+          auto self = weak.lock();
+          if (!self) return;
+          if (const auto failure = failureOf(response)) {
+            platform::consoleError(*failure);
+            ++exchange->counted;
+          } else if (isReplyText(response)) {
+            self->FriendString = response.data;
+            ++exchange->counted;
+          }
+        });
+      });
 }
 
-bool LeaderViewController::pressGoAway() {
-  return pressIfLoaded(GoAway);
+void LeaderViewController::requestLeaderboard(int searchOnly) {
+  // A leaderboard request as part of a refresh is the refresh itself.
+  if (searchOnly == 0) {
+    refreshPals();
+    return;
+  }
+  auto exchange = std::make_shared<Exchange>();
+  exchange->startedAt = platform::clock().monotonic();
+  awaitRefreshReplies(exchange);
+  sendLeaderboard(exchange);
 }
 
-std::shared_ptr<ChatBox> LeaderViewController::chatBoxInView() const {
-  if (!LeaderList) return nullptr;
-  return std::dynamic_pointer_cast<ChatBox>(LeaderList->cellForRow({0, 0}));
+void LeaderViewController::sendLeaderboard(const std::shared_ptr<Exchange>& exchange) {
+  LoadingLeaderList = 1;
+  reloadList();
+  const int number = ++NetworkLeaderSearchNumber;
+  const std::string search = searchBar ? searchBar->text() : "";
+  std::weak_ptr<LeaderViewController> weak = sharedAs<LeaderViewController>();
+  net::UrlSession::shared().postForm(
+      platform::Config::serviceUrl(kLeaderboardScript),
+      {{"userID", std::to_string(myID)},
+       {"listMode", std::to_string(subListMode2)},
+       {"searchText", search}},
+      [weak, exchange, number](net::Response response) {
+        platform::mainQueue().async([weak, exchange, number, response = std::move(response)] {
+          auto self = weak.lock();
+          if (!self) return;
+          const bool latest = number == self->NetworkLeaderSearchNumber;
+          if (const auto failure = failureOf(response)) {
+            platform::consoleError(*failure);
+          } else if (isReplyText(response)) {
+            if (latest) self->DataString = response.data;
+          } else {
+            return;  // nothing readable: not counted
+          }
+          if (latest) self->LoadingLeaderList = 0;
+          ++exchange->counted;
+        });
+      });
+}
+
+void LeaderViewController::awaitRefreshReplies(const std::shared_ptr<Exchange>& exchange) {
+  if (exchange->counted >= exchange->needed) {
+    applyExchange(exchange);
+    return;
+  }
+  // A reply that never counts (it came but could not be read): once the requests' time-out has
+  // passed, nothing more will come; stop waiting and bring the button back.
+  if (platform::clock().monotonic() - exchange->startedAt >= net::kRequestTimeout) {
+    if (exchange->refresh) --refreshesOut_;
+    finishRefreshes();
+    return;
+  }
+  ++livePollers_;
+  std::weak_ptr<LeaderViewController> weak = sharedAs<LeaderViewController>();
+  platform::mainQueue().asyncAfter(kPollInterval, [weak, exchange] {
+    auto self = weak.lock();
+    if (!self) return;
+    --self->livePollers_;
+    self->awaitRefreshReplies(exchange);
+  });
+}
+
+void LeaderViewController::applyExchange(const std::shared_ptr<Exchange>& exchange) {
+  ++exchangesApplied_;
+  if (exchange->refresh) --refreshesOut_;
+  parseLeaderReplies(DataString);
+  showRowsOfMode();
+  reloadList();
+  if (justChangedFriend == 0 && inConversation()) {
+    if (LeaderList) LeaderList->scrollToRow({0, 0}, ui::ScrollPosition::Top);
+    focusMessageBox();
+  }
+  finishRefreshes();
+}
+
+void LeaderViewController::finishRefreshes() {
+  if (refreshesOut_ > 0) return;
+  fadeButton(Refresh, true);
+  // The card of the user's own row keeps its disabled "YOURSELF" button.
+  if (PersonalID == std::to_string(myID)) return;
+  fadeButton(FriendChange, true);
+  if (FriendChange) FriendChange->setTitle(SingleIsFriend == 1 ? "UNFRIEND" : "FRIEND");
+}
+
+void LeaderViewController::showRowsOfMode() {
+  if (listMode == 3 && conversationMode == -1) {
+    filteredData = friendList(subListMode);
+  } else if (listMode == 3) {
+    filteredMessages =
+        conversationMode >= 0 && static_cast<size_t>(conversationMode) < ChatLog.size()
+            ? ChatLog[conversationMode]
+            : std::vector<ChatMessage>{};
+  } else if (listMode == 0) {
+    filteredData = globalList(subListMode2);
+  }
+}
+
+void LeaderViewController::reloadList() {
+  if (LeaderList && isViewLoaded()) LeaderList->reloadData();
+}
+
+std::vector<LeaderEntry>& LeaderViewController::globalList(int sort) {
+  return sort == 1 ? CheckinData : sort == 2 ? SatsData : pointsData;
+}
+
+std::vector<LeaderEntry>& LeaderViewController::friendList(int sort) {
+  return sort == 1 ? friendCheckinData : sort == 2 ? friendSatsData : friendPointsData;
+}
+
+std::vector<std::string> LeaderViewController::storedPals() {
+  return splitIds(platform::Settings::shared().string("myPals").value_or(""));
+}
+
+// --- The reply parser ---
+
+void LeaderViewController::parseLeaderReplies(const std::string& reply) {
+  // The lists belong to the table: a reply handed over from another thread waits its turn on
+  // the main queue.
+  if (!platform::mainQueue().isMainThread()) {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    platform::mainQueue().async([weak, reply] {
+      if (auto self = std::dynamic_pointer_cast<LeaderViewController>(weak.lock()))
+        self->parseLeaderReplies(reply);
+    });
+    return;
+  }
+  if (!reply.empty()) {
+    const auto sections = cutKeepingEmpty(reply, '|');
+    if (sections.size() >= 3) {
+      for (int list = 0; list < 3; ++list) {
+        const std::string& section = sections[list];
+        auto& target = globalList(list);
+        if (section == "_") {
+          if (subListMode2 == list) target.clear();
+          continue;
+        }
+        // A section without one whole entry is no list: the old one stays.
+        if (auto entries = globalSection(section, list == 0)) target = std::move(*entries);
+      }
+    } else {
+      platform::consoleError("leaderboard: a reply without its three sections");
+    }
+  }
+
+  if (!FriendString.empty()) {
+    if (FriendString == "||") {
+      for (int list = 0; list < 3; ++list) friendList(list).clear();
+      return;
+    }
+    const auto sections = cutKeepingEmpty(FriendString, '|');
+    if (sections.size() >= 3) {
+      for (int list = 0; list < 3; ++list) {
+        const std::string& section = sections[list];
+        if (section == "_") {
+          friendList(list).clear();
+        } else if (auto entries = friendSection(section, list == 0)) {
+          friendList(list) = std::move(*entries);
+        }
+      }
+    } else {
+      platform::consoleError("friends: a reply without its three sections");
+    }
+    loadStoredChat();
+  }
+  if (inConversation()) {
+    showRowsOfMode();
+    reloadList();
+  }
+}
+
+void LeaderViewController::loadStoredChat() {
+  auto& settings = platform::Settings::shared();
+  if (firstStop == 1) {
+    ChatString = settings.string("ChatString").value_or("");
+    changeLog = splitIds(settings.string("ChangeLog").value_or(""));
+    firstStop = 0;
+  }
+  if (ChatString.empty()) return;
+
+  // One flag, one id and one conversation per friend, in "myPals" order; the flags held so far
+  // stay with the friends at their places.
+  const auto pals = storedPals();
+  const auto sections = cutKeepingEmpty(ChatString, '|');
+  std::vector<std::string> flags;
+  isFriend.clear();
+  ChatLog.clear();
+  for (size_t u = 0; u < pals.size(); ++u) {
+    flags.push_back(u < changeLog.size() ? changeLog[u] : "0");
+    const std::string section = u < sections.size() ? sections[u] : "";
+    const auto pieces = cutKeepingEmpty(section, '>');
+    const bool loaded = !pieces.empty() && pieces[0] == "1";
+    isFriend.emplace_back(pals[u], loaded ? "1" : "0");
+    ChatLog.push_back(storedConversation(section));
+  }
+  changeLog = std::move(flags);
 }

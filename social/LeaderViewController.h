@@ -5,34 +5,108 @@
 // - The main screen creates one instance at start-up, sets `leaderDelegate` and writes the
 //   public fields below directly; the view (and every outlet) exists only once the screen has
 //   been presented or its view loaded, so every use of an outlet checks it first.
-// - Main queue only.
+// - Main queue only. Network completions hand their reply to the main queue before anything of
+//   the screen is touched; `parseLeaderReplies` must be called on the main queue.
+// - Exchanges: every refresh (leaderboard and friends request) and every global search is an
+//   exchange of its own with its own count and one poller (every 0.5 s, the first check at
+//   once). A refresh is applied once its own count, the leaderboard reply and the friends reply
+//   are counted; a search once its reply is counted. A transport error (or an HTTP error status)
+//   counts; a reply that is empty or not UTF-8 text does not, and its poller gives up (applying
+//   nothing) once the request time-out has passed. Only the reply of the latest leaderboard request
+//   is kept in `DataString`, and only that request clears `LoadingLeaderList`.
+// - Replies are read keeping empty fields (see LeaderEntries.h); a malformed section leaves its
+//   list as it was.
+// - Tap recognisers and the screen's actions are attached once per cell instance.
+// - "myPals" holds the friends' user ids; only whole numbers are ever added to it.
 //
-// Limits: the leaderboard exchanges, the lists, the personal card and the chat are not built
-// yet; their entry points exist and do nothing.
+// Limits:
+// - Nothing opens a conversation (`editModeOn` is never set) and nothing writes the stored chat
+//   history ("ChatString"); the chat mechanics work for a state set directly.
+// - The chat post names its sender by the bare user id ("fromID"): the web service checks no
+//   credential, so it cannot tell who really sends a message. That needs a session token from
+//   the login and a check on the service.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/FooterCell.h"
 #include "common/LeaderDelegate.h"
 #include "platform/ui/UIKit.h"
 #include "social/ChatBox.h"
+#include "social/LeaderCells.h"
+#include "social/LeaderEntries.h"
 
-class LeaderViewController : public ui::ViewController {
+class LeaderViewController : public ui::ViewController,
+                             public ui::TableViewDataSource,
+                             public ui::TableViewDelegate,
+                             public ui::SearchBarDelegate,
+                             public ui::TextFieldDelegate {
  public:
   LeaderViewController() = default;
+  ~LeaderViewController() override;
   std::string sceneName() const override { return "Leader"; }
 
-  // Parses a leaderboard reply into the points, check-in and satellites-seen lists; the first
-  // call also loads the stored chat state.
+  // --- Exchanges and the reply parser ---
+
+  // Parses a leaderboard reply into the points, check-in and satellites-seen lists and the last
+  // friends reply into the friend lists; the first run past a friends reply also loads the
+  // stored unread flags and chat history.
   void parseLeaderReplies(const std::string& reply);
-  // The `Refresh:` action: reloads the boards.
+  // The `Refresh:` action: reloads the boards (leaderboard and friends).
   void RefreshAction();
-  // The `GoAway:` action: dismisses the screen, animated.
+  void refreshPals();
+  // A global search (searchOnly 1) with the search bar's text.
+  void requestLeaderboard(int searchOnly);
+  // Pollers of exchanges still waiting (scheduled on the main queue).
+  int livePollers() const { return livePollers_; }
+  // Exchanges applied so far (refreshes and searches).
+  int exchangesApplied() const { return exchangesApplied_; }
+
+  // --- Screen, tabs, sorts and search ---
+
+  void GlobalButtonAction();
+  void FriendsButtonAction();
+  void GBP();
+  void GBC();
+  void GBS();
+  void FBP();
+  void FBC();
+  void FBS();
+  void applySearchText(const std::string& text);
+  // Rows the table shows between header and footer outside a conversation.
+  const std::vector<LeaderEntry>& shownEntries() const;
+  bool inConversation() const { return listMode == 3 && conversationMode != -1; }
+
+  // --- Personal card and friends ---
+
+  // Opens the card for the row at a point in the table's content coordinates.
+  void showPersonalPopup(ui::Point pointInTable);
+  void PersonalPopupOkayAction();
+  void FriendChangeAction();
+  void RemoveFriendYesAction();
+  void RemoveFriendNoAction();
+  // The friends' ids as "myPals" holds them.
+  static std::vector<std::string> storedPals();
+
+  // --- Chat ---
+
+  // Opens the conversation with the friend of the row at a point in the table (the friend
+  // row's `RemoveFriend:` action); nothing changes when that member is no friend.
+  void openConversation(ui::Point pointInTable);
+  void sendChatMessage();
+  void closeLeaderboard();
+  // The `GoAway:` action: closes the screen (`closeLeaderboard`).
   void GoAwayAction();
   // Presses `GoAway` when the outlet exists; false (nothing done) when it does not.
   bool pressGoAway();
+  // "yyyy-MM-dd HH:mm:ss" in UTC as "MM-dd hh:mm:ss AM" in the machine's time zone; "" when
+  // the text cannot be read.
+  static std::string chatTimeText(const std::string& utcText);
 
   // --- Fields the main screen writes or reads ---
 
@@ -41,14 +115,43 @@ class LeaderViewController : public ui::ViewController {
   std::string myName = ">";
   // 0 the global tab, 3 the friends tab.
   int listMode = 0;
+  // Sorts: 0 points, 1 check-ins, 2 satellites seen; friends tab and global tab.
+  int subListMode = 0;
+  int subListMode2 = 0;
   // The open conversation's friend, -1 for none.
   int conversationMode = -1;
+  int editModeOn = 0;
+  double KeyboardHeightBool = 300;
   // Per friend: "1" unread, "0" read.
   std::vector<std::string> changeLog;
   int currentlyViewingChatScreen = 0;
   // The title ladder (without links).
   std::vector<std::string> TitleString, TitleDescription;
   std::vector<int> TitleStartMark;
+
+  // --- Exchange and list state ---
+
+  int NetworkLeaderSearchNumber = 0;
+  int LoadingLeaderList = 0;
+  std::string DataString, FriendString, ChatString;
+  int firstStop = 1;
+  std::vector<LeaderEntry> pointsData, CheckinData, SatsData;
+  std::vector<LeaderEntry> friendPointsData, friendCheckinData, friendSatsData;
+  // The member rows shown (unset until the view loads).
+  std::optional<std::vector<LeaderEntry>> filteredData;
+  // The messages shown while a conversation is open.
+  std::vector<ChatMessage> filteredMessages;
+  // Per friend in "myPals" order: [user id, "1" when its stored history was loaded].
+  std::vector<std::pair<std::string, std::string>> isFriend;
+  std::vector<std::vector<ChatMessage>> ChatLog;
+
+  // --- Personal card and chat state ---
+
+  std::string PersonalID = "-1";
+  int SingleIsFriend = 0;
+  int justChangedFriend = 0;
+  int currentlySending = 0;
+  std::string sendHelperBool = "-1";
 
   // --- Outlets (null until the view loads) ---
 
@@ -58,11 +161,64 @@ class LeaderViewController : public ui::ViewController {
   std::shared_ptr<ui::Button> GlobalButton, FriendsButton;
   std::shared_ptr<ui::TableView> LeaderList;
   std::shared_ptr<ui::Button> UnreadBadge;
+  std::shared_ptr<ui::View> PersonalPopup;
+  std::shared_ptr<ui::Label> PersonalPopupName, PersonalPopupPersonal, PersonalPopupTitle;
+  std::shared_ptr<ui::Button> PersonalPopupOkay, FriendChange;
+  std::shared_ptr<ui::View> ViewBlock;
+  std::shared_ptr<ui::View> RemoveFriendConfirm;
+  std::shared_ptr<ui::Button> RemoveFriendYes, RemoveFriendNo;
+  std::shared_ptr<ui::View> ViewBlockTwo;
 
   // The chat input row of the open conversation (row 0 of `LeaderList`), when it is shown.
   std::shared_ptr<ChatBox> chatBoxInView() const;
 
+  // --- Table, search bar and message field ---
+
+  int numberOfRows(ui::TableView& table, int section) override;
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                ui::IndexPath indexPath) override;
+  double heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
+  void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
+  void searchBarTextDidChange(ui::SearchBar& bar, const std::string& text) override;
+  void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
+  bool textFieldShouldReturn(ui::TextField& field) override;
+
  protected:
   void bindOutlets(ui::Scene& scene) override;
   void viewDidLoad() override;
+
+ private:
+  struct Exchange {
+    bool refresh = false;
+    int counted = 0;
+    int needed = 1;
+    double startedAt = 0;
+  };
+  void sendLeaderboard(const std::shared_ptr<Exchange>& exchange);
+  void awaitRefreshReplies(const std::shared_ptr<Exchange>& exchange);
+  void applyExchange(const std::shared_ptr<Exchange>& exchange);
+  // Brings Refresh and the card's friend button back once no refresh is out.
+  void finishRefreshes();
+  void showRowsOfMode();
+  void reloadList();
+  void loadStoredChat();
+  void focusMessageBox();
+  void setConversationLook(bool on);
+  void awaitChatSendReply();
+  void hideUnreadBadges();
+  void storeChangeLog() const;
+  void removeFriend();
+  std::optional<ui::IndexPath> rowAt(ui::Point pointInTable) const;
+  std::shared_ptr<ui::TableViewCell> headerCell();
+  std::shared_ptr<ui::TableViewCell> memberCell(int row);
+  std::shared_ptr<ui::TableViewCell> conversationCell(int row);
+  std::vector<LeaderEntry>& globalList(int sort);
+  std::vector<LeaderEntry>& friendList(int sort);
+  template <class Cell>
+  void wireRowOnce(Cell& cell);
+
+  int refreshesOut_ = 0;
+  int livePollers_ = 0;
+  int exchangesApplied_ = 0;
+  uint64_t keyboardToken_ = 0;
 };

@@ -19,9 +19,24 @@
 //
 // Limits: "userID" is not needed to rank and is ignored; at most kLeaderPageSize entries per
 // section.
+//
+// "appPals.php" (form POST "userID": the user's id and the friends' ids, joined by ","; the
+// user's id first) answers a PalsReply text:
+// - "||" when the list names nobody besides its first id (the user has no friends).
+// - Otherwise three sections joined by "|" (points, check-ins, satellites seen) over the listed
+//   ids that are members, each ranked as the leaderboard ranks; points entries name, personal
+//   statement, points, user id; the other two name, personal statement, value, points, user id;
+//   each field followed by ">". A section without entries is "_". Fields as above.
+//
+// "appChatPost.php" (form POST "fromID", "toID", "content", "dateTime") stores the message and
+// answers "1" followed by the conversation of the two members (sender id > content > date and
+// time, each followed by ">"), newest first; "0" when an id is no member, the content is empty
+// or the date is not "yyyy-MM-dd HH:mm:ss". Like the web service it stands in for, it takes
+// "fromID" on trust: it checks no credential.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,12 +47,17 @@ namespace localservice {
 
 inline constexpr const char* kLeaderboardScript = "appLeaders11-15-2021.php";
 inline constexpr size_t kLeaderPageSize = 100;
+inline constexpr const char* kPalsScript = "appPals.php";
+inline constexpr const char* kChatPostScript = "appChatPost.php";
 
 // The reply text for a list mode and a search text ("" for none).
 std::string leaderboardReply(const std::vector<ServiceMember>& members, int listMode,
                              const std::string& searchText);
 
-// Registers "appLeaders11-15-2021.php".
+// The friends reply for a "userID" list.
+std::string palsReply(const std::vector<ServiceMember>& members, const std::string& userIds);
+
+// Registers "appLeaders11-15-2021.php", "appPals.php" and "appChatPost.php".
 void registerLeaderScripts(LocalService& service);
 
 }  // namespace localservice

@@ -16,6 +16,14 @@
 
 namespace localservice {
 
+// One chat message posted to "appChatPost.php".
+struct ServiceChatMessage {
+  int64_t from = 0;
+  int64_t to = 0;
+  std::string content;
+  std::string dateTime;
+};
+
 struct ServiceData {
   // Members known to the account scripts.
   std::vector<ServiceMember> members = sampleMembers();
@@ -23,6 +31,8 @@ struct ServiceData {
   std::vector<SatelliteCheckinTotals> satelliteCheckins;
   // Members' passwords by id, in memory only; a member without one cannot sign in.
   std::map<int64_t, std::string> memberPasswords;
+  // Chat messages posted, oldest first (none at start).
+  std::vector<ServiceChatMessage> chatMessages;
 };
 
 }  // namespace localservice

@@ -111,6 +111,12 @@ TEST_F(SessionMenuTest, EveryLeaderboardOpeningRefreshesAndReopensAnOpenConversa
   EXPECT_EQ(refreshes, 1);
   EXPECT_EQ(leaders->currentlyViewingChatScreen, 0);
   dismissChild();
+  // Refresh stays disabled until its replies have been applied.
+  for (int i = 0; i < 40 && !leaders->Refresh->isEnabled(); ++i) {
+    waitUntil([&] { return leaders->Refresh->isEnabled(); }, 0.05);
+    advance(0.5);
+  }
+  ASSERT_TRUE(leaders->Refresh->isEnabled());
 
   // Friends tab with the conversation of friend 1 open.
   auto rows = std::make_shared<ConversationRows>(leaders);

@@ -1,0 +1,102 @@
+// The leaderboard table's cells and the headers' own button looks.
+#include "social/LeaderCells.h"
+
+namespace {
+
+constexpr double kCellAnimation = 0.4;
+
+template <class Cell>
+void wireOwn(const std::shared_ptr<ui::Button>& button, Cell* cell, void (Cell::*method)()) {
+  if (!button) return;
+  std::weak_ptr<Cell> weak = cell->template sharedAs<Cell>();
+  button->addAction([weak, method] {
+    if (auto self = weak.lock()) ((*self).*method)();
+  });
+}
+
+}  // namespace
+
+void dimSortButtons(const std::shared_ptr<ui::Button>& chosen,
+                    const std::shared_ptr<ui::Button>& other1,
+                    const std::shared_ptr<ui::Button>& other2) {
+  ui::animate(kCellAnimation, [&] {
+    if (chosen) chosen->setAlpha(0.5);
+    if (other1) other1->setAlpha(1);
+    if (other2) other2->setAlpha(1);
+  });
+}
+
+void GlobalCell::bindOutlets(ui::Scene& scene) {
+  FriendsByPoints = scene.outlet<ui::Button>("FriendsByPoints");
+  GlobalHelpButton = scene.outlet<ui::Button>("GlobalHelpButton");
+  FriendsByChecks = scene.outlet<ui::Button>("FriendsByChecks");
+  FriendsBySats = scene.outlet<ui::Button>("FriendsBySats");
+  Count = scene.outlet<ui::Label>("Count");
+  wireOwn(FriendsByPoints, this, &GlobalCell::FBP);
+  wireOwn(FriendsByChecks, this, &GlobalCell::FBC);
+  wireOwn(FriendsBySats, this, &GlobalCell::FBS);
+}
+
+void GlobalCell::FBP() {
+  dimSortButtons(FriendsByPoints, FriendsByChecks, FriendsBySats);
+}
+void GlobalCell::FBC() {
+  dimSortButtons(FriendsByChecks, FriendsByPoints, FriendsBySats);
+}
+void GlobalCell::FBS() {
+  dimSortButtons(FriendsBySats, FriendsByPoints, FriendsByChecks);
+}
+
+void FriendCell::bindOutlets(ui::Scene& scene) {
+  EditModeButton = scene.outlet<ui::Button>("EditModeButton");
+  AddFriendButton = scene.outlet<ui::Button>("AddFriendButton");
+  FriendByPoints = scene.outlet<ui::Button>("FriendByPoints");
+  FriendsHelpButton = scene.outlet<ui::Button>("FriendsHelpButton");
+  Count = scene.outlet<ui::Label>("Count");
+  FriendByChecks = scene.outlet<ui::Button>("FriendByChecks");
+  FriendBySats = scene.outlet<ui::Button>("FriendBySats");
+  wireOwn(EditModeButton, this, &FriendCell::EditModeButtonAction);
+  wireOwn(FriendByPoints, this, &FriendCell::FBP);
+  wireOwn(FriendByChecks, this, &FriendCell::FBC);
+  wireOwn(FriendBySats, this, &FriendCell::FBS);
+}
+
+void FriendCell::EditModeButtonAction() {
+  const auto button = EditModeButton;
+  const bool toWhite = alphaHold == 1;
+  ui::animate(kCellAnimation, [&] {
+    if (button) button->setTintColor(toWhite ? ui::Color::white() : ui::Color::red());
+  });
+  alphaHold = toWhite ? 0 : 1;
+}
+
+void FriendCell::FBP() {
+  dimSortButtons(FriendByPoints, FriendByChecks, FriendBySats);
+}
+void FriendCell::FBC() {
+  dimSortButtons(FriendByChecks, FriendByPoints, FriendBySats);
+}
+void FriendCell::FBS() {
+  dimSortButtons(FriendBySats, FriendByPoints, FriendByChecks);
+}
+
+void LeaderCell::bindOutlets(ui::Scene& scene) {
+  LeaderLabel = scene.outlet<ui::Label>("LeaderLabel");
+  LeaderRank = scene.outlet<ui::Label>("LeaderRank");
+  PersonalButton = scene.outlet<ui::Button>("PersonalButton");
+  ParentView = scene.outlet<ui::View>("ParentView");
+}
+
+void LeaderFriendCell::bindOutlets(ui::Scene& scene) {
+  LeaderLabel = scene.outlet<ui::Label>("LeaderLabel");
+  LeaderRank = scene.outlet<ui::Label>("LeaderRank");
+  PersonalButton = scene.outlet<ui::Button>("PersonalButton");
+  RemoveFriendButton = scene.outlet<ui::Button>("RemoveFriendButton");
+  ParentView = scene.outlet<ui::View>("ParentView");
+}
+
+void ChatBubbleCell::bindOutlets(ui::Scene& scene) {
+  Bubble = scene.outlet<ui::View>("Bubble");
+  TextBubble = scene.outlet<ui::Label>("TextBubble");
+  dateTime = scene.outlet<ui::Label>("dateTime");
+}
