@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/LaunchedWithCells.h"
 #include "platform/ui/UIKit.h"
 
 class SatCell : public ui::TableViewCell {
@@ -32,15 +33,3 @@ class SectionCell : public ui::TableViewCell {
   void bindOutlets(ui::Scene& scene) override;
 };
 
-class FooterCell : public ui::TableViewCell {
- public:
-  std::shared_ptr<ui::Label> FooterLabel;
-  void bindOutlets(ui::Scene& scene) override;
-};
-
-class LaunchedWithCell : public ui::TableViewCell {
- public:
-  std::shared_ptr<ui::Button> GoToSat;
-  std::shared_ptr<ui::Label> SatName, SatStatus;
-  void bindOutlets(ui::Scene& scene) override;
-};

@@ -33,16 +33,6 @@ void SectionCell::bindOutlets(ui::Scene& scene) {
   Count = scene.outlet<ui::Label>("Count");
 }
 
-void FooterCell::bindOutlets(ui::Scene& scene) {
-  FooterLabel = scene.outlet<ui::Label>("FooterLabel");
-}
-
-void LaunchedWithCell::bindOutlets(ui::Scene& scene) {
-  GoToSat = scene.outlet<ui::Button>("GoToSat");
-  SatName = scene.outlet<ui::Label>("SatName");
-  SatStatus = scene.outlet<ui::Label>("SatStatus");
-}
-
 namespace {
 
 constexpr double kRuleAlpha = 0.75;

@@ -34,7 +34,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/FooterCell.h"
+#include "common/LaunchedWithCells.h"
 #include "common/LeaderDelegate.h"
 #include "platform/ui/UIKit.h"
 #include "social/ChatBox.h"

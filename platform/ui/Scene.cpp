@@ -373,6 +373,9 @@ void Scene::fillCell(const std::shared_ptr<TableViewCell>& cell,
     cell->setReuseIdentifier(prototypeName);
     return;
   }
+  // A cell that lays out views of its own takes the prototype's instead.
+  const auto own = cell->contentView()->subviews();
+  for (const auto& view : own) view->removeFromSuperview();
   Scene cellScene;
   cellScene.name_ = name_ + "/" + prototypeName;
   cellScene.root_ = cell;
