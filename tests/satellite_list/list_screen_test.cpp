@@ -6,6 +6,8 @@
 #include "common/Favourites.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
+#include "platform/window/WindowRenderer.h"
+#include "platform/window/WindowTestSupport.h"
 #include "satellite_list/ListCellTypes.h"
 #include "satellite_list/ListRows.h"
 #include "satellite_list/ListScreenFixture.h"
@@ -350,6 +352,30 @@ TEST_F(ListScreenTest, ScreenGoneBeforeItsSearchTimerFiresIsLeftAlone) {
   waitUntil([] { return false; }, 0.3);
   for (const auto& request : service_.requestsFor(kSearch))
     EXPECT_NE(request.json.value_or(nlohmann::json())["searchText"], "a");
+}
+
+}  // namespace
+
+namespace {
+
+// The rows as a person sees them: the second data row's name is drawn in the list area, which is
+// plain black once the rows are gone (the footer row then ends above it).
+TEST_F(ListScreenTest, SnapshotShowsTheRows) {
+  presentAndSearch();
+  window::WindowRenderer renderer;
+  const auto inkInSecondRow = [&] {
+    const window::PixelBuffer px = renderer.render(1.0, platform::clock().monotonic());
+    orbtest::keepSnapshot(px, "satellite_list");
+    // Row 2 begins 124 points below the table's top (186); its name label is at 15..275, 8..34.
+    return orbtest::differingCount(px, 15, 186 + 124 + 8, 275, 186 + 124 + 34, 0xFF000000u, 40);
+  };
+  const int withRows = inkInSecondRow();
+  list_->filteredData.clear();
+  list_->searchDataCount = 0;
+  list_->Satlist->reloadData();
+  const int withoutRows = inkInSecondRow();
+  EXPECT_GT(withRows, 100);
+  EXPECT_LT(withoutRows, withRows / 4);
 }
 
 }  // namespace
