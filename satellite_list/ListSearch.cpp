@@ -116,6 +116,8 @@ void SatListViewController::applySearchReply(int number, bool replace, const net
     filteredData = std::move(rows);
   else
     filteredData.insert(filteredData.end(), rows.begin(), rows.end());
+  // The dropdown filter's count follows the search it started.
+  if (FilterCount) FilterCount->setText(satlist::headerCountText(false, searchDataCount));
   if (Satlist) Satlist->reloadData();
 }
 

@@ -29,6 +29,35 @@ void SatListViewController::bindOutlets(ui::Scene& scene) {
   NextPassPopup = scene.outlet<ui::View>("NextPassPopup");
   NextPassTable = scene.outlet<ui::TableView>("NextPassTable");
   PassOkay = scene.outlet<ui::Button>("PassOkay");
+  // Dropdown filter.
+  FilterPopup = scene.outlet<ui::View>("FilterPopup");
+  FilterCount = scene.outlet<ui::Label>("FilterCount");
+  OpenFilter = scene.outlet<ui::Button>("OpenFilter");
+  StatusDropdownText = scene.outlet<ui::TextField>("StatusDropdownText");
+  PurposeDropdownText = scene.outlet<ui::TextField>("PurposeDropdownText");
+  OriginDropdownText = scene.outlet<ui::TextField>("OriginDropdownText");
+  StatusDropdown = scene.outlet<ui::Button>("StatusDropdown");
+  PurposeDropdown = scene.outlet<ui::Button>("PurposeDropdown");
+  OriginDropdown = scene.outlet<ui::Button>("OriginDropdown");
+  PurposeDropdownSelector = scene.outlet<ui::Button>("PurposeDropdownSelector");
+  OriginDropdownSelector = scene.outlet<ui::Button>("OriginDropdownSelector");
+  PurposeSelectorText = scene.outlet<ui::TextField>("PurposeSelectorText");
+  OriginSelectorText = scene.outlet<ui::TextField>("OriginSelectorText");
+  PurposeSelectorCount = scene.outlet<ui::Label>("PurposeSelectorCount");
+  OriginSelectorCount = scene.outlet<ui::Label>("OriginSelectorCount");
+  PurposeSelectorDone = scene.outlet<ui::Button>("PurposeSelectorDone");
+  OriginSelectorDone = scene.outlet<ui::Button>("OriginSelectorDone");
+  PurposeSelectorConstraint = scene.outlet<ui::LayoutConstraint>("PurposeSelectorConstraint");
+  OriginSelectorConstraint = scene.outlet<ui::LayoutConstraint>("OriginSelectorConstraint");
+  FilterReset = scene.outlet<ui::Button>("FilterReset");
+  FilterApply = scene.outlet<ui::Button>("FilterApply");
+  FilterDismiss = scene.outlet<ui::Button>("FilterDismiss");
+  // Request popup.
+  RequestPopup = scene.outlet<ui::View>("RequestPopup");
+  RequestPopupTitle = scene.outlet<ui::Label>("RequestPopupTitle");
+  RequestPopupField = scene.outlet<ui::TextField>("RequestPopupField");
+  RequestSend = scene.outlet<ui::Button>("RequestSend");
+  RequestCancel = scene.outlet<ui::Button>("RequestCancel");
   GoAway = scene.outlet<ui::Button>("GoAway");
   searchBar = scene.outlet<ui::SearchBar>("searchBar");
   SatlistButton = scene.outlet<ui::Button>("SatlistButton");
@@ -110,6 +139,18 @@ void SatListViewController::viewDidLoad() {
   press(HelpButton, &SatListViewController::toggleHelpMenu);
   press(HelpOkayButton, &SatListViewController::toggleHelpMenu);
   press(CheckinOkay, &SatListViewController::applyTutorialStep);
+  press(OpenFilter, &SatListViewController::openDropdownFilter);
+  press(PurposeDropdownSelector, &SatListViewController::PurposeDropdownSelectorStart);
+  press(OriginDropdownSelector, &SatListViewController::OriginDropdownSelectorStart);
+  press(PurposeSelectorDone, &SatListViewController::PurposeSelectorSearch);
+  press(OriginSelectorDone, &SatListViewController::OriginSelectorSearch);
+  press(FilterReset, &SatListViewController::resetDropdownFilter);
+  press(FilterApply, &SatListViewController::applyDropdownFilter);
+  press(FilterDismiss, &SatListViewController::dismissDropdownFilter);
+  press(RequestSend, &SatListViewController::sendRequest);
+  press(RequestCancel, &SatListViewController::cancelRequest);
+  for (const auto& field : {PurposeSelectorText, OriginSelectorText})
+    if (field) field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
 
   if (searchBar) searchBar->setTextColor(ui::Color::white());
   TodaysDate = satlist::todaysDateText(TodaysDateDate);

@@ -36,7 +36,8 @@ class SatListViewController : public ui::ViewController,
                               public FilterViewDelegate,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
-                              public ui::SearchBarDelegate {
+                              public ui::SearchBarDelegate,
+                              public ui::TextFieldDelegate {
  public:
   SatListViewController();
   std::string sceneName() const override { return "SatList"; }

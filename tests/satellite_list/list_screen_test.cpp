@@ -6,8 +6,11 @@
 #include "common/Favourites.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
+#include "platform/window/WindowRenderer.h"
+#include "platform/window/WindowTestSupport.h"
 #include "satellite_list/ListCellTypes.h"
 #include "satellite_list/ListRows.h"
+#include "satellite_list/ListScreenFixture.h"
 #include "satellite_list/SatListViewController.h"
 #include "support/ScreenTest.h"
 #include "tools/local_service/ListScripts.h"
@@ -15,97 +18,9 @@
 
 namespace {
 
-constexpr const char* kSearch = "appSatlistSearch.php";
-
-// Records what the list asks of the main screen; group fetches are answered by the test.
-class FakeMainScreen : public SatDelegate {
- public:
-  std::vector<std::string> popups;
-  std::vector<std::string> idLists;
-  std::vector<std::pair<std::string, int>> groupFetches;
-  std::vector<std::function<void(bool)>> pendingFetches;
-  bool fetchStarts = false;
-
-  void showSatellitePopup(const std::string& satId) override { popups.push_back(satId); }
-  void goToIdList(const std::string& idList, int, int) override { idLists.push_back(idList); }
-  std::string fetchSatDataByIds(const std::vector<std::string>&, int) override { return ""; }
-  bool fetchSatDataByCountry(const std::string&, int) override { return false; }
-  bool fetchSatDataByPurpose(const std::string&, int) override { return false; }
-  bool fetchGroupForList(const std::string& id, int idType,
-                         std::function<void(bool)> done) override {
-    groupFetches.emplace_back(id, idType);
-    if (!fetchStarts) return false;
-    pendingFetches.push_back(std::move(done));
-    return true;
-  }
-  void saveColorPrefs(const std::vector<ColorRule>&) override {}
-  void closeTicker() override {}
-  void showPreviousInGoToList() override {}
-  void showNextInGoToList() override {}
-  std::string launchedWithIdList(int, bool) override { return "-1"; }
-  void fetchLaunchedWithList(int, int, bool) override {}
-  void fetchPurposeDescription(int) override {}
-  void clearCardOrbitTrack() override {}
-};
-
-class ListScreenTest : public orbtest::ScreenTest {
- protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    localservice::registerScripts(service_);
-    ASSERT_TRUE(service_.start(0));
-    platform::Config::values().service = service_.baseUrl();
-    list_ = std::make_shared<SatListViewController>();
-    list_->satDelegate = &main_;
-  }
-  void TearDown() override {
-    service_.stop();
-    platform::Config::reset();
-    ScreenTest::TearDown();
-  }
-  // Presents the screen and lets its first search (0.15 s after loading) answer.
-  void presentAndSearch() {
-    presentOverRoot(list_);
-    settleSearch();
-  }
-  // Runs the debounce and waits for the reply of the latest search.
-  void settleSearch() {
-    advance(0.2);
-    ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
-  }
-  std::string headerText() {
-    auto header = std::dynamic_pointer_cast<SectionCell>(list_->Satlist->cellForRow({0, 0}));
-    return header && header->Count ? header->Count->text() : "<none>";
-  }
-  // The footer row as the table would make it (scrolling to it would show the last data row,
-  // which asks for the next page).
-  std::string footerText() {
-    const int last = list_->Satlist->numberOfRows(0) - 1;
-    auto footer = std::dynamic_pointer_cast<FooterCell>(list_->makeListCell(*list_->Satlist, last));
-    return footer && footer->FooterLabel ? footer->FooterLabel->text() : "<none>";
-  }
-  void tapFooter() { list_->Satlist->userSelectRow({0, list_->Satlist->numberOfRows(0) - 1}); }
-  // The body of the latest search (waiting, bounded, until the service has logged it).
-  nlohmann::json lastSearchBody() {
-    waitUntil([&] {
-      return service_.requestCount(kSearch) >=
-             static_cast<size_t>(list_->SearchNumber - searchesBeforeLog_);
-    });
-    const auto requests = service_.requestsFor(kSearch);
-    return requests.empty() || !requests.back().json ? nlohmann::json() : *requests.back().json;
-  }
-
-  // Empties the service's request log, remembering how many searches went before.
-  void clearSearchLog() {
-    searchesBeforeLog_ = list_->SearchNumber;
-    service_.clearLog();
-  }
-
-  int searchesBeforeLog_ = 0;
-  localservice::LocalService service_;
-  FakeMainScreen main_;
-  std::shared_ptr<SatListViewController> list_;
-};
+using orbtest::FakeMainScreen;
+using orbtest::kSearch;
+using orbtest::ListScreenTest;
 
 TEST_F(ListScreenTest, FirstSearchFillsRowsHeaderAndFooter) {
   presentAndSearch();
@@ -437,6 +352,30 @@ TEST_F(ListScreenTest, ScreenGoneBeforeItsSearchTimerFiresIsLeftAlone) {
   waitUntil([] { return false; }, 0.3);
   for (const auto& request : service_.requestsFor(kSearch))
     EXPECT_NE(request.json.value_or(nlohmann::json())["searchText"], "a");
+}
+
+}  // namespace
+
+namespace {
+
+// The rows as a person sees them: the second data row's name is drawn in the list area, which is
+// plain black once the rows are gone (the footer row then ends above it).
+TEST_F(ListScreenTest, SnapshotShowsTheRows) {
+  presentAndSearch();
+  window::WindowRenderer renderer;
+  const auto inkInSecondRow = [&] {
+    const window::PixelBuffer px = renderer.render(1.0, platform::clock().monotonic());
+    orbtest::keepSnapshot(px, "satellite_list");
+    // Row 2 begins 124 points below the table's top (186); its name label is at 15..275, 8..34.
+    return orbtest::differingCount(px, 15, 186 + 124 + 8, 275, 186 + 124 + 34, 0xFF000000u, 40);
+  };
+  const int withRows = inkInSecondRow();
+  list_->filteredData.clear();
+  list_->searchDataCount = 0;
+  list_->Satlist->reloadData();
+  const int withoutRows = inkInSecondRow();
+  EXPECT_GT(withRows, 100);
+  EXPECT_LT(withoutRows, withRows / 4);
 }
 
 }  // namespace
