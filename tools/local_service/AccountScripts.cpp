@@ -85,7 +85,6 @@ bool passwordMatches(const ServiceData& data, int64_t id, const std::string& pas
 }
 
 constexpr size_t kMaxPersonal = 250;
-constexpr size_t kMaxSuggestion = 1000;
 
 // The three totals and their ranks, joined by ">".
 std::string statsFields(const ServiceMember& member, const std::vector<ServiceMember>& all) {
@@ -233,13 +232,6 @@ void registerAccountScripts(LocalService& service) {
         "<!DOCTYPE html><html><head><title>Contact Orbelune</title></head><body><p>Hello" +
         (name.empty() ? std::string() : " " + htmlEscaped(name)) +
         ", write to us about any issue or idea.</p></body></html>");
-  });
-  // The list screen registers its own suggestion script after this one, which then wins.
-  service.addScript("appSuggestion4-23-2021.php", [](const ServiceRequest& request, ServiceData&) {
-    const std::string content = request.field("content");
-    const bool ok = !request.field("topic").empty() && !content.empty() &&
-                    ui::graphemeCount(content) <= kMaxSuggestion;
-    return ServiceReply::text(ok ? "1" : "0");
   });
 }
 
