@@ -29,9 +29,7 @@
 //     unknown type.
 // - "olfaq" and "olcontact" answer the maker's frequently-asked-questions and contact pages as
 //   HTML (the contact page greets the "name" of its query, HTML-escaped).
-// - The suggestion form's script "appSuggestion4-23-2021.php" has a stand-in here until the list
-//   screen's own is registered after it: "1" for a topic and a content of at most 1000
-//   characters, "0" otherwise.
+// - The feedback form posts to the list screen's suggestion script (ListScripts.h).
 // - Passwords are held in memory only and never printed.
 //
 // Limits: the member is named by the bare user id, as the real service expects; the service
@@ -65,7 +63,7 @@ std::vector<ServiceMember> sampleMembers();
 std::string catchUpReply(const std::string& userId, const ServiceData& data);
 
 // Registers "appCatchup2-18-2023.php", the sign-in, sign-up, recovery, statistics and profile
-// scripts, the maker's pages and the suggestion stand-in.
+// scripts and the maker's pages.
 void registerAccountScripts(LocalService& service);
 
 }  // namespace localservice

@@ -364,9 +364,11 @@ TEST_F(CatalogueFetchTest, TwoLinksInFlightEachOpenOnTheirOwnReply) {
     // The NORAD link opened its satellite; the launch list holds the launch's pieces, this one too.
     EXPECT_NE(std::find(screen->opened.begin(), screen->opened.end(), "card " + byNorad.satID),
               screen->opened.end());
-    for (const std::string& entry : screen->opened)
-      if (entry.substr(0, 4) == "list")
+    for (const std::string& entry : screen->opened) {
+      if (entry.substr(0, 4) == "list") {
         EXPECT_NE(entry.find(launchPiece->satID + ","), std::string::npos) << entry;
+      }
+    }
     EXPECT_FALSE(platform::consoleContains("no satellite with NORAD number"));
     EXPECT_EQ(screen->opened.size(), 2u);
   }
