@@ -8,6 +8,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/system/Console.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -51,23 +52,6 @@ std::optional<std::string> decodeStoredString(const std::string& bytes) {
         return std::nullopt;
     }
     return value;
-  };
-  auto appendUtf8 = [](std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
   };
   std::string out;
   out.reserve(static_cast<size_t>(end - p));
@@ -124,7 +108,7 @@ std::optional<std::string> decodeStoredString(const std::string& bytes) {
             p += 6;
             cp = 0x10000 + ((cp - 0xD800) << 10) + (*low - 0xDC00);
           }
-          appendUtf8(out, cp);
+          ui::appendUtf8(out, cp);
           break;
         }
         default:

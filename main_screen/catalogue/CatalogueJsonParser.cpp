@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/ui/Text.h"
+
 namespace {
 
 // Index of each `SatelliteRecordJson` key in record order; -1 for any other key.
@@ -302,21 +304,7 @@ class Cursor {
 
   static void appendCodePoint(std::string* out, unsigned cp) {
     if (!out) return;
-    if (cp < 0x80) {
-      out->push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    ui::appendUtf8(*out, static_cast<char32_t>(cp));
   }
 
   // A backslash escape at the cursor; \u escapes must pair surrogates.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/system/Console.h"
+#include "platform/ui/Text.h"
 
 // Not in the public headers, but exported by the library: the engine's watchdog. The callback is
 // asked once `limit` seconds of script run time have passed; true stops the script, false lets it
@@ -96,21 +97,7 @@ std::string toUtf8(JSStringRef string) {
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = 0xFFFD;
     }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    ui::appendUtf8(out, static_cast<char32_t>(cp));
   }
   return out;
 }

@@ -60,5 +60,7 @@ std::string graphemeAt(const std::string& utf8, size_t index);
 size_t utf16Length(const std::string& utf8);
 // The longest prefix made of whole code points that fits in `units` UTF-16 code units.
 std::string utf16Prefix(const std::string& utf8, size_t units);
+// Appends the UTF-8 form of a code point below 0x110000 (the caller rules out surrogates).
+void appendUtf8(std::string& out, char32_t cp);
 
 }  // namespace ui
