@@ -81,6 +81,7 @@ std::unique_ptr<AppWindow> AppWindow::open(double scale, std::string* error) {
   }
   w->renderer_.setScreenTransitions(true);
   w->renderer_.banner().attach();
+  w->renderer_.shareSheet().attach();
   SDL_StartTextInput();
   // Copied text goes to the desktop's clipboard while the window is open.
   platform::setClipboardBackend(

@@ -35,6 +35,7 @@
 #include "platform/window/GlobeRenderThread.h"
 #include "platform/window/NotificationBanner.h"
 #include "platform/window/PixelBuffer.h"
+#include "platform/window/ShareSheetView.h"
 #include "platform/window/ScreenFit.h"
 #include "platform/window/TextPainter.h"
 
@@ -74,6 +75,8 @@ class WindowRenderer {
   void setHighlighted(std::weak_ptr<ui::View> view) { highlighted_ = std::move(view); }
 
   NotificationBanner& banner() { return banner_; }
+  // The share sheet stand-in's view (attached by the window).
+  ShareSheetView& shareSheet() { return shareSheet_; }
   TextPainter& text() { return text_; }
   // Frames drawn by globe renderers so far (both modes), for tests and measurements.
   uint64_t globeFramesDrawn() const;
@@ -130,6 +133,7 @@ class WindowRenderer {
   uint64_t captureToken_ = 0;
   TextPainter text_;
   NotificationBanner banner_;
+  ShareSheetView shareSheet_;
   std::map<const globe::GlobeView*, std::unique_ptr<GlobeState>> globes_;
   struct CachedSurface {
     std::weak_ptr<const ui::Image> image;

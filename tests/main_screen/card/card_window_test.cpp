@@ -1,10 +1,14 @@
 // The card as a person sees and uses it in the window: it slides up from below the screen with
 // its texts in their places, its buttons and the ticker take clicks and drags, and it slides away
-// again; and the network-error retry closes the card and the ticker.
+// again; sharing shows the share sheet stand-in over it and copies the link; and the network-error
+// retry closes the card and the ticker.
 #include <gtest/gtest.h>
 
 #include "main_screen/card/CardFixture.h"
+#include "platform/system/Clipboard.h"
+#include "platform/system/Config.h"
 #include "platform/window/InputRouter.h"
+#include "platform/window/ShareSheetView.h"
 #include "platform/window/WindowRenderer.h"
 #include "platform/window/WindowTestSupport.h"
 
@@ -123,6 +127,80 @@ TEST_F(CardWindowTest, TheTickerStepsWithClicksAndTheCardWithDrags) {
   input.drag(left, right);
   EXPECT_EQ(vc->PopupTickerText->text(), "3 / 3");
   EXPECT_EQ(vc->card.selectedID, ids[2]);
+}
+
+TEST_F(CardWindowTest, SharingShowsTheSheetAndCopiesTheLinkAndCloseRemovesIt) {
+  platform::Config::values().webAddress = "https://orbelune.example";
+  platform::setClipboardText("");
+  renderer_.shareSheet().attach();
+  const auto ids = addInOrbit(1);
+  vc->showSatellitePopup(ids[0]);
+  advance(0.5);
+  const std::string link = "https://orbelune.example/?ID=" + ids[0];
+  const std::string phrase =
+      "Check out " + vc->catalogue.satName.at(vc->catalogue.rowOf(ids[0])) + " on Orbelune!";
+
+  // Before the share nothing is drawn where the sheet comes.
+  const ui::Rect place{20, 307, 350, 230};
+  const window::PixelBuffer before = render();
+
+  window::InputRouter input(&renderer_);
+  const auto share = vc->view()->findByName("PopupShareButton");
+  ASSERT_TRUE(share);
+  input.click(centre(*share));
+  EXPECT_EQ(platform::clipboardText(), link);
+  const auto sheet = renderer_.shareSheet().sheet();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->superview().get(), vc->view().get());
+  EXPECT_EQ(vc->view()->subviews().back(), sheet);
+  const auto text =
+      std::dynamic_pointer_cast<ui::Label>(sheet->findByName(window::kShareSheetTextName));
+  const auto linkLabel =
+      std::dynamic_pointer_cast<ui::Label>(sheet->findByName(window::kShareSheetLinkName));
+  const auto close = sheet->findByName(window::kShareSheetCloseName);
+  ASSERT_TRUE(text && linkLabel && close);
+  EXPECT_EQ(text->text(), phrase);
+  EXPECT_EQ(linkLabel->text(), link);
+
+  const window::PixelBuffer shown = render();
+  keepSnapshot(shown, "card-share-sheet");
+  const ui::Rect frame = sheet->frameInWindow();
+  EXPECT_EQ(frame, place);
+  // The sheet is white where it has no text, and its texts leave dark (or blue) ink in place.
+  const auto corner = window::unpremultiplied(
+      shown.at(static_cast<int>(frame.maxX() - 20), static_cast<int>(frame.y + 20)));
+  EXPECT_GT(corner.r, 240);
+  EXPECT_GT(corner.b, 240);
+  for (const auto& label : {text, linkLabel}) {
+    const ui::Rect r = label->frameInWindow();
+    const int ink =
+        differingCount(shown, static_cast<int>(r.x), static_cast<int>(r.y),
+                       static_cast<int>(r.maxX()), static_cast<int>(r.maxY()), 0xFFFFFFFFu, 40);
+    EXPECT_GT(ink, 40) << label->name();
+  }
+  // Below the texts and above the button the sheet is plain white.
+  const ui::Rect gap{frame.x + 16, frame.y + 163, frame.width - 32, 8};
+  EXPECT_EQ(
+      differingCount(shown, static_cast<int>(gap.x), static_cast<int>(gap.y),
+                     static_cast<int>(gap.maxX()), static_cast<int>(gap.maxY()), 0xFFFFFFFFu, 10),
+      0);
+  EXPECT_GT(differingCount(shown, static_cast<int>(place.x), static_cast<int>(place.y),
+                           static_cast<int>(place.maxX()), static_cast<int>(place.maxY()),
+                           0xFFFFFFFFu, 10),
+            0);
+
+  // A click on close removes the sheet: the window draws what it drew before the share.
+  input.click(centre(*close));
+  EXPECT_FALSE(renderer_.shareSheet().sheet());
+  EXPECT_EQ(sheet->superview(), nullptr);
+  const window::PixelBuffer closed = render();
+  int changed = 0;
+  for (int y = static_cast<int>(place.y); y < static_cast<int>(place.maxY()); ++y)
+    for (int x = static_cast<int>(place.x); x < static_cast<int>(place.maxX()); ++x)
+      if (closed.at(x, y) != before.at(x, y)) ++changed;
+  EXPECT_EQ(changed, 0);
+  // The link stays on the clipboard.
+  EXPECT_EQ(platform::clipboardText(), link);
 }
 
 TEST_F(CardTest, TheNetworkErrorRetryClosesTheCardAndTheTicker) {

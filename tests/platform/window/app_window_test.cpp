@@ -1,7 +1,7 @@
 // The desktop window's own input path (SDL events to the input router and the life-cycle
 // notifications), its resizing and its remembered place. Needs a display: run under Xvfb
 // (DISPLAY=:N); skipped without one. Changes the X server makes come back as events: those
-// waits are bounded.
+// waits are bounded. A share shows the share sheet stand-in and reaches the desktop clipboard.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/Clipboard.h"
+#include "platform/system/ShareSheet.h"
 #include "platform/ui/UIKit.h"
 #include "platform/window/AppWindow.h"
 #include "platform/window/WindowHost.h"
@@ -161,6 +163,38 @@ TEST_F(AppWindowTest, TheWindowReopensWithTheSizeAndPlaceItClosedWith) {
   ASSERT_TRUE(window_) << error;
   EXPECT_EQ(window_->place().width, 390);
   EXPECT_EQ(window_->place().height, 844);
+}
+
+TEST_F(AppWindowTest, AShareShowsTheSheetAndPutsTheLinkOnTheDesktopClipboard) {
+  const std::string link = "https://orbelune.example/?ID=25544";
+  platform::ShareRecord record;
+  record.items = {platform::ShareItem::text("Check out ISS on Orbelune!\n"),
+                  platform::ShareItem::url(link)};
+  platform::ShareSheet::shared().present(record);
+  char* copied = SDL_GetClipboardText();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(std::string(copied), link);
+  SDL_free(copied);
+  const auto sheet = window_->renderer().shareSheet().sheet();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->superview(), root_->view());
+
+  // Its close button takes the window's clicks.
+  const auto close = sheet->findByName(window::kShareSheetCloseName);
+  ASSERT_TRUE(close);
+  const ui::Rect r = close->frameInWindow();
+  const int x = static_cast<int>(r.x + r.width / 2), y = static_cast<int>(r.y + r.height / 2);
+  push(SDL_MOUSEBUTTONDOWN, x, y);
+  push(SDL_MOUSEBUTTONUP, x, y);
+  deliver();
+  EXPECT_FALSE(window_->renderer().shareSheet().sheet());
+  EXPECT_EQ(sheet->superview(), nullptr);
+
+  // Once the window is gone a share shows nothing (and the link stays in the app).
+  window_.reset();
+  platform::ShareSheet::shared().present(record);
+  EXPECT_EQ(root_->view()->findByName(window::kShareSheetName), nullptr);
+  EXPECT_EQ(platform::clipboardText(), link);
 }
 
 }  // namespace
