@@ -1,5 +1,7 @@
 // The member panel: labels and titles, the statistics refresh, profile changes with their
 // checks and replies, the title popup and signing out.
+#include <algorithm>
+
 #include "AccountFixture.h"
 
 namespace {
@@ -58,13 +60,17 @@ TEST_F(MemberPanelTest, TitleRuleInLabelsAndPopup) {
     page_->myPoints = c.points;
     page_->showMemberPopup();
     EXPECT_EQ(page_->MemberTitle->text(), "TITLE: " + c.title);
+    const size_t sentBefore = service_.requests().size();
     page_->TitleMoreButton->sendTouchUpInside();
     EXPECT_EQ(page_->TitleMoreTitle->text(), c.title);
     EXPECT_EQ(page_->TitleMoreUpcoming->text(), c.upcoming);
     EXPECT_FALSE(page_->TitleMorePopup->isHidden());
+    // Other requests of the page may land after the picture's, so look at all sent since.
     ASSERT_TRUE(waitUntil([&] {
       const auto r = service_.requests();
-      return !r.empty() && r.back().path == "resources/app/" + c.image;
+      return std::any_of(r.begin() + static_cast<std::ptrdiff_t>(std::min(sentBefore, r.size())),
+                         r.end(),
+                         [&](const auto& q) { return q.path == "resources/app/" + c.image; });
     }));
     page_->TitleMoreDismiss->sendTouchUpInside();
     advance(0.2);
