@@ -98,7 +98,9 @@ TEST_F(ListWithMainScreenTest, FavouritesFromTheCardAndTheListSurviveARestart) {
   EXPECT_EQ(restarted->SatListVC->favStore, (std::vector<std::string>{first.satID, second}));
   vc = restarted;
   ui::window().setRootViewController(vc);
-  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.rowOf(first.satID) != -1; }));
+  // Its start-up loads the catalogue (favourites always in it) and the categories.
+  ASSERT_TRUE(waitUntil(
+      [&] { return vc->catalogue.rowOf(first.satID) != -1 && !vc->catalogue.purposeID.empty(); }));
   vc->catalogue.posList[vc->catalogue.rowOf(first.satID)] = {"0.5", "1.2", "412.34567"};
   vc->chains.currentlyUpdating = 0;
   vc->showSatellitePopup(first.satID);
