@@ -32,4 +32,3 @@ class SectionCell : public ui::TableViewCell {
   std::shared_ptr<ui::Label> Count;
   void bindOutlets(ui::Scene& scene) override;
 };
-

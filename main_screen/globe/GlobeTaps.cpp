@@ -160,4 +160,3 @@ void ViewController::selectGlobeObject(int64_t row) {
     addToGoToList(catalogue.satID[row]);
   }
 }
-

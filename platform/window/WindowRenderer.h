@@ -35,8 +35,8 @@
 #include "platform/window/GlobeRenderThread.h"
 #include "platform/window/NotificationBanner.h"
 #include "platform/window/PixelBuffer.h"
-#include "platform/window/ShareSheetView.h"
 #include "platform/window/ScreenFit.h"
+#include "platform/window/ShareSheetView.h"
 #include "platform/window/TextPainter.h"
 
 namespace window {
