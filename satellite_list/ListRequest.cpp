@@ -38,6 +38,38 @@ size_t typeAheadCount(const std::vector<std::string>& list, const std::string& t
   return count;
 }
 
+// A type-ahead row of the dropdown filter: its count label, its text field and its height.
+struct TypeAheadRow {
+  const std::shared_ptr<ui::Label>& count;
+  const std::shared_ptr<ui::TextField>& text;
+  const std::shared_ptr<ui::LayoutConstraint>& height;
+};
+
+// Opens the row empty, counting the whole list, with the keyboard in its field.
+void openTypeAhead(const TypeAheadRow& row, size_t listSize, const std::string& plural) {
+  if (row.count) row.count->setText(std::to_string(listSize) + plural);
+  if (row.text) {
+    row.text->setText("");
+    row.text->becomeFirstResponder();
+  }
+  if (row.height) row.height->setConstant(kSelectorHeight);
+}
+
+// Counts the entries that match the row's text.
+void recountTypeAhead(const TypeAheadRow& row, const std::vector<std::string>& list,
+                      const std::string& singular, const std::string& plural) {
+  if (!row.text || !row.count) return;
+  const std::string text = row.text->text();
+  const size_t count = typeAheadCount(list, text);
+  row.count->setText(std::to_string(count) + (!text.empty() && count == 1 ? singular : plural));
+}
+
+// Folds the row away and takes the keyboard from it.
+void closeTypeAhead(const TypeAheadRow& row) {
+  if (row.height) row.height->setConstant(0);
+  if (row.text) row.text->resignFirstResponder();
+}
+
 struct RequestKind {
   const char* title;
   const char* placeholder;
@@ -88,39 +120,23 @@ void SatListViewController::openDropdownFilter() {
 }
 
 void SatListViewController::PurposeDropdownSelectorStart() {
-  if (PurposeSelectorCount)
-    PurposeSelectorCount->setText(std::to_string(categoryTypeAheadList().size()) + " TYPES");
-  if (PurposeSelectorText) {
-    PurposeSelectorText->setText("");
-    PurposeSelectorText->becomeFirstResponder();
-  }
-  if (PurposeSelectorConstraint) PurposeSelectorConstraint->setConstant(kSelectorHeight);
+  openTypeAhead({PurposeSelectorCount, PurposeSelectorText, PurposeSelectorConstraint},
+                categoryTypeAheadList().size(), " TYPES");
 }
 
 void SatListViewController::OriginDropdownSelectorStart() {
-  if (OriginSelectorCount)
-    OriginSelectorCount->setText(std::to_string(originTypeAheadList().size()) + " ORIGINS");
-  if (OriginSelectorText) {
-    OriginSelectorText->setText("");
-    OriginSelectorText->becomeFirstResponder();
-  }
-  if (OriginSelectorConstraint) OriginSelectorConstraint->setConstant(kSelectorHeight);
+  openTypeAhead({OriginSelectorCount, OriginSelectorText, OriginSelectorConstraint},
+                originTypeAheadList().size(), " ORIGINS");
 }
 
 void SatListViewController::PurposeSelectorTextChanged() {
-  if (!PurposeSelectorText || !PurposeSelectorCount) return;
-  const std::string text = PurposeSelectorText->text();
-  const size_t count = typeAheadCount(categoryTypeAheadList(), text);
-  PurposeSelectorCount->setText(std::to_string(count) +
-                                (!text.empty() && count == 1 ? " TYPE" : " TYPES"));
+  recountTypeAhead({PurposeSelectorCount, PurposeSelectorText, PurposeSelectorConstraint},
+                   categoryTypeAheadList(), " TYPE", " TYPES");
 }
 
 void SatListViewController::OriginSelectorTextChanged() {
-  if (!OriginSelectorText || !OriginSelectorCount) return;
-  const std::string text = OriginSelectorText->text();
-  const size_t count = typeAheadCount(originTypeAheadList(), text);
-  OriginSelectorCount->setText(std::to_string(count) +
-                               (!text.empty() && count == 1 ? " ORIGIN" : " ORIGINS"));
+  recountTypeAhead({OriginSelectorCount, OriginSelectorText, OriginSelectorConstraint},
+                   originTypeAheadList(), " ORIGIN", " ORIGINS");
 }
 
 void SatListViewController::textFieldDidChange(ui::TextField& field) {
@@ -129,13 +145,11 @@ void SatListViewController::textFieldDidChange(ui::TextField& field) {
 }
 
 void SatListViewController::PurposeSelectorSearch() {
-  if (PurposeSelectorConstraint) PurposeSelectorConstraint->setConstant(0);
-  if (PurposeSelectorText) PurposeSelectorText->resignFirstResponder();
+  closeTypeAhead({PurposeSelectorCount, PurposeSelectorText, PurposeSelectorConstraint});
 }
 
 void SatListViewController::OriginSelectorSearch() {
-  if (OriginSelectorConstraint) OriginSelectorConstraint->setConstant(0);
-  if (OriginSelectorText) OriginSelectorText->resignFirstResponder();
+  closeTypeAhead({OriginSelectorCount, OriginSelectorText, OriginSelectorConstraint});
 }
 
 void SatListViewController::resetDropdownChoices() {

@@ -70,15 +70,8 @@ std::optional<size_t> ViewController::eventIndexOf(const std::string& eventId) c
 void ViewController::evaluateEventPoint(
     const std::string& tle, int64_t seconds,
     std::function<void(const platform::js::ScriptResult&)> completion) {
-  if (!chains.webView) {
-    platform::mainQueue().async([completion = std::move(completion)] {
-      completion(platform::js::ScriptResult::failure("no web view"));
-    });
-    return;
-  }
-  // The element set goes in as a string value: no text of the reply becomes script source.
-  chains.webView->callFunction("tle2geo", {tle, static_cast<double>(seconds)},
-                               std::move(completion));
+  // The same evaluation as a track point's, whatever a subclass does with track points.
+  ViewController::evaluateTrackPoint(tle, seconds, std::move(completion));
 }
 
 void ViewController::showEvent(const std::string& eventId, int flag) {
