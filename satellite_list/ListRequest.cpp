@@ -92,6 +92,15 @@ void fadeIn(const std::shared_ptr<ui::View>& block, const std::shared_ptr<ui::Vi
   });
 }
 
+// Fades the popup and its dimming view out over `seconds`; hiding them is the caller's.
+void fadeOut(const std::shared_ptr<ui::View>& block, const std::shared_ptr<ui::View>& popup,
+             double seconds) {
+  ui::animate(seconds, [block, popup] {
+    if (popup) popup->setAlpha(0);
+    if (block) block->setAlpha(0);
+  });
+}
+
 }  // namespace
 
 // --- Dropdown filter ---
@@ -173,12 +182,7 @@ void SatListViewController::applyDropdownFilter() {
   listMode = 6;
   FilterOn = true;
   pressIfLoaded(SatlistButton);
-  auto popup = FilterPopup;
-  auto block = ViewBlock;
-  ui::animate(kDropdownFade, [popup, block] {
-    if (popup) popup->setAlpha(0);
-    if (block) block->setAlpha(0);
-  });
+  fadeOut(ViewBlock, FilterPopup, kDropdownFade);
   std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
   platform::mainQueue().asyncAfter(kDropdownFade, [weak] {
     if (auto self = weak.lock()) self->hideDropdownFilter();
@@ -198,12 +202,7 @@ void SatListViewController::resetDropdownFilter() {
 }
 
 void SatListViewController::dismissDropdownFilter() {
-  auto popup = FilterPopup;
-  auto block = ViewBlock;
-  ui::animate(kDropdownFade, [popup, block] {
-    if (popup) popup->setAlpha(0);
-    if (block) block->setAlpha(0);
-  });
+  fadeOut(ViewBlock, FilterPopup, kDropdownFade);
   std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
   platform::mainQueue().asyncAfter(kDropdownFade, [weak] {
     auto self = weak.lock();
@@ -337,12 +336,7 @@ void SatListViewController::awaitRequestReply(int number) {
 
 void SatListViewController::cancelRequest() {
   if (RequestPopupField) RequestPopupField->resignFirstResponder();
-  auto popup = RequestPopup;
-  auto block = ViewBlock;
-  ui::animate(kDropdownFade, [popup, block] {
-    if (popup) popup->setAlpha(0);
-    if (block) block->setAlpha(0);
-  });
+  fadeOut(ViewBlock, RequestPopup, kDropdownFade);
   std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
   platform::mainQueue().asyncAfter(kDropdownFade, [weak] {
     auto self = weak.lock();
