@@ -40,6 +40,9 @@ class NewsViewController : public ui::ViewController, public FilterViewDelegate 
   void filterViewDidReset() override;
   void filterViewDidApply(const json::Document& unused) override;
 
+#include "news/ArticleOperations.inc"
+#include "news/EventSearchOperations.inc"
+
   // --- Fields the main screen writes or reads ---
 
   NewsDelegate* newsDelegate = nullptr;

@@ -187,10 +187,6 @@ void SatListViewController::viewDidAppear(bool) {
   viewHasAppeared = 1;
 }
 
-void SatListViewController::showSatelliteDetails(const std::string& satId) {
-  // Fills the details popup from the catalogue copies once any fetch of the satellite is done.
-}
-
 void SatListViewController::hideDetailsPopup() {
   const bool lastTutorialStep = TutorialModeOn == kLastTutorialStep;
   if (lastTutorialStep && CheckinPopup && CheckinPopupLabel) {
@@ -232,14 +228,6 @@ void SatListViewController::toggleFavourite(const std::string& satId) {
   settings.setString(kFavouritesKey, favouritesText(favStore));
   settings.synchronize();
   if (Satlist) Satlist->reloadData();
-}
-
-void SatListViewController::openRestyleForSatellite(const std::string& satId, int fromCard) {
-  // Opens the restyle popup titled "RESTYLE " and the satellite's name, fetching it first.
-}
-
-void SatListViewController::startPassSearch() {
-  // Predicts the visible passes of the row `MoreIDHold` unless `PassPredictionBlock` is 1.
 }
 
 void SatListViewController::setPaletteAndCheckIns(const std::vector<ColorRule>& rules,
