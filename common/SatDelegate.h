@@ -10,10 +10,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/SharedTypes.h"
+#include "platform/ui/Image.h"
 
 class SatDelegate {
  public:
@@ -51,4 +53,13 @@ class SatDelegate {
   virtual void fetchPurposeDescription(int categoryIndex) = 0;
   // Removes the orbit track the card drew (globe handles and AR nodes) and forgets it.
   virtual void clearCardOrbitTrack() = 0;
+  // Fetches the ids the catalogue lacks, without touching the list's wait flag; false when
+  // nothing was sent. Otherwise `done` runs exactly once on the main queue when the request has
+  // ended, with true when the reply was applied (the ids it did not bring are then unknown).
+  virtual bool fetchIdsForList(const std::vector<std::string>& /*ids*/,
+                               std::function<void(bool ok)> /*done*/) {
+    return false;
+  }
+  // Keeps a category picture the list screen loaded, so that both screens show the same one.
+  virtual void storePurposeImage(int /*categoryIndex*/, std::shared_ptr<const ui::Image>) {}
 };

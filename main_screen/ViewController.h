@@ -254,6 +254,9 @@ class ViewController : public ui::ViewController,
   void fetchLaunchedWithList(int row, int categoryIndex, bool forCard) override;
   void fetchPurposeDescription(int categoryIndex) override;
   void clearCardOrbitTrack() override;
+  void storePurposeImage(int categoryIndex, std::shared_ptr<const ui::Image> image) override;
+  bool fetchIdsForList(const std::vector<std::string>& ids,
+                       std::function<void(bool ok)> done) override;
 
   // --- NewsDelegate (goToIdList is shared with SatDelegate) --------------------------------------
   void mergeConjunctionEvents(const std::vector<CdmEvent>& events) override;

@@ -66,11 +66,6 @@ void attachPlain(const std::shared_ptr<ui::Button>& button,
   wireAction(button, ui::ControlEvent::TouchUpInside, screen, method);
 }
 
-// A button of a row that has no action of its own here yet (details, restyle).
-void attachNothing(const std::shared_ptr<ui::Button>& button) {
-  if (button) button->removeAllActions();
-}
-
 void colourButton(const std::shared_ptr<ui::Button>& button, std::optional<size_t> slot,
                   const std::vector<RgbColor>& palette) {
   if (!button) return;
@@ -139,7 +134,7 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makeListCell(ui::Table
                              : status == "0" ? "UNTRACKABLE"
                                              : "TRACKABLE");
     if (cell->GoToSat) cell->GoToSat->setImageName("ellipsis.circle.fill");
-    attachNothing(cell->GoToSat);  // the details of that satellite come with the details popup
+    attach(cell->GoToSat, self, &SatListViewController::LaunchedWithGoToSat);
     return cell;
   }
 
@@ -169,7 +164,7 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makeListCell(ui::Table
     if (!cell) return nullptr;
     cell->setBackgroundColor(ui::Color::black());
     attach(cell->GoTo, self, &SatListViewController::goToGroupOfRow);
-    attachNothing(cell->ColorPref);  // the restyle popup comes with its own work
+    attach(cell->ColorPref, self, &SatListViewController::GroupColorOfRow);
     show(cell->GoTo, true);
     show(cell->ColorPref, true);
     colourButton(cell->ColorPref, satlist::ruleSlotFor(listMode == 1 ? 0 : 1, field(0), colorPrefs),
@@ -188,8 +183,8 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makeListCell(ui::Table
     show(cell->MoreButton, true);
     cell->setBackgroundColor(ui::Color::black());
     attach(cell->GoTo, self, &SatListViewController::goToSatellite);
-    attachNothing(cell->ColorPref);
-    attachNothing(cell->MoreButton);
+    attach(cell->ColorPref, self, &SatListViewController::SatColorOfRow);
+    attach(cell->MoreButton, self, &SatListViewController::SatMoreOfRow);
     show(cell->ColorPref, true);
     show(cell->GoTo, true);
     if (field(6) == "1" && cell->FavoriteStar) {
@@ -215,8 +210,8 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makeListCell(ui::Table
   show(cell->GoTo, true);
   attach(cell->FavoriteStar, self, &SatListViewController::toggleFavouriteOfRow);
   attach(cell->GoTo, self, &SatListViewController::goToSatellite);
-  attachNothing(cell->ColorPref);
-  attachNothing(cell->MoreButton);
+  attach(cell->ColorPref, self, &SatListViewController::SatColorOfRow);
+  attach(cell->MoreButton, self, &SatListViewController::SatMoreOfRow);
   const std::string launch = satlist::launchText(field(4), TodaysDate, TodaysDateDate);
   if (field(5) == "0" || field(5) == "-1") {
     show(cell->ColorPref, false);

@@ -232,11 +232,13 @@ void SatListViewController::tapViewBlock() {
   if (shown(HelpMenu)) pressIfLoaded(HelpOkayButton);
   if (shown(SatMorePopup)) pressIfLoaded(MoreOkay);
   if (shown(FilterPopup)) pressIfLoaded(FilterDismiss);
+  if (restyleShown()) pressIfLoaded(RecolorDismiss);
 }
 
 void SatListViewController::tapViewBlockTwo() {
   if (returnToMain == 1) hideDetailsPopup();
   if (shown(NextPassPopup)) pressIfLoaded(PassOkay);
+  if (restyleShown()) pressIfLoaded(RecolorDismiss);
 }
 
 void SatListViewController::respondToSwipe(ui::SwipeDirection direction) {
@@ -251,8 +253,11 @@ void SatListViewController::didSelectRow(ui::TableView& table, ui::IndexPath ind
 
 void SatListViewController::selectListRow(ui::TableView& table, int row) {
   if (&table == SatMoreLaunchedWithTable.get()) {
-    // The footer shows the whole launch; that list comes with the details popup.
-    if (row == static_cast<int>(LaunchedWithData.size())) returnToMain = 0;
+    // The footer shows the whole launch, debris included.
+    if (row == static_cast<int>(LaunchedWithData.size())) {
+      returnToMain = 0;
+      loadLaunchedWithList(true);
+    }
     return;
   }
   if (&table != Satlist.get() || fetchingSatData) return;

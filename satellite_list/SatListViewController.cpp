@@ -80,6 +80,7 @@ void SatListViewController::bindOutlets(ui::Scene& scene) {
   SatMoreLaunchedWithTable = scene.outlet<ui::TableView>("SatMoreLaunchedWithTable");
   MoreOkay = scene.outlet<ui::Button>("MoreOkay");
   FirstPass = scene.outlet<ui::Button>("FirstPass");
+  bindDetailsOutlets(scene);
 }
 
 void SatListViewController::viewDidLoad() {
@@ -181,6 +182,7 @@ void SatListViewController::viewDidLoad() {
   }
   if (searchBar) searchBar->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self));
   applySearchText(searchBar ? searchBar->text() : "");
+  wireDetailsControls();
 }
 
 void SatListViewController::viewDidAppear(bool) {
@@ -204,9 +206,10 @@ void SatListViewController::hideDetailsPopup() {
     if (block) block->setAlpha(0);
   });
   std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
-  platform::mainQueue().asyncAfter(kPopupFade, [weak, block] {
+  platform::mainQueue().asyncAfter(kPopupFade, [weak, block, generation = detailsGeneration] {
     auto self = weak.lock();
-    if (!self) return;
+    // The popup was filled again meanwhile: it stays.
+    if (!self || generation != self->detailsGeneration) return;
     if (self->SatMorePopup) self->SatMorePopup->setHidden(true);
     if (self->SatMoreImageHeight) self->SatMoreImageHeight->setConstant(0);
     if (self->SatMoreImageLaunchToggle) self->SatMoreImageLaunchToggle->setHidden(true);

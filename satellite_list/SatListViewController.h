@@ -15,9 +15,9 @@
 // - A group jump that needs a fetch waits on that fetch's own completion, bounded by 60 s; a
 //   failure or the bound ends the wait with a short message in the message popup.
 //
-// Limits: the details popup, pass prediction, reminders and restyle popup are not built yet;
-// their entry points exist and do nothing. The list's own operations live in ListModes.cpp,
-// ListCells.cpp and ListSearch.cpp.
+// Limits: pass prediction and reminders are not built yet; their entry points exist and do
+// nothing. The list's own operations live in ListModes.cpp, ListCells.cpp and ListSearch.cpp;
+// the details and restyle popups in SatDetails.cpp and Restyle.cpp (DetailsOperations.inc).
 #pragma once
 
 #include <memory>

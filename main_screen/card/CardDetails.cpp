@@ -134,6 +134,11 @@ void ViewController::applyPurposeImage(const std::string& purposeId, const std::
   }
 }
 
+void ViewController::storePurposeImage(int categoryIndex, std::shared_ptr<const ui::Image> image) {
+  if (categoryIndex >= 0 && static_cast<size_t>(categoryIndex) < catalogue.purposeImageBin.size())
+    catalogue.purposeImageBin[categoryIndex] = std::move(image);
+}
+
 // --- Category description ------------------------------------------------------------------------
 
 void ViewController::fetchPurposeDescription(int categoryIndex) {

@@ -201,6 +201,16 @@ void ViewController::fetchSatDataByNorad(const std::string& norad, bool forList)
   fetchSatDataByNorad(norad, forList, nullptr);
 }
 
+// The list screen's details, launch list and restyle openings: their own completion, no shared
+// flag.
+bool ViewController::fetchIdsForList(const std::vector<std::string>& ids,
+                                     std::function<void(bool ok)> done) {
+  const std::string sent = fetchSatDataByIds(ids, false, [done](const FetchResult& result) {
+    if (done) done(result.ok);
+  });
+  return !sent.empty();
+}
+
 // The list screen's group jump: its own completion, no shared flag.
 bool ViewController::fetchGroupForList(const std::string& groupId, int idType,
                                        std::function<void(bool ok)> done) {

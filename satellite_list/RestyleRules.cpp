@@ -1,0 +1,65 @@
+// The restyle popup's rule edits and slot titles.
+#include "satellite_list/RestyleRules.h"
+
+#include <charconv>
+
+#include "common/TextClusters.h"
+
+namespace satlist {
+
+namespace {
+
+constexpr ColorRule kFree{-1, -1, -1};
+constexpr size_t kTitleLength = 40;
+constexpr const char* kEllipsis = "\u2026";
+
+std::string titleIn(const std::vector<std::string>& ids, const std::vector<std::string>& names,
+                    int id) {
+  if (ids.size() < 2) return "";
+  for (size_t j = 0; j < ids.size() && j < names.size(); ++j)
+    if (idValue(ids[j]) == id) return truncated(names[j], kTitleLength, kEllipsis);
+  return "";
+}
+
+}  // namespace
+
+std::optional<int> idValue(const std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::vector<ColorRule> removeRule(std::vector<ColorRule> rules, int kind, int id) {
+  rules.resize(kColorSlotCount, kFree);
+  for (ColorRule& rule : rules)
+    if (rule.kind == kind && rule.id == id) rule = kFree;
+  return rules;
+}
+
+std::vector<ColorRule> placeRule(std::vector<ColorRule> rules, int kind, int id, int slot,
+                                 int big) {
+  rules = removeRule(std::move(rules), kind, id);
+  if (slot >= 0 && slot < kColorSlotCount) rules[static_cast<size_t>(slot)] = {kind, id, big};
+  return rules;
+}
+
+std::optional<size_t> targetSlot(const std::vector<ColorRule>& rules, int kind, int id) {
+  std::optional<size_t> found;
+  for (size_t i = 0; i < rules.size() && i < static_cast<size_t>(kColorSlotCount); ++i)
+    if (rules[i].kind == kind && rules[i].id == id) found = i;
+  return found;
+}
+
+std::vector<std::string> slotTitles(const std::vector<ColorRule>& rules, const RuleNames& names) {
+  std::vector<std::string> titles(kColorSlotCount);
+  for (size_t i = 0; i < rules.size() && i < titles.size(); ++i) {
+    const ColorRule& rule = rules[i];
+    if (rule.kind == 1) titles[i] = titleIn(names.purposeIDs, names.purposeList, rule.id);
+    if (rule.kind == 2) titles[i] = titleIn(names.satID, names.satName, rule.id);
+    if (rule.kind == 0) titles[i] = titleIn(names.countryIDs, names.countryList, rule.id);
+  }
+  return titles;
+}
+
+}  // namespace satlist

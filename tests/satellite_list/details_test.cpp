@@ -1,0 +1,641 @@
+// The details popup with the real main screen and the loopback service on the manual clock:
+// opened from the card (with and without an orbit) and from the list, before the screen has
+// appeared, for a satellite that must be fetched first or that the service does not know; stale
+// statistics; a satellite of no known category after one that had one; the launch list, sharing,
+// the web link; the restyle popup from the popup, committed to the globe and "myColors2.txt".
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+#include "common/Storage.h"
+#include "main_screen/card/CardFixture.h"
+#include "main_screen/propagation/ColourRules.h"
+#include "platform/settings/Settings.h"
+#include "platform/system/Console.h"
+#include "platform/system/Links.h"
+#include "platform/system/ShareSheet.h"
+#include "satellite_list/ListCellTypes.h"
+#include "satellite_list/ListRows.h"
+#include "tools/local_service/ListScripts.h"
+#include "tools/local_service/PurposePictures.h"
+
+namespace orbtest {
+namespace {
+
+using localservice::SampleSatellite;
+
+constexpr const char* kFetchScript = "appFetchSatData4-29-2023.php";
+constexpr const char* kStatsScript = "appUserSatDetails7-29-2023.php";
+
+// The card's screen, whose requests for the list's details reach the list screen.
+class DetailsScreen : public CardScreen {
+ public:
+  void showSatelliteDetailsInList(const std::string& id) override {
+    calls.push_back("details " + id);
+    ViewController::showSatelliteDetailsInList(id);
+  }
+};
+
+class DetailsTest : public ManualTimeTest {
+ protected:
+  void SetUp() override {
+    platform::Settings::shared().resetForTests();
+    ManualTimeTest::SetUp();
+    platform::Settings::shared().setBool("tutorialComplete", true);
+    localservice::CatalogueWorldOptions options;
+    options.catalogueSize = 200;
+    world = localservice::registerCatalogueScripts(service, options);
+    localservice::registerCardScripts(service, world);
+    localservice::registerListScripts(service, world);
+    ASSERT_TRUE(service.start(0));
+    platform::Config::values().service = service.baseUrl();
+    vc = std::make_shared<DetailsScreen>();
+    vc->loadViewIfNeeded();
+    vc->applyCategories(localservice::categoriesText(sample()));
+    vc->card.TodaysDateDate = kTestEpoch;
+    vc->card.TodaysDate = "12/14/";
+    vc->chains.currentlyUpdating = 0;
+    vc->NetworkErrorBool = -1;
+    ui::window().setRootViewController(vc);
+    list = vc->SatListVC;
+  }
+  void TearDown() override {
+    advance(1.0);
+    platform::setUrlOpener({});
+    ui::window().reset();
+    list.reset();
+    vc.reset();
+    service.stop();
+    ManualTimeTest::TearDown();
+  }
+
+  const localservice::SampleCatalogue& sample() { return world->ready().catalogue; }
+  const SampleSatellite& sampleWhere(const std::function<bool(const SampleSatellite&)>& test) {
+    for (const auto& sat : sample().satellites)
+      if (test(sat)) return sat;
+    throw std::runtime_error("no such sample satellite");
+  }
+  std::string nameOf(const std::vector<localservice::PurposeCategory>& table,
+                     const std::string& id) {
+    for (const auto& entry : table)
+      if (entry.id == id) return entry.name;
+    return "";
+  }
+  std::string originName(const std::string& id) {
+    for (const auto& o : sample().origins)
+      if (o.id == id) return o.name;
+    return "";
+  }
+  int64_t addSatellite(const SampleSatellite& sat) {
+    vc->appendSatelliteRecords(localservice::satelliteRecordText(sat));
+    const int64_t row = vc->catalogue.rowOf(sat.satID);
+    vc->catalogue.posList[row] = {"0.5", "1.2", "412.3"};
+    return row;
+  }
+  // Presents the list screen as its button does and lets it appear.
+  void presentList() {
+    vc->SatList->sendTouchUpInside();
+    advance(ui::kPresentDuration + 0.2);
+    ASSERT_EQ(list->viewHasAppeared, 1);
+    // The list's first search has answered, so it writes no rows later.
+    ASSERT_TRUE(waitUntil([&] { return list->SearchNumber > 0 && !list->fetchingSatData; }));
+  }
+  bool popupShown() { return list->SatMorePopup && !list->SatMorePopup->isHidden(); }
+  std::string text(const std::shared_ptr<ui::Label>& label) { return vc->text(label); }
+  size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }
+  // Waits, bounded, until the statistics of the latest opening have been written.
+  bool statisticsArrived() {
+    return waitUntil([&] { return text(list->MoreCheckPoints) != "CHECKS: ..."; });
+  }
+
+  localservice::LocalService service;
+  std::shared_ptr<localservice::CatalogueWorld> world;
+  std::shared_ptr<DetailsScreen> vc;
+  std::shared_ptr<SatListViewController> list;
+};
+
+TEST_F(DetailsTest, FromTheCardASatelliteWithAnOrbitShowsEveryLineAndTheMembersStatistics) {
+  const SampleSatellite& sat = sampleWhere([](const SampleSatellite& s) {
+    return s.radio == localservice::RadioState::Active && s.orbit == 1 && s.intldes != "TBD";
+  });
+  const int64_t row = addSatellite(sat);
+  list->myID = 101;
+  list->favStore = {sat.satID};
+  service.update([&](localservice::ServiceData& data) {
+    data.satelliteCheckins.push_back({101, sat.satID, 3, 40});
+    data.satelliteCheckins.push_back({102, sat.satID, 9, 90});
+  });
+
+  // The card's ellipsis: the card closes, the list screen comes up with the details.
+  vc->showSatellitePopup(sat.satID);
+  vc->MorePopup->sendTouchUpInside();
+  EXPECT_TRUE(vc->called("details " + sat.satID));
+  EXPECT_FALSE(popupShown());  // the screen has not appeared yet
+  advance(ui::kPresentDuration + 0.1);
+  ASSERT_TRUE(popupShown());
+  advance(0.2);
+  EXPECT_EQ(list->SatMorePopup->alpha(), 1.0);
+  EXPECT_EQ(list->ViewBlock->alpha(), 0.5);
+
+  EXPECT_EQ(list->MoreIDHold, row);
+  EXPECT_EQ(list->IDHold, (std::vector<int>{2, std::stoi(sat.satID)}));
+  EXPECT_EQ(text(list->MoreName), sat.satName);
+  EXPECT_EQ(text(list->MoreCountry), "ORIGIN: " + originName(sat.country));
+  EXPECT_EQ(text(list->MorePurpose), "CATEGORY: " + nameOf(sample().purposes, sat.purpose));
+  EXPECT_EQ(text(list->MoreDate), "LAUNCHED: " + sat.launchDate);
+  ASSERT_EQ(list->MoreDate->attributedText().size(), 2u);
+  EXPECT_EQ(list->MoreDate->attributedText()[0].font, ui::Font::bold(9));
+  EXPECT_EQ(list->MoreDate->attributedText()[1].font, ui::Font::medium(9));
+  EXPECT_EQ(text(list->MoreDate2), "STATUS: TRACKABLE");
+  EXPECT_EQ(text(list->MoreNorad), "NORAD: " + sat.norad);
+  EXPECT_EQ(text(list->MoreNorad2), "INTLDES: " + sat.intldes);
+  EXPECT_EQ(list->PassPredictionBlock, 0);
+  EXPECT_EQ(list->PassPredictionButton->alpha(), 1.0);
+  EXPECT_EQ(list->PassPredictionButton->title(), "NEXT PASS");
+  EXPECT_FALSE(list->SatMoreGoToSat->isHidden());
+  EXPECT_EQ(list->SatMoreFavorite->imageName(), "star.fill");
+  EXPECT_EQ(list->SatMoreFavorite->tintColor(), ui::Color::systemYellow());
+
+  ASSERT_TRUE(statisticsArrived());
+  EXPECT_EQ(text(list->MoreCheckPoints), "CHECKS: 3");
+  EXPECT_EQ(text(list->MoreCheckPoints2), "POINTS: 40");
+  EXPECT_EQ(text(list->ExtraSatDetailsTextView),
+            "\nRadio Details:\nName: " + sat.satName +
+                "\nDownlink: 145.800\nMode: FM\nStatus: active\n\n");
+  const auto asked = service.requestsFor(kStatsScript).back();
+  EXPECT_EQ(asked.field("userID"), "101");
+  EXPECT_EQ(asked.field("satID"), sat.satID);
+
+  // The star flips the favourite; the close button hides the popup and the screen stays.
+  list->SatMoreFavorite->sendTouchUpInside();
+  EXPECT_TRUE(list->favStore.empty());
+  EXPECT_EQ(list->SatMoreFavorite->imageName(), "star");
+  list->MoreOkay->sendTouchUpInside();
+  advance(0.25);
+  EXPECT_FALSE(popupShown());
+  EXPECT_EQ(vc->presentedViewController(), list);
+}
+
+TEST_F(DetailsTest, FromTheCardASatelliteWithoutAnOrbitBlocksPassesAndClosesBackToTheGlobe) {
+  struct Case {
+    int orbit;
+    const char* decayDate;
+    const char* status;
+  };
+  const Case cases[] = {{0, "", "STATUS: CANNOT TRACK"},
+                        {-1, "2023-03-05", "DECAYED: 3/5/2023"},
+                        {-1, "3/5/2023", "DECAYED: 3/5/2023"},
+                        {-1, "2021-11-20", "DECAYED: 11/20/2021"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    SampleSatellite sat = sample().satellites.at(n++);
+    sat.orbit = c.orbit;
+    sat.decayDate = c.decayDate;
+    addSatellite(sat);
+    vc->showSatellitePopup(sat.satID);
+    EXPECT_EQ(list->returnToMain, 1);
+    advance(ui::kPresentDuration + 0.1);
+    ASSERT_TRUE(popupShown());
+    EXPECT_EQ(text(list->MoreName), sat.satName);
+    EXPECT_EQ(text(list->MoreDate2), c.status);
+    EXPECT_EQ(list->PassPredictionBlock, 1);
+    EXPECT_EQ(list->PassPredictionButton->alpha(), 0.5);
+    EXPECT_TRUE(list->SatMoreGoToSat->isHidden());
+    // Closing the popup closes the screen that was opened only for it.
+    list->MoreOkay->sendTouchUpInside();
+    EXPECT_EQ(list->returnToMain, 0);
+    advance(ui::kPresentDuration + 0.1);
+    EXPECT_EQ(vc->presentedViewController(), nullptr);
+  }
+}
+
+TEST_F(DetailsTest, FromTheListASatelliteNotLoadedIsFetchedOnceThenShown) {
+  presentList();
+  const std::string loaded = sample().satellites.at(0).satID;
+  addSatellite(sample().satellites.at(0));  // with no rows at all nothing is fetched
+  const SampleSatellite& sat =
+      sampleWhere([&](const SampleSatellite& s) { return s.orbit == 1 && s.satID != loaded; });
+  ASSERT_LT(vc->catalogue.rowOf(sat.satID), 0);
+  // A data row's tap (the row holds the satellite's id first).
+  list->filteredData = {sat.satID + ">" + sat.satName + ">" + sat.country + ">" + sat.purpose +
+                        ">" + sat.launchDate + ">1"};
+  list->Satlist->reloadData();
+  // The row's details button (the ellipsis).
+  list->Satlist->scrollToRow({0, 1}, ui::ScrollPosition::Top);
+  auto cell = std::dynamic_pointer_cast<SatCell>(list->Satlist->cellForRow({0, 1}));
+  ASSERT_NE(cell, nullptr);
+  cell->MoreButton->sendTouchUpInside();
+  EXPECT_FALSE(popupShown());
+  ASSERT_TRUE(waitUntil([&] { return popupShown(); }));
+  EXPECT_EQ(text(list->MoreName), sat.satName);
+  EXPECT_EQ(list->satID.at(list->MoreIDHold), sat.satID);
+  EXPECT_EQ(requestsFor(kFetchScript), 1u);
+  ASSERT_TRUE(statisticsArrived());
+  EXPECT_EQ(text(list->MoreCheckPoints), "CHECKS: 0");
+}
+
+TEST_F(DetailsTest, TwoOpeningsDuringTheFetchOpenOnlyTheSecond) {
+  presentList();
+  const SampleSatellite& first = sample().satellites.at(5);
+  const SampleSatellite& second = sample().satellites.at(6);
+  addSatellite(sample().satellites.at(0));  // with no rows at all nothing is fetched
+  service.hold(kFetchScript);
+  list->showSatelliteDetails(first.satID);
+  list->showSatelliteDetails(second.satID);
+  ASSERT_TRUE(waitUntil([&] { return service.heldCount(kFetchScript) == 2; }));
+  service.release(kFetchScript);
+  ASSERT_TRUE(waitUntil([&] { return popupShown(); }));
+  ASSERT_TRUE(waitUntil([&] {
+    return vc->catalogue.rowOf(first.satID) >= 0 && vc->catalogue.rowOf(second.satID) >= 0;
+  }));
+  advance(0.5);
+  EXPECT_EQ(text(list->MoreName), second.satName);
+  EXPECT_EQ(list->IDHold[1], std::stoi(second.satID));
+}
+
+TEST_F(DetailsTest, AnIdNobodyKnowsLeavesThePopupClosedWithAMessageAndIsNotFetchedAgain) {
+  presentList();
+  const SampleSatellite& sat = sample().satellites.at(0);
+  addSatellite(sat);
+  list->showSatelliteDetails(sat.satID);
+  advance(0.3);
+  ASSERT_TRUE(popupShown());
+
+  list->showSatelliteDetails("987654321");
+  ASSERT_TRUE(waitUntil([&] { return !list->CheckinPopup->isHidden(); }));
+  EXPECT_EQ(list->CheckinPopupLabel->text(), "SATELLITE NOT FOUND");
+  EXPECT_FALSE(popupShown());
+  advance(2.0);
+  EXPECT_EQ(requestsFor(kFetchScript), 1u);
+  // The popup's actions do not reach the satellite shown before: none is reachable.
+  EXPECT_TRUE(list->SatMorePopup->isHidden());
+}
+
+TEST_F(DetailsTest, OpeningsBeforeTheScreenAppearsCompleteOnceItIsOnView) {
+  const SampleSatellite& a = sample().satellites.at(0);
+  const SampleSatellite& b = sample().satellites.at(1);
+  addSatellite(a);
+  addSatellite(b);
+  list->showSatelliteDetails(a.satID);
+  list->showSatelliteDetails(b.satID);
+  advance(1.0);
+  EXPECT_FALSE(popupShown());
+  EXPECT_EQ(list->viewHasAppeared, 0);
+  presentList();
+  advance(0.1);
+  ASSERT_TRUE(popupShown());
+  EXPECT_EQ(text(list->MoreName), b.satName);
+  EXPECT_EQ(list->IDHold[1], std::stoi(b.satID));
+}
+
+TEST_F(DetailsTest, StatisticsForASatelliteNoLongerShownAreDropped) {
+  presentList();
+  const SampleSatellite& a = sampleWhere(
+      [](const SampleSatellite& s) { return s.radio == localservice::RadioState::Active; });
+  const SampleSatellite& b = sampleWhere([&](const SampleSatellite& s) {
+    return s.radio == localservice::RadioState::None && s.satID != a.satID;
+  });
+  addSatellite(a);
+  addSatellite(b);
+  list->myID = 101;
+  service.update([&](localservice::ServiceData& data) {
+    data.satelliteCheckins.push_back({101, a.satID, 3, 40});
+  });
+  platform::clearConsole();
+  service.hold(kStatsScript);
+  list->showSatelliteDetails(a.satID);
+  list->showSatelliteDetails(b.satID);  // refilled in place
+  ASSERT_TRUE(waitUntil([&] { return service.heldCount(kStatsScript) == 2; }));
+  service.release(kStatsScript);
+  ASSERT_TRUE(waitUntil([&] {
+    return platform::consoleContains("details: statistics for " + a.satID + " dropped") &&
+           text(list->MoreCheckPoints) != "CHECKS: ...";
+  }));
+  advance(0.1);
+  EXPECT_EQ(text(list->MoreName), b.satName);
+  EXPECT_EQ(text(list->MoreCheckPoints), "CHECKS: 0");
+  EXPECT_EQ(text(list->MoreCheckPoints2), "POINTS: 0");
+  EXPECT_EQ(text(list->ExtraSatDetailsTextView), "");
+}
+
+TEST_F(DetailsTest, ASatelliteOfNoKnownCategoryKeepsNothingOfTheOneBefore) {
+  presentList();
+  const SampleSatellite& a = sampleWhere([&](const SampleSatellite& s) {
+    return s.intldes != "TBD" && s.purpose != "61" && s.orbit == 1;
+  });
+  addSatellite(a);
+  const size_t k =
+      static_cast<size_t>(std::find(list->purposeIDs.begin(), list->purposeIDs.end(), a.purpose) -
+                          list->purposeIDs.begin());
+  ASSERT_LT(k, list->purposeIDs.size());
+  list->purposeDesc[k] = "ABOUT THIS CATEGORY";
+  list->purposeWeblink[k] = "https://www.example.com/about";
+  list->showSatelliteDetails(a.satID);
+  ASSERT_TRUE(popupShown());
+  EXPECT_EQ(text(list->MoreDesc), "ABOUT THIS CATEGORY");
+  EXPECT_FALSE(list->SatMoreWeblink->isHidden());
+  ASSERT_TRUE(waitUntil(
+      [&] { return !list->LaunchedWithData.empty() || list->LaunchedWithDebrisCount >= 0; }));
+
+  SampleSatellite b = sample().satellites.at(3);
+  b.satID = "7777777";
+  b.purpose = "4242";  // in no table
+  addSatellite(b);
+  list->showSatelliteDetails(b.satID);
+  EXPECT_EQ(text(list->MoreName), b.satName);
+  EXPECT_EQ(text(list->MorePurpose), "CATEGORY: ");
+  EXPECT_EQ(text(list->MoreDesc), "");
+  EXPECT_TRUE(list->SatMoreWeblink->isHidden());
+  EXPECT_EQ(list->purposeIndexForWeblink, -1);
+  EXPECT_TRUE(list->LaunchedWithData.empty());
+  EXPECT_EQ(text(list->SatMoreLaunchedWithLabel), "");
+  EXPECT_TRUE(list->SatMoreImageLaunchToggle->isHidden());
+  EXPECT_EQ(list->SatMoreImage->image(), nullptr);
+  // The web link button does nothing now.
+  std::vector<std::string> opened;
+  platform::setUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  list->SatMoreWeblinkAction();
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(DetailsTest, DescriptionTagAndDesignatorRules) {
+  presentList();
+  const SampleSatellite& a = sampleWhere([](const SampleSatellite& s) {
+    return s.intldes != "TBD" && s.purpose != "61" && s.orbit == 1;
+  });
+  addSatellite(a);
+  const size_t k =
+      static_cast<size_t>(std::find(list->purposeIDs.begin(), list->purposeIDs.end(), a.purpose) -
+                          list->purposeIDs.begin());
+  ASSERT_LT(k, list->purposeIDs.size());
+  std::string longDescription;
+  for (const auto& p : sample().purposes)
+    if (p.id == a.purpose) longDescription = p.longDescription;
+  ASSERT_FALSE(longDescription.empty());
+
+  // A description not fetched yet: "LOADING..." until the service's text arrives.
+  list->purposeDesc[k] = " ";
+  vc->catalogue.purposeDesc[k] = " ";
+  list->showSatelliteDetails(a.satID);
+  EXPECT_EQ(text(list->MoreDesc), "LOADING...");
+  ASSERT_TRUE(waitUntil([&] { return text(list->MoreDesc) != "LOADING..."; }));
+  EXPECT_EQ(text(list->MoreDesc), longDescription);
+  EXPECT_EQ(list->purposeDesc[k], longDescription);
+  // The tag line is collapsed without a tag.
+  EXPECT_EQ(list->SatMoreTagHeightPriority->priority(), 1000);
+
+  // The satellite's own description beats the category's; its first tag row names the tag.
+  list->satDescriptionHold = {{a.satID, "ITS OWN STORY"}};
+  list->satTagHold = {{"1", "9"}, {a.satID, "7"}, {a.satID, "8"}};
+  list->satTagTable = {{"8", "SECOND TAG"}, {"7", "FIRST TAG"}};
+  list->showSatelliteDetails(a.satID);
+  EXPECT_EQ(text(list->MoreDesc), "ITS OWN STORY");
+  EXPECT_EQ(text(list->SatMoreTag), "FIRST TAG");
+  EXPECT_EQ(list->SatMoreTagHeightPriority->priority(), 1);
+  EXPECT_EQ(list->satDescriptionHold.size(), 1u);
+  ASSERT_TRUE(waitUntil(
+      [&] { return !list->LaunchedWithData.empty() || list->LaunchedWithDebrisCount >= 0; }));
+
+  // Designator "TBD": no toggle and no launched-with request.
+  SampleSatellite tbd = a;
+  tbd.satID = "8888888";
+  tbd.intldes = "TBD";
+  addSatellite(tbd);
+  const size_t launches = requestsFor(localservice::kLaunchedWithScript);
+  list->showSatelliteDetails(tbd.satID);
+  EXPECT_TRUE(list->SatMoreImageLaunchToggle->isHidden());
+  advance(0.5);
+  EXPECT_EQ(requestsFor(localservice::kLaunchedWithScript), launches);
+}
+
+TEST_F(DetailsTest, APictureIsStoredForBothScreensAndShownOnlyUnderItsCategory) {
+  vc->applyCategories(localservice::categoriesText(sample(), service.baseUrl()));
+  presentList();
+  std::string withPicture;
+  for (const auto& p : sample().purposes)
+    if (!p.picture.empty() && p.id != "61") withPicture = p.id;
+  ASSERT_FALSE(withPicture.empty());
+  const SampleSatellite& a = sampleWhere(
+      [&](const SampleSatellite& s) { return s.purpose == withPicture && s.orbit == 1; });
+  const SampleSatellite& b = sampleWhere([&](const SampleSatellite& s) {
+    return s.purpose != withPicture && s.purpose != "61" && s.orbit == 1;
+  });
+  addSatellite(a);
+  addSatellite(b);
+  const size_t k =
+      static_cast<size_t>(std::find(list->purposeIDs.begin(), list->purposeIDs.end(), withPicture) -
+                          list->purposeIDs.begin());
+  const auto loaded = [&] {
+    return list->purposeImageBin.at(k) && list->purposeImageBin.at(k)->width() > 0;
+  };
+
+  // Shown under its own category, with the picture area at a third of the popup.
+  list->showSatelliteDetails(a.satID);
+  EXPECT_DOUBLE_EQ(list->SatMoreImageHeight->constant(), list->SatMorePopup->frame().height / 3);
+  ASSERT_TRUE(waitUntil(loaded));
+  ASSERT_NE(list->SatMoreImage->image(), nullptr);
+  EXPECT_GT(list->SatMoreImage->image()->width(), 0);
+  EXPECT_EQ(list->SatMoreImageExpanded->image(), list->SatMoreImage->image());
+  EXPECT_EQ(vc->catalogue.purposeImageBin.at(k), list->purposeImageBin.at(k));
+
+  // Arriving after the user moved on to another category: kept, not shown.
+  list->purposeImageBin.at(k) = std::make_shared<const ui::Image>();
+  service.hold(localservice::kPurposePictureScript);
+  list->showSatelliteDetails(a.satID);
+  ASSERT_TRUE(
+      waitUntil([&] { return service.heldCount(localservice::kPurposePictureScript) == 1; }));
+  list->showSatelliteDetails(b.satID);
+  service.release(localservice::kPurposePictureScript);
+  ASSERT_TRUE(waitUntil(loaded));
+  advance(0.1);
+  const auto shown = list->SatMoreImage->image();
+  EXPECT_TRUE(shown == nullptr || shown != list->purposeImageBin.at(k));
+  EXPECT_EQ(text(list->MoreName), b.satName);
+}
+
+TEST_F(DetailsTest, TheWebLinkOpensOnlyWebAddresses) {
+  presentList();
+  const SampleSatellite& a = sampleWhere([](const SampleSatellite& s) { return s.orbit == 1; });
+  addSatellite(a);
+  const size_t k =
+      static_cast<size_t>(std::find(list->purposeIDs.begin(), list->purposeIDs.end(), a.purpose) -
+                          list->purposeIDs.begin());
+  ASSERT_LT(k, list->purposeIDs.size());
+  std::vector<std::string> opened;
+  platform::setUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  const std::pair<const char*, bool> links[] = {
+      {"https://www.example.com/a", true},     {"http://example.org/b?c=d", true},
+      {"file:///etc/passwd", false},           {"javascript:alert(1)", false},
+      {"https://x.test/a b; rm -rf ~", false}, {" ", false}};
+  for (const auto& [link, opens] : links) {
+    list->purposeWeblink[k] = link;
+    list->showSatelliteDetails(a.satID);
+    EXPECT_EQ(list->SatMoreWeblink->isHidden(), !opens) << link;
+    opened.clear();
+    list->SatMoreWeblink->sendTouchUpInside();
+    EXPECT_EQ(opened, opens ? std::vector<std::string>{link} : std::vector<std::string>{}) << link;
+  }
+}
+
+TEST_F(DetailsTest, TheLaunchListShowsTheLaunchFavouritesFirstWithDebrisOnlyFromTheFooter) {
+  // A launch with at least two other objects, and debris when the sample has such a launch.
+  std::map<std::string, std::vector<const SampleSatellite*>> launches;
+  for (const auto& s : sample().satellites)
+    if (s.intldes != "TBD") launches[s.intldes.substr(0, 8)].push_back(&s);
+  const std::vector<const SampleSatellite*>* launch = nullptr;
+  for (const auto& [key, objects] : launches) {
+    const auto debris = std::count_if(objects.begin(), objects.end(),
+                                      [](const SampleSatellite* s) { return s->purpose == "61"; });
+    if (objects.size() - debris < 3) continue;
+    // The one with the most debris pieces.
+    if (!launch || debris > std::count_if(launch->begin(), launch->end(),
+                                          [](auto* s) { return s->purpose == "61"; }))
+      launch = &objects;
+  }
+  ASSERT_NE(launch, nullptr);
+  std::vector<const SampleSatellite*> payloads, debris;
+  for (const SampleSatellite* s : *launch) (s->purpose == "61" ? debris : payloads).push_back(s);
+  const SampleSatellite& shown = *payloads[0];
+  addSatellite(shown);
+  presentList();
+  list->favStore = {payloads[2]->satID};
+  list->returnToMain = 1;
+  list->showSatelliteDetails(shown.satID);
+  ASSERT_TRUE(waitUntil([&] { return !list->LaunchedWithData.empty(); }));
+  EXPECT_EQ(list->LaunchedWithData.size(), payloads.size() - 1);
+  EXPECT_EQ(list->LaunchedWithDebrisCount, static_cast<int>(debris.size()));
+  EXPECT_EQ(text(list->SatMoreLaunchedWithLabel),
+            "LOFTED WITH " + std::to_string(payloads.size() - 1) + " OTHER" +
+                (payloads.size() == 2 ? "" : "S") + " - TAP HERE TO SEE ALL");
+
+  // The label: the launch without debris, its objects fetched first; the screen stays open.
+  list->SatMoreLaunchedWithLabel->gestureRecognizers().front()->fire();
+  EXPECT_EQ(list->returnToMain, 0);
+  ASSERT_TRUE(waitUntil([&] { return list->listMode == 5; }));
+  EXPECT_EQ(list->filteredData.size(), payloads.size());
+  EXPECT_EQ(list->searchDataCount, static_cast<int>(payloads.size()));
+  EXPECT_EQ(satlist::rowField(list->filteredData.at(0), 0), payloads[2]->satID);
+  for (const std::string& row : list->filteredData) EXPECT_NE(satlist::rowField(row, 3), "61");
+  const std::string& first = list->filteredData.at(0);
+  EXPECT_EQ(satlist::rowField(first, 6), payloads[2]->intldes);
+  EXPECT_EQ(satlist::rowField(first, 7), payloads[2]->norad);
+  advance(0.3);
+  EXPECT_FALSE(popupShown());
+  EXPECT_EQ(vc->presentedViewController(), list);
+
+  // The footer row of the launched-with table: debris too.
+  list->showSatelliteDetails(shown.satID);
+  ASSERT_TRUE(popupShown());
+  ASSERT_TRUE(waitUntil([&] { return !list->LaunchedWithData.empty(); }));
+  list->SatMoreLaunchedWithTable->userSelectRow(
+      {0, static_cast<int>(list->LaunchedWithData.size())});
+  ASSERT_TRUE(waitUntil([&] { return list->filteredData.size() == launch->size(); }));
+  EXPECT_EQ(list->searchDataCount, static_cast<int>(launch->size()));
+
+  // A launched-with row's button opens that object's details.
+  list->showSatelliteDetails(shown.satID);
+  ASSERT_TRUE(waitUntil([&] { return !list->LaunchedWithData.empty(); }));
+  list->SatMoreLaunchedWithTable->scrollToRow({0, 0}, ui::ScrollPosition::Top);
+  auto cell = std::dynamic_pointer_cast<LaunchedWithCell>(
+      list->SatMoreLaunchedWithTable->cellForRow({0, 0}));
+  ASSERT_NE(cell, nullptr);
+  const std::string other = satlist::rowField(list->LaunchedWithData[0], 0);
+  cell->GoToSat->sendTouchUpInside();
+  ASSERT_TRUE(waitUntil([&] { return list->IDHold[1] == std::stoi(other); }));
+}
+
+TEST_F(DetailsTest, ShareGivesThePhraseAndAnEncodedLink) {
+  presentList();
+  const SampleSatellite& a = sample().satellites.at(0);
+  addSatellite(a);
+  platform::ShareSheet::shared().clear();
+  list->showSatelliteDetails(a.satID);
+  list->MorePopupShareButton->sendTouchUpInside();
+  auto record = platform::ShareSheet::shared().last();
+  ASSERT_TRUE(record.has_value());
+  ASSERT_EQ(record->items.size(), 2u);
+  EXPECT_EQ(record->items[0].value, "Check out " + a.satName + " on Orbelune!\n");
+  EXPECT_EQ(record->items[1].value, platform::Config::webAddress() + "/?ID=" + a.satID);
+  EXPECT_EQ(record->excludedActivities, (std::vector<std::string>{"AirDrop", "AddToReadingList"}));
+
+  list->multiGoToSatBin = {"-12", "254"};
+  list->MorePopupShareButton->sendTouchUpInside();
+  record = platform::ShareSheet::shared().last();
+  EXPECT_EQ(record->items[0].value, "Check out this conjunction on Orbelune!\n");
+  EXPECT_EQ(record->items[1].value, platform::Config::webAddress() + "/?ID=-12,254");
+}
+
+TEST_F(DetailsTest, SwipesStepTheGoToListOnlyWithTwoEntriesTheTickerAlways) {
+  presentList();
+  const SampleSatellite& a = sample().satellites.at(0);
+  addSatellite(a);
+  vc->goToRuns = false;
+  list->showSatelliteDetails(a.satID);
+  vc->card.multiGoToSatBin = {a.satID};
+  list->multiGoToSatBin = {a.satID};
+  const size_t before = vc->calls.size();
+  list->respondToSwipeGesture2(ui::SwipeDirection::Left);
+  EXPECT_EQ(vc->calls.size(), before);  // one entry: nothing
+  list->SatMoreTickerNextButton->sendTouchUpInside();
+  EXPECT_TRUE(vc->called("popup " + a.satID));  // wraps to the same entry
+}
+
+TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
+  presentList();
+  const SampleSatellite& a = sampleWhere([](const SampleSatellite& s) { return s.orbit == 1; });
+  const int64_t row = addSatellite(a);
+  list->showSatelliteDetails(a.satID);
+  for (auto& flag : vc->catalogue.colorChange) flag = 0;
+  list->SatMoreRecolor->sendTouchUpInside();
+  EXPECT_FALSE(list->ViewBlockTwo->isHidden());
+  EXPECT_FALSE(list->ColorPopup->isHidden());
+  // No own rule: the category page or the satellite page when the category has one member.
+  list->IDHold = {2, std::stoi(a.satID)};
+  list->showSatelliteRestyle();
+  EXPECT_EQ(list->EntityTitle->text(), "RESTYLE " + a.satName);
+  // The size goes with the placement (an own rule's size), and the toggle flips it.
+  const int size = list->SizeHold;
+  list->d1->sendTouchUpInside();
+  EXPECT_EQ(list->paletteHold[8], (ColorRule{2, std::stoi(a.satID), size}));
+  list->SizeChangeButton->sendTouchUpInside();
+  list->UpdateButton->sendTouchUpInside();
+  const ColorRule placed{2, std::stoi(a.satID), 1 - size};
+  EXPECT_EQ(list->colorPrefs[8], placed);
+  advance(0.25);
+  EXPECT_EQ(vc->colorPref[8], placed);
+  EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
+  EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"), colorPrefsText(vc->colorPref));
+  // The details popup stays, with its dimming; the second dimming view is gone.
+  EXPECT_TRUE(popupShown());
+  EXPECT_FALSE(list->ViewBlock->isHidden());
+  EXPECT_TRUE(list->ViewBlockTwo->isHidden());
+}
+
+TEST_F(DetailsTest, RestyleFromTheCardClosesTheListOnCommit) {
+  const SampleSatellite& a = sampleWhere([](const SampleSatellite& s) { return s.orbit == 1; });
+  addSatellite(a);
+  vc->catalogue.sats = static_cast<int64_t>(vc->catalogue.satID.size());
+  vc->showSatellitePopup(a.satID);
+  vc->PopupRecolor();
+  advance(ui::kPresentDuration + 0.1);
+  EXPECT_EQ(vc->presentedViewController(), list);
+  ASSERT_FALSE(list->ColorPopup->isHidden());
+  list->c4->sendTouchUpInside();
+  list->UpdateButton->sendTouchUpInside();
+  EXPECT_EQ(list->returnToMain, 0);
+  advance(ui::kPresentDuration + 0.1);
+  EXPECT_EQ(vc->presentedViewController(), nullptr);
+  EXPECT_EQ(vc->colorPref, list->colorPrefs);
+  EXPECT_NE(vc->colorPref, defaultColorRules());
+}
+
+}  // namespace
+}  // namespace orbtest

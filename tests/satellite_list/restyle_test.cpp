@@ -1,0 +1,349 @@
+// The restyle popup on the list screen: one table of (starting rules, what the user does) to
+// (working copy, committed rules, highlighted button, size), then the pages and their titles, the
+// close paths and what reaches the main screen, and a reopening right after a close.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "satellite_list/ListScreenFixture.h"
+#include "satellite_list/RestyleRules.h"
+
+namespace orbtest {
+namespace {
+
+// Records the rules handed back and the ticker closes.
+class RecordingMainScreen : public FakeMainScreen {
+ public:
+  std::vector<std::vector<ColorRule>> saved;
+  int tickerCloses = 0;
+  void saveColorPrefs(const std::vector<ColorRule>& rules) override { saved.push_back(rules); }
+  void closeTicker() override { ++tickerCloses; }
+};
+
+using Rules = std::vector<ColorRule>;
+
+std::string text(const Rules& rules) {
+  std::ostringstream out;
+  for (const ColorRule& r : rules) out << "[" << r.kind << "," << r.id << "," << r.big << "]";
+  return out.str();
+}
+
+Rules with(Rules rules, size_t slot, ColorRule rule) {
+  rules[slot] = rule;
+  return rules;
+}
+
+constexpr ColorRule kFree{-1, -1, -1};
+const char* const k41 = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNO";  // 41 characters
+
+class RestyleTest : public ListScreenTest {
+ protected:
+  void SetUp() override {
+    ListScreenTest::SetUp();
+    list_->satDelegate = &recorder_;
+    presentAndSearch();
+    list_->satID = {"1703", "2401", "100", "101"};
+    list_->satName = {"HUBBLE", "TIANGONG", k41, "LONELY"};
+    list_->satPurpose = {"200", "52", "205", "232"};
+    list_->satCountry = {"3", "10", "1", "99"};
+    list_->purposeIDs = {"200", "52", "205", "232"};
+    list_->purposeList = {"SCIENCE", "STATIONS", "WEATHER", "ONE OF A KIND"};
+    list_->purposeCounts = {"5", "3", "7", "1"};
+    list_->countryIDs = {"3", "10", "1", "99"};
+    list_->countryList = {"USA", "CHINA", "EUROPE", "NOWHERE"};
+    list_->countryCounts = {"4", "2", "9", "1"};
+    start(defaultColorRules());
+  }
+  void start(const Rules& rules) {
+    list_->setPaletteAndCheckIns(rules, defaultColorPalette(), {}, {}, {});
+  }
+  // The highlighted button: 0 to 10 the slots, 11 `d4`, -1 none, -2 more than one.
+  int highlighted() {
+    auto buttons = list_->slotButtons();
+    buttons.push_back(list_->d4);
+    int found = -1;
+    for (size_t i = 0; i < buttons.size(); ++i)
+      if (buttons[i]->borderWidth() > 0) found = found == -1 ? static_cast<int>(i) : -2;
+    return found;
+  }
+  // Runs one step: "sat ID AUTO", "group KIND ID", "place K", "remove", "size", "commit",
+  // "dismiss", "switch sat|type|origin", "wait S".
+  void step(const std::string& command) {
+    std::istringstream in(command);
+    std::string verb, a, b;
+    in >> verb >> a >> b;
+    if (verb == "sat") list_->openRestyleForSatellite(a, std::stoi(b));
+    if (verb == "group") list_->openRestyleForGroup(std::stoi(a), b);
+    if (verb == "place") list_->slotButtons().at(std::stoul(a))->sendTouchUpInside();
+    if (verb == "remove") list_->d4->sendTouchUpInside();
+    if (verb == "size") list_->SizeChangeButton->sendTouchUpInside();
+    if (verb == "commit") list_->UpdateButton->sendTouchUpInside();
+    if (verb == "dismiss") list_->RecolorDismiss->sendTouchUpInside();
+    if (verb == "switch") {
+      auto view = a == "sat"    ? list_->RecolorSwitchSat
+                  : a == "type" ? list_->RecolorSwitchType
+                                : list_->RecolorSwitchOrigin;
+      ASSERT_FALSE(view->gestureRecognizers().empty());
+      view->gestureRecognizers().front()->fire();
+    }
+    if (verb == "wait") advance(std::stod(a));
+  }
+  RecordingMainScreen recorder_;
+};
+
+TEST_F(RestyleTest, EditsFollowTheWorkingCopyAndOnlyTheLastPlacementCounts) {
+  const Rules base = defaultColorRules();
+  Rules twice = base;
+  twice[8] = {1, 52, 0};  // the main screen may name one target twice
+  struct Case {
+    const char* name;
+    Rules start;
+    std::vector<std::string> steps;
+    Rules working;
+    Rules committed;
+    int highlight;
+    int size;
+  };
+  const std::vector<Case> cases = {
+      {"own rule in slot 5 with big 1", base, {"sat 1703 1"}, base, base, 5, 1},
+      {"no own rule: the category page", base, {"sat 100 1"}, base, base, 9, 0},
+      {"through the satellite switch: never the category page",
+       base,
+       {"sat 100 0"},
+       base,
+       base,
+       11,
+       0},
+      {"moving the own rule frees its slot",
+       base,
+       {"sat 2401 1", "place 1"},
+       with(with(base, 7, kFree), 1, {2, 2401, 1}),
+       base,
+       1,
+       1},
+      {"placing over another target replaces it",
+       base,
+       {"sat 1703 1", "place 0", "commit", "wait 0.25"},
+       with(with(base, 5, kFree), 0, {2, 1703, 1}),
+       with(with(base, 5, kFree), 0, {2, 1703, 1}),
+       -1,
+       0},
+      {"slot 3 then slot 6: only slot 6 changes",
+       base,
+       {"sat 1703 1", "place 3", "place 6", "commit", "wait 0.25"},
+       with(with(base, 5, kFree), 6, {2, 1703, 1}),
+       with(with(base, 5, kFree), 6, {2, 1703, 1}),
+       -1,
+       0},
+      {"size with d4 highlighted does nothing", base, {"sat 100 0", "size"}, base, base, 11, 0},
+      {"size then place: the new rule has the toggled size",
+       base,
+       {"sat 1703 1", "size", "place 8"},
+       with(with(base, 5, kFree), 8, {2, 1703, 0}),
+       base,
+       8,
+       0},
+      {"size toggles the highlighted slot in place",
+       base,
+       {"group 1 205", "size"},
+       with(base, 9, {1, 205, 1}),
+       base,
+       9,
+       1},
+      {"removal frees both slots of a target named twice",
+       twice,
+       {"group 1 52", "remove"},
+       with(with(twice, 4, kFree), 8, kFree),
+       twice,
+       11,
+       0},
+      {"a placement of a new group target",
+       base,
+       {"group 0 99", "place 1", "commit", "wait 0.25"},
+       with(base, 1, {0, 99, 0}),
+       with(base, 1, {0, 99, 0}),
+       -1,
+       0},
+      {"dismiss drops the choices",
+       base,
+       {"sat 1703 1", "place 0", "dismiss", "wait 0.25"},
+       base,
+       base,
+       -1,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.start);
+    for (const std::string& s : c.steps) step(s);
+    EXPECT_EQ(text(list_->paletteHold), text(c.working));
+    EXPECT_EQ(text(list_->colorPrefs), text(c.committed));
+    EXPECT_EQ(highlighted(), c.highlight);
+    EXPECT_EQ(list_->SizeHold, c.size);
+    // Close whatever is open and let the delayed steps run before the next case.
+    if (list_->restyleShown()) list_->RecolorDismiss->sendTouchUpInside();
+    advance(0.25);
+    EXPECT_TRUE(list_->ColorPopup->isHidden());
+    EXPECT_EQ(text(list_->paletteHold), text(list_->colorPrefs));
+  }
+}
+
+TEST_F(RestyleTest, PagesTitlesSwitchesAndCounts) {
+  // Own rule: the satellite page, the large size shown.
+  list_->openRestyleForSatellite("1703", 1);
+  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE HUBBLE");
+  EXPECT_EQ(list_->RecolorSwitchSat->borderWidth(), 4);
+  EXPECT_EQ(list_->SizeChangeButton2->alpha(), 1.0);
+  EXPECT_EQ(list_->SizeChangeButton->alpha(), 0.5);
+  EXPECT_EQ(list_->RecolorTypeCount->text(), "5 SATS");
+  EXPECT_EQ(list_->RecolorOriginCount->text(), "4 SATS");
+  EXPECT_EQ(list_->IDHold, (std::vector<int>{2, 1703}));
+  EXPECT_EQ(recorder_.tickerCloses, 1);
+
+  // No own rule: the category page with the category's slot.
+  list_->openRestyleForSatellite("100", 1);
+  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE WEATHER");
+  EXPECT_EQ(list_->RecolorSwitchType->borderWidth(), 4);
+  EXPECT_EQ(list_->RecolorSwitchSat->borderWidth(), 0);
+  EXPECT_EQ(list_->IDHold, (std::vector<int>{1, 205}));
+  EXPECT_EQ(list_->IDHoldFreeze, (std::vector<int>{2, 100}));
+  // The origin switch, then back to the satellite.
+  list_->showOriginRestyle();
+  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE EUROPE");
+  EXPECT_EQ(list_->IDHold, (std::vector<int>{0, 1}));
+  EXPECT_EQ(highlighted(), 6);
+  list_->showSatelliteRestyle();
+  EXPECT_EQ(list_->EntityTitle->text(), std::string("RESTYLE ") + k41);
+  EXPECT_EQ(highlighted(), 11);
+
+  // Counts of "1" hide both switches; the popup stays on the satellite page.
+  list_->openRestyleForSatellite("101", 1);
+  EXPECT_TRUE(list_->RecolorSwitchType->isHidden());
+  EXPECT_TRUE(list_->RecolorSwitchOrigin->isHidden());
+  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE LONELY");
+  EXPECT_EQ(list_->IDHold, (std::vector<int>{2, 101}));
+
+  // A group in no table: a neutral title, not the previous target's name.
+  list_->openRestyleForGroup(1, "999");
+  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE ");
+  EXPECT_EQ(highlighted(), 11);
+  // A satellite that is not loaded (and not fetched): "RESTYLE " and no highlight; placements
+  // still work on it.
+  list_->openRestyleForSatellite("5555", 1);
+  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE ");
+  list_->b2->sendTouchUpInside();
+  EXPECT_EQ(list_->paletteHold[1], (ColorRule{2, 5555, 0}));
+}
+
+TEST_F(RestyleTest, SlotTitlesAreCutAt40Characters) {
+  Rules rules = defaultColorRules();
+  rules[1] = {2, 100, 0};  // a 41-character name
+  start(rules);
+  list_->satName[1] = std::string(k41).substr(0, 40);
+  list_->refreshPaletteTitles();
+  EXPECT_EQ(list_->b2->title(), std::string(k41).substr(0, 40) + "\u2026");
+  EXPECT_EQ(list_->c4->title(), std::string(k41).substr(0, 40));  // 40 characters: whole
+  EXPECT_EQ(list_->b1->title(), "USA");
+  EXPECT_EQ(list_->b4->title(), "SCIENCE");
+  EXPECT_EQ(list_->d1->title(), "");  // a free slot
+  EXPECT_EQ(list_->d3->title(), "ONE OF A KIND");
+
+  // A category table with one entry gives category slots no title.
+  list_->purposeIDs = {"200"};
+  list_->purposeList = {"SCIENCE"};
+  list_->refreshPaletteTitles();
+  EXPECT_EQ(list_->b4->title(), "");
+  EXPECT_EQ(list_->b1->title(), "USA");
+}
+
+TEST_F(RestyleTest, CommitReachesTheMainScreenAfterTheFadeAndDismissNever) {
+  // Dismiss after changes: nothing is handed over.
+  list_->openRestyleForSatellite("1703", 1);
+  list_->b1->sendTouchUpInside();
+  list_->RecolorDismiss->sendTouchUpInside();
+  advance(0.25);
+  EXPECT_TRUE(recorder_.saved.empty());
+  EXPECT_EQ(list_->paletteHold, defaultColorRules());
+
+  // A commit without changes still hands the rules over, 0.2 s later.
+  list_->openRestyleForSatellite("1703", 1);
+  list_->UpdateButton->sendTouchUpInside();
+  EXPECT_TRUE(recorder_.saved.empty());
+  advance(0.1);
+  EXPECT_TRUE(recorder_.saved.empty());
+  advance(0.15);
+  ASSERT_EQ(recorder_.saved.size(), 1u);
+  EXPECT_EQ(recorder_.saved[0], defaultColorRules());
+  EXPECT_TRUE(list_->ColorPopup->isHidden());
+  EXPECT_TRUE(list_->ViewBlock->isHidden());
+  EXPECT_EQ(highlighted(), -1);
+}
+
+TEST_F(RestyleTest, AReopeningWithinTheFadeIsNotHiddenNorReset) {
+  list_->openRestyleForSatellite("1703", 1);
+  list_->b1->sendTouchUpInside();
+  list_->UpdateButton->sendTouchUpInside();
+  advance(0.1);
+  // Reopened before the close's delayed step: the step leaves this popup alone.
+  list_->openRestyleForSatellite("2401", 1);
+  list_->d1->sendTouchUpInside();
+  advance(0.15);
+  EXPECT_FALSE(list_->ColorPopup->isHidden());
+  EXPECT_EQ(list_->paletteHold[8], (ColorRule{2, 2401, 1}));
+  EXPECT_EQ(list_->SizeHold, 1);
+  // The committed rules still went to the main screen.
+  ASSERT_EQ(recorder_.saved.size(), 1u);
+  EXPECT_EQ(recorder_.saved[0][0], (ColorRule{2, 1703, 1}));
+
+  // Dismiss, reopen within 0.2 s: shown and with its edit.
+  list_->RecolorDismiss->sendTouchUpInside();
+  advance(0.05);
+  list_->openRestyleForGroup(1, "52");
+  list_->b2->sendTouchUpInside();
+  advance(0.3);
+  EXPECT_FALSE(list_->ColorPopup->isHidden());
+  EXPECT_EQ(list_->paletteHold[1], (ColorRule{1, 52, 0}));
+}
+
+TEST_F(RestyleTest, FromTheCardCommitAndDismissCloseTheScreenAtOnce) {
+  for (const char* close : {"commit", "dismiss"}) {
+    SCOPED_TRACE(close);
+    int goAways = 0;
+    list_->GoAway->addAction([&] { ++goAways; });
+    list_->returnToMain = 1;
+    list_->openRestyleForSatellite("1703", 1);
+    step(close);
+    EXPECT_EQ(goAways, 1);
+    EXPECT_EQ(list_->returnToMain, 0);
+    advance(0.25);
+    list_->GoAway->removeAllActions();
+  }
+}
+
+TEST_F(RestyleTest, TheRowColourButtonsOpenThePopup) {
+  list_->listMode = 0;
+  list_->filteredData = {"2401>TIANGONG>10>52>1/1/2021>1>2021-035A>48274"};
+  list_->Satlist->reloadData();
+  list_->Satlist->scrollToRow({0, 1}, ui::ScrollPosition::Top);
+  auto cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
+  ASSERT_NE(cell, nullptr);
+  cell->ColorPref->sendTouchUpInside();
+  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE TIANGONG");
+  EXPECT_FALSE(list_->ColorPopup->isHidden());
+  list_->tapViewBlock();  // a tap on the dimming view closes it as a dismiss
+  advance(0.25);
+  EXPECT_TRUE(list_->ColorPopup->isHidden());
+
+  list_->listMode = 2;
+  list_->filteredData = {"205>WEATHER>7>1"};
+  list_->Satlist->reloadData();
+  list_->Satlist->scrollToRow({0, 1}, ui::ScrollPosition::Top);
+  auto group = std::dynamic_pointer_cast<SatGroupCell>(list_->Satlist->cellForRow({0, 1}));
+  ASSERT_NE(group, nullptr);
+  group->ColorPref->sendTouchUpInside();
+  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE WEATHER");
+  EXPECT_EQ(list_->IDHold, (std::vector<int>{1, 205}));
+}
+
+}  // namespace
+}  // namespace orbtest

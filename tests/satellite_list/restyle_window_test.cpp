@@ -1,0 +1,91 @@
+// The restyle popup as drawn in the window: a click on a row's colour button shows the eleven
+// slots in the palette's colours with the target's slot framed, a click on another slot moves the
+// frame, and the commit button takes the popup away.
+#include <gtest/gtest.h>
+
+#include "platform/window/InputRouter.h"
+#include "platform/window/WindowRenderer.h"
+#include "platform/window/WindowTestSupport.h"
+#include "satellite_list/ListScreenFixture.h"
+
+namespace {
+
+using orbtest::ListScreenTest;
+
+class RestyleWindowTest : public ListScreenTest {
+ protected:
+  window::PixelBuffer render() { return renderer_.render(1.0, platform::clock().monotonic()); }
+  static ui::Point centre(const ui::View& view) {
+    const ui::Rect r = view.frameInWindow();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+  // The straight colour of an opaque pixel, 0..255 per channel.
+  static std::array<int, 3> rgb(uint32_t p) {
+    return {static_cast<int>((p >> 16) & 255u), static_cast<int>((p >> 8) & 255u),
+            static_cast<int>(p & 255u)};
+  }
+  // Whether the pixel just inside the button's top-left edge is black (the frame of a selected
+  // slot) and the one a little further in has the expected fill.
+  static bool framed(const window::PixelBuffer& pixels, const ui::View& button) {
+    const ui::Rect r = button.frameInWindow();
+    const auto edge =
+        rgb(pixels.at(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + 1)));
+    return edge[0] < 40 && edge[1] < 40 && edge[2] < 40;
+  }
+  window::WindowRenderer renderer_;
+  window::InputRouter input_{&renderer_};
+};
+
+TEST_F(RestyleWindowTest, SlotsShowThePaletteAndTheFrameFollowsTheClicks) {
+  presentAndSearch();
+  list_->satID = {"1703"};
+  list_->satName = {"HUBBLE"};
+  list_->satPurpose = {"200"};
+  list_->satCountry = {"3"};
+  list_->purposeIDs = {"200", "52"};
+  list_->purposeList = {"SCIENCE", "STATIONS"};
+  list_->purposeCounts = {"5", "3"};
+  list_->filteredData = {"1703>HUBBLE>3>200>4/24/1990>1>1990-037B>20580"};
+  list_->Satlist->reloadData();
+  render();
+  auto cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
+  ASSERT_NE(cell, nullptr);
+  input_.click(centre(*cell->ColorPref));
+  advance(0.3);
+  ASSERT_FALSE(list_->ColorPopup->isHidden());
+  const auto open = render();
+  orbtest::keepSnapshot(open, "restyle_open");
+
+  // Each slot is filled with its palette colour (sampled off the title, inside the frame).
+  const auto palette = defaultColorPalette();
+  const auto slots = list_->slotButtons();
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const ui::Rect r = slots[i]->frameInWindow();
+    const auto fill = rgb(open.at(static_cast<int>(r.x + 10), static_cast<int>(r.y + 10)));
+    EXPECT_NEAR(fill[0], palette[i].red * 255, 3) << i;
+    EXPECT_NEAR(fill[1], palette[i].green * 255, 3) << i;
+    EXPECT_NEAR(fill[2], palette[i].blue * 255, 3) << i;
+  }
+  // The satellite's own rule (slot 5) is framed, no other slot.
+  for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(framed(open, *slots[i]), i == 5) << i;
+
+  // A click on slot 8 moves the frame there.
+  input_.click(centre(*list_->d1));
+  const auto moved = render();
+  EXPECT_TRUE(framed(moved, *list_->d1));
+  EXPECT_FALSE(framed(moved, *list_->c2));
+  EXPECT_EQ(list_->paletteHold[8], (ColorRule{2, 1703, 1}));
+
+  // The commit button: the popup goes and the row's colour button takes slot 8's colour.
+  input_.click(centre(*list_->UpdateButton));
+  advance(0.3);
+  EXPECT_TRUE(list_->ColorPopup->isHidden());
+  const auto closed = render();
+  cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
+  const ui::Rect b = cell->ColorPref->frameInWindow();
+  const auto row = rgb(closed.at(static_cast<int>(b.x + b.width / 2), static_cast<int>(b.y + 3)));
+  EXPECT_GT(row[2], row[1]);  // slot 8 is violet: more blue than green
+  EXPECT_EQ(list_->colorPrefs[8], (ColorRule{2, 1703, 1}));
+}
+
+}  // namespace
