@@ -255,6 +255,36 @@ TEST_F(DetailsTest, TwoOpeningsDuringTheFetchOpenOnlyTheSecond) {
   EXPECT_EQ(list->IDHold[1], std::stoi(second.satID));
 }
 
+TEST_F(DetailsTest, AFetchThatNeverEndsGivesUpAfterAMinuteWithAMessage) {
+  presentList();
+  addSatellite(sample().satellites.at(0));  // with no rows at all nothing is fetched
+  const SampleSatellite& late = sample().satellites.at(7);
+  const SampleSatellite& other = sample().satellites.at(8);
+  for (const bool restyle : {false, true}) {
+    SCOPED_TRACE(restyle ? "restyle" : "details");
+    const SampleSatellite& sat = restyle ? other : late;
+    list->CheckinPopup->setHidden(true);
+    service.hold(kFetchScript);
+    if (restyle)
+      list->openRestyleForSatellite(sat.satID, 1);
+    else
+      list->showSatelliteDetails(sat.satID);
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(kFetchScript) == 1; }));
+    advance(59);
+    EXPECT_TRUE(list->CheckinPopup->isHidden());
+    advance(1.5);
+    EXPECT_FALSE(list->CheckinPopup->isHidden());
+    EXPECT_EQ(list->CheckinPopupLabel->text(),
+              "THE SATELLITE COULD NOT BE LOADED, PLEASE TRY AGAIN");
+    // The reply that comes after all opens nothing.
+    service.release(kFetchScript);
+    ASSERT_TRUE(waitUntil([&] { return vc->catalogue.rowOf(sat.satID) >= 0; }));
+    advance(0.5);
+    EXPECT_FALSE(popupShown());
+    EXPECT_TRUE(list->ColorPopup->isHidden());
+  }
+}
+
 TEST_F(DetailsTest, AnIdNobodyKnowsLeavesThePopupClosedWithAMessageAndIsNotFetchedAgain) {
   presentList();
   const SampleSatellite& sat = sample().satellites.at(0);
@@ -456,6 +486,52 @@ TEST_F(DetailsTest, APictureIsStoredForBothScreensAndShownOnlyUnderItsCategory) 
   const auto shown = list->SatMoreImage->image();
   EXPECT_TRUE(shown == nullptr || shown != list->purposeImageBin.at(k));
   EXPECT_EQ(text(list->MoreName), b.satName);
+}
+
+TEST_F(DetailsTest, AReopeningWithinTheFadeStaysAndThePictureSideToggles) {
+  presentList();
+  const SampleSatellite& a = sample().satellites.at(0);
+  const SampleSatellite& b = sample().satellites.at(1);
+  addSatellite(a);
+  addSatellite(b);
+  list->showSatelliteDetails(a.satID);
+  // Closed, then another satellite within the 0.2 s fade: its popup is not hidden by the close.
+  list->MoreOkay->sendTouchUpInside();
+  advance(0.1);
+  list->showSatelliteDetails(b.satID);
+  advance(0.3);
+  ASSERT_TRUE(popupShown());
+  EXPECT_EQ(list->SatMorePopup->alpha(), 1.0);
+  EXPECT_EQ(text(list->MoreName), b.satName);
+
+  // The toggle: the launched-with table in the picture's place, and back.
+  list->SatMoreImageLaunchToggle->sendTouchUpInside();
+  EXPECT_EQ(list->ViewingSatMoreLaunchedList, 1);
+  EXPECT_EQ(list->SatMoreImageLaunchToggle->imageName(), "picture");
+  EXPECT_EQ(list->SatMoreImage->alpha(), 0.0);
+  advance(0.25);
+  EXPECT_TRUE(list->SatMoreImage->isHidden());
+  // A new opening returns to the picture.
+  list->showSatelliteDetails(a.satID);
+  EXPECT_EQ(list->ViewingSatMoreLaunchedList, 0);
+  EXPECT_EQ(list->SatMoreImageLaunchToggle->imageName(), "rocket");
+  EXPECT_FALSE(list->SatMoreImage->isHidden());
+  EXPECT_EQ(list->SatMoreImage->alpha(), 1.0);
+
+  // The picture's enlargement opens on a tap and closes on a tap on it.
+  list->SatMoreImage->gestureRecognizers().front()->fire();
+  EXPECT_FALSE(list->SatMoreImageExpanded->isHidden());
+  EXPECT_EQ(list->SatMoreImageExpanded->alpha(), 1.0);
+  list->SatMoreImageExpanded->gestureRecognizers().front()->fire();
+  EXPECT_EQ(list->SatMoreImageExpanded->alpha(), 0.0);
+  advance(0.45);
+  EXPECT_TRUE(list->SatMoreImageExpanded->isHidden());
+
+  // The go-to button: the list screen goes and the card opens for the satellite.
+  list->SatMoreGoToSat->sendTouchUpInside();
+  EXPECT_TRUE(vc->called("popup " + a.satID));
+  advance(ui::kPresentDuration + 0.1);
+  EXPECT_EQ(vc->presentedViewController(), nullptr);
 }
 
 TEST_F(DetailsTest, TheWebLinkOpensOnlyWebAddresses) {

@@ -320,6 +320,32 @@ TEST_F(RestyleTest, FromTheCardCommitAndDismissCloseTheScreenAtOnce) {
   }
 }
 
+TEST_F(RestyleTest, TheTourOpensTheFirstRowWithoutWaitingAndMovesOnWhenClosed) {
+  list_->filteredData = {"2401>TIANGONG>10>52>1/1/2021>1>2021-035A>48274"};
+  list_->TutorialModeOn = 2;
+  list_->openRestyleForFirstRow(0);
+  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE TIANGONG");
+  EXPECT_EQ(list_->IDHoldFreeze, (std::vector<int>{2, 2401}));
+  EXPECT_EQ(highlighted(), 7);
+  EXPECT_EQ(recorder_.tickerCloses, 0);
+  advance(0.5);
+  EXPECT_EQ(list_->ColorPopup->alpha(), 1.0);
+  list_->UpdateButton->sendTouchUpInside();
+  EXPECT_EQ(list_->TutorialModeOn, 3);
+  EXPECT_EQ(list_->CheckinPopupLabel->text(),
+            "PRESS THE ELLIPSIS TO LEARN MORE ABOUT THE SATELLITE");
+  advance(0.25);
+  // During the tour the dimming view stays for the next hint.
+  EXPECT_TRUE(list_->ColorPopup->isHidden());
+
+  list_->TutorialModeOn = 2;
+  list_->openRestyleForFirstRow(0);
+  list_->RecolorDismiss->sendTouchUpInside();
+  EXPECT_EQ(list_->TutorialModeOn, 3);
+  EXPECT_EQ(list_->CheckinPopupLabel->text(), "TAP A SATELLITE TO LEARN MORE ABOUT IT");
+  advance(0.25);
+}
+
 TEST_F(RestyleTest, TheRowColourButtonsOpenThePopup) {
   list_->listMode = 0;
   list_->filteredData = {"2401>TIANGONG>10>52>1/1/2021>1>2021-035A>48274"};
