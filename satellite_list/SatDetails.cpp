@@ -552,9 +552,11 @@ void SatListViewController::SatMoreGoToSatAction() {
 }
 
 void SatListViewController::MorePopupShare() {
-  const satlist::ShareText share =
-      satlist::detailsShareText(multiGoToSatBin, std::to_string(IDHold.size() > 1 ? IDHold[1] : -1),
-                                MoreName ? MoreName->text() : "", platform::Config::webAddress());
+  // The satellite shown: after a restyle of its category `IDHold` names the category instead.
+  const std::string id = at(satID, MoreIDHold);
+  if (multiGoToSatBin.empty() && id.empty()) return;
+  const satlist::ShareText share = satlist::detailsShareText(
+      multiGoToSatBin, id, MoreName ? MoreName->text() : "", platform::Config::webAddress());
   if (!platform::isOpenableUrl(share.link)) return;
   platform::ShareRecord record;
   record.items = {platform::ShareItem::text(share.phrase + "\n"),

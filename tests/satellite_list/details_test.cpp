@@ -647,6 +647,18 @@ TEST_F(DetailsTest, ShareGivesThePhraseAndAnEncodedLink) {
   record = platform::ShareSheet::shared().last();
   EXPECT_EQ(record->items[0].value, "Check out this conjunction on Orbelune!\n");
   EXPECT_EQ(record->items[1].value, platform::Config::webAddress() + "/?ID=-12,254");
+
+  // After the restyle popup moved to the category page and was dismissed, the satellite shown is
+  // still what is shared, not the category.
+  list->multiGoToSatBin.clear();
+  list->SatMoreRecolor->sendTouchUpInside();
+  list->showCategoryRestyle();
+  list->RecolorDismiss->sendTouchUpInside();
+  advance(0.25);
+  EXPECT_EQ(list->IDHold[0], 1);
+  list->MorePopupShareButton->sendTouchUpInside();
+  record = platform::ShareSheet::shared().last();
+  EXPECT_EQ(record->items[1].value, platform::Config::webAddress() + "/?ID=" + a.satID);
 }
 
 TEST_F(DetailsTest, SwipesStepTheGoToListOnlyWithTwoEntriesTheTickerAlways) {
