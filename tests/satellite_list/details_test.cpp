@@ -24,6 +24,7 @@ namespace orbtest {
 namespace {
 
 using localservice::SampleSatellite;
+using Rules = std::vector<ColorRule>;
 
 constexpr const char* kFetchScript = "appFetchSatData4-29-2023.php";
 constexpr const char* kStatsScript = "appUserSatDetails7-29-2023.php";
@@ -705,6 +706,50 @@ TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
   EXPECT_TRUE(popupShown());
   EXPECT_FALSE(list->ViewBlock->isHidden());
   EXPECT_TRUE(list->ViewBlockTwo->isHidden());
+}
+
+TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourStep) {
+  presentList();
+  const SampleSatellite& a = sampleWhere([](const SampleSatellite& s) {
+    return s.orbit == 1 && s.purpose.find(';') == std::string::npos;
+  });
+  const int64_t row = addSatellite(a);
+  const RuleSubject subject{a.country, a.purpose, a.satID};
+  struct Case {
+    const char* page;
+    int slot;
+    bool big;
+  };
+  const Case cases[] = {{"satellite", 2, true}, {"category", 9, false}, {"origin", 4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    // No rule at all to begin with: the satellite is grey.
+    const Rules empty(kColorSlotCount, ColorRule{-1, -1, -1});
+    vc->saveColorPrefs(empty);
+    list->setPaletteAndCheckIns(empty, vc->colorPalette, {}, {}, {});
+    EXPECT_EQ(matchColourRules(vc->colorPref, subject, ColourVariant::recolour).slot, -1);
+    for (auto& flag : vc->catalogue.colorChange) flag = 0;
+
+    list->showSatelliteDetails(a.satID);
+    list->SatMoreRecolor->sendTouchUpInside();
+    const std::string page = c.page;
+    if (page == "satellite") list->showSatelliteRestyle();
+    if (page == "category") list->showCategoryRestyle();
+    if (page == "origin") list->showOriginRestyle();
+    list->slotButtons().at(c.slot)->sendTouchUpInside();
+    if (c.big) list->SizeChangeButton->sendTouchUpInside();
+    list->UpdateButton->sendTouchUpInside();
+    advance(0.25);
+
+    // The main screen has the rules, marks every sphere for its next step and stores them; at
+    // that step the rule match gives the placed slot and size.
+    EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
+    EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"), colorPrefsText(vc->colorPref));
+    EXPECT_EQ(matchColourRules(vc->colorPref, subject, ColourVariant::recolour),
+              (RuleMatch{c.slot, c.big}));
+    list->MoreOkay->sendTouchUpInside();
+    advance(0.25);
+  }
 }
 
 TEST_F(DetailsTest, RestyleFromTheCardClosesTheListOnCommit) {
