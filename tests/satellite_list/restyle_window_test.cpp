@@ -1,6 +1,7 @@
-// The restyle popup as drawn in the window: a click on a row's colour button shows the eleven
-// slots in the palette's colours with the target's slot framed, a click on another slot moves the
-// frame, and the commit button takes the popup away.
+// The details and restyle popups as drawn in the window: a click on a row's details button shows
+// the white popup with the satellite's name over the dimmed list; a click on a row's colour
+// button shows the eleven slots in the palette's colours with the target's slot framed, a click
+// on another slot moves the frame, and the commit button takes the popup away.
 #include <gtest/gtest.h>
 
 #include "platform/window/InputRouter.h"
@@ -86,6 +87,51 @@ TEST_F(RestyleWindowTest, SlotsShowThePaletteAndTheFrameFollowsTheClicks) {
   const auto row = rgb(closed.at(static_cast<int>(b.x + b.width / 2), static_cast<int>(b.y + 3)));
   EXPECT_GT(row[2], row[1]);  // slot 8 is violet: more blue than green
   EXPECT_EQ(list_->colorPrefs[8], (ColorRule{2, 1703, 1}));
+}
+
+TEST_F(RestyleWindowTest, TheDetailsPopupDrawsTheSatelliteOverTheDimmedList) {
+  presentAndSearch();
+  list_->satID = {"1703"};
+  list_->satName = {"HUBBLE SPACE TELESCOPE"};
+  list_->satPurpose = {"200"};
+  list_->satCountry = {"3"};
+  list_->orbit = {1};
+  list_->intldes = {"1990-037B"};
+  list_->purposeIDs = {"200"};
+  list_->purposeList = {"SCIENCE"};
+  list_->purposeDesc = {"TELESCOPES IN ORBIT"};
+  list_->purposeWeblink = {" "};
+  list_->purposeImagelink = {" "};
+  list_->filteredData = {"1703>HUBBLE SPACE TELESCOPE>3>200>4/24/1990>1>1990-037B>20580"};
+  list_->Satlist->reloadData();
+  const auto before = render();
+  auto cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
+  ASSERT_NE(cell, nullptr);
+  input_.click(centre(*cell->MoreButton));
+  advance(0.3);
+  ASSERT_FALSE(list_->SatMorePopup->isHidden());
+  const auto open = render();
+  orbtest::keepSnapshot(open, "details_open");
+
+  // The popup is white where it is empty, the list beside it is darker than before.
+  const ui::Rect popup = list_->SatMorePopup->frameInWindow();
+  const auto white =
+      rgb(open.at(static_cast<int>(popup.x + 5), static_cast<int>(popup.maxY() - 5)));
+  EXPECT_GT(white[0], 240);
+  EXPECT_GT(white[1], 240);
+  const auto outsideBefore = rgb(before.at(5, static_cast<int>(popup.y + 30)));
+  const auto outsideOpen = rgb(open.at(5, static_cast<int>(popup.y + 30)));
+  EXPECT_LE(outsideOpen[0] + outsideOpen[1] + outsideOpen[2],
+            outsideBefore[0] + outsideBefore[1] + outsideBefore[2]);
+  // The name is drawn in dark ink on the white popup.
+  const ui::Rect name = list_->MoreName->frameInWindow();
+  int dark = 0;
+  for (int y = static_cast<int>(name.y); y < static_cast<int>(name.maxY()); ++y)
+    for (int x = static_cast<int>(name.x); x < static_cast<int>(name.maxX()); ++x) {
+      const auto p = rgb(open.at(x, y));
+      if (p[0] < 100 && p[1] < 100 && p[2] < 100) ++dark;
+    }
+  EXPECT_GT(dark, 50);
 }
 
 }  // namespace
