@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <vector>
 
 #include "platform/ar/SceneView.h"
@@ -248,6 +249,37 @@ TEST_F(ArSceneViewTest, PosesWrittenOffTheMainThreadLandAtApply) {
   ASSERT_EQ(arrow->constraints.size(), 1u);
   EXPECT_EQ(arrow->constraints[0].target.lock(), target);
   EXPECT_EQ(view->applyPoses(), 0u);
+}
+
+TEST_F(ArSceneViewTest, ContinuousRenderingNeedsNoRequestsAndStopsWithTheView) {
+  std::atomic<int> calls{0};
+  view->setRendererUpdate([&](double) { ++calls; });
+  view->setContinuousRendering(true);
+  view->session().run({});
+  ASSERT_TRUE(view->waitForFrames(5, 10));
+  view->session().pause();
+  view->stopRendering();
+  const int stopped = calls.load();
+  EXPECT_GE(stopped, 5);
+  EXPECT_FALSE(view->waitForFrames(stopped + 1, 0.05));
+  EXPECT_EQ(calls.load(), stopped);
+}
+
+TEST_F(ArSceneViewTest, AViewReleasedInsideItsOwnCallbackFinishesTheFrameSafely) {
+  auto holder = std::make_shared<std::shared_ptr<SceneView>>(view);
+  std::weak_ptr<SceneView> watched = view;
+  std::promise<void> released;
+  view->setRendererUpdate([holder, &released](double) {
+    if (!*holder) return;
+    holder->reset();  // the view's last owner goes here, on the render thread
+    released.set_value();
+  });
+  view->session().run({});
+  view->requestFrames(1);
+  view.reset();
+  auto done = released.get_future();
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_TRUE(watched.expired());
 }
 
 }  // namespace
