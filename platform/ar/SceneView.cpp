@@ -112,7 +112,10 @@ std::vector<HitTestResult> SceneView::hitTest(ui::Point point) {
   const ViewProjection view = projection();
   std::vector<DrawItem> items;
   std::vector<std::shared_ptr<Node>> nodes;
+  items.reserve(lastItemCount_ + 16);
+  nodes.reserve(lastItemCount_ + 16);
   collect(scene_->rootNode(), Matrix4{}, 1.0, view.camera.transform, items, &nodes);
+  lastItemCount_ = items.size();
   const double f = view.focalLength();
   const Vector3 eye = view.cameraPosition();
   const Vector3 ray = view.rayDirection(point.x, point.y);
@@ -199,8 +202,10 @@ std::shared_ptr<const SceneSnapshot> SceneView::snapshot() {
   auto snap = std::make_shared<SceneSnapshot>();
   snap->projection = projection();
   snap->time = platform::clock().monotonic();
+  snap->items.reserve(lastItemCount_ + 16);
   collect(scene_->rootNode(), Matrix4{}, 1.0, snap->projection.camera.transform, snap->items,
           nullptr);
+  lastItemCount_ = snap->items.size();
   return snap;
 }
 

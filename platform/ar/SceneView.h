@@ -117,6 +117,7 @@ class SceneView : public ui::View {
   std::shared_ptr<Scene> scene_;
   std::shared_ptr<Node> pointOfView_;
   PoseSlots poses_;
+  size_t lastItemCount_ = 0;  // drawables last time: the next walk's reserve
   std::shared_ptr<Loop> loop_;
   std::thread thread_;
 };
