@@ -22,6 +22,8 @@
 // - Frame pacing: on the system clock, continuously at kRenderFramesPerSecond (real time, the
 //   clock's monotonic time). On a manual clock (tests) only the frames asked for with
 //   requestFrames(n), each with the clock's time when asked; waitForFrames bounds the wait.
+// - The render callback must never wait for the main thread (the destructor and
+//   setRendererUpdate wait for it), nor hold the view strongly (the view holds the callback).
 // - The render callback must not touch the scene graph: it reads what the main thread published
 //   (Snapshot.h) and writes node poses through writePose(), which the main thread applies with
 //   applyPoses() (snapshot() does it first).
