@@ -151,6 +151,16 @@ TEST_F(ArViewWindowTest, DragsKeysAndTheWheelTurnAndZoomTheView) {
   input_.wheel({200, 400}, -2);
   EXPECT_NEAR(session.attitude().fieldOfView, 60 * window::kWheelZoomStep, 1e-9);
 
+  // Keys go to a text field being edited, not to the view.
+  auto field = std::make_shared<ui::TextField>(ui::Rect{20, 60, 200, 30});
+  root()->addSubview(field);
+  field->becomeFirstResponder();
+  input_.key(window::Key::Left);
+  EXPECT_NEAR(session.attitude().heading, 340, 1e-6);
+  field->resignFirstResponder();
+  input_.key(window::Key::Down);
+  EXPECT_NEAR(session.attitude().elevation, 15, 1e-6);
+
   // A hidden AR view takes no keys.
   container->setHidden(true);
   input_.key(window::Key::Left);
