@@ -1,0 +1,295 @@
+// The AR scene view: projections, hit tests, snapshots and the render thread.
+#include "platform/ar/SceneView.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/dispatch/Clock.h"
+
+namespace platform::ar {
+
+namespace {
+
+// Width of a text line in scene units, as the hit test estimates it (0.6 em a character).
+double estimatedTextWidth(const Geometry& g) {
+  size_t characters = 0;
+  for (unsigned char c : g.text)
+    if ((c & 0xC0) != 0x80) ++characters;  // UTF-8 lead bytes
+  return static_cast<double>(characters) * 0.6 * g.fontSize;
+}
+
+void collect(const std::shared_ptr<Node>& node, const Matrix4& parentWorld, double opacity,
+             const Matrix4& camera, std::vector<DrawItem>& out,
+             std::vector<std::shared_ptr<Node>>* nodes) {
+  if (!node || node->hidden) return;
+  const Matrix4 world = evaluatedWorldTransform(*node, parentWorld, camera);
+  const double shown = opacity * std::clamp(node->opacity, 0.0, 1.0);
+  if (node->geometry.kind != Geometry::Kind::none) {
+    DrawItem item;
+    item.geometry = node->geometry;
+    item.world = world;
+    item.opacity = shown;
+    item.billboard =
+        std::any_of(node->constraints.begin(), node->constraints.end(),
+                    [](const Constraint& c) { return c.kind == Constraint::Kind::billboard; });
+    item.node = node.get();
+    out.push_back(std::move(item));
+    if (nodes) nodes->push_back(node);
+  }
+  for (const auto& child : node->children()) collect(child, world, shown, camera, out, nodes);
+}
+
+double distance2d(double ax, double ay, double bx, double by) {
+  return std::hypot(ax - bx, ay - by);
+}
+
+}  // namespace
+
+struct SceneView::Loop {
+  struct FrameRequest {
+    double time = 0;
+  };
+  Session session;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable framesDone;
+  RendererUpdate update;
+  std::vector<FrameRequest> requests;
+  bool continuous = false;
+  bool stop = false;
+  bool rendering = false;  // a frame's callback runs now
+  uint64_t frames = 0;
+};
+
+SceneView::SceneView(ui::Rect frame, std::shared_ptr<Scene> scene)
+    : ui::View(frame),
+      scene_(scene ? std::move(scene) : std::make_shared<Scene>()),
+      pointOfView_(Node::make("pointOfView")),
+      loop_(std::make_shared<Loop>()) {
+  loop_->continuous = !platform::clock().isManual();
+  thread_ = std::thread([loop = loop_] { renderLoop(loop); });
+}
+
+SceneView::~SceneView() {
+  stopRendering();
+  // The last owner let go inside the callback: the thread ends by itself after this frame, with
+  // the loop state it holds.
+  if (thread_.joinable()) thread_.detach();
+}
+
+Session& SceneView::session() {
+  return loop_->session;
+}
+const Session& SceneView::session() const {
+  return loop_->session;
+}
+
+void SceneView::setScene(std::shared_ptr<Scene> scene) {
+  scene_ = scene ? std::move(scene) : std::make_shared<Scene>();
+}
+
+std::shared_ptr<Node> SceneView::pointOfView() {
+  const Camera camera = loop_->session.camera();
+  pointOfView_->position = camera.transform.position();
+  pointOfView_->orientation = camera.transform.rotation();
+  return pointOfView_;
+}
+
+ViewProjection SceneView::projection() const {
+  const ui::Rect b = bounds();
+  return ViewProjection{loop_->session.camera(), b.width, b.height};
+}
+
+Vector3 SceneView::projectPoint(Vector3 world) const {
+  return projection().project(world);
+}
+
+std::vector<HitTestResult> SceneView::hitTest(ui::Point point) {
+  applyPoses();
+  const ViewProjection view = projection();
+  std::vector<DrawItem> items;
+  std::vector<std::shared_ptr<Node>> nodes;
+  items.reserve(lastItemCount_ + 16);
+  nodes.reserve(lastItemCount_ + 16);
+  collect(scene_->rootNode(), Matrix4{}, 1.0, view.camera.transform, items, &nodes);
+  lastItemCount_ = items.size();
+  const double f = view.focalLength();
+  const Vector3 eye = view.cameraPosition();
+  const Vector3 ray = view.rayDirection(point.x, point.y);
+
+  std::vector<HitTestResult> hits;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& item = items[i];
+    if (item.opacity <= 0) continue;
+    const Geometry& g = item.geometry;
+    const double scale = item.world.maxScale();
+    double along = -1;  // distance along the line of sight to the hit
+    if (g.kind == Geometry::Kind::sphere) {
+      const Vector3 centre = item.world.position();
+      const double depth = view.viewDepth(centre);
+      if (depth <= kZNear) continue;
+      const Vector3 p = view.project(centre);
+      const double r = g.radius * scale;
+      if (distance2d(p.x, p.y, point.x, point.y) > f * r / depth) continue;
+      // Where the ray meets the sphere (or comes nearest to it).
+      const double t = (centre - eye).dot(ray);
+      const double miss = ((eye + ray * t) - centre).length();
+      along = t - std::sqrt(std::max(0.0, r * r - miss * miss));
+    } else if (g.kind == Geometry::Kind::cylinder) {
+      Vector3 a = item.world.transformPoint({0, -g.height / 2, 0});
+      Vector3 b = item.world.transformPoint({0, g.height / 2, 0});
+      double da = view.viewDepth(a), db = view.viewDepth(b);
+      if (da <= kZNear && db <= kZNear) continue;
+      // Clip the axis to the part in front of the camera.
+      if (da <= kZNear) a = a + (b - a) * ((kZNear - da) / (db - da)), da = kZNear;
+      if (db <= kZNear) b = b + (a - b) * ((kZNear - db) / (da - db)), db = kZNear;
+      const Vector3 pa = view.project(a), pb = view.project(b);
+      const double vx = pb.x - pa.x, vy = pb.y - pa.y;
+      const double len2 = vx * vx + vy * vy;
+      double s = len2 > 0 ? ((point.x - pa.x) * vx + (point.y - pa.y) * vy) / len2 : 0;
+      s = std::clamp(s, 0.0, 1.0);
+      const double depth = da + (db - da) * s;
+      const double halfWidth = std::max(f * g.radius * scale / depth, kMinHitPoints / 2);
+      if (distance2d(pa.x + vx * s, pa.y + vy * s, point.x, point.y) > halfWidth) continue;
+      along = ((a + (b - a) * s) - eye).length();
+    } else if (g.kind == Geometry::Kind::text) {
+      const Vector3 origin = item.world.position();
+      const double depth = view.viewDepth(origin);
+      if (depth <= kZNear) continue;
+      const Vector3 p = view.project(origin);
+      const double unit = f * item.world.column(1).length() / depth;  // points per text unit
+      const double w = estimatedTextWidth(g) * unit, h = g.fontSize * unit;
+      if (point.x < p.x || point.x > p.x + w || point.y < p.y - h || point.y > p.y + 0.25 * h)
+        continue;
+      along = (origin - eye).length();
+    } else {
+      continue;
+    }
+    hits.push_back({nodes[i], eye + ray * along, along});
+  }
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const auto& l, const auto& r) { return l.distance < r.distance; });
+  return hits;
+}
+
+void SceneView::setRendererUpdate(RendererUpdate update) {
+  std::unique_lock lock(loop_->mutex);
+  if (!isRenderThread()) loop_->framesDone.wait(lock, [this] { return !loop_->rendering; });
+  loop_->update = std::move(update);
+}
+
+void SceneView::writePose(const std::shared_ptr<Node>& node, NodePose pose) {
+  poses_.write(node, std::move(pose));
+}
+
+size_t SceneView::applyPoses() {
+  size_t applied = 0;
+  for (auto& [weak, pose] : poses_.take()) {
+    auto node = weak.lock();
+    if (!node) continue;
+    node->position = pose.position;
+    if (pose.constraints) node->constraints = std::move(*pose.constraints);
+    ++applied;
+  }
+  return applied;
+}
+
+std::shared_ptr<const SceneSnapshot> SceneView::snapshot() {
+  applyPoses();
+  auto snap = std::make_shared<SceneSnapshot>();
+  snap->projection = projection();
+  snap->time = platform::clock().monotonic();
+  snap->items.reserve(lastItemCount_ + 16);
+  collect(scene_->rootNode(), Matrix4{}, 1.0, snap->projection.camera.transform, snap->items,
+          nullptr);
+  lastItemCount_ = snap->items.size();
+  return snap;
+}
+
+void SceneView::requestFrames(int count) {
+  if (count <= 0 || !loop_->session.isRunning()) return;
+  const double time = platform::clock().monotonic();
+  {
+    std::lock_guard lock(loop_->mutex);
+    for (int i = 0; i < count; ++i) loop_->requests.push_back({time});
+  }
+  loop_->wake.notify_all();
+}
+
+bool SceneView::waitForFrames(uint64_t total, double seconds) {
+  Loop& loop = *loop_;
+  std::unique_lock lock(loop.mutex);
+  return loop.framesDone.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+    return loop.frames >= total || loop.stop;
+  }) && loop.frames >= total;
+}
+
+uint64_t SceneView::framesRendered() const {
+  std::lock_guard lock(loop_->mutex);
+  return loop_->frames;
+}
+
+void SceneView::setContinuousRendering(bool continuous) {
+  {
+    std::lock_guard lock(loop_->mutex);
+    loop_->continuous = continuous;
+  }
+  loop_->wake.notify_all();
+}
+
+void SceneView::stopRendering() {
+  {
+    std::lock_guard lock(loop_->mutex);
+    loop_->stop = true;
+  }
+  loop_->wake.notify_all();
+  loop_->framesDone.notify_all();
+  if (thread_.joinable() && !isRenderThread()) thread_.join();
+}
+
+bool SceneView::isRenderThread() const {
+  return std::this_thread::get_id() == thread_.get_id();
+}
+
+void SceneView::renderLoop(const std::shared_ptr<Loop>& shared) {
+  Loop& loop = *shared;
+  const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(1.0 / kRenderFramesPerSecond));
+  std::unique_lock lock(loop.mutex);
+  auto next = std::chrono::steady_clock::now();
+  while (!loop.stop) {
+    double time = 0;
+    if (!loop.requests.empty()) {
+      time = loop.requests.front().time;
+      loop.requests.erase(loop.requests.begin());
+    } else if (loop.continuous) {
+      if (loop.wake.wait_until(lock, next, [&] { return loop.stop || !loop.requests.empty(); }))
+        continue;
+      next = std::max(next + interval, std::chrono::steady_clock::now());
+      lock.unlock();
+      time = platform::clock().monotonic();
+      lock.lock();
+      if (loop.stop) break;
+    } else {
+      loop.wake.wait(lock, [&] { return loop.stop || !loop.requests.empty() || loop.continuous; });
+      continue;
+    }
+    loop.rendering = true;
+    RendererUpdate update = loop.update;
+    lock.unlock();
+    const bool made = loop.session.makeFrame(time).has_value();
+    if (made && update) update(time);
+    update = nullptr;  // what the callback holds is let go off the lock
+    lock.lock();
+    loop.rendering = false;
+    if (made) ++loop.frames;
+    loop.framesDone.notify_all();
+  }
+  loop.rendering = false;
+  loop.framesDone.notify_all();
+}
+
+}  // namespace platform::ar
