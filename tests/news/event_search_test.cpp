@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "main_screen/RecordingViewController.h"
+#include "main_screen/events/EventTexts.h"
 #include "news/EventCells.h"
 #include "news/NewsViewController.h"
 #include "platform/system/Config.h"
@@ -462,6 +464,78 @@ TEST_F(EventSearchTest, HeaderButtonsOpenTheirFilterPages) {
   header->FilterCellEventFilter->sendTouchUpInside();
   EXPECT_EQ(news_->filterView->currentFilterKey, "presetListDataForNewsFilter");
   EXPECT_EQ(news_->filterView->previousFilterKey, "presetListDataForNewsSort");
+}
+
+// The same list against the main screen itself: its merge, its choice of report version and its
+// go-to list.
+class EventSearchWithMainScreenTest : public orbtest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    localservice::registerScripts(service_);
+    ASSERT_TRUE(service_.start(0));
+    platform::Config::values().service = service_.baseUrl();
+    main_ = std::make_shared<orbtest::RecordingViewController>();
+    news_ = main_->NewsPageVC;
+    news_->newsDelegate = main_.get();
+    presentOverRoot(news_);
+    rows_ = std::make_shared<EventRows>(news_);
+    news_->NewsList->setDataSource(rows_);
+    news_->NewsList->setDelegate(rows_);
+  }
+  void TearDown() override {
+    service_.stop();
+    platform::Config::reset();
+    ScreenTest::TearDown();
+  }
+  localservice::LocalService service_;
+  std::shared_ptr<orbtest::RecordingViewController> main_;
+  std::shared_ptr<NewsViewController> news_;
+  std::shared_ptr<EventRows> rows_;
+};
+
+TEST_F(EventSearchWithMainScreenTest, ARowShowsTheVersionChosenThroughTheMainScreen) {
+  news_->filterView->filterObject = {{"eventTypes", {1}}};
+  news_->searchEvents("", 1, "");
+  ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+  ASSERT_FALSE(news_->filteredEventCache.empty());
+  EXPECT_EQ(main_->events.eventCache.size(), news_->filteredEventCache.size());
+  EXPECT_EQ(news_->eventCache, main_->events.eventCache);
+
+  // A decay event with more than one report version, and a version it does not show.
+  int row = 0;
+  int64_t level = 0;
+  std::string versionTime;
+  for (size_t i = 0; i < news_->filteredEventCache.size() && row == 0; ++i) {
+    const ::json::Reader event(news_->filteredEventCache[i]);
+    for (const ::json::Reader& version : event["Precedence"].array())
+      if (version["precedence"].integer() != event["MainPrecedence"].integer()) {
+        row = static_cast<int>(i) + 1;
+        level = version["precedence"].integer();
+        versionTime = version["Datetime"].text();
+      }
+  }
+  ASSERT_GT(row, 0) << "the sample has a decay event with several versions";
+  news_->NewsList->scrollToRow({0, row});
+  auto cell = std::dynamic_pointer_cast<CdmCell>(news_->NewsList->cellForRow({0, row}));
+  ASSERT_NE(cell, nullptr);
+  cell->precedenceButton(level)->sendTouchUpInside();
+
+  const std::string eventId =
+      ::json::Reader(news_->filteredEventCache[static_cast<size_t>(row) - 1])["EventID"].text();
+  EXPECT_EQ(::json::Reader(main_->events.eventCache[static_cast<size_t>(row) - 1])["MainPrecedence"]
+                .integer(),
+            level);
+  cell = std::dynamic_pointer_cast<CdmCell>(news_->NewsList->cellForRow({0, row}));
+  EXPECT_EQ(cell->precedenceButton(level)->imageName(), "precedence" + std::to_string(level) + "s");
+  EXPECT_EQ(
+      cell->cdmDatetime->text(),
+      cdmCountdownText(static_cast<int64_t>(std::trunc(platform::now() - std::stod(versionTime)))));
+
+  cell->ObserveCDM->sendTouchUpInside();
+  const std::string sat1 =
+      ::json::Reader(news_->filteredEventCache[static_cast<size_t>(row) - 1])["Sat1Id"].text();
+  EXPECT_EQ(main_->calls.back(), "goto -" + eventId + "," + sat1 + " 0 1");
 }
 
 }  // namespace
