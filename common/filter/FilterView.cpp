@@ -499,7 +499,10 @@ void FilterView::updateSliderLabels(int64_t position, const json::Document& defi
     for (size_t at = label.find(placeholder); at != std::string::npos;
          at = label.find(placeholder, at + text.size()))
       label.replace(at, placeholder.size(), text);
-    if (id == "valueForFilter") storedFilterValue = filterscript::strictNumber(text).value_or(0);
+    if (id != "valueForFilter") continue;
+    // Apply stores it in single precision: a value beyond that range would become infinite.
+    const double value = filterscript::strictNumber(text).value_or(0);
+    if (std::isfinite(static_cast<float>(value))) storedFilterValue = value;
   }
   if (currentValueTextView) currentValueTextView->setText(label);
 }

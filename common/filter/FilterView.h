@@ -15,8 +15,8 @@
 // - Slider pages: the web service's expressions are evaluated only when they are plain arithmetic
 //   (common/filter/SliderScript.h), each in a fresh script context under a time limit; a refused
 //   text, a failed evaluation or a result that is not finite gives no value, so nothing that JSON
-//   cannot carry reaches the filter object. Moves within the same whole-number position evaluate
-//   nothing.
+//   cannot carry reaches the filter object (nor a "valueForFilter" beyond single precision, which
+//   apply would make infinite). Moves within the same whole-number position evaluate nothing.
 // - Precedence pages toggle levels in the working copy; apply copies it whole.
 // - Date-range pages write both bounds into `filterObject` at once, as Unix seconds: the local
 //   midnight of the first day and that of the last day plus 86400; the pickers and their texts

@@ -193,6 +193,11 @@ TEST_F(FilterEditorsTest, LabelValuesFromEachExpression) {
   popup_->updateSliderLabels(4, page);
   EXPECT_EQ(popup_->currentValueTextView->text(), "2|104|{nothing}|{c}|{valueForFilter}|2");
   EXPECT_DOUBLE_EQ(popup_->storedFilterValue, -4.5);
+  // A finite value beyond single precision would be infinite once applied: it is not kept.
+  page["expressions"][2]["valueExpression"] = "# * 1e300";
+  popup_->updateSliderLabels(4, page);
+  EXPECT_EQ(popup_->currentValueTextView->text(), "2|104|{nothing}|{c}|4e+300|2");
+  EXPECT_DOUBLE_EQ(popup_->storedFilterValue, -4.5);
 }
 
 TEST_F(FilterEditorsTest, MaliciousExpressionsEvaluateToNothing) {
