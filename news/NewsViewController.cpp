@@ -24,16 +24,6 @@ bool NewsViewController::pressGoAway() {
   return pressIfLoaded(GoAway);
 }
 
-void NewsViewController::selectEventPrecedence(const ui::View& button, int level) {
-  if (!NewsList || !newsDelegate) return;
-  const auto path = NewsList->indexPathForRow(button.convert({0, 0}, *NewsList));
-  if (!path || path->row < 1) return;
-  const size_t index = static_cast<size_t>(path->row - 1);
-  if (index >= filteredEventCache.size()) return;
-  const std::string eventId = json::Reader(filteredEventCache[index])["EventID"].text();
-  newsDelegate->setEventMainPrecedence(eventId, level, false);
-}
-
 void NewsViewController::filterViewDidReset() {
   // Writes "reset" and searches the events again from page 1 with the current search text.
 }

@@ -1,8 +1,12 @@
-// The filter popup: opening, closing, back, reset and apply of its pages, the keyboard, and the
-// list pages with single, multiple and drill-down choices and their search.
+// The filter popup: opening, closing, back, reset and apply of its pages, the keyboard, the list
+// pages with single, multiple and drill-down choices and their search, and the slider,
+// precedence and date-range editors.
 #include "common/filter/FilterView.h"
 
 #include <glib.h>
+
+#include <cmath>
+#include <ctime>
 
 #include "common/ScreenActions.h"
 #include "platform/dispatch/Dispatch.h"
@@ -66,6 +70,20 @@ void FilterView::bindOutlets(ui::Scene& scene) {
   NewsFilterCancel = scene.outlet<ui::Button>("NewsFilterCancel");
   BackButton = scene.outlet<ui::Button>("BackButton");
   PopupBottomMargin = scene.outlet<ui::LayoutConstraint>("PopupBottomMargin");
+  NewsFilterSlider = scene.outlet<ui::Slider>("NewsFilterSlider");
+  minValueTextView = scene.outlet<ui::Label>("minValueTextView");
+  maxValueTextView = scene.outlet<ui::Label>("maxValueTextView");
+  currentValueTextView = scene.outlet<ui::Label>("currentValueTextView");
+  Precedence1Button = scene.outlet<ui::Button>("Precedence1Button");
+  Precedence2Button = scene.outlet<ui::Button>("Precedence2Button");
+  Precedence3Button = scene.outlet<ui::Button>("Precedence3Button");
+  Precedence4Button = scene.outlet<ui::Button>("Precedence4Button");
+  startDatePicker = scene.outlet<ui::DatePicker>("startDatePicker");
+  endDatePicker = scene.outlet<ui::DatePicker>("endDatePicker");
+  startDateTextView = scene.outlet<ui::TextField>("startDateTextView");
+  endDateTextView = scene.outlet<ui::TextField>("endDateTextView");
+  startDateContainerView = scene.outlet<ui::View>("startDateContainerView");
+  endDateContainerView = scene.outlet<ui::View>("endDateContainerView");
 }
 
 void FilterView::viewDidLoad() {
@@ -94,6 +112,16 @@ void FilterView::viewDidLoad() {
   wireAction(NewsFilterCancel, ui::ControlEvent::TouchUpInside, self,
              &FilterView::closeFilterPopup);
   wireAction(BackButton, ui::ControlEvent::TouchUpInside, self, &FilterView::goBackFilterPage);
+  wireAction(NewsFilterSlider, ui::ControlEvent::ValueChanged, self,
+             &FilterView::updateSliderProgress);
+  wireAction(startDatePicker, ui::ControlEvent::ValueChanged, self, &FilterView::startDateChanged);
+  wireAction(endDatePicker, ui::ControlEvent::ValueChanged, self, &FilterView::endDateChanged);
+  for (int level = 1; level <= 4; ++level) {
+    if (auto button = precedenceButton(level))
+      button->addAction([weak, level] {
+        if (auto s = weak.lock()) s->togglePrecedenceLevel(level);
+      });
+  }
   if (Background) {
     Background->setUserInteractionEnabled(true);
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
@@ -129,11 +157,11 @@ void FilterView::openFilterPage(const std::string& pageKey) {
   if (type == "list") {
     fillListPage(page);
   } else if (type == "slider") {
-    showFilterBox(NewsFilterSliderBoxHeight);
+    fillSliderPage(page);
   } else if (type == "dateRange") {
     showFilterBox(NewsFilterDatetimeBoxHeight);
   } else if (type == "precedence") {
-    showFilterBox(NewsFilterPrecedenceBoxHeight);
+    fillPrecedencePage();
   } else {
     platform::console("Unknown Filter Type");
   }
@@ -393,4 +421,211 @@ void FilterView::searchBarTextDidChange(ui::SearchBar&, const std::string& text)
 
 void FilterView::searchBarSearchButtonClicked(ui::SearchBar& bar) {
   bar.resignFirstResponder();
+}
+
+// --- Slider pages ---
+
+std::optional<double> FilterView::roundWithScript(const std::string& expression, int64_t places) {
+  if (!filterscript::isArithmetic(expression)) {
+    platform::console("Slider expression refused: " + expression);
+    return std::nullopt;
+  }
+  if (!scriptEvaluator) return std::nullopt;
+  const std::optional<double> value =
+      scriptEvaluator(filterscript::roundingSource(expression, places));
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return value;
+}
+
+void FilterView::fillSliderPage(const json::Reader& page) {
+  if (NewsFilterSlider)
+    NewsFilterSlider->setRange(static_cast<float>(page["minValue"].number()),
+                               static_cast<float>(page["maxValue"].number()));
+  if (minValueTextView) minValueTextView->setText(page["minLabel"].text());
+  if (maxValueTextView) maxValueTextView->setText(page["maxLabel"].text());
+  const float stored = static_cast<float>(json::Reader(filterObject)[page["id"].text()].number());
+  std::optional<double> position;
+  if (page["reciprocalExpression"].isString()) {
+    std::string expression = page["reciprocalExpression"].text();
+    const std::string value = filterscript::floatText(stored);
+    for (size_t at = expression.find('#'); at != std::string::npos;
+         at = expression.find('#', at + value.size()))
+      expression.replace(at, 1, value);
+    position = roundWithScript(expression, 4);
+  }
+  double shown = position.value_or(0);
+  if (NewsFilterSlider) {
+    NewsFilterSlider->setValue(shown);
+    shown = NewsFilterSlider->value();
+  }
+  sliderProgress = static_cast<int>(std::trunc(shown));
+  updateSliderLabels(sliderProgress, currentFilterObject);
+  showFilterBox(NewsFilterSliderBoxHeight);
+}
+
+void FilterView::updateSliderProgress() {
+  if (!NewsFilterSlider) return;
+  const int position = static_cast<int>(std::trunc(NewsFilterSlider->value()));
+  if (position == sliderProgress) return;
+  sliderProgress = position;
+  updateSliderLabels(position, currentFilterObject);
+}
+
+void FilterView::updateSliderLabels(int64_t position, const json::Document& definition) {
+  const json::Reader page(definition);
+  // Expression id to value text, in the order first computed.
+  std::vector<std::pair<std::string, std::string>> values;
+  for (const json::Reader& item : page["expressions"].array()) {
+    if (!item["id"].isString() || !item["valueExpression"].isString()) continue;
+    std::string expression = item["valueExpression"].text();
+    const std::string p = std::to_string(position);
+    for (size_t at = expression.find('#'); at != std::string::npos;
+         at = expression.find('#', at + p.size()))
+      expression.replace(at, 1, p);
+    const std::optional<double> result = roundWithScript(expression, item["precision"].integer());
+    if (!result) continue;
+    const std::string id = item["id"].text();
+    const std::string text = filterscript::labelNumberText(*result);
+    auto known = std::find_if(values.begin(), values.end(),
+                              [&](const auto& entry) { return entry.first == id; });
+    if (known != values.end())
+      known->second = text;
+    else
+      values.emplace_back(id, text);
+  }
+  std::string label = page["labelExpression"].text();
+  for (const auto& [id, text] : values) {
+    const std::string placeholder = "{" + id + "}";
+    for (size_t at = label.find(placeholder); at != std::string::npos;
+         at = label.find(placeholder, at + text.size()))
+      label.replace(at, placeholder.size(), text);
+    if (id != "valueForFilter") continue;
+    // Apply stores it in single precision: a value beyond that range would become infinite.
+    const double value = filterscript::strictNumber(text).value_or(0);
+    if (std::isfinite(static_cast<float>(value))) storedFilterValue = value;
+  }
+  if (currentValueTextView) currentValueTextView->setText(label);
+}
+
+// --- Precedence pages ---
+
+std::shared_ptr<ui::Button> FilterView::precedenceButton(int level) const {
+  switch (level) {
+    case 1:
+      return Precedence1Button;
+    case 2:
+      return Precedence2Button;
+    case 3:
+      return Precedence3Button;
+    case 4:
+      return Precedence4Button;
+    default:
+      return nullptr;
+  }
+}
+
+bool* FilterView::precedenceFlag(int level) {
+  switch (level) {
+    case 1:
+      return &Precedence1Enabled;
+    case 2:
+      return &Precedence2Enabled;
+    case 3:
+      return &Precedence3Enabled;
+    case 4:
+      return &Precedence4Enabled;
+    default:
+      return nullptr;
+  }
+}
+
+void FilterView::fillPrecedencePage() {
+  for (int level = 1; level <= 4; ++level) {
+    if (auto button = precedenceButton(level)) button->setAlpha(0.5);
+    *precedenceFlag(level) = false;
+  }
+  for (const json::Reader& element : json::Reader(filterObject)["allowedPrecedence"].array()) {
+    const int64_t level = element.integer();
+    if (level < 1 || level > 4) {
+      platform::console("Unknown Precedence");
+      continue;
+    }
+    if (auto button = precedenceButton(static_cast<int>(level))) button->setAlpha(1.0);
+    *precedenceFlag(static_cast<int>(level)) = true;
+  }
+  showFilterBox(NewsFilterPrecedenceBoxHeight);
+}
+
+void FilterView::togglePrecedenceLevel(int level) {
+  bool* selected = precedenceFlag(level);
+  if (!selected) return;
+  toggleFilterArrayValue(pageId(), level);
+  if (auto button = precedenceButton(level)) button->setAlpha(*selected ? 0.5 : 1.0);
+  *selected = !*selected;
+}
+
+// --- Date-range pages ---
+
+namespace {
+
+constexpr double kDay = 86400;
+
+// The local midnight that starts the day of `unixTime` (the machine's time zone).
+double startOfDay(double unixTime) {
+  const std::time_t t = static_cast<std::time_t>(std::floor(unixTime));
+  std::tm local{};
+  if (!localtime_r(&t, &local)) return unixTime;
+  local.tm_hour = 0;
+  local.tm_min = 0;
+  local.tm_sec = 0;
+  local.tm_isdst = -1;
+  const std::time_t midnight = std::mktime(&local);
+  return midnight == static_cast<std::time_t>(-1) ? unixTime : static_cast<double>(midnight);
+}
+
+// "MM/dd/yyyy" in the machine's time zone.
+std::string dayText(double unixTime) {
+  const std::time_t t = static_cast<std::time_t>(std::floor(unixTime));
+  std::tm local{};
+  if (!localtime_r(&t, &local)) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d", local.tm_mon + 1, local.tm_mday,
+                local.tm_year + 1900);
+  return text;
+}
+
+}  // namespace
+
+void FilterView::startDateChanged() {
+  if (!startDatePicker) return;
+  const double picked = startDatePicker->date();
+  storedStartDate = startOfDay(picked);
+  if (startDateTextView) startDateTextView->setText(dayText(picked));
+  const json::Reader page(currentFilterObject);
+  if (!filterObject.is_object()) filterObject = json::Document::object();
+  if (!storedDatesSet || storedStartDate > storedEndDate) {
+    storedEndDate = picked;
+    if (endDateTextView) endDateTextView->setText(dayText(picked));
+    if (endDatePicker) endDatePicker->setDate(picked);
+    filterObject[page["maxId"].text()] = static_cast<int64_t>(storedStartDate + kDay);
+  }
+  storedDatesSet = true;
+  filterObject[page["minId"].text()] = static_cast<int64_t>(storedStartDate);
+}
+
+void FilterView::endDateChanged() {
+  if (!endDatePicker) return;
+  const double picked = endDatePicker->date();
+  storedEndDate = startOfDay(picked);
+  if (endDateTextView) endDateTextView->setText(dayText(picked));
+  const json::Reader page(currentFilterObject);
+  if (!filterObject.is_object()) filterObject = json::Document::object();
+  if (!storedDatesSet || storedStartDate > storedEndDate) {
+    storedStartDate = picked;
+    if (startDateTextView) startDateTextView->setText(dayText(picked));
+    if (startDatePicker) startDatePicker->setDate(picked);
+    filterObject[page["minId"].text()] = static_cast<int64_t>(storedEndDate);
+  }
+  storedDatesSet = true;
+  filterObject[page["maxId"].text()] = static_cast<int64_t>(storedEndDate + kDay);
 }

@@ -12,18 +12,27 @@
 // - A close hides the popup 0.2 s later unless a page was opened in between.
 // - A list page's rows fetched from its "sourceUrl" (http or https only) land only while the
 //   page that asked for them is still open.
+// - Slider pages: the web service's expressions are evaluated only when they are plain arithmetic
+//   (common/filter/SliderScript.h), each in a fresh script context under a time limit; a refused
+//   text, a failed evaluation or a result that is not finite gives no value, so nothing that JSON
+//   cannot carry reaches the filter object (nor a "valueForFilter" beyond single precision, which
+//   apply would make infinite). Moves within the same whole-number position evaluate nothing.
+// - Precedence pages toggle levels in the working copy; apply copies it whole.
+// - Date-range pages write both bounds into `filterObject` at once, as Unix seconds: the local
+//   midnight of the first day and that of the last day plus 86400; the pickers and their texts
+//   keep the last picks for the popup's whole life.
 // - Main queue only; the row fetch hands its reply to the main queue.
-//
-// Limits: the slider, date-range and precedence pages show their box only; their editors come
-// with the news screen.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/FilterViewDelegate.h"
+#include "common/filter/SliderScript.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/ObserverCenter.h"
 #include "platform/json/Json.h"
 #include "platform/net/UrlSession.h"
@@ -65,6 +74,21 @@ class FilterView : public ui::ViewController,
   // The reply of a page's row fetch, on the main queue; dropped when another page is open.
   void applyFilterListReply(const std::string& pageKey, const net::Response& reply);
 
+  // --- Slider, precedence and date-range pages ---
+
+  // The slider's value-changed answer: relabels when the whole-number position changed.
+  void updateSliderProgress();
+  // The expression values of position `position` under page `definition`, its label and, from
+  // the expression "valueForFilter", `storedFilterValue`.
+  void updateSliderLabels(int64_t position, const json::Document& definition);
+  // `expression` rounded to `places` decimals, or no value (refused text, failure, not finite).
+  std::optional<double> roundWithScript(const std::string& expression, int64_t places);
+  // The precedence buttons' answer: level 1 to 4 on or off in the working copy.
+  void togglePrecedenceLevel(int level);
+  // The date pickers' value-changed answers.
+  void startDateChanged();
+  void endDateChanged();
+
   // TableViewDataSource / TableViewDelegate / SearchBarDelegate of the list page.
   int numberOfRows(ui::TableView& table, int section) override;
   std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
@@ -93,6 +117,16 @@ class FilterView : public ui::ViewController,
   double PopupAnimate = 0.2;
   double storedFilterValue = 0;
   int sliderProgress = 50;
+  bool Precedence1Enabled = false, Precedence2Enabled = false, Precedence3Enabled = false,
+       Precedence4Enabled = false;
+  // A date has been picked since the popup was created.
+  bool storedDatesSet = false;
+  // The picked first and last day, Unix seconds.
+  double storedStartDate = platform::now();
+  double storedEndDate = platform::now();
+  // Evaluates one checked arithmetic text; tests wrap it to watch the evaluations.
+  std::function<std::optional<double>(const std::string& source)> scriptEvaluator =
+      filterscript::evaluateArithmetic;
   // Counts the opens, so a close's delayed hide knows whether a page was opened since.
   int openCount = 0;
 
@@ -107,6 +141,13 @@ class FilterView : public ui::ViewController,
       NewsFilterPrecedenceBoxHeight, NewsFilterDatetimeBoxHeight;
   std::shared_ptr<ui::Button> NewsFilterReset, NewsFilterApply, NewsFilterCancel, BackButton;
   std::shared_ptr<ui::LayoutConstraint> PopupBottomMargin;
+  std::shared_ptr<ui::Slider> NewsFilterSlider;
+  std::shared_ptr<ui::Label> minValueTextView, maxValueTextView, currentValueTextView;
+  std::shared_ptr<ui::Button> Precedence1Button, Precedence2Button, Precedence3Button,
+      Precedence4Button;
+  std::shared_ptr<ui::DatePicker> startDatePicker, endDatePicker;
+  std::shared_ptr<ui::TextField> startDateTextView, endDateTextView;
+  std::shared_ptr<ui::View> startDateContainerView, endDateContainerView;
 
  protected:
   void bindOutlets(ui::Scene& scene) override;
@@ -114,6 +155,10 @@ class FilterView : public ui::ViewController,
 
  private:
   void fillListPage(const json::Reader& page);
+  void fillSliderPage(const json::Reader& page);
+  void fillPrecedencePage();
+  std::shared_ptr<ui::Button> precedenceButton(int level) const;
+  bool* precedenceFlag(int level);
   void showFilterBox(const std::shared_ptr<ui::LayoutConstraint>& box);
   void showFilterPopup();
   std::string pageId() const;

@@ -4,6 +4,7 @@
 #include "tools/local_service/CardScripts.h"
 #include "tools/local_service/CatalogueScripts.h"
 #include "tools/local_service/CheckinScripts.h"
+#include "tools/local_service/EventSearchScripts.h"
 #include "tools/local_service/LeaderScripts.h"
 #include "tools/local_service/ListScripts.h"
 #include "tools/local_service/NewsScripts.h"
@@ -36,6 +37,7 @@ void registerScripts(LocalService& service) {
   registerNewsScripts(service);
   registerLeaderScripts(service);
   registerCheckinScripts(service, catalogue);
+  registerEventSearchScripts(service, catalogue);
 }
 
 }  // namespace localservice

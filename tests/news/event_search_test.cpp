@@ -1,0 +1,541 @@
+// The news screen's event search against the loopback service: the search body, paging by cache
+// id, stale and unreadable replies, the header and event rows with their countdowns, observing an
+// event and choosing the report version shown.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "main_screen/RecordingViewController.h"
+#include "main_screen/events/EventTexts.h"
+#include "news/EventCells.h"
+#include "news/NewsViewController.h"
+#include "platform/system/Config.h"
+#include "satellite_list/ListCellTypes.h"
+#include "support/ScopedTimeZone.h"
+#include "support/ScreenTest.h"
+#include "tools/local_service/EventSearchScripts.h"
+#include "tools/local_service/NewsScripts.h"
+#include "tools/local_service/Scripts.h"
+
+namespace {
+
+using nlohmann::json;
+constexpr const char* kScript = "appEventSearch.php";
+
+// Stands in for the main screen: keeps an event cache the way it merges, and copies it back.
+class MainScreenStandIn : public NewsDelegate {
+ public:
+  std::weak_ptr<NewsViewController> news;
+  std::vector<CdmEvent> cache;
+  std::vector<std::string> goToLists;
+  std::vector<std::pair<std::string, int>> precedences;
+  size_t merged = 0;
+  void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
+    EXPECT_EQ(startIndex, 0);
+    EXPECT_EQ(drawOthers, 1);
+    goToLists.push_back(idList);
+  }
+  void mergeConjunctionEvents(const std::vector<CdmEvent>& events) override {
+    merged += events.size();
+    cache.insert(cache.end(), events.begin(), events.end());
+    if (auto n = news.lock()) n->eventCache = cache;
+  }
+  void setEventMainPrecedence(const std::string& eventId, int level, bool redraw) override {
+    EXPECT_FALSE(redraw);
+    precedences.emplace_back(eventId, level);
+    for (CdmEvent& e : cache)
+      if (::json::Reader(e)["EventID"].text() == eventId) e["MainPrecedence"] = level;
+    if (auto n = news.lock()) {
+      n->eventCache = cache;
+      if (n->NewsList) n->NewsList->reloadData();
+    }
+  }
+  void goToGroupFromNews(const std::string&, int) override {}
+};
+
+// The event list's rows as the screen's table shows them in events mode.
+class EventRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+ public:
+  explicit EventRows(std::shared_ptr<NewsViewController> news) : news_(news) {}
+  int numberOfRows(ui::TableView&, int) override {
+    auto n = news_.lock();
+    return n ? static_cast<int>(n->filteredEventCache.size()) + 1 : 0;
+  }
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath ip) override {
+    auto n = news_.lock();
+    return n ? n->makeEventCell(table, ip.row) : nullptr;
+  }
+  double heightForRow(ui::TableView&, ui::IndexPath ip) override { return ip.row == 0 ? 25 : 149; }
+
+ private:
+  std::weak_ptr<NewsViewController> news_;
+};
+
+class EventSearchTest : public orbtest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    localservice::registerScripts(service_);
+    ASSERT_TRUE(service_.start(0));
+    platform::Config::values().service = service_.baseUrl();
+    news_ = std::make_shared<NewsViewController>();
+    main_.news = news_;
+    news_->newsDelegate = &main_;
+    presentOverRoot(news_);
+    rows_ = std::make_shared<EventRows>(news_);
+    news_->NewsList->setDataSource(rows_);
+    news_->NewsList->setDelegate(rows_);
+    news_->NewsList->reloadData();
+  }
+  void TearDown() override {
+    service_.stop();
+    platform::Config::reset();
+    ScreenTest::TearDown();
+  }
+  // Searches and waits for the reply to be applied.
+  void searchAndWait(const std::string& text, int page, const std::string& oldCacheId) {
+    news_->searchEvents(text, page, oldCacheId);
+    ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+    advance(0.3);
+  }
+  json lastBody() {
+    const auto requests = service_.requestsFor(kScript);
+    return requests.empty() ? json() : json::parse(requests.back().body, nullptr, false);
+  }
+  std::string headerText() {
+    auto header = std::dynamic_pointer_cast<SectionCell>(news_->NewsList->cellForRow({0, 0}));
+    return header && header->Count ? header->Count->text() : "(no header)";
+  }
+  std::shared_ptr<CdmCell> row(int r) {
+    return std::dynamic_pointer_cast<CdmCell>(news_->NewsList->cellForRow({0, r}));
+  }
+  // Shows these events as the list and redraws it.
+  void showEvents(std::vector<CdmEvent> events) {
+    news_->filteredEventCache = std::move(events);
+    news_->NewsList->reloadData();
+  }
+  // Moves the clock on to the next whole second, so that event times in whole seconds count
+  // down exactly.
+  double wholeSecondNow() {
+    const double now = platform::now();
+    advance(std::ceil(now) - now);
+    return platform::now();
+  }
+  net::Response replyOf(const json& body) {
+    net::Response r;
+    r.status = 200;
+    r.data = body.dump();
+    return r;
+  }
+
+  localservice::LocalService service_;
+  MainScreenStandIn main_;
+  std::shared_ptr<NewsViewController> news_;
+  std::shared_ptr<EventRows> rows_;
+};
+
+TEST_F(EventSearchTest, FirstPageSendsTheFilterObjectWithTheThreeKeysAndShowsTheRows) {
+  news_->filterView->filterObject = {{"sortBy", "latest"},
+                                     {"eventTypes", {0, 1}},
+                                     {"searchText", "from the filter"},
+                                     {"pageNumber", 9}};
+  news_->searchEvents("", 1, "");
+  EXPECT_TRUE(news_->LoadingNewsSearch);
+  EXPECT_EQ(headerText(), "LOADING");
+  advance(0.3);
+  EXPECT_DOUBLE_EQ(news_->Refresh->alpha(), 0.5);
+  ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+  advance(0.3);
+  EXPECT_EQ(lastBody(), json({{"sortBy", "latest"},
+                              {"eventTypes", {0, 1}},
+                              {"searchText", ""},
+                              {"pageNumber", 1},
+                              {"oldCacheId", ""}}));
+  EXPECT_EQ(service_.requestsFor(kScript).back().contentType, "application/json");
+  EXPECT_EQ(news_->filteredEventCache.size(), localservice::kEventPageSize);
+  EXPECT_GT(news_->NewsTotalCount, static_cast<int>(localservice::kEventPageSize));
+  EXPECT_EQ(headerText(), std::to_string(news_->NewsTotalCount) + " RESULTS");
+  EXPECT_EQ(news_->prevPageId, 1);
+  EXPECT_FALSE(news_->prevNewsCacheId.empty());
+  EXPECT_EQ(main_.merged, localservice::kEventPageSize);
+  EXPECT_DOUBLE_EQ(news_->Refresh->alpha(), 1);
+  // Latest first, as the filter object asked.
+  const auto when = [&](size_t i) {
+    return ::json::Reader(news_->filteredEventCache[i])["Datetime"].integer();
+  };
+  EXPECT_GE(when(0), when(1));
+
+  // A filter object that is not an object gives only the three keys.
+  news_->filterView->filterObject = json("not an object");
+  searchAndWait("iss", 1, "");
+  EXPECT_EQ(lastBody(), json({{"oldCacheId", ""}, {"searchText", "iss"}, {"pageNumber", 1}}));
+}
+
+TEST_F(EventSearchTest, PagingAppendsReplacesOnANewCacheIdAndAsksForAPageOnlyOnceAtATime) {
+  searchAndWait("", 1, "");
+  const std::string cacheId = news_->prevNewsCacheId;
+  const CdmEvent firstEvent = news_->filteredEventCache.front();
+
+  // The table asks again and again while page 2 is out: one request.
+  service_.hold(kScript);
+  service_.clearLog();
+  news_->searchEvents("", 2, cacheId);
+  news_->searchEvents("", 2, cacheId);
+  news_->NewsList->reloadData();
+  news_->searchEvents("", 2, cacheId);
+  ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kScript) == 1; }));
+  service_.release(kScript);
+  ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+  EXPECT_EQ(service_.requestCount(kScript), 1u);
+  EXPECT_EQ(lastBody()["pageNumber"], 2);
+  EXPECT_EQ(lastBody()["oldCacheId"], cacheId);
+  ASSERT_EQ(news_->filteredEventCache.size(), 2 * localservice::kEventPageSize);
+  EXPECT_EQ(news_->filteredEventCache.front(), firstEvent) << "appended";
+  EXPECT_EQ(news_->prevPageId, 2);
+
+  // Page 2 asked again once applied: its reply is dropped.
+  news_->searchEvents("", 2, cacheId);
+  ASSERT_TRUE(waitUntil([&] { return service_.requestCount(kScript) == 2; }));
+  waitUntil([] { return false; }, 0.3);
+  EXPECT_EQ(news_->filteredEventCache.size(), 2 * localservice::kEventPageSize);
+  EXPECT_TRUE(news_->LoadingNewsSearch) << "the dropped reply ends no wait";
+
+  // The service forgot the result set: page 3 comes with a new cache id and replaces the list.
+  localservice::registerEventSearchScripts(service_,
+                                           localservice::registerCatalogueScripts(service_));
+  searchAndWait("", 3, cacheId);
+  EXPECT_NE(news_->prevNewsCacheId, cacheId);
+  EXPECT_LE(news_->filteredEventCache.size(), localservice::kEventPageSize);
+  EXPECT_EQ(news_->prevPageId, 3);
+}
+
+TEST_F(EventSearchTest, OnlyTheNewestSearchAppliesWhateverTheOrderOfArrival) {
+  const json older = {
+      {"cacheList", {{{"EventID", "1"}, {"typeid", "0"}}}}, {"cacheId", "old"}, {"totalCount", 1}};
+  const json newer = {
+      {"cacheList", {{{"EventID", "2"}, {"typeid", "0"}}, {{"EventID", "3"}, {"typeid", "0"}}}},
+      {"cacheId", "new"},
+      {"totalCount", 2}};
+  for (bool newerFirst : {true, false}) {
+    SCOPED_TRACE(newerFirst ? "newer first" : "older first");
+    news_->filteredEventCache.clear();
+    const NewsViewController::EventSearchRequest first{1, ++news_->SearchNumber, ""};
+    const NewsViewController::EventSearchRequest second{1, ++news_->SearchNumber, ""};
+    news_->LoadingNewsSearch = true;
+    if (newerFirst) news_->applyEventSearchReply(second, replyOf(newer));
+    news_->applyEventSearchReply(first, replyOf(older));
+    if (!newerFirst) news_->applyEventSearchReply(second, replyOf(newer));
+    ASSERT_EQ(news_->filteredEventCache.size(), 2u);
+    EXPECT_EQ(::json::Reader(news_->filteredEventCache[0])["EventID"].text(), "2");
+    EXPECT_EQ(news_->NewsTotalCount, 2);
+    EXPECT_EQ(news_->prevNewsCacheId, "new");
+  }
+
+  // Over the wire: two quick searches, the first one's reply is dropped.
+  service_.hold(kScript);
+  news_->searchEvents("no such satellite", 1, "");
+  news_->searchEvents("", 1, "");
+  ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kScript) == 2; }));
+  service_.release(kScript);
+  ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+  waitUntil([] { return false; }, 0.3);
+  EXPECT_EQ(news_->filteredEventCache.size(), localservice::kEventPageSize);
+}
+
+TEST_F(EventSearchTest, FailedAndUnreadableRepliesKeepTheRows) {
+  searchAndWait("", 1, "");
+  const auto shown = news_->filteredEventCache;
+  const int total = news_->NewsTotalCount;
+  const std::string cacheId = news_->prevNewsCacheId;
+
+  // Not JSON, for page 1 and for page 2.
+  service_.addScript(kScript, [](const localservice::ServiceRequest&, localservice::ServiceData&) {
+    return localservice::ServiceReply::text("<html>busy</html>");
+  });
+  for (int page : {1, 2}) {
+    SCOPED_TRACE(page);
+    platform::clearConsole();
+    searchAndWait("", page, page == 1 ? "" : cacheId);
+    EXPECT_TRUE(platform::consoleContains("Error Grabbing Satellite Data: "));
+    EXPECT_EQ(news_->filteredEventCache, shown);
+    EXPECT_EQ(news_->NewsTotalCount, total);
+    EXPECT_EQ(news_->prevNewsCacheId, cacheId);
+    EXPECT_EQ(news_->prevPageId, 1);
+    EXPECT_EQ(headerText(), std::to_string(total) + " RESULTS");
+    EXPECT_DOUBLE_EQ(news_->Refresh->alpha(), 1);
+  }
+
+  // A dropped connection: the console line, the wait goes on, and the page can be asked again.
+  service_.dropConnection(kScript);
+  platform::clearConsole();
+  service_.clearLog();
+  news_->searchEvents("", 2, cacheId);
+  ASSERT_TRUE(
+      waitUntil([] { return platform::consoleContains("Error Grabbing Satellite Data: "); }));
+  EXPECT_TRUE(news_->LoadingNewsSearch);
+  EXPECT_EQ(headerText(), "LOADING");
+  EXPECT_EQ(news_->filteredEventCache, shown);
+  news_->searchEvents("", 2, cacheId);
+  ASSERT_TRUE(waitUntil([&] { return service_.requestCount(kScript) == 2; }));
+}
+
+TEST_F(EventSearchTest, HeaderCountTable) {
+  struct Case {
+    bool loading;
+    int total;
+    const char* text;
+  };
+  for (const Case& c : {Case{true, 5, "LOADING"}, Case{false, 0, "0 RESULTS"},
+                        Case{false, 1, "1 RESULT"}, Case{false, 2, "2 RESULTS"}}) {
+    news_->LoadingNewsSearch = c.loading;
+    news_->NewsTotalCount = c.total;
+    news_->NewsList->reloadData();
+    EXPECT_EQ(headerText(), c.text);
+  }
+}
+
+TEST_F(EventSearchTest, ProbabilityTable) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"0", "≈ 0 %"},   {"0.0001", "1 / 10000"}, {"0.00002", "1 / 49999"}, {"abc", "1 / 1"},
+      {"0.5", "1 / 2"}, {"0.0", "≈ 0 %"},        {"1e-300", "≈ 0 %"},      {" 0.1", "1 / 1"},
+  };
+  std::vector<CdmEvent> events;
+  for (const auto& [p, text] : cases)
+    events.push_back({{"typeid", "0"}, {"Probability", p}, {"MinRange", "250"}});
+  showEvents(events);
+  for (size_t i = 0; i < 4; ++i) {
+    auto cell = row(static_cast<int>(i) + 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->cdmProb->text(), cases[i].second) << cases[i].first;
+    EXPECT_EQ(cell->cdmMinRange->text(), "250 METERS");
+  }
+  for (const auto& [p, text] : cases) EXPECT_EQ(eventProbabilityText(p), text) << p;
+}
+
+TEST_F(EventSearchTest, CountdownTableMovesWithTheClock) {
+  const double now = wholeSecondNow();
+  const std::vector<std::pair<double, const char*>> cases = {
+      {now + 90061, "T - 1 DAY 1 HR 1 MIN"},
+      {now - 3725, "T + 1 HR 2 MIN"},
+      {now + 45, "T - 45 SEC"},
+      {now + 172800, "T - 2 DAYS"},
+      {now, "NOW"},
+      {now + 3600, "T - 1 HR"},
+      {now - 60, "T + 1 MIN"},
+      {now + 7322, "T - 2 HRS 2 MIN"},
+  };
+  for (size_t from = 0; from < cases.size(); from += 4) {
+    std::vector<CdmEvent> events;
+    for (size_t i = from; i < from + 4; ++i)
+      events.push_back(
+          {{"typeid", "0"}, {"Datetime", std::to_string(static_cast<long long>(cases[i].first))}});
+    showEvents(events);
+    for (size_t i = from; i < from + 4; ++i)
+      EXPECT_EQ(row(static_cast<int>(i - from) + 1)->cdmDatetime->text(), cases[i].second) << i;
+  }
+  // A time that is not a number counts as 0: the event lies far in the past.
+  showEvents({{{"typeid", "0"}, {"Datetime", "soon"}},
+              {{"typeid", "0"}, {"Datetime", std::to_string(static_cast<long long>(now + 45))}}});
+  EXPECT_EQ(row(1)->cdmDatetime->text().rfind("T + ", 0), 0u);
+  advance(30);
+  news_->NewsList->reloadData();
+  EXPECT_EQ(row(2)->cdmDatetime->text(), "T - 15 SEC");
+  advance(30);
+  news_->NewsList->reloadData();
+  EXPECT_EQ(row(2)->cdmDatetime->text(), "T + 15 SEC");
+}
+
+TEST_F(EventSearchTest, ConjunctionRowAndItsReportTimeInTheCalendarYear) {
+  orbtest::ScopedTimeZone zone("America/New_York");
+  showEvents({{{"typeid", "0"},
+               {"EventID", "512"},
+               {"Sat1Name", "ISS (ZARYA)"},
+               {"Sat1Purpose", "Space Station"},
+               {"Sat1Country", "ISS"},
+               {"Sat1Id", "101"},
+               {"Sat2Name", "DEB 9"},
+               {"Sat2Purpose", "Debris"},
+               {"Sat2Country", "PRC"},
+               {"Sat2Id", "202"},
+               {"Probability", "0.0001"},
+               {"MinRange", "87"},
+               // 30 December 2024 15:30 in New York: in the week-based year that is 2025.
+               {"created", "1735590600"}},
+              // The morning the clocks went forward: 01:30 standard time, then 03:30 daylight.
+              {{"typeid", "0"}, {"created", "1772951400"}},
+              {{"typeid", "0"}, {"created", "1772955000"}}});
+  auto cell = row(1);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->TopLeftLabel->text(), "CONJUNCTION REPORT");
+  EXPECT_EQ(cell->DatetimeLabel->text(), "CLOSEST APPROACH TIME");
+  EXPECT_EQ(cell->Sat1Name->text(), "ISS (ZARYA)");
+  EXPECT_EQ(cell->Sat1Type->text(), "Space Station");
+  EXPECT_EQ(cell->Sat1Country->text(), "ISS");
+  EXPECT_EQ(cell->Sat2Name->text(), "DEB 9");
+  EXPECT_EQ(cell->Sat2Type->text(), "Debris");
+  EXPECT_EQ(cell->Sat2Country->text(), "PRC");
+  EXPECT_TRUE(cell->PrecedenceBox->isHidden());
+  EXPECT_FALSE(cell->Sat2Name->isHidden());
+  EXPECT_FALSE(cell->LineBetweenSatNames->isHidden());
+  EXPECT_DOUBLE_EQ(cell->MarginAboveSat1Name->constant(), 7);
+  EXPECT_EQ(cell->cdmCreated->text(), "UPDATED DEC 30 2024 03:30 PM");
+  EXPECT_EQ(row(2)->cdmCreated->text(), "UPDATED MAR 08 2026 01:30 AM");
+  EXPECT_EQ(row(3)->cdmCreated->text(), "UPDATED MAR 08 2026 03:30 AM");
+}
+
+TEST_F(EventSearchTest, DecayRowShowsTheVersionTheMainScreenChose) {
+  const double now = wholeSecondNow();
+  const auto at = [&](double offset) {
+    return std::to_string(static_cast<long long>(now + offset));
+  };
+  const CdmEvent decay = {
+      {"typeid", "1"},
+      {"EventID", "900"},
+      {"Sat1Name", "STARLINK-1"},
+      {"Sat1Id", "55"},
+      {"MainPrecedence", 2},
+      {"Precedence",
+       {{{"precedence", 2}, {"Datetime", at(7200)}, {"created", "1797200000"}},
+        {{"precedence", 4}, {"Datetime", at(3600)}, {"created", "1797240000"}}}}};
+  // The main screen shows version 4, the row's own copy still says 2.
+  CdmEvent chosen = decay;
+  chosen["MainPrecedence"] = 4;
+  news_->eventCache = {chosen};
+  main_.cache = {chosen};
+  const CdmEvent odd = {
+      {"typeid", "1"},
+      {"EventID", "901"},
+      {"MainPrecedence", 3},
+      {"Precedence", {{{"precedence", 7}, {"Datetime", at(60)}, {"created", "1"}}}}};
+  showEvents({decay, odd});
+
+  auto cell = row(1);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->TopLeftLabel->text(), "DECAY REPORT");
+  EXPECT_EQ(cell->DatetimeLabel->text(), "APPROXIMATE REENTRY");
+  EXPECT_FALSE(cell->PrecedenceBox->isHidden());
+  EXPECT_DOUBLE_EQ(cell->MarginAboveSat1Name->constant(), 40);
+  for (const auto& v : std::vector<std::shared_ptr<ui::View>>{
+           cell->Sat2Name, cell->Sat2Type, cell->Sat2Country, cell->LineBetweenSatNames})
+    EXPECT_TRUE(v->isHidden());
+  EXPECT_EQ(cell->cdmDatetime->text(), "T - 1 HR");
+  EXPECT_EQ(cell->Precedence4Button->imageName(), "precedence4s");
+  EXPECT_EQ(cell->Precedence2Button->imageName(), "precedence2");
+  EXPECT_DOUBLE_EQ(cell->Precedence1Button->alpha(), 0.4);
+  EXPECT_DOUBLE_EQ(cell->Precedence2Button->alpha(), 1.0);
+  EXPECT_DOUBLE_EQ(cell->Precedence3Button->alpha(), 0.4);
+  EXPECT_DOUBLE_EQ(cell->Precedence4Button->alpha(), 1.0);
+  // A level outside 2 to 4 lights button 1; no version at the main level: NOW, no report time.
+  auto other = row(2);
+  EXPECT_DOUBLE_EQ(other->Precedence1Button->alpha(), 1.0);
+  EXPECT_EQ(other->Precedence1Button->imageName(), "precedence1");
+  EXPECT_EQ(other->cdmDatetime->text(), "NOW");
+  EXPECT_EQ(other->cdmCreated->text(), "");
+
+  // Choosing version 2 in the row: the main screen changes it and the row follows.
+  cell->Precedence2Button->sendTouchUpInside();
+  ASSERT_EQ(main_.precedences, (std::vector<std::pair<std::string, int>>{{"900", 2}}));
+  cell = row(1);
+  EXPECT_EQ(cell->cdmDatetime->text(), "T - 2 HRS");
+  EXPECT_EQ(cell->Precedence2Button->imageName(), "precedence2s");
+  EXPECT_EQ(cell->Precedence4Button->imageName(), "precedence4");
+}
+
+TEST_F(EventSearchTest, ObservingOpensTheEventOnTheGlobeAndCloses) {
+  showEvents({{{"typeid", "0"}, {"EventID", "512"}, {"Sat1Id", "101"}, {"Sat2Id", "202"}},
+              {{"typeid", "1"}, {"EventID", "77"}, {"Sat1Id", "303"}, {"Sat2Id", "0"}}});
+  row(2)->ObserveCDM->sendTouchUpInside();
+  row(1)->ObserveCDM->sendTouchUpInside();
+  EXPECT_EQ(main_.goToLists, (std::vector<std::string>{"-77,303", "-512,101,202"}));
+  advance(1);
+  EXPECT_EQ(root_->presentedViewController(), nullptr);
+}
+
+TEST_F(EventSearchTest, HeaderButtonsOpenTheirFilterPages) {
+  news_->filterView->FilterObjectsCache = localservice::sampleNewsBundle()["FilterObjectsCache"];
+  news_->searchBar->becomeFirstResponder();
+  auto header = std::dynamic_pointer_cast<SectionCell>(news_->NewsList->cellForRow({0, 0}));
+  ASSERT_NE(header, nullptr);
+  header->FilterCellEventSort->sendTouchUpInside();
+  EXPECT_EQ(news_->filterView->currentFilterKey, "presetListDataForNewsSort");
+  EXPECT_FALSE(news_->searchBar->isFirstResponder());
+  news_->NewsList->reloadData();  // a reused header keeps one action per button
+  header = std::dynamic_pointer_cast<SectionCell>(news_->NewsList->cellForRow({0, 0}));
+  header->FilterCellEventFilter->sendTouchUpInside();
+  EXPECT_EQ(news_->filterView->currentFilterKey, "presetListDataForNewsFilter");
+  EXPECT_EQ(news_->filterView->previousFilterKey, "presetListDataForNewsSort");
+}
+
+// The same list against the main screen itself: its merge, its choice of report version and its
+// go-to list.
+class EventSearchWithMainScreenTest : public orbtest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    localservice::registerScripts(service_);
+    ASSERT_TRUE(service_.start(0));
+    platform::Config::values().service = service_.baseUrl();
+    main_ = std::make_shared<orbtest::RecordingViewController>();
+    news_ = main_->NewsPageVC;
+    news_->newsDelegate = main_.get();
+    presentOverRoot(news_);
+    rows_ = std::make_shared<EventRows>(news_);
+    news_->NewsList->setDataSource(rows_);
+    news_->NewsList->setDelegate(rows_);
+  }
+  void TearDown() override {
+    service_.stop();
+    platform::Config::reset();
+    ScreenTest::TearDown();
+  }
+  localservice::LocalService service_;
+  std::shared_ptr<orbtest::RecordingViewController> main_;
+  std::shared_ptr<NewsViewController> news_;
+  std::shared_ptr<EventRows> rows_;
+};
+
+TEST_F(EventSearchWithMainScreenTest, ARowShowsTheVersionChosenThroughTheMainScreen) {
+  news_->filterView->filterObject = {{"eventTypes", {1}}};
+  news_->searchEvents("", 1, "");
+  ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+  ASSERT_FALSE(news_->filteredEventCache.empty());
+  EXPECT_EQ(main_->events.eventCache.size(), news_->filteredEventCache.size());
+  EXPECT_EQ(news_->eventCache, main_->events.eventCache);
+
+  // A decay event with more than one report version, and a version it does not show.
+  int row = 0;
+  int64_t level = 0;
+  std::string versionTime;
+  for (size_t i = 0; i < news_->filteredEventCache.size() && row == 0; ++i) {
+    const ::json::Reader event(news_->filteredEventCache[i]);
+    for (const ::json::Reader& version : event["Precedence"].array())
+      if (version["precedence"].integer() != event["MainPrecedence"].integer()) {
+        row = static_cast<int>(i) + 1;
+        level = version["precedence"].integer();
+        versionTime = version["Datetime"].text();
+      }
+  }
+  ASSERT_GT(row, 0) << "the sample has a decay event with several versions";
+  news_->NewsList->scrollToRow({0, row});
+  auto cell = std::dynamic_pointer_cast<CdmCell>(news_->NewsList->cellForRow({0, row}));
+  ASSERT_NE(cell, nullptr);
+  cell->precedenceButton(level)->sendTouchUpInside();
+
+  const std::string eventId =
+      ::json::Reader(news_->filteredEventCache[static_cast<size_t>(row) - 1])["EventID"].text();
+  EXPECT_EQ(::json::Reader(main_->events.eventCache[static_cast<size_t>(row) - 1])["MainPrecedence"]
+                .integer(),
+            level);
+  cell = std::dynamic_pointer_cast<CdmCell>(news_->NewsList->cellForRow({0, row}));
+  EXPECT_EQ(cell->precedenceButton(level)->imageName(), "precedence" + std::to_string(level) + "s");
+  EXPECT_EQ(
+      cell->cdmDatetime->text(),
+      cdmCountdownText(static_cast<int64_t>(std::trunc(platform::now() - std::stod(versionTime)))));
+
+  cell->ObserveCDM->sendTouchUpInside();
+  const std::string sat1 =
+      ::json::Reader(news_->filteredEventCache[static_cast<size_t>(row) - 1])["Sat1Id"].text();
+  EXPECT_EQ(main_->calls.back(), "goto -" + eventId + "," + sat1 + " 0 1");
+}
+
+}  // namespace
