@@ -60,6 +60,13 @@ void wireRowAction(const std::shared_ptr<ui::Button>& button,
   });
 }
 
+// The publication time: the row's own pattern first (text-only rows read fractional seconds,
+// picture rows do not), then the other one, so that neither kind of row shows a blank date.
+std::string rowDateText(const std::string& published, bool textOnly) {
+  std::string shown = articleDateText(published, textOnly);
+  return shown.empty() ? articleDateText(published, !textOnly) : shown;
+}
+
 void showLink(const std::shared_ptr<ui::LayoutConstraint>& headerEnd,
               const std::shared_ptr<ui::Button>& link, bool linked) {
   if (headerEnd) headerEnd->setConstant(linked ? kHeadlineEndWithLink : kHeadlineEnd);
@@ -79,7 +86,7 @@ void NewsViewController::fillNewsCell(NewsCell& cell, size_t row) {
   wireRowAction(cell.ImageButton, self, &NewsViewController::openArticleInBrowser);
   if (cell.Headline) cell.Headline->setText(Titles[row]);
   if (cell.Source) cell.Source->setText(Sources[row] + "  -");
-  if (cell.Dates) cell.Dates->setText(articleDateText(Dates[row], false));
+  if (cell.Dates) cell.Dates->setText(rowDateText(Dates[row], false));
   showLink(cell.headerEnd, cell.Link, satIncluded[row] != "0");
 }
 
@@ -87,7 +94,7 @@ void NewsViewController::fillNewsTextCell(NewsTextCell& cell, size_t row) {
   wireRowAction(cell.Link, sharedAs<NewsViewController>(), &NewsViewController::openNewsLink);
   showLink(cell.headerEnd, cell.Link, satIncluded[row] != "0");
   if (cell.Headline) cell.Headline->setText(Titles[row]);
-  if (cell.Dates) cell.Dates->setText(articleDateText(Dates[row], true));
+  if (cell.Dates) cell.Dates->setText(rowDateText(Dates[row], true));
 }
 
 void NewsViewController::openNewsLink(int row) {

@@ -45,6 +45,7 @@ void NewsViewController::fetchNewsFirstPage() {
   const std::string url = articlesUrl(searchBarText, std::nullopt);
   if (url.empty()) {
     newsFirstPageOut = false;
+    fadeRefresh(1);
     return;
   }
   newsFirstPageOut = true;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "NewsScreenFixture.h"
+#include "support/ScopedTimeZone.h"
 #include "tools/local_service/PurposePictures.h"
 
 namespace orbtest {
@@ -306,6 +307,34 @@ TEST_F(NewsScreenTest, APictureArrivingAfterANewSearchLandsInTheCacheNotInAnothe
   ASSERT_NE(first->ArticlePicture->image(), nullptr);
   EXPECT_EQ(first->ArticlePicture->image()->rgba()[0],
             localservice::purposePictureColor("article-24001")[0]);
+}
+
+TEST_F(NewsScreenTest, RowsShowThePublicationTimeInTheLocalZoneWithOrWithoutFractions) {
+  ScopedTimeZone zone("Europe/Berlin");
+  presentAndLoad();
+  struct Case {
+    const char* id;
+    const char* published;
+    const char* shown;
+  } cases[] = {
+      {"24001", "2026-12-14T06:00:00Z", "Dec 14 2026 07:00 AM"},      // picture row
+      {"24003", "2026-12-13T18:14:00.000Z", "Dec 13 2026 07:14 PM"},  // picture row, fraction
+      {"24006", "2026-12-13T00:35:00.000Z", "Dec 13 2026 01:35 AM"},  // text-only, fraction
+      {"24008", "2026-12-12T12:49:00Z", "Dec 12 2026 01:49 PM"},      // text-only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const int row = rowOfArticle(c.id);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(news_->Dates[static_cast<size_t>(row)], c.published);
+    auto cell = cellOfArticle(c.id);
+    ASSERT_NE(cell, nullptr);
+    std::shared_ptr<ui::Label> dates;
+    if (auto picture = std::dynamic_pointer_cast<NewsCell>(cell)) dates = picture->Dates;
+    if (auto text = std::dynamic_pointer_cast<NewsTextCell>(cell)) dates = text->Dates;
+    ASSERT_NE(dates, nullptr);
+    EXPECT_EQ(dates->text(), c.shown);
+  }
 }
 
 TEST_F(NewsScreenTest, PicturesAndTextOnlyRowsOpenTheirArticleOnlyOverTheWeb) {
