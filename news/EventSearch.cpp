@@ -142,9 +142,9 @@ std::shared_ptr<ui::TableViewCell> NewsViewController::makeEventCell(ui::TableVi
     for (const auto& button : {header->FilterCellEventSort, header->FilterCellEventFilter})
       if (button) button->removeAllActions();
     wireAction(header->FilterCellEventFilter, ui::ControlEvent::TouchUpInside, self,
-               &NewsViewController::openEventFilterPage);
+               &NewsViewController::FilterCellEventFilterAction);
     wireAction(header->FilterCellEventSort, ui::ControlEvent::TouchUpInside, self,
-               &NewsViewController::openEventSortPage);
+               &NewsViewController::FilterCellEventSortAction);
     setText(header->Count, eventHeaderCountText(LoadingNewsSearch, NewsTotalCount));
     return header;
   }
@@ -245,14 +245,4 @@ void NewsViewController::selectEventPrecedence(const ui::View& button, int level
   if (index >= filteredEventCache.size()) return;
   const std::string eventId = json::Reader(filteredEventCache[index])["EventID"].text();
   newsDelegate->setEventMainPrecedence(eventId, level, false);
-}
-
-void NewsViewController::openEventSortPage() {
-  if (searchBar) searchBar->resignFirstResponder();
-  if (filterView) filterView->openFilterPage("presetListDataForNewsSort");
-}
-
-void NewsViewController::openEventFilterPage() {
-  if (searchBar) searchBar->resignFirstResponder();
-  if (filterView) filterView->openFilterPage("presetListDataForNewsFilter");
 }

@@ -5,14 +5,24 @@
 // - The main screen creates one instance at start-up, sets `newsDelegate` and writes the public
 //   fields below directly; the view (and every outlet) exists only once the screen has been
 //   presented or its view loaded, so every use of an outlet checks it first.
+// - Set-up runs once, on the first presentation: it embeds the filter popup, requests the first
+//   article page and event page 1 and starts the once-a-second redraw of the event list, which
+//   runs for as long as the screen exists (closed or not). Closing keeps every list and field.
+// - One table, two modes (`listmode` 0 articles, 1 events). Each tab press scrolls to the top
+//   and runs its mode again from the first page; every search text change sends one request of
+//   the current mode; the filter popup's reset and apply always run the event search.
+// - Paging: the article list asks for more when its trailing row is displayed; the event list
+//   asks for page `prevPageId` + 1 when the row of its next-to-last event is displayed and fewer
+//   events than `NewsTotalCount` are loaded, but never while that same page of the same result
+//   (`prevNewsCacheId`) is still being requested, since the table displays every visible row
+//   anew on each reload (see platform/ui/TableView.h).
 // - The level buttons of an event row act on `filteredEventCache` at the button's row minus one
 //   (row 0 is the header row); a row outside the list does nothing.
-// - Main queue only.
-//
-// Limits: the article feed, the event search and the row cells are not built yet.
+// - Main queue only; replies and pictures reach the screen through the main queue.
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,11 +31,19 @@
 #include "common/SharedTypes.h"
 #include "common/filter/FilterView.h"
 #include "platform/json/Json.h"
+#include "platform/net/UrlSession.h"
 #include "platform/ui/UIKit.h"
 
-class NewsViewController : public ui::ViewController, public FilterViewDelegate {
+class NewsCell;
+class NewsTextCell;
+
+class NewsViewController : public ui::ViewController,
+                           public FilterViewDelegate,
+                           public ui::TableViewDataSource,
+                           public ui::TableViewDelegate,
+                           public ui::SearchBarDelegate {
  public:
-  NewsViewController() = default;
+  NewsViewController();
   std::string sceneName() const override { return "News"; }
 
   // The `GoAway:` action: dismisses the screen, animated.
@@ -36,9 +54,37 @@ class NewsViewController : public ui::ViewController, public FilterViewDelegate 
   // shows report version `level` of the event in the button's row.
   void selectEventPrecedence(const ui::View& button, int level);
 
+  // --- Modes, refresh, search, closing ---
+
+  void NewsButtonAction();  // articles
+  void CDMButtonAction();   // events
+  // Runs the current mode again from its first page.
+  void RefreshAction();
+  void switchListMode(int mode);
+  // Every change of the search bar's text: one request of the current mode.
+  void applyNewsSearchText(const std::string& text);
+  // A downward swipe closes the screen; other directions do nothing.
+  void respondToSwipe(ui::SwipeDirection direction);
+  // The header row's sort and filter buttons: open that page of the filter popup.
+  void FilterCellEventSortAction();
+  void FilterCellEventFilterAction();
+  // Redraws the event list (events mode) and comes back 1 s later.
+  void eventListTick();
+
   // FilterViewDelegate: both run the event search again from page 1.
   void filterViewDidReset() override;
   void filterViewDidApply(const json::Document& unused) override;
+
+  // TableViewDataSource / TableViewDelegate of `NewsList`.
+  int numberOfRows(ui::TableView& table, int section) override;
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                ui::IndexPath indexPath) override;
+  double heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
+  void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
+  void willDisplay(ui::TableView& table, ui::TableViewCell& cell, ui::IndexPath indexPath) override;
+  // SearchBarDelegate of `searchBar`.
+  void searchBarTextDidChange(ui::SearchBar& bar, const std::string& text) override;
+  void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
 
 #include "news/ArticleOperations.inc"
 #include "news/EventSearchOperations.inc"
@@ -55,6 +101,24 @@ class NewsViewController : public ui::ViewController, public FilterViewDelegate 
   json::Document FilterObjectsCache = json::Document::object();
   std::shared_ptr<FilterView> filterView = std::make_shared<FilterView>();
 
+  // --- Screen state ---
+
+  // 0 articles, 1 events.
+  int listmode = 0;
+  // The search bar's text, used by both modes.
+  std::string searchBarText;
+
+  // The event searches this screen asked for, so the paging trigger can tell that a page is
+  // already on its way (`searchNumber` is `SearchNumber` right after the ask).
+  struct EventSearchAsk {
+    std::string text;
+    int page = 0;
+    std::string oldCacheId;
+    int searchNumber = 0;
+  };
+  EventSearchAsk lastEventSearchAsk;
+  int eventSearchAsks = 0;
+
   // --- Outlets (null until the view loads) ---
 
   std::shared_ptr<ui::Button> GoAway;
@@ -62,8 +126,16 @@ class NewsViewController : public ui::ViewController, public FilterViewDelegate 
   std::shared_ptr<ui::SearchBar> searchBar;
   std::shared_ptr<ui::Button> NewsButton, CDMButton;
   std::shared_ptr<ui::TableView> NewsList;
+  std::shared_ptr<ui::ActivityIndicator> LoadingSpinner;
 
  protected:
   void bindOutlets(ui::Scene& scene) override;
   void viewDidLoad() override;
+
+ private:
+  // Every event search of the shell goes through here.
+  void askEventSearch(const std::string& text, int page, const std::string& oldCacheId);
+  void embedFilterView();
+  void registerCells();
+  void styleTab(const std::shared_ptr<ui::Button>& tab, bool chosen);
 };

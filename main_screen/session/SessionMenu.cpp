@@ -33,6 +33,11 @@ void ViewController::NewsAction() {
   present(NewsPageVC, true);
 }
 
+void ViewController::goToGroupFromNews(const std::string& id, int kind) {
+  NewsPageVC->pressGoAway();
+  SatListVC->goToGroup(id, kind);
+}
+
 void ViewController::LeadersAction() {
   // The first check-in runs before the list screen was ever opened: not now.
   if (session.OpenCount == 0 && session.JustCheckedIn == 1) return;

@@ -164,13 +164,17 @@ void TableView::layoutRows() {
     }
     const double top = contentOffset().y;
     const double bottom = top + frame().height;
-    // Rows meeting [top, bottom): from the first row ending below `top`.
+    // Rows meeting [top, bottom): from the first row ending below `top`; a row without height
+    // is in view when it lies within [top, bottom] (the end of a list scrolled to its bottom).
     std::vector<IndexPath> wanted;
     const size_t rows = rowHeights_.size();
     size_t i = static_cast<size_t>(std::upper_bound(rowTops_.begin() + 1, rowTops_.end(), top) -
                                    (rowTops_.begin() + 1));
-    for (; i < rows && rowTops_[i] < bottom; ++i) {
-      if (rowHeights_[i] > 0) wanted.push_back(pathOf(i));
+    while (i > 0 && rowHeights_[i - 1] <= 0 && rowTops_[i - 1] >= top) --i;
+    for (; i < rows; ++i) {
+      const bool flat = rowHeights_[i] <= 0;
+      if (flat ? rowTops_[i] > bottom : rowTops_[i] >= bottom) break;
+      wanted.push_back(pathOf(i));
     }
     std::vector<IndexPath> gone;
     for (const auto& [ip, cell] : visible_) {

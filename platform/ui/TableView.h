@@ -5,7 +5,12 @@
 //   content offset, and asks the data source for the cells of those rows only.
 // - The delegate's willDisplay runs once when a row comes into view, not again while it stays in
 //   view; a row that leaves and comes back, and every visible row after reloadData(), is
-//   displayed anew.
+//   displayed anew (as the phone's table does when it lays out again). A screen that pages from
+//   willDisplay therefore must not start a request for a page that is already on its way: every
+//   reload (a redraw tick, a reply) reports the rows in view again.
+// - A row of height 0 is in view (asked for, displayed, reported) while its place lies within
+//   the visible range, ends included: a zero-height trailing row that loads more is displayed
+//   when the list is scrolled to its end, or when the whole list fits.
 // - Layout runs on reloadData(), on a content offset change and on a frame change; a table whose
 //   data source was set but never reloaded loads on the first visibleRows()/cellForRow().
 // - A cell that leaves the view goes back to the pool of its reuse identifier; dequeue returns a

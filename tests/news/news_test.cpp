@@ -77,6 +77,7 @@ TEST_F(NewsTest, LevelButtonActsOnTheEventOfItsRowMinusOne) {
   RecordingNewsDelegate delegate;
   news_->newsDelegate = &delegate;
   presentNews();
+  news_->listmode = 1;  // the event list, whose rows hold level buttons
   news_->filteredEventCache = {{{"EventID", "101"}}, {{"EventID", 202}}, {{"EventID", "303"}}};
   auto rows = std::make_shared<EventRows>(3);
   news_->NewsList->setRowHeight(100);

@@ -1,6 +1,7 @@
 #include "tools/local_service/Scripts.h"
 
 #include "tools/local_service/AccountScripts.h"
+#include "tools/local_service/ArticleScripts.h"
 #include "tools/local_service/CardScripts.h"
 #include "tools/local_service/CatalogueScripts.h"
 #include "tools/local_service/CheckinScripts.h"
@@ -35,6 +36,7 @@ void registerScripts(LocalService& service) {
   registerCardScripts(service, catalogue);
   registerAccountScripts(service);
   registerNewsScripts(service);
+  registerArticleScripts(service);
   registerLeaderScripts(service);
   registerCheckinScripts(service, catalogue);
   registerEventSearchScripts(service, catalogue);

@@ -153,8 +153,9 @@ TEST_F(TableViewTest, RowAtPointFollowsVariableHeights) {
       EXPECT_EQ(ip->row, *c.row);
     }
   }
-  // A zero-height row is never shown.
-  EXPECT_EQ(f.visible(), (std::vector<int>{0, 2, 3}));
+  // A zero-height row in view is shown (and displayed), though it takes no room.
+  EXPECT_EQ(f.visible(), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(f.table->cellForRow({0, 1})->frame().height, 0);
 
   // A button inside a cell finds its row through the window.
   auto cell = f.table->cellForRow({0, 3});
@@ -163,6 +164,40 @@ TEST_F(TableViewTest, RowAtPointFollowsVariableHeights) {
   auto inTable = button->convert({1, 1}, *f.table);
   EXPECT_EQ(f.table->indexPathForRow(inTable)->row, 3);
   EXPECT_EQ(f.table->indexPathForCell(*cell)->row, 3);
+}
+
+TEST_F(TableViewTest, AZeroHeightTrailingRowIsDisplayedAtTheEndOfTheList) {
+  Fixture f;
+  f.source->rows = 11;  // ten rows of 50 points and a trailing row of none
+  f.source->heights = {50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 0};
+  f.table->reloadData();
+  EXPECT_EQ(f.source->pageRequests, 0);
+  // Scrolled so that row 9 ends exactly at the bottom edge: the trailing row lies on it.
+  f.table->setContentOffset({0, 299});
+  EXPECT_EQ(f.source->pageRequests, 0);
+  f.table->setContentOffset({0, 300});
+  EXPECT_EQ(f.source->pageRequests, 1);
+  EXPECT_EQ(f.visible().back(), 10);
+  // Every reload displays it again while it stays in view: a pager must guard its own request.
+  f.table->reloadData();
+  f.table->reloadData();
+  EXPECT_EQ(f.source->pageRequests, 3);
+  // Scrolled away, it is gone.
+  f.table->setContentOffset({0, 100});
+  EXPECT_EQ(f.visible().back(), 5);
+
+  // A list that fits: the trailing row shows at once, also when it is the only row.
+  Fixture shortList;
+  shortList.source->rows = 3;
+  shortList.source->heights = {50, 50, 0};
+  shortList.table->reloadData();
+  EXPECT_EQ(shortList.visible(), (std::vector<int>{0, 1, 2}));
+  Fixture onlyTrailing;
+  onlyTrailing.source->rows = 1;
+  onlyTrailing.source->heights = {0};
+  onlyTrailing.table->reloadData();
+  EXPECT_EQ(onlyTrailing.visible(), (std::vector<int>{0}));
+  EXPECT_EQ(onlyTrailing.source->pageRequests, 1);
 }
 
 TEST_F(TableViewTest, ScrollToRowClampsToTheContent) {
