@@ -80,6 +80,7 @@ void SatListViewController::bindOutlets(ui::Scene& scene) {
   SatMoreLaunchedWithTable = scene.outlet<ui::TableView>("SatMoreLaunchedWithTable");
   MoreOkay = scene.outlet<ui::Button>("MoreOkay");
   FirstPass = scene.outlet<ui::Button>("FirstPass");
+  bindPassOutlets(scene);
 }
 
 void SatListViewController::viewDidLoad() {
@@ -181,6 +182,7 @@ void SatListViewController::viewDidLoad() {
   }
   if (searchBar) searchBar->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self));
   applySearchText(searchBar ? searchBar->text() : "");
+  setUpPassViews();
 }
 
 void SatListViewController::viewDidAppear(bool) {

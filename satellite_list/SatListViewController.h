@@ -15,9 +15,9 @@
 // - A group jump that needs a fetch waits on that fetch's own completion, bounded by 60 s; a
 //   failure or the bound ends the wait with a short message in the message popup.
 //
-// Limits: the details popup, pass prediction, reminders and restyle popup are not built yet;
-// their entry points exist and do nothing. The list's own operations live in ListModes.cpp,
-// ListCells.cpp and ListSearch.cpp.
+// Limits: the details popup and restyle popup are not built yet; their entry points exist and do
+// nothing. The list's own operations live in ListModes.cpp, ListCells.cpp and ListSearch.cpp;
+// the pass list and reminders in Passes.cpp and Reminders.cpp.
 #pragma once
 
 #include <memory>
@@ -28,9 +28,12 @@
 #include "common/SatDelegate.h"
 #include "common/SharedTypes.h"
 #include "common/filter/FilterView.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/json/Json.h"
 #include "platform/net/UrlSession.h"
+#include "platform/notifications/NotificationCentre.h"
 #include "platform/ui/UIKit.h"
+#include "satellite_list/PassTexts.h"
 
 class SatListViewController : public ui::ViewController,
                               public FilterViewDelegate,
