@@ -102,7 +102,11 @@ std::string PassPropagator::positionText(int step) {
 
 std::optional<double> PassPropagator::zenithAt(int step, double observerLatitudeDeg,
                                                double observerLongitudeDeg) {
-  const std::string text = positionText(step);
+  return zenithFromPositionText(positionText(step), observerLatitudeDeg, observerLongitudeDeg);
+}
+
+std::optional<double> zenithFromPositionText(const std::string& text, double observerLatitudeDeg,
+                                             double observerLongitudeDeg) {
   if (text == "undefined") return std::nullopt;
   const auto position = platform::js::readPositionJson(text);
   if (!position || position->latitude == "null") return std::nullopt;

@@ -56,6 +56,11 @@ bool inView(double zenithDegrees, double minimumAngle);
 double zenithDegrees(double observerLatitudeDeg, double observerLongitudeDeg,
                      double satelliteLatitude, double satelliteLongitude, double heightKm);
 
+// The zenith angle for the script's answer `text`; none for "undefined", a "null" latitude or a
+// text whose pieces cannot be read as numbers.
+std::optional<double> zenithFromPositionText(const std::string& text, double observerLatitudeDeg,
+                                             double observerLongitudeDeg);
+
 // Finds the next pass from `startStep`. `stop` (may be null) ends the search early (outcome
 // stopped) when it becomes true.
 PassSearchResult searchPass(const ZenithAtStep& zenithAt, double minimumAngle, int startStep,

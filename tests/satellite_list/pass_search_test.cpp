@@ -217,6 +217,29 @@ TEST(PassSearchTest, ZenithFromTheLookVectorMatchesHandWorkedGeometry) {
   EXPECT_GT(passes::zenithDegrees(0, 0, 0, 40.0 * M_PI / 180, h), 90.0);
 }
 
+TEST(PassSearchTest, ThePositionTextIsReadByCharacterPositions) {
+  // Straight over the observer at 0, 0: zenith 0.
+  const auto overhead =
+      passes::zenithFromPositionText(R"({"longitude":0,"latitude":0,"height":400})", 0, 0);
+  ASSERT_TRUE(overhead);
+  EXPECT_NEAR(*overhead, 0.0, 1e-6);
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case noPosition[] = {
+      {"the script's undefined", "undefined"},
+      {"a decayed satellite", R"({"longitude":null,"latitude":null,"height":null})"},
+      {"no commas", R"({"longitude":1})"},
+      {"numbers that do not parse", R"({"longitude":abc,"latitude":0.1,"height":400})"},
+      {"empty", ""},
+  };
+  for (const Case& c : noPosition) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(passes::zenithFromPositionText(c.text, 52.5, 13.4));
+  }
+}
+
 TEST(PassSearchTest, AStoppedSearchEndsWithoutAnOutcome) {
   std::atomic<bool> stop{false};
   const auto result = passes::searchPass(
