@@ -252,6 +252,10 @@ void SatListViewController::didSelectRow(ui::TableView& table, ui::IndexPath ind
 }
 
 void SatListViewController::selectListRow(ui::TableView& table, int row) {
+  if (&table == NextPassTable.get()) {
+    selectPassRow(row);
+    return;
+  }
   if (&table == SatMoreLaunchedWithTable.get()) {
     // The footer shows the whole launch, debris included.
     if (row == static_cast<int>(LaunchedWithData.size())) {

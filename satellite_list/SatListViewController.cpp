@@ -81,6 +81,7 @@ void SatListViewController::bindOutlets(ui::Scene& scene) {
   MoreOkay = scene.outlet<ui::Button>("MoreOkay");
   FirstPass = scene.outlet<ui::Button>("FirstPass");
   bindDetailsOutlets(scene);
+  bindPassOutlets(scene);
 }
 
 void SatListViewController::viewDidLoad() {
@@ -183,6 +184,7 @@ void SatListViewController::viewDidLoad() {
   if (searchBar) searchBar->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self));
   applySearchText(searchBar ? searchBar->text() : "");
   wireDetailsControls();
+  setUpPassViews();
 }
 
 void SatListViewController::viewDidAppear(bool) {

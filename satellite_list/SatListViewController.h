@@ -15,9 +15,9 @@
 // - A group jump that needs a fetch waits on that fetch's own completion, bounded by 60 s; a
 //   failure or the bound ends the wait with a short message in the message popup.
 //
-// Limits: pass prediction and reminders are not built yet; their entry points exist and do
-// nothing. The list's own operations live in ListModes.cpp, ListCells.cpp and ListSearch.cpp;
-// the details and restyle popups in SatDetails.cpp and Restyle.cpp (DetailsOperations.inc).
+// The list's own operations live in ListModes.cpp, ListCells.cpp and ListSearch.cpp; the details
+// and restyle popups in SatDetails.cpp and Restyle.cpp (DetailsOperations.inc); the pass list and
+// reminders in Passes.cpp and Reminders.cpp (PassOperations.inc).
 #pragma once
 
 #include <memory>
@@ -28,9 +28,12 @@
 #include "common/SatDelegate.h"
 #include "common/SharedTypes.h"
 #include "common/filter/FilterView.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/json/Json.h"
 #include "platform/net/UrlSession.h"
+#include "platform/notifications/NotificationCentre.h"
 #include "platform/ui/UIKit.h"
+#include "satellite_list/PassTexts.h"
 
 class SatListViewController : public ui::ViewController,
                               public FilterViewDelegate,

@@ -1,0 +1,204 @@
+// Pass reminders: the confirmation popup, the minutes before the pass, permission, and the one
+// local notification per satellite (identified by its id) on a calendar trigger.
+#include <cmath>
+
+#include "common/ScreenActions.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/notifications/CalendarTrigger.h"
+#include "platform/system/Console.h"
+#include "satellite_list/SatListViewController.h"
+
+namespace {
+
+constexpr double kReminderFade = 0.2;
+constexpr double kReminderLook = 0.25;
+constexpr double kReminderDimmed = 0.5;
+
+bool rowIsValid(int row, const std::vector<std::string>& column) {
+  return row >= 0 && static_cast<size_t>(row) < column.size();
+}
+
+}  // namespace
+
+void SatListViewController::showReminderBody(const std::string& text, bool warning) {
+  if (!NotificationConfirmBody) return;
+  NotificationConfirmBody->setText(text);
+  NotificationConfirmBody->setTextColor(warning ? ui::Color::systemRed() : ui::Color::white());
+}
+
+void SatListViewController::confirmReminder() {
+  if (notifyHold == 1) return;
+  if (!rowIsValid(MoreIDHold, satID) || !rowIsValid(MoreIDHold, satName)) return;
+  const std::string when = passes::reminderTimeText(dateHold);
+  showReminderBody(passes::reminderConfirmText(when, satName[static_cast<size_t>(MoreIDHold)]),
+                   false);
+  center->removeAllDeliveredNotifications();
+  notifyHelperBool = 2;
+  const int number = ++reminderConfirmNumber;
+  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+  center->getPendingNotificationRequests(
+      [weak, number](std::vector<platform::NotificationRequest> pending) {
+        platform::mainQueue().async([weak, number, pending = std::move(pending)] {
+          if (auto self = weak.lock()) self->applyPendingCheck(number, pending);
+        });
+      });
+  platform::mainQueue().asyncAfter(kReminderLook, [weak, number, when] {
+    if (auto self = weak.lock()) self->showReminderConfirmation(number, when);
+  });
+}
+
+void SatListViewController::applyPendingCheck(
+    int number, const std::vector<platform::NotificationRequest>& pending) {
+  // An answer after the popup has been shown, or for an earlier opening, changes nothing.
+  if (number != reminderConfirmNumber || notifyHelperBool != 2) return;
+  if (!rowIsValid(MoreIDHold, satID)) return;
+  const std::string& satId = satID[static_cast<size_t>(MoreIDHold)];
+  for (const auto& request : pending)
+    if (request.identifier == satId) notifyHelperBool = 1;
+}
+
+void SatListViewController::showReminderConfirmation(int number, const std::string& when) {
+  if (number != reminderConfirmNumber) return;
+  if (notifyHelperBool == 1 && rowIsValid(MoreIDHold, satName))
+    showReminderBody(passes::reminderOverwriteText(when, satName[static_cast<size_t>(MoreIDHold)]),
+                     false);
+  notifyHelperBool = 0;
+  if (!NotificationConfirmPopup || !ViewBlockThree) return;
+  NotificationConfirmPopup->setHidden(false);
+  ViewBlockThree->setHidden(false);
+  auto popup = NotificationConfirmPopup;
+  auto block = ViewBlockThree;
+  ui::animate(kReminderFade, [popup, block] {
+    block->setAlpha(kReminderDimmed);
+    popup->setAlpha(1);
+  });
+}
+
+void SatListViewController::scheduleMinutesBefore(int minutes) {
+  notificationMinBefore = minutes;
+  const std::pair<std::shared_ptr<ui::Button>, int> buttons[] = {
+      {MinBefore0, 0}, {MinBefore1, 1}, {MinBefore5, 5}, {MinBefore10, 10}, {MinBefore15, 15}};
+  for (const auto& [button, n] : buttons) {
+    if (!button) continue;
+    const std::string image = std::to_string(n) + ".circle";
+    button->setImageName(n == minutes ? image + ".fill" : image);
+  }
+}
+
+void SatListViewController::NotificationConfirmYesAction() {
+  if (NotificationConfirmBody) NotificationConfirmBody->setTextColor(ui::Color::white());
+  if (!rowIsValid(MoreIDHold, satID) || !rowIsValid(MoreIDHold, satName)) return;
+  // The reminder is the one chosen now, whatever changes before the centre answers.
+  const ReminderChoice choice{satID[static_cast<size_t>(MoreIDHold)],
+                              satName[static_cast<size_t>(MoreIDHold)], dateHold,
+                              notificationMinBefore};
+  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+  center->getNotificationSettings([weak, choice](platform::NotificationAuthorization status) {
+    platform::mainQueue().async([weak, choice, status] {
+      if (auto self = weak.lock()) self->schedulePassReminder(status, choice);
+    });
+  });
+}
+
+void SatListViewController::schedulePassReminder(platform::NotificationAuthorization status,
+                                                 const ReminderChoice& choice) {
+  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+  if (status != platform::NotificationAuthorization::authorized) {
+    center->requestAuthorization([weak](bool granted) {
+      if (granted) return;  // the next Yes schedules
+      platform::console("User has declined notifications");
+      platform::mainQueue().async([weak] {
+        if (auto self = weak.lock())
+          self->showReminderBody(passes::kNotificationsDisabledText, true);
+      });
+    });
+    return;
+  }
+  const platform::CalendarTrigger trigger{
+      platform::dateComponents(choice.passStart - choice.minutesBefore * 60.0), false};
+  auto request = platform::calendarRequest(
+      choice.satId,
+      {passes::reminderTitle(choice.name, choice.minutesBefore), passes::kReminderBody, {}},
+      trigger);
+  // A calendar trigger in the past would never fire: refuse it rather than report it as set.
+  if (!request || request->triggerTime < std::floor(platform::now())) {
+    platform::console("reminder refused: its time has already passed");
+    showReminderBody(passes::kReminderInPastText, true);
+    return;
+  }
+  const int attempt = ++reminderAttemptNumber;
+  awaitReminderScheduled(attempt);
+  center->add(std::move(*request), [weak, attempt](std::optional<std::string> error) {
+    platform::mainQueue().async([weak, attempt, error] {
+      if (auto self = weak.lock()) self->applyReminderAdded(attempt, error);
+    });
+  });
+}
+
+void SatListViewController::applyReminderAdded(int attempt,
+                                               const std::optional<std::string>& error) {
+  if (attempt != reminderAttemptNumber) return;
+  if (error) {
+    platform::console("Error " + *error);
+    // This attempt's waiter stops; the popup stays open for another try.
+    ++reminderAttemptNumber;
+    showReminderBody(passes::reminderFailedText(*error), true);
+    return;
+  }
+  notifyHold = 1;
+  notificationHelperBool = 1;
+}
+
+void SatListViewController::awaitReminderScheduled(int attempt) {
+  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+  platform::mainQueue().asyncAfter(kReminderLook, [weak, attempt] {
+    auto self = weak.lock();
+    if (!self || attempt != self->reminderAttemptNumber) return;
+    if (self->notificationHelperBool != 1) {
+      self->awaitReminderScheduled(attempt);
+      return;
+    }
+    self->notificationHelperBool = 0;
+    auto notify = self->NotifyMe;
+    auto popup = self->NotificationConfirmPopup;
+    auto block = self->ViewBlockThree;
+    ui::animate(kReminderFade, [notify, popup, block] {
+      if (notify) notify->setAlpha(0.5);
+      if (popup) popup->setAlpha(0);
+      if (block) block->setAlpha(0);
+    });
+    platform::mainQueue().asyncAfter(kReminderFade, [weak] {
+      auto screen = weak.lock();
+      if (!screen) return;
+      if (screen->NotificationConfirmPopup && screen->NotificationConfirmPopup->alpha() == 0)
+        screen->NotificationConfirmPopup->setHidden(true);
+      if (screen->ViewBlockThree && screen->ViewBlockThree->alpha() == 0)
+        screen->ViewBlockThree->setHidden(true);
+      screen->scheduleMinutesBefore(0);
+    });
+  });
+}
+
+void SatListViewController::NotificationConfirmNoAction() {
+  auto popup = NotificationConfirmPopup;
+  auto block = ViewBlockThree;
+  ui::animate(kReminderFade, [popup, block] {
+    if (popup) popup->setAlpha(0);
+    if (block) block->setAlpha(0);
+  });
+  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+  platform::mainQueue().asyncAfter(kReminderFade, [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->scheduleMinutesBefore(0);
+    if (self->NotificationConfirmPopup && self->NotificationConfirmPopup->alpha() == 0)
+      self->NotificationConfirmPopup->setHidden(true);
+    if (self->ViewBlockThree && self->ViewBlockThree->alpha() == 0)
+      self->ViewBlockThree->setHidden(true);
+  });
+}
+
+void SatListViewController::tapViewBlockThree() {
+  if (NotificationConfirmPopup && !NotificationConfirmPopup->isHidden())
+    NotificationConfirmNoAction();
+}

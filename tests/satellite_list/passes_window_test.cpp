@@ -1,0 +1,117 @@
+// The pass list as a person uses it in the window: while a batch is calculated the screen takes
+// no clicks; the listed passes are drawn in the popup; a click on the footer loads the next
+// batch; a click on a pass opens the reminder confirmation, whose buttons set the reminder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/notifications/NotificationCentre.h"
+#include "platform/settings/Settings.h"
+#include "platform/window/InputRouter.h"
+#include "platform/window/WindowRenderer.h"
+#include "platform/window/WindowTestSupport.h"
+#include "satellite_list/ListScreenFixture.h"
+
+namespace {
+
+// The low orbit of the reference table (tests/satellite_list/reference/pass_table.inc).
+constexpr const char* kLowOrbit =
+    "1 25544U 98067A   26348.50000000  .00016717  00000-0  10270-3 0  9993\r\n"
+    "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.50103472 12347";
+
+class PassesWindowTest : public orbtest::ListScreenTest {
+ protected:
+  void SetUp() override {
+    ListScreenTest::SetUp();
+    platform::NotificationCentre::shared().resetForTests();
+    platform::Settings::shared().setString(platform::kNotificationPermissionKey, "granted");
+    presentAndSearch();
+    list_->satID = {"25544"};
+    list_->satName = {"ISS (ZARYA)"};
+    list_->satTLE = {kLowOrbit};
+    list_->MoreIDHold = 0;
+    list_->myLat = 52.52;
+    list_->myLong = 13.405;
+  }
+  void TearDown() override {
+    platform::NotificationCentre::shared().resetForTests();
+    ListScreenTest::TearDown();
+  }
+  window::PixelBuffer render() { return renderer_.render(1.0, platform::clock().monotonic()); }
+  static ui::Point centre(const ui::Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+  ui::Rect rowInWindow(int row) {
+    const ui::Rect table = list_->NextPassTable->frameInWindow();
+    const ui::Rect cell = list_->NextPassTable->rectForRow({0, row});
+    const double top = table.y + cell.y - list_->NextPassTable->contentOffset().y;
+    return {table.x + cell.x, top, cell.width, cell.height};
+  }
+  // Pixels of a row that differ from the popup's white background.
+  int rowInk(const window::PixelBuffer& pixels, int row) {
+    const ui::Rect r = rowInWindow(row);
+    return orbtest::differingCount(pixels, static_cast<int>(r.x), static_cast<int>(r.y),
+                                   static_cast<int>(r.maxX()), static_cast<int>(r.maxY()),
+                                   0xFFFFFFFFu, 24);
+  }
+
+  window::WindowRenderer renderer_;
+  window::InputRouter input_{&renderer_};
+};
+
+TEST_F(PassesWindowTest, APassListedInTheWindowBecomesAReminderByClicks) {
+  list_->FirstPass->sendTouchUpInside();
+  advance(0.3);
+  render();
+  // Calculating: a click on the popup's OKAY or on the list behind does nothing.
+  ASSERT_TRUE(list_->loadingNextPass);
+  input_.click(centre(list_->PassOkay->frameInWindow()));
+  input_.click({195, 780});
+  advance(0.3);
+  EXPECT_FALSE(list_->NextPassPopup->isHidden());
+  EXPECT_EQ(list_->NextPassPopup->alpha(), 1.0);
+  ASSERT_TRUE(waitUntil([&] { return !list_->loadingNextPass; }, 60));
+
+  const auto listed = render();
+  orbtest::keepSnapshot(listed, "pass_list");
+  ASSERT_EQ(list_->dateHoldBin.size(), 3u);
+  for (int row = 0; row < 4; ++row) EXPECT_GT(rowInk(listed, row), 100) << "row " << row;
+  // Below the footer the table is empty.
+  EXPECT_EQ(rowInk(listed, 5), 0);
+
+  // The footer loads the next three.
+  input_.click(centre(rowInWindow(3)));
+  EXPECT_TRUE(list_->loadingNextPass);
+  ASSERT_TRUE(waitUntil([&] { return !list_->loadingNextPass; }, 60));
+  EXPECT_EQ(list_->dateHoldBin.size(), 6u);
+  EXPECT_GT(rowInk(render(), 5), 100);
+
+  // A click on the second pass: the confirmation for that pass.
+  input_.click(centre(rowInWindow(1)));
+  advance(0.5);
+  const auto confirming = render();
+  orbtest::keepSnapshot(confirming, "reminder_confirmation");
+  ASSERT_FALSE(list_->NotificationConfirmPopup->isHidden());
+  EXPECT_EQ(list_->dateHold, list_->dateHoldBin[1].dateHold);
+  const ui::Rect popup = list_->NotificationConfirmPopup->frameInWindow();
+  EXPECT_GT(
+      orbtest::differingCount(confirming, static_cast<int>(popup.x), static_cast<int>(popup.y),
+                              static_cast<int>(popup.maxX()), static_cast<int>(popup.maxY()),
+                              listed.at(popup.x + 20, popup.y + 20)),
+      1000);
+  input_.click(centre(list_->MinBefore5->frameInWindow()));
+  EXPECT_EQ(list_->notificationMinBefore, 5);
+  input_.click(centre(list_->NotificationConfirmYes->frameInWindow()));
+  advance(1);
+  const auto pending = platform::NotificationCentre::shared().pendingRequests();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].identifier, "25544");
+  // The trigger's fields name whole seconds.
+  EXPECT_EQ(pending[0].triggerTime, std::floor(list_->dateHoldBin[1].dateHold - 300));
+  EXPECT_TRUE(list_->NotificationConfirmPopup->isHidden());
+
+  // OKAY closes the pass list.
+  input_.click(centre(list_->PassOkay->frameInWindow()));
+  advance(0.5);
+  EXPECT_TRUE(list_->NextPassPopup->isHidden());
+}
+
+}  // namespace
