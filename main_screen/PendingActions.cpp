@@ -5,6 +5,3 @@
 // News links to groups: open an origin, category or tag group in the list screen.
 void ViewController::goToGroupFromNews(const std::string& id, int kind) {}
 
-// AR sky view: enter and leave it, pick what was tapped in it.
-void ViewController::StartARAction() {}
-void ViewController::handleTapWithRec(ui::GestureRecognizer& gesture) {}

@@ -402,6 +402,7 @@ class ViewController : public ui::ViewController,
   bool isCentreDelegate_ = false;
 
   // Operations by concern, declared in their own folders.
+#include "main_screen/ar/ArOperations.inc"
 #include "main_screen/card/CardOperations.inc"
 #include "main_screen/catalogue/CatalogueOperations.inc"
 #include "main_screen/checkins/CheckinOperations.inc"

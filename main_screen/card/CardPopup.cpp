@@ -476,11 +476,6 @@ void ViewController::PopupImageExpandedTappedWithTapGestureRecognizer(ui::Gestur
   });
 }
 
-// --- Stand-ins of the event display and the AR view ----------------------------------------------
-
-void ViewController::addArrowNode(int64_t) {}
-void ViewController::drawMinutePath(const std::string&) {}
-
 void ViewController::clearCardOrbitTrack() {
   card.trackToken += 1;
   if (theViewC)

@@ -212,7 +212,7 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
 TEST_F(NetworkErrorTest, StartUpOpensTheArViewOnlyWhenItIsOff) {
   platform::Settings::shared().setBool("inAR", true);
   launch();
-  // The stand-in AR action leaves inAR as it is: the first start presses it.
+  // The first start switched the view on; switched off since, the retry presses it again.
   const int firstPresses = vc->arPresses;
   vc->inAR = 0;
   vc->NetworkErrorRetry();
