@@ -1,10 +1,8 @@
-// The AR session's world-tracking configuration, as the main screen keeps it until the AR view
-// runs a session with it: the world frame is aligned to gravity and compass heading (x east,
-// y up, z south). A local value type: the AR scene stand-in has no session configuration yet.
+// The AR session's world-tracking configuration as the main screen keeps it: the AR platform's
+// own (platform/ar/Session.h). It starts with gravity alignment; the first switch to the AR view
+// sets gravity and heading, which it keeps for later runs.
 #pragma once
 
-#include <string>
+#include "platform/ar/Session.h"
 
-struct ArConfiguration {
-  std::string worldAlignment = "gravityAndHeading";
-};
+using ArConfiguration = platform::ar::WorldTrackingConfiguration;

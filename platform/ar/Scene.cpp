@@ -1,4 +1,4 @@
-// The AR scene graph stand-in.
+// The AR scene graph: nodes, their transforms and constraints.
 #include "platform/ar/Scene.h"
 
 #include <algorithm>
@@ -31,6 +31,30 @@ Geometry Geometry::textGeometry(std::string text, double extrusion, Colour colou
   return g;
 }
 
+Geometry Geometry::textGeometry(std::string text, double extrusion, Colour colour, std::string font,
+                                double fontSize) {
+  Geometry g = textGeometry(std::move(text), extrusion, colour);
+  g.font = std::move(font);
+  g.fontSize = fontSize;
+  return g;
+}
+
+Constraint Constraint::lookAt(const std::shared_ptr<Node>& target, Vector3 localFront,
+                              bool gimbalLockEnabled) {
+  Constraint c;
+  c.kind = Kind::lookAt;
+  c.target = target;
+  c.localFront = localFront;
+  c.gimbalLockEnabled = gimbalLockEnabled;
+  return c;
+}
+
+Constraint Constraint::billboard() {
+  Constraint c;
+  c.kind = Kind::billboard;
+  return c;
+}
+
 std::shared_ptr<Node> Node::make(std::string name, Geometry geometry) {
   std::shared_ptr<Node> node(new Node());
   node->name = std::move(name);
@@ -55,6 +79,11 @@ void Node::removeFromParent() {
   std::erase_if(up->children_, [this](const auto& c) { return c.get() == this; });
 }
 
+void Node::removeAllChildren() {
+  for (const auto& child : children_) child->parent_.reset();
+  children_.clear();
+}
+
 std::shared_ptr<Node> Node::childNode(const std::string& wanted, bool recursively) const {
   for (const auto& child : children_) {
     if (child->name == wanted) return child;
@@ -62,6 +91,93 @@ std::shared_ptr<Node> Node::childNode(const std::string& wanted, bool recursivel
       if (auto found = child->childNode(wanted, true)) return found;
   }
   return nullptr;
+}
+
+namespace {
+
+// The world orientation that turns `localFront` toward `direction` with up near `worldUp`.
+// The local up paired with the front: the node's y axis unless that is the front, then -z.
+Quaternion lookOrientation(Vector3 direction, Vector3 worldUp, Vector3 localFront) {
+  Vector3 front = localFront.normalized();
+  Vector3 localUp{0, 1, 0};
+  if (std::abs(front.dot(localUp)) > 0.999) localUp = {0, 0, -1};
+  if (std::abs(front.dot(localUp)) > 0.999) localUp = {1, 0, 0};
+  return rotationBetweenBases(front, localUp, direction, worldUp);
+}
+
+Quaternion parentWorldRotation(const Node& node) {
+  auto up = node.parent();
+  return up ? up->worldTransform().rotation() : Quaternion{};
+}
+
+Quaternion inverse(Quaternion q) {
+  return {-q.x, -q.y, -q.z, q.w};
+}
+
+}  // namespace
+
+void Node::look(Vector3 worldTarget, Vector3 worldUp, Vector3 localFront) {
+  const Vector3 direction = worldTarget - worldPosition();
+  if (direction.length() == 0) return;
+  const Quaternion world = lookOrientation(direction, worldUp, localFront);
+  orientation = inverse(parentWorldRotation(*this)) * world;
+}
+
+Matrix4 Node::transform() const {
+  return Matrix4::compose(position, orientation, scale);
+}
+
+Matrix4 Node::worldTransform() const {
+  auto up = parent();
+  return up ? up->worldTransform() * transform() : transform();
+}
+
+bool Node::isHiddenInTree() const {
+  for (const Node* n = this; n;) {
+    if (n->hidden) return true;
+    auto up = n->parent();
+    n = up.get();
+  }
+  return false;
+}
+
+std::shared_ptr<const Node> Node::root() const {
+  auto self = shared_from_this();
+  for (auto up = self->parent(); up; up = up->parent()) self = up;
+  return self;
+}
+
+namespace {
+
+Matrix4 evaluated(const Node& node, const Matrix4& camera, int depth) {
+  auto up = node.parent();
+  const Matrix4 parentWorld = up && depth < 64 ? evaluated(*up, camera, depth + 1) : Matrix4{};
+  return evaluatedWorldTransform(node, parentWorld, camera);
+}
+
+}  // namespace
+
+Matrix4 evaluatedWorldTransform(const Node& node, const Matrix4& parentWorld,
+                                const Matrix4& camera) {
+  Matrix4 world = parentWorld * node.transform();
+  if (node.constraints.empty()) return world;
+  const Vector3 position = world.position();
+  Quaternion orientation = world.rotation();
+  for (const auto& c : node.constraints) {
+    if (c.kind == Constraint::Kind::billboard) {
+      orientation = camera.rotation();
+    } else if (auto target = c.target.lock()) {
+      // A target's own constraints turn it but never move it: its position is enough.
+      const Vector3 direction = target->worldTransform().position() - position;
+      if (direction.length() > 0) orientation = lookOrientation(direction, c.worldUp, c.localFront);
+    }
+  }
+  const Vector3 scale{world.column(0).length(), world.column(1).length(), world.column(2).length()};
+  return Matrix4::compose(position, orientation, scale);
+}
+
+Matrix4 evaluatedWorldTransform(const Node& node, const Matrix4& camera) {
+  return evaluated(node, camera, 0);
 }
 
 }  // namespace platform::ar

@@ -1,36 +1,76 @@
-// An early stand-in for the AR scene graph: nodes with a name, a position, one simple geometry
-// and children, under a scene's root node. The AR view will grow it into the whole scene later.
+// The AR scene graph: a tree of nodes under a scene's root node, each with an optional geometry
+// (sphere, cylinder or extruded text) in one diffuse colour, a transform (position, orientation,
+// scale), constraints that turn it (look at a node, face the camera), hidden and opacity.
 //
-// Limits: no transforms beyond position, no constraints, no rendering and no locking: the main
-// thread owns the tree for now.
+// Promises:
+// - Scene frame: metres, x east, y up, z south, the origin where the AR session started (the
+//   world tracking session is aligned to gravity and heading).
+// - A node's transform is translation * rotation * scale, relative to its parent; world
+//   transforms multiply down from the root. Constraints are applied when the scene is evaluated
+//   for the view (SceneView::snapshot, hit tests, projections of nodes), after the node's own
+//   orientation, in order, the last one winning; `look` applies a look-at once, at the call.
+// - Geometry sits at the node's origin: a sphere centred there, a cylinder along the node's
+//   y axis centred there (from -height/2 to +height/2), a text with its left end of the baseline
+//   there, fontSize units high per line, growing along x.
+// - Hidden and opacity pass down to children: a hidden node draws nothing and is never hit,
+//   children included; opacity multiplies down the tree.
+// Limits: no locking. The main thread owns the tree; other threads (the view's render callback)
+// never walk it: they read an immutable snapshot the main thread publishes and write poses
+// through SceneView's pose slots (Snapshot.h, SceneView.h).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace platform::ar {
+#include "platform/ar/Math.h"
 
-struct Vector3 {
-  double x = 0.0, y = 0.0, z = 0.0;
-};
+namespace platform::ar {
 
 struct Colour {
   double red = 1.0, green = 1.0, blue = 1.0, alpha = 1.0;
+  bool operator==(const Colour&) const = default;
 };
 
 struct Geometry {
   enum class Kind { none, sphere, cylinder, text };
   Kind kind = Kind::none;
-  double radius = 0.0;     // sphere and cylinder
-  double height = 0.0;     // cylinder
-  std::string text;        // text
-  double extrusion = 0.0;  // text depth
+  double radius = 0.0;             // sphere and cylinder
+  double height = 0.0;             // cylinder
+  int radialSegments = 48;         // cylinder; the drawing shows any count as a round tube
+  std::string text;                // text
+  double extrusion = 0.0;          // text depth
+  std::string font = "Helvetica";  // text
+  double fontSize = 36.0;          // text: units high per line
+  // The first material's diffuse contents.
   Colour colour;
 
   static Geometry sphere(double radius, Colour colour);
   static Geometry cylinder(double radius, double height, Colour colour);
   static Geometry textGeometry(std::string text, double extrusion, Colour colour);
+  // With the font's family and size (the size is in scene units).
+  static Geometry textGeometry(std::string text, double extrusion, Colour colour, std::string font,
+                               double fontSize);
+};
+
+class Node;
+
+// A constraint the scene applies to a node's orientation when it is evaluated.
+struct Constraint {
+  enum class Kind { lookAt, billboard };
+  Kind kind = Kind::lookAt;
+  // lookAt: turn the node's `localFront` toward the target's world position, keeping its up as
+  // near to `worldUp` as that allows (with gimbal lock the node never rolls about its front).
+  // A target that is gone leaves the node as it is.
+  std::weak_ptr<Node> target;
+  Vector3 localFront{0, 0, -1};
+  Vector3 worldUp{0, 1, 0};
+  bool gimbalLockEnabled = false;
+
+  static Constraint lookAt(const std::shared_ptr<Node>& target, Vector3 localFront = {0, 0, -1},
+                           bool gimbalLockEnabled = false);
+  // Billboard: the node takes the camera's orientation, so its x-y plane faces the viewer.
+  static Constraint billboard();
 };
 
 class Node : public std::enable_shared_from_this<Node> {
@@ -39,16 +79,35 @@ class Node : public std::enable_shared_from_this<Node> {
 
   std::string name;
   Vector3 position;
+  Quaternion orientation;
+  Vector3 scale{1, 1, 1};
   Geometry geometry;
   bool hidden = false;
+  double opacity = 1.0;
+  std::vector<Constraint> constraints;
 
   // Adds `child` last, taking it from its former parent.
   void addChild(const std::shared_ptr<Node>& child);
   void removeFromParent();
+  // Takes every child out of this node.
+  void removeAllChildren();
   const std::vector<std::shared_ptr<Node>>& children() const { return children_; }
   std::shared_ptr<Node> parent() const { return parent_.lock(); }
   // The first node named `name` below this one, depth first.
   std::shared_ptr<Node> childNode(const std::string& name, bool recursively = true) const;
+
+  // Turns the node now so that its `localFront` points at `worldTarget`, its up near `worldUp`.
+  void look(Vector3 worldTarget, Vector3 worldUp = {0, 1, 0}, Vector3 localFront = {0, 0, -1});
+
+  // Position, orientation and scale as one transform relative to the parent (constraints aside).
+  Matrix4 transform() const;
+  // Relative to the root of the tree it hangs in (constraints aside).
+  Matrix4 worldTransform() const;
+  Vector3 worldPosition() const { return worldTransform().position(); }
+  // Whether this node or one of its ancestors is hidden.
+  bool isHiddenInTree() const;
+  // The root of the tree this node hangs in (itself when it has no parent).
+  std::shared_ptr<const Node> root() const;
 
  private:
   Node() = default;
@@ -56,6 +115,14 @@ class Node : public std::enable_shared_from_this<Node> {
   std::weak_ptr<Node> parent_;
 };
 
+// World transforms with the constraints applied, as the view shows the nodes: `camera` is the
+// camera's world transform (for billboards). Main thread, like the tree.
+Matrix4 evaluatedWorldTransform(const Node& node, const Matrix4& camera);
+// The same, given the parent's evaluated world transform (for walks down the tree).
+Matrix4 evaluatedWorldTransform(const Node& node, const Matrix4& parentWorld,
+                                const Matrix4& camera);
+
+// A handle to a tree: copies share the same root node (and so the same nodes).
 class Scene {
  public:
   Scene() : rootNode_(Node::make("root")) {}

@@ -233,6 +233,18 @@ void AppWindow::handle(const SDL_Event& event) {
         case SDLK_KP_ENTER:
           input_.key(Key::Return);
           break;
+        case SDLK_LEFT:
+          input_.key(Key::Left);
+          break;
+        case SDLK_RIGHT:
+          input_.key(Key::Right);
+          break;
+        case SDLK_UP:
+          input_.key(Key::Up);
+          break;
+        case SDLK_DOWN:
+          input_.key(Key::Down);
+          break;
         case SDLK_ESCAPE:
           input_.key(Key::Escape);
           break;

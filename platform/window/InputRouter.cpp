@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ar/SceneView.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/window/GlobeHostView.h"
 #include "platform/window/JoystickView.h"
@@ -44,6 +45,19 @@ std::shared_ptr<GlobeHostView> globeHost(const std::shared_ptr<ui::View>& v) {
   return std::dynamic_pointer_cast<GlobeHostView>(v);
 }
 
+std::shared_ptr<platform::ar::SceneView> arView(const std::shared_ptr<ui::View>& v) {
+  return std::dynamic_pointer_cast<platform::ar::SceneView>(v);
+}
+
+// The frontmost AR view shown in `view`'s tree (not hidden, not transparent), or null.
+std::shared_ptr<platform::ar::SceneView> shownArView(const std::shared_ptr<ui::View>& view) {
+  if (!view || view->isHidden() || view->alpha() < 0.01) return nullptr;
+  const auto& children = view->subviews();
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if (auto found = shownArView(*it)) return found;
+  return arView(view);
+}
+
 bool isPresentedTop() {
   auto top = ui::window().topViewController();
   return top && top != ui::window().rootViewController();
@@ -82,6 +96,10 @@ void InputRouter::pointerDown(ui::Point p, MouseButton button, bool shift) {
     mode_ = (button == MouseButton::Right || shift) ? Mode::GlobeTurn : Mode::Globe;
     return;
   }
+  if (arView(hit)) {
+    mode_ = Mode::ArTurn;
+    return;
+  }
   if (auto joystick = std::dynamic_pointer_cast<JoystickView>(hit)) {
     mode_ = Mode::Joystick;
     joystick->userMoveKnob(joystick->convertFromWindow(p));
@@ -118,6 +136,17 @@ void InputRouter::pointerMove(ui::Point p) {
         host->globe()->userRotate((p.x - previous.x) * kRotatePerPoint,
                                   -(p.y - previous.y) * kRotatePerPoint);
       }
+      return;
+    }
+    case Mode::ArTurn: {
+      auto view = arView(target);
+      if (!view) return;
+      if (distance(p, down_) < kDragThreshold && distance(previous, down_) < kDragThreshold)
+        return;  // still a click
+      const double height = std::max(1.0, view->bounds().height);
+      const double degreesPerPoint = view->session().attitude().fieldOfView / height;
+      view->session().turn(-(p.x - previous.x) * degreesPerPoint,
+                           (p.y - previous.y) * degreesPerPoint);
       return;
     }
     case Mode::Joystick:
@@ -203,6 +232,7 @@ void InputRouter::pointerUp(ui::Point p) {
       return;
     case Mode::Globe:
     case Mode::GlobeTurn:
+    case Mode::ArTurn:
       if (distance(p, down_) < kDragThreshold && distance(last_, down_) < kDragThreshold)
         finishClick(p);
       return;
@@ -313,6 +343,10 @@ void InputRouter::wheel(ui::Point p, double steps) {
     host->globe()->userZoom(std::pow(kWheelZoomStep, steps));
     return;
   }
+  if (auto view = arView(hit)) {
+    view->session().zoom(std::pow(kWheelZoomStep, -steps));
+    return;
+  }
   if (auto scroll = scrollerAbove(hit)) {
     const ui::Point o = scroll->contentOffset();
     scroll->setContentOffset(clampedOffset(*scroll, {o.x, o.y - steps * kWheelScrollStep}));
@@ -340,6 +374,19 @@ void InputRouter::key(Key key) {
       }
       pressGoAway();
       return;
+    case Key::Left:
+    case Key::Right:
+    case Key::Up:
+    case Key::Down: {
+      if (input) return;
+      auto top = ui::window().topViewController();
+      auto view = top && top->isViewLoaded() ? shownArView(top->view()) : nullptr;
+      if (!view) return;
+      const double heading = key == Key::Left ? -1 : key == Key::Right ? 1 : 0;
+      const double elevation = key == Key::Up ? 1 : key == Key::Down ? -1 : 0;
+      view->session().turn(heading * kArKeyTurnDegrees, elevation * kArKeyTurnDegrees);
+      return;
+    }
   }
 }
 

@@ -21,6 +21,11 @@
 // - On a globe, a drag with the left button turns the Earth under the pointer (userDrag); with the
 //   right button or Shift it changes heading (horizontal) and tilt (vertical); the wheel changes
 //   the height (userZoom); each is a user move the globe reports to its delegate.
+// - On an AR scene view (platform::ar::SceneView) a drag turns the camera as if the sky were held
+//   under the pointer (a drag across the view's height turns it by the field of view), the wheel
+//   zooms the field of view (kWheelZoomStep per step) and a click is a tap as elsewhere. The arrow
+//   keys turn the top screen's shown AR view by kArKeyTurnDegrees when no text input has the
+//   focus (left and right the heading, up and down the elevation).
 // - A joystick's knob follows the pointer from the press and returns to rest on release.
 // - Keys: typed text goes to the focused text input, Backspace deletes, Return presses return
 //   (the field's delegate decides whether editing ends); Escape ends editing in the focused
@@ -46,7 +51,10 @@ inline constexpr double kWheelScrollStep = 40.0;
 inline constexpr double kRotatePerPoint = 0.006;  // radians
 
 enum class MouseButton { Left, Right };
-enum class Key { Backspace, Return, Escape };
+enum class Key { Backspace, Return, Escape, Left, Right, Up, Down };
+
+// The AR view (platform::ar::SceneView): degrees the arrow keys turn it by.
+inline constexpr double kArKeyTurnDegrees = 5.0;
 
 class InputRouter {
  public:
@@ -80,6 +88,7 @@ class InputRouter {
     Joystick,
     Globe,
     GlobeTurn,
+    ArTurn,
     Pan,
     Scroll,
     Swipe

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <numbers>
 
+#include "platform/ar/SceneView.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/window/ArSceneDrawing.h"
 #include "platform/window/GlobeHostView.h"
 #include "platform/window/JoystickView.h"
 #include "platform/window/MissingImages.h"
@@ -369,6 +371,8 @@ void WindowRenderer::drawContent(cairo_t* cr, ui::View& view, ui::Rect bounds, d
         cairo_restore(cr);
       } else if (auto* joystick = dynamic_cast<JoystickView*>(&view)) {
         drawJoystick(cr, *joystick, bounds);
+      } else if (auto* arView = dynamic_cast<platform::ar::SceneView*>(&view)) {
+        drawArScene(cr, *arView->snapshot(), bounds, text_);
       }
       break;
     default:

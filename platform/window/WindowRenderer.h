@@ -20,7 +20,9 @@
 //   get viewDidLayoutSubviews after their first layout and after frames changed.
 // - A custom view of kind "globe" (GlobeHostView) is drawn by the globe renderer, either inline
 //   (snapshots and tests: the frame is drawn before render() returns) or on the globe's own thread
-//   (the window: the last finished frame is shown). A JoystickView draws its pad and knob.
+//   (the window: the last finished frame is shown). A JoystickView draws its pad and knob. An AR
+//   scene view (platform::ar::SceneView) is drawn from a snapshot it makes on this thread
+//   (ArSceneDrawing.h).
 // Limits: main thread only. No layout engine: frames are what the screens set.
 #pragma once
 

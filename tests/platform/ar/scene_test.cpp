@@ -35,4 +35,21 @@ TEST(ArSceneTest, NodesMoveBetweenParentsAndLeaveCleanly) {
   EXPECT_EQ(satellite->parent(), nullptr);
 }
 
+TEST(ArSceneTest, CopiesOfASceneShareItsTreeAndClearingLeavesNoParents) {
+  platform::ar::Scene scene;
+  const platform::ar::Scene shown = scene;
+  auto a = Node::make("a");
+  auto b = Node::make("b");
+  scene.rootNode()->addChild(a);
+  scene.rootNode()->addChild(b);
+  EXPECT_EQ(shown.rootNode()->children().size(), 2u);
+  shown.rootNode()->removeAllChildren();
+  EXPECT_TRUE(scene.rootNode()->children().empty());
+  EXPECT_EQ(a->parent(), nullptr);
+  // A cleared node can be added again, once.
+  scene.rootNode()->addChild(a);
+  scene.rootNode()->addChild(a);
+  EXPECT_EQ(scene.rootNode()->children().size(), 1u);
+}
+
 }  // namespace

@@ -1,0 +1,38 @@
+// Projection of scene points into the AR view.
+#include "platform/ar/Projection.h"
+
+#include <cmath>
+#include <limits>
+
+namespace platform::ar {
+
+double ViewProjection::focalLength() const {
+  const double half = camera.fieldOfView * M_PI / 360.0;
+  return (height / 2.0) / std::tan(half);
+}
+
+double ViewProjection::viewDepth(Vector3 world) const {
+  return (world - cameraPosition()).dot(forward());
+}
+
+Vector3 ViewProjection::project(Vector3 world) const {
+  const Vector3 d = world - cameraPosition();
+  const Vector3 right = camera.transform.column(0).normalized();
+  const Vector3 up = camera.transform.column(1).normalized();
+  const double along = d.dot(forward());
+  if (along == 0) return {width / 2, height / 2, std::numeric_limits<double>::infinity()};
+  const double f = focalLength();
+  const double x = width / 2 + f * d.dot(right) / along;
+  const double y = height / 2 - f * d.dot(up) / along;
+  const double z = kZFar / (kZFar - kZNear) * (1 - kZNear / along);
+  return {x, y, z};
+}
+
+Vector3 ViewProjection::rayDirection(double x, double y) const {
+  const double f = focalLength();
+  const Vector3 right = camera.transform.column(0).normalized();
+  const Vector3 up = camera.transform.column(1).normalized();
+  return (forward() * f + right * (x - width / 2) - up * (y - height / 2)).normalized();
+}
+
+}  // namespace platform::ar

@@ -1,0 +1,139 @@
+// The AR scene view: a view of custom kind "arScene" that shows a Scene through the world-tracking
+// Session's camera, answers projections and hit tests at view points, and calls a per-frame
+// callback (the renderer's updateAtTime) on a render thread of its own while its session runs.
+// The window draws it from snapshots (platform/window/ArSceneDrawing.h) over a dark sky with the
+// horizon and compass marks, and routes drags, arrow keys and the wheel to its session.
+//
+// Use: the screen puts it over its AR container, shows its scene (a Scene copy shares the tree,
+// so make_shared<Scene>(screenScene) will do) and wires the callback, which captures only what
+// outlives the view (a Published value held by shared_ptr, a weak owner):
+//   auto view = std::make_shared<platform::ar::SceneView>(container->bounds(), scene);
+//   container->addSubview(view);
+//   view->setRendererUpdate([weak](double time) { /* reads a Published snapshot only */ });
+//   view->session().run(configuration);
+//
+// Promises:
+// - The render thread starts with the view and stops in its destructor (or stopRendering()),
+//   which waits for a frame being rendered. After setRendererUpdate(...) returns (on any thread
+//   but the render thread), the old callback is not running and does not run again. No frame
+//   starts after the session's pause() returns.
+// - A frame: the session makes its current frame (camera as input set it, the frame's time), then
+//   the callback runs with that time. Frames run only while the session runs.
+// - Frame pacing: on the system clock, continuously at kRenderFramesPerSecond (real time, the
+//   clock's monotonic time). On a manual clock (tests) only the frames asked for with
+//   requestFrames(n), each with the clock's time when asked; waitForFrames bounds the wait.
+// - The render callback must not touch the scene graph: it reads what the main thread published
+//   (Snapshot.h) and writes node poses through writePose(), which the main thread applies with
+//   applyPoses() (snapshot() does it first).
+// - projectPoint, hitTest and pointOfView use the session's camera as input set it now and the
+//   view's bounds; nodes are evaluated with their constraints (look-at, billboard).
+// - hitTest: every node with geometry that is shown (not hidden in its tree, opacity above 0),
+//   in front of the camera, whose drawn shape covers the point: a sphere's disc, a cylinder's
+//   segment with its radius (at least kMinHitPoints wide), a text's box. Nearest first (by the
+//   distance from the camera to the node's surface along the line of sight).
+// Limits: the tree, projections and hit tests are main thread only, like every view.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/ar/Projection.h"
+#include "platform/ar/Scene.h"
+#include "platform/ar/Session.h"
+#include "platform/ar/Snapshot.h"
+#include "platform/ui/View.h"
+
+namespace platform::ar {
+
+inline constexpr const char* kArSceneCustomKind = "arScene";
+inline constexpr double kRenderFramesPerSecond = 60.0;
+// The thinnest a cylinder counts as for hit tests, in points.
+inline constexpr double kMinHitPoints = 4.0;
+
+struct HitTestResult {
+  std::shared_ptr<Node> node;
+  Vector3 worldCoordinates;  // where the line of sight meets the node (approximately)
+  double distance = 0;       // from the camera, metres
+};
+
+class SceneView : public ui::View {
+ public:
+  using RendererUpdate = std::function<void(double time)>;
+
+  // A view of `frame` showing `scene` (a new one when null).
+  explicit SceneView(ui::Rect frame, std::shared_ptr<Scene> scene = nullptr);
+  ~SceneView() override;
+
+  ui::ViewKind kind() const override { return ui::ViewKind::Custom; }
+  std::string customKind() const override { return kArSceneCustomKind; }
+
+  const std::shared_ptr<Scene>& scene() const { return scene_; }
+  void setScene(std::shared_ptr<Scene> scene);
+  Session& session() { return session_; }
+  const Session& session() const { return session_; }
+
+  // The camera as a node (main thread): its transform is the camera's now; no geometry.
+  std::shared_ptr<Node> pointOfView();
+  // The projection of the session's camera over this view's bounds now.
+  ViewProjection projection() const;
+  // A world point into view coordinates: x, y in points, z the depth (Projection.h).
+  Vector3 projectPoint(Vector3 world) const;
+  std::vector<HitTestResult> hitTest(ui::Point point);
+
+  // The per-frame callback (renderer:updateAtTime:), or none.
+  void setRendererUpdate(RendererUpdate update);
+  // Any thread (the render callback): the pose the main thread gives `node` at applyPoses().
+  void writePose(const std::shared_ptr<Node>& node, NodePose pose);
+  // Main thread: applies the poses written since the last call; returns how many.
+  size_t applyPoses();
+
+  // Main thread: applies the poses, then evaluates the scene as it is shown now.
+  std::shared_ptr<const SceneSnapshot> snapshot();
+
+  // Frames asked for on a manual clock: `count` more, each at the clock's time now; none while
+  // the session is paused.
+  void requestFrames(int count = 1);
+  // Waits (real time, at most `seconds`) until `total` frames have been rendered in all; false
+  // on time-out.
+  bool waitForFrames(uint64_t total, double seconds);
+  uint64_t framesRendered() const;
+  // Renders continuously (system clock) or only frames asked for (manual clock); the default
+  // follows the clock the view was made on.
+  void setContinuousRendering(bool continuous);
+  // Stops the render thread (the destructor does it too); frames are not rendered afterwards.
+  void stopRendering();
+  // Whether the calling thread is this view's render thread.
+  bool isRenderThread() const;
+
+ private:
+  struct FrameRequest {
+    double time = 0;
+  };
+  void renderLoop();
+  void renderOne(double time);
+  void wake();
+
+  std::shared_ptr<Scene> scene_;
+  Session session_;
+  std::shared_ptr<Node> pointOfView_;
+  PoseSlots poses_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable framesDone_;
+  RendererUpdate update_;
+  std::vector<FrameRequest> requests_;
+  bool continuous_ = false;
+  bool stop_ = false;
+  bool rendering_ = false;  // a frame's callback runs now
+  uint64_t frames_ = 0;
+  uint64_t updateGeneration_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace platform::ar

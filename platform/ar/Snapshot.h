@@ -1,0 +1,91 @@
+// What crosses between the main thread, which owns the scene graph, and the threads that must not
+// walk it (the AR view's render callback, the window's drawing):
+// - Published<T>: an immutable value the main thread publishes whenever its parts change and any
+//   thread reads whole (the reader keeps its copy alive as long as it holds it);
+// - NodePose and PoseSlots: a pose (position and constraints) that another thread writes for a
+//   node and the main thread applies to the live node later (SceneView::applyPoses);
+// - SceneSnapshot: the evaluated scene as the view shows it (flattened drawables, the camera and
+//   the view size), made on the main thread and drawn anywhere.
+//
+// Promises: every member is safe from any thread; readers never see a half-written value. A
+// slot written several times before it is applied keeps only the newest pose of each node.
+// Limits: node pointers inside may be compared and copied by any thread, but only the main thread
+// may read or change the nodes themselves.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/ar/Projection.h"
+#include "platform/ar/Scene.h"
+
+namespace platform::ar {
+
+template <class T>
+class Published {
+ public:
+  void publish(std::shared_ptr<const T> value) {
+    std::lock_guard lock(mutex_);
+    value_ = std::move(value);
+    ++version_;
+  }
+  void publish(T value) { publish(std::make_shared<const T>(std::move(value))); }
+  // The newest value, or null before the first publish.
+  std::shared_ptr<const T> read() const {
+    std::lock_guard lock(mutex_);
+    return value_;
+  }
+  // How many values were published.
+  uint64_t version() const {
+    std::lock_guard lock(mutex_);
+    return version_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<const T> value_;
+  uint64_t version_ = 0;
+};
+
+// A node's pose as another thread sets it: the position (relative to its parent) and, when
+// given, the constraints that replace the node's.
+struct NodePose {
+  Vector3 position;
+  std::optional<std::vector<Constraint>> constraints;
+};
+
+class PoseSlots {
+ public:
+  // Any thread: the newest pose for `node` (kept weakly: a node that is gone is skipped).
+  void write(const std::shared_ptr<Node>& node, NodePose pose);
+  // Takes every pending pose, oldest node first.
+  std::vector<std::pair<std::weak_ptr<Node>, NodePose>> take();
+  uint64_t writes() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<std::weak_ptr<Node>, NodePose>> pending_;
+  uint64_t writes_ = 0;
+};
+
+// One drawable node of the evaluated scene.
+struct DrawItem {
+  Geometry geometry;
+  Matrix4 world;         // with constraints applied
+  double opacity = 1.0;  // multiplied down the tree
+  bool billboard = false;
+  // Identity only: never dereferenced off the main thread.
+  const Node* node = nullptr;
+};
+
+struct SceneSnapshot {
+  ViewProjection projection;    // the camera and the view size
+  double time = 0;              // the clock's monotonic time it was made at
+  std::vector<DrawItem> items;  // in tree order (depth first, parents before children)
+};
+
+}  // namespace platform::ar

@@ -1,0 +1,174 @@
+// The AR view's picture: sky, horizon, compass marks and the projected nodes.
+#include "platform/window/ArSceneDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace window {
+
+namespace {
+
+using platform::ar::DrawItem;
+using platform::ar::Geometry;
+using platform::ar::kZNear;
+using platform::ar::Vector3;
+using platform::ar::ViewProjection;
+
+constexpr double kPi = 3.14159265358979323846;
+
+void setColour(cairo_t* cr, const platform::ar::Colour& c, double opacity) {
+  cairo_set_source_rgba(cr, c.red, c.green, c.blue, std::clamp(c.alpha * opacity, 0.0, 1.0));
+}
+
+void setColor(cairo_t* cr, ui::Color c) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+void drawSky(cairo_t* cr, const ViewProjection& view, TextPainter& text) {
+  const double w = view.width, h = view.height;
+  const Vector3 forward = view.forward();
+  const double elevation = std::asin(std::clamp(forward.y, -1.0, 1.0));
+  const double horizon = h / 2 + view.focalLength() * std::tan(elevation);
+
+  setColor(cr, kArSkyColor);
+  cairo_rectangle(cr, 0, 0, w, std::clamp(horizon, 0.0, h));
+  cairo_fill(cr);
+  setColor(cr, kArGroundColor);
+  cairo_rectangle(cr, 0, std::clamp(horizon, 0.0, h), w, h - std::clamp(horizon, 0.0, h));
+  cairo_fill(cr);
+  if (horizon < -40 || horizon > h + 40) return;
+
+  setColor(cr, kArHorizonColor);
+  cairo_set_line_width(cr, 1.5);
+  cairo_move_to(cr, 0, horizon);
+  cairo_line_to(cr, w, horizon);
+  cairo_stroke(cr);
+
+  static const char* kLetters[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+  for (int degrees = 0; degrees < 360; degrees += 15) {
+    const double a = degrees * kPi / 180;
+    const Vector3 far{std::sin(a) * 1000, 0, -std::cos(a) * 1000};
+    if (view.viewDepth(far) <= 0) continue;
+    const Vector3 p = view.project(far);
+    if (p.x < -40 || p.x > w + 40) continue;
+    const bool major = degrees % 45 == 0;
+    cairo_move_to(cr, p.x, horizon - (major ? 10 : 5));
+    cairo_line_to(cr, p.x, horizon + (major ? 10 : 5));
+    cairo_stroke(cr);
+    if (major) {
+      const auto runs = plainRuns(kLetters[degrees / 45], ui::Font::bold(13), kArHorizonColor);
+      const ui::Size size = text.measure(runs, 0, {});
+      text.draw(cr, runs,
+                {p.x - size.width / 2, horizon - 14 - size.height, size.width, size.height}, {});
+    }
+  }
+}
+
+struct Placed {
+  const DrawItem* item;
+  double depth;
+};
+
+void drawSphere(cairo_t* cr, const ViewProjection& view, const DrawItem& item, double depth) {
+  const Vector3 p = view.project(item.world.position());
+  const double r =
+      std::max(kMinDot, view.focalLength() * item.geometry.radius * item.world.maxScale() / depth);
+  if (p.x + r < 0 || p.y + r < 0 || p.x - r > view.width || p.y - r > view.height) return;
+  const auto& c = item.geometry.colour;
+  // Lit from the upper left: a lighter centre off the middle, the plain colour at the rim.
+  cairo_pattern_t* shade =
+      cairo_pattern_create_radial(p.x - r * 0.35, p.y - r * 0.35, r * 0.1, p.x, p.y, r);
+  const double a = std::clamp(c.alpha * item.opacity, 0.0, 1.0);
+  cairo_pattern_add_color_stop_rgba(shade, 0, std::min(1.0, c.red * 0.75 + 0.25),
+                                    std::min(1.0, c.green * 0.75 + 0.25),
+                                    std::min(1.0, c.blue * 0.75 + 0.25), a);
+  cairo_pattern_add_color_stop_rgba(shade, 1, c.red * 0.8, c.green * 0.8, c.blue * 0.8, a);
+  cairo_arc(cr, p.x, p.y, r, 0, 2 * kPi);
+  cairo_set_source(cr, shade);
+  cairo_fill(cr);
+  cairo_pattern_destroy(shade);
+}
+
+void drawCylinder(cairo_t* cr, const ViewProjection& view, const DrawItem& item) {
+  const Geometry& g = item.geometry;
+  Vector3 a = item.world.transformPoint({0, -g.height / 2, 0});
+  Vector3 b = item.world.transformPoint({0, g.height / 2, 0});
+  double da = view.viewDepth(a), db = view.viewDepth(b);
+  if (da <= kZNear && db <= kZNear) return;
+  if (da <= kZNear) a = a + (b - a) * ((kZNear - da) / (db - da)), da = kZNear;
+  if (db <= kZNear) b = b + (a - b) * ((kZNear - db) / (da - db)), db = kZNear;
+  const Vector3 pa = view.project(a), pb = view.project(b);
+  const double depth = (da + db) / 2;
+  const double width =
+      std::max(kMinLine, 2 * view.focalLength() * g.radius * item.world.maxScale() / depth);
+  setColour(cr, g.colour, item.opacity);
+  cairo_set_line_width(cr, width);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, pa.x, pa.y);
+  cairo_line_to(cr, pb.x, pb.y);
+  cairo_stroke(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+void drawText(cairo_t* cr, const ViewProjection& view, const DrawItem& item, double depth,
+              TextPainter& text) {
+  const Geometry& g = item.geometry;
+  if (g.text.empty()) return;
+  const double size = view.focalLength() * g.fontSize * item.world.column(1).length() / depth;
+  if (size < kMinTextPoints || size > view.height * 2) return;
+  const Vector3 p = view.project(item.world.position());
+  const auto& c = g.colour;
+  const auto runs =
+      plainRuns(g.text, ui::Font{g.font, size},
+                ui::Color{c.red, c.green, c.blue, std::clamp(c.alpha * item.opacity, 0.0, 1.0)});
+  const ui::Size measured = text.measure(runs, 0, {});
+  // The baseline sits about four fifths down the line.
+  const double top = p.y - measured.height * 0.8;
+  text.draw(cr, runs, {p.x, top, measured.width + 1, measured.height}, {});
+}
+
+}  // namespace
+
+void drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::Rect bounds,
+                 TextPainter& text) {
+  ViewProjection view = snapshot.projection;
+  if (view.width <= 0 || view.height <= 0) view.width = bounds.width, view.height = bounds.height;
+  cairo_save(cr);
+  cairo_rectangle(cr, bounds.x, bounds.y, bounds.width, bounds.height);
+  cairo_clip(cr);
+  cairo_translate(cr, bounds.x, bounds.y);
+  cairo_scale(cr, bounds.width / view.width, bounds.height / view.height);
+  drawSky(cr, view, text);
+
+  std::vector<Placed> placed;
+  placed.reserve(snapshot.items.size());
+  for (const auto& item : snapshot.items) {
+    if (item.opacity <= 0) continue;
+    Vector3 centre = item.world.position();
+    if (item.geometry.kind == Geometry::Kind::cylinder) centre = item.world.transformPoint({});
+    const double depth = view.viewDepth(centre);
+    if (depth <= kZNear && item.geometry.kind != Geometry::Kind::cylinder) continue;
+    placed.push_back({&item, depth});
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& l, const Placed& r) { return l.depth > r.depth; });
+  for (const auto& [item, depth] : placed) {
+    switch (item->geometry.kind) {
+      case Geometry::Kind::sphere:
+        drawSphere(cr, view, *item, depth);
+        break;
+      case Geometry::Kind::cylinder:
+        drawCylinder(cr, view, *item);
+        break;
+      case Geometry::Kind::text:
+        drawText(cr, view, *item, depth, text);
+        break;
+      case Geometry::Kind::none:
+        break;
+    }
+  }
+  cairo_restore(cr);
+}
+
+}  // namespace window
