@@ -53,6 +53,7 @@
 #include "main_screen/tutorials/TutorialState.h"
 #include "news/NewsViewController.h"
 #include "platform/ar/Scene.h"
+#include "platform/ar/SceneView.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/js/HiddenWebView.h"
 #include "platform/json/Json.h"

@@ -1,6 +1,10 @@
 // The AR sky view: switching between the globe and the sky view, the satellite and event nodes
 // around the observer, taps on them and the pointer arrow.
 //
+// The main thread owns the scene graph. The view's render thread runs `updateArrowNode` once per
+// frame: it reads only the arrow and target the main thread published (`arrowAim`) and writes
+// only the arrow's pose, through the view's pose slots; the main thread applies it.
+//
 // Each row's (and each event's) new node takes the place of its old one in the scene, so
 // switching the view off and on again quickly, or rebuilding while nodes are shown, never leaves
 // a second node for the same object behind.
@@ -10,6 +14,7 @@
 
 #include "main_screen/ViewController.h"
 #include "main_screen/ar/ArNodes.h"
+#include "main_screen/ar/ArTap.h"
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/settings/Settings.h"
 
@@ -40,6 +45,7 @@ void ViewController::toggleAr() {
     settings.setBool("inAR", false);
     inAR = 0;
     if (GoToMeHeight) GoToMeHeight->setConstant(kGoToMeHeightOnGlobe);
+    if (arView) arView->session().pause();
     if (GoToMe) GoToMe->sendTouchUpInside();
     if (HeaderTop) HeaderTop->setConstant(kHeaderTopInAr);
     ui::animate(kArFadeSeconds, [this] {
@@ -51,8 +57,8 @@ void ViewController::toggleAr() {
       // Switched on again meanwhile: the scene stays as it is.
       if (self.inAR != 0) return;
       if (self.sceneView) self.sceneView->setHidden(true);
-      for (const auto& child : std::vector(self.arScene.rootNode()->children()))
-        child->removeFromParent();
+      self.arScene.rootNode()->removeAllChildren();
+      self.publishArrowAim();
     });
     return;
   }
@@ -63,11 +69,13 @@ void ViewController::toggleAr() {
   settings.setBool("inAR", true);
   if (theViewC)
     theViewC->flyTo(location.myLong, location.myLat, 0, theViewC->camera().heading, animateTime);
-  if (inAR == -1) configuration.worldAlignment = "gravityAndHeading";
+  if (inAR == -1) configuration.worldAlignment = platform::ar::WorldAlignment::gravityAndHeading;
+  if (arView) arView->session().run(configuration);
   if (sceneView) sceneView->setHidden(false);
   inAR = 1;
   buildArSatelliteNodes(-1);
   buildArEventNodes();
+  publishArrowAim();
   if (HeaderTop) HeaderTop->setConstant(kHeaderTopInAr);
   if (GoToMeHeight) GoToMeHeight->setConstant(0);
   ui::animate(kArFadeSeconds, [this] {
@@ -99,12 +107,15 @@ void ViewController::buildArSatelliteNodes(int64_t row) {
   };
   if (row >= 0) {
     if (static_cast<size_t>(row) >= rows) return;
-    if (auto node = build(static_cast<size_t>(row)))
+    if (auto node = build(static_cast<size_t>(row))) {
       storeArSatelliteNode(static_cast<size_t>(row), std::move(node));
+      if (row == card.AltitudeOnPopupRenderID) publishArrowAim();
+    }
     return;
   }
   // A full rebuild: a row that has no node now loses the one it showed.
   for (size_t r = 0; r < rows; ++r) storeArSatelliteNode(r, build(r));
+  publishArrowAim();
 }
 
 void ViewController::replaceArSatelliteNode(int64_t row) {
@@ -118,6 +129,7 @@ void ViewController::placeArEventNode(size_t index, double latitude, double long
   if (events.cdmNodes[index]) events.cdmNodes[index]->removeFromParent();
   arScene.rootNode()->addChild(node);
   events.cdmNodes[index] = std::move(node);
+  if (static_cast<int64_t>(index) == events.lastGoToCdmID) publishArrowAim();
 }
 
 void ViewController::buildArEventNodes() {
@@ -146,6 +158,47 @@ void ViewController::addArrowNode(int64_t) {
   arrow->addChild(tip);
   card.arrowNode = arrow;
   arScene.rootNode()->addChild(arrow);
+  publishArrowAim();
+}
+
+void ViewController::setUpArView() {
+  if (!sceneView || arView) return;
+  arView = std::make_shared<platform::ar::SceneView>(
+      sceneView->bounds(), std::make_shared<platform::ar::Scene>(arScene));
+  sceneView->addSubview(arView);
+  // The callback outlives neither the view (whose render thread it runs on) nor the published
+  // aim it holds.
+  platform::ar::SceneView* view = arView.get();
+  arView->setRendererUpdate([view, aim = arrowAim](double) {
+    const auto current = aim->read();
+    updateArrowNode(*view, current.get());
+  });
+}
+
+void ViewController::publishArrowAim() {
+  ArrowAim aim;
+  aim.arrow = card.arrowNode;
+  const auto entry = [](const std::vector<std::shared_ptr<platform::ar::Node>>& list,
+                        int64_t index) -> std::shared_ptr<platform::ar::Node> {
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[index] : nullptr;
+  };
+  if (card.AltitudeOnPopupRenderID != -1)
+    aim.target = entry(catalogue.nodes, card.AltitudeOnPopupRenderID);
+  else
+    aim.target = entry(events.cdmNodes, events.lastGoToCdmID);
+  arrowAim->publish(std::move(aim));
+}
+
+void ViewController::updateArrowNode(platform::ar::SceneView& view, const ArrowAim* aim) {
+  if (!aim || !aim->arrow || !aim->target) return;
+  const auto frame = view.session().currentFrame();
+  if (!frame) return;
+  const platform::ar::Matrix4& camera = frame->camera.transform;
+  platform::ar::NodePose pose;
+  pose.position = camera.position() - camera.column(2);
+  pose.constraints = std::vector<platform::ar::Constraint>{
+      platform::ar::Constraint::lookAt(aim->target, {0, 1, 0}, true)};
+  view.writePose(aim->arrow, std::move(pose));
 }
 
 void ViewController::handleTapWithRec(ui::GestureRecognizer& gesture) {
@@ -158,6 +211,17 @@ void ViewController::handleTapWithRec(ui::GestureRecognizer& gesture) {
     goToIdList(*id, 0, 1);
 }
 
-std::optional<std::string> ViewController::arTapTarget(double, double) {
-  return std::nullopt;
+std::optional<std::string> ViewController::arTapTarget(double x, double y) {
+  if (!arView) return std::nullopt;
+  const auto hits = arView->hitTest({x, y});
+  std::vector<std::string> eventIds;
+  eventIds.reserve(events.eventCache.size());
+  for (const auto& event : events.eventCache) eventIds.push_back(eventText(event, "EventID"));
+  const platform::ar::SceneView& view = *arView;
+  return arTapChoice({catalogue.nodes, catalogue.satID, events.cdmNodes, eventIds},
+                     hits.empty() ? nullptr : hits.front().node, x, y,
+                     [&view](const platform::ar::Vector3& world) {
+                       const platform::ar::Vector3 p = view.projectPoint(world);
+                       return ArViewPoint{p.x, p.y, p.z};
+                     });
 }

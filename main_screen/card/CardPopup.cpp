@@ -233,6 +233,7 @@ void ViewController::fillCard(int64_t row) {
     PopupImageLaunchToggle->sendTouchUpInside();
   if (PopupImageWidth) PopupImageWidth->setConstant(0);
   card.AltitudeOnPopupRenderID = row;
+  publishArrowAim();
 
   // 12. The category (the first of several ids).
   const int64_t k = purposeIndexOf(text(catalogue.satPurpose));
@@ -368,6 +369,7 @@ void ViewController::closePopup() {
   // Every selection blink stops.
   for (auto& stop : catalogue.highlightStop) stop = 1;
   card.AltitudeOnPopupRenderID = -1;
+  publishArrowAim();
   card.trackToken += 1;
   if (PopupImageWidth) PopupImageWidth->setConstant(0);
 }

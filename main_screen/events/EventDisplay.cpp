@@ -287,6 +287,7 @@ void ViewController::flyToEvent(size_t index) {
     }
   }
   events.lastGoToCdmID = static_cast<int64_t>(index);
+  publishArrowAim();
   if (inAR == 1) addArrowNode(-1);
 }
 
@@ -299,6 +300,7 @@ void ViewController::hideEventPopup() {
     layoutIfNeeded();
   });
   events.lastGoToCdmID = -1;
+  publishArrowAim();
 }
 
 void ViewController::cdmClosePopup() {
