@@ -15,6 +15,7 @@ namespace {
 
 constexpr double kLabelExtrusion = 2;
 constexpr double kLabelScale = 0.8;
+constexpr double kLabelFontSize = 17;
 
 }  // namespace
 
@@ -72,9 +73,12 @@ void ViewController::drawMinutePath(const std::string& satId) {
   for (const int minute : plan.labels) {
     const platform::ar::Vector3& at = points.at(minute);
     auto label = platform::ar::Node::make(
-        "minuteLabel", platform::ar::Geometry::textGeometry(std::to_string(minute) + " MIN",
-                                                            kLabelExtrusion, {1, 1, 1, 1}));
+        "minuteLabel",
+        platform::ar::Geometry::textGeometry(std::to_string(minute) + " MIN", kLabelExtrusion,
+                                             {1, 1, 1, 1}, "Futura-Bold", kLabelFontSize));
     label->position = {at.x * 0.5, at.y * 0.5, at.z * 0.5};
+    label->scale = {kLabelScale, kLabelScale, kLabelScale};
+    label->constraints = {platform::ar::Constraint::billboard()};
     root->addChild(label);
     card.textNodeBin.push_back(std::move(label));
   }

@@ -8,6 +8,7 @@
 #include "common/LineNode.h"
 #include "main_screen/ar/ArFixture.h"
 #include "main_screen/ar/ArNodes.h"
+#include "platform/window/WindowRenderer.h"
 
 namespace orbtest {
 namespace {
@@ -192,6 +193,69 @@ TEST_F(ArViewTest, WithoutACurrentFrameTheArrowIsNotMoved) {
   ViewController::updateArrowNode(*vc->arView, vc->arrowAim->read().get());
   EXPECT_EQ(vc->arView->applyPoses(), 0u);
   EXPECT_EQ(vc->card.arrowNode->position, Vector3{});
+}
+
+// The render thread turns the arrow every frame while the main thread appends rows (the node
+// list grows and moves), rebuilds every node, opens and closes cards, flies to events and draws
+// the window: the render thread reads only what was published, so nothing it holds goes stale
+// under it. Meant to be run under ThreadSanitizer too (scripts/build --sanitize builds with the
+// address sanitizer; a thread-sanitizer build of this binary runs the same test).
+TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
+  ui::window().setRootViewController(vc);
+  window::WindowRenderer renderer;
+  vc->StartAR->sendTouchUpInside();
+  const size_t e = eventAt("777", -60, 10);
+  vc->arView->setContinuousRendering(true);
+  const uint64_t framesBefore = vc->arView->framesRendered();
+
+  constexpr int kSteps = 600;
+  for (int i = 0; i < kSteps; ++i) {
+    const int64_t row = satelliteAt(std::to_string(1000 + i), (i * 37) % 360, (i * 7) % 60);
+    switch (i % 6) {
+      case 0:
+        vc->card.AltitudeOnPopupRenderID = row;
+        vc->addArrowNode(row);
+        break;
+      case 1:
+        vc->card.AltitudeOnPopupRenderID = -1;
+        vc->events.lastGoToCdmID = static_cast<int64_t>(e);
+        vc->publishArrowAim();
+        break;
+      case 2:
+        vc->buildArSatelliteNodes(i % 4 == 0 ? -1 : row / 2);
+        break;
+      case 3:
+        vc->events.lastGoToCdmID = -1;
+        vc->placeArEventNode(e, 0.1 * (i % 5), 0.2, 600);
+        vc->publishArrowAim();
+        break;
+      case 4:
+        renderer.render(0.25, platform::clock().monotonic());
+        break;
+      case 5:
+        vc->arView->session().turn(3, 0.5);
+        vc->arView->requestFrames(3);
+        break;
+    }
+    // Every so often the main thread waits for the render thread to get through a frame, so the
+    // two run side by side for the whole loop.
+    if (i % 50 == 0) {
+      ASSERT_TRUE(vc->arView->waitForFrames(vc->arView->framesRendered() + 1, 10));
+    }
+  }
+  vc->arView->setContinuousRendering(false);
+  EXPECT_GT(vc->arView->framesRendered(), framesBefore + kSteps / 50);
+  EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), static_cast<size_t>(kSteps));
+
+  // After it all, a frame still puts the arrow one metre along the line of sight.
+  vc->card.AltitudeOnPopupRenderID = 0;
+  vc->addArrowNode(0);
+  vc->arView->session().setAttitude(Attitude{45, 10, 60});
+  renderFrames(1);
+  const Vector3 ahead = toward(45, 10, 1);
+  EXPECT_NEAR(vc->card.arrowNode->position.x, ahead.x, 1e-9);
+  EXPECT_NEAR(vc->card.arrowNode->position.y, ahead.y, 1e-9);
+  ui::window().reset();
 }
 
 }  // namespace

@@ -145,12 +145,22 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
     EXPECT_GT(segment->geometry.height, 0);
     EXPECT_LT(segment->geometry.height, 2000);
     EXPECT_LT(length(segment->position), 1000);
+    // The cylinder's axis runs from one point to the next: both ends lie 1000 units out.
+    const platform::ar::Vector3 axis = segment->transform().column(1).normalized();
+    const double half = segment->geometry.height / 2;
+    EXPECT_NEAR(length(segment->position + axis * half), 1000, 1e-3);
+    EXPECT_NEAR(length(segment->position - axis * half), 1000, 1e-3);
   }
   // The labels sit at half the distance of the path's points.
   for (const auto& label : vc->card.textNodeBin) {
     EXPECT_EQ(label->parent(), vc->arScene.rootNode());
     EXPECT_NEAR(length(label->position), 500, 1e-6);
     EXPECT_DOUBLE_EQ(label->geometry.extrusion, 2);
+    EXPECT_EQ(label->geometry.font, "Futura-Bold");
+    EXPECT_DOUBLE_EQ(label->geometry.fontSize, 17);
+    EXPECT_EQ(label->scale, (platform::ar::Vector3{0.8, 0.8, 0.8}));
+    ASSERT_EQ(label->constraints.size(), 1u);
+    EXPECT_EQ(label->constraints[0].kind, platform::ar::Constraint::Kind::billboard);
   }
 }
 
