@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/dispatch/Clock.h"
 
@@ -46,16 +48,43 @@ double distance2d(double ax, double ay, double bx, double by) {
 
 }  // namespace
 
+struct SceneView::Loop {
+  struct FrameRequest {
+    double time = 0;
+  };
+  Session session;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable framesDone;
+  RendererUpdate update;
+  std::vector<FrameRequest> requests;
+  bool continuous = false;
+  bool stop = false;
+  bool rendering = false;  // a frame's callback runs now
+  uint64_t frames = 0;
+};
+
 SceneView::SceneView(ui::Rect frame, std::shared_ptr<Scene> scene)
     : ui::View(frame),
       scene_(scene ? std::move(scene) : std::make_shared<Scene>()),
-      pointOfView_(Node::make("pointOfView")) {
-  continuous_ = !platform::clock().isManual();
-  thread_ = std::thread([this] { renderLoop(); });
+      pointOfView_(Node::make("pointOfView")),
+      loop_(std::make_shared<Loop>()) {
+  loop_->continuous = !platform::clock().isManual();
+  thread_ = std::thread([loop = loop_] { renderLoop(loop); });
 }
 
 SceneView::~SceneView() {
   stopRendering();
+  // The last owner let go inside the callback: the thread ends by itself after this frame, with
+  // the loop state it holds.
+  if (thread_.joinable()) thread_.detach();
+}
+
+Session& SceneView::session() {
+  return loop_->session;
+}
+const Session& SceneView::session() const {
+  return loop_->session;
 }
 
 void SceneView::setScene(std::shared_ptr<Scene> scene) {
@@ -63,7 +92,7 @@ void SceneView::setScene(std::shared_ptr<Scene> scene) {
 }
 
 std::shared_ptr<Node> SceneView::pointOfView() {
-  const Camera camera = session_.camera();
+  const Camera camera = loop_->session.camera();
   pointOfView_->position = camera.transform.position();
   pointOfView_->orientation = camera.transform.rotation();
   return pointOfView_;
@@ -71,7 +100,7 @@ std::shared_ptr<Node> SceneView::pointOfView() {
 
 ViewProjection SceneView::projection() const {
   const ui::Rect b = bounds();
-  return ViewProjection{session_.camera(), b.width, b.height};
+  return ViewProjection{loop_->session.camera(), b.width, b.height};
 }
 
 Vector3 SceneView::projectPoint(Vector3 world) const {
@@ -83,7 +112,10 @@ std::vector<HitTestResult> SceneView::hitTest(ui::Point point) {
   const ViewProjection view = projection();
   std::vector<DrawItem> items;
   std::vector<std::shared_ptr<Node>> nodes;
+  items.reserve(lastItemCount_ + 16);
+  nodes.reserve(lastItemCount_ + 16);
   collect(scene_->rootNode(), Matrix4{}, 1.0, view.camera.transform, items, &nodes);
+  lastItemCount_ = items.size();
   const double f = view.focalLength();
   const Vector3 eye = view.cameraPosition();
   const Vector3 ray = view.rayDirection(point.x, point.y);
@@ -144,9 +176,9 @@ std::vector<HitTestResult> SceneView::hitTest(ui::Point point) {
 }
 
 void SceneView::setRendererUpdate(RendererUpdate update) {
-  std::unique_lock lock(mutex_);
-  if (!isRenderThread()) framesDone_.wait(lock, [this] { return !rendering_; });
-  update_ = std::move(update);
+  std::unique_lock lock(loop_->mutex);
+  if (!isRenderThread()) loop_->framesDone.wait(lock, [this] { return !loop_->rendering; });
+  loop_->update = std::move(update);
 }
 
 void SceneView::writePose(const std::shared_ptr<Node>& node, NodePose pose) {
@@ -170,48 +202,51 @@ std::shared_ptr<const SceneSnapshot> SceneView::snapshot() {
   auto snap = std::make_shared<SceneSnapshot>();
   snap->projection = projection();
   snap->time = platform::clock().monotonic();
+  snap->items.reserve(lastItemCount_ + 16);
   collect(scene_->rootNode(), Matrix4{}, 1.0, snap->projection.camera.transform, snap->items,
           nullptr);
+  lastItemCount_ = snap->items.size();
   return snap;
 }
 
 void SceneView::requestFrames(int count) {
-  if (count <= 0 || !session_.isRunning()) return;
+  if (count <= 0 || !loop_->session.isRunning()) return;
   const double time = platform::clock().monotonic();
   {
-    std::lock_guard lock(mutex_);
-    for (int i = 0; i < count; ++i) requests_.push_back({time});
+    std::lock_guard lock(loop_->mutex);
+    for (int i = 0; i < count; ++i) loop_->requests.push_back({time});
   }
-  wake_.notify_all();
+  loop_->wake.notify_all();
 }
 
 bool SceneView::waitForFrames(uint64_t total, double seconds) {
-  std::unique_lock lock(mutex_);
-  return framesDone_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
-    return frames_ >= total || stop_;
-  }) && frames_ >= total;
+  Loop& loop = *loop_;
+  std::unique_lock lock(loop.mutex);
+  return loop.framesDone.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+    return loop.frames >= total || loop.stop;
+  }) && loop.frames >= total;
 }
 
 uint64_t SceneView::framesRendered() const {
-  std::lock_guard lock(mutex_);
-  return frames_;
+  std::lock_guard lock(loop_->mutex);
+  return loop_->frames;
 }
 
 void SceneView::setContinuousRendering(bool continuous) {
   {
-    std::lock_guard lock(mutex_);
-    continuous_ = continuous;
+    std::lock_guard lock(loop_->mutex);
+    loop_->continuous = continuous;
   }
-  wake_.notify_all();
+  loop_->wake.notify_all();
 }
 
 void SceneView::stopRendering() {
   {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
+    std::lock_guard lock(loop_->mutex);
+    loop_->stop = true;
   }
-  wake_.notify_all();
-  framesDone_.notify_all();
+  loop_->wake.notify_all();
+  loop_->framesDone.notify_all();
   if (thread_.joinable() && !isRenderThread()) thread_.join();
 }
 
@@ -219,44 +254,42 @@ bool SceneView::isRenderThread() const {
   return std::this_thread::get_id() == thread_.get_id();
 }
 
-void SceneView::wake() {
-  wake_.notify_all();
-}
-
-void SceneView::renderLoop() {
-  const auto interval = std::chrono::duration<double>(1.0 / kRenderFramesPerSecond);
-  std::unique_lock lock(mutex_);
+void SceneView::renderLoop(const std::shared_ptr<Loop>& shared) {
+  Loop& loop = *shared;
+  const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(1.0 / kRenderFramesPerSecond));
+  std::unique_lock lock(loop.mutex);
   auto next = std::chrono::steady_clock::now();
-  while (!stop_) {
+  while (!loop.stop) {
     double time = 0;
-    if (!requests_.empty()) {
-      time = requests_.front().time;
-      requests_.erase(requests_.begin());
-    } else if (continuous_) {
-      if (wake_.wait_until(lock, next, [this] { return stop_ || !requests_.empty(); })) continue;
-      next =
-          std::max(next + std::chrono::duration_cast<std::chrono::steady_clock::duration>(interval),
-                   std::chrono::steady_clock::now());
+    if (!loop.requests.empty()) {
+      time = loop.requests.front().time;
+      loop.requests.erase(loop.requests.begin());
+    } else if (loop.continuous) {
+      if (loop.wake.wait_until(lock, next, [&] { return loop.stop || !loop.requests.empty(); }))
+        continue;
+      next = std::max(next + interval, std::chrono::steady_clock::now());
       lock.unlock();
       time = platform::clock().monotonic();
       lock.lock();
-      if (stop_) break;
+      if (loop.stop) break;
     } else {
-      wake_.wait(lock, [this] { return stop_ || !requests_.empty() || continuous_; });
+      loop.wake.wait(lock, [&] { return loop.stop || !loop.requests.empty() || loop.continuous; });
       continue;
     }
-    rendering_ = true;
-    RendererUpdate update = update_;
+    loop.rendering = true;
+    RendererUpdate update = loop.update;
     lock.unlock();
-    const bool made = session_.makeFrame(time).has_value();
+    const bool made = loop.session.makeFrame(time).has_value();
     if (made && update) update(time);
+    update = nullptr;  // what the callback holds is let go off the lock
     lock.lock();
-    rendering_ = false;
-    if (made) ++frames_;
-    framesDone_.notify_all();
+    loop.rendering = false;
+    if (made) ++loop.frames;
+    loop.framesDone.notify_all();
   }
-  rendering_ = false;
-  framesDone_.notify_all();
+  loop.rendering = false;
+  loop.framesDone.notify_all();
 }
 
 }  // namespace platform::ar

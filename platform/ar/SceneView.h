@@ -22,6 +22,8 @@
 // - Frame pacing: on the system clock, continuously at kRenderFramesPerSecond (real time, the
 //   clock's monotonic time). On a manual clock (tests) only the frames asked for with
 //   requestFrames(n), each with the clock's time when asked; waitForFrames bounds the wait.
+// - The render callback must never wait for the main thread (the destructor and
+//   setRendererUpdate wait for it), nor hold the view strongly (the view holds the callback).
 // - The render callback must not touch the scene graph: it reads what the main thread published
 //   (Snapshot.h) and writes node poses through writePose(), which the main thread applies with
 //   applyPoses() (snapshot() does it first).
@@ -34,11 +36,9 @@
 // Limits: the tree, projections and hit tests are main thread only, like every view.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -74,8 +74,8 @@ class SceneView : public ui::View {
 
   const std::shared_ptr<Scene>& scene() const { return scene_; }
   void setScene(std::shared_ptr<Scene> scene);
-  Session& session() { return session_; }
-  const Session& session() const { return session_; }
+  Session& session();
+  const Session& session() const;
 
   // The camera as a node (main thread): its transform is the camera's now; no geometry.
   std::shared_ptr<Node> pointOfView();
@@ -111,28 +111,16 @@ class SceneView : public ui::View {
   bool isRenderThread() const;
 
  private:
-  struct FrameRequest {
-    double time = 0;
-  };
-  void renderLoop();
-  void renderOne(double time);
-  void wake();
+  // What the render thread shares with the view; the thread holds it too, so a view released
+  // from inside its own callback leaves the thread a live state to finish the frame with.
+  struct Loop;
+  static void renderLoop(const std::shared_ptr<Loop>& loop);
 
   std::shared_ptr<Scene> scene_;
-  Session session_;
   std::shared_ptr<Node> pointOfView_;
   PoseSlots poses_;
-
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable framesDone_;
-  RendererUpdate update_;
-  std::vector<FrameRequest> requests_;
-  bool continuous_ = false;
-  bool stop_ = false;
-  bool rendering_ = false;  // a frame's callback runs now
-  uint64_t frames_ = 0;
-  uint64_t updateGeneration_ = 0;
+  size_t lastItemCount_ = 0;  // drawables last time: the next walk's reserve
+  std::shared_ptr<Loop> loop_;
   std::thread thread_;
 };
 

@@ -76,18 +76,19 @@ void drawSphere(cairo_t* cr, const ViewProjection& view, const DrawItem& item, d
       std::max(kMinDot, view.focalLength() * item.geometry.radius * item.world.maxScale() / depth);
   if (p.x + r < 0 || p.y + r < 0 || p.x - r > view.width || p.y - r > view.height) return;
   const auto& c = item.geometry.colour;
-  // Lit from the upper left: a lighter centre off the middle, the plain colour at the rim.
-  cairo_pattern_t* shade =
-      cairo_pattern_create_radial(p.x - r * 0.35, p.y - r * 0.35, r * 0.1, p.x, p.y, r);
   const double a = std::clamp(c.alpha * item.opacity, 0.0, 1.0);
-  cairo_pattern_add_color_stop_rgba(shade, 0, std::min(1.0, c.red * 0.75 + 0.25),
-                                    std::min(1.0, c.green * 0.75 + 0.25),
-                                    std::min(1.0, c.blue * 0.75 + 0.25), a);
-  cairo_pattern_add_color_stop_rgba(shade, 1, c.red * 0.8, c.green * 0.8, c.blue * 0.8, a);
+  // Lit from the upper left: the colour a little darkened, with a lighter spot off the middle
+  // (two plain fills: gradients cost too much for thousands of nodes).
   cairo_arc(cr, p.x, p.y, r, 0, 2 * kPi);
-  cairo_set_source(cr, shade);
+  cairo_set_source_rgba(cr, c.red * 0.85, c.green * 0.85, c.blue * 0.85, a);
   cairo_fill(cr);
-  cairo_pattern_destroy(shade);
+  if (r >= 3) {
+    cairo_arc(cr, p.x - r * 0.3, p.y - r * 0.3, r * 0.45, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, std::min(1.0, c.red * 0.75 + 0.25),
+                          std::min(1.0, c.green * 0.75 + 0.25), std::min(1.0, c.blue * 0.75 + 0.25),
+                          a * 0.6);
+    cairo_fill(cr);
+  }
 }
 
 void drawCylinder(cairo_t* cr, const ViewProjection& view, const DrawItem& item) {
@@ -149,6 +150,13 @@ void drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::R
     if (item.geometry.kind == Geometry::Kind::cylinder) centre = item.world.transformPoint({});
     const double depth = view.viewDepth(centre);
     if (depth <= kZNear && item.geometry.kind != Geometry::Kind::cylinder) continue;
+    if (item.geometry.kind == Geometry::Kind::sphere) {
+      // Off the view: not worth sorting.
+      const Vector3 p = view.project(centre);
+      const double r = std::max(
+          kMinDot, view.focalLength() * item.geometry.radius * item.world.maxScale() / depth);
+      if (p.x + r < 0 || p.y + r < 0 || p.x - r > view.width || p.y - r > view.height) continue;
+    }
     placed.push_back({&item, depth});
   }
   std::stable_sort(placed.begin(), placed.end(),

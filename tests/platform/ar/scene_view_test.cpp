@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <vector>
 
 #include "platform/ar/SceneView.h"
@@ -248,6 +249,77 @@ TEST_F(ArSceneViewTest, PosesWrittenOffTheMainThreadLandAtApply) {
   ASSERT_EQ(arrow->constraints.size(), 1u);
   EXPECT_EQ(arrow->constraints[0].target.lock(), target);
   EXPECT_EQ(view->applyPoses(), 0u);
+}
+
+TEST_F(ArSceneViewTest, SnapshotsFlattenWhatIsShownWithOpacityConstraintsAndPoses) {
+  look(0, 30, 45);
+  auto group = Node::make("group");
+  group->opacity = 0.5;
+  group->position = {0, 0, -100};
+  view->scene()->rootNode()->addChild(group);
+  auto child = Node::make("child", Geometry::sphere(1, Colour{}));
+  child->opacity = 0.5;
+  child->position = {10, 0, 0};
+  group->addChild(child);
+  auto hidden = Node::make("hidden", Geometry::sphere(1, Colour{}));
+  hidden->hidden = true;
+  hidden->addChild(Node::make("under", Geometry::sphere(1, Colour{})));
+  group->addChild(hidden);
+  auto label = Node::make("label", Geometry::textGeometry("60 MIN", 2, Colour{}));
+  label->constraints = {Constraint::billboard()};
+  view->scene()->rootNode()->addChild(label);
+  // A pose written before the snapshot is applied by it.
+  view->writePose(label, {{1, 2, 3}, std::nullopt});
+
+  const auto snapshot = view->snapshot();
+  ASSERT_EQ(snapshot->items.size(), 2u);  // the hidden node and its child are left out
+  EXPECT_EQ(snapshot->items[0].node, child.get());
+  EXPECT_DOUBLE_EQ(snapshot->items[0].opacity, 0.25);
+  EXPECT_EQ(snapshot->items[0].world.position(), (Vector3{10, 0, -100}));
+  EXPECT_FALSE(snapshot->items[0].billboard);
+  EXPECT_TRUE(snapshot->items[1].billboard);
+  EXPECT_EQ(snapshot->items[1].world.position(), (Vector3{1, 2, 3}));
+  EXPECT_EQ(label->position, (Vector3{1, 2, 3}));
+  // The billboard takes the camera's orientation: its z axis is the camera's.
+  const Vector3 cameraZ = view->pointOfView()->worldTransform().column(2);
+  const Vector3 labelZ = snapshot->items[1].world.column(2);
+  EXPECT_NEAR(labelZ.x, cameraZ.x, 1e-9);
+  EXPECT_NEAR(labelZ.y, cameraZ.y, 1e-9);
+  EXPECT_NEAR(labelZ.z, cameraZ.z, 1e-9);
+  EXPECT_NEAR(cameraZ.y, -0.5, 1e-9);  // looking 30 degrees up, the z axis points 30 down
+  EXPECT_EQ(snapshot->projection.camera.fieldOfView, 45);
+  EXPECT_EQ(snapshot->projection.width, 390);
+}
+
+TEST_F(ArSceneViewTest, ContinuousRenderingNeedsNoRequestsAndStopsWithTheView) {
+  std::atomic<int> calls{0};
+  view->setRendererUpdate([&](double) { ++calls; });
+  view->setContinuousRendering(true);
+  view->session().run({});
+  ASSERT_TRUE(view->waitForFrames(5, 10));
+  view->session().pause();
+  view->stopRendering();
+  const int stopped = calls.load();
+  EXPECT_GE(stopped, 5);
+  EXPECT_FALSE(view->waitForFrames(stopped + 1, 0.05));
+  EXPECT_EQ(calls.load(), stopped);
+}
+
+TEST_F(ArSceneViewTest, AViewReleasedInsideItsOwnCallbackFinishesTheFrameSafely) {
+  auto holder = std::make_shared<std::shared_ptr<SceneView>>(view);
+  std::weak_ptr<SceneView> watched = view;
+  std::promise<void> released;
+  view->setRendererUpdate([holder, &released](double) {
+    if (!*holder) return;
+    holder->reset();  // the view's last owner goes here, on the render thread
+    released.set_value();
+  });
+  view->session().run({});
+  view->requestFrames(1);
+  view.reset();
+  auto done = released.get_future();
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_TRUE(watched.expired());
 }
 
 }  // namespace

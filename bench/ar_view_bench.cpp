@@ -1,0 +1,113 @@
+// The AR view with 25,000 satellite nodes spread over the sky (as the catalogue's satellites in
+// orbit would be) and a 61-segment path with six labels: per frame on the main thread, the
+// snapshot (poses applied, constraints evaluated, the tree flattened) and the drawing of it into
+// the 390 x 844 point view at scale 2; a hit test at a view point; and the tap fallback's work,
+// projecting every node into the view.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "platform/ar/SceneView.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/window/ArSceneDrawing.h"
+#include "platform/window/PixelBuffer.h"
+#include "platform/window/PixelCanvas.h"
+#include "platform/window/TextPainter.h"
+
+namespace {
+
+using platform::ar::Colour;
+using platform::ar::Constraint;
+using platform::ar::Geometry;
+using platform::ar::Node;
+using platform::ar::SceneView;
+using platform::ar::Vector3;
+
+constexpr int kNodes = 25000;
+
+Vector3 toward(double heading, double elevation, double distance) {
+  const double h = heading * M_PI / 180, e = elevation * M_PI / 180;
+  return Vector3{std::sin(h) * std::cos(e), std::sin(e), -std::cos(h) * std::cos(e)} * distance;
+}
+
+std::shared_ptr<SceneView> makeSky(std::vector<std::shared_ptr<Node>>* nodes = nullptr) {
+  platform::useManualClock(1797249600.0);
+  auto view = std::make_shared<SceneView>(ui::Rect{0, 0, 390, 844});
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> heading(0, 360), u(-1, 1), range(400, 13000);
+  for (int i = 0; i < kNodes; ++i) {
+    const double r = std::min(range(rng), 13000.0);
+    auto node =
+        Node::make("sat", Geometry::sphere((r / -13000 + 1) * 14 + 5, Colour{0.5, 0.5, 0.5, 1}));
+    node->position = toward(heading(rng), std::asin(u(rng)) * 180 / M_PI, 1000);
+    view->scene()->rootNode()->addChild(node);
+    if (nodes) nodes->push_back(node);
+  }
+  for (int minute = 0; minute <= 60; ++minute) {
+    const Vector3 a = toward(10 + minute, 20 + minute * 0.5, 1000);
+    const Vector3 b = toward(11 + minute, 20.5 + minute * 0.5, 1000);
+    auto segment =
+        Node::make("segment", Geometry::cylinder(2, (a - b).length(), Colour{1, 0, 0, 1}));
+    segment->position = (a + b) * 0.5;
+    view->scene()->rootNode()->addChild(segment);
+    segment->look(b, {0, 1, 0}, {0, 1, 0});
+    if (minute % 10 == 0 && minute > 0) {
+      auto label = Node::make("label", Geometry::textGeometry(std::to_string(minute) + " MIN", 2,
+                                                              Colour{}, "Futura-Bold", 17));
+      label->position = a * 0.5;
+      label->scale = {0.8, 0.8, 0.8};
+      label->constraints = {Constraint::billboard()};
+      view->scene()->rootNode()->addChild(label);
+    }
+  }
+  view->session().setAttitude({30, 30, 60});
+  return view;
+}
+
+void BM_ArSnapshot(benchmark::State& state) {
+  auto view = makeSky();
+  size_t items = 0;
+  for (auto _ : state) {
+    auto snapshot = view->snapshot();
+    items = snapshot->items.size();
+    benchmark::DoNotOptimize(snapshot);
+  }
+  state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_ArSnapshot)->Unit(benchmark::kMillisecond);
+
+void BM_ArDraw(benchmark::State& state) {
+  auto view = makeSky();
+  auto snapshot = view->snapshot();
+  window::TextPainter text;
+  window::PixelBuffer pixels(780, 1688);
+  for (auto _ : state) {
+    window::PixelCanvas canvas(pixels, 2.0);
+    window::drawArScene(canvas.cr(), *snapshot, {0, 0, 390, 844}, text);
+  }
+}
+BENCHMARK(BM_ArDraw)->Unit(benchmark::kMillisecond);
+
+void BM_ArHitTest(benchmark::State& state) {
+  auto view = makeSky();
+  for (auto _ : state) benchmark::DoNotOptimize(view->hitTest({195, 422}));
+}
+BENCHMARK(BM_ArHitTest)->Unit(benchmark::kMillisecond);
+
+void BM_ArProjectEveryNode(benchmark::State& state) {
+  std::vector<std::shared_ptr<Node>> nodes;
+  auto view = makeSky(&nodes);
+  for (auto _ : state) {
+    double best = 1e300;
+    for (const auto& node : nodes) {
+      const Vector3 p = view->projectPoint(node->worldPosition());
+      if (p.z < 1) best = std::min(best, std::hypot(p.x - 195, p.y - 422));
+    }
+    benchmark::DoNotOptimize(best);
+  }
+}
+BENCHMARK(BM_ArProjectEveryNode)->Unit(benchmark::kMillisecond);
+
+}  // namespace
