@@ -198,8 +198,7 @@ TEST_F(ArViewTest, WithoutACurrentFrameTheArrowIsNotMoved) {
 // The render thread turns the arrow every frame while the main thread appends rows (the node
 // list grows and moves), rebuilds every node, opens and closes cards, flies to events and draws
 // the window: the render thread reads only what was published, so nothing it holds goes stale
-// under it. Meant to be run under ThreadSanitizer too (scripts/build --sanitize builds with the
-// address sanitizer; a thread-sanitizer build of this binary runs the same test).
+// under it. scripts/test-ar-screen-tsan runs it under ThreadSanitizer.
 TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
   ui::window().setRootViewController(vc);
   window::WindowRenderer renderer;
