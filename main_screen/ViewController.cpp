@@ -62,6 +62,7 @@ void ViewController::bindOutlets(ui::Scene& scene) {
 #include "main_screen/Outlets.inc"
 #undef X
   wireActions(scene);
+  setUpArView();
 }
 
 void ViewController::makeChildScreens() {

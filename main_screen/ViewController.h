@@ -15,8 +15,7 @@
 // Limits:
 // - Main thread only. Replies from other threads reach it through the main queue.
 // - Outlets are null until the view loads.
-// - Operations whose behaviour comes with later work exist with empty bodies (PendingActions.cpp)
-//   and are virtual where the entry points call them, so a test can watch the calls.
+// - Operations the entry points call are virtual, so a test can watch the calls.
 //
 // Naming: fields, outlets and operations keep the names the screen's design gives them. An action
 // whose name is also an outlet's (the `SatList` button and its action) gets the suffix "Action"
@@ -53,6 +52,7 @@
 #include "main_screen/tutorials/TutorialState.h"
 #include "news/NewsViewController.h"
 #include "platform/ar/Scene.h"
+#include "platform/ar/SceneView.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/js/HiddenWebView.h"
 #include "platform/json/Json.h"
@@ -405,6 +405,7 @@ class ViewController : public ui::ViewController,
   bool isCentreDelegate_ = false;
 
   // Operations by concern, declared in their own folders.
+#include "main_screen/ar/ArOperations.inc"
 #include "main_screen/card/CardOperations.inc"
 #include "main_screen/catalogue/CatalogueOperations.inc"
 #include "main_screen/checkins/CheckinOperations.inc"

@@ -233,6 +233,7 @@ void ViewController::fillCard(int64_t row) {
     PopupImageLaunchToggle->sendTouchUpInside();
   if (PopupImageWidth) PopupImageWidth->setConstant(0);
   card.AltitudeOnPopupRenderID = row;
+  publishArrowAim();
 
   // 12. The category (the first of several ids).
   const int64_t k = purposeIndexOf(text(catalogue.satPurpose));
@@ -368,6 +369,7 @@ void ViewController::closePopup() {
   // Every selection blink stops.
   for (auto& stop : catalogue.highlightStop) stop = 1;
   card.AltitudeOnPopupRenderID = -1;
+  publishArrowAim();
   card.trackToken += 1;
   if (PopupImageWidth) PopupImageWidth->setConstant(0);
 }
@@ -475,11 +477,6 @@ void ViewController::PopupImageExpandedTappedWithTapGestureRecognizer(ui::Gestur
     if (self.PopupImageExpanded) self.PopupImageExpanded->setHidden(true);
   });
 }
-
-// --- Stand-ins of the event display and the AR view ----------------------------------------------
-
-void ViewController::addArrowNode(int64_t) {}
-void ViewController::drawMinutePath(const std::string&) {}
 
 void ViewController::clearCardOrbitTrack() {
   card.trackToken += 1;

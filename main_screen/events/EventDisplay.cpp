@@ -20,13 +20,11 @@
 
 namespace {
 
-// The event point's radians to degrees and back, and the observer's degrees to radians, with
-// the constants the event display has always used.
+// The event point's radians to degrees and back, with the constant the event display has
+// always used.
 constexpr double kEventPi = 3.1415;
-constexpr double kObserverPi = 3.14159;
 constexpr double kCardFade = 0.3;
 constexpr double kEventSphereRadius = 0.02;
-constexpr double kMaxArRange = 13000.0;
 // The tracks: the eight minutes that end at the event, a point every 30 s.
 constexpr int64_t kTrackSpan = 480;
 constexpr int64_t kTrackStep = 30;
@@ -244,19 +242,7 @@ void ViewController::applyEventPoint(const platform::js::ScriptResult& result, s
   }
 
   // 4. In the AR view, a white node in the event's direction, nearer ones bigger.
-  if (inAR == 1) {
-    const auto direction =
-        lookVector(location.myLat * kObserverPi / 180.0, location.myLong * kObserverPi / 180.0,
-                   *latitude, *longitude, *heightKm);
-    const double range = std::min(direction[3], kMaxArRange);
-    auto node = platform::ar::Node::make(
-        "event", platform::ar::Geometry::sphere((range / -kMaxArRange + 1) * 14 + 8,
-                                                platform::ar::Colour{}));
-    node->position = {direction[0], direction[1], direction[2]};
-    if (events.cdmNodes[index]) events.cdmNodes[index]->removeFromParent();
-    arScene.rootNode()->addChild(node);
-    events.cdmNodes[index] = node;
-  }
+  if (inAR == 1) placeArEventNode(index, *latitude, *longitude, *heightKm);
 
   // 5.
   if (flag == 1) flyToEvent(index);
@@ -301,6 +287,7 @@ void ViewController::flyToEvent(size_t index) {
     }
   }
   events.lastGoToCdmID = static_cast<int64_t>(index);
+  publishArrowAim();
   if (inAR == 1) addArrowNode(-1);
 }
 
@@ -313,6 +300,7 @@ void ViewController::hideEventPopup() {
     layoutIfNeeded();
   });
   events.lastGoToCdmID = -1;
+  publishArrowAim();
 }
 
 void ViewController::cdmClosePopup() {

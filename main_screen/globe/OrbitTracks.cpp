@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/Geometry.h"
+#include "common/LineNode.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/propagation/GlobePositions.h"
@@ -22,19 +23,6 @@ constexpr double kTrackLineWidth = 8.0;
 // A position text as a 32-bit number; 0 when it is not one.
 float trackNumber(const std::string& text) {
   return globefx::floatText(text);
-}
-
-// The AR segment between two look directions: a thin cylinder from one to the other.
-std::shared_ptr<platform::ar::Node> trackSegmentNode(const globe::Color& colour,
-                                                     const std::array<double, 4>& from,
-                                                     const std::array<double, 4>& to) {
-  const double dx = from[0] - to[0], dy = from[1] - to[1], dz = from[2] - to[2];
-  const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
-  auto node = platform::ar::Node::make(
-      "trackSegment",
-      platform::ar::Geometry::cylinder(2.0, length, {colour.r, colour.g, colour.b, colour.a}));
-  node->position = {(from[0] + to[0]) / 2.0, (from[1] + to[1]) / 2.0, (from[2] + to[2]) / 2.0};
-  return node;
 }
 
 }  // namespace
@@ -167,7 +155,13 @@ void ViewController::applyOrbitPoint(std::shared_ptr<TrackRun> run,
                    point.latitude, point.longitude, heightKm);
     // The AR view came on while the track was drawn: there is no segment to join.
     if (!run->previousDirection) return;
-    events.cdmNodeBin.push_back(trackSegmentNode(run->colour, *run->previousDirection, *direction));
+    const auto& from = *run->previousDirection;
+    auto segment = lineNode(arScene, {run->colour.r, run->colour.g, run->colour.b, run->colour.a},
+                            static_cast<float>(from[0]), static_cast<float>(from[1]),
+                            static_cast<float>(from[2]), static_cast<float>((*direction)[0]),
+                            static_cast<float>((*direction)[1]), static_cast<float>((*direction)[2]));
+    arScene.rootNode()->addChild(segment);
+    events.cdmNodeBin.push_back(std::move(segment));
     events.cdmNodeBinEvent.push_back(run->eventIndex);
   }
 

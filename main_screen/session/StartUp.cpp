@@ -330,8 +330,3 @@ void ViewController::applyLeadersReply(const std::string& data, const std::strin
   leaderString = data;
   LeadersVC->parseLeaderReplies(leaderString);
 }
-
-// Stand-ins: each comes with the work that builds it.
-// The AR view's satellite nodes.
-void ViewController::buildArSatelliteNodes(int64_t row) {}
-void ViewController::replaceArSatelliteNode(int64_t row) {}

@@ -220,6 +220,8 @@ TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTr
   ASSERT_EQ(vc->events.cdmNodeBin.size(), 4u);
   EXPECT_EQ(vc->events.cdmNodeBin[1]->geometry.kind, platform::ar::Geometry::Kind::cylinder);
   EXPECT_GT(vc->events.cdmNodeBin[1]->geometry.height, 0);
+  for (const auto& segment : vc->events.cdmNodeBin)
+    EXPECT_EQ(segment->parent(), vc->arScene.rootNode()) << "each segment is in the scene";
 
   // The AR view comes on during a card track: the next answer draws its line and ends it.
   vc->inAR = 0;

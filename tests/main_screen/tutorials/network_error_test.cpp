@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/Storage.h"
+#include "main_screen/ar/ArNodes.h"
 #include "main_screen/tutorials/TutorialScreen.h"
 #include "platform/system/Config.h"
 #include "platform/window/GlobeHostView.h"
@@ -212,11 +213,49 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
 TEST_F(NetworkErrorTest, StartUpOpensTheArViewOnlyWhenItIsOff) {
   platform::Settings::shared().setBool("inAR", true);
   launch();
-  // The stand-in AR action leaves inAR as it is: the first start presses it.
+  // The first start switched the view on; switched off since, the retry presses it again.
   const int firstPresses = vc->arPresses;
   vc->inAR = 0;
   vc->NetworkErrorRetry();
   EXPECT_EQ(vc->arPresses, firstPresses + 1);
+}
+
+TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
+  platform::Settings::shared().setBool("inAR", true);
+  launch();
+  ASSERT_EQ(vc->inAR, 1) << "the start-up switched the sky view on";
+  ASSERT_TRUE(catalogueLoaded());
+  advance(120);
+  const auto satelliteNodes = [this] {
+    size_t count = 0;
+    for (const auto& child : vc->arScene.rootNode()->children())
+      count += child->name == kArSatelliteNodeName;
+    return count;
+  };
+  const auto rowsShown = [this] {
+    size_t count = 0;
+    for (const auto& node : vc->catalogue.nodes)
+      count += node->parent() == vc->arScene.rootNode();
+    return count;
+  };
+  const size_t shown = satelliteNodes();
+  ASSERT_GT(shown, 0u);
+  ASSERT_EQ(rowsShown(), shown);
+
+  std::error_code ignored;
+  std::filesystem::remove(
+      *Storage::directoryUrl(StorageDirectory::documents) + "/appSatsString2.txt", ignored);
+  vc->NetworkErrorRetry();
+  ASSERT_TRUE(catalogueLoaded());
+  advance(120);
+  EXPECT_EQ(vc->inAR, 1);
+  EXPECT_EQ(vc->arPresses, 0) << "the retry leaves the switch alone";
+  EXPECT_TRUE(platform::Settings::shared().boolean("inAR"));
+  EXPECT_FALSE(vc->sceneView->isHidden());
+  EXPECT_TRUE(vc->arView->session().isRunning());
+  // One node per row shown, every one of them a row's own.
+  EXPECT_EQ(satelliteNodes(), shown);
+  EXPECT_EQ(rowsShown(), shown);
 }
 
 TEST_F(NetworkErrorTest, OkayOpensTheSupportPageWithItsRedirectPopup) {

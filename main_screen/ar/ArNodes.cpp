@@ -1,0 +1,62 @@
+// The AR sky view's node rules: placement by look direction, sphere size by range, colour rules.
+#include "main_screen/ar/ArNodes.h"
+
+#include <algorithm>
+
+#include "common/Geometry.h"
+#include "main_screen/propagation/ColourRules.h"
+#include "main_screen/propagation/GlobePositions.h"
+
+ArPlacement arPlacement(float observerLatitude, float observerLongitude, double latitude,
+                        double longitude, double heightKm) {
+  const auto v =
+      lookVector(observerLatitude * kArObserverPi / 180.0,
+                 observerLongitude * kArObserverPi / 180.0, latitude, longitude, heightKm);
+  return {{v[0], v[1], v[2]}, v[3]};
+}
+
+platform::ar::Colour arColour(int slot, const std::vector<RgbColor>& palette) {
+  if (slot < 0 || static_cast<size_t>(slot) >= palette.size()) return {0.5, 0.5, 0.5, 1};
+  const RgbColor& c = palette[static_cast<size_t>(slot)];
+  return {c.red, c.green, c.blue, 1};
+}
+
+double arSphereRadius(double rangeKm, bool big) {
+  const double range = std::min(rangeKm, kArMaxRangeKm);
+  return (range / -kArMaxRangeKm + 1) * 14 + (big ? 8 : 5);
+}
+
+std::shared_ptr<platform::ar::Node> makeArSatelliteNode(const ArSatelliteRow& row,
+                                                        float observerLatitude,
+                                                        float observerLongitude,
+                                                        const std::vector<ColorRule>& rules,
+                                                        const std::vector<RgbColor>& palette) {
+  if (row.orbit <= 0) return nullptr;
+  if (row.position[0] == "0" || row.position[0] == "null") return nullptr;
+  const auto latitude = globefx::numberText(row.position[0]);
+  const auto longitude = globefx::numberText(row.position[1]);
+  const auto height = globefx::numberText(row.position[2]);
+  if (!latitude || !longitude || !height) return nullptr;
+
+  const ArPlacement at =
+      arPlacement(observerLatitude, observerLongitude, *latitude, *longitude, *height);
+  const RuleMatch match = matchColourRules(rules, RuleSubject{row.country, row.purpose, row.satId},
+                                           ColourVariant::arNode);
+  auto node = platform::ar::Node::make(
+      kArSatelliteNodeName, platform::ar::Geometry::sphere(arSphereRadius(at.rangeKm, match.big),
+                                                           arColour(match.slot, palette)));
+  node->position = at.position;
+  return node;
+}
+
+std::shared_ptr<platform::ar::Node> makeArEventNode(float observerLatitude, float observerLongitude,
+                                                    double latitude, double longitude,
+                                                    double heightKm) {
+  const ArPlacement at =
+      arPlacement(observerLatitude, observerLongitude, latitude, longitude, heightKm);
+  auto node = platform::ar::Node::make(
+      kArEventNodeName,
+      platform::ar::Geometry::sphere(arSphereRadius(at.rangeKm, true), platform::ar::Colour{}));
+  node->position = at.position;
+  return node;
+}

@@ -1,0 +1,74 @@
+// The AR sky view's nodes as plain values: where a satellite or an event stands around the
+// observer, how big its sphere is, its colour, and the pointer arrow's parts.
+//
+// Promises:
+// - Directions come from `lookVector` with the observer's degrees turned into radians with
+//   3.14159 / 180; a node stands at the first three components (1000 m from the origin, x east,
+//   y up, z south).
+// - The range is capped at 13000 km; the sphere radius is (range / -13000 + 1) x 14 + 5 (19 at
+//   zero range, 5 from 13000 km on), + 8 instead of + 5 for a big rule and for events.
+// - A satellite gets no node without a position ("0", "null"), with a position text that is not
+//   a number, or when its orbit is not above 0.
+// - Colours: grey (0.5, 0.5, 0.5, 1) unless a rule matches (the purpose's first id before ";");
+//   the last match wins and a big match keeps the sphere big.
+//
+// Limits: plain functions; the nodes they make are in no scene until the caller adds them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/SharedTypes.h"
+#include "platform/ar/Scene.h"
+
+inline constexpr double kArMaxRangeKm = 13000.0;
+// The observer's degrees to radians in every AR direction (this approximation, not pi).
+inline constexpr double kArObserverPi = 3.14159;
+
+// Where an object stands in the AR scene: the node's position and the range in km.
+struct ArPlacement {
+  platform::ar::Vector3 position;
+  double rangeKm = 0;
+};
+
+// The direction of a point (radians, km) from the observer (degrees).
+ArPlacement arPlacement(float observerLatitude, float observerLongitude, double latitude,
+                        double longitude, double heightKm);
+
+// The colour of a rule match in the AR view: the slot's palette colour, else grey; opaque.
+platform::ar::Colour arColour(int slot, const std::vector<RgbColor>& palette);
+
+// The sphere radius for a range in km (capped at 13000): + 5, or + 8 when big.
+double arSphereRadius(double rangeKm, bool big);
+
+// A catalogue row as the AR node rules read it.
+struct ArSatelliteRow {
+  // Latitude, longitude (radians) and height (km) texts.
+  std::array<std::string, 3> position;
+  int64_t orbit = 0;
+  std::string_view country;
+  std::string_view purpose;
+  std::string_view satId;
+};
+
+// The row's node (sphere, colour, position), or none when the row gets no node.
+std::shared_ptr<platform::ar::Node> makeArSatelliteNode(const ArSatelliteRow& row,
+                                                        float observerLatitude,
+                                                        float observerLongitude,
+                                                        const std::vector<ColorRule>& rules,
+                                                        const std::vector<RgbColor>& palette);
+
+// An event's white node at the event point (radians, km).
+std::shared_ptr<platform::ar::Node> makeArEventNode(float observerLatitude, float observerLongitude,
+                                                    double latitude, double longitude,
+                                                    double heightKm);
+
+// Names the nodes carry, so a hit test or a snapshot can tell them apart.
+inline constexpr const char* kArSatelliteNodeName = "satellite";
+inline constexpr const char* kArEventNodeName = "event";
+inline constexpr const char* kArArrowNodeName = "arrow";

@@ -1,0 +1,83 @@
+// A main screen for the AR sky view's tests on the manual clock: its scene loaded without the
+// start-up's requests, a globe of its own, catalogue rows placed by hand, and the go-to list
+// and card calls recorded.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_screen/ViewController.h"
+#include "platform/globe/GlobeView.h"
+#include "platform/settings/Settings.h"
+#include "support/TestEnv.h"
+
+namespace orbtest {
+
+class ArScreen : public ViewController {
+ public:
+  std::vector<std::string> calls;
+  bool startsUpOnLoad() const override { return false; }
+  void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
+    calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
+                    std::to_string(drawOthers));
+  }
+  void addToGoToList(const std::string& id) override { calls.push_back("add " + id); }
+
+  // Appends a row (country, purpose and id as the colour rules read them) with a position:
+  // latitude and longitude in radians, height in km, as texts. Its row.
+  int64_t addRow(const std::string& id, std::array<std::string, 3> position,
+                 const std::string& country = "1", const std::string& purpose = "2",
+                 int64_t orbit = 1) {
+    CatalogueRows rows;
+    rows.satID = {id};
+    rows.satName = {"SAT " + id};
+    rows.satCountry = {country};
+    rows.satPurpose = {purpose};
+    rows.satTLE = {""};
+    rows.satLaunch = {"01/01/2020"};
+    rows.satNorad = {id};
+    rows.orbit = {orbit};
+    rows.decayDate = {""};
+    rows.intldes = {"2020-001A"};
+    rows.period = {"92.68"};
+    rows.tleUsable = {1};
+    catalogue.append(std::move(rows), nullptr);
+    const int64_t row = catalogue.rowOf(id);
+    catalogue.posList[static_cast<size_t>(row)] = position;
+    catalogue.sats = static_cast<int64_t>(catalogue.satID.size());
+    return row;
+  }
+
+  // The satellite and event nodes now in the scene.
+  size_t nodesInScene(const char* name) const {
+    size_t count = 0;
+    for (const auto& child : arScene.rootNode()->children())
+      if (child->name == name) ++count;
+    return count;
+  }
+};
+
+class ArTest : public ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    platform::Settings::shared().resetForTests();
+    vc = std::make_shared<ArScreen>();
+    vc->loadViewIfNeeded();
+    globe = std::make_shared<globe::GlobeView>(390, 844);
+    vc->theViewC = globe;
+  }
+  void TearDown() override {
+    vc.reset();
+    globe.reset();
+    advance(30);
+    ManualTimeTest::TearDown();
+  }
+
+  std::shared_ptr<ArScreen> vc;
+  std::shared_ptr<globe::GlobeView> globe;
+};
+
+}  // namespace orbtest

@@ -1,0 +1,190 @@
+// The AR sky view's satellite and event nodes: their directions from the observer, sizes by
+// range, colours by the rules, the rows that get none, and switching the view off and on.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+
+#include "main_screen/ar/ArFixture.h"
+#include "main_screen/ar/ArNodes.h"
+
+namespace orbtest {
+namespace {
+
+constexpr double kR = 6371.0;
+
+// A position text; zero is written "0.0", since a latitude of "0" means "no position yet".
+std::string textOf(double value) {
+  if (value == 0) return "0.0";
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
+}
+
+// The row's node, when it is shown.
+std::shared_ptr<platform::ar::Node> shownNode(ArScreen& vc, int64_t row) {
+  const auto& node = vc.catalogue.nodes[static_cast<size_t>(row)];
+  return node && node->parent() == vc.arScene.rootNode() ? node : nullptr;
+}
+
+// Expected look directions worked out by plane geometry in the plane through the Earth's centre,
+// the observer and the satellite: with the central angle g between them and r = R + h, the range
+// is d = sqrt(R^2 + r^2 - 2 R r cos g) and the elevation e has sin e = (r cos g - R) / d and
+// cos e = r sin g / d.
+struct DirectionCase {
+  const char* what;
+  float observerLatitude, observerLongitude;  // degrees
+  double latitude, longitude, heightKm;       // radians, km
+  double east, up, south, rangeKm;
+};
+
+TEST_F(ArTest, NodesStandInTheSatellitesDirectionsAndShrinkWithRange) {
+  const double r400 = kR + 400, r800 = kR + 800;
+  const double horizonAngle = std::acos(kR / r400);
+  const double g = 0.2;
+  const double d800 = std::sqrt(kR * kR + r800 * r800 - 2 * kR * r800 * std::cos(g));
+  const double sinE = (r800 * std::cos(g) - kR) / d800, cosE = r800 * std::sin(g) / d800;
+  // The observer's degrees become radians with 3.14159 / 180.
+  const float london = 51.5f, londonLong = -0.1f;
+  const double toRad = 3.14159 / 180.0;
+  const DirectionCase cases[] = {
+      {"overhead at the equator", 0, 0, 0, 0, 400, 0, 1000, 0, 400},
+      {"overhead in London", london, londonLong, london * toRad, londonLong * toRad, 400, 0, 1000,
+       0, 400},
+      {"due east on the horizon", 0, 0, 0, horizonAngle, 400, 1000, 0, 0,
+       std::sqrt(r400 * r400 - kR * kR)},
+      {"due south, 0.2 rad away", 0, 0, -g, 0, 800, 0, 1000 * sinE, 1000 * cosE, d800},
+      {"due north, 0.2 rad away", 0, 0, g, 0, 800, 0, 1000 * sinE, -1000 * cosE, d800},
+      {"geostationary overhead", 0, 0, 0, 0, 35786, 0, 1000, 0, 35786},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vc->location.myLat = c.observerLatitude;
+    vc->location.myLong = c.observerLongitude;
+    const int64_t row = vc->addRow(std::string("r") + c.what,
+                                   {textOf(c.latitude), textOf(c.longitude), textOf(c.heightKm)});
+    vc->buildArSatelliteNodes(row);
+    const auto node = shownNode(*vc, row);
+    ASSERT_TRUE(node);
+    EXPECT_NEAR(node->position.x, c.east, 1e-6);
+    EXPECT_NEAR(node->position.y, c.up, 1e-6);
+    EXPECT_NEAR(node->position.z, c.south, 1e-6);
+    ASSERT_EQ(node->geometry.kind, platform::ar::Geometry::Kind::sphere);
+    const double expectedRadius = (std::min(c.rangeKm, 13000.0) / -13000.0 + 1) * 14 + 5;
+    EXPECT_NEAR(node->geometry.radius, expectedRadius, 1e-6);
+  }
+}
+
+TEST(ArNodeRules, SphereRadiusByRangeAndSize) {
+  struct Case {
+    double range;
+    bool big;
+    double radius;
+  } cases[] = {{0, false, 19},      {0, true, 22},    {6500, false, 12}, {6500, true, 15},
+               {13000, false, 5},   {13000, true, 8}, {20000, false, 5}, {20000, true, 8},
+               {1300, false, 17.6}, {39000, true, 8}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(arSphereRadius(c.range, c.big), c.radius, 1e-9) << c.range << " " << c.big;
+}
+
+TEST_F(ArTest, ColoursAndSizesFollowTheRulesAndRowsWithoutAPositionGetNoNode) {
+  vc->colorPref.assign(11, ColorRule{-1, 0, 0});
+  vc->colorPref[0] = {0, 5, 1};    // origin 5, big
+  vc->colorPref[3] = {1, 12, 0};   // purpose 12
+  vc->colorPref[7] = {2, 900, 0};  // satellite 900
+  const std::array<std::string, 3> overhead{"0.0", "0.0", "400"};
+  const double plain = (400 / -13000.0 + 1) * 14 + 5;
+  const auto palette = [&](int slot) {
+    const RgbColor& c = vc->colorPalette[static_cast<size_t>(slot)];
+    return platform::ar::Colour{c.red, c.green, c.blue, 1};
+  };
+  struct Case {
+    const char* what;
+    std::string id, country, purpose;
+    platform::ar::Colour colour;
+    double radius;
+  } cases[] = {
+      {"no rule: grey", "100", "1", "2", {0.5, 0.5, 0.5, 1}, plain},
+      {"big origin rule, then a plain purpose rule", "101", "5", "12", palette(3), plain + 3},
+      {"the purpose's first id before ';'", "102", "1", "12;7", palette(3), plain},
+      {"a purpose led by another id", "103", "1", "7;12", {0.5, 0.5, 0.5, 1}, plain},
+      {"origin rule only", "104", "5", "2", palette(0), plain + 3},
+      {"the satellite's rule comes last", "900", "5", "12", palette(7), plain + 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int64_t row = vc->addRow(c.id, overhead, c.country, c.purpose);
+    vc->buildArSatelliteNodes(row);
+    const auto node = shownNode(*vc, row);
+    ASSERT_TRUE(node);
+    EXPECT_NEAR(node->geometry.radius, c.radius, 1e-9);
+    EXPECT_DOUBLE_EQ(node->geometry.colour.red, c.colour.red);
+    EXPECT_DOUBLE_EQ(node->geometry.colour.green, c.colour.green);
+    EXPECT_DOUBLE_EQ(node->geometry.colour.blue, c.colour.blue);
+    EXPECT_DOUBLE_EQ(node->geometry.colour.alpha, 1);
+  }
+
+  // No position yet, a decayed satellite, one not in orbit, a broken text: no node.
+  const int64_t none[] = {
+      vc->addRow("200", {"0", "0", "0"}), vc->addRow("201", {"null", "null", "null"}),
+      vc->addRow("202", overhead, "1", "2", 0), vc->addRow("203", {"0.1", "abc", "400"})};
+  vc->buildArSatelliteNodes(-1);
+  for (const int64_t row : none) {
+    EXPECT_FALSE(shownNode(*vc, row)) << row;
+    EXPECT_TRUE(vc->catalogue.nodes[static_cast<size_t>(row)]) << "an empty node in its place";
+  }
+  EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), std::size(cases));
+}
+
+TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
+  vc->location.myLat = 10;
+  vc->location.myLong = 20;
+  for (int i = 0; i < 5; ++i)
+    vc->addRow(std::to_string(i), {textOf(0.1 * i), textOf(0.3 + 0.05 * i), "550"});
+  vc->addRow("unplaced", {"0", "0", "0"});
+  // An event placed on the globe before the view came on.
+  vc->events.cdmShapeSphere.assign(2, globe::Sphere{});
+  vc->events.cdmNodes = {platform::ar::Node::make(), platform::ar::Node::make()};
+  vc->events.cdmShapeSphere[1].longitude = 25;
+  vc->events.cdmShapeSphere[1].latitude = 12;
+  vc->events.cdmShapeSphere[1].height = 500 / 6371.0;
+
+  vc->StartAR->sendTouchUpInside();
+  ASSERT_EQ(vc->inAR, 1);
+  EXPECT_FALSE(vc->sceneView->isHidden());
+  EXPECT_EQ(vc->StartAR->imageName(), "ar_blue");
+  EXPECT_EQ(vc->PopupGoToSat->imageName(), "location.fill");
+  EXPECT_TRUE(platform::Settings::shared().boolean("inAR"));
+  EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), 5u);
+  EXPECT_EQ(vc->nodesInScene(kArEventNodeName), 1u) << "the placed event shows too";
+  EXPECT_EQ(vc->events.cdmNodes[1]->parent(), vc->arScene.rootNode());
+  EXPECT_FALSE(vc->events.cdmNodes[0]->parent()) << "the unplaced one does not";
+
+  // Off, and on again before the clean-up falls due; the satellites have moved meanwhile.
+  vc->StartAR->sendTouchUpInside();
+  EXPECT_EQ(vc->inAR, 0);
+  EXPECT_EQ(vc->StartAR->imageName(), "aricon");
+  EXPECT_EQ(vc->ObserveCDMButton->imageName(), "cameraIconBlack");
+  EXPECT_FALSE(platform::Settings::shared().boolean("inAR"));
+  advance(vc->animateTime / 2);
+  for (size_t r = 0; r < 5; ++r) vc->catalogue.posList[r][1] = textOf(0.4 + 0.05 * r);
+  vc->StartAR->sendTouchUpInside();
+  advance(vc->animateTime * 2);
+  EXPECT_EQ(vc->inAR, 1);
+  EXPECT_FALSE(vc->sceneView->isHidden());
+  EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), 5u) << "each row's new node replaced its old";
+  EXPECT_EQ(vc->nodesInScene(kArEventNodeName), 1u);
+  for (size_t r = 0; r < 5; ++r)
+    EXPECT_EQ(vc->catalogue.nodes[r]->parent(), vc->arScene.rootNode()) << r;
+
+  // Off for good: after the animation time the view hides and the scene is empty.
+  vc->StartAR->sendTouchUpInside();
+  advance(vc->animateTime - 0.01);
+  EXPECT_FALSE(vc->sceneView->isHidden());
+  advance(0.02);
+  EXPECT_TRUE(vc->sceneView->isHidden());
+  EXPECT_TRUE(vc->arScene.rootNode()->children().empty());
+}
+
+}  // namespace
+}  // namespace orbtest

@@ -1,0 +1,261 @@
+// The AR view on the main screen: taps that hit a node or fall back to the nearest projection,
+// the pointer arrow turned toward the card's satellite or the last event by the render thread,
+// and the render thread running while the main thread changes rows, cards and draws.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/LineNode.h"
+#include "main_screen/ar/ArFixture.h"
+#include "main_screen/ar/ArNodes.h"
+#include "platform/window/WindowRenderer.h"
+
+namespace orbtest {
+namespace {
+
+using platform::ar::Attitude;
+using platform::ar::Vector3;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A point `distance` out at compass `heading` and `elevation` (degrees): x east, y up, z south.
+Vector3 toward(double heading, double elevation, double distance) {
+  const double h = heading * kPi / 180, e = elevation * kPi / 180;
+  return Vector3{std::sin(h) * std::cos(e), std::sin(e), -std::cos(h) * std::cos(e)} * distance;
+}
+
+class ArViewTest : public ArTest {
+ protected:
+  void SetUp() override {
+    ArTest::SetUp();
+    ASSERT_TRUE(vc->arView);
+    vc->arView->session().setAttitude(Attitude{0, 0, 60});
+  }
+  // A shown satellite row, its node moved to stand at `heading`, `elevation`.
+  int64_t satelliteAt(const std::string& id, double heading, double elevation) {
+    const int64_t row = vc->addRow(id, {"0.1", "0.2", "500"});
+    vc->buildArSatelliteNodes(row);
+    vc->catalogue.nodes[static_cast<size_t>(row)]->position = toward(heading, elevation, 1000);
+    return row;
+  }
+  // A cached event with a shown node at `heading`, `elevation`.
+  size_t eventAt(const std::string& eventId, double heading, double elevation) {
+    CdmEvent event = {{"EventID", eventId}, {"typeid", "0"}};
+    vc->events.eventCache.push_back(event);
+    vc->events.cdmShapeSphere.push_back(globe::Sphere{});
+    vc->events.cdmComponentObject.push_back(globe::Handle{});
+    vc->events.cdmNodes.push_back(platform::ar::Node::make());
+    const size_t index = vc->events.cdmNodes.size() - 1;
+    vc->placeArEventNode(index, 0.1, 0.2, 500);
+    vc->events.cdmNodes[index]->position = toward(heading, elevation, 1000);
+    return index;
+  }
+  ui::Point projected(const Vector3& world) {
+    const Vector3 p = vc->arView->projectPoint(world);
+    return {p.x, p.y};
+  }
+  void tap(ui::Point p, ui::GestureState state = ui::GestureState::Ended) {
+    ui::TapGestureRecognizer gesture;
+    gesture.setState(state);
+    gesture.setLocation(p);
+    vc->handleTapWithRec(gesture);
+  }
+  // Renders `n` more frames on the render thread and applies the poses they wrote.
+  void renderFrames(int n) {
+    const uint64_t before = vc->arView->framesRendered();
+    vc->arView->requestFrames(n);
+    ASSERT_TRUE(vc->arView->waitForFrames(before + static_cast<uint64_t>(n), 10));
+    vc->arView->applyPoses();
+  }
+};
+
+TEST_F(ArViewTest, ATapOnANodeOpensItsSatelliteOrEventAndMultiSelectAddsIt) {
+  const int64_t a = satelliteAt("25544", 0, 0);
+  satelliteAt("20580", 12, 5);
+  const size_t e = eventAt("777", -12, 5);
+  // The view fills the screen; the camera looks north with a 60 degree field of view.
+  const ui::Point centre = projected(toward(0, 0, 1000));
+  EXPECT_NEAR(centre.x, 195, 1e-6);
+  EXPECT_NEAR(centre.y, 422, 1e-6);
+
+  tap(centre);
+  tap(projected(toward(12, 5, 1000)));
+  tap(projected(vc->events.cdmNodes[e]->position));
+  EXPECT_EQ(vc->calls,
+            (std::vector<std::string>{"goto 25544 0 1", "goto 20580 0 1", "goto -777 0 1"}));
+  vc->calls.clear();
+  // Only an ended tap counts.
+  tap(centre, ui::GestureState::Began);
+  EXPECT_TRUE(vc->calls.empty());
+
+  vc->card.MultiSelectEnabled = 1;
+  tap(projected(vc->catalogue.nodes[static_cast<size_t>(a)]->position));
+  tap(projected(vc->events.cdmNodes[e]->position));
+  EXPECT_EQ(vc->calls, (std::vector<std::string>{"add 25544", "add -777"}));
+}
+
+TEST_F(ArViewTest, ATapBesideEveryNodeOpensTheNearestProjection) {
+  satelliteAt("100", 10, 0);   // row 0, right of the centre
+  satelliteAt("101", -10, 0);  // row 1, as far on the left
+  satelliteAt("102", 180, 0);  // row 2, behind the camera: its projection is never a choice
+  const size_t e = eventAt("900", 0, 20);  // event 0, above the centre
+  struct Case {
+    const char* what;
+    ui::Point at;
+    const char* opens;
+  } cases[] = {
+      {"the centre: rows 0 and 1 tie, the earlier stays", {195, 422}, "goto 100 0 1"},
+      {"nearer the left one", {150, 430}, "goto 101 0 1"},
+      {"near the top: the event at index 0", {195, 250}, "goto -900 0 1"},
+      {"far in a corner, no distance limit", {389, 843}, "goto 100 0 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(vc->arView->hitTest(c.at).empty()) << "beside every node";
+    vc->calls.clear();
+    tap(c.at);
+    EXPECT_EQ(vc->calls, std::vector<std::string>{c.opens});
+  }
+  // The node behind projects onto the centre, with a depth above 1.
+  EXPECT_GT(vc->arView->projectPoint(vc->catalogue.nodes[2]->position).z, 1);
+  // With only the node behind and none in the scene otherwise, nothing opens.
+  for (size_t r : {0u, 1u}) vc->catalogue.nodes[r]->removeFromParent();
+  vc->events.cdmNodes[e]->removeFromParent();
+  vc->calls.clear();
+  tap({195, 422});
+  EXPECT_TRUE(vc->calls.empty());
+}
+
+TEST_F(ArViewTest, ATapOnThePathOrTheArrowOpensNothing) {
+  satelliteAt("100", 30, 0);
+  auto segment = lineNode(vc->arScene, {0, 1, 0, 1}, 0, -200, -1000, 0, 200, -1000);
+  vc->arScene.rootNode()->addChild(segment);
+  ASSERT_FALSE(vc->arView->hitTest({195, 422}).empty());
+  tap({195, 422});
+  EXPECT_TRUE(vc->calls.empty());
+}
+
+TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
+  vc->StartAR->sendTouchUpInside();
+  const int64_t row = satelliteAt("25544", 40, 30);
+  const size_t e = eventAt("777", -60, 10);
+  vc->arView->session().setAttitude(Attitude{20, 15, 60});
+
+  // The card shows the satellite: the arrow stands one metre along the line of sight and its
+  // tip (local y) points at the satellite.
+  vc->card.AltitudeOnPopupRenderID = row;
+  vc->addArrowNode(row);
+  const auto arrow = vc->card.arrowNode;
+  ASSERT_TRUE(arrow);
+  ASSERT_EQ(arrow->children().size(), 3u);
+  EXPECT_EQ(arrow->parent(), vc->arScene.rootNode());
+  renderFrames(1);
+  const Vector3 ahead = toward(20, 15, 1);
+  EXPECT_NEAR(arrow->position.x, ahead.x, 1e-9);
+  EXPECT_NEAR(arrow->position.y, ahead.y, 1e-9);
+  EXPECT_NEAR(arrow->position.z, ahead.z, 1e-9);
+  const auto tipDirection = [&] {
+    const auto world =
+        platform::ar::evaluatedWorldTransform(*arrow, vc->arView->session().camera().transform);
+    return world.column(1).normalized();
+  };
+  const auto aimAt = [&](const std::shared_ptr<platform::ar::Node>& target) {
+    return (target->position - arrow->position).normalized();
+  };
+  EXPECT_NEAR(tipDirection().dot(aimAt(vc->catalogue.nodes[static_cast<size_t>(row)])), 1, 1e-9);
+
+  // The card closes; the last event flight is the target now.
+  vc->card.AltitudeOnPopupRenderID = -1;
+  vc->events.lastGoToCdmID = static_cast<int64_t>(e);
+  vc->publishArrowAim();
+  vc->arView->session().setAttitude(Attitude{300, 5, 60});
+  renderFrames(1);
+  const Vector3 ahead2 = toward(300, 5, 1);
+  EXPECT_NEAR(arrow->position.x, ahead2.x, 1e-9);
+  EXPECT_NEAR(arrow->position.z, ahead2.z, 1e-9);
+  EXPECT_NEAR(tipDirection().dot(aimAt(vc->events.cdmNodes[e])), 1, 1e-9);
+
+  // Neither: the arrow stays where it was.
+  vc->events.lastGoToCdmID = -1;
+  vc->publishArrowAim();
+  vc->arView->session().setAttitude(Attitude{100, 0, 60});
+  renderFrames(2);
+  EXPECT_NEAR(arrow->position.x, ahead2.x, 1e-9);
+  EXPECT_NEAR(arrow->position.z, ahead2.z, 1e-9);
+}
+
+TEST_F(ArViewTest, WithoutACurrentFrameTheArrowIsNotMoved) {
+  // The session has never run, so it has no frame.
+  const int64_t row = satelliteAt("25544", 40, 30);
+  vc->card.AltitudeOnPopupRenderID = row;
+  vc->addArrowNode(row);
+  ASSERT_FALSE(vc->arView->session().currentFrame());
+  ViewController::updateArrowNode(*vc->arView, vc->arrowAim->read().get());
+  EXPECT_EQ(vc->arView->applyPoses(), 0u);
+  EXPECT_EQ(vc->card.arrowNode->position, Vector3{});
+}
+
+// The render thread turns the arrow every frame while the main thread appends rows (the node
+// list grows and moves), rebuilds every node, opens and closes cards, flies to events and draws
+// the window: the render thread reads only what was published, so nothing it holds goes stale
+// under it. scripts/test-ar-screen-tsan runs it under ThreadSanitizer.
+TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
+  ui::window().setRootViewController(vc);
+  window::WindowRenderer renderer;
+  vc->StartAR->sendTouchUpInside();
+  const size_t e = eventAt("777", -60, 10);
+  vc->arView->setContinuousRendering(true);
+  const uint64_t framesBefore = vc->arView->framesRendered();
+
+  constexpr int kSteps = 600;
+  for (int i = 0; i < kSteps; ++i) {
+    const int64_t row = satelliteAt(std::to_string(1000 + i), (i * 37) % 360, (i * 7) % 60);
+    switch (i % 6) {
+      case 0:
+        vc->card.AltitudeOnPopupRenderID = row;
+        vc->addArrowNode(row);
+        break;
+      case 1:
+        vc->card.AltitudeOnPopupRenderID = -1;
+        vc->events.lastGoToCdmID = static_cast<int64_t>(e);
+        vc->publishArrowAim();
+        break;
+      case 2:
+        vc->buildArSatelliteNodes(i % 4 == 0 ? -1 : row / 2);
+        break;
+      case 3:
+        vc->events.lastGoToCdmID = -1;
+        vc->placeArEventNode(e, 0.1 * (i % 5), 0.2, 600);
+        vc->publishArrowAim();
+        break;
+      case 4:
+        renderer.render(0.25, platform::clock().monotonic());
+        break;
+      case 5:
+        vc->arView->session().turn(3, 0.5);
+        vc->arView->requestFrames(3);
+        break;
+    }
+    // Every so often the main thread waits for the render thread to get through a frame, so the
+    // two run side by side for the whole loop.
+    if (i % 50 == 0) {
+      ASSERT_TRUE(vc->arView->waitForFrames(vc->arView->framesRendered() + 1, 10));
+    }
+  }
+  vc->arView->setContinuousRendering(false);
+  EXPECT_GT(vc->arView->framesRendered(), framesBefore + kSteps / 50);
+  EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), static_cast<size_t>(kSteps));
+
+  // After it all, a frame still puts the arrow one metre along the line of sight.
+  vc->card.AltitudeOnPopupRenderID = 0;
+  vc->addArrowNode(0);
+  vc->arView->session().setAttitude(Attitude{45, 10, 60});
+  renderFrames(1);
+  const Vector3 ahead = toward(45, 10, 1);
+  EXPECT_NEAR(vc->card.arrowNode->position.x, ahead.x, 1e-9);
+  EXPECT_NEAR(vc->card.arrowNode->position.y, ahead.y, 1e-9);
+  ui::window().reset();
+}
+
+}  // namespace
+}  // namespace orbtest
