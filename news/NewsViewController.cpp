@@ -187,7 +187,9 @@ void NewsViewController::FilterCellEventFilterAction() {
 
 void NewsViewController::askEventSearch(const std::string& text, int page,
                                         const std::string& oldCacheId) {
+  const int before = SearchNumber;
   searchEvents(text, page, oldCacheId);
+  if (SearchNumber == before) return;  // the search refused it: that page is already on its way
   lastEventSearchAsk = {text, page, oldCacheId, SearchNumber};
   ++eventSearchAsks;
 }
@@ -248,11 +250,7 @@ void NewsViewController::willDisplay(ui::TableView&, ui::TableViewCell&, ui::Ind
   }
   const int loaded = static_cast<int>(filteredEventCache.size());
   if (loaded == 0 || row + 1 != loaded || loaded >= NewsTotalCount) return;
-  const int page = prevPageId + 1;
-  // Each reload displays the visible rows anew: a page already on its way is not asked again.
-  const auto& last = lastEventSearchAsk;
-  const bool pageOut = LoadingNewsSearch && last.searchNumber == SearchNumber &&
-                       last.page == page && last.oldCacheId == prevNewsCacheId;
-  if (pageOut) return;
-  askEventSearch(searchBarText, page, prevNewsCacheId);
+  // Each reload displays the visible rows anew; `searchEvents` sends a page that is already on
+  // its way only once.
+  askEventSearch(searchBarText, prevPageId + 1, prevNewsCacheId);
 }

@@ -108,8 +108,8 @@ class NewsViewController : public ui::ViewController,
   // The search bar's text, used by both modes.
   std::string searchBarText;
 
-  // The event searches this screen asked for, so the paging trigger can tell that a page is
-  // already on its way (`searchNumber` is `SearchNumber` right after the ask).
+  // The last event search this screen started and how many it started (`searchNumber` is
+  // `SearchNumber` right after it); an ask the search refused is not counted.
   struct EventSearchAsk {
     std::string text;
     int page = 0;

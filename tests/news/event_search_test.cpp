@@ -82,6 +82,8 @@ class EventSearchTest : public orbtest::ScreenTest {
     main_.news = news_;
     news_->newsDelegate = &main_;
     presentOverRoot(news_);
+    // The screen's first showing searches once: that request is in before a test holds replies.
+    ASSERT_TRUE(waitUntil([&] { return !service_.requestsFor(kScript).empty(); }));
     rows_ = std::make_shared<EventRows>(news_);
     news_->NewsList->setDataSource(rows_);
     news_->NewsList->setDelegate(rows_);

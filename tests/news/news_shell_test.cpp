@@ -3,6 +3,8 @@
 // popup and closing.
 #include "NewsScreenFixture.h"
 
+#include <set>
+
 namespace orbtest {
 namespace {
 
@@ -82,8 +84,10 @@ TEST_F(NewsScreenTest, EachSearchTextChangeSendsOneRequestOfTheModeShown) {
   settleArticles();
   auto requests = articleRequests();
   ASSERT_EQ(requests.size(), 3u);
-  EXPECT_EQ(requests[1].field("title_contains"), "s");
-  EXPECT_EQ(requests[2].field("title_contains"), "st");
+  // Two connections: the service may take the two requests in either order.
+  std::set<std::string> texts{requests[1].field("title_contains"),
+                              requests[2].field("title_contains")};
+  EXPECT_EQ(texts, (std::set<std::string>{"s", "st"}));
   EXPECT_EQ(news_->searchBarText, "st");
   EXPECT_EQ(news_->eventSearchAsks, 1);
   // Only the newest reply shows: every title holds "st".
@@ -182,14 +186,14 @@ TEST_F(NewsScreenTest, EventPagingAsksForTheNextPageFromTheNextToLastEventRowOnl
     news_->filteredEventCache = events(c.loaded);
     news_->NewsTotalCount = c.total;
     news_->prevPageId = 3;
-    news_->prevNewsCacheId = "cache-7";
+    news_->prevNewsCacheId = "cache-" + std::to_string(c.row) + std::to_string(c.loaded);
     news_->searchBarText = "iss";
     news_->LoadingNewsSearch = false;
     const int before = news_->eventSearchAsks;
     news_->willDisplay(list, cell, {0, c.row});
     EXPECT_EQ(news_->eventSearchAsks - before, c.asks ? 1 : 0);
     if (c.asks) {
-      EXPECT_EQ(describe(news_->lastEventSearchAsk), "'iss' p4 'cache-7'");
+      EXPECT_EQ(describe(news_->lastEventSearchAsk), "'iss' p4 '" + news_->prevNewsCacheId + "'");
     }
   }
 }
@@ -203,18 +207,16 @@ TEST_F(NewsScreenTest, EventPagingDoesNotAskAgainForAPageOnItsWay) {
   news_->NewsTotalCount = 9;
   news_->prevPageId = 1;
   news_->prevNewsCacheId = "c1";
-  news_->willDisplay(list, cell, {0, 2});
   const int asks = news_->eventSearchAsks;
-  // The search is out (as the event search marks it); each reload displays the row again.
-  news_->LoadingNewsSearch = true;
-  for (int reload = 0; reload < 5; ++reload) news_->willDisplay(list, cell, {0, 2});
-  EXPECT_EQ(news_->eventSearchAsks, asks);
-  // Once that search is over (or a newer one was sent), the row may ask again.
-  news_->LoadingNewsSearch = false;
   news_->willDisplay(list, cell, {0, 2});
   EXPECT_EQ(news_->eventSearchAsks, asks + 1);
-  news_->LoadingNewsSearch = true;
-  ++news_->SearchNumber;
+  // Each reload displays the row again while that page is on its way.
+  for (int reload = 0; reload < 5; ++reload) news_->willDisplay(list, cell, {0, 2});
+  EXPECT_EQ(news_->eventSearchAsks, asks + 1);
+  EXPECT_TRUE(news_->LoadingNewsSearch);
+  // After a newer search (a keystroke), the same page of the old result may be asked for again.
+  news_->searchEvents("", 1, "");
+  news_->filteredEventCache = {{{"EventID", "1"}}, {{"EventID", "2"}}, {{"EventID", "3"}}};
   news_->willDisplay(list, cell, {0, 2});
   EXPECT_EQ(news_->eventSearchAsks, asks + 2);
   // Another cache id is another result: its page is asked for.
