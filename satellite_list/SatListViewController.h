@@ -74,8 +74,8 @@ class SatListViewController : public ui::ViewController,
   void filterViewDidReset() override;
   void filterViewDidApply(const json::Document& unused) override;
 
-#include "satellite_list/ListOperations.inc"
 #include "satellite_list/DetailsOperations.inc"
+#include "satellite_list/ListOperations.inc"
 #include "satellite_list/PassOperations.inc"
 
   // --- Fields the main screen writes or reads ---

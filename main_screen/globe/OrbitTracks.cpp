@@ -156,10 +156,11 @@ void ViewController::applyOrbitPoint(std::shared_ptr<TrackRun> run,
     // The AR view came on while the track was drawn: there is no segment to join.
     if (!run->previousDirection) return;
     const auto& from = *run->previousDirection;
-    auto segment = lineNode(arScene, {run->colour.r, run->colour.g, run->colour.b, run->colour.a},
-                            static_cast<float>(from[0]), static_cast<float>(from[1]),
-                            static_cast<float>(from[2]), static_cast<float>((*direction)[0]),
-                            static_cast<float>((*direction)[1]), static_cast<float>((*direction)[2]));
+    auto segment =
+        lineNode(arScene, {run->colour.r, run->colour.g, run->colour.b, run->colour.a},
+                 static_cast<float>(from[0]), static_cast<float>(from[1]),
+                 static_cast<float>(from[2]), static_cast<float>((*direction)[0]),
+                 static_cast<float>((*direction)[1]), static_cast<float>((*direction)[2]));
     arScene.rootNode()->addChild(segment);
     events.cdmNodeBin.push_back(std::move(segment));
     events.cdmNodeBinEvent.push_back(run->eventIndex);

@@ -1,9 +1,9 @@
 // The news screen's shell: first presentation and reopening, the tabs, refresh, the search bar,
 // rows and heights of both modes, the paging triggers, the redraw tick, the embedded filter
 // popup and closing.
-#include "NewsScreenFixture.h"
-
 #include <set>
+
+#include "NewsScreenFixture.h"
 
 namespace orbtest {
 namespace {

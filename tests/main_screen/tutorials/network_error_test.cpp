@@ -234,8 +234,7 @@ TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
   };
   const auto rowsShown = [this] {
     size_t count = 0;
-    for (const auto& node : vc->catalogue.nodes)
-      count += node->parent() == vc->arScene.rootNode();
+    for (const auto& node : vc->catalogue.nodes) count += node->parent() == vc->arScene.rootNode();
     return count;
   };
   const size_t shown = satelliteNodes();
