@@ -4,12 +4,15 @@
 // - `wireAction` adds the method as the control's action for the event; the action holds the
 //   screen weakly, so a screen that is gone is not called. An absent control (the outlet is
 //   missing from the scene) is skipped.
+// - `wireTap` makes the view take touches and adds a tap recogniser calling the method; it holds
+//   the screen weakly and skips an absent view like `wireAction`.
 // - `pressIfLoaded` presses the button when it exists; false (nothing done) when it does not.
 #pragma once
 
 #include <memory>
 
 #include "platform/ui/Control.h"
+#include "platform/ui/Gesture.h"
 
 template <class Screen>
 void wireAction(const std::shared_ptr<ui::Control>& control, ui::ControlEvent event,
@@ -19,6 +22,19 @@ void wireAction(const std::shared_ptr<ui::Control>& control, ui::ControlEvent ev
   control->addAction(event, [weak, method] {
     if (auto self = weak.lock()) ((*self).*method)();
   });
+}
+
+template <class Screen>
+void wireTap(const std::shared_ptr<ui::View>& view, const std::shared_ptr<Screen>& screen,
+             void (Screen::*method)()) {
+  if (!view) return;
+  view->setUserInteractionEnabled(true);
+  auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
+  std::weak_ptr<Screen> weak = screen;
+  recognizer->addAction([weak, method](ui::GestureRecognizer&) {
+    if (auto self = weak.lock()) ((*self).*method)();
+  });
+  view->addGestureRecognizer(recognizer);
 }
 
 inline bool pressIfLoaded(const std::shared_ptr<ui::Button>& button) {

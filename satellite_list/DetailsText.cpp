@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "common/RadioDetails.h"
 #include "platform/json/Json.h"
 #include "platform/net/Url.h"
 #include "platform/ui/Text.h"
@@ -72,21 +73,7 @@ UserSatDetails readUserSatDetails(const std::string& replyBody) {
   }
   details.radioIncluded = reply["radioIncluded"].isBool() && reply["radioIncluded"].boolean();
   if (!details.radioIncluded) return details;
-  static const std::pair<const char*, const char*> kKeys[] = {
-      {"name", "Name: "},     {"uplink", "Uplink: "}, {"downlink", "Downlink: "},
-      {"beacon", "Beacon: "}, {"mode", "Mode: "},     {"callsign", "Callsign: "},
-      {"status", "Status: "}};
-  std::string text = "\nRadio Details:\n";
-  for (const json::Reader& item : reply["radioItems"].array()) {
-    for (const auto& [key, label] : kKeys) {
-      const json::Reader value = item[key];
-      if (!value.exists() || value.isNull() || value.isObject() || value.isArray()) continue;
-      const std::string field = value.text();
-      if (!field.empty()) text += std::string(label) + field + "\n";
-    }
-    text += "\n";
-  }
-  details.radioText = std::move(text);
+  details.radioText = radioDetailsText(reply);
   return details;
 }
 

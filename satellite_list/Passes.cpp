@@ -62,15 +62,7 @@ void SatListViewController::setUpPassViews() {
       if (auto screen = weak.lock()) screen->scheduleMinutesBefore(n);
     });
   }
-  if (ViewBlockThree) {
-    ViewBlockThree->setUserInteractionEnabled(true);
-    auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
-    std::weak_ptr<SatListViewController> weak = self;
-    recognizer->addAction([weak](ui::GestureRecognizer&) {
-      if (auto screen = weak.lock()) screen->tapViewBlockThree();
-    });
-    ViewBlockThree->addGestureRecognizer(recognizer);
-  }
+  wireTap(ViewBlockThree, self, &SatListViewController::tapViewBlockThree);
   if (MinimumPassAngleSlider) {
     MinimumPassAngleSlider->setRange(0, kPassAngleMaximum);
     MinimumPassAngleSlider->setValue(MinimumPassAngle);

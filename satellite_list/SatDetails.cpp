@@ -120,14 +120,7 @@ void SatListViewController::wireDetailsControls() {
     wireAction(button, ui::ControlEvent::TouchUpInside, self, method);
   };
   const auto tap = [&](const std::shared_ptr<ui::View>& view, Method method) {
-    if (!view) return;
-    view->setUserInteractionEnabled(true);
-    auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
-    std::weak_ptr<SatListViewController> weak = self;
-    recognizer->addAction([weak, method](ui::GestureRecognizer&) {
-      if (auto screen = weak.lock()) ((*screen).*method)();
-    });
-    view->addGestureRecognizer(recognizer);
+    wireTap(view, self, method);
   };
   press(MoreOkay, &SatListViewController::closeDetails);
   press(SatMoreWeblink, &SatListViewController::SatMoreWeblinkAction);

@@ -91,14 +91,7 @@ void SatListViewController::viewDidLoad() {
     wireAction(button, ui::ControlEvent::TouchUpInside, self, method);
   };
   const auto tap = [&](const std::shared_ptr<ui::View>& view, Method method) {
-    if (!view) return;
-    view->setUserInteractionEnabled(true);
-    auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
-    std::weak_ptr<SatListViewController> weak = self;
-    recognizer->addAction([weak, method](ui::GestureRecognizer&) {
-      if (auto screen = weak.lock()) ((*screen).*method)();
-    });
-    view->addGestureRecognizer(recognizer);
+    wireTap(view, self, method);
   };
 
   // The embedded filter popup, over this screen's view.

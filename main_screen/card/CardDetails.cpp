@@ -2,6 +2,7 @@
 // the category picture and the category description.
 #include <charconv>
 
+#include "common/RadioDetails.h"
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Config.h"
@@ -80,21 +81,7 @@ void ViewController::showPopupRadioDetails(int64_t count, int64_t sum, const jso
   line(PopupChecks, "CHECKS: ", count);
   line(PopupPoints, "POINTS: ", sum);
   if (!(reply["radioIncluded"].isBool() && reply["radioIncluded"].boolean())) return;
-  static const std::pair<const char*, const char*> kKeys[] = {
-      {"name", "Name: "},     {"uplink", "Uplink: "}, {"downlink", "Downlink: "},
-      {"beacon", "Beacon: "}, {"mode", "Mode: "},     {"callsign", "Callsign: "},
-      {"status", "Status: "}};
-  std::string text = "\nRadio Details:\n";
-  for (const json::Reader& item : reply["radioItems"].array()) {
-    for (const auto& [key, label] : kKeys) {
-      const json::Reader value = item[key];
-      if (!value.exists() || value.isNull()) continue;
-      const std::string field = value.text();
-      if (!field.empty()) text += label + field + "\n";
-    }
-    text += "\n";
-  }
-  if (ExtraSatDetailsTextView) ExtraSatDetailsTextView->setText(text);
+  if (ExtraSatDetailsTextView) ExtraSatDetailsTextView->setText(radioDetailsText(reply));
 }
 
 // --- Category picture ----------------------------------------------------------------------------

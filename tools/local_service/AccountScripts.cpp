@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "tools/local_service/LocalService.h"
 #include "tools/local_service/ServiceData.h"
+#include "tools/local_service/ServiceText.h"
 
 namespace localservice {
 
@@ -44,11 +45,6 @@ int64_t rankOf(const std::vector<ServiceMember>& members, int64_t ServiceMember:
   return rank;
 }
 
-std::string lowered(std::string text) {
-  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 ServiceMember* findById(ServiceData& data, const std::string& userId) {
   const auto id = wholeNumber(userId);
   if (!id) return nullptr;
@@ -59,23 +55,22 @@ ServiceMember* findById(ServiceData& data, const std::string& userId) {
 
 // A member whose name or e-mail is the identifier, in any letter case.
 ServiceMember* findByIdentifier(ServiceData& data, const std::string& identifier) {
-  const std::string wanted = lowered(identifier);
+  const std::string wanted = lower(identifier);
   if (wanted.empty()) return nullptr;
   for (auto& member : data.members)
-    if (lowered(member.name) == wanted || lowered(member.email) == wanted) return &member;
+    if (lower(member.name) == wanted || lower(member.email) == wanted) return &member;
   return nullptr;
 }
 
 bool nameTaken(const ServiceData& data, const std::string& name, int64_t except) {
   for (const auto& member : data.members)
-    if (member.id != except && lowered(member.name) == lowered(name)) return true;
+    if (member.id != except && lower(member.name) == lower(name)) return true;
   return false;
 }
 
 bool emailTaken(const ServiceData& data, const std::string& email, int64_t except) {
   for (const auto& member : data.members)
-    if (member.id != except && !email.empty() && lowered(member.email) == lowered(email))
-      return true;
+    if (member.id != except && !email.empty() && lower(member.email) == lower(email)) return true;
   return false;
 }
 

@@ -7,18 +7,13 @@
 #include <ctime>
 
 #include "tools/local_service/PurposePictures.h"
+#include "tools/local_service/ServiceText.h"
 
 namespace localservice {
 
 namespace {
 
 using nlohmann::json;
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 int offsetOf(const std::string& text) {
   if (text.empty() || text.size() > 9) return 0;

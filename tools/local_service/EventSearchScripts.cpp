@@ -18,22 +18,13 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "tools/local_service/ServiceText.h"
+
 namespace localservice {
 
 namespace {
 
 using nlohmann::json;
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 long long seconds(const json& event, const char* key) {
   if (!event.contains(key) || !event[key].is_string()) return 0;

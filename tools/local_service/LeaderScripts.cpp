@@ -7,6 +7,7 @@
 
 #include "platform/json/Json.h"
 #include "tools/local_service/ServiceData.h"
+#include "tools/local_service/ServiceText.h"
 
 namespace localservice {
 
@@ -19,11 +20,6 @@ std::string field(const std::string& text) {
     if (c == '>' || c == '|') c = ' ';
   }
   return out.empty() ? " " : out;
-}
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 int64_t valueOf(const ServiceMember& member, int list) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dispatch/Clock.h"
+#include "tools/local_service/ServiceText.h"
 
 namespace localservice {
 
@@ -22,17 +23,6 @@ namespace {
 using nlohmann::json;
 
 constexpr double kSecondsPerDay = 86400;
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 int orbitTypeOf(OrbitClass c) {
   switch (c) {
