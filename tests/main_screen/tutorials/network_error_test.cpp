@@ -173,6 +173,8 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   platform::Settings::shared().setBool("inAR", true);
   vc->arPresses = 0;
   // The new start-up asks the web service again (no day cache) and waits for its answer.
+  // The first load's copy is saved by a worker: it is on disk before it is removed.
+  ASSERT_TRUE(waitUntil([&] { return vc->catalogueSavesPending == 0; }));
   std::error_code ignored;
   std::filesystem::remove(
       *Storage::directoryUrl(StorageDirectory::documents) + "/appSatsString2.txt", ignored);
@@ -241,6 +243,8 @@ TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
   ASSERT_GT(shown, 0u);
   ASSERT_EQ(rowsShown(), shown);
 
+  // The first load's copy is saved by a worker: it is on disk before it is removed.
+  ASSERT_TRUE(waitUntil([&] { return vc->catalogueSavesPending == 0; }));
   std::error_code ignored;
   std::filesystem::remove(
       *Storage::directoryUrl(StorageDirectory::documents) + "/appSatsString2.txt", ignored);
