@@ -18,17 +18,21 @@ class PageOnMainScreenTest : public orbtest::MainScreenFixture {
 TEST_F(PageOnMainScreenTest, RenderFilterIsSavedAndReloadsTheCatalogue) {
   auto& page = openPage();
   ASSERT_TRUE(page.isViewLoaded());
-  const size_t before = service_.requestCount(kCatalogueScript);
+  // The start-up's own catalogue request may still be on its way: it carries the old filter.
+  const auto sentWith = [&](const std::string& filter) {
+    size_t count = 0;
+    for (const auto& request : service_.requestsFor(kCatalogueScript))
+      count += request.json && (*request.json)["renderFilter"] == filter;
+    return count;
+  };
   page.selectSetting("Set Satellites Shown");
   page.RenderFilterDefaultSwitch->userToggle();
   EXPECT_EQ(page.renderFilterString, "1>61");
   page.RenderFilterDismiss->sendTouchUpInside();
   EXPECT_EQ(vc_->renderFilterString, "1>61");
   EXPECT_EQ(Storage::load("renderFilterString.txt"), "1>61");
-  ASSERT_TRUE(waitUntil([&] { return service_.requestCount(kCatalogueScript) == before + 1; }));
-  const auto request = service_.requestsFor(kCatalogueScript).back();
-  ASSERT_TRUE(request.json);
-  EXPECT_EQ((*request.json)["renderFilter"], "1>61");
+  ASSERT_TRUE(waitUntil([&] { return sentWith("1>61") > 0; }));
+  EXPECT_EQ(sentWith("1>61"), 1u) << "one reload";
 }
 
 TEST_F(PageOnMainScreenTest, LoginSignsInOnTheMainScreen) {
