@@ -39,8 +39,9 @@ void ViewController::StartARAction() {
 void ViewController::toggleAr() {
   auto& settings = platform::Settings::shared();
   if (inAR == 1) {
-    setImage(ObserveCDMButton, "cameraIconBlack");
-    setImage(PopupGoToSat, "cameraIconBlack");
+    // The cards are dark: the white camera.
+    setImage(ObserveCDMButton, "cameraIconWhite");
+    setImage(PopupGoToSat, "cameraIconWhite");
     setImage(StartAR, "aricon");
     settings.setBool("inAR", false);
     inAR = 0;

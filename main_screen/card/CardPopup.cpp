@@ -65,9 +65,10 @@ ui::AttributedText twoPart(const ui::Label& label, const ui::TextRun& bold,
   return {first, second};
 }
 
+// The outline star is white: the card is dark.
 void setStar(ui::Button* star, bool favourite) {
   if (!star) return;
-  star->setTintColor(favourite ? ui::Color::systemYellow() : ui::Color::black());
+  star->setTintColor(favourite ? ui::Color::systemYellow() : ui::Color::white());
   star->setImageName(favourite ? "star.fill" : "star");
 }
 

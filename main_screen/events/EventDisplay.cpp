@@ -153,6 +153,11 @@ void ViewController::showEvent(const std::string& eventId, int flag) {
     for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
              LineBetweenSatNames, cdmSat2Name, cdmSat2Type, cdmSat2Country})
       setHidden(view, true);
+    // A decay has no probability or miss distance: nothing of an earlier conjunction stays.
+    for (const auto& label : {cdmProbLabel, cdmMinRangeLabel}) {
+      setText(label, "");
+      setHidden(label, true);
+    }
   } else {
     // 7. A conjunction: both satellites, the probability and the miss distance.
     setText(CdmSatellitesInvolvedLabel, "SATELLITES INVOLVED");
@@ -164,6 +169,8 @@ void ViewController::showEvent(const std::string& eventId, int flag) {
              LineBetweenSatNames, cdmSat2Name, cdmSat2Type, cdmSat2Country})
       setHidden(view, false);
     fillSatellite(row2, cdmSat2Name, cdmSat2Type, cdmSat2Country);
+    setHidden(cdmProbLabel, false);
+    setHidden(cdmMinRangeLabel, false);
     setText(cdmProbLabel, cdmProbabilityText(eventText(event, "Probability")));
     setText(cdmMinRangeLabel, eventText(event, "MinRange") + " METERS");
     setText(cdmCreatedLabel, "UPDATED " + cdmReportTimeText(eventText(event, "created")));

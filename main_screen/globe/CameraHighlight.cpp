@@ -78,10 +78,13 @@ void ViewController::blinkHighlight(int64_t row, int64_t count, globe::Sphere sp
   if (card.AltitudeOnPopupRenderID != -1 && PopupLaunch2 &&
       globefx::hasPosition(catalogue.posList[row])) {
     if (const auto km = globefx::numberText(catalogue.posList[row][2])) {
+      // The attributes carry only the fonts: both runs keep the label's own colour.
       ui::TextRun label = bold;
       label.text = "ALTITUDE: ";
+      label.color = PopupLaunch2->textColor();
       ui::TextRun value = regular;
       value.text = altitudeText(*km) + "KM";
+      value.color = PopupLaunch2->textColor();
       PopupLaunch2->setAttributedText({label, value});
     }
   }

@@ -4,6 +4,7 @@
 // Two mends: a fix presses the first-run tutorial's next button only while that panel shows (the
 // help tour uses the same mode value for another step), and the manual-location banner's timer
 // hides only its own banner.
+#include <cctype>
 #include <charconv>
 
 #include "common/Storage.h"
@@ -19,6 +20,23 @@ constexpr const char* kLocationFile = "myLoc.txt";
 constexpr const char* kManualLocationBanner =
     "YOU'VE SET YOUR\nLOCATION MANUALLY\n\nPRESS THIS BUTTON AGAIN\nTO USE YOUR REAL LOCATION";
 constexpr double kDesiredAccuracyMetres = 10.0;
+// How long the no-location banner stays before it fades.
+constexpr double kNoLocationBannerSeconds = 8.0;
+// The longest part of the source's reason the banner shows (the console line has all of it).
+constexpr size_t kReasonCharacters = 90;
+
+// Why there is no position, and the two ways to give one.
+ui::AttributedText noLocationBanner(const std::string& reason) {
+  std::string why = ui::graphemePrefix(reason, kReasonCharacters);
+  if (why.size() < reason.size()) why += "\u2026";
+  for (char& c : why) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  ui::TextRun run =
+      strokedTextAttributes(ui::Font::bold(13), ui::Color::white(), ui::Color::black(), 4);
+  run.text = "NO LOCATION AVAILABLE" + (why.empty() ? std::string() : " (" + why + ")") +
+             "\n\nSET IT IN THE ACCOUNT PAGE'S LOCATION SETTINGS WITH SET LOCATION MANUALLY, "
+             "OR START ORBELUNE WITH --location LAT,LON";
+  return {run};
+}
 
 // The shortest text that reads back as the same single-precision value.
 std::string shortestFloatText(float value) {
@@ -60,6 +78,16 @@ void ViewController::requestLocationPermission() {
     strong->setDesiredAccuracy(kDesiredAccuracyMetres);
     strong->startUpdatingLocation();
   });
+}
+
+void ViewController::didFailWithError(const std::string& error) {
+  // Said once: a later failure (the permission asked again) tells nothing new.
+  if (location.NoLocationShown) return;
+  location.NoLocationShown = true;
+  // Over everything, the picture tutorial that asked for the permission included.
+  if (WaitLabel) view()->bringSubviewToFront(WaitLabel);
+  showCheckInBanner(noLocationBanner(error));
+  fadeOutCheckInBanner(kNoLocationBannerSeconds);
 }
 
 void ViewController::saveLocationFile() {

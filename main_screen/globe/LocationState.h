@@ -17,4 +17,6 @@ struct LocationState {
   float myLatBackup = 0;
   float myLonBackup = 0;
   bool ManualLocationBadgeButtonBool = false;
+  // The banner saying that no position can come has been shown.
+  bool NoLocationShown = false;
 };

@@ -15,6 +15,9 @@ constexpr int64_t kCheckInStep = 1;
 constexpr int64_t kLaterHintsStep = 2;
 constexpr int64_t kGeoStep = 3;
 constexpr int64_t kIdNotRead = -2;
+// The marks of the GEO and AR steps, in the places of the controls those hints name.
+constexpr const char* kGeoMark = "TutorialGeostationary";
+constexpr const char* kArMark = "TutorialAR";
 
 constexpr const char* kAccountHint = "WE'LL GET STARTED BY MAKING AN ACCOUNT.";
 constexpr const char* kCheckInHint =
@@ -123,6 +126,8 @@ void ViewController::showCheckInHint() {
     setEnabled(self.TutorialAccount, false);
     reveal(self.TutorialCheckin);
     setEnabled(self.TutorialCheckin, true);
+    // The check-in button's mark rings it under its picture.
+    setAlpha(self.TutorialCheckin, 1);
   });
 }
 
@@ -176,6 +181,7 @@ void ViewController::HelpOkayButtonAction() {
     reveal(TutorialGoToMe);
     ui::animate(kTourFade, [this] {
       setAlpha(TutorialCheckinImage, 0);
+      setAlpha(TutorialCheckin, 0);
       setAlpha(TutorialAccount, 0);
       setAlpha(TutorialGoToMe, 1);
     });
@@ -189,6 +195,7 @@ void ViewController::HelpOkayButtonAction() {
   if (touring && TutorialModeOn == kLaterHintsStep) {
     TutorialModeOn = kGeoStep;
     if (TutorialLabel) TutorialLabel->setText(kGeoHint);
+    markOnly(kGeoMark);
     return;
   }
   if (touring && TutorialModeOn == kGeoStep) {
@@ -196,9 +203,26 @@ void ViewController::HelpOkayButtonAction() {
     SupPageVC->TutorialModeOn = 0;
     SatListVC->TutorialModeOn = 0;
     if (TutorialLabel) TutorialLabel->setText(kArHint);
+    markOnly(kArMark);
     return;
   }
   closeHelpOverlay();
+}
+
+void ViewController::markOnly(const std::string& markName) {
+  // The earlier steps' marks give way to this one.
+  for (const auto& button : {TutorialGoToMe, TutorialLeaders, TutorialNews}) {
+    if (!button) continue;
+    button->setEnabled(false);
+    button->setAlpha(0);
+    button->setHidden(true);
+  }
+  for (const char* name : {kGeoMark, kArMark}) {
+    const auto mark = view()->findByName(name);
+    if (!mark) continue;
+    mark->setHidden(name != markName);
+    mark->setAlpha(name == markName ? 1 : 0);
+  }
 }
 
 void ViewController::closeHelpOverlay() {
@@ -228,4 +252,9 @@ void ViewController::closeHelpOverlay() {
     view->setAlpha(0);
     view->setHidden(true);
   }
+  for (const char* name : {kGeoMark, kArMark})
+    if (const auto mark = view()->findByName(name)) {
+      mark->setAlpha(0);
+      mark->setHidden(true);
+    }
 }

@@ -18,6 +18,17 @@ std::string noticeText(const nlohmann::json& notice, const char* key) {
   return it->dump();
 }
 
+// The notice's picture takes this much height (with its margin); without a picture the text and
+// the buttons move up by it and the popup is that much shorter.
+constexpr double kNoticePictureBand = 208;
+
+void shiftDown(const std::shared_ptr<ui::View>& view, double by) {
+  if (!view) return;
+  ui::Rect frame = view->frame();
+  frame.y += by;
+  view->setFrame(frame);
+}
+
 // Hands a link from the web service to the desktop; anything but http or https is refused (with
 // a console line).
 void openServiceLink(const std::string& link) {
@@ -62,10 +73,31 @@ void ViewController::fillNotificationPopup() {
   if (NotificationBody) NotificationBody->setText(noticeText(notificationCache, "body"));
   if (NotificationGoToSat)
     NotificationGoToSat->setTitle(noticeText(notificationCache, "buttonText"));
-  // Only an http or https address is asked for; any other leaves the picture as it was.
+  // Only an http or https address is asked for; any other leaves the picture as it was. Until
+  // a picture is there the notice has no picture area at all.
+  layoutNotice(NotificationImage && NotificationImage->image());
   const std::string imageUrl = noticeText(notificationCache, "imageUrl");
-  if (NotificationImage && platform::isOpenableUrl(imageUrl))
-    loadImageFromUrl(NotificationImage, imageUrl);
+  if (NotificationImage && platform::isOpenableUrl(imageUrl)) {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    loadImageFromUrl(NotificationImage, imageUrl, [weak](bool) {
+      auto self = std::dynamic_pointer_cast<ViewController>(weak.lock());
+      if (self && self->NotificationImage)
+        self->layoutNotice(self->NotificationImage->image() != nullptr);
+    });
+  }
+}
+
+void ViewController::layoutNotice(bool withPicture) {
+  if (!NotificationPopup || !NotificationImage) return;
+  const bool hasPictureArea = !NotificationImage->isHidden();
+  if (hasPictureArea == withPicture) return;
+  NotificationImage->setHidden(!withPicture);
+  const double by = withPicture ? kNoticePictureBand : -kNoticePictureBand;
+  for (const auto& name : {"NotificationBody", "NotificationGoToSat", "NotificationDismissButton"})
+    shiftDown(NotificationPopup->findByName(name), by);
+  ui::Rect frame = NotificationPopup->frame();
+  frame.height += by;
+  NotificationPopup->setFrame(frame);
 }
 
 void ViewController::showNotificationPopup() {

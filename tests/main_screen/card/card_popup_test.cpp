@@ -209,7 +209,7 @@ TEST_F(CardPopupTest, TheStarFollowsTheStoredFavourites) {
   vc->showSatellitePopup(id);
   vc->PopupFavorite->sendTouchUpInside();
   EXPECT_EQ(vc->PopupFavorite->imageName(), "star");
-  EXPECT_EQ(vc->PopupFavorite->tintColor(), ui::Color::black());
+  EXPECT_EQ(vc->PopupFavorite->tintColor(), ui::Color::white());
   EXPECT_TRUE(vc->SatListVC->favStore.empty());
   // The list screen made it a favourite again while the card was open: a press removes it.
   vc->SatListVC->favStore = {id};

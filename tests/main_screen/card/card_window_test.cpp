@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "main_screen/card/CardFixture.h"
+#include "platform/globe/GlobeView.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/Config.h"
 #include "platform/window/InputRouter.h"
 #include "platform/window/ShareSheetView.h"
+#include "platform/window/TextPainter.h"
 #include "platform/window/WindowRenderer.h"
 #include "platform/window/WindowTestSupport.h"
 
@@ -97,6 +99,68 @@ TEST_F(CardWindowTest, TheCardSlidesUpWithItsTextsInPlaceAndAwayWhenClosed) {
   // Where the texts were, the globe shows again.
   for (size_t i = 0; i < labels.size(); ++i)
     EXPECT_LT(lightPixels(closed, places[i]), lightPixels(shown, places[i])) << labels[i]->name();
+}
+
+TEST_F(CardWindowTest, EveryLineAndIconShowsOnTheDarkCardAfterTheBlinkAndWithRadioDetails) {
+  // The highlight blink runs with a globe.
+  vc->theViewC = std::make_shared<globe::GlobeView>(390, 844);
+  const auto& sat = sampleWhere([](const SampleSatellite& s) {
+    return s.orbit >= 1 && s.intldes != "TBD" && s.radio != localservice::RadioState::None;
+  });
+  addSatellite(sat);
+  const std::vector<std::shared_ptr<ui::Label>> labels = {
+      vc->PopupLabel2, vc->PopupLabel,   vc->PopupLaunch, vc->PopupLaunch2,
+      vc->PopupNorad,  vc->PopupIntldes, vc->PopupChecks, vc->PopupPoints};
+  // The card's icons differ from its ground by more than this in every channel.
+  const auto shows = [](const window::PixelBuffer& pixels, const ui::View& view) {
+    const ui::Rect r = view.frameInWindow();
+    const uint32_t ground = pixels.at(static_cast<int>(r.x) + 1, static_cast<int>(r.y) + 1);
+    return differingCount(pixels, static_cast<int>(r.x), static_cast<int>(r.y),
+                          static_cast<int>(r.maxX()), static_cast<int>(r.maxY()), ground, 90);
+  };
+  window::TextPainter painter;
+  struct Case {
+    const char* name;
+    bool favourite;
+    // The sky view was switched on and off before the card opened.
+    bool afterSkyView;
+  };
+  for (const Case& c : {Case{"not a favourite", false, false}, Case{"favourite", true, false},
+                        Case{"after the sky view", false, true}}) {
+    SCOPED_TRACE(c.name);
+    vc->SatListVC->favStore.clear();
+    if (c.favourite) vc->SatListVC->favStore.push_back(sat.satID);
+    if (c.afterSkyView) {
+      vc->inAR = 1;
+      vc->toggleAr();
+      advance(2.0);
+    }
+    vc->showSatellitePopup(sat.satID);
+    // The statistics reply brings the radio details; then the blink rewrites the altitude line.
+    ASSERT_TRUE(waitUntil([&] { return !vc->ExtraSatDetailsTextView->text().empty(); }));
+    advance(2.0);
+    const window::PixelBuffer pixels = render();
+    keepSnapshot(pixels, std::string("card-") + (c.favourite ? "favourite" : "plain") +
+                             (c.afterSkyView ? "-after-sky-view" : ""));
+    for (const auto& label : labels)
+      EXPECT_GT(lightPixels(pixels, *label), 10)
+          << label->name() << " \"" << vc->text(label) << "\"";
+    for (const auto& run : vc->PopupLaunch2->attributedText())
+      EXPECT_EQ(run.color, vc->PopupLaunch2->textColor()) << run.text;
+    // The star and the observe button show on the card.
+    EXPECT_EQ(vc->PopupGoToSat->imageName(), "cameraIconWhite");
+    for (const auto& icon : {vc->PopupFavorite, vc->PopupGoToSat})
+      EXPECT_GT(shows(pixels, *icon), 20) << icon->name();
+    // The radio details: shown whole inside their frame, clear of the points line.
+    const auto& details = *vc->ExtraSatDetailsTextView;
+    const ui::Rect frame = details.frameInWindow();
+    const ui::Size size = painter.measure({ui::TextRun{details.text(), details.font()}},
+                                          frame.width, window::TextStyle{details.alignment(), 0});
+    EXPECT_LE(size.height, frame.height) << details.text();
+    EXPECT_GE(frame.y, vc->PopupPoints->frameInWindow().maxY());
+    EXPECT_GT(lightPixels(pixels, frame), 40);
+    EXPECT_LE(frame.maxY(), vc->PopupDescriptionScrollView->frameInWindow().y);
+  }
 }
 
 TEST_F(CardWindowTest, TheTickerStepsWithClicksAndTheCardWithDrags) {

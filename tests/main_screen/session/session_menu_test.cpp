@@ -155,8 +155,8 @@ TEST_F(SessionMenuTest, RightColumnTogglesWithEachPress) {
     double height;
     const char* image;
   };
-  for (const Step& step : {Step{true, 82, "chevrondown"}, Step{false, 0, "chevronup"},
-                           Step{true, 82, "chevrondown"}}) {
+  for (const Step& step : {Step{true, 260, "chevrondown"}, Step{false, 0, "chevronup"},
+                           Step{true, 260, "chevrondown"}}) {
     press(vc_->RightMainMenuButton);
     EXPECT_EQ(vc_->RightMainMenuOpen, step.open);
     EXPECT_EQ(height->constant(), step.height);

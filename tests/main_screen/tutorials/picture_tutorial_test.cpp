@@ -4,6 +4,11 @@
 #include <array>
 
 #include "main_screen/tutorials/TutorialScreen.h"
+#include "platform/location/GeoClueSource.h"
+#include "platform/location/LocationOption.h"
+#include "platform/location/LocationSource.h"
+#include "platform/window/TextPainter.h"
+#include "platform/window/WindowTestSupport.h"
 
 namespace orbtest {
 namespace {
@@ -160,6 +165,53 @@ TEST_F(PictureTutorialTest, ALocationFixOnTheFirstPageMovesToPageTwo) {
   advance(ViewController::kTutorialPageChange);
   EXPECT_EQ(vc->TutorialModeOn, 2);
   EXPECT_EQ(vc->permissionRequests, 1);
+}
+
+TEST_F(PictureTutorialTest, WithoutALocationSourceTheBannerSaysWhyAndHowToGiveOneOnce) {
+  // No --location and no desktop location service: the source's bus is not there.
+  platform::setLocationOption(std::nullopt);
+  struct Restore {
+    ~Restore() {
+      platform::setLocationSourceFactory(nullptr);
+      ui::window().reset();
+    }
+  } restore;
+  platform::setLocationSourceFactory([] {
+    return platform::makeGeoClueSource("unix:path=/nonexistent/orbelune-no-bus", "orbelune", 5.0);
+  });
+  ui::window().setRootViewController(vc);
+  press(vc->NewestTutorialButton1);
+  ASSERT_TRUE(waitUntil([&] { return !vc->WaitLabel->isHidden(); }));
+  advance(0.3);
+  const std::string text = ui::plainText(vc->WaitLabelText->attributedText());
+  EXPECT_NE(text.find("NO LOCATION AVAILABLE"), std::string::npos) << text;
+  EXPECT_NE(text.find("SET LOCATION MANUALLY"), std::string::npos) << text;
+  EXPECT_NE(text.find("--location LAT,LON"), std::string::npos) << text;
+  // Over the tutorial that asked, whole inside its frame, drawn.
+  EXPECT_EQ(vc->view()->subviews().back(), vc->WaitLabel);
+  window::WindowRenderer renderer;
+  const window::PixelBuffer pixels = renderer.render(1.0, platform::clock().monotonic());
+  keepSnapshot(pixels, "main-no-location-banner");
+  const ui::Rect frame = vc->WaitLabelText->frameInWindow();
+  window::TextPainter painter;
+  EXPECT_LE(painter
+                .measure(vc->WaitLabelText->attributedText(), frame.width,
+                         window::TextStyle{ui::TextAlignment::Center, 0})
+                .height,
+            frame.height);
+  int light = 0;
+  for (int y = static_cast<int>(frame.y); y < static_cast<int>(frame.maxY()); ++y)
+    for (int x = static_cast<int>(frame.x); x < static_cast<int>(frame.maxX()); ++x) {
+      const auto c = window::unpremultiplied(pixels.at(x, y));
+      if (c.r > 200 && c.g > 200 && c.b > 200) ++light;
+    }
+  EXPECT_GT(light, 300);
+  // Told once: a later failure shows nothing new; the banner goes after its time.
+  const auto shown = vc->WaitLabelText->attributedText();
+  vc->didFailWithError("location access was refused");
+  EXPECT_EQ(vc->WaitLabelText->attributedText(), shown);
+  advance(10);
+  EXPECT_TRUE(vc->WaitLabel->isHidden());
 }
 
 }  // namespace

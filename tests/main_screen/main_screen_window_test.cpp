@@ -1,0 +1,334 @@
+// The main screen's panels and controls as drawn in the window: the cards, the help panel and the
+// picture tutorial hide what lies beneath them; the right column opens to show and take clicks on
+// all its buttons; every step of the help tour rings the control it names, with its hint clear of
+// the panel's title; the notice has no empty picture area; the banner holds its longest text on
+// its own dark ground.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "main_screen/checkins/CheckinRules.h"
+#include "main_screen/tutorials/TutorialScreen.h"
+#include "platform/system/Config.h"
+#include "platform/window/TextPainter.h"
+#include "platform/window/WindowTestSupport.h"
+#include "tools/local_service/CatalogueScripts.h"
+#include "tools/local_service/CheckinScripts.h"
+#include "tools/local_service/LocalService.h"
+
+namespace orbtest {
+namespace {
+
+class MainScreenWindowTest : public TutorialScreenTest {
+ protected:
+  void SetUp() override {
+    TutorialScreenTest::SetUp();
+    ui::window().setRootViewController(vc);
+    // The start-up's loading wheel and message are not part of these pictures.
+    vc->ActivityWheel->setHidden(true);
+    vc->LoadingMessage->setHidden(true);
+  }
+  void TearDown() override {
+    ui::window().reset();
+    TutorialScreenTest::TearDown();
+  }
+  window::PixelBuffer render() { return renderer_.render(1.0, platform::clock().monotonic()); }
+  static ui::Point centre(const ui::View& view) {
+    const ui::Rect r = view.frameInWindow();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+  // Pixels of the rectangle that differ between two pictures.
+  static int changed(const window::PixelBuffer& a, const window::PixelBuffer& b, ui::Rect r) {
+    int count = 0;
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min<int>(a.height, r.maxY()); ++y)
+      for (int x = std::max(0, static_cast<int>(r.x)); x < std::min<int>(a.width, r.maxX()); ++x)
+        if (a.at(x, y) != b.at(x, y)) ++count;
+    return count;
+  }
+  // Pixels of the rectangle for which `test` holds.
+  template <class Test>
+  static int count(const window::PixelBuffer& pixels, ui::Rect r, Test test) {
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min<int>(pixels.height, r.maxY());
+         ++y)
+      for (int x = std::max(0, static_cast<int>(r.x)); x < std::min<int>(pixels.width, r.maxX());
+           ++x)
+        if (test(window::unpremultiplied(pixels.at(x, y)))) ++n;
+    return n;
+  }
+  static bool light(const window::Rgba8& c) { return c.r > 170 && c.g > 170 && c.b > 170; }
+  // The tour's ring colour.
+  static bool ring(const window::Rgba8& c) { return c.r > 200 && c.g > 170 && c.b < 90; }
+
+  static bool overlap(const ui::Rect& a, const ui::Rect& b) {
+    return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();
+  }
+
+  window::WindowRenderer renderer_;
+};
+
+// What lies on the main screen under the cards: the nearby lines, the check-in picture and the
+// menu icons, all shown (or all hidden).
+void showMainScreenBeneath(ViewController& vc, bool shown) {
+  vc.NearbyLabel1->setText("3 SATELLITES NEARBY, TAP CHECK IN");
+  vc.NearbyLabel2->setText("ISS (ZARYA), STARLINK-1007, NOAA 19");
+  const std::vector<std::shared_ptr<ui::View>> beneath = {
+      vc.NearbyLabel1, vc.NearbyLabel2, vc.CheckInImage, vc.CheckIn,
+      vc.SatList,      vc.Leaders,      vc.News,         vc.Contact};
+  for (const auto& view : beneath) {
+    view->setHidden(!shown);
+    view->setAlpha(1);
+  }
+}
+
+TEST_F(MainScreenWindowTest, CardsPanelsAndTheTutorialHideWhatLiesBeneathThem) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::function<std::shared_ptr<ui::View>()> panel;
+  };
+  const std::vector<Case> cases = {
+      {"card",
+       [&] {
+         vc->PopupLabel2->setText("ISS (ZARYA)");
+         vc->PopupLaunch->setText("LAUNCHED: 11/20/1998");
+         vc->PopupBottom->setConstant(CardState::PopupBottomOn);
+       },
+       [&] { return vc->Popup; }},
+      {"event card",
+       [&] {
+         vc->cdmSat1Name->setText("COSMOS 2251");
+         vc->cdmPopupHeight->setConstant(196);
+         vc->cdmPopup->setAlpha(1);
+       },
+       [&] { return vc->cdmPopup; }},
+      {"help panel",
+       [&] {
+         vc->restartTutorial();
+         advance(1.0);
+       },
+       [&] { return std::static_pointer_cast<ui::View>(vc->HelpLabel); }},
+      {"picture tutorial",
+       [&] {
+         vc->openPictureTutorial();
+         advance(1.0);
+       },
+       [&] { return vc->NewestTutorial; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    showMainScreenBeneath(*vc, true);
+    const window::PixelBuffer over = render();
+    keepSnapshot(over, std::string("main-beneath-") + c.name);
+    showMainScreenBeneath(*vc, false);
+    const window::PixelBuffer alone = render();
+    // Inside its rounded corners, the panel is the same whatever lies beneath it.
+    const ui::Rect frame = c.panel()->frameInWindow();
+    const ui::Rect inner{frame.x + 16, frame.y + 16, frame.width - 32, frame.height - 32};
+    ASSERT_GT(inner.height, 0);
+    EXPECT_EQ(changed(over, alone, inner), 0);
+    // And it was drawn where something lay beneath it.
+    EXPECT_GT(changed(over, alone, {0, 0, ui::kScreenWidth, ui::kScreenHeight}), 0);
+  }
+}
+
+TEST_F(MainScreenWindowTest, TheRightColumnShowsAndTakesClicksOnAllItsButtonsOnlyWhileOpen) {
+  const std::vector<std::shared_ptr<ui::Button>> buttons = {
+      vc->GoToMe, vc->Geostationary, vc->StartAR, vc->LocalSearch, vc->MultiSelectButton};
+  for (const bool open : {true, false, true}) {
+    SCOPED_TRACE(open ? "open" : "collapsed");
+    vc->RightMainMenuButton->sendTouchUpInside();
+    advance(0.5);
+    ASSERT_EQ(vc->RightMainMenuOpen, open);
+    const window::PixelBuffer pixels = render();
+    if (open) keepSnapshot(pixels, "main-right-column-open");
+    const ui::Rect column = vc->RightMainButtonColumn->frameInWindow();
+    for (const auto& button : buttons) {
+      const ui::Rect r = button->frameInWindow();
+      const ui::Point at = centre(*button);
+      if (open) {
+        // Wholly inside the column's drawn area, its icon drawn, a click at its centre reaches it.
+        EXPECT_GE(r.y, column.y) << button->name();
+        EXPECT_LE(r.maxY(), column.maxY()) << button->name();
+        EXPECT_GT(count(pixels, r, light), 10) << button->name();
+        EXPECT_EQ(vc->view()->hitTest(at), button) << button->name();
+      } else {
+        EXPECT_EQ(count(pixels, r, light), 0) << button->name();
+        EXPECT_NE(vc->view()->hitTest(at), button) << button->name();
+      }
+    }
+  }
+}
+
+TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClearOfTheTitle) {
+  const auto mark = [&](const char* name) { return vc->view()->findByName(name); };
+  const std::vector<std::shared_ptr<ui::View>> marks = {
+      vc->TutorialAccount, vc->TutorialCheckin,           vc->TutorialGoToMe, vc->TutorialLeaders,
+      vc->TutorialNews,    mark("TutorialGeostationary"), mark("TutorialAR")};
+  for (const auto& m : marks) ASSERT_TRUE(m);
+  const auto title = mark("HelpMenuTitle");
+  ASSERT_TRUE(title);
+  struct Step {
+    const char* name;
+    std::function<void()> go;
+    std::shared_ptr<ui::View> marked;
+    // The control the step names, under its mark.
+    std::shared_ptr<ui::View> control;
+  };
+  const std::vector<Step> steps = {
+      {"account",
+       [&] {
+         vc->restartTutorial();
+         advance(1.0);
+         vc->TutorialStart->sendTouchUpInside();
+         advance(ViewController::kTourFade);
+       },
+       vc->TutorialAccount, vc->Contact},
+      {"check-in",
+       [&] {
+         vc->TutorialAccount->sendTouchUpInside();
+         advance(1.0 + ViewController::kTourFade);
+         vc->dismiss(false);
+         advance(ui::kPresentDuration);
+       },
+       vc->TutorialCheckin, vc->CheckIn},
+      {"go to me",
+       [&] {
+         vc->HelpOkayButton->sendTouchUpInside();
+         advance(ViewController::kTourFade);
+       },
+       vc->TutorialGoToMe, vc->GoToMe},
+      {"leaderboards",
+       [&] {
+         vc->tutorialGoToMeStep();
+         advance(ViewController::kTourFade);
+       },
+       vc->TutorialLeaders, vc->Leaders},
+      {"news",
+       [&] {
+         vc->tutorialLeaderboardStep();
+         advance(ViewController::kTourFade);
+       },
+       vc->TutorialNews, vc->News},
+      {"geo", [&] { vc->HelpOkayButton->sendTouchUpInside(); }, mark("TutorialGeostationary"),
+       vc->Geostationary},
+      {"ar", [&] { vc->HelpOkayButton->sendTouchUpInside(); }, mark("TutorialAR"), vc->StartAR},
+  };
+  window::TextPainter painter;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.go();
+    const window::PixelBuffer pixels = render();
+    keepSnapshot(pixels, std::string("main-tour-") + step.name);
+    // The step's mark alone is ringed, in the place of the control the hint names (the right
+    // column's buttons at their place in the open column).
+    for (const auto& m : marks)
+      EXPECT_EQ(count(pixels, m->frameInWindow(), ring) > 40, m == step.marked) << m->name();
+    ui::Rect place = step.control->frameInWindow();
+    if (step.control->superview() == vc->RightMainButtonColumn) {
+      const ui::Rect column = vc->RightMainButtonColumn->frameInWindow();
+      place = {column.x + step.control->frame().x, column.y + step.control->frame().y,
+               step.control->frame().width, step.control->frame().height};
+    }
+    const ui::Rect marked = step.marked->frameInWindow();
+    EXPECT_NEAR(marked.x + marked.width / 2, place.x + place.width / 2, 1);
+    EXPECT_NEAR(marked.y + marked.height / 2, place.y + place.height / 2, 4);
+    // The hint fits its frame, and its frame keeps off the panel's title.
+    const ui::Rect hint = vc->TutorialLabel->frameInWindow();
+    const ui::Size size =
+        painter.measure({ui::TextRun{vc->TutorialLabel->text(), vc->TutorialLabel->font()}},
+                        hint.width, window::TextStyle{ui::TextAlignment::Center, 0});
+    EXPECT_LE(size.height, hint.height) << vc->TutorialLabel->text();
+    EXPECT_FALSE(overlap(hint, title->frameInWindow()));
+    EXPECT_GT(count(pixels, title->frameInWindow(), light), 20) << "the title shows";
+  }
+}
+
+TEST_F(MainScreenWindowTest, TheNoticeHasNoPictureAreaUntilItsPictureArrives) {
+  localservice::LocalService service;
+  localservice::CatalogueWorldOptions options;
+  options.catalogueSize = 12;
+  const auto world = localservice::registerCatalogueScripts(service, options);
+  localservice::registerCheckinScripts(service, world);
+  ASSERT_TRUE(service.start(0));
+  const double tallest = vc->NotificationPopup->frame().height;
+  struct Case {
+    std::string imageUrl;
+    bool picture;
+  };
+  for (const Case& c : {Case{"", false}, Case{"not a link", false},
+                        Case{service.baseUrl() + "/resources/app/title2.jpg", true},
+                        Case{service.baseUrl() + "/resources/app/none.jpg", false}}) {
+    SCOPED_TRACE(c.imageUrl);
+    vc->NotificationImage->setImage(nullptr);
+    vc->notificationCache = {{"title", "NEW ON ORBELUNE"},
+                             {"body", "THE SKY VIEW NOW SHOWS EVERY SATELLITE ABOVE YOU."},
+                             {"buttonText", "SHOW ME"},
+                             {"imageUrl", c.imageUrl}};
+    vc->fillNotificationPopup();
+    advance(3.5);
+    if (c.imageUrl.rfind("http", 0) == 0)
+      ASSERT_TRUE(waitUntil([&] {
+        return !service.requestsFor(c.imageUrl.substr(service.baseUrl().size() + 1)).empty();
+      }));
+    // The load's end reaches the main queue; one more turn of it lays the notice out.
+    waitUntil([&] { return c.picture == (vc->NotificationImage->image() != nullptr); });
+    advance(0.1);
+    const window::PixelBuffer pixels = render();
+    keepSnapshot(pixels, std::string("main-notice-") + (c.picture ? "picture" : "text"));
+    const auto body = vc->NotificationPopup->findByName("NotificationBody");
+    const auto title = vc->NotificationPopup->findByName("NotificationTitle");
+    ASSERT_TRUE(body && title);
+    EXPECT_EQ(vc->NotificationImage->isHidden(), !c.picture);
+    if (c.picture) {
+      EXPECT_DOUBLE_EQ(vc->NotificationPopup->frame().height, tallest);
+      // The picture is drawn between the title and the text.
+      const ui::Rect picture = vc->NotificationImage->frameInWindow();
+      EXPECT_GT(body->frameInWindow().y, picture.maxY());
+      EXPECT_GT(
+          differingCount(pixels, static_cast<int>(picture.x), static_cast<int>(picture.y),
+                         static_cast<int>(picture.maxX()), static_cast<int>(picture.maxY()),
+                         pixels.at(static_cast<int>(picture.x) + 2,
+                                   static_cast<int>(vc->NotificationPopup->frameInWindow().y) + 4)),
+          1000);
+    } else {
+      // The text follows the title closely, the popup ends below its buttons.
+      EXPECT_LT(body->frameInWindow().y - title->frameInWindow().maxY(), 20);
+      EXPECT_LT(vc->NotificationPopup->frame().height, tallest - 150);
+      EXPECT_LE(vc->NotificationGoToSat->frameInWindow().maxY(),
+                vc->NotificationPopup->frameInWindow().maxY());
+    }
+    EXPECT_GT(count(pixels, vc->NotificationGoToSat->frameInWindow(), light), 10);
+  }
+  service.stop();
+}
+
+TEST_F(MainScreenWindowTest, TheBannerHoldsItsLongestTextsOnItsOwnDarkGround) {
+  // A bright globe beneath: what shows through the banner would be light.
+  vc->GlobeBox->setBackgroundColor(ui::Color::white());
+  window::TextPainter painter;
+  const std::vector<std::pair<const char*, ui::AttributedText>> banners = {
+      {"rank", checkins::rankBanner({"12", "5", "3"})},
+      {"result", checkins::resultBanner(3, 120, 2)},
+      {"reminder", checkins::accountReminder()},
+  };
+  for (const auto& [name, text] : banners) {
+    SCOPED_TRACE(name);
+    vc->showCheckInBanner(text);
+    advance(0.5);
+    const window::PixelBuffer pixels = render();
+    keepSnapshot(pixels, std::string("main-banner-") + name);
+    const ui::Rect frame = vc->WaitLabelText->frameInWindow();
+    const ui::Size size =
+        painter.measure(text, frame.width, window::TextStyle{ui::TextAlignment::Center, 0});
+    EXPECT_LE(size.height, frame.height);
+    // Around the text the banner is dark: no light from beneath shows through it.
+    const ui::Rect banner = vc->WaitLabel->frameInWindow();
+    const ui::Rect band{banner.x + 16, banner.y + 2, banner.width - 32, 6};
+    EXPECT_EQ(count(pixels, band, light), 0);
+  }
+}
+
+}  // namespace
+}  // namespace orbtest
