@@ -184,6 +184,23 @@ void ViewController::wireActions(ui::Scene& scene) {
   press(TutorialAccount, &ViewController::TutorialAccountAction);
   press(TutorialStart, &ViewController::TutorialStartAction);
   press(HelpOkayButton, &ViewController::HelpOkayButtonAction);
+  // The tour's marks stand where the controls they name are: a click on a mark is a click on its
+  // control (the dimming beneath takes every other click).
+  const auto forward = [](const std::shared_ptr<ui::View>& mark,
+                          const std::shared_ptr<ui::Button>& control) {
+    const auto button = std::dynamic_pointer_cast<ui::Button>(mark);
+    if (!button || !control) return;
+    std::weak_ptr<ui::Button> weak = control;
+    button->addAction([weak] {
+      if (const auto target = weak.lock()) target->sendTouchUpInside();
+    });
+  };
+  forward(TutorialCheckin, CheckIn);
+  forward(TutorialGoToMe, GoToMe);
+  forward(TutorialLeaders, Leaders);
+  forward(TutorialNews, News);
+  forward(scene.view("TutorialGeostationary"), Geostationary);
+  forward(scene.view("TutorialAR"), StartAR);
   // Network-error, promotion and in-app notice popups.
   pressNamed(kNetworkErrorRetryButton, &ViewController::NetworkErrorRetry);
   pressNamed(kNetworkErrorOkayButton, &ViewController::NetworkErrorOkay);

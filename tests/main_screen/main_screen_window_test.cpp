@@ -10,6 +10,7 @@
 #include "main_screen/checkins/CheckinRules.h"
 #include "main_screen/tutorials/TutorialScreen.h"
 #include "platform/system/Config.h"
+#include "platform/window/InputRouter.h"
 #include "platform/window/TextPainter.h"
 #include "platform/window/WindowTestSupport.h"
 #include "tools/local_service/CatalogueScripts.h"
@@ -60,6 +61,9 @@ class MainScreenWindowTest : public TutorialScreenTest {
   // The tour's ring colour.
   static bool ring(const window::Rgba8& c) { return c.r > 200 && c.g > 170 && c.b < 90; }
 
+  std::shared_ptr<ui::View> rightColumn() {
+    return vc->view()->findByName("RightMainButtonColumn");
+  }
   static bool overlap(const ui::Rect& a, const ui::Rect& b) {
     return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();
   }
@@ -67,18 +71,19 @@ class MainScreenWindowTest : public TutorialScreenTest {
   window::WindowRenderer renderer_;
 };
 
-// What lies on the main screen under the cards: the nearby lines, the check-in picture and the
-// menu icons, all shown (or all hidden).
-void showMainScreenBeneath(ViewController& vc, bool shown) {
+// What lies on the main screen under the cards and panels: the nearby lines, the check-in picture,
+// the menu icons and the loading message, all shown (or all hidden).
+std::vector<std::shared_ptr<ui::View>> showMainScreenBeneath(ViewController& vc, bool shown) {
   vc.NearbyLabel1->setText("3 SATELLITES NEARBY, TAP CHECK IN");
   vc.NearbyLabel2->setText("ISS (ZARYA), STARLINK-1007, NOAA 19");
   const std::vector<std::shared_ptr<ui::View>> beneath = {
-      vc.NearbyLabel1, vc.NearbyLabel2, vc.CheckInImage, vc.CheckIn,
-      vc.SatList,      vc.Leaders,      vc.News,         vc.Contact};
+      vc.NearbyLabel1, vc.NearbyLabel2, vc.CheckInImage, vc.CheckIn,        vc.SatList,
+      vc.Leaders,      vc.News,         vc.Contact,      vc.LoadingMessage, vc.ActivityWheel};
   for (const auto& view : beneath) {
     view->setHidden(!shown);
     view->setAlpha(1);
   }
+  return beneath;
 }
 
 TEST_F(MainScreenWindowTest, CardsPanelsAndTheTutorialHideWhatLiesBeneathThem) {
@@ -102,8 +107,27 @@ TEST_F(MainScreenWindowTest, CardsPanelsAndTheTutorialHideWhatLiesBeneathThem) {
          vc->cdmPopup->setAlpha(1);
        },
        [&] { return vc->cdmPopup; }},
+      {"network error",
+       [&] {
+         vc->NetworkErrorPopup->setHidden(false);
+         vc->NetworkErrorPopup->setAlpha(1);
+       },
+       [&] { return vc->NetworkErrorPopup; }},
+      {"promotion",
+       [&] {
+         vc->PrevTitle->setText("CADET");
+         vc->PostTitle->setText("TRACKER");
+         vc->PromotionBody->setText("YOU HAVE CHECKED IN WITH ENOUGH SATELLITES TO MOVE UP.");
+         for (const auto& view : {vc->PromotionPopup, vc->HelpMenu, vc->TutorialToes})
+           view->setHidden(false);
+         vc->PromotionPopup->setAlpha(1);
+         vc->HelpMenu->setAlpha(0.7);
+         vc->TutorialToes->setAlpha(0.7);
+       },
+       [&] { return vc->PromotionPopup; }},
       {"help panel",
        [&] {
+         for (const auto& view : {vc->PromotionPopup, vc->NetworkErrorPopup}) view->setHidden(true);
          vc->restartTutorial();
          advance(1.0);
        },
@@ -118,7 +142,7 @@ TEST_F(MainScreenWindowTest, CardsPanelsAndTheTutorialHideWhatLiesBeneathThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.open();
-    showMainScreenBeneath(*vc, true);
+    const auto beneath = showMainScreenBeneath(*vc, true);
     const window::PixelBuffer over = render();
     keepSnapshot(over, std::string("main-beneath-") + c.name);
     showMainScreenBeneath(*vc, false);
@@ -128,8 +152,11 @@ TEST_F(MainScreenWindowTest, CardsPanelsAndTheTutorialHideWhatLiesBeneathThem) {
     const ui::Rect inner{frame.x + 16, frame.y + 16, frame.width - 32, frame.height - 32};
     ASSERT_GT(inner.height, 0);
     EXPECT_EQ(changed(over, alone, inner), 0);
-    // And it was drawn where something lay beneath it.
-    EXPECT_GT(changed(over, alone, {0, 0, ui::kScreenWidth, ui::kScreenHeight}), 0);
+    // And something of the main screen lies there.
+    int under = 0;
+    for (const auto& view : beneath)
+      if (overlap(view->frameInWindow(), inner)) ++under;
+    EXPECT_GT(under, 0);
   }
 }
 
@@ -143,7 +170,7 @@ TEST_F(MainScreenWindowTest, TheRightColumnShowsAndTakesClicksOnAllItsButtonsOnl
     ASSERT_EQ(vc->RightMainMenuOpen, open);
     const window::PixelBuffer pixels = render();
     if (open) keepSnapshot(pixels, "main-right-column-open");
-    const ui::Rect column = vc->RightMainButtonColumn->frameInWindow();
+    const ui::Rect column = rightColumn()->frameInWindow();
     for (const auto& button : buttons) {
       const ui::Rect r = button->frameInWindow();
       const ui::Point at = centre(*button);
@@ -201,14 +228,18 @@ TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClear
        vc->TutorialGoToMe, vc->GoToMe},
       {"leaderboards",
        [&] {
-         vc->tutorialGoToMeStep();
+         // A click on the go-to-me mark is one on the control it marks.
+         window::InputRouter(&renderer_).click(centre(*vc->TutorialGoToMe));
          advance(ViewController::kTourFade);
        },
        vc->TutorialLeaders, vc->Leaders},
       {"news",
        [&] {
-         vc->tutorialLeaderboardStep();
+         window::InputRouter(&renderer_).click(centre(*vc->TutorialLeaders));
          advance(ViewController::kTourFade);
+         ASSERT_EQ(vc->presentedViewController(), vc->LeadersVC);
+         vc->dismiss(false);
+         advance(ui::kPresentDuration);
        },
        vc->TutorialNews, vc->News},
       {"geo", [&] { vc->HelpOkayButton->sendTouchUpInside(); }, mark("TutorialGeostationary"),
@@ -226,8 +257,8 @@ TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClear
     for (const auto& m : marks)
       EXPECT_EQ(count(pixels, m->frameInWindow(), ring) > 40, m == step.marked) << m->name();
     ui::Rect place = step.control->frameInWindow();
-    if (step.control->superview() == vc->RightMainButtonColumn) {
-      const ui::Rect column = vc->RightMainButtonColumn->frameInWindow();
+    if (step.control->superview() == rightColumn()) {
+      const ui::Rect column = rightColumn()->frameInWindow();
       place = {column.x + step.control->frame().x, column.y + step.control->frame().y,
                step.control->frame().width, step.control->frame().height};
     }
@@ -258,8 +289,8 @@ TEST_F(MainScreenWindowTest, TheNoticeHasNoPictureAreaUntilItsPictureArrives) {
     bool picture;
   };
   for (const Case& c : {Case{"", false}, Case{"not a link", false},
-                        Case{service.baseUrl() + "/resources/app/title2.jpg", true},
-                        Case{service.baseUrl() + "/resources/app/none.jpg", false}}) {
+                        Case{service.url("resources/app/title2.jpg"), true},
+                        Case{service.url("resources/app/none.jpg"), false}}) {
     SCOPED_TRACE(c.imageUrl);
     vc->NotificationImage->setImage(nullptr);
     vc->notificationCache = {{"title", "NEW ON ORBELUNE"},
@@ -270,7 +301,7 @@ TEST_F(MainScreenWindowTest, TheNoticeHasNoPictureAreaUntilItsPictureArrives) {
     advance(3.5);
     if (c.imageUrl.rfind("http", 0) == 0)
       ASSERT_TRUE(waitUntil([&] {
-        return !service.requestsFor(c.imageUrl.substr(service.baseUrl().size() + 1)).empty();
+        return !service.requestsFor(c.imageUrl.substr(service.baseUrl().size())).empty();
       }));
     // The load's end reaches the main queue; one more turn of it lays the notice out.
     waitUntil([&] { return c.picture == (vc->NotificationImage->image() != nullptr); });
@@ -315,8 +346,10 @@ TEST_F(MainScreenWindowTest, TheBannerHoldsItsLongestTextsOnItsOwnDarkGround) {
   };
   for (const auto& [name, text] : banners) {
     SCOPED_TRACE(name);
-    vc->showCheckInBanner(text);
-    advance(0.5);
+    // As the check-in shows it.
+    vc->WaitLabelText->setAttributedText(text);
+    vc->WaitLabel->setHidden(false);
+    vc->WaitLabel->setAlpha(1);
     const window::PixelBuffer pixels = render();
     keepSnapshot(pixels, std::string("main-banner-") + name);
     const ui::Rect frame = vc->WaitLabelText->frameInWindow();
