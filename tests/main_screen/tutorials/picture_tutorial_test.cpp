@@ -167,6 +167,36 @@ TEST_F(PictureTutorialTest, ALocationFixOnTheFirstPageMovesToPageTwo) {
   EXPECT_EQ(vc->permissionRequests, 1);
 }
 
+TEST_F(PictureTutorialTest, EveryPageIsDrawnWithItsPictureAndButtonsWhole) {
+  ui::window().setRootViewController(vc);
+  window::WindowRenderer renderer;
+  window::TextPainter painter;
+  const auto drawn = [](const window::PixelBuffer& pixels, const ui::Rect& r) {
+    // Pixels that are not the tutorial's black ground.
+    return differingCount(pixels, static_cast<int>(r.x), static_cast<int>(r.y),
+                          static_cast<int>(r.maxX()), static_cast<int>(r.maxY()), 0xFF000000u, 30);
+  };
+  for (int page = 1; page <= 6; ++page) {
+    SCOPED_TRACE(page);
+    if (page == 2) press(vc->NewestTutorialButton1);
+    if (page > 2) press(vc->NewestTutorialButton3);
+    const window::PixelBuffer pixels = renderer.render(1.0, platform::clock().monotonic());
+    keepSnapshot(pixels, "main-tutorial-page-" + std::to_string(page));
+    const ui::Rect picture = vc->NewestTutorialImage->frameInWindow();
+    EXPECT_GT(drawn(pixels, picture), picture.width * picture.height / 8);
+    for (const auto& button :
+         {vc->NewestTutorialButton1, vc->NewestTutorialButton2, vc->NewestTutorialButton3}) {
+      if (button->isHidden()) continue;
+      const ui::Rect r = button->frameInWindow();
+      EXPECT_GT(drawn(pixels, r), 20) << button->title();
+      const ui::Size title = painter.measure({ui::TextRun{button->title(), button->titleFont()}}, 0,
+                                             window::TextStyle{});
+      EXPECT_LE(title.width, r.width) << button->title();
+    }
+  }
+  ui::window().reset();
+}
+
 TEST_F(PictureTutorialTest, WithoutALocationSourceTheBannerSaysWhyAndHowToGiveOneOnce) {
   // No --location and no desktop location service: the source's bus is not there.
   platform::setLocationOption(std::nullopt);
