@@ -174,7 +174,7 @@ TEST_F(PictureTutorialTest, EveryPageIsDrawnWithItsPictureAndButtonsWhole) {
   const auto drawn = [](const window::PixelBuffer& pixels, const ui::Rect& r) {
     // Pixels that are not the tutorial's black ground.
     return differingCount(pixels, static_cast<int>(r.x), static_cast<int>(r.y),
-                          static_cast<int>(r.maxX()), static_cast<int>(r.maxY()), 0xFF000000u, 30);
+                          static_cast<int>(r.maxX()), static_cast<int>(r.maxY()), 0xFF000000u, 6);
   };
   for (int page = 1; page <= 6; ++page) {
     SCOPED_TRACE(page);
