@@ -87,6 +87,7 @@ void scanCode(Scan& scan) {
         const size_t from = static_cast<size_t>(it->position() + it->length());
         const size_t to = std::min(text.find(';', from), text.size());
         const std::string statement = text.substr(from, to - from);
+        if (statement.find("outlet<") != std::string::npos) continue;  // a view bound by name
         for (std::sregex_iterator l(statement.begin(), statement.end(), literal), lend; l != lend;
              ++l) {
           std::string value = (*l)[1].str();
