@@ -126,7 +126,10 @@ TEST_F(NewsScreenTest, PagingCountsEveryArticleReceivedSoNoneShowsTwice) {
   settleArticles();
   EXPECT_EQ(articleRequests().size(), 4u);
 
-  // A new first page starts the paging again, from the top; the trailing row's button too.
+  // A new first page starts the paging again, from the top; the trailing row's button too. The
+  // list is at its top first: at its end the shorter new list would show its own end, whose
+  // trailing row asks for the next page at once.
+  news_->NewsList->setContentOffset({0, 0});
   ASSERT_TRUE(news_->Refresh->sendTouchUpInside());
   settleArticles();
   EXPECT_EQ(news_->Names.size(), 9u);

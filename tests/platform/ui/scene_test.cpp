@@ -119,6 +119,39 @@ TEST_F(SceneTest, ConstraintsAreReadByNameAndMoveTheirEdge) {
   EXPECT_EQ(free->view(), nullptr);
 }
 
+// A trailing constraint moves a view whose leading edge is free, and narrows one whose leading
+// edge a constraint holds (listed before or after it): the left edge stays where it was.
+TEST_F(SceneTest, ATrailingConstraintNarrowsAViewWhoseLeadingEdgeIsPinned) {
+  const std::string trailing =
+      R"({"name": "End", "constant": 10, "view": "Line", "attribute": "trailing"})";
+  const std::string leading =
+      R"({"name": "Start", "constant": 10, "view": "Line", "attribute": "leading"})";
+  struct Case {
+    const char* what;
+    std::string constraints;
+    ui::Rect atScene, at35;
+  };
+  const Case cases[] = {
+      {"trailing only", trailing, {10, 6, 370, 48}, {-15, 6, 370, 48}},
+      {"leading first", leading + ", " + trailing, {10, 6, 370, 48}, {10, 6, 345, 48}},
+      {"trailing first", trailing + ", " + leading, {10, 6, 370, 48}, {10, 6, 345, 48}},
+  };
+  for (const Case& c : cases) {
+    const ui::Scene scene =
+        ui::Scene::fromJson("Cell", R"({"root": {"frame": [0, 0, 390, 83], "children": [
+                     {"name": "Line", "kind": "label", "frame": [10, 6, 370, 48]}]},
+                   "constraints": [)" + c.constraints +
+                                        "]}");
+    auto line = scene.view("Line");
+    ASSERT_NE(line, nullptr) << c.what;
+    EXPECT_EQ(line->frame(), c.atScene) << c.what;
+    scene.constraint("End")->setConstant(35);
+    EXPECT_EQ(line->frame(), c.at35) << c.what;
+    scene.constraint("End")->setConstant(10);
+    EXPECT_EQ(line->frame(), c.atScene) << c.what;
+  }
+}
+
 TEST_F(SceneTest, BrokenOrMissingSceneFilesGiveAnEmptyFullScreenRoot) {
   struct Named : ui::ViewController {
     explicit Named(std::string n) : n_(std::move(n)) {}
