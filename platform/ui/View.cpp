@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/AnimationCount.h"
 #include "platform/ui/Gesture.h"
 
 namespace ui {
@@ -186,6 +187,7 @@ void View::fadeTransition(double duration) {
   std::shared_ptr<const void> before;
   if (captureHook().capture) before = captureHook().capture(*this);
   transition_ = FadeTransition{duration, platform::clock().monotonic(), std::move(before)};
+  countAnimationRecorded();
 }
 
 namespace {
