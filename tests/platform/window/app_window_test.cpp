@@ -169,6 +169,7 @@ TEST_F(AppWindowTest, TheWindowReopensWithTheSizeAndPlaceItClosedWith) {
 TEST_F(AppWindowTest, FramesAreDrawnOnlyWhenThePictureMayChangeAndShownOnlyWhenItDid) {
   auto label = std::make_shared<ui::Label>(ui::Rect{40, 300, 300, 40});
   label->setText("one");
+  label->setBackgroundColor(ui::Color::white());  // black text over the black window otherwise
   root_->view()->addSubview(label);
   // The opening's events are handled and their full-rate time is over.
   deliver();
