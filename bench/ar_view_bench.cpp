@@ -1,16 +1,23 @@
 // The AR view with 25,000 satellite nodes spread over the sky (as the catalogue's satellites in
 // orbit would be) and a 61-segment path with six labels: per frame on the main thread, the
 // snapshot (poses applied, constraints evaluated, the tree flattened) and the drawing of it into
-// the 390 x 844 point view at scale 2; a hit test at a view point; and the tap fallback's work,
-// projecting every node into the view.
+// the 390 x 844 point view at scale 2; a whole frame at scale 1 (snapshot and drawing) while the
+// satellites' nodes are replaced as their steps come in; a hit test at a view point; the tap
+// fallback's work, projecting every node into the view; and the view's render thread's CPU per
+// wall minute with the session paused (the view off) and running.
+// The CPU column is the figure to read on a loaded machine; report `uptime` beside it.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "platform/ar/SceneView.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/SystemClock.h"
 #include "platform/window/ArSceneDrawing.h"
 #include "platform/window/PixelBuffer.h"
 #include "platform/window/PixelCanvas.h"
@@ -89,6 +96,69 @@ void BM_ArDraw(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ArDraw)->Unit(benchmark::kMillisecond);
+
+// One frame as the window makes it at scale 1: a hundred satellites' nodes replaced (each step
+// puts a new node in place of the old, at the end of the root's children), then the snapshot
+// and the drawing.
+void BM_ArFrameScale1(benchmark::State& state) {
+  std::vector<std::shared_ptr<Node>> nodes;
+  auto view = makeSky(&nodes);
+  window::TextPainter text;
+  window::PixelBuffer pixels(390, 844);
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<size_t> pick(0, nodes.size() - 1);
+  std::uniform_real_distribution<double> nudge(-0.2, 0.2);
+  size_t items = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 100; ++i) {
+      auto& old = nodes[pick(rng)];
+      auto node = Node::make("sat", old->geometry);
+      node->position = old->position + Vector3{nudge(rng), nudge(rng), nudge(rng)};
+      old->removeFromParent();
+      view->scene()->rootNode()->addChild(node);
+      old = node;
+    }
+    auto snapshot = view->snapshot();
+    items = snapshot->items.size();
+    window::PixelCanvas canvas(pixels, 1.0);
+    window::drawArScene(canvas.cr(), *snapshot, {0, 0, 390, 844}, text);
+  }
+  state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_ArFrameScale1)->Unit(benchmark::kMillisecond);
+
+// The render thread on the system clock for three seconds of wall time, its session paused
+// (arg 0: the view off) or running (arg 1): CPU seconds per wall minute of the threads other
+// than this one (the render thread is the only other), and the loop's passes a second.
+void BM_ArRenderThread(benchmark::State& state) {
+  platform::useSystemClock();
+  const bool running = state.range(0) != 0;
+  auto view = std::make_shared<SceneView>(ui::Rect{0, 0, 390, 844});
+  view->setRendererUpdate([](double) {});
+  if (running) view->session().run({});
+  const auto cpu = [](int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  };
+  double others = 0, wall = 0;
+  uint64_t passes = 0;
+  for (auto _ : state) {
+    const double process0 = cpu(RUSAGE_SELF), self0 = cpu(RUSAGE_THREAD);
+    const uint64_t passes0 = view->renderLoopPasses();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    others += (cpu(RUSAGE_SELF) - process0) - (cpu(RUSAGE_THREAD) - self0);
+    passes += view->renderLoopPasses() - passes0;
+  }
+  state.counters["render_cpu_s_per_min"] = others / wall * 60;
+  state.counters["loop_passes_per_s"] = static_cast<double>(passes) / wall;
+  view.reset();
+  platform::useManualClock(1797249600.0);
+}
+BENCHMARK(BM_ArRenderThread)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ArHitTest(benchmark::State& state) {
   auto view = makeSky();

@@ -62,6 +62,7 @@ struct SceneView::Loop {
   bool stop = false;
   bool rendering = false;  // a frame's callback runs now
   uint64_t frames = 0;
+  uint64_t passes = 0;  // times the loop went round (woken, by a frame's time or a change)
 };
 
 SceneView::SceneView(ui::Rect frame, std::shared_ptr<Scene> scene)
@@ -70,6 +71,11 @@ SceneView::SceneView(ui::Rect frame, std::shared_ptr<Scene> scene)
       pointOfView_(Node::make("pointOfView")),
       loop_(std::make_shared<Loop>()) {
   loop_->continuous = !platform::clock().isManual();
+  // The loop sleeps while the session is paused: a run wakes it.
+  loop_->session.setRunningObserver([loop = loop_.get()] {
+    { std::lock_guard lock(loop->mutex); }
+    loop->wake.notify_all();
+  });
   thread_ = std::thread([loop = loop_] { renderLoop(loop); });
 }
 
@@ -197,15 +203,71 @@ size_t SceneView::applyPoses() {
   return applied;
 }
 
+struct SceneView::Walk {
+  const Matrix4& camera;
+  std::vector<DrawItem>& items;
+  size_t cursor = 0;  // where the last walk is matched up to
+};
+
+void SceneView::walk(const std::shared_ptr<Node>& node, const Node* parent,
+                     const Matrix4& parentWorld, bool parentKept, double opacity, Walk& state) {
+  if (!node || node->hidden) return;
+  // The node where the last walk had it: at the cursor, or a little further on when nodes before
+  // it were taken out since.
+  constexpr size_t kLookAhead = 8;
+  const Walked* before = nullptr;
+  for (size_t k = state.cursor, end = std::min(walked_.size(), state.cursor + kLookAhead); k < end;
+       ++k)
+    if (walked_[k].node == node.get()) {
+      before = &walked_[k];
+      state.cursor = k + 1;
+      break;
+    }
+  // Constraints follow their targets and the camera: always evaluated.
+  const bool constrained = !node->constraints.empty();
+  const bool kept = parentKept && before && !constrained && !before->constrained &&
+                    before->parent == parent && before->position == node->position &&
+                    before->orientation == node->orientation && before->scale == node->scale;
+  const Matrix4 world =
+      kept ? before->world : evaluatedWorldTransform(*node, parentWorld, state.camera);
+  walking_.push_back(
+      {node.get(), parent, node->position, node->orientation, node->scale, world, constrained});
+  const double shown = opacity * std::clamp(node->opacity, 0.0, 1.0);
+  if (node->geometry.kind != Geometry::Kind::none) {
+    DrawItem& item = state.items.emplace_back();
+    item.geometry = node->geometry;
+    item.world = world;
+    item.opacity = shown;
+    item.billboard = constrained && std::any_of(node->constraints.begin(), node->constraints.end(),
+                                                [](const Constraint& c) {
+                                                  return c.kind == Constraint::Kind::billboard;
+                                                });
+    item.node = node.get();
+  }
+  for (const auto& child : node->children()) walk(child, node.get(), world, kept, shown, state);
+}
+
 std::shared_ptr<const SceneSnapshot> SceneView::snapshot() {
   applyPoses();
+  // The last snapshot's storage, when nobody holds that snapshot any more.
+  std::vector<DrawItem> storage;
+  if (lastSnapshot_ && lastSnapshot_.use_count() == 1) {
+    storage = std::move(lastSnapshot_->items);
+    storage.clear();
+  }
+  lastSnapshot_.reset();
   auto snap = std::make_shared<SceneSnapshot>();
   snap->projection = projection();
   snap->time = platform::clock().monotonic();
+  snap->items = std::move(storage);
   snap->items.reserve(lastItemCount_ + 16);
-  collect(scene_->rootNode(), Matrix4{}, 1.0, snap->projection.camera.transform, snap->items,
-          nullptr);
+  walking_.clear();
+  walking_.reserve(walked_.size() + 16);
+  Walk state{snap->projection.camera.transform, snap->items};
+  walk(scene_->rootNode(), nullptr, Matrix4{}, true, 1.0, state);
+  std::swap(walked_, walking_);
   lastItemCount_ = snap->items.size();
+  lastSnapshot_ = snap;
   return snap;
 }
 
@@ -230,6 +292,11 @@ bool SceneView::waitForFrames(uint64_t total, double seconds) {
 uint64_t SceneView::framesRendered() const {
   std::lock_guard lock(loop_->mutex);
   return loop_->frames;
+}
+
+uint64_t SceneView::renderLoopPasses() const {
+  std::lock_guard lock(loop_->mutex);
+  return loop_->passes;
 }
 
 void SceneView::setContinuousRendering(bool continuous) {
@@ -261,10 +328,18 @@ void SceneView::renderLoop(const std::shared_ptr<Loop>& shared) {
   std::unique_lock lock(loop.mutex);
   auto next = std::chrono::steady_clock::now();
   while (!loop.stop) {
+    ++loop.passes;
     double time = 0;
     if (!loop.requests.empty()) {
       time = loop.requests.front().time;
       loop.requests.erase(loop.requests.begin());
+    } else if (loop.continuous && !loop.session.isRunning()) {
+      // Off: no frame could be made, so sleep until the session runs (or a request comes).
+      loop.wake.wait(lock, [&] {
+        return loop.stop || !loop.requests.empty() || !loop.continuous || loop.session.isRunning();
+      });
+      next = std::chrono::steady_clock::now();
+      continue;
     } else if (loop.continuous) {
       if (loop.wake.wait_until(lock, next, [&] { return loop.stop || !loop.requests.empty(); }))
         continue;

@@ -20,7 +20,8 @@
 // - A frame: the session makes its current frame (camera as input set it, the frame's time), then
 //   the callback runs with that time. Frames run only while the session runs.
 // - Frame pacing: on the system clock, continuously at kRenderFramesPerSecond (real time, the
-//   clock's monotonic time). On a manual clock (tests) only the frames asked for with
+//   clock's monotonic time) while the session runs; while it is paused the render thread sleeps
+//   until run() wakes it. On a manual clock (tests) only the frames asked for with
 //   requestFrames(n), each with the clock's time when asked; waitForFrames bounds the wait.
 // - The render callback must never wait for the main thread (the destructor and
 //   setRendererUpdate wait for it), nor hold the view strongly (the view holds the callback).
@@ -92,7 +93,10 @@ class SceneView : public ui::View {
   // Main thread: applies the poses written since the last call; returns how many.
   size_t applyPoses();
 
-  // Main thread: applies the poses, then evaluates the scene as it is shown now.
+  // Main thread: applies the poses, then evaluates the scene as it is shown now. Only what changed
+  // since the last snapshot is evaluated again: a node whose position, orientation, scale and
+  // parent are as they were, under a parent that did not move and without constraints, keeps
+  // its world transform.
   std::shared_ptr<const SceneSnapshot> snapshot();
 
   // Frames asked for on a manual clock: `count` more, each at the clock's time now; none while
@@ -102,6 +106,9 @@ class SceneView : public ui::View {
   // on time-out.
   bool waitForFrames(uint64_t total, double seconds);
   uint64_t framesRendered() const;
+  // How many times the render loop has gone round (for tests and measurements): it goes round
+  // for frames and requests, never while the session is paused.
+  uint64_t renderLoopPasses() const;
   // Renders continuously (system clock) or only frames asked for (manual clock); the default
   // follows the clock the view was made on.
   void setContinuousRendering(bool continuous);
@@ -115,11 +122,26 @@ class SceneView : public ui::View {
   // from inside its own callback leaves the thread a live state to finish the frame with.
   struct Loop;
   static void renderLoop(const std::shared_ptr<Loop>& loop);
+  // One shown node of the last snapshot's walk, with what its world transform was made from.
+  struct Walked {
+    const Node* node = nullptr;
+    const Node* parent = nullptr;
+    Vector3 position;
+    Quaternion orientation;
+    Vector3 scale;
+    Matrix4 world;
+    bool constrained = false;
+  };
+  struct Walk;
+  void walk(const std::shared_ptr<Node>& node, const Node* parent, const Matrix4& parentWorld,
+            bool parentKept, double opacity, Walk& state);
 
   std::shared_ptr<Scene> scene_;
   std::shared_ptr<Node> pointOfView_;
   PoseSlots poses_;
-  size_t lastItemCount_ = 0;  // drawables last time: the next walk's reserve
+  size_t lastItemCount_ = 0;                     // drawables last time: the next walk's reserve
+  std::vector<Walked> walked_, walking_;         // the last snapshot's walk; the next one's storage
+  std::shared_ptr<SceneSnapshot> lastSnapshot_;  // its items' storage is reused when let go
   std::shared_ptr<Loop> loop_;
   std::thread thread_;
 };

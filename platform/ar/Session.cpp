@@ -38,15 +38,30 @@ Matrix4 cameraTransform(double heading, double elevation) {
 }
 
 void Session::run(const WorldTrackingConfiguration& configuration) {
-  std::lock_guard lock(mutex_);
-  configuration_ = configuration;
-  running_ = true;
-  ++runCount_;
+  std::function<void()> observer;
+  {
+    std::lock_guard lock(mutex_);
+    configuration_ = configuration;
+    running_ = true;
+    ++runCount_;
+    observer = runningObserver_;
+  }
+  if (observer) observer();
 }
 
 void Session::pause() {
+  std::function<void()> observer;
+  {
+    std::lock_guard lock(mutex_);
+    running_ = false;
+    observer = runningObserver_;
+  }
+  if (observer) observer();
+}
+
+void Session::setRunningObserver(std::function<void()> observer) {
   std::lock_guard lock(mutex_);
-  running_ = false;
+  runningObserver_ = std::move(observer);
 }
 
 bool Session::isRunning() const {

@@ -16,6 +16,7 @@
 //   after a pause the last frame stays.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -85,6 +86,9 @@ class Session {
   // The view's render loop: a frame at `time` with the present camera; no effect while paused.
   // Returns the frame made, if any.
   std::optional<Frame> makeFrame(double time);
+  // Called (on the calling thread, off the session's lock) after each run() and pause(): the
+  // view's render loop sleeps while the session is paused and wakes here.
+  void setRunningObserver(std::function<void()> observer);
 
  private:
   mutable std::mutex mutex_;
@@ -93,6 +97,7 @@ class Session {
   WorldTrackingConfiguration configuration_;
   Attitude attitude_;
   std::optional<Frame> currentFrame_;
+  std::function<void()> runningObserver_;
 };
 
 }  // namespace platform::ar

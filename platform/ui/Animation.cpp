@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/AnimationCount.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -73,12 +74,25 @@ class AnimationRecorder {
       record.animatesAlpha = record.fromAlpha != record.toAlpha;
       record.animatesFrame = record.fromFrame != record.toFrame;
       view->animation_ = record;
+      countAnimationRecorded();
     }
   }
 };
 
 void recordWillChange(View& view, bool alpha) {
   AnimationRecorder::willChange(view, alpha);
+}
+
+namespace {
+uint64_t gAnimationsRecorded = 0;
+}  // namespace
+
+uint64_t animationsRecorded() {
+  return gAnimationsRecorded;
+}
+
+void countAnimationRecorded() {
+  ++gAnimationsRecorded;
 }
 
 bool isRecordingAnimation() {

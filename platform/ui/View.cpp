@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/AnimationCount.h"
 #include "platform/ui/Gesture.h"
 
 namespace ui {
@@ -187,6 +188,7 @@ void View::fadeTransition(double duration) {
   std::shared_ptr<const void> before;
   if (captureHook().capture) before = captureHook().capture(*this);
   transition_ = FadeTransition{duration, platform::clock().monotonic(), std::move(before)};
+  countAnimationRecorded();
 }
 
 namespace {

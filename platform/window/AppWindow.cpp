@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/Console.h"
+#include "platform/ui/AnimationCount.h"
 #include "platform/window/PixelCanvas.h"
 
 namespace window {
@@ -126,8 +129,10 @@ bool AppWindow::updateSize() {
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = texture;
   pixels_ = PixelBuffer(width, height, /*clear=*/false);
+  back_ = PixelBuffer(width, height, /*clear=*/false);
   fit_ = ScreenFit::forWindow(width, height);
   lastFrame_ = -1;  // draw the new size at once
+  showAgain_ = true;
   return true;
 }
 
@@ -140,17 +145,31 @@ ui::Point AppWindow::toPoints(int x, int y) const {
   return fit_.toPoints(x * kx, y * ky);
 }
 
+double AppWindow::nextFrameAt(double now) const {
+  if (lastFrame_ < 0) return -std::numeric_limits<double>::infinity();
+  const double full = 1.0 / kFramesPerSecond;
+  const bool moving = renderer_.lastFrameMoving() || input_.isPointerDown() ||
+                      now - lastInput_ < kInputActiveSeconds ||
+                      renderer_.globePicturesChanged() != globePicturesShown_ ||
+                      ui::animationsRecorded() != animationsSeen_ || screensChanged();
+  const double due = lastFrame_ + (moving ? full : 1.0 / kStillFramesPerSecond);
+  return std::min(due, std::max(lastFrame_ + full, renderer_.nextChange()));
+}
+
+bool AppWindow::screensChanged() const {
+  const auto screens = ui::window().screens();
+  if (screens.size() != screensDrawn_.size()) return true;
+  for (size_t i = 0; i < screens.size(); ++i)
+    if (screensDrawn_[i].lock() != screens[i]) return true;
+  return false;
+}
+
 void AppWindow::frame(double wait) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event);
-  const double now = steadyNow();
-  const double interval = 1.0 / kFramesPerSecond;
-  if (!background_ && now - lastFrame_ >= interval) {
-    lastFrame_ = now;
-    draw();
-  }
+  if (!background_ && steadyNow() >= nextFrameAt(steadyNow())) draw();
   // Wait for input, the next frame or the next task, whichever comes first.
-  const double untilFrame = std::max(0.0, lastFrame_ + interval - steadyNow());
+  const double untilFrame = std::max(0.0, nextFrameAt(steadyNow()) - steadyNow());
   const double sleep = background_ ? wait : std::min(wait, untilFrame);
   const int ms = static_cast<int>(sleep * 1000.0);
   if (ms > 0 && SDL_WaitEventTimeout(&event, ms)) handle(event);
@@ -158,14 +177,35 @@ void AppWindow::frame(double wait) {
 
 void AppWindow::draw() {
   if (!updateSize()) return;
+  const double now = steadyNow();
+  lastFrame_ = now;
+  globePicturesShown_ = renderer_.globePicturesChanged();
+  animationsSeen_ = ui::animationsRecorded();
+  const auto screens = ui::window().screens();
+  screensDrawn_.assign(screens.begin(), screens.end());
   {
-    PixelCanvas canvas(pixels_);
-    renderer_.drawFitted(canvas.cr(), fit_, steadyNow());
+    PixelCanvas canvas(back_);
+    renderer_.drawFitted(canvas.cr(), fit_, now);
   }
-  SDL_UpdateTexture(texture_, nullptr, pixels_.pixels.data(), pixels_.strideBytes());
+  ++framesDrawn_;
+  // Only the rows that differ from the frame shown go to SDL; none when it came out the same.
+  const int width = back_.width, height = back_.height;
+  const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+  int first = 0, last = height - 1;
+  if (!showAgain_) {
+    while (first < height && std::memcmp(back_.row(first), pixels_.row(first), rowBytes) == 0)
+      ++first;
+    if (first == height) return;
+    while (last > first && std::memcmp(back_.row(last), pixels_.row(last), rowBytes) == 0) --last;
+  }
+  std::swap(back_, pixels_);
+  showAgain_ = false;
+  const SDL_Rect band{0, first, width, last - first + 1};
+  SDL_UpdateTexture(texture_, &band, pixels_.row(first), pixels_.strideBytes());
   SDL_RenderClear(sdlRenderer_);
   SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(sdlRenderer_);
+  ++framesShown_;
 }
 
 void AppWindow::goToBackground(const char* why) {
@@ -186,6 +226,11 @@ void AppWindow::comeToForeground(const char* why) {
 }
 
 void AppWindow::handle(const SDL_Event& event) {
+  // Input and window changes draw at full rate for a while (a pointer passing over the window
+  // without a press, or the window being moved, changes nothing drawn).
+  const bool idleMotion = event.type == SDL_MOUSEMOTION && !input_.isPointerDown();
+  const bool moved = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED;
+  if (!idleMotion && !moved) lastInput_ = steadyNow();
   switch (event.type) {
     case SDL_QUIT:
       rememberPlace();
@@ -276,6 +321,11 @@ void AppWindow::handle(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           updateSize();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // The window's contents were lost: show the next frame even if it is the same.
+          showAgain_ = true;
+          lastFrame_ = -1;
           break;
         default:
           break;

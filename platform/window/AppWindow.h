@@ -12,14 +12,22 @@
 // - Closing it stops the main queue. Minimising or hiding it is the app going to the background
 //   (kWillResignActive, then kDidEnterBackground); restoring or showing it, the app coming back
 //   (kWillEnterForeground).
-// - Drawing happens at most kFramesPerSecond times a second and never waits for the globe, which
-//   draws on its own thread.
+// - A frame is drawn only when the picture may have changed, and shown (handed to SDL) only when
+//   it did: at most kFramesPerSecond times a second while something moves (input in the last
+//   kInputActiveSeconds or a pressed pointer, a view animation or cross-fade (from the frame
+//   after it was recorded), a screen presented or dismissed, a screen's or the banner's slide,
+//   a globe camera's move, a new globe picture), at the time a still picture
+//   changes by itself (a spinner's step, the caret's blink), and otherwise at most
+//   kStillFramesPerSecond times a second (labels and spheres the main queue changed). A frame
+//   that comes out the same as the one shown is not shown again; only the rows that changed are
+//   copied to SDL. Drawing never waits for the globe, which draws on its own thread.
 // Limits: main thread only; one window per process.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/window/InputRouter.h"
 #include "platform/window/ScreenFit.h"
@@ -34,6 +42,8 @@ union SDL_Event;
 namespace window {
 
 inline constexpr double kFramesPerSecond = 60.0;
+inline constexpr double kStillFramesPerSecond = 4.0;
+inline constexpr double kInputActiveSeconds = 0.5;
 
 class AppWindow {
  public:
@@ -58,6 +68,11 @@ class AppWindow {
   WindowPlace place() const;
   // The last drawn frame (window pixels).
   const PixelBuffer& pixels() const { return pixels_; }
+  // Frames drawn, and the ones among them shown because they differed (tests, measurements).
+  uint64_t framesDrawn() const { return framesDrawn_; }
+  uint64_t framesShown() const { return framesShown_; }
+  // The monotonic time the next frame is due at (-infinity: at once).
+  double nextFrameAt(double now) const;
   // The largest whole scale (1 or 2) at which the window fits the display; 1 when unknown.
   static double fittingScale();
 
@@ -71,6 +86,8 @@ class AppWindow {
   void goToBackground(const char* why);
   void comeToForeground(const char* why);
   void rememberPlace();
+  // Whether a screen was presented or dismissed since the last frame.
+  bool screensChanged() const;
 
   double scale_ = 1;
   SDL_Window* window_ = nullptr;
@@ -79,8 +96,15 @@ class AppWindow {
   WindowRenderer renderer_{GlobeDrawing::Threaded};
   InputRouter input_{&renderer_};
   PixelBuffer pixels_;
+  PixelBuffer back_;  // the frame being drawn, compared with the one shown
   ScreenFit fit_;
   double lastFrame_ = -1;
+  double lastInput_ = -1e9;
+  uint64_t globePicturesShown_ = 0;
+  uint64_t animationsSeen_ = 0;
+  std::vector<std::weak_ptr<ui::ViewController>> screensDrawn_;
+  bool showAgain_ = true;  // the window's contents were lost (new size, exposed)
+  uint64_t framesDrawn_ = 0, framesShown_ = 0;
   bool background_ = false;
   ui::Point pointer_;
   std::optional<WindowPlace> saved_;

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
+
+#include "platform/window/DiscRasteriser.h"
 
 namespace window {
 
@@ -70,7 +73,54 @@ struct Placed {
   double depth;
 };
 
-void drawSphere(cairo_t* cr, const ViewProjection& view, const DrawItem& item, double depth) {
+// The target's pixels when discs can go into them directly: an image surface, a transform that
+// only scales (evenly) and shifts, a clip that is one pixel rectangle. Otherwise Cairo draws.
+struct DirectPixels {
+  PixelSpan span;
+  double scale = 1, x0 = 0, y0 = 0;  // user point to pixel: p * scale + origin
+};
+
+std::optional<DirectPixels> directPixels(cairo_t* cr) {
+  cairo_surface_t* target = cairo_get_group_target(cr);
+  if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return std::nullopt;
+  const cairo_format_t format = cairo_image_surface_get_format(target);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return std::nullopt;
+  double deviceScaleX = 1, deviceScaleY = 1, offsetX = 0, offsetY = 0;
+  cairo_surface_get_device_scale(target, &deviceScaleX, &deviceScaleY);
+  if (deviceScaleX != 1 || deviceScaleY != 1) return std::nullopt;
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || m.xx != m.yy) return std::nullopt;
+  cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr);
+  const bool single = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles == 1;
+  cairo_rectangle_t clip{};
+  if (single) clip = clips->rectangles[0];
+  cairo_rectangle_list_destroy(clips);
+  if (!single) return std::nullopt;
+  DirectPixels out;
+  out.scale = m.xx;
+  out.x0 = m.x0 + offsetX;
+  out.y0 = m.y0 + offsetY;
+  cairo_surface_flush(target);
+  out.span.data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
+  out.span.strideWords = cairo_image_surface_get_stride(target) / 4;
+  if (!out.span.data) return std::nullopt;
+  const int width = cairo_image_surface_get_width(target);
+  const int height = cairo_image_surface_get_height(target);
+  out.span.x0 = std::clamp(static_cast<int>(std::lround(clip.x * out.scale + out.x0)), 0, width);
+  out.span.y0 = std::clamp(static_cast<int>(std::lround(clip.y * out.scale + out.y0)), 0, height);
+  out.span.x1 =
+      std::clamp(static_cast<int>(std::lround((clip.x + clip.width) * out.scale + out.x0)),
+                 out.span.x0, width);
+  out.span.y1 =
+      std::clamp(static_cast<int>(std::lround((clip.y + clip.height) * out.scale + out.y0)),
+                 out.span.y0, height);
+  return out;
+}
+
+void drawSphere(cairo_t* cr, const ViewProjection& view, const DrawItem& item, double depth,
+                const DirectPixels* direct) {
   const Vector3 p = view.project(item.world.position());
   const double r =
       std::max(kMinDot, view.focalLength() * item.geometry.radius * item.world.maxScale() / depth);
@@ -79,6 +129,22 @@ void drawSphere(cairo_t* cr, const ViewProjection& view, const DrawItem& item, d
   const double a = std::clamp(c.alpha * item.opacity, 0.0, 1.0);
   // Lit from the upper left: the colour a little darkened, with a lighter spot off the middle
   // (two plain fills: gradients cost too much for thousands of nodes).
+  if (direct) {
+    // Straight into the pixels: no path per sphere.
+    const auto disc = [&](double x, double y, double radius, double red, double green, double blue,
+                          double alpha) {
+      drawFlatDisc(direct->span, Disc{static_cast<float>(x * direct->scale + direct->x0),
+                                      static_cast<float>(y * direct->scale + direct->y0),
+                                      static_cast<float>(radius * direct->scale),
+                                      static_cast<float>(red), static_cast<float>(green),
+                                      static_cast<float>(blue), static_cast<float>(alpha)});
+    };
+    disc(p.x, p.y, r, c.red * 0.85, c.green * 0.85, c.blue * 0.85, a);
+    if (r >= 3)
+      disc(p.x - r * 0.3, p.y - r * 0.3, r * 0.45, std::min(1.0, c.red * 0.75 + 0.25),
+           std::min(1.0, c.green * 0.75 + 0.25), std::min(1.0, c.blue * 0.75 + 0.25), a * 0.6);
+    return;
+  }
   cairo_arc(cr, p.x, p.y, r, 0, 2 * kPi);
   cairo_set_source_rgba(cr, c.red * 0.85, c.green * 0.85, c.blue * 0.85, a);
   cairo_fill(cr);
@@ -161,21 +227,29 @@ void drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::R
   }
   std::stable_sort(placed.begin(), placed.end(),
                    [](const Placed& l, const Placed& r) { return l.depth > r.depth; });
+  const std::optional<DirectPixels> direct = directPixels(cr);
+  bool directWritten = false;
   for (const auto& [item, depth] : placed) {
     switch (item->geometry.kind) {
       case Geometry::Kind::sphere:
-        drawSphere(cr, view, *item, depth);
+        drawSphere(cr, view, *item, depth, direct ? &*direct : nullptr);
+        directWritten = direct.has_value();
         break;
       case Geometry::Kind::cylinder:
+        if (directWritten) cairo_surface_mark_dirty(cairo_get_group_target(cr));
+        directWritten = false;
         drawCylinder(cr, view, *item);
         break;
       case Geometry::Kind::text:
+        if (directWritten) cairo_surface_mark_dirty(cairo_get_group_target(cr));
+        directWritten = false;
         drawText(cr, view, *item, depth, text);
         break;
       case Geometry::Kind::none:
         break;
     }
   }
+  if (directWritten) cairo_surface_mark_dirty(cairo_get_group_target(cr));
   cairo_restore(cr);
 }
 

@@ -89,4 +89,48 @@ void drawDisc(PixelBuffer& target, const Disc& disc) {
   }
 }
 
+void drawFlatDisc(const PixelSpan& target, const Disc& disc) {
+  if (!target.data || !(disc.radius > 0.0f) || !(disc.a > 0.0f) || !std::isfinite(disc.x) ||
+      !std::isfinite(disc.y))
+    return;
+  const float cr = std::clamp(disc.r, 0.0f, 1.0f) * 255.0f;
+  const float cg = std::clamp(disc.g, 0.0f, 1.0f) * 255.0f;
+  const float cb = std::clamp(disc.b, 0.0f, 1.0f) * 255.0f;
+  const float opacity = std::min(disc.a, 1.0f);
+  const float radius = disc.radius;
+  const auto row = [&](int y) {
+    return target.data + static_cast<ptrdiff_t>(y) * target.strideWords;
+  };
+
+  if (radius < 0.75f) {
+    const int px = static_cast<int>(std::floor(disc.x));
+    const int py = static_cast<int>(std::floor(disc.y));
+    if (px < target.x0 || py < target.y0 || px >= target.x1 || py >= target.y1) return;
+    const float area = std::min(1.0f, 3.14159265f * radius * radius + 0.25f);
+    blend(row(py)[px], cr, cg, cb, area * opacity);
+    return;
+  }
+  const int x0 = std::max(target.x0, static_cast<int>(std::floor(disc.x - radius - 0.5f)));
+  const int x1 = std::min(target.x1 - 1, static_cast<int>(std::ceil(disc.x + radius + 0.5f)));
+  const int y0 = std::max(target.y0, static_cast<int>(std::floor(disc.y - radius - 0.5f)));
+  const int y1 = std::min(target.y1 - 1, static_cast<int>(std::ceil(disc.y + radius + 0.5f)));
+  if (x0 > x1 || y0 > y1) return;
+  const float outer = (radius + 0.5f) * (radius + 0.5f);
+  const float inner = radius > 0.5f ? (radius - 0.5f) * (radius - 0.5f) : 0.0f;
+  for (int y = y0; y <= y1; ++y) {
+    const float dy = static_cast<float>(y) + 0.5f - disc.y;
+    const float dy2 = dy * dy;
+    if (dy2 >= outer) continue;
+    uint32_t* line = row(y);
+    for (int x = x0; x <= x1; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - disc.x;
+      const float d2 = dx * dx + dy2;
+      if (d2 >= outer) continue;
+      const float coverage =
+          d2 > inner ? std::clamp(radius + 0.5f - std::sqrt(d2), 0.0f, 1.0f) : 1.0f;
+      blend(line[x], cr, cg, cb, coverage * opacity);
+    }
+  }
+}
+
 }  // namespace window

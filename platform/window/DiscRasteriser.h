@@ -18,4 +18,16 @@ struct Disc {
 // one pixel whose coverage is their area, so they never vanish.
 void drawDisc(PixelBuffer& target, const Disc& disc);
 
+// Pixels written in place (a Cairo image surface's): rows `strideWords` apart, only the clip
+// [x0, x1) x [y0, y1) is touched.
+struct PixelSpan {
+  uint32_t* data = nullptr;
+  int strideWords = 0;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The disc in one flat colour (no light), anti-aliased, blended over `target` within its clip;
+// a disc smaller than a pixel is one pixel whose coverage is its area, as drawDisc does.
+void drawFlatDisc(const PixelSpan& target, const Disc& disc);
+
 }  // namespace window

@@ -2,8 +2,24 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace window {
+
+namespace {
+
+// Whether `snapshot` at `scale` shows the same camera, size and scale as `frame`.
+bool holdsStill(const globe::Snapshot& snapshot, double scale, const GlobeFrame& frame) {
+  return snapshot.camera == frame.camera && snapshot.width == frame.viewWidth &&
+         snapshot.height == frame.viewHeight && scale == frame.scale;
+}
+
+bool samePixels(const PixelBuffer& a, const PixelBuffer& b) {
+  return a.width == b.width && a.height == b.height &&
+         std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(uint32_t)) == 0;
+}
+
+}  // namespace
 
 GlobeRenderThread::GlobeRenderThread(bool asyncTiles) {
   renderer_.setAsyncTiles(asyncTiles);
@@ -39,6 +55,11 @@ uint64_t GlobeRenderThread::framesDrawn() const {
   return framesDrawn_;
 }
 
+uint64_t GlobeRenderThread::picturesChanged() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return picturesChanged_;
+}
+
 bool GlobeRenderThread::waitUntilIdle(double seconds) {
   std::unique_lock<std::mutex> lock(mutex_);
   return idle_.wait_for(lock, std::chrono::duration<double>(seconds),
@@ -50,15 +71,26 @@ void GlobeRenderThread::setMinimumInterval(double seconds) {
   minimumInterval_ = std::max(0.0, seconds);
 }
 
+void GlobeRenderThread::setStillInterval(double seconds) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stillInterval_ = std::max(0.0, seconds);
+}
+
 void GlobeRenderThread::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || pending_; });
     if (stop_) return;
-    // Not sooner than the frame rate allows; newer snapshots replace the waiting one meanwhile.
-    const double due = lastStart_ + minimumInterval_ - steadySeconds();
-    if (due > 0) {
-      wake_.wait_for(lock, std::chrono::duration<double>(due), [this] { return stop_; });
+    // Not sooner than the frame rate allows; newer snapshots replace the waiting one meanwhile
+    // (and a camera that starts to move shortens a still globe's wait).
+    for (;;) {
+      const bool still = latest_ && holdsStill(*pending_, pendingScale_, *latest_);
+      const double interval = still ? std::max(stillInterval_, minimumInterval_) : minimumInterval_;
+      const double due = lastStart_ + interval - steadySeconds();
+      if (due <= 0) break;
+      const auto waiting = pending_;
+      wake_.wait_for(lock, std::chrono::duration<double>(due),
+                     [&] { return stop_ || pending_ != waiting; });
       if (stop_) return;
     }
     lastStart_ = steadySeconds();
@@ -71,6 +103,7 @@ void GlobeRenderThread::run() {
     if (!renderer_.isCurrent(*snapshot, scale)) frame = renderer_.render(*snapshot, scale);
     lock.lock();
     if (frame) {
+      if (!latest_ || !samePixels(latest_->pixels, frame->pixels)) ++picturesChanged_;
       latest_ = std::move(frame);
       ++framesDrawn_;
     }

@@ -6,9 +6,13 @@
 // - Only the newest submitted snapshot is drawn; older ones still waiting are skipped.
 // - A snapshot that would give the same picture as the last frame is not drawn again
 //   (GlobeRenderer::isCurrent), so a still globe costs nothing.
-// - Frames start at most kGlobeFramesPerSecond times a second (settable): snapshots handed over
-//   in between are folded into the next frame, so the globe leaves the main thread its share of
-//   a small machine's cores.
+// - Frames start at most kGlobeFramesPerSecond times a second (settable) while the camera, the
+//   view's size or the scale changes, and at most kGlobeStillFramesPerSecond times a second while
+//   they hold still (only shapes move: satellites cross a pixel every few seconds): snapshots
+//   handed over in between are folded into the next frame, so the globe leaves the main thread
+//   its share of a small machine's cores.
+// - picturesChanged() counts the frames whose pixels differ from the frame before: a frame that
+//   came out the same (a sphere moved less than a pixel) is no reason to show it again.
 // - latest() never blocks on drawing; it gives the last finished frame or null.
 // - The destructor stops the thread and waits for the frame being drawn.
 #pragma once
@@ -23,6 +27,7 @@
 namespace window {
 
 inline constexpr double kGlobeFramesPerSecond = 30.0;
+inline constexpr double kGlobeStillFramesPerSecond = 4.0;
 
 class GlobeRenderThread {
  public:
@@ -39,8 +44,12 @@ class GlobeRenderThread {
   bool waitUntilIdle(double seconds);
   // Frames drawn so far.
   uint64_t framesDrawn() const;
+  // Frames drawn so far whose pixels differ from the frame before them.
+  uint64_t picturesChanged() const;
   // The shortest time between the starts of two frames (seconds; 0: none).
   void setMinimumInterval(double seconds);
+  // The same while the camera, the size and the scale hold still.
+  void setStillInterval(double seconds);
 
  private:
   void run();
@@ -52,6 +61,8 @@ class GlobeRenderThread {
   double pendingScale_ = 1;
   bool busy_ = false;
   double minimumInterval_ = 1.0 / kGlobeFramesPerSecond;
+  double stillInterval_ = 1.0 / kGlobeStillFramesPerSecond;
+  uint64_t picturesChanged_ = 0;
   double lastStart_ = -1e9;
   bool stop_ = false;
   std::shared_ptr<const GlobeFrame> latest_;

@@ -10,7 +10,6 @@ namespace window {
 namespace {
 constexpr double kBannerHeight = 72;
 constexpr double kBannerTop = 50;
-constexpr double kSlideSeconds = 0.25;
 }  // namespace
 
 NotificationBanner::~NotificationBanner() {
@@ -43,7 +42,7 @@ ui::Rect NotificationBanner::frame(double now) const {
   double slide = 1;
   if (!items_.empty() && items_.front().shownAt >= 0) {
     const double t = now - items_.front().shownAt;
-    slide = std::clamp(std::min(t, kBannerSeconds - t) / kSlideSeconds, 0.0, 1.0);
+    slide = std::clamp(std::min(t, kBannerSeconds - t) / kBannerSlideSeconds, 0.0, 1.0);
   }
   const double y = kBannerTop - (1 - slide) * (kBannerTop + kBannerHeight);
   return {8, y, ui::kScreenWidth - 16, kBannerHeight};

@@ -17,6 +17,7 @@
 namespace window {
 
 inline constexpr double kBannerSeconds = 5.0;
+inline constexpr double kBannerSlideSeconds = 0.25;  // in at the start, out at the end
 
 struct BannerItem {
   std::string identifier;
@@ -38,7 +39,7 @@ class NotificationBanner {
   void push(BannerItem item);
   // The banner on screen at `now`, starting the next one when the last has had its time.
   const BannerItem* current(double now);
-  // Its frame in window points (slid in from the top over 0.25 s).
+  // Its frame in window points (slid in from the top over kBannerSlideSeconds).
   ui::Rect frame(double now) const;
   // A click at a window point: true when it hit the banner (and opened its notification).
   bool click(ui::Point p, double now);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 
 #include "platform/ar/SceneView.h"
@@ -174,6 +175,8 @@ void WindowRenderer::draw(cairo_t* cr, double scale, double now) {
   scale_ = scale;
   ui::window().layoutIfNeeded();
   trackScreens(now);
+  moving_ = isTransitionRunning(now);
+  nextChange_ = std::numeric_limits<double>::infinity();
   cairo_save(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
@@ -204,6 +207,9 @@ void WindowRenderer::draw(cairo_t* cr, double scale, double now) {
 
 void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
   if (view.isHidden()) return;
+  if (const auto& animation = view.animation();
+      animation && now < animation->startTime + animation->duration)
+    moving_ = true;
   // A captured view is drawn at its own origin, unrotated and opaque: those apply when the
   // picture is shown.
   const bool captured = captureRoot_ == &view;
@@ -225,6 +231,7 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
   if (fade && fade->before) {
     if (fade->duration > 0 && now - fade->startTime < fade->duration) {
       before = std::static_pointer_cast<const PixelBuffer>(fade->before);
+      moving_ = true;
       fadeDone = std::clamp((now - fade->startTime) / fade->duration, 0.0, 1.0);
     } else {
       view.releaseTransitionPicture();  // the fade is over: the picture is no longer drawn
@@ -609,6 +616,10 @@ void WindowRenderer::drawTextInput(cairo_t* cr, ui::TextInput& input, ui::Rect b
     text_.draw(cr, runs, textBox, TextStyle{alignment, 1});
   }
   // The caret, blinking, after the text while the field holds the focus.
+  if (input.isFirstResponder()) {
+    const double phase = std::fmod(std::max(now, 0.0), 1.0);
+    changesAt(now + (phase < 0.6 ? 0.6 - phase : 1.0 - phase));
+  }
   if (input.isFirstResponder() && std::fmod(std::max(now, 0.0), 1.0) < 0.6) {
     double x = textBox.x;
     if (!shown.empty())
@@ -704,6 +715,7 @@ void WindowRenderer::drawSpinner(cairo_t* cr, ui::ActivityIndicator& view, ui::R
   const double r = std::min(bounds.width, bounds.height) / 2;
   if (r <= 0) return;
   const int step = static_cast<int>(std::floor(std::max(now, 0.0) * 12)) % 8;
+  changesAt((std::floor(std::max(now, 0.0) * 12) + 1) / 12);
   const ui::Color color = view.tintColor().value_or(ui::Color::gray());
   cairo_save(cr);
   cairo_translate(cr, bounds.width / 2, bounds.height / 2);
@@ -738,9 +750,12 @@ void WindowRenderer::drawGlobe(cairo_t* cr, ui::View& host, ui::Rect bounds) {
   }
   auto snapshot = globeHost->globe()->snapshot();
   std::shared_ptr<const GlobeFrame> frame;
+  if (globeHost->globe()->isMoving()) moving_ = true;
   if (state->thread) {
     state->thread->submit(snapshot, scale_);
     frame = state->thread->latest();
+    // The globe's thread has not caught up with the camera yet: its next frame is due soon.
+    if (frame && !(frame->camera == snapshot->camera)) moving_ = true;
   } else {
     if (!state->last || !state->renderer->isCurrent(*snapshot, scale_)) {
       state->last = state->renderer->render(*snapshot, scale_);
@@ -793,6 +808,12 @@ void WindowRenderer::drawBanner(cairo_t* cr, double now) {
   const BannerItem* item = banner_.current(now);
   if (!item) return;
   const ui::Rect box = banner_.frame(now);
+  // Sliding in or out (kBannerSlideSeconds at each end) it moves; in between it stands.
+  const double shown = now - item->shownAt;
+  if (shown < kBannerSlideSeconds || shown > kBannerSeconds - kBannerSlideSeconds)
+    moving_ = true;
+  else
+    changesAt(item->shownAt + kBannerSeconds - kBannerSlideSeconds);
   cairo_save(cr);
   roundedRectPath(cr, {box.x, box.y + 2, box.width, box.height}, 16);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
@@ -806,6 +827,13 @@ void WindowRenderer::drawBanner(cairo_t* cr, double now) {
   text_.draw(cr, plainRuns(item->body, ui::Font{"System", 14}, ui::Color::darkGray()),
              {box.x + 44, box.y + 30, box.width - 56, 36}, TextStyle{ui::TextAlignment::Left, 2});
   cairo_restore(cr);
+}
+
+uint64_t WindowRenderer::globePicturesChanged() const {
+  uint64_t n = 0;
+  for (const auto& [key, state] : globes_)
+    if (state->thread) n += state->thread->picturesChanged();
+  return n;
 }
 
 uint64_t WindowRenderer::globeFramesDrawn() const {

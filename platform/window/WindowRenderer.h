@@ -30,6 +30,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +76,17 @@ class WindowRenderer {
   // The vertical offset (points) at which a screen is drawn now (0 when in place).
   double screenOffset(const ui::ViewController& screen, double now) const;
   bool isTransitionRunning(double now) const;
+
+  // What the last draw() showed that changes by itself. Moving: a view animation, a cross-fade,
+  // a screen's slide, the banner's slide or a globe's camera move was under way, so the next
+  // frame differs (the window draws at full rate). nextChange(): the monotonic time at which a
+  // still picture next changes by itself (a spinner's step, the caret's blink, the banner's
+  // leaving), infinity when never.
+  bool lastFrameMoving() const { return moving_; }
+  double nextChange() const { return nextChange_; }
+  // Globe frames (on the globes' threads) that came out different from the frame before, over
+  // every globe: a new one is a reason to draw the window again.
+  uint64_t globePicturesChanged() const;
 
   // The control drawn as pressed (the mouse is down on it), or none.
   void setHighlighted(std::weak_ptr<ui::View> view) { highlighted_ = std::move(view); }
@@ -137,6 +149,9 @@ class WindowRenderer {
   double scale_ = 1;
   bool transitions_ = false;
   bool firstFrame_ = true;
+  bool moving_ = false;
+  double nextChange_ = 0;
+  void changesAt(double when) { nextChange_ = std::min(nextChange_, when); }
   std::vector<std::weak_ptr<ui::ViewController>> lastScreens_;
   std::vector<Transition> transitionsRunning_;
   std::weak_ptr<ui::View> highlighted_;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <vector>
 
@@ -291,6 +292,91 @@ TEST_F(ArSceneViewTest, SnapshotsFlattenWhatIsShownWithOpacityConstraintsAndPose
   EXPECT_EQ(snapshot->projection.width, 390);
 }
 
+// Each snapshot evaluates again only what changed since the one before: after every kind of
+// change its items still hold every shown node, in tree order, where the scene's own upward
+// evaluation (Node's parents, not the view's walk) puts it.
+TEST_F(ArSceneViewTest, SnapshotsAfterChangesMatchTheScenesOwnEvaluation) {
+  const auto root = view->scene()->rootNode();
+  auto group = Node::make("group");
+  group->position = {0, 0, -100};
+  root->addChild(group);
+  auto other = Node::make("other");
+  other->position = {30, 5, -80};
+  root->addChild(other);
+  std::vector<std::shared_ptr<Node>> leaves;
+  for (int i = 0; i < 6; ++i) {
+    auto leaf = Node::make("leaf", Geometry::sphere(1, Colour{}));
+    leaf->position = {i * 3.0, 0, 0};
+    (i % 2 ? group : root)->addChild(leaf);
+    leaves.push_back(leaf);
+  }
+  auto label = Node::make("label", Geometry::textGeometry("10 MIN", 2, Colour{}));
+  label->constraints = {Constraint::billboard()};
+  group->addChild(label);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}},
+      {"a leaf moves",
+       [&] {
+         leaves[0]->position = {1, 2, -50};
+       }},
+      {"a group moves (its leaves follow)",
+       [&] {
+         group->position = {5, 5, -90};
+       }},
+      {"a group turns and grows",
+       [&] {
+         group->orientation = platform::ar::Quaternion::axisAngle({0, 1, 0}, 0.3);
+         group->scale = {2, 2, 2};
+       }},
+      {"a leaf goes to another parent", [&] { other->addChild(leaves[1]); }},
+      {"a leaf is replaced by a new one at the end",
+       [&] {
+         auto fresh = Node::make("leaf", leaves[2]->geometry);
+         fresh->position = leaves[2]->position + Vector3{0, 1, 0};
+         leaves[2]->removeFromParent();
+         root->addChild(fresh);
+         leaves[2] = fresh;
+       }},
+      {"a group is hidden", [&] { group->hidden = true; }},
+      {"and shown again, moved",
+       [&] {
+         group->hidden = false;
+         group->position = {-5, 0, -70};
+       }},
+      {"the camera turns (the label faces it)", [&] { look(40, 20); }},
+      {"a leaf is moved by a pose",
+       [&] {
+         view->writePose(leaves[4], {{7, 7, -40}, std::nullopt});
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply();
+    const auto snapshot = view->snapshot();
+    std::vector<const Node*> shown;
+    const std::function<void(const std::shared_ptr<Node>&)> gather = [&](const auto& node) {
+      if (node->hidden) return;
+      if (node->geometry.kind != Geometry::Kind::none) shown.push_back(node.get());
+      for (const auto& child : node->children()) gather(child);
+    };
+    gather(root);
+    ASSERT_EQ(snapshot->items.size(), shown.size());
+    const auto camera = snapshot->projection.camera.transform;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const auto& item = snapshot->items[i];
+      ASSERT_EQ(item.node, shown[i]) << i;
+      const auto expected = platform::ar::evaluatedWorldTransform(*item.node, camera);
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(item.world.m[c][r], expected.m[c][r], 1e-9) << i;
+    }
+  }
+}
+
 TEST_F(ArSceneViewTest, ContinuousRenderingNeedsNoRequestsAndStopsWithTheView) {
   std::atomic<int> calls{0};
   view->setRendererUpdate([&](double) { ++calls; });
@@ -303,6 +389,30 @@ TEST_F(ArSceneViewTest, ContinuousRenderingNeedsNoRequestsAndStopsWithTheView) {
   EXPECT_GE(stopped, 5);
   EXPECT_FALSE(view->waitForFrames(stopped + 1, 0.05));
   EXPECT_EQ(calls.load(), stopped);
+}
+
+TEST_F(ArSceneViewTest, ContinuousRenderingSleepsWhileTheSessionIsPausedAndWakesWhenItRuns) {
+  std::atomic<int> calls{0};
+  view->setRendererUpdate([&](double) { ++calls; });
+  view->setContinuousRendering(true);
+  // Never run, then run and paused again: in both the loop settles and stays asleep (at 60
+  // frames a second it would go round several times in each bounded wait below).
+  const auto staysAsleep = [&] {
+    view->waitForFrames(view->framesRendered() + 1, 0.1);  // a frame under way ends
+    const uint64_t settled = view->renderLoopPasses();
+    EXPECT_FALSE(view->waitForFrames(view->framesRendered() + 1, 0.15));
+    EXPECT_EQ(view->renderLoopPasses(), settled);
+  };
+  staysAsleep();
+  EXPECT_EQ(calls.load(), 0);
+  view->session().run({});
+  ASSERT_TRUE(view->waitForFrames(3, 10));
+  view->session().pause();
+  staysAsleep();
+  const int paused = calls.load();
+  view->session().run({});
+  ASSERT_TRUE(view->waitForFrames(view->framesRendered() + 3, 10));
+  EXPECT_GE(calls.load(), paused + 3);
 }
 
 TEST_F(ArSceneViewTest, AViewReleasedInsideItsOwnCallbackFinishesTheFrameSafely) {

@@ -165,6 +165,86 @@ TEST_F(AppWindowTest, TheWindowReopensWithTheSizeAndPlaceItClosedWith) {
   EXPECT_EQ(window_->place().height, 844);
 }
 
+// The clock is manual here, so frames fall due only as the test moves time on.
+TEST_F(AppWindowTest, FramesAreDrawnOnlyWhenThePictureMayChangeAndShownOnlyWhenItDid) {
+  auto label = std::make_shared<ui::Label>(ui::Rect{40, 300, 300, 40});
+  label->setText("one");
+  label->setBackgroundColor(ui::Color::white());  // black text over the black window otherwise
+  root_->view()->addSubview(label);
+  // The opening's events are handled and their full-rate time is over.
+  deliver();
+  for (int i = 0; i < 3; ++i) {
+    advance(1.0);
+    window_->frame(0);
+  }
+  ASSERT_GE(window_->framesShown(), 1u);
+  const auto step = [&](double seconds) {
+    advance(seconds);
+    window_->frame(0);
+  };
+  const auto drawnAfter = [&](double seconds) {
+    const uint64_t before = window_->framesDrawn();
+    step(seconds);
+    return window_->framesDrawn() > before;
+  };
+
+  // Still: nothing is drawn within a full-rate frame's time, one frame at the still rate, and a
+  // frame that came out the same is not shown.
+  uint64_t shown = window_->framesShown();
+  EXPECT_FALSE(drawnAfter(1.0 / window::kFramesPerSecond));
+  EXPECT_FALSE(drawnAfter(1.0 / window::kFramesPerSecond));
+  EXPECT_TRUE(drawnAfter(1.0 / window::kStillFramesPerSecond));
+  EXPECT_EQ(window_->framesShown(), shown);
+  // A changed label is shown at the next still frame, and only once.
+  label->setText("two");
+  EXPECT_TRUE(drawnAfter(1.0 / window::kStillFramesPerSecond));
+  EXPECT_EQ(window_->framesShown(), shown + 1);
+  EXPECT_TRUE(drawnAfter(1.0 / window::kStillFramesPerSecond));
+  EXPECT_EQ(window_->framesShown(), shown + 1);
+
+  // What moves draws at full rate: a pressed pointer, a running animation, a spinner's steps.
+  // Input and a new animation are drawn from the next full-rate frame on; a spinner put on
+  // screen shows at the next still frame.
+  struct Case {
+    const char* what;
+    std::function<void()> start, stop;
+    double notice, frameTime;
+  };
+  auto spinner = std::make_shared<ui::ActivityIndicator>(ui::Rect{150, 500, 40, 40});
+  const Case cases[] = {
+      {"a pressed pointer",
+       [&] {
+         push(SDL_MOUSEBUTTONDOWN, 20, 700);
+         deliver();
+       },
+       [&] {
+         push(SDL_MOUSEBUTTONUP, 20, 700);
+         deliver();
+       },
+       1.0 / window::kFramesPerSecond, 1.0 / window::kFramesPerSecond},
+      {"an animation", [&] { ui::animate(2.0, [&] { label->setAlpha(0.3); }); }, [&] { step(2.0); },
+       1.0 / window::kFramesPerSecond, 1.0 / window::kFramesPerSecond},
+      {"a spinner",
+       [&] {
+         spinner->startAnimating();
+         root_->view()->addSubview(spinner);
+       },
+       [&] { spinner->removeFromSuperview(); }, 1.0 / window::kStillFramesPerSecond, 1.0 / 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    step(1.0);  // past the input's full-rate time
+    c.start();
+    EXPECT_TRUE(drawnAfter(c.notice + 1e-6));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(drawnAfter(c.frameTime + 1e-6)) << i;
+    c.stop();
+    step(1.0);
+    step(1.0);
+    EXPECT_FALSE(drawnAfter(1.0 / window::kFramesPerSecond));
+  }
+  EXPECT_GT(window_->framesShown(), shown + 1);
+}
+
 TEST_F(AppWindowTest, AShareShowsTheSheetAndPutsTheLinkOnTheDesktopClipboard) {
   const std::string link = "https://orbelune.example/?ID=25544";
   platform::ShareRecord record;

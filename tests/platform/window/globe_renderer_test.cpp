@@ -303,4 +303,47 @@ TEST_F(GlobeRendererTest, TheRenderThreadDrawsTheNewestSnapshotOnlyWhenItChanged
   EXPECT_DOUBLE_EQ(thread.latest()->camera.longitude, 0.5);
 }
 
+TEST_F(GlobeRendererTest, TheRenderThreadWaitsLongerWhileTheCameraHoldsStillAndCountsNewPictures) {
+  globe::GlobeView view(200, 300);
+  view.addLayer(imagery_);
+  view.setCamera(cameraOver(0, 0, 2.5));
+  window::GlobeRenderThread thread(/*asyncTiles=*/false);
+  thread.setStillInterval(0);
+  thread.submit(view.snapshot(), 1.0);
+  ASSERT_TRUE(thread.waitUntilIdle(10));
+  EXPECT_EQ(thread.picturesChanged(), 1u);
+
+  // Shapes change: a sphere behind the Earth gives the same picture, one in front a new one.
+  const auto sphereAt = [](double longitude) {
+    globe::Sphere s;
+    s.longitude = longitude;
+    s.height = 0.1;
+    s.radius = 0.05;
+    s.color = {1, 0, 0, 1};
+    return s;
+  };
+  view.add({sphereAt(180)});
+  thread.submit(view.snapshot(), 1.0);
+  ASSERT_TRUE(thread.waitUntilIdle(10));
+  EXPECT_EQ(thread.framesDrawn(), 2u);
+  EXPECT_EQ(thread.picturesChanged(), 1u);
+  const auto front = view.add({sphereAt(0)});
+  thread.submit(view.snapshot(), 1.0);
+  ASSERT_TRUE(thread.waitUntilIdle(10));
+  EXPECT_EQ(thread.framesDrawn(), 3u);
+  EXPECT_EQ(thread.picturesChanged(), 2u);
+
+  // Still camera, slow still rate: the moved sphere waits; a camera move is drawn at once.
+  thread.setStillInterval(3600);
+  view.moveSphere(front, 0, sphereAt(10));
+  thread.submit(view.snapshot(), 1.0);
+  EXPECT_FALSE(thread.waitUntilIdle(0.2));
+  EXPECT_EQ(thread.framesDrawn(), 3u);
+  view.setCamera(cameraOver(5, 0, 2.5));
+  thread.submit(view.snapshot(), 1.0);
+  ASSERT_TRUE(thread.waitUntilIdle(10));
+  EXPECT_EQ(thread.framesDrawn(), 4u);
+  EXPECT_DOUBLE_EQ(thread.latest()->camera.longitude, 5 * globe::kDegreesToRadians);
+}
+
 }  // namespace
