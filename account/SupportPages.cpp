@@ -1,5 +1,6 @@
 // The support side of the page: the built-in web view with the maker's pages, the suggestion
 // and feedback form with its thanks popup, and the redirect popup.
+#include "account/AccountText.h"
 #include "account/SupPageViewController.h"
 #include "common/ScreenActions.h"
 #include "common/TimeText.h"
@@ -48,9 +49,11 @@ void SupPageViewController::webViewDidFinishNavigation(ui::WebView&) {
   fadeOutAndHide({webViewFAQspinner}, PopupAnimate);
 }
 
-void SupPageViewController::webViewDidFailNavigation(ui::WebView&, const std::string& error) {
-  // The spinner goes and the next opening of the same address loads it again.
-  platform::consoleError("error: " + error);
+void SupPageViewController::webViewDidFailNavigation(ui::WebView& web, const std::string& error) {
+  // The page says why it is missing; the spinner goes and the next opening of the same address
+  // loads it again.
+  platform::consoleError(web.url() + ": " + error);
+  web.loadHTMLString(account::pageFailedHtml(web.url(), error));
   fadeOutAndHide({webViewFAQspinner}, PopupAnimate);
   lastUrlLoaded.clear();
 }

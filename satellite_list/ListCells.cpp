@@ -146,7 +146,9 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makeListCell(ui::Table
     if (!header) return nullptr;
     attachPlain(header->FilterCellEventFilter, self, &SatListViewController::openFilterPage);
     attachPlain(header->FilterCellEventSort, self, &SatListViewController::openSortPage);
-    setText(header->Count, satlist::headerCountText(fetchingSatData, searchDataCount));
+    setText(header->Count,
+            satlist::headerCountText(fetchingSatData,
+                                     satlist::headerCount(listMode, searchDataCount, rows)));
     return header;
   }
   if (row == rows + 1) {

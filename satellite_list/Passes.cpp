@@ -62,6 +62,8 @@ void SatListViewController::setUpPassViews() {
       if (auto screen = weak.lock()) screen->scheduleMinutesBefore(n);
     });
   }
+  // The chosen number shows filled from the start (0 minutes until another is picked).
+  scheduleMinutesBefore(notificationMinBefore);
   wireTap(ViewBlockThree, self, &SatListViewController::tapViewBlockThree);
   if (MinimumPassAngleSlider) {
     MinimumPassAngleSlider->setRange(0, kPassAngleMaximum);
@@ -259,7 +261,8 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makePassCell(ui::Table
   if (cell->GoToSat) {
     cell->GoToSat->removeAllActions();
     cell->GoToSat->setImageName("alarm.fill");
-    cell->GoToSat->setAlpha(entry.notifyHold == 1 ? 0.5 : 1);
+    // Dimmed for a pass that takes no reminder and for the one that holds the reminder.
+    cell->GoToSat->setAlpha(entry.notifyHold == 1 || passHoldsReminder(entry) ? 0.5 : 1);
     cell->GoToSat->setUserInteractionEnabled(false);
   }
   return cell;

@@ -104,8 +104,15 @@ void SatListViewController::schedulePassReminder(platform::NotificationAuthoriza
                                                  const ReminderChoice& choice) {
   std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
   if (status != platform::NotificationAuthorization::authorized) {
-    center->requestAuthorization([weak](bool granted) {
-      if (granted) return;  // the next Yes schedules
+    center->requestAuthorization([weak, choice](bool granted) {
+      if (granted) {
+        // The person has already said yes to this reminder: set it without a second Yes.
+        platform::mainQueue().async([weak, choice] {
+          if (auto self = weak.lock())
+            self->schedulePassReminder(platform::NotificationAuthorization::authorized, choice);
+        });
+        return;
+      }
       platform::console("User has declined notifications");
       platform::mainQueue().async([weak] {
         if (auto self = weak.lock())
@@ -127,6 +134,7 @@ void SatListViewController::schedulePassReminder(platform::NotificationAuthoriza
     return;
   }
   const int attempt = ++reminderAttemptNumber;
+  reminderAttemptChoice = choice;
   awaitReminderScheduled(attempt);
   center->add(std::move(*request), [weak, attempt](std::optional<std::string> error) {
     platform::mainQueue().async([weak, attempt, error] {
@@ -147,6 +155,19 @@ void SatListViewController::applyReminderAdded(int attempt,
   }
   notifyHold = 1;
   notificationHelperBool = 1;
+  // The listed pass now shows that it holds the satellite's reminder.
+  reminderPassStarts[reminderAttemptChoice.satId] = reminderAttemptChoice.passStart;
+  if (NextPassTable) NextPassTable->reloadData();
+}
+
+bool SatListViewController::passHoldsReminder(const passes::PassEntry& entry) const {
+  if (!rowIsValid(MoreIDHold, satID)) return false;
+  const std::string& id = satID[static_cast<size_t>(MoreIDHold)];
+  const auto held = reminderPassStarts.find(id);
+  if (held == reminderPassStarts.end() || held->second != entry.dateHold) return false;
+  for (const auto& request : center->pendingRequests())
+    if (request.identifier == id) return true;
+  return false;
 }
 
 void SatListViewController::awaitReminderScheduled(int attempt) {

@@ -33,6 +33,7 @@ void SatListViewController::bindOutlets(ui::Scene& scene) {
   FilterPopup = scene.outlet<ui::View>("FilterPopup");
   FilterCount = scene.outlet<ui::Label>("FilterCount");
   OpenFilter = scene.outlet<ui::Button>("OpenFilter");
+  OrderSwap = scene.outlet<ui::Button>("OrderSwap");
   StatusDropdownText = scene.outlet<ui::TextField>("StatusDropdownText");
   PurposeDropdownText = scene.outlet<ui::TextField>("PurposeDropdownText");
   OriginDropdownText = scene.outlet<ui::TextField>("OriginDropdownText");
@@ -135,6 +136,7 @@ void SatListViewController::viewDidLoad() {
   press(HelpOkayButton, &SatListViewController::toggleHelpMenu);
   press(CheckinOkay, &SatListViewController::applyTutorialStep);
   press(OpenFilter, &SatListViewController::openDropdownFilter);
+  press(OrderSwap, &SatListViewController::orderSwap);
   press(PurposeDropdownSelector, &SatListViewController::PurposeDropdownSelectorStart);
   press(OriginDropdownSelector, &SatListViewController::OriginDropdownSelectorStart);
   press(PurposeSelectorDone, &SatListViewController::PurposeSelectorSearch);

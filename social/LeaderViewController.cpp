@@ -85,6 +85,7 @@ void LeaderViewController::viewDidLoad() {
     button->setBorderWidth(1);
     button->setBorderColor(ui::Color::lightGray());
   }
+  styleTabs(listMode);
   // A downward swipe on the top controls closes the screen.
   for (const std::shared_ptr<ui::View>& view : {std::static_pointer_cast<ui::View>(searchBar),
                                                 std::static_pointer_cast<ui::View>(GlobalButton),

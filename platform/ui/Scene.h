@@ -22,9 +22,10 @@
 //       label: "text", "font" ([name, size]), "textColor", "alignment" ("left", "center",
 //         "right"), "lines"
 //       button: "title", "titleColor", "font", "image", "backgroundImage", "enabled",
-//         "contentVerticalAlignment" ("top", "center", "bottom")
+//         "contentVerticalAlignment" ("top", "center", "bottom"), "lines" (title lines)
 //       switch: "on"; slider: "value", "min", "max"; datePicker: "date" (Unix seconds)
-//       textField, searchBar: "text", "placeholder", "textColor", "font", "secure"
+//       textField, searchBar: "text", "placeholder", "placeholderColor", "textColor", "font",
+//         "secure"
 //       imageView: "image" (resources/images/<name>.png), "systemImage" (a symbol name),
 //         "contentMode" ("scaleToFill", "aspectFit", "aspectFill", "center")
 //       scrollView, tableView: "contentSize" ([w, h]); tableView: "rowHeight" (a number or

@@ -430,6 +430,16 @@ void WindowRenderer::drawButton(cairo_t* cr, ui::Button& button, ui::Rect bounds
     // A disabled attributed title is greyed as a whole.
     cairo_push_group(cr);
   }
+  if (hasTitle && !hasImage && button.titleLines() != 1) {
+    // A wrapped title: centred lines within the button, less a small margin at each side.
+    text_.draw(cr, runs, {bounds.x + 2, bounds.y, std::max(0.0, bounds.width - 4), bounds.height},
+               TextStyle{ui::TextAlignment::Center, button.titleLines()});
+    if (!button.attributedTitle().empty() && dim < 1) {
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, dim);
+    }
+    return;
+  }
   const double iconSide = hasImage ? std::min({24.0, bounds.height * 0.6, bounds.width * 0.8}) : 0;
   const double spacing = hasImage && hasTitle ? 6 : 0;
   double titleWidth = 0;
@@ -541,12 +551,12 @@ void WindowRenderer::drawTextInput(cairo_t* cr, ui::TextInput& input, ui::Rect b
     cairo_set_source_rgba(cr, 0.46, 0.46, 0.5, 0.14);
     cairo_fill(cr);
     drawSymbol(cr, "magnifyingglass", {field.x + 7, field.y + (field.height - 16) / 2, 16, 16},
-               ui::Color{0.24, 0.24, 0.26, 0.6});
+               input.placeholderColor().value_or(ui::Color{0.24, 0.24, 0.26, 0.6}));
     left = 29;
     if (!input.text().empty()) {
       drawSymbol(cr, "xmark.circle.fill",
                  {field.maxX() - 24, field.y + (field.height - 17) / 2, 17, 17},
-                 ui::Color{0.24, 0.24, 0.26, 0.5});
+                 input.placeholderColor().value_or(ui::Color{0.24, 0.24, 0.26, 0.5}));
       right = 30;
     }
   } else if (!input.backgroundColor()) {
@@ -575,8 +585,10 @@ void WindowRenderer::drawTextInput(cairo_t* cr, ui::TextInput& input, ui::Rect b
   cairo_rectangle(cr, textBox.x, textBox.y, textBox.width, textBox.height);
   cairo_clip(cr);
   if (shown.empty() && !input.placeholder().empty()) {
-    text_.draw(cr, plainRuns(input.placeholder(), font, ui::Color{0.24, 0.24, 0.26, 0.45}), textBox,
-               TextStyle{alignment, 1});
+    text_.draw(cr,
+               plainRuns(input.placeholder(), font,
+                         input.placeholderColor().value_or(ui::Color{0.24, 0.24, 0.26, 0.45})),
+               textBox, TextStyle{alignment, 1});
   } else if (!shown.empty()) {
     text_.draw(cr, plainRuns(shown, font, input.textColor()), textBox, TextStyle{alignment, 1});
   }
