@@ -79,9 +79,10 @@ void SatListViewController::setUpPassViews() {
       NextPassTable->registerCell(cellId, [weak, cellId]() -> std::shared_ptr<ui::TableViewCell> {
         auto screen = weak.lock();
         if (!screen) return std::make_shared<ui::TableViewCell>(cellId);
+        // The pass list's own rows: the popup's width and white look, the footer one row high.
         if (cellId == FooterCell::kReuseIdentifier)
-          return screen->scene().makeCell<FooterCell>(cellId);
-        return screen->scene().makeCell<LaunchedWithCell>(cellId);
+          return screen->scene().makeCell<FooterCell>("passFooterCell");
+        return screen->scene().makeCell<LaunchedWithCell>("passCell");
       });
     }
     NextPassTable->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));

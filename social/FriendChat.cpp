@@ -125,8 +125,7 @@ std::shared_ptr<ui::TableViewCell> LeaderViewController::conversationCell(int ro
       bubble = LeaderList->dequeue<LeftChatBubble>("leftChatBubble");
     }
     if (bubble) {
-      if (bubble->TextBubble) bubble->TextBubble->setText(message.content);
-      if (bubble->dateTime) bubble->dateTime->setText(chatTimeText(message.dateTime));
+      bubble->showMessage(message.content, chatTimeText(message.dateTime));
       if (bubble->Bubble) bubble->Bubble->setCornerRadius(15);
     }
     cell = bubble;

@@ -116,8 +116,13 @@ void LeaderViewController::viewDidLoad() {
 
   keyboardToken_ = platform::observerCenter().addObserver(ui::kKeyboardWillShow, [weak] {
     auto me = weak.lock();
-    if (me && me->conversationMode != -1)
-      me->KeyboardHeightBool = ui::window().keyboardFrame().height;
+    if (!me || me->conversationMode == -1) return;
+    const double height = ui::window().keyboardFrame().height;
+    if (height == me->KeyboardHeightBool) return;
+    me->KeyboardHeightBool = height;
+    // The input row takes the keyboard's height at once (none on a desktop keyboard), so it
+    // sits on the keyboard or on the screen's bottom edge.
+    if (me->LeaderList) me->LeaderList->reloadData();
   });
 
   if (searchBar) {

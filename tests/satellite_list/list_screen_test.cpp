@@ -6,6 +6,7 @@
 #include "common/Favourites.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
+#include "platform/window/TextPainter.h"
 #include "platform/window/WindowRenderer.h"
 #include "platform/window/WindowTestSupport.h"
 #include "satellite_list/ListCellTypes.h"
@@ -218,6 +219,25 @@ TEST_F(ListScreenTest, LocalModesCountTheRowsTheyShow) {
     EXPECT_EQ(headerText(), c.header) << c.text;
     list_->searchBar->setText("");
   }
+}
+
+TEST_F(ListScreenTest, TheHelpTextNamesEveryControlAndFitsItsPanel) {
+  presentAndSearch();
+  auto text = std::dynamic_pointer_cast<ui::Label>(list_->scene().view("HelpMenuText"));
+  ASSERT_NE(text, nullptr);
+  // The controls of the rows, the header row, the screen's top and the pass list, by the word
+  // the text calls each.
+  for (const char* word : {"STAR", "THREE DOTS", "PAINTBRUSH", "ARROW SHOWS IT ON THE GLOBE",
+                           "SORT", "FILTERS", "QUICK FILTER", "ORDER", "MINUTES", "ALARM",
+                           "CHECK MARK", "CHEVRON"})
+    EXPECT_NE(text->text().find(word), std::string::npos) << word;
+  window::TextPainter painter;
+  const ui::Size size =
+      painter.measure(window::plainRuns(text->text(), text->font(), text->textColor()),
+                      text->frame().width, window::TextStyle{text->alignment(), 0});
+  EXPECT_LE(size.height, text->frame().height);
+  EXPECT_LE(text->frame().maxY(), list_->HelpOkayButton->frame().y);
+  EXPECT_LE(list_->HelpOkayButton->frame().maxY(), list_->HelpMenu->frame().height);
 }
 
 TEST_F(ListScreenTest, ReplyCountOutOfRangeCountsTheRowsReceived) {
