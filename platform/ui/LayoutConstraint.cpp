@@ -1,5 +1,7 @@
 #include "platform/ui/LayoutConstraint.h"
 
+#include <algorithm>
+
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -18,6 +20,7 @@ void LayoutConstraint::attach(const std::shared_ptr<View>& view, ConstraintAttri
                               double released) {
   view_ = view;
   attribute_ = attribute;
+  if (view && attribute == ConstraintAttribute::Leading) view->setLeadingPinned(true);
   released_ = released;
   apply();
 }
@@ -53,7 +56,10 @@ void LayoutConstraint::apply() {
       break;
     case ConstraintAttribute::Trailing:
       if (!parent) return;
-      f.x = parent->frame().width - f.width - value;
+      if (v->isLeadingPinned())
+        f.width = std::max(0.0, parent->frame().width - f.x - value);
+      else
+        f.x = parent->frame().width - f.width - value;
       break;
     case ConstraintAttribute::None:
       return;

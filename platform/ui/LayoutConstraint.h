@@ -22,7 +22,8 @@ enum class ConstraintAttribute {
   Top,       // frame.y = constant
   Bottom,    // distance from the superview's bottom edge to the view's bottom edge = constant
   Leading,   // frame.x = constant
-  Trailing,  // distance from the view's right edge to the superview's right edge = constant
+  Trailing,  // distance from the view's right edge to the superview's right edge = constant: the
+             // view moves, or narrows when its leading edge is pinned too (a leading constraint)
   Width,
   Height,
 };

@@ -152,6 +152,12 @@ class SceneBuilder {
     }
     if (auto f = numbers(node, "frame", 4)) view->setFrame({(*f)[0], (*f)[1], (*f)[2], (*f)[3]});
     applyLook(*view, node);
+    if (node.contains("escape")) {
+      if (node["escape"].is_boolean() && node["escape"].get<bool>())
+        view->setEscapeControl(view);
+      else if (node["escape"].is_string())
+        escapes_.emplace_back(view, node["escape"].get<std::string>());
+    }
     std::shared_ptr<View> container = view;
     if (auto cell = std::dynamic_pointer_cast<TableViewCell>(view)) {
       cell->setReuseIdentifier(text(node, "reuseIdentifier").value_or(view->name()));
@@ -169,6 +175,17 @@ class SceneBuilder {
 
   void constraints(const json& list) {
     if (!list.is_array()) return;
+    // Leading edges held by a constraint first: a trailing constraint listed before the leading
+    // one of its view already narrows it.
+    for (const auto& node : list) {
+      if (!node.is_object()) continue;
+      auto viewName = text(node, "view");
+      auto attribute = text(node, "attribute");
+      if (!viewName || !attribute || attributeNamed(*attribute) != ConstraintAttribute::Leading)
+        continue;
+      if (auto it = scene_.views_.find(*viewName); it != scene_.views_.end())
+        it->second->setLeadingPinned(true);
+    }
     for (const auto& node : list) {
       auto name = node.is_object() ? text(node, "name") : std::nullopt;
       if (!name || name->empty()) {
@@ -196,6 +213,18 @@ class SceneBuilder {
 
   void problem(const std::string& what) {
     platform::console("scene " + scene_.name_ + ": " + what);
+  }
+
+  // Views whose "escape" names another view of the scene, once all are built.
+  void resolveEscapes() {
+    for (const auto& [view, name] : escapes_) {
+      auto it = scene_.views_.find(name);
+      if (it == scene_.views_.end())
+        problem("\"escape\" of \"" + view->name() + "\" names an unknown view \"" + name + "\"");
+      else
+        view->setEscapeControl(it->second);
+    }
+    escapes_.clear();
   }
 
  private:
@@ -259,7 +288,11 @@ class SceneBuilder {
       if (auto a = alignment(n)) field->setAlignment(*a);
     }
     if (auto* imageView = dynamic_cast<ImageView*>(&v)) {
-      if (auto s = text(n, "image")) imageView->setImage(Image::named(*s));
+      // A name that is no picture in resources/images is a symbol's.
+      if (auto s = text(n, "image")) {
+        auto image = Image::named(*s);
+        imageView->setImage(image ? image : Image::systemNamed(*s));
+      }
       if (auto s = text(n, "systemImage")) imageView->setImage(Image::systemNamed(*s));
       if (auto s = text(n, "contentMode")) {
         if (*s == "scaleToFill") imageView->setContentMode(ContentMode::ScaleToFill);
@@ -289,6 +322,7 @@ class SceneBuilder {
   }
 
   Scene& scene_;
+  std::vector<std::pair<std::shared_ptr<View>, std::string>> escapes_;
 };
 
 Scene::Scene() : root_(std::make_shared<View>(Rect{0, 0, kScreenWidth, kScreenHeight})) {}
@@ -322,6 +356,7 @@ Scene Scene::fromJson(const std::string& name, const std::string& jsonText) {
   }
   SceneBuilder builder(scene);
   scene.root_ = builder.build(doc["root"], "the root");
+  builder.resolveEscapes();
   if (!doc["root"].contains("frame")) scene.root_->setFrame({0, 0, kScreenWidth, kScreenHeight});
   if (doc.contains("constraints")) builder.constraints(doc["constraints"]);
   if (doc.contains("prototypes") && doc["prototypes"].is_array()) {
@@ -383,6 +418,7 @@ void Scene::fillCell(const std::shared_ptr<TableViewCell>& cell,
   cellScene.root_ = cell;
   SceneBuilder builder(cellScene);
   builder.fill(cell, *prototype, prototypeName);
+  builder.resolveEscapes();
   if (prototype->contains("constraints")) builder.constraints((*prototype)["constraints"]);
   cellScene.valid_ = true;
   cell->bindOutlets(cellScene);

@@ -18,7 +18,9 @@
 //     look, all optional:
 //       every kind: "backgroundColor", "tintColor", "borderColor" (COLOR), "alpha",
 //         "cornerRadius", "borderWidth" (numbers), "hidden", "clipsToBounds",
-//         "userInteractionEnabled" (booleans)
+//         "userInteractionEnabled" (booleans), "escape" (true: Escape presses this control
+//         while it is shown frontmost; a view's name: Escape presses that control while this
+//         view is shown frontmost, as a popup names its close button)
 //       label: "text", "font" ([name, size]), "textColor", "alignment" ("left", "center",
 //         "right"), "lines"
 //       button: "title", "titleColor", "font", "image", "backgroundImage", "enabled",
@@ -26,7 +28,8 @@
 //       switch: "on"; slider: "value", "min", "max"; datePicker: "date" (Unix seconds)
 //       textField, searchBar: "text", "placeholder", "placeholderColor", "textColor", "font",
 //         "secure"
-//       imageView: "image" (resources/images/<name>.png), "systemImage" (a symbol name),
+//       imageView: "image" (resources/images/<name>.png, else the symbol of that name),
+//         "systemImage" (a symbol name),
 //         "contentMode" ("scaleToFill", "aspectFit", "aspectFill", "center")
 //       scrollView, tableView: "contentSize" ([w, h]); tableView: "rowHeight" (a number or
 //         "automatic"), "estimatedRowHeight", "separatorColor"

@@ -148,6 +148,14 @@ void TableView::frameDidChange(Rect oldFrame) {
   if (oldFrame.width != frame().width || oldFrame.height != frame().height) layoutRows();
 }
 
+void TableView::keepOffsetInContent() {
+  // Rows that shrank leave the offset past the content's end: the list would show nothing until
+  // scrolled. Back to the last screenful (or the top when all rows fit).
+  const Point max = maxContentOffset();
+  const Point offset = contentOffset();
+  if (offset.y > max.y) setContentOffset({offset.x, max.y});
+}
+
 void TableView::layoutRows() {
   if (inLayout_) {
     relayout_ = true;
@@ -161,6 +169,7 @@ void TableView::layoutRows() {
       needsReload_ = false;
       while (!visible_.empty()) recycle(visible_.begin()->first);
       reloadGeometry();
+      keepOffsetInContent();
     }
     const double top = contentOffset().y;
     const double bottom = top + frame().height;
@@ -216,6 +225,7 @@ void TableView::layoutRows() {
     }
     if (heightsChanged) {
       recomputeTops();
+      keepOffsetInContent();
       relayout_ = true;
     }
     if (!relayout_ && !needsReload_) break;

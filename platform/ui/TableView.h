@@ -11,6 +11,8 @@
 // - A row of height 0 is in view (asked for, displayed, reported) while its place lies within
 //   the visible range, ends included: a zero-height trailing row that loads more is displayed
 //   when the list is scrolled to its end, or when the whole list fits.
+// - When the rows change or shrink so that the content offset lies past the content's end, the
+//   offset comes back to the end (the top when all rows fit), so the list never shows blank.
 // - Layout runs on reloadData(), on a content offset change and on a frame change; a table whose
 //   data source was set but never reloaded loads on the first visibleRows()/cellForRow().
 // - A cell that leaves the view goes back to the pool of its reuse identifier; dequeue returns a
@@ -149,6 +151,7 @@ class TableView : public ScrollView {
   void layoutRows();
   void reloadGeometry();
   void recomputeTops();
+  void keepOffsetInContent();
   void recycle(const IndexPath& ip);
   std::optional<size_t> flatIndex(IndexPath ip) const;
   IndexPath pathOf(size_t flat) const;

@@ -24,13 +24,21 @@ bool TextInput::isFirstResponder() const {
 
 bool TextInput::type(const std::string& text) {
   if (text.empty()) return false;
+  if (allSelected_) return replaceTail(0, text);
   return replaceTail(text_.size(), text);
 }
 
 bool TextInput::backspace() {
+  if (allSelected_) return replaceTail(0, "");
   const size_t count = graphemeCount(text_);
   if (count == 0) return false;
   return replaceTail(graphemePrefix(text_, count - 1).size(), "");
+}
+
+bool TextInput::selectAll() {
+  if (!isFirstResponder() || text_.empty()) return false;
+  allSelected_ = true;
+  return true;
 }
 
 bool TextInput::replaceTail(size_t keepBytes, const std::string& replacement) {
@@ -39,6 +47,7 @@ bool TextInput::replaceTail(size_t keepBytes, const std::string& replacement) {
   const size_t location = utf16Length(kept);
   const TextRange range{location, utf16Length(text_) - location};
   if (!shouldChange(range, replacement)) return false;
+  allSelected_ = false;
   text_ = kept + replacement;
   didChange();
   return true;

@@ -9,8 +9,10 @@
 //   pressReturn() (the window and tests call them), asks the delegate whether the change may
 //   happen, changes the text, then reports the change.
 // - Delegates are held weakly: a delegate that is gone gets no calls.
+// - selectAll() (Ctrl+A) selects the whole text while the field holds the focus: the next typing
+//   replaces it, Backspace empties it; a change from code or the end of editing drops it.
 // Limits:
-// - Typing always appends at the end of the text (no caret or selection).
+// - Typing always appends at the end of the text (no caret; the only selection is all of it).
 #pragma once
 
 #include <memory>
@@ -39,7 +41,10 @@ class TextInput : public View {
 
   const std::string& text() const { return text_; }
   // From code: no callback.
-  void setText(std::string text) { text_ = std::move(text); }
+  void setText(std::string text) {
+    text_ = std::move(text);
+    allSelected_ = false;
+  }
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
   Color textColor() const { return textColor_; }
@@ -59,8 +64,11 @@ class TextInput : public View {
 
   // The user types `text` at the end (a key or a paste); false when the delegate refused it.
   bool type(const std::string& text);
-  // The user deletes the last character; false when empty or refused.
+  // The user deletes the last character (or the selected text); false when empty or refused.
   bool backspace();
+  // The user selects the whole text; false when the field has no focus or no text.
+  bool selectAll();
+  bool isAllSelected() const { return allSelected_; }
   // The user presses the return (search) key.
   virtual void pressReturn() = 0;
 
@@ -77,6 +85,7 @@ class TextInput : public View {
   std::string text_;
   std::string placeholder_;
   std::optional<Color> placeholderColor_;
+  bool allSelected_ = false;
   Color textColor_ = Color::black();
   Font font_;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/Gesture.h"
@@ -214,10 +215,49 @@ Rect View::presentationFrame(double monotonicTime) const {
   return {mix(a.x, b.x), mix(a.y, b.y), mix(a.width, b.width), mix(a.height, b.height)};
 }
 
+namespace {
+
+// A view's turn and scale about its centre, as the window draws them (none when scale is not
+// positive, as the window leaves it).
+bool isTransformed(const View& v) {
+  return v.rotation() != 0 || (v.scale() != 1 && v.scale() > 0);
+}
+
+// A point in the superview's coordinates to the view's own (bounds) coordinates.
+Point toLocal(const View& v, Point p) {
+  const Rect f = v.frame();
+  Point q{p.x - f.x, p.y - f.y};
+  if (isTransformed(v)) {
+    const double cx = f.width / 2, cy = f.height / 2;
+    const double dx = q.x - cx, dy = q.y - cy;
+    const double c = std::cos(v.rotation()), s = std::sin(v.rotation());
+    const double k = v.scale() > 0 ? v.scale() : 1;
+    q = {cx + (dx * c + dy * s) / k, cy + (-dx * s + dy * c) / k};
+  }
+  const Point o = v.boundsOrigin();
+  return {q.x + o.x, q.y + o.y};
+}
+
+// A point in the view's own coordinates to its superview's.
+Point toParent(const View& v, Point p) {
+  const Rect f = v.frame();
+  const Point o = v.boundsOrigin();
+  Point q{p.x - o.x, p.y - o.y};
+  if (isTransformed(v)) {
+    const double cx = f.width / 2, cy = f.height / 2;
+    const double k = v.scale() > 0 ? v.scale() : 1;
+    const double dx = (q.x - cx) * k, dy = (q.y - cy) * k;
+    const double c = std::cos(v.rotation()), s = std::sin(v.rotation());
+    q = {cx + dx * c - dy * s, cy + dx * s + dy * c};
+  }
+  return {q.x + f.x, q.y + f.y};
+}
+
+}  // namespace
+
 Point View::convertToWindow(Point p) const {
   for (const View* v = this; v;) {
-    Point o = v->boundsOrigin();
-    p = {p.x - o.x + v->frame_.x, p.y - o.y + v->frame_.y};
+    p = toParent(*v, p);
     auto parent = v->superview_.lock();
     v = parent.get();
   }
@@ -232,10 +272,7 @@ Point View::convertFromWindow(Point p) const {
     keep.push_back(v->superview_.lock());
     v = keep.back().get();
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    Point o = (*it)->boundsOrigin();
-    p = {p.x - (*it)->frame_.x + o.x, p.y - (*it)->frame_.y + o.y};
-  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = toLocal(**it, p);
   return p;
 }
 
@@ -244,9 +281,20 @@ Point View::convert(Point p, const View& to) const {
 }
 
 Rect View::frameInWindow() const {
-  Point o = frame_.origin();
-  if (auto parent = superview_.lock()) o = parent->convertToWindow(o);
-  return {o.x, o.y, frame_.width, frame_.height};
+  // The box around the view's corners as drawn (its own turn and scale and its ancestors').
+  const Rect b = bounds();
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool first = true;
+  for (Point corner :
+       {Point{b.x, b.y}, Point{b.maxX(), b.y}, Point{b.x, b.maxY()}, Point{b.maxX(), b.maxY()}}) {
+    const Point w = convertToWindow(corner);
+    x0 = first ? w.x : std::min(x0, w.x);
+    y0 = first ? w.y : std::min(y0, w.y);
+    x1 = first ? w.x : std::max(x1, w.x);
+    y1 = first ? w.y : std::max(y1, w.y);
+    first = false;
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 std::shared_ptr<View> View::hitTest(Point p) {
@@ -255,10 +303,7 @@ std::shared_ptr<View> View::hitTest(Point p) {
   // Copy: an action run elsewhere may not change the tree under us, but stay safe.
   auto children = subviews_;
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    const auto& child = *it;
-    Point o = child->boundsOrigin();
-    Point q{p.x - child->frame_.x + o.x, p.y - child->frame_.y + o.y};
-    if (auto hit = child->hitTest(q)) return hit;
+    if (auto hit = (*it)->hitTest(toLocal(**it, p))) return hit;
   }
   return weak_from_this().lock();
 }

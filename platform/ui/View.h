@@ -130,6 +130,15 @@ class View : public std::enable_shared_from_this<View> {
   // Even scale about the view's centre (a switch drawn at 0.75 of its size); 1 by default.
   double scale() const { return scale_; }
   void setScale(double factor) { scale_ = factor; }
+  // A layout constraint holds the view's leading edge: a trailing constraint then changes the
+  // view's width instead of moving it (LayoutConstraint).
+  bool isLeadingPinned() const { return leadingPinned_; }
+  void setLeadingPinned(bool pinned) { leadingPinned_ = pinned; }
+  // The control the Escape key presses while this view is shown frontmost on the top screen: a
+  // popup's or panel's close button, or the control that leaves a mode. A control may name
+  // itself. None by default; scene files set it with "escape".
+  std::shared_ptr<View> escapeControl() const { return escapeControl_.lock(); }
+  void setEscapeControl(const std::shared_ptr<View>& control) { escapeControl_ = control; }
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
   void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
 
@@ -175,7 +184,9 @@ class View : public std::enable_shared_from_this<View> {
   double presentationAlpha(double monotonicTime) const;
   Rect presentationFrame(double monotonicTime) const;
 
-  // Coordinate conversion: sums of frames, scroll offsets subtracted.
+  // Coordinate conversion: sums of frames, scroll offsets subtracted, each view's rotation and
+  // scale about its centre applied as the window draws them (hit testing follows the same way,
+  // so a click lands on what is drawn under it).
   Point convertToWindow(Point p) const;
   Point convertFromWindow(Point p) const;
   Point convert(Point p, const View& to) const;
@@ -217,6 +228,7 @@ class View : public std::enable_shared_from_this<View> {
   Color borderColor_ = Color::black();
   double rotation_ = 0;
   double scale_ = 1;
+  bool leadingPinned_ = false;
   bool needsLayout_ = true;
 
  protected:
@@ -224,6 +236,7 @@ class View : public std::enable_shared_from_this<View> {
 
  private:
   std::weak_ptr<View> superview_;
+  std::weak_ptr<View> escapeControl_;
   std::vector<std::shared_ptr<View>> subviews_;
   std::vector<std::shared_ptr<GradientLayer>> gradients_;
   std::vector<std::shared_ptr<GestureRecognizer>> gestures_;

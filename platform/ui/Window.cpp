@@ -56,7 +56,10 @@ void Window::setFocus(const std::shared_ptr<TextInput>& input) {
   auto current = focused_.lock();
   if (current == input) return;
   focused_ = input;
-  if (current) current->didEndEditing();
+  if (current) {
+    current->allSelected_ = false;
+    current->didEndEditing();
+  }
   keyboardVisible_ = true;
   input->didBeginEditing();
   platform::observerCenter().post(kKeyboardWillShow);
@@ -66,7 +69,10 @@ void Window::clearFocus() {
   auto current = focused_.lock();
   focused_.reset();
   keyboardVisible_ = false;
-  if (current) current->didEndEditing();
+  if (current) {
+    current->allSelected_ = false;
+    current->didEndEditing();
+  }
   platform::observerCenter().post(kKeyboardWillHide);
 }
 

@@ -248,6 +248,12 @@ void AppWindow::handle(const SDL_Event& event) {
         case SDLK_ESCAPE:
           input_.key(Key::Escape);
           break;
+        case SDLK_TAB:
+          input_.key((event.key.keysym.mod & KMOD_SHIFT) ? Key::ShiftTab : Key::Tab);
+          break;
+        case SDLK_a:
+          if (event.key.keysym.mod & KMOD_CTRL) input_.key(Key::SelectAll);
+          break;
         default:
           break;
       }

@@ -58,6 +58,52 @@ std::shared_ptr<platform::ar::SceneView> shownArView(const std::shared_ptr<ui::V
   return arView(view);
 }
 
+// Shown on the top screen: neither it nor an ancestor hidden, transparent or collapsed, and
+// inside the window.
+bool isShownOnTop(const std::shared_ptr<ui::View>& view) {
+  auto top = ui::window().topViewController();
+  if (!view || !top || !top->isViewLoaded()) return false;
+  const auto root = top->view();
+  bool reachesRoot = false;
+  for (auto v = view; v; v = v->superview()) {
+    const ui::Rect f = v->frame();
+    if (v->isHidden() || v->alpha() < 0.01 || f.width <= 0 || f.height <= 0) return false;
+    if (v == root) {
+      reachesRoot = true;
+      break;
+    }
+  }
+  if (!reachesRoot) return false;
+  const ui::Rect f = view->frameInWindow();
+  return f.maxX() > 0 && f.maxY() > 0 && f.x < ui::kScreenWidth && f.y < ui::kScreenHeight;
+}
+
+// Views that carry an escape control, in drawing order (the frontmost last), skipping what is not
+// drawn.
+void collectEscapes(const std::shared_ptr<ui::View>& view,
+                    std::vector<std::shared_ptr<ui::View>>& out) {
+  const ui::Rect f = view->frame();
+  if (view->isHidden() || view->alpha() < 0.01 || f.width <= 0 || f.height <= 0) return;
+  if (view->escapeControl()) out.push_back(view);
+  const auto children = view->subviews();
+  for (const auto& child : children) collectEscapes(child, out);
+}
+
+void collectInputs(const std::shared_ptr<ui::View>& view,
+                   std::vector<std::shared_ptr<ui::TextInput>>& out) {
+  if (view->isHidden() || view->alpha() < 0.01) return;
+  if (auto input = std::dynamic_pointer_cast<ui::TextInput>(view)) out.push_back(input);
+  const auto children = view->subviews();
+  for (const auto& child : children) collectInputs(child, out);
+}
+
+// A click at the view's centre reaches it (nothing drawn over it takes the click).
+bool isReachable(const std::shared_ptr<ui::View>& view) {
+  const ui::Rect f = view->frameInWindow();
+  auto hit = ui::window().hitTest({f.x + f.width / 2, f.y + f.height / 2});
+  return hit && hit->isDescendant(*view);
+}
+
 bool isPresentedTop() {
   auto top = ui::window().topViewController();
   return top && top != ui::window().rootViewController();
@@ -91,6 +137,7 @@ void InputRouter::pointerDown(ui::Point p, MouseButton button, bool shift) {
     downOnTopBar_ = p.y - top->view()->frame().y < kTopBarHeight;
   auto hit = ui::window().hitTest(p);
   target_ = hit;
+  if (hit != focusedDatePicker()) clearDateFocus();
   if (!hit) return;
   if (globeHost(hit)) {
     mode_ = (button == MouseButton::Right || shift) ? Mode::GlobeTurn : Mode::Globe;
@@ -175,8 +222,11 @@ void InputRouter::pointerMove(ui::Point p) {
     case Mode::Scroll: {
       auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(scroller_.lock());
       if (!scroll) return;
-      scroll->setContentOffset(clampedOffset(
-          *scroll, {scrollStart_.x - (p.x - down_.x), scrollStart_.y - (p.y - down_.y)}));
+      // The drag in the list's own coordinates (a turned list moves the other way).
+      const ui::Point a = scroll->convertFromWindow(down_);
+      const ui::Point b = scroll->convertFromWindow(p);
+      scroll->setContentOffset(
+          clampedOffset(*scroll, {scrollStart_.x - (b.x - a.x), scrollStart_.y - (b.y - a.y)}));
       return;
     }
     case Mode::Control:
@@ -243,6 +293,8 @@ void InputRouter::pointerUp(ui::Point p) {
       if (auto joystick = std::dynamic_pointer_cast<JoystickView>(target)) joystick->userRelease();
       return;
     case Mode::Control:
+      // Long enough to be a swipe that something takes: the swipe, not a press.
+      if (distance(p, down_) >= kSwipeDistance && finishSwipe(p)) return;
       if (auto button = std::dynamic_pointer_cast<ui::Button>(target)) {
         // Touch-up-inside: released within the button (with the phone's slack of a few points).
         const ui::Point local = button->convertFromWindow(p);
@@ -285,6 +337,14 @@ void InputRouter::finishClick(ui::Point p) {
     toggle->userToggle();
     return;
   }
+  if (auto picker = std::dynamic_pointer_cast<ui::DatePicker>(target)) {
+    if (!picker->isEnabled()) return;
+    if (auto field = dateFieldAt(picker->bounds(), picker->convertFromWindow(p)))
+      focusDate(picker, *field);
+    else
+      clearDateFocus();
+    return;
+  }
   if (auto input = std::dynamic_pointer_cast<ui::TextInput>(target)) {
     auto bar = std::dynamic_pointer_cast<ui::SearchBar>(target);
     const ui::Point local = input->convertFromWindow(p);
@@ -312,10 +372,10 @@ void InputRouter::finishClick(ui::Point p) {
   }
 }
 
-void InputRouter::finishSwipe(ui::Point p) {
+bool InputRouter::finishSwipe(ui::Point p) {
   const double dx = p.x - down_.x, dy = p.y - down_.y;
   if (std::max(std::abs(dx), std::abs(dy)) < kSwipeDistance) {
-    return;
+    return false;
   }
   ui::SwipeDirection direction;
   if (std::abs(dx) > std::abs(dy))
@@ -330,10 +390,11 @@ void InputRouter::finishSwipe(ui::Point p) {
       swipe->setState(ui::GestureState::Ended);
       swipe->fire();
       swipe->setState(ui::GestureState::Possible);
-      return;
+      return true;
     }
   }
-  if (direction == ui::SwipeDirection::Down && downOnTopBar_) pressGoAway();
+  if (direction == ui::SwipeDirection::Down && downOnTopBar_) return pressGoAway();
+  return false;
 }
 
 void InputRouter::wheel(ui::Point p, double steps) {
@@ -347,9 +408,20 @@ void InputRouter::wheel(ui::Point p, double steps) {
     view->session().zoom(std::pow(kWheelZoomStep, -steps));
     return;
   }
+  if (auto picker = std::dynamic_pointer_cast<ui::DatePicker>(hit); picker && picker->isEnabled()) {
+    if (auto field = dateFieldAt(picker->bounds(), picker->convertFromWindow(p))) {
+      focusDate(picker, *field);
+      stepDate(picker, *field, steps > 0 ? 1 : -1);
+      return;
+    }
+  }
   if (auto scroll = scrollerAbove(hit)) {
+    // The content moves on screen as the wheel says, in the list's own coordinates (a turned
+    // list scrolls the other way).
+    const ui::Point a = scroll->convertFromWindow(p);
+    const ui::Point b = scroll->convertFromWindow({p.x, p.y + steps * kWheelScrollStep});
     const ui::Point o = scroll->contentOffset();
-    scroll->setContentOffset(clampedOffset(*scroll, {o.x, o.y - steps * kWheelScrollStep}));
+    scroll->setContentOffset(clampedOffset(*scroll, {o.x - (b.x - a.x), o.y - (b.y - a.y)}));
   }
 }
 
@@ -360,24 +432,51 @@ void InputRouter::textInput(const std::string& utf8) {
 
 void InputRouter::key(Key key) {
   auto input = ui::window().focusedInput();
+  auto picker = focusedDatePicker();
   switch (key) {
     case Key::Backspace:
       if (input) input->backspace();
       return;
     case Key::Return:
+      if (picker) {
+        clearDateFocus();
+        return;
+      }
       if (input) input->pressReturn();
       return;
+    case Key::SelectAll:
+      if (input) input->selectAll();
+      return;
+    case Key::Tab:
+    case Key::ShiftTab:
+      moveFocus(key == Key::Tab ? 1 : -1);
+      return;
     case Key::Escape:
+      if (picker) {
+        clearDateFocus();
+        return;
+      }
       if (input) {
         input->resignFirstResponder();
         return;
       }
+      if (pressEscapeControl()) return;
       pressGoAway();
       return;
     case Key::Left:
     case Key::Right:
     case Key::Up:
     case Key::Down: {
+      if (picker) {
+        if (key == Key::Up || key == Key::Down) {
+          stepDate(picker, dateField_, key == Key::Up ? 1 : -1);
+        } else {
+          const int field =
+              std::clamp(static_cast<int>(dateField_) + (key == Key::Right ? 1 : -1), 0, 2);
+          focusDate(picker, static_cast<DateField>(field));
+        }
+        return;
+      }
       if (input) return;
       auto top = ui::window().topViewController();
       auto view = top && top->isViewLoaded() ? shownArView(top->view()) : nullptr;
@@ -388,6 +487,74 @@ void InputRouter::key(Key key) {
       return;
     }
   }
+}
+
+bool InputRouter::pressEscapeControl() {
+  auto top = ui::window().topViewController();
+  if (!top || !top->isViewLoaded()) return false;
+  std::vector<std::shared_ptr<ui::View>> marked;
+  collectEscapes(top->view(), marked);
+  // The frontmost first; one that is off screen or whose control is disabled lets Escape
+  // through to the next.
+  for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
+    if (!isShownOnTop(*it)) continue;
+    auto control = std::dynamic_pointer_cast<ui::Control>((*it)->escapeControl());
+    if (control && control->sendTouchUpInside()) return true;
+  }
+  return false;
+}
+
+void InputRouter::moveFocus(int direction) {
+  clearDateFocus();
+  auto top = ui::window().topViewController();
+  if (!top || !top->isViewLoaded()) return;
+  std::vector<std::shared_ptr<ui::TextInput>> inputs;
+  collectInputs(top->view(), inputs);
+  std::erase_if(inputs,
+                [](const auto& input) { return !isShownOnTop(input) || !isReachable(input); });
+  auto current = ui::window().focusedInput();
+  if (current && std::find(inputs.begin(), inputs.end(), current) == inputs.end())
+    inputs.push_back(current);  // the focused one keeps its place in the order
+  if (inputs.empty()) return;
+  std::stable_sort(inputs.begin(), inputs.end(), [](const auto& a, const auto& b) {
+    const ui::Rect fa = a->frameInWindow(), fb = b->frameInWindow();
+    // One line when their tops are within a few points.
+    if (std::abs(fa.y - fb.y) > 4) return fa.y < fb.y;
+    return fa.x < fb.x;
+  });
+  const auto n = static_cast<std::ptrdiff_t>(inputs.size());
+  std::ptrdiff_t next = direction > 0 ? 0 : n - 1;
+  if (current) {
+    const auto at = std::find(inputs.begin(), inputs.end(), current) - inputs.begin();
+    next = ((at + direction) % n + n) % n;
+  }
+  inputs[static_cast<size_t>(next)]->becomeFirstResponder();
+}
+
+std::shared_ptr<ui::DatePicker> InputRouter::focusedDatePicker() {
+  auto picker = datePicker_.lock();
+  if (picker && (!picker->isEnabled() || !isShownOnTop(picker))) {
+    clearDateFocus();
+    return nullptr;
+  }
+  return picker;
+}
+
+void InputRouter::focusDate(const std::shared_ptr<ui::DatePicker>& picker, DateField field) {
+  if (auto input = ui::window().focusedInput()) input->resignFirstResponder();
+  datePicker_ = picker;
+  dateField_ = field;
+  if (renderer_) renderer_->setDateFocus({picker, field});
+}
+
+void InputRouter::clearDateFocus() {
+  datePicker_.reset();
+  if (renderer_) renderer_->setDateFocus({});
+}
+
+void InputRouter::stepDate(const std::shared_ptr<ui::DatePicker>& picker, DateField field,
+                           int steps) {
+  picker->userSetDate(window::stepDate(picker->date(), field, steps));
 }
 
 bool InputRouter::pressGoAway() {

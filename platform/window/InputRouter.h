@@ -28,8 +28,20 @@
 //   focus (left and right the heading, up and down the elevation).
 // - A joystick's knob follows the pointer from the press and returns to rest on release.
 // - Keys: typed text goes to the focused text input, Backspace deletes, Return presses return
-//   (the field's delegate decides whether editing ends); Escape ends editing in the focused
-//   input without the return action, or else presses the top screen's "GoAway".
+//   (the field's delegate decides whether editing ends); Ctrl+A selects the focused input's text.
+//   Tab and Shift+Tab move the focus to the next or previous text input of the top screen that
+//   is shown and reachable by a click, in reading order (top to bottom, then left to right).
+// - Escape ends editing in the focused input (or the date picker's), without the return action;
+//   else it presses the escape control (View::escapeControl) of the frontmost shown view that has
+//   one on the top screen (a popup's close button, a panel's dismiss control, the control that
+//   leaves the sky view); else the top screen's "GoAway".
+// - Date pickers: a click on a field (month, day, year) selects it; the wheel over a field steps
+//   it; Up and Down step the selected field, Left and Right select the field beside it; each step
+//   is the user's change (value-changed actions run). A click elsewhere, Return or Escape lets go.
+// - A drag that starts on a button and is long enough to be a swipe that a swipe recogniser (or
+//   the top bar's "GoAway") takes is that swipe, not a press of the button.
+// - A scroll view that is turned (View::rotation) scrolls the way it is drawn: the content follows
+//   the pointer, and the wheel moves it as it moves an unturned list on screen.
 // - A click on the notification banner opens its notification.
 // Limits: one pointer (no multi-touch pinch: the wheel stands for it). Main thread only.
 #pragma once
@@ -38,6 +50,7 @@
 #include <string>
 
 #include "platform/ui/UIKit.h"
+#include "platform/window/DatePickerLayout.h"
 
 namespace window {
 
@@ -51,7 +64,7 @@ inline constexpr double kWheelScrollStep = 40.0;
 inline constexpr double kRotatePerPoint = 0.006;  // radians
 
 enum class MouseButton { Left, Right };
-enum class Key { Backspace, Return, Escape, Left, Right, Up, Down };
+enum class Key { Backspace, Return, Escape, Left, Right, Up, Down, Tab, ShiftTab, SelectAll };
 
 // The AR view (platform::ar::SceneView): degrees the arrow keys turn it by.
 inline constexpr double kArKeyTurnDegrees = 5.0;
@@ -94,7 +107,14 @@ class InputRouter {
     Swipe
   };
   void finishClick(ui::Point p);
-  void finishSwipe(ui::Point p);
+  // True when a recogniser (or the top bar's "GoAway") took the swipe.
+  bool finishSwipe(ui::Point p);
+  bool pressEscapeControl();
+  void moveFocus(int direction);
+  void focusDate(const std::shared_ptr<ui::DatePicker>& picker, DateField field);
+  void clearDateFocus();
+  std::shared_ptr<ui::DatePicker> focusedDatePicker();
+  void stepDate(const std::shared_ptr<ui::DatePicker>& picker, DateField field, int steps);
   void setHighlight(const std::shared_ptr<ui::View>& view);
   double now() const;
 
@@ -107,6 +127,8 @@ class InputRouter {
   ui::Point scrollStart_;
   std::weak_ptr<ui::PanGestureRecognizer> pan_;
   bool downOnTopBar_ = false;
+  std::weak_ptr<ui::DatePicker> datePicker_;
+  DateField dateField_ = DateField::Day;
 };
 
 }  // namespace window

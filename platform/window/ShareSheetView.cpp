@@ -65,6 +65,7 @@ void ShareSheetView::show(const platform::ShareRecord& record) {
                                ui::Font{"System", 14}, ui::Color::systemBlue(), 2));
   auto closeButton = std::make_shared<ui::Button>(ui::Rect{kInset, kSheetHeight - 56, width, 44});
   closeButton->setName(kShareSheetCloseName);
+  closeButton->setEscapeControl(closeButton);
   closeButton->setTitle("Close");
   closeButton->setTitleColor(ui::Color::white());
   closeButton->setBackgroundColor(ui::Color::systemBlue());

@@ -109,6 +109,69 @@ std::string chevron(const std::string& angle) {
          " M -7 -3.5 L 0 3.5 L 7 -3.5 restore round-caps round-joins S 2.6";
 }
 
+// A number's digits (0, 1 and 5 are drawn) as stroked paths, centred on (cx, cy), `h` tall.
+std::string digits(const std::string& number, double cx, double cy, double h) {
+  const double w = h * 0.56, gap = w * 0.3;
+  const double total = number.size() * w + (number.size() - 1) * gap;
+  double x = cx - total / 2;
+  const double y = cy - h / 2;
+  std::ostringstream out;
+  auto at = [&](double fx, double fy) { out << ' ' << x + fx * w << ' ' << y + fy * h; };
+  for (char d : number) {
+    if (d == '0') {
+      out << " save translate " << x + w / 2 << ' ' << cy << " scale " << w / 2 << ' ' << h / 2
+          << " O 0 0 1 restore";
+    } else if (d == '1') {
+      out << " M";
+      at(0.15, 0.25);
+      out << " L";
+      at(0.6, 0);
+      out << " L";
+      at(0.6, 1);
+    } else if (d == '5') {
+      out << " M";
+      at(0.92, 0);
+      out << " L";
+      at(0.12, 0);
+      out << " L";
+      at(0.02, 0.46);
+      out << " C";
+      at(0.45, 0.32);
+      at(1.0, 0.38);
+      at(1.0, 0.68);
+      out << " C";
+      at(1.0, 1.02);
+      at(0.35, 1.08);
+      at(0.0, 0.88);
+    }
+    x += w + gap;
+  }
+  return out.str();
+}
+
+// The minutes of the reminder choices in a circle, outlined and filled (the number cut out).
+const std::map<std::string, std::string>& numberedCircles() {
+  static const std::map<std::string, std::string> data = [] {
+    std::map<std::string, std::string> d;
+    for (const std::string n : {"0", "1", "5", "10", "15"}) {
+      const double h = n.size() == 1 ? 10 : 8.5;
+      d[n + ".circle"] =
+          "O 12 12 10 S 1.6" + digits(n, 12, 12, h) + " round-caps round-joins S 1.8";
+      d[n + ".circle.fill"] = "group O 12 12 10.5 F save clear" + digits(n, 12, 12, h) +
+                              " round-caps round-joins S 1.9 restore paint-group";
+    }
+    return d;
+  }();
+  return data;
+}
+
+const std::string kStack =
+    "M 12 11.5 L 21 16 L 12 20.5 L 3 16 Z round-joins S 1.5 "
+    "M 12 7 L 21 11.5 L 12 16 L 3 11.5 Z round-joins S 1.5 "
+    "M 12 2.5 L 21 7 L 12 11.5 L 3 7 Z F";
+const std::string kCheckmark = "M 4.5 12.5 L 10 18 L 19.5 6 round-caps round-joins S 2.6";
+const std::string kEye = "M 2 12 C 6 5 18 5 22 12 C 18 19 6 19 2 12 Z ";
+
 const std::map<std::string, std::string>& iconData() {
   static const std::map<std::string, std::string> data = {
       {"star", kStar + "round-joins S 1.8"},
@@ -133,14 +196,14 @@ const std::map<std::string, std::string>& iconData() {
        "S 2.2 restore paint-group"},
       {"plus", "M 12 4 L 12 20 M 4 12 L 20 12 round-caps S 2.4"},
       {"minus", "M 4 12 L 20 12 round-caps S 2.4"},
-      {"checkmark", "M 4.5 12.5 L 10 18 L 19.5 6 round-caps round-joins S 2.6"},
+      {"checkmark", kCheckmark},
       {"arrow.clockwise",
        "A 12 12.5 8 -1.0707963267948966 4.5123889803846895 round-caps S 2.0 "
        "M 11 1.5 L 16 4.5 L 11 7.8 Z F"},
       {"bell", kBell},
       {"bell.badge", kBell + "save colour 1 0.23 0.19 O 18.5 5 3.6 F restore"},
       {"clock", "O 12 12 9.5 S 1.7 M 12 6 L 12 12 L 16 14.5 round-caps S 1.8"},
-      {"eye", "M 2 12 C 6 5 18 5 22 12 C 18 19 6 19 2 12 Z S 1.7 O 12 12 3.6 F"},
+      {"eye", kEye + "S 1.7 O 12 12 3.6 F"},
       {"globe",
        "O 12 12 9.5 S 1.6 save translate 12 12 scale 0.45 1.0 O 0 0 9.5 restore S 1.4 "
        "M 12 2.5 L 12 21.5 M 2.5 12 L 21.5 12 M 4.2 7 L 19.8 7 M 4.2 17 L 19.8 17 S 1.2"},
@@ -163,10 +226,7 @@ const std::map<std::string, std::string>& iconData() {
       {"square.and.arrow.up",
        "M 8.5 9 L 5 9 L 5 21 L 19 21 L 19 9 L 15.5 9 round-joins S 1.7 "
        "M 12 15 L 12 2.5 M 8 6.5 L 12 2.5 L 16 6.5 round-caps S 1.8"},
-      {"square.stack.3d.up",
-       "M 12 11.5 L 21 16 L 12 20.5 L 3 16 Z round-joins S 1.5 "
-       "M 12 7 L 21 11.5 L 12 16 L 3 11.5 Z round-joins S 1.5 "
-       "M 12 2.5 L 21 7 L 12 11.5 L 3 7 Z F"},
+      {"square.stack.3d.up", kStack},
       {"magnifyingglass", "O 10 10 6.5 S 2.0 M 14.8 14.8 L 20.5 20.5 round-caps S 2.6"},
       {"heart", kHeart + "S 1.7"},
       {"heart.fill", kHeart + "F"},
@@ -216,6 +276,69 @@ const std::map<std::string, std::string>& iconData() {
       {"SatList",
        "O 5 6 1.8 O 5 12 1.8 O 5 18 1.8 F M 9 6 L 21 6 M 9 12 L 21 12 M 9 18 L 21 18 "
        "round-caps S 2.0"},
+      // A clock with two bells and feet, the hands cut out.
+      {"alarm.fill",
+       "group O 12 13 8.2 F M 3.5 6.5 L 7 3 M 20.5 6.5 L 17 3 M 7 20 L 5.3 22 M 17 20 L 18.7 22 "
+       "round-caps S 2.2 save clear M 12 8.5 L 12 13 L 15 15 round-caps round-joins S 1.8 "
+       "restore paint-group"},
+      {"arrow.up.arrow.down",
+       "M 8 20 L 8 4 M 4 8 L 8 4 L 12 8 M 16 4 L 16 20 M 12 16 L 16 20 L 20 16 "
+       "round-caps round-joins S 2.0"},
+      // A filled bubble in front of an outlined one, each with its tail.
+      {"bubble.left.and.bubble.right",
+       "group Q 9 3 13 9.5 4 S 1.6 M 18 12.3 L 21 15.5 L 15 12.3 round-joins S 1.6 "
+       "save clear Q 1 7.5 15 11.5 4.5 F restore "
+       "Q 2 8.5 13 9.5 4 F M 5 17 L 3.5 21 L 9.5 17.5 Z F paint-group"},
+      // A scalloped seal, the check cut out.
+      {"checkmark.seal.fill",
+       "group M 12.00 1.20 L 14.38 3.11 L 17.40 2.65 L 18.51 5.49 L 21.35 6.60 L 20.89 9.62 "
+       "L 22.80 12.00 L 20.89 14.38 L 21.35 17.40 L 18.51 18.51 L 17.40 21.35 L 14.38 20.89 "
+       "L 12.00 22.80 L 9.62 20.89 L 6.60 21.35 L 5.49 18.51 L 2.65 17.40 L 3.11 14.38 "
+       "L 1.20 12.00 L 3.11 9.62 L 2.65 6.60 L 5.49 5.49 L 6.60 2.65 L 9.62 3.11 Z F "
+       "save clear M 7.8 12.3 L 10.8 15.3 L 16.3 8.8 round-caps round-joins S 2.2 restore "
+       "paint-group"},
+      // The filter list's white markers: a chevron to a sub-page and a check.
+      {"chevronrightwhite", "colour 1 1 1 " + chevron("-0.5pi")},
+      {"whitecheck", "colour 1 1 1 " + kCheckmark},
+      {"eye.fill",
+       "group " + kEye + "F save clear O 12 12 4.6 F restore O 12 12 2.8 F paint-group"},
+      {"line.3.horizontal.decrease",
+       "M 3 6 L 21 6 M 6.5 12 L 17.5 12 M 10 18 L 14 18 round-caps S 2.2"},
+      {"line.3.horizontal.decrease.circle",
+       "O 12 12 10 S 1.6 M 6.5 8.5 L 17.5 8.5 M 8.5 12 L 15.5 12 M 10.5 15.5 L 13.5 15.5 "
+       "round-caps S 1.8"},
+      // Two chain links, slanted.
+      {"link",
+       "save translate 12 12 rotate -0.25pi Q -10.5 -3.6 12 7.2 3.6 Q -1.5 -3.6 12 7.2 3.6 "
+       "restore S 2.0"},
+      // A map folded in three.
+      {"map",
+       "M 2.5 5.5 L 8.5 3 L 15.5 5.5 L 21.5 3 L 21.5 18.5 L 15.5 21 L 8.5 18.5 L 2.5 21 Z "
+       "M 8.5 3 L 8.5 18.5 M 15.5 5.5 L 15.5 21 round-joins S 1.6"},
+      {"minus.circle.fill",
+       "group O 12 12 10.5 F save clear M 7 12 L 17 12 round-caps S 2.4 restore paint-group"},
+      // The go-to list's several-at-once switch: the stack, blue when on and white when off.
+      {"multiselectblue", "colour 0 0.48 1 " + kStack},
+      {"multiselectwhite", "colour 1 1 1 " + kStack},
+      // A brush: the handle up and right, the bristles down and left.
+      {"paintbrush.fill",
+       "save translate 12 12 rotate 0.25pi Q -1.7 -11.5 3.4 11 1.7 F R -3.4 0 6.8 2.6 F "
+       "M -3.4 3.4 L 3.4 3.4 L 3.4 6 C 3.4 9 1.2 11 0 11.8 C -1.2 11 -3.4 9 -3.4 6 Z F restore"},
+      {"pencil.circle",
+       "O 12 12 10 S 1.6 save translate 12 12 rotate 0.25pi "
+       "M -1.7 -6.5 L 1.7 -6.5 L 1.7 3.5 L 0 6.5 L -1.7 3.5 Z M -1.7 -4 L 1.7 -4 restore "
+       "round-joins S 1.4"},
+      {"person.badge.plus",
+       "O 9 8 3.8 S 1.6 M 2 20.5 C 2 15.5 5.5 13.8 9 13.8 C 12.5 13.8 16 15.5 16 20.5 Z S 1.6 "
+       "M 19 4 L 19 11 M 15.5 7.5 L 22.5 7.5 round-caps S 1.9"},
+      {"person.crop.circle",
+       "O 12 12 10 S 1.6 O 12 9.3 3.6 F M 5.6 18.6 C 7 15.6 9.5 14.5 12 14.5 "
+       "C 14.5 14.5 17 15.6 18.4 18.6 C 16.7 20.3 14.5 21.2 12 21.2 "
+       "C 9.5 21.2 7.3 20.3 5.6 18.6 Z F"},
+      // A framed photograph: a sun over two hills.
+      {"picture",
+       "Q 2.5 4.5 19 15 2 S 1.6 O 8 9.3 1.8 F M 3.6 18.4 L 9.5 12.5 L 13 16 L 16 13 L 20.4 17.4 "
+       "L 20.4 18.4 Z F"},
   };
   return data;
 }
@@ -250,8 +373,9 @@ std::optional<Icon> parse(const std::string& text) {
 const std::map<std::string, Icon>& icons() {
   static const std::map<std::string, Icon> table = [] {
     std::map<std::string, Icon> t;
-    for (const auto& [name, text] : iconData())
-      if (auto icon = parse(text)) t.emplace(name, std::move(*icon));
+    for (const auto* data : {&iconData(), &numberedCircles()})
+      for (const auto& [name, text] : *data)
+        if (auto icon = parse(text)) t.emplace(name, std::move(*icon));
     return t;
   }();
   return table;

@@ -8,6 +8,7 @@
 #include "platform/ar/SceneView.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/window/ArSceneDrawing.h"
+#include "platform/window/DatePickerLayout.h"
 #include "platform/window/GlobeHostView.h"
 #include "platform/window/JoystickView.h"
 #include "platform/window/MissingImages.h"
@@ -212,6 +213,9 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
     if (!spinner->isAnimating() && spinner->hidesWhenStopped()) return;
   ui::Rect frame = view.presentationFrame(now);
   if (!(frame.width >= 0) || !(frame.height >= 0)) return;
+  // A view collapsed to no width or no height (a constraint folding a box away) shows nothing of
+  // itself or its subviews, as it takes no touches (View::hitTest).
+  if (frame.width <= 0 || frame.height <= 0) return;
   if (captured) frame.x = frame.y = 0;
   const ui::Rect bounds{0, 0, frame.width, frame.height};
   // A running cross-fade from the picture the view had when it began.
@@ -408,11 +412,14 @@ bool WindowRenderer::drawNamedImage(cairo_t* cr, const std::string& name, ui::Re
 
 void WindowRenderer::drawButton(cairo_t* cr, ui::Button& button, ui::Rect bounds) {
   const double dim = button.isEnabled() ? 1.0 : 0.35;
-  if (!button.backgroundImageName().empty()) {
-    if (auto image = namedImage(button.backgroundImageName()))
+  if (const std::string& name = button.backgroundImageName(); !name.empty()) {
+    if (auto image = namedImage(name)) {
       drawImage(cr, image, bounds, ui::ContentMode::ScaleToFill, ui::Color::white());
-    else
-      reportMissingImage(button.backgroundImageName());
+    } else {
+      // A symbol as the background: fitted into the button, in its tint.
+      const ui::Color tint = button.tintColor().value_or(ui::Color::systemBlue());
+      if (!drawSymbol(cr, name, bounds, tint.withAlpha(tint.a * dim))) reportMissingImage(name);
+    }
   }
   const ui::AttributedText runs =
       button.attributedTitle().empty()
@@ -529,16 +536,27 @@ void WindowRenderer::drawSlider(cairo_t* cr, ui::Slider& slider, ui::Rect bounds
 
 void WindowRenderer::drawDatePicker(cairo_t* cr, ui::DatePicker& picker, ui::Rect bounds) {
   const auto t = platform::localTime(picker.date());
-  char text[48];
-  std::snprintf(text, sizeof text, "%s %d, %d", kMonths[std::clamp(t.month - 1, 0, 11)], t.day,
-                t.year);
-  const auto runs = plainRuns(text, ui::Font{"System", 15}, ui::Color::black());
-  const double width = std::min(bounds.width, text_.measure(runs, 0, TextStyle{}).width + 22);
-  const ui::Rect box{bounds.maxX() - width, bounds.y + (bounds.height - 34) / 2, width, 34};
-  roundedRectPath(cr, box, 8);
+  char day[8], year[8];
+  std::snprintf(day, sizeof day, "%d,", t.day);
+  std::snprintf(year, sizeof year, "%d", t.year);
+  const std::string parts[3] = {kMonths[std::clamp(t.month - 1, 0, 11)], day, year};
+  const DatePickerLayout layout = datePickerLayout(bounds);
+  roundedRectPath(cr, layout.box, 8);
   cairo_set_source_rgba(cr, 0.46, 0.46, 0.5, 0.12);
   cairo_fill(cr);
-  text_.draw(cr, runs, box, TextStyle{ui::TextAlignment::Center, 1});
+  const auto focused = dateFocus_.picker.lock();
+  for (int i = 0; i < 3; ++i) {
+    const bool selected = focused.get() == &picker && static_cast<int>(dateFocus_.field) == i;
+    if (selected) {
+      roundedRectPath(cr, inset(layout.fields[i], 1, 4), 5);
+      setColor(cr, ui::Color::systemBlue());
+      cairo_fill(cr);
+    }
+    text_.draw(cr,
+               plainRuns(parts[i], ui::Font{"System", 15},
+                         selected ? ui::Color::white() : ui::Color::black()),
+               layout.fields[i], TextStyle{ui::TextAlignment::Center, 1});
+  }
 }
 
 void WindowRenderer::drawTextInput(cairo_t* cr, ui::TextInput& input, ui::Rect bounds, double now) {
@@ -590,7 +608,17 @@ void WindowRenderer::drawTextInput(cairo_t* cr, ui::TextInput& input, ui::Rect b
                          input.placeholderColor().value_or(ui::Color{0.24, 0.24, 0.26, 0.45})),
                textBox, TextStyle{alignment, 1});
   } else if (!shown.empty()) {
-    text_.draw(cr, plainRuns(shown, font, input.textColor()), textBox, TextStyle{alignment, 1});
+    const auto runs = plainRuns(shown, font, input.textColor());
+    if (input.isAllSelected() && input.isFirstResponder()) {
+      // The selection: a light band behind the whole text.
+      const double end = textBox.x + text_.caretOffset(runs, textBox, TextStyle{alignment, 1});
+      const double width = text_.measure(runs, 0, TextStyle{alignment, 1}).width;
+      const double h = std::min(textBox.height - 2, font.size * 1.35);
+      cairo_rectangle(cr, end - width, textBox.y + (textBox.height - h) / 2, width, h);
+      setColor(cr, input.tintColor().value_or(ui::Color::systemBlue()), 0.3);
+      cairo_fill(cr);
+    }
+    text_.draw(cr, runs, textBox, TextStyle{alignment, 1});
   }
   // The caret, blinking, after the text while the field holds the focus.
   if (input.isFirstResponder() && std::fmod(std::max(now, 0.0), 1.0) < 0.6) {

@@ -8,12 +8,14 @@
 //   with a caret while focused, image, progress bar, spinner, globe), then its subviews, clipped
 //   when it clips to bounds (scroll and table views always do) and shifted by a scroll view's
 //   content offset. Alpha multiplies down the tree (a view with alpha below 1 is drawn as one
-//   group); hidden views and views of alpha 0 draw nothing, their subviews included. Running
+//   group); hidden views, views of alpha 0 and views collapsed to no width or no height draw
+//   nothing, their subviews included. Running
 //   animations are drawn at their present value (View::presentationAlpha / presentationFrame).
 // - A cross-fade (View::fadeTransition) dissolves the view's picture from when the fade began
 //   into its present one over the fade's duration; the newest renderer keeps those pictures.
 // - Symbols and named images: a name that is a resource image (resources/images/<name>.png) is
-//   drawn as that image, otherwise as the symbol of that name (Symbols.h).
+//   drawn as that image, otherwise as the symbol of that name (Symbols.h); a button's background
+//   image too (a symbol fitted into the button, in its tint).
 // - No keyboard is drawn while a text field or search bar is being edited: typing comes from the
 //   computer's keys, and the field shows its caret.
 // - Before each frame the window's layout pass runs (ui::Window::layoutIfNeeded), so screens
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include "platform/ui/UIKit.h"
+#include "platform/window/DatePickerLayout.h"
 #include "platform/window/GlobeRenderThread.h"
 #include "platform/window/NotificationBanner.h"
 #include "platform/window/PixelBuffer.h"
@@ -75,6 +78,12 @@ class WindowRenderer {
 
   // The control drawn as pressed (the mouse is down on it), or none.
   void setHighlighted(std::weak_ptr<ui::View> view) { highlighted_ = std::move(view); }
+  // The date picker field that takes the keys, drawn selected (none: an empty picker).
+  struct DateFocus {
+    std::weak_ptr<ui::DatePicker> picker;
+    DateField field = DateField::Day;
+  };
+  void setDateFocus(DateFocus focus) { dateFocus_ = std::move(focus); }
 
   NotificationBanner& banner() { return banner_; }
   // The share sheet stand-in's view (attached by the window).
@@ -131,6 +140,7 @@ class WindowRenderer {
   std::vector<std::weak_ptr<ui::ViewController>> lastScreens_;
   std::vector<Transition> transitionsRunning_;
   std::weak_ptr<ui::View> highlighted_;
+  DateFocus dateFocus_;
   const ui::View* captureRoot_ = nullptr;  // the view capture() draws
   uint64_t captureToken_ = 0;
   TextPainter text_;

@@ -50,5 +50,31 @@ TEST_F(NewsWindowTest, APictureRowDrawsItsArticlesPictureAcrossTheRow) {
   EXPECT_GT(light, 50);
 }
 
+// Every headline in view starts at the row's left margin and ends inside the row: a linked one
+// narrows to leave room for its link button instead of sliding off the left edge.
+TEST_F(NewsWindowTest, HeadlinesStayInsideTheirRowsAndClearTheLinkButton) {
+  presentAndLoad();
+  int linked = 0, rows = 0;
+  for (int row = 0; row < news_->NewsList->numberOfRows(0); ++row) {
+    news_->NewsList->scrollToRow({0, row}, ui::ScrollPosition::Top);
+    auto cell = news_->NewsList->cellForRow({0, row});
+    if (!cell) continue;
+    auto headline = cell->findByName("Headline");
+    auto link = cell->findByName("Link");
+    if (!headline || !link) continue;
+    ++rows;
+    const ui::Rect h = headline->frameInWindow();
+    const ui::Rect c = cell->frameInWindow();
+    EXPECT_NEAR(h.x - c.x, 10, 1e-9) << "row " << row;
+    EXPECT_LE(h.maxX(), c.maxX() - 10 + 1e-9) << "row " << row;
+    if (!link->isHidden()) {
+      ++linked;
+      EXPECT_LE(h.maxX(), link->frameInWindow().x + 1e-9) << "row " << row;
+    }
+  }
+  EXPECT_GT(rows, 0);
+  EXPECT_GT(linked, 0) << "the sample news has linked articles";
+}
+
 }  // namespace
 }  // namespace orbtest

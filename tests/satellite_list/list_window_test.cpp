@@ -182,4 +182,39 @@ TEST_F(ListWindowTest, TheHeaderButtonsOpenTheFilterPopups) {
   EXPECT_FALSE(list_->filterView->newsFilterPopup->isHidden());
 }
 
+// Escape closes the frontmost open popup (the dropdown filter, the filter page), and with none
+// open the screen itself.
+TEST_F(ListWindowTest, EscapeClosesTheOpenPopupThenTheScreen) {
+  list_->FilterObjectsCache = localservice::sampleNewsBundle()["FilterObjectsCache"];
+  presentAndSearch();
+  if (auto focused = ui::window().focusedInput()) focused->resignFirstResponder();
+  auto shown = [](const std::shared_ptr<ui::View>& v) {
+    return v && !v->isHidden() && v->alpha() > 0.01;
+  };
+  input_.click(centre(*list_->OpenFilter));
+  advance(0.5);
+  ASSERT_TRUE(shown(list_->FilterPopup));
+  input_.key(window::Key::Escape);
+  advance(1);
+  EXPECT_FALSE(shown(list_->FilterPopup));
+  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  EXPECT_EQ(root_->presentedViewController(), list_);
+
+  auto header = std::dynamic_pointer_cast<SectionCell>(list_->Satlist->cellForRow({0, 0}));
+  ASSERT_NE(header, nullptr);
+  input_.click(centre(*header->FilterCellEventFilter));
+  advance(0.5);
+  orbtest::keepSnapshot(renderer_.render(2.0, platform::clock().monotonic()), "list_filter_page");
+  ASSERT_TRUE(shown(list_->filterView->newsFilterPopup));
+  input_.key(window::Key::Escape);
+  advance(1);
+  render();
+  EXPECT_FALSE(shown(list_->filterView->view()) && shown(list_->filterView->newsFilterPopup));
+  EXPECT_EQ(root_->presentedViewController(), list_);
+
+  input_.key(window::Key::Escape);
+  advance(1);
+  EXPECT_EQ(root_->presentedViewController(), nullptr);
+}
+
 }  // namespace

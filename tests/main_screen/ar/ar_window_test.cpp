@@ -7,6 +7,7 @@
 
 #include "main_screen/ar/ArFixture.h"
 #include "main_screen/card/MinutePath.h"
+#include "platform/window/InputRouter.h"
 #include "platform/window/WindowRenderer.h"
 #include "platform/window/WindowTestSupport.h"
 #include "tools/local_service/SampleCatalogue.h"
@@ -120,6 +121,22 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   EXPECT_GT(white, 12) << label->geometry.text;
 
   ui::window().reset();
+}
+
+// Escape on the main screen in the sky view leaves it, as its button does; with the view off,
+// no hidden popup's close button takes the key in its place.
+TEST_F(ArWindowTest, EscapeLeavesTheSkyView) {
+  ui::window().setRootViewController(vc);
+  window::InputRouter input(&renderer_);
+  vc->StartAR->sendTouchUpInside();
+  advance(2);
+  ASSERT_EQ(vc->inAR, 1);
+  render();
+  input.key(window::Key::Escape);
+  EXPECT_EQ(vc->inAR, 0);
+  advance(2);
+  input.key(window::Key::Escape);
+  EXPECT_EQ(vc->inAR, 0);
 }
 
 }  // namespace

@@ -119,6 +119,39 @@ TEST_F(SceneTest, ConstraintsAreReadByNameAndMoveTheirEdge) {
   EXPECT_EQ(free->view(), nullptr);
 }
 
+// A trailing constraint moves a view whose leading edge is free, and narrows one whose leading
+// edge a constraint holds (listed before or after it): the left edge stays where it was.
+TEST_F(SceneTest, ATrailingConstraintNarrowsAViewWhoseLeadingEdgeIsPinned) {
+  struct Case {
+    const char* constraints;
+    ui::Rect atScene, at35;
+  };
+  const char* trailing =
+      R"({"name": "End", "constant": 10, "view": "Line", "attribute": "trailing"})";
+  const char* leading =
+      R"({"name": "Start", "constant": 10, "view": "Line", "attribute": "leading"})";
+  const Case cases[] = {
+      {"[T]", {10, 6, 370, 48}, {-15, 6, 370, 48}},
+      {"[L, T]", {10, 6, 370, 48}, {10, 6, 345, 48}},
+      {"[T, L]", {10, 6, 370, 48}, {10, 6, 345, 48}},
+  };
+  for (const Case& c : cases) {
+    std::string list = c.constraints;
+    for (auto [key, text] : {std::pair{"T", trailing}, std::pair{"L", leading}})
+      list.replace(list.find(key), 1, text);
+    const ui::Scene scene = ui::Scene::fromJson("Cell",
+                                                R"({"root": {"frame": [0, 0, 390, 83], "children": [
+                     {"name": "Line", "kind": "label", "frame": [10, 6, 370, 48]}]},
+                   "constraints": )" + list + "}");
+    auto line = scene.view("Line");
+    EXPECT_EQ(line->frame(), c.atScene) << c.constraints;
+    scene.constraint("End")->setConstant(35);
+    EXPECT_EQ(line->frame(), c.at35) << c.constraints;
+    scene.constraint("End")->setConstant(10);
+    EXPECT_EQ(line->frame(), c.atScene) << c.constraints;
+  }
+}
+
 TEST_F(SceneTest, BrokenOrMissingSceneFilesGiveAnEmptyFullScreenRoot) {
   struct Named : ui::ViewController {
     explicit Named(std::string n) : n_(std::move(n)) {}

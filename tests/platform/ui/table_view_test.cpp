@@ -271,6 +271,40 @@ TEST_F(TableViewTest, AutomaticHeightsFollowTheCells) {
   EXPECT_EQ(table->cellForRow({0, 5})->frame().height, 100);
 }
 
+// Scrolled far down, then the rows shrink (a search with fewer results): the offset comes back
+// within the content and the remaining rows are shown, instead of a blank list until the wheel
+// moves. An offset still inside the new content stays where it is.
+TEST_F(TableViewTest, AnOffsetPastTheShrunkContentComesBackToItsEnd) {
+  struct Case {
+    int rowsAfter;
+    double heightAfter;
+    double expectedOffset;
+    std::vector<int> expectedRows;
+  };
+  const Case cases[] = {
+      {3, 50, 0, {0, 1, 2}},        // fits the 200-point frame: back to the top
+      {10, 50, 300, {6, 7, 8, 9}},  // 500 points: the last screenful
+      {100,
+       10,
+       800,
+       {80, 81, 82, 83, 84, 85, 86, 87, 88, 89,
+        90, 91, 92, 93, 94, 95, 96, 97, 98, 99}},  // shorter rows: the last screenful again
+      {100, 50, 2000, {40, 41, 42, 43}},           // unchanged content: the offset stays
+      {0, 50, 0, {}},                              // an empty list
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.table->reloadData();
+    f.table->setContentOffset({0, 2000});
+    ASSERT_EQ(f.visible(), (std::vector<int>{40, 41, 42, 43}));
+    f.source->rows = c.rowsAfter;
+    f.source->height = c.heightAfter;
+    f.table->reloadData();
+    EXPECT_EQ(f.table->contentOffset().y, c.expectedOffset) << c.rowsAfter << " rows";
+    EXPECT_EQ(f.visible(), c.expectedRows) << c.rowsAfter << " rows";
+  }
+}
+
 TEST_F(TableViewTest, ADataSourceThatIsGoneIsNotCalled) {
   Fixture f;
   f.table->reloadData();

@@ -427,6 +427,69 @@ TEST_F(WindowRendererTest, AGradientTakesItsHostsBoundsBeforeEachDrawnFrame) {
   EXPECT_FALSE(isRed(px.at(330, 310)));
 }
 
+// Japanese text (a member's name) draws its glyphs through the fallback font, not the boxes of
+// missing glyphs: "一" is one flat bar (a box is taller than wide), "二" two bars, and the kana of
+// a name differ from one another.
+TEST_F(WindowRendererTest, JapaneseTextDrawsItsGlyphsNotEmptyBoxes) {
+  const char* const texts[] = {"一", "二", "さ", "く"};
+  std::vector<std::shared_ptr<ui::Label>> labels;
+  for (int i = 0; i < 4; ++i) {
+    auto label = std::make_shared<ui::Label>(ui::Rect{20.0 + i * 90, 40, 80, 80});
+    label->setText(texts[i]);
+    label->setFont(ui::Font{"Futura-Bold", 56});
+    label->setTextColor(ui::Color::black());
+    label->setAlignment(ui::TextAlignment::Center);
+    root()->addSubview(label);
+    labels.push_back(label);
+  }
+  auto name = std::make_shared<ui::Label>(ui::Rect{20, 140, 350, 40});
+  name->setText("さくら 東京");
+  name->setFont(ui::Font{"Futura-Medium", 24});
+  name->setTextColor(ui::Color::black());
+  root()->addSubview(name);
+  const auto px = render();
+  orbtest::keepSnapshot(px, "japanese_text");
+  // Each label's ink: its box of dark pixels and which rows hold ink.
+  struct Ink {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    std::vector<bool> rows;
+    std::vector<uint32_t> pixels;
+  };
+  auto inkOf = [&](ui::Rect r) {
+    Ink ink;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.maxY()); ++y) {
+      bool any = false;
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.maxX()); ++x) {
+        const bool dark = unpremultiplied(px.at(x, y)).r < 128;
+        ink.pixels.push_back(dark);
+        if (!dark) continue;
+        any = true;
+        ink.x0 = std::min(ink.x0, x);
+        ink.x1 = std::max(ink.x1, x);
+        ink.y0 = std::min(ink.y0, y);
+        ink.y1 = std::max(ink.y1, y);
+      }
+      ink.rows.push_back(any);
+    }
+    return ink;
+  };
+  auto bands = [](const std::vector<bool>& rows) {
+    int n = 0;
+    for (size_t i = 0; i < rows.size(); ++i) n += rows[i] && (i == 0 || !rows[i - 1]);
+    return n;
+  };
+  const Ink one = inkOf(labels[0]->frame()), two = inkOf(labels[1]->frame());
+  ASSERT_GE(one.x1, 0) << "nothing drawn for 一";
+  EXPECT_LT((one.y1 - one.y0 + 1) * 3, one.x1 - one.x0 + 1) << "一 is drawn as a box";
+  EXPECT_EQ(bands(one.rows), 1);
+  EXPECT_EQ(bands(two.rows), 2) << "二 is not two bars";
+  const Ink sa = inkOf(labels[2]->frame()), ku = inkOf(labels[3]->frame());
+  ASSERT_GE(sa.x1, 0);
+  ASSERT_GE(ku.x1, 0);
+  EXPECT_NE(sa.pixels, ku.pixels);
+  EXPECT_GT(notWhite(px, name->frame()), 200);
+}
+
 TEST_F(WindowRendererTest, AMissingNamedImageIsReportedOnceAndTheShippedPinExists) {
   EXPECT_NE(ui::Image::named("locationpin"), nullptr);
   auto button = std::make_shared<ui::Button>(ui::Rect{20, 20, 60, 60});
