@@ -227,9 +227,9 @@ TEST_F(ListScreenTest, TheHelpTextNamesEveryControlAndFitsItsPanel) {
   ASSERT_NE(text, nullptr);
   // The controls of the rows, the header row, the screen's top and the pass list, by the word
   // the text calls each.
-  for (const char* word : {"STAR", "THREE DOTS", "PAINTBRUSH", "ARROW SHOWS IT ON THE GLOBE",
-                           "SORT", "FILTERS", "QUICK FILTER", "ORDER", "MINUTES", "ALARM",
-                           "CHECK MARK", "CHEVRON"})
+  for (const char* word :
+       {"STAR", "THREE DOTS", "PAINTBRUSH", "ARROW SHOWS IT ON THE GLOBE", "SORT", "FILTERS",
+        "QUICK FILTER", "ORDER", "MINUTES", "ALARM", "CHECK MARK", "CHEVRON"})
     EXPECT_NE(text->text().find(word), std::string::npos) << word;
   window::TextPainter painter;
   const ui::Size size =

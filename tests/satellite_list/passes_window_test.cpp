@@ -89,9 +89,9 @@ TEST_F(PassesWindowTest, RowsStayInsideThePopupTheirTextsFitAndTheFooterReadsWhe
       EXPECT_LE(f.maxX(), tableWidth) << label->text();
       EXPECT_GE(f.y, 0);
       EXPECT_LE(f.maxY(), rowRect.height) << label->text();
-      const ui::Size size = painter.measure(
-          window::plainRuns(label->text(), label->font(), label->textColor()), f.width,
-          window::TextStyle{label->alignment(), label->numberOfLines()});
+      const ui::Size size =
+          painter.measure(window::plainRuns(label->text(), label->font(), label->textColor()),
+                          f.width, window::TextStyle{label->alignment(), label->numberOfLines()});
       EXPECT_LE(size.height, f.height) << label->text();
       if (label->numberOfLines() == 1)
         EXPECT_LE(painter.measure(window::plainRuns(label->text(), label->font(), {}), 0, {}).width,
