@@ -71,10 +71,6 @@ class Button : public Control {
   void setBackgroundImageName(std::string name) { backgroundImageName_ = std::move(name); }
   VerticalAlignment contentVerticalAlignment() const { return verticalAlignment_; }
   void setContentVerticalAlignment(VerticalAlignment a) { verticalAlignment_ = a; }
-  // Lines of a title without an image: 1 (the default) cuts it on one line; any other number
-  // wraps it, centred, in at most that many lines (0: as many as the height holds).
-  int titleLines() const { return titleLines_; }
-  void setTitleLines(int lines) { titleLines_ = lines; }
 
  private:
   std::string title_;
@@ -84,7 +80,6 @@ class Button : public Control {
   std::string imageName_;
   std::string backgroundImageName_;
   VerticalAlignment verticalAlignment_ = VerticalAlignment::Center;
-  int titleLines_ = 1;
 };
 
 class Switch : public Control {

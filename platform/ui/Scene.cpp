@@ -252,7 +252,6 @@ class SceneBuilder {
       if (auto f = font(n)) button->setTitleFont(*f);
       if (auto s = text(n, "image")) button->setImageName(*s);
       if (auto s = text(n, "backgroundImage")) button->setBackgroundImageName(*s);
-      if (auto x = number(n, "lines")) button->setTitleLines(static_cast<int>(*x));
       if (auto s = text(n, "contentVerticalAlignment")) {
         if (*s == "top")
           button->setContentVerticalAlignment(VerticalAlignment::Top);
@@ -279,7 +278,6 @@ class SceneBuilder {
     if (auto* input = dynamic_cast<TextInput*>(&v)) {
       if (auto s = text(n, "text")) input->setText(*s);
       if (auto s = text(n, "placeholder")) input->setPlaceholder(*s);
-      if (auto c = color(n, "placeholderColor")) input->setPlaceholderColor(*c);
       if (auto c = color(n, "textColor")) input->setTextColor(*c);
       if (auto f = font(n)) input->setFont(*f);
     }

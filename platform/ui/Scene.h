@@ -24,10 +24,9 @@
 //       label: "text", "font" ([name, size]), "textColor", "alignment" ("left", "center",
 //         "right"), "lines"
 //       button: "title", "titleColor", "font", "image", "backgroundImage", "enabled",
-//         "contentVerticalAlignment" ("top", "center", "bottom"), "lines" (title lines)
+//         "contentVerticalAlignment" ("top", "center", "bottom")
 //       switch: "on"; slider: "value", "min", "max"; datePicker: "date" (Unix seconds)
-//       textField, searchBar: "text", "placeholder", "placeholderColor", "textColor", "font",
-//         "secure"
+//       textField, searchBar: "text", "placeholder", "textColor", "font", "secure"
 //       imageView: "image" (resources/images/<name>.png, else the symbol of that name),
 //         "systemImage" (a symbol name),
 //         "contentMode" ("scaleToFill", "aspectFit", "aspectFill", "center")

@@ -16,7 +16,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/ui/Text.h"
@@ -49,10 +48,6 @@ class TextInput : public View {
   void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
   Color textColor() const { return textColor_; }
   void setTextColor(Color color) { textColor_ = color; }
-  // The placeholder's colour (the phone's attributed placeholder); none: the platform's grey,
-  // made for light fields. A search bar's glass and clear mark take it too.
-  std::optional<Color> placeholderColor() const { return placeholderColor_; }
-  void setPlaceholderColor(std::optional<Color> color) { placeholderColor_ = color; }
   const Font& font() const { return font_; }
   void setFont(Font font) { font_ = std::move(font); }
 
@@ -84,7 +79,6 @@ class TextInput : public View {
 
   std::string text_;
   std::string placeholder_;
-  std::optional<Color> placeholderColor_;
   bool allSelected_ = false;
   Color textColor_ = Color::black();
   Font font_;

@@ -283,7 +283,6 @@ TEST_F(RestyleTest, SlotTitlesFitTheirButtonsOnWholeWords) {
     const ui::Button& b = *slots[i];
     SCOPED_TRACE(b.title());
     ASSERT_FALSE(b.title().empty());
-    EXPECT_NE(b.titleLines(), 1) << "the title wraps";
     const double width = b.frame().width - 4;
     // Every word keeps to one line (no word broken inside), and all lines fit the height.
     size_t start = 0;
