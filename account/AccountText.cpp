@@ -199,37 +199,4 @@ std::optional<MemberStats> readStatsReply(const std::string& reply) {
   return MemberStats{p[0], p[1], p[2], p[3], p[4], p[5], *points};
 }
 
-namespace {
-
-std::string htmlEscaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string pageFailedHtml(const std::string& address, const std::string& reason) {
-  return "<html><head><title>THE PAGE DID NOT LOAD</title></head><body><p>" + htmlEscaped(address) +
-         "</p><p>" + htmlEscaped(reason) +
-         "</p><p>Check the connection and open the page again.</p></body></html>";
-}
-
 }  // namespace account

@@ -35,10 +35,6 @@ bool isUtf8(std::string_view text);
 // every other byte, so a name can add no item of its own.
 std::string contactQuery(const std::string& email, const std::string& name);
 
-// The built-in web view's page for an address that did not load: a title and the address with
-// the reason, both HTML-escaped.
-std::string pageFailedHtml(const std::string& address, const std::string& reason);
-
 // --- Render filter -------------------------------------------------------------------------------
 
 inline constexpr const char* kDebrisPurpose = "61";

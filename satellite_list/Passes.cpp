@@ -6,6 +6,7 @@
 #include "common/LaunchedWithCells.h"
 #include "common/ScreenActions.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/notifications/CalendarTrigger.h"
 #include "platform/system/Console.h"
 #include "satellite_list/SatListViewController.h"
 
@@ -14,6 +15,22 @@ namespace {
 constexpr double kPassFade = 0.2;
 constexpr double kPassDimmed = 0.5;
 constexpr double kPassAngleMaximum = 85;
+
+// Whether one of the pending reminders is the satellite's for the pass starting at
+// `passStart`: its trigger is one of the minute choices before that start.
+bool holdsReminder(const std::vector<platform::NotificationRequest>& pending,
+                   const std::string& satId, double passStart) {
+  for (const auto& request : pending) {
+    if (request.identifier != satId) continue;
+    for (int minutes : {0, 1, 5, 10, 15}) {
+      const auto expected =
+          platform::CalendarTrigger{platform::dateComponents(passStart - minutes * 60.0), false}
+              .triggerTime();
+      if (expected && *expected == request.triggerTime) return true;
+    }
+  }
+  return false;
+}
 
 bool rowIsValid(int row, const std::vector<std::string>& column) {
   return row >= 0 && static_cast<size_t>(row) < column.size();
@@ -263,7 +280,11 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makePassCell(ui::Table
     cell->GoToSat->removeAllActions();
     cell->GoToSat->setImageName("alarm.fill");
     // Dimmed for a pass that takes no reminder and for the one that holds the reminder.
-    cell->GoToSat->setAlpha(entry.notifyHold == 1 || passHoldsReminder(entry) ? 0.5 : 1);
+    const bool holdsReminder =
+        rowIsValid(MoreIDHold, satID) &&
+        holdsReminder(center->pendingRequests(), satID[static_cast<size_t>(MoreIDHold)],
+                      entry.dateHold);
+    cell->GoToSat->setAlpha(entry.notifyHold == 1 || holdsReminder ? 0.5 : 1);
     cell->GoToSat->setUserInteractionEnabled(false);
   }
   return cell;

@@ -134,7 +134,6 @@ void SatListViewController::schedulePassReminder(platform::NotificationAuthoriza
     return;
   }
   const int attempt = ++reminderAttemptNumber;
-  reminderAttemptChoice = choice;
   awaitReminderScheduled(attempt);
   center->add(std::move(*request), [weak, attempt](std::optional<std::string> error) {
     platform::mainQueue().async([weak, attempt, error] {
@@ -156,18 +155,7 @@ void SatListViewController::applyReminderAdded(int attempt,
   notifyHold = 1;
   notificationHelperBool = 1;
   // The listed pass now shows that it holds the satellite's reminder.
-  reminderPassStarts[reminderAttemptChoice.satId] = reminderAttemptChoice.passStart;
   if (NextPassTable) NextPassTable->reloadData();
-}
-
-bool SatListViewController::passHoldsReminder(const passes::PassEntry& entry) const {
-  if (!rowIsValid(MoreIDHold, satID)) return false;
-  const std::string& id = satID[static_cast<size_t>(MoreIDHold)];
-  const auto held = reminderPassStarts.find(id);
-  if (held == reminderPassStarts.end() || held->second != entry.dateHold) return false;
-  for (const auto& request : center->pendingRequests())
-    if (request.identifier == id) return true;
-  return false;
 }
 
 void SatListViewController::awaitReminderScheduled(int attempt) {

@@ -33,7 +33,6 @@ void SatListViewController::bindOutlets(ui::Scene& scene) {
   FilterPopup = scene.outlet<ui::View>("FilterPopup");
   FilterCount = scene.outlet<ui::Label>("FilterCount");
   OpenFilter = scene.outlet<ui::Button>("OpenFilter");
-  OrderSwap = scene.outlet<ui::Button>("OrderSwap");
   StatusDropdownText = scene.outlet<ui::TextField>("StatusDropdownText");
   PurposeDropdownText = scene.outlet<ui::TextField>("PurposeDropdownText");
   OriginDropdownText = scene.outlet<ui::TextField>("OriginDropdownText");
@@ -136,7 +135,9 @@ void SatListViewController::viewDidLoad() {
   press(HelpOkayButton, &SatListViewController::toggleHelpMenu);
   press(CheckinOkay, &SatListViewController::applyTutorialStep);
   press(OpenFilter, &SatListViewController::openDropdownFilter);
-  press(OrderSwap, &SatListViewController::orderSwap);
+  // The header's order button (`orderSwapWithSender:`).
+  press(std::dynamic_pointer_cast<ui::Button>(scene().view("OrderSwap")),
+        &SatListViewController::orderSwap);
   press(PurposeDropdownSelector, &SatListViewController::PurposeDropdownSelectorStart);
   press(OriginDropdownSelector, &SatListViewController::OriginDropdownSelectorStart);
   press(PurposeSelectorDone, &SatListViewController::PurposeSelectorSearch);

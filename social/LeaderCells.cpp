@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "platform/window/TextPainter.h"
+#include "social/ChatBubbleLayout.h"
+#include "social/LeaderTabs.h"
 
 namespace {
 
@@ -116,7 +118,10 @@ void ChatBubbleCell::bindOutlets(ui::Scene& scene) {
   dateTime = scene.outlet<ui::Label>("dateTime");
 }
 
-void ChatBubbleCell::showMessage(const std::string& content, const std::string& time) {
+void showChatMessage(ChatBubbleCell& cell, const std::string& content, const std::string& time) {
+  auto& dateTime = cell.dateTime;
+  auto& TextBubble = cell.TextBubble;
+  auto& Bubble = cell.Bubble;
   if (dateTime) dateTime->setText(time);
   if (!TextBubble) return;
   TextBubble->setText(content);
@@ -145,5 +150,17 @@ void ChatBubbleCell::showMessage(const std::string& content, const std::string& 
     Bubble->setFrame(bubble);
     rowHeight = bubble.y + bubbleHeight + kChatBubbleMargin;
   }
-  setNaturalHeight(rowHeight);
+  cell.setNaturalHeight(rowHeight);
+}
+
+void styleLeaderTabs(const std::shared_ptr<ui::Button>& global,
+                     const std::shared_ptr<ui::Button>& friends, int mode) {
+  const auto style = [](const std::shared_ptr<ui::Button>& tab, bool chosen) {
+    if (!tab) return;
+    tab->setBackgroundColor(chosen ? ui::Color::lightGray() : ui::Color::black());
+    tab->setTitleColor(chosen ? ui::Color::black() : ui::Color::white());
+    tab->setTitleFont(ui::Font::medium(chosen ? 14 : 12));
+  };
+  style(global, mode == 0);
+  style(friends, mode != 0);
 }

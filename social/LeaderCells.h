@@ -72,9 +72,6 @@ class ChatBubbleCell : public ui::TableViewCell {
   std::shared_ptr<ui::Label> TextBubble, dateTime;
 
   void bindOutlets(ui::Scene& scene) override;
-  // Shows a message: the text wraps on as many lines as it takes, and the bubble, the time
-  // under it and the row's height follow.
-  void showMessage(const std::string& content, const std::string& time);
 };
 class LeftChatBubble : public ChatBubbleCell {};
 class RightChatBubble : public ChatBubbleCell {};

@@ -11,6 +11,7 @@
 
 #include "platform/system/Config.h"
 #include "platform/system/ShareSheet.h"
+#include "social/LeaderTabs.h"
 #include "social/LeaderViewController.h"
 
 namespace {
@@ -253,22 +254,10 @@ void LeaderViewController::didSelectRow(ui::TableView&, ui::IndexPath ip) {
 
 // --- Tabs, sorts and search ---
 
-void LeaderViewController::styleTabs(int mode) {
-  // The chosen tab: light grey, black title, larger; the other black with a white title.
-  const auto style = [](const std::shared_ptr<ui::Button>& tab, bool chosen) {
-    if (!tab) return;
-    tab->setBackgroundColor(chosen ? ui::Color::lightGray() : ui::Color::black());
-    tab->setTitleColor(chosen ? ui::Color::black() : ui::Color::white());
-    tab->setTitleFont(ui::Font::medium(chosen ? 14 : 12));
-  };
-  style(GlobalButton, mode == 0);
-  style(FriendsButton, mode != 0);
-}
-
 void LeaderViewController::GlobalButtonAction() {
   if (LeaderList && LeaderList->numberOfRows(0) > 0)
     LeaderList->scrollToRow({0, 0}, ui::ScrollPosition::Top);
-  ui::animate(kTabAnimation, [this] { styleTabs(0); });
+  ui::animate(kTabAnimation, [this] { styleLeaderTabs(GlobalButton, FriendsButton, 0); });
   listMode = 0;
   // An open conversation waits on the friends tab; the global list stands upright meanwhile.
   setConversationLook(false);
@@ -285,7 +274,7 @@ void LeaderViewController::FriendsButtonAction() {
     conversationMode = -1;
     setConversationLook(false);
   }
-  ui::animate(kTabAnimation, [this] { styleTabs(3); });
+  ui::animate(kTabAnimation, [this] { styleLeaderTabs(GlobalButton, FriendsButton, 3); });
   listMode = 3;
   if (conversationMode == -1) {
     applySearchText(searchBar ? searchBar->text() : "");

@@ -12,6 +12,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "social/LeaderTabs.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void LeaderViewController::viewDidLoad() {
     button->setBorderWidth(1);
     button->setBorderColor(ui::Color::lightGray());
   }
-  styleTabs(listMode);
+  styleLeaderTabs(GlobalButton, FriendsButton, listMode);
   // A downward swipe on the top controls closes the screen.
   for (const std::shared_ptr<ui::View>& view : {std::static_pointer_cast<ui::View>(searchBar),
                                                 std::static_pointer_cast<ui::View>(GlobalButton),

@@ -71,8 +71,6 @@ class LeaderViewController : public ui::ViewController,
 
   void GlobalButtonAction();
   void FriendsButtonAction();
-  // Gives the tab of `mode` (0 global, 3 friends) the chosen look and the other the plain one.
-  void styleTabs(int mode);
   void GBP();
   void GBC();
   void GBS();

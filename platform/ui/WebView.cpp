@@ -189,12 +189,6 @@ void WebView::load(const std::string& url, double idleTimeout) {
   });
 }
 
-void WebView::loadHTMLString(const std::string& html) {
-  ++loads_;
-  loading_ = false;
-  showPage(readPageText(html));
-}
-
 void WebView::finish(uint64_t load, const std::string& data, long status,
                      const std::string& error) {
   if (load != loads_) return;  // a later load supersedes this one

@@ -59,9 +59,6 @@ class WebView : public View {
 
   // Starts loading the address (see above).
   void load(const std::string& url, double idleTimeout);
-  // Shows an HTML text of the app's own at once (a load still out is superseded); the address
-  // and the delegate are left alone.
-  void loadHTMLString(const std::string& html);
   void evaluateJavaScript(const std::string& script, std::function<void(bool)> completion);
   // The keyboard never rests in the stand-in; kept for the screens' calls.
   bool resignFirstResponder() { return false; }

@@ -99,10 +99,13 @@ TEST_F(SupportPagesTest, AFailedPageSaysWhyInTheWebViewOnce) {
   advance(0);
   finishLoad();
   // The web view says what did not load and why, instead of showing an empty page.
+  auto message = std::dynamic_pointer_cast<ui::Label>(page_->scene().view("webViewFAQMessage"));
+  ASSERT_NE(message, nullptr);
   EXPECT_FALSE(page_->webViewFAQ->isHidden());
-  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "THE PAGE DID NOT LOAD");
-  EXPECT_NE(page_->webViewFAQ->pageText().find(page), std::string::npos);
-  EXPECT_NE(page_->webViewFAQ->pageText().find("HTTP status 503"), std::string::npos);
+  EXPECT_FALSE(message->isHidden());
+  EXPECT_NE(message->text().find("THE PAGE DID NOT LOAD"), std::string::npos);
+  EXPECT_NE(message->text().find(page), std::string::npos);
+  EXPECT_NE(message->text().find("HTTP status 503"), std::string::npos);
   // One console line, with one "error: " prefix.
   const auto lines = platform::consoleLines();
   const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
@@ -110,14 +113,23 @@ TEST_F(SupportPagesTest, AFailedPageSaysWhyInTheWebViewOnce) {
   });
   ASSERT_NE(line, lines.end());
   EXPECT_EQ(*line, "error: " + page + ": HTTP status 503");
-  // A page whose address carries markup shows it as text.
-  page_->myName = "<b>x</b>";
+  // The next load that works takes the message away.
+  service_.clearFaults("olfaq");
+  page_->selectSetting("Frequently Asked Questions");
+  advance(0);
+  finishLoad();
+  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Orbelune FAQ");
+  EXPECT_TRUE(message->isHidden());
+  // Leaving the page hides it with the web view.
   service_.dropConnection("olcontact");
   page_->selectSetting("Report Issue / Request Feature");
   advance(0);
   finishLoad();
-  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "THE PAGE DID NOT LOAD");
-  EXPECT_NE(page_->webViewFAQ->pageText().find("olcontact"), std::string::npos);
+  EXPECT_FALSE(message->isHidden());
+  EXPECT_NE(message->text().find("olcontact"), std::string::npos);
+  page_->webViewFAQdismiss->sendTouchUpInside();
+  advance(0.3);
+  EXPECT_TRUE(message->isHidden());
 }
 
 // The addresses scripts/run gives the app, with the loopback service's address for $base.

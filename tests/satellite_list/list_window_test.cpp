@@ -62,15 +62,16 @@ TEST_F(ListWindowTest, AClickOnTheHeadersOrderButtonReversesTheGroupRows) {
   list_->PurposeButton->sendTouchUpInside();
   advance(0.5);
   render();
-  ASSERT_NE(list_->OrderSwap, nullptr);
-  input_.click(centre(*list_->OrderSwap));
+  const auto order = list_->scene().view("OrderSwap");
+  ASSERT_NE(order, nullptr);
+  input_.click(centre(*order));
   EXPECT_EQ(list_->filteredData, (std::vector<std::string>{"61>Debris>400>1", "12>Weather>30>1"}));
   // In the satellites the same click searches again; the server's order stays.
   list_->SatlistButton->sendTouchUpInside();
   settleSearch();
   const auto rows = list_->filteredData;
   clearSearchLog();
-  input_.click(centre(*list_->OrderSwap));
+  input_.click(centre(*order));
   settleSearch();
   EXPECT_EQ(service_.requestCount(kSearch), 1u);
   EXPECT_EQ(list_->filteredData, rows);
