@@ -280,11 +280,10 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makePassCell(ui::Table
     cell->GoToSat->removeAllActions();
     cell->GoToSat->setImageName("alarm.fill");
     // Dimmed for a pass that takes no reminder and for the one that holds the reminder.
-    const bool holdsReminder =
-        rowIsValid(MoreIDHold, satID) &&
-        holdsReminder(center->pendingRequests(), satID[static_cast<size_t>(MoreIDHold)],
-                      entry.dateHold);
-    cell->GoToSat->setAlpha(entry.notifyHold == 1 || holdsReminder ? 0.5 : 1);
+    const bool reminded = rowIsValid(MoreIDHold, satID) &&
+                          holdsReminder(center->pendingRequests(),
+                                        satID[static_cast<size_t>(MoreIDHold)], entry.dateHold);
+    cell->GoToSat->setAlpha(entry.notifyHold == 1 || reminded ? 0.5 : 1);
     cell->GoToSat->setUserInteractionEnabled(false);
   }
   return cell;
