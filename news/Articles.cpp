@@ -98,6 +98,9 @@ void NewsViewController::applyNewsReply(int requestNumber, const net::Response& 
   articlesReceived = static_cast<int>(results.size());
   articlesExhausted = false;
   fadeRefresh(1);
+  // A new first page shows from its top (the list keeps its offset otherwise, and the end of the
+  // old list would ask for the next page at once).
+  if (NewsList) NewsList->setContentOffset({0, 0});
   if (NewsList) NewsList->reloadData();
   std::weak_ptr<NewsViewController> weak = sharedAs<NewsViewController>();
   platform::mainQueue().async([weak] {

@@ -146,8 +146,10 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makeListCell(ui::Table
     if (!header) return nullptr;
     attachPlain(header->FilterCellEventFilter, self, &SatListViewController::openFilterPage);
     attachPlain(header->FilterCellEventSort, self, &SatListViewController::openSortPage);
+    // The local modes count their own rows, whatever server search is on its way.
+    const bool local = listMode >= 1 && listMode <= 3;
     setText(header->Count,
-            satlist::headerCountText(fetchingSatData,
+            satlist::headerCountText(fetchingSatData && !local,
                                      satlist::headerCount(listMode, searchDataCount, rows)));
     return header;
   }

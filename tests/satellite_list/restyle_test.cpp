@@ -264,8 +264,8 @@ TEST_F(RestyleTest, SlotTitlesFitTheirButtonsOnWholeWords) {
                         "AMATEUR RADIO"};
   list_->countryIDs = {"7", "10", "8"};
   list_->countryList = {"EUROPEAN SPACE AGENCY", "INTERNATIONAL", "UNITED KINGDOM"};
-  list_->satID = {"100"};
-  list_->satName = {"COSMOS 2251 DEB (COLLISION FRAGMENT)"};
+  list_->satID = {"100", "101"};
+  list_->satName = {"COSMOS 2251 DEB (COLLISION FRAGMENT)", "LONELY"};
   Rules rules = defaultColorRules();
   rules[0] = {1, 200, 0};
   rules[1] = {1, 45, 0};
