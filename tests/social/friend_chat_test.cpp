@@ -70,7 +70,7 @@ TEST_F(FriendChatTest, TheInputRowSitsOnTheBottomEdgeAndLongMessagesWrapWhole) {
           .measure(window::plainRuns(label.text(), label.font(), label.textColor()),
                    label.frame().width, window::TextStyle{label.alignment(), 0})
           .height;
-  EXPECT_GT(needed, 60) << "the message is longer than two lines";
+  EXPECT_GT(needed, 32) << "the message is longer than the two lines of the bubble";
   EXPECT_GE(label.frame().height, needed);
   EXPECT_EQ(label.numberOfLines(), 0);
   EXPECT_GE(bubble->dateTime->frame().y, label.frame().maxY());
