@@ -22,6 +22,14 @@ constexpr const char* kThanksText =
 
 using Page = SupPageViewController;
 
+// The label over the web view that says why a page did not load ("" hides it).
+void showPageProblem(const ui::Scene& scene, const std::string& text) {
+  auto label = std::dynamic_pointer_cast<ui::Label>(scene.view("webViewFAQMessage"));
+  if (!label) return;
+  label->setText(text);
+  label->setHidden(text.empty());
+}
+
 }  // namespace
 
 // --- Web view ------------------------------------------------------------------------------------
@@ -38,6 +46,7 @@ void SupPageViewController::openFaqPage(const std::string& address) {
       ui::animate(PopupAnimate, [&] { webViewFAQspinner->setAlpha(1); });
     }
   }
+  if (address != lastUrlLoaded) showPageProblem(scene(), "");
   lastUrlLoaded = address;
   if (webViewFAQ) webViewFAQ->setHidden(false);
   if (webViewFAQdismiss) webViewFAQdismiss->setHidden(false);
@@ -45,12 +54,16 @@ void SupPageViewController::openFaqPage(const std::string& address) {
 }
 
 void SupPageViewController::webViewDidFinishNavigation(ui::WebView&) {
+  showPageProblem(scene(), "");
   fadeOutAndHide({webViewFAQspinner}, PopupAnimate);
 }
 
-void SupPageViewController::webViewDidFailNavigation(ui::WebView&, const std::string& error) {
-  // The spinner goes and the next opening of the same address loads it again.
-  platform::consoleError("error: " + error);
+void SupPageViewController::webViewDidFailNavigation(ui::WebView& web, const std::string& error) {
+  // The page says why it is missing; the spinner goes and the next opening of the same address
+  // loads it again.
+  platform::consoleError(web.url() + ": " + error);
+  showPageProblem(scene(), "THE PAGE DID NOT LOAD\n\n" + web.url() + "\n\n" + error +
+                               "\n\nCHECK THE CONNECTION AND OPEN THE PAGE AGAIN.");
   fadeOutAndHide({webViewFAQspinner}, PopupAnimate);
   lastUrlLoaded.clear();
 }
@@ -60,9 +73,11 @@ void SupPageViewController::webViewFAQdismissAction() {
   if (webViewFAQ) webViewFAQ->resignFirstResponder();
   std::weak_ptr<ui::View> web = webViewFAQ;
   std::weak_ptr<ui::View> button = webViewFAQdismiss;
-  platform::mainQueue().asyncAfter(PopupAnimate, [web, button] {
+  std::weak_ptr<ui::View> message = scene().view("webViewFAQMessage");
+  platform::mainQueue().asyncAfter(PopupAnimate, [web, button, message] {
     if (auto v = web.lock()) v->setHidden(true);
     if (auto v = button.lock()) v->setHidden(true);
+    if (auto v = message.lock()) v->setHidden(true);
   });
 }
 

@@ -70,6 +70,19 @@ void NewsViewController::applyNewsReply(int requestNumber, const net::Response& 
     fadeRefresh(1);
     return;
   }
+  // Only a readable list of articles replaces the rows shown: an error page or a reply that is
+  // not the service's list is no answer, and the rows stay until a later refresh gets one.
+  const json::Reader page = json::Reader::parse(reply.data);
+  std::string problem;
+  if (reply.status != 200)
+    problem = "HTTP status " + std::to_string(reply.status);
+  else if (!page["results"].isArray())
+    problem = "the reply holds no list of articles";
+  if (!problem.empty()) {
+    platform::console("news refresh failed, the articles shown stay: " + problem);
+    fadeRefresh(1);
+    return;
+  }
   Dates.clear();
   Sources.clear();
   Titles.clear();
@@ -80,11 +93,14 @@ void NewsViewController::applyNewsReply(int requestNumber, const net::Response& 
   Bin404.clear();
   satIncluded.clear();
   ++articleListGeneration;
-  const auto results = json::Reader::parse(reply.data)["results"].array();
+  const auto results = page["results"].array();
   for (const auto& article : results) addArticle(article);
   articlesReceived = static_cast<int>(results.size());
   articlesExhausted = false;
   fadeRefresh(1);
+  // A new first page shows from its top (the list keeps its offset otherwise, and the end of the
+  // old list would ask for the next page at once).
+  if (NewsList) NewsList->setContentOffset({0, 0});
   if (NewsList) NewsList->reloadData();
   std::weak_ptr<NewsViewController> weak = sharedAs<NewsViewController>();
   platform::mainQueue().async([weak] {

@@ -83,11 +83,12 @@ void NewsViewController::applyEventSearchReply(const EventSearchRequest& request
                                                const net::Response& reply) {
   if (eventPageOut && eventPageOut->number == request.number) eventPageOut.reset();
   if (!reply.ok()) {
-    platform::console("Error Grabbing Satellite Data: " + reply.error);
+    platform::console("Error Grabbing Event Search Data: " + reply.error);
     return;
   }
   if (reply.status != 200) {
-    platform::console("Error Grabbing Satellite Data: HTTP status " + std::to_string(reply.status));
+    platform::console("Error Grabbing Event Search Data: HTTP status " +
+                      std::to_string(reply.status));
     return;
   }
   if ((request.page > 1 && request.page == prevPageId) || reply.data.empty()) return;
@@ -101,7 +102,7 @@ void NewsViewController::applyEventSearchReply(const EventSearchRequest& request
   const json::Reader data = json::Reader::parse(reply.data);
   if (!data.isObject()) {
     // An unreadable reply keeps the rows and counters as they are.
-    platform::console("Error Grabbing Satellite Data: the reply is not a JSON object");
+    platform::console("Error Grabbing Event Search Data: the reply is not a JSON object");
     finish();
     return;
   }

@@ -41,6 +41,8 @@ void NewsViewController::viewDidLoad() {
     tab->setBorderWidth(1.0);
     tab->setBorderColor(ui::Color::lightGray());
   }
+  styleTab(NewsButton, listmode == 0);
+  styleTab(CDMButton, listmode != 0);
   if (NewsList) {
     NewsList->setRowHeight(ui::TableView::kAutomaticDimension);
     NewsList->setEstimatedRowHeight(kEstimatedRowHeight);

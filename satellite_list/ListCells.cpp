@@ -146,7 +146,11 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makeListCell(ui::Table
     if (!header) return nullptr;
     attachPlain(header->FilterCellEventFilter, self, &SatListViewController::openFilterPage);
     attachPlain(header->FilterCellEventSort, self, &SatListViewController::openSortPage);
-    setText(header->Count, satlist::headerCountText(fetchingSatData, searchDataCount));
+    // The local modes count their own rows, whatever server search is on its way.
+    const bool local = listMode >= 1 && listMode <= 3;
+    setText(header->Count,
+            satlist::headerCountText(fetchingSatData && !local,
+                                     satlist::headerCount(listMode, searchDataCount, rows)));
     return header;
   }
   if (row == rows + 1) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 #include "common/TextSplit.h"
 #include "platform/json/Json.h"
@@ -53,6 +54,26 @@ double localNoon(double unixTime) {
   return static_cast<double>(std::mktime(&parts));
 }
 
+// The month and day at the start of a "M/D/..." text, with or without leading zeros
+// ("03/05/2026" and "3/5/" both give 3 and 5); none when the text does not begin that way.
+std::optional<std::pair<int, int>> leadingMonthDay(const std::string& text) {
+  size_t at = 0;
+  const auto number = [&]() -> std::optional<int> {
+    const size_t start = at;
+    int value = 0;
+    while (at < text.size() && at - start < 2 && text[at] >= '0' && text[at] <= '9')
+      value = value * 10 + (text[at++] - '0');
+    if (at == start || at >= text.size() || text[at] != '/') return std::nullopt;
+    ++at;
+    return value;
+  };
+  const std::optional<int> month = number();
+  if (!month) return std::nullopt;
+  const std::optional<int> day = number();
+  if (!day || *month < 1 || *month > 12 || *day < 1 || *day > 31) return std::nullopt;
+  return std::make_pair(*month, *day);
+}
+
 bool sameIdAsInteger(const std::string& text, int id) {
   const std::optional<int64_t> value = json::parseInteger(text);
   return value && *value == id;
@@ -84,8 +105,9 @@ std::string todaysDateText(double unixTime) {
 
 std::string launchText(const std::string& launchDate, const std::string& todaysDate, double today) {
   std::string text = "LAUNCHED " + launchDate;
-  if (!todaysDate.empty() && launchDate.compare(0, todaysDate.size(), todaysDate) == 0)
-    text += kAnniversaryMark;
+  // Month and day are compared as numbers: the service writes them zero-padded ("03/05/2019").
+  const std::optional<std::pair<int, int>> todayMonthDay = leadingMonthDay(todaysDate);
+  if (todayMonthDay && leadingMonthDay(launchDate) == todayMonthDay) text += kAnniversaryMark;
   if (const std::optional<double> launched = localDay(launchDate)) {
     const double days = std::floor((localNoon(today) - *launched) / kDay + 0.5);
     if (days < 8) text += kNewMark;
@@ -129,6 +151,19 @@ std::optional<size_t> ruleSlotFor(int kind, const std::string& id,
 std::string headerCountText(bool fetching, int count) {
   if (fetching) return "LOADING";
   return std::to_string(count) + " RESULT" + (count == 1 ? "" : "S");
+}
+
+int headerCount(int listMode, int searchDataCount, size_t rowsShown) {
+  if (listMode >= 1 && listMode <= 3) return static_cast<int>(rowsShown);
+  return searchDataCount;
+}
+
+int searchTotal(const json::Reader& totalCount, size_t rowsReceived) {
+  const int64_t received = static_cast<int64_t>(rowsReceived);
+  const int64_t count = totalCount.integer();
+  if (count < received || count > std::numeric_limits<int>::max())
+    return static_cast<int>(received);
+  return static_cast<int>(count);
 }
 
 std::string footerText(const FooterState& s) {

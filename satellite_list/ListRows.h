@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/SharedTypes.h"
+#include "platform/json/Json.h"
 
 namespace satlist {
 
@@ -24,9 +25,9 @@ bool purposeFieldHolds(const std::string& purposeField, const std::string& id);
 // Month and day of the moment in the device's time zone, without leading zeros, each followed
 // by "/": 5 March gives "3/5/".
 std::string todaysDateText(double unixTime);
-// "LAUNCHED " and the launch text, then the anniversary mark when the text begins with
-// `todaysDate`, then the new mark when it is a "MM/dd/yyyy" date fewer than 8 whole days before
-// `today` (or after it).
+// "LAUNCHED " and the launch text, then the anniversary mark when the text begins with the month
+// and day of `todaysDate` (compared as numbers, so "03/05/2019" matches "3/5/"), then the new mark
+// when it is a "MM/dd/yyyy" date fewer than 8 whole days before `today` (or after it).
 std::string launchText(const std::string& launchDate, const std::string& todaysDate, double today);
 inline constexpr const char* kAnniversaryMark = "  \U0001F382";
 inline constexpr const char* kNewMark = "   \U0001F195";
@@ -43,6 +44,12 @@ std::optional<size_t> ruleSlotFor(int kind, const std::string& id,
 
 // The header's count: "LOADING" while searching, else the count and " RESULT" or " RESULTS".
 std::string headerCountText(bool fetching, int count);
+// The header's number in a mode: the rows shown in the modes whose rows are local (1, 2, 3),
+// else the count of the last search.
+int headerCount(int listMode, int searchDataCount, size_t rowsShown);
+// The search's total from a reply's "totalCount": a count below the rows received so far, or
+// beyond what an Int holds, is unknown and the rows received are counted instead.
+int searchTotal(const json::Reader& totalCount, size_t rowsReceived);
 // What the footer row says, by mode.
 struct FooterState {
   int listMode = 0;

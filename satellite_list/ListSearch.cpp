@@ -111,11 +111,11 @@ void SatListViewController::applySearchReply(int number, bool replace, const net
   const json::Reader data = json::Reader::parse(reply.data);
   std::vector<std::string> rows;
   for (const json::Reader& item : data["cacheList"].array()) rows.push_back(searchRow(item));
-  searchDataCount = static_cast<int>(data["totalCount"].integer());
   if (replace)
     filteredData = std::move(rows);
   else
     filteredData.insert(filteredData.end(), rows.begin(), rows.end());
+  searchDataCount = satlist::searchTotal(data["totalCount"], filteredData.size());
   // The dropdown filter's count follows the search it started.
   if (FilterCount) FilterCount->setText(satlist::headerCountText(false, searchDataCount));
   if (Satlist) Satlist->reloadData();

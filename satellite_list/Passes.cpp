@@ -6,6 +6,7 @@
 #include "common/LaunchedWithCells.h"
 #include "common/ScreenActions.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/notifications/CalendarTrigger.h"
 #include "platform/system/Console.h"
 #include "satellite_list/SatListViewController.h"
 
@@ -14,6 +15,22 @@ namespace {
 constexpr double kPassFade = 0.2;
 constexpr double kPassDimmed = 0.5;
 constexpr double kPassAngleMaximum = 85;
+
+// Whether one of the pending reminders is the satellite's for the pass starting at
+// `passStart`: its trigger is one of the minute choices before that start.
+bool holdsReminder(const std::vector<platform::NotificationRequest>& pending,
+                   const std::string& satId, double passStart) {
+  for (const auto& request : pending) {
+    if (request.identifier != satId) continue;
+    for (int minutes : {0, 1, 5, 10, 15}) {
+      const auto expected =
+          platform::CalendarTrigger{platform::dateComponents(passStart - minutes * 60.0), false}
+              .triggerTime();
+      if (expected && *expected == request.triggerTime) return true;
+    }
+  }
+  return false;
+}
 
 bool rowIsValid(int row, const std::vector<std::string>& column) {
   return row >= 0 && static_cast<size_t>(row) < column.size();
@@ -62,6 +79,8 @@ void SatListViewController::setUpPassViews() {
       if (auto screen = weak.lock()) screen->scheduleMinutesBefore(n);
     });
   }
+  // The chosen number shows filled from the start (0 minutes until another is picked).
+  scheduleMinutesBefore(notificationMinBefore);
   wireTap(ViewBlockThree, self, &SatListViewController::tapViewBlockThree);
   if (MinimumPassAngleSlider) {
     MinimumPassAngleSlider->setRange(0, kPassAngleMaximum);
@@ -77,9 +96,10 @@ void SatListViewController::setUpPassViews() {
       NextPassTable->registerCell(cellId, [weak, cellId]() -> std::shared_ptr<ui::TableViewCell> {
         auto screen = weak.lock();
         if (!screen) return std::make_shared<ui::TableViewCell>(cellId);
+        // The pass list's own rows: the popup's width and white look, the footer one row high.
         if (cellId == FooterCell::kReuseIdentifier)
-          return screen->scene().makeCell<FooterCell>(cellId);
-        return screen->scene().makeCell<LaunchedWithCell>(cellId);
+          return screen->scene().makeCell<FooterCell>("passFooterCell");
+        return screen->scene().makeCell<LaunchedWithCell>("passCell");
       });
     }
     NextPassTable->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
@@ -259,7 +279,11 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makePassCell(ui::Table
   if (cell->GoToSat) {
     cell->GoToSat->removeAllActions();
     cell->GoToSat->setImageName("alarm.fill");
-    cell->GoToSat->setAlpha(entry.notifyHold == 1 ? 0.5 : 1);
+    // Dimmed for a pass that takes no reminder and for the one that holds the reminder.
+    const bool reminded = rowIsValid(MoreIDHold, satID) &&
+                          holdsReminder(center->pendingRequests(),
+                                        satID[static_cast<size_t>(MoreIDHold)], entry.dateHold);
+    cell->GoToSat->setAlpha(entry.notifyHold == 1 || reminded ? 0.5 : 1);
     cell->GoToSat->setUserInteractionEnabled(false);
   }
   return cell;

@@ -104,8 +104,15 @@ void SatListViewController::schedulePassReminder(platform::NotificationAuthoriza
                                                  const ReminderChoice& choice) {
   std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
   if (status != platform::NotificationAuthorization::authorized) {
-    center->requestAuthorization([weak](bool granted) {
-      if (granted) return;  // the next Yes schedules
+    center->requestAuthorization([weak, choice](bool granted) {
+      if (granted) {
+        // The person has already said yes to this reminder: set it without a second Yes.
+        platform::mainQueue().async([weak, choice] {
+          if (auto self = weak.lock())
+            self->schedulePassReminder(platform::NotificationAuthorization::authorized, choice);
+        });
+        return;
+      }
       platform::console("User has declined notifications");
       platform::mainQueue().async([weak] {
         if (auto self = weak.lock())
@@ -147,6 +154,8 @@ void SatListViewController::applyReminderAdded(int attempt,
   }
   notifyHold = 1;
   notificationHelperBool = 1;
+  // The listed pass now shows that it holds the satellite's reminder.
+  if (NextPassTable) NextPassTable->reloadData();
 }
 
 void SatListViewController::awaitReminderScheduled(int attempt) {

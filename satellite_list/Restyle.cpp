@@ -4,6 +4,7 @@
 #include "common/ScreenActions.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
+#include "platform/window/TextPainter.h"
 #include "satellite_list/ListRows.h"
 #include "satellite_list/RestyleRules.h"
 #include "satellite_list/SatListViewController.h"
@@ -18,6 +19,33 @@ constexpr double kSelectedBorder = 4;
 constexpr double kOn = 1.0;
 constexpr double kOff = 0.5;
 constexpr const char* kNotLoaded = "THE SATELLITE COULD NOT BE LOADED, PLEASE TRY AGAIN";
+constexpr double kSlotTitleSize = 9;      // the slot titles' size in the layout
+constexpr double kTitleMargin = 4;        // the wrapped title's room at the sides, together
+constexpr double kSmallestTitleSize = 6;  // points
+
+// A slot title in its button: wrapped on whole words, in the layout's size or smaller, so that
+// the longest word keeps to one line and every line fits the button (main thread).
+void fitSlotTitle(ui::Button& button, const std::string& title, double layoutSize) {
+  static window::TextPainter painter;
+  const ui::Rect frame = button.frame();
+  const double width = std::max(0.0, frame.width - kTitleMargin);
+  ui::Font font = button.titleFont();
+  for (double size = layoutSize; size >= kSmallestTitleSize; size -= 0.5) {
+    font.size = size;
+    bool fits = painter.measure(window::plainRuns(title, font, {}), width, window::TextStyle{{}, 0})
+                    .height <= frame.height;
+    size_t start = 0;
+    while (fits && start <= title.size()) {
+      const size_t end = std::min(title.find(' ', start), title.size());
+      const std::string word = title.substr(start, end - start);
+      fits = painter.measure(window::plainRuns(word, font, {}), 0, {}).width <= width;
+      start = end + 1;
+    }
+    if (fits) break;
+  }
+  button.setTitleFont(font);
+  button.setTitle(title);
+}
 
 int rowOf(const std::vector<std::string>& ids, const std::string& id) {
   const auto at = std::find(ids.begin(), ids.end(), id);
@@ -324,7 +352,7 @@ void SatListViewController::refreshPaletteTitles() {
       colorPrefs, {purposeIDs, purposeList, satID, satName, countryIDs, countryList});
   const auto buttons = slotButtons();
   for (size_t i = 0; i < buttons.size() && i < titles.size(); ++i)
-    if (buttons[i]) buttons[i]->setTitle(titles[i]);
+    if (buttons[i]) fitSlotTitle(*buttons[i], titles[i], kSlotTitleSize);
 }
 
 void SatListViewController::SatColorOfRow(const ui::View& button) {

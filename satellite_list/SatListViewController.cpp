@@ -135,6 +135,9 @@ void SatListViewController::viewDidLoad() {
   press(HelpOkayButton, &SatListViewController::toggleHelpMenu);
   press(CheckinOkay, &SatListViewController::applyTutorialStep);
   press(OpenFilter, &SatListViewController::openDropdownFilter);
+  // The header's order button (`orderSwapWithSender:`).
+  press(std::dynamic_pointer_cast<ui::Button>(scene().view("OrderSwap")),
+        &SatListViewController::orderSwap);
   press(PurposeDropdownSelector, &SatListViewController::PurposeDropdownSelectorStart);
   press(OriginDropdownSelector, &SatListViewController::OriginDropdownSelectorStart);
   press(PurposeSelectorDone, &SatListViewController::PurposeSelectorSearch);

@@ -14,6 +14,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "social/ChatBubbleLayout.h"
 #include "social/LeaderViewController.h"
 
 namespace {
@@ -125,8 +126,7 @@ std::shared_ptr<ui::TableViewCell> LeaderViewController::conversationCell(int ro
       bubble = LeaderList->dequeue<LeftChatBubble>("leftChatBubble");
     }
     if (bubble) {
-      if (bubble->TextBubble) bubble->TextBubble->setText(message.content);
-      if (bubble->dateTime) bubble->dateTime->setText(chatTimeText(message.dateTime));
+      showChatMessage(*bubble, message.content, chatTimeText(message.dateTime));
       if (bubble->Bubble) bubble->Bubble->setCornerRadius(15);
     }
     cell = bubble;

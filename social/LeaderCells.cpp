@@ -1,6 +1,23 @@
 // The leaderboard table's cells and the headers' own button looks.
 #include "social/LeaderCells.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/window/TextPainter.h"
+#include "social/ChatBubbleLayout.h"
+#include "social/LeaderTabs.h"
+
+namespace {
+
+// The chat bubble's measures: the text's least height (two lines), the room under the time
+// inside the bubble and the row's margin around the bubble.
+constexpr double kChatTextMinimum = 32;
+constexpr double kChatBubblePadding = 4;
+constexpr double kChatBubbleMargin = 5;
+
+}  // namespace
+
 namespace {
 
 constexpr double kCellAnimation = 0.4;
@@ -99,4 +116,51 @@ void ChatBubbleCell::bindOutlets(ui::Scene& scene) {
   Bubble = scene.outlet<ui::View>("Bubble");
   TextBubble = scene.outlet<ui::Label>("TextBubble");
   dateTime = scene.outlet<ui::Label>("dateTime");
+}
+
+void showChatMessage(ChatBubbleCell& cell, const std::string& content, const std::string& time) {
+  auto& dateTime = cell.dateTime;
+  auto& TextBubble = cell.TextBubble;
+  auto& Bubble = cell.Bubble;
+  if (dateTime) dateTime->setText(time);
+  if (!TextBubble) return;
+  TextBubble->setText(content);
+  TextBubble->setNumberOfLines(0);
+  // The text's height at the label's width, in the font the window draws it with (main thread).
+  static window::TextPainter painter;
+  ui::Rect text = TextBubble->frame();
+  const double measured =
+      painter
+          .measure(window::plainRuns(content, TextBubble->font(), TextBubble->textColor()),
+                   text.width, window::TextStyle{TextBubble->alignment(), 0})
+          .height;
+  text.height = std::max(kChatTextMinimum, std::ceil(measured) + 2);
+  TextBubble->setFrame(text);
+  double bubbleHeight = text.maxY() + kChatBubblePadding;
+  if (dateTime) {
+    ui::Rect under = dateTime->frame();
+    under.y = text.maxY() + 1;
+    dateTime->setFrame(under);
+    bubbleHeight = under.maxY() + kChatBubblePadding;
+  }
+  double rowHeight = bubbleHeight + 2 * kChatBubbleMargin;
+  if (Bubble) {
+    ui::Rect bubble = Bubble->frame();
+    bubble.height = bubbleHeight;
+    Bubble->setFrame(bubble);
+    rowHeight = bubble.y + bubbleHeight + kChatBubbleMargin;
+  }
+  cell.setNaturalHeight(rowHeight);
+}
+
+void styleLeaderTabs(const std::shared_ptr<ui::Button>& global,
+                     const std::shared_ptr<ui::Button>& friends, int mode) {
+  const auto style = [](const std::shared_ptr<ui::Button>& tab, bool chosen) {
+    if (!tab) return;
+    tab->setBackgroundColor(chosen ? ui::Color::lightGray() : ui::Color::black());
+    tab->setTitleColor(chosen ? ui::Color::black() : ui::Color::white());
+    tab->setTitleFont(ui::Font::medium(chosen ? 14 : 12));
+  };
+  style(global, mode == 0);
+  style(friends, mode != 0);
 }

@@ -11,6 +11,7 @@
 
 #include "platform/system/Config.h"
 #include "platform/system/ShareSheet.h"
+#include "social/LeaderTabs.h"
 #include "social/LeaderViewController.h"
 
 namespace {
@@ -41,9 +42,13 @@ std::string groupedNumber(long long value) {
   return text;
 }
 
-std::string lowered(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+// The text with letter case folded in every script (full folding: "Straße" and "STRASSE" meet).
+std::string lowered(const std::string& text) {
+  icu::UnicodeString folded = icu::UnicodeString::fromUTF8(text);
+  folded.foldCase();
+  std::string out;
+  folded.toUTF8String(out);
+  return out;
 }
 
 template <class Cell>
@@ -252,18 +257,7 @@ void LeaderViewController::didSelectRow(ui::TableView&, ui::IndexPath ip) {
 void LeaderViewController::GlobalButtonAction() {
   if (LeaderList && LeaderList->numberOfRows(0) > 0)
     LeaderList->scrollToRow({0, 0}, ui::ScrollPosition::Top);
-  ui::animate(kTabAnimation, [this] {
-    if (GlobalButton) {
-      GlobalButton->setBackgroundColor(ui::Color::lightGray());
-      GlobalButton->setTitleColor(ui::Color::black());
-      GlobalButton->setTitleFont(ui::Font::medium(14));
-    }
-    if (FriendsButton) {
-      FriendsButton->setBackgroundColor(ui::Color::black());
-      FriendsButton->setTitleColor(ui::Color::white());
-      FriendsButton->setTitleFont(ui::Font::medium(12));
-    }
-  });
+  ui::animate(kTabAnimation, [this] { styleLeaderTabs(GlobalButton, FriendsButton, 0); });
   listMode = 0;
   // An open conversation waits on the friends tab; the global list stands upright meanwhile.
   setConversationLook(false);
@@ -280,18 +274,7 @@ void LeaderViewController::FriendsButtonAction() {
     conversationMode = -1;
     setConversationLook(false);
   }
-  ui::animate(kTabAnimation, [this] {
-    if (GlobalButton) {
-      GlobalButton->setBackgroundColor(ui::Color::black());
-      GlobalButton->setTitleColor(ui::Color::white());
-      GlobalButton->setTitleFont(ui::Font::medium(12));
-    }
-    if (FriendsButton) {
-      FriendsButton->setBackgroundColor(ui::Color::lightGray());
-      FriendsButton->setTitleColor(ui::Color::black());
-      FriendsButton->setTitleFont(ui::Font::medium(14));
-    }
-  });
+  ui::animate(kTabAnimation, [this] { styleLeaderTabs(GlobalButton, FriendsButton, 3); });
   listMode = 3;
   if (conversationMode == -1) {
     applySearchText(searchBar ? searchBar->text() : "");

@@ -12,6 +12,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "social/LeaderTabs.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ void LeaderViewController::viewDidLoad() {
     button->setBorderWidth(1);
     button->setBorderColor(ui::Color::lightGray());
   }
+  styleLeaderTabs(GlobalButton, FriendsButton, listMode);
   // A downward swipe on the top controls closes the screen.
   for (const std::shared_ptr<ui::View>& view : {std::static_pointer_cast<ui::View>(searchBar),
                                                 std::static_pointer_cast<ui::View>(GlobalButton),
@@ -115,8 +117,13 @@ void LeaderViewController::viewDidLoad() {
 
   keyboardToken_ = platform::observerCenter().addObserver(ui::kKeyboardWillShow, [weak] {
     auto me = weak.lock();
-    if (me && me->conversationMode != -1)
-      me->KeyboardHeightBool = ui::window().keyboardFrame().height;
+    if (!me || me->conversationMode == -1) return;
+    const double height = ui::window().keyboardFrame().height;
+    if (height == me->KeyboardHeightBool) return;
+    me->KeyboardHeightBool = height;
+    // The input row takes the keyboard's height at once (none on a desktop keyboard), so it
+    // sits on the keyboard or on the screen's bottom edge.
+    if (me->LeaderList) me->LeaderList->reloadData();
   });
 
   if (searchBar) {

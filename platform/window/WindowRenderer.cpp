@@ -444,6 +444,20 @@ void WindowRenderer::drawButton(cairo_t* cr, ui::Button& button, ui::Rect bounds
     // A disabled attributed title is greyed as a whole.
     cairo_push_group(cr);
   }
+  if (hasTitle && !hasImage) {
+    // A title too wide for one line wraps on words, centred, when all its lines fit the button.
+    const ui::Rect box{bounds.x + 2, bounds.y, std::max(0.0, bounds.width - 4), bounds.height};
+    const TextStyle wrapped{ui::TextAlignment::Center, 0};
+    if (text_.measure(runs, 0, TextStyle{ui::TextAlignment::Left, 1}).width > box.width &&
+        text_.measure(runs, box.width, wrapped).height <= box.height) {
+      text_.draw(cr, runs, box, wrapped);
+      if (!button.attributedTitle().empty() && dim < 1) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, dim);
+      }
+      return;
+    }
+  }
   const double iconSide = hasImage ? std::min({24.0, bounds.height * 0.6, bounds.width * 0.8}) : 0;
   const double spacing = hasImage && hasTitle ? 6 : 0;
   double titleWidth = 0;
@@ -558,6 +572,9 @@ void WindowRenderer::drawDatePicker(cairo_t* cr, ui::DatePicker& picker, ui::Rec
 
 void WindowRenderer::drawTextInput(cairo_t* cr, ui::TextInput& input, ui::Rect bounds, double now) {
   const bool search = input.kind() == ui::ViewKind::SearchBar;
+  // The placeholder, the search glass and the clear mark: the field's text colour, lighter, so
+  // they read on the field the text is made for (light on dark fields, dark on light ones).
+  const ui::Color hint = input.textColor().withAlpha(input.textColor().a * 0.6);
   ui::Rect field = bounds;
   double left = 8, right = 8;
   if (search) {
@@ -566,12 +583,11 @@ void WindowRenderer::drawTextInput(cairo_t* cr, ui::TextInput& input, ui::Rect b
     cairo_set_source_rgba(cr, 0.46, 0.46, 0.5, 0.14);
     cairo_fill(cr);
     drawSymbol(cr, "magnifyingglass", {field.x + 7, field.y + (field.height - 16) / 2, 16, 16},
-               ui::Color{0.24, 0.24, 0.26, 0.6});
+               hint);
     left = 29;
     if (!input.text().empty()) {
       drawSymbol(cr, "xmark.circle.fill",
-                 {field.maxX() - 24, field.y + (field.height - 17) / 2, 17, 17},
-                 ui::Color{0.24, 0.24, 0.26, 0.5});
+                 {field.maxX() - 24, field.y + (field.height - 17) / 2, 17, 17}, hint);
       right = 30;
     }
   } else if (!input.backgroundColor()) {
@@ -600,8 +616,7 @@ void WindowRenderer::drawTextInput(cairo_t* cr, ui::TextInput& input, ui::Rect b
   cairo_rectangle(cr, textBox.x, textBox.y, textBox.width, textBox.height);
   cairo_clip(cr);
   if (shown.empty() && !input.placeholder().empty()) {
-    text_.draw(cr, plainRuns(input.placeholder(), font, ui::Color{0.24, 0.24, 0.26, 0.45}), textBox,
-               TextStyle{alignment, 1});
+    text_.draw(cr, plainRuns(input.placeholder(), font, hint), textBox, TextStyle{alignment, 1});
   } else if (!shown.empty()) {
     const auto runs = plainRuns(shown, font, input.textColor());
     if (input.isAllSelected() && input.isFirstResponder()) {

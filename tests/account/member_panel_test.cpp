@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AccountFixture.h"
+#include "platform/window/TextPainter.h"
 
 namespace {
 
@@ -117,6 +118,33 @@ TEST_F(MemberPanelTest, StatsRefreshIsShownAndKept) {
   page_->showMemberPopup();
   EXPECT_EQ(page_->MemberTPrank->text(), "RANK: 7") << "the refreshed values are kept";
   EXPECT_EQ(page_->MemberTP->text(), "TOTAL POINTS: 620");
+}
+
+TEST_F(MemberPanelTest, EveryStatLineFitsOnItsLabelBeforeAndAfterRefresh) {
+  window::TextPainter painter;
+  const auto overflowing = [&] {
+    std::vector<std::string> cut;
+    for (const auto& label : {page_->MemberTP, page_->MemberTPrank, page_->MemberTC,
+                              page_->MemberTCrank, page_->MemberSS, page_->MemberSSrank}) {
+      const ui::Size size = painter.measure(
+          window::plainRuns(label->text(), label->font(), label->textColor()), 0, {});
+      if (size.width > label->frame().width || size.height > label->frame().height)
+        cut.push_back(label->text());
+    }
+    return cut;
+  };
+  page_->showMemberPopup();
+  ASSERT_EQ(page_->MemberTPrank->text(), "RANK: PLEASE REFRESH");
+  EXPECT_EQ(overflowing(), std::vector<std::string>{});
+  // The longest figures the service gives.
+  service_.addScript(kStats, [](const localservice::ServiceRequest&, localservice::ServiceData&) {
+    return localservice::ServiceReply::text(
+        "2147483647>2147483647>2147483647>2147483647>2147483647>2147483647");
+  });
+  page_->MyAccUpdate->sendTouchUpInside();
+  settle(page_->statsExchange, kPoll);
+  ASSERT_EQ(page_->MemberSSrank->text(), "RANK: 2147483647");
+  EXPECT_EQ(overflowing(), std::vector<std::string>{});
 }
 
 TEST_F(MemberPanelTest, StatsFailuresReenableAndChangeNothing) {

@@ -2,6 +2,8 @@
 // refusals, transport errors and that no password reaches the console.
 #include "AccountFixture.h"
 #include "account/SupPageViewController.h"
+#include "platform/window/WindowRenderer.h"
+#include "platform/window/WindowTestSupport.h"
 
 namespace {
 
@@ -30,6 +32,27 @@ class SignInTest : public orbtest::AccountPageTest {
   }
   bool pageShown() { return root_->presentedViewController() == page_; }
 };
+
+TEST_F(SignInTest, TheFieldsPlaceholdersReadOnTheirDarkFields) {
+  window::WindowRenderer renderer;
+  page_->showLoginPopup();
+  advance(0.5);
+  auto pixels = renderer.render(2.0, platform::clock().monotonic());
+  orbtest::keepSnapshot(pixels, "sign_in_placeholders");
+  for (const auto& field : {page_->Username, page_->Password}) {
+    ASSERT_FALSE(field->placeholder().empty());
+    EXPECT_GE(orbtest::placeholderContrast(pixels, *field, 2.0), 3.0) << field->placeholder();
+  }
+  page_->NewAccButton->sendTouchUpInside();
+  advance(0.5);
+  pixels = renderer.render(2.0, platform::clock().monotonic());
+  orbtest::keepSnapshot(pixels, "sign_up_placeholders");
+  for (const auto& field : {page_->NewAccUsername, page_->NewAccEmail, page_->NewAccPassword,
+                            page_->NewAccPasswordConf, page_->NewAccPersonal}) {
+    ASSERT_FALSE(field->placeholder().empty());
+    EXPECT_GE(orbtest::placeholderContrast(pixels, *field, 2.0), 3.0) << field->placeholder();
+  }
+}
 
 TEST_F(SignInTest, LoginAcceptedSignsInHandsThePointsOverAndEmptiesTheFields) {
   addMember(5, "bob", "bob@x.io", "hunter22", 640);

@@ -1,6 +1,12 @@
 // The built-in web view with the maker's pages, the feedback form and the redirect popup.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "AccountFixture.h"
 #include "common/TimeText.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/net/UrlSession.h"
 #include "platform/system/Device.h"
 #include "support/ScopedTimeZone.h"
 
@@ -83,6 +89,113 @@ TEST_F(SupportPagesTest, FailedLoadHidesTheSpinnerAndIsTriedAgain) {
   openAndLoad(page);
   EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Orbelune FAQ");
   EXPECT_EQ(page_->webViewFAQ->loadCount(), 2u);
+}
+
+TEST_F(SupportPagesTest, AFailedPageSaysWhyInTheWebViewOnce) {
+  const std::string page = service_.baseUrl() + "olfaq";
+  service_.failWith("olfaq", 503);
+  platform::clearConsole();
+  page_->selectSetting("Frequently Asked Questions");
+  advance(0);
+  finishLoad();
+  // The web view says what did not load and why, instead of showing an empty page.
+  auto message = std::dynamic_pointer_cast<ui::Label>(page_->scene().view("webViewFAQMessage"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_FALSE(page_->webViewFAQ->isHidden());
+  EXPECT_FALSE(message->isHidden());
+  EXPECT_NE(message->text().find("THE PAGE DID NOT LOAD"), std::string::npos);
+  EXPECT_NE(message->text().find(page), std::string::npos);
+  EXPECT_NE(message->text().find("HTTP status 503"), std::string::npos);
+  // One console line, with one "error: " prefix.
+  const auto lines = platform::consoleLines();
+  const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("HTTP status 503") != std::string::npos;
+  });
+  ASSERT_NE(line, lines.end());
+  EXPECT_EQ(*line, "error: " + page + ": HTTP status 503");
+  // The next load that works takes the message away.
+  service_.clearFaults("olfaq");
+  page_->selectSetting("Frequently Asked Questions");
+  advance(0);
+  finishLoad();
+  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Orbelune FAQ");
+  EXPECT_TRUE(message->isHidden());
+  // Leaving the page hides it with the web view.
+  service_.dropConnection("olcontact");
+  page_->selectSetting("Report Issue / Request Feature");
+  advance(0);
+  finishLoad();
+  EXPECT_FALSE(message->isHidden());
+  EXPECT_NE(message->text().find("olcontact"), std::string::npos);
+  page_->webViewFAQdismiss->sendTouchUpInside();
+  advance(0.3);
+  EXPECT_TRUE(message->isHidden());
+}
+
+// The addresses scripts/run gives the app, with the loopback service's address for $base.
+std::vector<std::string> runScriptAddresses(const std::string& base) {
+  const auto path =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" / "run";
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.rfind("addresses=(", 0) != 0) continue;
+    std::vector<std::string> words = {"orbelune"};
+    std::string word;
+    bool quoted = false;
+    for (size_t i = line.find('(') + 1; i < line.size() && (quoted || line[i] != ')'); ++i) {
+      if (line[i] == '"') {
+        quoted = !quoted;
+      } else if (line[i] == ' ' && !quoted) {
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+      } else {
+        word += line[i];
+      }
+    }
+    if (!word.empty()) words.push_back(word);
+    for (auto& w : words)
+      for (size_t at = w.find("$base"); at != std::string::npos; at = w.find("$base"))
+        w.replace(at, 5, base);
+    return words;
+  }
+  return {};
+}
+
+TEST_F(SupportPagesTest, TheRunScriptServesEveryWebPageFromTheLoopbackService) {
+  platform::Config::reset();
+  std::string base = service_.baseUrl();
+  base.pop_back();  // the script's $base has no trailing slash
+  const auto words = runScriptAddresses(base);
+  ASSERT_GT(words.size(), 1u) << "scripts/run names no addresses";
+  std::vector<const char*> argv;
+  for (const auto& w : words) argv.push_back(w.c_str());
+  bool refused = false;
+  platform::Config::applyArguments(static_cast<int>(argv.size()), argv.data(), &refused);
+  ASSERT_FALSE(refused);
+
+  // The FAQ and the contact page load in the web view.
+  page_->selectSetting("Frequently Asked Questions");
+  advance(0);
+  finishLoad();
+  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Orbelune FAQ");
+  page_->selectSetting("Report Issue / Request Feature");
+  advance(0);
+  finishLoad();
+  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Contact Orbelune");
+  // Every other page the app opens is the service's too, and the service answers it.
+  for (const std::string& address :
+       {platform::Config::makerPage("/"), platform::Config::donationPage(),
+        platform::Config::storePage(), platform::Config::placeholderImage()}) {
+    SCOPED_TRACE(address);
+    ASSERT_EQ(address.rfind(service_.baseUrl(), 0), 0u);
+    std::optional<net::Response> reply;
+    net::UrlSession::shared().get(
+        address, {}, [&](net::Response r) { platform::mainQueue().async([&, r] { reply = r; }); });
+    ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }));
+    EXPECT_TRUE(reply->ok()) << reply->error;
+    EXPECT_EQ(reply->status, 200);
+  }
 }
 
 TEST_F(SupportPagesTest, InvalidAddressDoesNothing) {

@@ -227,6 +227,57 @@ TEST_F(NewsScreenTest, AFailedFurtherPageKeepsTheListAndCanBeTriedAgain) {
   EXPECT_EQ(news_->Refresh->alpha(), 1);
 }
 
+TEST_F(NewsScreenTest, EveryFailedRefreshKeepsTheRowsSaysWhyAndTheNextRefreshFills) {
+  presentAndLoad();
+  const auto shown = news_->Names;
+  ASSERT_EQ(shown.size(), 9u);
+  const auto answerWith = [&](localservice::ServiceReply reply) {
+    service_.addScript(kArticlesScript, [reply](const localservice::ServiceRequest&,
+                                                localservice::ServiceData&) { return reply; });
+  };
+  struct Case {
+    const char* label;
+    std::function<void()> fault;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"service down", [&] { service_.dropConnection(kArticlesScript); }, "error: "},
+      {"error status",
+       [&] { answerWith(localservice::ServiceReply::error(503, R"({"results": []})")); },
+       "HTTP status 503"},
+      {"error page", [&] { answerWith(localservice::ServiceReply::text("<html>busy</html>")); },
+       "no list of articles"},
+      {"no list",
+       [&] {
+         answerWith(localservice::ServiceReply::json({{"detail", "slow down"}}));
+       },
+       "no list of articles"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    platform::clearConsole();
+    c.fault();
+    ASSERT_TRUE(news_->Refresh->sendTouchUpInside());
+    settleArticles();
+    advance(0.3);
+    EXPECT_TRUE(platform::consoleContains(c.why));
+    EXPECT_EQ(news_->Names, shown);
+    EXPECT_EQ(news_->NewsList->numberOfRows(0), 10);
+    EXPECT_EQ(news_->Refresh->alpha(), 1);
+    // The service answers again: the next refresh fills the list.
+    service_.clearFaults(kArticlesScript);
+    localservice::registerArticleScripts(service_);
+    ASSERT_TRUE(news_->Refresh->sendTouchUpInside());
+    settleArticles();
+    EXPECT_EQ(news_->Names, shown);
+  }
+  // A readable reply with no articles is an answer: the list empties.
+  answerWith(localservice::ServiceReply::json({{"results", nlohmann::json::array()}}));
+  ASSERT_TRUE(news_->Refresh->sendTouchUpInside());
+  settleArticles();
+  EXPECT_TRUE(news_->Names.empty());
+}
+
 TEST_F(NewsScreenTest, PicturesAreCachedByAddressAndUnusableOnesTurnTheRowTextOnly) {
   presentAndLoad();
   const auto pictureIds = [&] {

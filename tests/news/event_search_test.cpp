@@ -258,7 +258,9 @@ TEST_F(EventSearchTest, FailedAndUnreadableRepliesKeepTheRows) {
     SCOPED_TRACE(page);
     platform::clearConsole();
     searchAndWait("", page, page == 1 ? "" : cacheId);
-    EXPECT_TRUE(platform::consoleContains("Error Grabbing Satellite Data: "));
+    // The line names the event search, not the satellite catalogue.
+    EXPECT_TRUE(platform::consoleContains("Error Grabbing Event Search Data: "));
+    EXPECT_FALSE(platform::consoleContains("Satellite Data"));
     EXPECT_EQ(news_->filteredEventCache, shown);
     EXPECT_EQ(news_->NewsTotalCount, total);
     EXPECT_EQ(news_->prevNewsCacheId, cacheId);
@@ -273,7 +275,7 @@ TEST_F(EventSearchTest, FailedAndUnreadableRepliesKeepTheRows) {
   service_.clearLog();
   news_->searchEvents("", 2, cacheId);
   ASSERT_TRUE(
-      waitUntil([] { return platform::consoleContains("Error Grabbing Satellite Data: "); }));
+      waitUntil([] { return platform::consoleContains("Error Grabbing Event Search Data: "); }));
   EXPECT_TRUE(news_->LoadingNewsSearch);
   EXPECT_EQ(headerText(), "LOADING");
   EXPECT_EQ(news_->filteredEventCache, shown);

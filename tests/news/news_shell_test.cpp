@@ -40,6 +40,13 @@ TEST_F(NewsScreenTest, FirstPresentationAsksForBothListsAndReopeningAsksForNothi
 
 TEST_F(NewsScreenTest, TabsStyleThemselvesScrollToTheTopAndRunTheirModeAgain) {
   presentAndLoad();
+  // From the first opening the NEWS tab is drawn as the chosen one.
+  EXPECT_EQ(news_->NewsButton->backgroundColor(), ui::Color::lightGray());
+  EXPECT_EQ(news_->NewsButton->titleColor(), ui::Color::black());
+  EXPECT_EQ(news_->NewsButton->titleFont(), ui::Font::medium(14));
+  EXPECT_EQ(news_->CDMButton->backgroundColor(), ui::Color::black());
+  EXPECT_EQ(news_->CDMButton->titleColor(), ui::Color::white());
+  EXPECT_EQ(news_->CDMButton->titleFont(), ui::Font::medium(12));
   auto& list = *news_->NewsList;
   list.setContentOffset({0, 500});
 

@@ -44,15 +44,33 @@ TEST(ListRowsTest, LaunchMarksTable) {
   const std::vector<Case> cases = {
       {"3/10/2026", cake + fresh},  // launched that day: both
       {"3/10/2019", cake},          // an earlier year: the cake only
-      {"03/03/2026", fresh},        // 7 days before, across the change: new
-      {"03/02/2026", ""},           // 8 days before: none
-      {"12/01/2027", fresh},        // a future date: new
-      {"TBD", ""},                  // not a date: nothing
-      {"3/1/2026", ""},             // "3/1/" is not "3/10/"; 9 days before
+      {"03/10/2019", cake},         // the service's zero-padded form
+      {"03/10/2026", cake + fresh},
+      {"003/10/2019", ""},  // three digits is not a month
+      {"3/100/2019", ""},
+      {"13/10/2019", ""},
+      {"03/03/2026", fresh},  // 7 days before, across the change: new
+      {"03/02/2026", ""},     // 8 days before: none
+      {"12/01/2027", fresh},  // a future date: new
+      {"TBD", ""},            // not a date: nothing
+      {"3/1/2026", ""},       // "3/1/" is not "3/10/"; 9 days before
+      {"3/10", ""},           // no slash after the day
       {"", ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(satlist::launchText(c.launch, todays, today), "LAUNCHED " + c.launch + c.marks)
+        << c.launch;
+
+  // A month and a day below 10: the service pads both, the screen's own date pads neither.
+  const double january = localNoon(2026, 1, 5);
+  const std::string janText = satlist::todaysDateText(january);
+  ASSERT_EQ(janText, "1/5/");
+  const std::vector<Case> padded = {
+      {"01/05/1998", cake}, {"1/5/1998", cake}, {"01/5/1998", cake},
+      {"01/50/1998", ""},   {"10/05/1998", ""}, {"11/05/1998", ""},
+  };
+  for (const Case& c : padded)
+    EXPECT_EQ(satlist::launchText(c.launch, janText, january), "LAUNCHED " + c.launch + c.marks)
         << c.launch;
 }
 

@@ -6,6 +6,7 @@
 #include "common/Favourites.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
+#include "platform/window/TextPainter.h"
 #include "platform/window/WindowRenderer.h"
 #include "platform/window/WindowTestSupport.h"
 #include "satellite_list/ListCellTypes.h"
@@ -192,6 +193,92 @@ TEST_F(ListScreenTest, GroupModesShowHeaderAndFooterAndTheirFootersAct) {
   settleSearch();
   EXPECT_EQ(service_.requestCount(kSearch), 1u);
   EXPECT_EQ(list_->Satlist->numberOfRows(0), 52);
+}
+
+TEST_F(ListScreenTest, LocalModesCountTheRowsTheyShow) {
+  presentAndSearch();
+  ASSERT_EQ(headerText(), "2000 RESULTS");
+  list_->countryData = {"3>United States>900>0", "7>France>60>0", "9>Japan>80>0"};
+  list_->purposeData = {"12>Weather>30>1"};
+  struct Case {
+    std::shared_ptr<ui::Button> button;
+    std::string text;
+    const char* header;
+  };
+  const std::vector<Case> cases = {
+      {list_->OriginButton, "", "3 RESULTS"},         {list_->PurposeButton, "", "1 RESULT"},
+      {list_->CheckinButton, "", "0 RESULTS"},        {list_->OriginButton, "fRaN", "1 RESULT"},
+      {list_->PurposeButton, "nothing", "0 RESULTS"},
+  };
+  for (const Case& c : cases) {
+    list_->SatlistButton->sendTouchUpInside();
+    settleSearch();
+    list_->searchBar->setText(c.text);
+    c.button->sendTouchUpInside();
+    advance(0.3);
+    EXPECT_EQ(headerText(), c.header) << c.text;
+    list_->searchBar->setText("");
+  }
+}
+
+TEST_F(ListScreenTest, TheHelpTextNamesEveryControlAndFitsItsPanel) {
+  presentAndSearch();
+  auto text = std::dynamic_pointer_cast<ui::Label>(list_->scene().view("HelpMenuText"));
+  ASSERT_NE(text, nullptr);
+  // The controls of the rows, the header row, the screen's top and the pass list, by the word
+  // the text calls each.
+  for (const char* word :
+       {"STAR", "THREE DOTS", "PAINTBRUSH", "ARROW SHOWS IT ON THE GLOBE", "SORT", "FILTERS",
+        "QUICK FILTER", "ORDER", "MINUTES", "ALARM", "CHECK MARK", "CHEVRON"})
+    EXPECT_NE(text->text().find(word), std::string::npos) << word;
+  window::TextPainter painter;
+  const ui::Size size =
+      painter.measure(window::plainRuns(text->text(), text->font(), text->textColor()),
+                      text->frame().width, window::TextStyle{text->alignment(), 0});
+  EXPECT_LE(size.height, text->frame().height);
+  EXPECT_LE(text->frame().maxY(), list_->HelpOkayButton->frame().y);
+  EXPECT_LE(list_->HelpOkayButton->frame().maxY(), list_->HelpMenu->frame().height);
+}
+
+TEST_F(ListScreenTest, ReplyCountOutOfRangeCountsTheRowsReceived) {
+  struct Case {
+    const char* label;
+    nlohmann::json totalCount;  // null: the key is left out
+    const char* header;
+  };
+  const std::vector<Case> cases = {
+      {"in range", 250, "250 RESULTS"},
+      {"exactly the rows", 3, "3 RESULTS"},
+      {"negative", -1, "3 RESULTS"},
+      {"fewer than the rows received", 2, "3 RESULTS"},
+      {"beyond an Int", 10000000000LL, "3 RESULTS"},
+      {"a text", "lots", "3 RESULTS"},
+      {"missing", nullptr, "3 RESULTS"},
+  };
+  for (const Case& c : cases) {
+    service_.addScript(kSearch,
+                       [c](const localservice::ServiceRequest&, localservice::ServiceData&) {
+                         nlohmann::json reply = {{"cacheList", nlohmann::json::array()}};
+                         for (int i = 1; i <= 3; ++i)
+                           reply["cacheList"].push_back({{"satID", std::to_string(i)},
+                                                         {"satName", "SAT " + std::to_string(i)},
+                                                         {"country", "3"},
+                                                         {"purpose", "12"},
+                                                         {"launchDate", "01/02/2020"},
+                                                         {"orbit", "1"}});
+                         if (!c.totalCount.is_null()) reply["totalCount"] = c.totalCount;
+                         return localservice::ServiceReply::json(reply);
+                       });
+    if (!list_->Satlist)
+      presentAndSearch();
+    else {
+      list_->searchSatellitesOnServer("", 1, true);
+      ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+    }
+    EXPECT_EQ(headerText(), c.header) << c.label;
+    // A count it cannot trust asks for no further page.
+    EXPECT_GE(list_->searchDataCount, 3) << c.label;
+  }
 }
 
 TEST_F(ListScreenTest, OrderButtonReversesGroupRowsOnly) {

@@ -56,6 +56,43 @@ TEST_F(ListWindowTest, TheListScrollsWithTheWheelAndADragAndLoadsTheNextPageAtTh
   EXPECT_EQ(lastSearchBody()["pageNumber"], 2);
 }
 
+TEST_F(ListWindowTest, AClickOnTheHeadersOrderButtonReversesTheGroupRows) {
+  presentAndSearch();
+  list_->purposeData = {"12>Weather>30>1", "61>Debris>400>1"};
+  list_->PurposeButton->sendTouchUpInside();
+  advance(0.5);
+  render();
+  const auto order = list_->scene().view("OrderSwap");
+  ASSERT_NE(order, nullptr);
+  input_.click(centre(*order));
+  EXPECT_EQ(list_->filteredData, (std::vector<std::string>{"61>Debris>400>1", "12>Weather>30>1"}));
+  // In the satellites the same click searches again; the server's order stays.
+  list_->SatlistButton->sendTouchUpInside();
+  settleSearch();
+  const auto rows = list_->filteredData;
+  clearSearchLog();
+  input_.click(centre(*order));
+  settleSearch();
+  EXPECT_EQ(service_.requestCount(kSearch), 1u);
+  EXPECT_EQ(list_->filteredData, rows);
+}
+
+TEST_F(ListWindowTest, PlaceholdersReadOnTheirDarkFields) {
+  presentAndSearch();
+  list_->OriginButton->sendTouchUpInside();
+  advance(0.5);
+  ASSERT_TRUE(list_->searchBar->text().empty());
+  auto pixels = renderer_.render(2.0, platform::clock().monotonic());
+  EXPECT_GE(orbtest::placeholderContrast(pixels, *list_->searchBar, 2.0), 3.0);
+  list_->openRequestPopup();
+  advance(0.5);
+  list_->RequestPopupField->resignFirstResponder();
+  ASSERT_FALSE(list_->RequestPopupField->placeholder().empty());
+  pixels = renderer_.render(2.0, platform::clock().monotonic());
+  orbtest::keepSnapshot(pixels, "list_request_placeholder");
+  EXPECT_GE(orbtest::placeholderContrast(pixels, *list_->RequestPopupField, 2.0), 3.0);
+}
+
 TEST_F(ListWindowTest, ClicksOnARowsButtonsActOnThatRow) {
   list_->favStore = {};
   presentAndSearch();

@@ -8,6 +8,7 @@
 #include "platform/notifications/NotificationCentre.h"
 #include "platform/settings/Settings.h"
 #include "platform/window/InputRouter.h"
+#include "platform/window/TextPainter.h"
 #include "platform/window/WindowRenderer.h"
 #include "platform/window/WindowTestSupport.h"
 #include "satellite_list/ListScreenFixture.h"
@@ -56,6 +57,65 @@ class PassesWindowTest : public orbtest::ListScreenTest {
   window::WindowRenderer renderer_;
   window::InputRouter input_{&renderer_};
 };
+
+TEST_F(PassesWindowTest, RowsStayInsideThePopupTheirTextsFitAndTheFooterReadsWhereItIsTapped) {
+  list_->FirstPass->sendTouchUpInside();
+  ASSERT_TRUE(waitUntil([&] { return !list_->loadingNextPass; }, 60));
+  // The longest texts a row can carry, then the footer.
+  list_->dateHoldBin = {{"DEC 15 11:59 PM", "FOR AT LEAST 12 MIN", list_->dateHold, 0},
+                        {"NO MORE PASSES IN NEXT THREE DAYS", "TRY AGAIN LATER", 0, 1},
+                        {"THIS SATELLITE HAS BEEN DEORBITED", "POSITION DATA OUTDATED", 0, 1}};
+  list_->nextPassHold = 0;
+  list_->NextPassTable->reloadData();
+  advance(0.5);
+  const auto pixels = renderer_.render(2.0, platform::clock().monotonic());
+  orbtest::keepSnapshot(pixels, "pass_list_texts");
+  window::TextPainter painter;
+  const double tableWidth = list_->NextPassTable->frame().width;
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    auto cell = list_->NextPassTable->cellForRow({0, row});
+    ASSERT_NE(cell, nullptr);
+    const ui::Rect rowRect = list_->NextPassTable->rectForRow({0, row});
+    std::vector<std::shared_ptr<ui::Label>> labels;
+    if (auto pass = std::dynamic_pointer_cast<LaunchedWithCell>(cell))
+      labels = {pass->SatName, pass->SatStatus};
+    else if (auto footer = std::dynamic_pointer_cast<FooterCell>(cell))
+      labels = {footer->FooterLabel};
+    ASSERT_FALSE(labels.empty());
+    for (const auto& label : labels) {
+      const ui::Rect f = label->frame();
+      EXPECT_GE(f.x, 0);
+      EXPECT_LE(f.maxX(), tableWidth) << label->text();
+      EXPECT_GE(f.y, 0);
+      EXPECT_LE(f.maxY(), rowRect.height) << label->text();
+      const ui::Size size =
+          painter.measure(window::plainRuns(label->text(), label->font(), label->textColor()),
+                          f.width, window::TextStyle{label->alignment(), label->numberOfLines()});
+      EXPECT_LE(size.height, f.height) << label->text();
+      if (label->numberOfLines() == 1)
+        EXPECT_LE(painter.measure(window::plainRuns(label->text(), label->font(), {}), 0, {}).width,
+                  f.width)
+            << label->text();
+    }
+  }
+  // The footer reads on its background, and a click where its text is drawn loads more.
+  ASSERT_EQ(list_->passFooterText(), "LOAD NEXT PASSES");
+  const ui::Rect footer = rowInWindow(3);
+  const uint32_t background = pixels.at(static_cast<int>((footer.x + 4) * 2),
+                                        static_cast<int>((footer.y + footer.height / 2) * 2));
+  EXPECT_GE(orbtest::strongestContrast(pixels, static_cast<int>(footer.x * 2),
+                                       static_cast<int>(footer.y * 2),
+                                       static_cast<int>(footer.maxX() * 2),
+                                       static_cast<int>(footer.maxY() * 2), background),
+            3.0);
+  auto footerCell = std::dynamic_pointer_cast<FooterCell>(list_->NextPassTable->cellForRow({0, 3}));
+  ASSERT_NE(footerCell, nullptr);
+  const ui::Rect text = footerCell->FooterLabel->frameInWindow();
+  input_.click(centre(text));
+  EXPECT_TRUE(list_->loadingNextPass);
+  ASSERT_TRUE(waitUntil([&] { return !list_->loadingNextPass; }, 60));
+}
 
 TEST_F(PassesWindowTest, APassListedInTheWindowBecomesAReminderByClicks) {
   list_->FirstPass->sendTouchUpInside();

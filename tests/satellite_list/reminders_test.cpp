@@ -198,16 +198,15 @@ TEST_F(RemindersTest, AReminderTimeAlreadyPastIsRefused) {
 }
 
 TEST_F(RemindersTest, PermissionIsAskedFirstAndARefusalShowsTheRedText) {
-  // Not asked yet: the first Yes only asks.
+  // Not asked yet: the first Yes asks and, once granted, sets the reminder it was given for.
   tapPass(orbtest::kTestEpoch + 3600);
+  EXPECT_EQ(list_->MinBefore0->imageName(), "0.circle.fill");
   yes();
   advance(0.5);
-  EXPECT_TRUE(centre().pendingRequests().empty());
   EXPECT_EQ(centre().authorizationStatus(), platform::NotificationAuthorization::authorized);
-  EXPECT_TRUE(popupShown());
-  yes();
-  advance(0.5);
-  EXPECT_EQ(pendingFor("25544").size(), 1u);
+  ASSERT_EQ(pendingFor("25544").size(), 1u);
+  EXPECT_EQ(pendingFor("25544")[0].triggerTime, orbtest::kTestEpoch + 3600);
+  EXPECT_FALSE(popupShown());
 
   // Refused: the red text, the popup stays; No closes it.
   allow("refused");
@@ -228,6 +227,42 @@ TEST_F(RemindersTest, PermissionIsAskedFirstAndARefusalShowsTheRedText) {
   EXPECT_TRUE(list_->NotificationConfirmPopup->isHidden());
   EXPECT_TRUE(list_->ViewBlockThree->isHidden());
   EXPECT_EQ(list_->notificationMinBefore, 0);
+}
+
+TEST_F(RemindersTest, ThePassHoldingTheReminderShowsItsAlarmDimmed) {
+  allow("granted");
+  const double first = orbtest::kTestEpoch + 3600, second = orbtest::kTestEpoch + 7200;
+  const auto alarmAlpha = [&](int row) {
+    auto cell = std::dynamic_pointer_cast<LaunchedWithCell>(
+        list_->makePassCell(*list_->NextPassTable, row));
+    return cell && cell->GoToSat ? cell->GoToSat->alpha() : -1.0;
+  };
+  list_->dateHoldBin = {{"9:40 PM", "FOR 5 MIN", first, 0}, {"11:15 PM", "FOR 4 MIN", second, 0}};
+  list_->NextPassTable->reloadData();
+  EXPECT_EQ(alarmAlpha(0), 1.0);
+  EXPECT_EQ(alarmAlpha(1), 1.0);
+  // A reminder for the second pass: its row dims, the other stays.
+  list_->NextPassTable->userSelectRow({0, 1});
+  advance(0.25);
+  yes();
+  advance(1);
+  ASSERT_EQ(pendingFor("25544").size(), 1u);
+  EXPECT_EQ(alarmAlpha(0), 1.0);
+  EXPECT_EQ(alarmAlpha(1), 0.5);
+  // The row can still be tapped: moving the reminder to the first pass moves the mark.
+  list_->NextPassTable->userSelectRow({0, 0});
+  advance(0.25);
+  ASSERT_TRUE(popupShown());
+  yes();
+  advance(1);
+  EXPECT_EQ(alarmAlpha(0), 0.5);
+  EXPECT_EQ(alarmAlpha(1), 1.0);
+  // Another satellite's list marks none of these; a reminder gone from the centre marks nothing.
+  list_->MoreIDHold = 1;
+  EXPECT_EQ(alarmAlpha(0), 1.0);
+  list_->MoreIDHold = 0;
+  centre().removeAllPendingNotificationRequests();
+  EXPECT_EQ(alarmAlpha(0), 1.0);
 }
 
 TEST_F(RemindersTest, ARejectedRequestKeepsThePopupOpenAndStopsItsWaiter) {

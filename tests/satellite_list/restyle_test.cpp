@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "platform/window/TextPainter.h"
 #include "satellite_list/ListScreenFixture.h"
 #include "satellite_list/RestyleRules.h"
 
@@ -254,6 +255,52 @@ TEST_F(RestyleTest, SlotTitlesAreCutAt40Characters) {
   list_->refreshPaletteTitles();
   EXPECT_EQ(list_->b4->title(), "");
   EXPECT_EQ(list_->b1->title(), "USA");
+}
+
+TEST_F(RestyleTest, SlotTitlesFitTheirButtonsOnWholeWords) {
+  // The service's longest names, each in a slot: categories, origins and satellites.
+  list_->purposeIDs = {"200", "45", "232", "33"};
+  list_->purposeList = {"COMMUNICATIONS", "TECHNOLOGY DEMONSTRATION", "BROADBAND CONSTELLATIONS",
+                        "AMATEUR RADIO"};
+  list_->countryIDs = {"7", "10", "8"};
+  list_->countryList = {"EUROPEAN SPACE AGENCY", "INTERNATIONAL", "UNITED KINGDOM"};
+  list_->satID = {"100", "101"};
+  list_->satName = {"COSMOS 2251 DEB (COLLISION FRAGMENT)", "LONELY"};
+  Rules rules = defaultColorRules();
+  rules[0] = {1, 200, 0};
+  rules[1] = {1, 45, 0};
+  rules[2] = {1, 232, 0};
+  rules[3] = {1, 33, 0};
+  rules[4] = {0, 7, 0};
+  rules[5] = {0, 10, 0};
+  rules[6] = {0, 8, 0};
+  rules[7] = {2, 100, 0};
+  start(rules);
+  list_->refreshPaletteTitles();
+  window::TextPainter painter;
+  const auto slots = list_->slotButtons();
+  for (size_t i = 0; i < 8; ++i) {
+    const ui::Button& b = *slots[i];
+    SCOPED_TRACE(b.title());
+    ASSERT_FALSE(b.title().empty());
+    const double width = b.frame().width - 4;
+    // Every word keeps to one line (no word broken inside), and all lines fit the height.
+    size_t start = 0;
+    while (start <= b.title().size()) {
+      const size_t end = std::min(b.title().find(' ', start), b.title().size());
+      const std::string word = b.title().substr(start, end - start);
+      EXPECT_LE(painter.measure(window::plainRuns(word, b.titleFont(), {}), 0, {}).width, width)
+          << word;
+      start = end + 1;
+    }
+    EXPECT_LE(painter
+                  .measure(window::plainRuns(b.title(), b.titleFont(), {}), width,
+                           window::TextStyle{ui::TextAlignment::Center, 0})
+                  .height,
+              b.frame().height);
+    // Readable: no smaller than 6 points.
+    EXPECT_GE(b.titleFont().size, 6);
+  }
 }
 
 TEST_F(RestyleTest, CommitReachesTheMainScreenAfterTheFadeAndDismissNever) {

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "LeaderFixture.h"
+#include "platform/window/TextPainter.h"
 #include "support/ScopedTimeZone.h"
 
 namespace {
@@ -47,6 +48,39 @@ class FriendChatTest : public orbtest::LeaderFixture {
   }
   CountingDelegate delegate_;
 };
+
+TEST_F(FriendChatTest, TheInputRowSitsOnTheBottomEdgeAndLongMessagesWrapWhole) {
+  const std::string longText =
+      "Did you see the station pass over the lake tonight? It was brighter than anything else in "
+      "the sky, then it faded into the shadow of the earth just before reaching the horizon.";
+  leader_->ChatLog[1] = {{"101", longText, "2024-11-15 20:31:00"},
+                         {"103", "short", "2024-11-15 20:30:00"}};
+  openRow(2);
+  // A desktop keyboard takes no room on the screen: the input row is just the row itself.
+  EXPECT_DOUBLE_EQ(leader_->heightForRow(*leader_->LeaderList, {0, 0}), 55);
+  EXPECT_DOUBLE_EQ(leader_->LeaderList->rectForRow({0, 0}).height, 55);
+
+  // The long message takes as many lines as it needs, and its row grows to hold them.
+  auto bubble = cellAt<RightChatBubble>(1);
+  ASSERT_NE(bubble, nullptr);
+  window::TextPainter painter;
+  const ui::Label& label = *bubble->TextBubble;
+  const double needed =
+      painter
+          .measure(window::plainRuns(label.text(), label.font(), label.textColor()),
+                   label.frame().width, window::TextStyle{label.alignment(), 0})
+          .height;
+  EXPECT_GT(needed, 32) << "the message is longer than the two lines of the bubble";
+  EXPECT_GE(label.frame().height, needed);
+  EXPECT_EQ(label.numberOfLines(), 0);
+  EXPECT_GE(bubble->dateTime->frame().y, label.frame().maxY());
+  EXPECT_GE(bubble->Bubble->frame().maxY(), bubble->dateTime->frame().maxY());
+  EXPECT_GE(leader_->LeaderList->rectForRow({0, 1}).height, bubble->Bubble->frame().maxY());
+  // A short one keeps the bubble's own size.
+  auto shortBubble = cellAt<LeftChatBubble>(2);
+  ASSERT_NE(shortBubble, nullptr);
+  EXPECT_DOUBLE_EQ(leader_->LeaderList->rectForRow({0, 2}).height, 70);
+}
 
 TEST_F(FriendChatTest, OpeningAConversationMarksItRead) {
   ASSERT_EQ(leader_->filteredData->at(1).userId, "103");

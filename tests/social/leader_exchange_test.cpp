@@ -107,6 +107,26 @@ TEST_F(LeaderExchangeTest, GlobalSearchSendsOneRequestPerKeystrokeAndFriendsSear
             (std::vector<std::string>{"NIGHT OWL>0> >310>102", "NEWCOMER>1>Hello.>0>104"}));
   leader_->searchBar->type("ELL");
   EXPECT_EQ(leader_->filteredData->size(), 1u);
+
+  // Letter case is folded in every script, not only in ASCII.
+  leader_->FriendString =
+      "ÉLODIE> >310>102>ΩMEGA>Γεια.>0>104>Straße>x>0>105>НАДЯ>Привет>0>106>ADA>y>0>107>|_|_";
+  leader_->parseLeaderReplies("");
+  struct Case {
+    const char* typed;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"élodie", {"ÉLODIE"}}, {"ωmega", {"ΩMEGA"}}, {"ΓΕΙΑ", {"ΩMEGA"}}, {"STRASSE", {"Straße"}},
+      {"надя", {"НАДЯ"}},     {"ПРИВЕТ", {"НАДЯ"}}, {"ada", {"ADA"}},    {"zz", {}},
+  };
+  for (const Case& c : cases) {
+    leader_->searchBar->setText("");
+    leader_->searchBar->type(c.typed);
+    std::vector<std::string> names;
+    for (const auto& entry : *leader_->filteredData) names.push_back(entry.name);
+    EXPECT_EQ(names, c.names) << c.typed;
+  }
   waitUntil([&] { return service_.requestCount(localservice::kLeaderboardScript) > 0; }, 0.2);
   EXPECT_EQ(service_.requestCount(localservice::kLeaderboardScript), 0u);
 }

@@ -47,6 +47,13 @@ TEST_F(LeaderTest, InitialValuesOutletsAndClosing) {
   presentOverRoot(leader_);
   for (bool b : bound()) EXPECT_TRUE(b);
   EXPECT_FALSE(platform::consoleContains("scene Leader"));
+  // From the first opening the GLOBAL tab is drawn as the chosen one.
+  EXPECT_EQ(leader_->GlobalButton->backgroundColor(), ui::Color::lightGray());
+  EXPECT_EQ(leader_->GlobalButton->titleColor(), ui::Color::black());
+  EXPECT_EQ(leader_->GlobalButton->titleFont(), ui::Font::medium(14));
+  EXPECT_EQ(leader_->FriendsButton->backgroundColor(), ui::Color::black());
+  EXPECT_EQ(leader_->FriendsButton->titleColor(), ui::Color::white());
+  EXPECT_EQ(leader_->FriendsButton->titleFont(), ui::Font::medium(12));
   EXPECT_TRUE(leader_->Refresh->sendTouchUpInside());
   EXPECT_TRUE(leader_->pressGoAway());
   EXPECT_EQ(root_->presentedViewController(), nullptr);

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <charconv>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/Text.h"
 #include "tools/local_service/LocalService.h"
@@ -221,6 +223,16 @@ void registerAccountScripts(LocalService& service) {
         "satellites shown settings.</p><p>How do check-ins work? Check in when a satellite "
         "passes overhead.</p></body></html>");
   });
+  // The maker site's other pages that the app opens: its home page, donations and the store.
+  for (const auto& [path, title] : std::vector<std::pair<std::string, std::string>>{
+           {"", "Orbelune"}, {"donate", "Support Orbelune"}, {"store", "Orbelune in the store"}}) {
+    service.addScript(path, [title](const ServiceRequest&, ServiceData&) {
+      return ServiceReply::text("<!DOCTYPE html><html><head><title>" + title +
+                                "</title></head><body><h1>" + title +
+                                "</h1><p>This page stands in for the maker's site.</p></body>"
+                                "</html>");
+    });
+  }
   service.addScript("olcontact", [](const ServiceRequest& request, ServiceData&) {
     const std::string name = request.field("name");
     return ServiceReply::text(

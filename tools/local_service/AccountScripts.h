@@ -28,7 +28,8 @@
 //     password, "0" name taken, "2" statement too long, "3" e-mail taken, "1" changed; "" for an
 //     unknown type.
 // - "olfaq" and "olcontact" answer the maker's frequently-asked-questions and contact pages as
-//   HTML (the contact page greets the "name" of its query, HTML-escaped).
+//   HTML (the contact page greets the "name" of its query, HTML-escaped); the home page ("/"),
+//   "donate" and "store" answer short stand-in pages.
 // - The feedback form posts to the list screen's suggestion script (ListScripts.h).
 // - Passwords are held in memory only and never printed.
 //

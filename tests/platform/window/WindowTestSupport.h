@@ -3,6 +3,8 @@
 // folder).
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -77,6 +79,44 @@ inline std::optional<ui::Point> blueCentre(const window::PixelBuffer& pixels, in
     }
   if (n < minPixels) return std::nullopt;
   return ui::Point{sx / n, sy / n};
+}
+
+// Relative luminance (sRGB) of a pixel, its alpha taken as drawn over black.
+inline double luminance(uint32_t pixel) {
+  const auto channel = [&](int shift) {
+    const double c = static_cast<double>((pixel >> shift) & 255u) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(16) + 0.7152 * channel(8) + 0.0722 * channel(0);
+}
+
+inline double contrastRatio(uint32_t a, uint32_t b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast of any pixel in the rectangle (pixel coordinates) against `background`:
+// the full colour of a text's strokes.
+inline double strongestContrast(const window::PixelBuffer& pixels, int x0, int y0, int x1, int y1,
+                                uint32_t background) {
+  double best = 1;
+  for (int y = std::max(0, y0); y < std::min(pixels.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(pixels.width, x1); ++x)
+      best = std::max(best, contrastRatio(pixels.at(x, y), background));
+  return best;
+}
+
+// How a left-aligned placeholder stands out in its empty field, drawn at `scale`: its strokes in
+// the field's left part against the field's own colour near its right end.
+inline double placeholderContrast(const window::PixelBuffer& pixels, const ui::View& field,
+                                  double scale) {
+  const ui::Rect r = field.frameInWindow();
+  const int y0 = static_cast<int>((r.y + r.height * 0.25) * scale);
+  const int y1 = static_cast<int>((r.y + r.height * 0.75) * scale);
+  const uint32_t background = pixels.at(static_cast<int>((r.maxX() - 14) * scale),
+                                        static_cast<int>((r.y + r.height / 2) * scale));
+  return strongestContrast(pixels, static_cast<int>((r.x + 8) * scale), y0,
+                           static_cast<int>((r.x + r.width * 0.6) * scale), y1, background);
 }
 
 }  // namespace orbtest
