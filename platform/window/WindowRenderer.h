@@ -73,6 +73,11 @@ class WindowRenderer {
   double screenOffset(const ui::ViewController& screen, double now) const;
   bool isTransitionRunning(double now) const;
 
+  // Text and icons (label texts, button titles and images, field texts, placeholders and their
+  // symbols, symbol image views) are drawn; off, the window is drawn without them, showing what
+  // lies behind each (the screen audit's contrast check). On by default.
+  void setDrawsForeground(bool on) { foreground_ = on; }
+
   // The control drawn as pressed (the mouse is down on it), or none.
   void setHighlighted(std::weak_ptr<ui::View> view) { highlighted_ = std::move(view); }
 
@@ -127,6 +132,7 @@ class WindowRenderer {
   bool asyncTiles_ = false;
   double scale_ = 1;
   bool transitions_ = false;
+  bool foreground_ = true;
   bool firstFrame_ = true;
   std::vector<std::weak_ptr<ui::ViewController>> lastScreens_;
   std::vector<Transition> transitionsRunning_;
