@@ -78,7 +78,7 @@ TEST_F(ScreenAuditChecksTest, CoverageLeavesOutWhatAnOpaqueViewDrawnLaterHides) 
   auto sheet = add<ui::View>("Sheet", {0, 0, 390, 100});
   sheet->setBackgroundColor(ui::Color::white());
   auto glass = add<ui::View>("Glass", {0, 200, 390, 100});
-  glass->setBackgroundColor(ui::Color::white().withAlpha(0.5));
+  glass->setBackgroundColor(ui::Color::white().withAlpha(0.3));
   label("Behind", {20, 220, 100, 20}, "BEHIND", ui::Color::black());
   glass->removeFromSuperview();
   root()->addSubview(glass);

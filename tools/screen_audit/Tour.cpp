@@ -20,8 +20,6 @@ bool withRadio(const Sat& sat) {
 void openCard(TourApp& app, const std::function<bool(const Sat&)>& test) {
   const std::string id = app.satellite(test);
   app.main().showSatellitePopup(id);
-  app.settle(1.0);
-  app.waitFor([&] { return app.service().heldCount("appGetSatDetails.php") == 0; }, 2.0);
   // Past the altitude line's highlight blink.
   app.settle(2.5);
 }
@@ -56,6 +54,38 @@ void openHelpTourAt(TourApp& app, int step) {
     vc.HelpOkayButtonAction();
     app.settle(1.5);
   }
+}
+
+// The list screen, its first search answered.
+SatListViewController& openList(TourApp& app) {
+  app.press("SatList");
+  app.settle(1.0);
+  auto& list = *app.main().SatListVC;
+  app.waitFor([&] { return !list.fetchingSatData; }, 5.0);
+  app.settle(1.0);
+  return list;
+}
+
+void searchList(TourApp& app, const std::string& text) {
+  auto& list = *app.main().SatListVC;
+  list.applySearchText(text);
+  app.settle(0.5);
+  app.waitFor([&] { return !list.fetchingSatData; }, 5.0);
+  app.settle(1.0);
+}
+
+void openDetails(TourApp& app) {
+  auto& list = openList(app);
+  list.openDetails(app.satellite(plain), false, 0);
+  app.settle(3.0);
+}
+
+void openAccountPane(TourApp& app, int row) {
+  app.press("Contact");
+  app.settle(1.5);
+  auto& page = *app.main().SupPageVC;
+  if (page.SettingsList) page.SettingsList->userSelectRow({0, row});
+  app.settle(3.0);
 }
 
 std::vector<TourState> makeStates() {
@@ -125,7 +155,6 @@ std::vector<TourState> makeStates() {
   s.push_back({"check-in",
                [](TourApp& a) {
                  a.press("CheckIn");
-                 a.waitFor([&] { return a.service().heldCount("appCheckIn.php") == 0; }, 2.0);
                  a.settle(3.0);
                },
                {}});
@@ -149,6 +178,136 @@ std::vector<TourState> makeStates() {
                [](TourApp& a) {
                  a.main().showNotificationPopup();
                  a.settle(1.5);
+               },
+               {}});
+  s.push_back({"promotion",
+               [](TourApp& a) {
+                 if (a.main().PromotionPopup) {
+                   a.main().PromotionPopup->setAlpha(1);
+                   a.main().PromotionPopup->setHidden(false);
+                 }
+               },
+               {}});
+
+  // The satellite list.
+  s.push_back({"list-satellites", [](TourApp& a) { openList(a); }, {}});
+  s.push_back({"list-origins",
+               [](TourApp& a) {
+                 openList(a);
+                 a.press("OriginButton");
+               },
+               {}});
+  s.push_back({"list-categories",
+               [](TourApp& a) {
+                 openList(a);
+                 a.press("PurposeButton");
+               },
+               {}});
+  s.push_back({"list-check-ins",
+               [](TourApp& a) {
+                 openList(a);
+                 a.press("CheckinButton");
+               },
+               {}});
+  s.push_back({"list-search",
+               [](TourApp& a) {
+                 openList(a);
+                 searchList(a, "STAR");
+               },
+               {}});
+  s.push_back({"list-scrolled-searched",
+               [](TourApp& a) {
+                 auto& list = openList(a);
+                 if (list.Satlist) {
+                   const ui::Rect r = list.Satlist->frameInWindow();
+                   for (int i = 0; i < 12; ++i)
+                     a.input().wheel({r.x + r.width / 2, r.y + r.height / 2}, -3);
+                 }
+                 a.settle(1.0);
+                 searchList(a, "ISS");
+               },
+               {}});
+  s.push_back({"list-details", [](TourApp& a) { openDetails(a); }, {}});
+  s.push_back({"list-pass-list",
+               [](TourApp& a) {
+                 openDetails(a);
+                 a.press("PassPredictionButton");
+                 a.settle(3.0);
+               },
+               {}});
+  s.push_back({"list-reminder",
+               [](TourApp& a) {
+                 openDetails(a);
+                 a.press("PassPredictionButton");
+                 a.settle(3.0);
+                 a.press("NotifyMe");
+               },
+               {}});
+  s.push_back({"list-restyle",
+               [](TourApp& a) {
+                 openDetails(a);
+                 a.press("SatMoreRecolor");
+               },
+               {}});
+  s.push_back({"list-filter",
+               [](TourApp& a) {
+                 openList(a);
+                 a.press("OpenFilter");
+               },
+               {}});
+  s.push_back({"list-dropdown-filter", [](TourApp& a) { openList(a).openDropdownFilter(); }, {}});
+  s.push_back({"list-request", [](TourApp& a) { openList(a).openRequestPopup(); }, {}});
+
+  // News.
+  s.push_back({"news-articles",
+               [](TourApp& a) {
+                 a.press("News");
+                 a.settle(3.0);
+               },
+               {}});
+  s.push_back({"news-events",
+               [](TourApp& a) {
+                 a.press("News");
+                 a.settle(2.0);
+                 a.press("CDMButton");
+                 a.settle(3.0);
+               },
+               {}});
+
+  // The account page and its panes (the settings list's rows).
+  s.push_back({"account",
+               [](TourApp& a) {
+                 a.press("Contact");
+                 a.settle(2.0);
+               },
+               {}});
+  static const char* const kPanes[] = {"sign-in", "render-filter", "location",
+                                       "globe",   "multiselect",   "donate",
+                                       "review",  "faq",           "feedback"};
+  for (int row = 0; row < 9; ++row)
+    s.push_back({std::string("account-") + kPanes[row],
+                 [row](TourApp& a) { openAccountPane(a, row); },
+                 {}});
+  s.push_back({"account-sign-up",
+               [](TourApp& a) {
+                 openAccountPane(a, 0);
+                 a.press("NewAccButton");
+               },
+               {}});
+
+  // The leaderboard.
+  s.push_back({"leaderboard-global",
+               [](TourApp& a) {
+                 a.press("Leaders");
+                 a.settle(3.0);
+               },
+               {}});
+  s.push_back({"leaderboard-friends",
+               [](TourApp& a) {
+                 a.press("Leaders");
+                 a.settle(2.0);
+                 a.press("FriendsButton");
+                 a.settle(2.0);
                },
                {}});
   return s;

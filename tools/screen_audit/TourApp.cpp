@@ -117,11 +117,11 @@ void TourApp::stop() {
 }
 
 void TourApp::advance(double seconds) {
-  // Other threads' completions first, then time in steps no longer than a tenth of a second.
+  // Other threads' completions first, then time in steps no longer than a quarter second.
   double left = seconds;
   platform::mainQueue().waitUntil([] { return true; }, 0);
   while (left > 1e-9) {
-    const double step = std::min(0.1, left);
+    const double step = std::min(0.25, left);
     platform::mainQueue().advance(step);
     platform::mainQueue().waitUntil([] { return true; }, 0);
     left -= step;
@@ -164,7 +164,7 @@ void TourApp::home() {
     vc.tutorials.open = TutorialState::Guide::None;
     vc.TutorialModeOn = 0;
   }
-  settle(2.0);
+  settle(1.5);
 }
 
 std::shared_ptr<ui::View> TourApp::find(const std::string& name) const {
