@@ -14,6 +14,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "platform/system/Links.h"
 #include "tools/local_service/AccountScripts.h"
 #include "tools/local_service/ArticleScripts.h"
 #include "tools/local_service/CardScripts.h"
@@ -85,6 +86,13 @@ bool TourApp::start(std::string* error) {
   settings.setString(platform::kLocationPermissionKey, "granted");
   platform::setLocationOption(platform::Coordinate{kTourLatitude, kTourLongitude});
 
+  // Links the screens open (web pages, the store) are only written down: the tour stays on
+  // this machine.
+  platform::setUrlOpener([](const std::string& link) {
+    platform::console("screens: not opening " + link);
+    return true;
+  });
+
   renderer_.banner().attach();
   renderer_.shareSheet().attach();
 
@@ -114,6 +122,7 @@ void TourApp::stop() {
   service_.stop();
   platform::Config::reset();
   platform::setLocationOption(std::nullopt);
+  platform::setUrlOpener({});
 }
 
 void TourApp::advance(double seconds) {
@@ -145,6 +154,23 @@ void TourApp::settle(double seconds) {
 
 void TourApp::home() {
   renderer_.shareSheet().close();
+  // The presented screens' popups close by their own buttons, top-most first (the screens keep
+  // them between presentations).
+  for (const char* close :
+       {"NotificationConfirmNo", "PassOkay", "RecolorDismiss", "MoreOkay", "RequestCancel",
+        "FilterDismiss", "PurposeSelectorDone", "OriginSelectorDone", "closeLoginPopupButton",
+        "closeNewAccPopupButton", "closeMemberPopupButton", "SettingsPaneDismiss",
+        "webViewFAQdismiss", "SuggestionPopupCancel", "RenderFilterDismiss", "PersonalPopupOkay"}) {
+    auto button = std::dynamic_pointer_cast<ui::Button>(find(close));
+    if (!button) continue;
+    bool shown = true;
+    for (std::shared_ptr<ui::View> v = button; v; v = v->superview())
+      shown = shown && !v->isHidden() && v->alpha() > 0.01;
+    if (shown) {
+      button->sendTouchUpInside();
+      advance(0.5);
+    }
+  }
   for (int i = 0; i < 4 && ui::window().screens().size() > 1; ++i) {
     main_->dismiss(false);
     advance(ui::kPresentDuration);
