@@ -202,6 +202,9 @@ TEST_F(ScreenAuditChecksTest, ControlsThatOverlapAreCutOffOrCannotBeClicked) {
   auto turned = add<ui::View>("Turned", {0, 400, 390, 300});
   turned->setRotation(3.14159265358979);
   button("Send", {300, 250, 80, 40}, turned);
+  // Scrolling content cut by its scroll view (and the window's edge) scrolls into view.
+  auto scroller = add<ui::ScrollView>("Scroller", {0, 760, 390, 84});
+  button("Scrolled", {10, 60, 60, 40}, scroller);
   const auto found = run(screenaudit::checkControls);
   EXPECT_EQ(viewsOf(found),
             (std::vector<std::string>{"CutByColumn", "OverLeft", "Send", "UnderCatcher"}));

@@ -485,9 +485,16 @@ std::vector<Finding> checkControls(const CheckInput& in) {
            "overlaps " + lower.path + fmt(" by %.0f x %.0f pt", overlap.width, overlap.height)});
     }
     // Cut off by the window or a clipping ancestor other than scrolling content.
-    ui::Rect keep = intersection(upper.windowRect, screenRect());
-    std::string by = area(keep) + 1 < area(upper.windowRect) ? "the window" : "";
-    for (int p = upper.parent; p >= 0; p = views[p].parent) {
+    // Scrolling content is cut by its scroll view, and by the window where the scroll view
+    // reaches past it, by design: it scrolls into view.
+    bool scrolls = false;
+    for (int p = upper.parent; p >= 0 && !scrolls; p = views[p].parent) {
+      const auto kind = views[p].view->kind();
+      scrolls = kind == ui::ViewKind::ScrollView || kind == ui::ViewKind::TableView;
+    }
+    ui::Rect keep = scrolls ? upper.windowRect : intersection(upper.windowRect, screenRect());
+    std::string by = !scrolls && area(keep) + 1 < area(upper.windowRect) ? "the window" : "";
+    for (int p = scrolls ? -1 : upper.parent; p >= 0; p = views[p].parent) {
       const DrawnView& ancestor = views[p];
       const auto kind = ancestor.view->kind();
       if (kind == ui::ViewKind::ScrollView || kind == ui::ViewKind::TableView) break;
