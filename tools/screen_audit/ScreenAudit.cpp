@@ -1,7 +1,9 @@
 #include "tools/screen_audit/ScreenAudit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -124,13 +126,25 @@ std::vector<StateResult> runTour(TourApp& app, const std::vector<std::string>& n
   std::error_code ec;
   if (!outDir.empty()) std::filesystem::create_directories(outDir, ec);
   std::vector<StateResult> results;
+  if (std::getenv("ORB_SCREENS_TIMES"))
+    std::fprintf(stderr, "screens: the app came up at %.2f s\n", app.now());
   for (size_t i = 0; i < states.size(); ++i) {
     const TourState& state = states[i];
     if (!names.empty() && std::find(names.begin(), names.end(), state.name) == names.end())
       continue;
     app.home();
+    if (std::getenv("ORB_SCREENS_TIMES"))
+      std::fprintf(stderr, "screens: %s at %.2f s\n", state.name.c_str(), app.now());
     state.enter(app);
     app.settle();
+    if (!state.editing) {
+      // No field keeps the focus (and its caret) unless the state is about typing.
+      if (auto input = ui::window().focusedInput()) input->resignFirstResponder();
+      app.settle(0.5);
+    }
+    // The caret's blink at a fixed phase (shown).
+    app.advanceTo(std::floor(app.now()) + 1.25);
+    app.quiesce();
     char number[32];
     std::snprintf(number, sizeof number, "%02zu-", i + 1);
     const std::string picture = outDir.empty() ? "" : outDir + "/" + number + state.name + ".png";

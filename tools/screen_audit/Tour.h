@@ -18,6 +18,8 @@ struct TourState {
   std::function<void(TourApp&)> enter;
   // View name, and why an ellipsis is its design there.
   std::vector<std::pair<std::string, std::string>> cutsOnPurpose;
+  // A state about typing keeps the focused field (and its caret); the others give the focus up.
+  bool editing = false;
 };
 
 const std::vector<TourState>& tourStates();

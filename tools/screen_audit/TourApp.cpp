@@ -10,6 +10,7 @@
 #include "platform/files/Files.h"
 #include "platform/location/LocationManager.h"
 #include "platform/location/LocationOption.h"
+#include "platform/net/RequestCount.h"
 #include "platform/net/UrlSession.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
@@ -132,13 +133,17 @@ void TourApp::advance(double seconds) {
   while (left > 1e-9) {
     const double step = std::min(0.25, left);
     platform::mainQueue().advance(step);
-    platform::mainQueue().waitUntil([] { return true; }, 0);
+    quiesce();
     left -= step;
   }
   if (seconds <= 0) platform::mainQueue().advance(0);
 }
 
 bool TourApp::waitFor(const std::function<bool()>& done, double realSeconds) {
+  // What other threads answer (the loopback service, the script engine) needs no app time: wait
+  // for it first without moving the clock, so the app's time does not depend on how fast the
+  // machine answers. Only what still does not come is given app time, in small steps.
+  if (platform::mainQueue().waitUntil(done, std::min(realSeconds, kPatience))) return true;
   const double until = realNow() + realSeconds;
   while (!done()) {
     if (realNow() > until) return false;
@@ -150,6 +155,28 @@ bool TourApp::waitFor(const std::function<bool()>& done, double realSeconds) {
 
 void TourApp::settle(double seconds) {
   advance(seconds);
+}
+
+void TourApp::quiesce() {
+  // The script engine's evaluations take the time of their issue, and the loopback service's
+  // replies are taken in before time moves on: what is drawn then depends on the clock alone.
+  std::shared_ptr<platform::js::HiddenWebView> view;
+  if (main_) view = main_->chains.webView;
+  platform::mainQueue().waitUntil(
+      [&] { return (!view || view->pendingCount() == 0) && net::requestsOutstanding() == 0; },
+      kPatience);
+  platform::mainQueue().drain();
+}
+
+double TourApp::now() const {
+  return platform::clock().monotonic();
+}
+
+bool TourApp::advanceTo(double monotonic) {
+  const double left = monotonic - now();
+  if (left < 0) return false;
+  advance(left);
+  return true;
 }
 
 void TourApp::home() {

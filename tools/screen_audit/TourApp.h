@@ -10,6 +10,8 @@
 // - home() brings it back to the idle main screen: presented screens dismissed, cards, popups,
 //   panels and the sky view closed.
 // - Time passes only through advance(); other threads are awaited with bounded waits.
+// - Runs repeat: a wait for other threads moves app time only when it is not answered within
+//   kPatience, and each step of advance() lets the script engine answer before time moves on.
 #pragma once
 
 #include <functional>
@@ -31,6 +33,8 @@ inline constexpr double kTourEpoch = 1797249600.0;
 inline constexpr double kTourLatitude = 51.4779;
 inline constexpr double kTourLongitude = -0.0015;
 inline constexpr size_t kTourCatalogueSize = 400;
+// How long (real seconds) the tour waits for other threads before it gives them app time.
+inline constexpr double kPatience = 10.0;
 
 class TourApp {
  public:
@@ -55,6 +59,12 @@ class TourApp {
   bool waitFor(const std::function<bool()>& done, double realSeconds = 20.0);
   // Lets animations and fades end.
   void settle(double seconds = 2.0);
+  // Waits (real time, bounded) until the script engine has answered everything asked of it.
+  void quiesce();
+  // App time (the manual clock's monotonic seconds).
+  double now() const;
+  // Advances to that app time; false (and no move) when it has passed.
+  bool advanceTo(double monotonic);
   void home();
 
   // The named view in the top-most screen that has it (presented screens first), or null.
