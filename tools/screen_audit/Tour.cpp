@@ -1,6 +1,7 @@
 #include "tools/screen_audit/Tour.h"
 
 #include "main_screen/ViewController.h"
+#include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/dispatch/Dispatch.h"
 
 namespace screenaudit {
@@ -24,9 +25,20 @@ void openCard(TourApp& app, const std::function<bool(const Sat&)>& test) {
   app.settle(2.5);
 }
 
+// Opens the event as a link to it does ("?ID=-N"): the app fetches it into its event cache from
+// the service, then flies to it and shows its card.
 void showEvent(TourApp& app, const std::string& type) {
-  app.main().showEvent(app.eventOfType(type), 1);
-  app.settle(3.0);
+  const std::string id = app.eventOfType(type);
+  app.main().openByIdLink("-" + id);
+  app.settle(1.0);
+  app.waitFor(
+      [&] {
+        for (const auto& event : app.main().events.eventCache)
+          if (eventText(event, "EventID") == id) return true;
+        return false;
+      },
+      10.0);
+  app.settle(4.0);
 }
 
 void openPictureTutorialAt(TourApp& app, int page) {
@@ -78,6 +90,17 @@ void openDetails(TourApp& app) {
   auto& list = openList(app);
   list.openDetails(app.satellite(plain), false, 0);
   app.settle(3.0);
+}
+
+// The pass list of the details popup's satellite, its first batch of passes in (the list takes no
+// input while a batch is being worked out).
+void openPassList(TourApp& app) {
+  openDetails(app);
+  app.press("PassPredictionButton");
+  auto& list = *app.main().SatListVC;
+  app.settle(0.5);
+  app.waitFor([&] { return !list.loadingNextPass; }, 30.0);
+  app.settle(1.0);
 }
 
 void openAccountPane(TourApp& app, int row) {
@@ -228,18 +251,10 @@ std::vector<TourState> makeStates() {
                },
                {}});
   s.push_back({"list-details", [](TourApp& a) { openDetails(a); }, {}});
-  s.push_back({"list-pass-list",
-               [](TourApp& a) {
-                 openDetails(a);
-                 a.press("PassPredictionButton");
-                 a.settle(3.0);
-               },
-               {}});
+  s.push_back({"list-pass-list", [](TourApp& a) { openPassList(a); }, {}});
   s.push_back({"list-reminder",
                [](TourApp& a) {
-                 openDetails(a);
-                 a.press("PassPredictionButton");
-                 a.settle(3.0);
+                 openPassList(a);
                  a.press("NotifyMe");
                },
                {}});
