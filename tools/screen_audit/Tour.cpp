@@ -55,16 +55,35 @@ void openPictureTutorialAt(TourApp& app, int page) {
   }
 }
 
+// The help panel (step 0), then the tour's steps as a user takes them: START; the account
+// control, which opens the account page with the sign-up popup (closed again: the check-in hint
+// waits on the main screen); OKAY; the go-to-me button; the leaderboard (and back); OKAY; OKAY.
 void openHelpTourAt(TourApp& app, int step) {
   auto& vc = app.main();
   vc.restartTutorial();
   app.settle(1.5);
-  if (step == 0) return;
-  vc.TutorialStartAction();
-  app.settle(1.5);
-  for (int s = 1; s < step; ++s) {
-    vc.HelpOkayButtonAction();
-    app.settle(1.5);
+  const std::function<void()> steps[] = {
+      [&] { app.press("TutorialStart"); },
+      [&] {
+        app.press("TutorialAccount");
+        app.settle(2.0);
+        app.press("closeNewAccPopupButton");
+        app.settle(1.0);
+        app.press("GoAway");
+      },
+      [&] { app.press("HelpOkayButton"); },
+      [&] { app.press("GoToMe"); },
+      [&] {
+        app.press("Leaders");
+        app.settle(2.0);
+        app.press("GoAway");
+      },
+      [&] { app.press("HelpOkayButton"); },
+      [&] { app.press("HelpOkayButton"); },
+  };
+  for (int s = 0; s < step && s < 7; ++s) {
+    steps[s]();
+    app.settle(2.0);
   }
 }
 
