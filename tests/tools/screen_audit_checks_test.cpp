@@ -174,6 +174,17 @@ TEST_F(ScreenAuditChecksTest, ContrastIsMeasuredAgainstThePixelsBehindTheText) {
   }
 }
 
+TEST_F(ScreenAuditChecksTest, TextThatBarelyShowsGetsItsOwnFigureNotTheFloor) {
+  // Grey 0.74 on grey 0.70: no pixel differs enough to count as ink, yet the text is drawn. WCAG:
+  // L(0.74) = 0.5071, L(0.70) = 0.4480, (0.5571 / 0.4980) = 1.12.
+  auto panel = add<ui::View>("Panel", {0, 0, 390, 100});
+  panel->setBackgroundColor(ui::Color{0.70, 0.70, 0.70, 1});
+  label("Faint", {10, 10, 200, 24}, "FAINT", ui::Color{0.74, 0.74, 0.74, 1}, panel);
+  const auto found = run(screenaudit::checkContrast);
+  ASSERT_EQ(viewsOf(found), std::vector<std::string>{"Faint"});
+  EXPECT_NE(found[0].figure.find("contrast 1.1:1"), std::string::npos) << found[0].figure;
+}
+
 TEST_F(ScreenAuditChecksTest, TextShowingThroughAPopupIsTextOverText) {
   label("Beneath", {20, 100, 200, 24}, "NEARBY SATELLITES", ui::Color::black());
   auto glass = add<ui::View>("GlassPopup", {0, 90, 390, 60});

@@ -401,12 +401,17 @@ std::vector<Finding> checkContrast(const CheckInput& in) {
     const DrawnView& node = views[t.index];
     if (!isSeen(node, t.window)) continue;
     std::vector<double> ratios;
+    // The strongest pixel the glyphs change at all: the figure of text so faint that hardly a
+    // pixel counts as ink.
+    double faintest = 1.0;
     forSeenPixels(node, t.window, in.scale, in.full->width, in.full->height, [&](int x, int y) {
       const uint32_t f = in.full->at(x, y), b = in.bare->at(x, y);
-      if (!inkDiffers(f, b)) return;
-      ratios.push_back(contrastRatio(window::unpremultiplied(f), window::unpremultiplied(b)));
+      if (f == b) return;
+      const double r = contrastRatio(window::unpremultiplied(f), window::unpremultiplied(b));
+      faintest = std::max(faintest, r);
+      if (inkDiffers(f, b)) ratios.push_back(r);
     });
-    double ratio = 1.0;
+    double ratio = faintest;
     if (ratios.size() >= 3) {
       const size_t k = static_cast<size_t>(std::floor(0.9 * (ratios.size() - 1)));
       std::nth_element(ratios.begin(), ratios.begin() + static_cast<long>(k), ratios.end());

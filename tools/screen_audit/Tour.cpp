@@ -308,6 +308,17 @@ std::vector<TourState> makeStates() {
                },
                {}});
 
+  s.push_back({"news-event-filter",
+               [](TourApp& a) {
+                 a.press("News");
+                 a.settle(2.0);
+                 a.press("CDMButton");
+                 a.settle(3.0);
+                 a.press("FilterCellEventFilter");
+                 a.settle(1.5);
+               },
+               {}});
+
   // The account page and its panes (the settings list's rows).
   s.push_back({"account",
                [](TourApp& a) {
@@ -341,6 +352,18 @@ std::vector<TourState> makeStates() {
                  a.press("Leaders");
                  a.settle(2.0);
                  a.press("FriendsButton");
+                 a.settle(2.0);
+               },
+               {}});
+  s.push_back({"leaderboard-personal-card",
+               [](TourApp& a) {
+                 a.press("Leaders");
+                 a.settle(3.0);
+                 auto& leaders = *a.main().LeadersVC;
+                 if (!leaders.LeaderList || leaders.LeaderList->numberOfRows(0) < 2) return;
+                 // A tap on the first member's row, in the table's content coordinates.
+                 const ui::Rect row = leaders.LeaderList->rectForRow({0, 1});
+                 leaders.showPersonalPopup({row.x + row.width / 2, row.y + row.height / 2});
                  a.settle(2.0);
                },
                {}});

@@ -1,6 +1,7 @@
 #include "tools/screen_audit/TourApp.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
@@ -159,12 +160,22 @@ void TourApp::settle(double seconds) {
 
 void TourApp::quiesce() {
   // The script engine's evaluations take the time of their issue, and the loopback service's
-  // replies are taken in before time moves on: what is drawn then depends on the clock alone.
+  // replies are taken in before time moves on: what is drawn then depends on the clock alone. A
+  // request that does not come back within kPatience is not waited for again until none is out.
   std::shared_ptr<platform::js::HiddenWebView> view;
   if (main_) view = main_->chains.webView;
-  platform::mainQueue().waitUntil(
-      [&] { return (!view || view->pendingCount() == 0) && net::requestsOutstanding() == 0; },
+  if (stalledRequests_ && net::requestsOutstanding() == 0) stalledRequests_ = false;
+  const bool answered = platform::mainQueue().waitUntil(
+      [&] {
+        return (!view || view->pendingCount() == 0) &&
+               (stalledRequests_ || net::requestsOutstanding() == 0);
+      },
       kPatience);
+  if (!answered && net::requestsOutstanding() > 0) {
+    std::fprintf(stderr, "screens: a request is not answered within %.0f s; not waited for\n",
+                 kPatience);
+    stalledRequests_ = true;
+  }
   platform::mainQueue().drain();
 }
 

@@ -87,6 +87,7 @@ class TourApp {
   window::InputRouter input_{&renderer_};
   std::string dataDir_;
   bool started_ = false;
+  bool stalledRequests_ = false;
 };
 
 }  // namespace screenaudit
