@@ -6,6 +6,8 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/net/RequestCount.h"
+
 namespace net {
 
 namespace {
@@ -127,6 +129,9 @@ void UrlSession::getResource(const std::string& url, Completion completion) {
 
 namespace {
 std::atomic<bool> gLoopbackOnly{false};
+// Requests handed to the transport whose completion has not returned (what a completion hands
+// the main queue is posted by then).
+std::atomic<uint64_t> gOutstanding{0};
 
 bool isLoopbackHost(const std::string& host) {
   return host == "127.0.0.1" || host == "localhost" || host == "::1";
@@ -135,6 +140,10 @@ bool isLoopbackHost(const std::string& host) {
 
 void UrlSession::setLoopbackOnly(bool only) {
   gLoopbackOnly = only;
+}
+
+uint64_t requestsOutstanding() {
+  return gOutstanding.load();
 }
 
 bool UrlSession::loopbackOnly() {
@@ -156,7 +165,11 @@ void UrlSession::send(Request request, Completion completion) {
     return refuse("unsupported method: " + request.method);
   auto transfer = std::make_unique<Transfer>();
   transfer->request = std::move(request);
-  transfer->completion = std::move(completion);
+  ++gOutstanding;
+  transfer->completion = [done = std::move(completion)](Response response) {
+    if (done) done(std::move(response));
+    --gOutstanding;
+  };
   ++started_;
   {
     std::lock_guard<std::mutex> lock(mutex_);

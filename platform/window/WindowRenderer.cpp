@@ -392,6 +392,7 @@ void WindowRenderer::drawContent(cairo_t* cr, ui::View& view, ui::Rect bounds, d
 }
 
 void WindowRenderer::drawLabel(cairo_t* cr, ui::Label& label, ui::Rect bounds) {
+  if (!foreground_) return;
   const ui::AttributedText runs = label.attributedText().empty()
                                       ? plainRuns(label.text(), label.font(), label.textColor())
                                       : label.attributedText();
@@ -428,6 +429,7 @@ void WindowRenderer::drawButton(cairo_t* cr, ui::Button& button, ui::Rect bounds
       if (!drawSymbol(cr, name, bounds, tint.withAlpha(tint.a * dim))) reportMissingImage(name);
     }
   }
+  if (!foreground_) return;
   const ui::AttributedText runs =
       button.attributedTitle().empty()
           ? plainRuns(button.title(), button.titleFont(),
@@ -599,6 +601,7 @@ void WindowRenderer::drawTextInput(cairo_t* cr, ui::TextInput& input, ui::Rect b
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
   }
+  if (!foreground_) return;
   const ui::Rect textBox{field.x + left, field.y, std::max(0.0, field.width - left - right),
                          field.height};
   ui::Font font = input.font();
@@ -708,7 +711,7 @@ void WindowRenderer::drawImage(cairo_t* cr, const std::shared_ptr<const ui::Imag
 
 void WindowRenderer::drawImageView(cairo_t* cr, ui::ImageView& view, ui::Rect bounds) {
   const auto& image = view.image();
-  if (!image) return;
+  if (!image || (!foreground_ && image->isSymbol())) return;
   drawImage(cr, image, bounds, view.contentMode(),
             view.tintColor().value_or(ui::Color::systemBlue()));
 }

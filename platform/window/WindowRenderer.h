@@ -88,6 +88,11 @@ class WindowRenderer {
   // every globe: a new one is a reason to draw the window again.
   uint64_t globePicturesChanged() const;
 
+  // Text and icons (label texts, button titles and images, field texts, placeholders and their
+  // symbols, symbol image views) are drawn; off, the window is drawn without them, showing what
+  // lies behind each (the screen audit's contrast check). On by default.
+  void setDrawsForeground(bool on) { foreground_ = on; }
+
   // The control drawn as pressed (the mouse is down on it), or none.
   void setHighlighted(std::weak_ptr<ui::View> view) { highlighted_ = std::move(view); }
   // The date picker field that takes the keys, drawn selected (none: an empty picker).
@@ -148,6 +153,7 @@ class WindowRenderer {
   bool asyncTiles_ = false;
   double scale_ = 1;
   bool transitions_ = false;
+  bool foreground_ = true;
   bool firstFrame_ = true;
   bool moving_ = false;
   double nextChange_ = 0;

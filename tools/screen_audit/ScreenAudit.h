@@ -1,0 +1,33 @@
+// Runs the tour: for each state, brings the app there, draws it with the window's renderer at
+// scale 2 into OUT/NN-state.png, and runs the checks (Checks.h) on what was drawn.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/screen_audit/Checks.h"
+#include "tools/screen_audit/Tour.h"
+
+namespace screenaudit {
+
+inline constexpr double kAuditScale = 2.0;
+
+struct StateResult {
+  std::string name;
+  std::string picture;  // the file written ("" when it could not be)
+  std::vector<Finding> findings;
+};
+
+// Audits the app as it is now (no steps), as state `name`, writing `picturePath` when not empty.
+StateResult auditNow(TourApp& app, const std::string& name, const std::string& picturePath,
+                     const std::set<std::string>& cutsOnPurpose);
+
+// The states named (all when empty) in table order; unknown names are returned in `unknown`.
+std::vector<StateResult> runTour(TourApp& app, const std::vector<std::string>& names,
+                                 const std::string& outDir, std::vector<std::string>* unknown);
+
+// What resources/images/ holds, and the images the scene files name for image views.
+bool pictureExists(const std::string& name);
+std::map<std::string, std::string> sceneImageNames();
+
+}  // namespace screenaudit

@@ -1,0 +1,380 @@
+#include "tools/screen_audit/Tour.h"
+
+#include "main_screen/ViewController.h"
+#include "main_screen/catalogue/CatalogueRules.h"
+#include "platform/dispatch/Dispatch.h"
+
+namespace screenaudit {
+
+namespace {
+
+using Sat = localservice::SampleSatellite;
+
+bool plain(const Sat& sat) {
+  return sat.radio == localservice::RadioState::None && sat.intldes != "TBD";
+}
+bool withRadio(const Sat& sat) {
+  return sat.radio != localservice::RadioState::None;
+}
+
+// Opens the card of the satellite, as a tap on its sphere does, and waits for its fetches.
+void openCard(TourApp& app, const std::function<bool(const Sat&)>& test) {
+  const std::string id = app.satellite(test);
+  app.main().showSatellitePopup(id);
+  // Past the altitude line's highlight blink.
+  app.settle(2.5);
+}
+
+// Opens the event as a link to it does ("?ID=-N"): the app fetches it into its event cache from
+// the service, then flies to it and shows its card.
+void showEvent(TourApp& app, const std::string& type) {
+  const std::string id = app.eventOfType(type);
+  app.main().openByIdLink("-" + id);
+  app.settle(1.0);
+  app.waitFor(
+      [&] {
+        for (const auto& event : app.main().events.eventCache)
+          if (eventText(event, "EventID") == id) return true;
+        return false;
+      },
+      10.0);
+  app.settle(4.0);
+}
+
+void openPictureTutorialAt(TourApp& app, int page) {
+  auto& vc = app.main();
+  vc.openPictureTutorial();
+  app.settle(1.0);
+  if (page >= 2) {
+    vc.tutorialPrimaryButton();  // the permission asked: page 2, with SKIP, BACK and NEXT
+    app.settle(1.0);
+  }
+  for (int p = 2; p < page; ++p) {
+    vc.tutorialNext();
+    app.settle(1.0);
+  }
+}
+
+// The help panel (step 0), then the tour's steps as a user takes them: START; the account
+// control, which opens the account page with the sign-up popup (closed again: the check-in hint
+// waits on the main screen); OKAY; the go-to-me button; the leaderboard (and back); OKAY; OKAY.
+void openHelpTourAt(TourApp& app, int step) {
+  auto& vc = app.main();
+  vc.restartTutorial();
+  app.settle(1.5);
+  const std::function<void()> steps[] = {
+      [&] { app.press("TutorialStart"); },
+      [&] {
+        app.press("TutorialAccount");
+        app.settle(2.0);
+        app.press("closeNewAccPopupButton");
+        app.settle(1.0);
+        app.press("GoAway");
+      },
+      [&] { app.press("HelpOkayButton"); },
+      [&] { app.press("GoToMe"); },
+      [&] {
+        app.press("Leaders");
+        app.settle(2.0);
+        app.press("GoAway");
+      },
+      [&] { app.press("HelpOkayButton"); },
+      [&] { app.press("HelpOkayButton"); },
+  };
+  for (int s = 0; s < step && s < 7; ++s) {
+    steps[s]();
+    app.settle(2.0);
+  }
+}
+
+// The list screen, its first search answered.
+SatListViewController& openList(TourApp& app) {
+  app.press("SatList");
+  app.settle(1.0);
+  auto& list = *app.main().SatListVC;
+  app.waitFor([&] { return !list.fetchingSatData; }, 5.0);
+  app.settle(1.0);
+  return list;
+}
+
+void searchList(TourApp& app, const std::string& text) {
+  auto& list = *app.main().SatListVC;
+  list.applySearchText(text);
+  app.settle(0.5);
+  app.waitFor([&] { return !list.fetchingSatData; }, 5.0);
+  app.settle(1.0);
+}
+
+void openDetails(TourApp& app) {
+  auto& list = openList(app);
+  list.openDetails(app.satellite(plain), false, 0);
+  app.settle(3.0);
+}
+
+// The pass list of the details popup's satellite, its first batch of passes in (the list takes no
+// input while a batch is being worked out).
+void openPassList(TourApp& app) {
+  openDetails(app);
+  app.press("PassPredictionButton");
+  auto& list = *app.main().SatListVC;
+  app.settle(0.5);
+  app.waitFor([&] { return !list.loadingNextPass; }, 30.0);
+  app.settle(1.0);
+}
+
+void openAccountPane(TourApp& app, int row) {
+  app.press("Contact");
+  app.settle(1.5);
+  auto& page = *app.main().SupPageVC;
+  if (page.SettingsList) page.SettingsList->userSelectRow({0, row});
+  app.settle(3.0);
+}
+
+std::vector<TourState> makeStates() {
+  std::vector<TourState> s;
+  // The main screen.
+  s.push_back({"main-idle", [](TourApp&) {}, {}});
+  s.push_back({"main-menu-open", [](TourApp& a) { a.press("RightMainMenuButton"); }, {}});
+  s.push_back({"card",
+               [](TourApp& a) { openCard(a, plain); },
+               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
+  s.push_back({"card-favourite",
+               [](TourApp& a) {
+                 openCard(a, plain);
+                 a.press("PopupFavorite");
+               },
+               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
+  s.push_back({"card-radio",
+               [](TourApp& a) { openCard(a, withRadio); },
+               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
+  s.push_back({"card-launched-with",
+               [](TourApp& a) {
+                 openCard(a, plain);
+                 a.press("PopupImageLaunchToggle");
+                 a.settle(2.0);
+               },
+               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
+  s.push_back({"card-share",
+               [](TourApp& a) {
+                 openCard(a, plain);
+                 a.press("PopupShareButton");
+               },
+               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
+  s.push_back({"minute-path",
+               [](TourApp& a) {
+                 openCard(a, plain);
+                 a.main().drawMinutePath(a.satellite(plain));
+               },
+               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
+  s.push_back({"go-to-ticker",
+               [](TourApp& a) {
+                 std::string ids;
+                 int n = 0;
+                 a.satellite([&](const Sat& sat) {
+                   if (!plain(sat)) return false;
+                   ids += (ids.empty() ? "" : ",") + sat.satID;
+                   return ++n == 4;
+                 });
+                 a.main().goToIdList(ids, 0, 1);
+                 a.settle(3.0);
+               },
+               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"},
+                {"PopupTickerText", "the ticker scrolls names that run past its width"}}});
+  s.push_back({"event-conjunction", [](TourApp& a) { showEvent(a, "0"); }, {}});
+  s.push_back({"event-decay",
+               [](TourApp& a) {
+                 showEvent(a, "0");
+                 showEvent(a, "1");
+               },
+               {}});
+  s.push_back({"sky-view",
+               [](TourApp& a) {
+                 a.press("StartAR");
+                 a.settle(2.0);
+               },
+               {}});
+  s.push_back({"nearby", [](TourApp& a) { a.settle(6.0); }, {}});
+  s.push_back({"check-in",
+               [](TourApp& a) {
+                 a.press("CheckIn");
+                 a.settle(3.0);
+               },
+               {}});
+  for (int page = 1; page <= 6; ++page)
+    s.push_back({"tutorial-page-" + std::to_string(page),
+                 [page](TourApp& a) { openPictureTutorialAt(a, page); },
+                 {}});
+  s.push_back({"help-panel", [](TourApp& a) { openHelpTourAt(a, 0); }, {}});
+  for (int step = 1; step <= 7; ++step)
+    s.push_back(
+        {"help-step-" + std::to_string(step), [step](TourApp& a) { openHelpTourAt(a, step); }, {}});
+  s.push_back({"network-error",
+               [](TourApp& a) {
+                 if (a.main().NetworkErrorPopup) {
+                   a.main().NetworkErrorPopup->setAlpha(1);
+                   a.main().NetworkErrorPopup->setHidden(false);
+                 }
+               },
+               {}});
+  s.push_back({"notice",
+               [](TourApp& a) {
+                 a.main().showNotificationPopup();
+                 a.settle(1.5);
+               },
+               {}});
+  s.push_back({"promotion",
+               [](TourApp& a) {
+                 if (a.main().PromotionPopup) {
+                   a.main().PromotionPopup->setAlpha(1);
+                   a.main().PromotionPopup->setHidden(false);
+                 }
+               },
+               {}});
+
+  // The satellite list.
+  s.push_back({"list-satellites", [](TourApp& a) { openList(a); }, {}});
+  s.push_back({"list-origins",
+               [](TourApp& a) {
+                 openList(a);
+                 a.press("OriginButton");
+               },
+               {}});
+  s.push_back({"list-categories",
+               [](TourApp& a) {
+                 openList(a);
+                 a.press("PurposeButton");
+               },
+               {}});
+  s.push_back({"list-check-ins",
+               [](TourApp& a) {
+                 openList(a);
+                 a.press("CheckinButton");
+               },
+               {}});
+  s.push_back({"list-search",
+               [](TourApp& a) {
+                 openList(a);
+                 searchList(a, "STAR");
+               },
+               {}});
+  s.push_back({"list-scrolled-searched",
+               [](TourApp& a) {
+                 auto& list = openList(a);
+                 if (list.Satlist) {
+                   const ui::Rect r = list.Satlist->frameInWindow();
+                   for (int i = 0; i < 12; ++i)
+                     a.input().wheel({r.x + r.width / 2, r.y + r.height / 2}, -3);
+                 }
+                 a.settle(1.0);
+                 searchList(a, "ISS");
+               },
+               {}});
+  s.push_back({"list-details", [](TourApp& a) { openDetails(a); }, {}});
+  s.push_back({"list-pass-list", [](TourApp& a) { openPassList(a); }, {}});
+  s.push_back({"list-reminder",
+               [](TourApp& a) {
+                 openPassList(a);
+                 a.press("NotifyMe");
+               },
+               {}});
+  s.push_back({"list-restyle",
+               [](TourApp& a) {
+                 openDetails(a);
+                 a.press("SatMoreRecolor");
+               },
+               {}});
+  s.push_back({"list-filter",
+               [](TourApp& a) {
+                 openList(a);
+                 a.press("OpenFilter");
+               },
+               {}});
+  s.push_back({"list-dropdown-filter", [](TourApp& a) { openList(a).openDropdownFilter(); }, {}});
+  s.push_back({"list-request", [](TourApp& a) { openList(a).openRequestPopup(); }, {}});
+
+  // News.
+  s.push_back({"news-articles",
+               [](TourApp& a) {
+                 a.press("News");
+                 a.settle(3.0);
+               },
+               {}});
+  s.push_back({"news-events",
+               [](TourApp& a) {
+                 a.press("News");
+                 a.settle(2.0);
+                 a.press("CDMButton");
+                 a.settle(3.0);
+               },
+               {}});
+
+  s.push_back({"news-event-filter",
+               [](TourApp& a) {
+                 a.press("News");
+                 a.settle(2.0);
+                 a.press("CDMButton");
+                 a.settle(3.0);
+                 a.press("FilterCellEventFilter");
+                 a.settle(1.5);
+               },
+               {}});
+
+  // The account page and its panes (the settings list's rows).
+  s.push_back({"account",
+               [](TourApp& a) {
+                 a.press("Contact");
+                 a.settle(2.0);
+               },
+               {}});
+  static const char* const kPanes[] = {"sign-in", "render-filter", "location",
+                                       "globe",   "multiselect",   "donate",
+                                       "review",  "faq",           "feedback"};
+  for (int row = 0; row < 9; ++row)
+    s.push_back({std::string("account-") + kPanes[row],
+                 [row](TourApp& a) { openAccountPane(a, row); },
+                 {}});
+  s.push_back({"account-sign-up",
+               [](TourApp& a) {
+                 openAccountPane(a, 0);
+                 a.press("NewAccButton");
+               },
+               {}});
+
+  // The leaderboard.
+  s.push_back({"leaderboard-global",
+               [](TourApp& a) {
+                 a.press("Leaders");
+                 a.settle(3.0);
+               },
+               {}});
+  s.push_back({"leaderboard-friends",
+               [](TourApp& a) {
+                 a.press("Leaders");
+                 a.settle(2.0);
+                 a.press("FriendsButton");
+                 a.settle(2.0);
+               },
+               {}});
+  s.push_back({"leaderboard-personal-card",
+               [](TourApp& a) {
+                 a.press("Leaders");
+                 a.settle(3.0);
+                 auto& leaders = *a.main().LeadersVC;
+                 if (!leaders.LeaderList || leaders.LeaderList->numberOfRows(0) < 2) return;
+                 // A tap on the first member's row, in the table's content coordinates.
+                 const ui::Rect row = leaders.LeaderList->rectForRow({0, 1});
+                 leaders.showPersonalPopup({row.x + row.width / 2, row.y + row.height / 2});
+                 a.settle(2.0);
+               },
+               {}});
+  return s;
+}
+
+}  // namespace
+
+const std::vector<TourState>& tourStates() {
+  static const std::vector<TourState> states = makeStates();
+  return states;
+}
+
+}  // namespace screenaudit

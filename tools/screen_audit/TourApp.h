@@ -1,0 +1,93 @@
+// The app as the screen audit tours it: the main screen as the window's root against the
+// loopback service (in this process), on a manual clock, at a fixed place, with a fixed
+// catalogue, and the window's own renderer (scale 2, the share sheet and banner attached as the
+// window attaches them).
+//
+// Promises:
+// - start() brings the app up as a returning user finds it (the tutorial done, location allowed
+//   at kTourLatitude, kTourLongitude), waits (bounded) for the catalogue and the first positions,
+//   and returns false with the reason when they do not come.
+// - home() brings it back to the idle main screen: presented screens dismissed, cards, popups,
+//   panels and the sky view closed.
+// - Time passes only through advance(); other threads are awaited with bounded waits.
+// - Runs repeat: a wait for other threads moves app time only when it is not answered within
+//   kPatience, and each step of advance() lets the script engine answer before time moves on.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/UIKit.h"
+#include "platform/window/InputRouter.h"
+#include "platform/window/WindowRenderer.h"
+#include "tools/local_service/CatalogueScripts.h"
+#include "tools/local_service/LocalService.h"
+
+class ViewController;
+
+namespace screenaudit {
+
+// 2026-12-14 12:00:00 UTC, as the tests' clock starts.
+inline constexpr double kTourEpoch = 1797249600.0;
+inline constexpr double kTourLatitude = 51.4779;
+inline constexpr double kTourLongitude = -0.0015;
+inline constexpr size_t kTourCatalogueSize = 400;
+// How long (real seconds) the tour waits for other threads before it gives them app time.
+inline constexpr double kPatience = 10.0;
+
+class TourApp {
+ public:
+  TourApp();
+  ~TourApp();
+  TourApp(const TourApp&) = delete;
+  TourApp& operator=(const TourApp&) = delete;
+
+  bool start(std::string* error);
+  void stop();
+
+  ViewController& main() { return *main_; }
+  std::shared_ptr<ViewController> mainPointer() { return main_; }
+  localservice::LocalService& service() { return service_; }
+  localservice::CatalogueWorld& world() { return *world_; }
+  window::WindowRenderer& renderer() { return renderer_; }
+  window::InputRouter& input() { return input_; }
+
+  // Runs what falls due within `seconds` of app time, taking in other threads' work as it goes.
+  void advance(double seconds);
+  // Waits (real time, bounded) for `done`, advancing app time in small steps meanwhile.
+  bool waitFor(const std::function<bool()>& done, double realSeconds = 20.0);
+  // Lets animations and fades end.
+  void settle(double seconds = 2.0);
+  // Waits (real time, bounded) until the script engine has answered everything asked of it.
+  void quiesce();
+  // App time (the manual clock's monotonic seconds).
+  double now() const;
+  // Advances to that app time; false (and no move) when it has passed.
+  bool advanceTo(double monotonic);
+  void home();
+
+  // The named view in the top-most screen that has it (presented screens first), or null.
+  std::shared_ptr<ui::View> find(const std::string& name) const;
+  // Sends the named button's touch-up-inside action; false when there is no such button.
+  bool press(const std::string& name);
+  // A click through the window's input at the named view's centre.
+  bool click(const std::string& name);
+
+  // A catalogue satellite id passing `test` (in orbit and positioned unless `anyState`).
+  std::string satellite(const std::function<bool(const localservice::SampleSatellite&)>& test);
+  // The id of the first event of that type ("0" conjunction, "1" decay).
+  std::string eventOfType(const std::string& type);
+
+ private:
+  localservice::LocalService service_;
+  std::shared_ptr<localservice::CatalogueWorld> world_;
+  std::shared_ptr<ViewController> main_;
+  window::WindowRenderer renderer_{window::GlobeDrawing::Inline};
+  window::InputRouter input_{&renderer_};
+  std::string dataDir_;
+  bool started_ = false;
+  bool stalledRequests_ = false;
+};
+
+}  // namespace screenaudit

@@ -1,0 +1,113 @@
+// orbelune-screen-audit: takes every screen through the tour of states (Tour.h), draws each into
+// OUT/NN-state.png and prints every finding, one a line ("STATE  VIEW  check: figure").
+//
+//   orbelune-screen-audit [--out DIR] [--report-only] [--known FILE] [--list] [STATE...]
+//
+// --known FILE: findings listed in FILE (one a line, exactly as printed; "#" starts a comment
+// line; blank lines are skipped) are printed as "known: ..." and do not fail the run; a listed
+// line that no longer occurs is printed as "gone: ..." (not a failure).
+// Exit status: 0 when nothing new was found (or with --report-only), 1 when something was, 2 for
+// an unusable command line, an unreadable known file or an app that did not come up.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/system/Console.h"
+#include "tools/screen_audit/ScreenAudit.h"
+
+namespace {
+
+// The lines of a known-findings file, without comments, blank lines and trailing spaces.
+bool readKnown(const std::string& path, std::vector<std::string>* lines) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    lines->push_back(line);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out = "screens";
+  std::string knownPath;
+  bool reportOnly = false;
+  std::vector<std::string> names;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--out" && i + 1 < argc) {
+      out = argv[++i];
+    } else if (arg == "--known" && i + 1 < argc) {
+      knownPath = argv[++i];
+    } else if (arg == "--report-only") {
+      reportOnly = true;
+    } else if (arg == "--list") {
+      for (const auto& state : screenaudit::tourStates()) std::puts(state.name.c_str());
+      return 0;
+    } else if (arg == "--help" || arg == "-h") {
+      std::puts(
+          "usage: orbelune-screen-audit [--out DIR] [--report-only] [--known FILE] [--list] "
+          "[STATE...]");
+      return 0;
+    } else if (!arg.empty() && arg[0] == '-') {
+      std::fprintf(stderr, "orbelune-screen-audit: unknown option %s\n", arg.c_str());
+      return 2;
+    } else {
+      names.push_back(arg);
+    }
+  }
+  std::vector<std::string> knownLines;
+  if (!knownPath.empty() && !readKnown(knownPath, &knownLines)) {
+    std::fprintf(stderr, "orbelune-screen-audit: cannot read %s\n", knownPath.c_str());
+    return 2;
+  }
+  const std::set<std::string> known(knownLines.begin(), knownLines.end());
+  platform::setConsoleEcho(std::getenv("ORB_SCREENS_ECHO") != nullptr);
+
+  screenaudit::TourApp app;
+  std::string error;
+  if (!app.start(&error)) {
+    std::fprintf(stderr, "orbelune-screen-audit: %s\n", error.c_str());
+    return 2;
+  }
+  std::vector<std::string> unknown;
+  const auto results = screenaudit::runTour(app, names, out, &unknown);
+  for (const auto& name : unknown)
+    std::fprintf(stderr, "orbelune-screen-audit: no state named %s (see --list)\n", name.c_str());
+  size_t findings = 0;
+  size_t knownSeen = 0;
+  std::set<std::string> seen;
+  for (const auto& result : results) {
+    for (const auto& finding : result.findings) {
+      const std::string line = finding.line();
+      seen.insert(line);
+      if (known.count(line)) {
+        std::printf("known: %s\n", line.c_str());
+        ++knownSeen;
+      } else {
+        std::puts(line.c_str());
+        ++findings;
+      }
+    }
+  }
+  // A known finding of a state that did not run this time is not gone.
+  std::set<std::string> ran;
+  for (const auto& result : results) ran.insert(result.name);
+  for (const auto& line : knownLines) {
+    const std::string state = line.substr(0, line.find(' '));
+    if (!seen.count(line) && ran.count(state)) std::printf("gone: %s\n", line.c_str());
+  }
+  std::printf("screens: %zu states, %zu findings, %zu known; pictures in %s\n", results.size(),
+              findings, knownSeen, out.c_str());
+  app.stop();
+  if (!unknown.empty()) return 2;
+  return findings > 0 && !reportOnly ? 1 : 0;
+}
