@@ -308,8 +308,10 @@ void ObserverCenter::reset() {
 }
 
 ObserverCenter& observerCenter() {
-  static ObserverCenter center;
-  return center;
+  // Never destroyed: tasks still waiting in the main queue when the process exits are destroyed
+  // with it, and what they hold (a screen, say) may remove its observers from its destructor.
+  static ObserverCenter* center = new ObserverCenter;
+  return *center;
 }
 
 }  // namespace platform

@@ -36,6 +36,8 @@ class ObserverCenter {
   Token next_ = 1;
 };
 
+// The one centre; it outlives every other object of the process, so destructors that run at exit
+// (tasks left in the main queue) may still remove their observers.
 ObserverCenter& observerCenter();
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 // Main queue ordering, manual time, the inbox and repeating timers.
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -116,6 +119,28 @@ TEST_F(DispatchTest, ObserversRunInOrderAndCanBeRemoved) {
   center.removeObserver(a);
   center.post(platform::kWillEnterForeground);
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 2}));
+}
+
+// A task still waiting at exit is destroyed with the main queue; what it holds may use the
+// observer centre from its destructor (a screen removing its observers), which must still stand.
+TEST(ObserverCenterAtExitTest, ATaskLeftInTheQueueMayRemoveItsObserverAsTheProcessEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        struct Holder {
+          platform::ObserverCenter::Token token = platform::observerCenter().addObserver(
+              "exit-probe", [] { std::fprintf(stderr, "probe ran\n"); });
+          ~Holder() {
+            platform::observerCenter().post("exit-probe");
+            platform::observerCenter().removeObserver(token);
+          }
+        };
+        auto holder = std::make_shared<Holder>();
+        platform::mainQueue().asyncAfter(3600, [holder] {});
+        holder.reset();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "probe ran");
 }
 
 TEST(LocalTimeTest, UtcFieldsOfAKnownInstant) {

@@ -135,7 +135,7 @@ TEST_F(ImageNamesTest, TheScanFindsTheNamesGivenEachWay) {
       "line.3.horizontal.decrease",  // a scene's button image
       "helppanel",                   // a scene's image view
       "whitecheck",                  // a marker assigned, then set as a background
-      "cameraIconBlack",             // through a helper taking (button, name)
+      "cameraIconWhite",             // through a helper taking (button, name)
       "multiselectblue",             // one side of a choice
       "locationpin",                 // a field named image
       "basicspage",                  // a list of picture files
