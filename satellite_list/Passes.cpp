@@ -1,5 +1,6 @@
 // Visible-pass prediction over the user's location, in batches of three, each search on a worker
-// thread in a fresh script context; results applied on the main queue.
+// thread; the searches of one prediction share one script context and its positions. Results are
+// applied on the main queue.
 #include <algorithm>
 #include <cmath>
 
@@ -104,6 +105,8 @@ void SatListViewController::startPassSearch() {
   loadingNextPass = false;
   currentPassHold = -1;
   passWindowStart = platform::now();
+  if (passPositions) passPositions->stop = true;
+  passPositions = std::make_shared<passes::PredictionPositions>(passWindowStart);
   searchNextPass(MoreIDHold, 0);
   if (NextPassPopup && ViewBlockTwo) {
     NextPassPopup->setHidden(false);
@@ -141,20 +144,27 @@ void SatListViewController::searchNextPass(int row, int startStep) {
 
   const std::string tle = satTLE[static_cast<size_t>(row)];
   const double latitude = myLat, longitude = myLong, angle = MinimumPassAngle;
-  const double windowStart = passWindowStart, searchNow = platform::now();
+  const double searchNow = platform::now();
+  if (!passPositions)
+    passPositions = std::make_shared<passes::PredictionPositions>(passWindowStart);
+  auto positions = passPositions;
   std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
   platform::globalQueue().async(
-      [weak, number, stop, tle, latitude, longitude, angle, windowStart, searchNow, startStep] {
+      [weak, number, stop, positions, tle, latitude, longitude, angle, searchNow, startStep] {
         passes::PassSearchResult result;
         {
-          passes::PassPropagator propagator(tle, windowStart, stop.get());
+          std::lock_guard<std::mutex> hold(positions->lock);
+          passes::PassPropagator& propagator = positions->propagatorFor(tle);
           if (!propagator.ready()) {
             platform::consoleError("passes: the propagation script could not be loaded");
             result.outcome = passes::PassOutcome::noPosition;
           } else {
             result = passes::searchPass(
                 [&](int step) -> std::optional<double> {
-                  if (weak.expired()) stop->store(true);
+                  if (weak.expired()) {
+                    stop->store(true);
+                    positions->stop = true;
+                  }
                   return propagator.zenithAt(step, latitude, longitude);
                 },
                 angle, startStep, stop.get());
