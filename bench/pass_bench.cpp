@@ -1,25 +1,28 @@
 // A whole three-pass prediction as the pass list runs it on its worker thread: up to three
 // searches back to back over the 15 s steps of the 72-hour window (17281 steps at most per
-// search), the script asked for many steps per call. Three satellites over Berlin at 20 degrees:
-// a low orbit (three short passes, the batch stops after the third), a geostationary one high in
-// the sky (in view all window long: one search over every step) and a geostationary one on the
-// far side of the Earth (never rises: one search over every step).
-// BM_PassBatch* give each search a fresh script context; the time per step is the batch's time
-// divided by the steps it evaluated. BM_PassPrediction* share one context and its kept steps
-// between the three searches, as the screen does, and report the prediction's CPU time on its
-// thread (cpu_ms) and in the whole process (process_cpu_ms, the engine's compiler threads
-// included; context_cpu_ms of it making the context and loading the script), the wall time to
-// the first and to the third pass found (first_ms, third_ms) and the machine's one-minute load.
+// search). Three satellites over Berlin at 20 degrees: a low orbit (three short passes, the batch
+// stops after the third), a geostationary one high in the sky (in view all window long: one search
+// over every step) and a geostationary one on the far side of the Earth (never rises: one search
+// over every step).
+// BM_PassBatch* are the plain way, kept to compare: each search in a fresh script context with
+// one `tle2geo` call per step (PassPropagator); the time per step is the batch's time divided by
+// the steps it evaluated. BM_PassPrediction* run as the screen does (PassSteps: the run's one
+// script context, many steps per call) and report the prediction's CPU time on its thread
+// (cpu_ms) and in the whole process (process_cpu_ms, the engine's compiler threads included;
+// context_cpu_ms of it making the first search's propagator, the context and script the first
+// time), the wall time to the first and to the third pass found (first_ms, third_ms) and the
+// machine's one-minute load. The first iteration pays for compiling the script; the figures are
+// means over the iterations.
 // Run: build/orbelune-bench --benchmark_filter=Pass
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <fstream>
-#include <mutex>
 #include <string>
 
 #include "platform/dispatch/Dispatch.h"
 #include "satellite_list/PassSearch.h"
+#include "satellite_list/PassSteps.h"
 
 namespace {
 
@@ -96,12 +99,10 @@ void runPrediction(benchmark::State& state, const char* tle) {
   for (auto _ : state) {
     const double cpuStart = threadSeconds(), wallStart = wallSeconds();
     const double processStart = processSeconds();
-    passes::PredictionPositions positions(kEpoch);
     int start = 0;
     for (int search = 0; search < 3; ++search) {
-      std::lock_guard<std::mutex> hold(positions.lock);
       const double contextStart = processSeconds();
-      passes::PassPropagator& propagator = positions.propagatorFor(tle);
+      passes::PassSteps propagator(tle, kEpoch);
       if (search == 0) contextCpu += processSeconds() - contextStart;
       if (!propagator.ready()) {
         state.SkipWithError("the propagation script could not be loaded");

@@ -1,7 +1,6 @@
 // The visible-pass search over the 72-hour window and its script-backed positions.
 #include "satellite_list/PassSearch.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "common/Geometry.h"
@@ -77,13 +76,9 @@ std::string scriptTleText(const std::string& tle) {
 }
 
 namespace {
-// The short script copy and the steps function, read once for the whole run.
+// The short script copy, read once for the whole run.
 const std::optional<std::string>& scriptText() {
   static const std::optional<std::string> text = platform::js::shortPropagationScript();
-  return text;
-}
-const std::optional<std::string>& stepsScriptText() {
-  static const std::optional<std::string> text = platform::js::propagationStepsScript();
   return text;
 }
 }  // namespace
@@ -94,70 +89,20 @@ PassPropagator::PassPropagator(std::string tle, double windowStart, const std::a
   context_ = std::make_unique<platform::js::ScriptContext>([pinned] { return pinned; }, stop);
   const auto& script = scriptText();
   ready_ = script && context_->evaluate(*script).ok;
-  const auto& steps = stepsScriptText();
-  stepsReady_ = ready_ && steps && context_->evaluate(*steps).ok;
 }
 
 PassPropagator::~PassPropagator() = default;
 
-std::string PassPropagator::singleStepText(int step) {
-  ++scriptCalls_;
+std::string PassPropagator::positionText(int step) {
+  if (!ready_) return "undefined";
   const auto result =
       context_->callFunction("tle2geo", {tle_, static_cast<double>(step) * 60.0 * 0.25});
   return result.ok ? result.text : std::string("undefined");
 }
 
-std::optional<std::string_view> PassPropagator::runText(int step) {
-  const auto inRun = [&]() -> std::optional<std::string_view> {
-    if (step < runFirst_ || step - runFirst_ >= static_cast<int>(runLines_.size()))
-      return std::nullopt;
-    const auto [begin, end] = runLines_[static_cast<size_t>(step - runFirst_)];
-    return std::string_view(runReply_).substr(begin, end - begin);
-  };
-  if (auto text = inRun()) return text;
-  if (!stepsReady_) return std::nullopt;
-  // A run never reaches past the window's last step.
-  const int count = std::max(1, std::min(kStepsPerCall, kLastPassStep + 1 - step));
-  ++scriptCalls_;
-  auto result = context_->callFunction(
-      "tle2geoSteps", {tle_, static_cast<double>(step), static_cast<double>(count)});
-  runLines_.clear();
-  runReply_.clear();
-  if (!result.ok) return std::nullopt;
-  runReply_ = std::move(result.text);
-  size_t begin = 0;
-  for (;;) {
-    const size_t end = runReply_.find('\n', begin);
-    runLines_.emplace_back(begin, end == std::string::npos ? runReply_.size() : end);
-    if (end == std::string::npos) break;
-    begin = end + 1;
-  }
-  runFirst_ = step;
-  // A reply of another length is not a run of these steps: each step is asked alone.
-  if (runLines_.size() != static_cast<size_t>(count)) {
-    runLines_.clear();
-    return std::nullopt;
-  }
-  return inRun();
-}
-
-std::string PassPropagator::positionText(int step) {
-  if (!ready_) return "undefined";
-  if (const auto text = runText(step)) return std::string(*text);
-  return singleStepText(step);
-}
-
 std::optional<double> PassPropagator::zenithAt(int step, double observerLatitudeDeg,
                                                double observerLongitudeDeg) {
   return zenithFromPositionText(positionText(step), observerLatitudeDeg, observerLongitudeDeg);
-}
-
-PassPropagator& PredictionPositions::propagatorFor(const std::string& tleText) {
-  if (!propagator || tleText != tle) {
-    propagator = std::make_unique<PassPropagator>(tleText, windowStart, &stop);
-    tle = tleText;
-  }
-  return *propagator;
 }
 
 std::optional<double> zenithFromPositionText(const std::string& text, double observerLatitudeDeg,

@@ -9,13 +9,8 @@
 //   text that cannot be read) ends the search at once.
 // - searchPass() ends at the latest at kLastPassStep (a start beyond it counts as that step).
 // - PassPropagator runs the propagation script in a context of its own whose clock stands still
-//   at the window's start, so the positions do not depend on when the search runs. It reads the
-//   element set once per run of steps and asks the script for many steps in one call
-//   (`tle2geoSteps`), keeping the last run, so the next search of the same prediction often finds
-//   its first steps already there. Each step's text is the one `tle2geo` gives for that step; a
-//   run the script cannot finish (time limit, stop) falls back to one `tle2geo` call per step.
-// - One thread at a time uses a propagator; the searches of one prediction share one
-//   (`PredictionPositions`), each holding its lock, on whichever worker thread runs them.
+//   at the window's start, so the positions do not depend on when the search runs; it belongs to
+//   the thread that made it (a worker thread for the screen).
 //
 // Limits: no visibility by sunlight; the Earth is a sphere of radius 6371 km for the observer.
 #pragma once
@@ -23,11 +18,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace platform::js {
 class ScriptContext;
@@ -78,12 +70,9 @@ PassSearchResult searchPass(const ZenithAtStep& zenithAt, double minimumAngle, i
 // 71 (a CR LF break); line 1, two blanks and line 2 when the break is one character.
 std::string scriptTleText(const std::string& tle);
 
-// Positions of one TLE from the propagation script, in a context of its own.
+// Positions of one TLE from the propagation script's `tle2geo`, in a fresh context.
 class PassPropagator {
  public:
-  // Steps asked of the script in one call.
-  static constexpr int kStepsPerCall = 480;
-
   // `windowStart` in Unix seconds; `stop` (may be null) also stops a running script.
   PassPropagator(std::string tle, double windowStart, const std::atomic<bool>* stop = nullptr);
   ~PassPropagator();
@@ -96,42 +85,12 @@ class PassPropagator {
   std::string positionText(int step);
   // The zenith angle for the observer; none when there is no position.
   std::optional<double> zenithAt(int step, double observerLatitudeDeg, double observerLongitudeDeg);
-  // The TLE as handed to the script.
-  const std::string& scriptTle() const { return tle_; }
-  // Script calls made so far (runs of steps and single steps).
-  int scriptCalls() const { return scriptCalls_; }
 
  private:
-  // The text of `step` inside the kept run, asking the script for a new run when it is not there.
-  std::optional<std::string_view> runText(int step);
-  std::string singleStepText(int step);
-
   std::string tle_;
   double windowStartMs_;
   std::unique_ptr<platform::js::ScriptContext> context_;
   bool ready_ = false;
-  bool stepsReady_ = false;
-  // The last run of steps: its first step, and where each step's line begins and ends.
-  int runFirst_ = 0;
-  std::string runReply_;
-  std::vector<std::pair<size_t, size_t>> runLines_;
-  int scriptCalls_ = 0;
-};
-
-// The positions one prediction's searches share: one propagator (one script context) for the
-// whole prediction, made by the first search and kept while the TLE stays the same.
-struct PredictionPositions {
-  explicit PredictionPositions(double windowStart) : windowStart(windowStart) {}
-  // The propagator for `tle`, made (or made again for another TLE) on first use; call with `lock`
-  // held.
-  PassPropagator& propagatorFor(const std::string& tle);
-
-  const double windowStart;
-  std::mutex lock;
-  // Stops the prediction's script at once (a newer prediction, the screen gone).
-  std::atomic<bool> stop{false};
-  std::unique_ptr<PassPropagator> propagator;
-  std::string tle;
 };
 
 }  // namespace passes

@@ -1,6 +1,5 @@
 // Visible-pass prediction over the user's location, in batches of three, each search on a worker
-// thread; the searches of one prediction share one script context and its positions. Results are
-// applied on the main queue.
+// thread in the pass search's one script context (PassSteps); results applied on the main queue.
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +7,7 @@
 #include "common/ScreenActions.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
+#include "satellite_list/PassSteps.h"
 #include "satellite_list/SatListViewController.h"
 
 namespace {
@@ -105,8 +105,6 @@ void SatListViewController::startPassSearch() {
   loadingNextPass = false;
   currentPassHold = -1;
   passWindowStart = platform::now();
-  if (passPositions) passPositions->stop = true;
-  passPositions = std::make_shared<passes::PredictionPositions>(passWindowStart);
   searchNextPass(MoreIDHold, 0);
   if (NextPassPopup && ViewBlockTwo) {
     NextPassPopup->setHidden(false);
@@ -144,27 +142,20 @@ void SatListViewController::searchNextPass(int row, int startStep) {
 
   const std::string tle = satTLE[static_cast<size_t>(row)];
   const double latitude = myLat, longitude = myLong, angle = MinimumPassAngle;
-  const double searchNow = platform::now();
-  if (!passPositions)
-    passPositions = std::make_shared<passes::PredictionPositions>(passWindowStart);
-  auto positions = passPositions;
+  const double windowStart = passWindowStart, searchNow = platform::now();
   std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
   platform::globalQueue().async(
-      [weak, number, stop, positions, tle, latitude, longitude, angle, searchNow, startStep] {
+      [weak, number, stop, tle, latitude, longitude, angle, windowStart, searchNow, startStep] {
         passes::PassSearchResult result;
         {
-          std::lock_guard<std::mutex> hold(positions->lock);
-          passes::PassPropagator& propagator = positions->propagatorFor(tle);
+          passes::PassSteps propagator(tle, windowStart, stop.get());
           if (!propagator.ready()) {
             platform::consoleError("passes: the propagation script could not be loaded");
             result.outcome = passes::PassOutcome::noPosition;
           } else {
             result = passes::searchPass(
                 [&](int step) -> std::optional<double> {
-                  if (weak.expired()) {
-                    stop->store(true);
-                    positions->stop = true;
-                  }
+                  if (weak.expired()) stop->store(true);
                   return propagator.zenithAt(step, latitude, longitude);
                 },
                 angle, startStep, stop.get());

@@ -23,8 +23,4 @@ std::optional<std::string> shortPropagationScript() {
   return readResource(kShortPropagationScript);
 }
 
-std::optional<std::string> propagationStepsScript() {
-  return readResource(kPropagationStepsScript);
-}
-
 }  // namespace platform::js

@@ -11,11 +11,9 @@ namespace platform::js {
 
 inline constexpr const char* kFullPropagationScript = "propagation/PropagationScript.js";
 inline constexpr const char* kShortPropagationScript = "propagation/PropagationScriptShort.js";
-inline constexpr const char* kPropagationStepsScript = "propagation/tle2geoSteps.js";
 
 // The copy's text from the resources directory; none (with a console line) when unreadable.
 std::optional<std::string> fullPropagationScript();
 std::optional<std::string> shortPropagationScript();
-std::optional<std::string> propagationStepsScript();
 
 }  // namespace platform::js

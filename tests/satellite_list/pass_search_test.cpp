@@ -12,6 +12,7 @@
 #include "platform/js/PropagationScript.h"
 #include "platform/js/ScriptContext.h"
 #include "satellite_list/PassSearch.h"
+#include "satellite_list/PassSteps.h"
 #include "satellite_list/PassTexts.h"
 #include "support/ScopedTimeZone.h"
 
@@ -316,14 +317,14 @@ TEST(PassTextsTest, ReminderTitles) {
 // `tle2geo` for that step alone gives, across the runs' edges and up to the window's last step,
 // for a low orbit, a deep-space one (integrated from epoch at every step), one that decays inside
 // the window and a text the library cannot read.
-TEST(PassPropagatorTest, RunsOfStepsGiveTheTextsOfSingleCalls) {
+TEST(PassStepsTest, RunsOfStepsGiveTheTextsOfSingleCalls) {
   constexpr double kWindowStart = 1797249600.0;  // 2026-12-14 12:00:00 UTC
   struct Case {
     const char* name;
     std::string tle;
     std::vector<int> steps;
   };
-  constexpr int run = passes::PassPropagator::kStepsPerCall;
+  constexpr int run = passes::PassSteps::kStepsPerCall;
   const std::vector<int> edges = {0,       1,           run - 1,           run,
                                   run + 1, 5 * run + 7, kLastPassStep - 1, kLastPassStep};
   const Case cases[] = {
@@ -349,7 +350,7 @@ TEST(PassPropagatorTest, RunsOfStepsGiveTheTextsOfSingleCalls) {
     // Single calls in a context of their own, the script's clock standing still as the search's.
     platform::js::ScriptContext single([] { return kWindowStart * 1000.0; });
     ASSERT_TRUE(single.evaluate(*script).ok);
-    passes::PassPropagator propagator(c.tle, kWindowStart);
+    passes::PassSteps propagator(c.tle, kWindowStart);
     ASSERT_TRUE(propagator.ready());
     std::set<std::string> kinds;
     for (const int step : c.steps) {
@@ -371,8 +372,8 @@ TEST(PassPropagatorTest, RunsOfStepsGiveTheTextsOfSingleCalls) {
 
 // The steps of a search, read in order, cost one script call per run of steps, and a later search
 // of the same prediction starting inside the kept run asks for nothing again.
-TEST(PassPropagatorTest, ASearchAsksTheScriptOncePerRunOfSteps) {
-  passes::PassPropagator propagator(
+TEST(PassStepsTest, ASearchAsksTheScriptOncePerRunOfSteps) {
+  passes::PassSteps propagator(
       "1 40001U 14001B   26348.50000000  .00000000  00000-0  00000-0 0  9999\r\n"
       "2 40001   0.0500  90.0000 0002000   0.0000   0.0000  1.00270000 12343",
       1797249600.0);
@@ -380,8 +381,8 @@ TEST(PassPropagatorTest, ASearchAsksTheScriptOncePerRunOfSteps) {
   const auto result = passes::searchPass(
       [&](int step) { return propagator.zenithAt(step, 52.52, 13.405); }, 20.0, 0);
   EXPECT_EQ(result.outcome, PassOutcome::noMorePasses);
-  const int runs = (kLastPassStep + passes::PassPropagator::kStepsPerCall) /
-                   passes::PassPropagator::kStepsPerCall;
+  const int runs =
+      (kLastPassStep + passes::PassSteps::kStepsPerCall) / passes::PassSteps::kStepsPerCall;
   EXPECT_EQ(propagator.scriptCalls(), runs);
   // The last run is kept: its step is read again without a call.
   (void)propagator.positionText(kLastPassStep);
