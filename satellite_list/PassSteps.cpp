@@ -53,8 +53,10 @@ class PassEngine {
   }
 
  private:
+  // A context that could not load the script (its evaluation may run over the time limit on a
+  // loaded machine) is made again at the next search's turn.
   void load() {
-    if (context_) return;
+    if (context_ && ready_) return;
     context_ = std::make_unique<platform::js::ScriptContext>([this] { return nowMs_; });
     const auto script = platform::js::shortPropagationScript();
     ready_ = script && context_->evaluate(*script).ok;
