@@ -1,5 +1,5 @@
 // Visible-pass prediction over the user's location, in batches of three, each search on a worker
-// thread in a fresh script context; results applied on the main queue.
+// thread in the pass search's one script context (PassSteps); results applied on the main queue.
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +8,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/notifications/CalendarTrigger.h"
 #include "platform/system/Console.h"
+#include "satellite_list/PassSteps.h"
 #include "satellite_list/SatListViewController.h"
 
 namespace {
@@ -167,7 +168,7 @@ void SatListViewController::searchNextPass(int row, int startStep) {
       [weak, number, stop, tle, latitude, longitude, angle, windowStart, searchNow, startStep] {
         passes::PassSearchResult result;
         {
-          passes::PassPropagator propagator(tle, windowStart, stop.get());
+          passes::PassSteps propagator(tle, windowStart, stop.get());
           if (!propagator.ready()) {
             platform::consoleError("passes: the propagation script could not be loaded");
             result.outcome = passes::PassOutcome::noPosition;

@@ -137,6 +137,9 @@ void ViewController::requestCatalogue() {
             read->refusal = "the reply is over " + std::to_string(kMaxCatalogueBytes >> 20) + " MB";
           } else {
             read->parsed = parseCatalogueJson(reply.data);
+            // Read: nothing needs the text any more, so it goes before the copy to store is
+            // written (the two would otherwise be held at once, with the rows).
+            if (read->parsed) std::string().swap(reply.data);
             if (read->parsed && read->parsed->rows.size() > kMaxCatalogueRecords) {
               read->refusal =
                   "the reply holds over " + std::to_string(kMaxCatalogueRecords) + " records";

@@ -1,6 +1,8 @@
 // The hidden web view's engine thread and its queue.
 #include "platform/js/HiddenWebView.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 #include "platform/dispatch/Dispatch.h"
@@ -11,6 +13,8 @@ namespace platform::js {
 
 HiddenWebView::HiddenWebView() : unanswered_(std::make_shared<std::atomic<size_t>>(0)) {
   thread_ = std::thread([this] { run(); });
+  // Named, so that per-thread figures (top, /proc) tell the engine's thread apart.
+  pthread_setname_np(thread_.native_handle(), "orb-script");
 }
 
 HiddenWebView::~HiddenWebView() {

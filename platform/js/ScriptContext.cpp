@@ -182,11 +182,14 @@ ScriptContext::ScriptContext(std::function<double()> nowMilliseconds,
       runStarted_(steadySeconds()) {
   usePollingTraps();
   group_ = JSContextGroupCreate();
-  JSContextGroupSetExecutionTimeLimit(group_, std::min(kWatchdogTick, timeLimit_),
-                                      &ScriptContext::shouldTerminate, this);
   ctx_ = JSGlobalContextCreateInGroup(group_, nullptr);
   installConsole();
-  installClock();
+  // The set-up is our own short script and no run of the caller's: it is not timed. Timed, a
+  // set-up slowed past the limit on a loaded machine was stopped halfway and left the script on
+  // the engine's own clock.
+  clockInstalled_ = installClock();
+  JSContextGroupSetExecutionTimeLimit(group_, std::min(kWatchdogTick, timeLimit_),
+                                      &ScriptContext::shouldTerminate, this);
 }
 
 ScriptContext::~ScriptContext() {
@@ -244,7 +247,7 @@ void ScriptContext::installConsole() {
   setProperty(ctx_, JSContextGetGlobalObject(ctx_), "console", console);
 }
 
-void ScriptContext::installClock() {
+bool ScriptContext::installClock() {
   JSClassDefinition definition = kJSClassDefinitionEmpty;
   definition.className = "AppClock";
   definition.callAsFunction = &ScriptContext::appNow;
@@ -257,16 +260,21 @@ void ScriptContext::installClock() {
   JSStringRelease(source);
   if (exception || !prelude || !JSValueIsObject(ctx_, prelude)) {
     platform::consoleError("script engine: cannot install the app clock");
-    return;
+    return false;
   }
   JSValueRef arguments[] = {JSContextGetGlobalObject(ctx_), appNowFunction};
   JSObjectCallAsFunction(ctx_, JSValueToObject(ctx_, prelude, nullptr), nullptr, 2, arguments,
                          &exception);
-  if (exception) platform::consoleError("script engine: cannot install the app clock");
+  if (exception) {
+    platform::consoleError("script engine: cannot install the app clock");
+    return false;
+  }
+  return true;
 }
 
 ScriptResult ScriptContext::evaluate(std::string_view source) {
   if (stopFlag_ && stopFlag_->load()) return ScriptResult::failure(kStoppedText);
+  if (!clockInstalled_) return ScriptResult::failure(kNoClockText);
   JSStringRef script = makeString(source);
   JSValueRef exception = nullptr;
   startRunning();
@@ -278,6 +286,7 @@ ScriptResult ScriptContext::evaluate(std::string_view source) {
 ScriptResult ScriptContext::callFunction(std::string_view name,
                                          const std::vector<ScriptArgument>& arguments) {
   if (stopFlag_ && stopFlag_->load()) return ScriptResult::failure(kStoppedText);
+  if (!clockInstalled_) return ScriptResult::failure(kNoClockText);
   JSObjectRef global = JSContextGetGlobalObject(ctx_);
   JSStringRef key = makeString(name);
   JSValueRef exception = nullptr;

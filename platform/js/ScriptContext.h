@@ -6,9 +6,10 @@
 //   use of `Date` (arguments, parsing, the prototype's methods, instanceof) is the engine's own.
 //
 // - Every evaluation and call is bounded: one that runs longer than the time limit (one second
-//   unless told otherwise) is stopped by the engine and fails with kStoppedText. A stop flag, set
-//   from any thread, stops the running script within about a tenth of a second; while it is set,
-//   every later evaluation or call is stopped the same way. The context stays usable after a stop.
+//   unless told otherwise; the context's own set-up is not counted) is stopped by the engine and
+//   fails with kStoppedText. A stop flag, set from any thread, stops the running script within
+//   about a tenth of a second; while it is set, every later evaluation or call is stopped the same
+//   way. The context stays usable after a stop.
 //
 // Limits:
 // - A context belongs to the thread that created it; every call, and the time source, run on it.
@@ -31,6 +32,9 @@ namespace platform::js {
 inline constexpr double kScriptTimeLimit = 1.0;
 // The failure text of an evaluation or call that was stopped.
 inline constexpr const char* kStoppedText = "script stopped: it ran over its time limit";
+// The failure text of every evaluation and call of a context whose clock could not be installed:
+// it runs nothing rather than run on the engine's own clock.
+inline constexpr const char* kNoClockText = "script engine: the app clock is not installed";
 
 class ScriptContext {
  public:
@@ -54,7 +58,7 @@ class ScriptContext {
                            JSValueRef* exception);
   static bool shouldTerminate(JSContextRef ctx, void* self);
   void installConsole();
-  void installClock();
+  bool installClock();
   void startRunning();
   ScriptResult finish(JSValueRef value, JSValueRef exception);
 
@@ -64,6 +68,7 @@ class ScriptContext {
   // Steady-clock seconds at which the running evaluation or call began.
   std::atomic<double> runStarted_;
   std::atomic<bool> terminated_{false};
+  bool clockInstalled_ = false;
   JSContextGroupRef group_ = nullptr;
   JSGlobalContextRef ctx_ = nullptr;
   JSClassRef clockClass_ = nullptr;

@@ -5,9 +5,14 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "platform/js/PropagationScript.h"
+#include "platform/js/ScriptContext.h"
 #include "satellite_list/PassSearch.h"
+#include "satellite_list/PassSteps.h"
 #include "satellite_list/PassTexts.h"
 #include "support/ScopedTimeZone.h"
 
@@ -307,3 +312,79 @@ TEST(PassTextsTest, ReminderTitles) {
 }
 
 }  // namespace
+
+// Runs of steps (one script call for many steps) give each step the very text a call of
+// `tle2geo` for that step alone gives, across the runs' edges and up to the window's last step,
+// for a low orbit, a deep-space one (integrated from epoch at every step), one that decays inside
+// the window and a text the library cannot read.
+TEST(PassStepsTest, RunsOfStepsGiveTheTextsOfSingleCalls) {
+  constexpr double kWindowStart = 1797249600.0;  // 2026-12-14 12:00:00 UTC
+  struct Case {
+    const char* name;
+    std::string tle;
+    std::vector<int> steps;
+  };
+  constexpr int run = passes::PassSteps::kStepsPerCall;
+  const std::vector<int> edges = {0,       1,           run - 1,           run,
+                                  run + 1, 5 * run + 7, kLastPassStep - 1, kLastPassStep};
+  const Case cases[] = {
+      {"low orbit",
+       "1 25544U 98067A   26348.50000000  .00016717  00000-0  10270-3 0  9993\r\n"
+       "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.50103472 12347",
+       edges},
+      {"geostationary, line feed",
+       "1 40000U 14001A   26348.50000000  .00000000  00000-0  00000-0 0  9998\n"
+       "2 40000   0.0500  90.0000 0002000   0.0000 180.0000  1.00270000 12341",
+       edges},
+      // Very low and with a large drag term: the orbit falls apart within the window.
+      {"decaying",
+       "1 99999U 26001A   26348.50000000  .50000000  00000-0  50000-0 0  9990\r\n"
+       "2 99999  51.6000 100.0000 0005000 100.0000 260.0000 16.40000000000018",
+       {0, 1, 2, 100, 1000, 3000, 6000, kLastPassStep}},
+      {"unreadable", "not an element set", {0, run, kLastPassStep}},
+  };
+  const auto script = platform::js::shortPropagationScript();
+  ASSERT_TRUE(script);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Single calls in a context of their own, the script's clock standing still as the search's.
+    platform::js::ScriptContext single([] { return kWindowStart * 1000.0; });
+    ASSERT_TRUE(single.evaluate(*script).ok);
+    passes::PassSteps propagator(c.tle, kWindowStart);
+    ASSERT_TRUE(propagator.ready());
+    std::set<std::string> kinds;
+    for (const int step : c.steps) {
+      SCOPED_TRACE(step);
+      const auto alone = single.callFunction(
+          "tle2geo", {passes::scriptTleText(c.tle), static_cast<double>(step) * 60.0 * 0.25});
+      const std::string expected = alone.ok ? alone.text : "undefined";
+      EXPECT_EQ(propagator.positionText(step), expected);
+      kinds.insert(expected == "undefined"                      ? "undefined"
+                   : expected.find("null") != std::string::npos ? "null"
+                                                                : "position");
+    }
+    // The decaying orbit shows both sides; the others keep to one kind.
+    if (std::string(c.name) == "decaying") {
+      EXPECT_GT(kinds.size(), 1u);
+    }
+  }
+}
+
+// The steps of a search, read in order, cost one script call per run of steps, and a later search
+// of the same prediction starting inside the kept run asks for nothing again.
+TEST(PassStepsTest, ASearchAsksTheScriptOncePerRunOfSteps) {
+  passes::PassSteps propagator(
+      "1 40001U 14001B   26348.50000000  .00000000  00000-0  00000-0 0  9999\r\n"
+      "2 40001   0.0500  90.0000 0002000   0.0000   0.0000  1.00270000 12343",
+      1797249600.0);
+  ASSERT_TRUE(propagator.ready());
+  const auto result = passes::searchPass(
+      [&](int step) { return propagator.zenithAt(step, 52.52, 13.405); }, 20.0, 0);
+  EXPECT_EQ(result.outcome, PassOutcome::noMorePasses);
+  const int runs =
+      (kLastPassStep + passes::PassSteps::kStepsPerCall) / passes::PassSteps::kStepsPerCall;
+  EXPECT_EQ(propagator.scriptCalls(), runs);
+  // The last run is kept: its step is read again without a call.
+  (void)propagator.positionText(kLastPassStep);
+  EXPECT_EQ(propagator.scriptCalls(), runs);
+}

@@ -214,6 +214,20 @@ TEST_F(PassesTest, ANewPredictionStartsAFreshBatchAfterAnExhaustedOne) {
   for (size_t i = 0; i < 3; ++i) expectPassMatches(i, berlin.spans[i]);
 }
 
+// The searches of one prediction share its script context: a row whose element set changes
+// between two batches (a catalogue refresh) is searched with the new one.
+TEST_F(PassesTest, LoadNextPassesUsesTheRowsElementSetAsItIsThen) {
+  const ReferenceCase& berlin = kReferenceCases.front();
+  useSatellite(berlin.tle, berlin.latitude, berlin.longitude, berlin.angle);
+  findPasses();
+  ASSERT_EQ(list_->dateHoldBin.size(), 3u);
+  list_->satTLE[0] = kTle_geofar;  // never rises over Berlin
+  tapFooterRow();
+  awaitBatch();
+  ASSERT_EQ(list_->dateHoldBin.size(), 4u);
+  EXPECT_EQ(list_->dateHoldBin[3].passString, "NO MORE PASSES IN NEXT THREE DAYS");
+}
+
 TEST_F(PassesTest, ANewerPredictionDropsTheResultsOfTheOlderOne) {
   const ReferenceCase& berlin = kReferenceCases.front();
   useSatellite(berlin.tle, berlin.latitude, berlin.longitude, berlin.angle);

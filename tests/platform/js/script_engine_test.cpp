@@ -260,3 +260,14 @@ TEST_F(ScriptEngineTest, DestructionEndsAScriptThatNeverEnds) {
 }
 
 }  // namespace
+
+// Setting a context up is not a script run: the time limit starts with the first evaluation or
+// call. With a limit far below the set-up's own time (as a loaded machine makes it), whatever the
+// context runs is stopped or sees the app's clock, never the engine's own.
+TEST_F(ScriptEngineTest, ASetUpLongerThanTheTimeLimitStillInstallsTheAppClock) {
+  for (int i = 0; i < 100; ++i) {
+    platform::js::ScriptContext context([] { return 1000.0; }, nullptr, 1e-9);
+    const ScriptResult result = context.evaluate("Date.now()");
+    EXPECT_EQ(result.text, result.ok ? std::string("1000") : platform::js::kStoppedText) << i;
+  }
+}

@@ -1,0 +1,274 @@
+// The whole program as users run it without a window: build/orbelune --no-window against the
+// loopback service (build/orbelune-local-service --catalogue-size N), every object shown (render
+// filter "1" stored in a fresh data directory), observed from outside through /proc.
+//
+// BM_AppNoWindow/N, for N = 25,000, 50,000 and 100,000 catalogue objects, reports:
+// - wave_s: seconds from the program's start to its first completed positioning wave (the
+//   "wave complete" console line), and beyond_stagger_s: that less the catalogue's own staggering
+//   of first positions (rows / 3000 s);
+// - cpu_per_min: CPU seconds per wall minute of the whole process over the last 60 s of the run,
+//   and per thread: main_per_min (the main thread), script_per_min (the script engine's thread,
+//   "orb-script"), other_per_min (every other thread), top_other_per_min (the busiest of them);
+// - peak_rss_mb: the process's peak resident size; kb_per_added_object: the growth of the peak per
+//   catalogue object over the smallest size run before it (so run the sizes in one go);
+// - load1: the machine's one-minute load average at the end of the run.
+//
+// The run lasts 215 s (steady state measured from 155 s); ORB_APP_BENCH_SECONDS sets another
+// length (at least 90 s). Run it alone, from the build directory's parent or anywhere:
+//   build/orbelune-bench --benchmark_filter=AppNoWindow
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double steadyNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+fs::path buildDirectory() {
+  return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+pid_t spawn(const std::vector<std::string>& args, int outFd) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (outFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    posix_spawn_file_actions_adddup2(&actions, outFd, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+void stopProcess(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+int freePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+bool portAnswers(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return ok;
+}
+
+struct ThreadCpu {
+  std::string name;
+  double seconds = 0;
+};
+
+// CPU seconds of each thread of process `pid`, by thread id.
+std::map<int, ThreadCpu> threadCpu(pid_t pid) {
+  std::map<int, ThreadCpu> out;
+  const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+  const std::string base = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(base.c_str());
+  if (!dir) return out;
+  while (dirent* entry = readdir(dir)) {
+    const int tid = std::atoi(entry->d_name);
+    if (tid <= 0) continue;
+    std::ifstream stat(base + "/" + entry->d_name + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+      if (i == 14) utime = std::stoull(field);
+      if (i == 15) stime = std::stoull(field);
+    }
+    out[tid] = {line.substr(open + 1, close - open - 1),
+                static_cast<double>(utime + stime) / ticks};
+  }
+  closedir(dir);
+  return out;
+}
+
+double peakRssMb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+double load1() {
+  std::ifstream in("/proc/loadavg");
+  double load = 0;
+  in >> load;
+  return load;
+}
+
+// Peak resident size by catalogue size, for the growth per object.
+std::map<long, double>& peaks() {
+  static std::map<long, double> map;
+  return map;
+}
+
+void BM_AppNoWindow(benchmark::State& state) {
+  const long objects = state.range(0);
+  double runSeconds = 215.0;
+  if (const char* text = std::getenv("ORB_APP_BENCH_SECONDS")) runSeconds = std::atof(text);
+  if (runSeconds < 90.0) runSeconds = 90.0;
+  const fs::path build = buildDirectory();
+  const fs::path app = build / "orbelune", service = build / "orbelune-local-service";
+  if (!fs::exists(app) || !fs::exists(service)) {
+    state.SkipWithError("build/orbelune and build/orbelune-local-service are needed");
+    return;
+  }
+  for (auto _ : state) {
+    const int port = freePort();
+    const pid_t servicePid = spawn({service.string(), "--port", std::to_string(port),
+                                    "--catalogue-size", std::to_string(objects)},
+                                   -1);
+    const double serviceLimit = steadyNow() + 30.0;
+    while (!portAnswers(port) && steadyNow() < serviceLimit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    char dirTemplate[] = "/tmp/orb-app-bench-XXXXXX";
+    const fs::path data = mkdtemp(dirTemplate);
+    fs::create_directories(data / "Documents");
+    std::ofstream(data / "Documents" / "renderFilterString.txt") << "1";
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
+    const double started = steadyNow();
+    const pid_t appPid =
+        spawn({app.string(), "--no-window", "--data-dir", data.string(), "--service",
+               "http://127.0.0.1:" + std::to_string(port), "--location", "52.52,13.405"},
+              pipeFds[1]);
+    close(pipeFds[1]);
+    std::atomic<double> waveAt{-1.0};
+    std::thread reader([fd = pipeFds[0], started, &waveAt] {
+      std::string pending;
+      char buffer[4096];
+      for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        pending.append(buffer, static_cast<size_t>(n));
+        size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+          if (waveAt.load() < 0 &&
+              pending.substr(0, end).find("propagation: wave complete") != std::string::npos)
+            waveAt = steadyNow() - started;
+          pending.erase(0, end + 1);
+        }
+      }
+      close(fd);
+    });
+
+    const auto sleepUntil = [&](double at) {
+      while (steadyNow() < started + at)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    sleepUntil(runSeconds - 60.0);
+    const auto before = threadCpu(appPid);
+    const double from = steadyNow();
+    sleepUntil(runSeconds);
+    const auto after = threadCpu(appPid);
+    const double minutes = (steadyNow() - from) / 60.0;
+    const double peak = peakRssMb(appPid);
+    stopProcess(appPid);
+    stopProcess(servicePid);
+    reader.join();
+    fs::remove_all(data);
+
+    double total = 0, main = 0, script = 0, other = 0, topOther = 0;
+    for (const auto& [tid, cpu] : after) {
+      const auto was = before.find(tid);
+      const double used = cpu.seconds - (was == before.end() ? 0.0 : was->second.seconds);
+      total += used;
+      if (tid == appPid) {
+        main += used;
+      } else if (cpu.name == "orb-script") {
+        script += used;
+      } else {
+        other += used;
+        topOther = std::max(topOther, used);
+      }
+    }
+    state.counters["wave_s"] = waveAt.load();
+    state.counters["beyond_stagger_s"] =
+        waveAt.load() < 0 ? -1.0 : waveAt.load() - static_cast<double>(objects) / 3000.0;
+    state.counters["cpu_per_min"] = total / minutes;
+    state.counters["main_per_min"] = main / minutes;
+    state.counters["script_per_min"] = script / minutes;
+    state.counters["other_per_min"] = other / minutes;
+    state.counters["top_other_per_min"] = topOther / minutes;
+    state.counters["peak_rss_mb"] = peak;
+    peaks()[objects] = peak;
+    const auto smallest = peaks().begin();
+    if (smallest->first < objects)
+      state.counters["kb_per_added_object"] =
+          (peak - smallest->second) * 1024.0 / static_cast<double>(objects - smallest->first);
+    state.counters["load1"] = load1();
+  }
+}
+
+BENCHMARK(BM_AppNoWindow)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace
