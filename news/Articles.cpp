@@ -7,6 +7,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "platform/ui/TextBounds.h"
 
 namespace {
 
@@ -110,12 +111,13 @@ void NewsViewController::addArticle(const json::Reader& article) {
   Names.push_back(id);
   Bin404.push_back(0);
   satIncluded.push_back("0");
-  Titles.push_back(article["title"].text());
+  // Kept only as long as a row can show: a feed's megabyte title costs no more than a real one.
+  Titles.push_back(ui::boundedText(article["title"].text(), ui::kMaxNameBytes));
   Pictures.push_back(picture);
   Links.push_back(article["url"].text());
   PostIDs.push_back(id);
-  Dates.push_back(article["published_at"].text());
-  Sources.push_back(article["news_site"].text());
+  Dates.push_back(ui::boundedText(article["published_at"].text(), ui::kMaxNameBytes));
+  Sources.push_back(ui::boundedText(article["news_site"].text(), ui::kMaxNameBytes));
   if (std::find(progressImgArrayLink.begin(), progressImgArrayLink.end(), picture) ==
       progressImgArrayLink.end()) {
     progressImgArray.push_back(blankPicture());
@@ -125,7 +127,7 @@ void NewsViewController::addArticle(const json::Reader& article) {
     if (rule["satID"].text() != "-2")
       satIncluded.back() = rule["satID"].text();
     else
-      Titles.back() = rule["titleReplace"].text();
+      Titles.back() = ui::boundedText(rule["titleReplace"].text(), ui::kMaxNameBytes);
   }
 }
 

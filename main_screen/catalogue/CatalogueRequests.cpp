@@ -1,5 +1,6 @@
 // The catalogue and categories requests: the day cache, the replies, the validation request and
 // the watchers of the loading screen.
+#include <algorithm>
 #include <mutex>
 
 #include "common/Storage.h"
@@ -24,6 +25,14 @@ constexpr double kBarFadeIn = 0.4;
 // catalogue, and room for it with every text field at its longest.
 constexpr size_t kMaxCatalogueBytes = 64u << 20;
 constexpr size_t kMaxCatalogueRecords = 250000;
+
+// A catalogue with records of which none holds an element set the propagator takes would put no
+// satellite on the globe: it is no catalogue to keep. An empty list stays a catalogue (a render
+// filter may match nothing).
+bool lacksUsableElementSets(const CatalogueRows& rows) {
+  return !rows.empty() &&
+         std::none_of(rows.tleUsable.begin(), rows.tleUsable.end(), [](uint8_t ok) { return ok; });
+}
 
 }  // namespace
 
@@ -57,6 +66,7 @@ void ViewController::applyDayCacheRule() {
       if (!catalogueText.empty() && !categoriesText.empty() &&
           parseCategoriesText(categoriesText).has_value()) {
         stored->parsed = parseCatalogueJson(catalogueText);
+        if (stored->parsed && lacksUsableElementSets(stored->parsed->rows)) stored->parsed.reset();
         if (stored->parsed) stored->categoriesText = std::move(categoriesText);
       }
     }
@@ -126,9 +136,15 @@ void ViewController::requestCatalogue() {
   }
   const int64_t request = ++catalogueRequestCounter;
   const std::string filter = renderFilterString;
-  net::UrlSession::shared().postJson(
-      platform::Config::serviceUrl("appSats8-19-2023.php"), body,
-      [weak, request, filter](net::Response reply) {
+  net::Request post;
+  post.method = "POST";
+  post.url = platform::Config::serviceUrl("appSats8-19-2023.php");
+  post.body = std::move(body);
+  post.headers.push_back("Content-Type: application/json");
+  // The one large reply: a longer total limit than the other scripts'.
+  post.totalTimeout = net::kCatalogueTotalTimeout;
+  net::UrlSession::shared().send(
+      std::move(post), [weak, request, filter](net::Response reply) {
         // Read on the network thread, so the main thread only applies the rows. The copy to
         // store holds only what the reader keeps, whatever else the reply carried.
         auto read = std::make_shared<CatalogueReplyRead>();
@@ -140,6 +156,10 @@ void ViewController::requestCatalogue() {
             if (read->parsed && read->parsed->rows.size() > kMaxCatalogueRecords) {
               read->refusal =
                   "the reply holds over " + std::to_string(kMaxCatalogueRecords) + " records";
+              read->parsed.reset();
+            }
+            if (read->parsed && lacksUsableElementSets(read->parsed->rows)) {
+              read->refusal = "no record of the reply holds a usable element set";
               read->parsed.reset();
             }
             if (read->parsed) read->storedText = catalogueJsonText(*read->parsed);

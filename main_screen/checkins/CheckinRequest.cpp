@@ -89,7 +89,7 @@ void ViewController::applyCheckInReply(uint64_t run, const std::string& data,
   if (status == 200 && isUtf8Text(data))
     reply = checkins::parseCheckinReply(data, checkins.IDTmp.size());
   if (!reply) {
-    platform::console("check-in: the reply is not a check-in reply (HTTP " +
+    platform::consoleWarning("check-in: the reply is not a check-in reply (HTTP " +
                       std::to_string(status) + ")");
     endFailedCheckIn(run);
     return;

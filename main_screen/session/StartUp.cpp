@@ -251,7 +251,7 @@ void ViewController::sendStartupRequests(const std::string& idText) {
   net::UrlSession::shared().get(
       platform::Config::serviceUrl(kNewsScript), {}, [weak](net::Response response) {
         later(weak, 0, [response = std::move(response)](ViewController& self) {
-          self.applyNewsBootstrapReply(response.data, response.error);
+          self.applyNewsBootstrapReply(response.data, response.status, response.error);
         });
       });
 }

@@ -127,6 +127,7 @@ void UrlSession::getResource(const std::string& url, Completion completion) {
 
 namespace {
 std::atomic<bool> gLoopbackOnly{false};
+std::atomic<double> gTotalTimeoutScale{1.0};
 
 bool isLoopbackHost(const std::string& host) {
   return host == "127.0.0.1" || host == "localhost" || host == "::1";
@@ -139,6 +140,10 @@ void UrlSession::setLoopbackOnly(bool only) {
 
 bool UrlSession::loopbackOnly() {
   return gLoopbackOnly;
+}
+
+void UrlSession::setTotalTimeoutScale(double scale) {
+  gTotalTimeoutScale = scale > 0 ? scale : 1.0;
 }
 
 void UrlSession::send(Request request, Completion completion) {
@@ -193,7 +198,8 @@ void UrlSession::startTransfer(std::unique_ptr<Transfer> t) {
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(r.idleTimeout)));
   if (r.totalTimeout > 0) {
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::lround(r.totalTimeout * 1000));
+    const double total = r.totalTimeout * gTotalTimeoutScale.load();
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(total * 1000)));
   }
 
   t->headers = curl_slist_append(t->headers, "Expect:");

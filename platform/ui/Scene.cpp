@@ -303,7 +303,7 @@ Scene Scene::load(const std::string& name) {
   if (!bytes) {
     Scene scene;
     scene.name_ = name;
-    platform::console("File at path " + path + " does not exist!");
+    platform::consoleWarning("File at path " + path + " does not exist!");
     return scene;
   }
   return fromJson(name, *bytes);

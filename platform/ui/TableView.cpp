@@ -51,7 +51,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
   }
   auto factory = factories_.find(reuseIdentifier);
   if (factory == factories_.end() || !factory->second) {
-    platform::console("unable to dequeue a cell with identifier " + reuseIdentifier +
+    platform::consoleWarning("unable to dequeue a cell with identifier " + reuseIdentifier +
                       " - no cell is registered for it");
     return nullptr;
   }

@@ -15,7 +15,7 @@ void reportMissingImage(const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!reported.insert(name).second) return;
   }
-  platform::console("image: no image named \"" + name + "\" (images/" + name +
+  platform::consoleWarning("image: no image named \"" + name + "\" (images/" + name +
                     ".png in the resources); it is not drawn");
 }
 
