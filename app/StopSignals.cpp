@@ -4,11 +4,11 @@
 #include <semaphore.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <algorithm>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -110,8 +110,7 @@ void startStopDeadline(double grace) {
     platform::mainQueue().async([] { platform::mainQueue().stop(); });
     const timespec cutOff = fromNanoseconds(monotonicNow() + static_cast<int64_t>(grace * 1e9));
     while (!gStopFinished) {
-      if (sem_clockwait(&gStopPosted, CLOCK_MONOTONIC, &cutOff) != 0 && errno == ETIMEDOUT)
-        break;
+      if (sem_clockwait(&gStopPosted, CLOCK_MONOTONIC, &cutOff) != 0 && errno == ETIMEDOUT) break;
     }
     if (gStopFinished) return;
     writeLine("orbelune: stopped (what was still running was cut off at the stop's time limit)\n");

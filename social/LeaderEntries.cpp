@@ -58,12 +58,10 @@ std::string longField(std::string_view field) {
 LeaderEntry entry(std::string_view name, std::string rank, std::string_view personal,
                   std::optional<std::string_view> value, std::string_view points,
                   std::string_view userId) {
-  return {shortField(name),
-          std::move(rank),
-          longField(personal),
-          value ? std::optional<std::string>(shortField(*value)) : std::nullopt,
-          shortField(points),
-          shortField(userId)};
+  return {
+      shortField(name),    std::move(rank),
+      longField(personal), value ? std::optional<std::string>(shortField(*value)) : std::nullopt,
+      shortField(points),  shortField(userId)};
 }
 
 }  // namespace

@@ -143,33 +143,32 @@ void ViewController::requestCatalogue() {
   post.headers.push_back("Content-Type: application/json");
   // The one large reply: a longer total limit than the other scripts'.
   post.totalTimeout = net::kCatalogueTotalTimeout;
-  net::UrlSession::shared().send(
-      std::move(post), [weak, request, filter](net::Response reply) {
-        // Read on the network thread, so the main thread only applies the rows. The copy to
-        // store holds only what the reader keeps, whatever else the reply carried.
-        auto read = std::make_shared<CatalogueReplyRead>();
-        if (reply.ok() && reply.status == 200) {
-          if (reply.data.size() > kMaxCatalogueBytes) {
-            read->refusal = "the reply is over " + std::to_string(kMaxCatalogueBytes >> 20) + " MB";
-          } else {
-            read->parsed = parseCatalogueJson(reply.data);
-            if (read->parsed && read->parsed->rows.size() > kMaxCatalogueRecords) {
-              read->refusal =
-                  "the reply holds over " + std::to_string(kMaxCatalogueRecords) + " records";
-              read->parsed.reset();
-            }
-            if (read->parsed && lacksUsableElementSets(read->parsed->rows)) {
-              read->refusal = "no record of the reply holds a usable element set";
-              read->parsed.reset();
-            }
-            if (read->parsed) read->storedText = catalogueJsonText(*read->parsed);
-          }
+  net::UrlSession::shared().send(std::move(post), [weak, request, filter](net::Response reply) {
+    // Read on the network thread, so the main thread only applies the rows. The copy to
+    // store holds only what the reader keeps, whatever else the reply carried.
+    auto read = std::make_shared<CatalogueReplyRead>();
+    if (reply.ok() && reply.status == 200) {
+      if (reply.data.size() > kMaxCatalogueBytes) {
+        read->refusal = "the reply is over " + std::to_string(kMaxCatalogueBytes >> 20) + " MB";
+      } else {
+        read->parsed = parseCatalogueJson(reply.data);
+        if (read->parsed && read->parsed->rows.size() > kMaxCatalogueRecords) {
+          read->refusal =
+              "the reply holds over " + std::to_string(kMaxCatalogueRecords) + " records";
+          read->parsed.reset();
         }
-        auto shared = std::make_shared<net::Response>(std::move(reply));
-        later(weak, 0, [request, filter, shared, read](ViewController& self) {
-          self.saveCatalogueReply(request, filter, *shared, std::move(*read));
-        });
-      });
+        if (read->parsed && lacksUsableElementSets(read->parsed->rows)) {
+          read->refusal = "no record of the reply holds a usable element set";
+          read->parsed.reset();
+        }
+        if (read->parsed) read->storedText = catalogueJsonText(*read->parsed);
+      }
+    }
+    auto shared = std::make_shared<net::Response>(std::move(reply));
+    later(weak, 0, [request, filter, shared, read](ViewController& self) {
+      self.saveCatalogueReply(request, filter, *shared, std::move(*read));
+    });
+  });
   net::UrlSession::shared().get(
       platform::Config::serviceUrl("appCats11-14-2021.php"), {}, [weak](net::Response reply) {
         auto shared = std::make_shared<net::Response>(std::move(reply));

@@ -90,7 +90,7 @@ void ViewController::applyCheckInReply(uint64_t run, const std::string& data,
     reply = checkins::parseCheckinReply(data, checkins.IDTmp.size());
   if (!reply) {
     platform::consoleWarning("check-in: the reply is not a check-in reply (HTTP " +
-                      std::to_string(status) + ")");
+                             std::to_string(status) + ")");
     endFailedCheckIn(run);
     return;
   }

@@ -55,8 +55,8 @@ void ViewController::applyNearbyReply(uint64_t cycle, const std::string& data,
   std::optional<checkins::NearbyReply> reply;
   if (status == 200 && isUtf8Text(data)) reply = checkins::parseNearbyReply(data);
   if (!reply) {
-    platform::consoleWarning("nearby: the reply is not a nearby reply (HTTP " + std::to_string(status) +
-                      ")");
+    platform::consoleWarning("nearby: the reply is not a nearby reply (HTTP " +
+                             std::to_string(status) + ")");
     checkins.NearbyCheckHelperBool = -1;
     return;
   }

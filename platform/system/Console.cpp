@@ -28,7 +28,6 @@ void showLocked(const std::string& line) {
   if (gEcho) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-
 bool startsWith(const std::string& line, const char* prefix) {
   return line.rfind(prefix, 0) == 0;
 }

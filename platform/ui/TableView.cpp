@@ -52,7 +52,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
   auto factory = factories_.find(reuseIdentifier);
   if (factory == factories_.end() || !factory->second) {
     platform::consoleWarning("unable to dequeue a cell with identifier " + reuseIdentifier +
-                      " - no cell is registered for it");
+                             " - no cell is registered for it");
     return nullptr;
   }
   auto cell = factory->second();

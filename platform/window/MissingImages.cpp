@@ -16,7 +16,7 @@ void reportMissingImage(const std::string& name) {
     if (!reported.insert(name).second) return;
   }
   platform::consoleWarning("image: no image named \"" + name + "\" (images/" + name +
-                    ".png in the resources); it is not drawn");
+                           ".png in the resources); it is not drawn");
 }
 
 }  // namespace window

@@ -1,12 +1,12 @@
 #include "platform/window/TextPainter.h"
 
-#include "platform/ui/TextBounds.h"
-
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "platform/ui/TextBounds.h"
 
 namespace window {
 
@@ -198,6 +198,9 @@ PangoLayout* TextPainter::layoutFor(const ui::AttributedText& fullRuns, double w
     pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     if (style.lines == 1) {
+      // One line in all: line breaks in the text (a name from a reply) start no further lines
+      // below the label, over what is drawn there.
+      pango_layout_set_single_paragraph_mode(layout, TRUE);
       pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     } else if (style.lines > 1) {
       pango_layout_set_height(layout, -style.lines);

@@ -289,7 +289,10 @@ TEST_F(UrlSessionTest, AReplyTrickledAByteAtATimeEndsAtItsTotalLimit) {
   };
   const Case cases[] = {
       {"get", [&](net::Completion c) { session().get(url, {}, std::move(c)); }},
-      {"form post", [&](net::Completion c) { session().postForm(url, {{"a", "1"}}, std::move(c)); }},
+      {"form post",
+       [&](net::Completion c) {
+         session().postForm(url, {{"a", "1"}}, std::move(c));
+       }},
       {"json post", [&](net::Completion c) { session().postJson(url, "{}", std::move(c)); }},
       {"catalogue-sized limit",
        [&](net::Completion c) {
@@ -307,7 +310,8 @@ TEST_F(UrlSessionTest, AReplyTrickledAByteAtATimeEndsAtItsTotalLimit) {
     EXPECT_FALSE(response.ok()) << c.name;
     EXPECT_EQ(response.status, 0) << c.name;
     EXPECT_TRUE(response.data.empty()) << c.name;
-    EXPECT_NE(response.error.find("timed out"), std::string::npos) << c.name << ": " << response.error;
+    EXPECT_NE(response.error.find("timed out"), std::string::npos)
+        << c.name << ": " << response.error;
   }
 }
 
