@@ -7,6 +7,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "platform/ui/TextBounds.h"
 #include "satellite_list/ListCellTypes.h"
 
 namespace {
@@ -72,15 +73,38 @@ void NewsViewController::searchEvents(const std::string& text, int page,
   http.body = body.dump(-1, ' ', false, json::Document::error_handler_t::replace);
   std::weak_ptr<NewsViewController> weak = sharedAs<NewsViewController>();
   net::UrlSession::shared().send(std::move(http), [weak, request](net::Response reply) {
+    // Read here, off the main queue: a reply of many megabytes takes its time.
+    std::optional<json::Reader> read;
+    if (reply.ok() && reply.status == 200 && !reply.data.empty())
+      read = readEventSearchReply(reply.data);
     auto shared = std::make_shared<net::Response>(std::move(reply));
-    platform::mainQueue().async([weak, request, shared] {
-      if (auto self = weak.lock()) self->applyEventSearchReply(request, *shared);
+    platform::mainQueue().async([weak, request, shared, read = std::move(read)] {
+      if (auto self = weak.lock()) self->applyEventSearchReply(request, *shared, read);
     });
   });
 }
 
+json::Reader NewsViewController::readEventSearchReply(const std::string& data) {
+  json::Document parsed = json::Document::parse(data.begin(), data.end(), nullptr, false);
+  if (parsed.is_discarded()) return json::Reader();
+  // An event's texts are names, ids, dates and numbers: none is longer than a name's bound.
+  if (parsed.is_object()) {
+    auto list = parsed.find("cacheList");
+    if (list != parsed.end() && list->is_array()) {
+      for (auto& event : *list) {
+        if (!event.is_object()) continue;
+        for (auto& value : event) {
+          if (value.is_string()) ui::boundText(value.get_ref<std::string&>(), ui::kMaxNameBytes);
+        }
+      }
+    }
+  }
+  return json::Reader(std::move(parsed));
+}
+
 void NewsViewController::applyEventSearchReply(const EventSearchRequest& request,
-                                               const net::Response& reply) {
+                                               const net::Response& reply,
+                                               std::optional<json::Reader> read) {
   if (eventPageOut && eventPageOut->number == request.number) eventPageOut.reset();
   if (!reply.ok()) {
     platform::console("Error Grabbing Satellite Data: " + reply.error);
@@ -98,7 +122,7 @@ void NewsViewController::applyEventSearchReply(const EventSearchRequest& request
     if (NewsList) NewsList->reloadData();
     if (auto refresh = Refresh) ui::animate(kRefreshFade, [refresh] { refresh->setAlpha(1); });
   };
-  const json::Reader data = json::Reader::parse(reply.data);
+  const json::Reader data = read ? std::move(*read) : readEventSearchReply(reply.data);
   if (!data.isObject()) {
     // An unreadable reply keeps the rows and counters as they are.
     platform::console("Error Grabbing Satellite Data: the reply is not a JSON object");
