@@ -314,10 +314,11 @@ void LeaderViewController::parseLeaderReplies(const std::string& reply) {
     return;
   }
   if (!reply.empty()) {
-    const auto sections = cutKeepingEmpty(reply, '|');
+    // Views into the reply: a long reply is not copied once more while its rows are read.
+    const auto sections = cutViewsKeepingEmpty(reply, '|');
     if (sections.size() >= 3) {
       for (int list = 0; list < 3; ++list) {
-        const std::string& section = sections[list];
+        const std::string_view section = sections[list];
         auto& target = globalList(list);
         if (section == "_") {
           if (subListMode2 == list) target.clear();
@@ -336,10 +337,10 @@ void LeaderViewController::parseLeaderReplies(const std::string& reply) {
       for (int list = 0; list < 3; ++list) friendList(list).clear();
       return;
     }
-    const auto sections = cutKeepingEmpty(FriendString, '|');
+    const auto sections = cutViewsKeepingEmpty(FriendString, '|');
     if (sections.size() >= 3) {
       for (int list = 0; list < 3; ++list) {
-        const std::string& section = sections[list];
+        const std::string_view section = sections[list];
         if (section == "_") {
           friendList(list).clear();
         } else if (auto entries = friendSection(section, list == 0)) {
