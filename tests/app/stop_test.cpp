@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ TEST_F(StopTest, EveryKindOfStopEndsTheProgramWhileRequestsAreHeldOpen) {
     SCOPED_TRACE(c.name);
     const std::string dataDir = dataDir_ + "/data-" + std::to_string(c.signal);
     bool held = false;
+    std::chrono::steady_clock::time_point stopAt;
     bool sent = c.signal == 0;
     // --run-for counts from the start of the main loop; a signal case never reaches it.
     const std::string runFor = c.signal == 0 ? "4" : "600";
@@ -76,9 +78,16 @@ TEST_F(StopTest, EveryKindOfStopEndsTheProgramWhileRequestsAreHeldOpen) {
         [&](pid_t pid) {
           // Until the start's requests hang in the service (bounded; a busy machine is slow).
           held = waitUntil([&] { return startRequestsHeld(); }, 60);
+          stopAt = std::chrono::steady_clock::now();
           if (c.signal != 0 && held) sent = ::kill(pid, c.signal) == 0;
         },
         90);
+    // For the record (a busy machine stretches it): from the signal, or from the moment the
+    // start's requests were all held, to the end of the process.
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - stopAt).count();
+    std::printf("%s: the process ended %.2f s after %s\n", c.name, took,
+                c.signal ? "the signal" : "its requests were held");
     EXPECT_TRUE(held);
     EXPECT_TRUE(sent);
     // Ended by itself (not killed at the bound, not by the signal's default action).
