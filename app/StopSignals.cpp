@@ -22,6 +22,8 @@ namespace app {
 namespace {
 
 std::atomic<bool> gStopRequested{false};
+// Set by the stop deadline's thread when the run time is over, for the main queue's watch.
+std::atomic<bool> gRunOver{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag must be lock-free");
 // Posted by the handler (sem_post is async-signal-safe) to wake the stop deadline's thread.
 sem_t gStopPosted;
@@ -67,14 +69,15 @@ void clearStopRequest() {
 
 uint64_t watchStopRequests(double interval) {
   return platform::mainQueue().scheduleRepeating(interval, [] {
-    if (!stopRequested() || platform::mainQueue().stopped()) return;
-    platform::console("orbelune: stopping");
+    if (!(stopRequested() || gRunOver) || platform::mainQueue().stopped()) return;
+    if (stopRequested()) platform::console("orbelune: stopping");
     platform::mainQueue().stop();
   });
 }
 
 namespace {
 std::atomic<bool> gStopFinished{false};
+std::atomic<bool> gStopBegun{false};
 // When the run time ends, CLOCK_MONOTONIC nanoseconds; 0 while there is none.
 std::atomic<int64_t> gRunEndsAt{0};
 
@@ -105,9 +108,11 @@ void startStopDeadline(double grace) {
       }
       const bool timedOut = woke != 0 && errno == ETIMEDOUT;
       if (gStopFinished) return;
-      if (gStopRequested || timedOut) break;
+      if (gStopRequested || gStopBegun || timedOut) break;
     }
-    platform::mainQueue().async([] { platform::mainQueue().stop(); });
+    // The main queue's own watch stops the loop: this thread never touches the queue, which
+    // may already be going away.
+    gRunOver = true;
     const timespec cutOff = fromNanoseconds(monotonicNow() + static_cast<int64_t>(grace * 1e9));
     while (!gStopFinished) {
       if (sem_clockwait(&gStopPosted, CLOCK_MONOTONIC, &cutOff) != 0 && errno == ETIMEDOUT) break;
@@ -120,6 +125,11 @@ void startStopDeadline(double grace) {
 
 void stopAfter(double seconds) {
   gRunEndsAt = monotonicNow() + std::max<int64_t>(1, static_cast<int64_t>(seconds * 1e9));
+  sem_post(&gStopPosted);
+}
+
+void stopDeadlineBegins() {
+  gStopBegun = true;
   sem_post(&gStopPosted);
 }
 

@@ -39,6 +39,9 @@ inline constexpr double kStopGrace = 1.5;
 void startStopDeadline(double grace = kStopGrace);
 // The run time: the program stops `seconds` from now.
 void stopAfter(double seconds);
+// The main loop has ended for any reason (the window closed, a snapshot taken): the stop's
+// time limit runs from now.
+void stopDeadlineBegins();
 // The orderly stop is done (the program calls it at exit, after the static objects are gone):
 // the watch no longer ends the process.
 void stopDeadlineFinished();

@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
   platform::console("orbelune: running");
   windowHost.start();                                // window
   platform::mainQueue().runLoop(windowHost.idle());  // window: its frames run between tasks
+  app::stopDeadlineBegins();
   platform::mainQueue().cancelRepeating(stopWatch);
   platform::mainQueue().cancelRepeating(lifecycleWatch);
   listener.stop();
