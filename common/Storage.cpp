@@ -8,6 +8,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/system/Console.h"
+#include "platform/system/ConsoleWarning.h"
 #include "platform/ui/Text.h"
 
 namespace {

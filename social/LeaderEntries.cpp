@@ -27,7 +27,10 @@ std::vector<std::string> cutKeepingEmpty(std::string_view text, char separator) 
   return pieces;
 }
 
-std::vector<std::string_view> cutViewsKeepingEmpty(std::string_view text, char separator) {
+namespace {
+
+// The pieces as cutKeepingEmpty() cuts them, as views into the text.
+std::vector<std::string_view> cutViews(std::string_view text, char separator) {
   std::vector<std::string_view> pieces;
   if (text.empty()) return pieces;
   size_t start = 0;
@@ -41,12 +44,6 @@ std::vector<std::string_view> cutViewsKeepingEmpty(std::string_view text, char s
     start = at + 1;
   }
   return pieces;
-}
-
-namespace {
-
-std::vector<std::string_view> cutViews(std::string_view text, char separator) {
-  return cutViewsKeepingEmpty(text, separator);
 }
 
 // A field as kept: names, numbers and ids up to a name's bound, statements and messages up to a

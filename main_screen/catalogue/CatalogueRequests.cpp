@@ -7,6 +7,7 @@
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/net/TimeLimits.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"

@@ -13,6 +13,7 @@
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "platform/system/ConsoleWarning.h"
 
 namespace {
 constexpr double kImageFade = 0.2;

@@ -29,19 +29,14 @@ std::vector<std::vector<std::string>> pairs(const json::Reader& array, const cha
 
 }  // namespace
 
-void ViewController::applyNewsBootstrapReply(const std::string& data, long status,
-                                             const std::string& error) {
+void ViewController::applyNewsBootstrapReply(const std::string& data, const std::string& error) {
+  // A transport error or an error status (see newsBundleFailure()).
   if (!error.empty()) {
     platform::consoleError(error);
     return;
   }
-  // An error page, a cut-off reply or anything but one JSON object is no bundle: what the
-  // screens hold stays, as after a transport error.
-  if (status != 200) {
-    platform::consoleError("news bundle: HTTP status " + std::to_string(status) +
-                           "; the previous state stays");
-    return;
-  }
+  // A cut-off reply or anything but one JSON object is no bundle: what the screens hold stays,
+  // as after a transport error.
   const json::Reader bundle = json::Reader::parse(data);
   if (!bundle.isObject()) {
     platform::consoleError("news bundle: the reply is not a bundle; the previous state stays");

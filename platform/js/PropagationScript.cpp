@@ -3,6 +3,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/system/Console.h"
+#include "platform/system/ConsoleWarning.h"
 
 namespace platform::js {
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/net/TimeLimits.h"
+
 namespace net {
 
 namespace {
@@ -142,7 +144,7 @@ bool UrlSession::loopbackOnly() {
   return gLoopbackOnly;
 }
 
-void UrlSession::setTotalTimeoutScale(double scale) {
+void setTotalTimeoutScale(double scale) {
   gTotalTimeoutScale = scale > 0 ? scale : 1.0;
 }
 
@@ -197,10 +199,10 @@ void UrlSession::startTransfer(std::unique_ptr<Transfer> t) {
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, idleMs);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(r.idleTimeout)));
-  if (r.totalTimeout > 0) {
-    const double total = r.totalTimeout * gTotalTimeoutScale.load();
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(total * 1000)));
-  }
+  // No request goes without a total limit: a reply trickled a byte at a time still ends.
+  const double total =
+      (r.totalTimeout > 0 ? r.totalTimeout : kRequestTotalTimeout) * gTotalTimeoutScale.load();
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(total * 1000)));
 
   t->headers = curl_slist_append(t->headers, "Expect:");
   for (const auto& header : r.headers) t->headers = curl_slist_append(t->headers, header.c_str());

@@ -14,8 +14,8 @@
 // - Many requests may be in flight at once: one network thread drives them all (curl multi).
 // - Request time-outs are idle time-outs, as the phone's URL loading counts them: the request
 //   fails when no byte moves for that long (connecting included). Every request also has a total
-//   time limit (a reply trickled a byte at a time still ends), which fails it the same way:
-//   status 0 and "The request timed out.". Resource downloads also have a size cap.
+//   time limit (platform/net/TimeLimits.h; a reply trickled a byte at a time still ends), which
+//   fails it the same way. Resource downloads also have a size cap.
 //
 // - With loopbackOnly set (the test programs set it), every session refuses hosts other than
 //   127.0.0.1, ::1 and localhost with an error and no I/O (redirects are the loopback
@@ -53,14 +53,6 @@ using Completion = std::function<void(Response)>;
 
 // Idle time-out of service requests (form and JSON POSTs, GETs), seconds.
 inline constexpr double kRequestTimeout = 60.0;
-// Total time limit of a service request, seconds: the scripts' replies are a few kilobytes to a
-// few hundred, which a working link sends in seconds; a reply still coming after a minute fails
-// like one that never came.
-inline constexpr double kRequestTotalTimeout = 60.0;
-// Total time limit of the catalogue request, seconds: its reply is about 8 MB with 25,000
-// satellites (a third of that gzipped), which a slow mobile link (0.4 Mbit/s) needs up to about
-// three minutes for.
-inline constexpr double kCatalogueTotalTimeout = 180.0;
 // Total time limit of a resource download (pictures, tiles), seconds.
 inline constexpr double kResourceTimeout = 30.0;
 // Largest resource download accepted, bytes.
@@ -75,7 +67,7 @@ struct Request {
   std::string body;                  // POST only
   std::vector<std::string> headers;  // "Name: value"
   double idleTimeout = kRequestTimeout;
-  double totalTimeout = kRequestTotalTimeout;  // 0: none
+  double totalTimeout = 0;  // 0: the service requests' limit
   size_t maxBytes = kReplyMaxBytes;
 };
 
@@ -103,9 +95,6 @@ class UrlSession {
   // Refuse every host but the loopback ones, process-wide (see above).
   static void setLoopbackOnly(bool only);
   static bool loopbackOnly();
-  // Every total time limit multiplied by `scale` (1 normally), process-wide, for requests
-  // started from now on: tests make the limits run out in a fraction of a second.
-  static void setTotalTimeoutScale(double scale);
 
   // Requests handed to the transport so far (refused URLs are not counted).
   uint64_t requestsStarted() const { return started_.load(); }

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/system/ConsoleWarning.h"
+
 namespace platform {
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/ui/Scene.h"
 
 #include "platform/files/Files.h"
+#include "platform/system/ConsoleWarning.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Indicators.h"

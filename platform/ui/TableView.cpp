@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/system/Console.h"
+#include "platform/system/ConsoleWarning.h"
 
 namespace ui {
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/system/Console.h"
+#include "platform/system/ConsoleWarning.h"
 
 namespace window {
 

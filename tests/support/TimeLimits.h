@@ -2,14 +2,14 @@
 // never ends fails within a fraction of a second instead of a minute.
 #pragma once
 
-#include "platform/net/UrlSession.h"
+#include "platform/net/TimeLimits.h"
 
 namespace orbtest {
 
 class ScopedTotalTimeoutScale {
  public:
-  explicit ScopedTotalTimeoutScale(double scale) { net::UrlSession::setTotalTimeoutScale(scale); }
-  ~ScopedTotalTimeoutScale() { net::UrlSession::setTotalTimeoutScale(1.0); }
+  explicit ScopedTotalTimeoutScale(double scale) { net::setTotalTimeoutScale(scale); }
+  ~ScopedTotalTimeoutScale() { net::setTotalTimeoutScale(1.0); }
   ScopedTotalTimeoutScale(const ScopedTotalTimeoutScale&) = delete;
   ScopedTotalTimeoutScale& operator=(const ScopedTotalTimeoutScale&) = delete;
 };

@@ -5,6 +5,7 @@
 
 #include "main_screen/catalogue/CatalogueNetworkFixture.h"
 #include "main_screen/catalogue/CatalogueRules.h"
+#include "platform/net/TimeLimits.h"
 #include "support/TimeLimits.h"
 #include "tools/local_service/AccountScripts.h"
 
@@ -186,7 +187,7 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
       {"trickled",
        [&] {
          service.trickle(kCatalogueScript, 0.01);
-         net::UrlSession::setTotalTimeoutScale(0.005);
+         net::setTotalTimeoutScale(0.005);
        }},
       {"no usable element set",
        [&] {
@@ -230,7 +231,7 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
     EXPECT_TRUE(popupShown());
     EXPECT_FALSE(menuShown());
     service.clearFaults(kCatalogueScript);
-    net::UrlSession::setTotalTimeoutScale(1.0);
+    net::setTotalTimeoutScale(1.0);
     restoreScripts();
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "main_screen/ViewController.h"
+#include "main_screen/session/NewsBundleReply.h"
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
 #include "support/TestEnv.h"
@@ -33,9 +34,8 @@ class NoticeCountingViewController : public ViewController {
   bool fakePositions = false;
   size_t positionRequests = 0;
 
-  void applyNewsBootstrapReply(const std::string& data, long status,
-                               const std::string& error) override {
-    ViewController::applyNewsBootstrapReply(data, status, error);
+  void applyNewsBootstrapReply(const std::string& data, const std::string& error) override {
+    ViewController::applyNewsBootstrapReply(data, error);
     ++bundleReplies;
   }
   void fillNotificationPopup() override { ++noticesShown; }
@@ -110,7 +110,7 @@ class MainScreenFixture : public ManualTimeTest {
         platform::Config::serviceUrl(kNewsScript), {}, [weak](net::Response response) {
           platform::mainQueue().async([weak, response = std::move(response)] {
             if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
-              self->applyNewsBootstrapReply(response.data, response.status, response.error);
+              self->applyNewsBootstrapReply(response.data, newsBundleFailure(response));
           });
         });
   }

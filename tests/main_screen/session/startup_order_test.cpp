@@ -46,7 +46,7 @@ class StartUpScreen : public ViewController {
     }
     calls.push_back("positionSatellite " + std::to_string(row));
   }
-  void applyNewsBootstrapReply(const std::string&, long, const std::string&) override {
+  void applyNewsBootstrapReply(const std::string&, const std::string&) override {
     calls.push_back("applyNewsBootstrapReply");
   }
   void showLocationPin() override { calls.push_back("showLocationPin"); }

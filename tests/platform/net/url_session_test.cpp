@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/net/TimeLimits.h"
 #include "platform/net/UrlSession.h"
 #include "support/TestEnv.h"
 #include "support/TimeLimits.h"

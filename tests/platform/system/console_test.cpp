@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/system/ConsoleWarning.h"
 #include "support/TestEnv.h"
 
 namespace {
