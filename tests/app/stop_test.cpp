@@ -45,11 +45,18 @@ class StopTest : public orbtest::ManualTimeTest {
     return {"HOME=" + home_, "XDG_DATA_HOME=", "ORB_SERVICE_URL=" + service_.baseUrl(),
             "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/orbelune-bus"};
   }
-  // Requests of the start waiting in the service's holds.
-  bool startRequestsHeld() const {
-    return service_.heldCount("appCatchup2-18-2023.php") > 0 &&
-           service_.heldCount("appSats8-19-2023.php") > 0 &&
-           service_.heldCount("appNews3-3-2023.php") > 0;
+  // Requests of this start that reached the service, where they wait in its holds (a start
+  // before it left its own there too).
+  std::vector<size_t> arrivals() const {
+    return {service_.requestCount("appCatchup2-18-2023.php"),
+            service_.requestCount("appSats8-19-2023.php"),
+            service_.requestCount("appNews3-3-2023.php")};
+  }
+  bool startRequestsHeld(const std::vector<size_t>& before) const {
+    const auto now = arrivals();
+    for (size_t i = 0; i < now.size(); ++i)
+      if (now[i] <= before[i]) return false;
+    return true;
   }
 
   std::string app_;
@@ -66,6 +73,7 @@ TEST_F(StopTest, EveryKindOfStopEndsTheProgramWhileRequestsAreHeldOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dataDir = dataDir_ + "/data-" + std::to_string(c.signal);
+    const std::vector<size_t> before = arrivals();
     bool held = false;
     std::chrono::steady_clock::time_point stopAt;
     bool sent = c.signal == 0;
@@ -77,7 +85,7 @@ TEST_F(StopTest, EveryKindOfStopEndsTheProgramWhileRequestsAreHeldOpen) {
         environment(),
         [&](pid_t pid) {
           // Until the start's requests hang in the service (bounded; a busy machine is slow).
-          held = waitUntil([&] { return startRequestsHeld(); }, 60);
+          held = waitUntil([&] { return startRequestsHeld(before); }, 60);
           stopAt = std::chrono::steady_clock::now();
           if (c.signal != 0 && held) sent = ::kill(pid, c.signal) == 0;
         },
