@@ -97,13 +97,18 @@ void NewsViewController::searchEvents(const std::string& text, int page,
   http.body = body.dump(-1, ' ', false, json::Document::error_handler_t::replace);
   std::weak_ptr<NewsViewController> weak = sharedAs<NewsViewController>();
   net::UrlSession::shared().send(std::move(http), [weak, request](net::Response reply) {
-    // Read here, off the main queue: a reply of many megabytes takes its time.
-    std::optional<json::Reader> read;
-    if (reply.ok() && reply.status == 200 && !reply.data.empty())
-      read = readEventSearchReply(reply.data);
     auto shared = std::make_shared<net::Response>(std::move(reply));
-    platform::mainQueue().async([weak, request, shared, read = std::move(read)] {
-      if (auto self = weak.lock()) applySearchReply(*self, request, *shared, read);
+    // A reply of many megabytes takes its time to read: a worker reads it, never the main queue
+    // nor the session's completion thread, which every other reply waits for. Replies read in
+    // parallel may finish out of order; the main queue drops all but the newest search's.
+    platform::globalQueue().async([weak, request, shared] {
+      if (weak.expired()) return;
+      std::optional<json::Reader> read;
+      if (shared->ok() && shared->status == 200 && !shared->data.empty())
+        read = readEventSearchReply(shared->data);
+      platform::mainQueue().async([weak, request, shared, read = std::move(read)] {
+        if (auto self = weak.lock()) applySearchReply(*self, request, *shared, read);
+      });
     });
   });
 }

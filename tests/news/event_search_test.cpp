@@ -96,9 +96,11 @@ class EventSearchTest : public orbtest::ScreenTest {
     ScreenTest::TearDown();
   }
   // Searches and waits for the reply to be applied.
-  void searchAndWait(const std::string& text, int page, const std::string& oldCacheId) {
+  // `realSeconds` bounds the wait: a reply of many megabytes is read slowly on a loaded machine.
+  void searchAndWait(const std::string& text, int page, const std::string& oldCacheId,
+                     double realSeconds = 10.0) {
     news_->searchEvents(text, page, oldCacheId);
-    ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+    ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }, realSeconds));
     advance(0.3);
   }
   json lastBody() {
@@ -287,7 +289,9 @@ TEST_F(EventSearchTest, MegabyteEventTextsAreKeptOnlyAsFarAsTheirBound) {
   searchAndWait("", 1, "");
   ASSERT_FALSE(news_->filteredEventCache.empty());
   std::vector<json> events;
+  // A few events are enough to show it; each costs two megabytes to send and read.
   for (const auto& event : news_->filteredEventCache) {
+    if (events.size() == 3) break;
     json e = json::parse(event.dump());
     e["Sat1Name"] = std::string(1u << 20, 'A');
     e["Sat2Name"] = std::string(1u << 20, 'B');
@@ -301,7 +305,7 @@ TEST_F(EventSearchTest, MegabyteEventTextsAreKeptOnlyAsFarAsTheirBound) {
                        reply.contentType = "application/json";
                        return reply;
                      });
-  searchAndWait("", 1, "");
+  searchAndWait("", 1, "", 120.0);
   ASSERT_EQ(news_->filteredEventCache.size(), events.size());
   const std::string ellipsis = "\xE2\x80\xA6";
   for (const auto& event : news_->filteredEventCache) {
