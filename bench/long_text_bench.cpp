@@ -10,6 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "news/ArticleReply.h"
+#include "news/NewsViewController.h"
+#include "platform/ui/TextBounds.h"
 #include "platform/window/TextPainter.h"
 #include "social/LeaderEntries.h"
 
@@ -122,5 +125,70 @@ void BM_WholeLayoutOfMegabyteName(benchmark::State& state) {
   state.counters["peak_rss_mb"] = added;
 }
 BENCHMARK(BM_WholeLayoutOfMegabyteName)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// An article feed page of ten articles, the first with a 10 MB title.
+std::string articleFeedWithTenMegabyteTitle() {
+  json::Document results = json::Document::array();
+  for (int i = 0; i < 10; ++i) {
+    results.push_back({{"id", 24001 + i},
+                       {"title", i == 0 ? std::string(10u << 20, 't') : "A short title"},
+                       {"url", "https://news.example/" + std::to_string(i)},
+                       {"image_url", "https://news.example/" + std::to_string(i) + ".jpg"},
+                       {"news_site", "Orbit Daily"},
+                       {"published_at", "2026-12-14T12:00:00Z"}});
+  }
+  return json::Document{{"count", 10}, {"results", results}}.dump();
+}
+
+// The article page as the main queue once read it: the whole reply parsed there, then each title
+// bounded as its row was made.
+void BM_ArticleFeedWholeReadOnTheMainQueue(benchmark::State& state) {
+  const std::string reply = articleFeedWithTenMegabyteTitle();
+  double added = 0;
+  for (auto _ : state) {
+    resetPeak();
+    const double before = rssMb();
+    std::vector<std::string> titles;
+    for (const auto& article : json::Reader::parse(reply)["results"].array())
+      titles.push_back(ui::boundedText(article["title"].text(), ui::kMaxNameBytes));
+    added = peakRssMb() - before;
+    benchmark::DoNotOptimize(titles);
+  }
+  state.counters["reply_mb"] = static_cast<double>(reply.size()) / (1u << 20);
+  state.counters["peak_rss_mb"] = added;
+}
+BENCHMARK(BM_ArticleFeedWholeReadOnTheMainQueue)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same page now: a worker reads it with its texts bounded (the first step), then the main
+// queue's step applies the page read (the second).
+void BM_ArticleFeedReadByAWorker(benchmark::State& state) {
+  const std::string reply = articleFeedWithTenMegabyteTitle();
+  double added = 0;
+  for (auto _ : state) {
+    resetPeak();
+    const double before = rssMb();
+    json::Reader read = readArticleReply(reply);
+    added = peakRssMb() - before;
+    benchmark::DoNotOptimize(read);
+  }
+  state.counters["reply_mb"] = static_cast<double>(reply.size()) / (1u << 20);
+  state.counters["peak_rss_mb"] = added;
+}
+BENCHMARK(BM_ArticleFeedReadByAWorker)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ArticleFeedMainQueueStep(benchmark::State& state) {
+  net::Response reply;
+  reply.status = 200;
+  reply.data = articleFeedWithTenMegabyteTitle();
+  const std::optional<json::Reader> read = readArticleReply(reply.data);
+  auto screen = std::make_shared<NewsViewController>();
+  for (auto _ : state) {
+    screen->NewsRequestNum = 1;
+    screen->applyNewsReply(1, reply, read);
+    benchmark::DoNotOptimize(screen->Titles);
+  }
+  state.counters["rows"] = static_cast<double>(screen->Titles.size());
+}
+BENCHMARK(BM_ArticleFeedMainQueueStep)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
