@@ -1,10 +1,18 @@
 // Async-signal-safe stop requests.
 #include "app/StopSignals.h"
 
+#include <semaphore.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <thread>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
@@ -14,10 +22,26 @@ namespace app {
 namespace {
 
 std::atomic<bool> gStopRequested{false};
+// Set by the stop deadline's thread when the run time is over, for the main queue's watch.
+std::atomic<bool> gRunOver{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag must be lock-free");
+// Posted by the handler (sem_post is async-signal-safe) to wake the stop deadline's thread.
+sem_t gStopPosted;
+std::once_flag gSemaphoreMade;
+
+void makeSemaphore() {
+  std::call_once(gSemaphoreMade, [] { sem_init(&gStopPosted, 0, 0); });
+}
 
 void onStopSignal(int signal) {
   if (gStopRequested.exchange(true)) _exit(128 + signal);
+  sem_post(&gStopPosted);
+}
+
+// Writes a line with write(2): the other threads may hold any lock at this point.
+void writeLine(const char* text) {
+  const size_t length = std::strlen(text);
+  if (::write(STDERR_FILENO, text, length) < 0) return;
 }
 
 }  // namespace
@@ -31,6 +55,7 @@ void installSignalHandler(std::initializer_list<int> signals, void (*handler)(in
 }
 
 void installStopSignalHandlers() {
+  makeSemaphore();
   installSignalHandler({SIGINT, SIGTERM}, onStopSignal);
 }
 
@@ -44,10 +69,73 @@ void clearStopRequest() {
 
 uint64_t watchStopRequests(double interval) {
   return platform::mainQueue().scheduleRepeating(interval, [] {
-    if (!stopRequested() || platform::mainQueue().stopped()) return;
-    platform::console("orbelune: stopping");
+    if (!(stopRequested() || gRunOver) || platform::mainQueue().stopped()) return;
+    if (stopRequested()) platform::console("orbelune: stopping");
     platform::mainQueue().stop();
   });
+}
+
+namespace {
+std::atomic<bool> gStopFinished{false};
+std::atomic<bool> gStopBegun{false};
+// When the run time ends, CLOCK_MONOTONIC nanoseconds; 0 while there is none.
+std::atomic<int64_t> gRunEndsAt{0};
+
+int64_t monotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+timespec fromNanoseconds(int64_t at) {
+  return {static_cast<time_t>(at / 1000000000LL), static_cast<long>(at % 1000000000LL)};
+}
+}  // namespace
+
+void startStopDeadline(double grace) {
+  makeSemaphore();
+  std::thread([grace] {
+    // Until a signal, the end of the run time or the end of the program; a post without either
+    // comes from stopAfter() and sets a new end.
+    for (;;) {
+      const int64_t runEnd = gRunEndsAt.load();
+      int woke = 0;
+      if (runEnd > 0) {
+        const timespec end = fromNanoseconds(runEnd);
+        woke = sem_clockwait(&gStopPosted, CLOCK_MONOTONIC, &end);
+      } else {
+        woke = sem_wait(&gStopPosted);
+      }
+      const bool timedOut = woke != 0 && errno == ETIMEDOUT;
+      if (gStopFinished) return;
+      if (gStopRequested || gStopBegun || timedOut) break;
+    }
+    // The main queue's own watch stops the loop: this thread never touches the queue, which
+    // may already be going away.
+    gRunOver = true;
+    const timespec cutOff = fromNanoseconds(monotonicNow() + static_cast<int64_t>(grace * 1e9));
+    while (!gStopFinished) {
+      if (sem_clockwait(&gStopPosted, CLOCK_MONOTONIC, &cutOff) != 0 && errno == ETIMEDOUT) break;
+    }
+    if (gStopFinished) return;
+    writeLine("orbelune: stopped (what was still running was cut off at the stop's time limit)\n");
+    _exit(0);
+  }).detach();
+}
+
+void stopAfter(double seconds) {
+  gRunEndsAt = monotonicNow() + std::max<int64_t>(1, static_cast<int64_t>(seconds * 1e9));
+  sem_post(&gStopPosted);
+}
+
+void stopDeadlineBegins() {
+  gStopBegun = true;
+  sem_post(&gStopPosted);
+}
+
+void stopDeadlineFinished() {
+  gStopFinished = true;
+  sem_post(&gStopPosted);
 }
 
 }  // namespace app

@@ -6,6 +6,11 @@
 //   main loop from the main thread.
 // - A second signal while the first is still pending ends the process at once (exit status
 //   128 + signal), for a loop that no longer turns.
+// - StopDeadline bounds the stop: once a signal came or the run time ran out, the program has
+//   kStopGrace seconds to take itself down in order (threads joined, screens released); past
+//   that, whatever is still in flight (a request held open, a long parse, a script call, a
+//   worker's save) is abandoned and the process ends with status 0. Stored files stay whole:
+//   every save replaces its file in one rename, and the next start removes a half-written copy.
 // Limits: one set of handlers per process.
 #pragma once
 
@@ -23,5 +28,22 @@ void clearStopRequest();
 // Checks the flag every `interval` seconds on the main queue and stops the queue once it is set;
 // returns the repeating timer's id.
 uint64_t watchStopRequests(double interval = 0.1);
+
+// Seconds an orderly stop may take, from the signal or the end of the run time to the end of
+// the process.
+inline constexpr double kStopGrace = 1.5;
+
+// Starts a thread of its own that watches for the stop: on a stop signal, or when the run time
+// set by stopAfter() is over, it stops the main queue, and it ends the process when the stop has
+// not finished `grace` seconds later. Once per process, after installStopSignalHandlers().
+void startStopDeadline(double grace = kStopGrace);
+// The run time: the program stops `seconds` from now.
+void stopAfter(double seconds);
+// The main loop has ended for any reason (the window closed, a snapshot taken): the stop's
+// time limit runs from now.
+void stopDeadlineBegins();
+// The orderly stop is done (the program calls it at exit, after the static objects are gone):
+// the watch no longer ends the process.
+void stopDeadlineFinished();
 
 }  // namespace app

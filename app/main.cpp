@@ -4,6 +4,7 @@
 // main loop until Ctrl-C or --run-for runs out.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/AppDelegate.h"
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
   // signal before its first use; SIGUSR1 and SIGUSR2 belong to going to the background and back.
   JSConfigureSignalForGC(SIGRTMIN + 4);
   app::installStopSignalHandlers();
+  // From here a stop signal ends the process within the stop's time limit, whatever is in flight;
+  // the watch ends when the last static object is gone.
+  app::startStopDeadline();
+  std::atexit(app::stopDeadlineFinished);
   // window: its options (--snapshot, --snapshot-after, --snapshot-when-ready, --scale,
   // --no-window) leave argv here.
   window::WindowOptions windowOptions = window::WindowOptions::take(argc, argv);
@@ -96,11 +101,11 @@ int main(int argc, char** argv) {
   if (lock.held()) listener.start(dataDirectory);
 
   const uint64_t stopWatch = app::watchStopRequests();
-  if (options.runFor)
-    platform::mainQueue().asyncAfter(*options.runFor, [] { platform::mainQueue().stop(); });
+  if (options.runFor) app::stopAfter(*options.runFor);
   platform::console("orbelune: running");
   windowHost.start();                                // window
   platform::mainQueue().runLoop(windowHost.idle());  // window: its frames run between tasks
+  app::stopDeadlineBegins();
   platform::mainQueue().cancelRepeating(stopWatch);
   platform::mainQueue().cancelRepeating(lifecycleWatch);
   listener.stop();

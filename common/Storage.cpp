@@ -8,6 +8,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/system/Console.h"
+#include "platform/system/ConsoleWarning.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -152,7 +153,7 @@ std::optional<std::string> Storage::directoryUrl(StorageDirectory directory) {
                               ? platform::files::cachesDirectory()
                               : platform::files::documentsDirectory();
   if (const auto problem = platform::files::directoryProblem(dir)) {
-    platform::console("Could not create URL for specified directory!");
+    platform::consoleWarning("Could not create URL for specified directory!");
     // The data directory itself when that is what cannot be had, so Documents and Caches give
     // the same line (shown once).
     const std::string data = platform::files::dataDirectory();
@@ -174,7 +175,7 @@ std::optional<std::string> Storage::load(const std::string& fileName, StorageDir
   auto path = pathOf(fileName, directory);
   if (!path) return std::nullopt;
   if (!platform::files::fileExists(*path)) {
-    platform::console("File at path " + *path + " does not exist!");
+    platform::consoleWarning("File at path " + *path + " does not exist!");
     return std::nullopt;
   }
   std::string error;
@@ -184,7 +185,7 @@ std::optional<std::string> Storage::load(const std::string& fileName, StorageDir
     return std::nullopt;
   }
   if (bytes->empty()) {
-    platform::console("No data at " + *path + "!");
+    platform::consoleWarning("No data at " + *path + "!");
     return std::nullopt;
   }
   if (auto text = decodeStoredString(*bytes)) return text;

@@ -1,12 +1,14 @@
 // The article feed: requests to the news service, stale replies, paging and the picture loader.
 #include <algorithm>
 
+#include "news/ArticleReply.h"
 #include "news/ArticleText.h"
 #include "news/NewsCells.h"
 #include "news/NewsViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "platform/ui/TextBounds.h"
 
 namespace {
 
@@ -23,7 +25,41 @@ std::string articlesUrl(const std::string& searchText, std::optional<int> offset
   return net::appendQuery(base, query);
 }
 
+// Hands a reply to `apply` on the main queue, read first by a worker: a reply of many megabytes
+// would hold the main queue, or the session's completion thread every other reply waits for.
+// Replies read side by side may arrive out of order; `apply` drops all but the newest request's.
+template <typename Apply>
+void readThenApply(std::weak_ptr<NewsViewController> weak, net::Response reply, Apply apply) {
+  auto shared = std::make_shared<net::Response>(std::move(reply));
+  platform::globalQueue().async([weak, shared, apply] {
+    if (weak.expired()) return;
+    std::optional<json::Reader> read;
+    if (shared->ok() && !shared->data.empty()) read = readArticleReply(shared->data);
+    platform::mainQueue().async([weak, shared, apply, read = std::move(read)] {
+      if (auto screen = weak.lock()) apply(*screen, *shared, read);
+    });
+  });
+}
+
 }  // namespace
+
+json::Reader readArticleReply(const std::string& data) {
+  json::Document parsed = json::Document::parse(data.begin(), data.end(), nullptr, false);
+  if (parsed.is_discarded()) return json::Reader();
+  if (parsed.is_object()) {
+    auto results = parsed.find("results");
+    if (results != parsed.end() && results->is_array()) {
+      for (auto& article : *results) {
+        if (!article.is_object()) continue;
+        for (auto it = article.begin(); it != article.end(); ++it) {
+          if (!it->is_string() || it.key() == "url" || it.key() == "image_url") continue;
+          ui::boundText(it->get_ref<std::string&>(), ui::kMaxNameBytes);
+        }
+      }
+    }
+  }
+  return json::Reader(std::move(parsed));
+}
 
 void NewsViewController::fadeRefresh(double alpha) {
   if (!Refresh) return;
@@ -51,13 +87,16 @@ void NewsViewController::fetchNewsFirstPage() {
   newsFirstPageOut = true;
   std::weak_ptr<NewsViewController> weak = sharedAs<NewsViewController>();
   net::UrlSession::shared().get(url, {}, [weak, number](net::Response reply) {
-    platform::mainQueue().async([weak, number, reply = std::move(reply)] {
-      if (auto screen = weak.lock()) screen->applyNewsReply(number, reply);
-    });
+    readThenApply(weak, std::move(reply),
+                  [number](NewsViewController& screen, const net::Response& r,
+                           const std::optional<json::Reader>& read) {
+                    screen.applyNewsReply(number, r, read);
+                  });
   });
 }
 
-void NewsViewController::applyNewsReply(int requestNumber, const net::Response& reply) {
+void NewsViewController::applyNewsReply(int requestNumber, const net::Response& reply,
+                                        const std::optional<json::Reader>& read) {
   const bool current = requestNumber == NewsRequestNum;
   if (current) newsFirstPageOut = false;
   if (!reply.ok()) {
@@ -72,7 +111,7 @@ void NewsViewController::applyNewsReply(int requestNumber, const net::Response& 
   }
   // Only a readable list of articles replaces the rows shown: an error page or a reply that is
   // not the service's list is no answer, and the rows stay until a later refresh gets one.
-  const json::Reader page = json::Reader::parse(reply.data);
+  const json::Reader page = read ? *read : readArticleReply(reply.data);
   std::string problem;
   if (reply.status != 200)
     problem = "HTTP status " + std::to_string(reply.status);
@@ -126,12 +165,13 @@ void NewsViewController::addArticle(const json::Reader& article) {
   Names.push_back(id);
   Bin404.push_back(0);
   satIncluded.push_back("0");
-  Titles.push_back(article["title"].text());
+  // Kept only as long as a row can show: a feed's megabyte title costs no more than a real one.
+  Titles.push_back(ui::boundedText(article["title"].text(), ui::kMaxNameBytes));
   Pictures.push_back(picture);
   Links.push_back(article["url"].text());
   PostIDs.push_back(id);
-  Dates.push_back(article["published_at"].text());
-  Sources.push_back(article["news_site"].text());
+  Dates.push_back(ui::boundedText(article["published_at"].text(), ui::kMaxNameBytes));
+  Sources.push_back(ui::boundedText(article["news_site"].text(), ui::kMaxNameBytes));
   if (std::find(progressImgArrayLink.begin(), progressImgArrayLink.end(), picture) ==
       progressImgArrayLink.end()) {
     progressImgArray.push_back(blankPicture());
@@ -141,7 +181,7 @@ void NewsViewController::addArticle(const json::Reader& article) {
     if (rule["satID"].text() != "-2")
       satIncluded.back() = rule["satID"].text();
     else
-      Titles.back() = rule["titleReplace"].text();
+      Titles.back() = ui::boundedText(rule["titleReplace"].text(), ui::kMaxNameBytes);
   }
 }
 
@@ -157,9 +197,11 @@ void NewsViewController::fetchMoreNews() {
   }
   std::weak_ptr<NewsViewController> weak = sharedAs<NewsViewController>();
   net::UrlSession::shared().get(url, {}, [weak, number](net::Response reply) {
-    platform::mainQueue().async([weak, number, reply = std::move(reply)] {
-      if (auto screen = weak.lock()) screen->applyMoreNewsReply(number, reply);
-    });
+    readThenApply(weak, std::move(reply),
+                  [number](NewsViewController& screen, const net::Response& r,
+                           const std::optional<json::Reader>& read) {
+                    screen.applyMoreNewsReply(number, r, read);
+                  });
   });
 }
 
@@ -168,7 +210,8 @@ void NewsViewController::endLoadMore() {
   loadHold = 0;
 }
 
-void NewsViewController::applyMoreNewsReply(int requestNumber, const net::Response& reply) {
+void NewsViewController::applyMoreNewsReply(int requestNumber, const net::Response& reply,
+                                            const std::optional<json::Reader>& read) {
   // A newer request owns the load-more state (a first page has already cleared it).
   if (requestNumber != NewsRequestNum) {
     if (!reply.ok()) platform::console("error: " + reply.error);
@@ -179,7 +222,7 @@ void NewsViewController::applyMoreNewsReply(int requestNumber, const net::Respon
     endLoadMore();
     return;
   }
-  const auto results = json::Reader::parse(reply.data)["results"].array();
+  const auto results = (read ? *read : readArticleReply(reply.data))["results"].array();
   if (results.empty()) {
     // The service has nothing more for this search: the redraws that follow ask no more.
     articlesExhausted = true;

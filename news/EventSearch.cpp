@@ -7,6 +7,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "platform/ui/TextBounds.h"
 #include "satellite_list/ListCellTypes.h"
 
 namespace {
@@ -42,6 +43,30 @@ void attachRowAction(const std::shared_ptr<ui::Button>& button,
   });
 }
 
+// The data of an event search reply read as JSON, each event's texts kept only up to a name's
+// bound (any thread).
+json::Reader readEventSearchReply(const std::string& data) {
+  json::Document parsed = json::Document::parse(data.begin(), data.end(), nullptr, false);
+  if (parsed.is_discarded()) return json::Reader();
+  // An event's texts are names, ids, dates and numbers: none is longer than a name's bound.
+  if (parsed.is_object()) {
+    auto list = parsed.find("cacheList");
+    if (list != parsed.end() && list->is_array()) {
+      for (auto& event : *list) {
+        if (!event.is_object()) continue;
+        for (auto& value : event) {
+          if (value.is_string()) ui::boundText(value.get_ref<std::string&>(), ui::kMaxNameBytes);
+        }
+      }
+    }
+  }
+  return json::Reader(std::move(parsed));
+}
+
+void applySearchReply(NewsViewController& screen,
+                      const NewsViewController::EventSearchRequest& request,
+                      const net::Response& reply, std::optional<json::Reader> read);
+
 }  // namespace
 
 void NewsViewController::searchEvents(const std::string& text, int page,
@@ -73,15 +98,32 @@ void NewsViewController::searchEvents(const std::string& text, int page,
   std::weak_ptr<NewsViewController> weak = sharedAs<NewsViewController>();
   net::UrlSession::shared().send(std::move(http), [weak, request](net::Response reply) {
     auto shared = std::make_shared<net::Response>(std::move(reply));
-    platform::mainQueue().async([weak, request, shared] {
-      if (auto self = weak.lock()) self->applyEventSearchReply(request, *shared);
+    // A reply of many megabytes takes its time to read: a worker reads it, never the main queue
+    // nor the session's completion thread, which every other reply waits for. Replies read in
+    // parallel may finish out of order; the main queue drops all but the newest search's.
+    platform::globalQueue().async([weak, request, shared] {
+      if (weak.expired()) return;
+      std::optional<json::Reader> read;
+      if (shared->ok() && shared->status == 200 && !shared->data.empty())
+        read = readEventSearchReply(shared->data);
+      platform::mainQueue().async([weak, request, shared, read = std::move(read)] {
+        if (auto self = weak.lock()) applySearchReply(*self, request, *shared, read);
+      });
     });
   });
 }
 
 void NewsViewController::applyEventSearchReply(const EventSearchRequest& request,
                                                const net::Response& reply) {
-  if (eventPageOut && eventPageOut->number == request.number) eventPageOut.reset();
+  applySearchReply(*this, request, reply, std::nullopt);
+}
+
+namespace {
+void applySearchReply(NewsViewController& screen,
+                      const NewsViewController::EventSearchRequest& request,
+                      const net::Response& reply, std::optional<json::Reader> read) {
+  if (screen.eventPageOut && screen.eventPageOut->number == request.number)
+    screen.eventPageOut.reset();
   if (!reply.ok()) {
     platform::console("Error Grabbing Event Search Data: " + reply.error);
     return;
@@ -91,15 +133,16 @@ void NewsViewController::applyEventSearchReply(const EventSearchRequest& request
                       std::to_string(reply.status));
     return;
   }
-  if ((request.page > 1 && request.page == prevPageId) || reply.data.empty()) return;
-  if (request.number != SearchNumber) return;  // a newer search was sent
-  LoadingNewsSearch = false;
+  if ((request.page > 1 && request.page == screen.prevPageId) || reply.data.empty()) return;
+  if (request.number != screen.SearchNumber) return;  // a newer search was sent
+  screen.LoadingNewsSearch = false;
 
-  const auto finish = [this] {
-    if (NewsList) NewsList->reloadData();
-    if (auto refresh = Refresh) ui::animate(kRefreshFade, [refresh] { refresh->setAlpha(1); });
+  const auto finish = [&screen] {
+    if (screen.NewsList) screen.NewsList->reloadData();
+    if (auto refresh = screen.Refresh)
+      ui::animate(kRefreshFade, [refresh] { refresh->setAlpha(1); });
   };
-  const json::Reader data = json::Reader::parse(reply.data);
+  const json::Reader data = read ? std::move(*read) : readEventSearchReply(reply.data);
   if (!data.isObject()) {
     // An unreadable reply keeps the rows and counters as they are.
     platform::console("Error Grabbing Event Search Data: the reply is not a JSON object");
@@ -108,17 +151,18 @@ void NewsViewController::applyEventSearchReply(const EventSearchRequest& request
   }
   std::vector<CdmEvent> events;
   for (const json::Reader& event : data["cacheList"].array()) events.push_back(event.document());
-  if (newsDelegate) newsDelegate->mergeConjunctionEvents(events);
+  if (screen.newsDelegate) screen.newsDelegate->mergeConjunctionEvents(events);
   const std::string cacheId = data["cacheId"].text();
   if (cacheId != request.oldCacheId)
-    filteredEventCache = std::move(events);
+    screen.filteredEventCache = std::move(events);
   else
-    filteredEventCache.insert(filteredEventCache.end(), events.begin(), events.end());
-  prevPageId = request.page;
-  prevNewsCacheId = cacheId;
-  NewsTotalCount = static_cast<int>(data["totalCount"].integer());
+    screen.filteredEventCache.insert(screen.filteredEventCache.end(), events.begin(), events.end());
+  screen.prevPageId = request.page;
+  screen.prevNewsCacheId = cacheId;
+  screen.NewsTotalCount = static_cast<int>(data["totalCount"].integer());
   finish();
 }
+}  // namespace
 
 std::shared_ptr<ui::TableViewCell> NewsViewController::makeEventCell(ui::TableView& table,
                                                                      int row) {

@@ -309,6 +309,28 @@ std::vector<std::string> LeaderViewController::storedPals() {
 
 // --- The reply parser ---
 
+namespace {
+
+// The three "|" sections of a reply as views into it (cut as cutKeepingEmpty() cuts), so a long
+// reply is not copied once more while its rows are read.
+std::vector<std::string_view> sectionViews(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  if (text.empty()) return pieces;
+  size_t start = 0;
+  while (true) {
+    const size_t at = text.find(separator, start);
+    if (at == std::string_view::npos) {
+      if (start < text.size()) pieces.push_back(text.substr(start));
+      break;
+    }
+    pieces.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+  return pieces;
+}
+
+}  // namespace
+
 void LeaderViewController::parseLeaderReplies(const std::string& reply) {
   // The lists belong to the table: a reply handed over from another thread waits its turn on
   // the main queue.
@@ -321,10 +343,11 @@ void LeaderViewController::parseLeaderReplies(const std::string& reply) {
     return;
   }
   if (!reply.empty()) {
-    const auto sections = cutKeepingEmpty(reply, '|');
+    // Views into the reply: a long reply is not copied once more while its rows are read.
+    const auto sections = sectionViews(reply, '|');
     if (sections.size() >= 3) {
       for (int list = 0; list < 3; ++list) {
-        const std::string& section = sections[list];
+        const std::string_view section = sections[list];
         auto& target = globalList(list);
         if (section == "_") {
           if (subListMode2 == list) target.clear();
@@ -343,10 +366,10 @@ void LeaderViewController::parseLeaderReplies(const std::string& reply) {
       for (int list = 0; list < 3; ++list) friendList(list).clear();
       return;
     }
-    const auto sections = cutKeepingEmpty(FriendString, '|');
+    const auto sections = sectionViews(FriendString, '|');
     if (sections.size() >= 3) {
       for (int list = 0; list < 3; ++list) {
-        const std::string& section = sections[list];
+        const std::string_view section = sections[list];
         if (section == "_") {
           friendList(list).clear();
         } else if (auto entries = friendSection(section, list == 0)) {

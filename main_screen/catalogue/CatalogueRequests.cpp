@@ -1,11 +1,13 @@
 // The catalogue and categories requests: the day cache, the replies, the validation request and
 // the watchers of the loading screen.
+#include <algorithm>
 #include <mutex>
 
 #include "common/Storage.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/net/TimeLimits.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
@@ -24,6 +26,14 @@ constexpr double kBarFadeIn = 0.4;
 // catalogue, and room for it with every text field at its longest.
 constexpr size_t kMaxCatalogueBytes = 64u << 20;
 constexpr size_t kMaxCatalogueRecords = 250000;
+
+// A catalogue with records of which none holds an element set the propagator takes would put no
+// satellite on the globe: it is no catalogue to keep. An empty list stays a catalogue (a render
+// filter may match nothing).
+bool lacksUsableElementSets(const CatalogueRows& rows) {
+  return !rows.empty() &&
+         std::none_of(rows.tleUsable.begin(), rows.tleUsable.end(), [](uint8_t ok) { return ok; });
+}
 
 }  // namespace
 
@@ -57,6 +67,7 @@ void ViewController::applyDayCacheRule() {
       if (!catalogueText.empty() && !categoriesText.empty() &&
           parseCategoriesText(categoriesText).has_value()) {
         stored->parsed = parseCatalogueJson(catalogueText);
+        if (stored->parsed && lacksUsableElementSets(stored->parsed->rows)) stored->parsed.reset();
         if (stored->parsed) stored->categoriesText = std::move(categoriesText);
       }
     }
@@ -126,33 +137,42 @@ void ViewController::requestCatalogue() {
   }
   const int64_t request = ++catalogueRequestCounter;
   const std::string filter = renderFilterString;
-  net::UrlSession::shared().postJson(
-      platform::Config::serviceUrl("appSats8-19-2023.php"), body,
-      [weak, request, filter](net::Response reply) {
-        // Read on the network thread, so the main thread only applies the rows. The copy to
-        // store holds only what the reader keeps, whatever else the reply carried.
-        auto read = std::make_shared<CatalogueReplyRead>();
-        if (reply.ok() && reply.status == 200) {
-          if (reply.data.size() > kMaxCatalogueBytes) {
-            read->refusal = "the reply is over " + std::to_string(kMaxCatalogueBytes >> 20) + " MB";
-          } else {
-            read->parsed = parseCatalogueJson(reply.data);
-            // Read: nothing needs the text any more, so it goes before the copy to store is
-            // written (the two would otherwise be held at once, with the rows).
-            if (read->parsed) std::string().swap(reply.data);
-            if (read->parsed && read->parsed->rows.size() > kMaxCatalogueRecords) {
-              read->refusal =
-                  "the reply holds over " + std::to_string(kMaxCatalogueRecords) + " records";
-              read->parsed.reset();
-            }
-            if (read->parsed) read->storedText = catalogueJsonText(*read->parsed);
-          }
+  net::Request post;
+  post.method = "POST";
+  post.url = platform::Config::serviceUrl("appSats8-19-2023.php");
+  post.body = std::move(body);
+  post.headers.push_back("Content-Type: application/json");
+  // The one large reply: a longer total limit than the other scripts'.
+  post.totalTimeout = net::kCatalogueTotalTimeout;
+  net::UrlSession::shared().send(std::move(post), [weak, request, filter](net::Response reply) {
+    // Read on the network thread, so the main thread only applies the rows. The copy to
+    // store holds only what the reader keeps, whatever else the reply carried.
+    auto read = std::make_shared<CatalogueReplyRead>();
+    if (reply.ok() && reply.status == 200) {
+      if (reply.data.size() > kMaxCatalogueBytes) {
+        read->refusal = "the reply is over " + std::to_string(kMaxCatalogueBytes >> 20) + " MB";
+      } else {
+        read->parsed = parseCatalogueJson(reply.data);
+        // Read: nothing needs the text any more, so it goes before the copy to store is
+        // written (the two would otherwise be held at once, with the rows).
+        if (read->parsed) std::string().swap(reply.data);
+        if (read->parsed && read->parsed->rows.size() > kMaxCatalogueRecords) {
+          read->refusal =
+              "the reply holds over " + std::to_string(kMaxCatalogueRecords) + " records";
+          read->parsed.reset();
         }
-        auto shared = std::make_shared<net::Response>(std::move(reply));
-        later(weak, 0, [request, filter, shared, read](ViewController& self) {
-          self.saveCatalogueReply(request, filter, *shared, std::move(*read));
-        });
-      });
+        if (read->parsed && lacksUsableElementSets(read->parsed->rows)) {
+          read->refusal = "no record of the reply holds a usable element set";
+          read->parsed.reset();
+        }
+        if (read->parsed) read->storedText = catalogueJsonText(*read->parsed);
+      }
+    }
+    auto shared = std::make_shared<net::Response>(std::move(reply));
+    later(weak, 0, [request, filter, shared, read](ViewController& self) {
+      self.saveCatalogueReply(request, filter, *shared, std::move(*read));
+    });
+  });
   net::UrlSession::shared().get(
       platform::Config::serviceUrl("appCats11-14-2021.php"), {}, [weak](net::Response reply) {
         auto shared = std::make_shared<net::Response>(std::move(reply));

@@ -13,6 +13,7 @@
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "platform/system/ConsoleWarning.h"
 
 namespace {
 constexpr double kImageFade = 0.2;
@@ -89,8 +90,8 @@ void ViewController::applyCheckInReply(uint64_t run, const std::string& data,
   if (status == 200 && isUtf8Text(data))
     reply = checkins::parseCheckinReply(data, checkins.IDTmp.size());
   if (!reply) {
-    platform::console("check-in: the reply is not a check-in reply (HTTP " +
-                      std::to_string(status) + ")");
+    platform::consoleWarning("check-in: the reply is not a check-in reply (HTTP " +
+                             std::to_string(status) + ")");
     endFailedCheckIn(run);
     return;
   }

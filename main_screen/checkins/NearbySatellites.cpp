@@ -10,6 +10,7 @@
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "platform/system/ConsoleWarning.h"
 
 namespace {
 constexpr double kImageFade = 0.2;
@@ -55,8 +56,8 @@ void ViewController::applyNearbyReply(uint64_t cycle, const std::string& data,
   std::optional<checkins::NearbyReply> reply;
   if (status == 200 && isUtf8Text(data)) reply = checkins::parseNearbyReply(data);
   if (!reply) {
-    platform::console("nearby: the reply is not a nearby reply (HTTP " + std::to_string(status) +
-                      ")");
+    platform::consoleWarning("nearby: the reply is not a nearby reply (HTTP " +
+                             std::to_string(status) + ")");
     checkins.NearbyCheckHelperBool = -1;
     return;
   }

@@ -30,12 +30,19 @@ std::vector<std::vector<std::string>> pairs(const json::Reader& array, const cha
 }  // namespace
 
 void ViewController::applyNewsBootstrapReply(const std::string& data, const std::string& error) {
+  // A transport error or an error status (see newsBundleFailure()).
   if (!error.empty()) {
     platform::consoleError(error);
     return;
   }
-  // A reply that is not JSON reads as an empty document: every part of the bundle is then empty.
-  applyNewsBundle(json::Reader::parse(data));
+  // A cut-off reply or anything but one JSON object is no bundle: what the screens hold stays,
+  // as after a transport error.
+  const json::Reader bundle = json::Reader::parse(data);
+  if (!bundle.isObject()) {
+    platform::consoleError("news bundle: the reply is not a bundle; the previous state stays");
+    return;
+  }
+  applyNewsBundle(bundle);
 }
 
 void ViewController::applyNewsBundle(const json::Reader& bundle) {

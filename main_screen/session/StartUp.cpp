@@ -12,6 +12,7 @@
 #include "main_screen/ViewController.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/propagation/PropagationSegment.h"
+#include "main_screen/session/NewsBundleReply.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Files.h"
 #include "platform/globe/MbtilesSource.h"
@@ -251,7 +252,7 @@ void ViewController::sendStartupRequests(const std::string& idText) {
   net::UrlSession::shared().get(
       platform::Config::serviceUrl(kNewsScript), {}, [weak](net::Response response) {
         later(weak, 0, [response = std::move(response)](ViewController& self) {
-          self.applyNewsBootstrapReply(response.data, response.error);
+          self.applyNewsBootstrapReply(response.data, newsBundleFailure(response));
         });
       });
 }

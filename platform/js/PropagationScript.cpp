@@ -3,6 +3,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/system/Console.h"
+#include "platform/system/ConsoleWarning.h"
 
 namespace platform::js {
 
@@ -10,7 +11,7 @@ namespace {
 std::optional<std::string> readResource(const char* name) {
   const std::string path = platform::files::resourcePath(name);
   std::optional<std::string> text = platform::files::readFile(path);
-  if (!text) platform::console("File at path " + path + " does not exist!");
+  if (!text) platform::consoleWarning("File at path " + path + " does not exist!");
   return text;
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/net/RequestCount.h"
+#include "platform/net/TimeLimits.h"
 
 namespace net {
 
@@ -132,6 +133,7 @@ std::atomic<bool> gLoopbackOnly{false};
 // Requests handed to the transport whose completion has not returned (what a completion hands
 // the main queue is posted by then).
 std::atomic<uint64_t> gOutstanding{0};
+std::atomic<double> gTotalTimeoutScale{1.0};
 
 bool isLoopbackHost(const std::string& host) {
   return host == "127.0.0.1" || host == "localhost" || host == "::1";
@@ -148,6 +150,10 @@ uint64_t requestsOutstanding() {
 
 bool UrlSession::loopbackOnly() {
   return gLoopbackOnly;
+}
+
+void setTotalTimeoutScale(double scale) {
+  gTotalTimeoutScale = scale > 0 ? scale : 1.0;
 }
 
 void UrlSession::send(Request request, Completion completion) {
@@ -205,9 +211,10 @@ void UrlSession::startTransfer(std::unique_ptr<Transfer> t) {
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, idleMs);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(r.idleTimeout)));
-  if (r.totalTimeout > 0) {
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::lround(r.totalTimeout * 1000));
-  }
+  // No request goes without a total limit: a reply trickled a byte at a time still ends.
+  const double total =
+      (r.totalTimeout > 0 ? r.totalTimeout : kRequestTotalTimeout) * gTotalTimeoutScale.load();
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(total * 1000)));
 
   t->headers = curl_slist_append(t->headers, "Expect:");
   for (const auto& header : r.headers) t->headers = curl_slist_append(t->headers, header.c_str());

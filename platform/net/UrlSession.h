@@ -13,8 +13,9 @@
 // - TLS certificates and host names are verified.
 // - Many requests may be in flight at once: one network thread drives them all (curl multi).
 // - Request time-outs are idle time-outs, as the phone's URL loading counts them: the request
-//   fails when no byte moves for that long (connecting included). Resource downloads also have a
-//   total time limit and a size cap.
+//   fails when no byte moves for that long (connecting included). Every request also has a total
+//   time limit (platform/net/TimeLimits.h; a reply trickled a byte at a time still ends), which
+//   fails it the same way. Resource downloads also have a size cap.
 //
 // - With loopbackOnly set (the test programs set it), every session refuses hosts other than
 //   127.0.0.1, ::1 and localhost with an error and no I/O (redirects are the loopback
@@ -66,7 +67,7 @@ struct Request {
   std::string body;                  // POST only
   std::vector<std::string> headers;  // "Name: value"
   double idleTimeout = kRequestTimeout;
-  double totalTimeout = 0;  // 0: none
+  double totalTimeout = 0;  // 0: the service requests' limit
   size_t maxBytes = kReplyMaxBytes;
 };
 

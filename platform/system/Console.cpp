@@ -1,10 +1,12 @@
-// Console log shared by every thread, with repeats shown once.
+// Console log shared by every thread, with repeated errors and warnings shown once.
 #include "platform/system/Console.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
+
+#include "platform/system/ConsoleWarning.h"
 
 namespace platform {
 
@@ -27,22 +29,41 @@ void showLocked(const std::string& line) {
   gShown.push_back(line);
   if (gEcho) std::fprintf(stderr, "%s\n", line.c_str());
 }
-}  // namespace
 
-void console(const std::string& line) {
+bool startsWith(const std::string& line, const char* prefix) {
+  return line.rfind(prefix, 0) == 0;
+}
+
+// Lines written through console() that still read as failures.
+bool readsAsFailure(const std::string& line) {
+  return startsWith(line, "error:") || startsWith(line, "warning:") || startsWith(line, "Error");
+}
+
+void write(const std::string& line, bool collapse) {
   std::lock_guard<std::mutex> lock(gMutex);
   if (gLines.size() >= kMaxLines) gLines.erase(gLines.begin(), gLines.begin() + kMaxLines / 2);
   gLines.push_back(line);
-  if (auto it = gCounts.find(line); it != gCounts.end()) {
-    ++it->second.times;
-    return;
+  if (collapse) {
+    if (auto it = gCounts.find(line); it != gCounts.end()) {
+      ++it->second.times;
+      return;
+    }
+    if (gCounts.size() < kMaxTracked) gCounts.emplace(line, Count{gCounts.size(), 1});
   }
-  if (gCounts.size() < kMaxTracked) gCounts.emplace(line, Count{gCounts.size(), 1});
   showLocked(line);
+}
+}  // namespace
+
+void console(const std::string& line) {
+  write(line, readsAsFailure(line));
 }
 
 void consoleError(const std::string& text) {
-  console("error: " + text);
+  write("error: " + text, true);
+}
+
+void consoleWarning(const std::string& line) {
+  write(line, true);
 }
 
 std::vector<std::string> consoleLines() {

@@ -3,9 +3,11 @@
 //
 // Promises:
 // - Safe to call from any thread.
-// - A line identical to one already shown in this run is not shown again; it is counted, and
-//   consoleReportRepeats() (the program calls it when it stops) shows each repeated line once
-//   more with its count. The in-memory list keeps every line, repeats included.
+// - Errors and warnings (consoleError, consoleWarning in ConsoleWarning.h, and console lines that
+//   begin with "error:", "warning:" or "Error") are shown once per run: a repeat is only counted,
+//   and consoleReportRepeats() (the program calls it when it stops) shows each repeated one once
+//   more with its count. Every other line (life cycle, hand-over, progress) is shown each time.
+//   The in-memory list keeps every line, repeats included.
 // Limits: the in-memory list keeps the latest 20000 lines; repeats are tracked for the first
 // 10000 distinct lines of a run.
 #pragma once

@@ -1,6 +1,7 @@
 #include "platform/ui/Scene.h"
 
 #include "platform/files/Files.h"
+#include "platform/system/ConsoleWarning.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Indicators.h"
@@ -337,7 +338,7 @@ Scene Scene::load(const std::string& name) {
   if (!bytes) {
     Scene scene;
     scene.name_ = name;
-    platform::console("File at path " + path + " does not exist!");
+    platform::consoleWarning("File at path " + path + " does not exist!");
     return scene;
   }
   return fromJson(name, *bytes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/system/Console.h"
+#include "platform/system/ConsoleWarning.h"
 
 namespace ui {
 
@@ -51,8 +52,8 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
   }
   auto factory = factories_.find(reuseIdentifier);
   if (factory == factories_.end() || !factory->second) {
-    platform::console("unable to dequeue a cell with identifier " + reuseIdentifier +
-                      " - no cell is registered for it");
+    platform::consoleWarning("unable to dequeue a cell with identifier " + reuseIdentifier +
+                             " - no cell is registered for it");
     return nullptr;
   }
   auto cell = factory->second();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/system/Console.h"
+#include "platform/system/ConsoleWarning.h"
 
 namespace window {
 
@@ -15,8 +16,8 @@ void reportMissingImage(const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex);
     if (!reported.insert(name).second) return;
   }
-  platform::console("image: no image named \"" + name + "\" (images/" + name +
-                    ".png in the resources); it is not drawn");
+  platform::consoleWarning("image: no image named \"" + name + "\" (images/" + name +
+                           ".png in the resources); it is not drawn");
 }
 
 }  // namespace window

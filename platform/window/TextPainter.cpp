@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/ui/TextBounds.h"
+
 namespace window {
 
 namespace {
@@ -129,8 +131,26 @@ TextPainter::~TextPainter() {
   if (context_) g_object_unref(context_);
 }
 
-PangoLayout* TextPainter::layoutFor(const ui::AttributedText& runs, double width,
+PangoLayout* TextPainter::layoutFor(const ui::AttributedText& fullRuns, double width,
                                     const TextStyle& style, double maxHeight) {
+  // No label shows more than a few thousand characters: a longer text (a hostile reply's
+  // megabyte name) is laid out, measured and cached only as far as kMaxLaidOutBytes.
+  size_t total = 0;
+  for (const auto& run : fullRuns) total += run.text.size();
+  ui::AttributedText cut;
+  if (total > ui::kMaxLaidOutBytes) {
+    size_t budget = ui::kMaxLaidOutBytes;
+    for (const auto& run : fullRuns) {
+      cut.push_back(run);
+      if (run.text.size() <= budget) {
+        budget -= run.text.size();
+        continue;
+      }
+      cut.back().text = ui::boundedText(run.text, budget);
+      break;
+    }
+  }
+  const ui::AttributedText& runs = total > ui::kMaxLaidOutBytes ? cut : fullRuns;
   std::string key = cacheKey(runs, width, style, maxHeight);
   if (auto it = index_.find(key); it != index_.end()) {
     cache_.splice(cache_.begin(), cache_, it->second);
@@ -178,6 +198,9 @@ PangoLayout* TextPainter::layoutFor(const ui::AttributedText& runs, double width
     pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     if (style.lines == 1) {
+      // One line in all: line breaks in the text (a name from a reply) start no further lines
+      // below the label, over what is drawn there.
+      pango_layout_set_single_paragraph_mode(layout, TRUE);
       pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     } else if (style.lines > 1) {
       pango_layout_set_height(layout, -style.lines);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "NewsScreenFixture.h"
+#include "platform/ui/TextBounds.h"
 #include "support/ScopedTimeZone.h"
 #include "tools/local_service/PurposePictures.h"
 
@@ -276,6 +277,37 @@ TEST_F(NewsScreenTest, EveryFailedRefreshKeepsTheRowsSaysWhyAndTheNextRefreshFil
   ASSERT_TRUE(news_->Refresh->sendTouchUpInside());
   settleArticles();
   EXPECT_TRUE(news_->Names.empty());
+}
+
+TEST_F(NewsScreenTest, AHugeTitleIsKeptAndShownOnlyAsFarAsItsBound) {
+  // One article whose title is 10 MB, beside an ordinary one; its source and date are long too.
+  nlohmann::json huge = {{"id", 99001},
+                         {"title", std::string(10u << 20, 'T')},
+                         {"url", "https://news.orbelune.example/articles/99001"},
+                         {"image_url", ""},
+                         {"news_site", std::string(1u << 20, 'S')},
+                         {"published_at", "2026-12-14T10:00:00Z"}};
+  nlohmann::json plain = huge;
+  plain["id"] = 99002;
+  plain["title"] = "An ordinary title";
+  plain["news_site"] = "Orbit Daily";
+  const std::string body = nlohmann::json{{"results", {huge, plain}}}.dump();
+  presentAndLoad();
+  service_.addScript(kArticlesScript, [body](const auto&, auto&) {
+    localservice::ServiceReply reply = localservice::ServiceReply::text(body);
+    reply.contentType = "application/json";
+    return reply;
+  });
+  ASSERT_TRUE(news_->Refresh->sendTouchUpInside());
+  settleArticles();
+  ASSERT_EQ(news_->Names, (std::vector<std::string>{"99001", "99002"}));
+  const std::string ellipsis = "\xE2\x80\xA6";
+  EXPECT_EQ(news_->Titles[0], std::string(ui::kMaxNameBytes, 'T') + ellipsis);
+  EXPECT_EQ(news_->Sources[0], std::string(ui::kMaxNameBytes, 'S') + ellipsis);
+  EXPECT_EQ(news_->Titles[1], "An ordinary title");
+  auto cell = std::dynamic_pointer_cast<NewsCell>(cellOfArticle("99001"));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->Headline->text(), news_->Titles[0]);
 }
 
 TEST_F(NewsScreenTest, PicturesAreCachedByAddressAndUnusableOnesTurnTheRowTextOnly) {

@@ -10,6 +10,7 @@
 #include "news/EventCells.h"
 #include "news/NewsViewController.h"
 #include "platform/system/Config.h"
+#include "platform/ui/TextBounds.h"
 #include "satellite_list/ListCellTypes.h"
 #include "support/ScopedTimeZone.h"
 #include "support/ScreenTest.h"
@@ -95,9 +96,11 @@ class EventSearchTest : public orbtest::ScreenTest {
     ScreenTest::TearDown();
   }
   // Searches and waits for the reply to be applied.
-  void searchAndWait(const std::string& text, int page, const std::string& oldCacheId) {
+  // `realSeconds` bounds the wait: a reply of many megabytes is read slowly on a loaded machine.
+  void searchAndWait(const std::string& text, int page, const std::string& oldCacheId,
+                     double realSeconds = 10.0) {
     news_->searchEvents(text, page, oldCacheId);
-    ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+    ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }, realSeconds));
     advance(0.3);
   }
   json lastBody() {
@@ -281,6 +284,41 @@ TEST_F(EventSearchTest, FailedAndUnreadableRepliesKeepTheRows) {
   EXPECT_EQ(news_->filteredEventCache, shown);
   news_->searchEvents("", 2, cacheId);
   ASSERT_TRUE(waitUntil([&] { return service_.requestCount(kScript) == 2; }));
+}
+
+TEST_F(EventSearchTest, MegabyteEventTextsAreKeptOnlyAsFarAsTheirBound) {
+  // A page of events from the service, each with names of a megabyte.
+  searchAndWait("", 1, "");
+  ASSERT_FALSE(news_->filteredEventCache.empty());
+  std::vector<json> events;
+  // A few events are enough to show it; each costs two megabytes to send and read.
+  for (const auto& event : news_->filteredEventCache) {
+    if (events.size() == 3) break;
+    json e = json::parse(event.dump());
+    e["Sat1Name"] = std::string(1u << 20, 'A');
+    e["Sat2Name"] = std::string(1u << 20, 'B');
+    events.push_back(e);
+  }
+  const std::string body =
+      json{{"cacheList", events}, {"cacheId", "big"}, {"totalCount", events.size()}}.dump();
+  service_.addScript(kScript,
+                     [body](const localservice::ServiceRequest&, localservice::ServiceData&) {
+                       localservice::ServiceReply reply = localservice::ServiceReply::text(body);
+                       reply.contentType = "application/json";
+                       return reply;
+                     });
+  searchAndWait("", 1, "", 120.0);
+  ASSERT_EQ(news_->filteredEventCache.size(), events.size());
+  const std::string ellipsis = "\xE2\x80\xA6";
+  for (const auto& event : news_->filteredEventCache) {
+    const ::json::Reader e(event);
+    EXPECT_EQ(e["Sat1Name"].text(), std::string(ui::kMaxNameBytes, 'A') + ellipsis);
+    EXPECT_EQ(e["Sat2Name"].text(), std::string(ui::kMaxNameBytes, 'B') + ellipsis);
+  }
+  // The rest of each event as the service sent it.
+  EXPECT_EQ(::json::Reader(news_->filteredEventCache[0])["Datetime"].text(),
+            ::json::Reader(::json::Document::parse(events[0].dump()))["Datetime"].text());
+  EXPECT_EQ(row(1)->Sat1Name->text(), std::string(ui::kMaxNameBytes, 'A') + ellipsis);
 }
 
 TEST_F(EventSearchTest, HeaderCountTable) {

@@ -5,6 +5,7 @@
 #include "LeaderFixture.h"
 #include "platform/net/UrlSession.h"
 #include "platform/system/Console.h"
+#include "platform/ui/TextBounds.h"
 
 namespace {
 
@@ -193,6 +194,35 @@ TEST_F(LeaderExchangeTest, ATransportErrorStillCompletesTheRefresh) {
   service_.failWith(localservice::kLeaderboardScript, 500);
   ASSERT_TRUE(refreshed());
   EXPECT_EQ(leader_->pointsData[0].name, "KEPT");
+}
+
+TEST_F(LeaderExchangeTest, MegabyteTextsAreKeptOnlyAsFarAsTheirBound) {
+  // Names and statements of a megabyte each, a name holding line breaks, a name cut inside a
+  // two-byte letter: every field is kept only up to its bound, and the ranks stay in place.
+  const std::string megabyte(1u << 20, 'M');
+  const std::string letters = std::string(ui::kMaxNameBytes - 1, 'x') + "\xC3\xA9tail";
+  const std::string section = megabyte + ">" + megabyte + ">900>201>0>" + letters +
+                              ">hi>800>202>1>" + "L1\nL2\nL3>ok>700>203>2>";
+  service_.addScript(localservice::kLeaderboardScript,
+                     [section](const localservice::ServiceRequest&, localservice::ServiceData&) {
+                       return localservice::ServiceReply::text(section + "|_|_");
+                     });
+  present();
+  ASSERT_TRUE(refreshed());
+  ASSERT_EQ(leader_->pointsData.size(), 3u);
+  const std::string ellipsis = "\xE2\x80\xA6";
+  const LeaderEntry& big = leader_->pointsData[0];
+  EXPECT_EQ(big.name, std::string(ui::kMaxNameBytes, 'M') + ellipsis);
+  EXPECT_EQ(big.personal, std::string(ui::kMaxMessageBytes, 'M') + ellipsis);
+  EXPECT_EQ(big.points, "900");
+  EXPECT_EQ(big.userId, "201");
+  // The cut falls before the two-byte letter, not inside it.
+  EXPECT_EQ(leader_->pointsData[1].name, std::string(ui::kMaxNameBytes - 1, 'x') + ellipsis);
+  EXPECT_EQ(leader_->pointsData[2].name, "L1\nL2\nL3");
+  EXPECT_EQ(leader_->pointsData[2].rank, "2");
+  EXPECT_EQ(cellAt<LeaderCell>(1)->LeaderLabel->text(),
+            "1: " + std::string(ui::kMaxNameBytes, 'M') + ellipsis);
+  EXPECT_EQ(cellAt<LeaderCell>(1)->LeaderRank->text().find('M'), std::string::npos);
 }
 
 TEST_F(LeaderExchangeTest, AReplyThatIsNoTextDoesNotCompleteItsRefresh) {

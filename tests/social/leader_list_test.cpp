@@ -4,6 +4,9 @@
 
 #include "LeaderFixture.h"
 #include "platform/system/ShareSheet.h"
+#include "platform/ui/TextBounds.h"
+#include "platform/window/WindowRenderer.h"
+#include "platform/window/WindowTestSupport.h"
 
 namespace {
 
@@ -113,6 +116,32 @@ TEST_F(LeaderListTest, MemberRowsTextsTintsAndHeights) {
   leader_->filteredData = std::vector<LeaderEntry>{};
   leader_->LeaderList->reloadData();
   EXPECT_EQ(rows(), 2);
+}
+
+TEST_F(LeaderListTest, LongNamesStayOnTheirLineAboveTheRankLine) {
+  present();
+  leader_->myID = 101;
+  leader_->myName = "STAR";
+  const std::string longName(1u << 20, 'W');
+  std::string manyWords;
+  for (int i = 0; i < 400; ++i) manyWords += "NAME" + std::to_string(i) + " ";
+  leader_->parseLeaderReplies("STAR>me>12345>101>4>" + longName + ">yo>50>103>5>" + manyWords +
+                              ">x>7>104>6>|STAR>me>3>12345>101>0>|_");
+  showTab(0);
+  ASSERT_GE(rows(), 4);
+  window::WindowRenderer renderer;
+  const window::PixelBuffer px = renderer.render(1.0, platform::clock().monotonic());
+  orbtest::keepSnapshot(px, "leaderboard-long-names");
+  for (int row : {2, 3}) {
+    auto cell = cellAt<LeaderCell>(row);
+    ASSERT_NE(cell, nullptr);
+    const ui::Rect name = cell->LeaderLabel->frame();
+    const ui::Rect rank = cell->LeaderRank->frame();
+    // The name keeps to its label's line, which ends above the rank line and inside the row.
+    EXPECT_LE(name.maxY(), rank.y) << row;
+    EXPECT_LE(name.maxX(), cell->frame().width) << row;
+    EXPECT_LE(cell->LeaderLabel->text().size(), 2 * ui::kMaxNameBytes) << row;
+  }
 }
 
 TEST_F(LeaderListTest, FriendRowsHideTheConversationButtonOutsideEditMode) {

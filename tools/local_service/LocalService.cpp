@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -134,10 +135,11 @@ ServiceReply ServiceReply::error(int status, std::string body) {
 }
 
 struct LocalService::Impl {
-  enum class Fault { None, Status, Drop };
+  enum class Fault { None, Status, Drop, Trickle };
   struct FaultRule {
     Fault kind = Fault::None;
     int status = 0;
+    double interval = 0;  // Trickle: seconds between bytes
   };
 
   std::unique_ptr<httplib::Server> server;
@@ -187,6 +189,24 @@ struct LocalService::Impl {
                              [out](size_t offset, size_t length, httplib::DataSink& sink) {
                                return sink.write(out->data() + offset, length);
                              });
+  }
+
+  // Sends the body with its whole length announced, one byte every `interval` seconds; stop()
+  // ends it.
+  void trickle(std::string body, const std::string& contentType, double interval,
+               httplib::Response& res) {
+    auto out = std::make_shared<const std::string>(std::move(body));
+    const auto pause = std::chrono::duration<double>(interval);
+    res.set_content_provider(
+        out->size(), contentType,
+        [this, out, pause](size_t offset, size_t, httplib::DataSink& sink) {
+          {
+            std::unique_lock<std::mutex> lock(stateMutex);
+            if (offset > 0 && releasedSignal.wait_for(lock, pause, [&] { return stopping; }))
+              return false;
+          }
+          return sink.write(out->data() + offset, 1);
+        });
   }
 
   // Log, holds and faults.
@@ -260,6 +280,10 @@ struct LocalService::Impl {
     }
     res.status = reply.status;
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+    if (fault.kind == Fault::Trickle) {
+      trickle(std::move(reply.body), reply.contentType, fault.interval, res);
+      return;
+    }
     if (reply.body.size() >= kLargeReply) {
       sendLarge(request.path, request.acceptEncoding, std::move(reply.body), reply.contentType,
                 res);
@@ -429,6 +453,11 @@ void LocalService::failWith(const std::string& script, int status) {
 void LocalService::dropConnection(const std::string& script) {
   std::lock_guard<std::mutex> lock(impl_->stateMutex);
   impl_->faults[script] = {Impl::Fault::Drop, 0};
+}
+
+void LocalService::trickle(const std::string& script, double secondsPerByte) {
+  std::lock_guard<std::mutex> lock(impl_->stateMutex);
+  impl_->faults[script] = {Impl::Fault::Trickle, 0, secondsPerByte};
 }
 
 void LocalService::clearFaults(const std::string& script) {

@@ -16,7 +16,8 @@
 //   the server's own rules.
 // - Test hooks per script: hold() keeps its replies back until release(); failWith() answers
 //   with a status instead of running the handler; dropConnection() closes the connection after
-//   the headers, so the client sees a transport error. Faults apply after a hold is released.
+//   the headers, so the client sees a transport error; trickle() sends the script's reply with
+//   its full length announced, one byte at a time. Faults apply after a hold is released.
 //
 // Limits:
 // - Loopback only, plain HTTP, no keep-alive tuning, no authentication.
@@ -113,6 +114,9 @@ class LocalService {
   void failWith(const std::string& script, int status);
   // Closes the script's connections after the headers, until clearFaults().
   void dropConnection(const std::string& script);
+  // Sends the script's replies one byte every `secondsPerByte` seconds, until clearFaults() (a
+  // reply under way goes on trickling) or stop().
+  void trickle(const std::string& script, double secondsPerByte);
   void clearFaults(const std::string& script);
   // How many times a large reply was gzipped.
   size_t compressionCount() const;

@@ -5,6 +5,8 @@
 
 #include "main_screen/catalogue/CatalogueNetworkFixture.h"
 #include "main_screen/catalogue/CatalogueRules.h"
+#include "platform/net/TimeLimits.h"
+#include "support/TimeLimits.h"
 #include "tools/local_service/AccountScripts.h"
 
 namespace {
@@ -16,6 +18,25 @@ using orbtest::kCategoriesScript;
 using orbtest::kValidateScript;
 
 constexpr double kPoll = 0.25;
+
+// A catalogue whose every record's element set fails the intake check: markup, control and
+// bidi characters in the lines, and a line cut short.
+std::string catalogueOfUnusableElementSets(int64_t created) {
+  const std::string& line1 = orbtest::kTleLine1;
+  const std::string& line2 = orbtest::kTleLine2;
+  const std::vector<std::string> tles = {
+      "<b>" + line1.substr(3) + "\r\n" + line2,
+      line1.substr(0, 20) + "\x01" + line1.substr(21) + "\r\n" + line2,
+      line1 + "\r\n" + line2.substr(0, 30) + "\u202e" + line2.substr(33),
+      line1 + "\r\n" + line2.substr(0, 40),
+  };
+  std::string text = "{\"satellites\":[";
+  for (size_t i = 0; i < tles.size(); ++i) {
+    if (i) text += ",";
+    text += orbtest::recordJson(std::to_string(i + 1), 1, tles[i]);
+  }
+  return text + "],\"cacheCreatedTime\":" + std::to_string(created) + "}";
+}
 
 class CatalogueRequestsTest : public orbtest::CatalogueNetworkTest {
  protected:
@@ -94,6 +115,13 @@ TEST_F(CatalogueRequestsTest, DayCacheDecidesBetweenStoredCopyAndService) {
          Storage::save("", "appSatsSaveTime.txt");
        },
        false},
+      {"stored catalogue without a usable element set",
+       [&] {
+         storeCache(static_cast<int64_t>(now));
+         Storage::save(catalogueOfUnusableElementSets(static_cast<int64_t>(now)),
+                       "appSatsString2.txt");
+       },
+       false},
       {"stored catalogue unreadable",
        [&] {
          storeCache(static_cast<int64_t>(now));
@@ -154,6 +182,19 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
          });
        }},
       {"transport error", [&] { service.dropConnection(kCatalogueScript); }},
+      // A reply that keeps coming a byte at a time ends at the request's total limit (here
+      // shortened to a fraction of a second) like one that never came.
+      {"trickled",
+       [&] {
+         service.trickle(kCatalogueScript, 0.01);
+         net::setTotalTimeoutScale(0.005);
+       }},
+      {"no usable element set",
+       [&] {
+         service.addScript(kCatalogueScript, [](const ServiceRequest&, localservice::ServiceData&) {
+           return ServiceReply::text(catalogueOfUnusableElementSets(1));
+         });
+       }},
       // Catalogues that parse but would cost every later start its memory and time.
       {"over 250,000 records",
        [&] {
@@ -171,6 +212,7 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
          });
        }},
   };
+  orbtest::ScopedTotalTimeoutScale restored(1.0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     newScreen();
@@ -183,10 +225,13 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
     EXPECT_EQ(vc->catalogue.sats, 2);
     EXPECT_EQ(Storage::load("appSatsString2.txt"), storedCatalogue);
     EXPECT_EQ(Storage::load("appSatsSaveTime.txt"), storedTime);
+    EXPECT_TRUE(platform::consoleContains("Error Grabbing Satellite Data: "));
+    platform::clearConsole();
     advance(kPoll);
     EXPECT_TRUE(popupShown());
     EXPECT_FALSE(menuShown());
     service.clearFaults(kCatalogueScript);
+    net::setTotalTimeoutScale(1.0);
     restoreScripts();
   }
 }

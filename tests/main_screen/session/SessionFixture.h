@@ -9,6 +9,7 @@
 #include <string>
 
 #include "main_screen/ViewController.h"
+#include "main_screen/session/NewsBundleReply.h"
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
 #include "support/TestEnv.h"
@@ -109,7 +110,7 @@ class MainScreenFixture : public ManualTimeTest {
         platform::Config::serviceUrl(kNewsScript), {}, [weak](net::Response response) {
           platform::mainQueue().async([weak, response = std::move(response)] {
             if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
-              self->applyNewsBootstrapReply(response.data, response.error);
+              self->applyNewsBootstrapReply(response.data, newsBundleFailure(response));
           });
         });
   }

@@ -130,23 +130,56 @@ TEST_F(NewsBundleTest, ANoticeIsShownOncePerIdAndNeverBlank) {
   }
 }
 
-TEST_F(NewsBundleTest, AReplyThatIsNotJsonEmptiesTheBundleAndShowsNothing) {
+TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
   startScreen();
-  vc_->noticesShown = 0;
-  serveText("<html>Service Unavailable</html>");
+  const auto ladder = vc_->session.TitleString;
+  const auto descriptions = vc_->satDescriptionHold;
+  const auto tags = vc_->SatListVC->satTagTable;
+  const auto rules = vc_->NewsPageVC->newsCache;
+  const auto pages = vc_->NewsPageVC->FilterObjectsCache;
+  const auto listFilter = vc_->SatListVC->filterView->filterObject;
+  const auto notice = vc_->notificationCache;
+  ASSERT_FALSE(ladder.empty());
+  ASSERT_FALSE(rules.empty());
+  const std::string whole = localservice::sampleNewsBundle().dump();
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"an error page", 503, "<html>Service Unavailable</html>"},
+      {"an error status with a bundle", 500, whole},
+      {"a page as a 200", 200, "<html>Service Unavailable</html>"},
+      {"a cut-off bundle", 200, whole.substr(0, whole.size() / 2)},
+      {"an empty reply", 200, ""},
+      {"an array", 200, "[1,2,3]"},
+  };
+  for (const Case& c : cases) {
+    service_.addScript(localservice::kNewsBundleScript, [c](const auto&, auto&) {
+      localservice::ServiceReply reply = localservice::ServiceReply::text(c.body);
+      reply.status = c.status;
+      return reply;
+    });
+    vc_->noticesShown = 0;
+    platform::clearConsole();
+    fetchBundleAgain();
+    EXPECT_TRUE(platform::consoleContains("news bundle: ")) << c.name;
+    EXPECT_EQ(vc_->noticesShown, 0) << c.name;
+    EXPECT_EQ(storedNotice(), "1") << c.name;
+    EXPECT_EQ(vc_->session.TitleString, ladder) << c.name;
+    EXPECT_EQ(vc_->LeadersVC->TitleString, ladder) << c.name;
+    EXPECT_EQ(vc_->satDescriptionHold, descriptions) << c.name;
+    EXPECT_EQ(vc_->SatListVC->satTagTable, tags) << c.name;
+    EXPECT_EQ(vc_->NewsPageVC->newsCache, rules) << c.name;
+    EXPECT_EQ(vc_->NewsPageVC->FilterObjectsCache, pages) << c.name;
+    EXPECT_EQ(vc_->SatListVC->filterView->filterObject, listFilter) << c.name;
+    EXPECT_EQ(vc_->notificationCache, notice) << c.name;
+  }
+  // A whole bundle after them is applied again.
+  serve(bundleWithNotice("-1"));
   fetchBundleAgain();
-  EXPECT_EQ(vc_->noticesShown, 0);
-  EXPECT_EQ(storedNotice(), "1");
-  EXPECT_TRUE(vc_->session.TitleString.empty());
-  EXPECT_TRUE(vc_->LeadersVC->TitleString.empty());
-  EXPECT_TRUE(vc_->SupPageVC->TitleLink.empty());
-  EXPECT_TRUE(vc_->satDescriptionHold.empty());
-  EXPECT_TRUE(vc_->SatListVC->satTagTable.empty());
-  EXPECT_TRUE(vc_->NewsPageVC->newsCache.empty());
-  // Empty but still objects, so the screens can look pages up.
-  EXPECT_EQ(vc_->NewsPageVC->FilterObjectsCache, json::object());
-  EXPECT_EQ(vc_->SatListVC->filterView->filterObject, json::object());
-  EXPECT_EQ(vc_->notificationCache, json::object());
+  EXPECT_EQ(vc_->session.TitleString, (std::vector<std::string>{"CADET", "SPOTTER", "TRACKER"}));
 }
 
 TEST_F(NewsBundleTest, ATransportErrorLeavesEverythingAsItWas) {

@@ -13,6 +13,7 @@
 
 #include "common/Storage.h"
 #include "main_screen/ViewController.h"
+#include "main_screen/catalogue/CatalogueTestSupport.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "platform/globe/RemoteTileSource.h"
 #include "platform/settings/Settings.h"
@@ -112,9 +113,11 @@ TEST_F(StartUpTest, DayCacheOrNetwork) {
   // the copy is validated and no catalogue is asked for; the first positions start from the
   // queue.
   const auto made = static_cast<int64_t>(platform::now()) - 86399;
-  Storage::save(R"({"satellites":[{"satID":"5","satName":"ISS","orbit":1}],"cacheCreatedTime":)" +
-                    std::to_string(made) + "}",
-                "appSatsString2.txt");
+  const json::Document iss = {
+      {"satID", "5"}, {"satName", "ISS"}, {"orbit", 1}, {"tle", orbtest::kTle}};
+  Storage::save(
+      R"({"satellites":[)" + iss.dump() + R"(],"cacheCreatedTime":)" + std::to_string(made) + "}",
+      "appSatsString2.txt");
   Storage::save("1>COMMS>1> > > >|3>US>1> >", "appCatsString.txt");
   Storage::save(std::to_string(made), "appSatsSaveTime.txt");
   auto& cached = launch();

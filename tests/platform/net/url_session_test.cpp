@@ -1,10 +1,13 @@
 // The URL session against the loopback web service: real HTTP over 127.0.0.1.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/net/TimeLimits.h"
 #include "platform/net/UrlSession.h"
 #include "support/TestEnv.h"
+#include "support/TimeLimits.h"
 #include "tools/local_service/LocalService.h"
 #include "tools/local_service/Scripts.h"
 
@@ -270,6 +273,47 @@ TEST_F(UrlSessionTest, ARequestIdleForItsTimeOutFails) {
   EXPECT_EQ(response.status, 0);
   EXPECT_NE(response.error.find("timed out"), std::string::npos) << response.error;
   service_.release("ping.php");
+}
+
+TEST_F(UrlSessionTest, AReplyTrickledAByteAtATimeEndsAtItsTotalLimit) {
+  // 4000 bytes at one every 10 ms: 40 s, far past every limit scaled below, and never idle.
+  service_.addScript("slow.php", [](const auto&, auto&) {
+    return localservice::ServiceReply::text(std::string(4000, 'x'));
+  });
+  service_.trickle("slow.php", 0.01);
+  // A minute becomes 0.3 s.
+  orbtest::ScopedTotalTimeoutScale shorter(0.005);
+  const std::string url = service_.url("slow.php");
+  struct Case {
+    const char* name;
+    std::function<void(net::Completion)> send;
+  };
+  const Case cases[] = {
+      {"get", [&](net::Completion c) { session().get(url, {}, std::move(c)); }},
+      {"form post",
+       [&](net::Completion c) {
+         session().postForm(url, {{"a", "1"}}, std::move(c));
+       }},
+      {"json post", [&](net::Completion c) { session().postJson(url, "{}", std::move(c)); }},
+      {"catalogue-sized limit",
+       [&](net::Completion c) {
+         net::Request request;
+         request.url = url;
+         request.totalTimeout = net::kCatalogueTotalTimeout;
+         session().send(std::move(request), std::move(c));
+       }},
+      {"resource", [&](net::Completion c) { session().getResource(url, std::move(c)); }},
+  };
+  for (const Case& c : cases) {
+    auto outcome = std::make_shared<Outcome>();
+    c.send(capture(outcome));
+    Response response = await(outcome);
+    EXPECT_FALSE(response.ok()) << c.name;
+    EXPECT_EQ(response.status, 0) << c.name;
+    EXPECT_TRUE(response.data.empty()) << c.name;
+    EXPECT_NE(response.error.find("timed out"), std::string::npos)
+        << c.name << ": " << response.error;
+  }
 }
 
 TEST_F(UrlSessionTest, AReplyOverTheSizeCapIsRefused) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/globe/MbtilesSource.h"
+#include "platform/ui/TextBounds.h"
 #include "platform/ui/UIKit.h"
 #include "platform/window/GlobeHostView.h"
+#include "platform/window/TextPainter.h"
 #include "platform/window/WindowRenderer.h"
 #include "platform/window/WindowTestSupport.h"
 #include "support/TestEnv.h"
@@ -121,6 +123,61 @@ TEST_F(WindowRendererTest, LongTextWrapsWithinItsLabelAndStopsAtItsHeight) {
   EXPECT_EQ(notWhite(px, {222, 90, 168, 80}), 0);
   EXPECT_EQ(notWhite(px, {0, 162, 390, 100}), 0);
   EXPECT_EQ(notWhite(px, {0, 0, 390, 98}), 0);
+}
+
+TEST_F(WindowRendererTest, AHostileNameStaysOnItsOneLineAboveTheRowBelow) {
+  // A member row: the name on one line, the ranking line right under it.
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  std::string manyLines;
+  for (int i = 0; i < 200; ++i) manyLines += "NAME " + std::to_string(i) + "\n";
+  const Case cases[] = {
+      {"line breaks", manyLines},
+      {"carriage returns and separators",
+       "A\rB\r\nC\xE2\x80\xA8"
+       "D\xE2\x80\xA9"
+       "E"},
+      {"a megabyte without a blank", std::string(1u << 20, 'W')},
+      {"bidi and control characters",
+       "\xE2\x80\xAE"
+       "EMAN\x01\x02\xE2\x80\x8F"
+       "9:"},
+  };
+  for (const Case& c : cases) {
+    auto name = std::make_shared<ui::Label>(ui::Rect{15, 106, 310, 26});
+    name->setFont(ui::Font::medium(15));
+    name->setText("1: " + c.text);
+    root()->addSubview(name);
+    auto px = render();
+    orbtest::keepSnapshot(px, std::string("hostile-name-") + c.name);
+    EXPECT_GT(notWhite(px, {15, 106, 310, 26}), 50) << c.name;
+    // Nothing above the row, beside it, or where the ranking line is drawn.
+    EXPECT_EQ(notWhite(px, {0, 0, 390, 104}), 0) << c.name;
+    EXPECT_EQ(notWhite(px, {0, 134, 390, 200}), 0) << c.name;
+    EXPECT_EQ(notWhite(px, {327, 100, 63, 40}), 0) << c.name;
+    name->removeFromSuperview();
+  }
+}
+
+TEST_F(WindowRendererTest, ALabelLaysOutNoMoreThanItsBoundOfAHugeText) {
+  // One unbounded line measures the whole laid-out text: a 1 MB name measures as its first
+  // kMaxLaidOutBytes do.
+  window::TextPainter painter;
+  const ui::Font font = ui::Font::medium(15);
+  const std::string huge(1u << 20, 'n');
+  const ui::Size whole =
+      painter.measure(window::plainRuns(huge, font, ui::Color::black()), 0, window::TextStyle{});
+  const ui::Size bounded = painter.measure(
+      window::plainRuns(ui::boundedText(huge, ui::kMaxLaidOutBytes), font, ui::Color::black()), 0,
+      window::TextStyle{});
+  EXPECT_GT(bounded.width, 1000.0);
+  EXPECT_DOUBLE_EQ(whole.width, bounded.width);
+  // Runs together are bounded too: the second run of two adds nothing past the bound.
+  ui::AttributedText two = window::plainRuns(huge, font, ui::Color::black());
+  two.push_back(two.front());
+  EXPECT_DOUBLE_EQ(painter.measure(two, 0, window::TextStyle{}).width, bounded.width);
 }
 
 TEST_F(WindowRendererTest, PositiveOutlineIsHollowNegativeOutlineIsFilled) {
