@@ -122,8 +122,18 @@ void LeaderViewController::viewDidLoad() {
     if (height == me->KeyboardHeightBool) return;
     me->KeyboardHeightBool = height;
     // The input row takes the keyboard's height at once (none on a desktop keyboard), so it
-    // sits on the keyboard or on the screen's bottom edge.
-    if (me->LeaderList) me->LeaderList->reloadData();
+    // sits on the keyboard or on the screen's bottom edge. The reload makes the input row anew:
+    // what was typed and the focus carry over to it.
+    if (!me->LeaderList) return;
+    const auto before = me->chatBoxInView();
+    const auto field = before ? before->MessageBox : nullptr;
+    const bool focused = field && field->isFirstResponder();
+    const std::string typed = field ? field->text() : std::string();
+    me->LeaderList->reloadData();
+    const auto after = me->chatBoxInView();
+    if (!after || after == before || !after->MessageBox) return;
+    if (!typed.empty()) after->MessageBox->setText(typed);
+    if (focused) after->MessageBox->becomeFirstResponder();
   });
 
   if (searchBar) {

@@ -165,6 +165,8 @@ TEST_F(ScreenAuditChecksTest, ContrastIsMeasuredAgainstThePixelsBehindTheText) {
   lit->setTintColor(ui::Color::systemYellow());
   auto field = add<ui::TextField>("GreyPlaceholder", {10, 400, 200, 34});
   field->setBackgroundColor(ui::Color{0.7, 0.7, 0.7, 1});
+  // The placeholder takes the field's text colour, faded: grey text on a grey field.
+  field->setTextColor(ui::Color{0.78, 0.78, 0.78, 1});
   field->setPlaceholder("Email");
   const auto found = run(screenaudit::checkContrast);
   EXPECT_EQ(viewsOf(found), (std::vector<std::string>{"BlackIcon", "BlackOnBlack",
@@ -209,7 +211,7 @@ TEST_F(ScreenAuditChecksTest, ControlsThatOverlapAreCutOffOrCannotBeClicked) {
   // A see-through view that takes clicks over a button.
   button("UnderCatcher", {10, 200, 80, 40});
   add<ui::View>("Catcher", {0, 190, 200, 60});
-  // A turned container: the button is drawn turned half round, clicks land at its unturned place.
+  // A turned container: the button is drawn turned half round and takes clicks where it is drawn.
   auto turned = add<ui::View>("Turned", {0, 400, 390, 300});
   turned->setRotation(3.14159265358979);
   button("Send", {300, 250, 80, 40}, turned);
@@ -217,13 +219,16 @@ TEST_F(ScreenAuditChecksTest, ControlsThatOverlapAreCutOffOrCannotBeClicked) {
   auto scroller = add<ui::ScrollView>("Scroller", {0, 760, 390, 84});
   button("Scrolled", {10, 60, 60, 40}, scroller);
   const auto found = run(screenaudit::checkControls);
-  EXPECT_EQ(viewsOf(found),
-            (std::vector<std::string>{"CutByColumn", "OverLeft", "Send", "UnderCatcher"}));
+  EXPECT_EQ(viewsOf(found), (std::vector<std::string>{"CutByColumn", "OverLeft", "UnderCatcher"}));
 }
 
 TEST_F(ScreenAuditChecksTest, ACollapsedContainerWhoseSubviewsAreStillDrawn) {
-  auto collapsed = add<ui::View>("Collapsed", {10, 10, 300, 0});
+  // Folded to a fraction of a point, not to nothing: the window still draws what it holds.
+  auto collapsed = add<ui::View>("Collapsed", {10, 10, 300, 0.25});
   label("Leaking", {0, 0, 200, 24}, "SLIDER", ui::Color::black(), collapsed);
+  // Folded to nothing: the window draws nothing of it (nor does the audit's tree hold it).
+  auto folded = add<ui::View>("FoldedAway", {10, 50, 300, 0});
+  label("NotDrawn", {0, 0, 200, 24}, "SLIDER", ui::Color::black(), folded);
   auto clipped = add<ui::View>("CollapsedClipping", {10, 100, 300, 0});
   clipped->setClipsToBounds(true);
   label("Kept", {0, 0, 200, 24}, "SLIDER", ui::Color::black(), clipped);

@@ -182,7 +182,8 @@ void DrawnTree::walk(const std::shared_ptr<ui::View>& view, int parent, int scre
   if (auto* spinner = dynamic_cast<ui::ActivityIndicator*>(view.get()))
     if (!spinner->isAnimating() && spinner->hidesWhenStopped()) return;
   const ui::Rect frame = view->presentationFrame(now);
-  if (!(frame.width >= 0) || !(frame.height >= 0)) return;
+  // As the renderer: a view of no width or no height draws nothing of itself or its subviews.
+  if (!(frame.width > 0) || !(frame.height > 0)) return;
 
   cairo_matrix_t m = parentMatrix;
   cairo_matrix_translate(&m, frame.x, frame.y);
