@@ -27,9 +27,6 @@ std::vector<std::string> cutKeepingEmpty(std::string_view text, char separator) 
   return pieces;
 }
 
-namespace {
-
-// The pieces as cutKeepingEmpty() cuts them, as views into the text.
 std::vector<std::string_view> cutViews(std::string_view text, char separator) {
   std::vector<std::string_view> pieces;
   if (text.empty()) return pieces;
@@ -45,6 +42,8 @@ std::vector<std::string_view> cutViews(std::string_view text, char separator) {
   }
   return pieces;
 }
+
+namespace {
 
 // A field as kept: names, numbers and ids up to a name's bound, statements and messages up to a
 // message's, whatever length the reply gave them.

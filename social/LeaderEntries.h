@@ -46,6 +46,8 @@ struct ChatMessage {
 // The pieces between separators, empty ones kept, without the empty piece after a trailing
 // separator; the empty text gives none.
 std::vector<std::string> cutKeepingEmpty(std::string_view text, char separator);
+// The same pieces as views into the text, for reading a long reply without copying it.
+std::vector<std::string_view> cutViews(std::string_view text, char separator);
 
 // A global section ("points" 5 wire fields: name, personal, points, id, rank; otherwise 6:
 // name, personal, value, points, id, rank). Nothing when the section holds no whole entry.

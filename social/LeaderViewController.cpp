@@ -319,28 +319,6 @@ std::vector<std::string> LeaderViewController::storedPals() {
 
 // --- The reply parser ---
 
-namespace {
-
-// The three "|" sections of a reply as views into it (cut as cutKeepingEmpty() cuts), so a long
-// reply is not copied once more while its rows are read.
-std::vector<std::string_view> sectionViews(std::string_view text, char separator) {
-  std::vector<std::string_view> pieces;
-  if (text.empty()) return pieces;
-  size_t start = 0;
-  while (true) {
-    const size_t at = text.find(separator, start);
-    if (at == std::string_view::npos) {
-      if (start < text.size()) pieces.push_back(text.substr(start));
-      break;
-    }
-    pieces.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-  return pieces;
-}
-
-}  // namespace
-
 void LeaderViewController::parseLeaderReplies(const std::string& reply) {
   // The lists belong to the table: a reply handed over from another thread waits its turn on
   // the main queue.
@@ -354,7 +332,7 @@ void LeaderViewController::parseLeaderReplies(const std::string& reply) {
   }
   if (!reply.empty()) {
     // Views into the reply: a long reply is not copied once more while its rows are read.
-    const auto sections = sectionViews(reply, '|');
+    const auto sections = cutViews(reply, '|');
     if (sections.size() >= 3) {
       for (int list = 0; list < 3; ++list) {
         const std::string_view section = sections[list];
@@ -376,7 +354,7 @@ void LeaderViewController::parseLeaderReplies(const std::string& reply) {
       for (int list = 0; list < 3; ++list) friendList(list).clear();
       return;
     }
-    const auto sections = sectionViews(FriendString, '|');
+    const auto sections = cutViews(FriendString, '|');
     if (sections.size() >= 3) {
       for (int list = 0; list < 3; ++list) {
         const std::string_view section = sections[list];
