@@ -37,9 +37,14 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ThreadCpu.h"
+
 extern char** environ;
 
 namespace {
+
+using bench::ThreadCpu;
+using bench::threadCpu;
 
 namespace fs = std::filesystem;
 
@@ -104,40 +109,6 @@ bool portAnswers(int port) {
   const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   close(fd);
   return ok;
-}
-
-struct ThreadCpu {
-  std::string name;
-  double seconds = 0;
-};
-
-// CPU seconds of each thread of process `pid`, by thread id.
-std::map<int, ThreadCpu> threadCpu(pid_t pid) {
-  std::map<int, ThreadCpu> out;
-  const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
-  const std::string base = "/proc/" + std::to_string(pid) + "/task";
-  DIR* dir = opendir(base.c_str());
-  if (!dir) return out;
-  while (dirent* entry = readdir(dir)) {
-    const int tid = std::atoi(entry->d_name);
-    if (tid <= 0) continue;
-    std::ifstream stat(base + "/" + entry->d_name + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t open = line.find('('), close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-      if (i == 14) utime = std::stoull(field);
-      if (i == 15) stime = std::stoull(field);
-    }
-    out[tid] = {line.substr(open + 1, close - open - 1),
-                static_cast<double>(utime + stime) / ticks};
-  }
-  closedir(dir);
-  return out;
 }
 
 double peakRssMb(pid_t pid) {

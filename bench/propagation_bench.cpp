@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ThreadCpu.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/propagation/PropagationSegment.h"
 #include "platform/dispatch/Dispatch.h"
@@ -39,6 +40,9 @@
 #include "tools/local_service/SampleCatalogue.h"
 
 namespace {
+
+using bench::ThreadCpu;
+using bench::threadCpu;
 
 constexpr size_t kRows = 25000;
 constexpr double kEpoch = 1797249600.0;  // 2026-12-14 12:00 UTC
@@ -59,38 +63,6 @@ const std::string& catalogueReply(size_t rows = kRows) {
   }
   catalogue.satellites = std::move(inOrbit);
   return replies[rows] = localservice::catalogueJson(catalogue, static_cast<int64_t>(kEpoch));
-}
-
-// CPU seconds of each thread of this process, by thread id, with its name.
-struct ThreadCpu {
-  std::string name;
-  double seconds = 0;
-};
-std::map<int, ThreadCpu> threadCpu() {
-  std::map<int, ThreadCpu> out;
-  const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
-  DIR* dir = opendir("/proc/self/task");
-  if (!dir) return out;
-  while (dirent* entry = readdir(dir)) {
-    const int tid = std::atoi(entry->d_name);
-    if (tid <= 0) continue;
-    std::ifstream stat("/proc/self/task/" + std::string(entry->d_name) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t open = line.find('('), close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-      if (i == 14) utime = std::stoull(field);
-      if (i == 15) stime = std::stoull(field);
-    }
-    out[tid] = {line.substr(open + 1, close - open - 1),
-                static_cast<double>(utime + stime) / ticks};
-  }
-  closedir(dir);
-  return out;
 }
 
 // Context switches of a thread of this process (voluntary: it slept; involuntary: it was put off
