@@ -168,12 +168,18 @@ bool MainQueue::waitUntil(const std::function<bool()>& done, double realSeconds)
   const auto limit = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                          std::chrono::duration<double>(realSeconds));
+  // Another thread may make `done` true without posting anything (a counter it lowers after
+  // handing over its answer), so the condition is looked at again every few milliseconds and not
+  // only when the inbox fills.
+  constexpr auto kLookAgain = std::chrono::milliseconds(5);
   for (;;) {
     drain();
     if (done()) return true;
     std::unique_lock<std::mutex> lock(inboxMutex_);
     if (inbox_.empty()) {
-      if (inboxSignal_.wait_until(lock, limit) == std::cv_status::timeout && inbox_.empty()) {
+      const auto wake = std::min(limit, std::chrono::steady_clock::now() + kLookAgain);
+      if (inboxSignal_.wait_until(lock, wake) == std::cv_status::timeout && inbox_.empty() &&
+          std::chrono::steady_clock::now() >= limit) {
         lock.unlock();
         drain();
         return done();

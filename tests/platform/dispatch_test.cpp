@@ -1,5 +1,6 @@
 // Main queue ordering, manual time, the inbox and repeating timers.
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -98,6 +99,25 @@ TEST_F(DispatchTest, TheLoopRunsTasksDueCloseTogetherInOneWakeUp) {
 
 TEST_F(DispatchTest, WaitUntilGivesUpAfterItsBound) {
   EXPECT_FALSE(waitUntil([] { return false; }, 0.05));
+}
+
+// A condition another thread makes true without posting to the main queue (a count it lowers after
+// handing over its answer) ends the wait when it changes, not when the bound runs out. The thread
+// starts once the first look has found the condition false.
+TEST_F(DispatchTest, WaitUntilSeesAConditionChangedWithoutAPost) {
+  std::atomic<bool> flag{false};
+  std::thread worker;
+  const auto began = std::chrono::steady_clock::now();
+  const double bound = 60.0;
+  EXPECT_TRUE(queue().waitUntil(
+      [&] {
+        if (!worker.joinable()) worker = std::thread([&] { flag.store(true); });
+        return flag.load();
+      },
+      bound));
+  worker.join();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
+            bound / 2);
 }
 
 TEST_F(DispatchTest, RepeatingTimerTicksUntilCancelled) {
