@@ -122,6 +122,24 @@ void openPassList(TourApp& app) {
   app.settle(1.0);
 }
 
+// A page of a filter popup, as a user reaches it: the header's sort or filter button (`button`),
+// then, on the filter page, the row that leads to the page (`row`, -1: the filter page itself).
+void openFilterPageAt(TourApp& app, FilterView& filter, const std::string& button, int row) {
+  app.press(button);
+  app.settle(1.0);
+  if (row >= 0 && filter.NewsFilterRecycler) {
+    filter.NewsFilterRecycler->userSelectRow({0, row});
+    app.settle(1.0);
+  }
+}
+
+void openNewsEvents(TourApp& app) {
+  app.press("News");
+  app.settle(2.0);
+  app.press("CDMButton");
+  app.settle(3.0);
+}
+
 void openAccountPane(TourApp& app, int row) {
   app.press("Contact");
   app.settle(1.5);
@@ -283,12 +301,19 @@ std::vector<TourState> makeStates() {
                  a.press("SatMoreRecolor");
                },
                {}});
-  s.push_back({"list-filter",
-               [](TourApp& a) {
-                 openList(a);
-                 a.press("OpenFilter");
-               },
-               {}});
+  // The filter popup page by page: sort, filter, and each page the filter page leads to.
+  s.push_back(
+      {"list-sort",
+       [](TourApp& a) { openFilterPageAt(a, *openList(a).filterView, "FilterCellEventSort", -1); },
+       {}});
+  static const char* const kListFilterPages[] = {
+      "list-filter", "list-filter-orbit-type", "list-filter-radio", "list-filter-launched-within"};
+  for (int row = -1; row < 3; ++row)
+    s.push_back({kListFilterPages[row + 1],
+                 [row](TourApp& a) {
+                   openFilterPageAt(a, *openList(a).filterView, "FilterCellEventFilter", row);
+                 },
+                 {}});
   s.push_back({"list-dropdown-filter", [](TourApp& a) { openList(a).openDropdownFilter(); }, {}});
   s.push_back({"list-request", [](TourApp& a) { openList(a).openRequestPopup(); }, {}});
 
@@ -299,25 +324,24 @@ std::vector<TourState> makeStates() {
                  a.settle(3.0);
                },
                {}});
-  s.push_back({"news-events",
+  s.push_back({"news-events", [](TourApp& a) { openNewsEvents(a); }, {}});
+  s.push_back({"news-event-sort",
                [](TourApp& a) {
-                 a.press("News");
-                 a.settle(2.0);
-                 a.press("CDMButton");
-                 a.settle(3.0);
+                 openNewsEvents(a);
+                 openFilterPageAt(a, *a.main().NewsPageVC->filterView, "FilterCellEventSort", -1);
                },
                {}});
-
-  s.push_back({"news-event-filter",
-               [](TourApp& a) {
-                 a.press("News");
-                 a.settle(2.0);
-                 a.press("CDMButton");
-                 a.settle(3.0);
-                 a.press("FilterCellEventFilter");
-                 a.settle(1.5);
-               },
-               {}});
+  static const char* const kNewsFilterPages[] = {"news-event-filter", "news-event-filter-types",
+                                                 "news-event-filter-precedence",
+                                                 "news-event-filter-dates"};
+  for (int row = -1; row < 3; ++row)
+    s.push_back({kNewsFilterPages[row + 1],
+                 [row](TourApp& a) {
+                   openNewsEvents(a);
+                   openFilterPageAt(a, *a.main().NewsPageVC->filterView, "FilterCellEventFilter",
+                                    row);
+                 },
+                 {}});
 
   // The account page and its panes (the settings list's rows).
   s.push_back({"account",

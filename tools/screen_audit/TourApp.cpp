@@ -198,9 +198,10 @@ void TourApp::home() {
   // them between presentations).
   for (const char* close :
        {"NotificationConfirmNo", "PassOkay", "RecolorDismiss", "MoreOkay", "RequestCancel",
-        "FilterDismiss", "PurposeSelectorDone", "OriginSelectorDone", "closeLoginPopupButton",
-        "closeNewAccPopupButton", "closeMemberPopupButton", "SettingsPaneDismiss",
-        "webViewFAQdismiss", "SuggestionPopupCancel", "RenderFilterDismiss", "PersonalPopupOkay"}) {
+        "NewsFilterCancel", "FilterDismiss", "PurposeSelectorDone", "OriginSelectorDone",
+        "closeLoginPopupButton", "closeNewAccPopupButton", "closeMemberPopupButton",
+        "SettingsPaneDismiss", "webViewFAQdismiss", "SuggestionPopupCancel", "RenderFilterDismiss",
+        "PersonalPopupOkay"}) {
     auto button = std::dynamic_pointer_cast<ui::Button>(find(close));
     if (!button) continue;
     bool shown = true;
