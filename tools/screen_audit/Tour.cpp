@@ -240,12 +240,19 @@ std::vector<TourState> makeStates() {
                  a.settle(1.5);
                },
                {}});
+  // A member a few points short of the next title signs in and checks in: the service's reply
+  // gives the points that promote them.
   s.push_back({"promotion",
                [](TourApp& a) {
-                 if (a.main().PromotionPopup) {
-                   a.main().PromotionPopup->setAlpha(1);
-                   a.main().PromotionPopup->setHidden(false);
-                 }
+                 constexpr int64_t kMember = 104, kPoints = 99;
+                 a.service().update([](localservice::ServiceData& data) {
+                   for (auto& member : data.members)
+                     if (member.id == kMember) member.points = kPoints;
+                 });
+                 a.main().applyLogin(std::to_string(kMember), {}, {}, {}, "NEWCOMER", kPoints);
+                 a.settle(1.0);
+                 a.press("CheckIn");
+                 a.settle(3.0);
                },
                {}});
 
@@ -314,7 +321,16 @@ std::vector<TourState> makeStates() {
                    openFilterPageAt(a, *openList(a).filterView, "FilterCellEventFilter", row);
                  },
                  {}});
-  s.push_back({"list-dropdown-filter", [](TourApp& a) { openList(a).openDropdownFilter(); }, {}});
+  s.push_back({"list-dropdown-filter",
+               [](TourApp& a) { openList(a).openDropdownFilter(); },
+               {},
+               false,
+               {{"PurposeDropdownSelector",
+                 "a clear button over the category field, so a click anywhere on the field opens "
+                 "the category dropdown"},
+                {"OriginDropdownSelector",
+                 "a clear button over the origin field, so a click anywhere on the field opens "
+                 "the origin dropdown"}}});
   s.push_back({"list-request", [](TourApp& a) { openList(a).openRequestPopup(); }, {}});
 
   // News.

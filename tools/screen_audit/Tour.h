@@ -20,6 +20,9 @@ struct TourState {
   std::vector<std::pair<std::string, std::string>> cutsOnPurpose;
   // A state about typing keeps the focused field (and its caret); the others give the focus up.
   bool editing = false;
+  // Views whose findings in this state are the design (each listed in known-findings.txt), and
+  // why.
+  std::vector<std::pair<std::string, std::string>> findingsOnPurpose;
 };
 
 const std::vector<TourState>& tourStates();

@@ -217,6 +217,11 @@ void TourApp::home() {
     advance(ui::kPresentDuration);
   }
   auto& vc = *main_;
+  // A member signed in by a state signs out.
+  if (vc.session.myID > 0) {
+    vc.applyLogout();
+    advance(0.5);
+  }
   if (vc.inAR == 1) vc.toggleAr();
   vc.closeTicker();
   vc.closePopup();
