@@ -226,12 +226,13 @@ std::vector<TourState> makeStates() {
   for (int step = 1; step <= 7; ++step)
     s.push_back(
         {"help-step-" + std::to_string(step), [step](TourApp& a) { openHelpTourAt(a, step); }, {}});
-  s.push_back({"network-error",
+  // The start-up's catalogue request dropped by the service: the network-error popup; then its
+  // retry, the service answering again: the satellites back.
+  s.push_back({"network-error", [](TourApp& a) { a.rerunStartUp(true); }, {}});
+  s.push_back({"network-retry",
                [](TourApp& a) {
-                 if (a.main().NetworkErrorPopup) {
-                   a.main().NetworkErrorPopup->setAlpha(1);
-                   a.main().NetworkErrorPopup->setHidden(false);
-                 }
+                 a.rerunStartUp(true);
+                 a.rerunStartUp(false);
                },
                {}});
   s.push_back({"notice",

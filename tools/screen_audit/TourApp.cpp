@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <stdexcept>
 
+#include "common/Storage.h"
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Files.h"
@@ -217,6 +219,8 @@ void TourApp::home() {
     advance(ui::kPresentDuration);
   }
   auto& vc = *main_;
+  // A start-up left failed by a state: the service answers again and the retry reruns it.
+  if (vc.NetworkErrorPopup && !vc.NetworkErrorPopup->isHidden()) rerunStartUp(false);
   // A member signed in by a state signs out.
   if (vc.session.myID > 0) {
     vc.applyLogout();
@@ -229,7 +233,6 @@ void TourApp::home() {
   vc.closeHelpOverlay();
   if (vc.PromotionPopup && !vc.PromotionPopup->isHidden()) vc.dismissPromotion();
   if (vc.NotificationPopup && !vc.NotificationPopup->isHidden()) vc.dismissNotification();
-  if (vc.NetworkErrorPopup) vc.NetworkErrorPopup->setHidden(true);
   if (vc.RightMainMenuOpen) vc.RightMainMenuButtonAction();
   if (vc.NewestTutorial && !vc.NewestTutorial->isHidden()) {
     vc.NewestTutorial->setHidden(true);
@@ -237,6 +240,29 @@ void TourApp::home() {
     vc.TutorialModeOn = 0;
   }
   settle(1.5);
+}
+
+bool TourApp::rerunStartUp(bool failing) {
+  auto& vc = *main_;
+  if (failing) {
+    if (auto dir = Storage::directoryUrl(StorageDirectory::documents)) {
+      std::error_code ec;
+      std::filesystem::remove(std::filesystem::path(*dir) / kStoredCatalogueFile, ec);
+    }
+    service_.dropConnection(kCatalogueScript);
+    vc.networkErrorRetry();
+    return waitFor([&] { return vc.NetworkErrorPopup && !vc.NetworkErrorPopup->isHidden(); }, 30.0);
+  }
+  service_.clearFaults(kCatalogueScript);
+  platform::clearConsole();
+  if (!press("NetworkErrorRetry")) vc.networkErrorRetry();
+  const bool up = waitFor(
+      [&] {
+        return platform::consoleContains("propagation: wave complete") && vc.NetworkErrorBool == -1;
+      },
+      90.0);
+  settle(3.0);
+  return up;
 }
 
 std::shared_ptr<ui::View> TourApp::find(const std::string& name) const {
