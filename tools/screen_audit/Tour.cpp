@@ -3,6 +3,8 @@
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/settings/Settings.h"
+#include "tools/local_service/LeaderScripts.h"
 
 namespace screenaudit {
 
@@ -405,6 +407,40 @@ std::vector<TourState> makeStates() {
                  // A tap on the first member's row, in the table's content coordinates.
                  const ui::Rect row = leaders.LeaderList->rectForRow({0, 1});
                  leaders.showPersonalPopup({row.x + row.width / 2, row.y + row.height / 2});
+                 a.settle(2.0);
+               },
+               {}});
+  // An open conversation: the sample member signs in with the sample friend in the friends list,
+  // opens the chat from the friend's row and sends a message; the service's reply brings the
+  // whole conversation. (The screen keeps which friends have a stored history on the device and
+  // has no control that opens a chat: both are set here as a test sets them.)
+  s.push_back({"leaderboard-chat",
+               [](TourApp& a) {
+                 const std::string me = std::to_string(localservice::kSampleChatMember);
+                 const std::string pal = std::to_string(localservice::kSampleChatFriend);
+                 a.main().applyLogin(me, {}, {}, {}, "STARGAZER", 1250);
+                 platform::Settings::shared().setString("myPals", pal);
+                 a.settle(1.0);
+                 a.press("Leaders");
+                 a.settle(3.0);
+                 a.press("FriendsButton");
+                 a.settle(2.0);
+                 auto& leaders = *a.main().LeadersVC;
+                 leaders.isFriend = {{pal, "1"}};
+                 leaders.ChatLog = {{}};
+                 leaders.changeLog = {"0"};
+                 if (!leaders.LeaderList) return;
+                 for (int row = 1; row < leaders.LeaderList->numberOfRows(0); ++row) {
+                   const ui::Rect r = leaders.LeaderList->rectForRow({0, row});
+                   leaders.openConversation({r.x + 5, r.y + 5});
+                   if (leaders.conversationMode >= 0) break;
+                 }
+                 a.settle(1.0);
+                 auto box = leaders.chatBoxInView();
+                 if (!box || !box->MessageBox) return;
+                 box->MessageBox->setText("Clear skies here too. See you at 6:40!");
+                 box->MessageBox->pressReturn();
+                 a.waitFor([&] { return leaders.currentlySending == 0; }, 20.0);
                  a.settle(2.0);
                },
                {}});

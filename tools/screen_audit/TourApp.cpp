@@ -75,6 +75,9 @@ bool TourApp::start(std::string* error) {
   localservice::registerNewsScripts(service_);
   localservice::registerArticleScripts(service_);
   localservice::registerLeaderScripts(service_);
+  service_.update([](localservice::ServiceData& data) {
+    data.chatMessages = localservice::sampleChatMessages();
+  });
   localservice::registerCheckinScripts(service_, world_);
   localservice::registerEventSearchScripts(service_, world_);
   if (!service_.start(0)) {
@@ -221,9 +224,10 @@ void TourApp::home() {
   auto& vc = *main_;
   // A start-up left failed by a state: the service answers again and the retry reruns it.
   if (vc.NetworkErrorPopup && !vc.NetworkErrorPopup->isHidden()) rerunStartUp(false);
-  // A member signed in by a state signs out.
+  // A member signed in by a state signs out, and leaves no friends behind.
   if (vc.session.myID > 0) {
     vc.applyLogout();
+    platform::Settings::shared().setString("myPals", "");
     advance(0.5);
   }
   if (vc.inAR == 1) vc.toggleAr();
