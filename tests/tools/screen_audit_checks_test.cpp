@@ -124,6 +124,10 @@ TEST_F(ScreenAuditChecksTest, ABackgroundImageThatChangesNoPixelDrawsNothing) {
   // A picture that differs where the button is: drawn.
   noBackgroundImages_->pixels[static_cast<size_t>(40) * noBackgroundImages_->width + 40] ^= 0xFFu;
   EXPECT_TRUE(run(screenaudit::checkImages).empty());
+  // Seen only under a scrim: not judged, whatever the pixels.
+  add<ui::View>("Scrim", {0, 0, 100, 100})->setBackgroundColor(ui::Color::black().withAlpha(0.6));
+  noBackgroundImages_ = renderer_.render(2.0, platform::clock().monotonic());
+  EXPECT_TRUE(run(screenaudit::checkImages).empty());
 }
 
 TEST_F(ScreenAuditChecksTest, TextThatDoesNotFitItsFrame) {
@@ -180,8 +184,7 @@ TEST_F(ScreenAuditChecksTest, AButtonTitleFitsAsTheWindowLaysItOut) {
   // reads.
   for (const auto& t : screenaudit::drawnTexts({&tree_, &renderer_.text()})) {
     if (tree_.views()[t.index].view->name() != "Wraps") continue;
-    EXPECT_GT(t.window.height, 1.5 * renderer_.text().measure(t.runs, 0, {}).height)
-        << "two lines";
+    EXPECT_GT(t.window.height, 1.5 * renderer_.text().measure(t.runs, 0, {}).height) << "two lines";
     EXPECT_LE(t.window.width, 86);
   }
   EXPECT_TRUE(run(screenaudit::checkContrast).empty());

@@ -132,6 +132,17 @@ std::string leaderboardReply(const std::vector<ServiceMember>& members, int list
   return reply;
 }
 
+std::vector<ServiceChatMessage> sampleChatMessages() {
+  const int64_t me = kSampleChatMember, pal = kSampleChatFriend;
+  return {
+      {pal, me, "Did you catch the station tonight?", "2026-12-13 18:02:00"},
+      {me, pal, "Yes! Bright as anything over the river, then gone into the shadow.",
+       "2026-12-13 18:05:00"},
+      {pal, me, "Hubble passes at 6:40 tomorrow, low in the south.", "2026-12-13 18:07:00"},
+      {me, pal, "I'll be out with the binoculars.", "2026-12-13 18:09:00"},
+  };
+}
+
 void registerLeaderScripts(LocalService& service) {
   service.addScript(kLeaderboardScript, [](const ServiceRequest& request, ServiceData& data) {
     const int64_t mode = json::parseInteger(request.field("listMode")).value_or(0);

@@ -57,6 +57,13 @@ std::string leaderboardReply(const std::vector<ServiceMember>& members, int list
 // The friends reply for a "userID" list.
 std::string palsReply(const std::vector<ServiceMember>& members, const std::string& userIds);
 
+// The sample conversation: the sample member STARGAZER (101) and the friend ORBIT FAN (103), a
+// few messages, oldest first. The program and the screen audit start the service with it; the
+// tests' service starts with no messages.
+inline constexpr int64_t kSampleChatMember = 101;
+inline constexpr int64_t kSampleChatFriend = 103;
+std::vector<ServiceChatMessage> sampleChatMessages();
+
 // Registers "appLeaders11-15-2021.php", "appPals.php" and "appChatPost.php".
 void registerLeaderScripts(LocalService& service);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/local_service/CatalogueScripts.h"
+#include "tools/local_service/LeaderScripts.h"
 #include "tools/local_service/LocalService.h"
 #include "tools/local_service/Scripts.h"
 
@@ -96,6 +97,9 @@ int main(int argc, char** argv) {
 
   localservice::LocalService service;
   localservice::registerScripts(service);
+  service.update([](localservice::ServiceData& data) {
+    data.chatMessages = localservice::sampleChatMessages();
+  });
   service.setWakesMainQueue(false);  // nothing drains the main queue here
   service.setRequestObserver([](const localservice::ServiceRequest& request) {
     std::printf("%s\n", describe(request).c_str());

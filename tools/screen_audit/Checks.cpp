@@ -42,20 +42,6 @@ bool isBlank(const std::string& text) {
                      [](unsigned char c) { return c == ' ' || c == '\n' || c == '\t'; });
 }
 
-bool isControl(const ui::View& view) {
-  switch (view.kind()) {
-    case ui::ViewKind::Button:
-    case ui::ViewKind::Switch:
-    case ui::ViewKind::Slider:
-    case ui::ViewKind::DatePicker:
-    case ui::ViewKind::TextField:
-    case ui::ViewKind::SearchBar:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool isEnabledControl(const DrawnTree& tree, int index) {
   const auto& node = tree.views()[index];
   if (auto* control = dynamic_cast<const ui::Control*>(node.view.get()))
@@ -272,13 +258,15 @@ std::vector<Finding> checkImages(const CheckInput& in) {
             {Check::MissingImage, "", node.path,
              "background image \"" + background + "\" is neither a picture nor a symbol"});
       } else if (in.noBackgroundImages && in.full) {
-        // Drawn at all: some pixel differs from the picture without it.
-        size_t changed = 0;
+        // Drawn at all: some pixel seen in the clear differs from the picture without it (one
+        // seen only under a scrim or behind other views is not judged).
+        size_t seen = 0, changed = 0;
         forSeenPixels(node, shownRect(node), in.scale, in.full->width, in.full->height,
                       [&](int x, int y) {
+                        ++seen;
                         if (in.full->at(x, y) != in.noBackgroundImages->at(x, y)) ++changed;
                       });
-        if (changed == 0)
+        if (seen > 0 && changed == 0)
           out.push_back({Check::MissingImage, "", node.path,
                          "background image \"" + background + "\" draws nothing"});
       }

@@ -41,23 +41,26 @@ ui::Rect screenRect() {
   return {0, 0, ui::kScreenWidth, ui::kScreenHeight};
 }
 
-namespace {
-
-// A view whose coverage is kept point by point: it draws text, an icon, a picture or a control.
-bool keepsCoverage(const ui::View& view) {
+bool isControl(const ui::View& view) {
   switch (view.kind()) {
-    case ui::ViewKind::Label:
     case ui::ViewKind::Button:
     case ui::ViewKind::Switch:
     case ui::ViewKind::Slider:
     case ui::ViewKind::DatePicker:
     case ui::ViewKind::TextField:
     case ui::ViewKind::SearchBar:
-    case ui::ViewKind::ImageView:
       return true;
     default:
       return false;
   }
+}
+
+namespace {
+
+// A view whose coverage is kept point by point: it draws text, an icon, a picture or a control.
+bool keepsCoverage(const ui::View& view) {
+  return isControl(view) || view.kind() == ui::ViewKind::Label ||
+         view.kind() == ui::ViewKind::ImageView;
 }
 
 // Whether every pixel of the picture is opaque (kept per picture).

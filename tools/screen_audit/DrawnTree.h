@@ -82,5 +82,7 @@ ui::Rect intersection(ui::Rect a, ui::Rect b);
 double area(ui::Rect r);
 // The screen's window: 0, 0, kScreenWidth, kScreenHeight.
 ui::Rect screenRect();
+// A view a person works: a button, switch, slider, date picker, text field or search bar.
+bool isControl(const ui::View& view);
 
 }  // namespace screenaudit

@@ -3,6 +3,8 @@
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/settings/Settings.h"
+#include "tools/local_service/LeaderScripts.h"
 
 namespace screenaudit {
 
@@ -122,6 +124,24 @@ void openPassList(TourApp& app) {
   app.settle(1.0);
 }
 
+// A page of a filter popup, as a user reaches it: the header's sort or filter button (`button`),
+// then, on the filter page, the row that leads to the page (`row`, -1: the filter page itself).
+void openFilterPageAt(TourApp& app, FilterView& filter, const std::string& button, int row) {
+  app.press(button);
+  app.settle(1.0);
+  if (row >= 0 && filter.NewsFilterRecycler) {
+    filter.NewsFilterRecycler->userSelectRow({0, row});
+    app.settle(1.0);
+  }
+}
+
+void openNewsEvents(TourApp& app) {
+  app.press("News");
+  app.settle(2.0);
+  app.press("CDMButton");
+  app.settle(3.0);
+}
+
 void openAccountPane(TourApp& app, int row) {
   app.press("Contact");
   app.settle(1.5);
@@ -208,12 +228,13 @@ std::vector<TourState> makeStates() {
   for (int step = 1; step <= 7; ++step)
     s.push_back(
         {"help-step-" + std::to_string(step), [step](TourApp& a) { openHelpTourAt(a, step); }, {}});
-  s.push_back({"network-error",
+  // The start-up's catalogue request dropped by the service: the network-error popup; then its
+  // retry, the service answering again: the satellites back.
+  s.push_back({"network-error", [](TourApp& a) { a.rerunStartUp(true); }, {}});
+  s.push_back({"network-retry",
                [](TourApp& a) {
-                 if (a.main().NetworkErrorPopup) {
-                   a.main().NetworkErrorPopup->setAlpha(1);
-                   a.main().NetworkErrorPopup->setHidden(false);
-                 }
+                 a.rerunStartUp(true);
+                 a.rerunStartUp(false);
                },
                {}});
   s.push_back({"notice",
@@ -222,12 +243,19 @@ std::vector<TourState> makeStates() {
                  a.settle(1.5);
                },
                {}});
+  // A member a few points short of the next title signs in and checks in: the service's reply
+  // gives the points that promote them.
   s.push_back({"promotion",
                [](TourApp& a) {
-                 if (a.main().PromotionPopup) {
-                   a.main().PromotionPopup->setAlpha(1);
-                   a.main().PromotionPopup->setHidden(false);
-                 }
+                 constexpr int64_t kMember = 104, kPoints = 99;
+                 a.service().update([](localservice::ServiceData& data) {
+                   for (auto& member : data.members)
+                     if (member.id == kMember) member.points = kPoints;
+                 });
+                 a.main().applyLogin(std::to_string(kMember), {}, {}, {}, "NEWCOMER", kPoints);
+                 a.settle(1.0);
+                 a.press("CheckIn");
+                 a.settle(3.0);
                },
                {}});
 
@@ -283,13 +311,29 @@ std::vector<TourState> makeStates() {
                  a.press("SatMoreRecolor");
                },
                {}});
-  s.push_back({"list-filter",
-               [](TourApp& a) {
-                 openList(a);
-                 a.press("OpenFilter");
-               },
-               {}});
-  s.push_back({"list-dropdown-filter", [](TourApp& a) { openList(a).openDropdownFilter(); }, {}});
+  // The filter popup page by page: sort, filter, and each page the filter page leads to.
+  s.push_back(
+      {"list-sort",
+       [](TourApp& a) { openFilterPageAt(a, *openList(a).filterView, "FilterCellEventSort", -1); },
+       {}});
+  static const char* const kListFilterPages[] = {
+      "list-filter", "list-filter-orbit-type", "list-filter-radio", "list-filter-launched-within"};
+  for (int row = -1; row < 3; ++row)
+    s.push_back({kListFilterPages[row + 1],
+                 [row](TourApp& a) {
+                   openFilterPageAt(a, *openList(a).filterView, "FilterCellEventFilter", row);
+                 },
+                 {}});
+  s.push_back({"list-dropdown-filter",
+               [](TourApp& a) { openList(a).openDropdownFilter(); },
+               {},
+               false,
+               {{"PurposeDropdownSelector",
+                 "a clear button over the category field, so a click anywhere on the field opens "
+                 "the category dropdown"},
+                {"OriginDropdownSelector",
+                 "a clear button over the origin field, so a click anywhere on the field opens "
+                 "the origin dropdown"}}});
   s.push_back({"list-request", [](TourApp& a) { openList(a).openRequestPopup(); }, {}});
 
   // News.
@@ -299,25 +343,24 @@ std::vector<TourState> makeStates() {
                  a.settle(3.0);
                },
                {}});
-  s.push_back({"news-events",
+  s.push_back({"news-events", [](TourApp& a) { openNewsEvents(a); }, {}});
+  s.push_back({"news-event-sort",
                [](TourApp& a) {
-                 a.press("News");
-                 a.settle(2.0);
-                 a.press("CDMButton");
-                 a.settle(3.0);
+                 openNewsEvents(a);
+                 openFilterPageAt(a, *a.main().NewsPageVC->filterView, "FilterCellEventSort", -1);
                },
                {}});
-
-  s.push_back({"news-event-filter",
-               [](TourApp& a) {
-                 a.press("News");
-                 a.settle(2.0);
-                 a.press("CDMButton");
-                 a.settle(3.0);
-                 a.press("FilterCellEventFilter");
-                 a.settle(1.5);
-               },
-               {}});
+  static const char* const kNewsFilterPages[] = {"news-event-filter", "news-event-filter-types",
+                                                 "news-event-filter-precedence",
+                                                 "news-event-filter-dates"};
+  for (int row = -1; row < 3; ++row)
+    s.push_back({kNewsFilterPages[row + 1],
+                 [row](TourApp& a) {
+                   openNewsEvents(a);
+                   openFilterPageAt(a, *a.main().NewsPageVC->filterView, "FilterCellEventFilter",
+                                    row);
+                 },
+                 {}});
 
   // The account page and its panes (the settings list's rows).
   s.push_back({"account",
@@ -364,6 +407,40 @@ std::vector<TourState> makeStates() {
                  // A tap on the first member's row, in the table's content coordinates.
                  const ui::Rect row = leaders.LeaderList->rectForRow({0, 1});
                  leaders.showPersonalPopup({row.x + row.width / 2, row.y + row.height / 2});
+                 a.settle(2.0);
+               },
+               {}});
+  // An open conversation: the sample member signs in with the sample friend in the friends list,
+  // opens the chat from the friend's row and sends a message; the service's reply brings the
+  // whole conversation. (The screen keeps which friends have a stored history on the device and
+  // has no control that opens a chat: both are set here as a test sets them.)
+  s.push_back({"leaderboard-chat",
+               [](TourApp& a) {
+                 const std::string me = std::to_string(localservice::kSampleChatMember);
+                 const std::string pal = std::to_string(localservice::kSampleChatFriend);
+                 a.main().applyLogin(me, {}, {}, {}, "STARGAZER", 1250);
+                 platform::Settings::shared().setString("myPals", pal);
+                 a.settle(1.0);
+                 a.press("Leaders");
+                 a.settle(3.0);
+                 a.press("FriendsButton");
+                 a.settle(2.0);
+                 auto& leaders = *a.main().LeadersVC;
+                 leaders.isFriend = {{pal, "1"}};
+                 leaders.ChatLog = {{}};
+                 leaders.changeLog = {"0"};
+                 if (!leaders.LeaderList) return;
+                 for (int row = 1; row < leaders.LeaderList->numberOfRows(0); ++row) {
+                   const ui::Rect r = leaders.LeaderList->rectForRow({0, row});
+                   leaders.openConversation({r.x + 5, r.y + 5});
+                   if (leaders.conversationMode >= 0) break;
+                 }
+                 a.settle(1.0);
+                 auto box = leaders.chatBoxInView();
+                 if (!box || !box->MessageBox) return;
+                 box->MessageBox->setText("Clear skies here too. See you at 6:40!");
+                 box->MessageBox->pressReturn();
+                 a.waitFor([&] { return leaders.currentlySending == 0; }, 20.0);
                  a.settle(2.0);
                },
                {}});

@@ -17,9 +17,12 @@ struct TourState {
   std::string name;
   std::function<void(TourApp&)> enter;
   // View name, and why an ellipsis is its design there.
-  std::vector<std::pair<std::string, std::string>> cutsOnPurpose;
+  std::vector<std::pair<std::string, std::string>> cutsOnPurpose = {};
   // A state about typing keeps the focused field (and its caret); the others give the focus up.
   bool editing = false;
+  // Views whose findings in this state are the design (each listed in known-findings.txt), and
+  // why.
+  std::vector<std::pair<std::string, std::string>> findingsOnPurpose = {};
 };
 
 const std::vector<TourState>& tourStates();

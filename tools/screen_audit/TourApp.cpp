@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <stdexcept>
 
+#include "common/Storage.h"
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Files.h"
@@ -73,6 +75,9 @@ bool TourApp::start(std::string* error) {
   localservice::registerNewsScripts(service_);
   localservice::registerArticleScripts(service_);
   localservice::registerLeaderScripts(service_);
+  service_.update([](localservice::ServiceData& data) {
+    data.chatMessages = localservice::sampleChatMessages();
+  });
   localservice::registerCheckinScripts(service_, world_);
   localservice::registerEventSearchScripts(service_, world_);
   if (!service_.start(0)) {
@@ -198,9 +203,10 @@ void TourApp::home() {
   // them between presentations).
   for (const char* close :
        {"NotificationConfirmNo", "PassOkay", "RecolorDismiss", "MoreOkay", "RequestCancel",
-        "FilterDismiss", "PurposeSelectorDone", "OriginSelectorDone", "closeLoginPopupButton",
-        "closeNewAccPopupButton", "closeMemberPopupButton", "SettingsPaneDismiss",
-        "webViewFAQdismiss", "SuggestionPopupCancel", "RenderFilterDismiss", "PersonalPopupOkay"}) {
+        "NewsFilterCancel", "FilterDismiss", "PurposeSelectorDone", "OriginSelectorDone",
+        "closeLoginPopupButton", "closeNewAccPopupButton", "closeMemberPopupButton",
+        "SettingsPaneDismiss", "webViewFAQdismiss", "SuggestionPopupCancel", "RenderFilterDismiss",
+        "PersonalPopupOkay"}) {
     auto button = std::dynamic_pointer_cast<ui::Button>(find(close));
     if (!button) continue;
     bool shown = true;
@@ -216,6 +222,14 @@ void TourApp::home() {
     advance(ui::kPresentDuration);
   }
   auto& vc = *main_;
+  // A start-up left failed by a state: the service answers again and the retry reruns it.
+  if (vc.NetworkErrorPopup && !vc.NetworkErrorPopup->isHidden()) rerunStartUp(false);
+  // A member signed in by a state signs out, and leaves no friends behind.
+  if (vc.session.myID > 0) {
+    vc.applyLogout();
+    platform::Settings::shared().setString("myPals", "");
+    advance(0.5);
+  }
   if (vc.inAR == 1) vc.toggleAr();
   vc.closeTicker();
   vc.closePopup();
@@ -223,7 +237,6 @@ void TourApp::home() {
   vc.closeHelpOverlay();
   if (vc.PromotionPopup && !vc.PromotionPopup->isHidden()) vc.dismissPromotion();
   if (vc.NotificationPopup && !vc.NotificationPopup->isHidden()) vc.dismissNotification();
-  if (vc.NetworkErrorPopup) vc.NetworkErrorPopup->setHidden(true);
   if (vc.RightMainMenuOpen) vc.RightMainMenuButtonAction();
   if (vc.NewestTutorial && !vc.NewestTutorial->isHidden()) {
     vc.NewestTutorial->setHidden(true);
@@ -231,6 +244,29 @@ void TourApp::home() {
     vc.TutorialModeOn = 0;
   }
   settle(1.5);
+}
+
+bool TourApp::rerunStartUp(bool failing) {
+  auto& vc = *main_;
+  if (failing) {
+    if (auto dir = Storage::directoryUrl(StorageDirectory::documents)) {
+      std::error_code ec;
+      std::filesystem::remove(std::filesystem::path(*dir) / kStoredCatalogueFile, ec);
+    }
+    service_.dropConnection(kCatalogueScript);
+    vc.networkErrorRetry();
+    return waitFor([&] { return vc.NetworkErrorPopup && !vc.NetworkErrorPopup->isHidden(); }, 30.0);
+  }
+  service_.clearFaults(kCatalogueScript);
+  platform::clearConsole();
+  if (!press("NetworkErrorRetry")) vc.networkErrorRetry();
+  const bool up = waitFor(
+      [&] {
+        return platform::consoleContains("propagation: wave complete") && vc.NetworkErrorBool == -1;
+      },
+      90.0);
+  settle(3.0);
+  return up;
 }
 
 std::shared_ptr<ui::View> TourApp::find(const std::string& name) const {

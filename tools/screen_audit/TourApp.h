@@ -35,6 +35,9 @@ inline constexpr double kTourLongitude = -0.0015;
 inline constexpr size_t kTourCatalogueSize = 400;
 // How long (real seconds) the tour waits for other threads before it gives them app time.
 inline constexpr double kPatience = 10.0;
+// The start-up's catalogue request, and the catalogue the app keeps between starts.
+inline constexpr const char* kCatalogueScript = "appSats8-19-2023.php";
+inline constexpr const char* kStoredCatalogueFile = "appSatsString2.txt";
 
 class TourApp {
  public:
@@ -66,6 +69,12 @@ class TourApp {
   // Advances to that app time; false (and no move) when it has passed.
   bool advanceTo(double monotonic);
   void home();
+  // The start-up again, as the network-error popup's retry runs it. `failing`: as on a first
+  // start (no stored catalogue), with the service dropping the catalogue request; waits
+  // (bounded) until the popup shows. Otherwise the service answers again, the popup's retry
+  // button is pressed, and it waits (bounded) until the catalogue and its first positions are
+  // back. False when that does not come.
+  bool rerunStartUp(bool failing);
 
   // The named view in the top-most screen that has it (presented screens first), or null.
   std::shared_ptr<ui::View> find(const std::string& name) const;

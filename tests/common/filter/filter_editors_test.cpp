@@ -7,6 +7,8 @@
 
 #include "common/filter/FilterView.h"
 #include "common/filter/SliderScript.h"
+#include "platform/window/WindowRenderer.h"
+#include "platform/window/WindowTestSupport.h"
 #include "support/ScopedTimeZone.h"
 #include "support/ScreenTest.h"
 #include "tools/local_service/NewsScripts.h"
@@ -265,6 +267,22 @@ TEST_F(FilterEditorsTest, PrecedencePageTogglesTheWorkingCopy) {
   popup_->NewsFilterApply->sendTouchUpInside();
   EXPECT_EQ(popup_->filterObject["allowedPrecedence"], Document({2, 4, 5, 3}));
   EXPECT_EQ(host_->applies, 1);
+}
+
+TEST_F(FilterEditorsTest, TheDateRangeFieldsReadEmptyAndFilled) {
+  popup_->openFilterPage("newsDateRange");
+  advance(0.5);
+  window::WindowRenderer renderer;
+  auto fieldContrast = [&] {
+    const auto pixels = renderer.render(2.0, platform::clock().monotonic());
+    return std::min(orbtest::placeholderContrast(pixels, *popup_->startDateTextView, 2.0),
+                    orbtest::placeholderContrast(pixels, *popup_->endDateTextView, 2.0));
+  };
+  // The "MM/DD/YYYY" hints, then the days picked, each on its field.
+  EXPECT_GE(fieldContrast(), 3.0);
+  popup_->endDatePicker->userSetDate(1772996400);
+  ASSERT_FALSE(popup_->startDateTextView->text().empty());
+  EXPECT_GE(fieldContrast(), 3.0);
 }
 
 TEST_F(FilterEditorsTest, DateRangeWritesLocalDaysAtOnce) {
