@@ -59,6 +59,7 @@ struct SceneView::Loop {
   RendererUpdate update;
   std::vector<FrameRequest> requests;
   bool continuous = false;
+  bool shown = true;  // some of the view can be seen on screen
   bool stop = false;
   bool rendering = false;  // a frame's callback runs now
   uint64_t frames = 0;
@@ -307,6 +308,20 @@ void SceneView::setContinuousRendering(bool continuous) {
   loop_->wake.notify_all();
 }
 
+void SceneView::setShownOnScreen(bool shown) {
+  {
+    std::lock_guard lock(loop_->mutex);
+    if (loop_->shown == shown) return;
+    loop_->shown = shown;
+  }
+  loop_->wake.notify_all();
+}
+
+bool SceneView::isShownOnScreen() const {
+  std::lock_guard lock(loop_->mutex);
+  return loop_->shown;
+}
+
 void SceneView::stopRendering() {
   {
     std::lock_guard lock(loop_->mutex);
@@ -333,15 +348,18 @@ void SceneView::renderLoop(const std::shared_ptr<Loop>& shared) {
     if (!loop.requests.empty()) {
       time = loop.requests.front().time;
       loop.requests.erase(loop.requests.begin());
-    } else if (loop.continuous && !loop.session.isRunning()) {
-      // Off: no frame could be made, so sleep until the session runs (or a request comes).
+    } else if (loop.continuous && (!loop.shown || !loop.session.isRunning())) {
+      // Off, or not to be seen: sleep until the session runs and the view is shown (or a
+      // request comes).
       loop.wake.wait(lock, [&] {
-        return loop.stop || !loop.requests.empty() || !loop.continuous || loop.session.isRunning();
+        return loop.stop || !loop.requests.empty() || !loop.continuous ||
+               (loop.shown && loop.session.isRunning());
       });
       next = std::chrono::steady_clock::now();
       continue;
     } else if (loop.continuous) {
-      if (loop.wake.wait_until(lock, next, [&] { return loop.stop || !loop.requests.empty(); }))
+      if (loop.wake.wait_until(lock, next,
+                               [&] { return loop.stop || !loop.requests.empty() || !loop.shown; }))
         continue;
       next = std::max(next + interval, std::chrono::steady_clock::now());
       lock.unlock();

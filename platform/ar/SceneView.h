@@ -20,8 +20,11 @@
 // - A frame: the session makes its current frame (camera as input set it, the frame's time), then
 //   the callback runs with that time. Frames run only while the session runs.
 // - Frame pacing: on the system clock, continuously at kRenderFramesPerSecond (real time, the
-//   clock's monotonic time) while the session runs; while it is paused the render thread sleeps
-//   until run() wakes it. On a manual clock (tests) only the frames asked for with
+//   clock's monotonic time) while the session runs and the view is shown on screen; while the
+//   session is paused, or the window says the view cannot be seen (setShownOnScreen(false):
+//   covered by another screen or an opaque view, hidden, the window hidden or minimised), the
+//   render thread sleeps until run() or setShownOnScreen(true) wakes it. A view no window draws
+//   counts as shown. On a manual clock (tests) only the frames asked for with
 //   requestFrames(n), each with the clock's time when asked; waitForFrames bounds the wait.
 // - The render callback must never wait for the main thread (the destructor and
 //   setRendererUpdate wait for it), nor hold the view strongly (the view holds the callback).
@@ -112,6 +115,10 @@ class SceneView : public ui::View {
   // Renders continuously (system clock) or only frames asked for (manual clock); the default
   // follows the clock the view was made on.
   void setContinuousRendering(bool continuous);
+  // Whether the window shows any of the view now (the window sets it after each frame it draws,
+  // and false while it is hidden or minimised); true until told otherwise.
+  void setShownOnScreen(bool shown);
+  bool isShownOnScreen() const;
   // Stops the render thread (the destructor does it too); frames are not rendered afterwards.
   void stopRendering();
   // Whether the calling thread is this view's render thread.

@@ -99,13 +99,17 @@ void MainQueue::asyncAfter(double seconds, Task task) {
   std::lock_guard<std::mutex> lock(inboxMutex_);
   const bool wasEmpty = inbox_.empty();
   inbox_.emplace_back(seconds, std::move(task));
+  inboxFilled_.store(true, std::memory_order_release);
   if (wasEmpty) inboxSignal_.notify_all();
 }
 
 size_t MainQueue::takeInbox() {
+  // Looked at after every task: the lock only when another thread has posted.
+  if (!inboxFilled_.load(std::memory_order_acquire)) return 0;
   std::vector<std::pair<double, Task>> taken;
   {
     std::lock_guard<std::mutex> lock(inboxMutex_);
+    inboxFilled_.store(false, std::memory_order_relaxed);
     if (inbox_.empty()) return 0;
     taken.swap(inbox_);
   }

@@ -22,6 +22,7 @@
 // - waitUntil() bounds real time only; it is for work that other threads hand to the inbox.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +37,10 @@ namespace platform {
 
 using Task = std::function<void()>;
 
-// How late runLoop() lets a task run so that tasks due close together share a wake-up (seconds).
-inline constexpr double kCoalescingWindow = 0.004;
+// How late runLoop() lets a task run so that tasks due close together share a wake-up (seconds):
+// a frame's time at 60 frames a second, so thousands of satellite steps a second cost about 60
+// wake-ups, and a window that draws at full rate wakes the loop that often anyway.
+inline constexpr double kCoalescingWindow = 0.016;
 
 class MainQueue {
  public:
@@ -102,6 +105,8 @@ class MainQueue {
   mutable std::mutex inboxMutex_;
   std::condition_variable inboxSignal_;
   std::vector<std::pair<double, Task>> inbox_;
+  std::atomic<bool> inboxFilled_{
+      false};  // inbox_ holds a task: the main thread looks without the lock
   bool stop_ = false;
   std::map<uint64_t, std::shared_ptr<bool>> timers_;
   uint64_t nextTimer_ = 1;

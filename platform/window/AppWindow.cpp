@@ -4,9 +4,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Clipboard.h"
@@ -145,14 +147,18 @@ ui::Point AppWindow::toPoints(int x, int y) const {
   return fit_.toPoints(x * kx, y * ky);
 }
 
+bool AppWindow::isMoving(double now) const {
+  return renderer_.lastFrameMoving() || input_.isPointerDown() ||
+         now - lastInput_ < kInputActiveSeconds || ui::animationsRecorded() != animationsSeen_ ||
+         screensChanged();
+}
+
 double AppWindow::nextFrameAt(double now) const {
   if (lastFrame_ < 0) return -std::numeric_limits<double>::infinity();
   const double full = 1.0 / kFramesPerSecond;
-  const bool moving = renderer_.lastFrameMoving() || input_.isPointerDown() ||
-                      now - lastInput_ < kInputActiveSeconds ||
-                      renderer_.globePicturesChanged() != globePicturesShown_ ||
-                      ui::animationsRecorded() != animationsSeen_ || screensChanged();
-  const double due = lastFrame_ + (moving ? full : 1.0 / kStillFramesPerSecond);
+  // A new globe picture while its camera holds still (satellites moved) waits for the still rate,
+  // like any other change the main queue made; a moving camera keeps lastFrameMoving().
+  const double due = lastFrame_ + (isMoving(now) ? full : 1.0 / kStillFramesPerSecond);
   return std::min(due, std::max(lastFrame_ + full, renderer_.nextChange()));
 }
 
@@ -166,20 +172,40 @@ bool AppWindow::screensChanged() const {
 
 void AppWindow::frame(double wait) {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
+  // While nothing moves, the display's events are taken at most kIdleEventsPerSecond times a
+  // second (on the system clock): the main queue wakes for satellite steps far more often, and
+  // each look at the display costs system calls. Input makes it every round again.
+  const bool manual = platform::clock().isManual();
+  const double started = steadyNow();
+  const bool moving = isMoving(started);
+  if (manual || moving || started - lastPump_ >= 1.0 / kIdleEventsPerSecond) {
+    while (SDL_PollEvent(&event)) handle(event);
+    lastPump_ = started;
+  }
   if (!background_ && steadyNow() >= nextFrameAt(steadyNow())) draw();
   // Wait for input, the next frame or the next task, whichever comes first.
-  const double untilFrame = std::max(0.0, nextFrameAt(steadyNow()) - steadyNow());
+  const double now = steadyNow();
+  const double untilFrame = std::max(0.0, nextFrameAt(now) - now);
   const double sleep = background_ ? wait : std::min(wait, untilFrame);
+  const double untilPump = lastPump_ + 1.0 / kIdleEventsPerSecond - now;
+  if (!manual && !moving && sleep > 0 && untilPump > 0) {
+    // Not yet time to look at the display again: a plain sleep, to the task, the frame or the
+    // next look, whichever comes first.
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(sleep, untilPump)));
+    return;
+  }
   const int ms = static_cast<int>(sleep * 1000.0);
-  if (ms > 0 && SDL_WaitEventTimeout(&event, ms)) handle(event);
+  if (ms > 0) {
+    const bool got = SDL_WaitEventTimeout(&event, ms);
+    lastPump_ = steadyNow();
+    if (got) handle(event);
+  }
 }
 
 void AppWindow::draw() {
   if (!updateSize()) return;
   const double now = steadyNow();
   lastFrame_ = now;
-  globePicturesShown_ = renderer_.globePicturesChanged();
   animationsSeen_ = ui::animationsRecorded();
   const auto screens = ui::window().screens();
   screensDrawn_.assign(screens.begin(), screens.end());
@@ -211,6 +237,7 @@ void AppWindow::draw() {
 void AppWindow::goToBackground(const char* why) {
   if (background_) return;
   background_ = true;
+  renderer_.setNothingShown();  // no AR view renders while nothing can be seen
   platform::console(std::string("window: ") + why + ", the app goes to the background");
   platform::observerCenter().post(platform::kWillResignActive);
   platform::observerCenter().post(platform::kDidEnterBackground);

@@ -16,11 +16,14 @@
 //   it did: at most kFramesPerSecond times a second while something moves (input in the last
 //   kInputActiveSeconds or a pressed pointer, a view animation or cross-fade (from the frame
 //   after it was recorded), a screen presented or dismissed, a screen's or the banner's slide,
-//   a globe camera's move, a new globe picture), at the time a still picture
-//   changes by itself (a spinner's step, the caret's blink), and otherwise at most
-//   kStillFramesPerSecond times a second (labels and spheres the main queue changed). A frame
-//   that comes out the same as the one shown is not shown again; only the rows that changed are
-//   copied to SDL. Drawing never waits for the globe, which draws on its own thread.
+//   a globe camera's move), at the time a still picture changes by itself (a spinner's step, the
+//   caret's blink), and otherwise at most kStillFramesPerSecond times a second (labels the main
+//   queue changed, a new globe picture of satellites that moved). A frame that comes out the same
+//   as the one shown is not shown again; only the rows that changed are copied to SDL. Drawing
+//   never waits for the globe, which draws on its own thread.
+// - On the system clock, while nothing moves, the display's events are taken at most
+//   kIdleEventsPerSecond times a second, however often the main queue wakes; while something
+//   moves (and on a manual clock) at every round.
 // Limits: main thread only; one window per process.
 #pragma once
 
@@ -44,6 +47,7 @@ namespace window {
 inline constexpr double kFramesPerSecond = 60.0;
 inline constexpr double kStillFramesPerSecond = 4.0;
 inline constexpr double kInputActiveSeconds = 0.5;
+inline constexpr double kIdleEventsPerSecond = 60.0;
 
 class AppWindow {
  public:
@@ -88,6 +92,8 @@ class AppWindow {
   void rememberPlace();
   // Whether a screen was presented or dismissed since the last frame.
   bool screensChanged() const;
+  // Whether something moves now, so frames are due at the full rate.
+  bool isMoving(double now) const;
 
   double scale_ = 1;
   SDL_Window* window_ = nullptr;
@@ -100,7 +106,7 @@ class AppWindow {
   ScreenFit fit_;
   double lastFrame_ = -1;
   double lastInput_ = -1e9;
-  uint64_t globePicturesShown_ = 0;
+  double lastPump_ = -1e9;  // when the display's events were last taken
   uint64_t animationsSeen_ = 0;
   std::vector<std::weak_ptr<ui::ViewController>> screensDrawn_;
   bool showAgain_ = true;  // the window's contents were lost (new size, exposed)

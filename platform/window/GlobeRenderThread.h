@@ -9,9 +9,10 @@
 //   a still globe costs nothing.
 // - Frames start at most kGlobeFramesPerSecond times a second (settable) while the camera, the
 //   view's size or the scale changes, and at most kGlobeStillFramesPerSecond times a second while
-//   they hold still (only shapes move: satellites cross a pixel every few seconds): snapshots
-//   handed over in between are folded into the next frame, so the globe leaves the main thread
-//   its share of a small machine's cores.
+//   they hold still (only shapes move: each satellite crosses a pixel every few seconds, but
+//   among thousands some disc crosses one at almost every frame, so this rate is what bounds the
+//   cost): snapshots handed over in between are folded into the next frame, so the globe leaves
+//   the main thread its share of a small machine's cores.
 // - picturesChanged() counts the frames whose pixels differ from the frame before: a frame that
 //   came out the same (a sphere moved less than a pixel) is no reason to show it again.
 // - latest() never blocks on drawing; it gives the last finished frame or null.
@@ -28,7 +29,7 @@
 namespace window {
 
 inline constexpr double kGlobeFramesPerSecond = 30.0;
-inline constexpr double kGlobeStillFramesPerSecond = 4.0;
+inline constexpr double kGlobeStillFramesPerSecond = 2.0;
 
 class GlobeRenderThread {
  public:

@@ -176,6 +176,8 @@ void WindowRenderer::draw(cairo_t* cr, double scale, double now) {
   scale_ = scale;
   ui::window().layoutIfNeeded();
   trackScreens(now);
+  covers_.clear();
+  arDrawn_.clear();
   moving_ = isTransitionRunning(now);
   nextChange_ = std::numeric_limits<double>::infinity();
   cairo_save(cr);
@@ -197,6 +199,7 @@ void WindowRenderer::draw(cairo_t* cr, double scale, double now) {
   }
   drawBanner(cr, now);
   cairo_restore(cr);
+  tellArViewsShown();
   // Forget globes whose views are gone.
   std::erase_if(globes_, [](const auto& entry) { return entry.second->host.expired(); });
   std::erase_if(surfaces_, [](auto& entry) {
@@ -252,7 +255,10 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
     cairo_translate(cr, -frame.width / 2, -frame.height / 2);
   }
   const bool group = alpha < 0.999 || before;
-  if (group) cairo_push_group(cr);
+  if (group) {
+    cairo_push_group(cr);
+    ++translucent_;
+  }
 
   const double radius = view.cornerRadius();
   const unsigned corners = view.maskedCorners();
@@ -260,6 +266,10 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
     roundedRectPath(cr, bounds, radius, corners);
     setColor(cr, *view.backgroundColor());
     cairo_fill(cr);
+    // An opaque view hides what was drawn before it (within its corners).
+    if (view.backgroundColor()->a >= 0.999 && translucent_ == 0 && !captureRoot_)
+      if (auto rect = placed(cr, inset(bounds, radius, radius)))
+        covers_.push_back({*rect, ++drawOrder_, {}});
   }
   if (!view.gradientLayers().empty()) {
     cairo_save(cr);
@@ -340,8 +350,63 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
     }
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, alpha);
+    --translucent_;
   }
   cairo_restore(cr);
+}
+
+std::optional<WindowRenderer::DeviceRect> WindowRenderer::placed(cairo_t* cr, ui::Rect bounds) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0 || !(bounds.width > 0) || !(bounds.height > 0)) return std::nullopt;
+  const auto toDevice = [&](double x0, double y0, double x1, double y1) {
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    return DeviceRect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+  };
+  DeviceRect r = toDevice(bounds.x, bounds.y, bounds.maxX(), bounds.maxY());
+  double cx0, cy0, cx1, cy1;
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  const DeviceRect clip = toDevice(cx0, cy0, cx1, cy1);
+  r = {std::max(r.x0, clip.x0), std::max(r.y0, clip.y0), std::min(r.x1, clip.x1),
+       std::min(r.y1, clip.y1)};
+  if (r.x1 <= r.x0 || r.y1 <= r.y0) return DeviceRect{};  // nothing of it can be seen
+  return r;
+}
+
+void WindowRenderer::tellArViewsShown() {
+  std::vector<const ui::View*> shown;
+  for (const Placed& ar : arDrawn_) {
+    const DeviceRect& r = ar.rect;
+    const bool empty = r.x1 <= r.x0 || r.y1 <= r.y0;
+    const bool covered = std::any_of(covers_.begin(), covers_.end(), [&](const Placed& c) {
+      return c.order > ar.order && c.rect.x0 <= r.x0 && c.rect.y0 <= r.y0 && c.rect.x1 >= r.x1 &&
+             c.rect.y1 >= r.y1;
+    });
+    if (empty || covered) continue;
+    if (auto view = ar.view.lock()) shown.push_back(view.get());
+  }
+  for (const Placed& ar : arDrawn_) {
+    auto view = ar.view.lock();
+    if (!view) continue;
+    if (std::none_of(arKnown_.begin(), arKnown_.end(),
+                     [&](const auto& known) { return known.lock() == view; }))
+      arKnown_.push_back(view);
+  }
+  std::erase_if(arKnown_, [](const auto& known) { return known.expired(); });
+  for (const auto& known : arKnown_) {
+    auto view = known.lock();
+    const bool isShown = std::find(shown.begin(), shown.end(), view.get()) != shown.end();
+    static_cast<platform::ar::SceneView&>(*view).setShownOnScreen(isShown);
+  }
+  covers_.clear();
+  arDrawn_.clear();
+}
+
+void WindowRenderer::setNothingShown() {
+  for (const auto& known : arKnown_)
+    if (auto view = known.lock())
+      static_cast<platform::ar::SceneView&>(*view).setShownOnScreen(false);
 }
 
 void WindowRenderer::drawContent(cairo_t* cr, ui::View& view, ui::Rect bounds, double now) {
@@ -385,6 +450,12 @@ void WindowRenderer::drawContent(cairo_t* cr, ui::View& view, ui::Rect bounds, d
         drawJoystick(cr, *joystick, bounds);
       } else if (auto* arView = dynamic_cast<platform::ar::SceneView*>(&view)) {
         drawArScene(cr, *arView->snapshot(), bounds, text_);
+        if (!captureRoot_) {
+          // Where it is drawn, for the check that nothing opaque drawn later covers it all.
+          const auto rect = placed(cr, bounds);
+          arDrawn_.push_back(
+              {rect.value_or(DeviceRect{0, 0, 1, 1}), ++drawOrder_, view.weak_from_this()});
+        }
       }
       break;
     default:

@@ -25,6 +25,10 @@
 //   (the window: the last finished frame is shown). A JoystickView draws its pad and knob. An AR
 //   scene view (platform::ar::SceneView) is drawn from a snapshot it makes on this thread
 //   (ArSceneDrawing.h).
+// - After each frame every AR scene view drawn so far is told whether that frame showed it
+//   (SceneView::setShownOnScreen): not when it was not drawn (hidden, gone from the window) or
+//   when one opaque view drawn after it (another screen, a popup) covers all of it; its render
+//   thread sleeps meanwhile. setNothingShown() tells them all they are not (a hidden window).
 // Limits: main thread only. No layout engine: frames are what the screens set.
 #pragma once
 
@@ -33,6 +37,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +119,9 @@ class WindowRenderer {
   bool waitForGlobes(double seconds);
   // Bytes held by globe frames, kept Earths, tiles and cached images.
   size_t memoryBytes() const;
+  // The window cannot be seen (hidden, minimised): every AR scene view drawn so far is told it is
+  // not shown, until a frame shows it again.
+  void setNothingShown();
 
  private:
   struct GlobeState;
@@ -123,6 +131,19 @@ class WindowRenderer {
     double start = 0;
     bool in = true;
   };
+
+  // Window pixels covered by one opaque view, or taken by an AR scene view, in draw order.
+  struct DeviceRect {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  struct Placed {
+    DeviceRect rect;
+    uint64_t order = 0;
+    std::weak_ptr<ui::View> view;  // AR scene views only
+  };
+  // `bounds` in window pixels, within the clip; none unless the drawing is axis-aligned.
+  static std::optional<DeviceRect> placed(cairo_t* cr, ui::Rect bounds);
+  void tellArViewsShown();
 
   void trackScreens(double now);
   void drawView(cairo_t* cr, ui::View& view, double now);
@@ -174,6 +195,10 @@ class WindowRenderer {
   };
   std::map<const ui::Image*, CachedSurface> surfaces_;
   std::map<std::string, std::shared_ptr<const ui::Image>> named_;
+  std::vector<Placed> covers_, arDrawn_;
+  std::vector<std::weak_ptr<ui::View>> arKnown_;
+  uint64_t drawOrder_ = 0;
+  int translucent_ = 0;  // groups drawn with alpha below 1 around what is drawn now
 };
 
 // A rounded-rectangle path (corners as ui::Corner bits).

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/ar/SceneView.h"
@@ -184,6 +186,71 @@ TEST_F(ArViewWindowTest, AClickIsATapAtTheViewPointThatHitTestsTheNode) {
   EXPECT_EQ(view->session().attitude().heading, before);  // a click does not turn
   input_.click({20, 20});
   EXPECT_EQ(hits.size(), 1u);
+}
+
+// Whatever keeps the sky view from being seen puts its render thread to sleep: another screen, a
+// popup covering all of it, a hidden container, a hidden window. What leaves part of it in
+// sight does not. Frames are counted with bounded real-time waits: at 60 frames a second the
+// loop would go round several times in each.
+TEST_F(ArViewWindowTest, TheRenderThreadSleepsWhileTheViewCannotBeSeenAndWakesWhenShown) {
+  view->setContinuousRendering(true);
+  view->session().run({});
+  render(1.0);
+  ASSERT_TRUE(view->isShownOnScreen());
+  ASSERT_TRUE(view->waitForFrames(view->framesRendered() + 3, 10));
+  const auto staysAsleep = [&] {
+    view->waitForFrames(view->framesRendered() + 1, 0.1);  // a frame under way ends
+    const uint64_t frames = view->framesRendered();
+    const uint64_t passes = view->renderLoopPasses();
+    EXPECT_FALSE(view->waitForFrames(frames + 1, 0.15));
+    EXPECT_EQ(view->framesRendered(), frames);
+    EXPECT_EQ(view->renderLoopPasses(), passes);
+  };
+
+  auto modal = std::make_shared<ui::ViewController>();
+  auto popup = std::make_shared<ui::View>(ui::Rect{-10, -10, 410, 900});
+  auto half = std::make_shared<ui::View>(ui::Rect{0, 0, 390, 422});
+  auto veil = std::make_shared<ui::View>(ui::Rect{0, 0, 390, 844});
+  struct Case {
+    const char* what;
+    std::function<void()> cover, uncover;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"another screen",
+       [&] {
+         root_->present(modal, false);
+         modal->view()->setBackgroundColor(ui::Color::black());
+       },
+       [&] { root_->dismiss(false); }, true},
+      {"an opaque popup over all of it", [&] { root()->addSubview(popup); },
+       [&] { popup->removeFromSuperview(); }, true},
+      {"its container hidden", [&] { container->setHidden(true); },
+       [&] { container->setHidden(false); }, true},
+      {"the window hidden", [&] { renderer_.setNothingShown(); }, [] {}, true},
+      {"an opaque popup over half of it", [&] { root()->addSubview(half); },
+       [&] { half->removeFromSuperview(); }, false},
+      {"a see-through veil over all of it", [&] { root()->addSubview(veil); },
+       [&] { veil->removeFromSuperview(); }, false},
+  };
+  popup->setBackgroundColor(ui::Color::black());
+  half->setBackgroundColor(ui::Color::black());
+  veil->setBackgroundColor(ui::Color{0, 0, 0, 0.5});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.cover();
+    if (std::string(c.what) != "the window hidden") render(1.0);
+    EXPECT_EQ(view->isShownOnScreen(), !c.hidden);
+    if (c.hidden) {
+      staysAsleep();
+    } else {
+      ASSERT_TRUE(view->waitForFrames(view->framesRendered() + 3, 10));
+    }
+    c.uncover();
+    render(1.0);
+    EXPECT_TRUE(view->isShownOnScreen());
+    ASSERT_TRUE(view->waitForFrames(view->framesRendered() + 3, 10));
+  }
 }
 
 // What the main thread publishes for the render callback: the arrow and its target.
