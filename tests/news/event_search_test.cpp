@@ -9,6 +9,7 @@
 #include "main_screen/events/EventTexts.h"
 #include "news/EventCells.h"
 #include "news/NewsViewController.h"
+#include "platform/net/RequestCount.h"
 #include "platform/system/Config.h"
 #include "platform/ui/TextBounds.h"
 #include "satellite_list/ListCellTypes.h"
@@ -139,15 +140,25 @@ class EventSearchTest : public orbtest::ScreenTest {
 };
 
 TEST_F(EventSearchTest, FirstPageSendsTheFilterObjectWithTheThreeKeysAndShowsTheRows) {
+  // The first showing's search and articles are answered first: their answers fade the refresh
+  // button back and merge their events, which would blur what this search shows.
+  ASSERT_TRUE(
+      waitUntil([&] { return !news_->LoadingNewsSearch && net::requestsOutstanding() == 0; }));
+  advance(0.3);
+  main_.merged = 0;
   news_->filterView->filterObject = {{"sortBy", "latest"},
                                      {"eventTypes", {0, 1}},
                                      {"searchText", "from the filter"},
                                      {"pageNumber", 9}};
+  // The reply is held while the loading look is checked, so a fast reply cannot end it first.
+  service_.hold(kScript);
   news_->searchEvents("", 1, "");
   EXPECT_TRUE(news_->LoadingNewsSearch);
   EXPECT_EQ(headerText(), "LOADING");
+  ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kScript) == 1; }));
   advance(0.3);
   EXPECT_DOUBLE_EQ(news_->Refresh->alpha(), 0.5);
+  service_.release(kScript);
   ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
   advance(0.3);
   EXPECT_EQ(lastBody(), json({{"sortBy", "latest"},
