@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "common/RadioDetails.h"
+#include "common/Utf8Text.h"
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Config.h"

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "common/Utf8Text.h"
 #include "main_screen/ViewController.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"

@@ -84,6 +84,16 @@ TEST_F(PassesWindowTest, RowsStayInsideThePopupTheirTextsFitAndTheFooterReadsWhe
     else if (auto footer = std::dynamic_pointer_cast<FooterCell>(cell))
       labels = {footer->FooterLabel};
     ASSERT_FALSE(labels.empty());
+    if (auto pass = std::dynamic_pointer_cast<LaunchedWithCell>(cell)) {
+      // The alarm reads on the white row, dimmed (no reminder to set) or not.
+      const ui::Rect icon = pass->GoToSat->frameInWindow();
+      EXPECT_GE(orbtest::strongestContrast(pixels, static_cast<int>(icon.x * 2),
+                                           static_cast<int>(icon.y * 2),
+                                           static_cast<int>(icon.maxX() * 2),
+                                           static_cast<int>(icon.maxY() * 2), 0xFFFFFFFFu),
+                3.0)
+          << "alarm at alpha " << pass->GoToSat->alpha();
+    }
     for (const auto& label : labels) {
       const ui::Rect f = label->frame();
       EXPECT_GE(f.x, 0);
