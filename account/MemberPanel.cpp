@@ -1,5 +1,6 @@
 // The member panel: the profile labels and title, the statistics refresh, profile changes, the
 // title popup and signing out.
+#include "account/PageExchange.h"
 #include "account/SupPageViewController.h"
 #include "common/EmailAddress.h"
 #include "common/ImageLoading.h"
@@ -47,29 +48,35 @@ void SupPageViewController::showMemberPopup() {
   if (MemberPopup) MemberPopup->setHidden(false);
   if (ViewBlock) ViewBlock->setHidden(false);
   fillMemberLabels();
-  showPopup(MemberPopup, ViewBlock, PopupAnimate);
+  account::showPopup(MemberPopup, ViewBlock, PopupAnimate);
 }
 
 void SupPageViewController::closeMemberPopup() {
-  fadeOutAndHide({ViewBlock, MemberPopup}, PopupAnimate);
+  account::fadeOutAndHide({ViewBlock, MemberPopup}, PopupAnimate);
 }
 
 // --- Statistics ----------------------------------------------------------------------------------
 
 void SupPageViewController::refreshMemberStats() {
   if (statsExchange.out) return;
-  if (!sendExchange(statsExchange, kStatsScript, {{"userID", std::to_string(myID)}}, false)) return;
+  if (!account::sendExchange(account::exchangeOf(sharedAs<Page>(), statsExchange), kStatsScript,
+                             {{"userID", std::to_string(myID)}}, false))
+    return;
   for (const auto& button : {Header, MyAccUpdate}) {
     if (!button) continue;
     button->setEnabled(false);
     ui::animate(kButtonFade, [&] { button->setAlpha(0.5); });
   }
-  awaitExchange(&Page::statsExchange, kMemberPoll, &Page::showStatsReply);
+  std::weak_ptr<Page> weak = sharedAs<Page>();
+  account::awaitExchange(account::exchangeOf(sharedAs<Page>(), statsExchange), kMemberPoll,
+                         [weak](const net::Response& reply) {
+                           if (auto page = weak.lock()) page->showStatsReply(reply);
+                         });
 }
 
 void SupPageViewController::showStatsReply(const net::Response& reply) {
-  for (const auto& button : {MyAccUpdate, Header}) restoreButton(button, true);
-  if (!usableReply(reply)) return;
+  for (const auto& button : {MyAccUpdate, Header}) account::restoreButton(button, true);
+  if (!account::usableReply(reply)) return;
   const auto stats = account::readStatsReply(reply.data);
   if (!stats) {
     platform::consoleError("error: statistics reply not in the documented form");
@@ -112,7 +119,7 @@ void SupPageViewController::openUpdatePopup(const std::string& updateType) {
   if (UpdateLabel) UpdateLabel->setText(label);
   if (MemberUpdateContent) MemberUpdateContent->setText(content);
   type = updateType;
-  showPopup(MemberUpdatePopup, ViewBlock2, PopupAnimate);
+  account::showPopup(MemberUpdatePopup, ViewBlock2, PopupAnimate);
 }
 
 void SupPageViewController::updateProfile() {
@@ -139,35 +146,41 @@ void SupPageViewController::updateProfile() {
       problem = "THAT'S YOUR CURRENT EMAIL";
   }
   if (problem.empty() &&
-      !sendExchange(updateExchange, kUpdateScript,
-                    {{"userID", std::to_string(myID)},
-                     {"type", type},
-                     {"content", content},
-                     {"password", MemberUpdatePassword ? MemberUpdatePassword->text() : ""}},
-                    true))
+      !account::sendExchange(
+          account::exchangeOf(sharedAs<Page>(), updateExchange), kUpdateScript,
+          {{"userID", std::to_string(myID)},
+           {"type", type},
+           {"content", content},
+           {"password", MemberUpdatePassword ? MemberUpdatePassword->text() : ""}},
+          true))
     problem = "SECURE CONNECTION REQUIRED";
   if (!problem.empty()) {
-    showError(MemberUpdateError, problem, true);
-    restoreButton(UpdateButton, false);
+    account::showError(MemberUpdateError, problem, true);
+    account::restoreButton(UpdateButton, false);
     return;
   }
   // A new password is not kept once its request is built.
   updateHold = type == "2" ? "" : content;
   updateTypeOut_ = type;
-  awaitExchange(&Page::updateExchange, kMemberPoll, &Page::showUpdateReply);
+  std::weak_ptr<Page> weak = sharedAs<Page>();
+  account::awaitExchange(account::exchangeOf(sharedAs<Page>(), updateExchange), kMemberPoll,
+                         [weak](const net::Response& reply) {
+                           if (auto page = weak.lock()) page->showUpdateReply(reply);
+                         });
 }
 
 void SupPageViewController::showUpdateReply(const net::Response& reply) {
-  restoreButton(UpdateButton, false);
-  if (!usableReply(reply)) return showError(MemberUpdateError, kNetworkErrorText, true);
+  account::restoreButton(UpdateButton, false);
+  if (!account::usableReply(reply))
+    return account::showError(MemberUpdateError, kNetworkErrorText, true);
   const std::string& r = reply.data;
-  if (r == "-1") return showError(MemberUpdateError, "INCORRECT PASSWORD", true);
-  if (r == "0") return showError(MemberUpdateError, "USERNAME TAKEN", true);
-  if (r == "2") return showError(MemberUpdateError, "PERSONAL TOO LONG", true);
-  if (r == "3") return showError(MemberUpdateError, "EMAIL ALREADY REGISTERED", true);
+  if (r == "-1") return account::showError(MemberUpdateError, "INCORRECT PASSWORD", true);
+  if (r == "0") return account::showError(MemberUpdateError, "USERNAME TAKEN", true);
+  if (r == "2") return account::showError(MemberUpdateError, "PERSONAL TOO LONG", true);
+  if (r == "3") return account::showError(MemberUpdateError, "EMAIL ALREADY REGISTERED", true);
   if (r != "1") return;
-  showError(MemberUpdateError, "CURRENT PASSWORD", false);
-  fadeOutAndHide({MemberUpdatePopup, ViewBlock2}, PopupAnimate);
+  account::showError(MemberUpdateError, "CURRENT PASSWORD", false);
+  account::fadeOutAndHide({MemberUpdatePopup, ViewBlock2}, PopupAnimate);
   for (const auto& field : {MemberUpdatePassword, MemberUpdateContent}) {
     if (!field) continue;
     field->resignFirstResponder();
@@ -189,8 +202,8 @@ void SupPageViewController::showUpdateReply(const net::Response& reply) {
 
 void SupPageViewController::MemberUpdateCancelAction() {
   // The reply of a request out is still shown when it comes: cancelling only closes the popup.
-  showError(MemberUpdateError, "CURRENT PASSWORD", false);
-  fadeOutAndHide({MemberUpdatePopup, ViewBlock2}, PopupAnimate);
+  account::showError(MemberUpdateError, "CURRENT PASSWORD", false);
+  account::fadeOutAndHide({MemberUpdatePopup, ViewBlock2}, PopupAnimate);
   for (const auto& field : {MemberUpdatePassword, MemberUpdateContent})
     if (field) field->resignFirstResponder();
   if (MemberUpdatePassword) MemberUpdatePassword->setText("");
@@ -199,11 +212,11 @@ void SupPageViewController::MemberUpdateCancelAction() {
 // --- Logout --------------------------------------------------------------------------------------
 
 void SupPageViewController::LogoutButtonAction() {
-  showPopup(LogoutConfirm, ViewBlock2, PopupAnimate);
+  account::showPopup(LogoutConfirm, ViewBlock2, PopupAnimate);
 }
 
 void SupPageViewController::LogoutNoAction() {
-  fadeOutAndHide({LogoutConfirm, ViewBlock2}, PopupAnimate);
+  account::fadeOutAndHide({LogoutConfirm, ViewBlock2}, PopupAnimate);
 }
 
 void SupPageViewController::LogoutYesAction() {
@@ -234,7 +247,7 @@ void SupPageViewController::showTitlePopup() {
     if (TitleMoreUpcoming) TitleMoreUpcoming->setText(account::upcomingText(*standing));
     titleLink = standing->link;
   }
-  showPopup(TitleMorePopup, ViewBlock2, PopupAnimate);
+  account::showPopup(TitleMorePopup, ViewBlock2, PopupAnimate);
 }
 
 void SupPageViewController::TitleMoreLearnAction() {
@@ -243,5 +256,5 @@ void SupPageViewController::TitleMoreLearnAction() {
 }
 
 void SupPageViewController::TitleMoreDismissAction() {
-  fadeOutAndHide({TitleMorePopup, ViewBlock2}, PopupAnimate);
+  account::fadeOutAndHide({TitleMorePopup, ViewBlock2}, PopupAnimate);
 }

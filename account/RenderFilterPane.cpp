@@ -1,8 +1,10 @@
 // The render-filter pane: the show-all settings, the type and origin lists with their switches,
 // the search, and saving and applying the filter string.
+#include "account/RenderFilterPane.h"
+
 #include <cctype>
 
-#include "account/SupPageViewController.h"
+#include "account/AccountText.h"
 #include "common/ScreenActions.h"
 #include "common/Storage.h"
 #include "common/TextSplit.h"
@@ -17,6 +19,8 @@ constexpr int kDaysOldReset = 60;
 constexpr double kSlide = 0.2;
 constexpr double kRowSwitchScale = 0.75;
 constexpr double kDebrisRowAlpha = 0.8;
+constexpr double kRenderFilterRowHeight = 45;
+constexpr double kSwitchScale = 0.75;
 
 std::string lowered(std::string text) {
   for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -25,28 +29,66 @@ std::string lowered(std::string text) {
 
 }  // namespace
 
+void RenderFilterTypeCell::bindOutlets(ui::Scene& scene) {
+  ShowByDefultSwitch = scene.outlet<ui::Switch>("ShowByDefultSwitch");
+  SatCellName = scene.outlet<ui::Label>("SatCellName");
+  SatCellStatus = scene.outlet<ui::Label>("SatCellStatus");
+}
+
 // The show-all keys with their reset values, in the reset's order.
 struct ShowAllSetting {
   const char* key;
-  std::shared_ptr<ui::Switch> SupPageViewController::*control;
+  std::shared_ptr<ui::Switch> RenderFilterPane::*control;
   bool reset;
 };
 
 static const ShowAllSetting kShowAll[] = {
-    {"ShowAllWithReEntryEvent", &SupPageViewController::ShowAllWithReEntryEvent, true},
-    {"ShowAllWithConjunctionEvent", &SupPageViewController::ShowAllWithConjunctionEvent, true},
-    {"ShowAllWithActiveRadio", &SupPageViewController::ShowAllWithActiveRadio, true},
-    {"ShowAllWithInactiveRadio", &SupPageViewController::ShowAllWithInactiveRadio, false},
-    {"ShowAllLEO", &SupPageViewController::ShowAllLEO, false},
-    {"ShowAllMEO", &SupPageViewController::ShowAllMEO, false},
-    {"ShowAllGEO", &SupPageViewController::ShowAllGEO, true},
-    {"ShowAllEEO", &SupPageViewController::ShowAllEEO, false},
+    {"ShowAllWithReEntryEvent", &RenderFilterPane::ShowAllWithReEntryEvent, true},
+    {"ShowAllWithConjunctionEvent", &RenderFilterPane::ShowAllWithConjunctionEvent, true},
+    {"ShowAllWithActiveRadio", &RenderFilterPane::ShowAllWithActiveRadio, true},
+    {"ShowAllWithInactiveRadio", &RenderFilterPane::ShowAllWithInactiveRadio, false},
+    {"ShowAllLEO", &RenderFilterPane::ShowAllLEO, false},
+    {"ShowAllMEO", &RenderFilterPane::ShowAllMEO, false},
+    {"ShowAllGEO", &RenderFilterPane::ShowAllGEO, true},
+    {"ShowAllEEO", &RenderFilterPane::ShowAllEEO, false},
 };
 
-void SupPageViewController::loadRenderFilterControls() {
+void RenderFilterPane::bindOutlets(ui::Scene& scene) {
+  scene_ = &scene;
+  auto button = [&](const char* name) { return scene.outlet<ui::Button>(name); };
+  auto toggle = [&](const char* name) { return scene.outlet<ui::Switch>(name); };
+  RenderFilter = scene.outlet<ui::View>("RenderFilter");
+  RenderFilterListFrame = scene.outlet<ui::View>("RenderFilterListFrame");
+  RenderFilterBasicFrame = scene.outlet<ui::View>("RenderFilterBasicFrame");
+  RenderFilterScrollView = scene.outlet<ui::ScrollView>("RenderFilterScrollView");
+  RenderFilterConstraint = scene.outlet<ui::LayoutConstraint>("RenderFilterConstraint");
+  ShowAllUnderDaysOld = scene.outlet<ui::TextField>("ShowAllUnderDaysOld");
+  ShowAllWithReEntryEvent = toggle("ShowAllWithReEntryEvent");
+  ShowAllWithConjunctionEvent = toggle("ShowAllWithConjunctionEvent");
+  ShowAllWithActiveRadio = toggle("ShowAllWithActiveRadio");
+  ShowAllWithInactiveRadio = toggle("ShowAllWithInactiveRadio");
+  ShowAllLEO = toggle("ShowAllLEO");
+  ShowAllMEO = toggle("ShowAllMEO");
+  ShowAllGEO = toggle("ShowAllGEO");
+  ShowAllEEO = toggle("ShowAllEEO");
+  RenderFilterDefaultSwitch = toggle("RenderFilterDefaultSwitch");
+  RenderFilterBasicButton = button("RenderFilterBasicButton");
+  RenderFilterTypeButton = button("RenderFilterTypeButton");
+  RenderFilterOriginButton = button("RenderFilterOriginButton");
+  RenderFilterDismiss = button("RenderFilterDismiss");
+  RenderFilterApply = button("RenderFilterApply");
+  ResetDefaultButton = button("ResetDefaultButton");
+  RenderFilterListLabel = scene.outlet<ui::Label>("RenderFilterListLabel");
+  RenderFilterRecycler = scene.outlet<ui::TableView>("RenderFilterRecycler");
+  searchBar = scene.outlet<ui::SearchBar>("searchBar");
+}
+
+void RenderFilterPane::viewDidLoad() {
+  const auto self = this->self();
   auto& settings = platform::Settings::shared();
+  // The days-old field, the show-all switches and the tab borders.
   if (ShowAllUnderDaysOld) {
-    ShowAllUnderDaysOld->setDelegate(sharedAs<SupPageViewController>());
+    ShowAllUnderDaysOld->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
     ShowAllUnderDaysOld->setText(std::to_string(settings.integer(kDaysOldKey)));
   }
   setShowAllSwitchesFromSettings();
@@ -56,14 +98,14 @@ void SupPageViewController::loadRenderFilterControls() {
     tab->setBorderWidth(1.0);
     tab->setBorderColor(ui::Color::lightGray());
   }
-  if (RenderFilterRecycler) {
-    std::weak_ptr<SupPageViewController> weak = sharedAs<SupPageViewController>();
+  if (RenderFilterRecycler && scene_) {
+    std::weak_ptr<RenderFilterPane> weak = self;
+    ui::Scene* scene = scene_;
     RenderFilterRecycler->registerCell(
-        kRenderFilterCell, [weak]() -> std::shared_ptr<ui::TableViewCell> {
-          auto page = weak.lock();
-          if (!page) return std::make_shared<RenderFilterTypeCell>();
-          auto cell = page->scene().makeCell<RenderFilterTypeCell>(kRenderFilterCell);
-          // Each new cell's switch reports to the page once; reuse keeps the action.
+        kRenderFilterCell, [weak, scene]() -> std::shared_ptr<ui::TableViewCell> {
+          if (weak.expired()) return std::make_shared<RenderFilterTypeCell>();
+          auto cell = scene->makeCell<RenderFilterTypeCell>(kRenderFilterCell);
+          // Each new cell's switch reports to the pane once; reuse keeps the action.
           std::weak_ptr<RenderFilterTypeCell> weakCell = cell;
           if (cell->ShowByDefultSwitch)
             cell->ShowByDefultSwitch->addAction([weak, weakCell] {
@@ -74,23 +116,62 @@ void SupPageViewController::loadRenderFilterControls() {
           return cell;
         });
   }
+  // The switches at 0.75 of their size, the default switch from the string, the count label.
+  for (const auto& s : {RenderFilterDefaultSwitch, ShowAllWithReEntryEvent,
+                        ShowAllWithConjunctionEvent, ShowAllWithActiveRadio,
+                        ShowAllWithInactiveRadio, ShowAllLEO, ShowAllMEO, ShowAllGEO, ShowAllEEO})
+    if (s) s->setScale(kSwitchScale);
+  showDefaultSwitch();
+  if (RenderFilterListLabel)
+    RenderFilterListLabel->setText(std::to_string(purposeData.size()) + " TYPES FOUND");
+  if (RenderFilterRecycler) {
+    RenderFilterRecycler->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    RenderFilterRecycler->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    RenderFilterRecycler->setRowHeight(kRenderFilterRowHeight);
+  }
+  if (searchBar) {
+    searchBar->setTextColor(ui::Color::white());
+    searchBar->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self));
+  }
+  // The actions.
+  using Pane = RenderFilterPane;
+  const auto up = ui::ControlEvent::TouchUpInside;
+  const auto changed = ui::ControlEvent::ValueChanged;
+  wireAction(RenderFilterBasicButton, up, self, &Pane::RenderFilterBasicButtonAction);
+  wireAction(RenderFilterTypeButton, up, self, &Pane::RenderFilterTypeButtonAction);
+  wireAction(RenderFilterOriginButton, up, self, &Pane::RenderFilterOriginButtonAction);
+  wireAction(RenderFilterDefaultSwitch, changed, self, &Pane::toggleRenderFilterDefault);
+  wireAction(ResetDefaultButton, up, self, &Pane::resetRenderFilters);
+  wireAction(RenderFilterApply, up, self, &Pane::RenderFilterApplyAction);
+  wireAction(RenderFilterDismiss, up, self, &Pane::RenderFilterDismissAction);
+  for (const auto& s :
+       {ShowAllWithReEntryEvent, ShowAllWithConjunctionEvent, ShowAllWithActiveRadio,
+        ShowAllWithInactiveRadio, ShowAllLEO, ShowAllMEO, ShowAllGEO, ShowAllEEO})
+    wireAction(s, changed, self, &Pane::storeShowAllSwitches);
 }
 
-void SupPageViewController::setShowAllSwitchesFromSettings() {
+void RenderFilterPane::replaceRenderFilterLists(std::vector<std::string> purposes,
+                                                std::vector<std::string> origins) {
+  purposeData = purposes;
+  purposeDataFiltered = std::move(purposes);
+  countryData = origins;
+  countryDataFiltered = std::move(origins);
+}
+
+void RenderFilterPane::setShowAllSwitchesFromSettings() {
   auto& settings = platform::Settings::shared();
   for (const auto& s : kShowAll)
     if (auto& control = this->*s.control) control->setOn(settings.boolean(s.key));
 }
 
-void SupPageViewController::showDefaultSwitch() {
+void RenderFilterPane::showDefaultSwitch() {
   if (!RenderFilterDefaultSwitch) return;
   const auto fields = splitFields(renderFilterString);
   RenderFilterDefaultSwitch->setOn(fields.empty() || fields[0] != "0");
 }
 
-void SupPageViewController::slidePane(const std::shared_ptr<ui::View>& pane,
-                                      const std::shared_ptr<ui::LayoutConstraint>& constraint,
-                                      double offset) {
+void account::slidePane(const std::shared_ptr<ui::View>& pane,
+                        const std::shared_ptr<ui::LayoutConstraint>& constraint, double offset) {
   if (constraint) constraint->setConstant(offset);
   if (!pane) return;
   ui::animate(kSlide, [&] {
@@ -100,24 +181,24 @@ void SupPageViewController::slidePane(const std::shared_ptr<ui::View>& pane,
   });
 }
 
-void SupPageViewController::openRenderFilterPane() {
+void RenderFilterPane::openRenderFilterPane() {
   if (RenderFilterListLabel)
     RenderFilterListLabel->setText(
         onOriginTab() ? std::to_string(countryDataFiltered.size()) + " ORIGINS FOUND"
                       : std::to_string(purposeDataFiltered.size()) + " TYPES FOUND");
   if (RenderFilterRecycler) RenderFilterRecycler->reloadData();
-  slidePane(RenderFilter, RenderFilterConstraint, -ui::kScreenWidth);
+  account::slidePane(RenderFilter, RenderFilterConstraint, -ui::kScreenWidth);
   if (searchBar && !searchBar->text().empty()) searchRenderFilter(searchBar->text());
 }
 
-void SupPageViewController::styleTab(const std::shared_ptr<ui::Button>& button, bool chosen) {
+void RenderFilterPane::styleTab(const std::shared_ptr<ui::Button>& button, bool chosen) {
   if (!button) return;
   button->setBackgroundColor(chosen ? ui::Color::lightGray() : ui::Color::black());
   button->setTitleColor(chosen ? ui::Color::black() : ui::Color::white());
   button->setTitleFont(ui::Font{"Futura-Medium", chosen ? 14.0 : 12.0});
 }
 
-void SupPageViewController::RenderFilterBasicButtonAction() {
+void RenderFilterPane::RenderFilterBasicButtonAction() {
   RenderFilterListContent = 3;
   if (RenderFilterScrollView) RenderFilterScrollView->setHidden(false);
   if (RenderFilterListFrame) RenderFilterListFrame->setHidden(true);
@@ -132,7 +213,7 @@ void SupPageViewController::RenderFilterBasicButtonAction() {
   styleTab(RenderFilterOriginButton, false);
 }
 
-void SupPageViewController::RenderFilterTypeButtonAction() {
+void RenderFilterPane::RenderFilterTypeButtonAction() {
   RenderFilterListContent = 0;
   if (RenderFilterScrollView) RenderFilterScrollView->setHidden(true);
   if (RenderFilterListFrame) RenderFilterListFrame->setHidden(false);
@@ -148,7 +229,7 @@ void SupPageViewController::RenderFilterTypeButtonAction() {
   styleTab(RenderFilterBasicButton, false);
 }
 
-void SupPageViewController::RenderFilterOriginButtonAction() {
+void RenderFilterPane::RenderFilterOriginButtonAction() {
   RenderFilterListContent = 1;
   if (RenderFilterScrollView) RenderFilterScrollView->setHidden(true);
   if (RenderFilterListFrame) RenderFilterListFrame->setHidden(false);
@@ -164,7 +245,7 @@ void SupPageViewController::RenderFilterOriginButtonAction() {
   styleTab(RenderFilterBasicButton, false);
 }
 
-void SupPageViewController::searchRenderFilter(const std::string& text) {
+void RenderFilterPane::searchRenderFilter(const std::string& text) {
   const bool origins = onOriginTab();
   const auto& all = origins ? countryData : purposeData;
   auto& filtered = origins ? countryDataFiltered : purposeDataFiltered;
@@ -183,7 +264,7 @@ void SupPageViewController::searchRenderFilter(const std::string& text) {
   if (!filtered.empty()) RenderFilterRecycler->scrollToRow({0, 0}, ui::ScrollPosition::Top);
 }
 
-std::shared_ptr<ui::TableViewCell> SupPageViewController::renderFilterCell(int row) {
+std::shared_ptr<ui::TableViewCell> RenderFilterPane::renderFilterCell(int row) {
   auto cell = RenderFilterRecycler
                   ? RenderFilterRecycler->dequeue<RenderFilterTypeCell>(kRenderFilterCell)
                   : nullptr;
@@ -212,23 +293,23 @@ std::shared_ptr<ui::TableViewCell> SupPageViewController::renderFilterCell(int r
   return cell;
 }
 
-void SupPageViewController::toggleRenderFilterEntry(RenderFilterTypeCell& cell) {
+void RenderFilterPane::toggleRenderFilterEntry(RenderFilterTypeCell& cell) {
   if (cell.token.empty()) return;
   renderFilterString = account::toggledFilterEntry(renderFilterString, cell.token);
 }
 
-void SupPageViewController::toggleRenderFilterDefault() {
+void RenderFilterPane::toggleRenderFilterDefault() {
   renderFilterString = account::toggledFilterDefault(renderFilterString);
   if (RenderFilterRecycler) RenderFilterRecycler->reloadData();
 }
 
-void SupPageViewController::storeShowAllSwitches() {
+void RenderFilterPane::storeShowAllSwitches() {
   auto& settings = platform::Settings::shared();
   for (const auto& s : kShowAll)
     if (auto& control = this->*s.control) settings.setBool(s.key, control->isOn());
 }
 
-void SupPageViewController::resetRenderFilters() {
+void RenderFilterPane::resetRenderFilters() {
   if (RenderFilterRecycler && RenderFilterRecycler->numberOfRows(0) > 0)
     RenderFilterRecycler->scrollToRow({0, 0}, ui::ScrollPosition::Top);
   renderFilterString = "0";
@@ -243,41 +324,58 @@ void SupPageViewController::resetRenderFilters() {
   if (RenderFilterRecycler) RenderFilterRecycler->reloadData();
 }
 
-void SupPageViewController::saveRenderFilter() {
-  if (!supPageDelegate) return;
-  supPageDelegate->setRenderFilterString(renderFilterString);
+void RenderFilterPane::saveRenderFilter() {
+  if (!host_.renderFilterChosen(renderFilterString)) return;
   Storage::save(renderFilterString, kRenderFilterFile);
 }
 
-void SupPageViewController::RenderFilterApplyAction() {
+void RenderFilterPane::RenderFilterApplyAction() {
   // The string reaches the main screen before it applies, whichever control applies it.
   saveRenderFilter();
-  if (supPageDelegate) supPageDelegate->applyRenderFilters();
+  host_.renderFilterApplied();
 }
 
-void SupPageViewController::RenderFilterDismissAction() {
+void RenderFilterPane::RenderFilterDismissAction() {
   saveRenderFilter();
   if (ShowAllUnderDaysOld) ShowAllUnderDaysOld->resignFirstResponder();
   if (!pressIfLoaded(RenderFilterApply)) RenderFilterApplyAction();
   if (searchBar) searchBar->resignFirstResponder();
-  slidePane(RenderFilter, RenderFilterConstraint, 0);
+  account::slidePane(RenderFilter, RenderFilterConstraint, 0);
 }
 
-bool SupPageViewController::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange,
-                                                            const std::string& replacement) {
+bool RenderFilterPane::textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange,
+                                                       const std::string& replacement) {
   if (&field != ShowAllUnderDaysOld.get()) return true;
   return replacement.find_first_not_of("0123456789") == std::string::npos;
 }
 
-void SupPageViewController::textFieldDidEndEditing(ui::TextField& field) {
+void RenderFilterPane::textFieldDidEndEditing(ui::TextField& field) {
   if (&field != ShowAllUnderDaysOld.get()) return;
   platform::Settings::shared().setInteger(kDaysOldKey, account::wholeInt(field.text()).value_or(0));
 }
 
-void SupPageViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& text) {
+void RenderFilterPane::searchBarTextDidChange(ui::SearchBar&, const std::string& text) {
   searchRenderFilter(text);
 }
 
-void SupPageViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+bool RenderFilterPane::textFieldShouldReturn(ui::TextField& field) {
+  field.resignFirstResponder();
+  return true;
+}
+
+int RenderFilterPane::numberOfRows(ui::TableView&, int) {
+  return static_cast<int>(onOriginTab() ? countryDataFiltered.size() : purposeDataFiltered.size());
+}
+
+double RenderFilterPane::heightForRow(ui::TableView&, ui::IndexPath) {
+  return kRenderFilterRowHeight;
+}
+
+std::shared_ptr<ui::TableViewCell> RenderFilterPane::cellForRow(ui::TableView&,
+                                                                ui::IndexPath indexPath) {
+  return renderFilterCell(indexPath.row);
+}
+
+void RenderFilterPane::searchBarSearchButtonClicked(ui::SearchBar& bar) {
   bar.resignFirstResponder();
 }

@@ -1,6 +1,7 @@
 // The sliding settings pane in its three looks: location (continuous updates and the manual
 // location), multiselect, and globe (imagery and joysticks).
-#include "account/SupPageViewController.h"
+#include "account/AccountSettingsPane.h"
+#include "account/RenderFilterPane.h"
 #include "common/ScreenActions.h"
 #include "platform/settings/Settings.h"
 
@@ -15,6 +16,7 @@ constexpr const char* kOnceText =
 constexpr const char* kMultiSelectText =
     "MULTISELECT PREVENTS SATELLITE PATHS FROM BEING REMOVED WHEN SELECTING MULTIPLE SATELLITES";
 constexpr const char* kGlobeText = "SELECT HOW YOU WOULD LIKE THE GLOBE TO LOOK";
+constexpr double kSwitchScale = 0.75;
 
 void showManualLook(const std::shared_ptr<ui::Button>& button, bool manual) {
   if (!button) return;
@@ -38,9 +40,53 @@ void colourMapButtons(const std::shared_ptr<ui::Button>& chosen,
 
 }  // namespace
 
-void SupPageViewController::loadSettingsPaneControls() {
-  if (!supPageDelegate) return;
-  auto& main = *supPageDelegate;
+void AccountSettingsPane::bindOutlets(ui::Scene& scene) {
+  auto button = [&](const char* name) { return scene.outlet<ui::Button>(name); };
+  auto label = [&](const char* name) { return scene.outlet<ui::Label>(name); };
+  auto toggle = [&](const char* name) { return scene.outlet<ui::Switch>(name); };
+  auto constraint = [&](const char* name) { return scene.outlet<ui::LayoutConstraint>(name); };
+  SettingsPane = scene.outlet<ui::View>("SettingsPane");
+  SettingsPaneConstraint = constraint("SettingsPaneConstraint");
+  MapSettingsBoxHeight = constraint("MapSettingsBoxHeight");
+  ManualLocationSettingsBoxHeight = constraint("ManualLocationSettingsBoxHeight");
+  ManualLocationButton = button("ManualLocationButton");
+  SettingsPaneBody = label("SettingsPaneBody");
+  SettingsSwitchTitle = label("SettingsSwitchTitle");
+  ContinuousLocationSwitch = toggle("ContinuousLocationSwitch");
+  JoystickSwitch = toggle("JoystickSwitch");
+  MapSatelliteButton = button("MapSatelliteButton");
+  MapStreetViewButton = button("MapStreetViewButton");
+  MapSatelliteButtonImage = scene.outlet<ui::ImageView>("MapSatelliteButtonImage");
+  MapStreetViewButtonImage = scene.outlet<ui::ImageView>("MapStreetViewButtonImage");
+  SettingsPaneDismiss = button("SettingsPaneDismiss");
+}
+
+void AccountSettingsPane::viewDidLoad() {
+  const auto self = this->self();
+  using Pane = AccountSettingsPane;
+  const auto up = ui::ControlEvent::TouchUpInside;
+  const auto changed = ui::ControlEvent::ValueChanged;
+  for (const auto& image : {MapSatelliteButtonImage, MapStreetViewButtonImage})
+    if (image) image->setContentMode(ui::ContentMode::AspectFill);
+  wireAction(MapSatelliteButton, up, self, &Pane::OnMapSatelliteButtonAction);
+  wireAction(MapStreetViewButton, up, self, &Pane::OnMapStreetViewButtonAction);
+  for (const auto& s : {ContinuousLocationSwitch, JoystickSwitch})
+    if (s) s->setScale(kSwitchScale);
+  loadSettingsPaneControls();
+  wireAction(SettingsPaneDismiss, up, self, &Pane::SettingsPaneDismissAction);
+  wireAction(ManualLocationButton, up, self, &Pane::ManualLocationButtonAction);
+  wireAction(ContinuousLocationSwitch, changed, self, &Pane::toggleContinuousLocation);
+  wireAction(JoystickSwitch, changed, self, &Pane::toggleJoysticks);
+}
+
+void AccountSettingsPane::slideIn() {
+  account::slidePane(SettingsPane, SettingsPaneConstraint, -ui::kScreenWidth);
+}
+
+void AccountSettingsPane::loadSettingsPaneControls() {
+  SupPageDelegate* const mainScreen = host_.settingsMainScreen();
+  if (!mainScreen) return;
+  auto& main = *mainScreen;
   if (main.getActiveTrackerOn()) {
     if (ContinuousLocationSwitch) ContinuousLocationSwitch->setOn(true);
     if (SettingsPaneBody) SettingsPaneBody->setText(kPersistentText);
@@ -56,51 +102,53 @@ void SupPageViewController::loadSettingsPaneControls() {
   }
 }
 
-void SupPageViewController::setBoxHeights(double manualBox, double mapBox) {
+void AccountSettingsPane::setBoxHeights(double manualBox, double mapBox) {
   if (ManualLocationSettingsBoxHeight) ManualLocationSettingsBoxHeight->setConstant(manualBox);
   if (MapSettingsBoxHeight) MapSettingsBoxHeight->setConstant(mapBox);
 }
 
-void SupPageViewController::showLocationTexts() {
-  if (!SettingsPaneBody || !supPageDelegate) return;
-  if (supPageDelegate->getManualLocationEnabled())
+void AccountSettingsPane::showLocationTexts() {
+  SupPageDelegate* const main = host_.settingsMainScreen();
+  if (!SettingsPaneBody || !main) return;
+  if (main->getManualLocationEnabled())
     SettingsPaneBody->setText(kManualText);
   else
-    SettingsPaneBody->setText(supPageDelegate->getActiveTrackerOn() ? kPersistentText : kOnceText);
+    SettingsPaneBody->setText(main->getActiveTrackerOn() ? kPersistentText : kOnceText);
 }
 
-void SupPageViewController::openSettingsPane(int paneType) {
+void AccountSettingsPane::openSettingsPane(int paneType) {
   settingsPageType = paneType;
   if (paneType == 1) {
     if (SettingsSwitchTitle) SettingsSwitchTitle->setText("MULTISELECT");
     if (SettingsPaneBody) SettingsPaneBody->setText(kMultiSelectText);
     if (ManualLocationButton) ManualLocationButton->setHidden(true);
-    if (ContinuousLocationSwitch && supPageDelegate)
-      ContinuousLocationSwitch->setOn(supPageDelegate->getMultiSelectEnabled() != 0);
+    if (ContinuousLocationSwitch && host_.settingsMainScreen())
+      ContinuousLocationSwitch->setOn(host_.settingsMainScreen()->getMultiSelectEnabled() != 0);
   } else {
     if (SettingsSwitchTitle) SettingsSwitchTitle->setText("CONTINUOUS LOCATION UPDATES");
     showLocationTexts();
     if (ManualLocationButton) ManualLocationButton->setHidden(false);
-    if (ContinuousLocationSwitch && supPageDelegate)
-      ContinuousLocationSwitch->setOn(supPageDelegate->getActiveTrackerOn());
+    if (ContinuousLocationSwitch && host_.settingsMainScreen())
+      ContinuousLocationSwitch->setOn(host_.settingsMainScreen()->getActiveTrackerOn());
   }
   setBoxHeights(ManualLocationSettingsBoxHeightOn, 0);
-  slidePane(SettingsPane, SettingsPaneConstraint, -ui::kScreenWidth);
+  account::slidePane(SettingsPane, SettingsPaneConstraint, -ui::kScreenWidth);
 }
 
-void SupPageViewController::openGlobeSettingsPane() {
+void AccountSettingsPane::openGlobeSettingsPane() {
   if (SettingsPaneBody) SettingsPaneBody->setText(kGlobeText);
   setBoxHeights(0, MapSettingsBoxHeightOn);
-  slidePane(SettingsPane, SettingsPaneConstraint, -ui::kScreenWidth);
+  account::slidePane(SettingsPane, SettingsPaneConstraint, -ui::kScreenWidth);
 }
 
-void SupPageViewController::SettingsPaneDismissAction() {
-  slidePane(SettingsPane, SettingsPaneConstraint, 0);
+void AccountSettingsPane::SettingsPaneDismissAction() {
+  account::slidePane(SettingsPane, SettingsPaneConstraint, 0);
 }
 
-void SupPageViewController::toggleContinuousLocation() {
-  if (!supPageDelegate) return;
-  auto& main = *supPageDelegate;
+void AccountSettingsPane::toggleContinuousLocation() {
+  SupPageDelegate* const mainScreen = host_.settingsMainScreen();
+  if (!mainScreen) return;
+  auto& main = *mainScreen;
   if (settingsPageType != 0) {
     main.pressMultiSelectButton();
     return;
@@ -115,9 +163,10 @@ void SupPageViewController::toggleContinuousLocation() {
   if (SettingsPaneBody) SettingsPaneBody->setText(on ? kPersistentText : kOnceText);
 }
 
-void SupPageViewController::toggleJoysticks() {
-  if (!supPageDelegate) return;
-  auto& main = *supPageDelegate;
+void AccountSettingsPane::toggleJoysticks() {
+  SupPageDelegate* const mainScreen = host_.settingsMainScreen();
+  if (!mainScreen) return;
+  auto& main = *mainScreen;
   const bool was = main.getJoysticksEnabled();
   platform::Settings::shared().setBool("joysticksEnabled", !was);
   main.setJoysticksEnabled(!was);
@@ -127,21 +176,28 @@ void SupPageViewController::toggleJoysticks() {
     main.addJoysticks();
 }
 
-void SupPageViewController::ManualLocationButtonAction() {
-  if (!supPageDelegate) return;
-  if (!supPageDelegate->getManualLocationEnabled()) {
+void AccountSettingsPane::ManualLocationButtonAction() {
+  SupPageDelegate* const main = host_.settingsMainScreen();
+  if (!main) return;
+  if (!main->getManualLocationEnabled()) {
     pressIfLoaded(SettingsPaneDismiss);
-    pressIfLoaded(GoAway);
+    host_.settingsPaneLeavesPage();
   }
-  supPageDelegate->openManualLocationPopup();
+  main->openManualLocationPopup();
 }
 
-void SupPageViewController::OnMapSatelliteButtonAction() {
+void AccountSettingsPane::showManualLocation(bool manual) {
+  if (!ManualLocationButton) return;
+  showManualLook(ManualLocationButton, manual);
+  if (SettingsPaneBody) SettingsPaneBody->setText(manual ? kManualText : kOnceText);
+}
+
+void AccountSettingsPane::OnMapSatelliteButtonAction() {
   colourMapButtons(MapSatelliteButton, MapStreetViewButton);
-  if (supPageDelegate) supPageDelegate->useImageryTiles();
+  if (auto* main = host_.settingsMainScreen()) main->useImageryTiles();
 }
 
-void SupPageViewController::OnMapStreetViewButtonAction() {
+void AccountSettingsPane::OnMapStreetViewButtonAction() {
   colourMapButtons(MapStreetViewButton, MapSatelliteButton);
-  if (supPageDelegate) supPageDelegate->useStreetMapTiles();
+  if (auto* main = host_.settingsMainScreen()) main->useStreetMapTiles();
 }

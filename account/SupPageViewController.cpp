@@ -2,6 +2,7 @@
 // the popup fade, the two dimming views, the outside links and the page's closing.
 #include "account/SupPageViewController.h"
 
+#include "account/PageHosts.h"
 #include "common/ScreenActions.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/Url.h"
@@ -12,9 +13,6 @@ namespace {
 
 constexpr const char* kSettingsCell = "settingsCell";
 constexpr double kSettingsRowHeight = 54;
-constexpr double kRenderFilterRowHeight = 45;
-constexpr double kDimmedAlpha = 0.7;
-constexpr double kSwitchScale = 0.75;
 
 // One "id>name>count" row per id, in the order of the ids.
 std::vector<std::string> rows(const std::vector<std::string>& names,
@@ -46,19 +44,16 @@ void SettingsCell::bindOutlets(ui::Scene& scene) {
   SettingTitle = scene.outlet<ui::Label>("SettingTitle");
 }
 
-void RenderFilterTypeCell::bindOutlets(ui::Scene& scene) {
-  ShowByDefultSwitch = scene.outlet<ui::Switch>("ShowByDefultSwitch");
-  SatCellName = scene.outlet<ui::Label>("SatCellName");
-  SatCellStatus = scene.outlet<ui::Label>("SatCellStatus");
-}
+SupPageViewController::SupPageViewController()
+    : renderFilterHost_(account::makeRenderFilterHost(*this)),
+      settingsPaneHost_(account::makeSettingsPaneHost(*this)),
+      signInHost_(account::makeSignInHost(*this)) {}
 
 void SupPageViewController::bindOutlets(ui::Scene& scene) {
   auto button = [&](const char* name) { return scene.outlet<ui::Button>(name); };
   auto label = [&](const char* name) { return scene.outlet<ui::Label>(name); };
   auto view = [&](const char* name) { return scene.outlet<ui::View>(name); };
   auto field = [&](const char* name) { return scene.outlet<ui::TextField>(name); };
-  auto toggle = [&](const char* name) { return scene.outlet<ui::Switch>(name); };
-  auto constraint = [&](const char* name) { return scene.outlet<ui::LayoutConstraint>(name); };
 
   GoAway = button("GoAway");
   SupportOuterView = view("SupportOuterView");
@@ -68,69 +63,11 @@ void SupPageViewController::bindOutlets(ui::Scene& scene) {
   AckPopup = view("AckPopup");
   closeAcc = button("closeAcc");
 
-  RenderFilter = view("RenderFilter");
-  RenderFilterListFrame = view("RenderFilterListFrame");
-  RenderFilterBasicFrame = view("RenderFilterBasicFrame");
-  RenderFilterScrollView = scene.outlet<ui::ScrollView>("RenderFilterScrollView");
-  RenderFilterConstraint = constraint("RenderFilterConstraint");
-  ShowAllUnderDaysOld = field("ShowAllUnderDaysOld");
-  ShowAllWithReEntryEvent = toggle("ShowAllWithReEntryEvent");
-  ShowAllWithConjunctionEvent = toggle("ShowAllWithConjunctionEvent");
-  ShowAllWithActiveRadio = toggle("ShowAllWithActiveRadio");
-  ShowAllWithInactiveRadio = toggle("ShowAllWithInactiveRadio");
-  ShowAllLEO = toggle("ShowAllLEO");
-  ShowAllMEO = toggle("ShowAllMEO");
-  ShowAllGEO = toggle("ShowAllGEO");
-  ShowAllEEO = toggle("ShowAllEEO");
-  RenderFilterDefaultSwitch = toggle("RenderFilterDefaultSwitch");
-  RenderFilterBasicButton = button("RenderFilterBasicButton");
-  RenderFilterTypeButton = button("RenderFilterTypeButton");
-  RenderFilterOriginButton = button("RenderFilterOriginButton");
-  RenderFilterDismiss = button("RenderFilterDismiss");
-  RenderFilterApply = button("RenderFilterApply");
-  ResetDefaultButton = button("ResetDefaultButton");
-  RenderFilterListLabel = label("RenderFilterListLabel");
-  RenderFilterRecycler = scene.outlet<ui::TableView>("RenderFilterRecycler");
-  searchBar = scene.outlet<ui::SearchBar>("searchBar");
+  renderFilter.bindOutlets(scene);
 
-  SettingsPane = view("SettingsPane");
-  SettingsPaneConstraint = constraint("SettingsPaneConstraint");
-  MapSettingsBoxHeight = constraint("MapSettingsBoxHeight");
-  ManualLocationSettingsBoxHeight = constraint("ManualLocationSettingsBoxHeight");
-  ManualLocationButton = button("ManualLocationButton");
-  SettingsPaneBody = label("SettingsPaneBody");
-  SettingsSwitchTitle = label("SettingsSwitchTitle");
-  ContinuousLocationSwitch = toggle("ContinuousLocationSwitch");
-  JoystickSwitch = toggle("JoystickSwitch");
-  MapSatelliteButton = button("MapSatelliteButton");
-  MapStreetViewButton = button("MapStreetViewButton");
-  MapSatelliteButtonImage = scene.outlet<ui::ImageView>("MapSatelliteButtonImage");
-  MapStreetViewButtonImage = scene.outlet<ui::ImageView>("MapStreetViewButtonImage");
-  SettingsPaneDismiss = button("SettingsPaneDismiss");
+  settingsPane.bindOutlets(scene);
 
-  LoginPopup = view("LoginPopup");
-  NewAccPopup = view("NewAccPopup");
-  PasswordRecoveryPopup = view("PasswordRecoveryPopup");
-  Username = field("Username");
-  Password = field("Password");
-  NewAccUsername = field("NewAccUsername");
-  NewAccEmail = field("NewAccEmail");
-  NewAccPassword = field("NewAccPassword");
-  NewAccPasswordConf = field("NewAccPasswordConf");
-  NewAccPersonal = field("NewAccPersonal");
-  PasswordRecoveryField = field("PasswordRecoveryField");
-  LoginError = label("LoginError");
-  NewAccError = label("NewAccError");
-  PasswordRecoveryError = label("PasswordRecoveryError");
-  Login = button("Login");
-  NewAccButton = button("NewAccButton");
-  ForgotPasswordButton = button("ForgotPasswordButton");
-  closeLoginPopupButton = button("closeLoginPopupButton");
-  CreateNewAcc = button("CreateNewAcc");
-  BackToLogin = button("BackToLogin");
-  closeNewAccPopupButton = button("closeNewAccPopupButton");
-  PasswordRecoveryRequest = button("PasswordRecoveryRequest");
-  PasswordRecoveryDismiss = button("PasswordRecoveryDismiss");
+  signIn.bindOutlets(scene);
 
   MemberPopup = view("MemberPopup");
   MemberUpdatePopup = view("MemberUpdatePopup");
@@ -191,10 +128,9 @@ void SupPageViewController::viewDidLoad() {
   const auto self = sharedAs<SupPageViewController>();
   using Page = SupPageViewController;
   const auto up = ui::ControlEvent::TouchUpInside;
-  const auto changed = ui::ControlEvent::ValueChanged;
 
-  // 1. The days-old field, the show-all switches and the tab borders.
-  loadRenderFilterControls();
+  // 1. The render-filter pane: its stored settings, its list and its actions.
+  renderFilter.viewDidLoad();
 
   // 2. Downward swipes close the page.
   for (const auto& target : {SupportOuterView, std::static_pointer_cast<ui::View>(GoAway)}) {
@@ -215,8 +151,6 @@ void SupPageViewController::viewDidLoad() {
   }
 
   // 4 and 5. Map images, and taps on the dimming views and the map buttons.
-  for (const auto& image : {MapSatelliteButtonImage, MapStreetViewButtonImage})
-    if (image) image->setContentMode(ui::ContentMode::AspectFill);
   auto onTap = [&](const std::shared_ptr<ui::View>& view, void (Page::*method)()) {
     if (!view) return;
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
@@ -228,50 +162,23 @@ void SupPageViewController::viewDidLoad() {
   };
   onTap(ViewBlock, &Page::dimmingTap);
   onTap(ViewBlock2, &Page::secondDimmingTap);
-  wireAction(MapSatelliteButton, up, self, &Page::OnMapSatelliteButtonAction);
-  wireAction(MapStreetViewButton, up, self, &Page::OnMapStreetViewButtonAction);
 
-  // 6. Account field placeholders; the password fields hide their text.
-  placeholder(Username, "USERNAME/EMAIL");
-  placeholder(NewAccEmail, "EMAIL");
-  placeholder(Password, "PASSWORD");
-  placeholder(NewAccUsername, "USERNAME");
-  placeholder(NewAccPersonal, "PERSONAL STATEMENT");
-  placeholder(NewAccPassword, "PASSWORD");
-  placeholder(NewAccPasswordConf, "PASSWORD CONFIRM");
-  placeholder(PasswordRecoveryField, "USERNAME/EMAIL");
-  for (const auto& secret : {Password, NewAccPassword, NewAccPasswordConf, MemberUpdatePassword})
-    if (secret) secret->setSecureTextEntry(true);
-  for (const auto& field :
-       {Username, Password, NewAccUsername, NewAccEmail, NewAccPassword, NewAccPasswordConf,
-        NewAccPersonal, PasswordRecoveryField, MemberUpdateContent, MemberUpdatePassword,
-        SuggestionPopupTopic, SuggestionPopupForm, SuggestionPopupEmail})
+  // 6. The sign-in popups' fields; the member panel's password field hides its text.
+  signIn.viewDidLoad();
+  if (MemberUpdatePassword) MemberUpdatePassword->setSecureTextEntry(true);
+  for (const auto& field : {MemberUpdateContent, MemberUpdatePassword, SuggestionPopupTopic,
+                            SuggestionPopupForm, SuggestionPopupEmail})
     if (field) field->setDelegate(self);
 
   // 7. Switches at 0.75 of their size.
-  for (const auto& s :
-       {RenderFilterDefaultSwitch, ContinuousLocationSwitch, ShowAllWithReEntryEvent,
-        ShowAllWithConjunctionEvent, ShowAllWithActiveRadio, ShowAllWithInactiveRadio, ShowAllLEO,
-        ShowAllMEO, ShowAllGEO, ShowAllEEO, JoystickSwitch})
-    if (s) s->setScale(kSwitchScale);
-
-  // 8. The default switch from the string.
-  showDefaultSwitch();
 
   // 9. The location, joystick, map-type and manual-location controls.
-  loadSettingsPaneControls();
+  settingsPane.viewDidLoad();
 
-  // 10. The count label.
-  if (RenderFilterListLabel)
-    RenderFilterListLabel->setText(std::to_string(purposeData.size()) + " TYPES FOUND");
-
-  // 11. Both tables.
-  for (const auto& table : {SettingsList, RenderFilterRecycler}) {
-    if (!table) continue;
-    table->setDataSource(self);
-    table->setDelegate(self);
-  }
+  // 11. The settings list.
   if (SettingsList) {
+    SettingsList->setDataSource(self);
+    SettingsList->setDelegate(self);
     SettingsList->setRowHeight(kSettingsRowHeight);
     std::weak_ptr<Page> weak = self;
     SettingsList->registerCell(kSettingsCell, [weak]() -> std::shared_ptr<ui::TableViewCell> {
@@ -280,13 +187,6 @@ void SupPageViewController::viewDidLoad() {
       return page->scene().makeCell<SettingsCell>(kSettingsCell);
     });
     SettingsList->reloadData();
-  }
-  if (RenderFilterRecycler) RenderFilterRecycler->setRowHeight(kRenderFilterRowHeight);
-
-  // 12. The search bar.
-  if (searchBar) {
-    searchBar->setTextColor(ui::Color::white());
-    searchBar->setDelegate(self);
   }
 
   // 13. The suggestion form's placeholders.
@@ -297,31 +197,6 @@ void SupPageViewController::viewDidLoad() {
   // The buttons and the remaining actions.
   wireAction(GoAway, up, self, &Page::GoAwayAction);
   wireAction(closeAcc, up, self, &Page::closeAccAction);
-  wireAction(RenderFilterBasicButton, up, self, &Page::RenderFilterBasicButtonAction);
-  wireAction(RenderFilterTypeButton, up, self, &Page::RenderFilterTypeButtonAction);
-  wireAction(RenderFilterOriginButton, up, self, &Page::RenderFilterOriginButtonAction);
-  wireAction(RenderFilterDefaultSwitch, changed, self, &Page::toggleRenderFilterDefault);
-  wireAction(ResetDefaultButton, up, self, &Page::resetRenderFilters);
-  wireAction(RenderFilterApply, up, self, &Page::RenderFilterApplyAction);
-  wireAction(RenderFilterDismiss, up, self, &Page::RenderFilterDismissAction);
-  for (const auto& s :
-       {ShowAllWithReEntryEvent, ShowAllWithConjunctionEvent, ShowAllWithActiveRadio,
-        ShowAllWithInactiveRadio, ShowAllLEO, ShowAllMEO, ShowAllGEO, ShowAllEEO})
-    wireAction(s, changed, self, &Page::storeShowAllSwitches);
-  wireAction(SettingsPaneDismiss, up, self, &Page::SettingsPaneDismissAction);
-  wireAction(ManualLocationButton, up, self, &Page::ManualLocationButtonAction);
-  wireAction(ContinuousLocationSwitch, changed, self, &Page::toggleContinuousLocation);
-  wireAction(JoystickSwitch, changed, self, &Page::toggleJoysticks);
-
-  wireAction(closeLoginPopupButton, up, self, &Page::closeLoginPopup);
-  wireAction(closeNewAccPopupButton, up, self, &Page::closeNewAccountPopup);
-  wireAction(NewAccButton, up, self, &Page::NewAccButtonAction);
-  wireAction(BackToLogin, up, self, &Page::BackToLoginAction);
-  wireAction(ForgotPasswordButton, up, self, &Page::ForgotPasswordButtonAction);
-  wireAction(PasswordRecoveryDismiss, up, self, &Page::PasswordRecoveryDismissAction);
-  wireAction(Login, up, self, &Page::logIn);
-  wireAction(CreateNewAcc, up, self, &Page::createAccount);
-  wireAction(PasswordRecoveryRequest, up, self, &Page::requestPasswordRecovery);
 
   wireAction(closeMemberPopupButton, up, self, &Page::closeMemberPopup);
   wireAction(MyAccUpdate, up, self, &Page::refreshMemberStats);
@@ -365,22 +240,22 @@ void SupPageViewController::setRenderFilterLists(const std::vector<std::string>&
   auto origins = rows(originNames, originIds, originCounts);
   auto& queue = platform::mainQueue();
   if (queue.isMainThread()) {
-    replaceRenderFilterLists(std::move(purposes), std::move(origins));
+    renderFilter.replaceRenderFilterLists(std::move(purposes), std::move(origins));
     return;
   }
   std::weak_ptr<SupPageViewController> weak = sharedAs<SupPageViewController>();
   queue.async([weak, purposes = std::move(purposes), origins = std::move(origins)]() mutable {
     if (auto self = weak.lock())
-      self->replaceRenderFilterLists(std::move(purposes), std::move(origins));
+      self->renderFilter.replaceRenderFilterLists(std::move(purposes), std::move(origins));
   });
 }
 
-void SupPageViewController::replaceRenderFilterLists(std::vector<std::string> purposes,
-                                                     std::vector<std::string> origins) {
-  purposeData = purposes;
-  purposeDataFiltered = std::move(purposes);
-  countryData = origins;
-  countryDataFiltered = std::move(origins);
+void SupPageViewController::showNewAccountPopup() {
+  signIn.showNewAccountPopup();
+}
+
+void SupPageViewController::showManualLocationSetting(bool manual) {
+  settingsPane.showManualLocation(manual);
 }
 
 void SupPageViewController::GoAwayAction() {
@@ -405,17 +280,17 @@ std::string SupPageViewController::contactPageAddress() const {
 void SupPageViewController::selectSetting(const std::string& key) {
   if (key == "member") {
     if (myID < 1)
-      showLoginPopup();
+      signIn.showLoginPopup();
     else if (!myName.empty())
       showMemberPopup();
   } else if (key == "Set Satellites Shown") {
-    openRenderFilterPane();
+    renderFilter.openRenderFilterPane();
   } else if (key == "Location Settings") {
-    openSettingsPane(0);
+    settingsPane.openSettingsPane(0);
   } else if (key == "Globe Settings") {
-    openGlobeSettingsPane();
+    settingsPane.openGlobeSettingsPane();
   } else if (key == "Satellite Multiselect") {
-    openSettingsPane(1);
+    settingsPane.openSettingsPane(1);
   } else if (key == "Donate To Support The App") {
     openOutside(platform::Config::donationPage());
   } else if (key == "Write A Review") {
@@ -427,20 +302,16 @@ void SupPageViewController::selectSetting(const std::string& key) {
   }
 }
 
-int SupPageViewController::numberOfRows(ui::TableView& table, int) {
-  if (&table == RenderFilterRecycler.get())
-    return static_cast<int>(RenderFilterListContent != 0 ? countryDataFiltered.size()
-                                                         : purposeDataFiltered.size());
+int SupPageViewController::numberOfRows(ui::TableView&, int) {
   return static_cast<int>(settingsData.size());
 }
 
-double SupPageViewController::heightForRow(ui::TableView& table, ui::IndexPath) {
-  return &table == RenderFilterRecycler.get() ? kRenderFilterRowHeight : kSettingsRowHeight;
+double SupPageViewController::heightForRow(ui::TableView&, ui::IndexPath) {
+  return kSettingsRowHeight;
 }
 
 std::shared_ptr<ui::TableViewCell> SupPageViewController::cellForRow(ui::TableView& table,
                                                                      ui::IndexPath indexPath) {
-  if (&table == RenderFilterRecycler.get()) return renderFilterCell(indexPath.row);
   auto cell = table.dequeue<SettingsCell>(kSettingsCell);
   if (!cell) cell = std::make_shared<SettingsCell>();
   const auto row = static_cast<size_t>(indexPath.row);
@@ -450,7 +321,7 @@ std::shared_ptr<ui::TableViewCell> SupPageViewController::cellForRow(ui::TableVi
 }
 
 void SupPageViewController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
-  if (&table != SettingsList.get()) return;  // the render-filter rows act through their switches
+  if (&table != SettingsList.get()) return;
   const auto row = static_cast<size_t>(indexPath.row);
   if (row < settingsData.size()) selectSetting(settingsData[row]);
 }
@@ -466,38 +337,10 @@ bool SupPageViewController::textFieldShouldReturn(ui::TextField& field) {
 
 // --- Popups and dimming views --------------------------------------------------------------------
 
-void SupPageViewController::showPopup(const std::shared_ptr<ui::View>& popup,
-                                      const std::shared_ptr<ui::View>& block, double duration) {
-  if (block) block->setHidden(false);
-  if (popup) popup->setHidden(false);
-  ui::animate(duration, [&] {
-    if (block) block->setAlpha(kDimmedAlpha);
-    if (popup) popup->setAlpha(1);
-  });
-}
-
-void SupPageViewController::fadeOutAndHide(std::initializer_list<std::shared_ptr<ui::View>> views,
-                                           double duration) {
-  std::vector<std::weak_ptr<ui::View>> fading;
-  ui::animate(duration, [&] {
-    for (const auto& v : views) {
-      if (!v) continue;
-      v->setAlpha(0);
-      fading.push_back(v);
-    }
-  });
-  platform::mainQueue().asyncAfter(duration, [fading] {
-    for (const auto& weak : fading) {
-      // A view shown again meanwhile keeps showing.
-      if (auto v = weak.lock(); v && v->alpha() == 0) v->setHidden(true);
-    }
-  });
-}
-
 void SupPageViewController::dimmingTap() {
   closeMemberPopup();
-  closeNewAccountPopup();
-  closeLoginPopup();
+  signIn.closeNewAccountPopup();
+  signIn.closeLoginPopup();
   for (const auto& button : {LogoutNo, MemberUpdateCancel, TitleMoreDismiss, ThanksPopupOkay,
                              SuggestionPopupCancel, RedirectNo, closeAcc})
     pressIfLoaded(button);
@@ -505,15 +348,15 @@ void SupPageViewController::dimmingTap() {
 
 void SupPageViewController::secondDimmingTap() {
   for (const auto& button :
-       {PasswordRecoveryDismiss, LogoutNo, MemberUpdateCancel, TitleMoreDismiss})
+       {signIn.PasswordRecoveryDismiss, LogoutNo, MemberUpdateCancel, TitleMoreDismiss})
     pressIfLoaded(button);
-  if (Username) Username->resignFirstResponder();
+  if (signIn.Username) signIn.Username->resignFirstResponder();
 }
 
 void SupPageViewController::showAckPopup() {
-  showPopup(AckPopup, ViewBlock, PopupAnimate);
+  account::showPopup(AckPopup, ViewBlock, PopupAnimate);
 }
 
 void SupPageViewController::closeAccAction() {
-  fadeOutAndHide({AckPopup, ViewBlock}, PopupAnimate);
+  account::fadeOutAndHide({AckPopup, ViewBlock}, PopupAnimate);
 }

@@ -1,5 +1,6 @@
 // The support side of the page: the built-in web view with the maker's pages, the suggestion
 // and feedback form with its thanks popup, and the redirect popup.
+#include "account/PageExchange.h"
 #include "account/SupPageViewController.h"
 #include "common/ScreenActions.h"
 #include "common/TimeText.h"
@@ -52,13 +53,13 @@ void SupPageViewController::openFaqPage(const std::string& address) {
   if (webViewFAQdismiss) webViewFAQdismiss->setHidden(false);
   // The page owns the pane while it is shown: its backdrop covers the pane's controls, and its
   // own close button takes the place of the pane's.
-  if (SettingsPaneDismiss) SettingsPaneDismiss->setHidden(true);
-  slidePane(SettingsPane, SettingsPaneConstraint, -ui::kScreenWidth);
+  if (settingsPane.SettingsPaneDismiss) settingsPane.SettingsPaneDismiss->setHidden(true);
+  settingsPane.slideIn();
 }
 
 void SupPageViewController::webViewDidFinishNavigation(ui::WebView&) {
   showPageProblem(scene(), "");
-  fadeOutAndHide({webViewFAQspinner}, PopupAnimate);
+  account::fadeOutAndHide({webViewFAQspinner}, PopupAnimate);
 }
 
 void SupPageViewController::webViewDidFailNavigation(ui::WebView& web, const std::string& error) {
@@ -67,17 +68,17 @@ void SupPageViewController::webViewDidFailNavigation(ui::WebView& web, const std
   platform::consoleError(web.url() + ": " + error);
   showPageProblem(scene(), "THE PAGE DID NOT LOAD\n\n" + web.url() + "\n\n" + error +
                                "\n\nCHECK THE CONNECTION AND OPEN THE PAGE AGAIN.");
-  fadeOutAndHide({webViewFAQspinner}, PopupAnimate);
+  account::fadeOutAndHide({webViewFAQspinner}, PopupAnimate);
   lastUrlLoaded.clear();
 }
 
 void SupPageViewController::webViewFAQdismissAction() {
-  pressIfLoaded(SettingsPaneDismiss);
+  pressIfLoaded(settingsPane.SettingsPaneDismiss);
   if (webViewFAQ) webViewFAQ->resignFirstResponder();
   std::weak_ptr<ui::View> web = webViewFAQ;
   std::weak_ptr<ui::View> button = webViewFAQdismiss;
   std::weak_ptr<ui::View> message = scene().view("webViewFAQMessage");
-  std::weak_ptr<ui::View> paneDismiss = SettingsPaneDismiss;
+  std::weak_ptr<ui::View> paneDismiss = settingsPane.SettingsPaneDismiss;
   platform::mainQueue().asyncAfter(PopupAnimate, [web, button, message, paneDismiss] {
     if (auto v = web.lock()) v->setHidden(true);
     if (auto v = button.lock()) v->setHidden(true);
@@ -89,14 +90,14 @@ void SupPageViewController::webViewFAQdismissAction() {
 // --- Suggestion form -----------------------------------------------------------------------------
 
 void SupPageViewController::showSuggestionPopup() {
-  showPopup(SuggestionPopup, ViewBlock, PopupAnimate);
+  account::showPopup(SuggestionPopup, ViewBlock, PopupAnimate);
 }
 
 void SupPageViewController::sendSuggestion() {
   const std::string topic = SuggestionPopupTopic ? SuggestionPopupTopic->text() : "";
   const std::string content = SuggestionPopupForm ? SuggestionPopupForm->text() : "";
-  if (topic.empty()) return showError(SuggestionPopupTitle, "TOPIC IS REQUIRED", true);
-  if (content.empty()) return showError(SuggestionPopupTitle, "CONTENT IS REQUIRED", true);
+  if (topic.empty()) return account::showError(SuggestionPopupTitle, "TOPIC IS REQUIRED", true);
+  if (content.empty()) return account::showError(SuggestionPopupTitle, "CONTENT IS REQUIRED", true);
   if (suggestionExchange.out) return;
   const net::QueryItems items = {
       {"userID", std::to_string(myID)},
@@ -106,21 +107,28 @@ void SupPageViewController::sendSuggestion() {
       {"dateTime", nowUtcText()},
       {"DeviceID", platform::identifierForVendor()},
   };
-  if (!sendExchange(suggestionExchange, kSuggestionScript, items, false)) return;
+  if (!account::sendExchange(account::exchangeOf(sharedAs<Page>(), suggestionExchange),
+                             kSuggestionScript, items, false))
+    return;
   if (SuggestionPopupOkay) {
     SuggestionPopupOkay->setEnabled(false);
     SuggestionPopupOkay->setAlpha(0.5);
   }
-  awaitExchange(&Page::suggestionExchange, kSuggestionPoll, &Page::showSuggestionReply);
+  std::weak_ptr<Page> weak = sharedAs<Page>();
+  account::awaitExchange(account::exchangeOf(sharedAs<Page>(), suggestionExchange), kSuggestionPoll,
+                         [weak](const net::Response& reply) {
+                           if (auto page = weak.lock()) page->showSuggestionReply(reply);
+                         });
 }
 
 void SupPageViewController::showSuggestionReply(const net::Response& reply) {
-  restoreButton(SuggestionPopupOkay, false);
-  if (!usableReply(reply))
-    return showError(SuggestionPopupTitle, "NETWORK ERROR - PLEASE TRY AGAIN", true);
-  if (reply.data != "1") return showError(SuggestionPopupTitle, "PASSED CHARACTER LIMIT", true);
-  fadeOutAndHide({SuggestionPopup}, PopupAnimate);
-  showError(SuggestionPopupTitle, kFormTitle, false);
+  account::restoreButton(SuggestionPopupOkay, false);
+  if (!account::usableReply(reply))
+    return account::showError(SuggestionPopupTitle, "NETWORK ERROR - PLEASE TRY AGAIN", true);
+  if (reply.data != "1")
+    return account::showError(SuggestionPopupTitle, "PASSED CHARACTER LIMIT", true);
+  account::fadeOutAndHide({SuggestionPopup}, PopupAnimate);
+  account::showError(SuggestionPopupTitle, kFormTitle, false);
   for (const auto& field : {SuggestionPopupTopic, SuggestionPopupForm, SuggestionPopupEmail})
     if (field) field->resignFirstResponder();
   if (ThanksPopupLabel) ThanksPopupLabel->setText(kThanksText);
@@ -133,20 +141,20 @@ void SupPageViewController::showSuggestionReply(const net::Response& reply) {
 }
 
 void SupPageViewController::SuggestionPopupCancelAction() {
-  fadeOutAndHide({SuggestionPopup, ViewBlock}, PopupAnimate);
-  showError(SuggestionPopupTitle, kFormTitle, false);
+  account::fadeOutAndHide({SuggestionPopup, ViewBlock}, PopupAnimate);
+  account::showError(SuggestionPopupTitle, kFormTitle, false);
   for (const auto& field : {SuggestionPopupTopic, SuggestionPopupForm, SuggestionPopupEmail})
     if (field) field->resignFirstResponder();
 }
 
 void SupPageViewController::ThanksPopupOkayAction() {
-  fadeOutAndHide({ThanksPopup, ViewBlock}, PopupAnimate);
+  account::fadeOutAndHide({ThanksPopup, ViewBlock}, PopupAnimate);
 }
 
 // --- Redirect popup ------------------------------------------------------------------------------
 
 void SupPageViewController::showRedirectPopup() {
-  showPopup(RedirectPopup, ViewBlock, PopupAnimate);
+  account::showPopup(RedirectPopup, ViewBlock, PopupAnimate);
 }
 
 void SupPageViewController::RedirectYesAction() {
@@ -155,5 +163,5 @@ void SupPageViewController::RedirectYesAction() {
 }
 
 void SupPageViewController::RedirectNoAction() {
-  fadeOutAndHide({RedirectPopup, ViewBlock}, PopupAnimate);
+  account::fadeOutAndHide({RedirectPopup, ViewBlock}, PopupAnimate);
 }

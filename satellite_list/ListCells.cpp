@@ -171,8 +171,9 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makeListCell(ui::Table
     attach(cell->ColorPref, self, &SatListViewController::GroupColorOfRow);
     show(cell->GoTo, true);
     show(cell->ColorPref, true);
-    colourButton(cell->ColorPref, satlist::ruleSlotFor(listMode == 1 ? 0 : 1, field(0), colorPrefs),
-                 colorPalettes);
+    colourButton(cell->ColorPref,
+                 satlist::ruleSlotFor(listMode == 1 ? 0 : 1, field(0), restyle.colorPrefs),
+                 restyle.colorPalettes);
     cell->ind = row - 1;
     cell->idType = listMode;
     setText(cell->GroupName, field(1));
@@ -203,7 +204,8 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makeListCell(ui::Table
                                   " POINTS: " + field(4) + " KM");
     setText(cell->Purpose, "WHEN: " + satlist::checkinLocalTime(field(5)));
     cell->satID = field(0);
-    colourButton(cell->ColorPref, satlist::ruleSlotFor(2, field(0), colorPrefs), colorPalettes);
+    colourButton(cell->ColorPref, satlist::ruleSlotFor(2, field(0), restyle.colorPrefs),
+                 restyle.colorPalettes);
     return cell;
   }
 
@@ -223,8 +225,8 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makeListCell(ui::Table
   }
   cell->satID = field(0);
   colourButton(cell->ColorPref,
-               satlist::satelliteRuleSlot(fields, colorPrefs, countryIDs, purposeIDs),
-               colorPalettes);
+               satlist::satelliteRuleSlot(fields, restyle.colorPrefs, countryIDs, purposeIDs),
+               restyle.colorPalettes);
   if (cell->FavoriteStar) {
     const bool favourite = std::find(favStore.begin(), favStore.end(), field(0)) != favStore.end();
     cell->FavoriteStar->setBackgroundImageName(favourite ? "star.fill" : "star");

@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "satellite_list/ListPasses.h"
+#include "satellite_list/ListRestyle.h"
 
 class SatListViewController;
 
 namespace satlist {
 
 std::unique_ptr<PassHost> makePassHost(SatListViewController& screen);
+std::unique_ptr<RestyleHost> makeRestyleHost(SatListViewController& screen);
 
 }  // namespace satlist

@@ -10,6 +10,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 #include "satellite_list/ListRows.h"
+#include "satellite_list/RestyleRules.h"
 #include "satellite_list/SatListViewController.h"
 
 namespace {
@@ -232,13 +233,13 @@ void SatListViewController::tapViewBlock() {
   if (shown(HelpMenu)) pressIfLoaded(HelpOkayButton);
   if (shown(SatMorePopup)) pressIfLoaded(MoreOkay);
   if (shown(FilterPopup)) pressIfLoaded(FilterDismiss);
-  if (restyleShown()) pressIfLoaded(RecolorDismiss);
+  if (restyle.restyleShown()) pressIfLoaded(restyle.RecolorDismiss);
 }
 
 void SatListViewController::tapViewBlockTwo() {
   if (returnToMain == 1) hideDetailsPopup();
   if (passList.passListShown()) pressIfLoaded(passList.PassOkay);
-  if (restyleShown()) pressIfLoaded(RecolorDismiss);
+  if (restyle.restyleShown()) pressIfLoaded(restyle.RecolorDismiss);
 }
 
 void SatListViewController::respondToSwipe(ui::SwipeDirection direction) {
@@ -293,4 +294,23 @@ void SatListViewController::selectListRow(ui::TableView& table, int row) {
       pressIfLoaded(SatlistButton);
       break;
   }
+}
+
+// --- Colour buttons of the rows ---
+
+void SatListViewController::SatColorOfRow(const ui::View& button) {
+  const int row = listRowOfButton(button);
+  if (row < 1) return;
+  const std::string id = satlist::rowField(dataRowText(row), 0);
+  if (!id.empty()) restyle.openRestyleForSatellite(id, 1);
+}
+
+void SatListViewController::GroupColorOfRow(const ui::View& button) {
+  const int row = listRowOfButton(button);
+  if (row < 1) return;
+  const std::string text = dataRowText(row);
+  const std::string kind = satlist::rowField(text, 3);
+  const std::string id = satlist::rowField(text, 0);
+  if (id.empty()) return;
+  restyle.openRestyleForGroup(satlist::idValue(kind).value_or(listMode == 1 ? 0 : 1), id);
 }

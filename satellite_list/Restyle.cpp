@@ -5,9 +5,9 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 #include "platform/window/TextPainter.h"
+#include "satellite_list/ListRestyle.h"
 #include "satellite_list/ListRows.h"
 #include "satellite_list/RestyleRules.h"
-#include "satellite_list/SatListViewController.h"
 
 namespace {
 
@@ -69,31 +69,87 @@ void markSwitch(const std::shared_ptr<ui::View>& view, bool selected) {
 
 }  // namespace
 
-std::vector<std::shared_ptr<ui::Button>> SatListViewController::slotButtons() const {
+void ListRestyle::bindOutlets(ui::Scene& scene) {
+  ColorPopup = scene.outlet<ui::View>("ColorPopup");
+  EntityTitle = scene.outlet<ui::Label>("EntityTitle");
+  RecolorSwitchSat = scene.outlet<ui::View>("RecolorSwitchSat");
+  RecolorSwitchType = scene.outlet<ui::View>("RecolorSwitchType");
+  RecolorSwitchOrigin = scene.outlet<ui::View>("RecolorSwitchOrigin");
+  RecolorTypeCount = scene.outlet<ui::Label>("RecolorTypeCount");
+  RecolorOriginCount = scene.outlet<ui::Label>("RecolorOriginCount");
+  for (auto [button, name] : {std::pair{&b1, "b1"},
+                              {&b2, "b2"},
+                              {&b3, "b3"},
+                              {&b4, "b4"},
+                              {&c1, "c1"},
+                              {&c2, "c2"},
+                              {&c3, "c3"},
+                              {&c4, "c4"},
+                              {&d1, "d1"},
+                              {&d2, "d2"},
+                              {&d3, "d3"},
+                              {&d4, "d4"}})
+    *button = scene.outlet<ui::Button>(name);
+  SizeChangeContainer = scene.outlet<ui::View>("SizeChangeContainer");
+  SizeChangeButton = scene.outlet<ui::Button>("SizeChangeButton");
+  SizeChangeButton2 = scene.outlet<ui::Button>("SizeChangeButton2");
+  RecolorDismiss = scene.outlet<ui::Button>("RecolorDismiss");
+  UpdateButton = scene.outlet<ui::Button>("UpdateButton");
+}
+
+void ListRestyle::wireControls() {
+  const auto self = this->self();
+  using Method = void (ListRestyle::*)();
+  const auto press = [&](const std::shared_ptr<ui::Button>& button, Method method) {
+    wireAction(button, ui::ControlEvent::TouchUpInside, self, method);
+  };
+  const auto tap = [&](const std::shared_ptr<ui::View>& view, Method method) {
+    wireTap(view, self, method);
+  };
+  const auto slots = slotButtons();
+  for (size_t k = 0; k < slots.size(); ++k) {
+    if (!slots[k]) continue;
+    std::weak_ptr<ListRestyle> weak = self;
+    slots[k]->addAction([weak, k] {
+      if (auto restyle = weak.lock()) restyle->assignColourSlot(static_cast<int>(k));
+    });
+  }
+  press(d4, &ListRestyle::removeColourRule);
+  press(SizeChangeButton, &ListRestyle::toggleMarkerSize);
+  tap(SizeChangeContainer, &ListRestyle::toggleMarkerSize);
+  press(UpdateButton, &ListRestyle::commitColourPrefs);
+  press(RecolorDismiss, &ListRestyle::dismissRestylePopup);
+  tap(RecolorSwitchSat, &ListRestyle::showSatelliteRestyle);
+  tap(RecolorSwitchType, &ListRestyle::showCategoryRestyle);
+  tap(RecolorSwitchOrigin, &ListRestyle::showOriginRestyle);
+  refreshPaletteTitles();
+}
+
+std::vector<std::shared_ptr<ui::Button>> ListRestyle::slotButtons() const {
   return {b1, b2, b3, b4, c1, c2, c3, c4, d1, d2, d3};
 }
 
-bool SatListViewController::restyleShown() const {
+bool ListRestyle::restyleShown() const {
   return ColorPopup && !ColorPopup->isHidden();
 }
 
 // --- Opening ---
 
-void SatListViewController::openRestyleForSatellite(const std::string& satId, int autoCategory) {
+void ListRestyle::openRestyleForSatellite(const std::string& satId, int autoCategory) {
   const int wait = ++restyleWaitNumber;
-  if (satDelegate) {
-    std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+  {
+    std::weak_ptr<ListRestyle> weak = weakSelf();
     const auto done = [weak, satId, autoCategory, wait](bool) {
       // The fetch has ended: the popup opens on what is loaded, without fetching again.
       auto self = weak.lock();
       if (self && wait == self->restyleWaitNumber) self->showRestyleForLoaded(satId, autoCategory);
     };
-    if (satDelegate->fetchIdsForList({satId}, done)) {
+    if (host_.restyleFetch(satId, done)) {
       platform::mainQueue().asyncAfter(kWaitBound, [weak, wait] {
         auto self = weak.lock();
         if (!self || wait != self->restyleWaitNumber) return;
         ++self->restyleWaitNumber;
-        self->showListMessage(kNotLoaded);
+        self->host_.restyleMessage(kNotLoaded);
       });
       return;
     }
@@ -101,15 +157,16 @@ void SatListViewController::openRestyleForSatellite(const std::string& satId, in
   showRestyleForLoaded(satId, autoCategory);
 }
 
-void SatListViewController::showRestyleForLoaded(const std::string& satId, int autoCategory) {
+void ListRestyle::showRestyleForLoaded(const std::string& satId, int autoCategory) {
   ++restyleWaitNumber;
-  if (satDelegate) satDelegate->closeTicker();
-  const int row = rowOf(satID, satId);
+  host_.restyleCloseTicker();
+  const RestyleTables t = host_.restyleTables();
+  const int row = rowOf(t.satID, satId);
   setRestyleSwitches(row);
   resetRestylePopup();
-  if (EntityTitle) EntityTitle->setText("RESTYLE " + at(satName, row));
+  if (EntityTitle) EntityTitle->setText("RESTYLE " + at(t.satName, row));
   if (row >= 0)
-    if (const auto id = satlist::idValue(satID[row])) highlightTargetSlot(2, *id);
+    if (const auto id = satlist::idValue(t.satID[row])) highlightTargetSlot(2, *id);
   showRestylePopup();
   IDHold = {2, satlist::idValue(satId).value_or(-1)};
   IDHoldFreeze = IDHold;
@@ -117,7 +174,8 @@ void SatListViewController::showRestyleForLoaded(const std::string& satId, int a
     showCategoryRestyle();
 }
 
-void SatListViewController::setRestyleSwitches(int row) {
+void ListRestyle::setRestyleSwitches(int row) {
+  const RestyleTables t = host_.restyleTables();
   selectRestyleSwitch(RecolorSwitchSat);
   if (RecolorSwitchType) RecolorSwitchType->setHidden(false);
   if (RecolorSwitchOrigin) RecolorSwitchOrigin->setHidden(false);
@@ -134,22 +192,24 @@ void SatListViewController::setRestyleSwitches(int row) {
       countLabel->setText(at(counts, m) + " SATS");
     }
   };
-  group(purposeIDs, purposeCounts, satlist::firstPurposeId(at(satPurpose, row)), RecolorSwitchType,
-        RecolorTypeCount);
-  group(countryIDs, countryCounts, at(satCountry, row), RecolorSwitchOrigin, RecolorOriginCount);
+  group(t.purposeIDs, t.purposeCounts, satlist::firstPurposeId(at(t.satPurpose, row)),
+        RecolorSwitchType, RecolorTypeCount);
+  group(t.countryIDs, t.countryCounts, at(t.satCountry, row), RecolorSwitchOrigin,
+        RecolorOriginCount);
 }
 
-void SatListViewController::selectRestyleSwitch(const std::shared_ptr<ui::View>& selected) {
+void ListRestyle::selectRestyleSwitch(const std::shared_ptr<ui::View>& selected) {
   for (const auto& view : {RecolorSwitchSat, RecolorSwitchType, RecolorSwitchOrigin})
     markSwitch(view, view && view == selected);
 }
 
-void SatListViewController::openRestyleForGroup(int kind, const std::string& groupId) {
+void ListRestyle::openRestyleForGroup(int kind, const std::string& groupId) {
   resetRestylePopup();
   IDHold = {kind, satlist::idValue(groupId).value_or(-1)};
   const bool origin = kind == 0;
-  const auto& ids = origin ? countryIDs : purposeIDs;
-  const auto& names = origin ? countryList : purposeList;
+  const RestyleTables t = host_.restyleTables();
+  const auto& ids = origin ? t.countryIDs : t.purposeIDs;
+  const auto& names = origin ? t.countryList : t.purposeList;
   const int i = rowOf(ids, std::to_string(IDHold[1]));
   // Without a matching entry the title names no target rather than the one before.
   if (EntityTitle)
@@ -159,11 +219,13 @@ void SatListViewController::openRestyleForGroup(int kind, const std::string& gro
   showRestylePopup();
 }
 
-void SatListViewController::openRestyleForFirstRow(int row) {
+void ListRestyle::openRestyleForFirstRow(int row) {
+  const std::vector<std::string>& filteredData = host_.restyleListRows();
   if (row < 0 || static_cast<size_t>(row) >= filteredData.size()) return;
   const std::string id = satlist::rowField(filteredData[row], 0);
+  const RestyleTables t = host_.restyleTables();
   resetRestylePopup();
-  setRestyleSwitches(rowOf(satID, id));
+  setRestyleSwitches(rowOf(t.satID, id));
   if (EntityTitle) EntityTitle->setText("RESTYLE " + satlist::rowField(filteredData[row], 1));
   IDHold = {2, satlist::idValue(id).value_or(-1)};
   highlightTargetSlot(2, IDHold[1]);
@@ -174,11 +236,11 @@ void SatListViewController::openRestyleForFirstRow(int row) {
     auto popup = ColorPopup;
     ui::animate(kTourFade, [popup] { popup->setAlpha(1); });
   }
-  if (searchBar) searchBar->resignFirstResponder();
+  host_.restyleHidesKeyboard();
   IDHoldFreeze = IDHold;
 }
 
-void SatListViewController::resetRestylePopup() {
+void ListRestyle::resetRestylePopup() {
   prevClick = -1;
   SizeHold = 0;
   setAlpha(SizeChangeButton, kOff);
@@ -186,7 +248,7 @@ void SatListViewController::resetRestylePopup() {
   highlightSlotButton(-1);
 }
 
-void SatListViewController::highlightSlotButton(int slot) {
+void ListRestyle::highlightSlotButton(int slot) {
   const auto buttons = slotButtons();
   for (size_t i = 0; i < buttons.size(); ++i) {
     if (!buttons[i]) continue;
@@ -199,7 +261,7 @@ void SatListViewController::highlightSlotButton(int slot) {
   }
 }
 
-void SatListViewController::highlightTargetSlot(int kind, int id) {
+void ListRestyle::highlightTargetSlot(int kind, int id) {
   const std::optional<size_t> slot = satlist::targetSlot(colorPrefs, kind, id);
   if (!slot) return;
   prevClick = static_cast<int>(*slot) + 1;
@@ -208,44 +270,46 @@ void SatListViewController::highlightTargetSlot(int kind, int id) {
   setAlpha(SizeHold == 1 ? SizeChangeButton2 : SizeChangeButton, kOn);
 }
 
-void SatListViewController::showRestylePopup() {
+void ListRestyle::showRestylePopup() {
   ++restyleGeneration;
-  if (ColorPopup) ColorPopup->setHidden(false);
-  if (ViewBlock) ViewBlock->setHidden(false);
   auto popup = ColorPopup;
-  auto block = ViewBlock;
+  auto block = host_.restyleDimming();
+  if (popup) popup->setHidden(false);
+  if (block) block->setHidden(false);
   ui::animate(kFade, [popup, block] {
     if (popup) popup->setAlpha(1);
     if (block) block->setAlpha(kDimmed);
   });
-  if (searchBar) searchBar->resignFirstResponder();
+  host_.restyleHidesKeyboard();
 }
 
 // --- The switches ---
 
-void SatListViewController::showSatelliteRestyle() {
+void ListRestyle::showSatelliteRestyle() {
   paletteHold = colorPrefs;
   openRestyleForSatellite(std::to_string(IDHoldFreeze[1]), 0);
   selectRestyleSwitch(RecolorSwitchSat);
 }
 
-void SatListViewController::showCategoryRestyle() {
+void ListRestyle::showCategoryRestyle() {
   paletteHold = colorPrefs;
-  const int row = rowOf(satID, std::to_string(IDHoldFreeze[1]));
-  if (row >= 0) openRestyleForGroup(1, satlist::firstPurposeId(at(satPurpose, row)));
+  const RestyleTables t = host_.restyleTables();
+  const int row = rowOf(t.satID, std::to_string(IDHoldFreeze[1]));
+  if (row >= 0) openRestyleForGroup(1, satlist::firstPurposeId(at(t.satPurpose, row)));
   selectRestyleSwitch(RecolorSwitchType);
 }
 
-void SatListViewController::showOriginRestyle() {
+void ListRestyle::showOriginRestyle() {
   paletteHold = colorPrefs;
-  const int row = rowOf(satID, std::to_string(IDHoldFreeze[1]));
-  if (row >= 0) openRestyleForGroup(0, at(satCountry, row));
+  const RestyleTables t = host_.restyleTables();
+  const int row = rowOf(t.satID, std::to_string(IDHoldFreeze[1]));
+  if (row >= 0) openRestyleForGroup(0, at(t.satCountry, row));
   selectRestyleSwitch(RecolorSwitchOrigin);
 }
 
 // --- Editing ---
 
-void SatListViewController::assignColourSlot(int slot) {
+void ListRestyle::assignColourSlot(int slot) {
   if (slot < 0 || slot >= kColorSlotCount) return;
   if (prevClick == -1) setAlpha(SizeChangeButton, kOn);
   paletteHold = satlist::placeRule(colorPrefs, IDHold[0], IDHold[1], slot, SizeHold);
@@ -253,7 +317,7 @@ void SatListViewController::assignColourSlot(int slot) {
   highlightSlotButton(slot);
 }
 
-void SatListViewController::removeColourRule() {
+void ListRestyle::removeColourRule() {
   prevClick = -1;
   setAlpha(SizeChangeButton, kOff);
   setAlpha(SizeChangeButton2, kOff);
@@ -262,7 +326,7 @@ void SatListViewController::removeColourRule() {
   highlightSlotButton(-1);
 }
 
-void SatListViewController::toggleMarkerSize() {
+void ListRestyle::toggleMarkerSize() {
   if (prevClick == -1) return;
   const size_t slot = static_cast<size_t>(prevClick - 1);
   if (slot >= paletteHold.size()) return;
@@ -274,53 +338,30 @@ void SatListViewController::toggleMarkerSize() {
 
 // --- Closing ---
 
-void SatListViewController::commitColourPrefs() {
-  if (TutorialModeOn == 2) {
-    TutorialModeOn = 3;
-    if (CheckinPopup && CheckinPopupLabel) {
-      CheckinPopup->setHidden(false);
-      CheckinPopupLabel->setText("PRESS THE ELLIPSIS TO LEARN MORE ABOUT THE SATELLITE");
-      auto popup = CheckinPopup;
-      ui::animate(kTourFade, [popup] { popup->setAlpha(1); });
-    }
-  }
+void ListRestyle::commitColourPrefs() {
+  host_.restyleTourStepDone("PRESS THE ELLIPSIS TO LEARN MORE ABOUT THE SATELLITE");
   colorPrefs = paletteHold;
-  if (Satlist) Satlist->reloadData();
+  host_.restyleRulesChanged();
   refreshPaletteTitles();
   closeRestylePopup(true);
   IDHold = IDHoldFreeze;
-  if (returnToMain == 1) {
-    pressGoAway();
-    returnToMain = 0;
-  }
+  host_.restyleClosed();
 }
 
-void SatListViewController::dismissRestylePopup() {
-  if (TutorialModeOn == 2) {
-    TutorialModeOn = 3;
-    if (CheckinPopup && CheckinPopupLabel) {
-      CheckinPopup->setHidden(false);
-      CheckinPopupLabel->setText("TAP A SATELLITE TO LEARN MORE ABOUT IT");
-      auto popup = CheckinPopup;
-      ui::animate(kTourFade, [popup] { popup->setAlpha(1); });
-    }
-  }
+void ListRestyle::dismissRestylePopup() {
+  host_.restyleTourStepDone("TAP A SATELLITE TO LEARN MORE ABOUT IT");
   closeRestylePopup(false);
-  if (returnToMain == 1) {
-    pressGoAway();
-    returnToMain = 0;
-  }
+  host_.restyleClosed();
 }
 
-void SatListViewController::closeRestylePopup(bool commit) {
+void ListRestyle::closeRestylePopup(bool commit) {
   prevClick = -1;
   for (const auto& button : slotButtons())
     if (button) button->setBorderWidth(0);
   if (d4) d4->setBorderWidth(0);
-  const bool hideBlock = TutorialModeOn == 0 && (!SatMorePopup || SatMorePopup->isHidden());
   auto popup = ColorPopup;
-  auto blockTwo = ViewBlockTwo;
-  auto block = hideBlock ? ViewBlock : nullptr;
+  auto blockTwo = host_.restyleDimmingTwo();
+  auto block = host_.restyleClosesDimming() ? host_.restyleDimming() : nullptr;
   ui::animate(kFade, [popup, blockTwo, block] {
     if (popup) popup->setAlpha(0);
     if (blockTwo) blockTwo->setAlpha(0);
@@ -330,26 +371,28 @@ void SatListViewController::closeRestylePopup(bool commit) {
   // the popup's own clean-up is skipped then, so the new opening keeps its state.
   std::optional<std::vector<ColorRule>> committed;
   if (commit) committed = colorPrefs;
-  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
-  platform::mainQueue().asyncAfter(kFade, [weak, committed, block, generation = restyleGeneration] {
-    auto self = weak.lock();
-    if (!self) return;
-    if (generation == self->restyleGeneration) {
-      if (self->ColorPopup) self->ColorPopup->setHidden(true);
-      if (self->ViewBlockTwo) self->ViewBlockTwo->setHidden(true);
-      if (block) block->setHidden(true);
-      self->SizeHold = 0;
-      if (!committed) self->paletteHold = self->colorPrefs;
-    }
-    if (committed && self->satDelegate) self->satDelegate->saveColorPrefs(*committed);
-  });
+  std::weak_ptr<ListRestyle> weak = weakSelf();
+  platform::mainQueue().asyncAfter(
+      kFade, [weak, committed, blockTwo, block, generation = restyleGeneration] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (generation == self->restyleGeneration) {
+          if (self->ColorPopup) self->ColorPopup->setHidden(true);
+          if (blockTwo) blockTwo->setHidden(true);
+          if (block) block->setHidden(true);
+          self->SizeHold = 0;
+          if (!committed) self->paletteHold = self->colorPrefs;
+        }
+        if (committed) self->host_.restyleRulesCommitted(*committed);
+      });
 }
 
-// --- Titles and row buttons ---
+// --- Slot titles ---
 
-void SatListViewController::refreshPaletteTitles() {
+void ListRestyle::refreshPaletteTitles() {
+  const RestyleTables t = host_.restyleTables();
   const std::vector<std::string> titles = satlist::slotTitles(
-      colorPrefs, {purposeIDs, purposeList, satID, satName, countryIDs, countryList});
+      colorPrefs, {t.purposeIDs, t.purposeList, t.satID, t.satName, t.countryIDs, t.countryList});
   const auto buttons = slotButtons();
   for (size_t i = 0; i < buttons.size() && i < titles.size(); ++i) {
     if (!buttons[i]) continue;
@@ -357,21 +400,4 @@ void SatListViewController::refreshPaletteTitles() {
     if (const auto fill = buttons[i]->backgroundColor())
       buttons[i]->setTitleColor(satlist::slotTitleColour(*fill));
   }
-}
-
-void SatListViewController::SatColorOfRow(const ui::View& button) {
-  const int row = listRowOfButton(button);
-  if (row < 1) return;
-  const std::string id = satlist::rowField(dataRowText(row), 0);
-  if (!id.empty()) openRestyleForSatellite(id, 1);
-}
-
-void SatListViewController::GroupColorOfRow(const ui::View& button) {
-  const int row = listRowOfButton(button);
-  if (row < 1) return;
-  const std::string text = dataRowText(row);
-  const std::string kind = satlist::rowField(text, 3);
-  const std::string id = satlist::rowField(text, 0);
-  if (id.empty()) return;
-  openRestyleForGroup(satlist::idValue(kind).value_or(listMode == 1 ? 0 : 1), id);
 }

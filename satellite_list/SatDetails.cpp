@@ -85,32 +85,6 @@ void SatListViewController::bindDetailsOutlets(ui::Scene& scene) {
   SatMoreRecolor = scene.outlet<ui::Button>("SatMoreRecolor");
   SatMoreGoToSat = scene.outlet<ui::Button>("SatMoreGoToSat");
   MorePopupShareButton = scene.outlet<ui::Button>("MorePopupShareButton");
-  // Restyle popup.
-  ColorPopup = scene.outlet<ui::View>("ColorPopup");
-  EntityTitle = scene.outlet<ui::Label>("EntityTitle");
-  RecolorSwitchSat = scene.outlet<ui::View>("RecolorSwitchSat");
-  RecolorSwitchType = scene.outlet<ui::View>("RecolorSwitchType");
-  RecolorSwitchOrigin = scene.outlet<ui::View>("RecolorSwitchOrigin");
-  RecolorTypeCount = scene.outlet<ui::Label>("RecolorTypeCount");
-  RecolorOriginCount = scene.outlet<ui::Label>("RecolorOriginCount");
-  for (auto [button, name] : {std::pair{&b1, "b1"},
-                              {&b2, "b2"},
-                              {&b3, "b3"},
-                              {&b4, "b4"},
-                              {&c1, "c1"},
-                              {&c2, "c2"},
-                              {&c3, "c3"},
-                              {&c4, "c4"},
-                              {&d1, "d1"},
-                              {&d2, "d2"},
-                              {&d3, "d3"},
-                              {&d4, "d4"}})
-    *button = scene.outlet<ui::Button>(name);
-  SizeChangeContainer = scene.outlet<ui::View>("SizeChangeContainer");
-  SizeChangeButton = scene.outlet<ui::Button>("SizeChangeButton");
-  SizeChangeButton2 = scene.outlet<ui::Button>("SizeChangeButton2");
-  RecolorDismiss = scene.outlet<ui::Button>("RecolorDismiss");
-  UpdateButton = scene.outlet<ui::Button>("UpdateButton");
 }
 
 void SatListViewController::wireDetailsControls() {
@@ -144,24 +118,6 @@ void SatListViewController::wireDetailsControls() {
       SatMorePopup->addGestureRecognizer(swipe);
     }
   }
-  // Restyle popup.
-  const auto slots = slotButtons();
-  for (size_t k = 0; k < slots.size(); ++k) {
-    if (!slots[k]) continue;
-    std::weak_ptr<SatListViewController> weak = self;
-    slots[k]->addAction([weak, k] {
-      if (auto screen = weak.lock()) screen->assignColourSlot(static_cast<int>(k));
-    });
-  }
-  press(d4, &SatListViewController::removeColourRule);
-  press(SizeChangeButton, &SatListViewController::toggleMarkerSize);
-  tap(SizeChangeContainer, &SatListViewController::toggleMarkerSize);
-  press(UpdateButton, &SatListViewController::commitColourPrefs);
-  press(RecolorDismiss, &SatListViewController::dismissRestylePopup);
-  tap(RecolorSwitchSat, &SatListViewController::showSatelliteRestyle);
-  tap(RecolorSwitchType, &SatListViewController::showCategoryRestyle);
-  tap(RecolorSwitchOrigin, &SatListViewController::showOriginRestyle);
-  refreshPaletteTitles();
 }
 
 // --- Opening ---
@@ -171,7 +127,7 @@ void SatListViewController::showSatelliteDetails(const std::string& satId) {
 }
 
 void SatListViewController::openDetails(const std::string& satId, bool fetched, int attempt) {
-  IDHold = {2, satlist::idValue(satId).value_or(-1)};
+  restyle.IDHold = {2, satlist::idValue(satId).value_or(-1)};
   // A newer opening ends any wait of an older one.
   const int wait = ++detailsWaitNumber;
   if (!fetched && satDelegate) {
@@ -528,11 +484,11 @@ void SatListViewController::SatMoreRecolorAction() {
     auto block = ViewBlockTwo;
     ui::animate(kFade, [block] { block->setAlpha(kDimmed); });
   }
-  if (IDHold.size() > 1 && IDHold[0] == 2) {
+  if (restyle.IDHold.size() > 1 && restyle.IDHold[0] == 2) {
     const std::string id = at(satID, MoreIDHold);
-    if (!id.empty()) openRestyleForSatellite(id, 1);
-  } else if (IDHold.size() > 1) {
-    openRestyleForGroup(IDHold[0], std::to_string(IDHold[1]));
+    if (!id.empty()) restyle.openRestyleForSatellite(id, 1);
+  } else if (restyle.IDHold.size() > 1) {
+    restyle.openRestyleForGroup(restyle.IDHold[0], std::to_string(restyle.IDHold[1]));
   }
 }
 
@@ -545,7 +501,7 @@ void SatListViewController::SatMoreGoToSatAction() {
 }
 
 void SatListViewController::MorePopupShare() {
-  // The satellite shown: after a restyle of its category `IDHold` names the category instead.
+  // The satellite shown: after a restyle of its category the restyle target names the category.
   const std::string id = at(satID, MoreIDHold);
   if (multiGoToSatBin.empty() && id.empty()) return;
   const satlist::ShareText share = satlist::detailsShareText(

@@ -19,7 +19,9 @@ constexpr int kLastTutorialStep = 4;
 }  // namespace
 
 SatListViewController::SatListViewController()
-    : TodaysDateDate(platform::now()), passHost_(satlist::makePassHost(*this)) {}
+    : TodaysDateDate(platform::now()),
+      passHost_(satlist::makePassHost(*this)),
+      restyleHost_(satlist::makeRestyleHost(*this)) {}
 
 void SatListViewController::bindOutlets(ui::Scene& scene) {
   Header = scene.outlet<ui::View>("Header");
@@ -79,6 +81,7 @@ void SatListViewController::bindOutlets(ui::Scene& scene) {
   MoreOkay = scene.outlet<ui::Button>("MoreOkay");
   FirstPass = scene.outlet<ui::Button>("FirstPass");
   bindDetailsOutlets(scene);
+  restyle.bindOutlets(scene);
   passList.bindOutlets(scene);
 }
 
@@ -179,6 +182,7 @@ void SatListViewController::viewDidLoad() {
   if (searchBar) searchBar->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self));
   applySearchText(searchBar ? searchBar->text() : "");
   wireDetailsControls();
+  restyle.wireControls();
   // The details popup's NEXT PASS button fires the same action as the list's refresh button.
   wireAction(PassPredictionButton, ui::ControlEvent::TouchUpInside, passList.self(),
              &ListPasses::startPassSearch);
@@ -238,12 +242,16 @@ void SatListViewController::setPaletteAndCheckIns(const std::vector<ColorRule>& 
                                                   const std::vector<std::string>& checkIds,
                                                   const std::vector<std::string>& checkTimes,
                                                   const std::vector<std::string>& checkPoints) {
-  colorPrefs = rules;
-  paletteHold = rules;
-  colorPalettes = palette;
+  restyle.colorPrefs = rules;
+  restyle.paletteHold = rules;
+  restyle.colorPalettes = palette;
   pastCheckID = checkIds;
   pastCheckDatetime = checkTimes;
   pastCheckPoints = checkPoints;
+}
+
+void SatListViewController::openRestyleForSatellite(const std::string& satId, int fromCard) {
+  restyle.openRestyleForSatellite(satId, fromCard);
 }
 
 std::string SatListViewController::nowUtcText() const {

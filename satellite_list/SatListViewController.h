@@ -34,6 +34,7 @@
 #include "platform/notifications/NotificationCentre.h"
 #include "platform/ui/UIKit.h"
 #include "satellite_list/ListPasses.h"
+#include "satellite_list/ListRestyle.h"
 
 class SatListViewController : public ui::ViewController,
                               public FilterViewDelegate,
@@ -79,10 +80,13 @@ class SatListViewController : public ui::ViewController,
 
  private:
   std::unique_ptr<PassHost> passHost_;
+  std::unique_ptr<RestyleHost> restyleHost_;
 
  public:
   // The pass list and reminders, for the satellite of `MoreIDHold`.
   ListPasses passList{*passHost_};
+  // The restyle popup and the colour rules.
+  ListRestyle restyle{*restyleHost_};
 
   // --- Fields the main screen writes or reads ---
 
@@ -122,11 +126,6 @@ class SatListViewController : public ui::ViewController,
   json::Document FilterObjectsCache = json::Document::object();
   std::shared_ptr<FilterView> filterView = std::make_shared<FilterView>();
   std::vector<std::vector<std::string>> satDescriptionHold, satTagHold, satTagTable;
-
-  // Colour rules: the committed rules, their editing copy and the palette.
-  std::vector<ColorRule> colorPrefs = defaultColorRules();
-  std::vector<ColorRule> paletteHold = defaultColorRules();
-  std::vector<RgbColor> colorPalettes = defaultColorPalette();
 
   // --- Outlets (null until the view loads) ---
 

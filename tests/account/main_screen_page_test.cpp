@@ -26,9 +26,9 @@ TEST_F(PageOnMainScreenTest, RenderFilterIsSavedAndReloadsTheCatalogue) {
     return count;
   };
   page.selectSetting("Set Satellites Shown");
-  page.RenderFilterDefaultSwitch->userToggle();
+  page.renderFilter.RenderFilterDefaultSwitch->userToggle();
   EXPECT_EQ(page.renderFilterString, "1>61");
-  page.RenderFilterDismiss->sendTouchUpInside();
+  page.renderFilter.RenderFilterDismiss->sendTouchUpInside();
   EXPECT_EQ(vc_->renderFilterString, "1>61");
   EXPECT_EQ(Storage::load("renderFilterString.txt"), "1>61");
   ASSERT_TRUE(waitUntil([&] { return sentWith("1>61") > 0; }));
@@ -42,10 +42,10 @@ TEST_F(PageOnMainScreenTest, LoginSignsInOnTheMainScreen) {
   });
   auto& page = openPage();
   page.selectSetting("member");
-  page.Username->setText("vega");
-  page.Password->setText("pass-word-9");
-  page.Login->sendTouchUpInside();
-  ASSERT_TRUE(waitUntil([&] { return page.loginExchange.reply.has_value(); }));
+  page.signIn.Username->setText("vega");
+  page.signIn.Password->setText("pass-word-9");
+  page.signIn.Login->sendTouchUpInside();
+  ASSERT_TRUE(waitUntil([&] { return page.signIn.loginExchange.reply.has_value(); }));
   advance(0.25);
   advance(ui::kPresentDuration);
   EXPECT_EQ(vc_->session.myID, 42);

@@ -14,23 +14,24 @@ class RenderFilterTest : public orbtest::AccountPageTest {
                                 {"1", "900", "21"}, {"USA", "Debris land"}, {"12", "61"},
                                 {"40", "0"});
     presentPage();
-    page_->openRenderFilterPane();
+    page_->renderFilter.openRenderFilterPane();
   }
   std::shared_ptr<RenderFilterTypeCell> row(int i) {
     return std::dynamic_pointer_cast<RenderFilterTypeCell>(
-        page_->RenderFilterRecycler->cellForRow({0, i}));
+        page_->renderFilter.RenderFilterRecycler->cellForRow({0, i}));
   }
 };
 
 TEST_F(RenderFilterTest, PaneSlidesInAndTypeRowsFollowTheString) {
   advance(0.2);
-  EXPECT_DOUBLE_EQ(page_->RenderFilter->frame().x, 0);
-  EXPECT_DOUBLE_EQ(page_->RenderFilterConstraint->constant(), -390);
-  EXPECT_EQ(page_->RenderFilterListLabel->text(), "2 ORIGINS FOUND") << "basic tab counts origins";
-  page_->RenderFilterTypeButton->sendTouchUpInside();
-  EXPECT_EQ(page_->RenderFilterListLabel->text(), "3 TYPES FOUND");
-  EXPECT_EQ(page_->searchBar->placeholder(), "FIND A TYPE");
-  EXPECT_TRUE(page_->RenderFilterScrollView->isHidden());
+  EXPECT_DOUBLE_EQ(page_->renderFilter.RenderFilter->frame().x, 0);
+  EXPECT_DOUBLE_EQ(page_->renderFilter.RenderFilterConstraint->constant(), -390);
+  EXPECT_EQ(page_->renderFilter.RenderFilterListLabel->text(), "2 ORIGINS FOUND")
+      << "basic tab counts origins";
+  page_->renderFilter.RenderFilterTypeButton->sendTouchUpInside();
+  EXPECT_EQ(page_->renderFilter.RenderFilterListLabel->text(), "3 TYPES FOUND");
+  EXPECT_EQ(page_->renderFilter.searchBar->placeholder(), "FIND A TYPE");
+  EXPECT_TRUE(page_->renderFilter.RenderFilterScrollView->isHidden());
   ASSERT_TRUE(row(0));
   EXPECT_EQ(row(0)->SatCellName->text(), "Comms");
   EXPECT_EQ(row(0)->SatCellStatus->text(), "1 SATELLITE");
@@ -39,22 +40,22 @@ TEST_F(RenderFilterTest, PaneSlidesInAndTypeRowsFollowTheString) {
 
   row(0)->ShowByDefultSwitch->userToggle();
   EXPECT_EQ(page_->renderFilterString, "0>12");
-  page_->RenderFilterOriginButton->sendTouchUpInside();
+  page_->renderFilter.RenderFilterOriginButton->sendTouchUpInside();
   EXPECT_FALSE(row(0)->ShowByDefultSwitch->isOn()) << "origin 12 is not type 12";
   row(0)->ShowByDefultSwitch->userToggle();
   EXPECT_EQ(page_->renderFilterString, "0>12>-12");
   // The debris purpose is fixed off on the type tab only.
   EXPECT_TRUE(row(1)->ShowByDefultSwitch->isEnabled());
-  page_->RenderFilterTypeButton->sendTouchUpInside();
+  page_->renderFilter.RenderFilterTypeButton->sendTouchUpInside();
   for (const char* filter : {"0>61", "1>61", "0"}) {
     page_->renderFilterString = filter;
-    page_->RenderFilterRecycler->reloadData();
+    page_->renderFilter.RenderFilterRecycler->reloadData();
     EXPECT_FALSE(row(1)->ShowByDefultSwitch->isOn()) << filter;
     EXPECT_FALSE(row(1)->ShowByDefultSwitch->isEnabled());
     EXPECT_DOUBLE_EQ(row(1)->ShowByDefultSwitch->alpha(), 0.8);
   }
   page_->renderFilterString = "0";
-  page_->RenderFilterDefaultSwitch->userToggle();
+  page_->renderFilter.RenderFilterDefaultSwitch->userToggle();
   EXPECT_EQ(page_->renderFilterString, "1>61");
   EXPECT_TRUE(row(0)->ShowByDefultSwitch->isOn());
   row(0)->ShowByDefultSwitch->userToggle();
@@ -62,7 +63,7 @@ TEST_F(RenderFilterTest, PaneSlidesInAndTypeRowsFollowTheString) {
 }
 
 TEST_F(RenderFilterTest, SearchIgnoresCaseOverTheWholeRow) {
-  page_->RenderFilterTypeButton->sendTouchUpInside();
+  page_->renderFilter.RenderFilterTypeButton->sendTouchUpInside();
   struct Case {
     std::string text, label;
     size_t rows;
@@ -72,18 +73,18 @@ TEST_F(RenderFilterTest, SearchIgnoresCaseOverTheWholeRow) {
                         {"", "3 TYPES FOUND", 3},     {"1", "3 TYPES FOUND", 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    page_->searchBar->setText("");
+    page_->renderFilter.searchBar->setText("");
     if (!c.text.empty())
-      page_->searchBar->type(c.text);
+      page_->renderFilter.searchBar->type(c.text);
     else
-      page_->searchRenderFilter("");
-    EXPECT_EQ(page_->RenderFilterListLabel->text(), c.label);
-    EXPECT_EQ(page_->purposeDataFiltered.size(), c.rows);
+      page_->renderFilter.searchRenderFilter("");
+    EXPECT_EQ(page_->renderFilter.RenderFilterListLabel->text(), c.label);
+    EXPECT_EQ(page_->renderFilter.purposeDataFiltered.size(), c.rows);
   }
 }
 
 TEST_F(RenderFilterTest, DaysOldFieldTakesDigitsOnly) {
-  auto& field = *page_->ShowAllUnderDaysOld;
+  auto& field = *page_->renderFilter.ShowAllUnderDaysOld;
   field.setText("");
   EXPECT_FALSE(field.type("a"));
   EXPECT_FALSE(field.type(" "));
@@ -100,7 +101,7 @@ TEST_F(RenderFilterTest, DaysOldFieldTakesDigitsOnly) {
 
 TEST_F(RenderFilterTest, ApplySavesBeforeItApplies) {
   page_->renderFilterString = "0>12";
-  page_->RenderFilterApply->sendTouchUpInside();
+  page_->renderFilter.RenderFilterApply->sendTouchUpInside();
   EXPECT_EQ(main_.calls,
             (std::vector<std::string>{"setRenderFilterString 0>12", "applyRenderFilters 0>12"}));
   EXPECT_EQ(Storage::load("renderFilterString.txt"), "0>12");
@@ -108,10 +109,10 @@ TEST_F(RenderFilterTest, ApplySavesBeforeItApplies) {
 
 TEST_F(RenderFilterTest, ResetThenDismissSavesAppliesOnceAndSlidesOut) {
   page_->renderFilterString = "1>61>4";
-  page_->ShowAllLEO->userToggle();
+  page_->renderFilter.ShowAllLEO->userToggle();
   EXPECT_TRUE(platform::Settings::shared().boolean("ShowAllLEO"));
-  page_->ResetDefaultButton->sendTouchUpInside();
-  page_->RenderFilterDismiss->sendTouchUpInside();
+  page_->renderFilter.ResetDefaultButton->sendTouchUpInside();
+  page_->renderFilter.RenderFilterDismiss->sendTouchUpInside();
   advance(0.2);
   size_t applies = 0;
   for (const auto& c : main_.calls) applies += c.rfind("applyRenderFilters", 0) == 0;
@@ -131,9 +132,9 @@ TEST_F(RenderFilterTest, ResetThenDismissSavesAppliesOnceAndSlidesOut) {
                                                  {"ShowAllGEO", true},
                                                  {"ShowAllEEO", false}};
   for (const auto& [key, value] : resets) EXPECT_EQ(settings.boolean(key), value) << key;
-  EXPECT_FALSE(page_->ShowAllLEO->isOn());
-  EXPECT_FALSE(page_->RenderFilterDefaultSwitch->isOn());
-  EXPECT_DOUBLE_EQ(page_->RenderFilter->frame().x, 390);
+  EXPECT_FALSE(page_->renderFilter.ShowAllLEO->isOn());
+  EXPECT_FALSE(page_->renderFilter.RenderFilterDefaultSwitch->isOn());
+  EXPECT_DOUBLE_EQ(page_->renderFilter.RenderFilter->frame().x, 390);
 }
 
 }  // namespace

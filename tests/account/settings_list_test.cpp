@@ -50,7 +50,7 @@ TEST_F(SettingsListTest, MemberRowByIdAndName) {
     page_->myName = c.name;
     tapRow("member");
     advance(0.2);
-    EXPECT_EQ(shown(page_->LoginPopup), c.login);
+    EXPECT_EQ(shown(page_->signIn.LoginPopup), c.login);
     EXPECT_EQ(shown(page_->MemberPopup), c.member);
     EXPECT_EQ(shown(page_->ViewBlock), c.login || c.member);
     EXPECT_DOUBLE_EQ(page_->ViewBlock->alpha(), c.login || c.member ? 0.7 : 0);
@@ -68,7 +68,8 @@ TEST_F(SettingsListTest, TapsMatchOnTheKeyNotThePosition) {
   EXPECT_TRUE(opened_.empty());
   EXPECT_TRUE(main_.calls.empty());
   page_->SettingsList->userSelectRow({0, 0});
-  EXPECT_EQ(page_->SettingsPaneBody->text(), "SELECT HOW YOU WOULD LIKE THE GLOBE TO LOOK");
+  EXPECT_EQ(page_->settingsPane.SettingsPaneBody->text(),
+            "SELECT HOW YOU WOULD LIKE THE GLOBE TO LOOK");
   page_->SettingsList->userSelectRow({0, 2});
   page_->SettingsList->userSelectRow({0, 3});
   EXPECT_EQ(opened_,
@@ -110,23 +111,23 @@ TEST_F(SettingsListTest, DimmingTapsPressTheirCloseButtonsInOrder) {
            {"SuggestionPopupCancel", page_->SuggestionPopupCancel},
            {"RedirectNo", page_->RedirectNo},
            {"closeAcc", page_->closeAcc},
-           {"PasswordRecoveryDismiss", page_->PasswordRecoveryDismiss}})
+           {"PasswordRecoveryDismiss", page_->signIn.PasswordRecoveryDismiss}})
     button->addAction([&pressed, name = name] { pressed.push_back(name); });
   page_->ViewBlock->gestureRecognizers().at(0)->fire();
   EXPECT_EQ(pressed, (std::vector<std::string>{"LogoutNo", "MemberUpdateCancel", "TitleMoreDismiss",
                                                "ThanksPopupOkay", "SuggestionPopupCancel",
                                                "RedirectNo", "closeAcc"}));
   pressed.clear();
-  page_->Username->becomeFirstResponder();
+  page_->signIn.Username->becomeFirstResponder();
   page_->ViewBlock2->gestureRecognizers().at(0)->fire();
   EXPECT_EQ(pressed, (std::vector<std::string>{"PasswordRecoveryDismiss", "LogoutNo",
                                                "MemberUpdateCancel", "TitleMoreDismiss"}));
-  EXPECT_FALSE(page_->Username->isFirstResponder());
+  EXPECT_FALSE(page_->signIn.Username->isFirstResponder());
 }
 
 TEST_F(SettingsListTest, FadeHelpers) {
   // A hidden popup closed again stays hidden; a popup shown again before the hide stays shown.
-  page_->fadeOutAndHide({page_->AckPopup}, 0.2);
+  account::fadeOutAndHide({page_->AckPopup}, 0.2);
   advance(0.2);
   EXPECT_TRUE(page_->AckPopup->isHidden());
   page_->showAckPopup();
@@ -145,11 +146,12 @@ TEST_F(SettingsListTest, FadeHelpers) {
 }
 
 TEST_F(SettingsListTest, SwitchesAreDrawnAtThreeQuarters) {
-  for (const auto& s : {page_->RenderFilterDefaultSwitch, page_->ContinuousLocationSwitch,
-                        page_->ShowAllLEO, page_->JoystickSwitch})
+  for (const auto& s :
+       {page_->renderFilter.RenderFilterDefaultSwitch, page_->settingsPane.ContinuousLocationSwitch,
+        page_->renderFilter.ShowAllLEO, page_->settingsPane.JoystickSwitch})
     EXPECT_DOUBLE_EQ(s->scale(), 0.75);
-  EXPECT_TRUE(page_->Password->isSecureTextEntry());
-  EXPECT_EQ(page_->Username->placeholder(), "USERNAME/EMAIL");
+  EXPECT_TRUE(page_->signIn.Password->isSecureTextEntry());
+  EXPECT_EQ(page_->signIn.Username->placeholder(), "USERNAME/EMAIL");
   EXPECT_EQ(page_->SuggestionPopupEmail->placeholder(), "CONTACT INFO IF NEEDED");
 }
 

@@ -32,28 +32,30 @@ TEST_F(SettingsWindowTest, TheGlobeImageryTitlesReadChosenOrNot) {
   presentPage();
   page_->SettingsList->userSelectRow({0, 3});
   advance(3);
-  ASSERT_DOUBLE_EQ(page_->MapSettingsBoxHeight->constant(), 600);
+  ASSERT_DOUBLE_EQ(page_->settingsPane.MapSettingsBoxHeight->constant(), 600);
   auto pixels = render();
   orbtest::keepSnapshot(pixels, "globe_imagery");
   // The picture of the globe: satellite imagery chosen.
-  EXPECT_EQ(page_->MapSatelliteButton->backgroundColor(), ui::Color::systemBlue());
-  for (const auto& button : {page_->MapSatelliteButton, page_->MapStreetViewButton})
+  EXPECT_EQ(page_->settingsPane.MapSatelliteButton->backgroundColor(), ui::Color::systemBlue());
+  for (const auto& button :
+       {page_->settingsPane.MapSatelliteButton, page_->settingsPane.MapStreetViewButton})
     EXPECT_GE(titleContrast(pixels, *button), 3.0) << button->title();
   // A click on the street map chooses it; both still read.
-  input_.click(centre(page_->MapStreetViewButton->frameInWindow()));
+  input_.click(centre(page_->settingsPane.MapStreetViewButton->frameInWindow()));
   EXPECT_EQ(main_.calls.back(), "useStreetMapTiles");
   pixels = render();
-  EXPECT_EQ(page_->MapStreetViewButton->backgroundColor(), ui::Color::systemBlue());
-  for (const auto& button : {page_->MapSatelliteButton, page_->MapStreetViewButton})
+  EXPECT_EQ(page_->settingsPane.MapStreetViewButton->backgroundColor(), ui::Color::systemBlue());
+  for (const auto& button :
+       {page_->settingsPane.MapSatelliteButton, page_->settingsPane.MapStreetViewButton})
     EXPECT_GE(titleContrast(pixels, *button), 3.0) << button->title();
 }
 
 TEST_F(SettingsWindowTest, ASupportPageOwnsThePaneAndClicksReachWhatIsDrawn) {
   presentPage();
   // The multiselect pane first, so that its switch lies under where the page will be.
-  page_->openSettingsPane(1);
+  page_->settingsPane.openSettingsPane(1);
   advance(1);
-  page_->SettingsPaneDismiss->sendTouchUpInside();
+  page_->settingsPane.SettingsPaneDismiss->sendTouchUpInside();
   advance(1);
   page_->SettingsList->userSelectRow({0, 7});  // FREQUENTLY ASKED QUESTIONS
   advance(0);
@@ -65,7 +67,7 @@ TEST_F(SettingsWindowTest, ASupportPageOwnsThePaneAndClicksReachWhatIsDrawn) {
 
   // The pane's switch is neither drawn nor reached: its place shows the page's dark backdrop and
   // a click there toggles nothing.
-  const ui::Rect toggle = page_->ContinuousLocationSwitch->frameInWindow();
+  const ui::Rect toggle = page_->settingsPane.ContinuousLocationSwitch->frameInWindow();
   EXPECT_EQ(
       orbtest::differingCount(pixels, static_cast<int>(toggle.x * 2),
                               static_cast<int>(toggle.y * 2), static_cast<int>(toggle.maxX() * 2),
@@ -80,7 +82,7 @@ TEST_F(SettingsWindowTest, ASupportPageOwnsThePaneAndClicksReachWhatIsDrawn) {
   // the pane go, and the pane's own close control is back for the next pane.
   const ui::Rect close = page_->webViewFAQdismiss->frameInWindow();
   int closeControls = 0;
-  for (const auto& button : {page_->SettingsPaneDismiss, page_->webViewFAQdismiss}) {
+  for (const auto& button : {page_->settingsPane.SettingsPaneDismiss, page_->webViewFAQdismiss}) {
     const ui::Rect r = button->frameInWindow();
     const bool overlaps =
         r.x < close.maxX() && close.x < r.maxX() && r.y < close.maxY() && close.y < r.maxY();
@@ -93,14 +95,14 @@ TEST_F(SettingsWindowTest, ASupportPageOwnsThePaneAndClicksReachWhatIsDrawn) {
   input_.click(centre(close));
   advance(1);
   EXPECT_TRUE(page_->webViewFAQ->isHidden());
-  EXPECT_DOUBLE_EQ(page_->SettingsPaneConstraint->constant(), 0);
-  page_->openSettingsPane(0);
+  EXPECT_DOUBLE_EQ(page_->settingsPane.SettingsPaneConstraint->constant(), 0);
+  page_->settingsPane.openSettingsPane(0);
   advance(1);
-  EXPECT_FALSE(page_->SettingsPaneDismiss->isHidden());
-  reached = ui::window().hitTest(centre(page_->SettingsPaneDismiss->frameInWindow()));
-  EXPECT_EQ(reached, page_->SettingsPaneDismiss);
+  EXPECT_FALSE(page_->settingsPane.SettingsPaneDismiss->isHidden());
+  reached = ui::window().hitTest(centre(page_->settingsPane.SettingsPaneDismiss->frameInWindow()));
+  EXPECT_EQ(reached, page_->settingsPane.SettingsPaneDismiss);
   // Back on the pane, its switch takes the click.
-  input_.click(centre(page_->ContinuousLocationSwitch->frameInWindow()));
+  input_.click(centre(page_->settingsPane.ContinuousLocationSwitch->frameInWindow()));
   EXPECT_TRUE(main_.activeTracker);
 }
 

@@ -19,36 +19,37 @@ class SignInTest : public orbtest::AccountPageTest {
     presentPage();
   }
   void typeLogin(const std::string& name, const std::string& password) {
-    page_->Username->setText(name);
-    page_->Password->setText(password);
+    page_->signIn.Username->setText(name);
+    page_->signIn.Password->setText(password);
   }
   void typeSignUp(const std::string& name, const std::string& email, const std::string& password,
                   const std::string& confirmation, const std::string& personal = "") {
-    page_->NewAccUsername->setText(name);
-    page_->NewAccEmail->setText(email);
-    page_->NewAccPassword->setText(password);
-    page_->NewAccPasswordConf->setText(confirmation);
-    page_->NewAccPersonal->setText(personal);
+    page_->signIn.NewAccUsername->setText(name);
+    page_->signIn.NewAccEmail->setText(email);
+    page_->signIn.NewAccPassword->setText(password);
+    page_->signIn.NewAccPasswordConf->setText(confirmation);
+    page_->signIn.NewAccPersonal->setText(personal);
   }
   bool pageShown() { return root_->presentedViewController() == page_; }
 };
 
 TEST_F(SignInTest, TheFieldsPlaceholdersReadOnTheirDarkFields) {
   window::WindowRenderer renderer;
-  page_->showLoginPopup();
+  page_->signIn.showLoginPopup();
   advance(0.5);
   auto pixels = renderer.render(2.0, platform::clock().monotonic());
   orbtest::keepSnapshot(pixels, "sign_in_placeholders");
-  for (const auto& field : {page_->Username, page_->Password}) {
+  for (const auto& field : {page_->signIn.Username, page_->signIn.Password}) {
     ASSERT_FALSE(field->placeholder().empty());
     EXPECT_GE(orbtest::placeholderContrast(pixels, *field, 2.0), 3.0) << field->placeholder();
   }
-  page_->NewAccButton->sendTouchUpInside();
+  page_->signIn.NewAccButton->sendTouchUpInside();
   advance(0.5);
   pixels = renderer.render(2.0, platform::clock().monotonic());
   orbtest::keepSnapshot(pixels, "sign_up_placeholders");
-  for (const auto& field : {page_->NewAccUsername, page_->NewAccEmail, page_->NewAccPassword,
-                            page_->NewAccPasswordConf, page_->NewAccPersonal}) {
+  for (const auto& field :
+       {page_->signIn.NewAccUsername, page_->signIn.NewAccEmail, page_->signIn.NewAccPassword,
+        page_->signIn.NewAccPasswordConf, page_->signIn.NewAccPersonal}) {
     ASSERT_FALSE(field->placeholder().empty());
     EXPECT_GE(orbtest::placeholderContrast(pixels, *field, 2.0), 3.0) << field->placeholder();
   }
@@ -56,12 +57,12 @@ TEST_F(SignInTest, TheFieldsPlaceholdersReadOnTheirDarkFields) {
 
 TEST_F(SignInTest, LoginAcceptedSignsInHandsThePointsOverAndEmptiesTheFields) {
   addMember(5, "bob", "bob@x.io", "hunter22", 640);
-  page_->showLoginPopup();
+  page_->signIn.showLoginPopup();
   typeLogin("BOB", "hunter22");
-  page_->Login->sendTouchUpInside();
-  EXPECT_EQ(page_->loginStop, 1);
-  EXPECT_DOUBLE_EQ(page_->Login->alpha(), 0.5);
-  settle(page_->loginExchange, kPoll);
+  page_->signIn.Login->sendTouchUpInside();
+  EXPECT_EQ(page_->signIn.loginStop, 1);
+  EXPECT_DOUBLE_EQ(page_->signIn.Login->alpha(), 0.5);
+  settle(page_->signIn.loginExchange, kPoll);
 
   ASSERT_EQ(main_.logins.size(), 1u);
   EXPECT_EQ(main_.logins[0].id, "5");
@@ -73,12 +74,12 @@ TEST_F(SignInTest, LoginAcceptedSignsInHandsThePointsOverAndEmptiesTheFields) {
   EXPECT_EQ(page_->myEmail, "bob@x.io");
   EXPECT_EQ(page_->myTP, "640");
   EXPECT_EQ(page_->myPoints, 640);
-  EXPECT_EQ(page_->loginStop, 0);
-  EXPECT_DOUBLE_EQ(page_->Login->alpha(), 1);
-  EXPECT_EQ(page_->LoginError->text(), "WELCOME TO ORBELUNE");
-  EXPECT_EQ(page_->NewAccError->text(), "THANK YOU, I HOPE YOU ENJOY!");
-  for (const auto& f :
-       {page_->Username, page_->Password, page_->NewAccPassword, page_->NewAccPasswordConf})
+  EXPECT_EQ(page_->signIn.loginStop, 0);
+  EXPECT_DOUBLE_EQ(page_->signIn.Login->alpha(), 1);
+  EXPECT_EQ(page_->signIn.LoginError->text(), "WELCOME TO ORBELUNE");
+  EXPECT_EQ(page_->signIn.NewAccError->text(), "THANK YOU, I HOPE YOU ENJOY!");
+  for (const auto& f : {page_->signIn.Username, page_->signIn.Password,
+                        page_->signIn.NewAccPassword, page_->signIn.NewAccPasswordConf})
     EXPECT_EQ(f->text(), "");
   EXPECT_EQ(page_->MemberName->text(), "bob");
   EXPECT_FALSE(pageShown()) << "the page closes after signing in";
@@ -88,22 +89,22 @@ TEST_F(SignInTest, LoginAcceptedSignsInHandsThePointsOverAndEmptiesTheFields) {
 
 TEST_F(SignInTest, LoginRefusedAndChecks) {
   addMember(5, "bob", "bob@x.io", "hunter22");
-  page_->showLoginPopup();
-  page_->Login->sendTouchUpInside();
-  EXPECT_EQ(page_->LoginError->text(), "USERNAME IS REQUIRED");
+  page_->signIn.showLoginPopup();
+  page_->signIn.Login->sendTouchUpInside();
+  EXPECT_EQ(page_->signIn.LoginError->text(), "USERNAME IS REQUIRED");
   typeLogin("bob", "");
-  page_->Login->sendTouchUpInside();
-  EXPECT_EQ(page_->LoginError->text(), "PASSWORD IS REQUIRED");
+  page_->signIn.Login->sendTouchUpInside();
+  EXPECT_EQ(page_->signIn.LoginError->text(), "PASSWORD IS REQUIRED");
   EXPECT_EQ(service_.requestCount(kLogin), 0u);
 
   typeLogin("bob", "wrong-password");
-  page_->Login->sendTouchUpInside();
-  page_->Login->sendTouchUpInside();  // ignored: a request is out
-  settle(page_->loginExchange, kPoll);
+  page_->signIn.Login->sendTouchUpInside();
+  page_->signIn.Login->sendTouchUpInside();  // ignored: a request is out
+  settle(page_->signIn.loginExchange, kPoll);
   EXPECT_EQ(service_.requestCount(kLogin), 1u);
-  EXPECT_EQ(page_->LoginError->text(), "INCORRECT USERNAME/PASSWORD");
-  EXPECT_EQ(page_->LoginError->textColor(), ui::Color::red());
-  EXPECT_EQ(page_->loginStop, 0);
+  EXPECT_EQ(page_->signIn.LoginError->text(), "INCORRECT USERNAME/PASSWORD");
+  EXPECT_EQ(page_->signIn.LoginError->textColor(), ui::Color::red());
+  EXPECT_EQ(page_->signIn.loginStop, 0);
   EXPECT_TRUE(main_.logins.empty());
   EXPECT_EQ(page_->myID, -1);
   EXPECT_TRUE(pageShown());
@@ -137,11 +138,11 @@ TEST_F(SignInTest, MalformedOrFailedLoginRepliesNeverSignIn) {
             return localservice::ServiceReply::text(body);
           });
     typeLogin("bob", "pw-123456");
-    page_->Login->sendTouchUpInside();
-    settle(page_->loginExchange, kPoll);
-    EXPECT_EQ(page_->LoginError->text(), c.message);
-    EXPECT_EQ(page_->loginStop, 0) << "the button takes presses again";
-    EXPECT_DOUBLE_EQ(page_->Login->alpha(), 1);
+    page_->signIn.Login->sendTouchUpInside();
+    settle(page_->signIn.loginExchange, kPoll);
+    EXPECT_EQ(page_->signIn.LoginError->text(), c.message);
+    EXPECT_EQ(page_->signIn.loginStop, 0) << "the button takes presses again";
+    EXPECT_DOUBLE_EQ(page_->signIn.Login->alpha(), 1);
     EXPECT_TRUE(main_.logins.empty());
     EXPECT_EQ(page_->myID, -1);
   }
@@ -153,8 +154,8 @@ TEST_F(SignInTest, LoginReplyWithEmptyStatementAndABadAddress) {
   });
   page_->myEmail = "old@x.io";
   typeLogin("bob", "pw-123456");
-  page_->Login->sendTouchUpInside();
-  settle(page_->loginExchange, kPoll);
+  page_->signIn.Login->sendTouchUpInside();
+  settle(page_->signIn.loginExchange, kPoll);
   EXPECT_EQ(page_->myPersonal, "");
   EXPECT_EQ(page_->myEmail, "");
   EXPECT_EQ(page_->myTP, "10");
@@ -168,22 +169,22 @@ TEST_F(SignInTest, LoginReplyWithEmptyStatementAndABadAddress) {
 TEST_F(SignInTest, SignUpChecksSendNothing) {
   page_->showNewAccountPopup();
   typeSignUp("a b", "a@b.co", "secret1", "secret1");
-  page_->CreateNewAcc->sendTouchUpInside();
-  EXPECT_EQ(page_->NewAccError->text(), "LONGER USERNAME REQUIRED");
+  page_->signIn.CreateNewAcc->sendTouchUpInside();
+  EXPECT_EQ(page_->signIn.NewAccError->text(), "LONGER USERNAME REQUIRED");
   typeSignUp("abc", "a@b.co", "secret1", "secret2");
-  page_->CreateNewAcc->sendTouchUpInside();
-  EXPECT_EQ(page_->NewAccError->text(), "PASSWORDS DON'T MATCH");
-  EXPECT_EQ(page_->NewAccError->textColor(), ui::Color::red());
+  page_->signIn.CreateNewAcc->sendTouchUpInside();
+  EXPECT_EQ(page_->signIn.NewAccError->text(), "PASSWORDS DON'T MATCH");
+  EXPECT_EQ(page_->signIn.NewAccError->textColor(), ui::Color::red());
   EXPECT_EQ(service_.requestCount(kNewAcc), 0u);
 }
 
 TEST_F(SignInTest, SignUpAcceptedWritesTheProfileOnlyThen) {
   page_->showNewAccountPopup();
   typeSignUp("new star", "new@star.io", "secret1", "secret1", "I >like| orbits");
-  page_->CreateNewAcc->sendTouchUpInside();
-  page_->CreateNewAcc->sendTouchUpInside();  // ignored while the request is out
+  page_->signIn.CreateNewAcc->sendTouchUpInside();
+  page_->signIn.CreateNewAcc->sendTouchUpInside();  // ignored while the request is out
   EXPECT_EQ(page_->myName, "") << "the form is not the profile until the service accepts it";
-  settle(page_->newAccExchange, kPoll);
+  settle(page_->signIn.newAccExchange, kPoll);
   EXPECT_EQ(service_.requestCount(kNewAcc), 1u);
   EXPECT_EQ(lastBody(kNewAcc),
             "username=newstar&password=secret1&personal=I%20like%20orbits&email=new%40star.io");
@@ -196,7 +197,7 @@ TEST_F(SignInTest, SignUpAcceptedWritesTheProfileOnlyThen) {
   EXPECT_EQ(page_->myPersonal, "I like orbits");
   EXPECT_EQ(page_->myTP, "0");
   EXPECT_EQ(page_->MemberTPrank->text(), "RANK: PLEASE REFRESH");
-  EXPECT_EQ(page_->newAccRepeatBlocker, 0);
+  EXPECT_EQ(page_->signIn.newAccRepeatBlocker, 0);
   EXPECT_FALSE(pageShown());
   // The service now knows the account: signing in with it works.
   bool known = false;
@@ -224,13 +225,13 @@ TEST_F(SignInTest, SignUpRefusalsKeepTheProfile) {
                                                   localservice::ServiceData&) {
       return localservice::ServiceReply::text(reply);
     });
-    page_->NewAccError->setText("");
+    page_->signIn.NewAccError->setText("");
     typeSignUp("abc", "a@b.co", "secret1", "secret1");
-    page_->CreateNewAcc->sendTouchUpInside();
-    settle(page_->newAccExchange, kPoll);
-    EXPECT_EQ(page_->NewAccError->text(), c.message);
-    EXPECT_EQ(page_->newAccRepeatBlocker, 0);
-    EXPECT_DOUBLE_EQ(page_->CreateNewAcc->alpha(), 1);
+    page_->signIn.CreateNewAcc->sendTouchUpInside();
+    settle(page_->signIn.newAccExchange, kPoll);
+    EXPECT_EQ(page_->signIn.NewAccError->text(), c.message);
+    EXPECT_EQ(page_->signIn.newAccRepeatBlocker, 0);
+    EXPECT_DOUBLE_EQ(page_->signIn.CreateNewAcc->alpha(), 1);
     EXPECT_EQ(page_->myName, "signed-in member");
     EXPECT_EQ(page_->myEmail, "member@x.io");
   }
@@ -243,73 +244,74 @@ TEST_F(SignInTest, LoginAndSignUpKeepSeparateResults) {
   service_.hold(kNewAcc);
   page_->showNewAccountPopup();
   typeSignUp("abc", "a@b.co", "secret1", "secret1");
-  page_->CreateNewAcc->sendTouchUpInside();
+  page_->signIn.CreateNewAcc->sendTouchUpInside();
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kNewAcc) == 1; }));
   typeLogin("nobody", "whatever1");
-  page_->Login->sendTouchUpInside();
-  settle(page_->loginExchange, kPoll);
-  EXPECT_EQ(page_->LoginError->text(), "INCORRECT USERNAME/PASSWORD");
-  EXPECT_EQ(page_->NewAccError->text(), "");
-  EXPECT_EQ(page_->newAccRepeatBlocker, 1);
+  page_->signIn.Login->sendTouchUpInside();
+  settle(page_->signIn.loginExchange, kPoll);
+  EXPECT_EQ(page_->signIn.LoginError->text(), "INCORRECT USERNAME/PASSWORD");
+  EXPECT_EQ(page_->signIn.NewAccError->text(), "");
+  EXPECT_EQ(page_->signIn.newAccRepeatBlocker, 1);
   service_.release(kNewAcc);
-  settle(page_->newAccExchange, kPoll);
-  EXPECT_EQ(page_->newAccRepeatBlocker, 0);
+  settle(page_->signIn.newAccExchange, kPoll);
+  EXPECT_EQ(page_->signIn.newAccRepeatBlocker, 0);
   EXPECT_EQ(page_->myID, 105);
 }
 
 TEST_F(SignInTest, SignUpTransportErrorReenables) {
   service_.dropConnection(kNewAcc);
   typeSignUp("abc", "a@b.co", "secret1", "secret1");
-  page_->CreateNewAcc->sendTouchUpInside();
-  settle(page_->newAccExchange, kPoll);
-  EXPECT_EQ(page_->NewAccError->text(), "NETWORK ERROR - PLEASE TRY AGAIN");
-  EXPECT_EQ(page_->newAccRepeatBlocker, 0);
+  page_->signIn.CreateNewAcc->sendTouchUpInside();
+  settle(page_->signIn.newAccExchange, kPoll);
+  EXPECT_EQ(page_->signIn.NewAccError->text(), "NETWORK ERROR - PLEASE TRY AGAIN");
+  EXPECT_EQ(page_->signIn.newAccRepeatBlocker, 0);
   EXPECT_EQ(page_->myName, "");
   service_.clearFaults(kNewAcc);
-  page_->CreateNewAcc->sendTouchUpInside();
-  settle(page_->newAccExchange, kPoll);
+  page_->signIn.CreateNewAcc->sendTouchUpInside();
+  settle(page_->signIn.newAccExchange, kPoll);
   EXPECT_EQ(page_->myID, 105);
 }
 
 TEST_F(SignInTest, RecoveryRepliesAndErrors) {
-  page_->showLoginPopup();
-  page_->Username->setText("bob");
-  page_->ForgotPasswordButton->sendTouchUpInside();
-  EXPECT_EQ(page_->PasswordRecoveryField->text(), "bob");
-  EXPECT_FALSE(page_->PasswordRecoveryPopup->isHidden());
-  page_->PasswordRecoveryRequest->sendTouchUpInside();
-  EXPECT_EQ(page_->PasswordRecoveryHold, 1);
-  EXPECT_DOUBLE_EQ(page_->PasswordRecoveryRequest->alpha(), 0.5);
-  page_->PasswordRecoveryRequest->sendTouchUpInside();  // ignored while out
-  settle(page_->recoveryExchange, kPoll);
+  page_->signIn.showLoginPopup();
+  page_->signIn.Username->setText("bob");
+  page_->signIn.ForgotPasswordButton->sendTouchUpInside();
+  EXPECT_EQ(page_->signIn.PasswordRecoveryField->text(), "bob");
+  EXPECT_FALSE(page_->signIn.PasswordRecoveryPopup->isHidden());
+  page_->signIn.PasswordRecoveryRequest->sendTouchUpInside();
+  EXPECT_EQ(page_->signIn.PasswordRecoveryHold, 1);
+  EXPECT_DOUBLE_EQ(page_->signIn.PasswordRecoveryRequest->alpha(), 0.5);
+  page_->signIn.PasswordRecoveryRequest->sendTouchUpInside();  // ignored while out
+  settle(page_->signIn.recoveryExchange, kPoll);
   EXPECT_EQ(service_.requestCount(kRecovery), 1u);
-  EXPECT_EQ(page_->PasswordRecoveryError->text(), "IF THE USER EXISTS AN EMAIL HAS BEEN SENT");
-  EXPECT_EQ(page_->PasswordRecoveryHold, 0);
-  EXPECT_DOUBLE_EQ(page_->PasswordRecoveryRequest->alpha(), 1);
+  EXPECT_EQ(page_->signIn.PasswordRecoveryError->text(),
+            "IF THE USER EXISTS AN EMAIL HAS BEEN SENT");
+  EXPECT_EQ(page_->signIn.PasswordRecoveryHold, 0);
+  EXPECT_DOUBLE_EQ(page_->signIn.PasswordRecoveryRequest->alpha(), 1);
 
   // Any other reply, an empty one included, ends the wait with no message; the next request
   // shows its own reply.
-  page_->PasswordRecoveryDismiss->sendTouchUpInside();
-  EXPECT_EQ(page_->PasswordRecoveryError->text(), "ENTER YOUR USERNAME OR EMAIL");
+  page_->signIn.PasswordRecoveryDismiss->sendTouchUpInside();
+  EXPECT_EQ(page_->signIn.PasswordRecoveryError->text(), "ENTER YOUR USERNAME OR EMAIL");
   service_.addScript(kRecovery,
                      [](const localservice::ServiceRequest&, localservice::ServiceData&) {
                        return localservice::ServiceReply::text("");
                      });
-  page_->PasswordRecoveryRequest->sendTouchUpInside();
-  settle(page_->recoveryExchange, kPoll);
-  EXPECT_EQ(page_->PasswordRecoveryError->text(), "ENTER YOUR USERNAME OR EMAIL");
-  EXPECT_EQ(page_->PasswordRecoveryHold, 0);
-  EXPECT_DOUBLE_EQ(page_->PasswordRecoveryRequest->alpha(), 1);
+  page_->signIn.PasswordRecoveryRequest->sendTouchUpInside();
+  settle(page_->signIn.recoveryExchange, kPoll);
+  EXPECT_EQ(page_->signIn.PasswordRecoveryError->text(), "ENTER YOUR USERNAME OR EMAIL");
+  EXPECT_EQ(page_->signIn.PasswordRecoveryHold, 0);
+  EXPECT_DOUBLE_EQ(page_->signIn.PasswordRecoveryRequest->alpha(), 1);
 
   service_.dropConnection(kRecovery);
-  page_->PasswordRecoveryRequest->sendTouchUpInside();
-  settle(page_->recoveryExchange, kPoll);
-  EXPECT_EQ(page_->PasswordRecoveryError->text(), "NETWORK ERROR - PLEASE TRY AGAIN");
-  EXPECT_EQ(page_->PasswordRecoveryHold, 0);
+  page_->signIn.PasswordRecoveryRequest->sendTouchUpInside();
+  settle(page_->signIn.recoveryExchange, kPoll);
+  EXPECT_EQ(page_->signIn.PasswordRecoveryError->text(), "NETWORK ERROR - PLEASE TRY AGAIN");
+  EXPECT_EQ(page_->signIn.PasswordRecoveryHold, 0);
 
-  page_->PasswordRecoveryField->setText("");
-  page_->PasswordRecoveryRequest->sendTouchUpInside();
-  EXPECT_EQ(page_->PasswordRecoveryError->text(), "CONTENT IS REQUIRED");
+  page_->signIn.PasswordRecoveryField->setText("");
+  page_->signIn.PasswordRecoveryRequest->sendTouchUpInside();
+  EXPECT_EQ(page_->signIn.PasswordRecoveryError->text(), "CONTENT IS REQUIRED");
 }
 
 TEST_F(SignInTest, NoPasswordReachesTheConsole) {
@@ -317,20 +319,20 @@ TEST_F(SignInTest, NoPasswordReachesTheConsole) {
   const std::string secrets[] = {"Sesame-Login-1", "Wrong-Sesame-2", "Sesame-Dropped-3",
                                  "Sesame-SignUp-4"};
   typeLogin("bob", secrets[0]);
-  page_->Login->sendTouchUpInside();
-  settle(page_->loginExchange, kPoll);
+  page_->signIn.Login->sendTouchUpInside();
+  settle(page_->signIn.loginExchange, kPoll);
   presentPage();
   typeLogin("bob", secrets[1]);
-  page_->Login->sendTouchUpInside();
-  settle(page_->loginExchange, kPoll);
+  page_->signIn.Login->sendTouchUpInside();
+  settle(page_->signIn.loginExchange, kPoll);
   service_.dropConnection(kLogin);
   typeLogin("bob", secrets[2]);
-  page_->Login->sendTouchUpInside();
-  settle(page_->loginExchange, kPoll);
+  page_->signIn.Login->sendTouchUpInside();
+  settle(page_->signIn.loginExchange, kPoll);
   service_.dropConnection(kNewAcc);
   typeSignUp("abc", "a@b.co", secrets[3], secrets[3]);
-  page_->CreateNewAcc->sendTouchUpInside();
-  settle(page_->newAccExchange, kPoll);
+  page_->signIn.CreateNewAcc->sendTouchUpInside();
+  settle(page_->signIn.newAccExchange, kPoll);
   EXPECT_TRUE(platform::consoleContains("error: "));
   for (const auto& secret : secrets) EXPECT_FALSE(platform::consoleContains(secret)) << secret;
 }
@@ -338,10 +340,10 @@ TEST_F(SignInTest, NoPasswordReachesTheConsole) {
 TEST_F(SignInTest, PasswordsGoOnlyToASecureOrLocalService) {
   platform::Config::values().service = "http://service.example/";
   typeLogin("bob", "secret-123");
-  page_->Login->sendTouchUpInside();
-  EXPECT_EQ(page_->LoginError->text(), "SECURE CONNECTION REQUIRED");
-  EXPECT_EQ(page_->loginStop, 0);
-  EXPECT_FALSE(page_->loginExchange.out);
+  page_->signIn.Login->sendTouchUpInside();
+  EXPECT_EQ(page_->signIn.LoginError->text(), "SECURE CONNECTION REQUIRED");
+  EXPECT_EQ(page_->signIn.loginStop, 0);
+  EXPECT_FALSE(page_->signIn.loginExchange.out);
   EXPECT_FALSE(platform::consoleContains("secret-123"));
 }
 
@@ -350,36 +352,36 @@ TEST_F(SignInTest, TutorialClosesThePageWithThePopup) {
     SCOPED_TRACE(viaDimming);
     page_->TutorialModeOn = 1;
     page_->showNewAccountPopup();
-    EXPECT_TRUE(page_->NewAccUsername->isFirstResponder());
+    EXPECT_TRUE(page_->signIn.NewAccUsername->isFirstResponder());
     if (viaDimming)
       page_->dimmingTap();
     else
-      page_->closeNewAccPopupButton->sendTouchUpInside();
+      page_->signIn.closeNewAccPopupButton->sendTouchUpInside();
     EXPECT_FALSE(pageShown());
     advance(1);
-    EXPECT_TRUE(page_->NewAccPopup->isHidden());
+    EXPECT_TRUE(page_->signIn.NewAccPopup->isHidden());
     presentPage();
   }
   page_->TutorialModeOn = 0;
-  page_->showLoginPopup();
-  page_->closeLoginPopupButton->sendTouchUpInside();
+  page_->signIn.showLoginPopup();
+  page_->signIn.closeLoginPopupButton->sendTouchUpInside();
   EXPECT_TRUE(pageShown());
 }
 
 TEST_F(SignInTest, SwitchingBetweenLoginAndNewAccount) {
-  page_->showLoginPopup();
+  page_->signIn.showLoginPopup();
   advance(0.2);
   EXPECT_DOUBLE_EQ(page_->ViewBlock->alpha(), 0.7);
-  page_->NewAccButton->sendTouchUpInside();
+  page_->signIn.NewAccButton->sendTouchUpInside();
   advance(0.2);
-  EXPECT_FALSE(page_->NewAccPopup->isHidden());
-  EXPECT_TRUE(page_->LoginPopup->isHidden());
+  EXPECT_FALSE(page_->signIn.NewAccPopup->isHidden());
+  EXPECT_TRUE(page_->signIn.LoginPopup->isHidden());
   EXPECT_FALSE(page_->ViewBlock->isHidden());
-  page_->BackToLogin->sendTouchUpInside();
+  page_->signIn.BackToLogin->sendTouchUpInside();
   advance(0.2);
-  EXPECT_TRUE(page_->NewAccPopup->isHidden());
-  EXPECT_FALSE(page_->LoginPopup->isHidden());
-  EXPECT_TRUE(page_->Username->isFirstResponder());
+  EXPECT_TRUE(page_->signIn.NewAccPopup->isHidden());
+  EXPECT_FALSE(page_->signIn.LoginPopup->isHidden());
+  EXPECT_TRUE(page_->signIn.Username->isFirstResponder());
 }
 
 }  // namespace

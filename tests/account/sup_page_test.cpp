@@ -56,13 +56,13 @@ TEST_F(SupPageTest, OutletsAreAbsentBeforeTheViewLoadsAndBoundAfter) {
                              p.ViewBlock != nullptr,
                              p.ViewBlock2 != nullptr,
                              p.RedirectPopup != nullptr,
-                             p.ManualLocationButton != nullptr,
-                             p.SettingsPaneBody != nullptr,
-                             p.ContinuousLocationSwitch != nullptr,
-                             p.JoystickSwitch != nullptr,
-                             p.MapSatelliteButton != nullptr,
-                             p.MapStreetViewButton != nullptr,
-                             p.SettingsPaneDismiss != nullptr};
+                             p.settingsPane.ManualLocationButton != nullptr,
+                             p.settingsPane.SettingsPaneBody != nullptr,
+                             p.settingsPane.ContinuousLocationSwitch != nullptr,
+                             p.settingsPane.JoystickSwitch != nullptr,
+                             p.settingsPane.MapSatelliteButton != nullptr,
+                             p.settingsPane.MapStreetViewButton != nullptr,
+                             p.settingsPane.SettingsPaneDismiss != nullptr};
   };
   for (bool b : bound()) EXPECT_FALSE(b);
   root_->present(page_, true);
@@ -125,32 +125,32 @@ TEST_F(SupPageTest, LogOutBeforeTheViewLoadsOrWithoutDelegate) {
 
 TEST_F(SupPageTest, SetRenderFilterListsBuildsAndReplacesRows) {
   page_->setRenderFilterLists({"A"}, {"5"}, {"120"}, {}, {}, {});
-  EXPECT_EQ(page_->purposeData, (std::vector<std::string>{"5>A>120"}));
-  EXPECT_EQ(page_->purposeDataFiltered, (std::vector<std::string>{"5>A>120"}));
-  EXPECT_TRUE(page_->countryData.empty());
+  EXPECT_EQ(page_->renderFilter.purposeData, (std::vector<std::string>{"5>A>120"}));
+  EXPECT_EQ(page_->renderFilter.purposeDataFiltered, (std::vector<std::string>{"5>A>120"}));
+  EXPECT_TRUE(page_->renderFilter.countryData.empty());
 
-  page_->purposeDataFiltered = {"a filtered view"};
+  page_->renderFilter.purposeDataFiltered = {"a filtered view"};
   page_->setRenderFilterLists({"Comms", "Debris"}, {"1", "61"}, {"10", "900"}, {"USA"}, {"3"},
                               {"4000"});
   const std::vector<std::string> purposes = {"1>Comms>10", "61>Debris>900"};
-  EXPECT_EQ(page_->purposeData, purposes);
-  EXPECT_EQ(page_->purposeDataFiltered, purposes);
-  EXPECT_EQ(page_->countryData, (std::vector<std::string>{"3>USA>4000"}));
-  EXPECT_EQ(page_->countryDataFiltered, (std::vector<std::string>{"3>USA>4000"}));
+  EXPECT_EQ(page_->renderFilter.purposeData, purposes);
+  EXPECT_EQ(page_->renderFilter.purposeDataFiltered, purposes);
+  EXPECT_EQ(page_->renderFilter.countryData, (std::vector<std::string>{"3>USA>4000"}));
+  EXPECT_EQ(page_->renderFilter.countryDataFiltered, (std::vector<std::string>{"3>USA>4000"}));
 
   // Short name or count lists never crash; the ids decide the rows.
   page_->setRenderFilterLists({}, {"9"}, {}, {"X"}, {}, {"1"});
-  EXPECT_EQ(page_->purposeData, (std::vector<std::string>{"9>>"}));
-  EXPECT_TRUE(page_->countryData.empty());
+  EXPECT_EQ(page_->renderFilter.purposeData, (std::vector<std::string>{"9>>"}));
+  EXPECT_TRUE(page_->renderFilter.countryData.empty());
 }
 
 TEST_F(SupPageTest, SetRenderFilterListsFromANetworkThreadLandsOnTheMainQueue) {
   std::thread worker(
       [page = page_] { page->setRenderFilterLists({"A"}, {"5"}, {"1"}, {}, {}, {}); });
   worker.join();
-  EXPECT_TRUE(page_->purposeData.empty()) << "not changed from the other thread";
-  ASSERT_TRUE(waitUntil([this] { return !page_->purposeData.empty(); }));
-  EXPECT_EQ(page_->purposeData, (std::vector<std::string>{"5>A>1"}));
+  EXPECT_TRUE(page_->renderFilter.purposeData.empty()) << "not changed from the other thread";
+  ASSERT_TRUE(waitUntil([this] { return !page_->renderFilter.purposeData.empty(); }));
+  EXPECT_EQ(page_->renderFilter.purposeData, (std::vector<std::string>{"5>A>1"}));
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(DetailsTest, FromTheCardASatelliteWithAnOrbitShowsEveryLineAndTheMembersS
   EXPECT_EQ(list->ViewBlock->alpha(), 0.5);
 
   EXPECT_EQ(list->MoreIDHold, row);
-  EXPECT_EQ(list->IDHold, (std::vector<int>{2, std::stoi(sat.satID)}));
+  EXPECT_EQ(list->restyle.IDHold, (std::vector<int>{2, std::stoi(sat.satID)}));
   EXPECT_EQ(text(list->MoreName), sat.satName);
   EXPECT_EQ(text(list->MoreCountry), "ORIGIN: " + originName(sat.country));
   EXPECT_EQ(text(list->MorePurpose), "CATEGORY: " + nameOf(sample().purposes, sat.purpose));
@@ -253,7 +253,7 @@ TEST_F(DetailsTest, TwoOpeningsDuringTheFetchOpenOnlyTheSecond) {
   }));
   advance(0.5);
   EXPECT_EQ(text(list->MoreName), second.satName);
-  EXPECT_EQ(list->IDHold[1], std::stoi(second.satID));
+  EXPECT_EQ(list->restyle.IDHold[1], std::stoi(second.satID));
 }
 
 TEST_F(DetailsTest, AFetchThatNeverEndsGivesUpAfterAMinuteWithAMessage) {
@@ -282,7 +282,7 @@ TEST_F(DetailsTest, AFetchThatNeverEndsGivesUpAfterAMinuteWithAMessage) {
     ASSERT_TRUE(waitUntil([&] { return vc->catalogue.rowOf(sat.satID) >= 0; }));
     advance(0.5);
     EXPECT_FALSE(popupShown());
-    EXPECT_TRUE(list->ColorPopup->isHidden());
+    EXPECT_TRUE(list->restyle.ColorPopup->isHidden());
   }
 }
 
@@ -318,7 +318,7 @@ TEST_F(DetailsTest, OpeningsBeforeTheScreenAppearsCompleteOnceItIsOnView) {
   advance(0.1);
   ASSERT_TRUE(popupShown());
   EXPECT_EQ(text(list->MoreName), b.satName);
-  EXPECT_EQ(list->IDHold[1], std::stoi(b.satID));
+  EXPECT_EQ(list->restyle.IDHold[1], std::stoi(b.satID));
 }
 
 TEST_F(DetailsTest, StatisticsForASatelliteNoLongerShownAreDropped) {
@@ -626,7 +626,7 @@ TEST_F(DetailsTest, TheLaunchListShowsTheLaunchFavouritesFirstWithDebrisOnlyFrom
   ASSERT_NE(cell, nullptr);
   const std::string other = satlist::rowField(list->LaunchedWithData[0], 0);
   cell->GoToSat->sendTouchUpInside();
-  ASSERT_TRUE(waitUntil([&] { return list->IDHold[1] == std::stoi(other); }));
+  ASSERT_TRUE(waitUntil([&] { return list->restyle.IDHold[1] == std::stoi(other); }));
 }
 
 TEST_F(DetailsTest, ShareGivesThePhraseAndAnEncodedLink) {
@@ -653,10 +653,10 @@ TEST_F(DetailsTest, ShareGivesThePhraseAndAnEncodedLink) {
   // still what is shared, not the category.
   list->multiGoToSatBin.clear();
   list->SatMoreRecolor->sendTouchUpInside();
-  list->showCategoryRestyle();
-  list->RecolorDismiss->sendTouchUpInside();
+  list->restyle.showCategoryRestyle();
+  list->restyle.RecolorDismiss->sendTouchUpInside();
   advance(0.25);
-  EXPECT_EQ(list->IDHold[0], 1);
+  EXPECT_EQ(list->restyle.IDHold[0], 1);
   list->MorePopupShareButton->sendTouchUpInside();
   record = platform::ShareSheet::shared().last();
   EXPECT_EQ(record->items[1].value, platform::Config::webAddress() + "/?ID=" + a.satID);
@@ -685,19 +685,19 @@ TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
   for (auto& flag : vc->catalogue.colorChange) flag = 0;
   list->SatMoreRecolor->sendTouchUpInside();
   EXPECT_FALSE(list->ViewBlockTwo->isHidden());
-  EXPECT_FALSE(list->ColorPopup->isHidden());
+  EXPECT_FALSE(list->restyle.ColorPopup->isHidden());
   // No own rule: the category page or the satellite page when the category has one member.
-  list->IDHold = {2, std::stoi(a.satID)};
-  list->showSatelliteRestyle();
-  EXPECT_EQ(list->EntityTitle->text(), "RESTYLE " + a.satName);
+  list->restyle.IDHold = {2, std::stoi(a.satID)};
+  list->restyle.showSatelliteRestyle();
+  EXPECT_EQ(list->restyle.EntityTitle->text(), "RESTYLE " + a.satName);
   // The size goes with the placement (an own rule's size), and the toggle flips it.
-  const int size = list->SizeHold;
-  list->d1->sendTouchUpInside();
-  EXPECT_EQ(list->paletteHold[8], (ColorRule{2, std::stoi(a.satID), size}));
-  list->SizeChangeButton->sendTouchUpInside();
-  list->UpdateButton->sendTouchUpInside();
+  const int size = list->restyle.SizeHold;
+  list->restyle.d1->sendTouchUpInside();
+  EXPECT_EQ(list->restyle.paletteHold[8], (ColorRule{2, std::stoi(a.satID), size}));
+  list->restyle.SizeChangeButton->sendTouchUpInside();
+  list->restyle.UpdateButton->sendTouchUpInside();
   const ColorRule placed{2, std::stoi(a.satID), 1 - size};
-  EXPECT_EQ(list->colorPrefs[8], placed);
+  EXPECT_EQ(list->restyle.colorPrefs[8], placed);
   advance(0.25);
   EXPECT_EQ(vc->colorPref[8], placed);
   EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
@@ -733,12 +733,12 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
     list->showSatelliteDetails(a.satID);
     list->SatMoreRecolor->sendTouchUpInside();
     const std::string page = c.page;
-    if (page == "satellite") list->showSatelliteRestyle();
-    if (page == "category") list->showCategoryRestyle();
-    if (page == "origin") list->showOriginRestyle();
-    list->slotButtons().at(c.slot)->sendTouchUpInside();
-    if (c.big) list->SizeChangeButton->sendTouchUpInside();
-    list->UpdateButton->sendTouchUpInside();
+    if (page == "satellite") list->restyle.showSatelliteRestyle();
+    if (page == "category") list->restyle.showCategoryRestyle();
+    if (page == "origin") list->restyle.showOriginRestyle();
+    list->restyle.slotButtons().at(c.slot)->sendTouchUpInside();
+    if (c.big) list->restyle.SizeChangeButton->sendTouchUpInside();
+    list->restyle.UpdateButton->sendTouchUpInside();
     advance(0.25);
 
     // The main screen has the rules, marks every sphere for its next step and stores them; at
@@ -760,13 +760,13 @@ TEST_F(DetailsTest, RestyleFromTheCardClosesTheListOnCommit) {
   vc->PopupRecolor();
   advance(ui::kPresentDuration + 0.1);
   EXPECT_EQ(vc->presentedViewController(), list);
-  ASSERT_FALSE(list->ColorPopup->isHidden());
-  list->c4->sendTouchUpInside();
-  list->UpdateButton->sendTouchUpInside();
+  ASSERT_FALSE(list->restyle.ColorPopup->isHidden());
+  list->restyle.c4->sendTouchUpInside();
+  list->restyle.UpdateButton->sendTouchUpInside();
   EXPECT_EQ(list->returnToMain, 0);
   advance(ui::kPresentDuration + 0.1);
   EXPECT_EQ(vc->presentedViewController(), nullptr);
-  EXPECT_EQ(vc->colorPref, list->colorPrefs);
+  EXPECT_EQ(vc->colorPref, list->restyle.colorPrefs);
   EXPECT_NE(vc->colorPref, defaultColorRules());
 }
 

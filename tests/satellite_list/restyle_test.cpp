@@ -62,8 +62,8 @@ class RestyleTest : public ListScreenTest {
   }
   // The highlighted button: 0 to 10 the slots, 11 `d4`, -1 none, -2 more than one.
   int highlighted() {
-    auto buttons = list_->slotButtons();
-    buttons.push_back(list_->d4);
+    auto buttons = list_->restyle.slotButtons();
+    buttons.push_back(list_->restyle.d4);
     int found = -1;
     for (size_t i = 0; i < buttons.size(); ++i)
       if (buttons[i]->borderWidth() > 0) found = found == -1 ? static_cast<int>(i) : -2;
@@ -76,16 +76,16 @@ class RestyleTest : public ListScreenTest {
     std::string verb, a, b;
     in >> verb >> a >> b;
     if (verb == "sat") list_->openRestyleForSatellite(a, std::stoi(b));
-    if (verb == "group") list_->openRestyleForGroup(std::stoi(a), b);
-    if (verb == "place") list_->slotButtons().at(std::stoul(a))->sendTouchUpInside();
-    if (verb == "remove") list_->d4->sendTouchUpInside();
-    if (verb == "size") list_->SizeChangeButton->sendTouchUpInside();
-    if (verb == "commit") list_->UpdateButton->sendTouchUpInside();
-    if (verb == "dismiss") list_->RecolorDismiss->sendTouchUpInside();
+    if (verb == "group") list_->restyle.openRestyleForGroup(std::stoi(a), b);
+    if (verb == "place") list_->restyle.slotButtons().at(std::stoul(a))->sendTouchUpInside();
+    if (verb == "remove") list_->restyle.d4->sendTouchUpInside();
+    if (verb == "size") list_->restyle.SizeChangeButton->sendTouchUpInside();
+    if (verb == "commit") list_->restyle.UpdateButton->sendTouchUpInside();
+    if (verb == "dismiss") list_->restyle.RecolorDismiss->sendTouchUpInside();
     if (verb == "switch") {
-      auto view = a == "sat"    ? list_->RecolorSwitchSat
-                  : a == "type" ? list_->RecolorSwitchType
-                                : list_->RecolorSwitchOrigin;
+      auto view = a == "sat"    ? list_->restyle.RecolorSwitchSat
+                  : a == "type" ? list_->restyle.RecolorSwitchType
+                                : list_->restyle.RecolorSwitchOrigin;
       ASSERT_FALSE(view->gestureRecognizers().empty());
       view->gestureRecognizers().front()->fire();
     }
@@ -179,63 +179,63 @@ TEST_F(RestyleTest, EditsFollowTheWorkingCopyAndOnlyTheLastPlacementCounts) {
     SCOPED_TRACE(c.name);
     start(c.start);
     for (const std::string& s : c.steps) step(s);
-    EXPECT_EQ(text(list_->paletteHold), text(c.working));
-    EXPECT_EQ(text(list_->colorPrefs), text(c.committed));
+    EXPECT_EQ(text(list_->restyle.paletteHold), text(c.working));
+    EXPECT_EQ(text(list_->restyle.colorPrefs), text(c.committed));
     EXPECT_EQ(highlighted(), c.highlight);
-    EXPECT_EQ(list_->SizeHold, c.size);
+    EXPECT_EQ(list_->restyle.SizeHold, c.size);
     // Close whatever is open and let the delayed steps run before the next case.
-    if (list_->restyleShown()) list_->RecolorDismiss->sendTouchUpInside();
+    if (list_->restyle.restyleShown()) list_->restyle.RecolorDismiss->sendTouchUpInside();
     advance(0.25);
-    EXPECT_TRUE(list_->ColorPopup->isHidden());
-    EXPECT_EQ(text(list_->paletteHold), text(list_->colorPrefs));
+    EXPECT_TRUE(list_->restyle.ColorPopup->isHidden());
+    EXPECT_EQ(text(list_->restyle.paletteHold), text(list_->restyle.colorPrefs));
   }
 }
 
 TEST_F(RestyleTest, PagesTitlesSwitchesAndCounts) {
   // Own rule: the satellite page, the large size shown.
   list_->openRestyleForSatellite("1703", 1);
-  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE HUBBLE");
-  EXPECT_EQ(list_->RecolorSwitchSat->borderWidth(), 4);
-  EXPECT_EQ(list_->SizeChangeButton2->alpha(), 1.0);
-  EXPECT_EQ(list_->SizeChangeButton->alpha(), 0.5);
-  EXPECT_EQ(list_->RecolorTypeCount->text(), "5 SATS");
-  EXPECT_EQ(list_->RecolorOriginCount->text(), "4 SATS");
-  EXPECT_EQ(list_->IDHold, (std::vector<int>{2, 1703}));
+  EXPECT_EQ(list_->restyle.EntityTitle->text(), "RESTYLE HUBBLE");
+  EXPECT_EQ(list_->restyle.RecolorSwitchSat->borderWidth(), 4);
+  EXPECT_EQ(list_->restyle.SizeChangeButton2->alpha(), 1.0);
+  EXPECT_EQ(list_->restyle.SizeChangeButton->alpha(), 0.5);
+  EXPECT_EQ(list_->restyle.RecolorTypeCount->text(), "5 SATS");
+  EXPECT_EQ(list_->restyle.RecolorOriginCount->text(), "4 SATS");
+  EXPECT_EQ(list_->restyle.IDHold, (std::vector<int>{2, 1703}));
   EXPECT_EQ(recorder_.tickerCloses, 1);
 
   // No own rule: the category page with the category's slot.
   list_->openRestyleForSatellite("100", 1);
-  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE WEATHER");
-  EXPECT_EQ(list_->RecolorSwitchType->borderWidth(), 4);
-  EXPECT_EQ(list_->RecolorSwitchSat->borderWidth(), 0);
-  EXPECT_EQ(list_->IDHold, (std::vector<int>{1, 205}));
-  EXPECT_EQ(list_->IDHoldFreeze, (std::vector<int>{2, 100}));
+  EXPECT_EQ(list_->restyle.EntityTitle->text(), "RESTYLE WEATHER");
+  EXPECT_EQ(list_->restyle.RecolorSwitchType->borderWidth(), 4);
+  EXPECT_EQ(list_->restyle.RecolorSwitchSat->borderWidth(), 0);
+  EXPECT_EQ(list_->restyle.IDHold, (std::vector<int>{1, 205}));
+  EXPECT_EQ(list_->restyle.IDHoldFreeze, (std::vector<int>{2, 100}));
   // The origin switch, then back to the satellite.
-  list_->showOriginRestyle();
-  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE EUROPE");
-  EXPECT_EQ(list_->IDHold, (std::vector<int>{0, 1}));
+  list_->restyle.showOriginRestyle();
+  EXPECT_EQ(list_->restyle.EntityTitle->text(), "RESTYLE EUROPE");
+  EXPECT_EQ(list_->restyle.IDHold, (std::vector<int>{0, 1}));
   EXPECT_EQ(highlighted(), 6);
-  list_->showSatelliteRestyle();
-  EXPECT_EQ(list_->EntityTitle->text(), std::string("RESTYLE ") + k41);
+  list_->restyle.showSatelliteRestyle();
+  EXPECT_EQ(list_->restyle.EntityTitle->text(), std::string("RESTYLE ") + k41);
   EXPECT_EQ(highlighted(), 11);
 
   // Counts of "1" hide both switches; the popup stays on the satellite page.
   list_->openRestyleForSatellite("101", 1);
-  EXPECT_TRUE(list_->RecolorSwitchType->isHidden());
-  EXPECT_TRUE(list_->RecolorSwitchOrigin->isHidden());
-  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE LONELY");
-  EXPECT_EQ(list_->IDHold, (std::vector<int>{2, 101}));
+  EXPECT_TRUE(list_->restyle.RecolorSwitchType->isHidden());
+  EXPECT_TRUE(list_->restyle.RecolorSwitchOrigin->isHidden());
+  EXPECT_EQ(list_->restyle.EntityTitle->text(), "RESTYLE LONELY");
+  EXPECT_EQ(list_->restyle.IDHold, (std::vector<int>{2, 101}));
 
   // A group in no table: a neutral title, not the previous target's name.
-  list_->openRestyleForGroup(1, "999");
-  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE ");
+  list_->restyle.openRestyleForGroup(1, "999");
+  EXPECT_EQ(list_->restyle.EntityTitle->text(), "RESTYLE ");
   EXPECT_EQ(highlighted(), 11);
   // A satellite that is not loaded (and not fetched): "RESTYLE " and no highlight; placements
   // still work on it.
   list_->openRestyleForSatellite("5555", 1);
-  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE ");
-  list_->b2->sendTouchUpInside();
-  EXPECT_EQ(list_->paletteHold[1], (ColorRule{2, 5555, 0}));
+  EXPECT_EQ(list_->restyle.EntityTitle->text(), "RESTYLE ");
+  list_->restyle.b2->sendTouchUpInside();
+  EXPECT_EQ(list_->restyle.paletteHold[1], (ColorRule{2, 5555, 0}));
 }
 
 TEST_F(RestyleTest, SlotTitlesAreCutAt40Characters) {
@@ -243,20 +243,20 @@ TEST_F(RestyleTest, SlotTitlesAreCutAt40Characters) {
   rules[1] = {2, 100, 0};  // a 41-character name
   start(rules);
   list_->satName[1] = std::string(k41).substr(0, 40);
-  list_->refreshPaletteTitles();
-  EXPECT_EQ(list_->b2->title(), std::string(k41).substr(0, 40) + "\u2026");
-  EXPECT_EQ(list_->c4->title(), std::string(k41).substr(0, 40));  // 40 characters: whole
-  EXPECT_EQ(list_->b1->title(), "USA");
-  EXPECT_EQ(list_->b4->title(), "SCIENCE");
-  EXPECT_EQ(list_->d1->title(), "");  // a free slot
-  EXPECT_EQ(list_->d3->title(), "ONE OF A KIND");
+  list_->restyle.refreshPaletteTitles();
+  EXPECT_EQ(list_->restyle.b2->title(), std::string(k41).substr(0, 40) + "\u2026");
+  EXPECT_EQ(list_->restyle.c4->title(), std::string(k41).substr(0, 40));  // 40 characters: whole
+  EXPECT_EQ(list_->restyle.b1->title(), "USA");
+  EXPECT_EQ(list_->restyle.b4->title(), "SCIENCE");
+  EXPECT_EQ(list_->restyle.d1->title(), "");  // a free slot
+  EXPECT_EQ(list_->restyle.d3->title(), "ONE OF A KIND");
 
   // A category table with one entry gives category slots no title.
   list_->purposeIDs = {"200"};
   list_->purposeList = {"SCIENCE"};
-  list_->refreshPaletteTitles();
-  EXPECT_EQ(list_->b4->title(), "");
-  EXPECT_EQ(list_->b1->title(), "USA");
+  list_->restyle.refreshPaletteTitles();
+  EXPECT_EQ(list_->restyle.b4->title(), "");
+  EXPECT_EQ(list_->restyle.b1->title(), "USA");
 }
 
 TEST_F(RestyleTest, SlotTitlesFitTheirButtonsOnWholeWords) {
@@ -278,9 +278,9 @@ TEST_F(RestyleTest, SlotTitlesFitTheirButtonsOnWholeWords) {
   rules[6] = {0, 8, 0};
   rules[7] = {2, 100, 0};
   start(rules);
-  list_->refreshPaletteTitles();
+  list_->restyle.refreshPaletteTitles();
   window::TextPainter painter;
-  const auto slots = list_->slotButtons();
+  const auto slots = list_->restyle.slotButtons();
   for (size_t i = 0; i < 8; ++i) {
     const ui::Button& b = *slots[i];
     SCOPED_TRACE(b.title());
@@ -330,50 +330,50 @@ TEST(RestyleTitleColour, EveryFillGetsATitleOfAtLeastFourAndAHalfToOne) {
 TEST_F(RestyleTest, CommitReachesTheMainScreenAfterTheFadeAndDismissNever) {
   // Dismiss after changes: nothing is handed over.
   list_->openRestyleForSatellite("1703", 1);
-  list_->b1->sendTouchUpInside();
-  list_->RecolorDismiss->sendTouchUpInside();
+  list_->restyle.b1->sendTouchUpInside();
+  list_->restyle.RecolorDismiss->sendTouchUpInside();
   advance(0.25);
   EXPECT_TRUE(recorder_.saved.empty());
-  EXPECT_EQ(list_->paletteHold, defaultColorRules());
+  EXPECT_EQ(list_->restyle.paletteHold, defaultColorRules());
 
   // A commit without changes still hands the rules over, 0.2 s later.
   list_->openRestyleForSatellite("1703", 1);
-  list_->UpdateButton->sendTouchUpInside();
+  list_->restyle.UpdateButton->sendTouchUpInside();
   EXPECT_TRUE(recorder_.saved.empty());
   advance(0.1);
   EXPECT_TRUE(recorder_.saved.empty());
   advance(0.15);
   ASSERT_EQ(recorder_.saved.size(), 1u);
   EXPECT_EQ(recorder_.saved[0], defaultColorRules());
-  EXPECT_TRUE(list_->ColorPopup->isHidden());
+  EXPECT_TRUE(list_->restyle.ColorPopup->isHidden());
   EXPECT_TRUE(list_->ViewBlock->isHidden());
   EXPECT_EQ(highlighted(), -1);
 }
 
 TEST_F(RestyleTest, AReopeningWithinTheFadeIsNotHiddenNorReset) {
   list_->openRestyleForSatellite("1703", 1);
-  list_->b1->sendTouchUpInside();
-  list_->UpdateButton->sendTouchUpInside();
+  list_->restyle.b1->sendTouchUpInside();
+  list_->restyle.UpdateButton->sendTouchUpInside();
   advance(0.1);
   // Reopened before the close's delayed step: the step leaves this popup alone.
   list_->openRestyleForSatellite("2401", 1);
-  list_->d1->sendTouchUpInside();
+  list_->restyle.d1->sendTouchUpInside();
   advance(0.15);
-  EXPECT_FALSE(list_->ColorPopup->isHidden());
-  EXPECT_EQ(list_->paletteHold[8], (ColorRule{2, 2401, 1}));
-  EXPECT_EQ(list_->SizeHold, 1);
+  EXPECT_FALSE(list_->restyle.ColorPopup->isHidden());
+  EXPECT_EQ(list_->restyle.paletteHold[8], (ColorRule{2, 2401, 1}));
+  EXPECT_EQ(list_->restyle.SizeHold, 1);
   // The committed rules still went to the main screen.
   ASSERT_EQ(recorder_.saved.size(), 1u);
   EXPECT_EQ(recorder_.saved[0][0], (ColorRule{2, 1703, 1}));
 
   // Dismiss, reopen within 0.2 s: shown and with its edit.
-  list_->RecolorDismiss->sendTouchUpInside();
+  list_->restyle.RecolorDismiss->sendTouchUpInside();
   advance(0.05);
-  list_->openRestyleForGroup(1, "52");
-  list_->b2->sendTouchUpInside();
+  list_->restyle.openRestyleForGroup(1, "52");
+  list_->restyle.b2->sendTouchUpInside();
   advance(0.3);
-  EXPECT_FALSE(list_->ColorPopup->isHidden());
-  EXPECT_EQ(list_->paletteHold[1], (ColorRule{1, 52, 0}));
+  EXPECT_FALSE(list_->restyle.ColorPopup->isHidden());
+  EXPECT_EQ(list_->restyle.paletteHold[1], (ColorRule{1, 52, 0}));
 }
 
 TEST_F(RestyleTest, FromTheCardCommitAndDismissCloseTheScreenAtOnce) {
@@ -394,24 +394,24 @@ TEST_F(RestyleTest, FromTheCardCommitAndDismissCloseTheScreenAtOnce) {
 TEST_F(RestyleTest, TheTourOpensTheFirstRowWithoutWaitingAndMovesOnWhenClosed) {
   list_->filteredData = {"2401>TIANGONG>10>52>1/1/2021>1>2021-035A>48274"};
   list_->TutorialModeOn = 2;
-  list_->openRestyleForFirstRow(0);
-  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE TIANGONG");
-  EXPECT_EQ(list_->IDHoldFreeze, (std::vector<int>{2, 2401}));
+  list_->restyle.openRestyleForFirstRow(0);
+  EXPECT_EQ(list_->restyle.EntityTitle->text(), "RESTYLE TIANGONG");
+  EXPECT_EQ(list_->restyle.IDHoldFreeze, (std::vector<int>{2, 2401}));
   EXPECT_EQ(highlighted(), 7);
   EXPECT_EQ(recorder_.tickerCloses, 0);
   advance(0.5);
-  EXPECT_EQ(list_->ColorPopup->alpha(), 1.0);
-  list_->UpdateButton->sendTouchUpInside();
+  EXPECT_EQ(list_->restyle.ColorPopup->alpha(), 1.0);
+  list_->restyle.UpdateButton->sendTouchUpInside();
   EXPECT_EQ(list_->TutorialModeOn, 3);
   EXPECT_EQ(list_->CheckinPopupLabel->text(),
             "PRESS THE ELLIPSIS TO LEARN MORE ABOUT THE SATELLITE");
   advance(0.25);
   // During the tour the dimming view stays for the next hint.
-  EXPECT_TRUE(list_->ColorPopup->isHidden());
+  EXPECT_TRUE(list_->restyle.ColorPopup->isHidden());
 
   list_->TutorialModeOn = 2;
-  list_->openRestyleForFirstRow(0);
-  list_->RecolorDismiss->sendTouchUpInside();
+  list_->restyle.openRestyleForFirstRow(0);
+  list_->restyle.RecolorDismiss->sendTouchUpInside();
   EXPECT_EQ(list_->TutorialModeOn, 3);
   EXPECT_EQ(list_->CheckinPopupLabel->text(), "TAP A SATELLITE TO LEARN MORE ABOUT IT");
   advance(0.25);
@@ -425,11 +425,11 @@ TEST_F(RestyleTest, TheRowColourButtonsOpenThePopup) {
   auto cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
   ASSERT_NE(cell, nullptr);
   cell->ColorPref->sendTouchUpInside();
-  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE TIANGONG");
-  EXPECT_FALSE(list_->ColorPopup->isHidden());
+  EXPECT_EQ(list_->restyle.EntityTitle->text(), "RESTYLE TIANGONG");
+  EXPECT_FALSE(list_->restyle.ColorPopup->isHidden());
   list_->tapViewBlock();  // a tap on the dimming view closes it as a dismiss
   advance(0.25);
-  EXPECT_TRUE(list_->ColorPopup->isHidden());
+  EXPECT_TRUE(list_->restyle.ColorPopup->isHidden());
 
   list_->listMode = 2;
   list_->filteredData = {"205>WEATHER>7>1"};
@@ -438,8 +438,8 @@ TEST_F(RestyleTest, TheRowColourButtonsOpenThePopup) {
   auto group = std::dynamic_pointer_cast<SatGroupCell>(list_->Satlist->cellForRow({0, 1}));
   ASSERT_NE(group, nullptr);
   group->ColorPref->sendTouchUpInside();
-  EXPECT_EQ(list_->EntityTitle->text(), "RESTYLE WEATHER");
-  EXPECT_EQ(list_->IDHold, (std::vector<int>{1, 205}));
+  EXPECT_EQ(list_->restyle.EntityTitle->text(), "RESTYLE WEATHER");
+  EXPECT_EQ(list_->restyle.IDHold, (std::vector<int>{1, 205}));
 }
 
 }  // namespace

@@ -53,13 +53,13 @@ TEST_F(RestyleWindowTest, SlotsShowThePaletteAndTheFrameFollowsTheClicks) {
   ASSERT_NE(cell, nullptr);
   input_.click(centre(*cell->ColorPref));
   advance(0.3);
-  ASSERT_FALSE(list_->ColorPopup->isHidden());
+  ASSERT_FALSE(list_->restyle.ColorPopup->isHidden());
   const auto open = render();
   orbtest::keepSnapshot(open, "restyle_open");
 
   // Each slot is filled with its palette colour (sampled off the title, inside the frame).
   const auto palette = defaultColorPalette();
-  const auto slots = list_->slotButtons();
+  const auto slots = list_->restyle.slotButtons();
   for (size_t i = 0; i < slots.size(); ++i) {
     const ui::Rect r = slots[i]->frameInWindow();
     const auto fill = rgb(open.at(static_cast<int>(r.x + 10), static_cast<int>(r.y + 10)));
@@ -71,22 +71,22 @@ TEST_F(RestyleWindowTest, SlotsShowThePaletteAndTheFrameFollowsTheClicks) {
   for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(framed(open, *slots[i]), i == 5) << i;
 
   // A click on slot 8 moves the frame there.
-  input_.click(centre(*list_->d1));
+  input_.click(centre(*list_->restyle.d1));
   const auto moved = render();
-  EXPECT_TRUE(framed(moved, *list_->d1));
-  EXPECT_FALSE(framed(moved, *list_->c2));
-  EXPECT_EQ(list_->paletteHold[8], (ColorRule{2, 1703, 1}));
+  EXPECT_TRUE(framed(moved, *list_->restyle.d1));
+  EXPECT_FALSE(framed(moved, *list_->restyle.c2));
+  EXPECT_EQ(list_->restyle.paletteHold[8], (ColorRule{2, 1703, 1}));
 
   // The commit button: the popup goes and the row's colour button takes slot 8's colour.
-  input_.click(centre(*list_->UpdateButton));
+  input_.click(centre(*list_->restyle.UpdateButton));
   advance(0.3);
-  EXPECT_TRUE(list_->ColorPopup->isHidden());
+  EXPECT_TRUE(list_->restyle.ColorPopup->isHidden());
   const auto closed = render();
   cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
   const ui::Rect b = cell->ColorPref->frameInWindow();
   const auto row = rgb(closed.at(static_cast<int>(b.x + b.width / 2), static_cast<int>(b.y + 3)));
   EXPECT_GT(row[2], row[1]);  // slot 8 is violet: more blue than green
-  EXPECT_EQ(list_->colorPrefs[8], (ColorRule{2, 1703, 1}));
+  EXPECT_EQ(list_->restyle.colorPrefs[8], (ColorRule{2, 1703, 1}));
 }
 
 TEST_F(RestyleWindowTest, SlotTitlesAndSizeButtonsReadOnTheirColours) {
@@ -101,12 +101,12 @@ TEST_F(RestyleWindowTest, SlotTitlesAndSizeButtonsReadOnTheirColours) {
     rules.push_back({2, 100 + i, 0});
   }
   list_->setPaletteAndCheckIns(rules, defaultColorPalette(), {}, {}, {});
-  list_->refreshPaletteTitles();
+  list_->restyle.refreshPaletteTitles();
   list_->openRestyleForSatellite("107", 0);
   advance(0.5);
   // Slot 7 takes the rule: the normal size is the current one.
-  list_->c4->sendTouchUpInside();
-  ASSERT_FALSE(list_->ColorPopup->isHidden());
+  list_->restyle.c4->sendTouchUpInside();
+  ASSERT_FALSE(list_->restyle.ColorPopup->isHidden());
   const auto pixels = renderer_.render(2.0, platform::clock().monotonic());
   orbtest::keepSnapshot(pixels, "restyle_titles");
   // A title's strokes against its button's own fill, inside the selection frame.
@@ -118,7 +118,7 @@ TEST_F(RestyleWindowTest, SlotTitlesAndSizeButtonsReadOnTheirColours) {
         pixels, static_cast<int>((r.x + 6) * 2), static_cast<int>((r.y + r.height * 0.25) * 2),
         static_cast<int>((r.maxX() - 6) * 2), static_cast<int>((r.y + r.height * 0.75) * 2), fill);
   };
-  const auto slots = list_->slotButtons();
+  const auto slots = list_->restyle.slotButtons();
   for (size_t i = 0; i < slots.size(); ++i) {
     SCOPED_TRACE(slots[i]->title());
     ASSERT_FALSE(slots[i]->title().empty());
@@ -126,14 +126,14 @@ TEST_F(RestyleWindowTest, SlotTitlesAndSizeButtonsReadOnTheirColours) {
   }
   // Both size buttons read, the current one (opaque) and the other (half transparent), and they
   // look apart.
-  ASSERT_EQ(list_->SizeChangeButton->alpha(), 1.0);
-  ASSERT_EQ(list_->SizeChangeButton2->alpha(), 0.5);
-  for (const auto& button : {list_->SizeChangeButton, list_->SizeChangeButton2}) {
+  ASSERT_EQ(list_->restyle.SizeChangeButton->alpha(), 1.0);
+  ASSERT_EQ(list_->restyle.SizeChangeButton2->alpha(), 0.5);
+  for (const auto& button : {list_->restyle.SizeChangeButton, list_->restyle.SizeChangeButton2}) {
     SCOPED_TRACE(button->title());
     EXPECT_GE(titleContrast(*button), 3.0);
   }
-  const ui::Rect normal = list_->SizeChangeButton->frameInWindow();
-  const ui::Rect large = list_->SizeChangeButton2->frameInWindow();
+  const ui::Rect normal = list_->restyle.SizeChangeButton->frameInWindow();
+  const ui::Rect large = list_->restyle.SizeChangeButton2->frameInWindow();
   EXPECT_GE(
       orbtest::contrastRatio(
           pixels.at(static_cast<int>((normal.x + 4) * 2), static_cast<int>((normal.y + 4) * 2)),

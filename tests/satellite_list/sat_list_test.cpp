@@ -63,9 +63,9 @@ TEST_F(SatListTest, FieldsStartAtTheirInitialValues) {
   EXPECT_EQ(list_->returnToMain, 0);
   EXPECT_EQ(list_->checkIfSatDataNeededBool, 0);
   EXPECT_DOUBLE_EQ(list_->SatMoreTickerHeightOn, 47.0);
-  EXPECT_EQ(list_->colorPrefs, defaultColorRules());
-  EXPECT_EQ(list_->paletteHold, defaultColorRules());
-  EXPECT_EQ(list_->colorPalettes.size(), 11u);
+  EXPECT_EQ(list_->restyle.colorPrefs, defaultColorRules());
+  EXPECT_EQ(list_->restyle.paletteHold, defaultColorRules());
+  EXPECT_EQ(list_->restyle.colorPalettes.size(), 11u);
   EXPECT_TRUE(list_->FilterObjectsCache.is_object());
   EXPECT_NE(list_->filterView, nullptr);
 }
@@ -137,16 +137,16 @@ TEST_F(SatListTest, SetPaletteAndCheckInsReplacesExactlyItsSixTargets) {
   l.setPaletteAndCheckIns(rules, palette, {"10", "11"}, {"2026-12-14 12:00:00", "x"},
                           {"5.0", "2.5"});
 
-  EXPECT_EQ(l.colorPrefs, rules);
-  EXPECT_EQ(l.paletteHold, rules);
-  EXPECT_EQ(l.colorPalettes, palette);
+  EXPECT_EQ(l.restyle.colorPrefs, rules);
+  EXPECT_EQ(l.restyle.paletteHold, rules);
+  EXPECT_EQ(l.restyle.colorPalettes, palette);
   EXPECT_EQ(l.pastCheckID, (std::vector<std::string>{"10", "11"}));
   EXPECT_EQ(l.pastCheckDatetime, (std::vector<std::string>{"2026-12-14 12:00:00", "x"}));
   EXPECT_EQ(l.pastCheckPoints, (std::vector<std::string>{"5.0", "2.5"}));
   EXPECT_EQ(snapshot(), others);
   // The editing copy is a copy: editing it leaves the committed rules alone.
-  l.paletteHold[0] = {0, 1, 0};
-  EXPECT_EQ(l.colorPrefs, rules);
+  l.restyle.paletteHold[0] = {0, 1, 0};
+  EXPECT_EQ(l.restyle.colorPrefs, rules);
 }
 
 class HideDetailsTest : public SatListTest {

@@ -181,9 +181,9 @@ TEST_F(CatalogueLoadTest, CategoryTablesOnEveryScreen) {
   EXPECT_EQ(vc->catalogue.purposeImageBin[0], vc->catalogue.purposeImageBin[2]);
   ASSERT_EQ(vc->SatListVC->purposeImageBin.size(), 3u);
   EXPECT_NE(vc->SatListVC->purposeImageBin[0], vc->catalogue.purposeImageBin[0]);
-  EXPECT_EQ(vc->SupPageVC->purposeData,
+  EXPECT_EQ(vc->SupPageVC->renderFilter.purposeData,
             (std::vector<std::string>{"1>Comms>10", "2>Nav>3", "61>Debris>900"}));
-  EXPECT_EQ(vc->SupPageVC->countryData, std::vector<std::string>{"3>USA>100"});
+  EXPECT_EQ(vc->SupPageVC->renderFilter.countryData, std::vector<std::string>{"3>USA>100"});
 
   // No usable tables: everything stays. A table without debris resets the index.
   vc->applyCategories("1>Comms>10>d1>w1> >");

@@ -133,7 +133,7 @@ TEST_F(CheckinResultTest, ThePastCheckInsReachTheListScreen) {
   checkInWith({{inOrbit(0).satID, "5"}, {inOrbit(1).satID, "2.7"}});
   // The first time with the colour rules, the login's check-ins first, then this one's.
   auto& list = *vc->SatListVC;
-  EXPECT_EQ(list.colorPrefs, vc->colorPref);
+  EXPECT_EQ(list.restyle.colorPrefs, vc->colorPref);
   EXPECT_EQ(list.pastCheckID,
             (std::vector<std::string>{"7", "8", inOrbit(0).satID, inOrbit(1).satID}));
   EXPECT_EQ(list.pastCheckDatetime[2], "2026-12-14 12:00:00");
@@ -144,10 +144,10 @@ TEST_F(CheckinResultTest, ThePastCheckInsReachTheListScreen) {
   vc->session.prevCheckID = {"9"};
   vc->session.prevCheckDatetime = {"2026-12-03 12:00:00"};
   vc->session.prevCheckPoints = {"1.0"};
-  list.colorPrefs[0] = ColorRule{1, 3, 0};
+  list.restyle.colorPrefs[0] = ColorRule{1, 3, 0};
   advance(10);
   checkInWith({{inOrbit(2).satID, "4"}});
-  EXPECT_EQ(list.colorPrefs[0], (ColorRule{1, 3, 0}));
+  EXPECT_EQ(list.restyle.colorPrefs[0], (ColorRule{1, 3, 0}));
   EXPECT_EQ(list.pastCheckID, (std::vector<std::string>{"7", "8", inOrbit(0).satID,
                                                         inOrbit(1).satID, "9", inOrbit(2).satID}));
   EXPECT_EQ(vc->session.OpenCount, 2);

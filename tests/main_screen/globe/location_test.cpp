@@ -136,8 +136,9 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   vc->location.myLong = -74;
   vc->location.ActiveTrackerOn = true;
   vc->SupPageVC->loadViewIfNeeded();
-  ASSERT_TRUE(vc->SupPageVC->ContinuousLocationSwitch && vc->SupPageVC->ManualLocationButton);
-  vc->SupPageVC->ContinuousLocationSwitch->setOn(true);
+  ASSERT_TRUE(vc->SupPageVC->settingsPane.ContinuousLocationSwitch &&
+              vc->SupPageVC->settingsPane.ManualLocationButton);
+  vc->SupPageVC->settingsPane.ContinuousLocationSwitch->setOn(true);
   vc->checkins.nearbySatCount = 3;
   vc->checkins.nearbyPointCount = 12;
 
@@ -163,14 +164,15 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   EXPECT_FALSE(vc->location.ActiveTrackerOn);
   EXPECT_TRUE(settings.isSet("ActiveTrackerOn"));
   EXPECT_FALSE(settings.boolean("ActiveTrackerOn"));
-  EXPECT_FALSE(vc->SupPageVC->ContinuousLocationSwitch->isOn());
+  EXPECT_FALSE(vc->SupPageVC->settingsPane.ContinuousLocationSwitch->isOn());
   EXPECT_EQ(vc->checkins.nearbySatCount, 0);
   EXPECT_EQ(vc->checkins.nearbyPointCount, 0);
   EXPECT_EQ(vc->ManualLocationBadgeHeight->constant(), 64);
   EXPECT_DOUBLE_EQ(vc->ManualLocationConfirm->alpha(), 0.5);
-  EXPECT_EQ(vc->SupPageVC->ManualLocationButton->title(), "DISABLE MANUAL LOCATION");
-  EXPECT_EQ(vc->SupPageVC->ManualLocationButton->backgroundColor(), ui::Color::systemBlue());
-  EXPECT_EQ(vc->SupPageVC->SettingsPaneBody->text(),
+  EXPECT_EQ(vc->SupPageVC->settingsPane.ManualLocationButton->title(), "DISABLE MANUAL LOCATION");
+  EXPECT_EQ(vc->SupPageVC->settingsPane.ManualLocationButton->backgroundColor(),
+            ui::Color::systemBlue());
+  EXPECT_EQ(vc->SupPageVC->settingsPane.SettingsPaneBody->text(),
             "YOUR LOCATION IS SET MANUALLY - ORBELUNE WILL NOT USE LOCATION SERVICES");
   EXPECT_FALSE(vc->objectsDisabled);
   EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects[0]));
@@ -193,8 +195,8 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   EXPECT_FALSE(vc->location.ManualLocationEnabled);
   EXPECT_FALSE(settings.boolean("manualLocation"));
   EXPECT_EQ(vc->ManualLocationBadgeHeight->constant(), 0);
-  EXPECT_EQ(vc->SupPageVC->ManualLocationButton->title(), "SET LOCATION MANUALLY");
-  EXPECT_EQ(vc->SupPageVC->SettingsPaneBody->text(),
+  EXPECT_EQ(vc->SupPageVC->settingsPane.ManualLocationButton->title(), "SET LOCATION MANUALLY");
+  EXPECT_EQ(vc->SupPageVC->settingsPane.SettingsPaneBody->text(),
             "ORBELUNE WILL ONLY PULL YOUR LOCATION ONCE, AT THE START OF THE APP");
   // The observer keeps the manual position until a fix replaces it.
   EXPECT_FLOAT_EQ(vc->location.myLat, 51.5074f);

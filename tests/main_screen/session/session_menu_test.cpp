@@ -45,9 +45,9 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
 
   press(vc_->SatList);
   EXPECT_EQ(presented(), vc_->SatListVC);
-  EXPECT_EQ(list.colorPrefs, mine);
-  EXPECT_EQ(list.paletteHold, mine);
-  EXPECT_EQ(list.colorPalettes, vc_->colorPalette);
+  EXPECT_EQ(list.restyle.colorPrefs, mine);
+  EXPECT_EQ(list.restyle.paletteHold, mine);
+  EXPECT_EQ(list.restyle.colorPalettes, vc_->colorPalette);
   EXPECT_EQ(list.pastCheckID, (std::vector<std::string>{"1703"}));
   EXPECT_EQ(list.pastCheckPoints, (std::vector<std::string>{"40"}));
   EXPECT_TRUE(vc_->session.prevCheckID.empty());
@@ -57,12 +57,12 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
 
   // Later openings append the new check-ins and leave the list screen's rules alone.
   dismissChild();
-  list.colorPrefs = defaultColorRules();
+  list.restyle.colorPrefs = defaultColorRules();
   vc_->session.prevCheckID = {"2401", "89668"};
   vc_->session.prevCheckDatetime = {"a", "b"};
   vc_->session.prevCheckPoints = {"15", "5"};
   press(vc_->SatList);
-  EXPECT_EQ(list.colorPrefs, defaultColorRules());
+  EXPECT_EQ(list.restyle.colorPrefs, defaultColorRules());
   EXPECT_EQ(list.pastCheckID, (std::vector<std::string>{"1703", "2401", "89668"}));
   EXPECT_EQ(list.pastCheckDatetime.size(), 3u);
   EXPECT_EQ(list.pastCheckPoints, (std::vector<std::string>{"40", "15", "5"}));
