@@ -25,8 +25,15 @@ void showManualLook(const std::shared_ptr<ui::Button>& button, bool manual) {
 
 void colourMapButtons(const std::shared_ptr<ui::Button>& chosen,
                       const std::shared_ptr<ui::Button>& other) {
-  if (chosen) chosen->setBackgroundColor(ui::Color::systemBlue());
-  if (other) other->setBackgroundColor(ui::Color::lightGray());
+  // The titles read on either colour: white on the chosen blue, black on the other's grey.
+  if (chosen) {
+    chosen->setBackgroundColor(ui::Color::systemBlue());
+    chosen->setTitleColor(ui::Color::white());
+  }
+  if (other) {
+    other->setBackgroundColor(ui::Color::lightGray());
+    other->setTitleColor(ui::Color::black());
+  }
 }
 
 }  // namespace

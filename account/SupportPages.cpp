@@ -50,6 +50,9 @@ void SupPageViewController::openFaqPage(const std::string& address) {
   lastUrlLoaded = address;
   if (webViewFAQ) webViewFAQ->setHidden(false);
   if (webViewFAQdismiss) webViewFAQdismiss->setHidden(false);
+  // The page owns the pane while it is shown: its backdrop covers the pane's controls, and its
+  // own close button takes the place of the pane's.
+  if (SettingsPaneDismiss) SettingsPaneDismiss->setHidden(true);
   slidePane(SettingsPane, SettingsPaneConstraint, -ui::kScreenWidth);
 }
 
@@ -74,10 +77,12 @@ void SupPageViewController::webViewFAQdismissAction() {
   std::weak_ptr<ui::View> web = webViewFAQ;
   std::weak_ptr<ui::View> button = webViewFAQdismiss;
   std::weak_ptr<ui::View> message = scene().view("webViewFAQMessage");
-  platform::mainQueue().asyncAfter(PopupAnimate, [web, button, message] {
+  std::weak_ptr<ui::View> paneDismiss = SettingsPaneDismiss;
+  platform::mainQueue().asyncAfter(PopupAnimate, [web, button, message, paneDismiss] {
     if (auto v = web.lock()) v->setHidden(true);
     if (auto v = button.lock()) v->setHidden(true);
     if (auto v = message.lock()) v->setHidden(true);
+    if (auto v = paneDismiss.lock()) v->setHidden(false);
   });
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "common/Utf8Text.h"
 #include "platform/files/Files.h"
 #include "platform/system/Console.h"
 #include "platform/system/ConsoleWarning.h"
@@ -119,25 +120,9 @@ std::optional<std::string> decodeStoredString(const std::string& bytes) {
     }
     if (c < 0x80) return std::nullopt;  // a control character
     // A well-formed UTF-8 sequence (no overlong forms, no surrogates, nothing above U+10FFFF).
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return std::nullopt;
-    }
-    if (static_cast<size_t>(end - p) < length) return std::nullopt;
-    if (p[1] < low || p[1] > high) return std::nullopt;
-    for (size_t i = 2; i < length; ++i)
-      if (p[i] < 0x80 || p[i] > 0xBF) return std::nullopt;
+    const size_t length = utf8SequenceLength(
+        std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)));
+    if (length == 0) return std::nullopt;
     out.append(reinterpret_cast<const char*>(p), length);
     p += length;
   }

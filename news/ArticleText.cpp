@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/CivilCalendar.h"
 #include "platform/net/Url.h"
 
 namespace {
@@ -34,16 +35,6 @@ bool expect(const std::string& text, size_t& at, char c) {
   if (at >= text.size() || text[at] != c) return false;
   ++at;
   return true;
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
 }  // namespace
@@ -86,15 +77,10 @@ std::optional<int64_t> parseArticleTime(const std::string& text, bool withFracti
     return std::nullopt;
   }
   if (at != text.size()) return std::nullopt;
-  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] || hour > 23 || minute > 59 ||
-      second > 59) {
+  if (!calendar::isValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59)
     return std::nullopt;
-  }
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (month == 2 && day == 29 && !leap) return std::nullopt;
-  return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-         hour * 3600 + minute * 60 + second - offset;
+  return calendar::daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second -
+         offset;
 }
 
 std::string articleDateText(const std::string& text, bool withFraction) {

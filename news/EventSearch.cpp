@@ -1,11 +1,11 @@
 // The conjunction and decay event search: requests, paging, rows, countdowns, opening an event on
 // the globe and choosing the report version shown.
 #include "common/ScreenActions.h"
+#include "common/filter/FilteredSearch.h"
 #include "main_screen/events/EventTexts.h"
 #include "news/EventCells.h"
 #include "news/NewsViewController.h"
 #include "platform/dispatch/Dispatch.h"
-#include "platform/system/Config.h"
 #include "platform/system/Console.h"
 #include "platform/ui/TextBounds.h"
 #include "satellite_list/ListCellTypes.h"
@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kEventSearchScript = "appEventSearch.php";
 constexpr double kRefreshFade = 0.2;
-constexpr double kRequestTimeout = 60;
 constexpr double kDimmedLevel = 0.4;
 
 void setText(const std::shared_ptr<ui::Label>& label, const std::string& text) {
@@ -83,18 +82,9 @@ void NewsViewController::searchEvents(const std::string& text, int page,
   if (auto refresh = Refresh) ui::animate(kRefreshFade, [refresh] { refresh->setAlpha(0.5); });
 
   // The filter object's entries first; the three keys of the search replace any of that name.
-  json::Document body = json::Document::object();
-  if (filterView && filterView->filterObject.is_object()) body = filterView->filterObject;
-  body["oldCacheId"] = oldCacheId;
-  body["searchText"] = text;
-  body["pageNumber"] = page;
-
-  net::Request http;
-  http.method = "POST";
-  http.url = platform::Config::serviceUrl(kEventSearchScript);
-  http.headers = {"Content-Type: application/json"};
-  http.idleTimeout = kRequestTimeout;
-  http.body = body.dump(-1, ' ', false, json::Document::error_handler_t::replace);
+  net::Request http = filteredSearchRequest(
+      kEventSearchScript, filterView.get(),
+      {{"oldCacheId", oldCacheId}, {"searchText", text}, {"pageNumber", page}});
   std::weak_ptr<NewsViewController> weak = sharedAs<NewsViewController>();
   net::UrlSession::shared().send(std::move(http), [weak, request](net::Response reply) {
     auto shared = std::make_shared<net::Response>(std::move(reply));

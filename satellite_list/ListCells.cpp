@@ -89,7 +89,6 @@ std::string nameOf(const std::vector<std::string>& ids, const std::vector<std::s
 }  // namespace
 
 int SatListViewController::numberOfRows(ui::TableView& table, int) {
-  if (&table == NextPassTable.get()) return passTableRows();
   if (&table == SatMoreLaunchedWithTable.get())
     return static_cast<int>(LaunchedWithData.size()) + 1;
   if (&table == Satlist.get()) return static_cast<int>(filteredData.size()) + 2;
@@ -114,7 +113,6 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::cellForRow(ui::TableVi
 std::shared_ptr<ui::TableViewCell> SatListViewController::makeListCell(ui::TableView& table,
                                                                        int row) {
   const auto self = sharedAs<SatListViewController>();
-  if (&table == NextPassTable.get()) return makePassCell(table, row);
 
   if (&table == SatMoreLaunchedWithTable.get()) {
     if (row == static_cast<int>(LaunchedWithData.size())) {

@@ -237,7 +237,7 @@ void SatListViewController::tapViewBlock() {
 
 void SatListViewController::tapViewBlockTwo() {
   if (returnToMain == 1) hideDetailsPopup();
-  if (shown(NextPassPopup)) pressIfLoaded(PassOkay);
+  if (passList.passListShown()) pressIfLoaded(passList.PassOkay);
   if (restyleShown()) pressIfLoaded(RecolorDismiss);
 }
 
@@ -252,10 +252,6 @@ void SatListViewController::didSelectRow(ui::TableView& table, ui::IndexPath ind
 }
 
 void SatListViewController::selectListRow(ui::TableView& table, int row) {
-  if (&table == NextPassTable.get()) {
-    selectPassRow(row);
-    return;
-  }
   if (&table == SatMoreLaunchedWithTable.get()) {
     // The footer shows the whole launch, debris included.
     if (row == static_cast<int>(LaunchedWithData.size())) {

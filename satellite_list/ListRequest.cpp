@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include "common/ScreenActions.h"
+#include "common/TextFold.h"
 #include "common/TimeText.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Config.h"
@@ -20,21 +21,13 @@ constexpr double kSelectorHeight = 35;
 constexpr double kReplyPoll = 0.5;
 constexpr const char* kSuggestionScript = "appSuggestion4-23-2021.php";
 
-std::string folded(const std::string& text) {
-  gchar* fold = g_utf8_casefold(text.c_str(), static_cast<gssize>(text.size()));
-  if (!fold) return text;
-  std::string out(fold);
-  g_free(fold);
-  return out;
-}
-
 // How many entries contain the text, letter case ignored (all of them for "").
 size_t typeAheadCount(const std::vector<std::string>& list, const std::string& text) {
   if (text.empty()) return list.size();
-  const std::string needle = folded(text);
+  const CaselessNeedle needle(text);
   size_t count = 0;
   for (const std::string& entry : list)
-    if (folded(entry).find(needle) != std::string::npos) ++count;
+    if (needle.foundIn(entry)) ++count;
   return count;
 }
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <limits>
 
+#include "common/TextFold.h"
 #include "common/TextSplit.h"
 #include "platform/json/Json.h"
 
@@ -16,14 +17,6 @@ namespace satlist {
 namespace {
 
 constexpr double kDay = 86400;
-
-std::string folded(const std::string& text) {
-  gchar* fold = g_utf8_casefold(text.c_str(), static_cast<gssize>(text.size()));
-  if (!fold) return text;
-  std::string out(fold);
-  g_free(fold);
-  return out;
-}
 
 // A "MM/dd/yyyy" text as local midnight of that day; none when it does not read.
 std::optional<double> localDay(const std::string& text) {
@@ -221,10 +214,10 @@ std::string checkinLocalTime(const std::string& utcText) {
 
 std::vector<std::string> filterRows(const std::vector<std::string>& rows, const std::string& text) {
   if (text.empty()) return rows;
-  const std::string needle = folded(text);
+  const CaselessNeedle needle(text);
   std::vector<std::string> kept;
   for (const std::string& row : rows)
-    if (folded(row).find(needle) != std::string::npos) kept.push_back(row);
+    if (needle.foundIn(row)) kept.push_back(row);
   return kept;
 }
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "common/filter/FilteredSearch.h"
 #include "platform/dispatch/Dispatch.h"
-#include "platform/system/Config.h"
 #include "platform/system/Console.h"
 #include "satellite_list/ListRows.h"
 #include "satellite_list/SatListViewController.h"
@@ -70,17 +70,9 @@ void SatListViewController::searchSatellitesOnServer(const std::string& text, in
   prevPageId = page;
 
   // The filter object's entries first; the three keys of the search replace any of that name.
-  json::Document body = json::Document::object();
-  if (filterView && filterView->filterObject.is_object()) body = filterView->filterObject;
-  body["searchText"] = text;
-  body["pageNumber"] = page;
-  body["favorites"] = favStore;
-
-  net::Request request;
-  request.method = "POST";
-  request.url = platform::Config::serviceUrl(kSearchScript);
-  request.headers = {"Content-Type: application/json"};
-  request.body = body.dump(-1, ' ', false, json::Document::error_handler_t::replace);
+  net::Request request =
+      filteredSearchRequest(kSearchScript, filterView.get(),
+                            {{"searchText", text}, {"pageNumber", page}, {"favorites", favStore}});
   std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
   net::UrlSession::shared().send(std::move(request), [weak, number, replace](net::Response reply) {
     auto shared = std::make_shared<net::Response>(std::move(reply));

@@ -8,8 +8,8 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/notifications/CalendarTrigger.h"
 #include "platform/system/Console.h"
+#include "satellite_list/ListPasses.h"
 #include "satellite_list/PassSteps.h"
-#include "satellite_list/SatListViewController.h"
 
 namespace {
 
@@ -39,7 +39,12 @@ bool rowIsValid(int row, const std::vector<std::string>& column) {
 
 }  // namespace
 
-void SatListViewController::bindPassOutlets(ui::Scene& scene) {
+void ListPasses::bindOutlets(ui::Scene& scene) {
+  scene_ = &scene;
+  NextPassPopup = scene.outlet<ui::View>("NextPassPopup");
+  NextPassTable = scene.outlet<ui::TableView>("NextPassTable");
+  PassOkay = scene.outlet<ui::Button>("PassOkay");
+  ViewBlockThree = scene.outlet<ui::View>("ViewBlockThree");
   FlyoverL1 = scene.outlet<ui::Label>("FlyoverL1");
   MinimumPassAngleLabel = scene.outlet<ui::Label>("MinimumPassAngleLabel");
   MinimumPassAngleSlider = scene.outlet<ui::Slider>("MinimumPassAngleSlider");
@@ -57,32 +62,30 @@ void SatListViewController::bindPassOutlets(ui::Scene& scene) {
   NotificationConfirmYes = scene.outlet<ui::Button>("NotificationConfirmYes");
 }
 
-void SatListViewController::setUpPassViews() {
-  const auto self = sharedAs<SatListViewController>();
-  using Method = void (SatListViewController::*)();
+void ListPasses::setUpPassViews() {
+  const auto self = this->self();
+  using Method = void (ListPasses::*)();
   const auto press = [&](const std::shared_ptr<ui::Button>& button, Method method) {
     wireAction(button, ui::ControlEvent::TouchUpInside, self, method);
   };
-  // The details popup's NEXT PASS button fires the same action as the list's refresh button.
-  press(PassPredictionButton, &SatListViewController::startPassSearch);
-  press(PassOkay, &SatListViewController::PassOkayAction);
-  press(NotifyMe, &SatListViewController::confirmReminder);
-  press(NotificationConfirmYes, &SatListViewController::NotificationConfirmYesAction);
-  press(NotificationConfirmNo, &SatListViewController::NotificationConfirmNoAction);
+  press(PassOkay, &ListPasses::PassOkayAction);
+  press(NotifyMe, &ListPasses::confirmReminder);
+  press(NotificationConfirmYes, &ListPasses::NotificationConfirmYesAction);
+  press(NotificationConfirmNo, &ListPasses::NotificationConfirmNoAction);
   wireAction(MinimumPassAngleSlider, ui::ControlEvent::ValueChanged, self,
-             &SatListViewController::updateMinimumPassAngle);
+             &ListPasses::updateMinimumPassAngle);
   const std::pair<std::shared_ptr<ui::Button>, int> minutes[] = {
       {MinBefore0, 0}, {MinBefore1, 1}, {MinBefore5, 5}, {MinBefore10, 10}, {MinBefore15, 15}};
   for (const auto& [button, n] : minutes) {
     if (!button) continue;
-    std::weak_ptr<SatListViewController> weak = self;
+    std::weak_ptr<ListPasses> weak = self;
     button->addAction(ui::ControlEvent::TouchUpInside, [weak, n = n] {
-      if (auto screen = weak.lock()) screen->scheduleMinutesBefore(n);
+      if (auto passes = weak.lock()) passes->scheduleMinutesBefore(n);
     });
   }
   // The chosen number shows filled from the start (0 minutes until another is picked).
   scheduleMinutesBefore(notificationMinBefore);
-  wireTap(ViewBlockThree, self, &SatListViewController::tapViewBlockThree);
+  wireTap(ViewBlockThree, self, &ListPasses::tapViewBlockThree);
   if (MinimumPassAngleSlider) {
     MinimumPassAngleSlider->setRange(0, kPassAngleMaximum);
     MinimumPassAngleSlider->setValue(MinimumPassAngle);
@@ -90,17 +93,15 @@ void SatListViewController::setUpPassViews() {
   if (MinimumPassAngleLabel)
     MinimumPassAngleLabel->setText("MINIMUM PASS ANGLE " +
                                    std::to_string(static_cast<int>(MinimumPassAngle)) + "\u00B0");
-  if (NextPassTable) {
-    std::weak_ptr<SatListViewController> weak = self;
+  if (NextPassTable && scene_) {
+    ui::Scene* scene = scene_;
     for (const char* id : {LaunchedWithCell::kReuseIdentifier, FooterCell::kReuseIdentifier}) {
       const std::string cellId = id;
-      NextPassTable->registerCell(cellId, [weak, cellId]() -> std::shared_ptr<ui::TableViewCell> {
-        auto screen = weak.lock();
-        if (!screen) return std::make_shared<ui::TableViewCell>(cellId);
+      NextPassTable->registerCell(cellId, [scene, cellId]() -> std::shared_ptr<ui::TableViewCell> {
         // The pass list's own rows: the popup's width and white look, the footer one row high.
         if (cellId == FooterCell::kReuseIdentifier)
-          return screen->scene().makeCell<FooterCell>("passFooterCell");
-        return screen->scene().makeCell<LaunchedWithCell>("passCell");
+          return scene->makeCell<FooterCell>("passFooterCell");
+        return scene->makeCell<LaunchedWithCell>("passCell");
       });
     }
     NextPassTable->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
@@ -111,26 +112,26 @@ void SatListViewController::setUpPassViews() {
 
 // --- Starting and chaining searches ---
 
-void SatListViewController::startPassSearch() {
-  if (PassPredictionBlock == 1) return;
-  if (!rowIsValid(MoreIDHold, satTLE) || !rowIsValid(MoreIDHold, satName)) {
-    platform::console("passes: no satellite at row " + std::to_string(MoreIDHold));
+void ListPasses::startPassSearch() {
+  if (host_.passPredictionBlocked()) return;
+  if (!rowIsValid(host_.passRow(), host_.passSatTles()) ||
+      !rowIsValid(host_.passRow(), host_.passSatNames())) {
+    platform::console("passes: no satellite at row " + std::to_string(host_.passRow()));
     return;
   }
-  if (satDelegate) satDelegate->closeTicker();
-  if (FlyoverL1) FlyoverL1->setText(satName[static_cast<size_t>(MoreIDHold)]);
+  host_.passSearchWillStart();
+  if (FlyoverL1) FlyoverL1->setText(host_.passSatNames()[static_cast<size_t>(host_.passRow())]);
   dateHoldBin.clear();
   // A new prediction starts a new batch, whatever the last one left behind.
   nextPassCount = 0;
   loadingNextPass = false;
   currentPassHold = -1;
   passWindowStart = platform::now();
-  searchNextPass(MoreIDHold, 0);
-  if (NextPassPopup && ViewBlockTwo) {
+  searchNextPass(host_.passRow(), 0);
+  if (auto block = host_.passDimmingView(); NextPassPopup && block) {
     NextPassPopup->setHidden(false);
-    ViewBlockTwo->setHidden(false);
+    block->setHidden(false);
     auto popup = NextPassPopup;
-    auto block = ViewBlockTwo;
     ui::animate(kPassFade, [popup, block] {
       block->setAlpha(kPassDimmed);
       popup->setAlpha(1);
@@ -138,19 +139,21 @@ void SatListViewController::startPassSearch() {
   }
 }
 
-void SatListViewController::NextPassAction() {
+void ListPasses::NextPassAction() {
   if (nextPassHold == 1 || loadingNextPass) return;
-  if (!rowIsValid(MoreIDHold, satTLE) || !rowIsValid(MoreIDHold, satName)) return;
-  if (FlyoverL1) FlyoverL1->setText(satName[static_cast<size_t>(MoreIDHold)]);
+  if (!rowIsValid(host_.passRow(), host_.passSatTles()) ||
+      !rowIsValid(host_.passRow(), host_.passSatNames()))
+    return;
+  if (FlyoverL1) FlyoverL1->setText(host_.passSatNames()[static_cast<size_t>(host_.passRow())]);
   // The next batch starts where the last pass ended, or at the step now falls in when the user
   // comes back later; the window keeps its end.
   const int nowStep = static_cast<int>(
       std::ceil((platform::now() - passWindowStart) / passes::kStepSeconds - 1e-9));
   nextPassCount = 0;
-  searchNextPass(MoreIDHold, std::max(currentPassHold, nowStep));
+  searchNextPass(host_.passRow(), std::max(currentPassHold, nowStep));
 }
 
-void SatListViewController::searchNextPass(int row, int startStep) {
+void ListPasses::searchNextPass(int row, int startStep) {
   loadingNextPass = true;
   nextPassHold = 0;
   notifyHold = 0;
@@ -160,10 +163,11 @@ void SatListViewController::searchNextPass(int row, int startStep) {
   auto stop = std::make_shared<std::atomic<bool>>(false);
   passSearchStop = stop;
 
-  const std::string tle = satTLE[static_cast<size_t>(row)];
-  const double latitude = myLat, longitude = myLong, angle = MinimumPassAngle;
+  const std::string tle = host_.passSatTles()[static_cast<size_t>(row)];
+  const double latitude = host_.passLatitude(), longitude = host_.passLongitude(),
+               angle = MinimumPassAngle;
   const double windowStart = passWindowStart, searchNow = platform::now();
-  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+  std::weak_ptr<ListPasses> weak = weakSelf();
   platform::globalQueue().async(
       [weak, number, stop, tle, latitude, longitude, angle, windowStart, searchNow, startStep] {
         passes::PassSearchResult result;
@@ -187,9 +191,8 @@ void SatListViewController::searchNextPass(int row, int startStep) {
       });
 }
 
-void SatListViewController::applyPassSearchResult(int number,
-                                                  const passes::PassSearchResult& result,
-                                                  double searchNow) {
+void ListPasses::applyPassSearchResult(int number, const passes::PassSearchResult& result,
+                                       double searchNow) {
   if (number != passSearchNumber || result.outcome == passes::PassOutcome::stopped) return;
   const passes::PassTexts texts = passes::passTexts(result, passWindowStart, searchNow);
   if (result.beginStep >= 0) dateHold = passWindowStart + result.beginStep * passes::kStepSeconds;
@@ -201,11 +204,11 @@ void SatListViewController::applyPassSearchResult(int number,
   recordPassResult();
 }
 
-void SatListViewController::recordPassResult() {
+void ListPasses::recordPassResult() {
   dateHoldBin.push_back({passString, passSubString, dateHold, notifyHold});
   if (nextPassHold == 0 && nextPassCount <= 1) {
     ++nextPassCount;
-    searchNextPass(MoreIDHold, currentPassHold);
+    searchNextPass(host_.passRow(), currentPassHold);
   } else {
     // A batch of three, or a search that cannot go on: the next batch starts from zero.
     nextPassCount = 0;
@@ -215,14 +218,14 @@ void SatListViewController::recordPassResult() {
   if (NextPassTable) NextPassTable->reloadData();
 }
 
-void SatListViewController::setPassBatchRunning(bool running) {
+void ListPasses::setPassBatchRunning(bool running) {
   if (PassSearchShield) PassSearchShield->setHidden(!running);
   if (NextPassTable) NextPassTable->reloadData();
 }
 
 // --- Angle and closing ---
 
-void SatListViewController::updateMinimumPassAngle() {
+void ListPasses::updateMinimumPassAngle() {
   if (!MinimumPassAngleSlider) return;
   const int v = static_cast<int>(MinimumPassAngleSlider->value());
   if (v == static_cast<int>(MinimumPassAngle)) return;
@@ -231,41 +234,41 @@ void SatListViewController::updateMinimumPassAngle() {
     MinimumPassAngleLabel->setText("MINIMUM PASS ANGLE " + std::to_string(v) + "\u00B0");
 }
 
-void SatListViewController::PassOkayAction() {
+void ListPasses::PassOkayAction() {
   auto popup = NextPassPopup;
-  auto block = ViewBlockTwo;
+  auto block = host_.passDimmingView();
   ui::animate(kPassFade, [popup, block] {
     if (popup) popup->setAlpha(0);
     if (block) block->setAlpha(0);
   });
-  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
-  platform::mainQueue().asyncAfter(kPassFade, [weak] {
+  std::weak_ptr<ListPasses> weak = weakSelf();
+  platform::mainQueue().asyncAfter(kPassFade, [weak, block] {
     auto self = weak.lock();
     if (!self) return;
     // A list opened again meanwhile stays.
     if (self->NextPassPopup && self->NextPassPopup->alpha() == 0)
       self->NextPassPopup->setHidden(true);
-    if (self->ViewBlockTwo && self->ViewBlockTwo->alpha() == 0) self->ViewBlockTwo->setHidden(true);
+    if (block && block->alpha() == 0) block->setHidden(true);
   });
-  if (returnToMain == 1) {
-    pressGoAway();
-    returnToMain = 0;
-  }
+  host_.passListClosed();
+}
+
+bool ListPasses::passListShown() const {
+  return NextPassPopup && !NextPassPopup->isHidden();
 }
 
 // --- The pass table ---
 
-int SatListViewController::passTableRows() const {
+int ListPasses::passTableRows() const {
   return static_cast<int>(dateHoldBin.size()) + 1;
 }
 
-std::string SatListViewController::passFooterText() const {
+std::string ListPasses::passFooterText() const {
   if (nextPassHold != 0) return "";
   return loadingNextPass ? "CALCULATING..." : "LOAD NEXT PASSES";
 }
 
-std::shared_ptr<ui::TableViewCell> SatListViewController::makePassCell(ui::TableView& table,
-                                                                       int row) {
+std::shared_ptr<ui::TableViewCell> ListPasses::makePassCell(ui::TableView& table, int row) {
   if (row < 0) return nullptr;
   if (static_cast<size_t>(row) >= dateHoldBin.size()) {
     auto footer = table.dequeue<FooterCell>(FooterCell::kReuseIdentifier);
@@ -281,16 +284,17 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::makePassCell(ui::Table
     cell->GoToSat->removeAllActions();
     cell->GoToSat->setImageName("alarm.fill");
     // Dimmed for a pass that takes no reminder and for the one that holds the reminder.
-    const bool reminded = rowIsValid(MoreIDHold, satID) &&
-                          holdsReminder(center->pendingRequests(),
-                                        satID[static_cast<size_t>(MoreIDHold)], entry.dateHold);
+    const bool reminded =
+        rowIsValid(host_.passRow(), host_.passSatIds()) &&
+        holdsReminder(center->pendingRequests(),
+                      host_.passSatIds()[static_cast<size_t>(host_.passRow())], entry.dateHold);
     cell->GoToSat->setAlpha(entry.notifyHold == 1 || reminded ? 0.5 : 1);
     cell->GoToSat->setUserInteractionEnabled(false);
   }
   return cell;
 }
 
-void SatListViewController::selectPassRow(int row) {
+void ListPasses::selectPassRow(int row) {
   if (loadingNextPass || row < 0) return;
   if (static_cast<size_t>(row) >= dateHoldBin.size()) {
     NextPassAction();
@@ -301,4 +305,23 @@ void SatListViewController::selectPassRow(int row) {
   dateHold = entry.dateHold;
   notifyHold = entry.notifyHold;
   confirmReminder();
+}
+
+// --- The pass table's data source and delegate ---
+
+int ListPasses::numberOfRows(ui::TableView&, int) {
+  return passTableRows();
+}
+
+double ListPasses::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+  return indexPath.row == passTableRows() - 1 ? 34 : 40;
+}
+
+std::shared_ptr<ui::TableViewCell> ListPasses::cellForRow(ui::TableView& table,
+                                                          ui::IndexPath indexPath) {
+  return makePassCell(table, indexPath.row);
+}
+
+void ListPasses::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+  selectPassRow(indexPath.row);
 }

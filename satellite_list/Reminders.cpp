@@ -6,7 +6,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/notifications/CalendarTrigger.h"
 #include "platform/system/Console.h"
-#include "satellite_list/SatListViewController.h"
+#include "satellite_list/ListPasses.h"
 
 namespace {
 
@@ -20,22 +20,25 @@ bool rowIsValid(int row, const std::vector<std::string>& column) {
 
 }  // namespace
 
-void SatListViewController::showReminderBody(const std::string& text, bool warning) {
+void ListPasses::showReminderBody(const std::string& text, bool warning) {
   if (!NotificationConfirmBody) return;
   NotificationConfirmBody->setText(text);
   NotificationConfirmBody->setTextColor(warning ? ui::Color::systemRed() : ui::Color::white());
 }
 
-void SatListViewController::confirmReminder() {
+void ListPasses::confirmReminder() {
   if (notifyHold == 1) return;
-  if (!rowIsValid(MoreIDHold, satID) || !rowIsValid(MoreIDHold, satName)) return;
+  if (!rowIsValid(host_.passRow(), host_.passSatIds()) ||
+      !rowIsValid(host_.passRow(), host_.passSatNames()))
+    return;
   const std::string when = passes::reminderTimeText(dateHold);
-  showReminderBody(passes::reminderConfirmText(when, satName[static_cast<size_t>(MoreIDHold)]),
-                   false);
+  showReminderBody(
+      passes::reminderConfirmText(when, host_.passSatNames()[static_cast<size_t>(host_.passRow())]),
+      false);
   center->removeAllDeliveredNotifications();
   notifyHelperBool = 2;
   const int number = ++reminderConfirmNumber;
-  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+  std::weak_ptr<ListPasses> weak = weakSelf();
   center->getPendingNotificationRequests(
       [weak, number](std::vector<platform::NotificationRequest> pending) {
         platform::mainQueue().async([weak, number, pending = std::move(pending)] {
@@ -47,20 +50,21 @@ void SatListViewController::confirmReminder() {
   });
 }
 
-void SatListViewController::applyPendingCheck(
-    int number, const std::vector<platform::NotificationRequest>& pending) {
+void ListPasses::applyPendingCheck(int number,
+                                   const std::vector<platform::NotificationRequest>& pending) {
   // An answer after the popup has been shown, or for an earlier opening, changes nothing.
   if (number != reminderConfirmNumber || notifyHelperBool != 2) return;
-  if (!rowIsValid(MoreIDHold, satID)) return;
-  const std::string& satId = satID[static_cast<size_t>(MoreIDHold)];
+  if (!rowIsValid(host_.passRow(), host_.passSatIds())) return;
+  const std::string& satId = host_.passSatIds()[static_cast<size_t>(host_.passRow())];
   for (const auto& request : pending)
     if (request.identifier == satId) notifyHelperBool = 1;
 }
 
-void SatListViewController::showReminderConfirmation(int number, const std::string& when) {
+void ListPasses::showReminderConfirmation(int number, const std::string& when) {
   if (number != reminderConfirmNumber) return;
-  if (notifyHelperBool == 1 && rowIsValid(MoreIDHold, satName))
-    showReminderBody(passes::reminderOverwriteText(when, satName[static_cast<size_t>(MoreIDHold)]),
+  if (notifyHelperBool == 1 && rowIsValid(host_.passRow(), host_.passSatNames()))
+    showReminderBody(passes::reminderOverwriteText(
+                         when, host_.passSatNames()[static_cast<size_t>(host_.passRow())]),
                      false);
   notifyHelperBool = 0;
   if (!NotificationConfirmPopup || !ViewBlockThree) return;
@@ -74,7 +78,7 @@ void SatListViewController::showReminderConfirmation(int number, const std::stri
   });
 }
 
-void SatListViewController::scheduleMinutesBefore(int minutes) {
+void ListPasses::scheduleMinutesBefore(int minutes) {
   notificationMinBefore = minutes;
   const std::pair<std::shared_ptr<ui::Button>, int> buttons[] = {
       {MinBefore0, 0}, {MinBefore1, 1}, {MinBefore5, 5}, {MinBefore10, 10}, {MinBefore15, 15}};
@@ -85,14 +89,16 @@ void SatListViewController::scheduleMinutesBefore(int minutes) {
   }
 }
 
-void SatListViewController::NotificationConfirmYesAction() {
+void ListPasses::NotificationConfirmYesAction() {
   if (NotificationConfirmBody) NotificationConfirmBody->setTextColor(ui::Color::white());
-  if (!rowIsValid(MoreIDHold, satID) || !rowIsValid(MoreIDHold, satName)) return;
+  if (!rowIsValid(host_.passRow(), host_.passSatIds()) ||
+      !rowIsValid(host_.passRow(), host_.passSatNames()))
+    return;
   // The reminder is the one chosen now, whatever changes before the centre answers.
-  const ReminderChoice choice{satID[static_cast<size_t>(MoreIDHold)],
-                              satName[static_cast<size_t>(MoreIDHold)], dateHold,
+  const ReminderChoice choice{host_.passSatIds()[static_cast<size_t>(host_.passRow())],
+                              host_.passSatNames()[static_cast<size_t>(host_.passRow())], dateHold,
                               notificationMinBefore};
-  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+  std::weak_ptr<ListPasses> weak = weakSelf();
   center->getNotificationSettings([weak, choice](platform::NotificationAuthorization status) {
     platform::mainQueue().async([weak, choice, status] {
       if (auto self = weak.lock()) self->schedulePassReminder(status, choice);
@@ -100,9 +106,9 @@ void SatListViewController::NotificationConfirmYesAction() {
   });
 }
 
-void SatListViewController::schedulePassReminder(platform::NotificationAuthorization status,
-                                                 const ReminderChoice& choice) {
-  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+void ListPasses::schedulePassReminder(platform::NotificationAuthorization status,
+                                      const ReminderChoice& choice) {
+  std::weak_ptr<ListPasses> weak = weakSelf();
   if (status != platform::NotificationAuthorization::authorized) {
     center->requestAuthorization([weak, choice](bool granted) {
       if (granted) {
@@ -142,8 +148,7 @@ void SatListViewController::schedulePassReminder(platform::NotificationAuthoriza
   });
 }
 
-void SatListViewController::applyReminderAdded(int attempt,
-                                               const std::optional<std::string>& error) {
+void ListPasses::applyReminderAdded(int attempt, const std::optional<std::string>& error) {
   if (attempt != reminderAttemptNumber) return;
   if (error) {
     platform::console("Error " + *error);
@@ -158,8 +163,8 @@ void SatListViewController::applyReminderAdded(int attempt,
   if (NextPassTable) NextPassTable->reloadData();
 }
 
-void SatListViewController::awaitReminderScheduled(int attempt) {
-  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+void ListPasses::awaitReminderScheduled(int attempt) {
+  std::weak_ptr<ListPasses> weak = weakSelf();
   platform::mainQueue().asyncAfter(kReminderLook, [weak, attempt] {
     auto self = weak.lock();
     if (!self || attempt != self->reminderAttemptNumber) return;
@@ -188,14 +193,14 @@ void SatListViewController::awaitReminderScheduled(int attempt) {
   });
 }
 
-void SatListViewController::NotificationConfirmNoAction() {
+void ListPasses::NotificationConfirmNoAction() {
   auto popup = NotificationConfirmPopup;
   auto block = ViewBlockThree;
   ui::animate(kReminderFade, [popup, block] {
     if (popup) popup->setAlpha(0);
     if (block) block->setAlpha(0);
   });
-  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+  std::weak_ptr<ListPasses> weak = weakSelf();
   platform::mainQueue().asyncAfter(kReminderFade, [weak] {
     auto self = weak.lock();
     if (!self) return;
@@ -207,7 +212,7 @@ void SatListViewController::NotificationConfirmNoAction() {
   });
 }
 
-void SatListViewController::tapViewBlockThree() {
+void ListPasses::tapViewBlockThree() {
   if (NotificationConfirmPopup && !NotificationConfirmPopup->isHidden())
     NotificationConfirmNoAction();
 }

@@ -351,8 +351,12 @@ void SatListViewController::refreshPaletteTitles() {
   const std::vector<std::string> titles = satlist::slotTitles(
       colorPrefs, {purposeIDs, purposeList, satID, satName, countryIDs, countryList});
   const auto buttons = slotButtons();
-  for (size_t i = 0; i < buttons.size() && i < titles.size(); ++i)
-    if (buttons[i]) fitSlotTitle(*buttons[i], titles[i], kSlotTitleSize);
+  for (size_t i = 0; i < buttons.size() && i < titles.size(); ++i) {
+    if (!buttons[i]) continue;
+    fitSlotTitle(*buttons[i], titles[i], kSlotTitleSize);
+    if (const auto fill = buttons[i]->backgroundColor())
+      buttons[i]->setTitleColor(satlist::slotTitleColour(*fill));
+  }
 }
 
 void SatListViewController::SatColorOfRow(const ui::View& button) {

@@ -2,6 +2,7 @@
 #include "satellite_list/RestyleRules.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "common/TextClusters.h"
 
@@ -60,6 +61,17 @@ std::vector<std::string> slotTitles(const std::vector<ColorRule>& rules, const R
     if (rule.kind == 0) titles[i] = titleIn(names.countryIDs, names.countryList, rule.id);
   }
   return titles;
+}
+
+ui::Color slotTitleColour(ui::Color fill) {
+  auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const double luminance =
+      0.2126 * linear(fill.r) + 0.7152 * linear(fill.g) + 0.0722 * linear(fill.b);
+  // Contrast with black is (L + 0.05) / 0.05, with white 1.05 / (L + 0.05).
+  const double onBlack = (luminance + 0.05) / 0.05, onWhite = 1.05 / (luminance + 0.05);
+  return onBlack >= onWhite ? ui::Color::black() : ui::Color::white();
 }
 
 }  // namespace satlist

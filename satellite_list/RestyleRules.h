@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/SharedTypes.h"
+#include "platform/ui/Geometry.h"
 
 namespace satlist {
 
@@ -35,5 +36,9 @@ struct RuleNames {
 // One title per slot: the target's name cut to 40 characters and "…"; "" for a free slot, a
 // target in no table, or any target when that table has fewer than two entries.
 std::vector<std::string> slotTitles(const std::vector<ColorRule>& rules, const RuleNames& names);
+
+// The title colour that reads on a slot's fill: black or white, whichever stands out more from
+// it (relative luminance, sRGB), so that a title reads on every colour a slot may take.
+ui::Color slotTitleColour(ui::Color fill);
 
 }  // namespace satlist

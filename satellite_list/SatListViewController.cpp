@@ -9,6 +9,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/system/Console.h"
 #include "satellite_list/ListCellTypes.h"
+#include "satellite_list/ListHosts.h"
 #include "satellite_list/ListRows.h"
 
 namespace {
@@ -17,7 +18,8 @@ constexpr double kHintFade = 0.4;
 constexpr int kLastTutorialStep = 4;
 }  // namespace
 
-SatListViewController::SatListViewController() : TodaysDateDate(platform::now()) {}
+SatListViewController::SatListViewController()
+    : TodaysDateDate(platform::now()), passHost_(satlist::makePassHost(*this)) {}
 
 void SatListViewController::bindOutlets(ui::Scene& scene) {
   Header = scene.outlet<ui::View>("Header");
@@ -25,10 +27,6 @@ void SatListViewController::bindOutlets(ui::Scene& scene) {
   HelpMenu = scene.outlet<ui::View>("HelpMenu");
   HelpOkayButton = scene.outlet<ui::Button>("HelpOkayButton");
   ViewBlockTwo = scene.outlet<ui::View>("ViewBlockTwo");
-  ViewBlockThree = scene.outlet<ui::View>("ViewBlockThree");
-  NextPassPopup = scene.outlet<ui::View>("NextPassPopup");
-  NextPassTable = scene.outlet<ui::TableView>("NextPassTable");
-  PassOkay = scene.outlet<ui::Button>("PassOkay");
   // Dropdown filter.
   FilterPopup = scene.outlet<ui::View>("FilterPopup");
   FilterCount = scene.outlet<ui::Label>("FilterCount");
@@ -81,7 +79,7 @@ void SatListViewController::bindOutlets(ui::Scene& scene) {
   MoreOkay = scene.outlet<ui::Button>("MoreOkay");
   FirstPass = scene.outlet<ui::Button>("FirstPass");
   bindDetailsOutlets(scene);
-  bindPassOutlets(scene);
+  passList.bindOutlets(scene);
 }
 
 void SatListViewController::viewDidLoad() {
@@ -126,7 +124,8 @@ void SatListViewController::viewDidLoad() {
   tap(Header, &SatListViewController::toggleHelpMenu);
 
   press(GoAway, &SatListViewController::GoAwayAction);
-  press(FirstPass, &SatListViewController::startPassSearch);
+  wireAction(FirstPass, ui::ControlEvent::TouchUpInside, passList.self(),
+             &ListPasses::startPassSearch);
   press(SatlistButton, &SatListViewController::showSatelliteList);
   press(OriginButton, &SatListViewController::showOriginList);
   press(PurposeButton, &SatListViewController::showCategoryList);
@@ -180,7 +179,10 @@ void SatListViewController::viewDidLoad() {
   if (searchBar) searchBar->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self));
   applySearchText(searchBar ? searchBar->text() : "");
   wireDetailsControls();
-  setUpPassViews();
+  // The details popup's NEXT PASS button fires the same action as the list's refresh button.
+  wireAction(PassPredictionButton, ui::ControlEvent::TouchUpInside, passList.self(),
+             &ListPasses::startPassSearch);
+  passList.setUpPassViews();
 }
 
 void SatListViewController::viewDidAppear(bool) {

@@ -33,7 +33,7 @@
 #include "platform/net/UrlSession.h"
 #include "platform/notifications/NotificationCentre.h"
 #include "platform/ui/UIKit.h"
-#include "satellite_list/PassTexts.h"
+#include "satellite_list/ListPasses.h"
 
 class SatListViewController : public ui::ViewController,
                               public FilterViewDelegate,
@@ -55,8 +55,6 @@ class SatListViewController : public ui::ViewController,
   void toggleFavourite(const std::string& satId);
   // Opens the restyle popup for one satellite; `fromCard` 1 when the card asks.
   void openRestyleForSatellite(const std::string& satId, int fromCard);
-  // The `FirstPass` action: runs the visible-pass prediction for the row `MoreIDHold`.
-  void startPassSearch();
   // Replaces the colour rules, their editing copy, the palette and the past check-ins.
   void setPaletteAndCheckIns(const std::vector<ColorRule>& rules,
                              const std::vector<RgbColor>& palette,
@@ -76,7 +74,15 @@ class SatListViewController : public ui::ViewController,
 
 #include "satellite_list/DetailsOperations.inc"
 #include "satellite_list/ListOperations.inc"
-#include "satellite_list/PassOperations.inc"
+
+  // --- The screen's concerns, each with its own state, outlets and actions ---
+
+ private:
+  std::unique_ptr<PassHost> passHost_;
+
+ public:
+  // The pass list and reminders, for the satellite of `MoreIDHold`.
+  ListPasses passList{*passHost_};
 
   // --- Fields the main screen writes or reads ---
 

@@ -3,12 +3,11 @@
 // precedence and date-range editors.
 #include "common/filter/FilterView.h"
 
-#include <glib.h>
-
 #include <cmath>
 #include <ctime>
 
 #include "common/ScreenActions.h"
+#include "common/TextFold.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 
@@ -18,14 +17,6 @@ constexpr double kCollapsed = 1000;
 constexpr double kExpanded = 1;
 constexpr double kSearchBarHeight = 44;
 constexpr double kKeyboardAnimation = 0.3;
-
-std::string folded(const std::string& text) {
-  gchar* fold = g_utf8_casefold(text.c_str(), static_cast<gssize>(text.size()));
-  if (!fold) return text;
-  std::string out(fold);
-  g_free(fold);
-  return out;
-}
 
 json::Document itemsOf(const json::Reader& list) {
   json::Document items = json::Document::array();
@@ -404,12 +395,11 @@ void FilterView::searchFilterList(const std::string& text) {
   if (text.empty()) {
     listData = unfilteredListData;
   } else {
-    const std::string needle = folded(text);
+    const CaselessNeedle needle(text);
     listData.clear();
     for (const auto& item : unfilteredListData) {
       if (!item.is_object() || !item.contains("title") || !item["title"].is_string()) continue;
-      if (folded(item["title"].get<std::string>()).find(needle) != std::string::npos)
-        listData.push_back(item);
+      if (needle.foundIn(item["title"].get<std::string>())) listData.push_back(item);
     }
   }
   if (NewsFilterRecycler) NewsFilterRecycler->reloadData();

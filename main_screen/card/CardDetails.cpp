@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "common/RadioDetails.h"
+#include "common/Utf8Text.h"
 #include "main_screen/card/SatelliteCard.h"
-#include "main_screen/catalogue/CatalogueRecords.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"

@@ -6,26 +6,13 @@
 #include <ctime>
 #include <optional>
 
+#include "common/CivilCalendar.h"
 #include "main_screen/card/SatelliteCard.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 #include "platform/system/Links.h"
 
 namespace {
-
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-bool isLeapYear(int64_t y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
 
 // A whole decimal number of 1 to `maxDigits` digits.
 bool readNumber(std::string_view text, int maxDigits, int64_t& value) {
@@ -45,11 +32,8 @@ std::optional<int64_t> launchDay(const std::string& launch) {
       !readNumber(text.substr(first + 1, second - first - 1), 2, day) ||
       !readNumber(text.substr(second + 1), 4, year))
     return std::nullopt;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return std::nullopt;
-  const int64_t monthDays = kDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
-  if (day > monthDays) return std::nullopt;
-  return daysFromCivil(year, month, day);
+  if (!calendar::isValidDate(year, month, day)) return std::nullopt;
+  return calendar::daysFromCivil(year, month, day);
 }
 
 // Two runs: `head` in the card's bold attributes, `tail` in its regular ones, in the label's own
@@ -106,7 +90,8 @@ std::string SatelliteCard::launchMark(const std::string& launch, double todaysDa
     const time_t now = static_cast<time_t>(todaysDateDate);
     struct tm local {};
     localtime_r(&now, &local);
-    const int64_t today = daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const int64_t today =
+        calendar::daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     // The launch is at its midnight, so the whole days are the calendar days between.
     if (today - *launched < 8) mark = " \U0001F195";
   }

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "common/Utf8Text.h"
 #include "main_screen/card/SatelliteCard.h"
-#include "main_screen/catalogue/CatalogueRecords.h"
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "common/Utf8Text.h"
 #include "platform/ui/Text.h"
 
 namespace {

@@ -89,8 +89,3 @@ struct CategoryTables {
 
 // The purpose and origin tables of a `CategoriesText`, or nothing when it holds no usable tables.
 std::optional<CategoryTables> parseCategoriesText(std::string_view text);
-
-// Whether the bytes are well-formed UTF-8 (what a reply must be to be read as text).
-bool isUtf8Text(std::string_view text);
-// The length of the one well-formed UTF-8 sequence that opens the bytes (1 to 4), 0 when none.
-size_t utf8SequenceLength(std::string_view bytes);

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "common/Storage.h"
+#include "common/Utf8Text.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/dispatch/Dispatch.h"

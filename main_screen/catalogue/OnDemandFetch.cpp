@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/LinkValues.h"
+#include "common/Utf8Text.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/dispatch/Dispatch.h"

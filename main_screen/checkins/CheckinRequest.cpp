@@ -6,6 +6,7 @@
 // web service expects; the service checks no credential. That is the service's limit: a client
 // cannot prove who checks in.
 #include "common/TimeText.h"
+#include "common/Utf8Text.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/checkins/CheckinRules.h"

@@ -3,6 +3,7 @@
 //
 // One cycle runs at a time: each start (the start-up, again after a network-error retry) moves
 // `checkins.nearbyCycle` on, and the passes and replies of an older cycle stop.
+#include "common/Utf8Text.h"
 #include "common/ViewHelpers.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueRecords.h"

@@ -9,6 +9,7 @@
 
 #include "common/EmailAddress.h"
 #include "common/TextSplit.h"
+#include "common/Utf8Text.h"
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/UrlSession.h"

@@ -9,6 +9,7 @@
 
 #include "common/Favourites.h"
 #include "common/Storage.h"
+#include "common/Utf8Text.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/propagation/PropagationSegment.h"

@@ -99,8 +99,7 @@ void GlobeRenderThread::run() {
     const double scale = pendingScale_;
     busy_ = true;
     lock.unlock();
-    std::shared_ptr<const GlobeFrame> frame;
-    if (!renderer_.isCurrent(*snapshot, scale)) frame = renderer_.render(*snapshot, scale);
+    std::shared_ptr<const GlobeFrame> frame = renderer_.renderIfChanged(*snapshot, scale);
     lock.lock();
     if (frame) {
       if (!latest_ || !samePixels(latest_->pixels, frame->pixels)) ++picturesChanged_;

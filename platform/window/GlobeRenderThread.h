@@ -5,7 +5,8 @@
 // Promises:
 // - Only the newest submitted snapshot is drawn; older ones still waiting are skipped.
 // - A snapshot that would give the same picture as the last frame is not drawn again
-//   (GlobeRenderer::isCurrent), so a still globe costs nothing.
+//   (GlobeRenderer::renderIfChanged: nothing changed, or spheres moved by less than a pixel), so
+//   a still globe costs nothing.
 // - Frames start at most kGlobeFramesPerSecond times a second (settable) while the camera, the
 //   view's size or the scale changes, and at most kGlobeStillFramesPerSecond times a second while
 //   they hold still (only shapes move: satellites cross a pixel every few seconds): snapshots

@@ -402,11 +402,11 @@ void GlobeRenderer::composeEarth(PixelBuffer& target) const {
   }
 }
 
-void GlobeRenderer::drawStickers(const globe::Snapshot& snapshot,
+void GlobeRenderer::drawStickers(const std::vector<const globe::Batch*>& batches,
                                  const globe::Projection& projection, PixelBuffer& target,
                                  double scale) {
   std::optional<PixelCanvas> canvas;  // made when the first sticker is drawn
-  for (const auto& batch : *snapshot.batches) {
+  for (const globe::Batch* batch : batches) {
     for (const auto& shape : batch->shapes) {
       const auto* sticker = std::get_if<globe::Sticker>(&shape);
       if (!sticker) continue;
@@ -457,11 +457,11 @@ void GlobeRenderer::drawStickers(const globe::Snapshot& snapshot,
   }
 }
 
-void GlobeRenderer::drawPolylines(const globe::Snapshot& snapshot,
+void GlobeRenderer::drawPolylines(const std::vector<const globe::Batch*>& batches,
                                   const globe::Projection& projection, PixelBuffer& target,
                                   double scale) {
   std::optional<PixelCanvas> canvas;  // made when the first line is drawn
-  for (const auto& batch : *snapshot.batches) {
+  for (const globe::Batch* batch : batches) {
     for (const auto& shape : batch->shapes) {
       const auto* line = std::get_if<globe::Polyline>(&shape);
       if (!line || line->points.size() < 2 || !(line->color.a > 0.0f)) continue;
@@ -498,37 +498,100 @@ void GlobeRenderer::drawPolylines(const globe::Snapshot& snapshot,
   }
 }
 
-size_t GlobeRenderer::drawSpheres(const globe::Snapshot& snapshot,
-                                  const globe::Projection& projection, PixelBuffer& target,
-                                  double scale) {
-  struct Item {
-    double depth;
-    Disc disc;
-  };
-  std::vector<Item> items;
+bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
+  const bool sameView = haveDiscs_ && snapshot.camera == discCamera_ &&
+                        snapshot.width == discWidth_ && snapshot.height == discHeight_ &&
+                        scale == discScale_;
+  const globe::ShapeList empty;
+  const globe::ShapeList& list = snapshot.batches ? *snapshot.batches : empty;
+  bool changed = !sameView || list.size() != batches_.size();
+  const globe::Projection projection = snapshot.projection();
   const double f = projection.focalLength();
-  const double w = target.width, h = target.height;
-  for (const auto& batch : *snapshot.batches) {
-    for (const auto& shape : batch->shapes) {
-      const auto* sphere = std::get_if<globe::Sphere>(&shape);
-      if (!sphere || !(sphere->color.a > 0.0f)) continue;
-      const auto p =
-          projection.project(sphere->longitude * globe::kDegreesToRadians,
-                             sphere->latitude * globe::kDegreesToRadians, sphere->height);
-      if (!p) continue;
-      const double radius = f * std::abs(sphere->radius) / p->depth * scale;
-      const double x = p->x * scale, y = p->y * scale;
-      if (!(radius > 0.0) || x + radius < 0 || y + radius < 0 || x - radius > w || y - radius > h)
-        continue;
-      items.push_back(
-          {p->depth, Disc{static_cast<float>(x), static_cast<float>(y), static_cast<float>(radius),
-                          sphere->color.r, sphere->color.g, sphere->color.b, sphere->color.a}});
+  const double w = snapshot.width * scale, h = snapshot.height * scale;
+  nextBatches_.clear();
+  nextDiscs_.clear();
+  nextBatches_.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    const auto& batch = list[i];
+    BatchDiscs entry{batch, static_cast<uint32_t>(nextDiscs_.size()), false};
+    const BatchDiscs* old = sameView && i < batches_.size() ? &batches_[i] : nullptr;
+    if (old && old->batch == batch) {
+      // The same batch object: batches are never changed while a frame holds them.
+      const size_t n = batch->shapes.size();
+      nextDiscs_.insert(nextDiscs_.end(), discs_.begin() + old->first,
+                        discs_.begin() + old->first + n);
+      entry.other = old->other;
+      nextBatches_.push_back(std::move(entry));
+      continue;
     }
+    // The same batch with a sphere moved in it: each disc keeps its drawn place until it has
+    // moved by a pixel.
+    const bool comparable = old && old->batch->handle == batch->handle &&
+                            old->batch->shapes.size() == batch->shapes.size() && !old->other;
+    if (!comparable) changed = true;
+    for (size_t k = 0; k < batch->shapes.size(); ++k) {
+      ShapeDisc d;
+      const auto* sphere = std::get_if<globe::Sphere>(&batch->shapes[k]);
+      if (!sphere) {
+        entry.other = true;
+        changed = true;
+        nextDiscs_.push_back(d);
+        continue;
+      }
+      if (sphere->color.a > 0.0f) {
+        const auto p =
+            projection.project(sphere->longitude * globe::kDegreesToRadians,
+                               sphere->latitude * globe::kDegreesToRadians, sphere->height);
+        if (p) {
+          const double radius = f * std::abs(sphere->radius) / p->depth * scale;
+          const double x = p->x * scale, y = p->y * scale;
+          if (radius > 0.0 && x + radius >= 0 && y + radius >= 0 && x - radius <= w &&
+              y - radius <= h) {
+            d.shown = true;
+            d.depth = p->depth;
+            d.disc = Disc{static_cast<float>(x), static_cast<float>(y), static_cast<float>(radius),
+                          sphere->color.r,       sphere->color.g,       sphere->color.b,
+                          sphere->color.a};
+          }
+        }
+      }
+      if (comparable) {
+        const ShapeDisc& o = discs_[old->first + k];
+        const bool kept =
+            o.shown == d.shown &&
+            (!d.shown ||
+             (std::abs(d.disc.x - o.disc.x) < 1.0f && std::abs(d.disc.y - o.disc.y) < 1.0f &&
+              std::abs(d.disc.radius - o.disc.radius) < 0.25f && d.disc.r == o.disc.r &&
+              d.disc.g == o.disc.g && d.disc.b == o.disc.b && d.disc.a == o.disc.a));
+        if (kept) {
+          nextDiscs_.push_back(o);
+          continue;
+        }
+        changed = true;
+      }
+      nextDiscs_.push_back(d);
+    }
+    nextBatches_.push_back(std::move(entry));
   }
-  std::sort(items.begin(), items.end(),
-            [](const Item& a, const Item& b) { return a.depth > b.depth; });
-  for (const auto& item : items) drawDisc(target, item.disc);
-  return items.size();
+  std::swap(batches_, nextBatches_);
+  std::swap(discs_, nextDiscs_);
+  nextBatches_.clear();  // holds no batch beyond this call
+  haveDiscs_ = true;
+  discCamera_ = snapshot.camera;
+  discWidth_ = snapshot.width;
+  discHeight_ = snapshot.height;
+  discScale_ = scale;
+  return changed;
+}
+
+size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
+  order_.clear();
+  for (const ShapeDisc& d : discs_)
+    if (d.shown) order_.emplace_back(d.depth, d.disc);
+  std::sort(order_.begin(), order_.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& item : order_) drawDisc(target, item.second);
+  return order_.size();
 }
 
 std::shared_ptr<GlobeFrame> GlobeRenderer::takeFrame(int width, int height) {
@@ -552,18 +615,29 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::takeFrame(int width, int height) {
 }
 
 std::shared_ptr<GlobeFrame> GlobeRenderer::render(const globe::Snapshot& snapshot, double scale) {
+  return draw(snapshot, scale, /*always=*/true);
+}
+
+std::shared_ptr<GlobeFrame> GlobeRenderer::renderIfChanged(const globe::Snapshot& snapshot,
+                                                           double scale) {
+  if (isCurrent(snapshot, scale)) return nullptr;
+  return draw(snapshot, scale, /*always=*/false);
+}
+
+std::shared_ptr<GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& snapshot, double scale,
+                                                bool always) {
   const double started = steadySeconds();
   tiles_.setRemoteFetch(snapshot.remoteTiles);
   const int width = std::max(1, static_cast<int>(std::ceil(snapshot.width * scale)));
   const int height = std::max(1, static_cast<int>(std::ceil(snapshot.height * scale)));
-  auto frame = takeFrame(width, height);
-  frame->scale = scale;
-  frame->camera = snapshot.camera;
-  frame->viewWidth = snapshot.width;
-  frame->viewHeight = snapshot.height;
-  frame->shapesGeneration = snapshot.shapesGeneration;
-  frame->layersGeneration = snapshot.layersGeneration;
   if (!(snapshot.width > 0) || !(snapshot.height > 0) || !(scale > 0)) {
+    auto frame = takeFrame(width, height);
+    frame->scale = scale;
+    frame->camera = snapshot.camera;
+    frame->viewWidth = snapshot.width;
+    frame->viewHeight = snapshot.height;
+    frame->shapesGeneration = snapshot.shapesGeneration;
+    frame->layersGeneration = snapshot.layersGeneration;
     std::fill_n(frame->pixels.pixels.data(), frame->pixels.pixels.size(), 0u);
     return frame;
   }
@@ -583,6 +657,26 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::render(const globe::Snapshot& snapsho
         redraw = true;
     earth_->nextRecheck = started + tiles_.missingRecheckSeconds();
   }
+  const bool shapesChanged = updateDiscs(snapshot, scale);
+  const bool viewChanged = !haveLast_ || moving || scale != lastScale_ ||
+                           snapshot.width != lastWidth_ || snapshot.height != lastHeight_;
+  lastCamera_ = snapshot.camera;
+  haveLast_ = true;
+  lastShapes_ = snapshot.shapesGeneration;
+  lastLayers_ = snapshot.layersGeneration;
+  lastScale_ = scale;
+  lastWidth_ = snapshot.width;
+  lastHeight_ = snapshot.height;
+  // Only spheres moved, none by a pixel: the last frame still shows it all.
+  if (!always && !redraw && !shapesChanged && !viewChanged) return nullptr;
+
+  auto frame = takeFrame(width, height);
+  frame->scale = scale;
+  frame->camera = snapshot.camera;
+  frame->viewWidth = snapshot.width;
+  frame->viewHeight = snapshot.height;
+  frame->shapesGeneration = snapshot.shapesGeneration;
+  frame->layersGeneration = snapshot.layersGeneration;
   if (redraw) {
     // Moving: nearest texels (fast); still: bilinear (smooth when close to the ground).
     drawEarth(snapshot, earthScale, /*smooth=*/earthScale >= scale);
@@ -595,21 +689,15 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::render(const globe::Snapshot& snapsho
   composeEarth(frame->pixels);
 
   const globe::Projection projection = snapshot.projection();
-  if (snapshot.batches) {
-    drawStickers(snapshot, projection, frame->pixels, scale);
-    drawPolylines(snapshot, projection, frame->pixels, scale);
-    frame->spheresDrawn = drawSpheres(snapshot, projection, frame->pixels, scale);
+  std::vector<const globe::Batch*> others;
+  for (const BatchDiscs& entry : batches_)
+    if (entry.other) others.push_back(entry.batch.get());
+  if (!others.empty()) {
+    drawStickers(others, projection, frame->pixels, scale);
+    drawPolylines(others, projection, frame->pixels, scale);
   }
-
-  lastCamera_ = snapshot.camera;
-  haveLast_ = true;
-  lastShapes_ = snapshot.shapesGeneration;
-  lastLayers_ = snapshot.layersGeneration;
-  lastScale_ = scale;
-  lastWidth_ = snapshot.width;
-  lastHeight_ = snapshot.height;
+  frame->spheresDrawn = drawSpheres(frame->pixels);
   frame->renderSeconds = steadySeconds() - started;
   return frame;
 }
-
 }  // namespace window

@@ -17,7 +17,10 @@
 // - Spheres: one disc each, radius Projection::focalLength() * radius / depth points (as the hit
 //   test counts), in their colour and opacity, shaded, far ones first; a sphere whose centre is
 //   hidden by the Earth or behind the eye is not drawn. Discs go straight into the pixels
-//   (DiscRasteriser), never through a path per sphere.
+//   (DiscRasteriser), never through a path per sphere. While the camera, the view's size and the
+//   scale hold still, a sphere that moved (moveSphere) keeps the disc it was last drawn with until
+//   its centre has moved by a pixel or more, or its size, colour or visibility changed; only the
+//   spheres of batches that changed since the last frame are projected again.
 // - Polylines: straight segments between consecutive points that can be seen, width in points.
 // - Stickers: the image (named resource or pixels) laid on its longitude/latitude rectangle;
 //   one whose centre is hidden is not drawn.
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "platform/globe/GlobeView.h"
+#include "platform/window/DiscRasteriser.h"
 #include "platform/window/PixelBuffer.h"
 #include "platform/window/TileCache.h"
 
@@ -62,6 +66,9 @@ class GlobeRenderer {
   // True when render() would give the same picture as the last frame (nothing changed, the Earth
   // is at full resolution and no missing tile is due to be asked for again).
   bool isCurrent(const globe::Snapshot& snapshot, double scale) const;
+  // render(), or null when the picture would be the one of the last frame: nothing changed, or
+  // only spheres moved by less than a pixel (their discs stay where they were drawn).
+  std::shared_ptr<GlobeFrame> renderIfChanged(const globe::Snapshot& snapshot, double scale);
 
   // The Earth's resolution while the camera moves, as a fraction of the full one (0.5: half).
   void setMovingEarthScale(double fraction) { movingFraction_ = fraction; }
@@ -77,14 +84,28 @@ class GlobeRenderer {
  private:
   struct Earth;
   struct Imagery;
+  // One shape of the last frame's batches, in the snapshot's batch order: a sphere's disc and
+  // depth, or nothing (a shape that is no sphere, a sphere not drawn).
+  struct ShapeDisc {
+    double depth = 0;
+    Disc disc;
+    bool shown = false;
+  };
+  struct BatchDiscs {
+    std::shared_ptr<const globe::Batch> batch;
+    uint32_t first = 0;  // its shapes' discs in discs_
+    bool other = false;  // it holds polylines or stickers
+  };
+  std::shared_ptr<GlobeFrame> draw(const globe::Snapshot& snapshot, double scale, bool always);
+  // Brings discs_ up to the snapshot; true when a disc, a polyline or a sticker changed.
+  bool updateDiscs(const globe::Snapshot& snapshot, double scale);
   void drawEarth(const globe::Snapshot& snapshot, double earthScale, bool smooth);
   void composeEarth(PixelBuffer& target) const;
-  void drawStickers(const globe::Snapshot& snapshot, const globe::Projection& projection,
-                    PixelBuffer& target, double scale);
-  void drawPolylines(const globe::Snapshot& snapshot, const globe::Projection& projection,
-                     PixelBuffer& target, double scale);
-  size_t drawSpheres(const globe::Snapshot& snapshot, const globe::Projection& projection,
-                     PixelBuffer& target, double scale);
+  void drawStickers(const std::vector<const globe::Batch*>& batches,
+                    const globe::Projection& projection, PixelBuffer& target, double scale);
+  void drawPolylines(const std::vector<const globe::Batch*>& batches,
+                     const globe::Projection& projection, PixelBuffer& target, double scale);
+  size_t drawSpheres(PixelBuffer& target);
   bool missingTileDue(double now) const;
   std::shared_ptr<GlobeFrame> takeFrame(int width, int height);
   static constexpr size_t kFramePool = 3;
@@ -98,6 +119,13 @@ class GlobeRenderer {
   double lastScale_ = 0, lastWidth_ = 0, lastHeight_ = 0;
   std::map<std::string, std::shared_ptr<const PixelBuffer>> namedImages_;
   std::vector<std::shared_ptr<GlobeFrame>> pool_;
+  // The discs of the last frame and what they were projected for.
+  std::vector<BatchDiscs> batches_, nextBatches_;
+  std::vector<ShapeDisc> discs_, nextDiscs_;
+  bool haveDiscs_ = false;
+  globe::CameraState discCamera_;
+  double discScale_ = 0, discWidth_ = 0, discHeight_ = 0;
+  std::vector<std::pair<double, Disc>> order_;  // the shown discs, far ones first
 };
 
 }  // namespace window

@@ -9,6 +9,7 @@
 #include "platform/ar/SceneView.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/window/ArSceneDrawing.h"
+#include "platform/window/ButtonLayout.h"
 #include "platform/window/DatePickerLayout.h"
 #include "platform/window/GlobeHostView.h"
 #include "platform/window/JoystickView.h"
@@ -446,52 +447,10 @@ void WindowRenderer::drawButton(cairo_t* cr, ui::Button& button, ui::Rect bounds
     // A disabled attributed title is greyed as a whole.
     cairo_push_group(cr);
   }
-  if (hasTitle && !hasImage) {
-    // A title too wide for one line wraps on words, centred, when all its lines fit the button.
-    const ui::Rect box{bounds.x + 2, bounds.y, std::max(0.0, bounds.width - 4), bounds.height};
-    const TextStyle wrapped{ui::TextAlignment::Center, 0};
-    if (text_.measure(runs, 0, TextStyle{ui::TextAlignment::Left, 1}).width > box.width &&
-        text_.measure(runs, box.width, wrapped).height <= box.height) {
-      text_.draw(cr, runs, box, wrapped);
-      if (!button.attributedTitle().empty() && dim < 1) {
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, dim);
-      }
-      return;
-    }
-  }
-  const double iconSide = hasImage ? std::min({24.0, bounds.height * 0.6, bounds.width * 0.8}) : 0;
-  const double spacing = hasImage && hasTitle ? 6 : 0;
-  double titleWidth = 0;
-  if (hasTitle) {
-    titleWidth = text_.measure(runs, 0, TextStyle{ui::TextAlignment::Left, 1}).width;
-    titleWidth = std::min(titleWidth, std::max(0.0, bounds.width - iconSide - spacing - 4));
-  }
-  const double total = iconSide + spacing + titleWidth;
-  double x = bounds.x + (bounds.width - total) / 2;
-  // The content's band: the whole height (centred), or its own height at the top or bottom.
-  auto band = [&](double height) {
-    switch (button.contentVerticalAlignment()) {
-      case ui::VerticalAlignment::Top:
-        return std::pair{bounds.y, height};
-      case ui::VerticalAlignment::Bottom:
-        return std::pair{bounds.y + bounds.height - height, height};
-      case ui::VerticalAlignment::Center:
-        break;
-    }
-    return std::pair{bounds.y, bounds.height};
-  };
-  if (hasImage) {
-    const auto [top, height] = band(iconSide);
-    drawNamedImage(cr, button.imageName(), {x, top + (height - iconSide) / 2, iconSide, iconSide},
-                   tint);
-    x += iconSide + spacing;
-  }
-  if (hasTitle) {
-    const double textHeight = text_.measure(runs, 0, TextStyle{ui::TextAlignment::Left, 1}).height;
-    const auto [top, height] = band(std::min(bounds.height, std::ceil(textHeight)));
-    text_.draw(cr, runs, {x, top, titleWidth + 1, height}, TextStyle{});
-  }
+  // A title too wide for one line wraps on words when its lines fit (ButtonLayout.h).
+  const ButtonLayout layout = buttonLayout(button, runs, bounds, text_);
+  if (hasImage) drawNamedImage(cr, button.imageName(), layout.icon, tint);
+  if (hasTitle) text_.draw(cr, runs, layout.title, layout.titleStyle);
   if (!button.attributedTitle().empty() && dim < 1) {
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, dim);

@@ -10,6 +10,7 @@
 #include "account/SupPageViewController.h"
 #include "platform/system/Config.h"
 #include "platform/system/Links.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/ScreenTest.h"
 #include "tools/local_service/LocalService.h"
 #include "tools/local_service/Scripts.h"
@@ -79,8 +80,7 @@ class AccountPageTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     localservice::registerScripts(service_);
-    ASSERT_TRUE(service_.start(0));
-    platform::Config::values().service = service_.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
     platform::Config::values().makerSite = service_.baseUrl();
     platform::setUrlOpener([this](const std::string& url) {
       opened_.push_back(url);
@@ -93,8 +93,7 @@ class AccountPageTest : public ScreenTest {
   void TearDown() override {
     ui::window().reset();
     page_.reset();
-    service_.stop();
-    platform::Config::reset();
+    orbtest::stopLoopbackService(service_);
     platform::setUrlOpener({});
     ScreenTest::TearDown();
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LoopbackServiceTest.h"
 #include "support/Program.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/LocalService.h"
@@ -33,12 +34,12 @@ class StopTest : public orbtest::ManualTimeTest {
     if (!fs::exists(app_)) GTEST_SKIP() << "the program is not built";
     localservice::registerScripts(service_);
     for (const auto& script : kStartScripts) service_.hold(script);
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
     home_ = dataDir_ + "/home";
     fs::create_directories(home_);
   }
   void TearDown() override {
-    service_.stop();
+    orbtest::stopLoopbackService(service_);
     ManualTimeTest::TearDown();
   }
   std::vector<std::string> environment() const {

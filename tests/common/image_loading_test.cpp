@@ -1,5 +1,6 @@
 // Loading a picture into an image view over real HTTP from the loopback service.
 #include "common/ImageLoading.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/LocalService.h"
 
@@ -29,8 +30,9 @@ class ImageLoadingTest : public orbtest::ManualTimeTest {
       return ServiceReply::text("<html>not a picture</html>");
     });
     service_.addScript("missing.png", [](const auto&, auto&) { return ServiceReply::error(404); });
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
   }
+  void TearDown() override { orbtest::stopLoopbackService(service_); }
   // Starts a load and waits until it is over; returns whether it set the image.
   std::optional<bool> load(const std::shared_ptr<ui::ImageView>& view, const std::string& url) {
     auto result = std::make_shared<std::optional<bool>>();

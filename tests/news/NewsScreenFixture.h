@@ -11,6 +11,7 @@
 #include "news/NewsViewController.h"
 #include "platform/system/Config.h"
 #include "platform/system/Links.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/ScreenTest.h"
 #include "tools/local_service/ArticleScripts.h"
 #include "tools/local_service/NewsScripts.h"
@@ -47,8 +48,7 @@ class NewsScreenTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     localservice::registerScripts(service_);
-    ASSERT_TRUE(service_.start(0));
-    platform::Config::values().service = service_.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
     platform::Config::values().placeholderImage =
         service_.url(localservice::kArticlePlaceholderScript);
     platform::setUrlOpener([this](const std::string& url) {
@@ -64,8 +64,7 @@ class NewsScreenTest : public ScreenTest {
   }
   void TearDown() override {
     platform::setUrlOpener({});
-    service_.stop();
-    platform::Config::reset();
+    orbtest::stopLoopbackService(service_);
     ScreenTest::TearDown();
   }
 

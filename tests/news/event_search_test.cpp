@@ -12,6 +12,7 @@
 #include "platform/system/Config.h"
 #include "platform/ui/TextBounds.h"
 #include "satellite_list/ListCellTypes.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/ScopedTimeZone.h"
 #include "support/ScreenTest.h"
 #include "tools/local_service/EventSearchScripts.h"
@@ -77,8 +78,7 @@ class EventSearchTest : public orbtest::ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     localservice::registerScripts(service_);
-    ASSERT_TRUE(service_.start(0));
-    platform::Config::values().service = service_.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
     news_ = std::make_shared<NewsViewController>();
     main_.news = news_;
     news_->newsDelegate = &main_;
@@ -91,8 +91,7 @@ class EventSearchTest : public orbtest::ScreenTest {
     news_->NewsList->reloadData();
   }
   void TearDown() override {
-    service_.stop();
-    platform::Config::reset();
+    orbtest::stopLoopbackService(service_);
     ScreenTest::TearDown();
   }
   // Searches and waits for the reply to be applied.
@@ -515,8 +514,7 @@ class EventSearchWithMainScreenTest : public orbtest::ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     localservice::registerScripts(service_);
-    ASSERT_TRUE(service_.start(0));
-    platform::Config::values().service = service_.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
     main_ = std::make_shared<orbtest::RecordingViewController>();
     news_ = main_->NewsPageVC;
     news_->newsDelegate = main_.get();
@@ -526,8 +524,7 @@ class EventSearchWithMainScreenTest : public orbtest::ScreenTest {
     news_->NewsList->setDelegate(rows_);
   }
   void TearDown() override {
-    service_.stop();
-    platform::Config::reset();
+    orbtest::stopLoopbackService(service_);
     ScreenTest::TearDown();
   }
   localservice::LocalService service_;

@@ -1,26 +1,12 @@
 // The news and events screen's part that the main screen relies on now: outlets, closing, and
 // the level buttons of an event row.
+#include "NewsScreenFixture.h"
 #include "news/NewsViewController.h"
 #include "support/ScreenTest.h"
 
 namespace {
 
-class RecordingNewsDelegate : public NewsDelegate {
- public:
-  struct Precedence {
-    std::string eventId;
-    int level;
-    bool redraw;
-    bool operator==(const Precedence&) const = default;
-  };
-  std::vector<Precedence> calls;
-  void goToIdList(const std::string&, int, int) override {}
-  void mergeConjunctionEvents(const std::vector<CdmEvent>&) override {}
-  void setEventMainPrecedence(const std::string& eventId, int level, bool redraw) override {
-    calls.push_back({eventId, level, redraw});
-  }
-  void goToGroupFromNews(const std::string&, int) override {}
-};
+using orbtest::RecordingNewsDelegate;
 
 // A header row, one row per listed event and a footer row, 100 points each.
 class EventRows : public ui::TableViewDataSource {

@@ -8,6 +8,7 @@
 #include "platform/system/Config.h"
 #include "satellite_list/ListCellTypes.h"
 #include "satellite_list/SatListViewController.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/ScreenTest.h"
 #include "tools/local_service/Scripts.h"
 
@@ -51,14 +52,12 @@ class ListScreenTest : public orbtest::ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     localservice::registerScripts(service_);
-    ASSERT_TRUE(service_.start(0));
-    platform::Config::values().service = service_.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
     list_ = std::make_shared<SatListViewController>();
     list_->satDelegate = &main_;
   }
   void TearDown() override {
-    service_.stop();
-    platform::Config::reset();
+    orbtest::stopLoopbackService(service_);
     ScreenTest::TearDown();
   }
   // Presents the screen and lets its first search (0.15 s after loading) answer.

@@ -17,6 +17,7 @@
 #include "platform/system/ShareSheet.h"
 #include "satellite_list/ListCellTypes.h"
 #include "satellite_list/ListRows.h"
+#include "support/LoopbackServiceTest.h"
 #include "tools/local_service/ListScripts.h"
 #include "tools/local_service/PurposePictures.h"
 
@@ -49,8 +50,7 @@ class DetailsTest : public ManualTimeTest {
     world = localservice::registerCatalogueScripts(service, options);
     localservice::registerCardScripts(service, world);
     localservice::registerListScripts(service, world);
-    ASSERT_TRUE(service.start(0));
-    platform::Config::values().service = service.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service));
     vc = std::make_shared<DetailsScreen>();
     vc->loadViewIfNeeded();
     vc->applyCategories(localservice::categoriesText(sample()));
@@ -67,7 +67,7 @@ class DetailsTest : public ManualTimeTest {
     ui::window().reset();
     list.reset();
     vc.reset();
-    service.stop();
+    orbtest::stopLoopbackService(service);
     ManualTimeTest::TearDown();
   }
 

@@ -174,6 +174,10 @@ TEST(ListRowsTest, TextFilterAndFavouritesFirst) {
             (std::vector<std::string>{"1>Alpha>", "3>ALPHABET>"}));
   EXPECT_EQ(satlist::filterRows(rows, ""), rows);
   EXPECT_EQ(satlist::filterRows(rows, "a>b"), (std::vector<std::string>{}));
+  // Letter case is folded in every script, not only ASCII.
+  const std::vector<std::string> named = {"7>\u00c9CLAIR>", "8>\u041c\u0418\u0420>", "9>eclair>"};
+  EXPECT_EQ(satlist::filterRows(named, "\u00e9clair"), (std::vector<std::string>{named[0]}));
+  EXPECT_EQ(satlist::filterRows(named, "\u043c\u0438\u0440"), (std::vector<std::string>{named[1]}));
   // Favourites 3 and 44 (and the long id, which is no id) come first, the later one first.
   EXPECT_EQ(satlist::favouritesFirst(rows, {"44", "3", "12345678901", ""}),
             (std::vector<std::string>{"44>Gamma>", "3>ALPHABET>", "1>Alpha>", "2>beta>", ">NoId>",

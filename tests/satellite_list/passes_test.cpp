@@ -43,35 +43,35 @@ class PassesTest : public orbtest::ListScreenTest {
     list_->PassPredictionBlock = 0;
     list_->myLat = latitude;
     list_->myLong = longitude;
-    list_->MinimumPassAngle = angle;
+    list_->passList.MinimumPassAngle = angle;
   }
   // Waits (bounded) until the running batch has been listed.
   void awaitBatch() {
-    ASSERT_TRUE(waitUntil([&] { return !list_->loadingNextPass; }, 60.0));
+    ASSERT_TRUE(waitUntil([&] { return !list_->passList.loadingNextPass; }, 60.0));
   }
   void findPasses() {
     list_->FirstPass->sendTouchUpInside();
     awaitBatch();
   }
-  int rows() { return list_->NextPassTable->numberOfRows(0); }
+  int rows() { return list_->passList.NextPassTable->numberOfRows(0); }
   std::string footer() {
     auto cell = std::dynamic_pointer_cast<FooterCell>(
-        list_->makePassCell(*list_->NextPassTable, rows() - 1));
+        list_->passList.makePassCell(*list_->passList.NextPassTable, rows() - 1));
     return cell && cell->FooterLabel ? cell->FooterLabel->text() : "<none>";
   }
   std::pair<std::string, std::string> rowTexts(int row) {
     auto cell = std::dynamic_pointer_cast<LaunchedWithCell>(
-        list_->makePassCell(*list_->NextPassTable, row));
+        list_->passList.makePassCell(*list_->passList.NextPassTable, row));
     if (!cell) return {"<none>", "<none>"};
     return {cell->SatName->text(), cell->SatStatus->text()};
   }
-  void tapFooterRow() { list_->NextPassTable->userSelectRow({0, rows() - 1}); }
+  void tapFooterRow() { list_->passList.NextPassTable->userSelectRow({0, rows() - 1}); }
 
   // The entry `i` lies within one step after the reference pass `span`.
   void expectPassMatches(size_t i, const std::pair<double, double>& span) {
     SCOPED_TRACE(testing::Message() << "pass " << i + 1);
-    ASSERT_LT(i, list_->dateHoldBin.size());
-    const auto& entry = list_->dateHoldBin[i];
+    ASSERT_LT(i, list_->passList.dateHoldBin.size());
+    const auto& entry = list_->passList.dateHoldBin[i];
     const double start = entry.dateHold - orbtest::kTestEpoch;
     EXPECT_GE(start, span.first - kSlack);
     EXPECT_LT(start, span.first + kStep + kSlack);
@@ -90,18 +90,18 @@ TEST_F(PassesTest, PassTimesMatchTheIndependentTable) {
     useSatellite(c.tle, c.latitude, c.longitude, c.angle);
     findPasses();
     if (c.spans.empty()) {
-      ASSERT_EQ(list_->dateHoldBin.size(), 1u);
+      ASSERT_EQ(list_->passList.dateHoldBin.size(), 1u);
       EXPECT_EQ(rowTexts(0), std::make_pair(std::string("NO MORE PASSES IN NEXT THREE DAYS"),
                                             std::string("TRY AGAIN LATER")));
       EXPECT_EQ(footer(), "");
       continue;
     }
     if (c.spans.front().second < 0) {
-      ASSERT_EQ(list_->dateHoldBin.size(), 1u);
+      ASSERT_EQ(list_->passList.dateHoldBin.size(), 1u);
       EXPECT_EQ(rowTexts(0),
                 std::make_pair(std::string("NOW"), std::string("FOR AT LEAST THE NEXT 4320 MIN")));
-      EXPECT_EQ(list_->dateHoldBin[0].notifyHold, 1);
-      EXPECT_EQ(list_->nextPassHold, 1);
+      EXPECT_EQ(list_->passList.dateHoldBin[0].notifyHold, 1);
+      EXPECT_EQ(list_->passList.nextPassHold, 1);
       EXPECT_EQ(footer(), "");
       continue;
     }
@@ -116,16 +116,17 @@ TEST_F(PassesTest, PassTimesMatchTheIndependentTable) {
       for (size_t i = 3 * batch; i < listed; ++i) expectPassMatches(i, c.spans[i]);
       if (listed == c.spans.size() && listed < static_cast<size_t>(3 * batch + 3)) {
         // The window ran out inside this batch.
-        ASSERT_EQ(list_->dateHoldBin.size(), listed + 1);
-        EXPECT_EQ(list_->dateHoldBin.back().passString, "NO MORE PASSES IN NEXT THREE DAYS");
+        ASSERT_EQ(list_->passList.dateHoldBin.size(), listed + 1);
+        EXPECT_EQ(list_->passList.dateHoldBin.back().passString,
+                  "NO MORE PASSES IN NEXT THREE DAYS");
         EXPECT_EQ(footer(), "");
-        EXPECT_EQ(list_->nextPassCount, 0);
+        EXPECT_EQ(list_->passList.nextPassCount, 0);
         break;
       }
-      ASSERT_EQ(list_->dateHoldBin.size(), listed);
-      EXPECT_EQ(list_->nextPassCount, 0);
+      ASSERT_EQ(list_->passList.dateHoldBin.size(), listed);
+      EXPECT_EQ(list_->passList.nextPassCount, 0);
       // The next batch starts where the last pass ended.
-      const double end = list_->currentPassHold * kStep;
+      const double end = list_->passList.currentPassHold * kStep;
       EXPECT_GE(end, c.spans[listed - 1].second - kSlack);
       EXPECT_LT(end, c.spans[listed - 1].second + kStep + kSlack);
     }
@@ -139,7 +140,7 @@ TEST_F(PassesTest, ALineFeedTleGivesTheSamePassesAsCarriageReturnLineFeed) {
   for (const std::string& tle : {std::string(kTle_leo), lf}) {
     useSatellite(tle, berlin.latitude, berlin.longitude, berlin.angle);
     findPasses();
-    ASSERT_EQ(list_->dateHoldBin.size(), 3u);
+    ASSERT_EQ(list_->passList.dateHoldBin.size(), 3u);
     for (size_t i = 0; i < 3; ++i) expectPassMatches(i, berlin.spans[i]);
   }
 }
@@ -150,14 +151,14 @@ TEST_F(PassesTest, LoadNextPassesAfterWaitingResumesFromTheAbsoluteTime) {
   useSatellite(berlin.tle, berlin.latitude, berlin.longitude, berlin.angle);
   list_->FirstPass->sendTouchUpInside();
   // While the batch runs: the popup is up, the footer says so and the shield takes the touches.
-  EXPECT_TRUE(list_->loadingNextPass);
-  EXPECT_FALSE(list_->NextPassPopup->isHidden());
-  EXPECT_EQ(list_->FlyoverL1->text(), "ISS (ZARYA)");
+  EXPECT_TRUE(list_->passList.loadingNextPass);
+  EXPECT_FALSE(list_->passList.NextPassPopup->isHidden());
+  EXPECT_EQ(list_->passList.FlyoverL1->text(), "ISS (ZARYA)");
   EXPECT_EQ(footer(), "CALCULATING...");
-  EXPECT_FALSE(list_->PassSearchShield->isHidden());
+  EXPECT_FALSE(list_->passList.PassSearchShield->isHidden());
   awaitBatch();
-  EXPECT_TRUE(list_->PassSearchShield->isHidden());
-  ASSERT_EQ(list_->dateHoldBin.size(), 3u);
+  EXPECT_TRUE(list_->passList.PassSearchShield->isHidden());
+  ASSERT_EQ(list_->passList.dateHoldBin.size(), 3u);
   EXPECT_EQ(footer(), "LOAD NEXT PASSES");
   // The first pass is 84.5 minutes away (its first step is 5070 s on): a clock time, 14:24 in
   // Berlin.
@@ -168,10 +169,10 @@ TEST_F(PassesTest, LoadNextPassesAfterWaitingResumesFromTheAbsoluteTime) {
   tapFooterRow();
   EXPECT_EQ(footer(), "CALCULATING...");
   awaitBatch();
-  ASSERT_EQ(list_->dateHoldBin.size(), 6u);
+  ASSERT_EQ(list_->passList.dateHoldBin.size(), 6u);
   // In view now, until the first step after 22602.2 s (22605 s): 1.75 minutes, shown as 2.
   EXPECT_EQ(rowTexts(3), std::make_pair(std::string("NOW"), std::string("FOR THE NEXT 2 MIN")));
-  EXPECT_EQ(list_->dateHoldBin[3].notifyHold, 1);
+  EXPECT_EQ(list_->passList.dateHoldBin[3].notifyHold, 1);
   expectPassMatches(4, berlin.spans[4]);
   expectPassMatches(5, berlin.spans[5]);
   // Tomorrow's pass is dated: 2026-12-15, 15:11 in Berlin (94286.9 s after the clock).
@@ -179,7 +180,7 @@ TEST_F(PassesTest, LoadNextPassesAfterWaitingResumesFromTheAbsoluteTime) {
 
   tapFooterRow();
   awaitBatch();
-  ASSERT_EQ(list_->dateHoldBin.size(), 9u);
+  ASSERT_EQ(list_->passList.dateHoldBin.size(), 9u);
   for (size_t i = 6; i < 9; ++i) expectPassMatches(i, berlin.spans[i]);
 }
 
@@ -188,29 +189,29 @@ TEST_F(PassesTest, ANewPredictionStartsAFreshBatchAfterAnExhaustedOne) {
   useSatellite(berlin.tle, berlin.latitude, berlin.longitude, berlin.angle);
   list_->MoreIDHold = 1;  // never rises here
   findPasses();
-  ASSERT_EQ(list_->dateHoldBin.size(), 1u);
-  EXPECT_EQ(list_->nextPassHold, 1);
-  EXPECT_EQ(list_->nextPassCount, 0);
+  ASSERT_EQ(list_->passList.dateHoldBin.size(), 1u);
+  EXPECT_EQ(list_->passList.nextPassHold, 1);
+  EXPECT_EQ(list_->passList.nextPassCount, 0);
   EXPECT_EQ(footer(), "");
   // The empty footer and the flagged row do nothing.
   tapFooterRow();
-  list_->NextPassTable->userSelectRow({0, 0});
+  list_->passList.NextPassTable->userSelectRow({0, 0});
   advance(1);
-  EXPECT_FALSE(list_->loadingNextPass);
-  EXPECT_TRUE(list_->NotificationConfirmPopup->isHidden());
+  EXPECT_FALSE(list_->passList.loadingNextPass);
+  EXPECT_TRUE(list_->passList.NotificationConfirmPopup->isHidden());
 
   // A satellite whose orbit makes no sense for the script: no position.
   list_->satTLE[1] = "not an element set";
   findPasses();
-  ASSERT_EQ(list_->dateHoldBin.size(), 1u);
+  ASSERT_EQ(list_->passList.dateHoldBin.size(), 1u);
   EXPECT_EQ(rowTexts(0), std::make_pair(std::string("THIS SATELLITE HAS BEEN DEORBITED"),
                                         std::string("POSITION DATA OUTDATED")));
-  EXPECT_EQ(list_->dateHoldBin[0].notifyHold, 1);
+  EXPECT_EQ(list_->passList.dateHoldBin[0].notifyHold, 1);
 
   // The next prediction lists three passes again.
   list_->MoreIDHold = 0;
   findPasses();
-  ASSERT_EQ(list_->dateHoldBin.size(), 3u);
+  ASSERT_EQ(list_->passList.dateHoldBin.size(), 3u);
   for (size_t i = 0; i < 3; ++i) expectPassMatches(i, berlin.spans[i]);
 }
 
@@ -220,12 +221,12 @@ TEST_F(PassesTest, LoadNextPassesUsesTheRowsElementSetAsItIsThen) {
   const ReferenceCase& berlin = kReferenceCases.front();
   useSatellite(berlin.tle, berlin.latitude, berlin.longitude, berlin.angle);
   findPasses();
-  ASSERT_EQ(list_->dateHoldBin.size(), 3u);
+  ASSERT_EQ(list_->passList.dateHoldBin.size(), 3u);
   list_->satTLE[0] = kTle_geofar;  // never rises over Berlin
   tapFooterRow();
   awaitBatch();
-  ASSERT_EQ(list_->dateHoldBin.size(), 4u);
-  EXPECT_EQ(list_->dateHoldBin[3].passString, "NO MORE PASSES IN NEXT THREE DAYS");
+  ASSERT_EQ(list_->passList.dateHoldBin.size(), 4u);
+  EXPECT_EQ(list_->passList.dateHoldBin[3].passString, "NO MORE PASSES IN NEXT THREE DAYS");
 }
 
 TEST_F(PassesTest, ANewerPredictionDropsTheResultsOfTheOlderOne) {
@@ -237,27 +238,27 @@ TEST_F(PassesTest, ANewerPredictionDropsTheResultsOfTheOlderOne) {
   awaitBatch();
   // Any result of the first search would have come before the second's; give stragglers a turn.
   advance(0.5);
-  ASSERT_EQ(list_->dateHoldBin.size(), 1u);
-  EXPECT_EQ(list_->dateHoldBin[0].passString, "NO MORE PASSES IN NEXT THREE DAYS");
-  EXPECT_EQ(list_->FlyoverL1->text(), "FAR GEO");
+  ASSERT_EQ(list_->passList.dateHoldBin.size(), 1u);
+  EXPECT_EQ(list_->passList.dateHoldBin[0].passString, "NO MORE PASSES IN NEXT THREE DAYS");
+  EXPECT_EQ(list_->passList.FlyoverL1->text(), "FAR GEO");
 }
 
 TEST_F(PassesTest, TheSliderStoresWholeAnglesAndTheSearchUsesThem) {
   const ReferenceCase& low = kReferenceCases[1];
   ASSERT_EQ(low.angle, 10.0);
   useSatellite(low.tle, low.latitude, low.longitude, 20.0);
-  EXPECT_EQ(list_->MinimumPassAngleLabel->text(), "MINIMUM PASS ANGLE 20\u00B0");
-  list_->MinimumPassAngleSlider->userSetValue(20.7);
-  EXPECT_EQ(list_->MinimumPassAngle, 20.0);
-  EXPECT_EQ(list_->MinimumPassAngleLabel->text(), "MINIMUM PASS ANGLE 20\u00B0");
-  list_->MinimumPassAngleSlider->userSetValue(35.2);
-  EXPECT_EQ(list_->MinimumPassAngle, 35.0);
-  EXPECT_EQ(list_->MinimumPassAngleLabel->text(), "MINIMUM PASS ANGLE 35\u00B0");
+  EXPECT_EQ(list_->passList.MinimumPassAngleLabel->text(), "MINIMUM PASS ANGLE 20\u00B0");
+  list_->passList.MinimumPassAngleSlider->userSetValue(20.7);
+  EXPECT_EQ(list_->passList.MinimumPassAngle, 20.0);
+  EXPECT_EQ(list_->passList.MinimumPassAngleLabel->text(), "MINIMUM PASS ANGLE 20\u00B0");
+  list_->passList.MinimumPassAngleSlider->userSetValue(35.2);
+  EXPECT_EQ(list_->passList.MinimumPassAngle, 35.0);
+  EXPECT_EQ(list_->passList.MinimumPassAngleLabel->text(), "MINIMUM PASS ANGLE 35\u00B0");
   // The list is not recomputed until the refresh button fires.
-  EXPECT_TRUE(list_->dateHoldBin.empty());
-  list_->MinimumPassAngleSlider->userSetValue(10.9);
+  EXPECT_TRUE(list_->passList.dateHoldBin.empty());
+  list_->passList.MinimumPassAngleSlider->userSetValue(10.9);
   findPasses();
-  ASSERT_EQ(list_->dateHoldBin.size(), 3u);
+  ASSERT_EQ(list_->passList.dateHoldBin.size(), 3u);
   for (size_t i = 0; i < 3; ++i) expectPassMatches(i, low.spans[i]);
 }
 
@@ -267,13 +268,13 @@ TEST_F(PassesTest, BlockedSatellitesAndClosingFromTheCard) {
   list_->PassPredictionBlock = 1;
   list_->PassPredictionButton->sendTouchUpInside();
   advance(1);
-  EXPECT_FALSE(list_->loadingNextPass);
-  EXPECT_TRUE(list_->NextPassPopup->isHidden());
+  EXPECT_FALSE(list_->passList.loadingNextPass);
+  EXPECT_TRUE(list_->passList.NextPassPopup->isHidden());
   // An unknown row does nothing either (a details popup for a satellite that was not found).
   list_->PassPredictionBlock = 0;
   list_->MoreIDHold = 7;
   list_->PassPredictionButton->sendTouchUpInside();
-  EXPECT_FALSE(list_->loadingNextPass);
+  EXPECT_FALSE(list_->passList.loadingNextPass);
 
   // Opened from the card: closing the pass list closes the screen too.
   list_->MoreIDHold = 0;
@@ -281,12 +282,12 @@ TEST_F(PassesTest, BlockedSatellitesAndClosingFromTheCard) {
   list_->PassPredictionButton->sendTouchUpInside();
   awaitBatch();
   advance(0.3);
-  EXPECT_EQ(list_->NextPassPopup->alpha(), 1.0);
+  EXPECT_EQ(list_->passList.NextPassPopup->alpha(), 1.0);
   EXPECT_EQ(list_->ViewBlockTwo->alpha(), 0.5);
-  list_->PassOkay->sendTouchUpInside();
+  list_->passList.PassOkay->sendTouchUpInside();
   EXPECT_EQ(list_->returnToMain, 0);
   advance(1);
-  EXPECT_TRUE(list_->NextPassPopup->isHidden());
+  EXPECT_TRUE(list_->passList.NextPassPopup->isHidden());
   EXPECT_TRUE(list_->ViewBlockTwo->isHidden());
   EXPECT_EQ(root_->presentedViewController(), nullptr);
 }

@@ -41,9 +41,9 @@ class PassesWindowTest : public orbtest::ListScreenTest {
   window::PixelBuffer render() { return renderer_.render(1.0, platform::clock().monotonic()); }
   static ui::Point centre(const ui::Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
   ui::Rect rowInWindow(int row) {
-    const ui::Rect table = list_->NextPassTable->frameInWindow();
-    const ui::Rect cell = list_->NextPassTable->rectForRow({0, row});
-    const double top = table.y + cell.y - list_->NextPassTable->contentOffset().y;
+    const ui::Rect table = list_->passList.NextPassTable->frameInWindow();
+    const ui::Rect cell = list_->passList.NextPassTable->rectForRow({0, row});
+    const double top = table.y + cell.y - list_->passList.NextPassTable->contentOffset().y;
     return {table.x + cell.x, top, cell.width, cell.height};
   }
   // Pixels of a row that differ from the popup's white background.
@@ -60,29 +60,40 @@ class PassesWindowTest : public orbtest::ListScreenTest {
 
 TEST_F(PassesWindowTest, RowsStayInsideThePopupTheirTextsFitAndTheFooterReadsWhereItIsTapped) {
   list_->FirstPass->sendTouchUpInside();
-  ASSERT_TRUE(waitUntil([&] { return !list_->loadingNextPass; }, 60));
+  ASSERT_TRUE(waitUntil([&] { return !list_->passList.loadingNextPass; }, 60));
   // The longest texts a row can carry, then the footer.
-  list_->dateHoldBin = {{"DEC 15 11:59 PM", "FOR AT LEAST 12 MIN", list_->dateHold, 0},
-                        {"NO MORE PASSES IN NEXT THREE DAYS", "TRY AGAIN LATER", 0, 1},
-                        {"THIS SATELLITE HAS BEEN DEORBITED", "POSITION DATA OUTDATED", 0, 1}};
-  list_->nextPassHold = 0;
-  list_->NextPassTable->reloadData();
+  list_->passList.dateHoldBin = {
+      {"DEC 15 11:59 PM", "FOR AT LEAST 12 MIN", list_->passList.dateHold, 0},
+      {"NO MORE PASSES IN NEXT THREE DAYS", "TRY AGAIN LATER", 0, 1},
+      {"THIS SATELLITE HAS BEEN DEORBITED", "POSITION DATA OUTDATED", 0, 1}};
+  list_->passList.nextPassHold = 0;
+  list_->passList.NextPassTable->reloadData();
   advance(0.5);
   const auto pixels = renderer_.render(2.0, platform::clock().monotonic());
   orbtest::keepSnapshot(pixels, "pass_list_texts");
   window::TextPainter painter;
-  const double tableWidth = list_->NextPassTable->frame().width;
+  const double tableWidth = list_->passList.NextPassTable->frame().width;
   for (int row = 0; row < 4; ++row) {
     SCOPED_TRACE(row);
-    auto cell = list_->NextPassTable->cellForRow({0, row});
+    auto cell = list_->passList.NextPassTable->cellForRow({0, row});
     ASSERT_NE(cell, nullptr);
-    const ui::Rect rowRect = list_->NextPassTable->rectForRow({0, row});
+    const ui::Rect rowRect = list_->passList.NextPassTable->rectForRow({0, row});
     std::vector<std::shared_ptr<ui::Label>> labels;
     if (auto pass = std::dynamic_pointer_cast<LaunchedWithCell>(cell))
       labels = {pass->SatName, pass->SatStatus};
     else if (auto footer = std::dynamic_pointer_cast<FooterCell>(cell))
       labels = {footer->FooterLabel};
     ASSERT_FALSE(labels.empty());
+    if (auto pass = std::dynamic_pointer_cast<LaunchedWithCell>(cell)) {
+      // The alarm reads on the white row, dimmed (no reminder to set) or not.
+      const ui::Rect icon = pass->GoToSat->frameInWindow();
+      EXPECT_GE(orbtest::strongestContrast(pixels, static_cast<int>(icon.x * 2),
+                                           static_cast<int>(icon.y * 2),
+                                           static_cast<int>(icon.maxX() * 2),
+                                           static_cast<int>(icon.maxY() * 2), 0xFFFFFFFFu),
+                3.0)
+          << "alarm at alpha " << pass->GoToSat->alpha();
+    }
     for (const auto& label : labels) {
       const ui::Rect f = label->frame();
       EXPECT_GE(f.x, 0);
@@ -100,7 +111,7 @@ TEST_F(PassesWindowTest, RowsStayInsideThePopupTheirTextsFitAndTheFooterReadsWhe
     }
   }
   // The footer reads on its background, and a click where its text is drawn loads more.
-  ASSERT_EQ(list_->passFooterText(), "LOAD NEXT PASSES");
+  ASSERT_EQ(list_->passList.passFooterText(), "LOAD NEXT PASSES");
   const ui::Rect footer = rowInWindow(3);
   const uint32_t background = pixels.at(static_cast<int>((footer.x + 4) * 2),
                                         static_cast<int>((footer.y + footer.height / 2) * 2));
@@ -109,12 +120,13 @@ TEST_F(PassesWindowTest, RowsStayInsideThePopupTheirTextsFitAndTheFooterReadsWhe
                                        static_cast<int>(footer.maxX() * 2),
                                        static_cast<int>(footer.maxY() * 2), background),
             3.0);
-  auto footerCell = std::dynamic_pointer_cast<FooterCell>(list_->NextPassTable->cellForRow({0, 3}));
+  auto footerCell =
+      std::dynamic_pointer_cast<FooterCell>(list_->passList.NextPassTable->cellForRow({0, 3}));
   ASSERT_NE(footerCell, nullptr);
   const ui::Rect text = footerCell->FooterLabel->frameInWindow();
   input_.click(centre(text));
-  EXPECT_TRUE(list_->loadingNextPass);
-  ASSERT_TRUE(waitUntil([&] { return !list_->loadingNextPass; }, 60));
+  EXPECT_TRUE(list_->passList.loadingNextPass);
+  ASSERT_TRUE(waitUntil([&] { return !list_->passList.loadingNextPass; }, 60));
 }
 
 TEST_F(PassesWindowTest, APassListedInTheWindowBecomesAReminderByClicks) {
@@ -122,26 +134,26 @@ TEST_F(PassesWindowTest, APassListedInTheWindowBecomesAReminderByClicks) {
   advance(0.3);
   render();
   // Calculating: a click on the popup's OKAY or on the list behind does nothing.
-  ASSERT_TRUE(list_->loadingNextPass);
-  input_.click(centre(list_->PassOkay->frameInWindow()));
+  ASSERT_TRUE(list_->passList.loadingNextPass);
+  input_.click(centre(list_->passList.PassOkay->frameInWindow()));
   input_.click({195, 780});
   advance(0.3);
-  EXPECT_FALSE(list_->NextPassPopup->isHidden());
-  EXPECT_EQ(list_->NextPassPopup->alpha(), 1.0);
-  ASSERT_TRUE(waitUntil([&] { return !list_->loadingNextPass; }, 60));
+  EXPECT_FALSE(list_->passList.NextPassPopup->isHidden());
+  EXPECT_EQ(list_->passList.NextPassPopup->alpha(), 1.0);
+  ASSERT_TRUE(waitUntil([&] { return !list_->passList.loadingNextPass; }, 60));
 
   const auto listed = render();
   orbtest::keepSnapshot(listed, "pass_list");
-  ASSERT_EQ(list_->dateHoldBin.size(), 3u);
+  ASSERT_EQ(list_->passList.dateHoldBin.size(), 3u);
   for (int row = 0; row < 4; ++row) EXPECT_GT(rowInk(listed, row), 100) << "row " << row;
   // Below the footer the table is empty.
   EXPECT_EQ(rowInk(listed, 5), 0);
 
   // The footer loads the next three.
   input_.click(centre(rowInWindow(3)));
-  EXPECT_TRUE(list_->loadingNextPass);
-  ASSERT_TRUE(waitUntil([&] { return !list_->loadingNextPass; }, 60));
-  EXPECT_EQ(list_->dateHoldBin.size(), 6u);
+  EXPECT_TRUE(list_->passList.loadingNextPass);
+  ASSERT_TRUE(waitUntil([&] { return !list_->passList.loadingNextPass; }, 60));
+  EXPECT_EQ(list_->passList.dateHoldBin.size(), 6u);
   EXPECT_GT(rowInk(render(), 5), 100);
 
   // A click on the second pass: the confirmation for that pass.
@@ -149,29 +161,29 @@ TEST_F(PassesWindowTest, APassListedInTheWindowBecomesAReminderByClicks) {
   advance(0.5);
   const auto confirming = render();
   orbtest::keepSnapshot(confirming, "reminder_confirmation");
-  ASSERT_FALSE(list_->NotificationConfirmPopup->isHidden());
-  EXPECT_EQ(list_->dateHold, list_->dateHoldBin[1].dateHold);
-  const ui::Rect popup = list_->NotificationConfirmPopup->frameInWindow();
+  ASSERT_FALSE(list_->passList.NotificationConfirmPopup->isHidden());
+  EXPECT_EQ(list_->passList.dateHold, list_->passList.dateHoldBin[1].dateHold);
+  const ui::Rect popup = list_->passList.NotificationConfirmPopup->frameInWindow();
   EXPECT_GT(
       orbtest::differingCount(confirming, static_cast<int>(popup.x), static_cast<int>(popup.y),
                               static_cast<int>(popup.maxX()), static_cast<int>(popup.maxY()),
                               listed.at(popup.x + 20, popup.y + 20)),
       1000);
-  input_.click(centre(list_->MinBefore5->frameInWindow()));
-  EXPECT_EQ(list_->notificationMinBefore, 5);
-  input_.click(centre(list_->NotificationConfirmYes->frameInWindow()));
+  input_.click(centre(list_->passList.MinBefore5->frameInWindow()));
+  EXPECT_EQ(list_->passList.notificationMinBefore, 5);
+  input_.click(centre(list_->passList.NotificationConfirmYes->frameInWindow()));
   advance(1);
   const auto pending = platform::NotificationCentre::shared().pendingRequests();
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0].identifier, "25544");
   // The trigger's fields name whole seconds.
-  EXPECT_EQ(pending[0].triggerTime, std::floor(list_->dateHoldBin[1].dateHold - 300));
-  EXPECT_TRUE(list_->NotificationConfirmPopup->isHidden());
+  EXPECT_EQ(pending[0].triggerTime, std::floor(list_->passList.dateHoldBin[1].dateHold - 300));
+  EXPECT_TRUE(list_->passList.NotificationConfirmPopup->isHidden());
 
   // OKAY closes the pass list.
-  input_.click(centre(list_->PassOkay->frameInWindow()));
+  input_.click(centre(list_->passList.PassOkay->frameInWindow()));
   advance(0.5);
-  EXPECT_TRUE(list_->NextPassPopup->isHidden());
+  EXPECT_TRUE(list_->passList.NextPassPopup->isHidden());
 }
 
 }  // namespace

@@ -34,12 +34,12 @@ class ReminderOpeningTest : public CardTest {
     list->satID = {id};
     list->satName = {name};
     list->MoreIDHold = 0;
-    list->dateHold = platform::now() + 1200;
-    list->notifyHold = 0;
-    list->confirmReminder();
+    list->passList.dateHold = platform::now() + 1200;
+    list->passList.notifyHold = 0;
+    list->passList.confirmReminder();
     advance(0.25);
-    list->MinBefore10->sendTouchUpInside();
-    list->NotificationConfirmYes->sendTouchUpInside();
+    list->passList.MinBefore10->sendTouchUpInside();
+    list->passList.NotificationConfirmYes->sendTouchUpInside();
     advance(0.5);
     ASSERT_EQ(platform::NotificationCentre::shared().pendingRequests().size(), 1u);
     advance(600);

@@ -38,21 +38,23 @@ class RemindersTest : public orbtest::ListScreenTest {
   }
   // Lists one pass that can take a reminder and taps its row; the popup shows 0.25 s later.
   void tapPass(double start) {
-    list_->dateHoldBin = {{"9:40 PM", "FOR 5 MIN", start, 0}};
-    list_->NextPassTable->reloadData();
-    list_->NextPassTable->userSelectRow({0, 0});
+    list_->passList.dateHoldBin = {{"9:40 PM", "FOR 5 MIN", start, 0}};
+    list_->passList.NextPassTable->reloadData();
+    list_->passList.NextPassTable->userSelectRow({0, 0});
     advance(0.25);
   }
   void choose(const std::shared_ptr<ui::Button>& minutes) { minutes->sendTouchUpInside(); }
   void yes() {
-    list_->NotificationConfirmYes->sendTouchUpInside();
+    list_->passList.NotificationConfirmYes->sendTouchUpInside();
     advance(0);
   }
-  std::string body() { return list_->NotificationConfirmBody->text(); }
-  bool bodyIsRed() { return list_->NotificationConfirmBody->textColor() == ui::Color::systemRed(); }
+  std::string body() { return list_->passList.NotificationConfirmBody->text(); }
+  bool bodyIsRed() {
+    return list_->passList.NotificationConfirmBody->textColor() == ui::Color::systemRed();
+  }
   bool popupShown() {
-    return !list_->NotificationConfirmPopup->isHidden() &&
-           list_->NotificationConfirmPopup->alpha() == 1;
+    return !list_->passList.NotificationConfirmPopup->isHidden() &&
+           list_->passList.NotificationConfirmPopup->alpha() == 1;
   }
   std::vector<platform::NotificationRequest> pendingFor(const std::string& id) {
     std::vector<platform::NotificationRequest> found;
@@ -67,18 +69,19 @@ TEST_F(RemindersTest, AReminderTenMinutesBeforeAPassAtTwentyOneFortyThirty) {
   allow("granted");
   tapPass(kEveningPass);
   ASSERT_TRUE(popupShown());
-  EXPECT_EQ(list_->ViewBlockThree->alpha(), 0.5);
+  EXPECT_EQ(list_->passList.ViewBlockThree->alpha(), 0.5);
   EXPECT_EQ(body(),
             "THIS WILL CREATE A REMINDER FOR DEC 14 9:40 PM, WHEN THE ISS (ZARYA) SATELLITE WILL "
             "BE OVER YOUR CURRENT LOCATION.");
-  EXPECT_EQ(list_->MinBefore0->imageName(), "0.circle.fill");
+  EXPECT_EQ(list_->passList.MinBefore0->imageName(), "0.circle.fill");
 
-  choose(list_->MinBefore10);
-  EXPECT_EQ(list_->notificationMinBefore, 10);
-  EXPECT_EQ(list_->MinBefore10->imageName(), "10.circle.fill");
-  for (const auto& [button, name] :
-       {std::pair{list_->MinBefore0, "0.circle"}, std::pair{list_->MinBefore1, "1.circle"},
-        std::pair{list_->MinBefore5, "5.circle"}, std::pair{list_->MinBefore15, "15.circle"}})
+  choose(list_->passList.MinBefore10);
+  EXPECT_EQ(list_->passList.notificationMinBefore, 10);
+  EXPECT_EQ(list_->passList.MinBefore10->imageName(), "10.circle.fill");
+  for (const auto& [button, name] : {std::pair{list_->passList.MinBefore0, "0.circle"},
+                                     std::pair{list_->passList.MinBefore1, "1.circle"},
+                                     std::pair{list_->passList.MinBefore5, "5.circle"},
+                                     std::pair{list_->passList.MinBefore15, "15.circle"}})
     EXPECT_EQ(button->imageName(), name);
 
   yes();
@@ -94,17 +97,17 @@ TEST_F(RemindersTest, AReminderTenMinutesBeforeAPassAtTwentyOneFortyThirty) {
 
   // The closing waiter: the popup fades, NotifyMe dims, the choice goes back to 0 minutes.
   advance(0.25);
-  EXPECT_EQ(list_->notifyHold, 1);
+  EXPECT_EQ(list_->passList.notifyHold, 1);
   advance(0.2);
-  EXPECT_TRUE(list_->NotificationConfirmPopup->isHidden());
-  EXPECT_TRUE(list_->ViewBlockThree->isHidden());
-  EXPECT_EQ(list_->NotifyMe->alpha(), 0.5);
-  EXPECT_EQ(list_->notificationMinBefore, 0);
-  EXPECT_EQ(list_->MinBefore0->imageName(), "0.circle.fill");
+  EXPECT_TRUE(list_->passList.NotificationConfirmPopup->isHidden());
+  EXPECT_TRUE(list_->passList.ViewBlockThree->isHidden());
+  EXPECT_EQ(list_->passList.NotifyMe->alpha(), 0.5);
+  EXPECT_EQ(list_->passList.notificationMinBefore, 0);
+  EXPECT_EQ(list_->passList.MinBefore0->imageName(), "0.circle.fill");
   // NotifyMe alone does nothing now.
-  list_->NotifyMe->sendTouchUpInside();
+  list_->passList.NotifyMe->sendTouchUpInside();
   advance(0.3);
-  EXPECT_TRUE(list_->NotificationConfirmPopup->isHidden());
+  EXPECT_TRUE(list_->passList.NotificationConfirmPopup->isHidden());
 }
 
 TEST_F(RemindersTest, TriggersAcrossTheSpringChangeKeepTheirInstant) {
@@ -119,10 +122,11 @@ TEST_F(RemindersTest, TriggersAcrossTheSpringChangeKeepTheirInstant) {
     int minutes, hour, minute;
   };
   const double pass = 1774746330.0;
-  for (const Case& c : {Case{list_->MinBefore10, 10, 1, 55}, Case{list_->MinBefore15, 15, 1, 50},
-                        Case{list_->MinBefore1, 1, 3, 4}}) {
+  for (const Case& c :
+       {Case{list_->passList.MinBefore10, 10, 1, 55}, Case{list_->passList.MinBefore15, 15, 1, 50},
+        Case{list_->passList.MinBefore1, 1, 3, 4}}) {
     SCOPED_TRACE(c.minutes);
-    list_->notifyHold = 0;
+    list_->passList.notifyHold = 0;
     tapPass(pass);
     choose(c.button);
     yes();
@@ -146,7 +150,7 @@ TEST_F(RemindersTest, ASecondReminderForTheSameSatelliteReplacesOnlyItsOwn) {
   centre().add(other);
   const double pass = orbtest::kTestEpoch + 3600;
   tapPass(pass);
-  choose(list_->MinBefore5);
+  choose(list_->passList.MinBefore5);
   yes();
   advance(0.5);
   ASSERT_EQ(pendingFor("25544").size(), 1u);
@@ -157,7 +161,7 @@ TEST_F(RemindersTest, ASecondReminderForTheSameSatelliteReplacesOnlyItsOwn) {
             "THIS WILL OVERWRITE YOUR OTHER REMINDER FOR THE ISS (ZARYA) SATELLITE, "
             "CREATING ONE AT " +
                 passes::reminderTimeText(pass) + ".");
-  choose(list_->MinBefore1);
+  choose(list_->passList.MinBefore1);
   yes();
   advance(0.5);
   const auto mine = pendingFor("25544");
@@ -178,29 +182,29 @@ TEST_F(RemindersTest, AReminderTimeAlreadyPastIsRefused) {
   allow("granted");
   // A pass three minutes away with five minutes chosen.
   tapPass(orbtest::kTestEpoch + 180);
-  choose(list_->MinBefore5);
+  choose(list_->passList.MinBefore5);
   yes();
   advance(1);
   EXPECT_TRUE(centre().pendingRequests().empty());
   EXPECT_TRUE(popupShown());
   EXPECT_EQ(body(), passes::kReminderInPastText);
   EXPECT_TRUE(bodyIsRed());
-  EXPECT_EQ(list_->notifyHold, 0);
-  EXPECT_EQ(list_->NotifyMe->alpha(), 1.0);
+  EXPECT_EQ(list_->passList.notifyHold, 0);
+  EXPECT_EQ(list_->passList.NotifyMe->alpha(), 1.0);
   // One minute still fits: the body turns white again and the reminder is set.
-  choose(list_->MinBefore1);
+  choose(list_->passList.MinBefore1);
   yes();
   EXPECT_FALSE(bodyIsRed());
   advance(0.5);
   ASSERT_EQ(pendingFor("25544").size(), 1u);
   EXPECT_EQ(pendingFor("25544")[0].triggerTime, orbtest::kTestEpoch + 120);
-  EXPECT_TRUE(list_->NotificationConfirmPopup->isHidden());
+  EXPECT_TRUE(list_->passList.NotificationConfirmPopup->isHidden());
 }
 
 TEST_F(RemindersTest, PermissionIsAskedFirstAndARefusalShowsTheRedText) {
   // Not asked yet: the first Yes asks and, once granted, sets the reminder it was given for.
   tapPass(orbtest::kTestEpoch + 3600);
-  EXPECT_EQ(list_->MinBefore0->imageName(), "0.circle.fill");
+  EXPECT_EQ(list_->passList.MinBefore0->imageName(), "0.circle.fill");
   yes();
   advance(0.5);
   EXPECT_EQ(centre().authorizationStatus(), platform::NotificationAuthorization::authorized);
@@ -211,9 +215,9 @@ TEST_F(RemindersTest, PermissionIsAskedFirstAndARefusalShowsTheRedText) {
   // Refused: the red text, the popup stays; No closes it.
   allow("refused");
   centre().removeAllPendingNotificationRequests();
-  list_->notifyHold = 0;
+  list_->passList.notifyHold = 0;
   tapPass(orbtest::kTestEpoch + 3600);
-  choose(list_->MinBefore15);
+  choose(list_->passList.MinBefore15);
   yes();
   advance(0);
   EXPECT_EQ(body(), "NOTIFICAITONS DISABLED, CHANGE THIS IN YOUR SETTINGS FOR UPDATES!");
@@ -222,11 +226,11 @@ TEST_F(RemindersTest, PermissionIsAskedFirstAndARefusalShowsTheRedText) {
   advance(1);
   EXPECT_TRUE(popupShown());
   EXPECT_TRUE(centre().pendingRequests().empty());
-  list_->NotificationConfirmNo->sendTouchUpInside();
+  list_->passList.NotificationConfirmNo->sendTouchUpInside();
   advance(0.2);
-  EXPECT_TRUE(list_->NotificationConfirmPopup->isHidden());
-  EXPECT_TRUE(list_->ViewBlockThree->isHidden());
-  EXPECT_EQ(list_->notificationMinBefore, 0);
+  EXPECT_TRUE(list_->passList.NotificationConfirmPopup->isHidden());
+  EXPECT_TRUE(list_->passList.ViewBlockThree->isHidden());
+  EXPECT_EQ(list_->passList.notificationMinBefore, 0);
 }
 
 TEST_F(RemindersTest, ThePassHoldingTheReminderShowsItsAlarmDimmed) {
@@ -234,15 +238,16 @@ TEST_F(RemindersTest, ThePassHoldingTheReminderShowsItsAlarmDimmed) {
   const double first = orbtest::kTestEpoch + 3600, second = orbtest::kTestEpoch + 7200;
   const auto alarmAlpha = [&](int row) {
     auto cell = std::dynamic_pointer_cast<LaunchedWithCell>(
-        list_->makePassCell(*list_->NextPassTable, row));
+        list_->passList.makePassCell(*list_->passList.NextPassTable, row));
     return cell && cell->GoToSat ? cell->GoToSat->alpha() : -1.0;
   };
-  list_->dateHoldBin = {{"9:40 PM", "FOR 5 MIN", first, 0}, {"11:15 PM", "FOR 4 MIN", second, 0}};
-  list_->NextPassTable->reloadData();
+  list_->passList.dateHoldBin = {{"9:40 PM", "FOR 5 MIN", first, 0},
+                                 {"11:15 PM", "FOR 4 MIN", second, 0}};
+  list_->passList.NextPassTable->reloadData();
   EXPECT_EQ(alarmAlpha(0), 1.0);
   EXPECT_EQ(alarmAlpha(1), 1.0);
   // A reminder for the second pass: its row dims, the other stays.
-  list_->NextPassTable->userSelectRow({0, 1});
+  list_->passList.NextPassTable->userSelectRow({0, 1});
   advance(0.25);
   yes();
   advance(1);
@@ -250,7 +255,7 @@ TEST_F(RemindersTest, ThePassHoldingTheReminderShowsItsAlarmDimmed) {
   EXPECT_EQ(alarmAlpha(0), 1.0);
   EXPECT_EQ(alarmAlpha(1), 0.5);
   // The row can still be tapped: moving the reminder to the first pass moves the mark.
-  list_->NextPassTable->userSelectRow({0, 0});
+  list_->passList.NextPassTable->userSelectRow({0, 0});
   advance(0.25);
   ASSERT_TRUE(popupShown());
   yes();
@@ -276,7 +281,7 @@ TEST_F(RemindersTest, ARejectedRequestKeepsThePopupOpenAndStopsItsWaiter) {
   EXPECT_TRUE(platform::consoleContains("Error "));
   advance(2);
   EXPECT_TRUE(popupShown());
-  EXPECT_EQ(list_->notifyHold, 0);
+  EXPECT_EQ(list_->passList.notifyHold, 0);
   EXPECT_EQ(queue().pendingCount(), 0u);
 }
 
@@ -289,11 +294,11 @@ TEST_F(RemindersTest, OpeningTheConfirmationClearsDeliveredNotificationsAndFlagg
   advance(2);
   ASSERT_EQ(centre().deliveredNotifications().size(), 1u);
 
-  list_->dateHoldBin = {{"NOW", "FOR THE NEXT 6 MIN", orbtest::kTestEpoch, 1}};
-  list_->NextPassTable->reloadData();
-  list_->NextPassTable->userSelectRow({0, 0});
+  list_->passList.dateHoldBin = {{"NOW", "FOR THE NEXT 6 MIN", orbtest::kTestEpoch, 1}};
+  list_->passList.NextPassTable->reloadData();
+  list_->passList.NextPassTable->userSelectRow({0, 0});
   advance(0.5);
-  EXPECT_TRUE(list_->NotificationConfirmPopup->isHidden());
+  EXPECT_TRUE(list_->passList.NotificationConfirmPopup->isHidden());
   EXPECT_EQ(centre().deliveredNotifications().size(), 1u);
 
   tapPass(orbtest::kTestEpoch + 3600);
@@ -307,10 +312,10 @@ TEST_F(RemindersTest, APendingCheckAnsweringLateLeavesThePlainText) {
   const std::string plain = body();
   platform::NotificationRequest mine;
   mine.identifier = "25544";
-  list_->applyPendingCheck(list_->reminderConfirmNumber, {mine});
+  list_->passList.applyPendingCheck(list_->passList.reminderConfirmNumber, {mine});
   advance(1);
   EXPECT_EQ(body(), plain);
-  EXPECT_EQ(list_->notifyHelperBool, 0);
+  EXPECT_EQ(list_->passList.notifyHelperBool, 0);
 }
 
 TEST_F(RemindersTest, ADueReminderShowsItsBannerAndAClickOpensItsSatellite) {
@@ -325,7 +330,7 @@ TEST_F(RemindersTest, ADueReminderShowsItsBannerAndAClickOpensItsSatellite) {
   window::NotificationBanner banner;
   banner.attach();
   tapPass(orbtest::kTestEpoch + 1200);
-  choose(list_->MinBefore10);
+  choose(list_->passList.MinBefore10);
   yes();
   advance(0.5);
   advance(600 - 0.5 - 0.25 - 1);

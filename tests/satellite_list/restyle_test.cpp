@@ -3,9 +3,11 @@
 // close paths and what reaches the main screen, and a reopening right after a close.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "platform/window/TextPainter.h"
+#include "platform/window/WindowTestSupport.h"
 #include "satellite_list/ListScreenFixture.h"
 #include "satellite_list/RestyleRules.h"
 
@@ -301,6 +303,28 @@ TEST_F(RestyleTest, SlotTitlesFitTheirButtonsOnWholeWords) {
     // Readable: no smaller than 6 points.
     EXPECT_GE(b.titleFont().size, 6);
   }
+}
+
+TEST(RestyleTitleColour, EveryFillGetsATitleOfAtLeastFourAndAHalfToOne) {
+  // Over a grid of fills (the palette's among them): the title colour chosen stands out from the
+  // fill by at least 4.5:1 (the most that black or white can promise for every colour), measured
+  // by the window tests' own contrast figure.
+  auto pixel = [](ui::Color c) {
+    auto channel = [](double v) { return static_cast<uint32_t>(std::lround(v * 255)); };
+    return 0xFF000000u | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+  };
+  for (int r = 0; r <= 255; r += 17)
+    for (int g = 0; g <= 255; g += 17)
+      for (int b = 0; b <= 255; b += 17) {
+        const ui::Color fill = ui::Color::rgb255(r, g, b);
+        const ui::Color title = satlist::slotTitleColour(fill);
+        ASSERT_TRUE(title == ui::Color::black() || title == ui::Color::white());
+        EXPECT_GE(orbtest::contrastRatio(pixel(fill), pixel(title)), 4.5)
+            << r << "," << g << "," << b;
+      }
+  // Either side of the middle: the restyle popup's purple takes white, a yellow black.
+  EXPECT_EQ(satlist::slotTitleColour(*ui::parseColor("#7123B0")), ui::Color::white());
+  EXPECT_EQ(satlist::slotTitleColour(*ui::parseColor("#FFEB00")), ui::Color::black());
 }
 
 TEST_F(RestyleTest, CommitReachesTheMainScreenAfterTheFadeAndDismissNever) {

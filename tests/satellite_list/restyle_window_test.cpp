@@ -89,6 +89,58 @@ TEST_F(RestyleWindowTest, SlotsShowThePaletteAndTheFrameFollowsTheClicks) {
   EXPECT_EQ(list_->colorPrefs[8], (ColorRule{2, 1703, 1}));
 }
 
+TEST_F(RestyleWindowTest, SlotTitlesAndSizeButtonsReadOnTheirColours) {
+  presentAndSearch();
+  // A satellite's rule in every slot, so every slot colour carries a title.
+  list_->satID.clear();
+  list_->satName.clear();
+  std::vector<ColorRule> rules;
+  for (int i = 0; i < 11; ++i) {
+    list_->satID.push_back(std::to_string(100 + i));
+    list_->satName.push_back(i == 7 ? "HST" : "SAT " + std::to_string(i));
+    rules.push_back({2, 100 + i, 0});
+  }
+  list_->setPaletteAndCheckIns(rules, defaultColorPalette(), {}, {}, {});
+  list_->refreshPaletteTitles();
+  list_->openRestyleForSatellite("107", 0);
+  advance(0.5);
+  // Slot 7 takes the rule: the normal size is the current one.
+  list_->c4->sendTouchUpInside();
+  ASSERT_FALSE(list_->ColorPopup->isHidden());
+  const auto pixels = renderer_.render(2.0, platform::clock().monotonic());
+  orbtest::keepSnapshot(pixels, "restyle_titles");
+  // A title's strokes against its button's own fill, inside the selection frame.
+  auto titleContrast = [&](const ui::View& button) {
+    const ui::Rect r = button.frameInWindow();
+    const uint32_t fill =
+        pixels.at(static_cast<int>((r.x + 8) * 2), static_cast<int>((r.y + 8) * 2));
+    return orbtest::strongestContrast(
+        pixels, static_cast<int>((r.x + 6) * 2), static_cast<int>((r.y + r.height * 0.25) * 2),
+        static_cast<int>((r.maxX() - 6) * 2), static_cast<int>((r.y + r.height * 0.75) * 2), fill);
+  };
+  const auto slots = list_->slotButtons();
+  for (size_t i = 0; i < slots.size(); ++i) {
+    SCOPED_TRACE(slots[i]->title());
+    ASSERT_FALSE(slots[i]->title().empty());
+    EXPECT_GE(titleContrast(*slots[i]), 3.0);
+  }
+  // Both size buttons read, the current one (opaque) and the other (half transparent), and they
+  // look apart.
+  ASSERT_EQ(list_->SizeChangeButton->alpha(), 1.0);
+  ASSERT_EQ(list_->SizeChangeButton2->alpha(), 0.5);
+  for (const auto& button : {list_->SizeChangeButton, list_->SizeChangeButton2}) {
+    SCOPED_TRACE(button->title());
+    EXPECT_GE(titleContrast(*button), 3.0);
+  }
+  const ui::Rect normal = list_->SizeChangeButton->frameInWindow();
+  const ui::Rect large = list_->SizeChangeButton2->frameInWindow();
+  EXPECT_GE(
+      orbtest::contrastRatio(
+          pixels.at(static_cast<int>((normal.x + 4) * 2), static_cast<int>((normal.y + 4) * 2)),
+          pixels.at(static_cast<int>((large.x + 4) * 2), static_cast<int>((large.y + 4) * 2))),
+      2.0);
+}
+
 TEST_F(RestyleWindowTest, TheDetailsPopupDrawsTheSatelliteOverTheDimmedList) {
   presentAndSearch();
   list_->satID = {"1703"};

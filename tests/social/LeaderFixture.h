@@ -10,6 +10,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
 #include "social/LeaderViewController.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/ScreenTest.h"
 #include "tools/local_service/LeaderScripts.h"
 #include "tools/local_service/LocalService.h"
@@ -28,15 +29,13 @@ class LeaderFixture : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     localservice::registerScripts(service_);
-    ASSERT_TRUE(service_.start(0));
-    platform::Config::values().service = service_.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
     leader_ = std::make_shared<LeaderViewController>();
   }
   void TearDown() override {
     ui::window().reset();
     leader_.reset();
-    service_.stop();
-    platform::Config::reset();
+    orbtest::stopLoopbackService(service_);
     ScreenTest::TearDown();
   }
 

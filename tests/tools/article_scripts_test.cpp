@@ -14,7 +14,7 @@ class ArticleScriptsTest : public orbtest::LoopbackServiceTest {
   void SetUp() override {
     LoopbackServiceTest::SetUp();
     localservice::registerArticleScripts(service_);
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
   }
   net::Response get(const std::string& url) {
     net::Request request;

@@ -26,7 +26,7 @@ class CardScriptsTest : public orbtest::LoopbackServiceTest {
     options.catalogueSize = 400;
     world_ = localservice::registerCatalogueScripts(service_, options);
     localservice::registerCardScripts(service_, world_);
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
   }
   Response get(const std::string& url) {
     net::Request request;

@@ -26,7 +26,7 @@ class CatalogueScriptsTest : public orbtest::LoopbackServiceTest {
     localservice::CatalogueWorldOptions options;
     options.catalogueSize = 400;
     world_ = localservice::registerCatalogueScripts(service_, options);
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
   }
 
   Response form(const std::string& script, const std::string& name, const std::string& value) {

@@ -19,7 +19,7 @@ class CheckinScriptsTest : public orbtest::LoopbackServiceTest {
     options.catalogueSize = 60;
     catalogue_ = localservice::registerCatalogueScripts(service_, options);
     world_ = localservice::registerCheckinScripts(service_, catalogue_);
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
   }
   std::string nearby(const std::string& query) {
     net::Request request;

@@ -23,7 +23,7 @@ class EventSearchScriptsTest : public orbtest::LoopbackServiceTest {
     LoopbackServiceTest::SetUp();
     world_ = localservice::registerCatalogueScripts(service_);
     state_ = localservice::registerEventSearchScripts(service_, world_);
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
     service_.update([&](localservice::ServiceData&) {
       events_ = world_->ready().events;
       for (const auto& sat : world_->catalogue.satellites) {

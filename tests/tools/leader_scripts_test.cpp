@@ -12,7 +12,7 @@ class LeaderScriptsTest : public orbtest::LoopbackServiceTest {
   void SetUp() override {
     LoopbackServiceTest::SetUp();
     localservice::registerScripts(service_);
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
   }
   std::string post(const char* script, const net::QueryItems& items) {
     net::Request request;

@@ -24,7 +24,7 @@ class LocalServiceTest : public orbtest::LoopbackServiceTest {
   void SetUp() override {
     LoopbackServiceTest::SetUp();
     localservice::registerScripts(service_);
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
   }
 
   net::Request post(const std::string& script, std::string body, std::string contentType) {

@@ -148,6 +148,45 @@ TEST_F(ScreenAuditChecksTest, TextThatDoesNotFitItsFrame) {
   }
 }
 
+TEST_F(ScreenAuditChecksTest, AButtonTitleFitsAsTheWindowLaysItOut) {
+  // A title without an image that the window wraps fits; one it cannot wrap (its lines pass the
+  // button's height, or it shares the button with an image) is cut; one whose word is wider than
+  // the line is broken inside the word.
+  struct Case {
+    const char* name;
+    ui::Rect frame;
+    const char* title;
+    bool image;
+    bool found;
+  };
+  const Case cases[] = {
+      {"Wraps", {10, 10, 90, 60}, "BROADBAND CONSTELLATIONS", false, false},
+      {"OneLine", {100, 10, 200, 60}, "BROADBAND CONSTELLATIONS", false, false},
+      {"TooLowToWrap", {10, 80, 74, 12}, "BROADBAND CONSTELLATIONS", false, true},
+      {"BesideAnImage", {100, 80, 100, 60}, "BROADBAND CONSTELLATIONS", true, true},
+      {"WordBroken", {10, 160, 40, 60}, "CONSTELLATIONS", false, true},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    auto b = button(c.name, c.frame);
+    b->setTitle(c.title);
+    b->setTitleFont(ui::Font{"Futura-Bold", 9});
+    if (c.image) b->setImageName("star.fill");
+    if (c.found) expected.push_back(c.name);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(viewsOf(run(screenaudit::checkTextFit)), expected);
+  // The wrapped title's text box covers its lines, where the window draws them: black on white
+  // reads.
+  for (const auto& t : screenaudit::drawnTexts({&tree_, &renderer_.text()})) {
+    if (tree_.views()[t.index].view->name() != "Wraps") continue;
+    EXPECT_GT(t.window.height, 1.5 * renderer_.text().measure(t.runs, 0, {}).height)
+        << "two lines";
+    EXPECT_LE(t.window.width, 86);
+  }
+  EXPECT_TRUE(run(screenaudit::checkContrast).empty());
+}
+
 TEST_F(ScreenAuditChecksTest, ContrastIsMeasuredAgainstThePixelsBehindTheText) {
   auto card = add<ui::View>("Card", {0, 0, 390, 200});
   card->setBackgroundColor(ui::Color::black());

@@ -28,6 +28,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/local_service/SampleRandom.h"
+#include "tools/local_service/TleFormat.h"
+
 namespace localservice {
 
 inline constexpr size_t kMaxSampleObjects = 250000;
@@ -112,49 +115,5 @@ std::string catalogueJson(const SampleCatalogue& catalogue, int64_t cacheCreated
 // origins (id, name, count, description); every field followed by ">". With a picture base (the
 // service's address), a category with a picture links to it there.
 std::string categoriesText(const SampleCatalogue& catalogue, const std::string& pictureBase = "");
-
-// Element-set values for formatTle. Angles in degrees, mean motion in rev/day.
-struct TleElements {
-  long norad = 0;        // 1 to 339999 (Alpha-5 above 99999)
-  std::string intldes;   // "YYYY-NNNP"; "TBD" or empty leaves the field blank
-  double epochUnix = 0;  // 1957 to 2056
-  double ndot = 0;       // first derivative of mean motion / 2, |x| < 1
-  double nddot = 0;      // second derivative / 6
-  double bstar = 0;      // drag term
-  int elementSetNumber = 999;
-  double inclination = 0;   // 0 to 180
-  double raan = 0;          // any value, normalised to [0, 360)
-  double eccentricity = 0;  // 0 to below 1
-  double argPerigee = 0;    // any value, normalised
-  double meanAnomaly = 0;   // any value, normalised
-  double meanMotion = 0;    // 0 to below 100
-  long revNumber = 0;       // written modulo 100000
-};
-
-// Both lines joined by CR LF, checksums included. Throws std::invalid_argument for values that do
-// not fit their columns.
-std::string formatTle(const TleElements& elements);
-
-// Modulo-10 checksum of a line's first 68 characters: digits add their value, "-" adds 1.
-int tleChecksum(std::string_view line);
-
-// A small deterministic random source (splitmix64) with the draws the generators use.
-class SampleRandom {
- public:
-  explicit SampleRandom(uint64_t seed) : state_(seed) {}
-  uint64_t next();
-  // Uniform in [0, 1).
-  double uniform();
-  // Uniform in [lo, hi).
-  double uniform(double lo, double hi) { return lo + (hi - lo) * uniform(); }
-  // Uniform whole number in [lo, hi].
-  long between(long lo, long hi);
-  bool chance(double p) { return uniform() < p; }
-  // Index drawn with the given weights (all >= 0, sum > 0).
-  size_t weighted(const std::vector<double>& weights);
-
- private:
-  uint64_t state_;
-};
 
 }  // namespace localservice

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/window/ButtonLayout.h"
 #include "platform/window/Symbols.h"
 
 namespace screenaudit {
@@ -126,49 +127,6 @@ ui::Rect placed(ui::Size size, ui::Rect bounds, ui::TextAlignment alignment) {
   return {x, bounds.y + (bounds.height - size.height) / 2, w, size.height};
 }
 
-// The button's icon side, spacing and space for the title, as the renderer lays them out.
-struct ButtonLayout {
-  double iconSide = 0, spacing = 0, titleSpace = 0, titleWidth = 0;
-  ui::Rect icon, title;
-};
-
-ButtonLayout layOutButton(const ui::Button& button, ui::Rect bounds, window::TextPainter& text) {
-  ButtonLayout l;
-  const auto runs = buttonRuns(button);
-  const bool hasTitle = !ui::plainText(runs).empty();
-  const bool hasImage = !button.imageName().empty();
-  l.iconSide = hasImage ? std::min({24.0, bounds.height * 0.6, bounds.width * 0.8}) : 0;
-  l.spacing = hasImage && hasTitle ? 6 : 0;
-  l.titleSpace = std::max(0.0, bounds.width - l.iconSide - l.spacing - 4);
-  ui::Size natural{};
-  if (hasTitle) {
-    natural = text.measure(runs, 0, window::TextStyle{ui::TextAlignment::Left, 1});
-    l.titleWidth = std::min(natural.width, l.titleSpace);
-  }
-  const double total = l.iconSide + l.spacing + l.titleWidth;
-  double x = bounds.x + (bounds.width - total) / 2;
-  auto top = [&](double h) {
-    switch (button.contentVerticalAlignment()) {
-      case ui::VerticalAlignment::Top:
-        return bounds.y;
-      case ui::VerticalAlignment::Bottom:
-        return bounds.maxY() - h;
-      case ui::VerticalAlignment::Center:
-        break;
-    }
-    return bounds.y + (bounds.height - h) / 2;
-  };
-  if (hasImage) {
-    l.icon = {x, top(l.iconSide), l.iconSide, l.iconSide};
-    x += l.iconSide + l.spacing;
-  }
-  if (hasTitle) {
-    const double h = std::min(bounds.height, std::ceil(natural.height));
-    l.title = {x, top(h) + (h - natural.height) / 2, l.titleWidth, natural.height};
-  }
-  return l;
-}
-
 // The text box of a text field or search bar, as the renderer lays it out.
 ui::Rect inputTextBox(const ui::TextInput& input, ui::Rect bounds) {
   if (input.kind() == ui::ViewKind::SearchBar) {
@@ -242,12 +200,13 @@ std::vector<DrawnText> drawnTexts(const CheckInput& in) {
       }
       case ui::ViewKind::Button: {
         auto& button = static_cast<ui::Button&>(view);
-        const ButtonLayout l = layOutButton(button, b, *in.text);
         const auto runs = buttonRuns(button);
+        const window::ButtonLayout l = window::buttonLayout(button, runs, b, *in.text);
         if (!isBlank(ui::plainText(runs))) {
           DrawnText t;
           t.runs = runs;
-          t.local = l.title;
+          t.style = l.titleStyle;
+          t.local = l.titleText;
           add(std::move(t));
         }
         if (!button.imageName().empty() && isSymbolName(in, button.imageName())) {
@@ -371,8 +330,28 @@ std::vector<Finding> checkTextFit(const CheckInput& in) {
                            fmt(" text %.0f pt high in a %.0f pt frame", drawn, height)});
       }
     } else if (view.kind() == ui::ViewKind::Button) {
-      const ButtonLayout l =
-          layOutButton(static_cast<ui::Button&>(view), {0, 0, width, height}, *in.text);
+      // As the window lays the title out: a title that wraps has every line inside the button.
+      const window::ButtonLayout l = window::buttonLayout(static_cast<ui::Button&>(view), t.runs,
+                                                          {0, 0, width, height}, *in.text);
+      if (l.wrapped) {
+        // Lines break between words; a word wider than the line is broken inside.
+        const std::string text = ui::plainText(t.runs);
+        const ui::Font font = t.runs.empty() ? ui::Font{} : t.runs.front().font;
+        size_t start = 0;
+        while (start < text.size()) {
+          const size_t end = std::min(text.find_first_of(" \n", start), text.size());
+          const std::string word = text.substr(start, end - start);
+          const double w = in.text->measure(window::plainRuns(word, font, {}), 0, {}).width;
+          if (w > l.titleSpace + 0.5 && !onPurpose) {
+            out.push_back({Check::TextFit, "", node.path,
+                           quoted(ui::plainText(t.runs)) +
+                               fmt(" cut: a word %.0f pt on a %.0f pt line", w, l.titleSpace)});
+            break;
+          }
+          start = end + 1;
+        }
+        continue;
+      }
       if (line.width > l.titleSpace + 0.5 && !onPurpose)
         out.push_back({Check::TextFit, "", node.path,
                        quoted(ui::plainText(t.runs)) + fmt(" cut: title %.0f pt in a %.0f pt space",

@@ -6,7 +6,8 @@
 //    nor a drawn symbol; a background image that changes no pixel when left out draws nothing.
 // 2. TextFit: a label's or button title's text does not fit its frame at its font: lines beyond
 //    the frame's height, or text cut short (an ellipsis) where the view is not listed as cutting
-//    on purpose. Measured with the window's own text painter.
+//    on purpose; a button title the window wraps (ButtonLayout.h) fits unless a word of it is
+//    wider than its line. Measured with the window's own text painter.
 // 3. Contrast: text, placeholders and tinted icons against the pixels drawn behind them, below
 //    3:1. The pixels behind come from the same state drawn without text and icons; each pixel the
 //    text changed is compared with the pixel behind it, and the text's contrast is the 90th

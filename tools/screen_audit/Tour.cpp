@@ -118,7 +118,7 @@ void openPassList(TourApp& app) {
   app.press("PassPredictionButton");
   auto& list = *app.main().SatListVC;
   app.settle(0.5);
-  app.waitFor([&] { return !list.loadingNextPass; }, 30.0);
+  app.waitFor([&] { return !list.passList.loadingNextPass; }, 30.0);
   app.settle(1.0);
 }
 

@@ -81,6 +81,8 @@ bool TourApp::start(std::string* error) {
   }
   platform::Config::values().service = service_.baseUrl();
   platform::Config::values().newsService = service_.baseUrl();
+  // The maker's web pages (questions and answers, contact) come from it too, as in scripts/run.
+  platform::Config::values().makerSite = service_.baseUrl();
 
   // A returning user: the tutorial done, the location allowed, at a fixed place.
   auto& settings = platform::Settings::shared();

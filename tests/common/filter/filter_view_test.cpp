@@ -4,6 +4,7 @@
 
 #include "common/filter/FilterView.h"
 #include "platform/system/Config.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/ScreenTest.h"
 #include "tools/local_service/LocalService.h"
 
@@ -297,7 +298,7 @@ class FilterSourceTest : public FilterViewTest {
                        [](const localservice::ServiceRequest&, localservice::ServiceData&) {
                          return localservice::ServiceReply::json({{"title", "x"}});
                        });
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
     for (const char* script : {"items.php", "notalist.php", "missing.php"}) {
       popup_->FilterObjectsCache[script] = {{"title", script},
                                             {"filterType", "list"},
@@ -314,7 +315,7 @@ class FilterSourceTest : public FilterViewTest {
                                           {"sourceUrl", "file:///etc/passwd"}};
   }
   void TearDown() override {
-    service_.stop();
+    orbtest::stopLoopbackService(service_);
     FilterViewTest::TearDown();
   }
   localservice::LocalService service_;

@@ -11,6 +11,7 @@
 
 #include "main_screen/ViewController.h"
 #include "platform/system/Config.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/CardScripts.h"
 #include "tools/local_service/CatalogueScripts.h"
@@ -92,8 +93,7 @@ class CardTest : public ManualTimeTest {
     options.catalogueSize = 60;
     world = localservice::registerCatalogueScripts(service, options);
     localservice::registerCardScripts(service, world);
-    ASSERT_TRUE(service.start(0));
-    platform::Config::values().service = service.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service));
     vc = std::make_shared<CardScreen>();
     vc->loadViewIfNeeded();
     vc->applyCategories(localservice::categoriesText(sample()));
@@ -108,7 +108,7 @@ class CardTest : public ManualTimeTest {
     advance(1.0);
     ui::window().reset();
     vc.reset();
-    service.stop();
+    orbtest::stopLoopbackService(service);
     ManualTimeTest::TearDown();
   }
 

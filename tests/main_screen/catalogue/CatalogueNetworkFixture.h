@@ -12,6 +12,7 @@
 #include "platform/net/UrlSession.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/CatalogueScripts.h"
 
@@ -27,14 +28,12 @@ class CatalogueNetworkTest : public ManualTimeTest {
     ManualTimeTest::SetUp();
     platform::Settings::shared().resetForTests();
     restoreScripts();
-    ASSERT_TRUE(service.start(0));
-    platform::Config::values().service = service.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service));
     newScreen();
   }
   void TearDown() override {
     vc.reset();
-    service.stop();
-    platform::Config::reset();
+    orbtest::stopLoopbackService(service);
     advance(10);
   }
 

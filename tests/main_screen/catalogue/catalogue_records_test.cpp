@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Utf8Text.h"
 #include "main_screen/catalogue/CatalogueJsonParser.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
 

@@ -10,6 +10,7 @@
 
 #include "main_screen/ViewController.h"
 #include "platform/system/Config.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/CardScripts.h"
 #include "tools/local_service/CatalogueScripts.h"
@@ -50,8 +51,7 @@ class CheckinTest : public ManualTimeTest {
     world = localservice::registerCatalogueScripts(service, options);
     localservice::registerCardScripts(service, world);
     checkinWorld = localservice::registerCheckinScripts(service, world);
-    ASSERT_TRUE(service.start(0));
-    platform::Config::values().service = service.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service));
     vc = std::make_shared<CheckinScreen>();
     vc->loadViewIfNeeded();
     vc->applyCategories(localservice::categoriesText(sample()));
@@ -65,7 +65,7 @@ class CheckinTest : public ManualTimeTest {
   void TearDown() override {
     ui::window().reset();
     vc.reset();
-    service.stop();
+    orbtest::stopLoopbackService(service);
     ManualTimeTest::TearDown();
   }
 

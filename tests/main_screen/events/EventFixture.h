@@ -16,6 +16,7 @@
 #include "platform/js/HiddenWebView.h"
 #include "platform/js/PropagationScript.h"
 #include "platform/system/Config.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/CatalogueScripts.h"
 #include "tools/local_service/LocalService.h"
@@ -82,8 +83,7 @@ class EventTest : public ManualTimeTest {
     localservice::CatalogueWorldOptions options;
     options.catalogueSize = 60;
     world = localservice::registerCatalogueScripts(service, options);
-    ASSERT_TRUE(service.start(0));
-    platform::Config::values().service = service.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service));
     vc = std::make_shared<EventScreen>();
     vc->loadViewIfNeeded();
     vc->applyCategories(localservice::categoriesText(sample()));
@@ -112,7 +112,7 @@ class EventTest : public ManualTimeTest {
     vc.reset();
     globe.reset();
     advance(30);
-    service.stop();
+    orbtest::stopLoopbackService(service);
     ManualTimeTest::TearDown();
   }
 

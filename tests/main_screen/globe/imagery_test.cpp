@@ -8,6 +8,7 @@
 #include "platform/net/UrlSession.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
+#include "support/LoopbackServiceTest.h"
 #include "tools/local_service/LocalService.h"
 #include "tools/local_service/Scripts.h"
 
@@ -28,8 +29,7 @@ class ImageryLayersTest : public orbtest::ManualTimeTest {
                          reply.contentType = "image/png";
                          return reply;
                        });
-    ASSERT_TRUE(service_.start(0));
-    platform::Config::values().service = service_.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
     platform::Config::values().imageryTiles = service_.baseUrl() + "World_Imagery/tile/{z}/{y}/{x}";
     platform::Config::values().streetTiles = service_.baseUrl() + "World_Street/tile/{z}/{y}/{x}";
     platform::Settings::shared().setBool("tutorialComplete", true);
@@ -38,8 +38,7 @@ class ImageryLayersTest : public orbtest::ManualTimeTest {
   void TearDown() override {
     vc.reset();
     advance(5);
-    service_.stop();
-    platform::Config::reset();
+    orbtest::stopLoopbackService(service_);
   }
   // Makes the screen and runs its start-up.
   void launch() {

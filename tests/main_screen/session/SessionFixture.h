@@ -12,6 +12,7 @@
 #include "main_screen/session/NewsBundleReply.h"
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/LocalService.h"
 #include "tools/local_service/Scripts.h"
@@ -74,14 +75,12 @@ class MainScreenFixture : public ManualTimeTest {
     localservice::registerScripts(service_);
     service_.hold(kCatalogueScript);
     service_.hold(kValidateScript);
-    ASSERT_TRUE(service_.start(0));
-    platform::Config::values().service = service_.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
   }
   void TearDown() override {
     ui::window().reset();
     vc_.reset();
-    service_.stop();
-    platform::Config::reset();
+    orbtest::stopLoopbackService(service_);
     ManualTimeTest::TearDown();
   }
 

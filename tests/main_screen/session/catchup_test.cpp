@@ -8,6 +8,7 @@
 #include "main_screen/ViewController.h"
 #include "platform/system/Config.h"
 #include "platform/system/Device.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/AccountScripts.h"
 #include "tools/local_service/LocalService.h"
@@ -138,8 +139,7 @@ TEST_F(CatchUpTest, AddressRule) {
 TEST_F(CatchUpTest, ExchangeWithTheService) {
   localservice::LocalService service;
   localservice::registerScripts(service);
-  ASSERT_TRUE(service.start(0));
-  platform::Config::values().service = service.baseUrl();
+  ASSERT_TRUE(orbtest::startLoopbackService(service));
 
   struct Case {
     int64_t id;
@@ -172,8 +172,7 @@ TEST_F(CatchUpTest, ExchangeWithTheService) {
         << c.id;
     EXPECT_EQ(vc->logouts, c.logouts) << c.id;
   }
-  service.stop();
-  platform::Config::reset();
+  orbtest::stopLoopbackService(service);
 }
 
 TEST(CatchUpService, FieldsNeverCarryTheSeparators) {

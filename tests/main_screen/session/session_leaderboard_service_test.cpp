@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/net/UrlSession.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/LeaderScripts.h"
 #include "tools/local_service/LocalService.h"
@@ -19,8 +20,9 @@ class LeaderboardServiceTest : public orbtest::ManualTimeTest {
   void SetUp() override {
     ManualTimeTest::SetUp();
     localservice::registerScripts(service_);
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
   }
+  void TearDown() override { orbtest::stopLoopbackService(service_); }
 
   std::string ask(const net::QueryItems& items) {
     auto result = std::make_shared<std::optional<net::Response>>();

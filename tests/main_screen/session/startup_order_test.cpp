@@ -19,6 +19,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
 #include "platform/system/Device.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/LocalService.h"
 #include "tools/local_service/Scripts.h"
@@ -75,15 +76,13 @@ class StartUpTest : public orbtest::ManualTimeTest {
     ManualTimeTest::SetUp();
     platform::Settings::shared().resetForTests();
     localservice::registerScripts(service_);
-    ASSERT_TRUE(service_.start(0));
-    platform::Config::values().service = service_.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
     settings().setBool("tutorialComplete", true);
   }
   void TearDown() override {
     vc.reset();
     advance(5);
-    service_.stop();
-    platform::Config::reset();
+    orbtest::stopLoopbackService(service_);
   }
   platform::Settings& settings() { return platform::Settings::shared(); }
 

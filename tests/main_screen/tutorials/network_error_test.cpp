@@ -9,6 +9,7 @@
 #include "main_screen/tutorials/TutorialScreen.h"
 #include "platform/system/Config.h"
 #include "platform/window/GlobeHostView.h"
+#include "support/LoopbackServiceTest.h"
 #include "tools/local_service/CatalogueScripts.h"
 #include "tools/local_service/LocalService.h"
 #include "tools/local_service/Scripts.h"
@@ -44,15 +45,13 @@ class NetworkErrorTest : public ManualTimeTest {
     localservice::CatalogueWorldOptions options;
     options.catalogueSize = 60;
     localservice::registerCatalogueScripts(service_, options);
-    ASSERT_TRUE(service_.start(0));
-    platform::Config::values().service = service_.baseUrl();
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
   }
   void TearDown() override {
     ui::window().reset();
     vc.reset();
     advance(30);
-    service_.stop();
-    platform::Config::reset();
+    orbtest::stopLoopbackService(service_);
     ManualTimeTest::TearDown();
   }
   void launch() {

@@ -8,6 +8,7 @@
 #include "main_screen/tutorials/TutorialScreen.h"
 #include "platform/files/Files.h"
 #include "platform/net/UrlSession.h"
+#include "support/LoopbackServiceTest.h"
 #include "tools/local_service/LocalService.h"
 
 namespace orbtest {
@@ -29,10 +30,10 @@ class NoticePopupsTest : public TutorialScreenTest {
                          reply.contentType = "image/png";
                          return reply;
                        });
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
   }
   void TearDown() override {
-    service_.stop();
+    orbtest::stopLoopbackService(service_);
     TutorialScreenTest::TearDown();
   }
   void fill(nlohmann::json notice) {

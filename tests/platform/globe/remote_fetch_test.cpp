@@ -7,6 +7,7 @@
 #include "platform/globe/RemoteTileFetch.h"
 #include "platform/globe/RemoteTileSource.h"
 #include "platform/net/UrlSession.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/LocalService.h"
 
@@ -26,9 +27,9 @@ class RemoteFetchTest : public orbtest::ManualTimeTest {
  protected:
   void SetUp() override {
     ManualTimeTest::SetUp();
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
   }
-  void TearDown() override { service_.stop(); }
+  void TearDown() override { orbtest::stopLoopbackService(service_); }
 
   // A tile route of this test's own: "tile/z/y/x" answers with the given bytes.
   void serveTile(const std::string& zyx, std::string bytes, int status = 200,

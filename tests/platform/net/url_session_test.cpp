@@ -6,6 +6,7 @@
 
 #include "platform/net/TimeLimits.h"
 #include "platform/net/UrlSession.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/TestEnv.h"
 #include "support/TimeLimits.h"
 #include "tools/local_service/LocalService.h"
@@ -51,8 +52,9 @@ class UrlSessionTest : public orbtest::ManualTimeTest {
   void SetUp() override {
     ManualTimeTest::SetUp();
     localservice::registerScripts(service_);
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
   }
+  void TearDown() override { orbtest::stopLoopbackService(service_); }
 
   // Waits for the outcome on the main queue and returns its response.
   Response await(const std::shared_ptr<Outcome>& outcome) {

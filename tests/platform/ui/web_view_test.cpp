@@ -44,7 +44,7 @@ class WebViewTest : public orbtest::LoopbackServiceTest {
                                   localservice::ServiceData&) {
       return localservice::ServiceReply::text("<title>T" + r.field("n") + "</title><p>body</p>");
     });
-    ASSERT_TRUE(service_.start(0));
+    ASSERT_TRUE(orbtest::startLoopbackService(service_));
     web_ = std::make_shared<ui::WebView>();
     web_->setFrame({0, 0, 390, 600});
     web_->setNavigationDelegate(nav_);

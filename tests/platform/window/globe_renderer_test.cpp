@@ -276,6 +276,77 @@ TEST_F(GlobeRendererTest, FinerTilesDecodedInTheBackgroundAreDrawnWhenTheyArrive
   EXPECT_EQ(differing, 0);
 }
 
+TEST_F(GlobeRendererTest, AMovedSphereIsDrawnAgainOnlyOnceItsDiscHasMovedAPixel) {
+  globe::GlobeView view(300, 300);
+  view.addLayer(imagery_);
+  view.setCamera(cameraOver(0, 0, 2.0));
+  const auto sphereAt = [](double longitude, globe::Color color) {
+    globe::Sphere s;
+    s.longitude = longitude;
+    s.height = 0.1;
+    s.radius = 0.02;
+    s.color = color;
+    return s;
+  };
+  const globe::Color red{1, 0, 0, 1}, green{0, 1, 0, 1};
+  const auto handle = view.add({sphereAt(0, red)});
+  // A second satellite that never moves: its disc stays through every frame.
+  view.add({sphereAt(-20, green)});
+  // How far one degree of longitude moves the disc on screen, at the sphere's height.
+  const auto at = [&](double longitude) {
+    return view.projection().screenPoint(longitude * globe::kDegreesToRadians, 0, 0.1);
+  };
+  const double pixelsPerDegree = at(1).x - at(0).x;
+  ASSERT_GT(pixelsPerDegree, 2.0);
+  GlobeRenderer renderer;
+  auto shown = renderer.render(*view.snapshot(), 1.0);
+  const auto colourAt = [](const window::GlobeFrame& frame, double x) {
+    return unpremultiplied(frame.pixels.at(static_cast<int>(std::lround(x)), 150));
+  };
+  ASSERT_GT(colourAt(*shown, at(0).x).r, 200);
+
+  // Each row moves the sphere (screen pixels east of the start) or recolours it; a frame comes
+  // only when the disc has gone a pixel from where it was last drawn, or changed colour.
+  struct Step {
+    double pixels;
+    globe::Color color;
+    bool drawn;
+  };
+  const Step steps[] = {
+      {0.3, red, false},   {0.6, red, false},  {0.9, red, false},  // 0.9 px from the drawn disc
+      {1.2, red, true},                                            // 1.2 px: drawn at the new place
+      {1.5, red, false},   {1.5, green, true},                     // the same place, a new colour
+      {-4.0, green, true},
+  };
+  double drawnAt = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.pixels);
+    ASSERT_TRUE(view.moveSphere(handle, 0, sphereAt(step.pixels / pixelsPerDegree, step.color)));
+    ASSERT_FALSE(renderer.isCurrent(*view.snapshot(), 1.0));
+    auto frame = renderer.renderIfChanged(*view.snapshot(), 1.0);
+    EXPECT_EQ(frame != nullptr, step.drawn);
+    if (!frame) continue;
+    shown = frame;
+    drawnAt = step.pixels;
+    const auto centre = colourAt(*frame, at(0).x + step.pixels);
+    const bool red = step.color.r > 0;
+    EXPECT_GT(red ? centre.r : centre.g, 150) << centre.r << "," << centre.g;
+    EXPECT_LT(red ? centre.g : centre.r, 60) << centre.r << "," << centre.g;
+    EXPECT_EQ(frame->spheresDrawn, 2u);
+    EXPECT_GT(colourAt(*frame, at(-20).x).g, 200);  // the still satellite
+    // Nothing changed since: no frame, and the renderer says so.
+    EXPECT_EQ(renderer.renderIfChanged(*view.snapshot(), 1.0), nullptr);
+    EXPECT_TRUE(renderer.isCurrent(*view.snapshot(), 1.0));
+  }
+  EXPECT_EQ(drawnAt, -4.0);
+  // A full render() draws the disc where it was last drawn, not a sub-pixel step away from it.
+  ASSERT_TRUE(view.moveSphere(handle, 0, sphereAt(-3.6 / pixelsPerDegree, green)));
+  auto full = renderer.render(*view.snapshot(), 1.0);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 300; ++x)
+      ASSERT_EQ(full->pixels.at(x, y), shown->pixels.at(x, y)) << x << "," << y;
+}
+
 TEST_F(GlobeRendererTest, TheRenderThreadDrawsTheNewestSnapshotOnlyWhenItChanged) {
   globe::GlobeView view(200, 300);
   view.addLayer(imagery_);

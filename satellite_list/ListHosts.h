@@ -1,0 +1,15 @@
+// The list screen's side of its concerns' host interfaces: each adapter answers one concern's
+// questions from the screen's fields and forwards its requests to the screen.
+#pragma once
+
+#include <memory>
+
+#include "satellite_list/ListPasses.h"
+
+class SatListViewController;
+
+namespace satlist {
+
+std::unique_ptr<PassHost> makePassHost(SatListViewController& screen);
+
+}  // namespace satlist

@@ -1,0 +1,107 @@
+// The settings pane as drawn in the window: the globe imagery buttons' titles read on either
+// colour, chosen or not; a support page shown in the pane owns it, so a click lands on what is
+// drawn where it falls, never on the pane's controls beneath the page.
+#include <gtest/gtest.h>
+
+#include "AccountFixture.h"
+#include "platform/window/InputRouter.h"
+#include "platform/window/WindowRenderer.h"
+#include "platform/window/WindowTestSupport.h"
+
+namespace {
+
+class SettingsWindowTest : public orbtest::AccountPageTest {
+ protected:
+  window::PixelBuffer render() { return renderer_.render(2.0, platform::clock().monotonic()); }
+  static ui::Point centre(const ui::Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+  // A button title's strokes against the button's own colour near its edge.
+  static double titleContrast(const window::PixelBuffer& pixels, const ui::View& button) {
+    const ui::Rect r = button.frameInWindow();
+    const uint32_t fill =
+        pixels.at(static_cast<int>((r.x + 10) * 2), static_cast<int>((r.y + r.height / 2) * 2));
+    return orbtest::strongestContrast(
+        pixels, static_cast<int>((r.x + 20) * 2), static_cast<int>((r.y + r.height * 0.25) * 2),
+        static_cast<int>((r.maxX() - 20) * 2), static_cast<int>((r.y + r.height * 0.75) * 2), fill);
+  }
+
+  window::WindowRenderer renderer_;
+  window::InputRouter input_{&renderer_};
+};
+
+TEST_F(SettingsWindowTest, TheGlobeImageryTitlesReadChosenOrNot) {
+  presentPage();
+  page_->SettingsList->userSelectRow({0, 3});
+  advance(3);
+  ASSERT_DOUBLE_EQ(page_->MapSettingsBoxHeight->constant(), 600);
+  auto pixels = render();
+  orbtest::keepSnapshot(pixels, "globe_imagery");
+  // The picture of the globe: satellite imagery chosen.
+  EXPECT_EQ(page_->MapSatelliteButton->backgroundColor(), ui::Color::systemBlue());
+  for (const auto& button : {page_->MapSatelliteButton, page_->MapStreetViewButton})
+    EXPECT_GE(titleContrast(pixels, *button), 3.0) << button->title();
+  // A click on the street map chooses it; both still read.
+  input_.click(centre(page_->MapStreetViewButton->frameInWindow()));
+  EXPECT_EQ(main_.calls.back(), "useStreetMapTiles");
+  pixels = render();
+  EXPECT_EQ(page_->MapStreetViewButton->backgroundColor(), ui::Color::systemBlue());
+  for (const auto& button : {page_->MapSatelliteButton, page_->MapStreetViewButton})
+    EXPECT_GE(titleContrast(pixels, *button), 3.0) << button->title();
+}
+
+TEST_F(SettingsWindowTest, ASupportPageOwnsThePaneAndClicksReachWhatIsDrawn) {
+  presentPage();
+  // The multiselect pane first, so that its switch lies under where the page will be.
+  page_->openSettingsPane(1);
+  advance(1);
+  page_->SettingsPaneDismiss->sendTouchUpInside();
+  advance(1);
+  page_->SettingsList->userSelectRow({0, 7});  // FREQUENTLY ASKED QUESTIONS
+  advance(0);
+  ASSERT_TRUE(waitUntil([&] { return !page_->webViewFAQ->isLoading(); }));
+  advance(1);
+  ASSERT_EQ(page_->webViewFAQ->pageTitle(), "Orbelune FAQ");
+  const auto pixels = render();
+  orbtest::keepSnapshot(pixels, "support_page");
+
+  // The pane's switch is neither drawn nor reached: its place shows the page's dark backdrop and
+  // a click there toggles nothing.
+  const ui::Rect toggle = page_->ContinuousLocationSwitch->frameInWindow();
+  EXPECT_EQ(
+      orbtest::differingCount(pixels, static_cast<int>(toggle.x * 2),
+                              static_cast<int>(toggle.y * 2), static_cast<int>(toggle.maxX() * 2),
+                              static_cast<int>(toggle.maxY() * 2), 0xFF000000u, 24),
+      0);
+  const auto calls = main_.calls;
+  input_.click(centre(toggle));
+  EXPECT_EQ(main_.calls, calls);
+  EXPECT_EQ(main_.multiSelect, 0);
+
+  // One close control is drawn at the top left, and a click on it is the page's: the page and
+  // the pane go, and the pane's own close control is back for the next pane.
+  const ui::Rect close = page_->webViewFAQdismiss->frameInWindow();
+  int closeControls = 0;
+  for (const auto& button : {page_->SettingsPaneDismiss, page_->webViewFAQdismiss}) {
+    const ui::Rect r = button->frameInWindow();
+    const bool overlaps =
+        r.x < close.maxX() && close.x < r.maxX() && r.y < close.maxY() && close.y < r.maxY();
+    if (overlaps && !button->isHidden()) ++closeControls;
+  }
+  EXPECT_EQ(closeControls, 1);
+  auto reached = ui::window().hitTest(centre(close));
+  while (reached && reached != page_->webViewFAQdismiss) reached = reached->superview();
+  EXPECT_EQ(reached, page_->webViewFAQdismiss);
+  input_.click(centre(close));
+  advance(1);
+  EXPECT_TRUE(page_->webViewFAQ->isHidden());
+  EXPECT_DOUBLE_EQ(page_->SettingsPaneConstraint->constant(), 0);
+  page_->openSettingsPane(0);
+  advance(1);
+  EXPECT_FALSE(page_->SettingsPaneDismiss->isHidden());
+  reached = ui::window().hitTest(centre(page_->SettingsPaneDismiss->frameInWindow()));
+  EXPECT_EQ(reached, page_->SettingsPaneDismiss);
+  // Back on the pane, its switch takes the click.
+  input_.click(centre(page_->ContinuousLocationSwitch->frameInWindow()));
+  EXPECT_TRUE(main_.activeTracker);
+}
+
+}  // namespace
