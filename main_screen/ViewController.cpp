@@ -9,12 +9,6 @@
 namespace {
 
 // The scene's buttons that carry an action but are no outlet of the screen.
-constexpr const char* kPopupRecolorButton = "PopupRecolorButton";
-constexpr const char* kPopupNextPassButton = "PopupNextPassButton";
-constexpr const char* kPopupShareButton = "PopupShareButton";
-constexpr const char* kPopupTickerPrevButton = "PopupTickerPrevButton";
-constexpr const char* kPopupTickerNextButton = "PopupTickerNextButton";
-constexpr const char* kCdmPopupShareButton = "CdmPopupShareButton";
 constexpr const char* kCdmClosePopupButton = "cdmClosePopupButton";
 constexpr const char* kCloseManualLocationButton = "CloseManualLocationButton";
 constexpr const char* kManualLocationBadgeButton = "ManualLocationBadgeButton";
@@ -41,11 +35,16 @@ ViewController::~ViewController() {
 }
 
 const std::vector<std::string>& ViewController::outletNames() {
-  static const std::vector<std::string> names = {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all = {
 #define X(field) #field,
 #include "main_screen/Outlets.inc"
 #undef X
-  };
+    };
+    const auto& card = SatelliteCard::outletNames();
+    all.insert(all.end(), card.begin(), card.end());
+    return all;
+  }();
   return names;
 }
 
@@ -54,13 +53,14 @@ bool ViewController::isOutletBound(const std::string& name) const {
   if (name == #field) return field != nullptr;
 #include "main_screen/Outlets.inc"
 #undef X
-  return false;
+  return card.isOutletBound(name).value_or(false);
 }
 
 void ViewController::bindOutlets(ui::Scene& scene) {
 #define X(field) bindOutlet(scene, field, #field);
 #include "main_screen/Outlets.inc"
 #undef X
+  card.bindOutlets(scene);
   wireActions(scene);
   setUpArView();
 }
@@ -77,12 +77,6 @@ void ViewController::makeChildScreens() {
   SupPageVC->loginDelegate = this;
   NewsPageVC = std::make_shared<NewsViewController>();
   NewsPageVC->newsDelegate = this;
-}
-
-ui::TextRun ViewController::textAttributes(ui::Font font) {
-  ui::TextRun run;
-  run.font = std::move(font);
-  return run;
 }
 
 void ViewController::later(double seconds, std::function<void(ViewController&)> step) {
@@ -117,15 +111,6 @@ void ViewController::wireActions(ui::Scene& scene) {
     recognizer->addAction(gesture(method));
     view->addGestureRecognizer(recognizer);
   };
-  auto swipe = [&](const std::shared_ptr<ui::View>& view, ui::SwipeDirection direction) {
-    if (!view) return;
-    auto recognizer = std::make_shared<ui::SwipeGestureRecognizer>(direction);
-    recognizer->addAction(whileAlive([](ViewController& self, ui::GestureRecognizer& g) {
-      if (auto* s = dynamic_cast<ui::SwipeGestureRecognizer*>(&g))
-        self.respondToSwipeGestureWithGesture(*s);
-    }));
-    view->addGestureRecognizer(recognizer);
-  };
 
   // Main menu and camera.
   press(SatList, &ViewController::SatListAction);
@@ -140,31 +125,10 @@ void ViewController::wireActions(ui::Scene& scene) {
   press(ManualLocationConfirm, &ViewController::ManualLocationConfirmAction);
   pressNamed(kCloseManualLocationButton, &ViewController::CloseManualLocationButton);
   pressNamed(kManualLocationBadgeButton, &ViewController::ManualLocationBadgeButton);
-  // Satellite card and its launched-with list.
-  press(MorePopup, &ViewController::MorePopupAction);
-  press(PopupWeblink, &ViewController::PopupWeblinkAction);
-  press(PopupFavorite, &ViewController::PopupFavoriteAction);
-  press(PopupGoToSat, &ViewController::PopupGoToSatAction);
-  pressNamed(kPopupRecolorButton, &ViewController::PopupRecolor);
-  pressNamed(kPopupNextPassButton, &ViewController::PopupNextPass);
-  press(PopupImageLaunchToggle, &ViewController::PopupImageLaunchToggleAction);
-  tap(PopupImage, &ViewController::PopupImageTappedWithTapGestureRecognizer);
-  tap(PopupImageExpanded, &ViewController::PopupImageExpandedTappedWithTapGestureRecognizer);
-  tap(LaunchedWithLabel, &ViewController::loadLaunchedWithListFromPopup);
-  // Go-to list, ticker, multi-select, sharing and random satellite.
-  press(ClosePopup, &ViewController::ClosePopupAction);
-  pressNamed(kPopupTickerPrevButton, &ViewController::PopupTickerPrevButton);
-  pressNamed(kPopupTickerNextButton, &ViewController::PopupTickerNextButton);
-  press(MultiSelectButton, &ViewController::MultiSelectButtonAction);
-  press(LocalSearch, &ViewController::LocalSearchAction);
-  pressNamed(kPopupShareButton, &ViewController::PopupShare);
-  pressNamed(kCdmPopupShareButton, &ViewController::CdmPopupShare);
-  swipe(Popup, ui::SwipeDirection::Up);
-  swipe(Popup, ui::SwipeDirection::Down);
-  swipe(Popup, ui::SwipeDirection::Left);
-  swipe(Popup, ui::SwipeDirection::Right);
-  swipe(cdmPopup, ui::SwipeDirection::Left);
-  swipe(cdmPopup, ui::SwipeDirection::Right);
+  // The card wires its own controls; the event card's swipes step the go-to list.
+  if (LocalSearch)
+    LocalSearch->addAction(whileAlive([](ViewController& self) { self.card.LocalSearchAction(); }));
+  card.addSwipes(cdmPopup, {ui::SwipeDirection::Left, ui::SwipeDirection::Right});
   // Event card.
   pressNamed(kCdmClosePopupButton, &ViewController::cdmClosePopup);
   press(ObserveCDMButton, &ViewController::ObserveCDMButtonAction);
@@ -216,5 +180,5 @@ void ViewController::setRenderFilterString(const std::string& value) {
 }
 
 void ViewController::pressMultiSelectButton() {
-  if (MultiSelectButton) MultiSelectButton->sendTouchUpInside();
+  if (card.MultiSelectButton) card.MultiSelectButton->sendTouchUpInside();
 }

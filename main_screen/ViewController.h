@@ -40,7 +40,7 @@
 #include "common/SharedTypes.h"
 #include "common/SupPageDelegate.h"
 #include "main_screen/ArConfiguration.h"
-#include "main_screen/card/CardState.h"
+#include "main_screen/card/SatelliteCard.h"
 #include "main_screen/catalogue/CatalogueJsonParser.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
@@ -62,6 +62,10 @@
 #include "platform/ui/UIKit.h"
 #include "satellite_list/SatListViewController.h"
 #include "social/LeaderViewController.h"
+
+class ViewController;
+// The main screen's answers to its card.
+std::unique_ptr<CardHost> makeScreenCardHost(ViewController& screen);
 
 class ViewController : public ui::ViewController,
                        public ui::TableViewDataSource,
@@ -93,28 +97,25 @@ class ViewController : public ui::ViewController,
   // The catalogue's columns, category tables and per-row state; the chains that move its spheres.
   SatelliteCatalogue catalogue;
   PropagationChains chains{catalogue, *this};
-  // The account; the location; the satellite card and the go-to list; the events; the check-ins.
+  // The satellite card with its go-to list, sharing and AR minute path; it reaches the screen
+  // through `cardHost` (ScreenCardHost.cpp).
+  std::unique_ptr<CardHost> cardHost = makeScreenCardHost(*this);
+  SatelliteCard card{catalogue, *cardHost};
+  // The account; the location; the events; the check-ins.
   SessionState session;
   LocationState location;
-  CardState card;
   EventState events;
   CheckinState checkins;
   // Which guide is open (the picture tutorial or the help tour).
   TutorialState tutorials;
 
-  // --- Card text, on-demand fetch keys and satellite descriptions --------------------------------
-  // Attributes of the two halves of the card's label lines (a run's look, its text unused).
-  ui::TextRun bold = textAttributes(ui::Font::bold(9));
-  ui::TextRun regular = textAttributes(ui::Font::medium(9));
+  // --- Label spacing and on-demand fetch keys ----------------------------------------------------
   double kernValue = 1.1;
   std::vector<std::string> satCachePurposeKey;
   std::vector<std::string> satCacheCountryKey;
   std::vector<std::string> satCacheIntldesKey;
   // 1 once an on-demand fetch's reply has been applied.
   int64_t checkIfSatDataNeededBool = 0;
-  std::vector<std::vector<std::string>> satDescriptionHold;
-  std::vector<std::vector<std::string>> satTagHold;
-  std::vector<std::vector<std::string>> satTagTable;
 
   // --- Spheres: start-up hold, hiding, colour rules and the render filter ----------------------
   int64_t firstTimeHold = 1;
@@ -172,7 +173,7 @@ class ViewController : public ui::ViewController,
   // --- Outlets: header, menu and controls on the globe -------------------------------------------
   std::shared_ptr<ui::Button> Header, SatList, News, Leaders, Contact, UnreadChatBadge,
       NotificationSymbol, RightMainMenuButton, GoToMe, Geostationary, StartAR, LocalSearch,
-      MultiSelectButton, LoadingMessage, CheckIn;
+      LoadingMessage, CheckIn;
   std::shared_ptr<ui::LayoutConstraint> HeaderTop, UnreadChatBadgePosition,
       RightMainButtonColumnHeight, GoToMeHeight, GeostationaryBottom;
   std::shared_ptr<ui::View> HeaderGradientBackground, LabelGradientBackground, GlobeBox,
@@ -184,21 +185,6 @@ class ViewController : public ui::ViewController,
   std::shared_ptr<ui::ActivityIndicator> ActivityWheel;
   std::shared_ptr<ui::ImageView> CheckInImage;
   std::shared_ptr<ui::Label> NearbyLabel1, NearbyLabel2;
-
-  // --- Outlets: satellite card, its ticker and its launched-with list ----------------------------
-  std::shared_ptr<ui::View> Popup, PopupTickerView, LaunchedWithContainer;
-  std::shared_ptr<ui::LayoutConstraint> PopupBottom, PopupTagHeightPriority, PopupImageWidth,
-      PopupDescriptionScrollViewHeight, IconTrayMargin, IconTrayHeight, NextPassHeight,
-      LaunchImageContainerWidth, MorePopupWidth, PopupTickerHeight, PopupTickerBottomConstraint,
-      CdmPopupTickerBottomConstraint;
-  std::shared_ptr<ui::Label> PopupLabel, PopupLabel2, PopupTag, PopupLaunch, PopupLaunch2,
-      PopupNorad, PopupIntldes, PopupChecks, PopupPoints, PopupDescription, ExtraSatDetailsTextView,
-      PopupTickerText, LaunchedWithLabel;
-  std::shared_ptr<ui::Button> PopupWeblink, PopupFavorite, PopupGoToSat, MorePopup, ClosePopup,
-      PopupImageLaunchToggle;
-  std::shared_ptr<ui::ImageView> PopupImage, PopupImageExpanded;
-  std::shared_ptr<ui::ScrollView> PopupDescriptionScrollView;
-  std::shared_ptr<ui::TableView> LaunchedWithTable;
 
   // --- Outlets: event card -----------------------------------------------------------------------
   std::shared_ptr<ui::View> cdmPopup, LineBetweenSatNames, PrecedenceBox;
@@ -233,7 +219,7 @@ class ViewController : public ui::ViewController,
   std::shared_ptr<ui::Label> ManualLocationPositionLabel;
   std::shared_ptr<ui::LayoutConstraint> ManualLocationBadgeHeight;
 
-  // The outlet names the scene must provide, in the order of the fields above.
+  // The outlet names the scene must provide: the screen's, then the card's.
   static const std::vector<std::string>& outletNames();
   // True when the outlet of that name is bound (false for an unknown name).
   bool isOutletBound(const std::string& name) const;
@@ -290,11 +276,21 @@ class ViewController : public ui::ViewController,
   void setLeaderboardName(const std::string& name) override;
   void hideUnreadChatBadge() override;
 
-  // --- The launched-with table's data source and delegate ----------------------------------------
+  // --- The launched-with table's data source and delegate: the card answers ----------------------
   int numberOfRows(ui::TableView& table, int section) override;
   std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
                                                 ui::IndexPath indexPath) override;
   void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
+  double heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
+
+  // --- The card as the other concerns use it (each a forward; virtual so a test can watch) ------
+  virtual void closePopup();
+  // The short banner over the globe; `text` in white letters with a black outline, 3.4 s.
+  void showWaitBanner(const std::string& text);
+  // The banner on show; only its own timer hides it.
+  uint64_t waitBannerToken = 0;
+  // The 62 tle2geo answers of the card's minute path, from a fresh script context.
+  virtual std::vector<std::string> minutePathAnswers(const std::string& tle);
 
   // --- Actions of the scene's controls and gestures ----------------------------------------------
   // Main menu.
@@ -311,29 +307,6 @@ class ViewController : public ui::ViewController,
   void ManualLocationConfirmAction();
   void CloseManualLocationButton();
   void ManualLocationBadgeButton();
-  // Satellite card.
-  void MorePopupAction();
-  void PopupWeblinkAction();
-  void PopupFavoriteAction();
-  void PopupGoToSatAction();
-  void PopupRecolor();
-  void PopupNextPass();
-  void PopupImageTappedWithTapGestureRecognizer(ui::GestureRecognizer& gesture);
-  void PopupImageExpandedTappedWithTapGestureRecognizer(ui::GestureRecognizer& gesture);
-  // Launched-with list.
-  void PopupImageLaunchToggleAction();
-  void LaunchedWithGoToSat(ui::Button& sender);
-  void loadLaunchedWithListFromPopup(ui::GestureRecognizer& gesture);
-  // Go-to list, ticker and multi-select.
-  void ClosePopupAction();
-  void PopupTickerPrevButton();
-  void PopupTickerNextButton();
-  void MultiSelectButtonAction();
-  void respondToSwipeGestureWithGesture(ui::SwipeGestureRecognizer& gesture);
-  // Sharing and random satellite.
-  void LocalSearchAction();
-  void PopupShare();
-  void CdmPopupShare();
   // Event card.
   void cdmClosePopup();
   void ObserveCDMButtonAction();
@@ -379,8 +352,6 @@ class ViewController : public ui::ViewController,
   void openByIntldesStep(const std::string& designator, bool fetched);
   void openNotifiedSatelliteStep(const std::string& satId, int polls);
   void whenSatDataArrivedStep(std::function<void()> continuation, int polls);
-  // Text attributes of one font: a run whose text is unused.
-  static ui::TextRun textAttributes(ui::Font font);
   // The one way back to this screen: `step` (called with the screen and the callable's own
   // arguments) runs only while the screen lives. Every completion, observer and control action
   // reaches the screen through it; `later` adds the hop to the main queue.
@@ -404,9 +375,10 @@ class ViewController : public ui::ViewController,
   // Set once this screen made itself the notification centre's delegate.
   bool isCentreDelegate_ = false;
 
+  friend class ScreenCardHost;
+
   // Operations by concern, declared in their own folders.
 #include "main_screen/ar/ArOperations.inc"
-#include "main_screen/card/CardOperations.inc"
 #include "main_screen/catalogue/CatalogueOperations.inc"
 #include "main_screen/checkins/CheckinOperations.inc"
 #include "main_screen/events/EventOperations.inc"

@@ -41,7 +41,7 @@ void ViewController::toggleAr() {
   if (inAR == 1) {
     // The cards are dark: the white camera.
     setImage(ObserveCDMButton, "cameraIconWhite");
-    setImage(PopupGoToSat, "cameraIconWhite");
+    setImage(card.PopupGoToSat, "cameraIconWhite");
     setImage(StartAR, "aricon");
     settings.setBool("inAR", false);
     inAR = 0;
@@ -65,7 +65,7 @@ void ViewController::toggleAr() {
   }
 
   setImage(ObserveCDMButton, "location.fill");
-  setImage(PopupGoToSat, "location.fill");
+  setImage(card.PopupGoToSat, "location.fill");
   setImage(StartAR, "ar_blue");
   settings.setBool("inAR", true);
   if (theViewC)

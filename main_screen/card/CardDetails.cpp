@@ -4,8 +4,9 @@
 
 #include "common/RadioDetails.h"
 #include "common/Utf8Text.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/card/SatelliteCard.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
 #include "platform/system/Links.h"
@@ -27,13 +28,12 @@ std::shared_ptr<const ui::Image> emptyImage() {
 
 // --- Statistics and radio details ----------------------------------------------------------------
 
-void ViewController::requestPopupSatDetails(const std::string& satId) {
-  const uint64_t request = ++card.statsRequest;
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+void SatelliteCard::requestPopupSatDetails(const std::string& satId) {
+  const uint64_t request = ++statsRequest;
   net::UrlSession::shared().get(
       platform::Config::serviceUrl("appUserSatDetails7-29-2023.php"),
-      {{"userID", std::to_string(session.myID)}, {"satID", satId}},
-      [weak, request, satId](net::Response reply) {
+      {{"userID", std::to_string(host_.cardUserId())}, {"satID", satId}},
+      [inbox = inbox(), request, satId](net::Response reply) {
         if (!reply.ok()) {
           platform::console("error: " + reply.error);
           return;
@@ -52,21 +52,21 @@ void ViewController::requestPopupSatDetails(const std::string& satId) {
           count = integerOrZero(document["count"].text());
           sum = integerOrZero(document["sum"].text());
         }
-        later(weak, 0, [document, request, satId, count, sum](ViewController& self) {
+        inbox([document, request, satId, count, sum](SatelliteCard& card) {
           // Only the newest request counts, and only while its satellite is on the card.
-          const int64_t row = self.card.AltitudeOnPopupRenderID;
-          if (request != self.card.statsRequest || row < 0 ||
-              row >= static_cast<int64_t>(self.catalogue.satID.size()) ||
-              self.catalogue.satID[row] != satId) {
+          const int64_t row = card.AltitudeOnPopupRenderID;
+          if (request != card.statsRequest || row < 0 ||
+              row >= static_cast<int64_t>(card.catalogue_.satID.size()) ||
+              card.catalogue_.satID[row] != satId) {
             platform::console("statistics for " + satId + " dropped: the card shows another");
             return;
           }
-          self.showPopupRadioDetails(count, sum, document);
+          card.showPopupRadioDetails(count, sum, document);
         });
       });
 }
 
-void ViewController::showPopupRadioDetails(int64_t count, int64_t sum, const json::Reader& reply) {
+void SatelliteCard::showPopupRadioDetails(int64_t count, int64_t sum, const json::Reader& reply) {
   // Fonts from the card's attributes, colour from the label.
   const auto line = [this](const std::shared_ptr<ui::Label>& label, std::string head,
                            int64_t value) {
@@ -87,57 +87,47 @@ void ViewController::showPopupRadioDetails(int64_t count, int64_t sum, const jso
 
 // --- Category picture ----------------------------------------------------------------------------
 
-void ViewController::loadPurposeImage(int64_t categoryIndex) {
+void SatelliteCard::loadPurposeImage(int64_t categoryIndex) {
   if (categoryIndex < 0 ||
-      static_cast<size_t>(categoryIndex) >= catalogue.purposeImagelink.size() ||
-      static_cast<size_t>(categoryIndex) >= catalogue.purposeID.size())
+      static_cast<size_t>(categoryIndex) >= catalogue_.purposeImagelink.size() ||
+      static_cast<size_t>(categoryIndex) >= catalogue_.purposeID.size())
     return;
-  const std::string link = catalogue.purposeImagelink[categoryIndex];
+  const std::string link = catalogue_.purposeImagelink[categoryIndex];
   if (!platform::isOpenableUrl(link)) return;
-  const std::string purposeId = catalogue.purposeID[categoryIndex];
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  net::UrlSession::shared().getResource(link, [weak, purposeId](net::Response reply) {
+  const std::string purposeId = catalogue_.purposeID[categoryIndex];
+  net::UrlSession::shared().getResource(link, [inbox = inbox(), purposeId](net::Response reply) {
     if (!reply.ok() || reply.status != 200) return;
     auto data = std::make_shared<std::string>(std::move(reply.data));
-    later(weak, 0,
-          [purposeId, data](ViewController& self) { self.applyPurposeImage(purposeId, *data); });
+    inbox([purposeId, data](SatelliteCard& card) { card.applyPurposeImage(purposeId, *data); });
   });
 }
 
-void ViewController::applyPurposeImage(const std::string& purposeId, const std::string& data) {
+void SatelliteCard::applyPurposeImage(const std::string& purposeId, const std::string& data) {
   // The categories may have been loaded again since the request: the id finds its place anew.
   const int64_t k = purposeIndexOf(purposeId);
   if (k < 0) return;
   std::shared_ptr<const ui::Image> image = ui::Image::decode(data);
   const std::shared_ptr<const ui::Image> stored = image ? image : emptyImage();
-  if (static_cast<size_t>(k) < catalogue.purposeImageBin.size())
-    catalogue.purposeImageBin[k] = stored;
-  if (SatListVC && static_cast<size_t>(k) < SatListVC->purposeImageBin.size())
-    SatListVC->purposeImageBin[k] = stored;
-  const int64_t row = card.AltitudeOnPopupRenderID;
-  if (row >= 0 && row < static_cast<int64_t>(catalogue.satPurpose.size()) &&
-      purposeIndexOf(catalogue.satPurpose[row]) == k) {
+  host_.cardStorePurposeImage(k, stored);
+  const int64_t row = AltitudeOnPopupRenderID;
+  if (row >= 0 && row < static_cast<int64_t>(catalogue_.satPurpose.size()) &&
+      purposeIndexOf(catalogue_.satPurpose[row]) == k) {
     if (PopupImage) PopupImage->setImage(image);
     if (PopupImageExpanded) PopupImageExpanded->setImage(image);
   }
 }
 
-void ViewController::storePurposeImage(int categoryIndex, std::shared_ptr<const ui::Image> image) {
-  if (categoryIndex >= 0 && static_cast<size_t>(categoryIndex) < catalogue.purposeImageBin.size())
-    catalogue.purposeImageBin[categoryIndex] = std::move(image);
-}
-
 // --- Category description ------------------------------------------------------------------------
 
-void ViewController::fetchPurposeDescription(int categoryIndex) {
-  if (categoryIndex < 0 || static_cast<size_t>(categoryIndex) >= catalogue.purposeID.size()) return;
+void SatelliteCard::fetchPurposeDescription(int categoryIndex) {
+  if (categoryIndex < 0 || static_cast<size_t>(categoryIndex) >= catalogue_.purposeID.size())
+    return;
   if (PopupDescription) PopupDescription->setText("LOADING...");
-  if (SatListVC && SatListVC->MoreDesc) SatListVC->MoreDesc->setText("LOADING...");
-  const std::string purposeId = catalogue.purposeID[categoryIndex];
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  host_.cardPurposeDescriptionLoading();
+  const std::string purposeId = catalogue_.purposeID[categoryIndex];
   net::UrlSession::shared().postForm(
       platform::Config::serviceUrl("appPurposeDescription.php"), {{"purposeID", purposeId}},
-      [weak, purposeId](net::Response reply) {
+      [inbox = inbox(), purposeId](net::Response reply) {
         if (!reply.ok() || reply.status != 200) {
           platform::console(
               "Error Grabbing Purpose Description: " +
@@ -146,42 +136,35 @@ void ViewController::fetchPurposeDescription(int categoryIndex) {
         }
         if (!isUtf8Text(reply.data)) return;
         auto text = std::make_shared<std::string>(std::move(reply.data));
-        later(weak, 0, [purposeId, text](ViewController& self) {
-          self.applyPurposeDescription(purposeId, *text);
+        inbox([purposeId, text](SatelliteCard& card) {
+          card.applyPurposeDescription(purposeId, *text);
         });
       });
 }
 
-void ViewController::applyPurposeDescription(const std::string& purposeId,
-                                             const std::string& text) {
+void SatelliteCard::applyPurposeDescription(const std::string& purposeId, const std::string& text) {
   const int64_t k = purposeIndexOf(purposeId);
   if (k < 0) return;
-  if (static_cast<size_t>(k) < catalogue.purposeDesc.size()) catalogue.purposeDesc[k] = text;
-  if (SatListVC && static_cast<size_t>(k) < SatListVC->purposeDesc.size())
-    SatListVC->purposeDesc[k] = text;
-  // Shown where a satellite of that category is on show and has no description of its own.
+  // Kept for both screens; the list screen's details show it for a satellite of that category.
+  host_.cardStorePurposeDescription(k, text);
+  // Shown on the card when a satellite of that category is on show without a description of its
+  // own.
   const auto showsCategory = [&](int64_t row) {
-    return row >= 0 && row < static_cast<int64_t>(catalogue.satPurpose.size()) &&
-           purposeIndexOf(catalogue.satPurpose[row]) == k;
+    return row >= 0 && row < static_cast<int64_t>(catalogue_.satPurpose.size()) &&
+           purposeIndexOf(catalogue_.satPurpose[row]) == k;
   };
   const auto ownDescription = [&](int64_t row) {
     for (const auto& hold : satDescriptionHold)
-      if (hold.size() >= 2 && row < static_cast<int64_t>(catalogue.satID.size()) &&
-          hold[0] == catalogue.satID[row])
+      if (hold.size() >= 2 && row < static_cast<int64_t>(catalogue_.satID.size()) &&
+          hold[0] == catalogue_.satID[row])
         return true;
     return false;
   };
-  const int64_t cardRow = card.AltitudeOnPopupRenderID;
+  const int64_t cardRow = AltitudeOnPopupRenderID;
   if (showsCategory(cardRow) && !ownDescription(cardRow) && PopupDescription) {
     PopupDescription->setText(text);
     if (PopupDescriptionScrollView)
       PopupDescriptionScrollView->setContentOffset(
           {0, -PopupDescriptionScrollView->contentInset().top});
-  }
-  if (SatListVC && showsCategory(SatListVC->MoreIDHold) && SatListVC->MoreDesc) {
-    SatListVC->MoreDesc->setText(text);
-    if (SatListVC->MoreDescScrollView)
-      SatListVC->MoreDescScrollView->setContentOffset(
-          {0, -SatListVC->MoreDescScrollView->contentInset().top});
   }
 }

@@ -4,9 +4,9 @@
 #include <map>
 
 #include "common/LineNode.h"
-#include "main_screen/ViewController.h"
 #include "main_screen/ar/ArNodes.h"
 #include "main_screen/card/MinutePath.h"
+#include "main_screen/card/SatelliteCard.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "platform/js/FreshContext.h"
 #include "platform/js/PropagationScript.h"
@@ -19,7 +19,7 @@ constexpr double kLabelFontSize = 17;
 
 }  // namespace
 
-std::vector<std::string> ViewController::minutePathAnswers(const std::string& tle) {
+std::vector<std::string> minutePathScriptAnswers(const std::string& tle) {
   std::vector<std::string> answers;
   const auto script = platform::js::shortPropagationScript();
   if (!script) return answers;
@@ -33,28 +33,29 @@ std::vector<std::string> ViewController::minutePathAnswers(const std::string& tl
   return answers;
 }
 
-void ViewController::drawMinutePath(const std::string& satId) {
-  const auto found = std::find(catalogue.satID.begin(), catalogue.satID.end(), satId);
-  if (found == catalogue.satID.end()) return;
-  const auto row = static_cast<size_t>(found - catalogue.satID.begin());
+void SatelliteCard::drawMinutePath(const std::string& satId) {
+  const auto found = std::find(catalogue_.satID.begin(), catalogue_.satID.end(), satId);
+  if (found == catalogue_.satID.end()) return;
+  const auto row = static_cast<size_t>(found - catalogue_.satID.begin());
 
-  for (const auto& node : card.textNodeBin)
+  for (const auto& node : textNodeBin)
     if (node) node->removeFromParent();
-  card.textNodeBin.clear();
-  if (card.MultiSelectEnabled == 0) {
-    for (const auto& node : card.nodeBin)
+  textNodeBin.clear();
+  if (MultiSelectEnabled == 0) {
+    for (const auto& node : nodeBin)
       if (node) node->removeFromParent();
-    card.nodeBin.clear();
+    nodeBin.clear();
   }
 
-  const std::string tle = row < catalogue.satTLE.size() ? catalogue.satTLE[row] : std::string();
+  const std::string tle = row < catalogue_.satTLE.size() ? catalogue_.satTLE[row] : std::string();
   std::map<int, platform::ar::Vector3> points;
-  const std::vector<std::string> answers = minutePathAnswers(tle);
+  const std::pair<double, double> observer = host_.cardObserver();
+  const std::vector<std::string> answers = host_.cardMinutePathAnswers(tle);
   for (size_t minute = 0; minute < answers.size(); ++minute) {
     const MinutePathAnswer answer = readMinutePathAnswer(answers[minute]);
     if (answer.kind == MinutePathAnswer::Kind::givesUp) return;
     if (answer.kind == MinutePathAnswer::Kind::leftOut) continue;
-    points[static_cast<int>(minute)] = arPlacement(location.myLat, location.myLong, answer.latitude,
+    points[static_cast<int>(minute)] = arPlacement(observer.first, observer.second, answer.latitude,
                                                    answer.longitude, answer.heightKm)
                                            .position;
   }
@@ -63,12 +64,13 @@ void ViewController::drawMinutePath(const std::string& satId) {
     return row < column.size() ? std::string_view(column[row]) : std::string_view();
   };
   // The size flag plays no part, and the whole purpose text is compared.
-  const RuleMatch match =
-      matchColourRules(colorPref, {text(catalogue.satCountry), text(catalogue.satPurpose), satId},
-                       ColourVariant::track);
-  const platform::ar::Colour colour = arColour(match.slot, colorPalette);
+  const RuleMatch match = matchColourRules(
+      host_.cardColourRules(), {text(catalogue_.satCountry), text(catalogue_.satPurpose), satId},
+      ColourVariant::track);
+  const platform::ar::Colour colour = arColour(match.slot, host_.cardColourPalette());
 
   const MinutePathPlan plan = planMinutePath(points);
+  platform::ar::Scene& arScene = host_.cardArScene();
   const auto root = arScene.rootNode();
   for (const int minute : plan.labels) {
     const platform::ar::Vector3& at = points.at(minute);
@@ -80,7 +82,7 @@ void ViewController::drawMinutePath(const std::string& satId) {
     label->scale = {kLabelScale, kLabelScale, kLabelScale};
     label->constraints = {platform::ar::Constraint::billboard()};
     root->addChild(label);
-    card.textNodeBin.push_back(std::move(label));
+    textNodeBin.push_back(std::move(label));
   }
   for (const int minute : plan.segments) {
     const platform::ar::Vector3& from = points.at(minute);
@@ -89,6 +91,6 @@ void ViewController::drawMinutePath(const std::string& satId) {
                             static_cast<float>(from.z), static_cast<float>(to.x),
                             static_cast<float>(to.y), static_cast<float>(to.z));
     root->addChild(segment);
-    card.nodeBin.push_back(std::move(segment));
+    nodeBin.push_back(std::move(segment));
   }
 }

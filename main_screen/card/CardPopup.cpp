@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "common/CivilCalendar.h"
-#include "common/ViewHelpers.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/card/SatelliteCard.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 #include "platform/system/Links.h"
@@ -56,14 +56,35 @@ void setStar(ui::Button* star, bool favourite) {
   star->setImageName(favourite ? "star.fill" : "star");
 }
 
-bool contains(const std::vector<std::string>& list, const std::string& value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
-
 }  // namespace
 
-std::string ViewController::launchMark(const std::string& launch, double todaysDateDate,
-                                       const std::string& todaysDate) {
+SatelliteCard::SatelliteCard(const SatelliteCatalogue& catalogue, CardHost& host)
+    : catalogue_(catalogue), host_(host) {
+  bold.font = ui::Font::bold(9);
+  regular.font = ui::Font::medium(9);
+}
+
+void SatelliteCard::later(double seconds, std::function<void(SatelliteCard&)> step) {
+  platform::mainQueue().asyncAfter(seconds,
+                                   [life = host_.cardLife(), card = this, step = std::move(step)] {
+                                     if (const auto alive = life.lock()) step(*card);
+                                   });
+}
+
+void SatelliteCard::Inbox::operator()(std::function<void(SatelliteCard&)> step) const {
+  platform::mainQueue().asyncAfter(0, [life = life, card = card, step = std::move(step)] {
+    if (const auto alive = life.lock()) step(*card);
+  });
+}
+
+std::function<void()> SatelliteCard::whileAlive(std::function<void(SatelliteCard&)> step) {
+  return [life = host_.cardLife(), card = this, step = std::move(step)] {
+    if (const auto alive = life.lock()) step(*card);
+  };
+}
+
+std::string SatelliteCard::launchMark(const std::string& launch, double todaysDateDate,
+                                      const std::string& todaysDate) {
   std::string mark;
   if (const auto launched = launchDay(launch)) {
     const time_t now = static_cast<time_t>(todaysDateDate);
@@ -80,7 +101,7 @@ std::string ViewController::launchMark(const std::string& launch, double todaysD
   return mark;
 }
 
-std::string ViewController::cardAltitudeText(const std::string& heightKm) {
+std::string SatelliteCard::cardAltitudeText(const std::string& heightKm) {
   double height = 0;
   const char* begin = heightKm.data();
   const auto [end, error] = std::from_chars(begin, begin + heightKm.size(), height);
@@ -93,87 +114,102 @@ std::string ViewController::cardAltitudeText(const std::string& heightKm) {
   return text;
 }
 
-int64_t ViewController::purposeIndexOf(const std::string& purposeField) const {
+int64_t SatelliteCard::purposeIndexOf(const std::string& purposeField) const {
   const std::string first = purposeField.substr(0, purposeField.find(';'));
-  const auto& ids = catalogue.purposeID;
+  const auto& ids = catalogue_.purposeID;
   const auto found = std::find(ids.begin(), ids.end(), first);
   return found == ids.end() ? -1 : static_cast<int64_t>(found - ids.begin());
 }
 
-void ViewController::showSatellitePopup(const std::string& satId) {
-  openSatelliteCard(satId, false);
+void SatelliteCard::showSatellitePopup(const std::string& satId) {
+  prepareCard(satId, false);
 }
 
-void ViewController::openSatelliteCard(const std::string& id, bool fetched) {
+void SatelliteCard::prepareCard(const std::string& id, bool fetched) {
   // 1. The card needs the whole catalogue and the categories.
-  if (!catalogueAndCategoriesLoaded()) return;
-  const uint64_t opening = ++card.cardOpening;
-  card.pendingFetchOpening = 0;
+  if (!host_.cardCatalogueLoaded()) return;
+  const uint64_t opening = ++cardOpening;
+  pendingFetchOpening = 0;
 
   // 2. One fetch per opening; its own completion (or 60 s, or a newer opening) ends the wait.
   if (!fetched) {
-    const std::string sent = fetchSatDataByIds(
-        {id}, false, whileAlive([id, opening](ViewController& self, const FetchResult&) {
-          if (self.card.pendingFetchOpening != opening) return;
-          self.card.pendingFetchOpening = 0;
-          self.openSatelliteCard(id, true);
-        }));
+    const std::string sent =
+        host_.cardFetch({id}, [life = host_.cardLife(), card = this, id, opening](bool) {
+          const auto alive = life.lock();
+          if (!alive || card->pendingFetchOpening != opening) return;
+          card->pendingFetchOpening = 0;
+          card->prepareCard(id, true);
+        });
     if (!sent.empty()) {
-      card.pendingFetchOpening = opening;
-      later(kCardWaitSeconds, [opening](ViewController& self) {
-        if (self.card.pendingFetchOpening == opening) self.card.pendingFetchOpening = 0;
+      pendingFetchOpening = opening;
+      later(kCardWaitSeconds, [opening](SatelliteCard& card) {
+        if (card.pendingFetchOpening == opening) card.pendingFetchOpening = 0;
       });
       return;
     }
   }
 
+  // 7. Not positioned yet: position it first; the host calls back once it has a position.
+  const int64_t row = catalogue_.rowOf(id);
+  if (row >= 0 && row < static_cast<int64_t>(catalogue_.posList.size()) &&
+      static_cast<size_t>(row) < catalogue_.orbit.size() && catalogue_.orbit[row] >= 1 &&
+      catalogue_.posList[row][0] == "0") {
+    host_.cardPositionThenOpen(row);
+    return;
+  }
+  openSatelliteCard(id);
+}
+
+void SatelliteCard::satellitePositioned(const std::string& satId) {
+  if (!host_.cardCatalogueLoaded()) return;
+  openSatelliteCard(satId);
+}
+
+void SatelliteCard::openSatelliteCard(const std::string& id) {
   // 3. The event card makes way.
-  hideEventPopup();
+  host_.cardHideEvent();
 
   // 4. Without a row the card stays as it is and the camera does not move.
-  const int64_t row = catalogue.rowOf(id);
-  if (row < 0 || row >= static_cast<int64_t>(catalogue.posList.size())) {
+  const int64_t row = catalogue_.rowOf(id);
+  if (row < 0 || row >= static_cast<int64_t>(catalogue_.posList.size())) {
     platform::console("card: no satellite " + id);
-    showWaitBanner(kSatelliteNotFoundBanner);
+    host_.cardShowBanner(kSatelliteNotFoundBanner);
     return;
   }
   const size_t i = static_cast<size_t>(row);
 
   // 5. Not drawn on the globe: the list screen shows its details.
-  if (i >= catalogue.orbit.size() || catalogue.orbit[i] < 1) {
-    if (NewsPageVC) NewsPageVC->pressGoAway();
+  if (i >= catalogue_.orbit.size() || catalogue_.orbit[i] < 1) {
     closePopup();
     if (PopupTickerHeight) PopupTickerHeight->setConstant(0);
-    if (SatListVC) SatListVC->returnToMain = 1;
-    if (SatList) SatList->sendTouchUpInside();
-    showSatelliteDetailsInList(id);
+    host_.cardShowListDetails(id, true);
     return;
   }
 
   // 6. The list screen's details make way.
-  if (SatListVC && SatListVC->isViewLoaded()) SatListVC->hideDetailsPopup();
+  host_.cardHideListDetails();
 
-  // 7. Not positioned yet: position it first; the chain opens the card again.
-  if (catalogue.posList[i][0] == "0") {
-    positionSatellite(row, 1, "0.0", "0.0", "0.0", chains.CurrentThread, 1);
+  // 7. Still not positioned (the positioning ended without a position of this run): ask again.
+  if (catalogue_.posList[i][0] == "0") {
+    host_.cardPositionThenOpen(row);
     return;
   }
 
   // 8. The previous track goes (kept in multi-select) and the new one starts.
-  if (card.MultiSelectEnabled == 0)
+  if (MultiSelectEnabled == 0)
     clearCardOrbitTrack();
   else
-    card.trackToken += 1;
-  if (inAR != 1) {
+    trackToken += 1;
+  if (!host_.cardArOn()) {
     double minutes = 0;
-    const std::string& period = i < catalogue.period.size() ? catalogue.period[i] : std::string();
+    const std::string& period = i < catalogue_.period.size() ? catalogue_.period[i] : std::string();
     const auto [end, error] =
         std::from_chars(period.data(), period.data() + period.size(), minutes);
     if (error != std::errc() || end != period.data() + period.size() || !std::isfinite(minutes))
       minutes = 0;
     const auto span = static_cast<int64_t>(minutes * 60);
     const auto step = static_cast<int64_t>(minutes * 60 / 180);
-    drawOrbitPath(row, 0, span, step, 1);
+    host_.cardDrawTrack(row, span, step);
   }
 
   // 9. The More button and the selected id.
@@ -182,47 +218,45 @@ void ViewController::openSatelliteCard(const std::string& id, bool fetched) {
     MorePopup->setHidden(false);
   }
   if (MorePopupWidth) MorePopupWidth->setConstant(27);
-  card.selectedID = id;
+  selectedID = id;
 
   // 10 to 23. The card's content.
   fillCard(row);
 
   // 24. The card slides up (it stays below the screen during a tutorial).
   if (PopupBottom) {
-    const double bottom =
-        TutorialModeOn != 0 ? CardState::PopupBottomOff : CardState::PopupBottomOn;
+    const double bottom = host_.cardTutorialOn() ? PopupBottomOff : PopupBottomOn;
     ui::animate(0.3, [&] { PopupBottom->setConstant(bottom); });
   }
 
   // 25. The camera, or the banner when there is no usable position.
-  const std::string& latitude = catalogue.posList[i][0];
+  const std::string& latitude = catalogue_.posList[i][0];
   if (latitude != "0" && latitude != "null") {
-    addArrowNode(row);
-    flyToSatellite(row);
+    host_.cardFlyTo(row);
   } else {
     showNoPositionBanner();
   }
 
   // 26. The AR view's path of the next hour.
-  if (inAR == 1) drawMinutePath(id);
+  if (host_.cardArOn()) drawMinutePath(id);
 }
 
-void ViewController::fillCard(int64_t row) {
+void SatelliteCard::fillCard(int64_t row) {
   const size_t j = static_cast<size_t>(row);
   const auto text = [j](const std::vector<std::string>& column) -> std::string {
     return j < column.size() ? column[j] : std::string();
   };
-  const std::string id = text(catalogue.satID);
+  const std::string id = text(catalogue_.satID);
 
   // 11. The picture side, no picture width yet, the row.
-  if (card.ViewingPopupLaunchedList == 1 && PopupImageLaunchToggle)
+  if (ViewingPopupLaunchedList == 1 && PopupImageLaunchToggle)
     PopupImageLaunchToggle->sendTouchUpInside();
   if (PopupImageWidth) PopupImageWidth->setConstant(0);
-  card.AltitudeOnPopupRenderID = row;
-  publishArrowAim();
+  AltitudeOnPopupRenderID = row;
+  host_.cardRowChanged();
 
   // 12. The category (the first of several ids).
-  const int64_t k = purposeIndexOf(text(catalogue.satPurpose));
+  const int64_t k = purposeIndexOf(text(catalogue_.satPurpose));
   const auto category = [&](const std::vector<std::string>& column) -> std::string {
     return k >= 0 && static_cast<size_t>(k) < column.size() ? column[k] : std::string(" ");
   };
@@ -230,17 +264,17 @@ void ViewController::fillCard(int64_t row) {
   // 13. Pictures cleared; the launched-with toggle decided by the launch's list.
   if (PopupImage) PopupImage->setImage(nullptr);
   if (PopupImageExpanded) PopupImageExpanded->setImage(nullptr);
-  if (k < 0 || text(catalogue.intldes) == "TBD") {
+  if (k < 0 || text(catalogue_.intldes) == "TBD") {
     if (PopupImageLaunchToggle) PopupImageLaunchToggle->setHidden(true);
   } else {
     fetchLaunchedWithList(static_cast<int>(row), static_cast<int>(k), true);
   }
 
   // 14. The category picture, from the cache or downloaded.
-  if (k >= 0 && category(catalogue.purposeImagelink) != " ") {
-    if (PopupImageWidth) PopupImageWidth->setConstant(CardState::PopupImageWidthValue);
-    const auto image = static_cast<size_t>(k) < catalogue.purposeImageBin.size()
-                           ? catalogue.purposeImageBin[k]
+  if (k >= 0 && category(catalogue_.purposeImagelink) != " ") {
+    if (PopupImageWidth) PopupImageWidth->setConstant(PopupImageWidthValue);
+    const auto image = static_cast<size_t>(k) < catalogue_.purposeImageBin.size()
+                           ? catalogue_.purposeImageBin[k]
                            : nullptr;
     if (!image || image->width() == 0) {
       loadPurposeImage(k);
@@ -258,10 +292,10 @@ void ViewController::fillCard(int64_t row) {
       break;
     }
   if (!description && k >= 0) {
-    if (category(catalogue.purposeDesc) == " ")
+    if (category(catalogue_.purposeDesc) == " ")
       fetchPurposeDescription(static_cast<int>(k));
     else
-      description = category(catalogue.purposeDesc);
+      description = category(catalogue_.purposeDesc);
   }
   if (!description && k < 0) description = "";
   if (description && PopupDescription) {
@@ -273,11 +307,11 @@ void ViewController::fillCard(int64_t row) {
 
   // 16. The category's web link.
   if (PopupWeblink) PopupWeblink->setHidden(true);
-  if (k >= 0 && category(catalogue.purposeWeblink) != " ") {
+  if (k >= 0 && category(catalogue_.purposeWeblink) != " ") {
     if (PopupWeblink) PopupWeblink->setHidden(false);
-    card.PurposeIndexForWeblink = k;
+    PurposeIndexForWeblink = k;
   } else {
-    card.PurposeIndexForWeblink = -1;
+    PurposeIndexForWeblink = -1;
   }
 
   // 17. The tag row shows only for a tag with a name.
@@ -295,17 +329,17 @@ void ViewController::fillCard(int64_t row) {
   }
 
   // 18 and 19. The launch mark and the two-part lines.
-  const std::string launch = text(catalogue.satLaunch);
-  const std::string mark = launchMark(launch, card.TodaysDateDate, card.TodaysDate);
-  const std::string height = j < catalogue.posList.size() ? catalogue.posList[j][2] : "";
+  const std::string launch = text(catalogue_.satLaunch);
+  const std::string mark = launchMark(launch, TodaysDateDate, TodaysDate);
+  const std::string height = j < catalogue_.posList.size() ? catalogue_.posList[j][2] : "";
   const auto line = [&](const std::shared_ptr<ui::Label>& label, std::string head,
                         std::string tail) {
     if (label) label->setAttributedText(twoPart(*label, bold, regular, head, tail));
   };
   line(PopupLaunch, "LAUNCHED: ", launch);
   line(PopupLaunch2, "ALTITUDE: ", cardAltitudeText(height) + "KM");
-  line(PopupNorad, "NORAD: ", text(catalogue.satNorad));
-  line(PopupIntldes, "INTLDES: ", text(catalogue.intldes));
+  line(PopupNorad, "NORAD: ", text(catalogue_.satNorad));
+  line(PopupIntldes, "INTLDES: ", text(catalogue_.intldes));
 
   // 20. Placeholders until the statistics arrive.
   const auto placeholder = [&](const std::shared_ptr<ui::Label>& label, std::string text) {
@@ -321,157 +355,113 @@ void ViewController::fillCard(int64_t row) {
   requestPopupSatDetails(id);
 
   // 21. The star follows the favourites.
-  card.popupIsFav = SatListVC && contains(SatListVC->favStore, id) ? 1 : 0;
-  setStar(PopupFavorite.get(), card.popupIsFav == 1);
+  popupIsFav = host_.cardIsFavourite(id) ? 1 : 0;
+  setStar(PopupFavorite.get(), popupIsFav == 1);
 
   // 22 and 23. The name with its mark; origin and category names (none when unknown).
-  const std::string country = text(catalogue.satCountry);
+  const std::string country = text(catalogue_.satCountry);
   std::string origin;
-  for (size_t m = 0; m < catalogue.countryID.size() && m < catalogue.countries.size(); ++m)
-    if (catalogue.countryID[m] == country) {
-      origin = catalogue.countries[m];
+  for (size_t m = 0; m < catalogue_.countryID.size() && m < catalogue_.countries.size(); ++m)
+    if (catalogue_.countryID[m] == country) {
+      origin = catalogue_.countries[m];
       break;
     }
   const std::string purpose =
-      k >= 0 && static_cast<size_t>(k) < catalogue.purposes.size() ? catalogue.purposes[k] : "";
-  if (PopupLabel2) PopupLabel2->setText(text(catalogue.satName) + mark);
+      k >= 0 && static_cast<size_t>(k) < catalogue_.purposes.size() ? catalogue_.purposes[k] : "";
+  if (PopupLabel2) PopupLabel2->setText(text(catalogue_.satName) + mark);
   if (PopupLabel)
     PopupLabel->setText(origin.empty() && purpose.empty() ? "" : origin + ": " + purpose);
 }
 
-void ViewController::closePopup() {
+void SatelliteCard::closePopup() {
   // The AR arrow and minute labels go; the minute path stays in multi-select.
-  if (card.arrowNode) card.arrowNode->removeFromParent();
-  lastGoToSatID = -1;
-  for (const auto& node : card.textNodeBin)
+  if (arrowNode) arrowNode->removeFromParent();
+  for (const auto& node : textNodeBin)
     if (node) node->removeFromParent();
-  card.textNodeBin.clear();
-  if (card.MultiSelectEnabled != 1) {
-    for (const auto& node : card.nodeBin)
+  textNodeBin.clear();
+  if (MultiSelectEnabled != 1) {
+    for (const auto& node : nodeBin)
       if (node) node->removeFromParent();
-    card.nodeBin.clear();
+    nodeBin.clear();
   }
-  if (PopupBottom) ui::animate(0.3, [&] { PopupBottom->setConstant(CardState::PopupBottomOff); });
-  // Every selection blink stops.
-  for (auto& stop : catalogue.highlightStop) stop = 1;
-  card.AltitudeOnPopupRenderID = -1;
-  publishArrowAim();
-  card.trackToken += 1;
+  if (PopupBottom) ui::animate(0.3, [&] { PopupBottom->setConstant(PopupBottomOff); });
+  // The camera's go-to mark and every selection blink end.
+  host_.cardClosing();
+  AltitudeOnPopupRenderID = -1;
+  host_.cardRowChanged();
+  trackToken += 1;
   if (PopupImageWidth) PopupImageWidth->setConstant(0);
 }
 
-void ViewController::showWaitBanner(const std::string& text) {
-  if (WaitLabelText) {
-    ui::TextRun run =
-        strokedTextAttributes(ui::Font::bold(17), ui::Color::white(), ui::Color::black(), 4);
-    run.text = text;
-    WaitLabelText->setAttributedText({run});
-  }
-  if (WaitLabel) {
-    WaitLabel->setAlpha(0);
-    WaitLabel->setHidden(false);
-    ui::animate(0.2, [&] { WaitLabel->setAlpha(1); });
-  }
-  const uint64_t token = ++waitBannerToken;
-  // 0.2 s in, 3.0 s shown, 0.2 s out.
-  later(3.2, [token](ViewController& self) {
-    if (token != self.waitBannerToken || !self.WaitLabel) return;
-    ui::animate(0.2, [&] { self.WaitLabel->setAlpha(0); });
-    self.later(0.2, [token](ViewController& again) {
-      if (token != again.waitBannerToken) return;
-      if (again.WaitLabel) again.WaitLabel->setHidden(true);
-      if (again.WaitLabelText) again.WaitLabelText->setText("");
-    });
-  });
-}
-
-void ViewController::showNoPositionBanner() {
-  showWaitBanner(chains.currentlyUpdating == 1 ? kStillCalculatingBanner : kOutOfRangeBanner);
+void SatelliteCard::showNoPositionBanner() {
+  host_.cardShowBanner(host_.cardPositionsUpdating() ? kStillCalculatingBanner : kOutOfRangeBanner);
 }
 
 // --- Buttons: each acts only while the card names a row ------------------------------------------
 
-void ViewController::PopupWeblinkAction() {
-  const int64_t k = card.PurposeIndexForWeblink;
-  if (card.AltitudeOnPopupRenderID < 0 || k < 0 ||
-      static_cast<size_t>(k) >= catalogue.purposeWeblink.size())
+void SatelliteCard::PopupWeblinkAction() {
+  const int64_t k = PurposeIndexForWeblink;
+  if (AltitudeOnPopupRenderID < 0 || k < 0 ||
+      static_cast<size_t>(k) >= catalogue_.purposeWeblink.size())
     return;
   // Only web links leave the app; anything else is refused with a console line.
-  platform::openUrl(catalogue.purposeWeblink[k]);
+  platform::openUrl(catalogue_.purposeWeblink[k]);
 }
 
-void ViewController::PopupFavoriteAction() {
-  const int64_t row = card.AltitudeOnPopupRenderID;
-  if (row < 0 || row >= static_cast<int64_t>(catalogue.satID.size()) || !SatListVC) return;
-  const std::string id = catalogue.satID[row];
-  SatListVC->toggleFavourite(id);
-  card.popupIsFav = contains(SatListVC->favStore, id) ? 1 : 0;
-  setStar(PopupFavorite.get(), card.popupIsFav == 1);
+void SatelliteCard::PopupFavoriteAction() {
+  const int64_t row = AltitudeOnPopupRenderID;
+  if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID.size())) return;
+  const std::string id = catalogue_.satID[row];
+  popupIsFav = host_.cardToggleFavourite(id) ? 1 : 0;
+  setStar(PopupFavorite.get(), popupIsFav == 1);
 }
 
-void ViewController::PopupGoToSatAction() {
-  const int64_t row = card.AltitudeOnPopupRenderID;
-  if (row < 0 || row >= static_cast<int64_t>(catalogue.satID.size())) return;
-  const std::string id = catalogue.satID[row];
-  if (StartAR) StartAR->sendTouchUpInside();
+void SatelliteCard::PopupGoToSatAction() {
+  const int64_t row = AltitudeOnPopupRenderID;
+  if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID.size())) return;
+  const std::string id = catalogue_.satID[row];
+  host_.cardToggleAr();
   showSatellitePopup(id);
 }
 
-void ViewController::PopupRecolor() {
-  const int64_t row = card.AltitudeOnPopupRenderID;
-  if (NetworkErrorBool != -1 || row < 0 || row >= static_cast<int64_t>(catalogue.satID.size()) ||
-      !SatListVC)
+void SatelliteCard::PopupRecolor() {
+  const int64_t row = AltitudeOnPopupRenderID;
+  if (!host_.cardCatalogueReady() || row < 0 ||
+      row >= static_cast<int64_t>(catalogue_.satID.size()))
     return;
-  const std::string id = catalogue.satID[row];
-  if (SatList) SatList->sendTouchUpInside();
-  SatListVC->returnToMain = 1;
-  SatListVC->openRestyleForSatellite(id, 1);
+  host_.cardRestyle(catalogue_.satID[row]);
 }
 
-void ViewController::PopupNextPass() {
-  const int64_t row = card.AltitudeOnPopupRenderID;
-  if (NetworkErrorBool != -1 || row < 0 || row >= static_cast<int64_t>(catalogue.satID.size()) ||
-      !SatListVC)
+void SatelliteCard::PopupNextPass() {
+  const int64_t row = AltitudeOnPopupRenderID;
+  if (!host_.cardCatalogueReady() || row < 0 ||
+      row >= static_cast<int64_t>(catalogue_.satID.size()))
     return;
-  SatListVC->MoreIDHold = static_cast<int>(row);
-  SatListVC->PassPredictionBlock = 0;
-  SatListVC->returnToMain = 1;
-  if (SatList) SatList->sendTouchUpInside();
-  pressFirstPassWhenReady(0);
+  host_.cardShowNextPass(row);
 }
 
-void ViewController::pressFirstPassWhenReady(int polls) {
-  if (SatListVC && SatListVC->FirstPass) {
-    SatListVC->FirstPass->sendTouchUpInside();
-    return;
-  }
-  if (polls * kCardRecheckSeconds >= kCardWaitSeconds) return;
-  later(kCardRecheckSeconds,
-        [polls](ViewController& self) { self.pressFirstPassWhenReady(polls + 1); });
-}
-
-void ViewController::PopupImageTappedWithTapGestureRecognizer(ui::GestureRecognizer&) {
+void SatelliteCard::PopupImageTappedWithTapGestureRecognizer(ui::GestureRecognizer&) {
   if (!PopupImageExpanded) return;
   PopupImageExpanded->setHidden(false);
   ui::animate(0.4, [&] { PopupImageExpanded->setAlpha(1); });
 }
 
-void ViewController::PopupImageExpandedTappedWithTapGestureRecognizer(ui::GestureRecognizer&) {
+void SatelliteCard::PopupImageExpandedTappedWithTapGestureRecognizer(ui::GestureRecognizer&) {
   if (!PopupImageExpanded) return;
   ui::animate(0.4, [&] { PopupImageExpanded->setAlpha(0); });
-  later(0.4, [](ViewController& self) {
-    if (self.PopupImageExpanded) self.PopupImageExpanded->setHidden(true);
+  later(0.4, [](SatelliteCard& card) {
+    if (card.PopupImageExpanded) card.PopupImageExpanded->setHidden(true);
   });
 }
 
-void ViewController::clearCardOrbitTrack() {
-  card.trackToken += 1;
-  if (theViewC)
-    for (const globe::Handle& handle : card.satPathComponentObject) theViewC->remove(handle);
-  for (const auto& node : card.nodeBin)
+void SatelliteCard::clearCardOrbitTrack() {
+  trackToken += 1;
+  if (globe::GlobeView* globe = host_.cardGlobe())
+    for (const globe::Handle& handle : satPathComponentObject) globe->remove(handle);
+  for (const auto& node : nodeBin)
     if (node) node->removeFromParent();
-  card.nodeBin.clear();
-  card.satPathComponentObject.clear();
-  card.satPathRenderId.clear();
-  card.satPathLine.clear();
+  nodeBin.clear();
+  satPathComponentObject.clear();
+  satPathRenderId.clear();
+  satPathLine.clear();
 }

@@ -3,7 +3,8 @@
 #include <charconv>
 
 #include "common/Utf8Text.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/card/SatelliteCard.h"
+#include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
 #include "platform/system/Links.h"
@@ -29,29 +30,29 @@ bool isPositiveId(const std::string& text) {
 
 }  // namespace
 
-std::optional<ViewController::ShareContent> ViewController::shareContent() const {
+std::optional<SatelliteCard::ShareContent> SatelliteCard::shareContent() const {
   ShareContent content;
-  if (!card.multiGoToSatBin.empty()) {
-    for (size_t i = 0; i < card.multiGoToSatBin.size(); ++i)
-      content.ids += (i ? "," : "") + card.multiGoToSatBin[i];
+  if (!multiGoToSatBin.empty()) {
+    for (size_t i = 0; i < multiGoToSatBin.size(); ++i)
+      content.ids += (i ? "," : "") + multiGoToSatBin[i];
     content.phrase = listPhrase(content.ids);
-  } else if (card.AltitudeOnPopupRenderID == -1) {
-    content.ids = "-" + events.cdmEventIdStore;
+  } else if (AltitudeOnPopupRenderID == -1) {
+    content.ids = "-" + host_.cardEventOnShow();
     content.phrase = "Check out this conjunction on Orbelune!";
   } else {
-    const int64_t row = card.AltitudeOnPopupRenderID;
-    if (row < 0 || row >= static_cast<int64_t>(catalogue.satID.size()) ||
-        row >= static_cast<int64_t>(catalogue.satName.size()))
+    const int64_t row = AltitudeOnPopupRenderID;
+    if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID.size()) ||
+        row >= static_cast<int64_t>(catalogue_.satName.size()))
       return std::nullopt;
-    content.ids = catalogue.satID[row];
-    content.phrase = "Check out " + catalogue.satName[row] + " on Orbelune!";
+    content.ids = catalogue_.satID[row];
+    content.phrase = "Check out " + catalogue_.satName[row] + " on Orbelune!";
   }
   content.link = platform::Config::webAddress() + "/?ID=" + content.ids;
   if (!platform::isOpenableUrl(content.link)) return std::nullopt;
   return content;
 }
 
-void ViewController::shareGoToList() {
+void SatelliteCard::shareGoToList() {
   const auto content = shareContent();
   if (!content) return;
   platform::ShareRecord record;
@@ -61,22 +62,21 @@ void ViewController::shareGoToList() {
   platform::ShareSheet::shared().present(std::move(record));
 }
 
-void ViewController::PopupShare() {
+void SatelliteCard::PopupShare() {
   shareGoToList();
 }
 
-void ViewController::CdmPopupShare() {
+void SatelliteCard::CdmPopupShare() {
   shareGoToList();
 }
 
-void ViewController::LocalSearchAction() {
-  if (card.MultiSelectEnabled != 1) closeTicker();
-  if (catalogue.sats != static_cast<int64_t>(catalogue.satID.size()) ||
-      catalogue.purposes.empty() || catalogue.sats == 0)
+void SatelliteCard::LocalSearchAction() {
+  if (MultiSelectEnabled != 1) closeTicker();
+  if (catalogue_.sats != static_cast<int64_t>(catalogue_.satID.size()) ||
+      catalogue_.purposes.empty() || catalogue_.sats == 0)
     return;
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
   net::UrlSession::shared().get(
-      platform::Config::serviceUrl("appRandomSat.php"), {}, [weak](net::Response reply) {
+      platform::Config::serviceUrl("appRandomSat.php"), {}, [inbox = inbox()](net::Response reply) {
         if (!reply.ok()) {
           platform::console("error: " + reply.error);
           return;
@@ -86,20 +86,20 @@ void ViewController::LocalSearchAction() {
           return;
         }
         auto text = std::make_shared<std::string>(std::move(reply.data));
-        later(weak, 0, [text](ViewController& self) { self.applyRandomSatelliteReply(*text); });
+        inbox([text](SatelliteCard& card) { card.applyRandomSatelliteReply(*text); });
       });
 }
 
-void ViewController::applyRandomSatelliteReply(const std::string& text) {
-  appendSatelliteRecords(text);
+void SatelliteCard::applyRandomSatelliteReply(const std::string& text) {
+  host_.cardAppendRecords(text);
   const std::string id = text.substr(0, text.find('>'));
   // Only a satellite that is a row now is opened.
-  if (!isPositiveId(id) || catalogue.rowOf(id) < 0) {
+  if (!isPositiveId(id) || catalogue_.rowOf(id) < 0) {
     platform::console("random satellite: the reply names no satellite (\"" + id.substr(0, 40) +
                       "\")");
     return;
   }
-  if (card.MultiSelectEnabled == 1)
+  if (MultiSelectEnabled == 1)
     addToGoToList(id);
   else
     showSatellitePopup(id);

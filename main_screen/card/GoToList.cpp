@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "common/TextSplit.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/card/SatelliteCard.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Console.h"
 
@@ -23,14 +23,14 @@ std::optional<std::string> eventIdOf(const std::string& entry) {
 
 }  // namespace
 
-void ViewController::goToIdList(const std::string& idList, int startIndex, int drawOthers) {
+void SatelliteCard::goToIdList(const std::string& idList, int startIndex, int drawOthers) {
   // A newer list ends the wait of an older one.
-  const uint64_t request = ++card.goToRequest;
+  const uint64_t request = ++goToRequest;
   openGoToList(idList, startIndex, drawOthers, request, false);
 }
 
-void ViewController::openGoToList(const std::string& idList, int startIndex, int drawOthers,
-                                  uint64_t request, bool fetched) {
+void SatelliteCard::openGoToList(const std::string& idList, int startIndex, int drawOthers,
+                                 uint64_t request, bool fetched) {
   // 1 and 2. One trailing "," goes; empty entries are none.
   std::string list = idList;
   if (!list.empty() && list.back() == ',') list.pop_back();
@@ -43,146 +43,143 @@ void ViewController::openGoToList(const std::string& idList, int startIndex, int
 
   // 3. One fetch for what is missing; its own completion (or 60 s, or a newer list) ends the wait.
   if (!fetched) {
-    const std::string sent = fetchSatDataByIds(
-        entries, false,
-        whileAlive([list, startIndex, drawOthers, request](ViewController& self,
-                                                           const FetchResult& result) {
-          if (self.card.goToRequest != request || self.card.pendingGoTo != request) return;
-          self.card.pendingGoTo = 0;
-          if (!result.ok) {
-            platform::console("go-to list: the fetch failed; the list is not opened");
-            return;
-          }
-          self.openGoToList(list, startIndex, drawOthers, request, true);
-        }));
+    const std::string sent = host_.cardFetch(entries, [life = host_.cardLife(), card = this, list,
+                                                       startIndex, drawOthers, request](bool ok) {
+      const auto alive = life.lock();
+      if (!alive || card->goToRequest != request || card->pendingGoTo != request) return;
+      card->pendingGoTo = 0;
+      if (!ok) {
+        platform::console("go-to list: the fetch failed; the list is not opened");
+        return;
+      }
+      card->openGoToList(list, startIndex, drawOthers, request, true);
+    });
     if (!sent.empty()) {
-      card.pendingGoTo = request;
-      later(kCardWaitSeconds, [request](ViewController& self) {
-        if (self.card.pendingGoTo == request) self.card.pendingGoTo = 0;
+      pendingGoTo = request;
+      later(kCardWaitSeconds, [request](SatelliteCard& card) {
+        if (card.pendingGoTo == request) card.pendingGoTo = 0;
       });
       return;
     }
   }
 
   // 4. The list on both screens, at the start index.
-  card.multiGoToSatBin = entries;
-  card.multiGoToSatIndex = startIndex;
-  if (SatListVC) {
-    SatListVC->multiGoToSatBin = entries;
-    SatListVC->multiGoToSatIndex = startIndex;
-  }
+  multiGoToSatBin = entries;
+  multiGoToSatIndex = startIndex;
+  host_.cardGoToListChanged(entries, startIndex);
 
   // 5. The other events are drawn; the other satellites start moving when they have no position.
   for (size_t i = 0; i < entries.size(); ++i) {
     if (static_cast<int>(i) == startIndex) continue;
     if (const auto eventId = eventIdOf(entries[i])) {
-      if (drawOthers) showEvent(*eventId, 0);
+      if (drawOthers) host_.cardShowEvent(*eventId, 0);
       continue;
     }
-    for (size_t r = 0; r < catalogue.satID.size(); ++r)
-      if (catalogue.satID[r] == entries[i] && r < catalogue.posList.size() &&
-          r < catalogue.orbit.size() && catalogue.posList[r][0] == "0" && catalogue.orbit[r] >= 1)
-        positionSatellite(static_cast<int64_t>(r), 1, "", "", "", chains.CurrentThread, 0);
+    for (size_t r = 0; r < catalogue_.satID.size(); ++r)
+      if (catalogue_.satID[r] == entries[i] && r < catalogue_.posList.size() &&
+          r < catalogue_.orbit.size() && catalogue_.posList[r][0] == "0" &&
+          catalogue_.orbit[r] >= 1)
+        host_.cardStartMoving(static_cast<int64_t>(r));
   }
 
   // 6. The entry of the start index.
   openGoToEntry(entries[startIndex], false);
 
   // 7. One entry, or a tutorial step: no ticker.
-  if (entries.size() == 1 || TutorialModeOn != 0)
+  if (entries.size() == 1 || host_.cardTutorialOn())
     closeTicker();
   else
     showGoToTicker();
 }
 
-void ViewController::openGoToEntry(const std::string& entry, bool closeCardFirst) {
+void SatelliteCard::openGoToEntry(const std::string& entry, bool closeCardFirst) {
   if (const auto eventId = eventIdOf(entry)) {
     if (closeCardFirst) closePopup();
-    showEvent(*eventId, 1);
+    host_.cardShowEvent(*eventId, 1);
   } else {
     showSatellitePopup(entry);
   }
 }
 
-void ViewController::addToGoToList(const std::string& id) {
-  auto& bin = card.multiGoToSatBin;
+void SatelliteCard::addToGoToList(const std::string& id) {
+  auto& bin = multiGoToSatBin;
   // 1. A list is open: select the id, appending it when new.
   if (!bin.empty()) {
     const auto found = std::find(bin.begin(), bin.end(), id);
     if (found != bin.end()) {
-      card.multiGoToSatIndex = found - bin.begin();
+      multiGoToSatIndex = found - bin.begin();
     } else {
       bin.push_back(id);
-      card.multiGoToSatIndex = static_cast<int64_t>(bin.size()) - 1;
+      multiGoToSatIndex = static_cast<int64_t>(bin.size()) - 1;
     }
     openGoToEntry(id, false);
     showGoToTicker();
     return;
   }
   // 2. The satellite card is open: a list of its satellite and the id.
-  const int64_t row = card.AltitudeOnPopupRenderID;
-  if (row >= 0 && row < static_cast<int64_t>(catalogue.satID.size())) {
-    if (catalogue.satID[row] == id) {
+  const int64_t row = AltitudeOnPopupRenderID;
+  if (row >= 0 && row < static_cast<int64_t>(catalogue_.satID.size())) {
+    if (catalogue_.satID[row] == id) {
       showSatellitePopup(id);
       return;
     }
-    goToIdList(catalogue.satID[row] + "," + id, 1, 1);
+    goToIdList(catalogue_.satID[row] + "," + id, 1, 1);
     return;
   }
   // 3. The event card is open: a list of its event and the id.
-  if (events.cdmEventIdStore != "-1") {
-    if (id == "-" + events.cdmEventIdStore) {
-      showEvent(events.cdmEventIdStore, 1);
+  const std::string eventOnShow = host_.cardEventOnShow();
+  if (eventOnShow != "-1") {
+    if (id == "-" + eventOnShow) {
+      host_.cardShowEvent(eventOnShow, 1);
       return;
     }
-    goToIdList("-" + events.cdmEventIdStore + "," + id, 1, 1);
+    goToIdList("-" + eventOnShow + "," + id, 1, 1);
     return;
   }
   // 4. Nothing open: the id alone, without a ticker.
   openGoToEntry(id, false);
 }
 
-void ViewController::stepGoToList(int step) {
-  const auto count = static_cast<int64_t>(card.multiGoToSatBin.size());
+void SatelliteCard::stepGoToList(int step) {
+  const auto count = static_cast<int64_t>(multiGoToSatBin.size());
   if (count == 0) return;
-  int64_t index = card.multiGoToSatIndex + step;
+  int64_t index = multiGoToSatIndex + step;
   if (index < 0) index = count - 1;
   if (index >= count) index = 0;
-  card.multiGoToSatIndex = index;
-  if (SatListVC) SatListVC->multiGoToSatIndex = static_cast<int>(index);
-  openGoToEntry(card.multiGoToSatBin[index], true);
+  multiGoToSatIndex = index;
+  host_.cardGoToListChanged(multiGoToSatBin, index);
+  openGoToEntry(multiGoToSatBin[index], true);
   showGoToTicker();
 }
 
-void ViewController::showPreviousInGoToList() {
+void SatelliteCard::showPreviousInGoToList() {
   stepGoToList(-1);
 }
 
-void ViewController::showNextInGoToList() {
+void SatelliteCard::showNextInGoToList() {
   stepGoToList(1);
 }
 
-void ViewController::PopupTickerPrevButton() {
+void SatelliteCard::PopupTickerPrevButton() {
   showPreviousInGoToList();
 }
 
-void ViewController::PopupTickerNextButton() {
+void SatelliteCard::PopupTickerNextButton() {
   showNextInGoToList();
 }
 
-void ViewController::showGoToTicker() {
-  const auto count = card.multiGoToSatBin.size();
-  const int64_t index = card.multiGoToSatIndex;
+void SatelliteCard::showGoToTicker() {
+  const auto count = multiGoToSatBin.size();
+  const int64_t index = multiGoToSatIndex;
   if (count == 0 || index < 0 || static_cast<size_t>(index) >= count) return;
   const std::string text = std::to_string(index + 1) + " / " + std::to_string(count);
-  const std::string& entry = card.multiGoToSatBin[index];
-  const bool listLoaded = SatListVC && SatListVC->SatMoreTickerHeight;
+  const std::string& entry = multiGoToSatBin[index];
   ui::animate(0.3, [&] {
     // The ticker on the globe's card, docked to the event card or the satellite card.
     const auto onGlobe = [&](bool onEventCard) {
       if (PopupTickerText) PopupTickerText->setText(text);
-      if (listLoaded) SatListVC->SatMoreTickerHeight->setConstant(0);
-      if (PopupTickerHeight) PopupTickerHeight->setConstant(CardState::PopupTickerHeightOn);
+      host_.cardListTicker(std::nullopt);
+      if (PopupTickerHeight) PopupTickerHeight->setConstant(PopupTickerHeightOn);
       if (PopupTickerBottomConstraint)
         PopupTickerBottomConstraint->setPriority(onEventCard ? 250 : 750);
       if (CdmPopupTickerBottomConstraint)
@@ -191,12 +188,11 @@ void ViewController::showGoToTicker() {
     if (eventIdOf(entry)) {
       onGlobe(true);
     } else {
-      const int64_t row = catalogue.rowOf(entry);
-      if (row >= 0 && static_cast<size_t>(row) < catalogue.orbit.size()) {
-        if (catalogue.orbit[row] < 1) {
+      const int64_t row = catalogue_.rowOf(entry);
+      if (row >= 0 && static_cast<size_t>(row) < catalogue_.orbit.size()) {
+        if (catalogue_.orbit[row] < 1) {
           // Shown in the list screen's details: its own ticker.
-          if (SatListVC && SatListVC->SatMoreTickerText)
-            SatListVC->SatMoreTickerText->setText(text);
+          host_.cardListTicker(text);
           if (PopupTickerHeight) PopupTickerHeight->setConstant(0);
         } else {
           onGlobe(false);
@@ -206,46 +202,42 @@ void ViewController::showGoToTicker() {
   });
 }
 
-void ViewController::closeTicker() {
-  if (SatListVC && SatListVC->SatMoreTickerHeight) SatListVC->SatMoreTickerHeight->setConstant(0);
+void SatelliteCard::closeTicker() {
+  host_.cardListTicker(std::nullopt);
   ui::animate(0.3, [&] {
     if (PopupTickerHeight) PopupTickerHeight->setConstant(0);
   });
-  card.multiGoToSatBin.clear();
-  card.multiGoToSatIndex = 0;
-  if (SatListVC) {
-    SatListVC->multiGoToSatBin.clear();
-    SatListVC->multiGoToSatIndex = 0;
-  }
+  multiGoToSatBin.clear();
+  multiGoToSatIndex = 0;
+  host_.cardGoToListChanged(multiGoToSatBin, 0);
 }
 
-void ViewController::ClosePopupAction() {
+void SatelliteCard::ClosePopupAction() {
   closeTicker();
-  clearPathObjects(1);
+  host_.cardClearPaths();
   closePopup();
 }
 
-void ViewController::MultiSelectButtonAction() {
-  const bool on = card.MultiSelectEnabled == 0;
+void SatelliteCard::MultiSelectButtonAction() {
+  const bool on = MultiSelectEnabled == 0;
   platform::Settings::shared().setBool("MultiSelectEnabled", on);
-  card.MultiSelectEnabled = on ? 1 : 0;
+  MultiSelectEnabled = on ? 1 : 0;
   if (MultiSelectButton)
     MultiSelectButton->setImageName(on ? "multiselectblue" : "multiselectwhite");
 }
 
-void ViewController::MorePopupAction() {
+void SatelliteCard::MorePopupAction() {
   // The card's buttons act only while it names a row.
-  if (card.AltitudeOnPopupRenderID < 0) return;
-  const std::string id = card.selectedID;
+  if (AltitudeOnPopupRenderID < 0) return;
+  const std::string id = selectedID;
   closeTicker();
   if (ClosePopup) ClosePopup->sendTouchUpInside();
-  if (session.myAccHold == 1 && session.myID > 0) return;
-  if (SatList) SatList->sendTouchUpInside();
-  showSatelliteDetailsInList(id);
+  if (host_.cardAccountWaiting()) return;
+  host_.cardShowListDetails(id, false);
 }
 
-void ViewController::respondToSwipeGestureWithGesture(ui::SwipeGestureRecognizer& gesture) {
-  const size_t count = card.multiGoToSatBin.size();
+void SatelliteCard::respondToSwipeGestureWithGesture(ui::SwipeGestureRecognizer& gesture) {
+  const size_t count = multiGoToSatBin.size();
   const auto expand = [this](double description, double rows, double margin, double width) {
     ui::animate(0.3, [&] {
       if (PopupDescriptionScrollViewHeight)
@@ -264,7 +256,7 @@ void ViewController::respondToSwipeGestureWithGesture(ui::SwipeGestureRecognizer
       if (count >= 2) showNextInGoToList();
       break;
     case ui::SwipeDirection::Up:
-      expand(162, 30, 4, CardState::PopupImageWidthValue);
+      expand(162, 30, 4, PopupImageWidthValue);
       break;
     case ui::SwipeDirection::Down:
       expand(0, 0, 0, 0);

@@ -3,9 +3,10 @@
 // one object or the whole launch.
 #include "common/LaunchedWithCells.h"
 #include "common/TextSplit.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/card/SatelliteCard.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/Url.h"
+#include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
 
@@ -19,22 +20,17 @@ std::string firstField(const std::string& row) {
 
 }  // namespace
 
-void ViewController::prepareLaunchedWithTable() {
-  if (!LaunchedWithTable || card.launchedWithCellsRegistered) return;
-  card.launchedWithCellsRegistered = true;
-  // The screen is the table's data source and delegate from viewDidLoad on.
-  if (!LaunchedWithTable->dataSource())
-    if (auto self = std::dynamic_pointer_cast<ViewController>(weak_from_this().lock())) {
-      LaunchedWithTable->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-      LaunchedWithTable->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    }
+void SatelliteCard::prepareLaunchedWithTable() {
+  if (!LaunchedWithTable || launchedWithCellsRegistered) return;
+  launchedWithCellsRegistered = true;
+  // The screen is the table's data source and delegate (answering with the card) from
+  // viewDidLoad on.
   const double width = LaunchedWithTable->frame().width;
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  LaunchedWithTable->registerCell(LaunchedWithCell::kReuseIdentifier, [weak, width] {
+  LaunchedWithTable->registerCell(LaunchedWithCell::kReuseIdentifier, [this, width] {
     auto cell = std::make_shared<LaunchedWithCell>(LaunchedWithCell::kReuseIdentifier, width);
     std::weak_ptr<ui::Button> button = cell->GoToSat;
-    cell->GoToSat->addAction(whileAlive(weak, [button](ViewController& screen) {
-      if (auto pressed = button.lock()) screen.LaunchedWithGoToSat(*pressed);
+    cell->GoToSat->addAction(whileAlive([button](SatelliteCard& card) {
+      if (auto pressed = button.lock()) card.LaunchedWithGoToSat(*pressed);
     }));
     return cell;
   });
@@ -43,32 +39,26 @@ void ViewController::prepareLaunchedWithTable() {
   });
 }
 
-void ViewController::fetchLaunchedWithList(int row, int categoryIndex, bool forCard) {
-  SatListViewController* list = forCard ? nullptr : SatListVC.get();
-  if (!forCard && !list) return;
-
+void SatelliteCard::fetchLaunchedWithList(int row, int categoryIndex, bool forCard) {
   // 1. The target starts empty, its footer pending.
   if (forCard) {
     prepareLaunchedWithTable();
     if (LaunchedWithLabel) LaunchedWithLabel->setText("");
-    card.LaunchedWithData.clear();
-    card.LaunchedWithDebrisCount = -1;
+    LaunchedWithData.clear();
+    LaunchedWithDebrisCount = -1;
     // Nothing to switch to until the list is known.
     if (PopupImageLaunchToggle) PopupImageLaunchToggle->setHidden(true);
     if (LaunchedWithTable) LaunchedWithTable->reloadData();
   } else {
-    if (list->SatMoreLaunchedWithLabel) list->SatMoreLaunchedWithLabel->setText("");
-    list->LaunchedWithData.clear();
-    list->LaunchedWithDebrisCount = -1;
-    if (list->SatMoreLaunchedWithTable) list->SatMoreLaunchedWithTable->reloadData();
+    host_.cardListLaunchedWithCleared();
   }
-  if (row < 0 || static_cast<size_t>(row) >= catalogue.intldes.size() ||
-      static_cast<size_t>(row) >= catalogue.satID.size())
+  if (row < 0 || static_cast<size_t>(row) >= catalogue_.intldes.size() ||
+      static_cast<size_t>(row) >= catalogue_.satID.size())
     return;
-  const std::string designator = catalogue.intldes[row];
+  const std::string designator = catalogue_.intldes[row];
 
   // 2. Not cached: ask the service.
-  const LaunchedWithEntry* entry = card.launchedWithCache.find(designator);
+  const LaunchedWithEntry* entry = launchedWithCache.find(designator);
   if (!entry) {
     requestLaunchedWithList(row, categoryIndex, forCard);
     return;
@@ -76,8 +66,18 @@ void ViewController::fetchLaunchedWithList(int row, int categoryIndex, bool forC
 
   // 3 and 4. The debris count and the rows of the other objects.
   const int64_t debris = LaunchedWithCache::debrisCount(*entry);
-  std::vector<std::string> rows = LaunchedWithCache::rowsWithout(*entry, catalogue.satID[row]);
+  std::vector<std::string> rows = LaunchedWithCache::rowsWithout(*entry, catalogue_.satID[row]);
   const size_t count = rows.size();
+
+  // 6. Without a category picture the list takes the picture's place.
+  const bool hasPicture = categoryIndex >= 0 &&
+                          static_cast<size_t>(categoryIndex) < catalogue_.purposeImagelink.size() &&
+                          catalogue_.purposeImagelink[categoryIndex] != " ";
+  if (!forCard) {
+    // 5 and 6 on the list screen's details.
+    host_.cardListLaunchedWithShown(std::move(rows), debris, hasPicture);
+    return;
+  }
 
   // 5. The line above the list, the list scrolled to its top.
   const auto showList = [&](ui::Label* label, ui::TableView* table, const std::string& tail) {
@@ -87,89 +87,68 @@ void ViewController::fetchLaunchedWithList(int row, int categoryIndex, bool forC
       table->reloadData();
     }
   };
-  if (forCard) {
-    card.LaunchedWithDebrisCount = debris;
-    card.LaunchedWithData = std::move(rows);
-    showList(LaunchedWithLabel.get(), LaunchedWithTable.get(), "\nTAP HERE TO SEE ALL");
-  } else {
-    list->LaunchedWithDebrisCount = static_cast<int>(debris);
-    list->LaunchedWithData = std::move(rows);
-    showList(list->SatMoreLaunchedWithLabel.get(), list->SatMoreLaunchedWithTable.get(),
-             " - TAP HERE TO SEE ALL");
-  }
+  LaunchedWithDebrisCount = debris;
+  LaunchedWithData = std::move(rows);
+  showList(LaunchedWithLabel.get(), LaunchedWithTable.get(), "\nTAP HERE TO SEE ALL");
 
-  // 6. Without a category picture the list takes the picture's place.
-  const bool hasPicture = categoryIndex >= 0 &&
-                          static_cast<size_t>(categoryIndex) < catalogue.purposeImagelink.size() &&
-                          catalogue.purposeImagelink[categoryIndex] != " ";
   const bool anything = count > 0 || debris > 0;
   if (!hasPicture) {
     if (!anything) return;
-    if (forCard) {
-      if (card.ViewingPopupLaunchedList == 0 && PopupImageLaunchToggle)
-        PopupImageLaunchToggle->sendTouchUpInside();
-      if (PopupImageLaunchToggle) PopupImageLaunchToggle->setHidden(true);
-      if (PopupImageWidth) PopupImageWidth->setConstant(CardState::PopupImageWidthValue);
-    } else {
-      if (list->SatMoreImageLaunchToggle) list->SatMoreImageLaunchToggle->sendTouchUpInside();
-      if (list->SatMoreImageHeight && list->SatMorePopup)
-        list->SatMoreImageHeight->setConstant(list->SatMorePopup->frame().height / 3);
-    }
+    if (ViewingPopupLaunchedList == 0 && PopupImageLaunchToggle)
+      PopupImageLaunchToggle->sendTouchUpInside();
+    if (PopupImageLaunchToggle) PopupImageLaunchToggle->setHidden(true);
+    if (PopupImageWidth) PopupImageWidth->setConstant(PopupImageWidthValue);
     return;
   }
-  ui::Button* toggle =
-      forCard ? PopupImageLaunchToggle.get() : list->SatMoreImageLaunchToggle.get();
-  if (toggle) toggle->setHidden(!anything);
+  if (PopupImageLaunchToggle) PopupImageLaunchToggle->setHidden(!anything);
 }
 
-void ViewController::requestLaunchedWithList(int row, int categoryIndex, bool forCard) {
-  const std::string designator = catalogue.intldes[row];
+void SatelliteCard::requestLaunchedWithList(int row, int categoryIndex, bool forCard) {
+  const std::string designator = catalogue_.intldes[row];
   net::Request request;
   request.method = "POST";
   request.url = platform::Config::serviceUrl(kLaunchedWithScript);
   request.body = net::encodeQuery({{"intldes", designator}});
   request.headers = {"Content-Type: application/x-www-form-urlencoded"};
   request.totalTimeout = kCardWaitSeconds;
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  net::UrlSession::shared().send(
-      std::move(request), [weak, row, categoryIndex, forCard, designator](net::Response reply) {
-        if (!reply.ok()) {
-          platform::console("Error Grabbing Satellite Data: " + reply.error);
-          return;
-        }
-        if (reply.status != 200 || reply.data.empty()) return;
-        auto text = std::make_shared<std::string>(std::move(reply.data));
-        later(weak, 0, [text, row, categoryIndex, forCard, designator](ViewController& self) {
-          self.applyLaunchedWithReply(*text, designator, row, categoryIndex, forCard);
-        });
-      });
+  net::UrlSession::shared().send(std::move(request), [inbox = inbox(), row, categoryIndex, forCard,
+                                                      designator](net::Response reply) {
+    if (!reply.ok()) {
+      platform::console("Error Grabbing Satellite Data: " + reply.error);
+      return;
+    }
+    if (reply.status != 200 || reply.data.empty()) return;
+    auto text = std::make_shared<std::string>(std::move(reply.data));
+    inbox([text, row, categoryIndex, forCard, designator](SatelliteCard& card) {
+      card.applyLaunchedWithReply(*text, designator, row, categoryIndex, forCard);
+    });
+  });
 }
 
-void ViewController::applyLaunchedWithReply(const std::string& text, const std::string& designator,
-                                            int row, int categoryIndex, bool forCard) {
+void SatelliteCard::applyLaunchedWithReply(const std::string& text, const std::string& designator,
+                                           int row, int categoryIndex, bool forCard) {
   auto entry = LaunchedWithCache::readReply(text, designator);
   if (!entry) {
     platform::console("launched-with reply for " + designator + " not used");
     return;
   }
   // Kept for the run even when the target has moved on: it serves the next visit.
-  card.launchedWithCache.add(std::move(*entry));
+  launchedWithCache.add(std::move(*entry));
   // The target still shows the row (and the same satellite): it is filled from the cache now.
   const bool same =
-      static_cast<size_t>(row) < catalogue.intldes.size() && catalogue.intldes[row] == designator;
-  const bool shown =
-      forCard ? card.AltitudeOnPopupRenderID == row : SatListVC && SatListVC->MoreIDHold == row;
+      static_cast<size_t>(row) < catalogue_.intldes.size() && catalogue_.intldes[row] == designator;
+  const bool shown = forCard ? AltitudeOnPopupRenderID == row : host_.cardListShowsRow(row);
   if (same && shown) fetchLaunchedWithList(row, categoryIndex, forCard);
 }
 
-std::string ViewController::launchedWithIdList(int row, bool includeDebris) {
-  if (row < 0 || static_cast<size_t>(row) >= catalogue.intldes.size()) return "-1";
-  const LaunchedWithEntry* entry = card.launchedWithCache.find(catalogue.intldes[row]);
+std::string SatelliteCard::launchedWithIdList(int row, bool includeDebris) const {
+  if (row < 0 || static_cast<size_t>(row) >= catalogue_.intldes.size()) return "-1";
+  const LaunchedWithEntry* entry = launchedWithCache.find(catalogue_.intldes[row]);
   return entry ? LaunchedWithCache::idList(*entry, includeDebris) : "-1";
 }
 
-void ViewController::PopupImageLaunchToggleAction() {
-  if (card.ViewingPopupLaunchedList != 0) {
+void SatelliteCard::PopupImageLaunchToggleAction() {
+  if (ViewingPopupLaunchedList != 0) {
     if (PopupImageLaunchToggle) {
       PopupImageLaunchToggle->setImageName("rocket");
       PopupImageLaunchToggle->setTitle("SHOW LAUNCHED WITH");
@@ -179,46 +158,44 @@ void ViewController::PopupImageLaunchToggleAction() {
       PopupImage->setHidden(false);
       ui::animate(0.2, [&] { PopupImage->setAlpha(1); });
     }
-    card.ViewingPopupLaunchedList = 0;
+    ViewingPopupLaunchedList = 0;
     return;
   }
-  card.ViewingPopupLaunchedList = 1;
+  ViewingPopupLaunchedList = 1;
   if (PopupImageLaunchToggle) {
     PopupImageLaunchToggle->setImageName("picture");
     PopupImageLaunchToggle->setTitle("SHOW PICTURE");
   }
   if (LaunchedWithContainer) LaunchedWithContainer->setHidden(false);
   if (PopupImage) ui::animate(0.2, [&] { PopupImage->setAlpha(0); });
-  later(0.2, [](ViewController& self) {
-    if (self.card.ViewingPopupLaunchedList == 1 && self.PopupImage)
-      self.PopupImage->setHidden(true);
+  later(0.2, [](SatelliteCard& card) {
+    if (card.ViewingPopupLaunchedList == 1 && card.PopupImage) card.PopupImage->setHidden(true);
   });
 }
 
-int ViewController::numberOfRows(ui::TableView& table, int) {
+int SatelliteCard::numberOfRows(ui::TableView& table, int) {
   if (&table != LaunchedWithTable.get()) return 0;
-  return static_cast<int>(card.LaunchedWithData.size()) + 1;
+  return static_cast<int>(LaunchedWithData.size()) + 1;
 }
 
-double ViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
+double SatelliteCard::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
   if (&table != LaunchedWithTable.get()) return table.rowHeight();
-  return indexPath.row == static_cast<int>(card.LaunchedWithData.size())
-             ? FooterCell::kRowHeight
-             : LaunchedWithCell::kRowHeight;
+  return indexPath.row == static_cast<int>(LaunchedWithData.size()) ? FooterCell::kRowHeight
+                                                                    : LaunchedWithCell::kRowHeight;
 }
 
-std::shared_ptr<ui::TableViewCell> ViewController::cellForRow(ui::TableView& table,
-                                                              ui::IndexPath indexPath) {
+std::shared_ptr<ui::TableViewCell> SatelliteCard::cellForRow(ui::TableView& table,
+                                                             ui::IndexPath indexPath) {
   const size_t r = static_cast<size_t>(std::max(indexPath.row, 0));
-  if (&table == LaunchedWithTable.get() && r == card.LaunchedWithData.size()) {
+  if (&table == LaunchedWithTable.get() && r == LaunchedWithData.size()) {
     auto footer = table.dequeue<FooterCell>(FooterCell::kReuseIdentifier);
     if (footer && footer->FooterLabel)
-      footer->FooterLabel->setText(launchedWithFooterText(card.LaunchedWithDebrisCount));
+      footer->FooterLabel->setText(launchedWithFooterText(LaunchedWithDebrisCount));
     if (footer) return footer;
-  } else if (&table == LaunchedWithTable.get() && r < card.LaunchedWithData.size()) {
+  } else if (&table == LaunchedWithTable.get() && r < LaunchedWithData.size()) {
     auto cell = table.dequeue<LaunchedWithCell>(LaunchedWithCell::kReuseIdentifier);
     if (cell) {
-      const std::vector<std::string> fields = components(card.LaunchedWithData[r], ">");
+      const std::vector<std::string> fields = components(LaunchedWithData[r], ">");
       const LaunchedWithStatus status =
           launchedWithStatus(fields.size() > 2 ? fields[2] : std::string());
       if (cell->SatName) cell->SatName->setText(fields.size() > 1 ? fields[1] : "");
@@ -230,28 +207,28 @@ std::shared_ptr<ui::TableViewCell> ViewController::cellForRow(ui::TableView& tab
   return std::make_shared<ui::TableViewCell>();
 }
 
-void ViewController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
+void SatelliteCard::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
   // Only the footer acts: the whole launch with its debris.
   if (&table != LaunchedWithTable.get() ||
-      indexPath.row != static_cast<int>(card.LaunchedWithData.size()))
+      indexPath.row != static_cast<int>(LaunchedWithData.size()))
     return;
-  const std::string ids = launchedWithIdList(static_cast<int>(card.AltitudeOnPopupRenderID), true);
+  const std::string ids = launchedWithIdList(static_cast<int>(AltitudeOnPopupRenderID), true);
   if (ids != "-1") goToIdList(ids, 0, 1);
 }
 
-void ViewController::loadLaunchedWithListFromPopup(ui::GestureRecognizer&) {
-  const std::string ids = launchedWithIdList(static_cast<int>(card.AltitudeOnPopupRenderID), false);
+void SatelliteCard::loadLaunchedWithListFromPopup(ui::GestureRecognizer&) {
+  const std::string ids = launchedWithIdList(static_cast<int>(AltitudeOnPopupRenderID), false);
   if (ids != "-1") goToIdList(ids, 0, 1);
 }
 
-void ViewController::LaunchedWithGoToSat(ui::Button& sender) {
+void SatelliteCard::LaunchedWithGoToSat(ui::Button& sender) {
   closeTicker();
   if (!LaunchedWithTable) return;
   // The row under the button: its origin in the table's coordinates.
   const auto indexPath =
       LaunchedWithTable->indexPathForRow(sender.convert({0, 0}, *LaunchedWithTable));
   if (!indexPath || indexPath->row < 0 ||
-      static_cast<size_t>(indexPath->row) >= card.LaunchedWithData.size())
+      static_cast<size_t>(indexPath->row) >= LaunchedWithData.size())
     return;
-  showSatellitePopup(firstField(card.LaunchedWithData[indexPath->row]));
+  showSatellitePopup(firstField(LaunchedWithData[indexPath->row]));
 }

@@ -9,11 +9,13 @@
 //   at a computed minute 10, 20, ..., 60: a missing minute leaves a gap, never a line to a point
 //   that does not exist.
 //
-// Limits: plain functions of their arguments.
+// Limits: plain functions of their arguments, but for the script's answers, which come from a
+// fresh script context of their own.
 #pragma once
 
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,3 +43,7 @@ struct MinutePathPlan {
 
 // What the points by minute give.
 MinutePathPlan planMinutePath(const std::map<int, platform::ar::Vector3>& points);
+
+// The 62 tle2geo answers of the minute path of a TLE (fewer when one gives the path up), from a
+// fresh script context.
+std::vector<std::string> minutePathScriptAnswers(const std::string& tle);

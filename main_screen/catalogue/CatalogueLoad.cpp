@@ -26,10 +26,10 @@ void ViewController::loadCatalogue(const std::string& catalogueText) {
 
 void ViewController::closeRowHoldersBeforeReload() {
   if (card.AltitudeOnPopupRenderID != -1) {
-    if (ClosePopup)
-      ClosePopup->sendTouchUpInside();
+    if (card.ClosePopup)
+      card.ClosePopup->sendTouchUpInside();
     else
-      ClosePopupAction();
+      card.ClosePopupAction();
   }
   if (SatListVC && SatListVC->MoreIDHold != -1) {
     SatListVC->hideDetailsPopup();

@@ -28,10 +28,10 @@ void ViewController::applyRenderFilters() {
       renderFilterString == previouslyAppliedRenderFilter)
     return;
   if (card.AltitudeOnPopupRenderID != -1) {
-    if (ClosePopup)
-      ClosePopup->sendTouchUpInside();
+    if (card.ClosePopup)
+      card.ClosePopup->sendTouchUpInside();
     else
-      ClosePopupAction();
+      card.ClosePopupAction();
   }
   // The catalogue in force keeps running until the new one loads: a reply that fails leaves the
   // globe as it was and the filter unapplied.

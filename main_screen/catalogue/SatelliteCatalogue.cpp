@@ -89,7 +89,7 @@ size_t SatelliteCatalogue::append(CatalogueRows&& rows, SatListViewController* l
   return fresh.size();
 }
 
-int64_t SatelliteCatalogue::rowOf(const std::string& id) {
+int64_t SatelliteCatalogue::rowOf(const std::string& id) const {
   if (indexedRows_ > satID.size()) {
     rowBySatId_.clear();
     indexedRows_ = 0;

@@ -51,7 +51,7 @@ class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
   // Appends the rows whose satID is new, to the list screen's copies too; the rows added.
   size_t append(CatalogueRows&& rows, SatListViewController* list);
   // The row of a satellite id, -1 when none.
-  int64_t rowOf(const std::string& id);
+  int64_t rowOf(const std::string& id) const;
   // Replaces the purpose and origin tables; every purpose picture is empty again.
   void replaceCategories(CategoryTables&& tables);
 
@@ -65,6 +65,7 @@ class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
   // Empties the per-row state, with room for `room` rows.
   void clearRowState(size_t room);
 
-  std::unordered_map<std::string, int64_t> rowBySatId_;
-  size_t indexedRows_ = 0;
+  // The index behind rowOf, brought up to date by each look-up.
+  mutable std::unordered_map<std::string, int64_t> rowBySatId_;
+  mutable size_t indexedRows_ = 0;
 };

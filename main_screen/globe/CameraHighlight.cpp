@@ -75,14 +75,15 @@ void ViewController::blinkHighlight(int64_t row, int64_t count, globe::Sphere sp
     if (theViewC) theViewC->remove(handle);
     return;
   }
+  const auto& PopupLaunch2 = card.PopupLaunch2;
   if (card.AltitudeOnPopupRenderID != -1 && PopupLaunch2 &&
       globefx::hasPosition(catalogue.posList[row])) {
     if (const auto km = globefx::numberText(catalogue.posList[row][2])) {
       // The attributes carry only the fonts: both runs keep the label's own colour.
-      ui::TextRun label = bold;
+      ui::TextRun label = card.bold;
       label.text = "ALTITUDE: ";
       label.color = PopupLaunch2->textColor();
-      ui::TextRun value = regular;
+      ui::TextRun value = card.regular;
       value.text = altitudeText(*km) + "KM";
       value.color = PopupLaunch2->textColor();
       PopupLaunch2->setAttributedText({label, value});

@@ -102,10 +102,10 @@ void ViewController::applyNewsBundle(const json::Reader& bundle) {
   leaders.TitleDescription = session.TitleDescription;
 
   // Descriptions and tags of single satellites.
-  satDescriptionHold = pairs(bundle["SatDescriptionJsonCache"], "satid", "description");
-  satTagHold = pairs(bundle["TagSatsJsonCache"], "satid", "tag");
-  satTagTable = pairs(bundle["TagDictionaryJsonCache"], "tagid", "tagname");
-  list.satDescriptionHold = satDescriptionHold;
-  list.satTagHold = satTagHold;
-  list.satTagTable = satTagTable;
+  card.satDescriptionHold = pairs(bundle["SatDescriptionJsonCache"], "satid", "description");
+  card.satTagHold = pairs(bundle["TagSatsJsonCache"], "satid", "tag");
+  card.satTagTable = pairs(bundle["TagDictionaryJsonCache"], "tagid", "tagname");
+  list.satDescriptionHold = card.satDescriptionHold;
+  list.satTagHold = card.satTagHold;
+  list.satTagTable = card.satTagTable;
 }

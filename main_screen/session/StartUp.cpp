@@ -65,10 +65,10 @@ std::string todaysDateText(double unixTime) {
 }  // namespace
 
 void ViewController::takeDelegateRoles() {
-  if (LaunchedWithTable) {
+  if (card.LaunchedWithTable) {
     auto self = std::static_pointer_cast<ViewController>(shared_from_this());
-    LaunchedWithTable->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    LaunchedWithTable->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    card.LaunchedWithTable->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    card.LaunchedWithTable->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
   }
   if (center) {
     center->setDelegate(this);
@@ -161,8 +161,8 @@ void ViewController::restoreSettingsChoices() {
     if (StartAR) StartAR->sendTouchUpInside();
     animateTime = keep;
   }
-  if (settings.boolean("MultiSelectEnabled") && MultiSelectButton) {
-    MultiSelectButton->sendTouchUpInside();
+  if (settings.boolean("MultiSelectEnabled") && card.MultiSelectButton) {
+    card.MultiSelectButton->sendTouchUpInside();
   }
 
   SupPageVC->settingsData = {

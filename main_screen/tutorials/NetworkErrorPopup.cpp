@@ -40,7 +40,7 @@ void ViewController::emptyLoadedState() {
   session.prevCheckDatetime.clear();
   session.prevCheckPoints.clear();
   SatListVC->satDescriptionHold.clear();
-  satDescriptionHold.clear();
+  card.satDescriptionHold.clear();
 
   // The categories and the rows with their per-row state, here and in the list screen's copies.
   catalogue.replaceCategories(CategoryTables{});

@@ -39,8 +39,8 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
       {"PurposeIndexForWeblink", double(vc->card.PurposeIndexForWeblink), -1},
       {"ShowAllUnderDaysOld", double(vc->ShowAllUnderDaysOld), 60},
       {"kernValue", vc->kernValue, 1.1},
-      {"PopupBottomOff", CardState::PopupBottomOff, 500},
-      {"PopupTickerHeightOn", CardState::PopupTickerHeightOn, 47},
+      {"PopupBottomOff", SatelliteCard::PopupBottomOff, 500},
+      {"PopupTickerHeightOn", SatelliteCard::PopupTickerHeightOn, 47},
       {"cdmPopupHeightOn", EventState::cdmPopupHeightOn, 196},
   };
   for (const auto& n : numbers) EXPECT_EQ(n.actual, n.expected) << n.field;
@@ -61,8 +61,8 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
   EXPECT_TRUE(vc->events.eventCache.empty());
   EXPECT_TRUE(vc->notificationCache.is_object() && vc->notificationCache.empty());
   EXPECT_DOUBLE_EQ(vc->card.TodaysDateDate, orbtest::kTestEpoch);
-  EXPECT_EQ(vc->bold.font, ui::Font::bold(9));
-  EXPECT_EQ(vc->regular.font, ui::Font::medium(9));
+  EXPECT_EQ(vc->card.bold.font, ui::Font::bold(9));
+  EXPECT_EQ(vc->card.regular.font, ui::Font::medium(9));
 
   const std::vector<ColorRule> rules = {{0, 3, 0},    {-1, -1, -1}, {0, 10, 0}, {1, 200, 0},
                                         {1, 52, 0},   {2, 1703, 1}, {0, 1, 0},  {2, 2401, 1},
@@ -144,13 +144,13 @@ TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
                                                             vc->Geostationary,
                                                             vc->Header,
                                                             vc->ManualLocationConfirm,
-                                                            vc->MorePopup,
-                                                            vc->PopupWeblink,
-                                                            vc->PopupFavorite,
-                                                            vc->PopupGoToSat,
-                                                            vc->PopupImageLaunchToggle,
-                                                            vc->ClosePopup,
-                                                            vc->MultiSelectButton,
+                                                            vc->card.MorePopup,
+                                                            vc->card.PopupWeblink,
+                                                            vc->card.PopupFavorite,
+                                                            vc->card.PopupGoToSat,
+                                                            vc->card.PopupImageLaunchToggle,
+                                                            vc->card.ClosePopup,
+                                                            vc->card.MultiSelectButton,
                                                             vc->LocalSearch,
                                                             vc->ObserveCDMButton,
                                                             vc->Precedence1Button,
@@ -188,14 +188,15 @@ TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
         directions.insert(s->direction());
     return directions;
   };
-  EXPECT_EQ(swipes(vc->Popup), (std::multiset<ui::SwipeDirection>{
-                                   ui::SwipeDirection::Up, ui::SwipeDirection::Down,
-                                   ui::SwipeDirection::Left, ui::SwipeDirection::Right}));
+  EXPECT_EQ(swipes(vc->card.Popup), (std::multiset<ui::SwipeDirection>{
+                                        ui::SwipeDirection::Up, ui::SwipeDirection::Down,
+                                        ui::SwipeDirection::Left, ui::SwipeDirection::Right}));
   EXPECT_EQ(swipes(vc->cdmPopup), (std::multiset<ui::SwipeDirection>{ui::SwipeDirection::Left,
                                                                      ui::SwipeDirection::Right}));
-  for (const auto& view : {vc->NewStartTutorialButton, std::shared_ptr<ui::View>(vc->PopupImage),
-                           std::shared_ptr<ui::View>(vc->PopupImageExpanded),
-                           std::shared_ptr<ui::View>(vc->LaunchedWithLabel), vc->sceneView}) {
+  for (const auto& view :
+       {vc->NewStartTutorialButton, std::shared_ptr<ui::View>(vc->card.PopupImage),
+        std::shared_ptr<ui::View>(vc->card.PopupImageExpanded),
+        std::shared_ptr<ui::View>(vc->card.LaunchedWithLabel), vc->sceneView}) {
     ASSERT_EQ(view->gestureRecognizers().size(), 1u) << view->name();
     EXPECT_TRUE(view->isUserInteractionEnabled()) << view->name();
     EXPECT_TRUE(view->gestureRecognizers()[0]->fire()) << view->name();
@@ -221,17 +222,17 @@ TEST_F(MainScreenTest, SceneIsLaidOutForAPhoneWithCardsAndPopupsOutOfSight) {
   EXPECT_EQ(vc->GlobeBox->frame(), screen);
   EXPECT_LT(vc->Header->frameInWindow().y, 100);
   // The card waits below the screen, the event card and the ticker are collapsed.
-  EXPECT_GE(vc->Popup->frameInWindow().y, ui::kScreenHeight);
-  EXPECT_EQ(vc->PopupBottom->constant(), CardState::PopupBottomOff);
+  EXPECT_GE(vc->card.Popup->frameInWindow().y, ui::kScreenHeight);
+  EXPECT_EQ(vc->card.PopupBottom->constant(), SatelliteCard::PopupBottomOff);
   EXPECT_EQ(vc->cdmPopup->frame().height, 0);
-  EXPECT_EQ(vc->PopupTickerView->frame().height, 0);
-  EXPECT_EQ(vc->PopupImageWidth->constant(), CardState::PopupImageWidthValue);
+  EXPECT_EQ(vc->card.PopupTickerView->frame().height, 0);
+  EXPECT_EQ(vc->card.PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
   EXPECT_EQ(vc->ManualLocationBadge->frame().height, 0);
   for (const auto& popup :
        {vc->WaitLabel, vc->HelpLabel, vc->HelpMenu, vc->NetworkErrorPopup, vc->PromotionPopup,
         vc->NotificationPopup, vc->ManualLocationPopup, vc->NewestTutorial, vc->TutorialToes,
         std::shared_ptr<ui::View>(vc->TutorialLabel),
-        std::shared_ptr<ui::View>(vc->PopupImageExpanded)})
+        std::shared_ptr<ui::View>(vc->card.PopupImageExpanded)})
     EXPECT_TRUE(popup->isHidden()) << popup->name();
   // The menu sits inside the screen, above the home indicator.
   for (const auto& button : {vc->SatList, vc->News, vc->Leaders, vc->Contact, vc->CheckIn}) {
@@ -261,7 +262,7 @@ TEST_F(MainScreenTest, LoadingTheViewMakesTheChildScreensWithThisScreenAsTheirDe
   EXPECT_FALSE(vc->SatListVC->isViewLoaded());
   EXPECT_FALSE(vc->NewsPageVC->isViewLoaded());
   // The card's launched-with table asks the main screen for its rows.
-  EXPECT_EQ(vc->LaunchedWithTable->dataSource().get(),
+  EXPECT_EQ(vc->card.LaunchedWithTable->dataSource().get(),
             static_cast<ui::TableViewDataSource*>(vc.get()));
 }
 

@@ -95,11 +95,11 @@ TEST_F(MainScreenWindowTest, CardsPanelsAndTheTutorialHideWhatLiesBeneathThem) {
   const std::vector<Case> cases = {
       {"card",
        [&] {
-         vc->PopupLabel2->setText("ISS (ZARYA)");
-         vc->PopupLaunch->setText("LAUNCHED: 11/20/1998");
-         vc->PopupBottom->setConstant(CardState::PopupBottomOn);
+         vc->card.PopupLabel2->setText("ISS (ZARYA)");
+         vc->card.PopupLaunch->setText("LAUNCHED: 11/20/1998");
+         vc->card.PopupBottom->setConstant(SatelliteCard::PopupBottomOn);
        },
-       [&] { return vc->Popup; }},
+       [&] { return vc->card.Popup; }},
       {"event card",
        [&] {
          vc->cdmSat1Name->setText("COSMOS 2251");
@@ -162,7 +162,7 @@ TEST_F(MainScreenWindowTest, CardsPanelsAndTheTutorialHideWhatLiesBeneathThem) {
 
 TEST_F(MainScreenWindowTest, TheRightColumnShowsAndTakesClicksOnAllItsButtonsOnlyWhileOpen) {
   const std::vector<std::shared_ptr<ui::Button>> buttons = {
-      vc->GoToMe, vc->Geostationary, vc->StartAR, vc->LocalSearch, vc->MultiSelectButton};
+      vc->GoToMe, vc->Geostationary, vc->StartAR, vc->LocalSearch, vc->card.MultiSelectButton};
   for (const bool open : {true, false, true}) {
     SCOPED_TRACE(open ? "open" : "collapsed");
     vc->RightMainMenuButton->sendTouchUpInside();

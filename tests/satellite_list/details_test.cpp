@@ -130,7 +130,7 @@ TEST_F(DetailsTest, FromTheCardASatelliteWithAnOrbitShowsEveryLineAndTheMembersS
 
   // The card's ellipsis: the card closes, the list screen comes up with the details.
   vc->showSatellitePopup(sat.satID);
-  vc->MorePopup->sendTouchUpInside();
+  vc->card.MorePopup->sendTouchUpInside();
   EXPECT_TRUE(vc->called("details " + sat.satID));
   EXPECT_FALSE(popupShown());  // the screen has not appeared yet
   advance(ui::kPresentDuration + 0.1);
@@ -671,10 +671,12 @@ TEST_F(DetailsTest, SwipesStepTheGoToListOnlyWithTwoEntriesTheTickerAlways) {
   vc->card.multiGoToSatBin = {a.satID};
   list->multiGoToSatBin = {a.satID};
   const size_t before = vc->calls.size();
+  const uint64_t openings = vc->card.cardOpening;
   list->respondToSwipeGesture2(ui::SwipeDirection::Left);
   EXPECT_EQ(vc->calls.size(), before);  // one entry: nothing
+  EXPECT_EQ(vc->card.cardOpening, openings);
   list->SatMoreTickerNextButton->sendTouchUpInside();
-  EXPECT_TRUE(vc->called("popup " + a.satID));  // wraps to the same entry
+  EXPECT_EQ(vc->card.cardOpening, openings + 1);  // wraps to the same entry, opened again
 }
 
 TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
@@ -757,7 +759,7 @@ TEST_F(DetailsTest, RestyleFromTheCardClosesTheListOnCommit) {
   addSatellite(a);
   vc->catalogue.sats = static_cast<int64_t>(vc->catalogue.satID.size());
   vc->showSatellitePopup(a.satID);
-  vc->PopupRecolor();
+  vc->card.PopupRecolor();
   advance(ui::kPresentDuration + 0.1);
   EXPECT_EQ(vc->presentedViewController(), list);
   ASSERT_FALSE(list->restyle.ColorPopup->isHidden());

@@ -62,12 +62,12 @@ TEST_F(ListWithMainScreenTest, FavouritesFromTheCardAndTheListSurviveARestart) {
 
   // The card's star: the list screen keeps the favourite and the settings hold it.
   vc->showSatellitePopup(first.satID);
-  EXPECT_EQ(vc->PopupFavorite->imageName(), "star");
-  vc->PopupFavorite->sendTouchUpInside();
-  EXPECT_EQ(vc->PopupFavorite->imageName(), "star.fill");
+  EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star");
+  vc->card.PopupFavorite->sendTouchUpInside();
+  EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star.fill");
   EXPECT_EQ(vc->SatListVC->favStore, std::vector<std::string>{first.satID});
   EXPECT_EQ(storedFavourites(), first.satID + ">");
-  vc->ClosePopup->sendTouchUpInside();
+  vc->card.ClosePopup->sendTouchUpInside();
   advance(1.0);
 
   // The list's search sends the favourite, which comes first with a filled star; a second row's
@@ -104,13 +104,13 @@ TEST_F(ListWithMainScreenTest, FavouritesFromTheCardAndTheListSurviveARestart) {
   vc->catalogue.posList[vc->catalogue.rowOf(first.satID)] = {"0.5", "1.2", "412.34567"};
   vc->chains.currentlyUpdating = 0;
   vc->showSatellitePopup(first.satID);
-  EXPECT_EQ(vc->PopupFavorite->imageName(), "star.fill");
+  EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star.fill");
 
   // Off from the card, then off from the new list: the empty list is stored as such and a
   // second restart reads it back empty.
-  vc->PopupFavorite->sendTouchUpInside();
+  vc->card.PopupFavorite->sendTouchUpInside();
   EXPECT_EQ(vc->SatListVC->favStore, std::vector<std::string>{second});
-  vc->ClosePopup->sendTouchUpInside();
+  vc->card.ClosePopup->sendTouchUpInside();
   advance(1.0);
   presentList(*vc);
   auto& newList = *vc->SatListVC;
@@ -163,11 +163,12 @@ TEST_F(ListWithMainScreenTest, AGroupJumpFetchesTheMissingSatellitesAndOpensTheG
   std::vector<std::string> opened = vc->card.multiGoToSatBin;
   EXPECT_EQ(std::set<std::string>(opened.begin(), opened.end()),
             std::set<std::string>(expected.begin(), expected.end()));
-  // The card of the first opens (it waits for a position); the others start moving.
-  EXPECT_TRUE(vc->called("popup " + opened.front()));
+  // The card of the first opens once it is positioned; the others start moving.
+  const int64_t firstRow = vc->catalogue.rowOf(opened.front());
+  EXPECT_TRUE(vc->called("position " + std::to_string(firstRow) + " 1 1"));
   const int64_t secondRow = vc->catalogue.rowOf(opened.at(1));
   EXPECT_TRUE(vc->called("position " + std::to_string(secondRow) + " 1 0"));
-  EXPECT_EQ(vc->PopupTickerText->text(), "1 / " + std::to_string(opened.size()));
+  EXPECT_EQ(vc->card.PopupTickerText->text(), "1 / " + std::to_string(opened.size()));
   EXPECT_EQ(vc->SatListVC->multiGoToSatBin, opened);
 
   // The category is fetched once: a second jump goes at once, without a request.

@@ -183,7 +183,7 @@ std::vector<TourState> makeStates() {
   s.push_back({"minute-path",
                [](TourApp& a) {
                  openCard(a, plain);
-                 a.main().drawMinutePath(a.satellite(plain));
+                 a.main().card.drawMinutePath(a.satellite(plain));
                },
                {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
   s.push_back({"go-to-ticker",

@@ -153,7 +153,7 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   ASSERT_EQ(vc->inAR, 1);
   EXPECT_FALSE(vc->sceneView->isHidden());
   EXPECT_EQ(vc->StartAR->imageName(), "ar_blue");
-  EXPECT_EQ(vc->PopupGoToSat->imageName(), "location.fill");
+  EXPECT_EQ(vc->card.PopupGoToSat->imageName(), "location.fill");
   EXPECT_TRUE(platform::Settings::shared().boolean("inAR"));
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), 5u);
   EXPECT_EQ(vc->nodesInScene(kArEventNodeName), 1u) << "the placed event shows too";

@@ -77,7 +77,7 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
     const int64_t row = vc->catalogue.rowOf(sat.satID);
     vc->colorPref[0] = {2, std::stoi(sat.satID), 0};
     vc->buildArSatelliteNodes(row);
-    vc->drawMinutePath(sat.satID);
+    vc->card.drawMinutePath(sat.satID);
     const auto node = vc->catalogue.nodes[static_cast<size_t>(row)];
     ASSERT_EQ(node->parent(), vc->arScene.rootNode());
     // Look at the sphere, a little from above, with the widest lens.

@@ -126,7 +126,7 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
   vc->colorPref.assign(11, ColorRule{-1, 0, 0});
   vc->colorPref[2] = {0, std::stoi(leo[0].country), 1};
   vc->colorPref[5] = {2, std::stoi(leo[0].satID), 0};
-  vc->drawMinutePath(leo[0].satID);
+  vc->card.drawMinutePath(leo[0].satID);
 
   ASSERT_EQ(vc->card.nodeBin.size(), 61u);
   EXPECT_EQ(labelTexts(),
@@ -166,14 +166,14 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
 
 TEST_F(MinutePathTest, NoRuleIsGreyAndMultiSelectKeepsSegmentsButReplacesLabels) {
   vc->colorPref.assign(11, ColorRule{-1, 0, 0});
-  vc->drawMinutePath(leo[0].satID);
+  vc->card.drawMinutePath(leo[0].satID);
   ASSERT_EQ(vc->card.nodeBin.size(), 61u);
   EXPECT_DOUBLE_EQ(vc->card.nodeBin[0]->geometry.colour.red, 0.5);
   EXPECT_DOUBLE_EQ(vc->card.nodeBin[0]->geometry.colour.alpha, 1);
   const auto firstLabels = vc->card.textNodeBin;
 
   vc->card.MultiSelectEnabled = 1;
-  vc->drawMinutePath(leo[1].satID);
+  vc->card.drawMinutePath(leo[1].satID);
   EXPECT_EQ(vc->card.nodeBin.size(), 122u);
   EXPECT_EQ(vc->card.textNodeBin.size(), 6u);
   for (const auto& label : firstLabels) EXPECT_FALSE(label->parent());
@@ -183,7 +183,7 @@ TEST_F(MinutePathTest, NoRuleIsGreyAndMultiSelectKeepsSegmentsButReplacesLabels)
 
   // Without multi-select the next path replaces both.
   vc->card.MultiSelectEnabled = 0;
-  vc->drawMinutePath(leo[0].satID);
+  vc->card.drawMinutePath(leo[0].satID);
   EXPECT_EQ(vc->card.nodeBin.size(), 61u);
   EXPECT_EQ(vc->arScene.rootNode()->children().size(), 61u + 6u);
 }
@@ -194,36 +194,36 @@ TEST_F(MinutePathTest, AMissingPointLeavesAGapAndNoLabelAtItsMinute) {
     // Minute 30's answer without its commas.
     std::erase(answers[30], ',');
   };
-  vc->drawMinutePath(leo[0].satID);
+  vc->card.drawMinutePath(leo[0].satID);
   EXPECT_EQ(vc->card.nodeBin.size(), 59u);
   EXPECT_EQ(labelTexts(),
             (std::vector<std::string>{"10 MIN", "20 MIN", "40 MIN", "50 MIN", "60 MIN"}));
 }
 
 TEST_F(MinutePathTest, AnswersWithoutAPositionDrawNothingAndTheOldLabelsGo) {
-  vc->drawMinutePath(leo[0].satID);
+  vc->card.drawMinutePath(leo[0].satID);
   ASSERT_EQ(vc->card.textNodeBin.size(), 6u);
   // An element set the script cannot read, and one whose position runs out mid-path.
   const int64_t broken = vc->addRow("broken", {"0.1", "0.1", "400"});
   vc->catalogue.satTLE[static_cast<size_t>(broken)] = "NOT AN ELEMENT SET";
-  vc->drawMinutePath("broken");
+  vc->card.drawMinutePath("broken");
   EXPECT_TRUE(vc->card.textNodeBin.empty());
   EXPECT_TRUE(vc->card.nodeBin.empty());
   EXPECT_TRUE(vc->arScene.rootNode()->children().empty());
 
-  vc->drawMinutePath(leo[0].satID);
+  vc->card.drawMinutePath(leo[0].satID);
   vc->spoil = [](std::vector<std::string>& answers) {
     answers.resize(20);
     answers.back() = R"({"longitude":null,"latitude":null,"height":null})";
   };
-  vc->drawMinutePath(leo[1].satID);
+  vc->card.drawMinutePath(leo[1].satID);
   EXPECT_TRUE(vc->card.textNodeBin.empty());
   EXPECT_TRUE(vc->arScene.rootNode()->children().empty());
 
   // An id that is no row draws nothing and removes nothing.
   vc->spoil = nullptr;
-  vc->drawMinutePath(leo[0].satID);
-  vc->drawMinutePath("no such id");
+  vc->card.drawMinutePath(leo[0].satID);
+  vc->card.drawMinutePath("no such id");
   EXPECT_EQ(vc->card.textNodeBin.size(), 6u);
 }
 

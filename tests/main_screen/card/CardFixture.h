@@ -27,10 +27,17 @@ class CardScreen : public ViewController {
   std::vector<std::function<void(const platform::js::ScriptResult&)>> trackPoints;
 
   bool startsUpOnLoad() const override { return false; }
-  void positionSatellite(int64_t row, int64_t firstCall, const std::string&, const std::string&,
-                         const std::string&, int64_t, int64_t openCard) override {
+  // Positionings are recorded; they run (the real chains and script engine) only while
+  // `positionRuns` is true.
+  bool positionRuns = false;
+  void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
+                         const std::string& longitude, const std::string& height, int64_t token,
+                         int64_t openCard) override {
     calls.push_back("position " + std::to_string(row) + " " + std::to_string(firstCall) + " " +
                     std::to_string(openCard));
+    if (positionRuns)
+      ViewController::positionSatellite(row, firstCall, latitude, longitude, height, token,
+                                        openCard);
   }
   void evaluateTrackPoint(
       const std::string&, int64_t,
@@ -54,11 +61,18 @@ class CardScreen : public ViewController {
     if (goToRuns) ViewController::goToIdList(idList, startIndex, drawOthers);
   }
   void addArrowNode(int64_t row) override { calls.push_back("arrow " + std::to_string(row)); }
-  void drawMinutePath(const std::string& id) override { calls.push_back("minute path " + id); }
+  // The minute path's script answers are recorded; none come, so no path is drawn.
+  std::vector<std::string> minutePathAnswers(const std::string&) override {
+    calls.push_back("minute path");
+    return {};
+  }
   void showSatelliteDetailsInList(const std::string& id) override {
     calls.push_back("details " + id);
   }
 
+  size_t count(const std::string& call) const {
+    return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+  }
   bool called(const std::string& call) const {
     return std::find(calls.begin(), calls.end(), call) != calls.end();
   }
@@ -115,7 +129,7 @@ class CardTest : public ManualTimeTest {
     return row;
   }
   size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }
-  double popupBottom() { return vc->PopupBottom ? vc->PopupBottom->constant() : -1; }
+  double popupBottom() { return vc->card.PopupBottom ? vc->card.PopupBottom->constant() : -1; }
 
   localservice::LocalService service;
   std::shared_ptr<localservice::CatalogueWorld> world;

@@ -30,10 +30,14 @@ class GoToListTest : public CardTest {
     return ids;
   }
   std::string row(const std::string& id) { return std::to_string(vc->catalogue.rowOf(id)); }
-  std::string ticker() { return vc->PopupTickerText->text(); }
-  double tickerHeight() { return vc->PopupTickerHeight->constant(); }
+  std::string ticker() { return vc->card.PopupTickerText->text(); }
+  double tickerHeight() { return vc->card.PopupTickerHeight->constant(); }
   size_t count(const std::string& call) {
     return std::count(vc->calls.begin(), vc->calls.end(), call);
+  }
+  // How often the card opened on the satellite: each opening puts the AR arrow on its row.
+  size_t openings(const std::string& id) {
+    return count("arrow " + std::to_string(vc->catalogue.rowOf(id)));
   }
 };
 
@@ -44,9 +48,9 @@ TEST_F(GoToListTest, OpensTheFirstEntryWithTheTickerAndStartsTheOthersMoving) {
   EXPECT_EQ(vc->card.multiGoToSatBin, ids);
   EXPECT_EQ(vc->SatListVC->multiGoToSatBin, ids);
   EXPECT_EQ(ticker(), "1 / 2");
-  EXPECT_EQ(tickerHeight(), CardState::PopupTickerHeightOn);
-  EXPECT_EQ(vc->PopupTickerBottomConstraint->priority(), 750);
-  EXPECT_EQ(vc->CdmPopupTickerBottomConstraint->priority(), 250);
+  EXPECT_EQ(tickerHeight(), SatelliteCard::PopupTickerHeightOn);
+  EXPECT_EQ(vc->card.PopupTickerBottomConstraint->priority(), 750);
+  EXPECT_EQ(vc->card.CdmPopupTickerBottomConstraint->priority(), 250);
   EXPECT_TRUE(vc->called("position " + row(ids[1]) + " 1 0"));
   EXPECT_EQ(requestsFor(kFetchScript), 0u);
 }
@@ -70,10 +74,10 @@ TEST_F(GoToListTest, StepsWrapAtBothEndsAndTheButtonsAndSwipesStep) {
       ->sendTouchUpInside();
   EXPECT_EQ(ticker(), "1 / 3");
   ui::SwipeGestureRecognizer left(ui::SwipeDirection::Left), right(ui::SwipeDirection::Right);
-  vc->respondToSwipeGestureWithGesture(left);
+  vc->card.respondToSwipeGestureWithGesture(left);
   EXPECT_EQ(vc->card.selectedID, ids[1]);
-  vc->respondToSwipeGestureWithGesture(right);
-  vc->respondToSwipeGestureWithGesture(right);
+  vc->card.respondToSwipeGestureWithGesture(right);
+  vc->card.respondToSwipeGestureWithGesture(right);
   EXPECT_EQ(vc->card.selectedID, ids[2]);
   EXPECT_EQ(ticker(), "3 / 3");
 }
@@ -86,7 +90,7 @@ TEST_F(GoToListTest, OneEntryATutorialStepAndNothingToOpen) {
   EXPECT_EQ(tickerHeight(), 0);
   // A one-entry list: the swipes do nothing.
   ui::SwipeGestureRecognizer left(ui::SwipeDirection::Left);
-  vc->respondToSwipeGestureWithGesture(left);
+  vc->card.respondToSwipeGestureWithGesture(left);
   EXPECT_EQ(vc->card.selectedID, ids[0]);
 
   vc->TutorialModeOn = 1;
@@ -103,7 +107,7 @@ TEST_F(GoToListTest, OneEntryATutorialStepAndNothingToOpen) {
     vc->goToIdList(list, start, 1);
   EXPECT_EQ(vc->card.selectedID, ids[1]);
   EXPECT_EQ(requestsFor(kFetchScript), 0u);
-  EXPECT_EQ(count("popup " + ids[0]), 0u);
+  EXPECT_EQ(openings(ids[0]), 0u);
 }
 
 TEST_F(GoToListTest, EventsOpenOnTheEventCardAndTheOthersAreDrawn) {
@@ -127,8 +131,8 @@ TEST_F(GoToListTest, EventsOpenOnTheEventCardAndTheOthersAreDrawn) {
   vc->goToIdList("-" + e1 + "," + ids[0] + "," + ids[1], 0, 1);
   EXPECT_TRUE(vc->called("event " + e1 + " 1"));
   EXPECT_EQ(ticker(), "1 / 3");
-  EXPECT_EQ(vc->PopupTickerBottomConstraint->priority(), 250);
-  EXPECT_EQ(vc->CdmPopupTickerBottomConstraint->priority(), 750);
+  EXPECT_EQ(vc->card.PopupTickerBottomConstraint->priority(), 250);
+  EXPECT_EQ(vc->card.CdmPopupTickerBottomConstraint->priority(), 750);
   EXPECT_TRUE(vc->called("position " + row(ids[0]) + " 1 0"));
   EXPECT_TRUE(vc->called("position " + row(ids[1]) + " 1 0"));
   EXPECT_EQ(requestsFor(kFetchScript), 0u);
@@ -151,7 +155,7 @@ TEST_F(GoToListTest, EventsOpenOnTheEventCardAndTheOthersAreDrawn) {
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(vc->calls.back(), "event " + e2 + " 1");
   EXPECT_EQ(ticker(), "2 / 2");
-  EXPECT_EQ(vc->CdmPopupTickerBottomConstraint->priority(), 750);
+  EXPECT_EQ(vc->card.CdmPopupTickerBottomConstraint->priority(), 750);
 }
 
 TEST_F(GoToListTest, AMissingSatelliteIsFetchedOnceAndTheListOpensWhenItArrives) {
@@ -167,16 +171,16 @@ TEST_F(GoToListTest, AMissingSatelliteIsFetchedOnceAndTheListOpensWhenItArrives)
   vc->goToIdList(ids[0] + "," + missing->satID, 0, 1);
   ASSERT_TRUE(waitUntil([&] { return service.heldCount(kFetchScript) == 1; }));
   // Nothing shows while the fetch is out.
-  EXPECT_FALSE(vc->called("popup " + ids[0]));
+  EXPECT_FALSE(openings(ids[0]) > 0);
   EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
   service.release(kFetchScript);
-  ASSERT_TRUE(waitUntil([&] { return vc->called("popup " + ids[0]); }));
-  EXPECT_EQ(count("popup " + ids[0]), 1u);
+  ASSERT_TRUE(waitUntil([&] { return openings(ids[0]) > 0; }));
+  EXPECT_EQ(openings(ids[0]), 1u);
   EXPECT_EQ(ticker(), "1 / 2");
   EXPECT_GE(vc->catalogue.rowOf(missing->satID), 0);
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
   advance(120);
-  EXPECT_EQ(count("popup " + ids[0]), 1u);
+  EXPECT_EQ(openings(ids[0]), 1u);
 }
 
 TEST_F(GoToListTest, AFailedFetchDropsItsListAndALaterFetchDoesNotOpenIt) {
@@ -191,7 +195,7 @@ TEST_F(GoToListTest, AFailedFetchDropsItsListAndALaterFetchDoesNotOpenIt) {
                         [&](const ViewController::FetchResult&) { done = true; });
   ASSERT_TRUE(waitUntil([&] { return done; }));
   advance(1);
-  EXPECT_FALSE(vc->called("popup " + ids[0]));
+  EXPECT_FALSE(openings(ids[0]) > 0);
   EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
 
   // A list superseded by a newer one while its fetch is out is not opened either.
@@ -200,11 +204,11 @@ TEST_F(GoToListTest, AFailedFetchDropsItsListAndALaterFetchDoesNotOpenIt) {
   vc->goToIdList(ids[0] + ",990003", 0, 1);
   ASSERT_TRUE(waitUntil([&] { return service.heldCount(kFetchScript) == 1; }));
   vc->goToIdList(ids[0], 0, 1);
-  EXPECT_EQ(count("popup " + ids[0]), 1u);
+  EXPECT_EQ(openings(ids[0]), 1u);
   service.release(kFetchScript);
   ASSERT_TRUE(waitUntil([&] { return requestsFor(kFetchScript) == 3u; }));
   advance(61);
-  EXPECT_EQ(count("popup " + ids[0]), 1u);
+  EXPECT_EQ(openings(ids[0]), 1u);
 }
 
 TEST_F(GoToListTest, MultiSelectAddsToTheListFromTheOpenCard) {
@@ -237,16 +241,21 @@ TEST_F(GoToListTest, MultiSelectAddsToTheListFromTheOpenCard) {
   vc->calls.clear();
   vc->addToGoToList("-301");
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"event 301 1"}));
-  vc->goToRuns = false;
+  const uint64_t lists = vc->card.goToRequest;
   vc->addToGoToList(ids[0]);
-  EXPECT_TRUE(vc->called("goto -301," + ids[0] + " 1 1"));
+  EXPECT_EQ(vc->card.goToRequest, lists + 1);
+  // The list of the two opens at the id once the event's fetch has ended.
+  ASSERT_TRUE(waitUntil([&] { return !vc->card.multiGoToSatBin.empty(); }));
+  EXPECT_EQ(vc->card.multiGoToSatBin, (std::vector<std::string>{"-301", ids[0]}));
+  EXPECT_EQ(vc->card.multiGoToSatIndex, 1);
+  EXPECT_EQ(vc->card.selectedID, ids[0]);
 }
 
 TEST_F(GoToListTest, AnEntryThatIsNoWholeNegativeNumberIsASatellite) {
   addInOrbit(1);
   vc->goToIdList("-abc,-0", 0, 1);
   // Both are satellite ids: the card says there is no such satellite; no event is asked for.
-  EXPECT_TRUE(vc->called("popup -abc"));
+  EXPECT_TRUE(vc->called("hide event"));  // the card's opening ran for "-abc"
   EXPECT_EQ(vc->text(vc->WaitLabelText), "SATELLITE NOT FOUND");
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
   for (const std::string& call : vc->calls) EXPECT_NE(call.rfind("event", 0), 0u) << call;
@@ -257,24 +266,25 @@ TEST_F(GoToListTest, SwipesUpAndDownExpandAndCollapseTheCard) {
   const auto ids = addInOrbit(1);
   vc->showSatellitePopup(ids[0]);
   ui::SwipeGestureRecognizer up(ui::SwipeDirection::Up), down(ui::SwipeDirection::Down);
-  vc->respondToSwipeGestureWithGesture(up);
-  EXPECT_EQ(vc->PopupDescriptionScrollViewHeight->constant(), 162);
-  EXPECT_EQ(vc->NextPassHeight->constant(), 30);
-  EXPECT_EQ(vc->IconTrayHeight->constant(), 30);
-  EXPECT_EQ(vc->IconTrayMargin->constant(), 4);
-  EXPECT_EQ(vc->LaunchImageContainerWidth->constant(), 172);
-  vc->respondToSwipeGestureWithGesture(down);
-  for (const auto& c : {vc->PopupDescriptionScrollViewHeight, vc->NextPassHeight,
-                        vc->IconTrayHeight, vc->IconTrayMargin, vc->LaunchImageContainerWidth})
+  vc->card.respondToSwipeGestureWithGesture(up);
+  EXPECT_EQ(vc->card.PopupDescriptionScrollViewHeight->constant(), 162);
+  EXPECT_EQ(vc->card.NextPassHeight->constant(), 30);
+  EXPECT_EQ(vc->card.IconTrayHeight->constant(), 30);
+  EXPECT_EQ(vc->card.IconTrayMargin->constant(), 4);
+  EXPECT_EQ(vc->card.LaunchImageContainerWidth->constant(), 172);
+  vc->card.respondToSwipeGestureWithGesture(down);
+  for (const auto& c :
+       {vc->card.PopupDescriptionScrollViewHeight, vc->card.NextPassHeight, vc->card.IconTrayHeight,
+        vc->card.IconTrayMargin, vc->card.LaunchImageContainerWidth})
     EXPECT_EQ(c->constant(), 0) << c->name();
 }
 
 TEST_F(GoToListTest, TheCloseAndMoreButtonsAndTheMultiSelectSwitch) {
   const auto ids = addInOrbit(2);
   vc->goToIdList(ids[0] + "," + ids[1], 0, 1);
-  vc->ClosePopup->sendTouchUpInside();
+  vc->card.ClosePopup->sendTouchUpInside();
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
-  EXPECT_EQ(popupBottom(), CardState::PopupBottomOff);
+  EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
   EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
   EXPECT_TRUE(vc->SatListVC->multiGoToSatBin.empty());
   EXPECT_EQ(tickerHeight(), 0);
@@ -285,28 +295,28 @@ TEST_F(GoToListTest, TheCloseAndMoreButtonsAndTheMultiSelectSwitch) {
   vc->session.myAccHold = 1;
   vc->session.myID = 5;
   vc->showSatellitePopup(ids[0]);
-  vc->MorePopup->sendTouchUpInside();
+  vc->card.MorePopup->sendTouchUpInside();
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(listPresses, 0);
   EXPECT_FALSE(vc->called("details " + ids[0]));
   // Without an account: the list screen's details of the card's satellite.
   vc->session.myID = -1;
   vc->showSatellitePopup(ids[0]);
-  vc->MorePopup->sendTouchUpInside();
+  vc->card.MorePopup->sendTouchUpInside();
   EXPECT_EQ(listPresses, 1);
   EXPECT_TRUE(vc->called("details " + ids[0]));
   // With no card open the button does nothing.
-  vc->MorePopup->sendTouchUpInside();
+  vc->card.MorePopup->sendTouchUpInside();
   EXPECT_EQ(listPresses, 1);
 
-  vc->MultiSelectButton->sendTouchUpInside();
+  vc->card.MultiSelectButton->sendTouchUpInside();
   EXPECT_EQ(vc->card.MultiSelectEnabled, 1);
   EXPECT_TRUE(platform::Settings::shared().boolean("MultiSelectEnabled"));
-  EXPECT_EQ(vc->MultiSelectButton->imageName(), "multiselectblue");
-  vc->MultiSelectButton->sendTouchUpInside();
+  EXPECT_EQ(vc->card.MultiSelectButton->imageName(), "multiselectblue");
+  vc->card.MultiSelectButton->sendTouchUpInside();
   EXPECT_EQ(vc->card.MultiSelectEnabled, 0);
   EXPECT_FALSE(platform::Settings::shared().boolean("MultiSelectEnabled"));
-  EXPECT_EQ(vc->MultiSelectButton->imageName(), "multiselectwhite");
+  EXPECT_EQ(vc->card.MultiSelectButton->imageName(), "multiselectwhite");
 }
 
 }  // namespace

@@ -109,13 +109,13 @@ class CardLaunchedWithTest : public CardTest {
     sat.satName = "OBJECT " + id;
     return addSatellite(sat);
   }
-  int64_t category() { return vc->purposeIndexOf(sample().satellites.at(0).purpose); }
+  int64_t category() { return vc->card.purposeIndexOf(sample().satellites.at(0).purpose); }
   void withPicture() {
     vc->catalogue.purposeImagelink[category()] = platform::Config::serviceUrl("no-picture.png");
   }
   size_t launchRequests() { return requestsFor(localservice::kLaunchedWithScript); }
   std::string cellText(int row, bool footer) {
-    auto cell = vc->LaunchedWithTable->cellForRow({0, row});
+    auto cell = vc->card.LaunchedWithTable->cellForRow({0, row});
     if (footer) {
       auto f = std::dynamic_pointer_cast<FooterCell>(cell);
       return f ? f->FooterLabel->text() : "<none>";
@@ -137,44 +137,46 @@ TEST_F(CardLaunchedWithTest, ThreeSatellitesSeenFromOneAndTheCacheServesTheNext)
   addObject("993", "2023-001C");
   vc->showSatellitePopup("991");
   // While the list is fetched: no label, no rows, an empty footer, no toggle.
-  EXPECT_EQ(vc->LaunchedWithLabel->text(), "");
+  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "");
   EXPECT_EQ(vc->card.LaunchedWithDebrisCount, -1);
-  EXPECT_TRUE(vc->PopupImageLaunchToggle->isHidden());
+  EXPECT_TRUE(vc->card.PopupImageLaunchToggle->isHidden());
   ASSERT_TRUE(waitUntil([&] { return !vc->card.LaunchedWithData.empty(); }));
   EXPECT_EQ(service.requestsFor(localservice::kLaunchedWithScript).at(0).field("intldes"),
             "2023-001A");
   EXPECT_EQ(vc->card.LaunchedWithData,
             (std::vector<std::string>{"992>OBJECT 992>0", "993>OBJECT 993>-1"}));
-  EXPECT_EQ(vc->LaunchedWithLabel->text(), "LOFTED WITH 2 OTHERS\nTAP HERE TO SEE ALL");
-  EXPECT_FALSE(vc->PopupImageLaunchToggle->isHidden());
-  EXPECT_EQ(vc->LaunchedWithTable->numberOfRows(0), 3);
+  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 2 OTHERS\nTAP HERE TO SEE ALL");
+  EXPECT_FALSE(vc->card.PopupImageLaunchToggle->isHidden());
+  EXPECT_EQ(vc->card.LaunchedWithTable->numberOfRows(0), 3);
   EXPECT_EQ(cellText(0, false), "OBJECT 992 UNTRACKABLE ellipsis.circle.fill");
   EXPECT_EQ(cellText(1, false), "OBJECT 993 DECAYED ellipsis.circle.fill");
   EXPECT_EQ(cellText(2, true), "TAP HERE TO SEE EVERYTHING");
-  EXPECT_EQ(vc->LaunchedWithTable->rectForRow({0, 1}).height, 36);
-  EXPECT_EQ(vc->LaunchedWithTable->rectForRow({0, 2}).height, 34);
+  EXPECT_EQ(vc->card.LaunchedWithTable->rectForRow({0, 1}).height, 36);
+  EXPECT_EQ(vc->card.LaunchedWithTable->rectForRow({0, 2}).height, 34);
 
   // The footer opens the launch in cache order; a tap on a row does nothing.
-  vc->LaunchedWithTable->userSelectRow({0, 0});
-  EXPECT_FALSE(vc->called("goto 991,992,993,, 0 1"));
-  vc->LaunchedWithTable->userSelectRow({0, 2});
-  EXPECT_TRUE(vc->called("goto 991,992,993,, 0 1"));
+  const uint64_t lists = vc->card.goToRequest;
+  vc->card.LaunchedWithTable->userSelectRow({0, 0});
+  EXPECT_EQ(vc->card.goToRequest, lists);
+  vc->card.LaunchedWithTable->userSelectRow({0, 2});
+  EXPECT_EQ(vc->card.goToRequest, lists + 1);
+  EXPECT_EQ(vc->card.multiGoToSatBin, (std::vector<std::string>{"991", "992", "993"}));
 
   // The toggle shows the list and brings the picture back.
-  vc->PopupImageLaunchToggle->sendTouchUpInside();
+  vc->card.PopupImageLaunchToggle->sendTouchUpInside();
   EXPECT_EQ(vc->card.ViewingPopupLaunchedList, 1);
-  EXPECT_EQ(vc->PopupImageLaunchToggle->imageName(), "picture");
-  EXPECT_FALSE(vc->LaunchedWithContainer->isHidden());
+  EXPECT_EQ(vc->card.PopupImageLaunchToggle->imageName(), "picture");
+  EXPECT_FALSE(vc->card.LaunchedWithContainer->isHidden());
   advance(0.3);
-  EXPECT_TRUE(vc->PopupImage->isHidden());
-  vc->PopupImageLaunchToggle->sendTouchUpInside();
+  EXPECT_TRUE(vc->card.PopupImage->isHidden());
+  vc->card.PopupImageLaunchToggle->sendTouchUpInside();
   EXPECT_EQ(vc->card.ViewingPopupLaunchedList, 0);
-  EXPECT_EQ(vc->PopupImageLaunchToggle->imageName(), "rocket");
-  EXPECT_FALSE(vc->PopupImage->isHidden());
+  EXPECT_EQ(vc->card.PopupImageLaunchToggle->imageName(), "rocket");
+  EXPECT_FALSE(vc->card.PopupImage->isHidden());
 
   // Another satellite of the launch is served from the cache.
   vc->showSatellitePopup("993");
-  EXPECT_EQ(vc->LaunchedWithLabel->text(), "LOFTED WITH 2 OTHERS\nTAP HERE TO SEE ALL");
+  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 2 OTHERS\nTAP HERE TO SEE ALL");
   EXPECT_EQ(vc->card.LaunchedWithData.front(), "991>OBJECT 991>1");
   EXPECT_EQ(launchRequests(), 1u);
 }
@@ -186,22 +188,22 @@ TEST_F(CardLaunchedWithTest, DebrisCountsInTheFooterAndOnlyTheFooterListsIt) {
   const int64_t row = vc->catalogue.rowOf("994");
   vc->showSatellitePopup("994");
   ASSERT_TRUE(waitUntil([&] { return vc->card.LaunchedWithDebrisCount == 1; }));
-  EXPECT_EQ(vc->LaunchedWithLabel->text(), "LOFTED WITH 1 OTHER\nTAP HERE TO SEE ALL");
+  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 1 OTHER\nTAP HERE TO SEE ALL");
   EXPECT_EQ(cellText(0, false), "OBJECT 995 TRACKABLE location.fill");
   EXPECT_EQ(cellText(1, true), "WITH 1 PIECE OF DEBRIS\nTAP HERE TO SEE EVERYTHING");
   // No category picture: the list takes its place, the toggle stays hidden.
   EXPECT_EQ(vc->card.ViewingPopupLaunchedList, 1);
-  EXPECT_TRUE(vc->PopupImageLaunchToggle->isHidden());
-  EXPECT_EQ(vc->PopupImageWidth->constant(), CardState::PopupImageWidthValue);
+  EXPECT_TRUE(vc->card.PopupImageLaunchToggle->isHidden());
+  EXPECT_EQ(vc->card.PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
   EXPECT_EQ(vc->launchedWithIdList(static_cast<int>(row), true), "994,995,996,");
   EXPECT_EQ(vc->launchedWithIdList(static_cast<int>(row), false), "994,995,");
   ui::TapGestureRecognizer tap;
-  vc->loadLaunchedWithListFromPopup(tap);
-  EXPECT_TRUE(vc->called("goto 994,995, 0 1"));
+  vc->card.loadLaunchedWithListFromPopup(tap);
+  EXPECT_EQ(vc->card.multiGoToSatBin, (std::vector<std::string>{"994", "995"}));
 
   // The row's button opens its satellite (found through the button's place in the table).
   auto cell =
-      std::dynamic_pointer_cast<LaunchedWithCell>(vc->LaunchedWithTable->cellForRow({0, 0}));
+      std::dynamic_pointer_cast<LaunchedWithCell>(vc->card.LaunchedWithTable->cellForRow({0, 0}));
   ASSERT_TRUE(cell);
   cell->GoToSat->sendTouchUpInside();
   EXPECT_EQ(vc->card.selectedID, "995");
@@ -215,8 +217,8 @@ TEST_F(CardLaunchedWithTest, ALaunchAloneShowsNoRowsAndNoToggle) {
   addObject("997", "2023-003A");
   vc->showSatellitePopup("997");
   ASSERT_TRUE(waitUntil([&] { return vc->card.LaunchedWithDebrisCount == 0; }));
-  EXPECT_EQ(vc->LaunchedWithLabel->text(), "LOFTED WITH 0 OTHERS\nTAP HERE TO SEE ALL");
-  EXPECT_TRUE(vc->PopupImageLaunchToggle->isHidden());
+  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 0 OTHERS\nTAP HERE TO SEE ALL");
+  EXPECT_TRUE(vc->card.PopupImageLaunchToggle->isHidden());
   EXPECT_EQ(vc->card.ViewingPopupLaunchedList, 0);
 }
 
@@ -239,7 +241,7 @@ TEST_F(CardLaunchedWithTest, UnusableRepliesAreNotCachedAndNothingBreaks) {
                                        " not used");
     })) << text;
     EXPECT_EQ(launchRequests(), before + 1);
-    EXPECT_EQ(vc->LaunchedWithLabel->text(), "") << text;
+    EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "") << text;
     EXPECT_EQ(vc->card.LaunchedWithDebrisCount, -1) << text;
     EXPECT_TRUE(vc->card.launchedWithCache.entries().empty()) << text;
     EXPECT_EQ(vc->launchedWithIdList(static_cast<int>(vc->catalogue.rowOf(satId)), true), "-1");
@@ -266,9 +268,9 @@ TEST_F(CardLaunchedWithTest, AReplyForASatelliteNoLongerShownIsCachedForTheNextV
   ASSERT_TRUE(waitUntil([&] { return vc->card.launchedWithCache.entries().size() == 1; }));
   // The card shows 971, which has no launch: its list stays empty.
   EXPECT_TRUE(vc->card.LaunchedWithData.empty());
-  EXPECT_EQ(vc->LaunchedWithLabel->text(), "");
+  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "");
   vc->showSatellitePopup("970");
-  EXPECT_EQ(vc->LaunchedWithLabel->text(), "LOFTED WITH 1 OTHER\nTAP HERE TO SEE ALL");
+  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 1 OTHER\nTAP HERE TO SEE ALL");
   EXPECT_EQ(launchRequests(), 2u);
 }
 

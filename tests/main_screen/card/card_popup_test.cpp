@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "main_screen/card/CardFixture.h"
+#include "platform/js/PropagationScript.h"
 #include "platform/system/Console.h"
 #include "support/ScopedTimeZone.h"
 
@@ -50,7 +51,7 @@ TEST(CardLaunchMark, CountsCalendarDaysAndMatchesTheBirthdayAsSent) {
       {"12/1", 2026, 12, 14, "12/14/", ""},           // shorter than today's text
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ViewController::launchMark(c.launch, localNoon(c.year, c.month, c.day), c.todaysDate),
+    EXPECT_EQ(SatelliteCard::launchMark(c.launch, localNoon(c.year, c.month, c.day), c.todaysDate),
               c.mark)
         << c.launch << " on " << c.todaysDate;
 }
@@ -60,7 +61,7 @@ TEST(CardAltitude, RoundsToMetresWithAtLeastOneDecimal) {
       {"412.34567", "412.346"}, {"420", "420.0"},      {"abc", "0.0"},         {"", "0.0"},
       {"0.0005", "0.001"},      {"-0.0005", "-0.001"}, {"35786.1", "35786.1"}, {"12x", "0.0"}};
   for (const auto& [height, shown] : cases)
-    EXPECT_EQ(ViewController::cardAltitudeText(height), shown) << height;
+    EXPECT_EQ(SatelliteCard::cardAltitudeText(height), shown) << height;
 }
 
 class CardPopupTest : public CardTest {};
@@ -79,40 +80,69 @@ TEST_F(CardPopupTest, FillsEveryLabelAndTheStatisticsOfTheMember) {
 
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, row);
   EXPECT_EQ(vc->card.selectedID, sat.satID);
-  EXPECT_EQ(popupBottom(), CardState::PopupBottomOn);
+  EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOn);
   EXPECT_EQ(requestsFor(kFetchScript), 0u);  // already a row: nothing fetched
-  const std::string mark = ViewController::launchMark(sat.launchDate, kTestEpoch, "12/14/");
-  EXPECT_EQ(vc->text(vc->PopupLabel2), sat.satName + mark);
+  const std::string mark = SatelliteCard::launchMark(sat.launchDate, kTestEpoch, "12/14/");
+  EXPECT_EQ(vc->text(vc->card.PopupLabel2), sat.satName + mark);
   std::string origin, purpose;
   for (const auto& o : sample().origins)
     if (o.id == sat.country) origin = o.name;
   for (const auto& p : sample().purposes)
     if (p.id == sat.purpose) purpose = p.name;
-  EXPECT_EQ(vc->text(vc->PopupLabel), origin + ": " + purpose);
-  EXPECT_EQ(vc->text(vc->PopupLaunch), "LAUNCHED: " + sat.launchDate);
-  ASSERT_EQ(vc->PopupLaunch->attributedText().size(), 2u);
-  EXPECT_EQ(vc->PopupLaunch->attributedText()[0].font, vc->bold.font);
-  EXPECT_EQ(vc->PopupLaunch->attributedText()[1].font, vc->regular.font);
-  EXPECT_EQ(vc->text(vc->PopupLaunch2), "ALTITUDE: 412.346KM");
-  EXPECT_EQ(vc->text(vc->PopupNorad), "NORAD: " + sat.norad);
-  EXPECT_EQ(vc->text(vc->PopupIntldes), "INTLDES: " + sat.intldes);
-  EXPECT_EQ(vc->text(vc->PopupChecks), "CHECKS: ...");
-  EXPECT_EQ(vc->text(vc->PopupPoints), "POINTS: ...");
-  EXPECT_EQ(vc->PopupFavorite->imageName(), "star.fill");
-  EXPECT_EQ(vc->PopupFavorite->tintColor(), ui::Color::systemYellow());
+  EXPECT_EQ(vc->text(vc->card.PopupLabel), origin + ": " + purpose);
+  EXPECT_EQ(vc->text(vc->card.PopupLaunch), "LAUNCHED: " + sat.launchDate);
+  ASSERT_EQ(vc->card.PopupLaunch->attributedText().size(), 2u);
+  EXPECT_EQ(vc->card.PopupLaunch->attributedText()[0].font, vc->card.bold.font);
+  EXPECT_EQ(vc->card.PopupLaunch->attributedText()[1].font, vc->card.regular.font);
+  EXPECT_EQ(vc->text(vc->card.PopupLaunch2), "ALTITUDE: 412.346KM");
+  EXPECT_EQ(vc->text(vc->card.PopupNorad), "NORAD: " + sat.norad);
+  EXPECT_EQ(vc->text(vc->card.PopupIntldes), "INTLDES: " + sat.intldes);
+  EXPECT_EQ(vc->text(vc->card.PopupChecks), "CHECKS: ...");
+  EXPECT_EQ(vc->text(vc->card.PopupPoints), "POINTS: ...");
+  EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star.fill");
+  EXPECT_EQ(vc->card.PopupFavorite->tintColor(), ui::Color::systemYellow());
   EXPECT_TRUE(vc->called("hide event"));
   EXPECT_TRUE(vc->called("arrow " + std::to_string(row)));
   EXPECT_EQ(vc->trackPoints.size(), 1u);  // the track's first point is asked for
 
-  ASSERT_TRUE(waitUntil([&] { return vc->text(vc->PopupChecks) != "CHECKS: ..."; }));
-  EXPECT_EQ(vc->text(vc->PopupChecks), "CHECKS: 3");
-  EXPECT_EQ(vc->text(vc->PopupPoints), "POINTS: 40");
-  EXPECT_EQ(vc->text(vc->ExtraSatDetailsTextView),
+  ASSERT_TRUE(waitUntil([&] { return vc->text(vc->card.PopupChecks) != "CHECKS: ..."; }));
+  EXPECT_EQ(vc->text(vc->card.PopupChecks), "CHECKS: 3");
+  EXPECT_EQ(vc->text(vc->card.PopupPoints), "POINTS: 40");
+  EXPECT_EQ(vc->text(vc->card.ExtraSatDetailsTextView),
             "\nRadio Details:\nName: " + sat.satName +
                 "\nDownlink: 145.800\nMode: FM\nStatus: active\n\n");
   const auto query = service.requestsFor(localservice::kUserSatDetailsScript).at(0);
   EXPECT_EQ(query.field("userID"), "101");
   EXPECT_EQ(query.field("satID"), sat.satID);
+}
+
+TEST_F(CardPopupTest, AListRowClickEntersTheOpeningOnceTheSatelliteIsFetchedAndPositioned) {
+  addSatellite(sample().satellites.at(0));
+  // A satellite in orbit that the catalogue lacks: fetched, then positioned by the real chains
+  // and script engine, then opened.
+  const SampleSatellite& sat = sampleWhere([&](const SampleSatellite& s) {
+    return s.orbit >= 1 && s.intldes != "TBD" && vc->catalogue.rowOf(s.satID) < 0;
+  });
+  vc->positionRuns = true;
+  const auto script = platform::js::fullPropagationScript();
+  ASSERT_TRUE(script);
+  vc->chains.scriptView().load(*script);
+  ASSERT_NE(vc->SatListVC->satDelegate, nullptr);
+  // What a click on the list screen's row calls.
+  vc->SatListVC->satDelegate->showSatellitePopup(sat.satID);
+  ASSERT_TRUE(waitUntil([&] { return vc->card.AltitudeOnPopupRenderID >= 0; }));
+
+  const int64_t row = vc->catalogue.rowOf(sat.satID);
+  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, row);
+  EXPECT_EQ(vc->card.selectedID, sat.satID);
+  EXPECT_NE(vc->catalogue.posList[row][0], "0");
+  EXPECT_EQ(requestsFor(kFetchScript), 1u);
+  // One positioning that opens the card, and one entry into the opening: its first step makes
+  // the event card give way, once.
+  EXPECT_EQ(vc->count("position " + std::to_string(row) + " 1 1"), 1u);
+  EXPECT_EQ(vc->count("hide event"), 1u);
+  EXPECT_EQ(vc->count("arrow " + std::to_string(row)), 1u);
+  EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOn);
 }
 
 TEST_F(CardPopupTest, AnIdTheServiceDoesNotKnowIsFetchedOnceAndLeavesTheCardClosed) {
@@ -121,7 +151,7 @@ TEST_F(CardPopupTest, AnIdTheServiceDoesNotKnowIsFetchedOnceAndLeavesTheCardClos
   ASSERT_TRUE(waitUntil([&] { return vc->text(vc->WaitLabelText) == "SATELLITE NOT FOUND"; }));
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
-  EXPECT_EQ(popupBottom(), CardState::PopupBottomOff);
+  EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
   EXPECT_FALSE(vc->called("arrow 0"));
   // Opening it again asks no more: the service said it has no such satellite.
   vc->showSatellitePopup("987654");
@@ -139,10 +169,10 @@ TEST_F(CardPopupTest, AnIdThatIsNoNumberOpensNothingAndTheButtonsDoNothing) {
   EXPECT_EQ(vc->text(vc->WaitLabelText), "SATELLITE NOT FOUND");
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
   EXPECT_FALSE(vc->called("arrow " + std::to_string(row)));
-  vc->PopupFavorite->sendTouchUpInside();
-  vc->PopupRecolor();
-  vc->PopupNextPass();
-  vc->PopupGoToSat->sendTouchUpInside();
+  vc->card.PopupFavorite->sendTouchUpInside();
+  vc->card.PopupRecolor();
+  vc->card.PopupNextPass();
+  vc->card.PopupGoToSat->sendTouchUpInside();
   EXPECT_TRUE(vc->SatListVC->favStore.empty());
   EXPECT_EQ(listPresses, 0);
   EXPECT_EQ(vc->SatListVC->MoreIDHold, -1);
@@ -177,7 +207,7 @@ TEST_F(CardPopupTest, APositionThatExpiredShowsTheBannerAndTheCameraStays) {
   EXPECT_EQ(vc->text(vc->WaitLabelText),
             "THIS SAT IS EITHER OUT OF RANGE, OR ITS POSITION DATA HAS EXPIRED");
   EXPECT_FALSE(vc->called("arrow " + std::to_string(row)));
-  EXPECT_EQ(vc->text(vc->PopupLaunch2), "ALTITUDE: 0.0KM");
+  EXPECT_EQ(vc->text(vc->card.PopupLaunch2), "ALTITUDE: 0.0KM");
   vc->chains.currentlyUpdating = 1;
   vc->showSatellitePopup(sample().satellites.at(0).satID);
   EXPECT_EQ(vc->text(vc->WaitLabelText), "STILL CALCULATING POSITIONS, PLEASE TRY AGAIN");
@@ -191,7 +221,7 @@ TEST_F(CardPopupTest, ASatelliteNotOnTheGlobeOpensItsDetailsInTheList) {
   EXPECT_TRUE(vc->called("details " + sat.satID));
   EXPECT_EQ(vc->SatListVC->returnToMain, 1);
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
-  EXPECT_EQ(popupBottom(), CardState::PopupBottomOff);
+  EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
 }
 
 TEST_F(CardPopupTest, DuringATutorialTheCardIsFilledButStaysBelow) {
@@ -199,7 +229,7 @@ TEST_F(CardPopupTest, DuringATutorialTheCardIsFilledButStaysBelow) {
   vc->TutorialModeOn = 1;
   vc->showSatellitePopup(sample().satellites.at(0).satID);
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, row);
-  EXPECT_EQ(popupBottom(), CardState::PopupBottomOff);
+  EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
 }
 
 TEST_F(CardPopupTest, TheStarFollowsTheStoredFavourites) {
@@ -207,15 +237,15 @@ TEST_F(CardPopupTest, TheStarFollowsTheStoredFavourites) {
   addSatellite(sample().satellites.at(0));
   vc->SatListVC->favStore = {id};
   vc->showSatellitePopup(id);
-  vc->PopupFavorite->sendTouchUpInside();
-  EXPECT_EQ(vc->PopupFavorite->imageName(), "star");
-  EXPECT_EQ(vc->PopupFavorite->tintColor(), ui::Color::white());
+  vc->card.PopupFavorite->sendTouchUpInside();
+  EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star");
+  EXPECT_EQ(vc->card.PopupFavorite->tintColor(), ui::Color::white());
   EXPECT_TRUE(vc->SatListVC->favStore.empty());
   // The list screen made it a favourite again while the card was open: a press removes it.
   vc->SatListVC->favStore = {id};
-  vc->PopupFavorite->sendTouchUpInside();
+  vc->card.PopupFavorite->sendTouchUpInside();
   EXPECT_TRUE(vc->SatListVC->favStore.empty());
-  EXPECT_EQ(vc->PopupFavorite->imageName(), "star");
+  EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star");
 }
 
 TEST_F(CardPopupTest, AMissingCategoryOrTagNameLeavesNothingOfTheLastCard) {
@@ -225,23 +255,23 @@ TEST_F(CardPopupTest, AMissingCategoryOrTagNameLeavesNothingOfTheLastCard) {
   odd.purpose = "424242";
   odd.country = "424242";
   addSatellite(odd);
-  vc->satDescriptionHold = {{first.satID, "FIRST'S OWN TEXT"}};
-  vc->satTagHold = {{first.satID, "7"}, {odd.satID, "8"}};
-  vc->satTagTable = {{"7", "STARLINK"}};
+  vc->card.satDescriptionHold = {{first.satID, "FIRST'S OWN TEXT"}};
+  vc->card.satTagHold = {{first.satID, "7"}, {odd.satID, "8"}};
+  vc->card.satTagTable = {{"7", "STARLINK"}};
   vc->catalogue.purposeWeblink.assign(vc->catalogue.purposeID.size(), "https://example.com/x");
   vc->showSatellitePopup(first.satID);
-  EXPECT_EQ(vc->text(vc->PopupDescription), "FIRST'S OWN TEXT");
-  EXPECT_EQ(vc->text(vc->PopupTag), "STARLINK");
-  EXPECT_EQ(vc->PopupTagHeightPriority->priority(), 1);
-  EXPECT_FALSE(vc->PopupWeblink->isHidden());
+  EXPECT_EQ(vc->text(vc->card.PopupDescription), "FIRST'S OWN TEXT");
+  EXPECT_EQ(vc->text(vc->card.PopupTag), "STARLINK");
+  EXPECT_EQ(vc->card.PopupTagHeightPriority->priority(), 1);
+  EXPECT_FALSE(vc->card.PopupWeblink->isHidden());
 
   vc->showSatellitePopup(odd.satID);
-  EXPECT_EQ(vc->text(vc->PopupDescription), "");
-  EXPECT_TRUE(vc->PopupWeblink->isHidden());
+  EXPECT_EQ(vc->text(vc->card.PopupDescription), "");
+  EXPECT_TRUE(vc->card.PopupWeblink->isHidden());
   EXPECT_EQ(vc->card.PurposeIndexForWeblink, -1);
-  EXPECT_TRUE(vc->PopupImageLaunchToggle->isHidden());
-  EXPECT_EQ(vc->text(vc->PopupLabel), "");
-  EXPECT_EQ(vc->PopupTagHeightPriority->priority(), 1000);  // tag 8 has no name
+  EXPECT_TRUE(vc->card.PopupImageLaunchToggle->isHidden());
+  EXPECT_EQ(vc->text(vc->card.PopupLabel), "");
+  EXPECT_EQ(vc->card.PopupTagHeightPriority->priority(), 1000);  // tag 8 has no name
 }
 
 TEST_F(CardPopupTest, ReopeningTheSameSatelliteStopsTheOlderTrack) {
@@ -275,27 +305,27 @@ TEST_F(CardPopupTest, AStaleStatisticsReplyIsDropped) {
   service.release(localservice::kUserSatDetailsScript);
   ASSERT_TRUE(waitUntil([&] {
     return platform::consoleContains("statistics for " + a.satID + " dropped") &&
-           vc->text(vc->PopupChecks) != "CHECKS: ...";
+           vc->text(vc->card.PopupChecks) != "CHECKS: ...";
   }));
-  EXPECT_EQ(vc->text(vc->PopupChecks), "CHECKS: 0");
-  EXPECT_EQ(vc->text(vc->PopupPoints), "POINTS: 0");
+  EXPECT_EQ(vc->text(vc->card.PopupChecks), "CHECKS: 0");
+  EXPECT_EQ(vc->text(vc->card.PopupPoints), "POINTS: 0");
 }
 
 TEST_F(CardPopupTest, ADescriptionIsStoredUnderItsCategoryAfterTheCategoriesReload) {
   const SampleSatellite& sat = sample().satellites.at(0);
   addSatellite(sat);
-  const int64_t before = vc->purposeIndexOf(sat.purpose);
+  const int64_t before = vc->card.purposeIndexOf(sat.purpose);
   ASSERT_GE(before, 0);
   vc->catalogue.purposeDesc[before] = " ";
   service.hold(localservice::kPurposeDescriptionScript);
   vc->showSatellitePopup(sat.satID);
-  EXPECT_EQ(vc->text(vc->PopupDescription), "LOADING...");
+  EXPECT_EQ(vc->text(vc->card.PopupDescription), "LOADING...");
   // The categories come again in the opposite order before the reply.
   localservice::SampleCatalogue reversed = sample();
   std::reverse(reversed.purposes.begin(), reversed.purposes.end());
   for (auto& p : reversed.purposes) p.description = " ";
   vc->applyCategories(localservice::categoriesText(reversed));
-  const int64_t after = vc->purposeIndexOf(sat.purpose);
+  const int64_t after = vc->card.purposeIndexOf(sat.purpose);
   ASSERT_NE(after, before);
   service.release(localservice::kPurposeDescriptionScript);
   std::string expected;
@@ -304,22 +334,22 @@ TEST_F(CardPopupTest, ADescriptionIsStoredUnderItsCategoryAfterTheCategoriesRelo
   ASSERT_TRUE(waitUntil([&] { return vc->catalogue.purposeDesc[after] == expected; }));
   EXPECT_EQ(vc->SatListVC->purposeDesc[after], expected);
   EXPECT_EQ(vc->catalogue.purposeDesc[before], " ");
-  EXPECT_EQ(vc->text(vc->PopupDescription), expected);
+  EXPECT_EQ(vc->text(vc->card.PopupDescription), expected);
 }
 
 TEST_F(CardPopupTest, ARadioReplyLeavesOutEmptyKeys) {
   const int64_t row = addSatellite(sample().satellites.at(0));
   vc->card.AltitudeOnPopupRenderID = row;
-  vc->showPopupRadioDetails(
+  vc->card.showPopupRadioDetails(
       0, 7,
       json::Reader::parse(R"({"radioIncluded":true,"radioItems":[{"name":"AO-7","uplink":"",)"
                           R"("status":"alive"},{}]})"));
-  EXPECT_EQ(vc->text(vc->ExtraSatDetailsTextView),
+  EXPECT_EQ(vc->text(vc->card.ExtraSatDetailsTextView),
             "\nRadio Details:\nName: AO-7\nStatus: alive\n\n\n");
-  EXPECT_EQ(vc->text(vc->PopupPoints), "POINTS: 7");
-  vc->ExtraSatDetailsTextView->setText("");
-  vc->showPopupRadioDetails(0, 0, json::Reader::parse(R"({"radioIncluded":false})"));
-  EXPECT_EQ(vc->text(vc->ExtraSatDetailsTextView), "");
+  EXPECT_EQ(vc->text(vc->card.PopupPoints), "POINTS: 7");
+  vc->card.ExtraSatDetailsTextView->setText("");
+  vc->card.showPopupRadioDetails(0, 0, json::Reader::parse(R"({"radioIncluded":false})"));
+  EXPECT_EQ(vc->text(vc->card.ExtraSatDetailsTextView), "");
 }
 
 }  // namespace

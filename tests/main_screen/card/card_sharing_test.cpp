@@ -45,7 +45,7 @@ TEST_F(CardSharingTest, PhraseAndLinkFollowWhatIsShown) {
   };
   for (const Case& c : cases) {
     vc->card.multiGoToSatBin = c.list;
-    vc->PopupShare();
+    vc->card.PopupShare();
     EXPECT_EQ(lastShare().first, c.phrase + "\n");
     EXPECT_EQ(lastShare().second, "https://orbelune.example/?ID=" + c.ids);
     EXPECT_EQ(platform::clipboardText(), "https://orbelune.example/?ID=" + c.ids);
@@ -55,7 +55,7 @@ TEST_F(CardSharingTest, PhraseAndLinkFollowWhatIsShown) {
   const auto& sat = sample().satellites.at(0);
   addSatellite(sat);
   vc->showSatellitePopup(sat.satID);
-  vc->PopupShare();
+  vc->card.PopupShare();
   EXPECT_EQ(lastShare().first, "Check out " + sat.satName + " on Orbelune!\n");
   EXPECT_EQ(lastShare().second, "https://orbelune.example/?ID=" + sat.satID);
   EXPECT_EQ(platform::ShareSheet::shared().last()->excludedActivities,
@@ -63,7 +63,7 @@ TEST_F(CardSharingTest, PhraseAndLinkFollowWhatIsShown) {
   // The event card alone.
   vc->closePopup();
   vc->events.cdmEventIdStore = "301";
-  vc->CdmPopupShare();
+  vc->card.CdmPopupShare();
   EXPECT_EQ(lastShare().first, "Check out this conjunction on Orbelune!\n");
   EXPECT_EQ(lastShare().second, "https://orbelune.example/?ID=-301");
 }
@@ -71,14 +71,14 @@ TEST_F(CardSharingTest, PhraseAndLinkFollowWhatIsShown) {
 TEST_F(CardSharingTest, ALinkThatIsNoWebLinkSharesNothing) {
   platform::Config::values().webAddress = "javascript:alert(1)";
   vc->card.multiGoToSatBin = {"12"};
-  vc->PopupShare();
+  vc->card.PopupShare();
   EXPECT_FALSE(platform::ShareSheet::shared().last().has_value());
 }
 
 TEST_F(CardSharingTest, TheRandomSatelliteIsAppendedAndOpened) {
   addSatellite(sample().satellites.back());
   const size_t rows = vc->catalogue.satID.size();
-  vc->LocalSearchAction();
+  vc->card.LocalSearchAction();
   ASSERT_TRUE(waitUntil([&] { return vc->catalogue.satID.size() > rows; }));
   // A new row has no position yet: the card has it positioned first.
   const std::string picked = vc->catalogue.satID.back();
@@ -92,20 +92,20 @@ TEST_F(CardSharingTest, OddRandomRepliesOpenNothing) {
   for (const std::string reply : {"-1", "", ">x>", "abc>", "0>"}) {
     platform::clearConsole();
     randomReplies(reply);
-    vc->LocalSearchAction();
+    vc->card.LocalSearchAction();
     ASSERT_TRUE(waitUntil([] { return platform::consoleContains("random satellite:"); })) << reply;
     EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1) << reply;
     EXPECT_TRUE(vc->calls.empty()) << reply;
   }
   // A good id that is a row already opens the card.
   randomReplies(localservice::satelliteRecordText(sat));
-  vc->LocalSearchAction();
+  vc->card.LocalSearchAction();
   ASSERT_TRUE(waitUntil([&] { return vc->card.AltitudeOnPopupRenderID != -1; }));
   EXPECT_EQ(vc->card.selectedID, sat.satID);
 }
 
 TEST_F(CardSharingTest, TheRandomButtonWaitsForTheCatalogue) {
-  vc->LocalSearchAction();  // no rows yet
+  vc->card.LocalSearchAction();  // no rows yet
   EXPECT_EQ(requestsFor(localservice::kRandomSatelliteScript), 0u);
 }
 

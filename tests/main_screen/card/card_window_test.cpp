@@ -61,12 +61,12 @@ class CardWindowTest : public CardTest {
 
 TEST_F(CardWindowTest, TheCardSlidesUpWithItsTextsInPlaceAndAwayWhenClosed) {
   const auto ids = addInOrbit(1);
-  const auto& popup = *vc->Popup;
+  const auto& popup = *vc->card.Popup;
   // Closed: the card waits below the screen.
   EXPECT_GE(popup.frameInWindow().y, ui::kScreenHeight);
   const std::vector<std::shared_ptr<ui::Label>> labels = {
-      vc->PopupLabel2, vc->PopupLabel,   vc->PopupLaunch, vc->PopupLaunch2,
-      vc->PopupNorad,  vc->PopupIntldes, vc->PopupChecks, vc->PopupPoints};
+      vc->card.PopupLabel2, vc->card.PopupLabel,   vc->card.PopupLaunch, vc->card.PopupLaunch2,
+      vc->card.PopupNorad,  vc->card.PopupIntldes, vc->card.PopupChecks, vc->card.PopupPoints};
 
   vc->showSatellitePopup(ids[0]);
   advance(0.5);
@@ -91,7 +91,7 @@ TEST_F(CardWindowTest, TheCardSlidesUpWithItsTextsInPlaceAndAwayWhenClosed) {
 
   // A click on the close button: the card slides back below the screen.
   window::InputRouter input(&renderer_);
-  input.click(centre(*vc->ClosePopup));
+  input.click(centre(*vc->card.ClosePopup));
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
   advance(0.5);
   EXPECT_GE(popup.frameInWindow().y, ui::kScreenHeight);
@@ -109,8 +109,8 @@ TEST_F(CardWindowTest, EveryLineAndIconShowsOnTheDarkCardAfterTheBlinkAndWithRad
   });
   addSatellite(sat);
   const std::vector<std::shared_ptr<ui::Label>> labels = {
-      vc->PopupLabel2, vc->PopupLabel,   vc->PopupLaunch, vc->PopupLaunch2,
-      vc->PopupNorad,  vc->PopupIntldes, vc->PopupChecks, vc->PopupPoints};
+      vc->card.PopupLabel2, vc->card.PopupLabel,   vc->card.PopupLaunch, vc->card.PopupLaunch2,
+      vc->card.PopupNorad,  vc->card.PopupIntldes, vc->card.PopupChecks, vc->card.PopupPoints};
   // The card's icons differ from its ground by more than this in every channel.
   const auto shows = [](const window::PixelBuffer& pixels, const ui::View& view) {
     const ui::Rect r = view.frameInWindow();
@@ -137,7 +137,7 @@ TEST_F(CardWindowTest, EveryLineAndIconShowsOnTheDarkCardAfterTheBlinkAndWithRad
     }
     vc->showSatellitePopup(sat.satID);
     // The statistics reply brings the radio details; then the blink rewrites the altitude line.
-    ASSERT_TRUE(waitUntil([&] { return !vc->ExtraSatDetailsTextView->text().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !vc->card.ExtraSatDetailsTextView->text().empty(); }));
     advance(2.0);
     const window::PixelBuffer pixels = render();
     keepSnapshot(pixels, std::string("card-") + (c.favourite ? "favourite" : "plain") +
@@ -145,21 +145,21 @@ TEST_F(CardWindowTest, EveryLineAndIconShowsOnTheDarkCardAfterTheBlinkAndWithRad
     for (const auto& label : labels)
       EXPECT_GT(lightPixels(pixels, *label), 10)
           << label->name() << " \"" << vc->text(label) << "\"";
-    for (const auto& run : vc->PopupLaunch2->attributedText())
-      EXPECT_EQ(run.color, vc->PopupLaunch2->textColor()) << run.text;
+    for (const auto& run : vc->card.PopupLaunch2->attributedText())
+      EXPECT_EQ(run.color, vc->card.PopupLaunch2->textColor()) << run.text;
     // The star and the observe button show on the card.
-    EXPECT_EQ(vc->PopupGoToSat->imageName(), "cameraIconWhite");
-    for (const auto& icon : {vc->PopupFavorite, vc->PopupGoToSat})
+    EXPECT_EQ(vc->card.PopupGoToSat->imageName(), "cameraIconWhite");
+    for (const auto& icon : {vc->card.PopupFavorite, vc->card.PopupGoToSat})
       EXPECT_GT(shows(pixels, *icon), 20) << icon->name();
     // The radio details: shown whole inside their frame, clear of the points line.
-    const auto& details = *vc->ExtraSatDetailsTextView;
+    const auto& details = *vc->card.ExtraSatDetailsTextView;
     const ui::Rect frame = details.frameInWindow();
     const ui::Size size = painter.measure({ui::TextRun{details.text(), details.font()}},
                                           frame.width, window::TextStyle{details.alignment(), 0});
     EXPECT_LE(size.height, frame.height) << details.text();
-    EXPECT_GE(frame.y, vc->PopupPoints->frameInWindow().maxY());
+    EXPECT_GE(frame.y, vc->card.PopupPoints->frameInWindow().maxY());
     EXPECT_GT(lightPixels(pixels, frame), 40);
-    EXPECT_LE(frame.maxY(), vc->PopupDescriptionScrollView->frameInWindow().y);
+    EXPECT_LE(frame.maxY(), vc->card.PopupDescriptionScrollView->frameInWindow().y);
   }
 }
 
@@ -172,24 +172,24 @@ TEST_F(CardWindowTest, TheTickerStepsWithClicksAndTheCardWithDrags) {
   const auto previous = vc->view()->findByName("PopupTickerPrevButton");
   ASSERT_TRUE(next && previous);
   input.click(centre(*next));
-  EXPECT_EQ(vc->PopupTickerText->text(), "2 / 3");
+  EXPECT_EQ(vc->card.PopupTickerText->text(), "2 / 3");
   EXPECT_EQ(vc->card.selectedID, ids[1]);
   input.click(centre(*previous));
   input.click(centre(*previous));
-  EXPECT_EQ(vc->PopupTickerText->text(), "3 / 3");
+  EXPECT_EQ(vc->card.PopupTickerText->text(), "3 / 3");
   advance(0.5);
   const window::PixelBuffer pixels = render();
   keepSnapshot(pixels, "card-ticker");
-  EXPECT_GT(lightPixels(pixels, *vc->PopupTickerText), 10);
+  EXPECT_GT(lightPixels(pixels, *vc->card.PopupTickerText), 10);
 
   // A leftward drag across the card steps forward (wrapping), a rightward one back.
-  const ui::Rect line = vc->PopupLaunch->frameInWindow();
+  const ui::Rect line = vc->card.PopupLaunch->frameInWindow();
   const ui::Point right{line.maxX() - 5, line.y + line.height / 2};
   const ui::Point left{line.x + 5, right.y};
   input.drag(right, left);
-  EXPECT_EQ(vc->PopupTickerText->text(), "1 / 3");
+  EXPECT_EQ(vc->card.PopupTickerText->text(), "1 / 3");
   input.drag(left, right);
-  EXPECT_EQ(vc->PopupTickerText->text(), "3 / 3");
+  EXPECT_EQ(vc->card.PopupTickerText->text(), "3 / 3");
   EXPECT_EQ(vc->card.selectedID, ids[2]);
 }
 
@@ -276,7 +276,7 @@ TEST_F(CardTest, TheNetworkErrorRetryClosesTheCardAndTheTicker) {
     ids.push_back(sat.satID);
   }
   vc->goToIdList(ids[0] + "," + ids[1], 0, 1);
-  ASSERT_EQ(vc->PopupTickerHeight->constant(), CardState::PopupTickerHeightOn);
+  ASSERT_EQ(vc->card.PopupTickerHeight->constant(), SatelliteCard::PopupTickerHeightOn);
   ASSERT_GE(vc->card.AltitudeOnPopupRenderID, 0);
   auto retry =
       std::dynamic_pointer_cast<ui::Button>(vc->view()->findByName("NetworkErrorRetryButton"));
@@ -284,8 +284,8 @@ TEST_F(CardTest, TheNetworkErrorRetryClosesTheCardAndTheTicker) {
   vc->calls.clear();
   retry->sendTouchUpInside();
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
-  EXPECT_EQ(popupBottom(), CardState::PopupBottomOff);
-  EXPECT_EQ(vc->PopupTickerHeight->constant(), 0);
+  EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
+  EXPECT_EQ(vc->card.PopupTickerHeight->constant(), 0);
   EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
   EXPECT_TRUE(vc->SatListVC->multiGoToSatBin.empty());
   EXPECT_TRUE(vc->called("hide event"));

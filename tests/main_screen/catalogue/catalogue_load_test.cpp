@@ -195,9 +195,9 @@ TEST_F(CatalogueLoadTest, CategoryTablesOnEveryScreen) {
 
 TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
   vc->loadViewIfNeeded();
-  ASSERT_TRUE(vc->ClosePopup);
+  ASSERT_TRUE(vc->card.ClosePopup);
   int closes = 0;
-  vc->ClosePopup->addAction([&] { ++closes; });
+  vc->card.ClosePopup->addAction([&] { ++closes; });
   vc->theViewC = std::make_shared<globe::GlobeView>();
 
   vc->card.AltitudeOnPopupRenderID = 0;

@@ -470,7 +470,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
   Storage::save(json::formatDouble(static_cast<double>(cacheCreatedTime()) - 50.5),
                 "appSatsSaveTime.txt");
   int closes = 0;
-  vc->ClosePopup->addAction([&] { ++closes; });
+  vc->card.ClosePopup->addAction([&] { ++closes; });
   ASSERT_TRUE(applyDayCacheRule());
   ASSERT_EQ(vc->catalogue.sats, 3);
   vc->card.AltitudeOnPopupRenderID = 1;
@@ -531,7 +531,7 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
                              {"ShowAllMEO", false},
                              {"ShowAllGEO", true}});
   int closes = 0;
-  vc->ClosePopup->addAction([&] { ++closes; });
+  vc->card.ClosePopup->addAction([&] { ++closes; });
   vc->card.AltitudeOnPopupRenderID = 0;
   vc->LoadingBar->setProgress(0.5);
 

@@ -150,7 +150,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
 }
 
 TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
-  ASSERT_TRUE(vc->PopupLaunch2);
+  ASSERT_TRUE(vc->card.PopupLaunch2);
   vc->card.AltitudeOnPopupRenderID = sat;
   struct Case {
     const char* height;
@@ -160,7 +160,7 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
                         Case{"408.0005", "408.001KM"}, Case{"35786.1", "35786.1KM"}}) {
     vc->catalogue.posList[sat][2] = c.height;
     vc->flyToSatellite(sat);
-    const auto& runs = vc->PopupLaunch2->attributedText();
+    const auto& runs = vc->card.PopupLaunch2->attributedText();
     ASSERT_EQ(runs.size(), 2u) << c.height;
     EXPECT_EQ(runs[0].text, "ALTITUDE: ");
     EXPECT_EQ(runs[0].font, ui::Font::bold(9));
@@ -172,7 +172,7 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
   advance(3.0);
   ASSERT_EQ(highlights().size(), 1u);
   EXPECT_NEAR(highlights()[0].latitude, 0.6 * 180 / 3.1415, 1e-4);
-  EXPECT_EQ(vc->PopupLaunch2->text(), "ALTITUDE: 421.0KM");
+  EXPECT_EQ(vc->card.PopupLaunch2->text(), "ALTITUDE: 421.0KM");
 
   // Back to "0" (after coming back from the background): the highlight stays, the line too.
   vc->catalogue.posList[sat] = {"0", "0", "0"};
@@ -181,7 +181,7 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
   ASSERT_EQ(highlights().size(), 1u);
   EXPECT_NEAR(highlights()[0].latitude, 0.6 * 180 / 3.1415, 1e-4);
   EXPECT_DOUBLE_EQ(highlights()[0].radius, 0.01);
-  EXPECT_EQ(vc->PopupLaunch2->text(), "ALTITUDE: 421.0KM");
+  EXPECT_EQ(vc->card.PopupLaunch2->text(), "ALTITUDE: 421.0KM");
 
   // A retry empties the lists under a pending step: the highlight goes, nothing breaks.
   vc->catalogue.posList.clear();

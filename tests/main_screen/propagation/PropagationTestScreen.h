@@ -55,7 +55,8 @@ class PropagationTestScreen : public ViewController {
                               "tle2geo", {catalogue.satTLE[static_cast<size_t>(row)], seconds});
     calls.push_back({row, seconds, platform::clock().monotonic(), answer, std::move(completion)});
   }
-  void showSatellitePopup(const std::string& satId) override { cards.push_back(satId); }
+  // The chains' word that a waiting card may open.
+  void chainCardReady(const std::string& satId) override { cards.push_back(satId); }
 
   // Hands over the answers of every call issued so far (not those the answers issue), in order.
   size_t answerPending() {

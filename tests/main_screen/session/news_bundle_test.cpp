@@ -86,12 +86,12 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
     EXPECT_EQ(n, titles);
 
   // Descriptions and tags of the well-known satellites, on both screens.
-  EXPECT_EQ(vc_->satDescriptionHold.front()[0], "1703");
-  EXPECT_EQ(vc_->satTagHold.size(), sample["TagSatsJsonCache"].size());
-  EXPECT_EQ(vc_->satTagTable.front(), (std::vector<std::string>{"1", "CREWED STATIONS"}));
-  EXPECT_EQ(list.satDescriptionHold, vc_->satDescriptionHold);
-  EXPECT_EQ(list.satTagHold, vc_->satTagHold);
-  EXPECT_EQ(list.satTagTable, vc_->satTagTable);
+  EXPECT_EQ(vc_->card.satDescriptionHold.front()[0], "1703");
+  EXPECT_EQ(vc_->card.satTagHold.size(), sample["TagSatsJsonCache"].size());
+  EXPECT_EQ(vc_->card.satTagTable.front(), (std::vector<std::string>{"1", "CREWED STATIONS"}));
+  EXPECT_EQ(list.satDescriptionHold, vc_->card.satDescriptionHold);
+  EXPECT_EQ(list.satTagHold, vc_->card.satTagHold);
+  EXPECT_EQ(list.satTagTable, vc_->card.satTagTable);
 
   // The same bundle at the next start: nothing shown again, one ladder.
   fetchBundleAgain();
@@ -133,7 +133,7 @@ TEST_F(NewsBundleTest, ANoticeIsShownOncePerIdAndNeverBlank) {
 TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
   startScreen();
   const auto ladder = vc_->session.TitleString;
-  const auto descriptions = vc_->satDescriptionHold;
+  const auto descriptions = vc_->card.satDescriptionHold;
   const auto tags = vc_->SatListVC->satTagTable;
   const auto rules = vc_->NewsPageVC->newsCache;
   const auto pages = vc_->NewsPageVC->FilterObjectsCache;
@@ -169,7 +169,7 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
     EXPECT_EQ(storedNotice(), "1") << c.name;
     EXPECT_EQ(vc_->session.TitleString, ladder) << c.name;
     EXPECT_EQ(vc_->LeadersVC->TitleString, ladder) << c.name;
-    EXPECT_EQ(vc_->satDescriptionHold, descriptions) << c.name;
+    EXPECT_EQ(vc_->card.satDescriptionHold, descriptions) << c.name;
     EXPECT_EQ(vc_->SatListVC->satTagTable, tags) << c.name;
     EXPECT_EQ(vc_->NewsPageVC->newsCache, rules) << c.name;
     EXPECT_EQ(vc_->NewsPageVC->FilterObjectsCache, pages) << c.name;
@@ -185,14 +185,14 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
 TEST_F(NewsBundleTest, ATransportErrorLeavesEverythingAsItWas) {
   startScreen();
   const auto ladder = vc_->session.TitleString;
-  const auto tags = vc_->satTagHold;
+  const auto tags = vc_->card.satTagHold;
   const auto pages = vc_->SatListVC->FilterObjectsCache;
   service_.dropConnection(localservice::kNewsBundleScript);
   platform::clearConsole();
   fetchBundleAgain();
   EXPECT_TRUE(platform::consoleContains("error: "));
   EXPECT_EQ(vc_->session.TitleString, ladder);
-  EXPECT_EQ(vc_->satTagHold, tags);
+  EXPECT_EQ(vc_->card.satTagHold, tags);
   EXPECT_EQ(vc_->SatListVC->FilterObjectsCache, pages);
   EXPECT_EQ(vc_->noticesShown, 1);
 }
@@ -241,10 +241,10 @@ TEST_F(NewsBundleTest, ARetryAndALateFirstReplyStillGiveOneLadderAndOneTagList) 
   EXPECT_EQ(vc_->session.TitleString.size(), 3u);
   EXPECT_EQ(vc_->SupPageVC->TitleLink.size(), 3u);
   EXPECT_EQ(vc_->LeadersVC->TitleStartMark.size(), 3u);
-  EXPECT_EQ(vc_->satTagHold.size(), 1u);
+  EXPECT_EQ(vc_->card.satTagHold.size(), 1u);
   EXPECT_EQ(vc_->SatListVC->satTagHold.size(), 1u);
   // Reply order kept: the first description of a satellite comes first.
-  EXPECT_EQ(vc_->satDescriptionHold,
+  EXPECT_EQ(vc_->card.satDescriptionHold,
             (std::vector<std::vector<std::string>>{{"1703", "A"}, {"1703", "B"}}));
 }
 

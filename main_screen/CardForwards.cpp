@@ -1,0 +1,88 @@
+// The forwards of the delegate calls the satellite card serves and of the other concerns' calls
+// to it, and the short banner over the globe.
+#include "common/ViewHelpers.h"
+#include "main_screen/ViewController.h"
+#include "main_screen/card/MinutePath.h"
+
+// --- Forwards: the child screens' delegate calls and the other concerns' calls -----------------
+
+void ViewController::showSatellitePopup(const std::string& satId) {
+  card.showSatellitePopup(satId);
+}
+void ViewController::goToIdList(const std::string& idList, int startIndex, int drawOthers) {
+  card.goToIdList(idList, startIndex, drawOthers);
+}
+void ViewController::closeTicker() {
+  card.closeTicker();
+}
+void ViewController::showPreviousInGoToList() {
+  card.showPreviousInGoToList();
+}
+void ViewController::showNextInGoToList() {
+  card.showNextInGoToList();
+}
+std::string ViewController::launchedWithIdList(int row, bool includeDebris) {
+  return card.launchedWithIdList(row, includeDebris);
+}
+void ViewController::fetchLaunchedWithList(int row, int categoryIndex, bool forCard) {
+  card.fetchLaunchedWithList(row, categoryIndex, forCard);
+}
+void ViewController::fetchPurposeDescription(int categoryIndex) {
+  card.fetchPurposeDescription(categoryIndex);
+}
+void ViewController::clearCardOrbitTrack() {
+  card.clearCardOrbitTrack();
+}
+void ViewController::storePurposeImage(int categoryIndex, std::shared_ptr<const ui::Image> image) {
+  if (categoryIndex >= 0 && static_cast<size_t>(categoryIndex) < catalogue.purposeImageBin.size())
+    catalogue.purposeImageBin[categoryIndex] = std::move(image);
+}
+void ViewController::closePopup() {
+  card.closePopup();
+}
+void ViewController::addToGoToList(const std::string& id) {
+  card.addToGoToList(id);
+}
+int ViewController::numberOfRows(ui::TableView& table, int section) {
+  return card.numberOfRows(table, section);
+}
+std::shared_ptr<ui::TableViewCell> ViewController::cellForRow(ui::TableView& table,
+                                                              ui::IndexPath indexPath) {
+  return card.cellForRow(table, indexPath);
+}
+void ViewController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
+  card.didSelectRow(table, indexPath);
+}
+double ViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
+  return card.heightForRow(table, indexPath);
+}
+std::vector<std::string> ViewController::minutePathAnswers(const std::string& tle) {
+  return minutePathScriptAnswers(tle);
+}
+
+// --- The banner --------------------------------------------------------------------------------
+
+void ViewController::showWaitBanner(const std::string& text) {
+  if (WaitLabelText) {
+    ui::TextRun run =
+        strokedTextAttributes(ui::Font::bold(17), ui::Color::white(), ui::Color::black(), 4);
+    run.text = text;
+    WaitLabelText->setAttributedText({run});
+  }
+  if (WaitLabel) {
+    WaitLabel->setAlpha(0);
+    WaitLabel->setHidden(false);
+    ui::animate(0.2, [&] { WaitLabel->setAlpha(1); });
+  }
+  const uint64_t token = ++waitBannerToken;
+  // 0.2 s in, 3.0 s shown, 0.2 s out.
+  later(3.2, [token](ViewController& self) {
+    if (token != self.waitBannerToken || !self.WaitLabel) return;
+    ui::animate(0.2, [&] { self.WaitLabel->setAlpha(0); });
+    self.later(0.2, [token](ViewController& again) {
+      if (token != again.waitBannerToken) return;
+      if (again.WaitLabel) again.WaitLabel->setHidden(true);
+      if (again.WaitLabelText) again.WaitLabelText->setText("");
+    });
+  });
+}

@@ -1,0 +1,109 @@
+// The card's outlets by name, and the wiring of its buttons, taps and swipes.
+#include <initializer_list>
+
+#include "main_screen/card/SatelliteCard.h"
+
+namespace {
+
+// The scene's buttons that carry an action of the card but are no outlet of it.
+constexpr const char* kPopupRecolorButton = "PopupRecolorButton";
+constexpr const char* kPopupNextPassButton = "PopupNextPassButton";
+constexpr const char* kPopupShareButton = "PopupShareButton";
+constexpr const char* kPopupTickerPrevButton = "PopupTickerPrevButton";
+constexpr const char* kPopupTickerNextButton = "PopupTickerNextButton";
+constexpr const char* kCdmPopupShareButton = "CdmPopupShareButton";
+
+}  // namespace
+
+// Every outlet of the card: X(field).
+#define ORB_CARD_OUTLETS                                                                           \
+  X(MultiSelectButton)                                                                             \
+  X(Popup)                                                                                         \
+  X(PopupBottom) X(PopupLabel) X(PopupLabel2) X(PopupTag) X(PopupTagHeightPriority) X(PopupLaunch) \
+      X(PopupLaunch2) X(PopupNorad) X(PopupIntldes) X(PopupChecks) X(PopupPoints) X(PopupWeblink)  \
+          X(PopupFavorite) X(PopupGoToSat) X(PopupImage) X(PopupImageWidth) X(PopupImageExpanded)  \
+              X(PopupDescription) X(PopupDescriptionScrollView)                                    \
+                  X(PopupDescriptionScrollViewHeight) X(IconTrayMargin) X(IconTrayHeight)          \
+                      X(NextPassHeight) X(LaunchImageContainerWidth) X(ExtraSatDetailsTextView)    \
+                          X(MorePopup) X(MorePopupWidth) X(ClosePopup) X(PopupTickerView)          \
+                              X(PopupTickerText) X(PopupTickerHeight)                              \
+                                  X(PopupTickerBottomConstraint) X(CdmPopupTickerBottomConstraint) \
+                                      X(PopupImageLaunchToggle) X(LaunchedWithTable)               \
+                                          X(LaunchedWithLabel) X(LaunchedWithContainer)
+
+const std::vector<std::string>& SatelliteCard::outletNames() {
+  static const std::vector<std::string> names = {
+#define X(field) #field,
+      ORB_CARD_OUTLETS
+#undef X
+  };
+  return names;
+}
+
+std::optional<bool> SatelliteCard::isOutletBound(const std::string& name) const {
+#define X(field) \
+  if (name == #field) return field != nullptr;
+  ORB_CARD_OUTLETS
+#undef X
+  return std::nullopt;
+}
+
+void SatelliteCard::bindOutlets(ui::Scene& scene) {
+#define X(field) field = scene.outlet<decltype(field)::element_type>(#field);
+  ORB_CARD_OUTLETS
+#undef X
+
+  using Action = void (SatelliteCard::*)();
+  using GestureAction = void (SatelliteCard::*)(ui::GestureRecognizer&);
+  const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {
+    if (button) button->addAction(whileAlive([method](SatelliteCard& card) { (card.*method)(); }));
+  };
+  const auto pressNamed = [&](const char* name, Action method) {
+    press(std::dynamic_pointer_cast<ui::Button>(scene.view(name)), method);
+  };
+  const auto tap = [this](const std::shared_ptr<ui::View>& view, GestureAction method) {
+    if (!view) return;
+    view->setUserInteractionEnabled(true);
+    auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
+    recognizer->addAction([life = host_.cardLife(), card = this, method](ui::GestureRecognizer& g) {
+      if (const auto alive = life.lock()) (card->*method)(g);
+    });
+    view->addGestureRecognizer(recognizer);
+  };
+
+  // The card and its launched-with list.
+  press(MorePopup, &SatelliteCard::MorePopupAction);
+  press(PopupWeblink, &SatelliteCard::PopupWeblinkAction);
+  press(PopupFavorite, &SatelliteCard::PopupFavoriteAction);
+  press(PopupGoToSat, &SatelliteCard::PopupGoToSatAction);
+  pressNamed(kPopupRecolorButton, &SatelliteCard::PopupRecolor);
+  pressNamed(kPopupNextPassButton, &SatelliteCard::PopupNextPass);
+  press(PopupImageLaunchToggle, &SatelliteCard::PopupImageLaunchToggleAction);
+  tap(PopupImage, &SatelliteCard::PopupImageTappedWithTapGestureRecognizer);
+  tap(PopupImageExpanded, &SatelliteCard::PopupImageExpandedTappedWithTapGestureRecognizer);
+  tap(LaunchedWithLabel, &SatelliteCard::loadLaunchedWithListFromPopup);
+  // The go-to list, its ticker, multi-select, sharing and the random satellite.
+  press(ClosePopup, &SatelliteCard::ClosePopupAction);
+  pressNamed(kPopupTickerPrevButton, &SatelliteCard::PopupTickerPrevButton);
+  pressNamed(kPopupTickerNextButton, &SatelliteCard::PopupTickerNextButton);
+  press(MultiSelectButton, &SatelliteCard::MultiSelectButtonAction);
+  pressNamed(kPopupShareButton, &SatelliteCard::PopupShare);
+  pressNamed(kCdmPopupShareButton, &SatelliteCard::CdmPopupShare);
+  addSwipes(Popup, {ui::SwipeDirection::Up, ui::SwipeDirection::Down, ui::SwipeDirection::Left,
+                    ui::SwipeDirection::Right});
+}
+
+void SatelliteCard::addSwipes(const std::shared_ptr<ui::View>& view,
+                              std::initializer_list<ui::SwipeDirection> directions) {
+  if (!view) return;
+  for (const ui::SwipeDirection direction : directions) {
+    auto recognizer = std::make_shared<ui::SwipeGestureRecognizer>(direction);
+    recognizer->addAction([life = host_.cardLife(), card = this](ui::GestureRecognizer& g) {
+      const auto alive = life.lock();
+      if (!alive) return;
+      if (auto* swipe = dynamic_cast<ui::SwipeGestureRecognizer*>(&g))
+        card->respondToSwipeGestureWithGesture(*swipe);
+    });
+    view->addGestureRecognizer(recognizer);
+  }
+}

@@ -1,0 +1,341 @@
+// The satellite card on the main screen: opening it for a satellite, its labels, picture,
+// description, statistics and launched-with list, its buttons, banners and swipes, the go-to list
+// with its ticker and multi-select, sharing and the random satellite, and the AR minute path.
+//
+// Promises:
+// - A click that opens a satellite (a list row, a tap, a link) enters `openSatelliteCard` once:
+//   `showSatellitePopup` first fetches a satellite the catalogue lacks (one fetch per opening) and
+//   has a satellite without a position positioned (the host calls back once,
+//   `satellitePositioned`).
+// - Every delayed step and reply reaches the card only while its host lives; a reply of an older
+//   request (statistics, fetch, go-to list) is dropped.
+// - The card reads the catalogue and reaches the rest of the app only through `CardHost`.
+//
+// Limits: main thread only. Outlets are null until the host binds them from the scene.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main_screen/card/LaunchedWithCache.h"
+#include "main_screen/catalogue/SatelliteCatalogue.h"
+#include "main_screen/propagation/ColourRules.h"
+#include "platform/ar/Scene.h"
+#include "platform/globe/GlobeView.h"
+#include "platform/json/Json.h"
+#include "platform/ui/UIKit.h"
+
+// What the card needs of the screen that shows it.
+class CardHost {
+ public:
+  virtual ~CardHost() = default;
+  using FetchDone = std::function<void(bool ok)>;
+
+  // --- What the card reads -----------------------------------------------------------------------
+  // The card's delayed steps and replies run only while this lives (and keep it alive meanwhile).
+  virtual std::weak_ptr<const void> cardLife() = 0;
+  // True once the catalogue has rows and the categories are loaded.
+  virtual bool cardCatalogueLoaded() const = 0;
+  // True once the catalogue request succeeded (the card's list-screen buttons act only then).
+  virtual bool cardCatalogueReady() const = 0;
+  virtual bool cardTutorialOn() const = 0;
+  virtual bool cardArOn() const = 0;
+  // True while the first positioning wave runs.
+  virtual bool cardPositionsUpdating() const = 0;
+  // The member signed in (0 when none), and whether the account page holds the screen.
+  virtual int64_t cardUserId() const = 0;
+  virtual bool cardAccountWaiting() const = 0;
+  // The event on the event card ("-1" when none).
+  virtual std::string cardEventOnShow() const = 0;
+  // The observer's latitude and longitude, for the AR minute path.
+  virtual std::pair<double, double> cardObserver() const = 0;
+  virtual const std::vector<ColorRule>& cardColourRules() const = 0;
+  virtual const std::vector<RgbColor>& cardColourPalette() const = 0;
+  virtual platform::ar::Scene& cardArScene() = 0;
+  // The globe the card's track is on; null when there is none.
+  virtual globe::GlobeView* cardGlobe() = 0;
+  // The 62 tle2geo answers of the minute path (fewer when one gives the path up).
+  virtual std::vector<std::string> cardMinutePathAnswers(const std::string& tle) = 0;
+
+  // --- The catalogue -----------------------------------------------------------------------------
+  // Fetches the ids the catalogue lacks; "" when nothing was sent, else the ids sent and `done`
+  // runs once on the main queue when the request has ended.
+  virtual std::string cardFetch(const std::vector<std::string>& ids, FetchDone done) = 0;
+  virtual void cardAppendRecords(const std::string& text) = 0;
+  // Keeps a category's picture or description for every screen that shows it (the list screen's
+  // details show the description when they show a satellite of that category).
+  virtual void cardStorePurposeImage(int64_t categoryIndex,
+                                     std::shared_ptr<const ui::Image> image) = 0;
+  virtual void cardStorePurposeDescription(int64_t categoryIndex, const std::string& text) = 0;
+  // The list screen's details show "LOADING..." as the description.
+  virtual void cardPurposeDescriptionLoading() = 0;
+
+  // --- Globe, camera and AR ----------------------------------------------------------------------
+  // Positions the row, then calls `satellitePositioned` once (also when it gets no position).
+  virtual void cardPositionThenOpen(int64_t row) = 0;
+  // Starts moving a row without a position (no card waits for it).
+  virtual void cardStartMoving(int64_t row) = 0;
+  // Draws the row's orbit track over `span` seconds in steps of `step`.
+  virtual void cardDrawTrack(int64_t row, int64_t span, int64_t step) = 0;
+  // The AR arrow and the camera go to the row.
+  virtual void cardFlyTo(int64_t row) = 0;
+  // The card's row changed: the AR arrow's target follows.
+  virtual void cardRowChanged() = 0;
+  // The card closes: the camera's go-to mark and every selection blink end.
+  virtual void cardClosing() = 0;
+  // Removes every drawn path (tracks of the card and of events).
+  virtual void cardClearPaths() = 0;
+  // Switches the AR sky view on or off.
+  virtual void cardToggleAr() = 0;
+  // The short banner over the globe.
+  virtual void cardShowBanner(const std::string& text) = 0;
+
+  // --- The event card ----------------------------------------------------------------------------
+  virtual void cardHideEvent() = 0;
+  virtual void cardShowEvent(const std::string& eventId, int flag) = 0;
+
+  // --- The list screen ---------------------------------------------------------------------------
+  // Presents the list screen with the satellite's details; `comeBack` 1: the news screen goes
+  // first and the list screen returns to this one when closed.
+  virtual void cardShowListDetails(const std::string& id, bool comeBack) = 0;
+  virtual void cardHideListDetails() = 0;
+  virtual bool cardIsFavourite(const std::string& id) const = 0;
+  // Adds or removes the favourite; true when it is one now.
+  virtual bool cardToggleFavourite(const std::string& id) = 0;
+  virtual void cardRestyle(const std::string& id) = 0;
+  virtual void cardShowNextPass(int64_t row) = 0;
+  // The go-to list and its index, for the list screen's copy.
+  virtual void cardGoToListChanged(const std::vector<std::string>& entries, int64_t index) = 0;
+  // The list screen's ticker: hidden (nullopt), or `text` written into it.
+  virtual void cardListTicker(const std::optional<std::string>& text) = 0;
+  // True when the list screen's details show the row.
+  virtual bool cardListShowsRow(int64_t row) const = 0;
+  // The list screen's launched-with list: emptied, then filled (its rows, debris count, and
+  // whether the category has a picture).
+  virtual void cardListLaunchedWithCleared() = 0;
+  virtual void cardListLaunchedWithShown(std::vector<std::string> rows, int64_t debris,
+                                         bool hasPicture) = 0;
+};
+
+class SatelliteCard : public ui::TableViewDataSource, public ui::TableViewDelegate {
+ public:
+  SatelliteCard(const SatelliteCatalogue& catalogue, CardHost& host);
+  SatelliteCard(const SatelliteCard&) = delete;
+  SatelliteCard& operator=(const SatelliteCard&) = delete;
+
+  // --- State -------------------------------------------------------------------------------------
+  // Row on the card; -1 when no card is open.
+  int64_t AltitudeOnPopupRenderID = -1;
+  std::string selectedID;
+  int64_t popupIsFav = 0;
+  int64_t PurposeIndexForWeblink = -1;
+  std::string fetchPurposeDescHelperBool = "0";
+  int64_t ViewingPopupLaunchedList = 0;
+  std::vector<std::string> LaunchedWithData;
+  int64_t LaunchedWithDebrisCount = 0;
+  // The launches seen this run (key, objects, debris), shared by the card and the list screen.
+  LaunchedWithCache launchedWithCache;
+  // True once the card's table knows its two cell kinds.
+  bool launchedWithCellsRegistered = false;
+  // Unix seconds: the moment the screen was made.
+  double TodaysDateDate = 0;
+  std::string TodaysDate;
+  std::vector<std::shared_ptr<platform::ar::Node>> nodeBin;
+  std::vector<std::shared_ptr<platform::ar::Node>> textNodeBin;
+  std::shared_ptr<platform::ar::Node> arrowNode;
+  std::vector<globe::Polyline> satPathLine;
+  std::vector<globe::Handle> satPathComponentObject;
+  std::vector<int64_t> satPathRenderId;
+  // Openings of the card so far: a wait of an older opening ends when a newer one starts.
+  uint64_t cardOpening = 0;
+  // The opening whose satellite fetch is awaited; 0 when none (ended, given up or superseded).
+  uint64_t pendingFetchOpening = 0;
+  // The card's orbit track now growing; an older track stops at its next point.
+  uint64_t trackToken = 0;
+  // Statistics requests made; a reply of an older one, or for another satellite, is dropped.
+  uint64_t statsRequest = 0;
+  // Go-to list.
+  std::vector<std::string> multiGoToSatBin;
+  int64_t multiGoToSatIndex = 0;
+  int64_t MultiSelectEnabled = 0;
+  std::string pickRandomSatBool = "0";
+  // goToIdList calls so far: the fetch wait of an older list ends when a newer one starts.
+  uint64_t goToRequest = 0;
+  // The list whose fetch is awaited; 0 when none (ended, given up after 60 s, or superseded).
+  uint64_t pendingGoTo = 0;
+  // Attributes of the two halves of the card's label lines (a run's look, its text unused).
+  ui::TextRun bold;
+  ui::TextRun regular;
+  // Descriptions and tags of single satellites (id and text; id and tag id; tag id and name).
+  std::vector<std::vector<std::string>> satDescriptionHold;
+  std::vector<std::vector<std::string>> satTagHold;
+  std::vector<std::vector<std::string>> satTagTable;
+
+  static constexpr double PopupBottomOn = 7;
+  static constexpr double PopupBottomOff = 500;
+  static constexpr double PopupImageWidthValue = 172;
+  static constexpr double PopupTickerHeightOn = 47;
+  // How long the card's waits last at most.
+  static constexpr double kCardWaitSeconds = 60.0;
+  static constexpr const char* kSatelliteNotFoundBanner = "SATELLITE NOT FOUND";
+  static constexpr const char* kOutOfRangeBanner =
+      "THIS SAT IS EITHER OUT OF RANGE, OR ITS POSITION DATA HAS EXPIRED";
+  static constexpr const char* kStillCalculatingBanner =
+      "STILL CALCULATING POSITIONS, PLEASE TRY AGAIN";
+
+  // --- Outlets: the card, its ticker, its launched-with list and the multi-select button ---------
+  std::shared_ptr<ui::View> Popup, PopupTickerView, LaunchedWithContainer;
+  std::shared_ptr<ui::LayoutConstraint> PopupBottom, PopupTagHeightPriority, PopupImageWidth,
+      PopupDescriptionScrollViewHeight, IconTrayMargin, IconTrayHeight, NextPassHeight,
+      LaunchImageContainerWidth, MorePopupWidth, PopupTickerHeight, PopupTickerBottomConstraint,
+      CdmPopupTickerBottomConstraint;
+  std::shared_ptr<ui::Label> PopupLabel, PopupLabel2, PopupTag, PopupLaunch, PopupLaunch2,
+      PopupNorad, PopupIntldes, PopupChecks, PopupPoints, PopupDescription, ExtraSatDetailsTextView,
+      PopupTickerText, LaunchedWithLabel;
+  std::shared_ptr<ui::Button> PopupWeblink, PopupFavorite, PopupGoToSat, MorePopup, ClosePopup,
+      PopupImageLaunchToggle, MultiSelectButton;
+  std::shared_ptr<ui::ImageView> PopupImage, PopupImageExpanded;
+  std::shared_ptr<ui::ScrollView> PopupDescriptionScrollView;
+  std::shared_ptr<ui::TableView> LaunchedWithTable;
+
+  // The outlet names the card takes from the scene.
+  static const std::vector<std::string>& outletNames();
+  // True when the outlet of that name is bound; nullopt for a name that is not the card's.
+  std::optional<bool> isOutletBound(const std::string& name) const;
+  // Binds the outlets by name and wires the card's buttons, taps and swipes.
+  void bindOutlets(ui::Scene& scene);
+  // Swipes on the view step the go-to list (left, right) or open and fold the card (up, down).
+  void addSwipes(const std::shared_ptr<ui::View>& view,
+                 std::initializer_list<ui::SwipeDirection> directions);
+
+  // --- Opening, filling and closing (CardPopup.cpp) ----------------------------------------------
+  // Opens the card for the id: fetched first when the catalogue lacks it, positioned first when it
+  // has no position yet; then `openSatelliteCard` once.
+  void showSatellitePopup(const std::string& satId);
+  // The host positioned the satellite `showSatellitePopup` asked for.
+  void satellitePositioned(const std::string& satId);
+  void openSatelliteCard(const std::string& satId);
+  // Fills the card's labels, picture, description, tag and star for row `row`.
+  void fillCard(int64_t row);
+  // Closes the card: below the screen, no row, no picture width.
+  void closePopup();
+  // The banner for a satellite without a usable position.
+  void showNoPositionBanner();
+  // The launch mark after the satellite's name: "", " " U+1F195 (new) or " " U+1F382 (birthday).
+  static std::string launchMark(const std::string& launch, double todaysDateDate,
+                                const std::string& todaysDate);
+  // A height text in km as the card writes it: rounded to metres, at least one decimal.
+  static std::string cardAltitudeText(const std::string& heightKm);
+  // The category index of a purpose field (its first id when several are ";"-separated); -1.
+  int64_t purposeIndexOf(const std::string& purposeField) const;
+  // Removes the orbit track the card drew (globe handles and AR nodes) and forgets it.
+  void clearCardOrbitTrack();
+  // The card's buttons and taps.
+  void PopupWeblinkAction();
+  void PopupFavoriteAction();
+  void PopupGoToSatAction();
+  void PopupRecolor();
+  void PopupNextPass();
+  void PopupImageTappedWithTapGestureRecognizer(ui::GestureRecognizer& gesture);
+  void PopupImageExpandedTappedWithTapGestureRecognizer(ui::GestureRecognizer& gesture);
+
+  // --- The AR minute path (CardMinutePath.cpp) ---------------------------------------------------
+  // The satellite's path over the next hour in the AR view, with minute labels.
+  void drawMinutePath(const std::string& satId);
+
+  // --- Statistics, picture and description (CardDetails.cpp) -----------------------------------
+  void requestPopupSatDetails(const std::string& satId);
+  void showPopupRadioDetails(int64_t count, int64_t sum, const json::Reader& reply);
+  void loadPurposeImage(int64_t categoryIndex);
+  void applyPurposeImage(const std::string& purposeId, const std::string& data);
+  // Loads the category's description into the card and the list screen's details.
+  void fetchPurposeDescription(int categoryIndex);
+  void applyPurposeDescription(const std::string& purposeId, const std::string& text);
+
+  // --- Sharing and the random satellite (CardSharing.cpp) ---------------------------------------
+  struct ShareContent {
+    std::string ids;
+    std::string phrase;
+    std::string link;
+  };
+  // What the share button shares now: the go-to list, the event card or the satellite card;
+  // nothing when the link would not be a web link.
+  std::optional<ShareContent> shareContent() const;
+  void shareGoToList();
+  void PopupShare();
+  void CdmPopupShare();
+  void LocalSearchAction();
+  // The random satellite's reply: its record is appended and the satellite opened (or added to
+  // the go-to list in multi-select), when the reply names a satellite that is a row.
+  void applyRandomSatelliteReply(const std::string& text);
+
+  // --- The launched-with list (LaunchedWith.cpp) -------------------------------------------------
+  // Fills the card's list (forCard) or the list screen's details' for the row: from the cache, or
+  // asked for (60 s at most) when the launch is not cached yet.
+  void fetchLaunchedWithList(int row, int categoryIndex, bool forCard);
+  // The comma-joined ids launched with the row's satellite (debris too when asked); "-1" if none.
+  std::string launchedWithIdList(int row, bool includeDebris) const;
+  void prepareLaunchedWithTable();
+  void requestLaunchedWithList(int row, int categoryIndex, bool forCard);
+  void applyLaunchedWithReply(const std::string& text, const std::string& designator, int row,
+                              int categoryIndex, bool forCard);
+  void PopupImageLaunchToggleAction();
+  void LaunchedWithGoToSat(ui::Button& sender);
+  void loadLaunchedWithListFromPopup(ui::GestureRecognizer& gesture);
+  int numberOfRows(ui::TableView& table, int section) override;
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                ui::IndexPath indexPath) override;
+  void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
+  double heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
+
+  // --- The go-to list (GoToList.cpp) -------------------------------------------------------------
+  // Opens a comma-separated list at `startIndex`; `drawOthers` 1 also draws its other events.
+  void goToIdList(const std::string& idList, int startIndex, int drawOthers);
+  // `fetched` is true once the list's one fetch has ended; `request` the goToIdList call.
+  void openGoToList(const std::string& idList, int startIndex, int drawOthers, uint64_t request,
+                    bool fetched);
+  // Opens one entry: an event on the event card (the satellite card closed first when asked), a
+  // satellite on its card.
+  void openGoToEntry(const std::string& entry, bool closeCardFirst);
+  // Multi-select: adds the id to the open list (or starts one with what is on show) and opens it.
+  void addToGoToList(const std::string& id);
+  // Steps the list by -1 or 1, wrapping, and opens that entry with the ticker.
+  void stepGoToList(int step);
+  void showPreviousInGoToList();
+  void showNextInGoToList();
+  // The ticker text and its docking to the card of the current entry.
+  void showGoToTicker();
+  // Hides both tickers and empties the go-to list on both screens.
+  void closeTicker();
+  void PopupTickerPrevButton();
+  void PopupTickerNextButton();
+  void ClosePopupAction();
+  void MultiSelectButtonAction();
+  void MorePopupAction();
+  void respondToSwipeGestureWithGesture(ui::SwipeGestureRecognizer& gesture);
+
+ private:
+  // Steps 1 and 2 of an opening: the one fetch, then the positioning, then the opening.
+  void prepareCard(const std::string& satId, bool fetched);
+  // Runs `step` on the main queue after `seconds` while the host lives (callable from any thread).
+  void later(double seconds, std::function<void(SatelliteCard&)> step);
+  // A callable that runs `step` with the card while the host lives (controls' actions).
+  std::function<void()> whileAlive(std::function<void(SatelliteCard&)> step);
+  // Where a reply from another thread goes: made on the main thread, it hands a step to the main
+  // queue, which runs it with the card while the host lives.
+  struct Inbox {
+    std::weak_ptr<const void> life;
+    SatelliteCard* card;
+    void operator()(std::function<void(SatelliteCard&)> step) const;
+  };
+  Inbox inbox() { return {host_.cardLife(), this}; }
+
+  const SatelliteCatalogue& catalogue_;
+  CardHost& host_;
+};
