@@ -1,5 +1,7 @@
 #include "common/TextSplit.h"
 
+#include <charconv>
+
 std::vector<std::string> splitOn(std::string_view text, char separator) {
   std::vector<std::string> pieces;
   size_t start = 0;
@@ -38,4 +40,12 @@ std::vector<std::string> splitIds(std::string_view text) {
 }
 std::vector<std::string> splitSections(std::string_view text) {
   return splitOn(text, '|');
+}
+
+std::optional<int64_t> wholeNumber(std::string_view text) {
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
 }

@@ -9,6 +9,8 @@
 // - Pieces are independent copies, in their order in the text.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,3 +26,7 @@ std::vector<std::string> splitFields(std::string_view text);
 std::vector<std::string> splitIds(std::string_view text);
 // Sections of a reply ("|").
 std::vector<std::string> splitSections(std::string_view text);
+
+// A piece read as a decimal whole number taking the whole text; nullopt otherwise (the empty text
+// included).
+std::optional<int64_t> wholeNumber(std::string_view text);

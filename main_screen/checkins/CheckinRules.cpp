@@ -27,14 +27,6 @@ ui::TextRun run(const std::string& text, double size) {
 
 }  // namespace
 
-std::optional<int64_t> wholeNumber(std::string_view text) {
-  int64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
 std::optional<double> pointsNumber(std::string_view text) {
   double value = 0;
   const char* end = text.data() + text.size();

@@ -19,14 +19,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/TextSplit.h"
 #include "platform/ui/Text.h"
 
 struct SessionState;
 
 namespace checkins {
 
-// A decimal whole number taking the whole text; nullopt otherwise (the empty text included).
-std::optional<int64_t> wholeNumber(std::string_view text);
 // A finite decimal number taking the whole text, at most kMaxPoints in size; nullopt otherwise.
 std::optional<double> pointsNumber(std::string_view text);
 inline constexpr double kMaxPoints = 1e9;

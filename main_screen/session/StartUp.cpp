@@ -9,6 +9,7 @@
 
 #include "common/Favourites.h"
 #include "common/Storage.h"
+#include "common/TextSplit.h"
 #include "common/Utf8Text.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/propagation/ColourRules.h"
@@ -31,15 +32,6 @@ constexpr const char* kLeadersScript = "appLeaders11-15-2021.php";
 constexpr const char* kNewsScript = "appNews3-3-2023.php";
 constexpr const char* kShippedImagery = "satellite-lowres-v1.2-z0-z5";
 constexpr double kStartCameraHeight = 1.2;
-
-// The whole text as a decimal integer, or nothing.
-std::optional<int64_t> wholeNumber(std::string_view text) {
-  int64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
 
 // The stored text of a file when it exists and can be read.
 std::optional<std::string> storedText(const std::string& fileName) {
