@@ -8,8 +8,10 @@
 // line that no longer occurs is printed as "gone: ..." (not a failure).
 // Exit status: 0 when nothing new was found (or with --report-only), 1 when something was, 2 for
 // an unusable command line, an unreadable known file or an app that did not come up.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -32,6 +34,19 @@ bool readKnown(const std::string& path, std::vector<std::string>* lines) {
     lines->push_back(line);
   }
   return true;
+}
+
+// A whole tour draws every state afresh: pictures of an earlier tour (whose states may since have
+// been numbered otherwise) go first, so the folder shows only this tour.
+void removeOldPictures(const std::string& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    const bool tourPicture = name.size() > 7 && std::isdigit(static_cast<unsigned char>(name[0])) &&
+                             std::isdigit(static_cast<unsigned char>(name[1])) && name[2] == '-' &&
+                             name.compare(name.size() - 4, 4, ".png") == 0;
+    if (tourPicture) std::filesystem::remove(entry.path(), error);
+  }
 }
 
 }  // namespace
@@ -78,6 +93,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orbelune-screen-audit: %s\n", error.c_str());
     return 2;
   }
+  if (names.empty()) removeOldPictures(out);
   std::vector<std::string> unknown;
   const auto results = screenaudit::runTour(app, names, out, &unknown);
   for (const auto& name : unknown)
