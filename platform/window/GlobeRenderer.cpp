@@ -630,7 +630,8 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& snapshot,
   tiles_.setRemoteFetch(snapshot.remoteTiles);
   const int width = std::max(1, static_cast<int>(std::ceil(snapshot.width * scale)));
   const int height = std::max(1, static_cast<int>(std::ceil(snapshot.height * scale)));
-  if (!(snapshot.width > 0) || !(snapshot.height > 0) || !(scale > 0)) {
+  // A frame of this size, telling what it was drawn for.
+  const auto newFrame = [&] {
     auto frame = takeFrame(width, height);
     frame->scale = scale;
     frame->camera = snapshot.camera;
@@ -638,6 +639,10 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& snapshot,
     frame->viewHeight = snapshot.height;
     frame->shapesGeneration = snapshot.shapesGeneration;
     frame->layersGeneration = snapshot.layersGeneration;
+    return frame;
+  };
+  if (!(snapshot.width > 0) || !(snapshot.height > 0) || !(scale > 0)) {
+    auto frame = newFrame();
     std::fill_n(frame->pixels.pixels.data(), frame->pixels.pixels.size(), 0u);
     return frame;
   }
@@ -670,13 +675,7 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& snapshot,
   // Only spheres moved, none by a pixel: the last frame still shows it all.
   if (!always && !redraw && !shapesChanged && !viewChanged) return nullptr;
 
-  auto frame = takeFrame(width, height);
-  frame->scale = scale;
-  frame->camera = snapshot.camera;
-  frame->viewWidth = snapshot.width;
-  frame->viewHeight = snapshot.height;
-  frame->shapesGeneration = snapshot.shapesGeneration;
-  frame->layersGeneration = snapshot.layersGeneration;
+  auto frame = newFrame();
   if (redraw) {
     // Moving: nearest texels (fast); still: bilinear (smooth when close to the ground).
     drawEarth(snapshot, earthScale, /*smooth=*/earthScale >= scale);
