@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "main_screen/events/EventTexts.h"
+#include "common/EventTexts.h"
 
 void CdmCell::bindOutlets(ui::Scene& scene) {
   Precedence1Button = scene.outlet<ui::Button>("Precedence1Button");

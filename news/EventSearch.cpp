@@ -2,7 +2,7 @@
 // the globe and choosing the report version shown.
 #include "common/ScreenActions.h"
 #include "common/filter/FilteredSearch.h"
-#include "main_screen/events/EventTexts.h"
+#include "common/EventTexts.h"
 #include "news/EventCells.h"
 #include "news/NewsViewController.h"
 #include "platform/dispatch/Dispatch.h"

@@ -43,13 +43,3 @@ bool purposeShownByFilter(std::string_view renderFilter, std::string_view purpos
     if (pieces[i] == purposeId) listed = true;
   return (pieces.front() != "0") != listed;
 }
-
-std::string eventText(const CdmEvent& event, const char* key) {
-  if (!event.is_object()) return "";
-  auto found = event.find(key);
-  if (found == event.end()) return "";
-  if (found->is_string()) return found->get<std::string>();
-  if (found->is_number()) return json::numberText(*found);
-  if (found->is_boolean()) return found->get<bool>() ? "true" : "false";
-  return "";
-}

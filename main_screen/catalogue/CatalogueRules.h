@@ -1,5 +1,5 @@
-// Small rules of the catalogue requests that need no screen: the catalogue request body, the
-// render filter's purpose decision and how an event's members read as text.
+// Small rules of the catalogue requests that need no screen: the catalogue request body and the
+// render filter's purpose decision.
 //
 // Promises:
 // - `catalogueRequestBody` builds the body with the JSON serialiser (no text is pasted into it):
@@ -8,14 +8,13 @@
 //   from the settings store (a key never set reads false or 0).
 // - `purposeShownByFilter` is true when the render filter's first piece is not "0" differs from
 //   the purpose id being one of the other pieces.
-// - `eventText` reads a member of an event as the lenient reader reads it: a text itself, a
-//   number its decimal text, a Boolean "true" or "false", anything else (or no member) "".
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/EventTexts.h"
 #include "common/SharedTypes.h"
 #include "platform/json/Json.h"
 #include "platform/settings/Settings.h"
@@ -29,6 +28,3 @@ json::Document catalogueRequestBody(const std::string& renderFilter,
 std::string colorRulesText(const std::vector<ColorRule>& colorPref);
 
 bool purposeShownByFilter(std::string_view renderFilter, std::string_view purposeId);
-
-// A member of an event read as text (see above); read in place, nothing copied.
-std::string eventText(const CdmEvent& event, const char* key);

@@ -8,7 +8,7 @@
 
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueRules.h"
-#include "main_screen/events/EventTexts.h"
+#include "common/EventTexts.h"
 #include "platform/dispatch/Dispatch.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "common/Geometry.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueRules.h"
-#include "main_screen/events/EventTexts.h"
+#include "common/EventTexts.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/js/PositionReader.h"
 #include "platform/system/Console.h"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "common/EventTexts.h"
 #include "main_screen/RecordingViewController.h"
-#include "main_screen/events/EventTexts.h"
 #include "news/EventCells.h"
 #include "news/NewsViewController.h"
 #include "platform/net/RequestCount.h"
@@ -95,6 +95,13 @@ class EventSearchTest : public orbtest::ScreenTest {
     orbtest::stopLoopbackService(service_);
     ScreenTest::TearDown();
   }
+  // Waits until the first showing's search and articles are answered and their fades have run; a
+  // test that holds the search's replies or looks at what a reply changes begins from there.
+  void waitForFirstShowing() {
+    ASSERT_TRUE(
+        waitUntil([&] { return !news_->LoadingNewsSearch && net::requestsOutstanding() == 0; }));
+    advance(0.3);
+  }
   // Searches and waits for the reply to be applied.
   // `realSeconds` bounds the wait: a reply of many megabytes is read slowly on a loaded machine.
   void searchAndWait(const std::string& text, int page, const std::string& oldCacheId,
@@ -140,11 +147,9 @@ class EventSearchTest : public orbtest::ScreenTest {
 };
 
 TEST_F(EventSearchTest, FirstPageSendsTheFilterObjectWithTheThreeKeysAndShowsTheRows) {
-  // The first showing's search and articles are answered first: their answers fade the refresh
-  // button back and merge their events, which would blur what this search shows.
-  ASSERT_TRUE(
-      waitUntil([&] { return !news_->LoadingNewsSearch && net::requestsOutstanding() == 0; }));
-  advance(0.3);
+  // Its answers fade the refresh button back and merge their events, which would blur what this
+  // search shows.
+  waitForFirstShowing();
   main_.merged = 0;
   news_->filterView->filterObject = {{"sortBy", "latest"},
                                      {"eventTypes", {0, 1}},
@@ -192,6 +197,7 @@ TEST_F(EventSearchTest, PagingAppendsReplacesOnANewCacheIdAndAsksForAPageOnlyOnc
   const CdmEvent firstEvent = news_->filteredEventCache.front();
 
   // The table asks again and again while page 2 is out: one request.
+  waitForFirstShowing();
   service_.hold(kScript);
   service_.clearLog();
   news_->searchEvents("", 2, cacheId);
@@ -246,7 +252,9 @@ TEST_F(EventSearchTest, OnlyTheNewestSearchAppliesWhateverTheOrderOfArrival) {
     EXPECT_EQ(news_->prevNewsCacheId, "new");
   }
 
-  // Over the wire: two quick searches, the first one's reply is dropped.
+  // Over the wire: two quick searches, the first one's reply is dropped. The first showing's search
+  // is answered before the hold, so exactly these two are held.
+  waitForFirstShowing();
   service_.hold(kScript);
   news_->searchEvents("no such satellite", 1, "");
   news_->searchEvents("", 1, "");

@@ -10,7 +10,7 @@
 #include "app/SceneDelegate.h"
 #include "common/Geometry.h"
 #include "main_screen/events/EventFixture.h"
-#include "main_screen/events/EventTexts.h"
+#include "common/EventTexts.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Image.h"
 #include "support/ScopedTimeZone.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main_screen/events/EventTexts.h"
+#include "common/EventTexts.h"
 #include "support/ScopedTimeZone.h"
 
 namespace {

@@ -15,6 +15,8 @@
 // - `shownEventVersion`: the event time and report time the card shows. A conjunction: its own
 //   "Datetime" and "created". A decay report: the last "Precedence" entry whose level equals
 //   "MainPrecedence"; none when no entry matches.
+// - `eventText` reads a member of an event as the lenient reader reads it: a text itself, a
+//   number its decimal text, a Boolean "true" or "false", anything else (or no member) "".
 #pragma once
 
 #include <cstdint>
@@ -41,3 +43,6 @@ int64_t precedenceButtonLevel(int64_t level);
 std::optional<int64_t> decimalInteger(const std::string& text);
 // A decimal number text read whole; none for anything else (no blanks, no trailing text).
 std::optional<double> decimalNumber(const std::string& text);
+
+// A member of an event read as text (see above); read in place, nothing copied.
+std::string eventText(const CdmEvent& event, const char* key);

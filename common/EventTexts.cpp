@@ -1,5 +1,5 @@
 // The event card's texts: probability, countdown, report time and the shown report version.
-#include "main_screen/events/EventTexts.h"
+#include "common/EventTexts.h"
 
 #include <cctype>
 #include <cerrno>
@@ -9,7 +9,6 @@
 #include <ctime>
 #include <limits>
 
-#include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/json/Json.h"
 
 namespace {
@@ -98,4 +97,14 @@ std::optional<EventVersion> shownEventVersion(const CdmEvent& event) {
       shown = EventVersion{entry["Datetime"].text(), entry["created"].text(), level};
   }
   return shown;
+}
+
+std::string eventText(const CdmEvent& event, const char* key) {
+  if (!event.is_object()) return "";
+  auto found = event.find(key);
+  if (found == event.end()) return "";
+  if (found->is_string()) return found->get<std::string>();
+  if (found->is_number()) return json::numberText(*found);
+  if (found->is_boolean()) return found->get<bool>() ? "true" : "false";
+  return "";
 }
