@@ -3,7 +3,8 @@
 #include "account/AccountText.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
+#include <limits>
 
 #include "common/EmailAddress.h"
 #include "common/TextClusters.h"
@@ -35,11 +36,11 @@ std::string joinFields(const std::vector<std::string>& fields) {
 }  // namespace
 
 std::optional<int> wholeInt(std::string_view text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
+  const std::optional<int64_t> value = wholeNumber(text);
+  if (!value || *value < std::numeric_limits<int>::min() ||
+      *value > std::numeric_limits<int>::max())
+    return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 std::string userNameFilter(const std::string& text) {

@@ -22,20 +22,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
-"$A/orbelune-local-service" --port "$port" --catalogue-size "$objects" >"$work/svc.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-  sleep 0.1
-done
-Xvfb -displayfd 5 -screen 0 1024x1024x24 -nolisten tcp 5>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-d=""
-for _ in $(seq 300); do
-  d=$(tr -d '\n' <"$work/display")
-  [ -n "$d" ] && break
-  sleep 0.1
-done
+source "$(dirname "$0")/service_and_display.sh"
+start_service "$A" "$port" "$objects" "$work/svc.log"
+start_display "$work"
+d=$display
 declare -A app
 for side in before after; do
   bin=$B

@@ -26,23 +26,10 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-"$build/orbelune-local-service" --port "$port" --catalogue-size "$objects" >"$work/service.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-  sleep 0.1
-done
-
+source "$(dirname "$0")/service_and_display.sh"
+start_service "$build" "$port" "$objects" "$work/service.log"
 # A private display, numbered by the server itself.
-Xvfb -displayfd 5 -screen 0 1024x1024x24 -nolisten tcp 5>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
-display=""
-for _ in $(seq 300); do
-  display="$(tr -d '\n' <"$work/display")"
-  [ -n "$display" ] && break
-  sleep 0.1
-done
+start_display "$work"
 [ -n "$display" ] || { echo "window_cpu: Xvfb did not start" >&2; exit 1; }
 
 for side in window nowindow; do

@@ -1,0 +1,27 @@
+# Sourced by the benchmark scripts: the loopback service and a private display they run the app
+# against. Both add their process to the caller's `pids` array, which its clean-up ends.
+
+# start_service DIR PORT OBJECTS LOG: DIR/orbelune-local-service on PORT with OBJECTS objects,
+# waited for until its port answers (at most 10 s).
+start_service() {
+  "$1/orbelune-local-service" --port "$2" --catalogue-size "$3" >"$4" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$2") 2>/dev/null && break
+    sleep 0.1
+  done
+}
+
+# start_display WORK: an Xvfb display numbered by the server itself; its number in `display` once
+# the server has said it (empty after 30 s without), its process in `xvfb`.
+start_display() {
+  Xvfb -displayfd 5 -screen 0 1024x1024x24 -nolisten tcp 5>"$1/display" >"$1/xvfb.log" 2>&1 &
+  xvfb=$!
+  pids+=("$xvfb")
+  display=""
+  for _ in $(seq 300); do
+    display="$(tr -d '\n' <"$1/display")"
+    [ -n "$display" ] && break
+    sleep 0.1
+  done
+}
