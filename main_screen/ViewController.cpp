@@ -9,7 +9,6 @@
 namespace {
 
 // The scene's buttons that carry an action but are no outlet of the screen.
-constexpr const char* kCdmClosePopupButton = "cdmClosePopupButton";
 constexpr const char* kCloseManualLocationButton = "CloseManualLocationButton";
 constexpr const char* kManualLocationBadgeButton = "ManualLocationBadgeButton";
 constexpr const char* kNetworkErrorRetryButton = "NetworkErrorRetryButton";
@@ -43,6 +42,8 @@ const std::vector<std::string>& ViewController::outletNames() {
     };
     const auto& card = SatelliteCard::outletNames();
     all.insert(all.end(), card.begin(), card.end());
+    const auto& events = ConjunctionEvents::outletNames();
+    all.insert(all.end(), events.begin(), events.end());
     return all;
   }();
   return names;
@@ -53,7 +54,8 @@ bool ViewController::isOutletBound(const std::string& name) const {
   if (name == #field) return field != nullptr;
 #include "main_screen/Outlets.inc"
 #undef X
-  return card.isOutletBound(name).value_or(false);
+  if (const auto bound = card.isOutletBound(name)) return *bound;
+  return events.isOutletBound(name).value_or(false);
 }
 
 void ViewController::bindOutlets(ui::Scene& scene) {
@@ -61,6 +63,7 @@ void ViewController::bindOutlets(ui::Scene& scene) {
 #include "main_screen/Outlets.inc"
 #undef X
   card.bindOutlets(scene);
+  events.bindOutlets(scene);
   wireActions(scene);
   setUpArView();
 }
@@ -128,14 +131,8 @@ void ViewController::wireActions(ui::Scene& scene) {
   // The card wires its own controls; the event card's swipes step the go-to list.
   if (LocalSearch)
     LocalSearch->addAction(whileAlive([](ViewController& self) { self.card.LocalSearchAction(); }));
-  card.addSwipes(cdmPopup, {ui::SwipeDirection::Left, ui::SwipeDirection::Right});
-  // Event card.
-  pressNamed(kCdmClosePopupButton, &ViewController::cdmClosePopup);
-  press(ObserveCDMButton, &ViewController::ObserveCDMButtonAction);
-  press(Precedence1Button, &ViewController::Precedence1ButtonAction);
-  press(Precedence2Button, &ViewController::Precedence2ButtonAction);
-  press(Precedence3Button, &ViewController::Precedence3ButtonAction);
-  press(Precedence4Button, &ViewController::Precedence4ButtonAction);
+  card.addSwipes(events.cdmPopup, {ui::SwipeDirection::Left, ui::SwipeDirection::Right});
+  // The events wire their own event card's buttons.
   // AR sky view and check-in.
   press(StartAR, &ViewController::StartARAction);
   tap(sceneView, &ViewController::handleTapWithRec);

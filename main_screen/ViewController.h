@@ -45,7 +45,7 @@
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/checkins/CheckinState.h"
-#include "main_screen/events/EventState.h"
+#include "main_screen/events/ConjunctionEvents.h"
 #include "main_screen/globe/LocationState.h"
 #include "main_screen/propagation/PropagationChains.h"
 #include "main_screen/session/SessionState.h"
@@ -66,6 +66,8 @@
 class ViewController;
 // The main screen's answers to its card.
 std::unique_ptr<CardHost> makeScreenCardHost(ViewController& screen);
+// The main screen's answers to its events.
+std::unique_ptr<EventHost> makeScreenEventHost(ViewController& screen);
 
 class ViewController : public ui::ViewController,
                        public ui::TableViewDataSource,
@@ -101,10 +103,13 @@ class ViewController : public ui::ViewController,
   // through `cardHost` (ScreenCardHost.cpp).
   std::unique_ptr<CardHost> cardHost = makeScreenCardHost(*this);
   SatelliteCard card{catalogue, *cardHost};
-  // The account; the location; the events; the check-ins.
+  // The conjunction and decay events with the event card; they reach the screen through
+  // `eventHost` (ScreenEventHost.cpp).
+  std::unique_ptr<EventHost> eventHost = makeScreenEventHost(*this);
+  ConjunctionEvents events{catalogue, *eventHost};
+  // The account; the location; the check-ins.
   SessionState session;
   LocationState location;
-  EventState events;
   CheckinState checkins;
   // Which guide is open (the picture tutorial or the help tour).
   TutorialState tutorials;
@@ -186,15 +191,6 @@ class ViewController : public ui::ViewController,
   std::shared_ptr<ui::ImageView> CheckInImage;
   std::shared_ptr<ui::Label> NearbyLabel1, NearbyLabel2;
 
-  // --- Outlets: event card -----------------------------------------------------------------------
-  std::shared_ptr<ui::View> cdmPopup, LineBetweenSatNames, PrecedenceBox;
-  std::shared_ptr<ui::LayoutConstraint> cdmPopupHeight, MarginAboveSat1Name;
-  std::shared_ptr<ui::Label> cdmSat1Name, cdmSat2Name, cdmSat1Type, cdmSat2Type, cdmSat1Country,
-      cdmSat2Country, cdmCreatedLabel, cdmProbLabel, cdmMinRangeLabel, cdmDatetimeLabel,
-      TopLeftLabel, CdmDatetimeTopLabel, CdmSatellitesInvolvedLabel;
-  std::shared_ptr<ui::Button> Precedence1Button, Precedence2Button, Precedence3Button,
-      Precedence4Button, ObserveCDMButton;
-
   // --- Outlets: popups and notices ---------------------------------------------------------------
   std::shared_ptr<ui::View> WaitLabel, HelpLabel, HelpMenu, NetworkErrorPopup, PromotionPopup,
       NotificationPopup;
@@ -219,7 +215,7 @@ class ViewController : public ui::ViewController,
   std::shared_ptr<ui::Label> ManualLocationPositionLabel;
   std::shared_ptr<ui::LayoutConstraint> ManualLocationBadgeHeight;
 
-  // The outlet names the scene must provide: the screen's, then the card's.
+  // The outlet names the scene must provide: the screen's, then the card's and the events'.
   static const std::vector<std::string>& outletNames();
   // True when the outlet of that name is bound (false for an unknown name).
   bool isOutletBound(const std::string& name) const;
@@ -292,6 +288,14 @@ class ViewController : public ui::ViewController,
   // The 62 tle2geo answers of the card's minute path, from a fresh script context.
   virtual std::vector<std::string> minutePathAnswers(const std::string& tle);
 
+  // --- The events as the other concerns use them (each a forward; virtual so a test can watch) --
+  virtual void showEvent(const std::string& eventId, int flag);
+  virtual void hideEventPopup();
+  // Evaluates tle2geo for an event point as for a track point; a test may answer by itself.
+  virtual void evaluateEventPoint(
+      const std::string& tle, int64_t seconds,
+      std::function<void(const platform::js::ScriptResult&)> completion);
+
   // --- Actions of the scene's controls and gestures ----------------------------------------------
   // Main menu.
   void SatListAction();
@@ -307,13 +311,6 @@ class ViewController : public ui::ViewController,
   void ManualLocationConfirmAction();
   void CloseManualLocationButton();
   void ManualLocationBadgeButton();
-  // Event card.
-  void cdmClosePopup();
-  void ObserveCDMButtonAction();
-  void Precedence1ButtonAction();
-  void Precedence2ButtonAction();
-  void Precedence3ButtonAction();
-  void Precedence4ButtonAction();
   // AR sky view.
   void StartARAction();
   void handleTapWithRec(ui::GestureRecognizer& gesture);
@@ -376,12 +373,12 @@ class ViewController : public ui::ViewController,
   bool isCentreDelegate_ = false;
 
   friend class ScreenCardHost;
+  friend class ScreenEventHost;
 
   // Operations by concern, declared in their own folders.
 #include "main_screen/ar/ArOperations.inc"
 #include "main_screen/catalogue/CatalogueOperations.inc"
 #include "main_screen/checkins/CheckinOperations.inc"
-#include "main_screen/events/EventOperations.inc"
 #include "main_screen/globe/GlobeOperations.inc"
 #include "main_screen/propagation/PropagationOperations.inc"
 #include "main_screen/session/SessionOperations.inc"

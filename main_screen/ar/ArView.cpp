@@ -40,7 +40,7 @@ void ViewController::toggleAr() {
   auto& settings = platform::Settings::shared();
   if (inAR == 1) {
     // The cards are dark: the white camera.
-    setImage(ObserveCDMButton, "cameraIconWhite");
+    setImage(events.ObserveCDMButton, "cameraIconWhite");
     setImage(card.PopupGoToSat, "cameraIconWhite");
     setImage(StartAR, "aricon");
     settings.setBool("inAR", false);
@@ -64,7 +64,7 @@ void ViewController::toggleAr() {
     return;
   }
 
-  setImage(ObserveCDMButton, "location.fill");
+  setImage(events.ObserveCDMButton, "location.fill");
   setImage(card.PopupGoToSat, "location.fill");
   setImage(StartAR, "ar_blue");
   settings.setBool("inAR", true);

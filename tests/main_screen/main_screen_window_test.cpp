@@ -102,11 +102,11 @@ TEST_F(MainScreenWindowTest, CardsPanelsAndTheTutorialHideWhatLiesBeneathThem) {
        [&] { return vc->card.Popup; }},
       {"event card",
        [&] {
-         vc->cdmSat1Name->setText("COSMOS 2251");
-         vc->cdmPopupHeight->setConstant(196);
-         vc->cdmPopup->setAlpha(1);
+         vc->events.cdmSat1Name->setText("COSMOS 2251");
+         vc->events.cdmPopupHeight->setConstant(196);
+         vc->events.cdmPopup->setAlpha(1);
        },
-       [&] { return vc->cdmPopup; }},
+       [&] { return vc->events.cdmPopup; }},
       {"network error",
        [&] {
          vc->NetworkErrorPopup->setHidden(false);
