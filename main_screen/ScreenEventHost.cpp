@@ -25,7 +25,7 @@ class ScreenEventHost final : public EventHost {
     s_.goToIdList(idList, startIndex, drawOthers);
   }
   void eventToggleAr() override {
-    if (s_.StartAR) s_.StartAR->sendTouchUpInside();
+    if (s_.sky.StartAR) s_.sky.StartAR->sendTouchUpInside();
   }
   void eventCacheChanged(const std::vector<CdmEvent>& cache, bool redraw) override {
     if (s_.NewsPageVC) s_.NewsPageVC->takeEventCache(cache, redraw);
@@ -33,7 +33,7 @@ class ScreenEventHost final : public EventHost {
 
   // --- Globe, camera and AR ----------------------------------------------------------------------
   globe::GlobeView* eventGlobe() override { return s_.theViewC.get(); }
-  bool eventArOn() const override { return s_.inAR == 1; }
+  bool eventArOn() const override { return s_.sky.inAR == 1; }
   void eventEvaluatePoint(const std::string& tle, int64_t seconds, PointDone done) override {
     s_.evaluateEventPoint(tle, seconds, std::move(done));
   }
@@ -42,7 +42,7 @@ class ScreenEventHost final : public EventHost {
     s_.drawOrbitPath(row, start, span, step, 0, eventIndex, drawing);
   }
   void eventPlaceArNode(size_t index, double latitude, double longitude, double heightKm) override {
-    s_.placeArEventNode(index, latitude, longitude, heightKm);
+    s_.sky.placeArEventNode(index, latitude, longitude, heightKm);
   }
   void eventStopHighlights() override {
     for (auto& stop : s_.catalogue.highlightStop) stop = 1;
@@ -50,7 +50,7 @@ class ScreenEventHost final : public EventHost {
   int64_t eventStartFlight() override { return ++s_.goToCount; }
   bool eventFlightCurrent(int64_t token) const override { return s_.goToCount == token; }
   double eventFlightSeconds() const override { return s_.animateTime; }
-  void eventArrowChanged() override { s_.publishArrowAim(); }
+  void eventArrowChanged() override { s_.sky.publishArrowAim(); }
   void eventArrowToEvent() override { s_.addArrowNode(-1); }
   void eventRemoveArrow() override {
     if (s_.card.arrowNode) s_.card.arrowNode->removeFromParent();

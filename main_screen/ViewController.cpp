@@ -44,6 +44,8 @@ const std::vector<std::string>& ViewController::outletNames() {
     all.insert(all.end(), card.begin(), card.end());
     const auto& events = ConjunctionEvents::outletNames();
     all.insert(all.end(), events.begin(), events.end());
+    const auto& sky = SkyView::outletNames();
+    all.insert(all.end(), sky.begin(), sky.end());
     return all;
   }();
   return names;
@@ -54,6 +56,7 @@ bool ViewController::isOutletBound(const std::string& name) const {
   if (name == #field) return field != nullptr;
 #include "main_screen/Outlets.inc"
 #undef X
+  if (const auto bound = sky.isOutletBound(name)) return *bound;
   if (const auto bound = card.isOutletBound(name)) return *bound;
   return events.isOutletBound(name).value_or(false);
 }
@@ -64,8 +67,8 @@ void ViewController::bindOutlets(ui::Scene& scene) {
 #undef X
   card.bindOutlets(scene);
   events.bindOutlets(scene);
+  sky.bindOutlets(scene);
   wireActions(scene);
-  setUpArView();
 }
 
 void ViewController::makeChildScreens() {
@@ -133,9 +136,7 @@ void ViewController::wireActions(ui::Scene& scene) {
     LocalSearch->addAction(whileAlive([](ViewController& self) { self.card.LocalSearchAction(); }));
   card.addSwipes(events.cdmPopup, {ui::SwipeDirection::Left, ui::SwipeDirection::Right});
   // The events wire their own event card's buttons.
-  // AR sky view and check-in.
-  press(StartAR, &ViewController::StartARAction);
-  tap(sceneView, &ViewController::handleTapWithRec);
+  // Check-in (the sky view wires its own switch and taps).
   press(CheckIn, &ViewController::CheckInAction);
   // Tutorials and help.
   tap(NewStartTutorialButton, &ViewController::NewStartTutorial);
@@ -161,7 +162,7 @@ void ViewController::wireActions(ui::Scene& scene) {
   forward(TutorialLeaders, Leaders);
   forward(TutorialNews, News);
   forward(scene.view("TutorialGeostationary"), Geostationary);
-  forward(scene.view("TutorialAR"), StartAR);
+  forward(scene.view("TutorialAR"), sky.StartAR);
   // Network-error, promotion and in-app notice popups.
   pressNamed(kNetworkErrorRetryButton, &ViewController::NetworkErrorRetry);
   pressNamed(kNetworkErrorOkayButton, &ViewController::NetworkErrorOkay);

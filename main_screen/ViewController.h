@@ -39,7 +39,7 @@
 #include "common/SatDelegate.h"
 #include "common/SharedTypes.h"
 #include "common/SupPageDelegate.h"
-#include "main_screen/ArConfiguration.h"
+#include "main_screen/ar/SkyView.h"
 #include "main_screen/card/SatelliteCard.h"
 #include "main_screen/catalogue/CatalogueJsonParser.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
@@ -68,6 +68,8 @@ class ViewController;
 std::unique_ptr<CardHost> makeScreenCardHost(ViewController& screen);
 // The main screen's answers to its events.
 std::unique_ptr<EventHost> makeScreenEventHost(ViewController& screen);
+// The main screen's answers to its AR sky view.
+std::unique_ptr<SkyHost> makeScreenSkyHost(ViewController& screen);
 
 class ViewController : public ui::ViewController,
                        public ui::TableViewDataSource,
@@ -107,6 +109,9 @@ class ViewController : public ui::ViewController,
   // `eventHost` (ScreenEventHost.cpp).
   std::unique_ptr<EventHost> eventHost = makeScreenEventHost(*this);
   ConjunctionEvents events{catalogue, *eventHost};
+  // The AR sky view: its switch, scene, nodes, taps and arrow (host: ScreenSkyHost.cpp).
+  std::unique_ptr<SkyHost> skyHost = makeScreenSkyHost(*this);
+  SkyView sky{catalogue, *skyHost};
   // The account; the location; the check-ins.
   SessionState session;
   LocationState location;
@@ -167,9 +172,6 @@ class ViewController : public ui::ViewController,
   bool joysticksEnabled = false;
 
   // --- AR sky view, tutorials and header chrome --------------------------------------------------
-  // -1 never started, 0 off, 1 on.
-  int64_t inAR = -1;
-  ArConfiguration configuration;
   int64_t TutorialModeOn = 0;
   std::shared_ptr<ui::GradientLayer> gradientLayer = std::make_shared<ui::GradientLayer>();
   std::shared_ptr<ui::GradientLayer> gradientLayer2 = std::make_shared<ui::GradientLayer>();
@@ -177,15 +179,12 @@ class ViewController : public ui::ViewController,
 
   // --- Outlets: header, menu and controls on the globe -------------------------------------------
   std::shared_ptr<ui::Button> Header, SatList, News, Leaders, Contact, UnreadChatBadge,
-      NotificationSymbol, RightMainMenuButton, GoToMe, Geostationary, StartAR, LocalSearch,
+      NotificationSymbol, RightMainMenuButton, GoToMe, Geostationary, LocalSearch,
       LoadingMessage, CheckIn;
   std::shared_ptr<ui::LayoutConstraint> HeaderTop, UnreadChatBadgePosition,
       RightMainButtonColumnHeight, GoToMeHeight, GeostationaryBottom;
   std::shared_ptr<ui::View> HeaderGradientBackground, LabelGradientBackground, GlobeBox,
-      altitudeJoystickView, positionJoystickView, orientationJoystickView, sceneView;
-  // The scene the AR sky view shows: every AR node (satellites, events, the arrow, the card's
-  // minute path) hangs under its root node.
-  platform::ar::Scene arScene;
+      altitudeJoystickView, positionJoystickView, orientationJoystickView;
   std::shared_ptr<ui::ProgressView> LoadingBar;
   std::shared_ptr<ui::ActivityIndicator> ActivityWheel;
   std::shared_ptr<ui::ImageView> CheckInImage;
@@ -287,6 +286,8 @@ class ViewController : public ui::ViewController,
   uint64_t waitBannerToken = 0;
   // The 62 tle2geo answers of the card's minute path, from a fresh script context.
   virtual std::vector<std::string> minutePathAnswers(const std::string& tle);
+  // The AR sky view's pointer arrow (virtual so a test can watch).
+  virtual void addArrowNode(int64_t row);
 
   // --- The events as the other concerns use them (each a forward; virtual so a test can watch) --
   virtual void showEvent(const std::string& eventId, int flag);
@@ -311,9 +312,6 @@ class ViewController : public ui::ViewController,
   void ManualLocationConfirmAction();
   void CloseManualLocationButton();
   void ManualLocationBadgeButton();
-  // AR sky view.
-  void StartARAction();
-  void handleTapWithRec(ui::GestureRecognizer& gesture);
   // Check-in.
   void CheckInAction();
   // Tutorials and help.
@@ -374,9 +372,9 @@ class ViewController : public ui::ViewController,
 
   friend class ScreenCardHost;
   friend class ScreenEventHost;
+  friend class ScreenSkyHost;
 
   // Operations by concern, declared in their own folders.
-#include "main_screen/ar/ArOperations.inc"
 #include "main_screen/catalogue/CatalogueOperations.inc"
 #include "main_screen/checkins/CheckinOperations.inc"
 #include "main_screen/globe/GlobeOperations.inc"
