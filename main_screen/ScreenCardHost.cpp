@@ -22,7 +22,7 @@ class ScreenCardHost final : public CardHost {
     return std::weak_ptr<const void>(s_.weak_from_this());
   }
   bool cardCatalogueLoaded() const override { return s_.catalogueAndCategoriesLoaded(); }
-  bool cardCatalogueReady() const override { return s_.NetworkErrorBool == -1; }
+  bool cardCatalogueReady() const override { return s_.feed.NetworkErrorBool == -1; }
   bool cardTutorialOn() const override { return s_.TutorialModeOn != 0; }
   bool cardArOn() const override { return s_.inAR == 1; }
   bool cardPositionsUpdating() const override { return s_.chains.currentlyUpdating == 1; }
@@ -34,8 +34,8 @@ class ScreenCardHost final : public CardHost {
   std::pair<double, double> cardObserver() const override {
     return {s_.location.myLat, s_.location.myLong};
   }
-  const std::vector<ColorRule>& cardColourRules() const override { return s_.colorPref; }
-  const std::vector<RgbColor>& cardColourPalette() const override { return s_.colorPalette; }
+  const std::vector<ColorRule>& cardColourRules() const override { return s_.spheres.colorPref; }
+  const std::vector<RgbColor>& cardColourPalette() const override { return s_.spheres.colorPalette; }
   platform::ar::Scene& cardArScene() override { return s_.arScene; }
   globe::GlobeView* cardGlobe() override { return s_.theViewC.get(); }
   std::vector<std::string> cardMinutePathAnswers(const std::string& tle) override {
@@ -44,12 +44,12 @@ class ScreenCardHost final : public CardHost {
 
   // --- The catalogue -----------------------------------------------------------------------------
   std::string cardFetch(const std::vector<std::string>& ids, FetchDone done) override {
-    return s_.fetchSatDataByIds(
+    return s_.feed.fetchSatDataByIds(
         ids, false, [done = std::move(done)](const ViewController::FetchResult& result) {
           if (done) done(result.ok);
         });
   }
-  void cardAppendRecords(const std::string& text) override { s_.appendSatelliteRecords(text); }
+  void cardAppendRecords(const std::string& text) override { s_.feed.appendSatelliteRecords(text); }
   void cardStorePurposeImage(int64_t k, std::shared_ptr<const ui::Image> image) override {
     auto& bin = s_.catalogue.purposeImageBin;
     if (static_cast<size_t>(k) < bin.size()) bin[k] = image;

@@ -43,6 +43,8 @@ const std::vector<std::string>& ViewController::outletNames() {
     };
     const auto& card = SatelliteCard::outletNames();
     all.insert(all.end(), card.begin(), card.end());
+    const auto& feed = CatalogueFeed::outletNames();
+    all.insert(all.end(), feed.begin(), feed.end());
     return all;
   }();
   return names;
@@ -53,7 +55,8 @@ bool ViewController::isOutletBound(const std::string& name) const {
   if (name == #field) return field != nullptr;
 #include "main_screen/Outlets.inc"
 #undef X
-  return card.isOutletBound(name).value_or(false);
+  if (const auto bound = card.isOutletBound(name)) return *bound;
+  return feed.isOutletBound(name).value_or(false);
 }
 
 void ViewController::bindOutlets(ui::Scene& scene) {
@@ -61,6 +64,7 @@ void ViewController::bindOutlets(ui::Scene& scene) {
 #include "main_screen/Outlets.inc"
 #undef X
   card.bindOutlets(scene);
+  feed.bindOutlets(scene);
   wireActions(scene);
   setUpArView();
 }
@@ -174,11 +178,7 @@ void ViewController::wireActions(ui::Scene& scene) {
   pressNamed(kNotificationDismissButton, &ViewController::NotificationDismiss);
 }
 
-// The settings page's setters and presses.
-void ViewController::setRenderFilterString(const std::string& value) {
-  renderFilterString = value;
-}
-
+// The settings page's presses.
 void ViewController::pressMultiSelectButton() {
   if (card.MultiSelectButton) card.MultiSelectButton->sendTouchUpInside();
 }

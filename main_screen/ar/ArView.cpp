@@ -104,7 +104,7 @@ void ViewController::buildArSatelliteNodes(int64_t row) {
     return makeArSatelliteNode(
         {catalogue.posList[r], catalogue.orbit[r], text(catalogue.satCountry, r),
          text(catalogue.satPurpose, r), text(catalogue.satID, r)},
-        location.myLat, location.myLong, colorPref, colorPalette);
+        location.myLat, location.myLong, spheres.colorPref, spheres.colorPalette);
   };
   if (row >= 0) {
     if (static_cast<size_t>(row) >= rows) return;

@@ -53,11 +53,11 @@ class DetailsTest : public ManualTimeTest {
     ASSERT_TRUE(orbtest::startLoopbackService(service));
     vc = std::make_shared<DetailsScreen>();
     vc->loadViewIfNeeded();
-    vc->applyCategories(localservice::categoriesText(sample()));
+    vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->card.TodaysDateDate = kTestEpoch;
     vc->card.TodaysDate = "12/14/";
     vc->chains.currentlyUpdating = 0;
-    vc->NetworkErrorBool = -1;
+    vc->feed.NetworkErrorBool = -1;
     ui::window().setRootViewController(vc);
     list = vc->SatListVC;
   }
@@ -89,7 +89,7 @@ class DetailsTest : public ManualTimeTest {
     return "";
   }
   int64_t addSatellite(const SampleSatellite& sat) {
-    vc->appendSatelliteRecords(localservice::satelliteRecordText(sat));
+    vc->feed.appendSatelliteRecords(localservice::satelliteRecordText(sat));
     const int64_t row = vc->catalogue.rowOf(sat.satID);
     vc->catalogue.posList[row] = {"0.5", "1.2", "412.3"};
     return row;
@@ -445,7 +445,7 @@ TEST_F(DetailsTest, DescriptionTagAndDesignatorRules) {
 }
 
 TEST_F(DetailsTest, APictureIsStoredForBothScreensAndShownOnlyUnderItsCategory) {
-  vc->applyCategories(localservice::categoriesText(sample(), service.baseUrl()));
+  vc->feed.applyCategories(localservice::categoriesText(sample(), service.baseUrl()));
   presentList();
   std::string withPicture;
   for (const auto& p : sample().purposes)
@@ -701,9 +701,9 @@ TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
   const ColorRule placed{2, std::stoi(a.satID), 1 - size};
   EXPECT_EQ(list->restyle.colorPrefs[8], placed);
   advance(0.25);
-  EXPECT_EQ(vc->colorPref[8], placed);
+  EXPECT_EQ(vc->spheres.colorPref[8], placed);
   EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
-  EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"), colorPrefsText(vc->colorPref));
+  EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"), colorPrefsText(vc->spheres.colorPref));
   // The details popup stays, with its dimming; the second dimming view is gone.
   EXPECT_TRUE(popupShown());
   EXPECT_FALSE(list->ViewBlock->isHidden());
@@ -728,8 +728,8 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
     // No rule at all to begin with: the satellite is grey.
     const Rules empty(kColorSlotCount, ColorRule{-1, -1, -1});
     vc->saveColorPrefs(empty);
-    list->setPaletteAndCheckIns(empty, vc->colorPalette, {}, {}, {});
-    EXPECT_EQ(matchColourRules(vc->colorPref, subject, ColourVariant::recolour).slot, -1);
+    list->setPaletteAndCheckIns(empty, vc->spheres.colorPalette, {}, {}, {});
+    EXPECT_EQ(matchColourRules(vc->spheres.colorPref, subject, ColourVariant::recolour).slot, -1);
     for (auto& flag : vc->catalogue.colorChange) flag = 0;
 
     list->showSatelliteDetails(a.satID);
@@ -746,8 +746,8 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
     // The main screen has the rules, marks every sphere for its next step and stores them; at
     // that step the rule match gives the placed slot and size.
     EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
-    EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"), colorPrefsText(vc->colorPref));
-    EXPECT_EQ(matchColourRules(vc->colorPref, subject, ColourVariant::recolour),
+    EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"), colorPrefsText(vc->spheres.colorPref));
+    EXPECT_EQ(matchColourRules(vc->spheres.colorPref, subject, ColourVariant::recolour),
               (RuleMatch{c.slot, c.big}));
     list->MoreOkay->sendTouchUpInside();
     advance(0.25);
@@ -768,8 +768,8 @@ TEST_F(DetailsTest, RestyleFromTheCardClosesTheListOnCommit) {
   EXPECT_EQ(list->returnToMain, 0);
   advance(ui::kPresentDuration + 0.1);
   EXPECT_EQ(vc->presentedViewController(), nullptr);
-  EXPECT_EQ(vc->colorPref, list->restyle.colorPrefs);
-  EXPECT_NE(vc->colorPref, defaultColorRules());
+  EXPECT_EQ(vc->spheres.colorPref, list->restyle.colorPrefs);
+  EXPECT_NE(vc->spheres.colorPref, defaultColorRules());
 }
 
 }  // namespace

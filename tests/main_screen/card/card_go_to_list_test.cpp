@@ -191,7 +191,7 @@ TEST_F(GoToListTest, AFailedFetchDropsItsListAndALaterFetchDoesNotOpenIt) {
   service.clearFaults(kFetchScript);
   // An unrelated fetch of the screen succeeds later: the old list stays closed.
   bool done = false;
-  vc->fetchSatDataByIds({"990002"}, false,
+  vc->feed.fetchSatDataByIds({"990002"}, false,
                         [&](const ViewController::FetchResult&) { done = true; });
   ASSERT_TRUE(waitUntil([&] { return done; }));
   advance(1);
@@ -200,7 +200,7 @@ TEST_F(GoToListTest, AFailedFetchDropsItsListAndALaterFetchDoesNotOpenIt) {
 
   // A list superseded by a newer one while its fetch is out is not opened either.
   service.hold(kFetchScript);
-  vc->startOpening();
+  vc->feed.startOpening();
   vc->goToIdList(ids[0] + ",990003", 0, 1);
   ASSERT_TRUE(waitUntil([&] { return service.heldCount(kFetchScript) == 1; }));
   vc->goToIdList(ids[0], 0, 1);
