@@ -23,13 +23,13 @@ class ScreenChainHost final : public ChainHost {
   }
   bool chainSpheresHidden() const override { return s_.spheres.objectsDisabled; }
   void chainRowMoved(int64_t row) override {
-    if (s_.inAR == 1) s_.replaceArSatelliteNode(row);
+    if (s_.sky.inAR == 1) s_.sky.replaceArSatelliteNode(row);
   }
   void chainWaveProgress(double fraction) override {
     if (s_.feed.LoadingBar) s_.feed.LoadingBar->setProgress(fraction);
   }
   void chainWaveCompleted() override {
-    if (s_.inAR == 1) s_.buildArSatelliteNodes(-1);
+    if (s_.sky.inAR == 1) s_.sky.buildArSatelliteNodes(-1);
     if (auto bar = s_.feed.LoadingBar) ui::animate(kWaveFadeSeconds, [bar] { bar->setAlpha(0); });
   }
   void chainCardReady(const std::string& satId) override { s_.card.satellitePositioned(satId); }

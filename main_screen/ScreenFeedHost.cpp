@@ -35,7 +35,7 @@ class ScreenFeedHost final : public FeedHost {
       for (const globe::Handle& handle : s_.catalogue.componentObjects) s_.theViewC->remove(handle);
     for (const auto& node : s_.catalogue.nodes)
       if (node) node->removeFromParent();
-    for (const auto& child : std::vector(s_.arScene.rootNode()->children()))
+    for (const auto& child : std::vector(s_.sky.arScene.rootNode()->children()))
       child->removeFromParent();
   }
   void feedReplaceRows(CatalogueRows&& rows) override {
