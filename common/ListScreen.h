@@ -41,7 +41,8 @@ class ListScreen {
   // --- What the details popup shows for the main screen's card ---
 
   // Keeps category `categoryIndex`'s picture, so both screens show the same one.
-  virtual void keepCategoryImage(int64_t categoryIndex, std::shared_ptr<const ui::Image> image) = 0;
+  virtual void keepCategoryImage(int64_t categoryIndex,
+                                 std::shared_ptr<const ui::Image> image) = 0;
   // Keeps category `categoryIndex`'s description and shows it when the details popup is for a
   // satellite of that category (its text scrolled to the top).
   virtual void showCategoryDescription(int64_t categoryIndex, const std::string& text) = 0;
@@ -55,7 +56,8 @@ class ListScreen {
   virtual void clearLaunchedWith() = 0;
   // The details popup's launched-with list: `rows` (cell texts) and the `debris` count. Without a
   // category picture (`hasPicture` false) a list with anything in it takes the picture's place.
-  virtual void showLaunchedWith(std::vector<std::string> rows, int64_t debris, bool hasPicture) = 0;
+  virtual void showLaunchedWith(std::vector<std::string> rows, int64_t debris,
+                                bool hasPicture) = 0;
 
   // --- Passes, favourites and colours ---
 
