@@ -169,7 +169,7 @@ TEST_F(ListWithMainScreenTest, AGroupJumpFetchesTheMissingSatellitesAndOpensTheG
   const int64_t secondRow = vc->catalogue.rowOf(opened.at(1));
   EXPECT_TRUE(vc->called("position " + std::to_string(secondRow) + " 1 0"));
   EXPECT_EQ(vc->card.PopupTickerText->text(), "1 / " + std::to_string(opened.size()));
-  EXPECT_EQ(vc->SatListVC->multiGoToSatBin, opened);
+  EXPECT_EQ(vc->SatListVC->details.multiGoToSatBin, opened);
 
   // The category is fetched once: a second jump goes at once, without a request.
   vc->calls.clear();
@@ -217,7 +217,7 @@ TEST_F(ListWithMainScreenTest, AGroupJumpAfterHidingTheCategoryFetchesIt) {
   ASSERT_TRUE(waitUntil([&] { return !goTos().empty(); }));
   EXPECT_EQ(service.requestCount("appFetchSatDataByPurpose.php"), 1u);
   EXPECT_EQ(goTos().size(), 1u);
-  const auto& bin = vc->SatListVC->multiGoToSatBin;
+  const auto& bin = vc->SatListVC->details.multiGoToSatBin;
   std::set<std::string> expected;
   for (const std::string& id : splitIds(shownIds)) expected.insert(id);
   EXPECT_EQ(std::set<std::string>(bin.begin(), bin.end()), expected);
