@@ -24,7 +24,7 @@ class ScreenCardHost final : public CardHost {
   bool cardCatalogueLoaded() const override { return s_.catalogueAndCategoriesLoaded(); }
   bool cardCatalogueReady() const override { return s_.NetworkErrorBool == -1; }
   bool cardTutorialOn() const override { return s_.TutorialModeOn != 0; }
-  bool cardArOn() const override { return s_.inAR == 1; }
+  bool cardArOn() const override { return s_.sky.inAR == 1; }
   bool cardPositionsUpdating() const override { return s_.chains.currentlyUpdating == 1; }
   int64_t cardUserId() const override { return s_.session.myID; }
   bool cardAccountWaiting() const override {
@@ -36,7 +36,7 @@ class ScreenCardHost final : public CardHost {
   }
   const std::vector<ColorRule>& cardColourRules() const override { return s_.colorPref; }
   const std::vector<RgbColor>& cardColourPalette() const override { return s_.colorPalette; }
-  platform::ar::Scene& cardArScene() override { return s_.arScene; }
+  platform::ar::Scene& cardArScene() override { return s_.sky.arScene; }
   globe::GlobeView* cardGlobe() override { return s_.theViewC.get(); }
   std::vector<std::string> cardMinutePathAnswers(const std::string& tle) override {
     return s_.minutePathAnswers(tle);
@@ -90,7 +90,7 @@ class ScreenCardHost final : public CardHost {
     s_.addArrowNode(row);
     s_.flyToSatellite(row);
   }
-  void cardRowChanged() override { s_.publishArrowAim(); }
+  void cardRowChanged() override { s_.sky.publishArrowAim(); }
   void cardClosing() override {
     s_.lastGoToSatID = -1;
     // Every selection blink stops.
@@ -98,7 +98,7 @@ class ScreenCardHost final : public CardHost {
   }
   void cardClearPaths() override { s_.clearPathObjects(1); }
   void cardToggleAr() override {
-    if (s_.StartAR) s_.StartAR->sendTouchUpInside();
+    if (s_.sky.StartAR) s_.sky.StartAR->sendTouchUpInside();
   }
   void cardShowBanner(const std::string& text) override { s_.showWaitBanner(text); }
 

@@ -43,6 +43,8 @@ const std::vector<std::string>& ViewController::outletNames() {
     };
     const auto& card = SatelliteCard::outletNames();
     all.insert(all.end(), card.begin(), card.end());
+    const auto& sky = SkyView::outletNames();
+    all.insert(all.end(), sky.begin(), sky.end());
     return all;
   }();
   return names;
@@ -53,6 +55,7 @@ bool ViewController::isOutletBound(const std::string& name) const {
   if (name == #field) return field != nullptr;
 #include "main_screen/Outlets.inc"
 #undef X
+  if (const auto bound = sky.isOutletBound(name)) return *bound;
   return card.isOutletBound(name).value_or(false);
 }
 
@@ -61,8 +64,8 @@ void ViewController::bindOutlets(ui::Scene& scene) {
 #include "main_screen/Outlets.inc"
 #undef X
   card.bindOutlets(scene);
+  sky.bindOutlets(scene);
   wireActions(scene);
-  setUpArView();
 }
 
 void ViewController::makeChildScreens() {
@@ -136,9 +139,7 @@ void ViewController::wireActions(ui::Scene& scene) {
   press(Precedence2Button, &ViewController::Precedence2ButtonAction);
   press(Precedence3Button, &ViewController::Precedence3ButtonAction);
   press(Precedence4Button, &ViewController::Precedence4ButtonAction);
-  // AR sky view and check-in.
-  press(StartAR, &ViewController::StartARAction);
-  tap(sceneView, &ViewController::handleTapWithRec);
+  // Check-in (the sky view wires its own switch and taps).
   press(CheckIn, &ViewController::CheckInAction);
   // Tutorials and help.
   tap(NewStartTutorialButton, &ViewController::NewStartTutorial);
@@ -164,7 +165,7 @@ void ViewController::wireActions(ui::Scene& scene) {
   forward(TutorialLeaders, Leaders);
   forward(TutorialNews, News);
   forward(scene.view("TutorialGeostationary"), Geostationary);
-  forward(scene.view("TutorialAR"), StartAR);
+  forward(scene.view("TutorialAR"), sky.StartAR);
   // Network-error, promotion and in-app notice popups.
   pressNamed(kNetworkErrorRetryButton, &ViewController::NetworkErrorRetry);
   pressNamed(kNetworkErrorOkayButton, &ViewController::NetworkErrorOkay);

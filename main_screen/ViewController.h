@@ -39,7 +39,7 @@
 #include "common/SatDelegate.h"
 #include "common/SharedTypes.h"
 #include "common/SupPageDelegate.h"
-#include "main_screen/ArConfiguration.h"
+#include "main_screen/ar/SkyView.h"
 #include "main_screen/card/SatelliteCard.h"
 #include "main_screen/catalogue/CatalogueJsonParser.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
@@ -66,6 +66,8 @@
 class ViewController;
 // The main screen's answers to its card.
 std::unique_ptr<CardHost> makeScreenCardHost(ViewController& screen);
+// The main screen's answers to its AR sky view.
+std::unique_ptr<SkyHost> makeScreenSkyHost(ViewController& screen);
 
 class ViewController : public ui::ViewController,
                        public ui::TableViewDataSource,
@@ -101,6 +103,9 @@ class ViewController : public ui::ViewController,
   // through `cardHost` (ScreenCardHost.cpp).
   std::unique_ptr<CardHost> cardHost = makeScreenCardHost(*this);
   SatelliteCard card{catalogue, *cardHost};
+  // The AR sky view: its switch, scene, nodes, taps and arrow (host: ScreenSkyHost.cpp).
+  std::unique_ptr<SkyHost> skyHost = makeScreenSkyHost(*this);
+  SkyView sky{catalogue, *skyHost};
   // The account; the location; the events; the check-ins.
   SessionState session;
   LocationState location;
@@ -162,9 +167,6 @@ class ViewController : public ui::ViewController,
   bool joysticksEnabled = false;
 
   // --- AR sky view, tutorials and header chrome --------------------------------------------------
-  // -1 never started, 0 off, 1 on.
-  int64_t inAR = -1;
-  ArConfiguration configuration;
   int64_t TutorialModeOn = 0;
   std::shared_ptr<ui::GradientLayer> gradientLayer = std::make_shared<ui::GradientLayer>();
   std::shared_ptr<ui::GradientLayer> gradientLayer2 = std::make_shared<ui::GradientLayer>();
@@ -172,15 +174,12 @@ class ViewController : public ui::ViewController,
 
   // --- Outlets: header, menu and controls on the globe -------------------------------------------
   std::shared_ptr<ui::Button> Header, SatList, News, Leaders, Contact, UnreadChatBadge,
-      NotificationSymbol, RightMainMenuButton, GoToMe, Geostationary, StartAR, LocalSearch,
+      NotificationSymbol, RightMainMenuButton, GoToMe, Geostationary, LocalSearch,
       LoadingMessage, CheckIn;
   std::shared_ptr<ui::LayoutConstraint> HeaderTop, UnreadChatBadgePosition,
       RightMainButtonColumnHeight, GoToMeHeight, GeostationaryBottom;
   std::shared_ptr<ui::View> HeaderGradientBackground, LabelGradientBackground, GlobeBox,
-      altitudeJoystickView, positionJoystickView, orientationJoystickView, sceneView;
-  // The scene the AR sky view shows: every AR node (satellites, events, the arrow, the card's
-  // minute path) hangs under its root node.
-  platform::ar::Scene arScene;
+      altitudeJoystickView, positionJoystickView, orientationJoystickView;
   std::shared_ptr<ui::ProgressView> LoadingBar;
   std::shared_ptr<ui::ActivityIndicator> ActivityWheel;
   std::shared_ptr<ui::ImageView> CheckInImage;
@@ -291,6 +290,8 @@ class ViewController : public ui::ViewController,
   uint64_t waitBannerToken = 0;
   // The 62 tle2geo answers of the card's minute path, from a fresh script context.
   virtual std::vector<std::string> minutePathAnswers(const std::string& tle);
+  // The AR sky view's pointer arrow (virtual so a test can watch).
+  virtual void addArrowNode(int64_t row);
 
   // --- Actions of the scene's controls and gestures ----------------------------------------------
   // Main menu.
@@ -314,9 +315,6 @@ class ViewController : public ui::ViewController,
   void Precedence2ButtonAction();
   void Precedence3ButtonAction();
   void Precedence4ButtonAction();
-  // AR sky view.
-  void StartARAction();
-  void handleTapWithRec(ui::GestureRecognizer& gesture);
   // Check-in.
   void CheckInAction();
   // Tutorials and help.
@@ -376,9 +374,9 @@ class ViewController : public ui::ViewController,
   bool isCentreDelegate_ = false;
 
   friend class ScreenCardHost;
+  friend class ScreenSkyHost;
 
   // Operations by concern, declared in their own folders.
-#include "main_screen/ar/ArOperations.inc"
 #include "main_screen/catalogue/CatalogueOperations.inc"
 #include "main_screen/checkins/CheckinOperations.inc"
 #include "main_screen/events/EventOperations.inc"

@@ -48,7 +48,8 @@ void ViewController::applyCatalogueRows(CatalogueRows&& rows) {
     for (const globe::Handle& handle : catalogue.componentObjects) theViewC->remove(handle);
   for (const auto& node : catalogue.nodes)
     if (node) node->removeFromParent();
-  for (const auto& child : std::vector(arScene.rootNode()->children())) child->removeFromParent();
+  for (const auto& child : std::vector(sky.arScene.rootNode()->children()))
+    child->removeFromParent();
 
   const size_t count = rows.size();
   catalogue.replace(std::move(rows), SatListVC.get());

@@ -88,6 +88,6 @@ void ViewController::observeEventInAr() {
   for (const std::string& id : catalogue.satID)
     if (id == sat1 || id == sat2) list += id + ",";
   // The AR switch: on from the globe, off from the AR view.
-  if (StartAR) StartAR->sendTouchUpInside();
+  if (sky.StartAR) sky.StartAR->sendTouchUpInside();
   goToIdList(list, 0, 1);
 }

@@ -249,7 +249,7 @@ void ViewController::applyEventPoint(const platform::js::ScriptResult& result, s
   }
 
   // 4. In the AR view, a white node in the event's direction, nearer ones bigger.
-  if (inAR == 1) placeArEventNode(index, *latitude, *longitude, *heightKm);
+  if (sky.inAR == 1) sky.placeArEventNode(index, *latitude, *longitude, *heightKm);
 
   // 5.
   if (flag == 1) flyToEvent(index);
@@ -294,8 +294,8 @@ void ViewController::flyToEvent(size_t index) {
     }
   }
   events.lastGoToCdmID = static_cast<int64_t>(index);
-  publishArrowAim();
-  if (inAR == 1) addArrowNode(-1);
+  sky.publishArrowAim();
+  if (sky.inAR == 1) addArrowNode(-1);
 }
 
 void ViewController::hideEventPopup() {
@@ -307,7 +307,7 @@ void ViewController::hideEventPopup() {
     layoutIfNeeded();
   });
   events.lastGoToCdmID = -1;
-  publishArrowAim();
+  sky.publishArrowAim();
 }
 
 void ViewController::cdmClosePopup() {

@@ -130,7 +130,7 @@ void ViewController::fadeOutAndHide(const std::shared_ptr<ui::View>& view) {
 }
 
 void ViewController::showGlobeButtons() {
-  for (const auto& button : {GoToMe, LocalSearch, StartAR}) {
+  for (const auto& button : {GoToMe, LocalSearch, sky.StartAR}) {
     if (!button) continue;
     button->setHidden(false);
     fade(button, 1);
@@ -151,7 +151,7 @@ void ViewController::openManualLocationPopup() {
   }
   fadeOutAndHide(GoToMe);
   fadeOutAndHide(LocalSearch);
-  fadeOutAndHide(StartAR);
+  fadeOutAndHide(sky.StartAR);
   if (theViewC) theViewC->hide(catalogue.componentObjects);
   objectsDisabled = true;
 }

@@ -149,7 +149,7 @@ void ViewController::applyOrbitPoint(std::shared_ptr<TrackRun> run,
   }
 
   std::optional<std::array<double, 4>> direction;
-  if (inAR == 1) {
+  if (sky.inAR == 1) {
     direction =
         lookVector(location.myLat * kObserverPi / 180.0, location.myLong * kObserverPi / 180.0,
                    point.latitude, point.longitude, heightKm);
@@ -157,11 +157,11 @@ void ViewController::applyOrbitPoint(std::shared_ptr<TrackRun> run,
     if (!run->previousDirection) return;
     const auto& from = *run->previousDirection;
     auto segment =
-        lineNode(arScene, {run->colour.r, run->colour.g, run->colour.b, run->colour.a},
+        lineNode(sky.arScene, {run->colour.r, run->colour.g, run->colour.b, run->colour.a},
                  static_cast<float>(from[0]), static_cast<float>(from[1]),
                  static_cast<float>(from[2]), static_cast<float>((*direction)[0]),
                  static_cast<float>((*direction)[1]), static_cast<float>((*direction)[2]));
-    arScene.rootNode()->addChild(segment);
+    sky.arScene.rootNode()->addChild(segment);
     events.cdmNodeBin.push_back(std::move(segment));
     events.cdmNodeBinEvent.push_back(run->eventIndex);
   }

@@ -19,7 +19,7 @@ void ViewController::requestPosition(int64_t row, double seconds, PositionComple
 }
 
 void ViewController::chainRowMoved(int64_t row) {
-  if (inAR == 1) replaceArSatelliteNode(row);
+  if (sky.inAR == 1) sky.replaceArSatelliteNode(row);
 }
 
 void ViewController::chainWaveProgress(double fraction) {
@@ -27,7 +27,7 @@ void ViewController::chainWaveProgress(double fraction) {
 }
 
 void ViewController::chainWaveCompleted() {
-  if (inAR == 1) buildArSatelliteNodes(-1);
+  if (sky.inAR == 1) sky.buildArSatelliteNodes(-1);
   if (LoadingBar) {
     auto bar = LoadingBar;
     ui::animate(kWaveFadeSeconds, [bar] { bar->setAlpha(0); });

@@ -147,10 +147,10 @@ void ViewController::restoreSettingsChoices() {
   auto& settings = platform::Settings::shared();
   // The AR view opens at once, without a camera flight; a second run (the network-error retry)
   // leaves it as it is.
-  if (settings.boolean("inAR") && inAR != 1) {
+  if (settings.boolean("inAR") && sky.inAR != 1) {
     const double keep = animateTime;
     animateTime = 0;
-    if (StartAR) StartAR->sendTouchUpInside();
+    if (sky.StartAR) sky.StartAR->sendTouchUpInside();
     animateTime = keep;
   }
   if (settings.boolean("MultiSelectEnabled") && card.MultiSelectButton) {

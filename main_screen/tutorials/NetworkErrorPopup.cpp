@@ -63,7 +63,7 @@ void ViewController::networkErrorRetry() {
   hideEventPopup();
   card.AltitudeOnPopupRenderID = -1;
   events.lastGoToCdmID = -1;
-  publishArrowAim();
+  sky.publishArrowAim();
   ++highlightGeneration;
   for (auto& stop : catalogue.highlightStop) stop = 1;
   // The old globe's tracks and event spheres go with it; the kept events are unplaced.

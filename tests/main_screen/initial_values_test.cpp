@@ -27,7 +27,7 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
       {"errorCountMax", double(vc->errorCountMax), 240},
       {"firstTimeHold", double(vc->firstTimeHold), 1},
       {"myAccHold", double(vc->session.myAccHold), 1},
-      {"inAR", double(vc->inAR), -1},
+      {"inAR", double(vc->sky.inAR), -1},
       {"animateTime", vc->animateTime, 1.5},
       {"AltitudeOnPopupRenderID", double(vc->card.AltitudeOnPopupRenderID), -1},
       {"CurrentThread", double(vc->chains.CurrentThread), 0},
@@ -157,7 +157,7 @@ TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
                                                             vc->Precedence2Button,
                                                             vc->Precedence3Button,
                                                             vc->Precedence4Button,
-                                                            vc->StartAR,
+                                                            vc->sky.StartAR,
                                                             vc->CheckIn,
                                                             vc->NewestTutorialButton1,
                                                             vc->NewestTutorialButton2,
@@ -196,7 +196,7 @@ TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
   for (const auto& view :
        {vc->NewStartTutorialButton, std::shared_ptr<ui::View>(vc->card.PopupImage),
         std::shared_ptr<ui::View>(vc->card.PopupImageExpanded),
-        std::shared_ptr<ui::View>(vc->card.LaunchedWithLabel), vc->sceneView}) {
+        std::shared_ptr<ui::View>(vc->card.LaunchedWithLabel), vc->sky.sceneView}) {
     ASSERT_EQ(view->gestureRecognizers().size(), 1u) << view->name();
     EXPECT_TRUE(view->isUserInteractionEnabled()) << view->name();
     EXPECT_TRUE(view->gestureRecognizers()[0]->fire()) << view->name();

@@ -162,7 +162,7 @@ TEST_F(MainScreenWindowTest, CardsPanelsAndTheTutorialHideWhatLiesBeneathThem) {
 
 TEST_F(MainScreenWindowTest, TheRightColumnShowsAndTakesClicksOnAllItsButtonsOnlyWhileOpen) {
   const std::vector<std::shared_ptr<ui::Button>> buttons = {
-      vc->GoToMe, vc->Geostationary, vc->StartAR, vc->LocalSearch, vc->card.MultiSelectButton};
+      vc->GoToMe, vc->Geostationary, vc->sky.StartAR, vc->LocalSearch, vc->card.MultiSelectButton};
   for (const bool open : {true, false, true}) {
     SCOPED_TRACE(open ? "open" : "collapsed");
     vc->RightMainMenuButton->sendTouchUpInside();
@@ -244,7 +244,7 @@ TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClear
        vc->TutorialNews, vc->News},
       {"geo", [&] { vc->HelpOkayButton->sendTouchUpInside(); }, mark("TutorialGeostationary"),
        vc->Geostationary},
-      {"ar", [&] { vc->HelpOkayButton->sendTouchUpInside(); }, mark("TutorialAR"), vc->StartAR},
+      {"ar", [&] { vc->HelpOkayButton->sendTouchUpInside(); }, mark("TutorialAR"), vc->sky.StartAR},
   };
   window::TextPainter painter;
   for (const Step& step : steps) {

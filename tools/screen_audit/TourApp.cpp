@@ -230,7 +230,7 @@ void TourApp::home() {
     platform::Settings::shared().setString("myPals", "");
     advance(0.5);
   }
-  if (vc.inAR == 1) vc.toggleAr();
+  if (vc.sky.inAR == 1) vc.sky.toggleAr();
   vc.closeTicker();
   vc.closePopup();
   vc.hideEventPopup();

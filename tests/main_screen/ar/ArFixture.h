@@ -53,7 +53,7 @@ class ArScreen : public ViewController {
   // The satellite and event nodes now in the scene.
   size_t nodesInScene(const char* name) const {
     size_t count = 0;
-    for (const auto& child : arScene.rootNode()->children())
+    for (const auto& child : sky.arScene.rootNode()->children())
       if (child->name == name) ++count;
     return count;
   }

@@ -24,7 +24,7 @@ std::string textOf(double value) {
 // The row's node, when it is shown.
 std::shared_ptr<platform::ar::Node> shownNode(ArScreen& vc, int64_t row) {
   const auto& node = vc.catalogue.nodes[static_cast<size_t>(row)];
-  return node && node->parent() == vc.arScene.rootNode() ? node : nullptr;
+  return node && node->parent() == vc.sky.arScene.rootNode() ? node : nullptr;
 }
 
 // Expected look directions worked out by plane geometry in the plane through the Earth's centre,
@@ -63,7 +63,7 @@ TEST_F(ArTest, NodesStandInTheSatellitesDirectionsAndShrinkWithRange) {
     vc->location.myLong = c.observerLongitude;
     const int64_t row = vc->addRow(std::string("r") + c.what,
                                    {textOf(c.latitude), textOf(c.longitude), textOf(c.heightKm)});
-    vc->buildArSatelliteNodes(row);
+    vc->sky.buildArSatelliteNodes(row);
     const auto node = shownNode(*vc, row);
     ASSERT_TRUE(node);
     EXPECT_NEAR(node->position.x, c.east, 1e-6);
@@ -114,7 +114,7 @@ TEST_F(ArTest, ColoursAndSizesFollowTheRulesAndRowsWithoutAPositionGetNoNode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const int64_t row = vc->addRow(c.id, overhead, c.country, c.purpose);
-    vc->buildArSatelliteNodes(row);
+    vc->sky.buildArSatelliteNodes(row);
     const auto node = shownNode(*vc, row);
     ASSERT_TRUE(node);
     EXPECT_NEAR(node->geometry.radius, c.radius, 1e-9);
@@ -128,7 +128,7 @@ TEST_F(ArTest, ColoursAndSizesFollowTheRulesAndRowsWithoutAPositionGetNoNode) {
   const int64_t none[] = {
       vc->addRow("200", {"0", "0", "0"}), vc->addRow("201", {"null", "null", "null"}),
       vc->addRow("202", overhead, "1", "2", 0), vc->addRow("203", {"0.1", "abc", "400"})};
-  vc->buildArSatelliteNodes(-1);
+  vc->sky.buildArSatelliteNodes(-1);
   for (const int64_t row : none) {
     EXPECT_FALSE(shownNode(*vc, row)) << row;
     EXPECT_TRUE(vc->catalogue.nodes[static_cast<size_t>(row)]) << "an empty node in its place";
@@ -149,41 +149,41 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   vc->events.cdmShapeSphere[1].latitude = 12;
   vc->events.cdmShapeSphere[1].height = 500 / 6371.0;
 
-  vc->StartAR->sendTouchUpInside();
-  ASSERT_EQ(vc->inAR, 1);
-  EXPECT_FALSE(vc->sceneView->isHidden());
-  EXPECT_EQ(vc->StartAR->imageName(), "ar_blue");
+  vc->sky.StartAR->sendTouchUpInside();
+  ASSERT_EQ(vc->sky.inAR, 1);
+  EXPECT_FALSE(vc->sky.sceneView->isHidden());
+  EXPECT_EQ(vc->sky.StartAR->imageName(), "ar_blue");
   EXPECT_EQ(vc->card.PopupGoToSat->imageName(), "location.fill");
   EXPECT_TRUE(platform::Settings::shared().boolean("inAR"));
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), 5u);
   EXPECT_EQ(vc->nodesInScene(kArEventNodeName), 1u) << "the placed event shows too";
-  EXPECT_EQ(vc->events.cdmNodes[1]->parent(), vc->arScene.rootNode());
+  EXPECT_EQ(vc->events.cdmNodes[1]->parent(), vc->sky.arScene.rootNode());
   EXPECT_FALSE(vc->events.cdmNodes[0]->parent()) << "the unplaced one does not";
 
   // Off, and on again before the clean-up falls due; the satellites have moved meanwhile.
-  vc->StartAR->sendTouchUpInside();
-  EXPECT_EQ(vc->inAR, 0);
-  EXPECT_EQ(vc->StartAR->imageName(), "aricon");
+  vc->sky.StartAR->sendTouchUpInside();
+  EXPECT_EQ(vc->sky.inAR, 0);
+  EXPECT_EQ(vc->sky.StartAR->imageName(), "aricon");
   EXPECT_EQ(vc->ObserveCDMButton->imageName(), "cameraIconWhite");
   EXPECT_FALSE(platform::Settings::shared().boolean("inAR"));
   advance(vc->animateTime / 2);
   for (size_t r = 0; r < 5; ++r) vc->catalogue.posList[r][1] = textOf(0.4 + 0.05 * r);
-  vc->StartAR->sendTouchUpInside();
+  vc->sky.StartAR->sendTouchUpInside();
   advance(vc->animateTime * 2);
-  EXPECT_EQ(vc->inAR, 1);
-  EXPECT_FALSE(vc->sceneView->isHidden());
+  EXPECT_EQ(vc->sky.inAR, 1);
+  EXPECT_FALSE(vc->sky.sceneView->isHidden());
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), 5u) << "each row's new node replaced its old";
   EXPECT_EQ(vc->nodesInScene(kArEventNodeName), 1u);
   for (size_t r = 0; r < 5; ++r)
-    EXPECT_EQ(vc->catalogue.nodes[r]->parent(), vc->arScene.rootNode()) << r;
+    EXPECT_EQ(vc->catalogue.nodes[r]->parent(), vc->sky.arScene.rootNode()) << r;
 
   // Off for good: after the animation time the view hides and the scene is empty.
-  vc->StartAR->sendTouchUpInside();
+  vc->sky.StartAR->sendTouchUpInside();
   advance(vc->animateTime - 0.01);
-  EXPECT_FALSE(vc->sceneView->isHidden());
+  EXPECT_FALSE(vc->sky.sceneView->isHidden());
   advance(0.02);
-  EXPECT_TRUE(vc->sceneView->isHidden());
-  EXPECT_TRUE(vc->arScene.rootNode()->children().empty());
+  EXPECT_TRUE(vc->sky.sceneView->isHidden());
+  EXPECT_TRUE(vc->sky.arScene.rootNode()->children().empty());
 }
 
 }  // namespace

@@ -28,13 +28,13 @@ class ArViewTest : public ArTest {
  protected:
   void SetUp() override {
     ArTest::SetUp();
-    ASSERT_TRUE(vc->arView);
-    vc->arView->session().setAttitude(Attitude{0, 0, 60});
+    ASSERT_TRUE(vc->sky.arView);
+    vc->sky.arView->session().setAttitude(Attitude{0, 0, 60});
   }
   // A shown satellite row, its node moved to stand at `heading`, `elevation`.
   int64_t satelliteAt(const std::string& id, double heading, double elevation) {
     const int64_t row = vc->addRow(id, {"0.1", "0.2", "500"});
-    vc->buildArSatelliteNodes(row);
+    vc->sky.buildArSatelliteNodes(row);
     vc->catalogue.nodes[static_cast<size_t>(row)]->position = toward(heading, elevation, 1000);
     return row;
   }
@@ -46,26 +46,26 @@ class ArViewTest : public ArTest {
     vc->events.cdmComponentObject.push_back(globe::Handle{});
     vc->events.cdmNodes.push_back(platform::ar::Node::make());
     const size_t index = vc->events.cdmNodes.size() - 1;
-    vc->placeArEventNode(index, 0.1, 0.2, 500);
+    vc->sky.placeArEventNode(index, 0.1, 0.2, 500);
     vc->events.cdmNodes[index]->position = toward(heading, elevation, 1000);
     return index;
   }
   ui::Point projected(const Vector3& world) {
-    const Vector3 p = vc->arView->projectPoint(world);
+    const Vector3 p = vc->sky.arView->projectPoint(world);
     return {p.x, p.y};
   }
   void tap(ui::Point p, ui::GestureState state = ui::GestureState::Ended) {
     ui::TapGestureRecognizer gesture;
     gesture.setState(state);
     gesture.setLocation(p);
-    vc->handleTapWithRec(gesture);
+    vc->sky.handleTapWithRec(gesture);
   }
   // Renders `n` more frames on the render thread and applies the poses they wrote.
   void renderFrames(int n) {
-    const uint64_t before = vc->arView->framesRendered();
-    vc->arView->requestFrames(n);
-    ASSERT_TRUE(vc->arView->waitForFrames(before + static_cast<uint64_t>(n), 10));
-    vc->arView->applyPoses();
+    const uint64_t before = vc->sky.arView->framesRendered();
+    vc->sky.arView->requestFrames(n);
+    ASSERT_TRUE(vc->sky.arView->waitForFrames(before + static_cast<uint64_t>(n), 10));
+    vc->sky.arView->applyPoses();
   }
 };
 
@@ -111,13 +111,13 @@ TEST_F(ArViewTest, ATapBesideEveryNodeOpensTheNearestProjection) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(vc->arView->hitTest(c.at).empty()) << "beside every node";
+    ASSERT_TRUE(vc->sky.arView->hitTest(c.at).empty()) << "beside every node";
     vc->calls.clear();
     tap(c.at);
     EXPECT_EQ(vc->calls, std::vector<std::string>{c.opens});
   }
   // The node behind projects onto the centre, with a depth above 1.
-  EXPECT_GT(vc->arView->projectPoint(vc->catalogue.nodes[2]->position).z, 1);
+  EXPECT_GT(vc->sky.arView->projectPoint(vc->catalogue.nodes[2]->position).z, 1);
   // With only the node behind and none in the scene otherwise, nothing opens.
   for (size_t r : {0u, 1u}) vc->catalogue.nodes[r]->removeFromParent();
   vc->events.cdmNodes[e]->removeFromParent();
@@ -128,18 +128,18 @@ TEST_F(ArViewTest, ATapBesideEveryNodeOpensTheNearestProjection) {
 
 TEST_F(ArViewTest, ATapOnThePathOrTheArrowOpensNothing) {
   satelliteAt("100", 30, 0);
-  auto segment = lineNode(vc->arScene, {0, 1, 0, 1}, 0, -200, -1000, 0, 200, -1000);
-  vc->arScene.rootNode()->addChild(segment);
-  ASSERT_FALSE(vc->arView->hitTest({195, 422}).empty());
+  auto segment = lineNode(vc->sky.arScene, {0, 1, 0, 1}, 0, -200, -1000, 0, 200, -1000);
+  vc->sky.arScene.rootNode()->addChild(segment);
+  ASSERT_FALSE(vc->sky.arView->hitTest({195, 422}).empty());
   tap({195, 422});
   EXPECT_TRUE(vc->calls.empty());
 }
 
 TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
-  vc->StartAR->sendTouchUpInside();
+  vc->sky.StartAR->sendTouchUpInside();
   const int64_t row = satelliteAt("25544", 40, 30);
   const size_t e = eventAt("777", -60, 10);
-  vc->arView->session().setAttitude(Attitude{20, 15, 60});
+  vc->sky.arView->session().setAttitude(Attitude{20, 15, 60});
 
   // The card shows the satellite: the arrow stands one metre along the line of sight and its
   // tip (local y) points at the satellite.
@@ -148,7 +148,7 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
   const auto arrow = vc->card.arrowNode;
   ASSERT_TRUE(arrow);
   ASSERT_EQ(arrow->children().size(), 3u);
-  EXPECT_EQ(arrow->parent(), vc->arScene.rootNode());
+  EXPECT_EQ(arrow->parent(), vc->sky.arScene.rootNode());
   renderFrames(1);
   const Vector3 ahead = toward(20, 15, 1);
   EXPECT_NEAR(arrow->position.x, ahead.x, 1e-9);
@@ -156,7 +156,7 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
   EXPECT_NEAR(arrow->position.z, ahead.z, 1e-9);
   const auto tipDirection = [&] {
     const auto world =
-        platform::ar::evaluatedWorldTransform(*arrow, vc->arView->session().camera().transform);
+        platform::ar::evaluatedWorldTransform(*arrow, vc->sky.arView->session().camera().transform);
     return world.column(1).normalized();
   };
   const auto aimAt = [&](const std::shared_ptr<platform::ar::Node>& target) {
@@ -167,8 +167,8 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
   // The card closes; the last event flight is the target now.
   vc->card.AltitudeOnPopupRenderID = -1;
   vc->events.lastGoToCdmID = static_cast<int64_t>(e);
-  vc->publishArrowAim();
-  vc->arView->session().setAttitude(Attitude{300, 5, 60});
+  vc->sky.publishArrowAim();
+  vc->sky.arView->session().setAttitude(Attitude{300, 5, 60});
   renderFrames(1);
   const Vector3 ahead2 = toward(300, 5, 1);
   EXPECT_NEAR(arrow->position.x, ahead2.x, 1e-9);
@@ -177,8 +177,8 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
 
   // Neither: the arrow stays where it was.
   vc->events.lastGoToCdmID = -1;
-  vc->publishArrowAim();
-  vc->arView->session().setAttitude(Attitude{100, 0, 60});
+  vc->sky.publishArrowAim();
+  vc->sky.arView->session().setAttitude(Attitude{100, 0, 60});
   renderFrames(2);
   EXPECT_NEAR(arrow->position.x, ahead2.x, 1e-9);
   EXPECT_NEAR(arrow->position.z, ahead2.z, 1e-9);
@@ -189,9 +189,9 @@ TEST_F(ArViewTest, WithoutACurrentFrameTheArrowIsNotMoved) {
   const int64_t row = satelliteAt("25544", 40, 30);
   vc->card.AltitudeOnPopupRenderID = row;
   vc->addArrowNode(row);
-  ASSERT_FALSE(vc->arView->session().currentFrame());
-  ViewController::updateArrowNode(*vc->arView, vc->arrowAim->read().get());
-  EXPECT_EQ(vc->arView->applyPoses(), 0u);
+  ASSERT_FALSE(vc->sky.arView->session().currentFrame());
+  SkyView::updateArrowNode(*vc->sky.arView, vc->sky.arrowAim->read().get());
+  EXPECT_EQ(vc->sky.arView->applyPoses(), 0u);
   EXPECT_EQ(vc->card.arrowNode->position, Vector3{});
 }
 
@@ -202,10 +202,10 @@ TEST_F(ArViewTest, WithoutACurrentFrameTheArrowIsNotMoved) {
 TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
   ui::window().setRootViewController(vc);
   window::WindowRenderer renderer;
-  vc->StartAR->sendTouchUpInside();
+  vc->sky.StartAR->sendTouchUpInside();
   const size_t e = eventAt("777", -60, 10);
-  vc->arView->setContinuousRendering(true);
-  const uint64_t framesBefore = vc->arView->framesRendered();
+  vc->sky.arView->setContinuousRendering(true);
+  const uint64_t framesBefore = vc->sky.arView->framesRendered();
 
   constexpr int kSteps = 600;
   for (int i = 0; i < kSteps; ++i) {
@@ -218,38 +218,38 @@ TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
       case 1:
         vc->card.AltitudeOnPopupRenderID = -1;
         vc->events.lastGoToCdmID = static_cast<int64_t>(e);
-        vc->publishArrowAim();
+        vc->sky.publishArrowAim();
         break;
       case 2:
-        vc->buildArSatelliteNodes(i % 4 == 0 ? -1 : row / 2);
+        vc->sky.buildArSatelliteNodes(i % 4 == 0 ? -1 : row / 2);
         break;
       case 3:
         vc->events.lastGoToCdmID = -1;
-        vc->placeArEventNode(e, 0.1 * (i % 5), 0.2, 600);
-        vc->publishArrowAim();
+        vc->sky.placeArEventNode(e, 0.1 * (i % 5), 0.2, 600);
+        vc->sky.publishArrowAim();
         break;
       case 4:
         renderer.render(0.25, platform::clock().monotonic());
         break;
       case 5:
-        vc->arView->session().turn(3, 0.5);
-        vc->arView->requestFrames(3);
+        vc->sky.arView->session().turn(3, 0.5);
+        vc->sky.arView->requestFrames(3);
         break;
     }
     // Every so often the main thread waits for the render thread to get through a frame, so the
     // two run side by side for the whole loop.
     if (i % 50 == 0) {
-      ASSERT_TRUE(vc->arView->waitForFrames(vc->arView->framesRendered() + 1, 10));
+      ASSERT_TRUE(vc->sky.arView->waitForFrames(vc->sky.arView->framesRendered() + 1, 10));
     }
   }
-  vc->arView->setContinuousRendering(false);
-  EXPECT_GT(vc->arView->framesRendered(), framesBefore + kSteps / 50);
+  vc->sky.arView->setContinuousRendering(false);
+  EXPECT_GT(vc->sky.arView->framesRendered(), framesBefore + kSteps / 50);
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), static_cast<size_t>(kSteps));
 
   // After it all, a frame still puts the arrow one metre along the line of sight.
   vc->card.AltitudeOnPopupRenderID = 0;
   vc->addArrowNode(0);
-  vc->arView->session().setAttitude(Attitude{45, 10, 60});
+  vc->sky.arView->session().setAttitude(Attitude{45, 10, 60});
   renderFrames(1);
   const Vector3 ahead = toward(45, 10, 1);
   EXPECT_NEAR(vc->card.arrowNode->position.x, ahead.x, 1e-9);

@@ -64,9 +64,9 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
     leo.push_back(sat);
   }
   ASSERT_FALSE(leo.empty());
-  vc->StartAR->sendTouchUpInside();
+  vc->sky.StartAR->sendTouchUpInside();
   advance(2);
-  auto& session = vc->arView->session();
+  auto& session = vc->sky.arView->session();
 
   // The satellite whose path shows a label beside its sphere, in red by its own rule.
   const auto inView = [](const Vector3& p) {
@@ -76,16 +76,16 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   for (const auto& sat : leo) {
     const int64_t row = vc->catalogue.rowOf(sat.satID);
     vc->colorPref[0] = {2, std::stoi(sat.satID), 0};
-    vc->buildArSatelliteNodes(row);
+    vc->sky.buildArSatelliteNodes(row);
     vc->card.drawMinutePath(sat.satID);
     const auto node = vc->catalogue.nodes[static_cast<size_t>(row)];
-    ASSERT_EQ(node->parent(), vc->arScene.rootNode());
+    ASSERT_EQ(node->parent(), vc->sky.arScene.rootNode());
     // Look at the sphere, a little from above, with the widest lens.
     const Vector3 d = node->position.normalized();
     session.setAttitude({std::atan2(d.x, -d.z) * 180 / kPi, std::asin(d.y) * 180 / kPi - 8,
                          platform::ar::kMaxFieldOfView});
     for (const auto& text : vc->card.textNodeBin)
-      if (inView(vc->arView->projectPoint(text->position))) {
+      if (inView(vc->sky.arView->projectPoint(text->position))) {
         sphere = node;
         label = text;
         break;
@@ -99,9 +99,9 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   ASSERT_EQ(px.width, 390);
 
   // The sphere: a red disc where it projects.
-  const Vector3 s = vc->arView->projectPoint(sphere->position);
-  const double radius = vc->arView->projection().focalLength() * sphere->geometry.radius /
-                        vc->arView->projection().viewDepth(sphere->position);
+  const Vector3 s = vc->sky.arView->projectPoint(sphere->position);
+  const double radius = vc->sky.arView->projection().focalLength() * sphere->geometry.radius /
+                        vc->sky.arView->projection().viewDepth(sphere->position);
   ASSERT_GT(radius, 2);
   const auto [red, disc] = countAround(px, {s.x, s.y}, radius * 0.8, [](window::Rgba8 c) {
     return c.r > 150 && c.g < 130 && c.b < 130;
@@ -109,7 +109,7 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   EXPECT_GT(red, disc * 6 / 10) << red << " of " << disc;
 
   // The label: white letters to the right of where it stands, above its baseline.
-  const Vector3 l = vc->arView->projectPoint(label->position);
+  const Vector3 l = vc->sky.arView->projectPoint(label->position);
   int white = 0;
   for (int y = static_cast<int>(l.y) - 30; y <= static_cast<int>(l.y) + 4; ++y)
     for (int x = static_cast<int>(l.x) - 4; x <= static_cast<int>(l.x) + 90; ++x) {

@@ -133,7 +133,7 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
             (std::vector<std::string>{"10 MIN", "20 MIN", "30 MIN", "40 MIN", "50 MIN", "60 MIN"}));
   const RgbColor& slot5 = vc->colorPalette[5];
   for (const auto& segment : vc->card.nodeBin) {
-    EXPECT_EQ(segment->parent(), vc->arScene.rootNode());
+    EXPECT_EQ(segment->parent(), vc->sky.arScene.rootNode());
     ASSERT_EQ(segment->geometry.kind, platform::ar::Geometry::Kind::cylinder);
     EXPECT_DOUBLE_EQ(segment->geometry.radius, 2);
     // The satellite's rule comes after the origin's; the big flag plays no part.
@@ -153,7 +153,7 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
   }
   // The labels sit at half the distance of the path's points.
   for (const auto& label : vc->card.textNodeBin) {
-    EXPECT_EQ(label->parent(), vc->arScene.rootNode());
+    EXPECT_EQ(label->parent(), vc->sky.arScene.rootNode());
     EXPECT_NEAR(length(label->position), 500, 1e-6);
     EXPECT_DOUBLE_EQ(label->geometry.extrusion, 2);
     EXPECT_EQ(label->geometry.font, "Futura-Bold");
@@ -178,14 +178,14 @@ TEST_F(MinutePathTest, NoRuleIsGreyAndMultiSelectKeepsSegmentsButReplacesLabels)
   EXPECT_EQ(vc->card.textNodeBin.size(), 6u);
   for (const auto& label : firstLabels) EXPECT_FALSE(label->parent());
   size_t inScene = 0;
-  for (const auto& child : vc->arScene.rootNode()->children()) inScene += child->name == "line";
+  for (const auto& child : vc->sky.arScene.rootNode()->children()) inScene += child->name == "line";
   EXPECT_EQ(inScene, 122u);
 
   // Without multi-select the next path replaces both.
   vc->card.MultiSelectEnabled = 0;
   vc->card.drawMinutePath(leo[0].satID);
   EXPECT_EQ(vc->card.nodeBin.size(), 61u);
-  EXPECT_EQ(vc->arScene.rootNode()->children().size(), 61u + 6u);
+  EXPECT_EQ(vc->sky.arScene.rootNode()->children().size(), 61u + 6u);
 }
 
 TEST_F(MinutePathTest, AMissingPointLeavesAGapAndNoLabelAtItsMinute) {
@@ -209,7 +209,7 @@ TEST_F(MinutePathTest, AnswersWithoutAPositionDrawNothingAndTheOldLabelsGo) {
   vc->card.drawMinutePath("broken");
   EXPECT_TRUE(vc->card.textNodeBin.empty());
   EXPECT_TRUE(vc->card.nodeBin.empty());
-  EXPECT_TRUE(vc->arScene.rootNode()->children().empty());
+  EXPECT_TRUE(vc->sky.arScene.rootNode()->children().empty());
 
   vc->card.drawMinutePath(leo[0].satID);
   vc->spoil = [](std::vector<std::string>& answers) {
@@ -218,7 +218,7 @@ TEST_F(MinutePathTest, AnswersWithoutAPositionDrawNothingAndTheOldLabelsGo) {
   };
   vc->card.drawMinutePath(leo[1].satID);
   EXPECT_TRUE(vc->card.textNodeBin.empty());
-  EXPECT_TRUE(vc->arScene.rootNode()->children().empty());
+  EXPECT_TRUE(vc->sky.arScene.rootNode()->children().empty());
 
   // An id that is no row draws nothing and removes nothing.
   vc->spoil = nullptr;

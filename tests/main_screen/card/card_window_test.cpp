@@ -131,8 +131,8 @@ TEST_F(CardWindowTest, EveryLineAndIconShowsOnTheDarkCardAfterTheBlinkAndWithRad
     vc->SatListVC->favStore.clear();
     if (c.favourite) vc->SatListVC->favStore.push_back(sat.satID);
     if (c.afterSkyView) {
-      vc->inAR = 1;
-      vc->toggleAr();
+      vc->sky.inAR = 1;
+      vc->sky.toggleAr();
       advance(2.0);
     }
     vc->showSatellitePopup(sat.satID);

@@ -217,7 +217,7 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
 
 TEST_F(CatalogueLoadTest, AReloadEmptiesTheArScene) {
   vc->loadCatalogue(catalogueText({1, 1}));
-  const auto& root = vc->arScene.rootNode();
+  const auto& root = vc->sky.arScene.rootNode();
   root->addChild(vc->catalogue.nodes[0]);
   const auto eventNode = platform::ar::Node::make("event");
   const auto arrow = platform::ar::Node::make("arrow");

@@ -555,14 +555,14 @@ TEST_F(HeldPointTest, MultiSelectKeepsTheSatelliteTracks) {
 }
 
 TEST_F(HeldPointTest, InTheArViewThePointGetsANodeAndTheFlightAnArrow) {
-  vc->inAR = 1;
+  vc->sky.inAR = 1;
   vc->location.myLat = 0.4 * 180 / 3.1415;
   vc->location.myLong = 0.3 * 180 / 3.1415;
   vc->showEvent("9101", 1);
   answer(kPoint);
   const auto node = vc->events.cdmNodes[index];
   ASSERT_TRUE(node);
-  EXPECT_EQ(node->parent(), vc->arScene.rootNode());
+  EXPECT_EQ(node->parent(), vc->sky.arScene.rootNode());
   // Straight overhead, 400 km away: radius (400 / -13000 + 1) x 14 + 8, up the second axis.
   EXPECT_NEAR(node->geometry.radius, (400.0 / -13000 + 1) * 14 + 8, 0.05);
   EXPECT_GT(node->position.y, 900);
@@ -576,7 +576,7 @@ TEST_F(EventTest, ObserveControlSwitchesTheArViewAndOpensTheEventWithItsSatellit
   addSatellite(*lows[1]);
   serve(conjunction("9201", lows[0]->satID, lows[1]->satID, epoch() + 900, epoch() - 600));
   fetch({"-9201"});
-  vc->StartAR->addAction([this] { vc->calls.push_back("AR switch"); });
+  vc->sky.StartAR->addAction([this] { vc->calls.push_back("AR switch"); });
   vc->showEvent("9201", 1);
   vc->ObserveCDMButton->sendTouchUpInside();
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"AR switch", "goto -9201," + lows[1]->satID + "," +

@@ -148,7 +148,7 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   EXPECT_TRUE(vc->objectsDisabled);
   EXPECT_TRUE(globe->isHidden(vc->catalogue.componentObjects[0]));
   advance(0.25);
-  EXPECT_TRUE(vc->GoToMe->isHidden() && vc->LocalSearch->isHidden() && vc->StartAR->isHidden());
+  EXPECT_TRUE(vc->GoToMe->isHidden() && vc->LocalSearch->isHidden() && vc->sky.StartAR->isHidden());
 
   // Confirm before any tap does nothing.
   vc->ManualLocationConfirm->sendTouchUpInside();

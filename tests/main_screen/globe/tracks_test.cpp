@@ -213,7 +213,7 @@ TEST_F(TracksTest, TheColourIsDecidedOnceFromTheRules) {
 TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTrack) {
   vc->location.myLat = 51.5f;
   vc->location.myLong = -0.1f;
-  vc->inAR = 1;
+  vc->sky.inAR = 1;
   vc->drawOrbitPath(row, 0, 90, 30, 0);
   settle();
   EXPECT_EQ(vc->events.cdmSatPathLine.size(), 4u);
@@ -221,14 +221,14 @@ TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTr
   EXPECT_EQ(vc->events.cdmNodeBin[1]->geometry.kind, platform::ar::Geometry::Kind::cylinder);
   EXPECT_GT(vc->events.cdmNodeBin[1]->geometry.height, 0);
   for (const auto& segment : vc->events.cdmNodeBin)
-    EXPECT_EQ(segment->parent(), vc->arScene.rootNode()) << "each segment is in the scene";
+    EXPECT_EQ(segment->parent(), vc->sky.arScene.rootNode()) << "each segment is in the scene";
 
   // The AR view comes on during a card track: the next answer draws its line and ends it.
-  vc->inAR = 0;
+  vc->sky.inAR = 0;
   vc->card.AltitudeOnPopupRenderID = row;
   vc->trackSeconds.clear();
   vc->trackAnswer = [this](int64_t seconds) {
-    if (vc->trackSeconds.size() == 4) vc->inAR = 1;
+    if (vc->trackSeconds.size() == 4) vc->sky.inAR = 1;
     return positionAt(seconds);
   };
   vc->drawOrbitPath(row, 0, 600, 30, 1);

@@ -66,7 +66,7 @@ class StartUpScreen : public ViewController {
  protected:
   void bindOutlets(ui::Scene& scene) override {
     ViewController::bindOutlets(scene);
-    if (StartAR) StartAR->addAction([this] { animateTimeWhenArPressed.push_back(animateTime); });
+    if (sky.StartAR) sky.StartAR->addAction([this] { animateTimeWhenArPressed.push_back(animateTime); });
   }
 };
 

@@ -58,7 +58,7 @@ class NetworkErrorTest : public ManualTimeTest {
     vc = std::make_shared<RetryScreen>();
     vc->startsUp = true;
     vc->loadViewIfNeeded();
-    vc->StartAR->addAction([this] { ++vc->arPresses; });
+    vc->sky.StartAR->addAction([this] { ++vc->arPresses; });
   }
   bool popupShown() const {
     return !vc->NetworkErrorPopup->isHidden() && vc->NetworkErrorPopup->alpha() == 1;
@@ -168,7 +168,7 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   vc->events.cdmComponentObject.assign(2, vc->theViewC->add({vc->events.cdmShapeSphere[0]}));
   const int64_t staleToken = vc->chains.CurrentThread;
   const auto oldGlobe = vc->theViewC;
-  vc->inAR = 1;
+  vc->sky.inAR = 1;
   platform::Settings::shared().setBool("inAR", true);
   vc->arPresses = 0;
   // The new start-up asks the web service again (no day cache) and waits for its answer.
@@ -188,7 +188,7 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   EXPECT_TRUE(vc->catalogue.posList.empty());
   EXPECT_TRUE(vc->catalogue.componentObjects.empty());
   EXPECT_EQ(vc->arPresses, 0) << "the AR view stays as it was";
-  EXPECT_EQ(vc->inAR, 1);
+  EXPECT_EQ(vc->sky.inAR, 1);
   EXPECT_EQ(globeHosts(), 1u);
   // The kept events are unplaced, to be placed again on the new globe.
   ASSERT_EQ(vc->events.cdmShapeSphere.size(), 2u);
@@ -216,7 +216,7 @@ TEST_F(NetworkErrorTest, StartUpOpensTheArViewOnlyWhenItIsOff) {
   launch();
   // The first start switched the view on; switched off since, the retry presses it again.
   const int firstPresses = vc->arPresses;
-  vc->inAR = 0;
+  vc->sky.inAR = 0;
   vc->NetworkErrorRetry();
   EXPECT_EQ(vc->arPresses, firstPresses + 1);
 }
@@ -224,18 +224,18 @@ TEST_F(NetworkErrorTest, StartUpOpensTheArViewOnlyWhenItIsOff) {
 TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
   platform::Settings::shared().setBool("inAR", true);
   launch();
-  ASSERT_EQ(vc->inAR, 1) << "the start-up switched the sky view on";
+  ASSERT_EQ(vc->sky.inAR, 1) << "the start-up switched the sky view on";
   ASSERT_TRUE(catalogueLoaded());
   advance(120);
   const auto satelliteNodes = [this] {
     size_t count = 0;
-    for (const auto& child : vc->arScene.rootNode()->children())
+    for (const auto& child : vc->sky.arScene.rootNode()->children())
       count += child->name == kArSatelliteNodeName;
     return count;
   };
   const auto rowsShown = [this] {
     size_t count = 0;
-    for (const auto& node : vc->catalogue.nodes) count += node->parent() == vc->arScene.rootNode();
+    for (const auto& node : vc->catalogue.nodes) count += node->parent() == vc->sky.arScene.rootNode();
     return count;
   };
   const size_t shown = satelliteNodes();
@@ -250,11 +250,11 @@ TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
   vc->NetworkErrorRetry();
   ASSERT_TRUE(catalogueLoaded());
   advance(120);
-  EXPECT_EQ(vc->inAR, 1);
+  EXPECT_EQ(vc->sky.inAR, 1);
   EXPECT_EQ(vc->arPresses, 0) << "the retry leaves the switch alone";
   EXPECT_TRUE(platform::Settings::shared().boolean("inAR"));
-  EXPECT_FALSE(vc->sceneView->isHidden());
-  EXPECT_TRUE(vc->arView->session().isRunning());
+  EXPECT_FALSE(vc->sky.sceneView->isHidden());
+  EXPECT_TRUE(vc->sky.arView->session().isRunning());
   // One node per row shown, every one of them a row's own.
   EXPECT_EQ(satelliteNodes(), shown);
   EXPECT_EQ(rowsShown(), shown);

@@ -1,28 +1,19 @@
 // The AR sky view: switching between the globe and the sky view, the satellite and event nodes
 // around the observer, taps on them and the pointer arrow.
-//
-// The main thread owns the scene graph. The view's render thread runs `updateArrowNode` once per
-// frame: it reads only the arrow and target the main thread published (`arrowAim`) and writes
-// only the arrow's pose, through the view's pose slots; the main thread applies it.
-//
-// Each row's (and each event's) new node takes the place of its old one in the scene, so
-// switching the view off and on again quickly, or rebuilding while nodes are shown, never leaves
-// a second node for the same object behind.
+#include "main_screen/ar/SkyView.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "main_screen/ViewController.h"
 #include "main_screen/ar/ArNodes.h"
 #include "main_screen/ar/ArTap.h"
-#include "main_screen/catalogue/CatalogueRules.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
 
 namespace {
 
 constexpr double kArFadeSeconds = 1.0;
-constexpr double kHeaderTopInAr = 6;
-constexpr double kGoToMeHeightOnGlobe = 46;
 // The event point's degrees back to radians, as the event display turned them into degrees.
 constexpr double kEventPi = 3.1415;
 
@@ -32,29 +23,64 @@ void setImage(const std::shared_ptr<ui::Button>& button, const char* name) {
 
 }  // namespace
 
-void ViewController::StartARAction() {
+SkyView::SkyView(SatelliteCatalogue& catalogue, SkyHost& host)
+    : catalogue_(catalogue), host_(host) {}
+
+void SkyView::later(double seconds, std::function<void(SkyView&)> step) {
+  platform::mainQueue().asyncAfter(seconds,
+                                   [life = host_.skyLife(), sky = this, step = std::move(step)] {
+                                     if (const auto alive = life.lock()) step(*sky);
+                                   });
+}
+
+const std::vector<std::string>& SkyView::outletNames() {
+  static const std::vector<std::string> names = {"StartAR", "sceneView"};
+  return names;
+}
+
+std::optional<bool> SkyView::isOutletBound(const std::string& name) const {
+  if (name == "StartAR") return StartAR != nullptr;
+  if (name == "sceneView") return sceneView != nullptr;
+  return std::nullopt;
+}
+
+void SkyView::bindOutlets(ui::Scene& scene) {
+  StartAR = scene.outlet<ui::Button>("StartAR");
+  sceneView = scene.outlet<ui::View>("sceneView");
+  if (StartAR)
+    StartAR->addAction([life = host_.skyLife(), sky = this] {
+      if (const auto alive = life.lock()) sky->StartARAction();
+    });
+  if (sceneView) {
+    sceneView->setUserInteractionEnabled(true);
+    auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
+    recognizer->addAction([life = host_.skyLife(), sky = this](ui::GestureRecognizer& g) {
+      if (const auto alive = life.lock()) sky->handleTapWithRec(g);
+    });
+    sceneView->addGestureRecognizer(recognizer);
+  }
+  setUpArView();
+}
+
+void SkyView::StartARAction() {
   toggleAr();
 }
 
-void ViewController::toggleAr() {
+void SkyView::toggleAr() {
   auto& settings = platform::Settings::shared();
   if (inAR == 1) {
     // The cards are dark: the white camera.
-    setImage(ObserveCDMButton, "cameraIconWhite");
-    setImage(card.PopupGoToSat, "cameraIconWhite");
+    host_.skyCardCameraIcons("cameraIconWhite");
     setImage(StartAR, "aricon");
     settings.setBool("inAR", false);
     inAR = 0;
-    if (GoToMeHeight) GoToMeHeight->setConstant(kGoToMeHeightOnGlobe);
     if (arView) arView->session().pause();
-    if (GoToMe) GoToMe->sendTouchUpInside();
-    if (HeaderTop) HeaderTop->setConstant(kHeaderTopInAr);
+    host_.skyChrome(false);
     ui::animate(kArFadeSeconds, [this] {
-      if (GoToMe) GoToMe->setAlpha(1);
       if (sceneView) sceneView->setAlpha(0);
-      layoutIfNeeded();
+      host_.skyFadeChrome(false);
     });
-    later(animateTime, [](ViewController& self) {
+    later(host_.skySwitchSeconds(), [](SkyView& self) {
       // Switched on again meanwhile: the scene stays as it is.
       if (self.inAR != 0) return;
       if (self.sceneView) self.sceneView->setHidden(true);
@@ -64,12 +90,10 @@ void ViewController::toggleAr() {
     return;
   }
 
-  setImage(ObserveCDMButton, "location.fill");
-  setImage(card.PopupGoToSat, "location.fill");
+  host_.skyCardCameraIcons("location.fill");
   setImage(StartAR, "ar_blue");
   settings.setBool("inAR", true);
-  if (theViewC)
-    theViewC->flyTo(location.myLong, location.myLat, 0, theViewC->camera().heading, animateTime);
+  host_.skyGlobeToObserver();
   if (inAR == -1) configuration.worldAlignment = platform::ar::WorldAlignment::gravityAndHeading;
   if (arView) arView->session().run(configuration);
   if (sceneView) sceneView->setHidden(false);
@@ -77,40 +101,39 @@ void ViewController::toggleAr() {
   buildArSatelliteNodes(-1);
   buildArEventNodes();
   publishArrowAim();
-  if (HeaderTop) HeaderTop->setConstant(kHeaderTopInAr);
-  if (GoToMeHeight) GoToMeHeight->setConstant(0);
+  host_.skyChrome(true);
   ui::animate(kArFadeSeconds, [this] {
     if (sceneView) sceneView->setAlpha(1);
-    if (GoToMe) GoToMe->setAlpha(0);
-    layoutIfNeeded();
+    host_.skyFadeChrome(true);
   });
 }
 
-void ViewController::storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Node> node) {
-  if (row >= catalogue.nodes.size()) return;
-  if (catalogue.nodes[row]) catalogue.nodes[row]->removeFromParent();
+void SkyView::storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Node> node) {
+  if (row >= catalogue_.nodes.size()) return;
+  if (catalogue_.nodes[row]) catalogue_.nodes[row]->removeFromParent();
   if (node) arScene.rootNode()->addChild(node);
-  catalogue.nodes[row] = node ? std::move(node) : platform::ar::Node::make();
+  catalogue_.nodes[row] = node ? std::move(node) : platform::ar::Node::make();
 }
 
-void ViewController::buildArSatelliteNodes(int64_t row) {
-  if (catalogue.posList.empty()) return;
-  const size_t rows = std::min({catalogue.posList.size(), catalogue.nodes.size(),
-                                catalogue.orbit.size(), catalogue.satID.size()});
+void SkyView::buildArSatelliteNodes(int64_t row) {
+  if (catalogue_.posList.empty()) return;
+  const size_t rows = std::min({catalogue_.posList.size(), catalogue_.nodes.size(),
+                                catalogue_.orbit.size(), catalogue_.satID.size()});
   const auto text = [](const std::vector<std::string>& column, size_t r) -> std::string_view {
     return r < column.size() ? std::string_view(column[r]) : std::string_view();
   };
+  const auto observer = host_.skyObserver();
   const auto build = [&](size_t r) {
     return makeArSatelliteNode(
-        {catalogue.posList[r], catalogue.orbit[r], text(catalogue.satCountry, r),
-         text(catalogue.satPurpose, r), text(catalogue.satID, r)},
-        location.myLat, location.myLong, colorPref, colorPalette);
+        {catalogue_.posList[r], catalogue_.orbit[r], text(catalogue_.satCountry, r),
+         text(catalogue_.satPurpose, r), text(catalogue_.satID, r)},
+        observer.first, observer.second, host_.skyColourRules(), host_.skyColourPalette());
   };
   if (row >= 0) {
     if (static_cast<size_t>(row) >= rows) return;
     if (auto node = build(static_cast<size_t>(row))) {
       storeArSatelliteNode(static_cast<size_t>(row), std::move(node));
-      if (row == card.AltitudeOnPopupRenderID) publishArrowAim();
+      if (row == host_.skyCardRow()) publishArrowAim();
     }
     return;
   }
@@ -119,24 +142,26 @@ void ViewController::buildArSatelliteNodes(int64_t row) {
   publishArrowAim();
 }
 
-void ViewController::replaceArSatelliteNode(int64_t row) {
+void SkyView::replaceArSatelliteNode(int64_t row) {
   buildArSatelliteNodes(row);
 }
 
-void ViewController::placeArEventNode(size_t index, double latitude, double longitude,
-                                      double heightKm) {
-  if (index >= events.cdmNodes.size()) return;
-  auto node = makeArEventNode(location.myLat, location.myLong, latitude, longitude, heightKm);
-  if (events.cdmNodes[index]) events.cdmNodes[index]->removeFromParent();
+void SkyView::placeArEventNode(size_t index, double latitude, double longitude, double heightKm) {
+  auto& eventNodes = host_.skyEventNodes();
+  if (index >= eventNodes.size()) return;
+  const auto [observerLatitude, observerLongitude] = host_.skyObserver();
+  auto node = makeArEventNode(observerLatitude, observerLongitude, latitude, longitude, heightKm);
+  if (eventNodes[index]) eventNodes[index]->removeFromParent();
   arScene.rootNode()->addChild(node);
-  events.cdmNodes[index] = std::move(node);
-  if (static_cast<int64_t>(index) == events.lastGoToCdmID) publishArrowAim();
+  eventNodes[index] = std::move(node);
+  if (static_cast<int64_t>(index) == host_.skyLastEventFlight()) publishArrowAim();
 }
 
-void ViewController::buildArEventNodes() {
-  const size_t known = std::min(events.cdmShapeSphere.size(), events.cdmNodes.size());
+void SkyView::buildArEventNodes() {
+  const auto& points = host_.skyEventPoints();
+  const size_t known = std::min(points.size(), host_.skyEventNodes().size());
   for (size_t i = 0; i < known; ++i) {
-    const globe::Sphere& point = events.cdmShapeSphere[i];
+    const globe::Sphere& point = points[i];
     // A centre longitude of exactly 0 is an event not placed yet.
     if (point.longitude == 0) continue;
     placeArEventNode(i, point.latitude * kEventPi / 180.0, point.longitude * kEventPi / 180.0,
@@ -144,8 +169,9 @@ void ViewController::buildArEventNodes() {
   }
 }
 
-void ViewController::addArrowNode(int64_t) {
-  if (card.arrowNode) card.arrowNode->removeFromParent();
+void SkyView::addArrowNode(int64_t) {
+  auto& arrowNode = host_.skyArrow();
+  if (arrowNode) arrowNode->removeFromParent();
   auto arrow = platform::ar::Node::make(kArArrowNodeName);
   auto ball = platform::ar::Node::make("arrowBall", platform::ar::Geometry::sphere(0.006, {}));
   auto shaft = platform::ar::Node::make(
@@ -157,12 +183,12 @@ void ViewController::addArrowNode(int64_t) {
   arrow->addChild(ball);
   arrow->addChild(shaft);
   arrow->addChild(tip);
-  card.arrowNode = arrow;
+  arrowNode = arrow;
   arScene.rootNode()->addChild(arrow);
   publishArrowAim();
 }
 
-void ViewController::setUpArView() {
+void SkyView::setUpArView() {
   if (!sceneView || arView) return;
   arView = std::make_shared<platform::ar::SceneView>(
       sceneView->bounds(), std::make_shared<platform::ar::Scene>(arScene));
@@ -176,21 +202,22 @@ void ViewController::setUpArView() {
   });
 }
 
-void ViewController::publishArrowAim() {
+void SkyView::publishArrowAim() {
   ArrowAim aim;
-  aim.arrow = card.arrowNode;
+  aim.arrow = host_.skyArrow();
   const auto entry = [](const std::vector<std::shared_ptr<platform::ar::Node>>& list,
                         int64_t index) -> std::shared_ptr<platform::ar::Node> {
     return index >= 0 && static_cast<size_t>(index) < list.size() ? list[index] : nullptr;
   };
-  if (card.AltitudeOnPopupRenderID != -1)
-    aim.target = entry(catalogue.nodes, card.AltitudeOnPopupRenderID);
+  const int64_t cardRow = host_.skyCardRow();
+  if (cardRow != -1)
+    aim.target = entry(catalogue_.nodes, cardRow);
   else
-    aim.target = entry(events.cdmNodes, events.lastGoToCdmID);
+    aim.target = entry(host_.skyEventNodes(), host_.skyLastEventFlight());
   arrowAim->publish(std::move(aim));
 }
 
-void ViewController::updateArrowNode(platform::ar::SceneView& view, const ArrowAim* aim) {
+void SkyView::updateArrowNode(platform::ar::SceneView& view, const ArrowAim* aim) {
   if (!aim || !aim->arrow || !aim->target) return;
   const auto frame = view.session().currentFrame();
   if (!frame) return;
@@ -202,24 +229,19 @@ void ViewController::updateArrowNode(platform::ar::SceneView& view, const ArrowA
   view.writePose(aim->arrow, std::move(pose));
 }
 
-void ViewController::handleTapWithRec(ui::GestureRecognizer& gesture) {
+void SkyView::handleTapWithRec(ui::GestureRecognizer& gesture) {
   if (gesture.state() != ui::GestureState::Ended) return;
   const auto id = arTapTarget(gesture.location().x, gesture.location().y);
   if (!id) return;
-  if (card.MultiSelectEnabled == 1)
-    addToGoToList(*id);
-  else
-    goToIdList(*id, 0, 1);
+  host_.skyOpen(*id);
 }
 
-std::optional<std::string> ViewController::arTapTarget(double x, double y) {
+std::optional<std::string> SkyView::arTapTarget(double x, double y) {
   if (!arView) return std::nullopt;
   const auto hits = arView->hitTest({x, y});
-  std::vector<std::string> eventIds;
-  eventIds.reserve(events.eventCache.size());
-  for (const auto& event : events.eventCache) eventIds.push_back(eventText(event, "EventID"));
+  const std::vector<std::string> eventIds = host_.skyEventIds();
   const platform::ar::SceneView& view = *arView;
-  return arTapChoice({catalogue.nodes, catalogue.satID, events.cdmNodes, eventIds},
+  return arTapChoice({catalogue_.nodes, catalogue_.satID, host_.skyEventNodes(), eventIds},
                      hits.empty() ? nullptr : hits.front().node, x, y,
                      [&view](const platform::ar::Vector3& world) {
                        const platform::ar::Vector3 p = view.projectPoint(world);

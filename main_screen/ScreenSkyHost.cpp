@@ -1,0 +1,84 @@
+// The main screen's answers to its AR sky view: the observer, the colour rules, the card's row and
+// arrow, the events' nodes and points, and the globe's controls around the switch.
+#include "common/EventTexts.h"
+#include "main_screen/ViewController.h"
+
+namespace {
+
+constexpr double kHeaderTopInAr = 6;
+constexpr double kGoToMeHeightOnGlobe = 46;
+
+void setImage(const std::shared_ptr<ui::Button>& button, const char* name) {
+  if (button) button->setImageName(name);
+}
+
+}  // namespace
+
+class ScreenSkyHost final : public SkyHost {
+ public:
+  explicit ScreenSkyHost(ViewController& screen) : s_(screen) {}
+
+  // --- What the sky view reads -------------------------------------------------------------------
+  std::weak_ptr<const void> skyLife() override {
+    return std::weak_ptr<const void>(s_.weak_from_this());
+  }
+  std::pair<float, float> skyObserver() const override {
+    return {s_.location.myLat, s_.location.myLong};
+  }
+  const std::vector<ColorRule>& skyColourRules() const override { return s_.colorPref; }
+  const std::vector<RgbColor>& skyColourPalette() const override { return s_.colorPalette; }
+  int64_t skyCardRow() const override { return s_.card.AltitudeOnPopupRenderID; }
+  std::shared_ptr<platform::ar::Node>& skyArrow() override { return s_.card.arrowNode; }
+  std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() override {
+    return s_.events.cdmNodes;
+  }
+  int64_t skyLastEventFlight() const override { return s_.events.lastGoToCdmID; }
+  const std::vector<globe::Sphere>& skyEventPoints() const override {
+    return s_.events.cdmShapeSphere;
+  }
+  std::vector<std::string> skyEventIds() const override {
+    std::vector<std::string> ids;
+    ids.reserve(s_.events.eventCache.size());
+    for (const auto& event : s_.events.eventCache) ids.push_back(eventText(event, "EventID"));
+    return ids;
+  }
+  double skySwitchSeconds() const override { return s_.animateTime; }
+
+  // --- What the sky view asks of the screen ------------------------------------------------------
+  void skyCardCameraIcons(const char* imageName) override {
+    setImage(s_.ObserveCDMButton, imageName);
+    setImage(s_.card.PopupGoToSat, imageName);
+  }
+  void skyGlobeToObserver() override {
+    if (!s_.theViewC) return;
+    s_.theViewC->flyTo(s_.location.myLong, s_.location.myLat, 0, s_.theViewC->camera().heading,
+                       s_.animateTime);
+  }
+  void skyChrome(bool on) override {
+    if (on) {
+      if (s_.HeaderTop) s_.HeaderTop->setConstant(kHeaderTopInAr);
+      if (s_.GoToMeHeight) s_.GoToMeHeight->setConstant(0);
+      return;
+    }
+    if (s_.GoToMeHeight) s_.GoToMeHeight->setConstant(kGoToMeHeightOnGlobe);
+    if (s_.GoToMe) s_.GoToMe->sendTouchUpInside();
+    if (s_.HeaderTop) s_.HeaderTop->setConstant(kHeaderTopInAr);
+  }
+  void skyFadeChrome(bool on) override {
+    if (s_.GoToMe) s_.GoToMe->setAlpha(on ? 0 : 1);
+    s_.layoutIfNeeded();
+  }
+  void skyOpen(const std::string& id) override {
+    if (s_.card.MultiSelectEnabled == 1)
+      s_.addToGoToList(id);
+    else
+      s_.goToIdList(id, 0, 1);
+  }
+
+ private:
+  ViewController& s_;
+};
+
+std::unique_ptr<SkyHost> makeScreenSkyHost(ViewController& screen) {
+  return std::make_unique<ScreenSkyHost>(screen);
+}

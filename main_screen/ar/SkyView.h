@@ -1,0 +1,142 @@
+// The AR sky view on the main screen: switching between the globe and the sky view, the satellite
+// and event nodes around the observer, taps on them and the pointer arrow.
+//
+// Promises:
+// - The main thread owns the scene graph (`arScene`). The view's render thread runs
+//   `updateArrowNode` once per frame: it reads only the arrow and target the main thread
+//   published (`arrowAim`) and writes only the arrow's pose, through the view's pose slots.
+// - Each row's (and each event's) new node takes the place of its old one in the scene, so
+//   switching the view off and on again quickly, or rebuilding while nodes are shown, never
+//   leaves a second node for the same object behind.
+// - It writes only each catalogue row's AR node (`SatelliteCatalogue::nodes`); it reaches the
+//   rest of the screen only through `SkyHost`. Delayed steps run only while the host lives.
+//
+// Limits: main thread only (but `updateArrowNode`). Outlets are null until the host binds them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main_screen/ar/ArConfiguration.h"
+#include "main_screen/catalogue/SatelliteCatalogue.h"
+#include "main_screen/propagation/ColourRules.h"
+#include "platform/ar/Scene.h"
+#include "platform/ar/SceneView.h"
+#include "platform/globe/GlobeView.h"
+#include "platform/ui/UIKit.h"
+
+// What the sky view needs of the screen that shows it.
+class SkyHost {
+ public:
+  virtual ~SkyHost() = default;
+
+  // --- What the sky view reads -------------------------------------------------------------------
+  // Delayed steps and taps reach the sky view only while this lives.
+  virtual std::weak_ptr<const void> skyLife() = 0;
+  // The observer's latitude and longitude in degrees.
+  virtual std::pair<float, float> skyObserver() const = 0;
+  virtual const std::vector<ColorRule>& skyColourRules() const = 0;
+  virtual const std::vector<RgbColor>& skyColourPalette() const = 0;
+  // The row on the satellite card; -1 when none is open.
+  virtual int64_t skyCardRow() const = 0;
+  // The pointer arrow's node (kept with the card, which removes it when it closes).
+  virtual std::shared_ptr<platform::ar::Node>& skyArrow() = 0;
+  // The events' nodes, one slot per cached event; the event last flown to (-1 for none); the
+  // event points on the globe (a centre longitude of 0: not placed) and the events' ids.
+  virtual std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() = 0;
+  virtual int64_t skyLastEventFlight() const = 0;
+  virtual const std::vector<globe::Sphere>& skyEventPoints() const = 0;
+  virtual std::vector<std::string> skyEventIds() const = 0;
+  // How long the switch takes: the globe's flight to the observer, and the wait before the scene
+  // of a view switched off is emptied.
+  virtual double skySwitchSeconds() const = 0;
+
+  // --- What the sky view asks of the screen ------------------------------------------------------
+  // Both cards' camera buttons show this image.
+  virtual void skyCardCameraIcons(const char* imageName) = 0;
+  // The globe flies down to the observer (the view coming on).
+  virtual void skyGlobeToObserver() = 0;
+  // The globe's controls and header for the mode (the view off: the go-to-me button is pressed).
+  virtual void skyChrome(bool on) = 0;
+  // Inside the switch's fade: the globe's controls fade and the layout follows.
+  virtual void skyFadeChrome(bool on) = 0;
+  // A tap picked `id` (a satellite id, or "-" and an event id).
+  virtual void skyOpen(const std::string& id) = 0;
+};
+
+class SkyView {
+ public:
+  SkyView(SatelliteCatalogue& catalogue, SkyHost& host);
+  SkyView(const SkyView&) = delete;
+  SkyView& operator=(const SkyView&) = delete;
+
+  // --- State -------------------------------------------------------------------------------------
+  // -1 never started, 0 off, 1 on.
+  int64_t inAR = -1;
+  ArConfiguration configuration;
+  // The scene the view shows: every AR node (satellites, events, the arrow, the card's minute
+  // path, tracks) hangs under its root node.
+  platform::ar::Scene arScene;
+  // What the render thread reads to turn the arrow: the arrow and its target, published by the
+  // main thread whenever the arrow, the card's row, the last event flight or their nodes change.
+  // The nodes are only compared and copied there, never read.
+  struct ArrowAim {
+    std::shared_ptr<platform::ar::Node> arrow;
+    std::shared_ptr<platform::ar::Node> target;
+  };
+  // The AR view shown in `sceneView` (made with the outlets; null before the view loads).
+  std::shared_ptr<platform::ar::SceneView> arView;
+  std::shared_ptr<platform::ar::Published<ArrowAim>> arrowAim =
+      std::make_shared<platform::ar::Published<ArrowAim>>();
+
+  // --- Outlets -----------------------------------------------------------------------------------
+  std::shared_ptr<ui::Button> StartAR;
+  std::shared_ptr<ui::View> sceneView;
+
+  // The outlet names the sky view takes from the scene.
+  static const std::vector<std::string>& outletNames();
+  // True when the outlet of that name is bound; nullopt for a name that is not the sky view's.
+  std::optional<bool> isOutletBound(const std::string& name) const;
+  // Binds the outlets, wires the switch and the taps, and makes the AR view.
+  void bindOutlets(ui::Scene& scene);
+
+  // --- Operations --------------------------------------------------------------------------------
+  // Makes the AR view over `sceneView`, showing `arScene`, its per-frame callback wired.
+  void setUpArView();
+  // Publishes the arrow and its target as the fields stand now.
+  void publishArrowAim();
+  // The per-frame step (render thread): the arrow one metre in front of the camera, turned to
+  // its target; nothing without an arrow, a target or a current frame.
+  static void updateArrowNode(platform::ar::SceneView& view, const ArrowAim* aim);
+  // Switches the view on (from 0 or -1) or off; the `StartAR` control's action.
+  void toggleAr();
+  void StartARAction();
+  // Rebuilds the satellite node of one row, or of every row for -1. Each row's new node takes
+  // the place of the one it had, in `nodes` and in the scene, so a row is never shown twice.
+  void buildArSatelliteNodes(int64_t row);
+  // The chains' step: the row's node made anew and put in place of the one in `nodes`.
+  void replaceArSatelliteNode(int64_t row);
+  // A white node for every event placed on the globe (the view coming on).
+  void buildArEventNodes();
+  // The event's node at the event point (radians, km), in place of the one it had.
+  void placeArEventNode(size_t index, double latitude, double longitude, double heightKm);
+  // A new pointer arrow in the scene, in place of the old one; `row` is the card's row or -1.
+  void addArrowNode(int64_t row);
+  // The tapped node's id text ("-" and the EventID for an event), or none.
+  std::optional<std::string> arTapTarget(double x, double y);
+  // A tap on the view: the object it picks is opened (or added to the go-to list).
+  void handleTapWithRec(ui::GestureRecognizer& gesture);
+
+ private:
+  // Puts `node` in row `row`'s place of `nodes`, the old node leaving the scene.
+  void storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Node> node);
+  // Runs `step` on the main queue after `seconds` while the host lives.
+  void later(double seconds, std::function<void(SkyView&)> step);
+
+  SatelliteCatalogue& catalogue_;
+  SkyHost& host_;
+};
