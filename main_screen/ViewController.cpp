@@ -46,6 +46,8 @@ const std::vector<std::string>& ViewController::outletNames() {
     all.insert(all.end(), events.begin(), events.end());
     const auto& sky = SkyView::outletNames();
     all.insert(all.end(), sky.begin(), sky.end());
+    const auto& feed = CatalogueFeed::outletNames();
+    all.insert(all.end(), feed.begin(), feed.end());
     return all;
   }();
   return names;
@@ -58,7 +60,8 @@ bool ViewController::isOutletBound(const std::string& name) const {
 #undef X
   if (const auto bound = sky.isOutletBound(name)) return *bound;
   if (const auto bound = card.isOutletBound(name)) return *bound;
-  return events.isOutletBound(name).value_or(false);
+  if (const auto bound = events.isOutletBound(name)) return *bound;
+  return feed.isOutletBound(name).value_or(false);
 }
 
 void ViewController::bindOutlets(ui::Scene& scene) {
@@ -68,6 +71,7 @@ void ViewController::bindOutlets(ui::Scene& scene) {
   card.bindOutlets(scene);
   events.bindOutlets(scene);
   sky.bindOutlets(scene);
+  feed.bindOutlets(scene);
   wireActions(scene);
 }
 
@@ -172,11 +176,7 @@ void ViewController::wireActions(ui::Scene& scene) {
   pressNamed(kNotificationDismissButton, &ViewController::NotificationDismiss);
 }
 
-// The settings page's setters and presses.
-void ViewController::setRenderFilterString(const std::string& value) {
-  renderFilterString = value;
-}
-
+// The settings page's presses.
 void ViewController::pressMultiSelectButton() {
   if (card.MultiSelectButton) card.MultiSelectButton->sendTouchUpInside();
 }

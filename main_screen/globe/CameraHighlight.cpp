@@ -53,7 +53,7 @@ void ViewController::highlightSatellite(int64_t row) {
                                                      : std::string_view();
   };
   const RuleMatch match = matchColourRules(
-      colorPref, {at(catalogue.satCountry), at(catalogue.satPurpose), at(catalogue.satID)},
+      spheres.colorPref, {at(catalogue.satCountry), at(catalogue.satPurpose), at(catalogue.satID)},
       ColourVariant::highlight);
   double blinkSize = kBlinkSize;
   if (match.big) {

@@ -89,7 +89,7 @@ void ViewController::onGlobeTapped(double longitude, double latitude) {
 
 void ViewController::onGlobeObjectSelected(const globe::Selection& selection) {
   if (ARselectHold == 1 || location.AddingManualLocation) return;
-  startOpening();
+  feed.startOpening();
   ARselectHold = 1;
   struct Release {
     int64_t& flag;

@@ -153,7 +153,7 @@ void ViewController::openManualLocationPopup() {
   fadeOutAndHide(LocalSearch);
   fadeOutAndHide(sky.StartAR);
   if (theViewC) theViewC->hide(catalogue.componentObjects);
-  objectsDisabled = true;
+  spheres.objectsDisabled = true;
 }
 
 void ViewController::CloseManualLocationButton() {
@@ -169,7 +169,7 @@ void ViewController::cancelManualLocation() {
   fadeOutAndHide(ManualLocationPopup);
   showGlobeButtons();
   if (theViewC) theViewC->show(catalogue.componentObjects);
-  objectsDisabled = false;
+  spheres.objectsDisabled = false;
   fade(ManualLocationConfirm, 0.5);
 }
 
@@ -195,7 +195,7 @@ void ViewController::confirmManualLocation() {
   fadeOutAndHide(ManualLocationPopup);
   showGlobeButtons();
   if (theViewC) theViewC->show(catalogue.componentObjects);
-  objectsDisabled = false;
+  spheres.objectsDisabled = false;
   ui::animate(0.2, [&] {
     if (ManualLocationBadgeHeight) ManualLocationBadgeHeight->setConstant(64);
     if (ManualLocationConfirm) ManualLocationConfirm->setAlpha(0.5);

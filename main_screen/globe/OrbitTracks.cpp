@@ -91,8 +91,8 @@ void ViewController::applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
                                                           : std::string_view();
   };
   const RuleSubject subject{at(catalogue.satCountry), at(catalogue.satPurpose), run->satId};
-  run->colour = matchColour(matchColourRules(colorPref, subject, ColourVariant::track),
-                            colorPalette, ColourVariant::track);
+  run->colour = matchColour(matchColourRules(spheres.colorPref, subject, ColourVariant::track),
+                            spheres.colorPalette, ColourVariant::track);
   const auto position = platform::js::readPositionJson(result.text);
   if (!position || position->height == "null") return;
   run->previous = {trackNumber(position->longitude), trackNumber(position->latitude),
