@@ -44,6 +44,8 @@ const std::vector<std::string>& ViewController::outletNames() {
     all.insert(all.end(), card.begin(), card.end());
     const auto& events = ConjunctionEvents::outletNames();
     all.insert(all.end(), events.begin(), events.end());
+    const auto& checkins = CheckIns::outletNames();
+    all.insert(all.end(), checkins.begin(), checkins.end());
     const auto& sky = SkyView::outletNames();
     all.insert(all.end(), sky.begin(), sky.end());
     const auto& feed = CatalogueFeed::outletNames();
@@ -61,6 +63,7 @@ bool ViewController::isOutletBound(const std::string& name) const {
   if (const auto bound = sky.isOutletBound(name)) return *bound;
   if (const auto bound = card.isOutletBound(name)) return *bound;
   if (const auto bound = events.isOutletBound(name)) return *bound;
+  if (const auto bound = checkins.isOutletBound(name)) return *bound;
   return feed.isOutletBound(name).value_or(false);
 }
 
@@ -70,6 +73,7 @@ void ViewController::bindOutlets(ui::Scene& scene) {
 #undef X
   card.bindOutlets(scene);
   events.bindOutlets(scene);
+  checkins.bindOutlets(scene);
   sky.bindOutlets(scene);
   feed.bindOutlets(scene);
   wireActions(scene);
@@ -140,8 +144,7 @@ void ViewController::wireActions(ui::Scene& scene) {
     LocalSearch->addAction(whileAlive([](ViewController& self) { self.card.LocalSearchAction(); }));
   card.addSwipes(events.cdmPopup, {ui::SwipeDirection::Left, ui::SwipeDirection::Right});
   // The events wire their own event card's buttons.
-  // Check-in (the sky view wires its own switch and taps).
-  press(CheckIn, &ViewController::CheckInAction);
+  // The check-ins wire their own button; the sky view its own switch and taps.
   // Tutorials and help.
   tap(NewStartTutorialButton, &ViewController::NewStartTutorial);
   press(NewestTutorialButton1, &ViewController::NewestTutorialButton1Action);
@@ -161,7 +164,7 @@ void ViewController::wireActions(ui::Scene& scene) {
       if (const auto target = weak.lock()) target->sendTouchUpInside();
     });
   };
-  forward(TutorialCheckin, CheckIn);
+  forward(TutorialCheckin, checkins.CheckIn);
   forward(TutorialGoToMe, GoToMe);
   forward(TutorialLeaders, Leaders);
   forward(TutorialNews, News);

@@ -45,7 +45,7 @@
 #include "main_screen/catalogue/CatalogueJsonParser.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
-#include "main_screen/checkins/CheckinState.h"
+#include "main_screen/checkins/CheckIns.h"
 #include "main_screen/events/ConjunctionEvents.h"
 #include "main_screen/globe/LocationState.h"
 #include "main_screen/propagation/PropagationChains.h"
@@ -70,6 +70,8 @@ class ViewController;
 std::unique_ptr<CardHost> makeScreenCardHost(ViewController& screen);
 // The main screen's answers to its events.
 std::unique_ptr<EventHost> makeScreenEventHost(ViewController& screen);
+// The main screen's answers to its check-ins.
+std::unique_ptr<CheckinHost> makeScreenCheckinHost(ViewController& screen);
 // The main screen's answers to its AR sky view.
 std::unique_ptr<SkyHost> makeScreenSkyHost(ViewController& screen);
 // The main screen's answers to its propagation chains and to its catalogue feed.
@@ -123,10 +125,13 @@ class ViewController : public ui::ViewController,
   // The AR sky view: its switch, scene, nodes, taps and arrow (host: ScreenSkyHost.cpp).
   std::unique_ptr<SkyHost> skyHost = makeScreenSkyHost(*this);
   SkyView sky{catalogue, *skyHost};
-  // The account; the location; the check-ins.
+  // The check-ins, the nearby cycle and the check-in history; they reach the screen through
+  // `checkinHost` (ScreenCheckinHost.cpp).
+  std::unique_ptr<CheckinHost> checkinHost = makeScreenCheckinHost(*this);
+  CheckIns checkins{catalogue, *checkinHost};
+  // The account; the location.
   SessionState session;
   LocationState location;
-  CheckinState checkins;
   // Which guide is open (the picture tutorial or the help tour).
   TutorialState tutorials;
 
@@ -157,13 +162,11 @@ class ViewController : public ui::ViewController,
 
   // --- Outlets: header, menu and controls on the globe -------------------------------------------
   std::shared_ptr<ui::Button> Header, SatList, News, Leaders, Contact, UnreadChatBadge,
-      NotificationSymbol, RightMainMenuButton, GoToMe, Geostationary, LocalSearch, CheckIn;
+      NotificationSymbol, RightMainMenuButton, GoToMe, Geostationary, LocalSearch;
   std::shared_ptr<ui::LayoutConstraint> HeaderTop, UnreadChatBadgePosition,
       RightMainButtonColumnHeight, GoToMeHeight, GeostationaryBottom;
   std::shared_ptr<ui::View> HeaderGradientBackground, LabelGradientBackground, GlobeBox,
       altitudeJoystickView, positionJoystickView, orientationJoystickView;
-  std::shared_ptr<ui::ImageView> CheckInImage;
-  std::shared_ptr<ui::Label> NearbyLabel1, NearbyLabel2;
 
   // --- Outlets: popups and notices ---------------------------------------------------------------
   std::shared_ptr<ui::View> WaitLabel, HelpLabel, HelpMenu, NetworkErrorPopup, PromotionPopup,
@@ -303,8 +306,6 @@ class ViewController : public ui::ViewController,
   void ManualLocationConfirmAction();
   void CloseManualLocationButton();
   void ManualLocationBadgeButton();
-  // Check-in.
-  void CheckInAction();
   // Tutorials and help.
   void NewStartTutorial(ui::GestureRecognizer& gesture);
   void NewestTutorialButton1Action();
@@ -363,12 +364,12 @@ class ViewController : public ui::ViewController,
 
   friend class ScreenCardHost;
   friend class ScreenEventHost;
+  friend class ScreenCheckinHost;
   friend class ScreenSkyHost;
   friend class ScreenChainHost;
   friend class ScreenFeedHost;
 
   // Operations by concern, declared in their own folders.
-#include "main_screen/checkins/CheckinOperations.inc"
 #include "main_screen/globe/GlobeOperations.inc"
 #include "main_screen/session/SessionOperations.inc"
 #include "main_screen/tutorials/TutorialOperations.inc"

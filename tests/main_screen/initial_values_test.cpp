@@ -158,7 +158,7 @@ TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
                                                             vc->events.Precedence3Button,
                                                             vc->events.Precedence4Button,
                                                             vc->sky.StartAR,
-                                                            vc->CheckIn,
+                                                            vc->checkins.CheckIn,
                                                             vc->NewestTutorialButton1,
                                                             vc->NewestTutorialButton2,
                                                             vc->NewestTutorialButton3,
@@ -235,7 +235,7 @@ TEST_F(MainScreenTest, SceneIsLaidOutForAPhoneWithCardsAndPopupsOutOfSight) {
         std::shared_ptr<ui::View>(vc->card.PopupImageExpanded)})
     EXPECT_TRUE(popup->isHidden()) << popup->name();
   // The menu sits inside the screen, above the home indicator.
-  for (const auto& button : {vc->SatList, vc->News, vc->Leaders, vc->Contact, vc->CheckIn}) {
+  for (const auto& button : {vc->SatList, vc->News, vc->Leaders, vc->Contact, vc->checkins.CheckIn}) {
     const ui::Rect f = button->frameInWindow();
     EXPECT_GE(f.x, 0) << button->name();
     EXPECT_LE(f.x + f.width, ui::kScreenWidth) << button->name();

@@ -219,7 +219,7 @@ TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClear
          vc->dismiss(false);
          advance(ui::kPresentDuration);
        },
-       vc->TutorialCheckin, vc->CheckIn},
+       vc->TutorialCheckin, vc->checkins.CheckIn},
       {"go to me",
        [&] {
          vc->HelpOkayButton->sendTouchUpInside();
