@@ -161,6 +161,10 @@ class CheckIns : public CheckinState {
   void applyCheckInPoints(int64_t points);
   // Hands the login's earlier check-ins to the list screen (with the colour rules the first time).
   void handHistoryToList();
+  // Puts a banner into the check-in banner's text and fades the banner in (the location's
+  // failure shows there too); the fade-out hides it `hideAfter` seconds later.
+  void showCheckInBanner(const ui::AttributedText& text);
+  void fadeOutCheckInBanner(double hideAfter);
 
  private:
   // One pass of the nearby cycle `cycle`.
@@ -168,9 +172,6 @@ class CheckIns : public CheckinState {
   // Ends a check-in whose request failed or whose reply was invalid.
   void endFailedCheckIn(uint64_t run);
   void drawCheckInLinesUntil(const std::vector<int64_t>& ids, double giveUpAt);
-  // Puts a banner into the banner's text and fades the banner in.
-  void showCheckInBanner(const ui::AttributedText& text);
-  void fadeOutCheckInBanner(double hideAfter);
   // Runs `step` on the main queue after `seconds` while the host lives (callable from any thread).
   void later(double seconds, std::function<void(CheckIns&)> step);
   static void later(std::weak_ptr<const void> life, CheckIns* checkins, double seconds,

@@ -86,8 +86,8 @@ void ViewController::didFailWithError(const std::string& error) {
   location.NoLocationShown = true;
   // Over everything, the picture tutorial that asked for the permission included.
   if (WaitLabel) view()->bringSubviewToFront(WaitLabel);
-  showCheckInBanner(noLocationBanner(error));
-  fadeOutCheckInBanner(kNoLocationBannerSeconds);
+  checkins.showCheckInBanner(noLocationBanner(error));
+  checkins.fadeOutCheckInBanner(kNoLocationBannerSeconds);
 }
 
 void ViewController::saveLocationFile() {
