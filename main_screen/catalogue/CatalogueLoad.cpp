@@ -78,6 +78,10 @@ void ViewController::applyCatalogueRows(CatalogueRows&& rows) {
   }
   // A load with nothing to position has no first wave to wait for.
   chains.currentlyUpdating = scheduled > 0 ? 1 : 0;
+  platform::console(
+      "catalogue: " + std::to_string(scheduled) + " first positions, the last " +
+      std::to_string(scheduled > 0 ? static_cast<double>(scheduled - 1) * spread : 0.0) +
+      " s after the first");
 
   const bool show = scheduled > 0;
   platform::mainQueue().async(whileAlive([show](ViewController& self) {
