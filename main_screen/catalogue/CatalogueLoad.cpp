@@ -102,6 +102,10 @@ void CatalogueFeed::applyCatalogueRows(CatalogueRows&& rows) {
   }
   // A load with nothing to position has no first wave to wait for.
   chains_.currentlyUpdating = scheduled > 0 ? 1 : 0;
+  platform::console(
+      "catalogue: " + std::to_string(scheduled) + " first positions, the last " +
+      std::to_string(scheduled > 0 ? static_cast<double>(scheduled - 1) * spread : 0.0) +
+      " s after the first");
 
   const bool show = scheduled > 0;
   later(0, [show](CatalogueFeed& self) {
