@@ -74,11 +74,18 @@ class MainScreenWindowTest : public TutorialScreenTest {
 // What lies on the main screen under the cards and panels: the nearby lines, the check-in picture,
 // the menu icons and the loading message, all shown (or all hidden).
 std::vector<std::shared_ptr<ui::View>> showMainScreenBeneath(ViewController& vc, bool shown) {
-  vc.NearbyLabel1->setText("3 SATELLITES NEARBY, TAP CHECK IN");
-  vc.NearbyLabel2->setText("ISS (ZARYA), STARLINK-1007, NOAA 19");
-  const std::vector<std::shared_ptr<ui::View>> beneath = {
-      vc.NearbyLabel1, vc.NearbyLabel2, vc.CheckInImage, vc.CheckIn,        vc.SatList,
-      vc.Leaders,      vc.News,         vc.Contact,      vc.feed.LoadingMessage, vc.feed.ActivityWheel};
+  vc.checkins.NearbyLabel1->setText("3 SATELLITES NEARBY, TAP CHECK IN");
+  vc.checkins.NearbyLabel2->setText("ISS (ZARYA), STARLINK-1007, NOAA 19");
+  const std::vector<std::shared_ptr<ui::View>> beneath = {vc.checkins.NearbyLabel1,
+                                                          vc.checkins.NearbyLabel2,
+                                                          vc.checkins.CheckInImage,
+                                                          vc.checkins.CheckIn,
+                                                          vc.SatList,
+                                                          vc.Leaders,
+                                                          vc.News,
+                                                          vc.Contact,
+                                                          vc.feed.LoadingMessage,
+                                                          vc.feed.ActivityWheel};
   for (const auto& view : beneath) {
     view->setHidden(!shown);
     view->setAlpha(1);
