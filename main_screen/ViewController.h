@@ -41,7 +41,7 @@
 #include "common/SupPageDelegate.h"
 #include "main_screen/ar/SkyView.h"
 #include "main_screen/card/SatelliteCard.h"
-#include "main_screen/catalogue/CatalogueFeed.h"
+#include "main_screen/feed/CatalogueFeed.h"
 #include "main_screen/catalogue/CatalogueJsonParser.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"

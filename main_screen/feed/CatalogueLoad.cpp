@@ -4,7 +4,7 @@
 #include <climits>
 #include <unordered_set>
 
-#include "main_screen/catalogue/CatalogueFeed.h"
+#include "main_screen/feed/CatalogueFeed.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 
