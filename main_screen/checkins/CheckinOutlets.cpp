@@ -1,5 +1,6 @@
 // The check-ins' outlets by name, the wiring of the check-in button, the delayed steps, and the
 // controls' waiting look until the nearby cycle refreshes them.
+#include "common/LaterWhileAlive.h"
 #include "main_screen/checkins/CheckIns.h"
 #include "platform/dispatch/Dispatch.h"
 
@@ -49,10 +50,7 @@ void CheckIns::later(double seconds, std::function<void(CheckIns&)> step) {
 
 void CheckIns::later(std::weak_ptr<const void> life, CheckIns* checkins, double seconds,
                      std::function<void(CheckIns&)> step) {
-  platform::mainQueue().asyncAfter(
-      seconds, [life = std::move(life), checkins, step = std::move(step)] {
-        if (const auto alive = life.lock()) step(*checkins);
-      });
+  laterWhileAlive(std::move(life), checkins, seconds, std::move(step));
 }
 
 void CheckIns::showWaitingForNearby() {

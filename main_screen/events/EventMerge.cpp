@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/EventTexts.h"
+#include "common/LaterWhileAlive.h"
 #include "main_screen/events/ConjunctionEvents.h"
 #include "platform/ar/Scene.h"
 #include "platform/dispatch/Dispatch.h"
@@ -67,10 +68,7 @@ void ConjunctionEvents::bindOutlets(ui::Scene& scene) {
 }
 
 void ConjunctionEvents::later(double seconds, std::function<void(ConjunctionEvents&)> step) {
-  platform::mainQueue().asyncAfter(
-      seconds, [life = host_.eventLife(), events = this, step = std::move(step)] {
-        if (const auto alive = life.lock()) step(*events);
-      });
+  laterWhileAlive(host_.eventLife(), this, seconds, std::move(step));
 }
 
 void ConjunctionEvents::mergeConjunctionEvents(const std::vector<CdmEvent>& arrived) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <unordered_set>
 
+#include "common/LaterWhileAlive.h"
 #include "main_screen/feed/CatalogueFeed.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
@@ -46,16 +47,11 @@ void CatalogueFeed::bindOutlets(ui::Scene& scene) {
 }
 
 void CatalogueFeed::later(double seconds, std::function<void(CatalogueFeed&)> step) {
-  platform::mainQueue().asyncAfter(seconds,
-                                   [life = host_.feedLife(), feed = this, step = std::move(step)] {
-                                     if (const auto alive = life.lock()) step(*feed);
-                                   });
+  laterWhileAlive(host_.feedLife(), this, seconds, std::move(step));
 }
 
 void CatalogueFeed::Inbox::operator()(std::function<void(CatalogueFeed&)> step) const {
-  platform::mainQueue().asyncAfter(0, [life = life, feed = feed, step = std::move(step)] {
-    if (const auto alive = life.lock()) step(*feed);
-  });
+  laterWhileAlive(life, feed, 0, std::move(step));
 }
 
 void CatalogueFeed::loadCatalogue(const std::string& catalogueText) {
