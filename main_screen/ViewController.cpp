@@ -10,8 +10,6 @@ namespace {
 
 // The scene's buttons that carry an action but are no outlet of the screen.
 constexpr const char* kCdmClosePopupButton = "cdmClosePopupButton";
-constexpr const char* kCloseManualLocationButton = "CloseManualLocationButton";
-constexpr const char* kManualLocationBadgeButton = "ManualLocationBadgeButton";
 constexpr const char* kNetworkErrorRetryButton = "NetworkErrorRetryButton";
 constexpr const char* kNetworkErrorOkayButton = "NetworkErrorOkayButton";
 constexpr const char* kPromotionLinkButton = "PromotionLinkButton";
@@ -43,8 +41,9 @@ const std::vector<std::string>& ViewController::outletNames() {
     };
     const auto& card = SatelliteCard::outletNames();
     all.insert(all.end(), card.begin(), card.end());
-    const auto& sky = SkyView::outletNames();
-    all.insert(all.end(), sky.begin(), sky.end());
+    for (const auto* names :
+         {&SkyView::outletNames(), &GlobeCamera::outletNames(), &ObserverLocation::outletNames()})
+      all.insert(all.end(), names->begin(), names->end());
     return all;
   }();
   return names;
@@ -56,6 +55,8 @@ bool ViewController::isOutletBound(const std::string& name) const {
 #include "main_screen/Outlets.inc"
 #undef X
   if (const auto bound = sky.isOutletBound(name)) return *bound;
+  if (const auto bound = globeCamera.isOutletBound(name)) return *bound;
+  if (const auto bound = location.isOutletBound(name)) return *bound;
   return card.isOutletBound(name).value_or(false);
 }
 
@@ -65,6 +66,8 @@ void ViewController::bindOutlets(ui::Scene& scene) {
 #undef X
   card.bindOutlets(scene);
   sky.bindOutlets(scene);
+  globeCamera.bindOutlets(scene);
+  location.bindOutlets(scene);
   wireActions(scene);
 }
 
@@ -121,13 +124,7 @@ void ViewController::wireActions(ui::Scene& scene) {
   press(Leaders, &ViewController::LeadersAction);
   press(Contact, &ViewController::ContactAction);
   press(RightMainMenuButton, &ViewController::RightMainMenuButtonAction);
-  press(GoToMe, &ViewController::GoToMeAction);
-  press(Geostationary, &ViewController::GeostationaryAction);
   press(Header, &ViewController::HeaderAction);
-  // Manual location.
-  press(ManualLocationConfirm, &ViewController::ManualLocationConfirmAction);
-  pressNamed(kCloseManualLocationButton, &ViewController::CloseManualLocationButton);
-  pressNamed(kManualLocationBadgeButton, &ViewController::ManualLocationBadgeButton);
   // The card wires its own controls; the event card's swipes step the go-to list.
   if (LocalSearch)
     LocalSearch->addAction(whileAlive([](ViewController& self) { self.card.LocalSearchAction(); }));
@@ -161,10 +158,10 @@ void ViewController::wireActions(ui::Scene& scene) {
     });
   };
   forward(TutorialCheckin, CheckIn);
-  forward(TutorialGoToMe, GoToMe);
+  forward(TutorialGoToMe, globeCamera.GoToMe);
   forward(TutorialLeaders, Leaders);
   forward(TutorialNews, News);
-  forward(scene.view("TutorialGeostationary"), Geostationary);
+  forward(scene.view("TutorialGeostationary"), globeCamera.Geostationary);
   forward(scene.view("TutorialAR"), sky.StartAR);
   // Network-error, promotion and in-app notice popups.
   pressNamed(kNetworkErrorRetryButton, &ViewController::NetworkErrorRetry);
@@ -179,6 +176,8 @@ void ViewController::wireActions(ui::Scene& scene) {
 void ViewController::setRenderFilterString(const std::string& value) {
   renderFilterString = value;
 }
+
+void ViewController::HeaderAction() {}
 
 void ViewController::pressMultiSelectButton() {
   if (card.MultiSelectButton) card.MultiSelectButton->sendTouchUpInside();

@@ -1,7 +1,8 @@
 // The main screen: the globe with every satellite of the catalogue, the cards and popups on it,
 // and the four child screens it presents. It owns one object per concern (`catalogue`, `chains`,
-// `session`, `location`, `card`, `events`, `checkins`), each at its initial values; the outlets,
-// the wiring and the delegate forwarding are here, each concern's operations in its folder.
+// `card`, `sky`, `globeCamera`, `location`, `session`, `events`, `checkins`), each at its initial
+// values; the outlets, the wiring and the delegate forwarding are here, each concern's operations
+// in its folder.
 //
 // Promises:
 // - A new ViewController holds exactly the initial values below and does nothing else; the view
@@ -46,7 +47,8 @@
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/checkins/CheckinState.h"
 #include "main_screen/events/EventState.h"
-#include "main_screen/globe/LocationState.h"
+#include "main_screen/globe/GlobeCamera.h"
+#include "main_screen/globe/ObserverLocation.h"
 #include "main_screen/propagation/PropagationChains.h"
 #include "main_screen/session/SessionState.h"
 #include "main_screen/tutorials/TutorialState.h"
@@ -68,6 +70,9 @@ class ViewController;
 std::unique_ptr<CardHost> makeScreenCardHost(ViewController& screen);
 // The main screen's answers to its AR sky view.
 std::unique_ptr<SkyHost> makeScreenSkyHost(ViewController& screen);
+// The main screen's answers to its globe and to the observer's location.
+std::unique_ptr<GlobeHost> makeScreenGlobeHost(ViewController& screen);
+std::unique_ptr<LocationHost> makeScreenLocationHost(ViewController& screen);
 
 class ViewController : public ui::ViewController,
                        public ui::TableViewDataSource,
@@ -78,7 +83,6 @@ class ViewController : public ui::ViewController,
                        public LoginDelegate,
                        public LeaderDelegate,
                        public platform::NotificationCenterDelegate,
-                       public platform::LocationManagerDelegate,
                        public globe::GlobeDelegate,
                        private ChainHost {
  public:
@@ -106,9 +110,14 @@ class ViewController : public ui::ViewController,
   // The AR sky view: its switch, scene, nodes, taps and arrow (host: ScreenSkyHost.cpp).
   std::unique_ptr<SkyHost> skyHost = makeScreenSkyHost(*this);
   SkyView sky{catalogue, *skyHost};
-  // The account; the location; the events; the check-ins.
+  // The globe, its camera, taps, tracks, joysticks and imagery (host: ScreenGlobeHost.cpp).
+  std::unique_ptr<GlobeHost> globeHost = makeScreenGlobeHost(*this);
+  GlobeCamera globeCamera{catalogue, *globeHost};
+  // The observer's location: device fixes and the manual location (host: ScreenGlobeHost.cpp).
+  std::unique_ptr<LocationHost> locationHost = makeScreenLocationHost(*this);
+  ObserverLocation location{*locationHost};
+  // The account; the events; the check-ins.
   SessionState session;
-  LocationState location;
   EventState events;
   CheckinState checkins;
   // Which guide is open (the picture tutorial or the help tour).
@@ -151,19 +160,7 @@ class ViewController : public ui::ViewController,
   nlohmann::json notificationCache = nlohmann::json::object();
   platform::NotificationCentre* center = &platform::NotificationCentre::shared();
 
-  // --- Globe, camera, layers and joysticks -------------------------------------------------------
-  std::shared_ptr<globe::GlobeView> theViewC;
-  globe::ImageryLayer layer2;
-  globe::Handle locationPin;
-  double animateTime = 1.5;
-  int64_t goToCount = 0;
-  int64_t lastGoToSatID = -1;
-  int64_t GeoBool = 0;
-  int64_t lastPosSetId = 0;
-  int64_t lastTiltSetId = 0;
-  double prevHeight = 0;
-  int64_t ARselectHold = 0;
-  bool addedJoystick = false;
+  // --- Joysticks ---------------------------------------------------------------------------------
   bool joysticksEnabled = false;
 
   // --- AR sky view, tutorials and header chrome --------------------------------------------------
@@ -174,12 +171,11 @@ class ViewController : public ui::ViewController,
 
   // --- Outlets: header, menu and controls on the globe -------------------------------------------
   std::shared_ptr<ui::Button> Header, SatList, News, Leaders, Contact, UnreadChatBadge,
-      NotificationSymbol, RightMainMenuButton, GoToMe, Geostationary, LocalSearch,
+      NotificationSymbol, RightMainMenuButton, LocalSearch,
       LoadingMessage, CheckIn;
   std::shared_ptr<ui::LayoutConstraint> HeaderTop, UnreadChatBadgePosition,
-      RightMainButtonColumnHeight, GoToMeHeight, GeostationaryBottom;
-  std::shared_ptr<ui::View> HeaderGradientBackground, LabelGradientBackground, GlobeBox,
-      altitudeJoystickView, positionJoystickView, orientationJoystickView;
+      RightMainButtonColumnHeight;
+  std::shared_ptr<ui::View> HeaderGradientBackground, LabelGradientBackground, GlobeBox;
   std::shared_ptr<ui::ProgressView> LoadingBar;
   std::shared_ptr<ui::ActivityIndicator> ActivityWheel;
   std::shared_ptr<ui::ImageView> CheckInImage;
@@ -211,12 +207,6 @@ class ViewController : public ui::ViewController,
   std::shared_ptr<ui::ImageView> TutorialCheckinImage, NewestTutorialImage;
   std::shared_ptr<ui::LayoutConstraint> TutorialOkayPosition;
   std::shared_ptr<ui::View> TutorialToes, NewStartTutorialButton, NewestTutorial;
-
-  // --- Outlets: manual location ------------------------------------------------------------------
-  std::shared_ptr<ui::View> ManualLocationPopup, ManualLocationBadge;
-  std::shared_ptr<ui::Button> ManualLocationConfirm;
-  std::shared_ptr<ui::Label> ManualLocationPositionLabel;
-  std::shared_ptr<ui::LayoutConstraint> ManualLocationBadgeHeight;
 
   // The outlet names the scene must provide: the screen's, then the card's.
   static const std::vector<std::string>& outletNames();
@@ -292,6 +282,21 @@ class ViewController : public ui::ViewController,
   virtual std::vector<std::string> minutePathAnswers(const std::string& tle);
   // The AR sky view's pointer arrow (virtual so a test can watch).
   virtual void addArrowNode(int64_t row);
+  // The globe as the other concerns use it (virtual so a test can watch or answer).
+  virtual void showLocationPin();
+  // Evaluates tle2geo for a track point in the hidden web view; the completion runs on the main
+  // queue (a failure when there is no web view).
+  virtual void evaluateTrackPoint(const std::string& tle, int64_t seconds,
+                                  std::function<void(const platform::js::ScriptResult&)> completion);
+  // The globe delegate's answers.
+  void globeDidStartMoving(bool userMotion) override;
+  void globeDidStopMoving() override;
+  void globeDidTap(double longitude, double latitude) override;
+  void globeDidSelect(const globe::Selection& selection) override;
+  // The other concerns' operations the globe calls (virtual so a test can watch).
+  virtual void showEvent(const std::string& eventId, int flag);
+  virtual void addToGoToList(const std::string& id);
+  virtual void showLeaderboardHint();
 
   // --- Actions of the scene's controls and gestures ----------------------------------------------
   // Main menu.
@@ -300,14 +305,8 @@ class ViewController : public ui::ViewController,
   void LeadersAction();
   void ContactAction();
   void RightMainMenuButtonAction();
-  // Camera.
-  void GoToMeAction();
-  void GeostationaryAction();
+  // Header.
   void HeaderAction();
-  // Manual location.
-  void ManualLocationConfirmAction();
-  void CloseManualLocationButton();
-  void ManualLocationBadgeButton();
   // Event card.
   void cdmClosePopup();
   void ObserveCDMButtonAction();
@@ -375,12 +374,13 @@ class ViewController : public ui::ViewController,
 
   friend class ScreenCardHost;
   friend class ScreenSkyHost;
+  friend class ScreenGlobeHost;
+  friend class ScreenLocationHost;
 
   // Operations by concern, declared in their own folders.
 #include "main_screen/catalogue/CatalogueOperations.inc"
 #include "main_screen/checkins/CheckinOperations.inc"
 #include "main_screen/events/EventOperations.inc"
-#include "main_screen/globe/GlobeOperations.inc"
 #include "main_screen/propagation/PropagationOperations.inc"
 #include "main_screen/session/SessionOperations.inc"
 #include "main_screen/tutorials/TutorialOperations.inc"

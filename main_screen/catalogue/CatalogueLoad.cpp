@@ -35,7 +35,7 @@ void ViewController::closeRowHoldersBeforeReload() {
     SatListVC->hideDetailsPopup();
     SatListVC->MoreIDHold = -1;
   }
-  lastGoToSatID = -1;
+  globeCamera.lastGoToSatID = -1;
 }
 
 void ViewController::applyCatalogueRows(CatalogueRows&& rows) {
@@ -44,8 +44,9 @@ void ViewController::applyCatalogueRows(CatalogueRows&& rows) {
 
   // The old rows' spheres leave the globe; every node leaves the AR scene (the rows' nodes and
   // those of events, the arrow and the card's minute path, which hold the old rows' places).
-  if (theViewC)
-    for (const globe::Handle& handle : catalogue.componentObjects) theViewC->remove(handle);
+  if (globeCamera.theViewC)
+    for (const globe::Handle& handle : catalogue.componentObjects)
+      globeCamera.theViewC->remove(handle);
   for (const auto& node : catalogue.nodes)
     if (node) node->removeFromParent();
   for (const auto& child : std::vector(sky.arScene.rootNode()->children()))

@@ -174,16 +174,16 @@ void ViewController::drawCheckInLinesUntil(const std::vector<int64_t>& ids, doub
       retry.push_back(id);
       continue;
     }
-    if (!theViewC) continue;
+    if (!globeCamera.theViewC) continue;
     globe::Polyline line;
     line.points = {
         observer,
         {numberOr0(position[1]), numberOr0(position[0]), numberOr0(position[2]) / kEarthRadiusKm}};
     line.color = {0, 0, 0, 1};
     line.width = kLineWidth;
-    const globe::Handle handle = theViewC->add({line});
+    const globe::Handle handle = globeCamera.theViewC->add({line});
     later(kCheckinLineSeconds, [handle](ViewController& self) {
-      if (self.theViewC) self.theViewC->remove(handle);
+      if (self.globeCamera.theViewC) self.globeCamera.theViewC->remove(handle);
     });
   }
   if (retry.empty()) return;

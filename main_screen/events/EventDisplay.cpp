@@ -211,8 +211,8 @@ void ViewController::showEvent(const std::string& eventId, int flag) {
   events.cdmTrackDrawing[index] = drawing;
   for (const int64_t row : {row1, row2})
     if (row >= 0)
-      drawOrbitPath(row, offset - kTrackSpan, kTrackSpan, kTrackStep, 0,
-                    static_cast<int64_t>(index), drawing);
+      globeCamera.drawOrbitPath(row, offset - kTrackSpan, kTrackSpan, kTrackStep, 0,
+                                static_cast<int64_t>(index), drawing);
 }
 
 void ViewController::applyEventPoint(const platform::js::ScriptResult& result, size_t index,
@@ -243,9 +243,9 @@ void ViewController::applyEventPoint(const platform::js::ScriptResult& result, s
   sphere.color = globe::Color{1, 1, 1, 0.01f};
   sphere.selectable = true;
   events.cdmShapeSphere[index] = sphere;
-  if (theViewC) {
-    theViewC->remove(events.cdmComponentObject[index]);
-    events.cdmComponentObject[index] = theViewC->add({sphere});
+  if (globeCamera.theViewC) {
+    globeCamera.theViewC->remove(events.cdmComponentObject[index]);
+    events.cdmComponentObject[index] = globeCamera.theViewC->add({sphere});
   }
 
   // 4. In the AR view, a white node in the event's direction, nearer ones bigger.
@@ -258,38 +258,40 @@ void ViewController::applyEventPoint(const platform::js::ScriptResult& result, s
 void ViewController::flyToEvent(size_t index) {
   for (auto& stop : catalogue.highlightStop) stop = 1;
   if (index >= events.cdmShapeSphere.size()) return;
-  goToCount += 1;
-  const int64_t token = goToCount;
+  globeCamera.goToCount += 1;
+  const int64_t token = globeCamera.goToCount;
   const globe::Sphere point = events.cdmShapeSphere[index];
-  if (theViewC) {
-    const globe::CameraState camera = theViewC->camera();
+  if (globeCamera.theViewC) {
+    const globe::CameraState camera = globeCamera.theViewC->camera();
     const double h = camera.height;
     const double d = distanceBetween(degreesOf(camera.latitude), degreesOf(camera.longitude),
                                      point.latitude, point.longitude, "K");
     if (h > 0.5 || d < 1600) {
       if (d < 50 && static_cast<int64_t>(index) == events.lastGoToCdmID) {
         // A repeated flight to the event in view: up a little, then settle.
-        theViewC->flyTo(point.longitude, point.latitude, point.height + 0.25, camera.heading,
-                        animateTime * 0.3);
-        later(animateTime * 0.3, [token, point](ViewController& self) {
-          if (self.goToCount != token || !self.theViewC) return;
-          self.theViewC->flyTo(point.longitude, point.latitude, point.height + 0.2,
-                               self.theViewC->camera().heading, self.animateTime * 0.3);
+        globeCamera.theViewC->flyTo(point.longitude, point.latitude, point.height + 0.25,
+                                    camera.heading, globeCamera.animateTime * 0.3);
+        later(globeCamera.animateTime * 0.3, [token, point](ViewController& self) {
+          if (self.globeCamera.goToCount != token || !self.globeCamera.theViewC) return;
+          self.globeCamera.theViewC->flyTo(point.longitude, point.latitude, point.height + 0.2,
+                                           self.globeCamera.theViewC->camera().heading,
+                                           self.globeCamera.animateTime * 0.3);
         });
       } else {
-        theViewC->flyTo(point.longitude, point.latitude, point.height + 0.2, camera.heading,
-                        animateTime);
+        globeCamera.theViewC->flyTo(point.longitude, point.latitude, point.height + 0.2,
+                                    camera.heading, globeCamera.animateTime);
       }
     } else {
       // Far and low: up to the midpoint first, then down to the event.
       const GreatCircleMidpoint mid = greatCircleMidpoint(
           camera.latitude, camera.longitude, radiansOf(point.latitude), radiansOf(point.longitude));
-      theViewC->flyTo(degreesOf(mid.longitude), degreesOf(mid.latitude), 1.2, camera.heading,
-                      animateTime * 0.75);
-      later(animateTime * 0.75, [token, point](ViewController& self) {
-        if (self.goToCount != token || !self.theViewC) return;
-        self.theViewC->flyTo(point.longitude, point.latitude, point.height + 0.2,
-                             self.theViewC->camera().heading, self.animateTime * 0.75);
+      globeCamera.theViewC->flyTo(degreesOf(mid.longitude), degreesOf(mid.latitude), 1.2,
+                                  camera.heading, globeCamera.animateTime * 0.75);
+      later(globeCamera.animateTime * 0.75, [token, point](ViewController& self) {
+        if (self.globeCamera.goToCount != token || !self.globeCamera.theViewC) return;
+        self.globeCamera.theViewC->flyTo(point.longitude, point.latitude, point.height + 0.2,
+                                         self.globeCamera.theViewC->camera().heading,
+                                         self.globeCamera.animateTime * 0.75);
       });
     }
   }
@@ -312,13 +314,13 @@ void ViewController::hideEventPopup() {
 
 void ViewController::cdmClosePopup() {
   closeTicker();
-  clearPathObjects(1);
+  globeCamera.clearPathObjects(1);
   hideEventPopup();
 }
 
 void ViewController::removeEventObjects(size_t index) {
   if (!hasEventObjects(index)) return;
-  if (theViewC) theViewC->remove(events.cdmComponentObject[index]);
+  if (globeCamera.theViewC) globeCamera.theViewC->remove(events.cdmComponentObject[index]);
   events.cdmComponentObject[index] = globe::Handle{};
   if (events.cdmNodes[index]) events.cdmNodes[index]->removeFromParent();
   events.cdmShapeSphere[index] = EventState::unplacedSphere(index);
@@ -332,8 +334,9 @@ void ViewController::removeEventObjects(size_t index) {
   if (events.cdmSatPathLine.size() != pieces || events.cdmSatPathRenderId.size() != pieces ||
       events.cdmSatPathEvent.size() != pieces ||
       events.cdmNodeBin.size() != events.cdmNodeBinEvent.size()) {
-    if (theViewC)
-      for (const auto& handle : events.cdmSatPathComponentObject) theViewC->remove(handle);
+    if (globeCamera.theViewC)
+      for (const auto& handle : events.cdmSatPathComponentObject)
+        globeCamera.theViewC->remove(handle);
     for (const auto& node : events.cdmNodeBin)
       if (node) node->removeFromParent();
     events.cdmSatPathComponentObject.clear();
@@ -346,7 +349,7 @@ void ViewController::removeEventObjects(size_t index) {
   size_t kept = 0;
   for (size_t i = 0; i < pieces; ++i) {
     if (events.cdmSatPathEvent[i] == event) {
-      if (theViewC) theViewC->remove(events.cdmSatPathComponentObject[i]);
+      if (globeCamera.theViewC) globeCamera.theViewC->remove(events.cdmSatPathComponentObject[i]);
       continue;
     }
     events.cdmSatPathComponentObject[kept] = events.cdmSatPathComponentObject[i];
