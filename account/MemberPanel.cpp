@@ -1,7 +1,8 @@
 // The member panel: the profile labels and title, the statistics refresh, profile changes, the
 // title popup and signing out.
+#include "account/MemberPanel.h"
+
 #include "account/PageExchange.h"
-#include "account/SupPageViewController.h"
 #include "common/EmailAddress.h"
 #include "common/ImageLoading.h"
 #include "common/ScreenActions.h"
@@ -18,20 +19,90 @@ constexpr double kMemberPoll = 0.5;
 constexpr double kButtonFade = 0.2;
 constexpr const char* kNetworkErrorText = "NETWORK ERROR - PLEASE TRY AGAIN";
 
-using Page = SupPageViewController;
-
 }  // namespace
 
-account::TitleLadder SupPageViewController::ladder() const {
+void MemberPanel::bindOutlets(ui::Scene& scene) {
+  auto button = [&](const char* name) { return scene.outlet<ui::Button>(name); };
+  auto label = [&](const char* name) { return scene.outlet<ui::Label>(name); };
+  auto view = [&](const char* name) { return scene.outlet<ui::View>(name); };
+  auto field = [&](const char* name) { return scene.outlet<ui::TextField>(name); };
+  MemberPopup = view("MemberPopup");
+  MemberUpdatePopup = view("MemberUpdatePopup");
+  LogoutConfirm = view("LogoutConfirm");
+  TitleMorePopup = view("TitleMorePopup");
+  MemberName = label("MemberName");
+  MemberTitle = label("MemberTitle");
+  MemberPersonal = label("MemberPersonal");
+  MemberTP = label("MemberTP");
+  MemberTPrank = label("MemberTPrank");
+  MemberTC = label("MemberTC");
+  MemberTCrank = label("MemberTCrank");
+  MemberSS = label("MemberSS");
+  MemberSSrank = label("MemberSSrank");
+  UpdateLabel = label("UpdateLabel");
+  MemberUpdateError = label("MemberUpdateError");
+  TitleMoreTitle = label("TitleMoreTitle");
+  TitleMoreBody = label("TitleMoreBody");
+  TitleMoreUpcoming = label("TitleMoreUpcoming");
+  MemberUpdateContent = field("MemberUpdateContent");
+  MemberUpdatePassword = field("MemberUpdatePassword");
+  MyAccUpdate = button("MyAccUpdate");
+  Header = button("Header");
+  UpdateUsername = button("UpdateUsername");
+  UpdatePersonal = button("UpdatePersonal");
+  UpdateEmail = button("UpdateEmail");
+  UpdatePassword = button("UpdatePassword");
+  TitleMoreButton = button("TitleMoreButton");
+  LogoutButton = button("LogoutButton");
+  closeMemberPopupButton = button("closeMemberPopupButton");
+  UpdateButton = button("UpdateButton");
+  MemberUpdateCancel = button("MemberUpdateCancel");
+  LogoutYes = button("LogoutYes");
+  LogoutNo = button("LogoutNo");
+  TitleMoreDismiss = button("TitleMoreDismiss");
+  TitleMoreLearn = button("TitleMoreLearn");
+  TitleMoreImage = scene.outlet<ui::ImageView>("TitleMoreImage");
+}
+
+void MemberPanel::viewDidLoad() {
+  const auto self = this->self();
+  using Panel = MemberPanel;
+  const auto up = ui::ControlEvent::TouchUpInside;
+  // The password field hides its text.
+  if (MemberUpdatePassword) MemberUpdatePassword->setSecureTextEntry(true);
+  wireAction(closeMemberPopupButton, up, self, &Panel::closeMemberPopup);
+  wireAction(MyAccUpdate, up, self, &Panel::refreshMemberStats);
+  wireAction(Header, up, self, &Panel::refreshMemberStats);
+  std::weak_ptr<Panel> weak = self;
+  auto opener = [weak](const char* updateType) {
+    return [weak, updateType] {
+      if (auto panel = weak.lock()) panel->openUpdatePopup(updateType);
+    };
+  };
+  if (UpdateUsername) UpdateUsername->addAction(opener("0"));
+  if (UpdatePersonal) UpdatePersonal->addAction(opener("1"));
+  if (UpdatePassword) UpdatePassword->addAction(opener("2"));
+  if (UpdateEmail) UpdateEmail->addAction(opener("3"));
+  wireAction(UpdateButton, up, self, &Panel::updateProfile);
+  wireAction(MemberUpdateCancel, up, self, &Panel::MemberUpdateCancelAction);
+  wireAction(LogoutButton, up, self, &Panel::LogoutButtonAction);
+  wireAction(LogoutNo, up, self, &Panel::LogoutNoAction);
+  wireAction(LogoutYes, up, self, &Panel::LogoutYesAction);
+  wireAction(TitleMoreButton, up, self, &Panel::showTitlePopup);
+  wireAction(TitleMoreLearn, up, self, &Panel::TitleMoreLearnAction);
+  wireAction(TitleMoreDismiss, up, self, &Panel::TitleMoreDismissAction);
+}
+
+account::TitleLadder MemberPanel::ladder() const {
   return {TitleString, TitleDescription, TitleLink, TitleStartMark};
 }
 
-void SupPageViewController::showTitleLine(int64_t points) {
+void MemberPanel::showTitleLine(int64_t points) {
   const auto standing = account::titleStanding(ladder(), points);
   if (standing && MemberTitle) MemberTitle->setText("TITLE: " + standing->title);
 }
 
-void SupPageViewController::fillMemberLabels() {
+void MemberPanel::fillMemberLabels() {
   if (myName.empty()) return;
   if (MemberName) MemberName->setText(myName);
   if (const auto points = account::wholeInt(myTP)) showTitleLine(*points);
@@ -44,37 +115,37 @@ void SupPageViewController::fillMemberLabels() {
   if (MemberSSrank) MemberSSrank->setText("RANK: " + mySSrank);
 }
 
-void SupPageViewController::showMemberPopup() {
+void MemberPanel::showMemberPopup() {
   if (MemberPopup) MemberPopup->setHidden(false);
-  if (ViewBlock) ViewBlock->setHidden(false);
+  if (auto block = host_.memberDimming()) block->setHidden(false);
   fillMemberLabels();
-  account::showPopup(MemberPopup, ViewBlock, PopupAnimate);
+  account::showPopup(MemberPopup, host_.memberDimming(), host_.memberFade());
 }
 
-void SupPageViewController::closeMemberPopup() {
-  account::fadeOutAndHide({ViewBlock, MemberPopup}, PopupAnimate);
+void MemberPanel::closeMemberPopup() {
+  account::fadeOutAndHide({host_.memberDimming(), MemberPopup}, host_.memberFade());
 }
 
 // --- Statistics ----------------------------------------------------------------------------------
 
-void SupPageViewController::refreshMemberStats() {
+void MemberPanel::refreshMemberStats() {
   if (statsExchange.out) return;
-  if (!account::sendExchange(account::exchangeOf(sharedAs<Page>(), statsExchange), kStatsScript,
-                             {{"userID", std::to_string(myID)}}, false))
+  if (!account::sendExchange(account::exchangeOf(self(), statsExchange), kStatsScript,
+                             {{"userID", std::to_string(host_.memberUserId())}}, false))
     return;
   for (const auto& button : {Header, MyAccUpdate}) {
     if (!button) continue;
     button->setEnabled(false);
     ui::animate(kButtonFade, [&] { button->setAlpha(0.5); });
   }
-  std::weak_ptr<Page> weak = sharedAs<Page>();
-  account::awaitExchange(account::exchangeOf(sharedAs<Page>(), statsExchange), kMemberPoll,
+  std::weak_ptr<MemberPanel> weak = weakSelf();
+  account::awaitExchange(account::exchangeOf(self(), statsExchange), kMemberPoll,
                          [weak](const net::Response& reply) {
-                           if (auto page = weak.lock()) page->showStatsReply(reply);
+                           if (auto panel = weak.lock()) panel->showStatsReply(reply);
                          });
 }
 
-void SupPageViewController::showStatsReply(const net::Response& reply) {
+void MemberPanel::showStatsReply(const net::Response& reply) {
   for (const auto& button : {MyAccUpdate, Header}) account::restoreButton(button, true);
   if (!account::usableReply(reply)) return;
   const auto stats = account::readStatsReply(reply.data);
@@ -101,7 +172,7 @@ void SupPageViewController::showStatsReply(const net::Response& reply) {
 
 // --- Profile changes -----------------------------------------------------------------------------
 
-void SupPageViewController::openUpdatePopup(const std::string& updateType) {
+void MemberPanel::openUpdatePopup(const std::string& updateType) {
   if (MemberUpdateContent) MemberUpdateContent->becomeFirstResponder();
   std::string label, content;
   if (updateType == "0") {
@@ -119,10 +190,10 @@ void SupPageViewController::openUpdatePopup(const std::string& updateType) {
   if (UpdateLabel) UpdateLabel->setText(label);
   if (MemberUpdateContent) MemberUpdateContent->setText(content);
   type = updateType;
-  account::showPopup(MemberUpdatePopup, ViewBlock2, PopupAnimate);
+  account::showPopup(MemberUpdatePopup, host_.memberDimmingTwo(), host_.memberFade());
 }
 
-void SupPageViewController::updateProfile() {
+void MemberPanel::updateProfile() {
   if (updateExchange.out) return;
   if (UpdateButton) {
     UpdateButton->setEnabled(false);
@@ -147,8 +218,8 @@ void SupPageViewController::updateProfile() {
   }
   if (problem.empty() &&
       !account::sendExchange(
-          account::exchangeOf(sharedAs<Page>(), updateExchange), kUpdateScript,
-          {{"userID", std::to_string(myID)},
+          account::exchangeOf(self(), updateExchange), kUpdateScript,
+          {{"userID", std::to_string(host_.memberUserId())},
            {"type", type},
            {"content", content},
            {"password", MemberUpdatePassword ? MemberUpdatePassword->text() : ""}},
@@ -162,14 +233,14 @@ void SupPageViewController::updateProfile() {
   // A new password is not kept once its request is built.
   updateHold = type == "2" ? "" : content;
   updateTypeOut_ = type;
-  std::weak_ptr<Page> weak = sharedAs<Page>();
-  account::awaitExchange(account::exchangeOf(sharedAs<Page>(), updateExchange), kMemberPoll,
+  std::weak_ptr<MemberPanel> weak = weakSelf();
+  account::awaitExchange(account::exchangeOf(self(), updateExchange), kMemberPoll,
                          [weak](const net::Response& reply) {
-                           if (auto page = weak.lock()) page->showUpdateReply(reply);
+                           if (auto panel = weak.lock()) panel->showUpdateReply(reply);
                          });
 }
 
-void SupPageViewController::showUpdateReply(const net::Response& reply) {
+void MemberPanel::showUpdateReply(const net::Response& reply) {
   account::restoreButton(UpdateButton, false);
   if (!account::usableReply(reply))
     return account::showError(MemberUpdateError, kNetworkErrorText, true);
@@ -180,7 +251,7 @@ void SupPageViewController::showUpdateReply(const net::Response& reply) {
   if (r == "3") return account::showError(MemberUpdateError, "EMAIL ALREADY REGISTERED", true);
   if (r != "1") return;
   account::showError(MemberUpdateError, "CURRENT PASSWORD", false);
-  account::fadeOutAndHide({MemberUpdatePopup, ViewBlock2}, PopupAnimate);
+  account::fadeOutAndHide({MemberUpdatePopup, host_.memberDimmingTwo()}, host_.memberFade());
   for (const auto& field : {MemberUpdatePassword, MemberUpdateContent}) {
     if (!field) continue;
     field->resignFirstResponder();
@@ -188,7 +259,7 @@ void SupPageViewController::showUpdateReply(const net::Response& reply) {
   }
   if (updateTypeOut_ == "0") {
     myName = updateHold;
-    if (loginDelegate) loginDelegate->setLeaderboardName(updateHold);
+    if (LoginDelegate* login = host_.memberLoginDelegate()) login->setLeaderboardName(updateHold);
     if (MemberName) MemberName->setText(updateHold);
   } else if (updateTypeOut_ == "1") {
     myPersonal = updateHold;
@@ -200,10 +271,10 @@ void SupPageViewController::showUpdateReply(const net::Response& reply) {
   }
 }
 
-void SupPageViewController::MemberUpdateCancelAction() {
+void MemberPanel::MemberUpdateCancelAction() {
   // The reply of a request out is still shown when it comes: cancelling only closes the popup.
   account::showError(MemberUpdateError, "CURRENT PASSWORD", false);
-  account::fadeOutAndHide({MemberUpdatePopup, ViewBlock2}, PopupAnimate);
+  account::fadeOutAndHide({MemberUpdatePopup, host_.memberDimmingTwo()}, host_.memberFade());
   for (const auto& field : {MemberUpdatePassword, MemberUpdateContent})
     if (field) field->resignFirstResponder();
   if (MemberUpdatePassword) MemberUpdatePassword->setText("");
@@ -211,32 +282,30 @@ void SupPageViewController::MemberUpdateCancelAction() {
 
 // --- Logout --------------------------------------------------------------------------------------
 
-void SupPageViewController::LogoutButtonAction() {
-  account::showPopup(LogoutConfirm, ViewBlock2, PopupAnimate);
+void MemberPanel::LogoutButtonAction() {
+  account::showPopup(LogoutConfirm, host_.memberDimmingTwo(), host_.memberFade());
 }
 
-void SupPageViewController::LogoutNoAction() {
-  account::fadeOutAndHide({LogoutConfirm, ViewBlock2}, PopupAnimate);
+void MemberPanel::LogoutNoAction() {
+  account::fadeOutAndHide({LogoutConfirm, host_.memberDimmingTwo()}, host_.memberFade());
 }
 
-void SupPageViewController::LogoutYesAction() {
+void MemberPanel::LogoutYesAction() {
   LogoutNoAction();
   closeMemberPopup();
   logOut();
 }
 
-void SupPageViewController::logOut() {
-  const int previousId = myID;
-  myID = -1;
-  if (SettingsList && previousId >= 1) SettingsList->reloadData();
+void MemberPanel::logOut() {
+  host_.memberSignsOut();
   for (auto* text : {&myName, &myPersonal, &myTP, &myTPrank, &myTC, &myTCrank, &mySS, &mySSrank})
     text->clear();
-  if (loginDelegate) loginDelegate->applyLogout();
+  if (LoginDelegate* login = host_.memberLoginDelegate()) login->applyLogout();
 }
 
 // --- Title popup ---------------------------------------------------------------------------------
 
-void SupPageViewController::showTitlePopup() {
+void MemberPanel::showTitlePopup() {
   if (const auto standing = account::titleStanding(ladder(), myPoints)) {
     if (TitleMoreTitle) TitleMoreTitle->setText(standing->title);
     if (TitleMoreBody) TitleMoreBody->setText(standing->description);
@@ -247,14 +316,14 @@ void SupPageViewController::showTitlePopup() {
     if (TitleMoreUpcoming) TitleMoreUpcoming->setText(account::upcomingText(*standing));
     titleLink = standing->link;
   }
-  account::showPopup(TitleMorePopup, ViewBlock2, PopupAnimate);
+  account::showPopup(TitleMorePopup, host_.memberDimmingTwo(), host_.memberFade());
 }
 
-void SupPageViewController::TitleMoreLearnAction() {
+void MemberPanel::TitleMoreLearnAction() {
   // Only http and https links with a host; the opener never goes through a shell.
   if (platform::isOpenableUrl(titleLink)) platform::openUrl(titleLink);
 }
 
-void SupPageViewController::TitleMoreDismissAction() {
-  account::fadeOutAndHide({TitleMorePopup, ViewBlock2}, PopupAnimate);
+void MemberPanel::TitleMoreDismissAction() {
+  account::fadeOutAndHide({TitleMorePopup, host_.memberDimmingTwo()}, host_.memberFade());
 }

@@ -41,23 +41,23 @@ class PageSignInHost final : public SignInHost {
     if (page_.TutorialModeOn == 1) page_.pressGoAway();
   }
   void signedIn(const SignedInMember& m) override {
-    page_.myName = m.name;
-    page_.myPersonal = m.personal;
-    page_.myEmail = m.email;
-    page_.myTP = m.points;
-    page_.myTC = m.checkIns;
-    page_.mySS = m.satellitesSeen;
-    page_.myTPrank = m.pointsRank;
-    page_.myTCrank = m.checkInsRank;
-    page_.mySSrank = m.satellitesSeenRank;
-    page_.myPoints = m.pointsTotal;
+    page_.member.myName = m.name;
+    page_.member.myPersonal = m.personal;
+    page_.member.myEmail = m.email;
+    page_.member.myTP = m.points;
+    page_.member.myTC = m.checkIns;
+    page_.member.mySS = m.satellitesSeen;
+    page_.member.myTPrank = m.pointsRank;
+    page_.member.myTCrank = m.checkInsRank;
+    page_.member.mySSrank = m.satellitesSeenRank;
+    page_.member.myPoints = m.pointsTotal;
     page_.myID = m.id;
     if (page_.loginDelegate)
       page_.loginDelegate->applyLogin(m.idText, {}, {}, {}, m.name, m.pointsTotal);
   }
-  void signInFillMember() override { page_.fillMemberLabels(); }
+  void signInFillMember() override { page_.member.fillMemberLabels(); }
   void signInShowMember() override {
-    if (page_.MemberPopup) page_.MemberPopup->setHidden(false);
+    if (page_.member.MemberPopup) page_.member.MemberPopup->setHidden(false);
   }
   void signInDismissPage() override { page_.dismiss(true); }
 
@@ -65,7 +65,48 @@ class PageSignInHost final : public SignInHost {
   SupPageViewController& page_;
 };
 
+class PageMemberPanelHost final : public MemberPanelHost {
+ public:
+  explicit PageMemberPanelHost(SupPageViewController& page) : page_(page) {}
+  int memberUserId() const override { return page_.myID; }
+  void memberSignsOut() override {
+    const int previousId = page_.myID;
+    page_.myID = -1;
+    if (page_.SettingsList && previousId >= 1) page_.SettingsList->reloadData();
+  }
+  LoginDelegate* memberLoginDelegate() const override { return page_.loginDelegate; }
+  std::shared_ptr<ui::View> memberDimming() const override { return page_.ViewBlock; }
+  std::shared_ptr<ui::View> memberDimmingTwo() const override { return page_.ViewBlock2; }
+  double memberFade() const override { return page_.PopupAnimate; }
+
+ private:
+  SupPageViewController& page_;
+};
+
+class PageSupportHost final : public SupportHost {
+ public:
+  explicit PageSupportHost(SupPageViewController& page) : page_(page) {}
+  int supportUserId() const override { return page_.myID; }
+  std::shared_ptr<ui::View> supportDimming() const override { return page_.ViewBlock; }
+  double supportFade() const override { return page_.PopupAnimate; }
+  std::shared_ptr<ui::Button> supportPaneDismiss() const override {
+    return page_.settingsPane.SettingsPaneDismiss;
+  }
+  void supportSlidePaneIn() override { page_.settingsPane.slideIn(); }
+
+ private:
+  SupPageViewController& page_;
+};
+
 }  // namespace
+
+std::unique_ptr<SupportHost> makeSupportHost(SupPageViewController& page) {
+  return std::make_unique<PageSupportHost>(page);
+}
+
+std::unique_ptr<MemberPanelHost> makeMemberPanelHost(SupPageViewController& page) {
+  return std::make_unique<PageMemberPanelHost>(page);
+}
 
 std::unique_ptr<SignInHost> makeSignInHost(SupPageViewController& page) {
   return std::make_unique<PageSignInHost>(page);

@@ -6,7 +6,9 @@
 
 #include "account/AccountSettingsPane.h"
 #include "account/AccountSignIn.h"
+#include "account/MemberPanel.h"
 #include "account/RenderFilterPane.h"
+#include "account/SupportPages.h"
 
 class SupPageViewController;
 
@@ -15,5 +17,7 @@ namespace account {
 std::unique_ptr<RenderFilterHost> makeRenderFilterHost(SupPageViewController& page);
 std::unique_ptr<SettingsPaneHost> makeSettingsPaneHost(SupPageViewController& page);
 std::unique_ptr<SignInHost> makeSignInHost(SupPageViewController& page);
+std::unique_ptr<MemberPanelHost> makeMemberPanelHost(SupPageViewController& page);
+std::unique_ptr<SupportHost> makeSupportHost(SupPageViewController& page);
 
 }  // namespace account

@@ -28,10 +28,6 @@ std::vector<std::string> rows(const std::vector<std::string>& names,
   return out;
 }
 
-void placeholder(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
-  if (field) field->setPlaceholder(text);
-}
-
 // Opens an outside link when it parses as a URL; nothing otherwise.
 void openOutside(const std::string& address) {
   if (!net::Url::parse(address)) return;
@@ -47,7 +43,9 @@ void SettingsCell::bindOutlets(ui::Scene& scene) {
 SupPageViewController::SupPageViewController()
     : renderFilterHost_(account::makeRenderFilterHost(*this)),
       settingsPaneHost_(account::makeSettingsPaneHost(*this)),
-      signInHost_(account::makeSignInHost(*this)) {}
+      signInHost_(account::makeSignInHost(*this)),
+      memberHost_(account::makeMemberPanelHost(*this)),
+      supportHost_(account::makeSupportHost(*this)) {}
 
 void SupPageViewController::bindOutlets(ui::Scene& scene) {
   auto button = [&](const char* name) { return scene.outlet<ui::Button>(name); };
@@ -69,59 +67,9 @@ void SupPageViewController::bindOutlets(ui::Scene& scene) {
 
   signIn.bindOutlets(scene);
 
-  MemberPopup = view("MemberPopup");
-  MemberUpdatePopup = view("MemberUpdatePopup");
-  LogoutConfirm = view("LogoutConfirm");
-  TitleMorePopup = view("TitleMorePopup");
-  MemberName = label("MemberName");
-  MemberTitle = label("MemberTitle");
-  MemberPersonal = label("MemberPersonal");
-  MemberTP = label("MemberTP");
-  MemberTPrank = label("MemberTPrank");
-  MemberTC = label("MemberTC");
-  MemberTCrank = label("MemberTCrank");
-  MemberSS = label("MemberSS");
-  MemberSSrank = label("MemberSSrank");
-  UpdateLabel = label("UpdateLabel");
-  MemberUpdateError = label("MemberUpdateError");
-  TitleMoreTitle = label("TitleMoreTitle");
-  TitleMoreBody = label("TitleMoreBody");
-  TitleMoreUpcoming = label("TitleMoreUpcoming");
-  MemberUpdateContent = field("MemberUpdateContent");
-  MemberUpdatePassword = field("MemberUpdatePassword");
-  MyAccUpdate = button("MyAccUpdate");
-  Header = button("Header");
-  UpdateUsername = button("UpdateUsername");
-  UpdatePersonal = button("UpdatePersonal");
-  UpdateEmail = button("UpdateEmail");
-  UpdatePassword = button("UpdatePassword");
-  TitleMoreButton = button("TitleMoreButton");
-  LogoutButton = button("LogoutButton");
-  closeMemberPopupButton = button("closeMemberPopupButton");
-  UpdateButton = button("UpdateButton");
-  MemberUpdateCancel = button("MemberUpdateCancel");
-  LogoutYes = button("LogoutYes");
-  LogoutNo = button("LogoutNo");
-  TitleMoreDismiss = button("TitleMoreDismiss");
-  TitleMoreLearn = button("TitleMoreLearn");
-  TitleMoreImage = scene.outlet<ui::ImageView>("TitleMoreImage");
+  member.bindOutlets(scene);
 
-  webViewFAQ = scene.outlet<ui::WebView>("webViewFAQ");
-  webViewFAQdismiss = button("webViewFAQdismiss");
-  webViewFAQspinner = scene.outlet<ui::ActivityIndicator>("webViewFAQspinner");
-  SuggestionPopup = view("SuggestionPopup");
-  ThanksPopup = view("ThanksPopup");
-  RedirectPopup = view("RedirectPopup");
-  SuggestionPopupTitle = label("SuggestionPopupTitle");
-  ThanksPopupLabel = label("ThanksPopupLabel");
-  SuggestionPopupTopic = field("SuggestionPopupTopic");
-  SuggestionPopupForm = field("SuggestionPopupForm");
-  SuggestionPopupEmail = field("SuggestionPopupEmail");
-  SuggestionPopupOkay = button("SuggestionPopupOkay");
-  SuggestionPopupCancel = button("SuggestionPopupCancel");
-  ThanksPopupOkay = button("ThanksPopupOkay");
-  RedirectYes = button("RedirectYes");
-  RedirectNo = button("RedirectNo");
+  support.bindOutlets(scene);
 }
 
 void SupPageViewController::viewDidLoad() {
@@ -144,11 +92,8 @@ void SupPageViewController::viewDidLoad() {
     target->addGestureRecognizer(swipe);
   }
 
-  // 3. The built-in web view.
-  if (webViewFAQ) {
-    webViewFAQ->setOpaque(false);
-    webViewFAQ->setNavigationDelegate(self);
-  }
+  // 3. The built-in web view, the suggestion form and the redirect popup.
+  support.viewDidLoad();
 
   // 4 and 5. Map images, and taps on the dimming views and the map buttons.
   auto onTap = [&](const std::shared_ptr<ui::View>& view, void (Page::*method)()) {
@@ -165,9 +110,10 @@ void SupPageViewController::viewDidLoad() {
 
   // 6. The sign-in popups' fields; the member panel's password field hides its text.
   signIn.viewDidLoad();
-  if (MemberUpdatePassword) MemberUpdatePassword->setSecureTextEntry(true);
-  for (const auto& field : {MemberUpdateContent, MemberUpdatePassword, SuggestionPopupTopic,
-                            SuggestionPopupForm, SuggestionPopupEmail})
+  member.viewDidLoad();
+  for (const auto& field :
+       {member.MemberUpdateContent, member.MemberUpdatePassword, support.SuggestionPopupTopic,
+        support.SuggestionPopupForm, support.SuggestionPopupEmail})
     if (field) field->setDelegate(self);
 
   // 7. Switches at 0.75 of their size.
@@ -189,43 +135,9 @@ void SupPageViewController::viewDidLoad() {
     SettingsList->reloadData();
   }
 
-  // 13. The suggestion form's placeholders.
-  placeholder(SuggestionPopupEmail, "CONTACT INFO IF NEEDED");
-  placeholder(SuggestionPopupForm, "SUGGESTION/FEEDBACK");
-  placeholder(SuggestionPopupTopic, "TOPIC");
-
   // The buttons and the remaining actions.
   wireAction(GoAway, up, self, &Page::GoAwayAction);
   wireAction(closeAcc, up, self, &Page::closeAccAction);
-
-  wireAction(closeMemberPopupButton, up, self, &Page::closeMemberPopup);
-  wireAction(MyAccUpdate, up, self, &Page::refreshMemberStats);
-  wireAction(Header, up, self, &Page::refreshMemberStats);
-  std::weak_ptr<Page> weak = self;
-  auto opener = [weak](const char* updateType) {
-    return [weak, updateType] {
-      if (auto page = weak.lock()) page->openUpdatePopup(updateType);
-    };
-  };
-  if (UpdateUsername) UpdateUsername->addAction(opener("0"));
-  if (UpdatePersonal) UpdatePersonal->addAction(opener("1"));
-  if (UpdatePassword) UpdatePassword->addAction(opener("2"));
-  if (UpdateEmail) UpdateEmail->addAction(opener("3"));
-  wireAction(UpdateButton, up, self, &Page::updateProfile);
-  wireAction(MemberUpdateCancel, up, self, &Page::MemberUpdateCancelAction);
-  wireAction(LogoutButton, up, self, &Page::LogoutButtonAction);
-  wireAction(LogoutNo, up, self, &Page::LogoutNoAction);
-  wireAction(LogoutYes, up, self, &Page::LogoutYesAction);
-  wireAction(TitleMoreButton, up, self, &Page::showTitlePopup);
-  wireAction(TitleMoreLearn, up, self, &Page::TitleMoreLearnAction);
-  wireAction(TitleMoreDismiss, up, self, &Page::TitleMoreDismissAction);
-
-  wireAction(webViewFAQdismiss, up, self, &Page::webViewFAQdismissAction);
-  wireAction(SuggestionPopupOkay, up, self, &Page::sendSuggestion);
-  wireAction(SuggestionPopupCancel, up, self, &Page::SuggestionPopupCancelAction);
-  wireAction(ThanksPopupOkay, up, self, &Page::ThanksPopupOkayAction);
-  wireAction(RedirectYes, up, self, &Page::RedirectYesAction);
-  wireAction(RedirectNo, up, self, &Page::RedirectNoAction);
 }
 
 // --- Operations the main screen calls ------------------------------------------------------------
@@ -258,6 +170,14 @@ void SupPageViewController::showManualLocationSetting(bool manual) {
   settingsPane.showManualLocation(manual);
 }
 
+void SupPageViewController::logOut() {
+  member.logOut();
+}
+
+void SupPageViewController::showRedirectPopup() {
+  support.showRedirectPopup();
+}
+
 void SupPageViewController::GoAwayAction() {
   dismiss(true);
 }
@@ -282,7 +202,7 @@ void SupPageViewController::selectSetting(const std::string& key) {
     if (myID < 1)
       signIn.showLoginPopup();
     else if (!myName.empty())
-      showMemberPopup();
+      member.showMemberPopup();
   } else if (key == "Set Satellites Shown") {
     renderFilter.openRenderFilterPane();
   } else if (key == "Location Settings") {
@@ -296,9 +216,9 @@ void SupPageViewController::selectSetting(const std::string& key) {
   } else if (key == "Write A Review") {
     openOutside(net::appendQuery(platform::Config::storePage(), {{"action", "write-review"}}));
   } else if (key == "Frequently Asked Questions") {
-    openFaqPage(platform::Config::makerPage("/olfaq"));
+    support.openFaqPage(platform::Config::makerPage("/olfaq"));
   } else if (key == "Report Issue / Request Feature") {
-    openFaqPage(contactPageAddress());
+    support.openFaqPage(contactPageAddress());
   }
 }
 
@@ -338,17 +258,18 @@ bool SupPageViewController::textFieldShouldReturn(ui::TextField& field) {
 // --- Popups and dimming views --------------------------------------------------------------------
 
 void SupPageViewController::dimmingTap() {
-  closeMemberPopup();
+  member.closeMemberPopup();
   signIn.closeNewAccountPopup();
   signIn.closeLoginPopup();
-  for (const auto& button : {LogoutNo, MemberUpdateCancel, TitleMoreDismiss, ThanksPopupOkay,
-                             SuggestionPopupCancel, RedirectNo, closeAcc})
+  for (const auto& button :
+       {member.LogoutNo, member.MemberUpdateCancel, member.TitleMoreDismiss,
+        support.ThanksPopupOkay, support.SuggestionPopupCancel, support.RedirectNo, closeAcc})
     pressIfLoaded(button);
 }
 
 void SupPageViewController::secondDimmingTap() {
-  for (const auto& button :
-       {signIn.PasswordRecoveryDismiss, LogoutNo, MemberUpdateCancel, TitleMoreDismiss})
+  for (const auto& button : {signIn.PasswordRecoveryDismiss, member.LogoutNo,
+                             member.MemberUpdateCancel, member.TitleMoreDismiss})
     pressIfLoaded(button);
   if (signIn.Username) signIn.Username->resignFirstResponder();
 }

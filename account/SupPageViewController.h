@@ -31,8 +31,11 @@
 #include "account/AccountSettingsPane.h"
 #include "account/AccountSignIn.h"
 #include "account/AccountText.h"
+#include "account/MemberPanel.h"
 #include "account/PageExchange.h"
 #include "account/RenderFilterPane.h"
+#include "account/SupportPages.h"
+#include "common/AccountPage.h"
 #include "common/LoginDelegate.h"
 #include "common/SupPageDelegate.h"
 #include "platform/net/UrlSession.h"
@@ -47,37 +50,30 @@ class SettingsCell : public ui::TableViewCell {
 };
 
 class SupPageViewController : public ui::ViewController,
+                              public AccountPage,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
-                              public ui::TextFieldDelegate,
-                              public ui::WebViewNavigationDelegate {
+                              public ui::TextFieldDelegate {
  public:
   SupPageViewController();
   std::string sceneName() const override { return "SupPage"; }
 
-  // --- Operations the main screen calls ---
+  // --- AccountPage: what the other screens ask (common/AccountPage.h) ---
 
-  // Local sign-out: id -1, the profile texts emptied (not the e-mail or the points), then the
-  // main screen's `applyLogout`.
-  void logOut();
-  // Shows the new-account popup over the dimmed page and focuses the user-name field.
-  void showNewAccountPopup();
-  // Shows the redirect popup over the dimmed page.
-  void showRedirectPopup();
-  // The settings pane's manual-location button and text for the mode in force (nothing before
-  // the page's view has loaded).
-  void showManualLocationSetting(bool manual);
-  // Replaces the render-filter rows: one "id>name>count" row per purpose, then per origin.
+  void logOut() override;
+  void showNewAccountPopup() override;
+  void showRedirectPopup() override;
+  void showManualLocationSetting(bool manual) override;
   void setRenderFilterLists(const std::vector<std::string>& purposeNames,
                             const std::vector<std::string>& purposeIds,
                             const std::vector<std::string>& purposeCounts,
                             const std::vector<std::string>& originNames,
                             const std::vector<std::string>& originIds,
-                            const std::vector<std::string>& originCounts);
+                            const std::vector<std::string>& originCounts) override;
+  bool pressGoAway() override;
+
   // The `GoAway:` action: dismisses the page, animated.
   void GoAwayAction();
-  // Presses `GoAway` when the outlet exists; false (nothing done) when it does not.
-  bool pressGoAway();
 
   // --- Settings list, popups and dimming views ---
 
@@ -100,6 +96,8 @@ class SupPageViewController : public ui::ViewController,
   std::unique_ptr<RenderFilterHost> renderFilterHost_;
   std::unique_ptr<SettingsPaneHost> settingsPaneHost_;
   std::unique_ptr<SignInHost> signInHost_;
+  std::unique_ptr<MemberPanelHost> memberHost_;
+  std::unique_ptr<SupportHost> supportHost_;
 
  public:
   // The render-filter pane ("Set Satellites Shown").
@@ -108,41 +106,18 @@ class SupPageViewController : public ui::ViewController,
   AccountSettingsPane settingsPane{*settingsPaneHost_};
   // Sign-in, sign-up and password recovery.
   AccountSignIn signIn{*signInHost_};
+  // The member panel: the profile, the title ladder, statistics, profile changes, sign-out.
+  MemberPanel member{*memberHost_};
+  // The web view, the suggestion form and the redirect popup.
+  SupportPages support{*supportHost_};
 
-  // --- Member panel ---
-  void showMemberPopup();
-  void closeMemberPopup();
-  void fillMemberLabels();
-  void refreshMemberStats();
-  void openUpdatePopup(const std::string& updateType);
-  void updateProfile();
-  void MemberUpdateCancelAction();
-  void LogoutButtonAction();
-  void LogoutNoAction();
-  void LogoutYesAction();
-  void showTitlePopup();
-  void TitleMoreLearnAction();
-  void TitleMoreDismissAction();
-
-  // --- Web view, feedback form and redirect ---
-  void openFaqPage(const std::string& address);
-  void webViewFAQdismissAction();
-  void showSuggestionPopup();
-  void sendSuggestion();
-  void SuggestionPopupCancelAction();
-  void ThanksPopupOkayAction();
-  void RedirectYesAction();
-  void RedirectNoAction();
-
-  // --- Table, text field, search bar and web view delegates ---
+  // --- Table and text field delegates ---
   int numberOfRows(ui::TableView& table, int section) override;
   std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
                                                 ui::IndexPath indexPath) override;
   double heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
   void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
   bool textFieldShouldReturn(ui::TextField& field) override;
-  void webViewDidFinishNavigation(ui::WebView& webView) override;
-  void webViewDidFailNavigation(ui::WebView& webView, const std::string& error) override;
 
   // --- Fields the main screen writes or reads ---
 
@@ -157,21 +132,16 @@ class SupPageViewController : public ui::ViewController,
   int TutorialModeOn = 0;
   // The render filter as edited (the pane's); the main screen sets it at start-up.
   std::string& renderFilterString = renderFilter.renderFilterString;
-  // The member's profile.
-  std::string myName, myPersonal, myEmail, myTP, myTC, mySS, myTPrank, myTCrank, mySSrank;
-  int myPoints = 0;
-  // The title ladder.
-  std::vector<std::string> TitleString, TitleDescription, TitleLink;
-  std::vector<int> TitleStartMark;
-  std::string titleLink;
-  // Request state: one exchange per kind of request (sign-in's are its own).
-  PageExchange statsExchange, updateExchange, suggestionExchange;
-  // What the update popup changes ("0" name, "1" statement, "2" password, "3" e-mail) and the
-  // value sent (never a password: that is dropped once the request is built).
-  std::string type;
-  std::string updateHold;
-  // The address last handed to the web view.
-  std::string lastUrlLoaded;
+  // The member's profile and the title ladder (the member panel's), as the main screen still
+  // sets them.
+  std::string &myName = member.myName, &myPersonal = member.myPersonal, &myEmail = member.myEmail,
+              &myTP = member.myTP, &myTC = member.myTC, &mySS = member.mySS,
+              &myTPrank = member.myTPrank, &myTCrank = member.myTCrank, &mySSrank = member.mySSrank;
+  int& myPoints = member.myPoints;
+  std::vector<std::string>& TitleString = member.TitleString;
+  std::vector<std::string>& TitleDescription = member.TitleDescription;
+  std::vector<std::string>& TitleLink = member.TitleLink;
+  std::vector<int>& TitleStartMark = member.TitleStartMark;
 
   // --- Outlets (null until the view loads) ---
 
@@ -186,38 +156,8 @@ class SupPageViewController : public ui::ViewController,
   std::shared_ptr<ui::Switch>& ContinuousLocationSwitch = settingsPane.ContinuousLocationSwitch;
   std::shared_ptr<ui::Button>& ManualLocationButton = settingsPane.ManualLocationButton;
   std::shared_ptr<ui::Label>& SettingsPaneBody = settingsPane.SettingsPaneBody;
-  // Member panel.
-  std::shared_ptr<ui::View> MemberPopup, MemberUpdatePopup, LogoutConfirm, TitleMorePopup;
-  std::shared_ptr<ui::Label> MemberName, MemberTitle, MemberPersonal, MemberTP, MemberTPrank,
-      MemberTC, MemberTCrank, MemberSS, MemberSSrank, UpdateLabel, MemberUpdateError,
-      TitleMoreTitle, TitleMoreBody, TitleMoreUpcoming;
-  std::shared_ptr<ui::TextField> MemberUpdateContent, MemberUpdatePassword;
-  std::shared_ptr<ui::Button> MyAccUpdate, Header, UpdateUsername, UpdatePersonal, UpdateEmail,
-      UpdatePassword, TitleMoreButton, LogoutButton, closeMemberPopupButton, UpdateButton,
-      MemberUpdateCancel, LogoutYes, LogoutNo, TitleMoreDismiss, TitleMoreLearn;
-  std::shared_ptr<ui::ImageView> TitleMoreImage;
-  // Web view, suggestion form, thanks and redirect popups.
-  std::shared_ptr<ui::WebView> webViewFAQ;
-  std::shared_ptr<ui::Button> webViewFAQdismiss;
-  std::shared_ptr<ui::ActivityIndicator> webViewFAQspinner;
-  std::shared_ptr<ui::View> SuggestionPopup, ThanksPopup, RedirectPopup;
-  std::shared_ptr<ui::Label> SuggestionPopupTitle, ThanksPopupLabel;
-  std::shared_ptr<ui::TextField> SuggestionPopupTopic, SuggestionPopupForm, SuggestionPopupEmail;
-  std::shared_ptr<ui::Button> SuggestionPopupOkay, SuggestionPopupCancel, ThanksPopupOkay,
-      RedirectYes, RedirectNo;
 
  protected:
   void bindOutlets(ui::Scene& scene) override;
   void viewDidLoad() override;
-
- private:
-  void showStatsReply(const net::Response& reply);
-  void showUpdateReply(const net::Response& reply);
-  void showSuggestionReply(const net::Response& reply);
-  // The member labels' title line for a points total (unchanged when there is no standing).
-  void showTitleLine(int64_t points);
-  account::TitleLadder ladder() const;
-
-  // The `type` of the update request out, so its reply applies to what was sent.
-  std::string updateTypeOut_;
 };

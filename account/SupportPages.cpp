@@ -1,7 +1,8 @@
 // The support side of the page: the built-in web view with the maker's pages, the suggestion
 // and feedback form with its thanks popup, and the redirect popup.
+#include "account/SupportPages.h"
+
 #include "account/PageExchange.h"
-#include "account/SupPageViewController.h"
 #include "common/ScreenActions.h"
 #include "common/TimeText.h"
 #include "platform/dispatch/Dispatch.h"
@@ -21,21 +22,66 @@ constexpr const char* kFormTitle = "SUGGESTIONS & FEEDBACK";
 constexpr const char* kThanksText =
     "THANK YOU FOR YOUR FEEDBACK! WE'LL ADDRESS THIS AS QUICKLY AS POSSIBLE!";
 
-using Page = SupPageViewController;
+void placeholder(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
+  if (field) field->setPlaceholder(text);
+}
 
-// The label over the web view that says why a page did not load ("" hides it).
-void showPageProblem(const ui::Scene& scene, const std::string& text) {
-  auto label = std::dynamic_pointer_cast<ui::Label>(scene.view("webViewFAQMessage"));
+}  // namespace
+
+void SupportPages::bindOutlets(ui::Scene& scene) {
+  scene_ = &scene;
+  auto button = [&](const char* name) { return scene.outlet<ui::Button>(name); };
+  auto label = [&](const char* name) { return scene.outlet<ui::Label>(name); };
+  auto view = [&](const char* name) { return scene.outlet<ui::View>(name); };
+  auto field = [&](const char* name) { return scene.outlet<ui::TextField>(name); };
+  webViewFAQ = scene.outlet<ui::WebView>("webViewFAQ");
+  webViewFAQdismiss = button("webViewFAQdismiss");
+  webViewFAQspinner = scene.outlet<ui::ActivityIndicator>("webViewFAQspinner");
+  SuggestionPopup = view("SuggestionPopup");
+  ThanksPopup = view("ThanksPopup");
+  RedirectPopup = view("RedirectPopup");
+  SuggestionPopupTitle = label("SuggestionPopupTitle");
+  ThanksPopupLabel = label("ThanksPopupLabel");
+  SuggestionPopupTopic = field("SuggestionPopupTopic");
+  SuggestionPopupForm = field("SuggestionPopupForm");
+  SuggestionPopupEmail = field("SuggestionPopupEmail");
+  SuggestionPopupOkay = button("SuggestionPopupOkay");
+  SuggestionPopupCancel = button("SuggestionPopupCancel");
+  ThanksPopupOkay = button("ThanksPopupOkay");
+  RedirectYes = button("RedirectYes");
+  RedirectNo = button("RedirectNo");
+}
+
+void SupportPages::viewDidLoad() {
+  const auto self = this->self();
+  using Pages = SupportPages;
+  const auto up = ui::ControlEvent::TouchUpInside;
+  if (webViewFAQ) {
+    webViewFAQ->setOpaque(false);
+    webViewFAQ->setNavigationDelegate(self);
+  }
+  placeholder(SuggestionPopupEmail, "CONTACT INFO IF NEEDED");
+  placeholder(SuggestionPopupForm, "SUGGESTION/FEEDBACK");
+  placeholder(SuggestionPopupTopic, "TOPIC");
+  wireAction(webViewFAQdismiss, up, self, &Pages::webViewFAQdismissAction);
+  wireAction(SuggestionPopupOkay, up, self, &Pages::sendSuggestion);
+  wireAction(SuggestionPopupCancel, up, self, &Pages::SuggestionPopupCancelAction);
+  wireAction(ThanksPopupOkay, up, self, &Pages::ThanksPopupOkayAction);
+  wireAction(RedirectYes, up, self, &Pages::RedirectYesAction);
+  wireAction(RedirectNo, up, self, &Pages::RedirectNoAction);
+}
+
+void SupportPages::showPageProblem(const std::string& text) {
+  if (!scene_) return;
+  auto label = std::dynamic_pointer_cast<ui::Label>(scene_->view("webViewFAQMessage"));
   if (!label) return;
   label->setText(text);
   label->setHidden(text.empty());
 }
 
-}  // namespace
-
 // --- Web view ------------------------------------------------------------------------------------
 
-void SupPageViewController::openFaqPage(const std::string& address) {
+void SupportPages::openFaqPage(const std::string& address) {
   if (!net::Url::parse(address)) return;
   if (address != lastUrlLoaded && webViewFAQ) {
     std::weak_ptr<ui::WebView> web = webViewFAQ;
@@ -44,42 +90,43 @@ void SupPageViewController::openFaqPage(const std::string& address) {
     });
     if (webViewFAQspinner) {
       webViewFAQspinner->setHidden(false);
-      ui::animate(PopupAnimate, [&] { webViewFAQspinner->setAlpha(1); });
+      ui::animate(host_.supportFade(), [&] { webViewFAQspinner->setAlpha(1); });
     }
   }
-  if (address != lastUrlLoaded) showPageProblem(scene(), "");
+  if (address != lastUrlLoaded) showPageProblem("");
   lastUrlLoaded = address;
   if (webViewFAQ) webViewFAQ->setHidden(false);
   if (webViewFAQdismiss) webViewFAQdismiss->setHidden(false);
   // The page owns the pane while it is shown: its backdrop covers the pane's controls, and its
   // own close button takes the place of the pane's.
-  if (settingsPane.SettingsPaneDismiss) settingsPane.SettingsPaneDismiss->setHidden(true);
-  settingsPane.slideIn();
+  if (auto paneDismiss = host_.supportPaneDismiss()) paneDismiss->setHidden(true);
+  host_.supportSlidePaneIn();
 }
 
-void SupPageViewController::webViewDidFinishNavigation(ui::WebView&) {
-  showPageProblem(scene(), "");
-  account::fadeOutAndHide({webViewFAQspinner}, PopupAnimate);
+void SupportPages::webViewDidFinishNavigation(ui::WebView&) {
+  showPageProblem("");
+  account::fadeOutAndHide({webViewFAQspinner}, host_.supportFade());
 }
 
-void SupPageViewController::webViewDidFailNavigation(ui::WebView& web, const std::string& error) {
+void SupportPages::webViewDidFailNavigation(ui::WebView& web, const std::string& error) {
   // The page says why it is missing; the spinner goes and the next opening of the same address
   // loads it again.
   platform::consoleError(web.url() + ": " + error);
-  showPageProblem(scene(), "THE PAGE DID NOT LOAD\n\n" + web.url() + "\n\n" + error +
-                               "\n\nCHECK THE CONNECTION AND OPEN THE PAGE AGAIN.");
-  account::fadeOutAndHide({webViewFAQspinner}, PopupAnimate);
+  showPageProblem("THE PAGE DID NOT LOAD\n\n" + web.url() + "\n\n" + error +
+                  "\n\nCHECK THE CONNECTION AND OPEN THE PAGE AGAIN.");
+  account::fadeOutAndHide({webViewFAQspinner}, host_.supportFade());
   lastUrlLoaded.clear();
 }
 
-void SupPageViewController::webViewFAQdismissAction() {
-  pressIfLoaded(settingsPane.SettingsPaneDismiss);
+void SupportPages::webViewFAQdismissAction() {
+  pressIfLoaded(host_.supportPaneDismiss());
   if (webViewFAQ) webViewFAQ->resignFirstResponder();
   std::weak_ptr<ui::View> web = webViewFAQ;
   std::weak_ptr<ui::View> button = webViewFAQdismiss;
-  std::weak_ptr<ui::View> message = scene().view("webViewFAQMessage");
-  std::weak_ptr<ui::View> paneDismiss = settingsPane.SettingsPaneDismiss;
-  platform::mainQueue().asyncAfter(PopupAnimate, [web, button, message, paneDismiss] {
+  std::weak_ptr<ui::View> message =
+      scene_ ? scene_->view("webViewFAQMessage") : std::shared_ptr<ui::View>();
+  std::weak_ptr<ui::View> paneDismiss = host_.supportPaneDismiss();
+  platform::mainQueue().asyncAfter(host_.supportFade(), [web, button, message, paneDismiss] {
     if (auto v = web.lock()) v->setHidden(true);
     if (auto v = button.lock()) v->setHidden(true);
     if (auto v = message.lock()) v->setHidden(true);
@@ -89,79 +136,79 @@ void SupPageViewController::webViewFAQdismissAction() {
 
 // --- Suggestion form -----------------------------------------------------------------------------
 
-void SupPageViewController::showSuggestionPopup() {
-  account::showPopup(SuggestionPopup, ViewBlock, PopupAnimate);
+void SupportPages::showSuggestionPopup() {
+  account::showPopup(SuggestionPopup, host_.supportDimming(), host_.supportFade());
 }
 
-void SupPageViewController::sendSuggestion() {
+void SupportPages::sendSuggestion() {
   const std::string topic = SuggestionPopupTopic ? SuggestionPopupTopic->text() : "";
   const std::string content = SuggestionPopupForm ? SuggestionPopupForm->text() : "";
   if (topic.empty()) return account::showError(SuggestionPopupTitle, "TOPIC IS REQUIRED", true);
   if (content.empty()) return account::showError(SuggestionPopupTitle, "CONTENT IS REQUIRED", true);
   if (suggestionExchange.out) return;
   const net::QueryItems items = {
-      {"userID", std::to_string(myID)},
+      {"userID", std::to_string(host_.supportUserId())},
       {"contactInfo", SuggestionPopupEmail ? SuggestionPopupEmail->text() : ""},
       {"topic", topic},
       {"content", content},
       {"dateTime", nowUtcText()},
       {"DeviceID", platform::identifierForVendor()},
   };
-  if (!account::sendExchange(account::exchangeOf(sharedAs<Page>(), suggestionExchange),
-                             kSuggestionScript, items, false))
+  if (!account::sendExchange(account::exchangeOf(self(), suggestionExchange), kSuggestionScript,
+                             items, false))
     return;
   if (SuggestionPopupOkay) {
     SuggestionPopupOkay->setEnabled(false);
     SuggestionPopupOkay->setAlpha(0.5);
   }
-  std::weak_ptr<Page> weak = sharedAs<Page>();
-  account::awaitExchange(account::exchangeOf(sharedAs<Page>(), suggestionExchange), kSuggestionPoll,
+  std::weak_ptr<SupportPages> weak = weakSelf();
+  account::awaitExchange(account::exchangeOf(self(), suggestionExchange), kSuggestionPoll,
                          [weak](const net::Response& reply) {
-                           if (auto page = weak.lock()) page->showSuggestionReply(reply);
+                           if (auto pages = weak.lock()) pages->showSuggestionReply(reply);
                          });
 }
 
-void SupPageViewController::showSuggestionReply(const net::Response& reply) {
+void SupportPages::showSuggestionReply(const net::Response& reply) {
   account::restoreButton(SuggestionPopupOkay, false);
   if (!account::usableReply(reply))
     return account::showError(SuggestionPopupTitle, "NETWORK ERROR - PLEASE TRY AGAIN", true);
   if (reply.data != "1")
     return account::showError(SuggestionPopupTitle, "PASSED CHARACTER LIMIT", true);
-  account::fadeOutAndHide({SuggestionPopup}, PopupAnimate);
+  account::fadeOutAndHide({SuggestionPopup}, host_.supportFade());
   account::showError(SuggestionPopupTitle, kFormTitle, false);
   for (const auto& field : {SuggestionPopupTopic, SuggestionPopupForm, SuggestionPopupEmail})
     if (field) field->resignFirstResponder();
   if (ThanksPopupLabel) ThanksPopupLabel->setText(kThanksText);
   if (ThanksPopup) {
     ThanksPopup->setHidden(false);
-    ui::animate(PopupAnimate, [&] { ThanksPopup->setAlpha(1); });
+    ui::animate(host_.supportFade(), [&] { ThanksPopup->setAlpha(1); });
   }
   for (const auto& field : {SuggestionPopupTopic, SuggestionPopupForm, SuggestionPopupEmail})
     if (field) field->setText("");
 }
 
-void SupPageViewController::SuggestionPopupCancelAction() {
-  account::fadeOutAndHide({SuggestionPopup, ViewBlock}, PopupAnimate);
+void SupportPages::SuggestionPopupCancelAction() {
+  account::fadeOutAndHide({SuggestionPopup, host_.supportDimming()}, host_.supportFade());
   account::showError(SuggestionPopupTitle, kFormTitle, false);
   for (const auto& field : {SuggestionPopupTopic, SuggestionPopupForm, SuggestionPopupEmail})
     if (field) field->resignFirstResponder();
 }
 
-void SupPageViewController::ThanksPopupOkayAction() {
-  account::fadeOutAndHide({ThanksPopup, ViewBlock}, PopupAnimate);
+void SupportPages::ThanksPopupOkayAction() {
+  account::fadeOutAndHide({ThanksPopup, host_.supportDimming()}, host_.supportFade());
 }
 
 // --- Redirect popup ------------------------------------------------------------------------------
 
-void SupPageViewController::showRedirectPopup() {
-  account::showPopup(RedirectPopup, ViewBlock, PopupAnimate);
+void SupportPages::showRedirectPopup() {
+  account::showPopup(RedirectPopup, host_.supportDimming(), host_.supportFade());
 }
 
-void SupPageViewController::RedirectYesAction() {
+void SupportPages::RedirectYesAction() {
   const std::string site = platform::Config::makerPage("/");
   if (net::Url::parse(site)) platform::openUrl(site);
 }
 
-void SupPageViewController::RedirectNoAction() {
-  account::fadeOutAndHide({RedirectPopup, ViewBlock}, PopupAnimate);
+void SupportPages::RedirectNoAction() {
+  account::fadeOutAndHide({RedirectPopup, host_.supportDimming()}, host_.supportFade());
 }

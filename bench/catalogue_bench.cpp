@@ -64,7 +64,7 @@ void BM_LoadCatalogue(benchmark::State& state) {
     const size_t before = heapInUse();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    screen->loadCatalogue(reply);
+    screen->feed.loadCatalogue(reply);
     const bool loaded = screen->catalogue.sats > 0;
     wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -145,12 +145,12 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
   for (auto _ : state) {
     // Network path: every main-queue round from the request until the copy is stored.
     auto screen = std::make_shared<CatalogueOnlyScreen>();
-    screen->renderFilterString = "1";
-    screen->requestCatalogue();
+    screen->feed.renderFilterString = "1";
+    screen->feed.requestCatalogue();
     const auto deadline = Clock::now() + std::chrono::seconds(120);
     double longest = 0, longestCpu = 0;
-    while (!(screen->NetworkErrorBool != 0 && !screen->catalogue.purposeID.empty() &&
-             screen->catalogueSavesPending == 0) &&
+    while (!(screen->feed.NetworkErrorBool != 0 && !screen->catalogue.purposeID.empty() &&
+             screen->feed.catalogueSavesPending == 0) &&
            Clock::now() < deadline) {
       const auto start = Clock::now();
       const double cpuStart = threadCpuMs();
@@ -162,7 +162,7 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }
-    if (screen->NetworkErrorBool != -1) {
+    if (screen->feed.NetworkErrorBool != -1) {
       state.SkipWithError("the catalogue did not load");
       break;
     }
@@ -186,11 +186,11 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
     auto next = std::make_shared<CatalogueOnlyScreen>();
     const auto start = Clock::now();
     double cpuStart = threadCpuMs();
-    next->applyDayCacheRule();
+    next->feed.applyDayCacheRule();
     dayCacheStepMs = ms(Clock::now() - start);
     dayCacheStepCpuMs = threadCpuMs() - cpuStart;
     const auto readDeadline = Clock::now() + std::chrono::seconds(60);
-    while (next->storedCatalogueReading() && Clock::now() < readDeadline) {
+    while (next->feed.storedCatalogueReading() && Clock::now() < readDeadline) {
       const auto roundStart = Clock::now();
       cpuStart = threadCpuMs();
       const size_t ran = platform::mainQueue().drain();

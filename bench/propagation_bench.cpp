@@ -134,7 +134,7 @@ void BM_PropagationManualClock(benchmark::State& state) {
     platform::useManualClock(kEpoch);
     const size_t heapBefore = heapInUse();
     auto screen = makeScreen();
-    screen->loadCatalogue(reply);
+    screen->feed.loadCatalogue(reply);
     if (screen->catalogue.sats <= 0) {
       state.SkipWithError("not a catalogue");
       break;
@@ -223,7 +223,7 @@ void BM_PropagationRealClock(benchmark::State& state) {
     platform::mainQueue().recordLateness(&start);
     platform::mainQueue().async([&, screen] {
       loaded = platform::clock().monotonic();
-      screen->loadCatalogue(reply);
+      screen->feed.loadCatalogue(reply);
     });
     // Notes when the first wave completes, looking every 50 ms.
     const uint64_t watch = platform::mainQueue().scheduleRepeating(0.05, [&, screen] {

@@ -1,8 +1,6 @@
 // The main screen's answers to its satellite card: what the card reads of the screen, and what it
 // asks of the catalogue, the globe and camera, the AR view, the event card and the list screen.
-#include <algorithm>
-
-#include "common/LaunchedWithCells.h"
+#include "common/ListScreen.h"
 #include "main_screen/ViewController.h"
 
 namespace {
@@ -22,7 +20,7 @@ class ScreenCardHost final : public CardHost {
     return std::weak_ptr<const void>(s_.weak_from_this());
   }
   bool cardCatalogueLoaded() const override { return s_.catalogueAndCategoriesLoaded(); }
-  bool cardCatalogueReady() const override { return s_.NetworkErrorBool == -1; }
+  bool cardCatalogueReady() const override { return s_.feed.NetworkErrorBool == -1; }
   bool cardTutorialOn() const override { return s_.TutorialModeOn != 0; }
   bool cardArOn() const override { return s_.sky.inAR == 1; }
   bool cardPositionsUpdating() const override { return s_.chains.currentlyUpdating == 1; }
@@ -34,8 +32,10 @@ class ScreenCardHost final : public CardHost {
   std::pair<double, double> cardObserver() const override {
     return {s_.location.myLat, s_.location.myLong};
   }
-  const std::vector<ColorRule>& cardColourRules() const override { return s_.colorPref; }
-  const std::vector<RgbColor>& cardColourPalette() const override { return s_.colorPalette; }
+  const std::vector<ColorRule>& cardColourRules() const override { return s_.spheres.colorPref; }
+  const std::vector<RgbColor>& cardColourPalette() const override {
+    return s_.spheres.colorPalette;
+  }
   platform::ar::Scene& cardArScene() override { return s_.sky.arScene; }
   globe::GlobeView* cardGlobe() override { return s_.globeCamera.theViewC.get(); }
   std::vector<std::string> cardMinutePathAnswers(const std::string& tle) override {
@@ -44,36 +44,24 @@ class ScreenCardHost final : public CardHost {
 
   // --- The catalogue -----------------------------------------------------------------------------
   std::string cardFetch(const std::vector<std::string>& ids, FetchDone done) override {
-    return s_.fetchSatDataByIds(
+    return s_.feed.fetchSatDataByIds(
         ids, false, [done = std::move(done)](const ViewController::FetchResult& result) {
           if (done) done(result.ok);
         });
   }
-  void cardAppendRecords(const std::string& text) override { s_.appendSatelliteRecords(text); }
+  void cardAppendRecords(const std::string& text) override { s_.feed.appendSatelliteRecords(text); }
   void cardStorePurposeImage(int64_t k, std::shared_ptr<const ui::Image> image) override {
     auto& bin = s_.catalogue.purposeImageBin;
     if (static_cast<size_t>(k) < bin.size()) bin[k] = image;
-    if (s_.SatListVC && static_cast<size_t>(k) < s_.SatListVC->purposeImageBin.size())
-      s_.SatListVC->purposeImageBin[k] = std::move(image);
+    if (ListScreen* list = listScreen()) list->keepCategoryImage(k, std::move(image));
   }
   void cardStorePurposeDescription(int64_t k, const std::string& text) override {
     auto& catalogue = s_.catalogue;
     if (static_cast<size_t>(k) < catalogue.purposeDesc.size()) catalogue.purposeDesc[k] = text;
-    SatListViewController* list = s_.SatListVC.get();
-    if (!list) return;
-    if (static_cast<size_t>(k) < list->purposeDesc.size()) list->purposeDesc[k] = text;
-    // The list screen's details show it when their satellite is of that category.
-    const int64_t row = list->MoreIDHold;
-    if (row >= 0 && row < static_cast<int64_t>(catalogue.satPurpose.size()) &&
-        s_.card.purposeIndexOf(catalogue.satPurpose[row]) == k && list->MoreDesc) {
-      list->MoreDesc->setText(text);
-      if (list->MoreDescScrollView)
-        list->MoreDescScrollView->setContentOffset(
-            {0, -list->MoreDescScrollView->contentInset().top});
-    }
+    if (ListScreen* list = listScreen()) list->showCategoryDescription(k, text);
   }
   void cardPurposeDescriptionLoading() override {
-    if (s_.SatListVC && s_.SatListVC->MoreDesc) s_.SatListVC->MoreDesc->setText("LOADING...");
+    if (ListScreen* list = listScreen()) list->showCategoryDescriptionLoading();
   }
 
   // --- Globe, camera and AR ----------------------------------------------------------------------
@@ -110,98 +98,64 @@ class ScreenCardHost final : public CardHost {
   void cardShowListDetails(const std::string& id, bool comeBack) override {
     if (comeBack) {
       if (s_.NewsPageVC) s_.NewsPageVC->pressGoAway();
-      if (s_.SatListVC) s_.SatListVC->returnToMain = 1;
+      if (ListScreen* list = listScreen()) list->returnToMainAfterwards();
     }
     if (s_.SatList) s_.SatList->sendTouchUpInside();
     s_.showSatelliteDetailsInList(id);
   }
   void cardHideListDetails() override {
-    if (s_.SatListVC && s_.SatListVC->isViewLoaded()) s_.SatListVC->hideDetailsPopup();
+    if (ListScreen* list = listScreen()) list->hideDetailsWhenLoaded();
   }
   bool cardIsFavourite(const std::string& id) const override {
-    if (!s_.SatListVC) return false;
-    const auto& favourites = s_.SatListVC->favStore;
-    return std::find(favourites.begin(), favourites.end(), id) != favourites.end();
+    const ListScreen* list = listScreen();
+    return list && list->isFavourite(id);
   }
   bool cardToggleFavourite(const std::string& id) override {
-    if (!s_.SatListVC) return false;
-    s_.SatListVC->toggleFavourite(id);
-    return cardIsFavourite(id);
+    ListScreen* list = listScreen();
+    if (!list) return false;
+    list->toggleFavourite(id);
+    return list->isFavourite(id);
   }
   void cardRestyle(const std::string& id) override {
-    if (!s_.SatListVC) return;
+    ListScreen* list = listScreen();
+    if (!list) return;
     if (s_.SatList) s_.SatList->sendTouchUpInside();
-    s_.SatListVC->returnToMain = 1;
-    s_.SatListVC->openRestyleForSatellite(id, 1);
+    list->returnToMainAfterwards();
+    list->openRestyleForSatellite(id, 1);
   }
   void cardShowNextPass(int64_t row) override {
-    SatListViewController* list = s_.SatListVC.get();
+    ListScreen* list = listScreen();
     if (!list) return;
-    list->MoreIDHold = static_cast<int>(row);
-    list->PassPredictionBlock = 0;
-    list->returnToMain = 1;
+    list->preparePassesFor(row);
     if (s_.SatList) s_.SatList->sendTouchUpInside();
     pressFirstPassWhenReady(s_, 0);
   }
   void cardGoToListChanged(const std::vector<std::string>& entries, int64_t index) override {
-    if (!s_.SatListVC) return;
-    s_.SatListVC->multiGoToSatBin = entries;
-    s_.SatListVC->multiGoToSatIndex = static_cast<int>(index);
+    if (ListScreen* list = listScreen()) list->showGoToList(entries, index);
   }
   void cardListTicker(const std::optional<std::string>& text) override {
-    SatListViewController* list = s_.SatListVC.get();
-    if (!list) return;
-    if (!text) {
-      if (list->SatMoreTickerHeight) list->SatMoreTickerHeight->setConstant(0);
-    } else if (list->SatMoreTickerText) {
-      list->SatMoreTickerText->setText(*text);
-    }
+    if (ListScreen* list = listScreen()) list->showGoToTicker(text);
   }
   bool cardListShowsRow(int64_t row) const override {
-    return s_.SatListVC && s_.SatListVC->MoreIDHold == row;
+    const ListScreen* list = listScreen();
+    return list && list->detailsShowRow(row);
   }
   void cardListLaunchedWithCleared() override {
-    SatListViewController* list = s_.SatListVC.get();
-    if (!list) return;
-    if (list->SatMoreLaunchedWithLabel) list->SatMoreLaunchedWithLabel->setText("");
-    list->LaunchedWithData.clear();
-    list->LaunchedWithDebrisCount = -1;
-    if (list->SatMoreLaunchedWithTable) list->SatMoreLaunchedWithTable->reloadData();
+    if (ListScreen* list = listScreen()) list->clearLaunchedWith();
   }
   void cardListLaunchedWithShown(std::vector<std::string> rows, int64_t debris,
                                  bool hasPicture) override {
-    SatListViewController* list = s_.SatListVC.get();
-    if (!list) return;
-    const size_t count = rows.size();
-    list->LaunchedWithDebrisCount = static_cast<int>(debris);
-    list->LaunchedWithData = std::move(rows);
-    // The line above the list, the list scrolled to its top.
-    if (list->SatMoreLaunchedWithLabel)
-      list->SatMoreLaunchedWithLabel->setText(
-          launchedWithLabelText(count, " - TAP HERE TO SEE ALL"));
-    if (auto* table = list->SatMoreLaunchedWithTable.get()) {
-      table->setContentOffset({0, -table->contentInset().top});
-      table->reloadData();
-    }
-    // Without a category picture the list takes the picture's place.
-    const bool anything = count > 0 || debris > 0;
-    if (!hasPicture) {
-      if (!anything) return;
-      if (list->SatMoreImageLaunchToggle) list->SatMoreImageLaunchToggle->sendTouchUpInside();
-      if (list->SatMoreImageHeight && list->SatMorePopup)
-        list->SatMoreImageHeight->setConstant(list->SatMorePopup->frame().height / 3);
-      return;
-    }
-    if (list->SatMoreImageLaunchToggle) list->SatMoreImageLaunchToggle->setHidden(!anything);
+    if (ListScreen* list = listScreen())
+      list->showLaunchedWith(std::move(rows), debris, hasPicture);
   }
 
  private:
-  // Presses the list screen's first-pass button once it exists (0.1 s looks, 60 s at most).
+  // The list screen, as the card may ask it (null before the screen exists).
+  ListScreen* listScreen() const { return s_.SatListVC.get(); }
+
+  // Starts the list screen's pass prediction once its button exists (0.1 s looks, 60 s at most).
   static void pressFirstPassWhenReady(ViewController& screen, int polls) {
-    if (screen.SatListVC && screen.SatListVC->FirstPass) {
-      screen.SatListVC->FirstPass->sendTouchUpInside();
-      return;
-    }
+    if (screen.SatListVC && screen.SatListVC->startPassSearch()) return;
     if (polls * kFirstPassRecheckSeconds >= kFirstPassWaitSeconds) return;
     screen.later(kFirstPassRecheckSeconds,
                  [polls](ViewController& self) { pressFirstPassWhenReady(self, polls + 1); });

@@ -63,8 +63,8 @@ class ScreenGlobeHost final : public GlobeHost {
   std::pair<float, float> globeObserver() const override {
     return {s_.location.myLat, s_.location.myLong};
   }
-  const std::vector<ColorRule>& globeColourRules() const override { return s_.colorPref; }
-  const std::vector<RgbColor>& globeColourPalette() const override { return s_.colorPalette; }
+  const std::vector<ColorRule>& globeColourRules() const override { return s_.spheres.colorPref; }
+  const std::vector<RgbColor>& globeColourPalette() const override { return s_.spheres.colorPalette; }
   int64_t globeCardRow() const override { return s_.card.AltitudeOnPopupRenderID; }
   uint64_t globeCardTrack() const override { return s_.card.trackToken; }
   bool globeMultiSelect() const override { return s_.card.MultiSelectEnabled != 0; }
@@ -166,7 +166,7 @@ class ScreenGlobeHost final : public GlobeHost {
   void globeLocationPicked(double longitude, double latitude) override {
     s_.location.pickManualLocation(longitude, latitude);
   }
-  void globeOpening() override { s_.startOpening(); }
+  void globeOpening() override { s_.feed.startOpening(); }
   void globeOpenSatellite(const std::string& satId) override { s_.showSatellitePopup(satId); }
   void globeOpenEvent(const std::string& eventId) override { s_.showEvent(eventId, 1); }
   void globeAddToGoToList(const std::string& id) override { s_.addToGoToList(id); }
@@ -232,7 +232,7 @@ class ScreenLocationHost final : public LocationHost {
       else
         globe->hide(s_.catalogue.componentObjects);
     }
-    s_.objectsDisabled = !shown;
+    s_.spheres.objectsDisabled = !shown;
   }
   void locationSettingShown(bool manual) override {
     showManualLocationSetting(*s_.SupPageVC, manual);

@@ -25,8 +25,8 @@ class ScreenSkyHost final : public SkyHost {
   std::pair<float, float> skyObserver() const override {
     return {s_.location.myLat, s_.location.myLong};
   }
-  const std::vector<ColorRule>& skyColourRules() const override { return s_.colorPref; }
-  const std::vector<RgbColor>& skyColourPalette() const override { return s_.colorPalette; }
+  const std::vector<ColorRule>& skyColourRules() const override { return s_.spheres.colorPref; }
+  const std::vector<RgbColor>& skyColourPalette() const override { return s_.spheres.colorPalette; }
   int64_t skyCardRow() const override { return s_.card.AltitudeOnPopupRenderID; }
   std::shared_ptr<platform::ar::Node>& skyArrow() override { return s_.card.arrowNode; }
   std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() override {

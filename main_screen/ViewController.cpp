@@ -44,6 +44,8 @@ const std::vector<std::string>& ViewController::outletNames() {
     for (const auto* names :
          {&SkyView::outletNames(), &GlobeCamera::outletNames(), &ObserverLocation::outletNames()})
       all.insert(all.end(), names->begin(), names->end());
+    const auto& feed = CatalogueFeed::outletNames();
+    all.insert(all.end(), feed.begin(), feed.end());
     return all;
   }();
   return names;
@@ -57,7 +59,8 @@ bool ViewController::isOutletBound(const std::string& name) const {
   if (const auto bound = sky.isOutletBound(name)) return *bound;
   if (const auto bound = globeCamera.isOutletBound(name)) return *bound;
   if (const auto bound = location.isOutletBound(name)) return *bound;
-  return card.isOutletBound(name).value_or(false);
+  if (const auto bound = card.isOutletBound(name)) return *bound;
+  return feed.isOutletBound(name).value_or(false);
 }
 
 void ViewController::bindOutlets(ui::Scene& scene) {
@@ -68,6 +71,7 @@ void ViewController::bindOutlets(ui::Scene& scene) {
   sky.bindOutlets(scene);
   globeCamera.bindOutlets(scene);
   location.bindOutlets(scene);
+  feed.bindOutlets(scene);
   wireActions(scene);
 }
 
@@ -172,11 +176,7 @@ void ViewController::wireActions(ui::Scene& scene) {
   pressNamed(kNotificationDismissButton, &ViewController::NotificationDismiss);
 }
 
-// The settings page's setters and presses.
-void ViewController::setRenderFilterString(const std::string& value) {
-  renderFilterString = value;
-}
-
+// The settings page's presses.
 void ViewController::HeaderAction() {}
 
 void ViewController::pressMultiSelectButton() {

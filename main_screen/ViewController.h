@@ -42,6 +42,7 @@
 #include "common/SupPageDelegate.h"
 #include "main_screen/ar/SkyView.h"
 #include "main_screen/card/SatelliteCard.h"
+#include "main_screen/catalogue/CatalogueFeed.h"
 #include "main_screen/catalogue/CatalogueJsonParser.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
@@ -50,6 +51,7 @@
 #include "main_screen/globe/GlobeCamera.h"
 #include "main_screen/globe/ObserverLocation.h"
 #include "main_screen/propagation/PropagationChains.h"
+#include "main_screen/propagation/SphereLayer.h"
 #include "main_screen/session/SessionState.h"
 #include "main_screen/tutorials/TutorialState.h"
 #include "news/NewsViewController.h"
@@ -73,6 +75,9 @@ std::unique_ptr<SkyHost> makeScreenSkyHost(ViewController& screen);
 // The main screen's answers to its globe and to the observer's location.
 std::unique_ptr<GlobeHost> makeScreenGlobeHost(ViewController& screen);
 std::unique_ptr<LocationHost> makeScreenLocationHost(ViewController& screen);
+// The main screen's answers to its propagation chains and to its catalogue feed.
+std::unique_ptr<ChainHost> makeScreenChainHost(ViewController& screen);
+std::unique_ptr<FeedHost> makeScreenFeedHost(ViewController& screen);
 
 class ViewController : public ui::ViewController,
                        public ui::TableViewDataSource,
@@ -83,8 +88,7 @@ class ViewController : public ui::ViewController,
                        public LoginDelegate,
                        public LeaderDelegate,
                        public platform::NotificationCenterDelegate,
-                       public globe::GlobeDelegate,
-                       private ChainHost {
+                       public globe::GlobeDelegate {
  public:
   ViewController();
   ~ViewController() override;
@@ -100,9 +104,16 @@ class ViewController : public ui::ViewController,
   std::string leaderString;
 
   // --- Objects by concern -----------------------------------------------------------------------
-  // The catalogue's columns, category tables and per-row state; the chains that move its spheres.
+  // The catalogue's columns, category tables and per-row state; the chains that move its spheres
+  // (reaching the screen through `chainHost`, ScreenChainHost.cpp); the spheres' colour rules.
   SatelliteCatalogue catalogue;
-  PropagationChains chains{catalogue, *this};
+  std::unique_ptr<ChainHost> chainHost = makeScreenChainHost(*this);
+  PropagationChains chains{catalogue, *chainHost};
+  SphereLayer spheres{catalogue};
+  // The catalogue's loading, requests, on-demand fetches and render filter; it reaches the screen
+  // through `feedHost` (ScreenFeedHost.cpp).
+  std::unique_ptr<FeedHost> feedHost = makeScreenFeedHost(*this);
+  CatalogueFeed feed{catalogue, chains, *feedHost};
   // The satellite card with its go-to list, sharing and AR minute path; it reaches the screen
   // through `cardHost` (ScreenCardHost.cpp).
   std::unique_ptr<CardHost> cardHost = makeScreenCardHost(*this);
@@ -123,40 +134,7 @@ class ViewController : public ui::ViewController,
   // Which guide is open (the picture tutorial or the help tour).
   TutorialState tutorials;
 
-  // --- Label spacing and on-demand fetch keys ----------------------------------------------------
-  double kernValue = 1.1;
-  std::vector<std::string> satCachePurposeKey;
-  std::vector<std::string> satCacheCountryKey;
-  std::vector<std::string> satCacheIntldesKey;
-  // 1 once an on-demand fetch's reply has been applied.
-  int64_t checkIfSatDataNeededBool = 0;
-
-  // --- Spheres: start-up hold, hiding, colour rules and the render filter ----------------------
-  int64_t firstTimeHold = 1;
-  bool objectsDisabled = false;
-  std::vector<ColorRule> colorPref = defaultColorRules();
-  std::vector<RgbColor> colorPalette = defaultColorPalette();
-  std::string renderFilterString = "0";
-  std::string pastRenderFilterString = "0";
-  std::string previouslyAppliedRenderFilter = "0";
-  // True when the last catalogue request failed: the next apply asks again even without a change.
-  bool renderFilterUnapplied = false;
-  int64_t ShowAllUnderDaysOld = 60;
-  bool ShowAllWithReEntryEvent = true;
-  bool ShowAllWithConjunctionEvent = true;
-  bool ShowAllWithActiveRadio = true;
-  bool ShowAllWithInactiveRadio = false;
-  bool ShowAllLEO = false;
-  bool ShowAllMEO = false;
-  bool ShowAllGEO = true;
-  bool ShowAllEEO = false;
-
-  // --- Network, loading and notices --------------------------------------------------------------
-  // Catalogue network state: 0 pending, 1 failed, -1 done.
-  int64_t NetworkErrorBool = 0;
-  int64_t errorCount = 0;
-  int64_t errorCountMax = 240;
-  int64_t LoadingBarBool = 0;
+  // --- Notices ----------------------------------------------------------------------------------
   nlohmann::json notificationCache = nlohmann::json::object();
   platform::NotificationCentre* center = &platform::NotificationCentre::shared();
 
@@ -171,13 +149,10 @@ class ViewController : public ui::ViewController,
 
   // --- Outlets: header, menu and controls on the globe -------------------------------------------
   std::shared_ptr<ui::Button> Header, SatList, News, Leaders, Contact, UnreadChatBadge,
-      NotificationSymbol, RightMainMenuButton, LocalSearch,
-      LoadingMessage, CheckIn;
+      NotificationSymbol, RightMainMenuButton, LocalSearch, CheckIn;
   std::shared_ptr<ui::LayoutConstraint> HeaderTop, UnreadChatBadgePosition,
       RightMainButtonColumnHeight;
   std::shared_ptr<ui::View> HeaderGradientBackground, LabelGradientBackground, GlobeBox;
-  std::shared_ptr<ui::ProgressView> LoadingBar;
-  std::shared_ptr<ui::ActivityIndicator> ActivityWheel;
   std::shared_ptr<ui::ImageView> CheckInImage;
   std::shared_ptr<ui::Label> NearbyLabel1, NearbyLabel2;
 
@@ -208,7 +183,7 @@ class ViewController : public ui::ViewController,
   std::shared_ptr<ui::LayoutConstraint> TutorialOkayPosition;
   std::shared_ptr<ui::View> TutorialToes, NewStartTutorialButton, NewestTutorial;
 
-  // The outlet names the scene must provide: the screen's, then the card's.
+  // The outlet names the scene must provide: the screen's, then the card's and the feed's.
   static const std::vector<std::string>& outletNames();
   // True when the outlet of that name is bound (false for an unknown name).
   bool isOutletBound(const std::string& name) const;
@@ -255,6 +230,21 @@ class ViewController : public ui::ViewController,
   void useStreetMapTiles() override;
   void addJoysticks() override;
   void hideJoysticks() override;
+
+  // --- The catalogue and the chains as the other concerns use them (forwards; virtual so a test
+  // can answer) --------------------------------------------------------------------------------
+  using FetchResult = CatalogueFeed::FetchResult;
+  using FetchCompletion = CatalogueFeed::FetchCompletion;
+  virtual bool fetchSatDataByIntldes(const std::string& designator, bool forList,
+                                     FetchCompletion done);
+  virtual bool fetchSatDataByNorad(const std::string& norad, bool forList, FetchCompletion done);
+  // Starts a row's chain or the next segment of one (see PropagationChains::positionSatellite).
+  virtual void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
+                                 const std::string& longitude, const std::string& height,
+                                 int64_t token, int64_t openCard);
+  // Asks the script for the row's position `seconds` from now; the completion runs later on the
+  // main queue. A TLE that failed the intake check answers as a failed evaluation.
+  virtual void requestPosition(int64_t row, double seconds, PositionCompletion completion);
 
   // --- LoginDelegate and LeaderDelegate ----------------------------------------------------------
   void applyLogin(const std::string& userId, const std::vector<std::string>& checkIds,
@@ -376,12 +366,12 @@ class ViewController : public ui::ViewController,
   friend class ScreenSkyHost;
   friend class ScreenGlobeHost;
   friend class ScreenLocationHost;
+  friend class ScreenChainHost;
+  friend class ScreenFeedHost;
 
   // Operations by concern, declared in their own folders.
-#include "main_screen/catalogue/CatalogueOperations.inc"
 #include "main_screen/checkins/CheckinOperations.inc"
 #include "main_screen/events/EventOperations.inc"
-#include "main_screen/propagation/PropagationOperations.inc"
 #include "main_screen/session/SessionOperations.inc"
 #include "main_screen/tutorials/TutorialOperations.inc"
 };

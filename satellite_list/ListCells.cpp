@@ -1,6 +1,5 @@
 // The satellite list's cells: binding them from the scene's prototypes, the three tables' row
-// counts and heights, and filling each row (satellite, group, check-in, header, footer,
-// launched-with).
+// counts and heights, and filling each row (satellite, group, check-in, header, footer).
 #include <algorithm>
 
 #include "common/ScreenActions.h"
@@ -89,8 +88,6 @@ std::string nameOf(const std::vector<std::string>& ids, const std::vector<std::s
 }  // namespace
 
 int SatListViewController::numberOfRows(ui::TableView& table, int) {
-  if (&table == SatMoreLaunchedWithTable.get())
-    return static_cast<int>(LaunchedWithData.size()) + 1;
   if (&table == Satlist.get()) return static_cast<int>(filteredData.size()) + 2;
   return 0;
 }
@@ -113,30 +110,6 @@ std::shared_ptr<ui::TableViewCell> SatListViewController::cellForRow(ui::TableVi
 std::shared_ptr<ui::TableViewCell> SatListViewController::makeListCell(ui::TableView& table,
                                                                        int row) {
   const auto self = sharedAs<SatListViewController>();
-
-  if (&table == SatMoreLaunchedWithTable.get()) {
-    if (row == static_cast<int>(LaunchedWithData.size())) {
-      auto footer = table.dequeue<FooterCell>("footerCell");
-      const int debris = LaunchedWithDebrisCount;
-      std::string text = "TAP HERE TO SEE EVERYTHING";
-      if (debris != 0)
-        text = "WITH " + std::to_string(debris) + " PIECE" + (debris == 1 ? "" : "S") +
-               " OF DEBRIS\n" + text;
-      if (footer) setText(footer->FooterLabel, text);
-      return footer;
-    }
-    auto cell = table.dequeue<LaunchedWithCell>("launchedWithCell");
-    if (!cell) return nullptr;
-    const std::string& rowText = LaunchedWithData[static_cast<size_t>(row)];
-    const std::string status = satlist::rowField(rowText, 2);
-    setText(cell->SatName, satlist::rowField(rowText, 1));
-    setText(cell->SatStatus, status == "-1"  ? "DECAYED"
-                             : status == "0" ? "UNTRACKABLE"
-                                             : "TRACKABLE");
-    if (cell->GoToSat) cell->GoToSat->setImageName("ellipsis.circle.fill");
-    attach(cell->GoToSat, self, &SatListViewController::LaunchedWithGoToSat);
-    return cell;
-  }
 
   const int rows = static_cast<int>(filteredData.size());
   if (row == 0) {

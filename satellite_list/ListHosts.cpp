@@ -1,36 +1,131 @@
 #include "satellite_list/ListHosts.h"
 
+#include "satellite_list/ListRows.h"
+#include "satellite_list/RestyleRules.h"
 #include "satellite_list/SatListViewController.h"
 
 namespace satlist {
 namespace {
 
+constexpr double kHintFade = 0.4;
+
+// The hint in the screen's message popup, faded in.
+void showHint(SatListViewController& screen, const std::string& hint) {
+  if (!screen.CheckinPopup || !screen.CheckinPopupLabel) return;
+  screen.CheckinPopup->setHidden(false);
+  screen.CheckinPopupLabel->setText(hint);
+  auto popup = screen.CheckinPopup;
+  ui::animate(kHintFade, [popup] { popup->setAlpha(1); });
+}
+
+// The details popup, or the pass list or restyle popup over it, closed: the screen goes back to
+// the main screen when that opened them.
+void closedForMain(SatListViewController& screen) {
+  if (screen.returnToMain == 1) {
+    screen.pressGoAway();
+    screen.returnToMain = 0;
+  }
+}
+
 class ScreenPassHost final : public PassHost {
  public:
   explicit ScreenPassHost(SatListViewController& screen) : screen_(screen) {}
-  int passRow() const override { return screen_.MoreIDHold; }
+  int passRow() const override { return screen_.details.MoreIDHold; }
   const std::vector<std::string>& passSatIds() const override { return screen_.satID; }
   const std::vector<std::string>& passSatNames() const override { return screen_.satName; }
   const std::vector<std::string>& passSatTles() const override { return screen_.satTLE; }
   double passLatitude() const override { return screen_.myLat; }
   double passLongitude() const override { return screen_.myLong; }
-  bool passPredictionBlocked() const override { return screen_.PassPredictionBlock == 1; }
+  bool passPredictionBlocked() const override { return screen_.details.PassPredictionBlock == 1; }
   void passSearchWillStart() override {
     if (screen_.satDelegate) screen_.satDelegate->closeTicker();
   }
   std::shared_ptr<ui::View> passDimmingView() const override { return screen_.ViewBlockTwo; }
-  void passListClosed() override {
-    if (screen_.returnToMain == 1) {
-      screen_.pressGoAway();
-      screen_.returnToMain = 0;
-    }
-  }
+  void passListClosed() override { closedForMain(screen_); }
 
  private:
   SatListViewController& screen_;
 };
 
-constexpr double kHintFade = 0.4;
+class ScreenDetailsHost final : public DetailsHost {
+ public:
+  explicit ScreenDetailsHost(SatListViewController& screen) : screen_(screen) {}
+  DetailsTables detailsTables() const override {
+    const SatListViewController& s = screen_;
+    return {s.satID,
+            s.satName,
+            s.satCountry,
+            s.satPurpose,
+            s.satLaunch,
+            s.satNorads,
+            s.decayDate,
+            s.intldes,
+            s.orbit,
+            s.purposeIDs,
+            s.purposeList,
+            s.purposeDesc,
+            s.purposeWeblink,
+            s.purposeImagelink,
+            s.countryIDs,
+            s.countryList,
+            s.satDescriptionHold,
+            s.satTagHold,
+            s.satTagTable};
+  }
+  std::shared_ptr<const ui::Image> detailsCategoryImage(int k) const override {
+    const auto& bin = screen_.purposeImageBin;
+    return k >= 0 && static_cast<size_t>(k) < bin.size() ? bin[k] : nullptr;
+  }
+  void detailsKeepCategoryImage(int k, std::shared_ptr<const ui::Image> image) override {
+    screen_.keepCategoryImage(k, std::move(image));
+  }
+  SatDelegate* detailsMainScreen() const override { return screen_.satDelegate; }
+  int detailsUserId() const override { return screen_.myID; }
+  bool detailsIsFavourite(const std::string& satId) const override {
+    return screen_.isFavourite(satId);
+  }
+  void detailsToggleFavourite(const std::string& satId) override { screen_.toggleFavourite(satId); }
+  bool detailsScreenAppeared() const override { return screen_.viewHasAppeared != 0; }
+  void detailsMessage(const std::string& text) override { screen_.showListMessage(text); }
+  void detailsHidesKeyboard() override {
+    if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
+  }
+  void detailsRestyleTarget(const std::string& satId) override {
+    screen_.restyle.IDHold = {2, satlist::idValue(satId).value_or(-1)};
+  }
+  void detailsRecolour(const std::string& satId) override {
+    ListRestyle& restyle = screen_.restyle;
+    if (restyle.IDHold.size() > 1 && restyle.IDHold[0] == 2) {
+      if (!satId.empty()) restyle.openRestyleForSatellite(satId, 1);
+    } else if (restyle.IDHold.size() > 1) {
+      restyle.openRestyleForGroup(restyle.IDHold[0], std::to_string(restyle.IDHold[1]));
+    }
+  }
+  int detailsTutorialStep() const override { return screen_.TutorialModeOn; }
+  void detailsHint(const std::string& text) override { showHint(screen_, text); }
+  std::shared_ptr<ui::View> detailsDimming() const override { return screen_.ViewBlock; }
+  std::shared_ptr<ui::View> detailsDimmingTwo() const override { return screen_.ViewBlockTwo; }
+  void detailsClosed() override { closedForMain(screen_); }
+  void detailsStayOnList() override { screen_.returnToMain = 0; }
+  void detailsShowLaunchRows(std::vector<std::string> rows) override {
+    SatListViewController& s = screen_;
+    // No mode button is selected; list mode 5, favourites first, no search text.
+    s.colourModeButtons(nullptr);
+    s.moreFromLaunchData = std::move(rows);
+    s.listMode = 5;
+    s.filteredData = satlist::favouritesFirst(s.moreFromLaunchData, s.favStore);
+    s.searchDataCount = static_cast<int>(s.filteredData.size());
+    if (s.Satlist && s.Satlist->numberOfRows(0) > 1)
+      s.Satlist->scrollToRow({0, 0}, ui::ScrollPosition::Top);
+    if (s.searchBar) s.searchBar->setText("");
+    s.searchBarText.clear();
+    if (s.Satlist) s.Satlist->reloadData();
+  }
+  void detailsLeaveScreen() override { screen_.dismiss(true); }
+
+ private:
+  SatListViewController& screen_;
+};
 
 class ScreenRestyleHost final : public RestyleHost {
  public:
@@ -57,34 +152,27 @@ class ScreenRestyleHost final : public RestyleHost {
   void restyleTourStepDone(const std::string& hint) override {
     if (screen_.TutorialModeOn != 2) return;
     screen_.TutorialModeOn = 3;
-    if (screen_.CheckinPopup && screen_.CheckinPopupLabel) {
-      screen_.CheckinPopup->setHidden(false);
-      screen_.CheckinPopupLabel->setText(hint);
-      auto popup = screen_.CheckinPopup;
-      ui::animate(kHintFade, [popup] { popup->setAlpha(1); });
-    }
+    showHint(screen_, hint);
   }
   std::shared_ptr<ui::View> restyleDimming() const override { return screen_.ViewBlock; }
   std::shared_ptr<ui::View> restyleDimmingTwo() const override { return screen_.ViewBlockTwo; }
   bool restyleClosesDimming() const override {
-    return screen_.TutorialModeOn == 0 &&
-           (!screen_.SatMorePopup || screen_.SatMorePopup->isHidden());
+    return screen_.TutorialModeOn == 0 && !screen_.details.detailsShown();
   }
   void restyleHidesKeyboard() override {
     if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
   }
-  void restyleClosed() override {
-    if (screen_.returnToMain == 1) {
-      screen_.pressGoAway();
-      screen_.returnToMain = 0;
-    }
-  }
+  void restyleClosed() override { closedForMain(screen_); }
 
  private:
   SatListViewController& screen_;
 };
 
 }  // namespace
+
+std::unique_ptr<DetailsHost> makeDetailsHost(SatListViewController& screen) {
+  return std::make_unique<ScreenDetailsHost>(screen);
+}
 
 std::unique_ptr<RestyleHost> makeRestyleHost(SatListViewController& screen) {
   return std::make_unique<ScreenRestyleHost>(screen);

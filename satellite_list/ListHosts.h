@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "satellite_list/ListDetails.h"
 #include "satellite_list/ListPasses.h"
 #include "satellite_list/ListRestyle.h"
 
@@ -11,6 +12,7 @@ class SatListViewController;
 
 namespace satlist {
 
+std::unique_ptr<DetailsHost> makeDetailsHost(SatListViewController& screen);
 std::unique_ptr<PassHost> makePassHost(SatListViewController& screen);
 std::unique_ptr<RestyleHost> makeRestyleHost(SatListViewController& screen);
 

@@ -231,13 +231,13 @@ void SatListViewController::tapViewBlock() {
   if (shown(RequestPopup)) pressIfLoaded(RequestCancel);
   if (shown(CheckinPopup)) pressIfLoaded(CheckinOkay);
   if (shown(HelpMenu)) pressIfLoaded(HelpOkayButton);
-  if (shown(SatMorePopup)) pressIfLoaded(MoreOkay);
+  if (details.detailsShown()) pressIfLoaded(details.MoreOkay);
   if (shown(FilterPopup)) pressIfLoaded(FilterDismiss);
   if (restyle.restyleShown()) pressIfLoaded(restyle.RecolorDismiss);
 }
 
 void SatListViewController::tapViewBlockTwo() {
-  if (returnToMain == 1) hideDetailsPopup();
+  if (returnToMain == 1) details.hideDetailsPopup();
   if (passList.passListShown()) pressIfLoaded(passList.PassOkay);
   if (restyle.restyleShown()) pressIfLoaded(restyle.RecolorDismiss);
 }
@@ -253,20 +253,12 @@ void SatListViewController::didSelectRow(ui::TableView& table, ui::IndexPath ind
 }
 
 void SatListViewController::selectListRow(ui::TableView& table, int row) {
-  if (&table == SatMoreLaunchedWithTable.get()) {
-    // The footer shows the whole launch, debris included.
-    if (row == static_cast<int>(LaunchedWithData.size())) {
-      returnToMain = 0;
-      loadLaunchedWithList(true);
-    }
-    return;
-  }
   if (&table != Satlist.get() || fetchingSatData) return;
   const int rows = static_cast<int>(filteredData.size());
   if (row <= 0) return;
   if (row <= rows) {
     const std::vector<std::string> fields = splitFields(dataRowText(row));
-    if (!fields.empty()) showSatelliteDetails(fields.front());
+    if (!fields.empty()) details.showSatelliteDetails(fields.front());
     return;
   }
   if (row != rows + 1) return;
@@ -313,4 +305,11 @@ void SatListViewController::GroupColorOfRow(const ui::View& button) {
   const std::string id = satlist::rowField(text, 0);
   if (id.empty()) return;
   restyle.openRestyleForGroup(satlist::idValue(kind).value_or(listMode == 1 ? 0 : 1), id);
+}
+
+void SatListViewController::SatMoreOfRow(const ui::View& button) {
+  const int row = listRowOfButton(button);
+  if (row < 1) return;
+  const std::string id = satlist::rowField(dataRowText(row), 0);
+  if (!id.empty()) details.showSatelliteDetails(id);
 }

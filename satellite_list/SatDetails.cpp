@@ -1,6 +1,7 @@
-// The details popup: statistics, radio details, launch list and sharing.
+// The details popup: the record, statistics, radio details, launch list, ticker and sharing.
 #include <algorithm>
 
+#include "common/LaunchedWithCells.h"
 #include "common/ScreenActions.h"
 #include "common/TextSplit.h"
 #include "common/ViewHelpers.h"
@@ -11,13 +12,16 @@
 #include "platform/system/Links.h"
 #include "platform/system/ShareSheet.h"
 #include "satellite_list/DetailsText.h"
+#include "satellite_list/ListCellTypes.h"
+#include "satellite_list/ListDetails.h"
 #include "satellite_list/ListRows.h"
 #include "satellite_list/RestyleRules.h"
-#include "satellite_list/SatListViewController.h"
 
 namespace {
 
 constexpr double kFade = 0.2;
+constexpr double kHintFade = 0.4;
+constexpr int kLastTutorialStep = 4;
 constexpr double kImageFade = 0.4;
 constexpr double kDimmed = 0.5;
 constexpr double kAppearRetry = 0.05;
@@ -62,7 +66,18 @@ bool hasPicture(const std::shared_ptr<const ui::Image>& image) {
 
 }  // namespace
 
-void SatListViewController::bindDetailsOutlets(ui::Scene& scene) {
+void ListDetails::bindOutlets(ui::Scene& scene) {
+  scene_ = &scene;
+  SatMorePopup = scene.outlet<ui::View>("SatMorePopup");
+  SatMoreTickerText = scene.outlet<ui::Label>("SatMoreTickerText");
+  SatMoreTickerHeight = scene.outlet<ui::LayoutConstraint>("SatMoreTickerHeight");
+  MoreDesc = scene.outlet<ui::Label>("MoreDesc");
+  MoreDescScrollView = scene.outlet<ui::ScrollView>("MoreDescScrollView");
+  SatMoreImageLaunchToggle = scene.outlet<ui::Button>("SatMoreImageLaunchToggle");
+  SatMoreImageHeight = scene.outlet<ui::LayoutConstraint>("SatMoreImageHeight");
+  SatMoreLaunchedWithLabel = scene.outlet<ui::Label>("SatMoreLaunchedWithLabel");
+  SatMoreLaunchedWithTable = scene.outlet<ui::TableView>("SatMoreLaunchedWithTable");
+  MoreOkay = scene.outlet<ui::Button>("MoreOkay");
   MoreName = scene.outlet<ui::Label>("MoreName");
   MoreCountry = scene.outlet<ui::Label>("MoreCountry");
   MorePurpose = scene.outlet<ui::Label>("MorePurpose");
@@ -87,51 +102,66 @@ void SatListViewController::bindDetailsOutlets(ui::Scene& scene) {
   MorePopupShareButton = scene.outlet<ui::Button>("MorePopupShareButton");
 }
 
-void SatListViewController::wireDetailsControls() {
-  const auto self = sharedAs<SatListViewController>();
-  using Method = void (SatListViewController::*)();
+void ListDetails::wireControls() {
+  const auto self = this->self();
+  using Method = void (ListDetails::*)();
   const auto press = [&](const std::shared_ptr<ui::Button>& button, Method method) {
     wireAction(button, ui::ControlEvent::TouchUpInside, self, method);
   };
   const auto tap = [&](const std::shared_ptr<ui::View>& view, Method method) {
     wireTap(view, self, method);
   };
-  press(MoreOkay, &SatListViewController::closeDetails);
-  press(SatMoreWeblink, &SatListViewController::SatMoreWeblinkAction);
-  press(SatMoreFavorite, &SatListViewController::SatMoreFavoriteAction);
-  press(SatMoreRecolor, &SatListViewController::SatMoreRecolorAction);
-  press(SatMoreGoToSat, &SatListViewController::SatMoreGoToSatAction);
-  press(MorePopupShareButton, &SatListViewController::MorePopupShare);
-  press(SatMoreTickerNextButton, &SatListViewController::SatMoreTickerNext);
-  press(SatMoreTickerPrevButton, &SatListViewController::SatMoreTickerPrev);
-  press(SatMoreImageLaunchToggle, &SatListViewController::SatMoreImageLaunchToggleAction);
-  tap(SatMoreImage, &SatListViewController::SatMoreImageTapped);
-  tap(SatMoreImageExpanded, &SatListViewController::SatMoreImageExpandedTapped);
-  tap(SatMoreLaunchedWithLabel, &SatListViewController::loadLaunchedWithListFromSatMore);
+  press(MoreOkay, &ListDetails::closeDetails);
+  press(SatMoreWeblink, &ListDetails::SatMoreWeblinkAction);
+  press(SatMoreFavorite, &ListDetails::SatMoreFavoriteAction);
+  press(SatMoreRecolor, &ListDetails::SatMoreRecolorAction);
+  press(SatMoreGoToSat, &ListDetails::SatMoreGoToSatAction);
+  press(MorePopupShareButton, &ListDetails::MorePopupShare);
+  press(SatMoreTickerNextButton, &ListDetails::SatMoreTickerNext);
+  press(SatMoreTickerPrevButton, &ListDetails::SatMoreTickerPrev);
+  press(SatMoreImageLaunchToggle, &ListDetails::SatMoreImageLaunchToggleAction);
+  tap(SatMoreImage, &ListDetails::SatMoreImageTapped);
+  tap(SatMoreImageExpanded, &ListDetails::SatMoreImageExpandedTapped);
+  tap(SatMoreLaunchedWithLabel, &ListDetails::loadLaunchedWithListFromSatMore);
   if (SatMorePopup) {
     for (auto direction : {ui::SwipeDirection::Left, ui::SwipeDirection::Right}) {
       auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(direction);
-      std::weak_ptr<SatListViewController> weak = self;
+      std::weak_ptr<ListDetails> weak = self;
       swipe->addAction([weak, direction](ui::GestureRecognizer&) {
-        if (auto screen = weak.lock()) screen->respondToSwipeGesture2(direction);
+        if (auto details = weak.lock()) details->respondToSwipeGesture2(direction);
       });
       SatMorePopup->addGestureRecognizer(swipe);
     }
+  }
+  if (SatMoreLaunchedWithTable && scene_) {
+    ui::Scene* scene = scene_;
+    for (const char* id : {"launchedWithCell", "footerCell"}) {
+      const std::string cellId = id;
+      SatMoreLaunchedWithTable->registerCell(
+          cellId, [scene, cellId]() -> std::shared_ptr<ui::TableViewCell> {
+            if (cellId == "footerCell") return scene->makeCell<FooterCell>(cellId);
+            return scene->makeCell<LaunchedWithCell>(cellId);
+          });
+    }
+    SatMoreLaunchedWithTable->setDataSource(
+        std::static_pointer_cast<ui::TableViewDataSource>(self));
+    SatMoreLaunchedWithTable->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
   }
 }
 
 // --- Opening ---
 
-void SatListViewController::showSatelliteDetails(const std::string& satId) {
+void ListDetails::showSatelliteDetails(const std::string& satId) {
   openDetails(satId, false, 0);
 }
 
-void SatListViewController::openDetails(const std::string& satId, bool fetched, int attempt) {
-  restyle.IDHold = {2, satlist::idValue(satId).value_or(-1)};
+void ListDetails::openDetails(const std::string& satId, bool fetched, int attempt) {
+  host_.detailsRestyleTarget(satId);
   // A newer opening ends any wait of an older one.
   const int wait = ++detailsWaitNumber;
+  SatDelegate* satDelegate = host_.detailsMainScreen();
   if (!fetched && satDelegate) {
-    std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+    std::weak_ptr<ListDetails> weak = weakSelf();
     const bool started = satDelegate->fetchIdsForList({satId}, [weak, satId, wait](bool) {
       auto self = weak.lock();
       if (!self || wait != self->detailsWaitNumber) return;
@@ -143,24 +173,24 @@ void SatListViewController::openDetails(const std::string& satId, bool fetched, 
         auto self = weak.lock();
         if (!self || wait != self->detailsWaitNumber) return;
         ++self->detailsWaitNumber;
-        self->showListMessage(kNotLoaded);
+        self->host_.detailsMessage(kNotLoaded);
       });
       return;
     }
   }
   // The popup waits for the screen to be on view; from here on nothing is fetched again.
-  if (!SatMorePopup || viewHasAppeared == 0) {
+  if (!SatMorePopup || !host_.detailsScreenAppeared()) {
     if (attempt >= looksWithin(kWaitBound, kAppearRetry)) {
       platform::console("details: the list screen never appeared for " + satId);
       return;
     }
-    std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+    std::weak_ptr<ListDetails> weak = weakSelf();
     platform::mainQueue().asyncAfter(kAppearRetry, [weak, satId, attempt] {
       if (auto self = weak.lock()) self->openDetails(satId, true, attempt + 1);
     });
     return;
   }
-  const int row = indexOf(satID, satId);
+  const int row = indexOf(host_.detailsTables().satID, satId);
   if (row < 0) {
     // Nothing of the satellite shown before may be acted on under this id.
     platform::console("details: no satellite " + satId);
@@ -168,16 +198,18 @@ void SatListViewController::openDetails(const std::string& satId, bool fetched, 
       SatMorePopup->setAlpha(0);
       SatMorePopup->setHidden(true);
     }
-    showListMessage(kNotFound);
+    host_.detailsMessage(kNotFound);
     return;
   }
   fillDetails(satId, row);
 }
 
-void SatListViewController::fillDetails(const std::string& satId, int row) {
+void ListDetails::fillDetails(const std::string& satId, int row) {
   ++detailsGeneration;
+  const DetailsTables t = host_.detailsTables();
+  SatDelegate* satDelegate = host_.detailsMainScreen();
   // 1. The keyboard goes; the ticker opens for a go-to list.
-  if (searchBar) searchBar->resignFirstResponder();
+  host_.detailsHidesKeyboard();
   if (!multiGoToSatBin.empty() && SatMoreTickerHeight)
     SatMoreTickerHeight->setConstant(SatMoreTickerHeightOn);
 
@@ -190,33 +222,33 @@ void SatListViewController::fillDetails(const std::string& satId, int row) {
   if (SatMoreGoToSat) SatMoreGoToSat->setHidden(false);
 
   // 3. The record.
-  const std::string countryName = at(countryList, indexOf(countryIDs, at(satCountry, row)));
-  const std::string purposeId = satlist::firstPurposeId(at(satPurpose, row));
-  const std::string purposeName = at(purposeList, indexOf(purposeIDs, purposeId));
-  const std::string name = at(satName, row);
-  const std::string launch = at(satLaunch, row);
-  const int orbitValue = static_cast<size_t>(row) < orbit.size() ? orbit[row] : 0;
-  const std::string designator = at(intldes, row);
-  const std::string norad = at(satNorads, row);
+  const std::string countryName = at(t.countryList, indexOf(t.countryIDs, at(t.satCountry, row)));
+  const std::string purposeId = satlist::firstPurposeId(at(t.satPurpose, row));
+  const std::string purposeName = at(t.purposeList, indexOf(t.purposeIDs, purposeId));
+  const std::string name = at(t.satName, row);
+  const std::string launch = at(t.satLaunch, row);
+  const int orbitValue = static_cast<size_t>(row) < t.orbit.size() ? t.orbit[row] : 0;
+  const std::string designator = at(t.intldes, row);
+  const std::string norad = at(t.satNorads, row);
   MoreIDHold = row;
 
   // 4. Category: link, description, pictures and launched-with list.
-  const int k = purposeName.empty() ? -1 : indexOf(purposeList, purposeName);
+  const int k = purposeName.empty() ? -1 : indexOf(t.purposeList, purposeName);
   if (SatMoreWeblink) SatMoreWeblink->setHidden(true);
   if (ViewingSatMoreLaunchedList == 1) SatMoreImageLaunchToggleAction();
   if (SatMoreImage) SatMoreImage->setImage(nullptr);
   if (SatMoreImageExpanded) SatMoreImageExpanded->setImage(nullptr);
   if (k >= 0) {
     purposeIndexForWeblink = k;
-    if (SatMoreWeblink && platform::isOpenableUrl(at(purposeWeblink, k)))
+    if (SatMoreWeblink && platform::isOpenableUrl(at(t.purposeWeblink, k)))
       SatMoreWeblink->setHidden(false);
     std::optional<std::string> description;
-    for (const auto& hold : satDescriptionHold)
+    for (const auto& hold : t.satDescriptionHold)
       if (hold.size() >= 2 && hold[0] == satId) {
         description = hold[1];
         break;
       }
-    if (!description && at(purposeDesc, k) != " ") description = at(purposeDesc, k);
+    if (!description && at(t.purposeDesc, k) != " ") description = at(t.purposeDesc, k);
     if (description) {
       if (MoreDesc) MoreDesc->setText(*description);
     } else if (satDelegate) {
@@ -231,11 +263,10 @@ void SatListViewController::fillDetails(const std::string& satId, int row) {
     } else if (satDelegate) {
       satDelegate->fetchLaunchedWithList(MoreIDHold, k, false);
     }
-    if (at(purposeImagelink, k) != " ") {
+    if (at(t.purposeImagelink, k) != " ") {
       if (SatMoreImageHeight && SatMorePopup)
         SatMoreImageHeight->setConstant(SatMorePopup->frame().height / 3);
-      const auto picture =
-          static_cast<size_t>(k) < purposeImageBin.size() ? purposeImageBin[k] : nullptr;
+      const auto picture = host_.detailsCategoryImage(k);
       if (hasPicture(picture)) {
         if (SatMoreImage) SatMoreImage->setImage(picture);
         if (SatMoreImageExpanded) SatMoreImageExpanded->setImage(picture);
@@ -258,9 +289,9 @@ void SatListViewController::fillDetails(const std::string& satId, int row) {
   // 5. Tag: only the first tag row of the satellite counts.
   if (SatMoreTagHeightPriority) SatMoreTagHeightPriority->setPriority(1000);
   if (SatMoreTag) SatMoreTag->setText("");
-  for (const auto& hold : satTagHold) {
+  for (const auto& hold : t.satTagHold) {
     if (hold.size() < 2 || hold[0] != satId) continue;
-    for (const auto& tag : satTagTable)
+    for (const auto& tag : t.satTagTable)
       if (tag.size() >= 2 && tag[0] == hold[1]) {
         if (SatMoreTag) SatMoreTag->setText(tag[1]);
         if (SatMoreTagHeightPriority) SatMoreTagHeightPriority->setPriority(1);
@@ -282,7 +313,7 @@ void SatListViewController::fillDetails(const std::string& satId, int row) {
   PassPredictionBlock = trackable ? 0 : 1;
   if (PassPredictionButton) PassPredictionButton->setAlpha(trackable ? 1 : 0.5);
   if (!trackable && SatMoreGoToSat) SatMoreGoToSat->setHidden(true);
-  const std::string status = satlist::statusText(orbitValue, at(decayDate, row));
+  const std::string status = satlist::statusText(orbitValue, at(t.decayDate, row));
 
   // 9. The captioned lines; statistics wait for the reply.
   setCaptioned(MoreDate, "LAUNCHED: ", launch);
@@ -304,49 +335,77 @@ void SatListViewController::fillDetails(const std::string& satId, int row) {
   showDetailsStar();
 
   // 13. On view.
-  if (SatMorePopup) SatMorePopup->setHidden(false);
-  if (ViewBlock) ViewBlock->setHidden(false);
   auto popup = SatMorePopup;
-  auto block = ViewBlock;
+  auto block = host_.detailsDimming();
+  if (popup) popup->setHidden(false);
+  if (block) block->setHidden(false);
   ui::animate(kFade, [popup, block] {
     if (block) block->setAlpha(kDimmed);
     if (popup) popup->setAlpha(1);
   });
 }
 
-void SatListViewController::showDetailsStar() {
-  const std::string id = at(satID, MoreIDHold);
-  satMoreIsFav = !id.empty() && std::find(favStore.begin(), favStore.end(), id) != favStore.end();
+void ListDetails::showDetailsStar() {
+  const std::string id = at(host_.detailsTables().satID, MoreIDHold);
+  satMoreIsFav = !id.empty() && host_.detailsIsFavourite(id);
   if (!SatMoreFavorite) return;
   SatMoreFavorite->setImageName(satMoreIsFav ? "star.fill" : "star");
   SatMoreFavorite->setTintColor(satMoreIsFav ? ui::Color::systemYellow() : ui::Color::black());
 }
 
-// --- Statistics and radio details ---
-
-void SatListViewController::requestUserSatDetails(const std::string& satId) {
-  const int number = ++detailsRequestNumber;
-  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
-  net::UrlSession::shared().get(platform::Config::serviceUrl(kUserSatDetailsScript),
-                                {{"userID", std::to_string(myID)}, {"satID", satId}},
-                                [weak, number, satId](net::Response reply) {
-                                  if (!reply.ok()) {
-                                    platform::console("error: " + reply.error);
-                                    return;
-                                  }
-                                  if (reply.data.empty()) return;
-                                  auto body = std::make_shared<std::string>(std::move(reply.data));
-                                  platform::mainQueue().async([weak, number, satId, body] {
-                                    if (auto self = weak.lock())
-                                      self->applyUserSatDetails(number, satId, *body);
-                                  });
-                                });
+bool ListDetails::detailsShown() const {
+  return SatMorePopup && !SatMorePopup->isHidden();
 }
 
-void SatListViewController::applyUserSatDetails(int number, const std::string& satId,
-                                                const std::string& body) {
+void ListDetails::hideDetailsPopup() {
+  const bool lastTutorialStep = host_.detailsTutorialStep() == kLastTutorialStep;
+  if (lastTutorialStep) host_.detailsHint("FINALLY, PRESS THE ARROW BUTTON TO LOCATE IT");
+  if (!SatMoreTickerHeight) return;  // the view has not loaded: there is no popup to hide
+  SatMoreTickerHeight->setConstant(0);
+  auto popup = SatMorePopup;
+  auto block = lastTutorialStep ? nullptr : host_.detailsDimming();
+  ui::animate(kFade, [popup, block] {
+    if (popup) popup->setAlpha(0);
+    if (block) block->setAlpha(0);
+  });
+  std::weak_ptr<ListDetails> weak = weakSelf();
+  platform::mainQueue().asyncAfter(kFade, [weak, block, generation = detailsGeneration] {
+    auto self = weak.lock();
+    // The popup was filled again meanwhile: it stays.
+    if (!self || generation != self->detailsGeneration) return;
+    if (self->SatMorePopup) self->SatMorePopup->setHidden(true);
+    if (self->SatMoreImageHeight) self->SatMoreImageHeight->setConstant(0);
+    if (self->SatMoreImageLaunchToggle) self->SatMoreImageLaunchToggle->setHidden(true);
+    if (block) block->setHidden(true);
+  });
+  host_.detailsClosed();
+}
+
+// --- Statistics and radio details ---
+
+void ListDetails::requestUserSatDetails(const std::string& satId) {
+  const int number = ++detailsRequestNumber;
+  std::weak_ptr<ListDetails> weak = weakSelf();
+  net::UrlSession::shared().get(
+      platform::Config::serviceUrl(kUserSatDetailsScript),
+      {{"userID", std::to_string(host_.detailsUserId())}, {"satID", satId}},
+      [weak, number, satId](net::Response reply) {
+        if (!reply.ok()) {
+          platform::console("error: " + reply.error);
+          return;
+        }
+        if (reply.data.empty()) return;
+        auto body = std::make_shared<std::string>(std::move(reply.data));
+        platform::mainQueue().async([weak, number, satId, body] {
+          if (auto self = weak.lock()) self->applyUserSatDetails(number, satId, *body);
+        });
+      });
+}
+
+void ListDetails::applyUserSatDetails(int number, const std::string& satId,
+                                      const std::string& body) {
   // Only the latest request's reply, and only while its satellite is shown.
-  if (number != detailsRequestNumber || at(satID, MoreIDHold) != satId) {
+  if (number != detailsRequestNumber || at(host_.detailsTables().satID, MoreIDHold) != satId) {
     platform::console("details: statistics for " + satId + " dropped");
     return;
   }
@@ -359,8 +418,8 @@ void SatListViewController::applyUserSatDetails(int number, const std::string& s
 
 // --- Closing ---
 
-void SatListViewController::closeDetails() {
-  if (satDelegate) {
+void ListDetails::closeDetails() {
+  if (SatDelegate* satDelegate = host_.detailsMainScreen()) {
     satDelegate->closeTicker();
     satDelegate->clearCardOrbitTrack();
   }
@@ -369,12 +428,13 @@ void SatListViewController::closeDetails() {
 
 // --- Category picture ---
 
-void SatListViewController::loadPurposeImage(int index) {
-  const std::string link = at(purposeImagelink, index);
-  const std::string purposeId = at(purposeIDs, index);
+void ListDetails::loadPurposeImage(int index) {
+  const DetailsTables t = host_.detailsTables();
+  const std::string link = at(t.purposeImagelink, index);
+  const std::string purposeId = at(t.purposeIDs, index);
   // Only web links; the URL session caps the size and the time of the read.
   if (!platform::isOpenableUrl(link)) return;
-  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+  std::weak_ptr<ListDetails> weak = weakSelf();
   net::UrlSession::shared().getResource(link, [weak, purposeId](net::Response reply) {
     if (!reply.ok() || reply.status != 200 || reply.data.empty()) return;
     auto image = std::shared_ptr<const ui::Image>(ui::Image::decode(reply.data));
@@ -383,12 +443,14 @@ void SatListViewController::loadPurposeImage(int index) {
       auto self = weak.lock();
       if (!self) return;
       // The tables may have been reloaded meanwhile: the id finds its place anew.
-      const int k = indexOf(self->purposeIDs, purposeId);
+      const DetailsTables tables = self->host_.detailsTables();
+      const int k = indexOf(tables.purposeIDs, purposeId);
       if (k < 0) return;
-      if (static_cast<size_t>(k) < self->purposeImageBin.size()) self->purposeImageBin[k] = image;
-      if (self->satDelegate) self->satDelegate->storePurposeImage(k, image);
+      self->host_.detailsKeepCategoryImage(k, image);
+      if (SatDelegate* satDelegate = self->host_.detailsMainScreen())
+        satDelegate->storePurposeImage(k, image);
       if (self->MoreIDHold != -1 &&
-          satlist::firstPurposeId(at(self->satPurpose, self->MoreIDHold)) == purposeId) {
+          satlist::firstPurposeId(at(tables.satPurpose, self->MoreIDHold)) == purposeId) {
         if (self->SatMoreImage) self->SatMoreImage->setImage(image);
         if (self->SatMoreImageExpanded) self->SatMoreImageExpanded->setImage(image);
       }
@@ -396,25 +458,86 @@ void SatListViewController::loadPurposeImage(int index) {
   });
 }
 
+// --- What the main screen's card shows here ---
+
+void ListDetails::showCategoryDescription(int64_t index, const std::string& text) {
+  // Shown when the details are for a satellite of that category (its first category).
+  const DetailsTables t = host_.detailsTables();
+  const int64_t row = MoreIDHold;
+  if (index < 0 || row < 0 || row >= static_cast<int64_t>(t.satPurpose.size()) || !MoreDesc) return;
+  if (indexOf(t.purposeIDs, satlist::firstPurposeId(t.satPurpose[row])) != index) return;
+  MoreDesc->setText(text);
+  if (MoreDescScrollView)
+    MoreDescScrollView->setContentOffset({0, -MoreDescScrollView->contentInset().top});
+}
+
+void ListDetails::showCategoryDescriptionLoading() {
+  if (MoreDesc) MoreDesc->setText("LOADING...");
+}
+
+void ListDetails::showGoToList(const std::vector<std::string>& entries, int64_t index) {
+  multiGoToSatBin = entries;
+  multiGoToSatIndex = static_cast<int>(index);
+}
+
+void ListDetails::showGoToTicker(const std::optional<std::string>& text) {
+  if (!text) {
+    if (SatMoreTickerHeight) SatMoreTickerHeight->setConstant(0);
+  } else if (SatMoreTickerText) {
+    SatMoreTickerText->setText(*text);
+  }
+}
+
+void ListDetails::clearLaunchedWith() {
+  if (SatMoreLaunchedWithLabel) SatMoreLaunchedWithLabel->setText("");
+  LaunchedWithData.clear();
+  LaunchedWithDebrisCount = -1;
+  if (SatMoreLaunchedWithTable) SatMoreLaunchedWithTable->reloadData();
+}
+
+void ListDetails::showLaunchedWith(std::vector<std::string> rows, int64_t debris, bool hasPicture) {
+  const size_t count = rows.size();
+  LaunchedWithDebrisCount = static_cast<int>(debris);
+  LaunchedWithData = std::move(rows);
+  // The line above the list, the list scrolled to its top.
+  if (SatMoreLaunchedWithLabel)
+    SatMoreLaunchedWithLabel->setText(launchedWithLabelText(count, " - TAP HERE TO SEE ALL"));
+  if (auto* table = SatMoreLaunchedWithTable.get()) {
+    table->setContentOffset({0, -table->contentInset().top});
+    table->reloadData();
+  }
+  // Without a category picture the list takes the picture's place.
+  const bool anything = count > 0 || debris > 0;
+  if (!hasPicture) {
+    if (!anything) return;
+    if (SatMoreImageLaunchToggle) SatMoreImageLaunchToggle->sendTouchUpInside();
+    if (SatMoreImageHeight && SatMorePopup)
+      SatMoreImageHeight->setConstant(SatMorePopup->frame().height / 3);
+    return;
+  }
+  if (SatMoreImageLaunchToggle) SatMoreImageLaunchToggle->setHidden(!anything);
+}
+
 // --- Launch list ---
 
-void SatListViewController::loadLaunchedWithListFromSatMore() {
-  returnToMain = 0;
+void ListDetails::loadLaunchedWithListFromSatMore() {
+  host_.detailsStayOnList();
   loadLaunchedWithList(false);
 }
 
-void SatListViewController::loadLaunchedWithList(bool includeDebris) {
-  if (MoreIDHold < 0 || static_cast<size_t>(MoreIDHold) >= intldes.size()) return;
+void ListDetails::loadLaunchedWithList(bool includeDebris) {
+  if (MoreIDHold < 0 || static_cast<size_t>(MoreIDHold) >= host_.detailsTables().intldes.size())
+    return;
   // 1. The launch's objects the catalogue lacks are fetched first, once; after that fetch the
   // list shows what is loaded.
-  if (satDelegate) {
+  if (SatDelegate* satDelegate = host_.detailsMainScreen()) {
     const std::string ids = satDelegate->launchedWithIdList(MoreIDHold, includeDebris);
     std::vector<std::string> list;
     if (ids != "-1")
       for (const std::string& id : components(ids, ","))
         if (!id.empty()) list.push_back(id);
     const int wait = ++launchWaitNumber;
-    std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+    std::weak_ptr<ListDetails> weak = weakSelf();
     const auto done = [weak, includeDebris, wait](bool) {
       auto self = weak.lock();
       if (self && wait == self->launchWaitNumber) self->showLaunchList(includeDebris);
@@ -424,7 +547,7 @@ void SatListViewController::loadLaunchedWithList(bool includeDebris) {
         auto self = weak.lock();
         if (!self || wait != self->launchWaitNumber) return;
         ++self->launchWaitNumber;
-        self->showListMessage(kNotLoaded);
+        self->host_.detailsMessage(kNotLoaded);
       });
       return;
     }
@@ -432,77 +555,60 @@ void SatListViewController::loadLaunchedWithList(bool includeDebris) {
   showLaunchList(includeDebris);
 }
 
-void SatListViewController::showLaunchList(bool includeDebris) {
+void ListDetails::showLaunchList(bool includeDebris) {
   ++launchWaitNumber;
+  const DetailsTables t = host_.detailsTables();
+  const auto& intldes = t.intldes;
   if (MoreIDHold < 0 || static_cast<size_t>(MoreIDHold) >= intldes.size()) return;
-  // 2. No mode button is selected.
-  colourModeButtons(nullptr);
-
-  // 3. Every row of the launch, debris only when asked.
-  moreFromLaunchData.clear();
+  // Every row of the launch, debris only when asked.
+  std::vector<std::string> rows;
   const std::string key = intldes[MoreIDHold].substr(0, 8);
-  for (size_t r = 0; r < satID.size() && r < intldes.size(); ++r) {
+  for (size_t r = 0; r < t.satID.size() && r < intldes.size(); ++r) {
     if (intldes[r].find(key) == std::string::npos) continue;
-    if (!includeDebris && at(satPurpose, static_cast<int>(r)) == "61") continue;
+    if (!includeDebris && at(t.satPurpose, static_cast<int>(r)) == "61") continue;
     const int i = static_cast<int>(r);
-    moreFromLaunchData.push_back(satlist::launchRow(
-        satID[r], at(satName, i), at(satCountry, i), at(satPurpose, i), at(satLaunch, i),
-        r < orbit.size() ? orbit[r] : 0, intldes[r], at(satNorads, i)));
+    rows.push_back(satlist::launchRow(
+        t.satID[r], at(t.satName, i), at(t.satCountry, i), at(t.satPurpose, i), at(t.satLaunch, i),
+        r < t.orbit.size() ? t.orbit[r] : 0, intldes[r], at(t.satNorads, i)));
   }
-
-  // 4 and 5. List mode 5, favourites first.
-  listMode = 5;
-  filteredData = satlist::favouritesFirst(moreFromLaunchData, favStore);
-  searchDataCount = static_cast<int>(filteredData.size());
-  if (Satlist && Satlist->numberOfRows(0) > 1)
-    Satlist->scrollToRow({0, 0}, ui::ScrollPosition::Top);
-
-  // 6. The list shows, the popup goes.
-  if (searchBar) searchBar->setText("");
-  searchBarText.clear();
-  if (Satlist) Satlist->reloadData();
+  // The list shows them, the popup goes.
+  host_.detailsShowLaunchRows(std::move(rows));
   hideDetailsPopup();
 }
 
 // --- Buttons of the popup ---
 
-void SatListViewController::SatMoreWeblinkAction() {
-  const std::string link = at(purposeWeblink, purposeIndexForWeblink);
+void ListDetails::SatMoreWeblinkAction() {
+  const std::string link = at(host_.detailsTables().purposeWeblink, purposeIndexForWeblink);
   if (platform::isOpenableUrl(link)) platform::openUrl(link);
 }
 
-void SatListViewController::SatMoreFavoriteAction() {
-  const std::string id = at(satID, MoreIDHold);
+void ListDetails::SatMoreFavoriteAction() {
+  const std::string id = at(host_.detailsTables().satID, MoreIDHold);
   if (id.empty()) return;
-  toggleFavourite(id);
+  host_.detailsToggleFavourite(id);
   showDetailsStar();
 }
 
-void SatListViewController::SatMoreRecolorAction() {
-  if (ViewBlockTwo) {
-    ViewBlockTwo->setHidden(false);
-    auto block = ViewBlockTwo;
+void ListDetails::SatMoreRecolorAction() {
+  if (auto block = host_.detailsDimmingTwo()) {
+    block->setHidden(false);
     ui::animate(kFade, [block] { block->setAlpha(kDimmed); });
   }
-  if (restyle.IDHold.size() > 1 && restyle.IDHold[0] == 2) {
-    const std::string id = at(satID, MoreIDHold);
-    if (!id.empty()) restyle.openRestyleForSatellite(id, 1);
-  } else if (restyle.IDHold.size() > 1) {
-    restyle.openRestyleForGroup(restyle.IDHold[0], std::to_string(restyle.IDHold[1]));
-  }
+  host_.detailsRecolour(at(host_.detailsTables().satID, MoreIDHold));
 }
 
-void SatListViewController::SatMoreGoToSatAction() {
-  const std::string id = at(satID, MoreIDHold);
+void ListDetails::SatMoreGoToSatAction() {
+  const std::string id = at(host_.detailsTables().satID, MoreIDHold);
   if (id.empty()) return;
-  dismiss(true);
-  if (satDelegate) satDelegate->showSatellitePopup(id);
+  host_.detailsLeaveScreen();
+  if (SatDelegate* satDelegate = host_.detailsMainScreen()) satDelegate->showSatellitePopup(id);
   hideDetailsPopup();
 }
 
-void SatListViewController::MorePopupShare() {
+void ListDetails::MorePopupShare() {
   // The satellite shown: after a restyle of its category the restyle target names the category.
-  const std::string id = at(satID, MoreIDHold);
+  const std::string id = at(host_.detailsTables().satID, MoreIDHold);
   if (multiGoToSatBin.empty() && id.empty()) return;
   const satlist::ShareText share = satlist::detailsShareText(
       multiGoToSatBin, id, MoreName ? MoreName->text() : "", platform::Config::webAddress());
@@ -514,28 +620,29 @@ void SatListViewController::MorePopupShare() {
   platform::ShareSheet::shared().present(std::move(record));
 }
 
-void SatListViewController::SatMoreTickerNext() {
-  if (satDelegate) satDelegate->showNextInGoToList();
+void ListDetails::SatMoreTickerNext() {
+  if (SatDelegate* satDelegate = host_.detailsMainScreen()) satDelegate->showNextInGoToList();
 }
 
-void SatListViewController::SatMoreTickerPrev() {
-  if (satDelegate) satDelegate->showPreviousInGoToList();
+void ListDetails::SatMoreTickerPrev() {
+  if (SatDelegate* satDelegate = host_.detailsMainScreen()) satDelegate->showPreviousInGoToList();
 }
 
-void SatListViewController::respondToSwipeGesture2(ui::SwipeDirection direction) {
+void ListDetails::respondToSwipeGesture2(ui::SwipeDirection direction) {
+  SatDelegate* satDelegate = host_.detailsMainScreen();
   if (multiGoToSatBin.size() < 2 || !satDelegate) return;
   if (direction == ui::SwipeDirection::Left) satDelegate->showNextInGoToList();
   if (direction == ui::SwipeDirection::Right) satDelegate->showPreviousInGoToList();
 }
 
-void SatListViewController::SatMoreImageLaunchToggleAction() {
+void ListDetails::SatMoreImageLaunchToggleAction() {
   if (ViewingSatMoreLaunchedList == 0) {
     ViewingSatMoreLaunchedList = 1;
     if (SatMoreImageLaunchToggle) SatMoreImageLaunchToggle->setImageName("picture");
     if (SatMoreLaunchedWithTable) SatMoreLaunchedWithTable->setHidden(false);
     auto image = SatMoreImage;
     if (image) ui::animate(kFade, [image] { image->setAlpha(0); });
-    std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+    std::weak_ptr<ListDetails> weak = weakSelf();
     platform::mainQueue().asyncAfter(kFade, [weak] {
       auto self = weak.lock();
       if (self && self->ViewingSatMoreLaunchedList == 1 && self->SatMoreImage)
@@ -552,14 +659,14 @@ void SatListViewController::SatMoreImageLaunchToggleAction() {
   ViewingSatMoreLaunchedList = 0;
 }
 
-void SatListViewController::SatMoreImageTapped() {
+void ListDetails::SatMoreImageTapped() {
   if (!SatMoreImageExpanded) return;
   SatMoreImageExpanded->setHidden(false);
   auto expanded = SatMoreImageExpanded;
   ui::animate(kImageFade, [expanded] { expanded->setAlpha(1); });
 }
 
-void SatListViewController::SatMoreImageExpandedTapped() {
+void ListDetails::SatMoreImageExpandedTapped() {
   if (!SatMoreImageExpanded) return;
   auto expanded = SatMoreImageExpanded;
   ui::animate(kImageFade, [expanded] { expanded->setAlpha(0); });
@@ -568,15 +675,8 @@ void SatListViewController::SatMoreImageExpandedTapped() {
   });
 }
 
-void SatListViewController::SatMoreOfRow(const ui::View& button) {
-  const int row = listRowOfButton(button);
-  if (row < 1) return;
-  const std::string id = satlist::rowField(dataRowText(row), 0);
-  if (!id.empty()) showSatelliteDetails(id);
-}
-
-void SatListViewController::LaunchedWithGoToSat(const ui::View& button) {
-  if (satDelegate) satDelegate->closeTicker();
+void ListDetails::LaunchedWithGoToSat(const ui::View& button) {
+  if (SatDelegate* satDelegate = host_.detailsMainScreen()) satDelegate->closeTicker();
   if (!SatMoreLaunchedWithTable) return;
   const auto indexPath =
       SatMoreLaunchedWithTable->indexPathForRow(button.convert({0, 0}, *SatMoreLaunchedWithTable));
@@ -585,4 +685,60 @@ void SatListViewController::LaunchedWithGoToSat(const ui::View& button) {
     return;
   const std::string id = satlist::rowField(LaunchedWithData[indexPath->row], 0);
   if (!id.empty()) showSatelliteDetails(id);
+}
+
+// --- The launched-with table ---
+
+int ListDetails::numberOfRows(ui::TableView&, int) {
+  return static_cast<int>(LaunchedWithData.size()) + 1;
+}
+
+double ListDetails::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
+  return indexPath.row == numberOfRows(table, 0) - 1 ? 34 : 40;
+}
+
+std::shared_ptr<ui::TableViewCell> ListDetails::cellForRow(ui::TableView& table,
+                                                           ui::IndexPath indexPath) {
+  const int row = indexPath.row;
+  if (row == static_cast<int>(LaunchedWithData.size())) {
+    auto footer = table.dequeue<FooterCell>("footerCell");
+    const int debris = LaunchedWithDebrisCount;
+    std::string text = "TAP HERE TO SEE EVERYTHING";
+    if (debris != 0)
+      text = "WITH " + std::to_string(debris) + " PIECE" + (debris == 1 ? "" : "S") +
+             " OF DEBRIS\n" + text;
+    if (footer && footer->FooterLabel) footer->FooterLabel->setText(text);
+    return footer;
+  }
+  if (row < 0 || row > static_cast<int>(LaunchedWithData.size())) return nullptr;
+  auto cell = table.dequeue<LaunchedWithCell>("launchedWithCell");
+  if (!cell) return nullptr;
+  const std::string& rowText = LaunchedWithData[static_cast<size_t>(row)];
+  const std::string status = satlist::rowField(rowText, 2);
+  if (cell->SatName) cell->SatName->setText(satlist::rowField(rowText, 1));
+  if (cell->SatStatus)
+    cell->SatStatus->setText(status == "-1"  ? "DECAYED"
+                             : status == "0" ? "UNTRACKABLE"
+                                             : "TRACKABLE");
+  if (cell->GoToSat) {
+    cell->GoToSat->setImageName("ellipsis.circle.fill");
+    // The row's go button passes itself, so the row is found where it is drawn.
+    cell->GoToSat->removeAllActions();
+    std::weak_ptr<ListDetails> weak = weakSelf();
+    std::weak_ptr<ui::Button> weakButton = cell->GoToSat;
+    cell->GoToSat->addAction([weak, weakButton] {
+      auto self = weak.lock();
+      auto pressed = weakButton.lock();
+      if (self && pressed) self->LaunchedWithGoToSat(*pressed);
+    });
+  }
+  return cell;
+}
+
+void ListDetails::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+  // The footer shows the whole launch, debris included.
+  if (indexPath.row == static_cast<int>(LaunchedWithData.size())) {
+    host_.detailsStayOnList();
+    loadLaunchedWithList(true);
+  }
 }

@@ -12,14 +12,9 @@
 #include "satellite_list/ListHosts.h"
 #include "satellite_list/ListRows.h"
 
-namespace {
-constexpr double kPopupFade = 0.2;
-constexpr double kHintFade = 0.4;
-constexpr int kLastTutorialStep = 4;
-}  // namespace
-
 SatListViewController::SatListViewController()
     : TodaysDateDate(platform::now()),
+      detailsHost_(satlist::makeDetailsHost(*this)),
       passHost_(satlist::makePassHost(*this)),
       restyleHost_(satlist::makeRestyleHost(*this)) {}
 
@@ -69,18 +64,8 @@ void SatListViewController::bindOutlets(ui::Scene& scene) {
   CheckinPopup = scene.outlet<ui::View>("CheckinPopup");
   CheckinPopupLabel = scene.outlet<ui::Label>("CheckinPopupLabel");
   CheckinOkay = scene.outlet<ui::Button>("CheckinOkay");
-  SatMorePopup = scene.outlet<ui::View>("SatMorePopup");
-  SatMoreTickerText = scene.outlet<ui::Label>("SatMoreTickerText");
-  SatMoreTickerHeight = scene.outlet<ui::LayoutConstraint>("SatMoreTickerHeight");
-  MoreDesc = scene.outlet<ui::Label>("MoreDesc");
-  MoreDescScrollView = scene.outlet<ui::ScrollView>("MoreDescScrollView");
-  SatMoreImageLaunchToggle = scene.outlet<ui::Button>("SatMoreImageLaunchToggle");
-  SatMoreImageHeight = scene.outlet<ui::LayoutConstraint>("SatMoreImageHeight");
-  SatMoreLaunchedWithLabel = scene.outlet<ui::Label>("SatMoreLaunchedWithLabel");
-  SatMoreLaunchedWithTable = scene.outlet<ui::TableView>("SatMoreLaunchedWithTable");
-  MoreOkay = scene.outlet<ui::Button>("MoreOkay");
   FirstPass = scene.outlet<ui::Button>("FirstPass");
-  bindDetailsOutlets(scene);
+  details.bindOutlets(scene);
   restyle.bindOutlets(scene);
   passList.bindOutlets(scene);
 }
@@ -167,24 +152,18 @@ void SatListViewController::viewDidLoad() {
         return screen->scene().makeCell<LaunchedWithCell>(id);
       };
       Satlist->registerCell(id, make);
-      if (SatMoreLaunchedWithTable) SatMoreLaunchedWithTable->registerCell(id, make);
     };
     for (const char* id : {"cell", "satGroupCell", "sectionCell", "footerCell", "launchedWithCell"})
       registerCell(id);
     Satlist->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     Satlist->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
   }
-  if (SatMoreLaunchedWithTable) {
-    SatMoreLaunchedWithTable->setDataSource(
-        std::static_pointer_cast<ui::TableViewDataSource>(self));
-    SatMoreLaunchedWithTable->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-  }
   if (searchBar) searchBar->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self));
   applySearchText(searchBar ? searchBar->text() : "");
-  wireDetailsControls();
+  details.wireControls();
   restyle.wireControls();
   // The details popup's NEXT PASS button fires the same action as the list's refresh button.
-  wireAction(PassPredictionButton, ui::ControlEvent::TouchUpInside, passList.self(),
+  wireAction(details.PassPredictionButton, ui::ControlEvent::TouchUpInside, passList.self(),
              &ListPasses::startPassSearch);
   passList.setUpPassViews();
 }
@@ -193,36 +172,12 @@ void SatListViewController::viewDidAppear(bool) {
   viewHasAppeared = 1;
 }
 
+void SatListViewController::showSatelliteDetails(const std::string& satId) {
+  details.showSatelliteDetails(satId);
+}
+
 void SatListViewController::hideDetailsPopup() {
-  const bool lastTutorialStep = TutorialModeOn == kLastTutorialStep;
-  if (lastTutorialStep && CheckinPopup && CheckinPopupLabel) {
-    CheckinPopupLabel->setText("FINALLY, PRESS THE ARROW BUTTON TO LOCATE IT");
-    CheckinPopup->setHidden(false);
-    auto popup = CheckinPopup;
-    ui::animate(kHintFade, [popup] { popup->setAlpha(1); });
-  }
-  if (!SatMoreTickerHeight) return;  // the view has not loaded: there is no popup to hide
-  SatMoreTickerHeight->setConstant(0);
-  auto popup = SatMorePopup;
-  auto block = lastTutorialStep ? nullptr : ViewBlock;
-  ui::animate(kPopupFade, [popup, block] {
-    if (popup) popup->setAlpha(0);
-    if (block) block->setAlpha(0);
-  });
-  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
-  platform::mainQueue().asyncAfter(kPopupFade, [weak, block, generation = detailsGeneration] {
-    auto self = weak.lock();
-    // The popup was filled again meanwhile: it stays.
-    if (!self || generation != self->detailsGeneration) return;
-    if (self->SatMorePopup) self->SatMorePopup->setHidden(true);
-    if (self->SatMoreImageHeight) self->SatMoreImageHeight->setConstant(0);
-    if (self->SatMoreImageLaunchToggle) self->SatMoreImageLaunchToggle->setHidden(true);
-    if (block) block->setHidden(true);
-  });
-  if (returnToMain == 1) {
-    pressGoAway();
-    returnToMain = 0;
-  }
+  details.hideDetailsPopup();
 }
 
 void SatListViewController::toggleFavourite(const std::string& satId) {
@@ -264,4 +219,66 @@ void SatListViewController::GoAwayAction() {
 
 bool SatListViewController::pressGoAway() {
   return pressIfLoaded(GoAway);
+}
+
+void SatListViewController::hideDetailsWhenLoaded() {
+  if (isViewLoaded()) hideDetailsPopup();
+}
+
+bool SatListViewController::detailsShowRow(int64_t row) const {
+  return details.MoreIDHold == row;
+}
+
+void SatListViewController::returnToMainAfterwards() {
+  returnToMain = 1;
+}
+
+void SatListViewController::keepCategoryImage(int64_t categoryIndex,
+                                              std::shared_ptr<const ui::Image> image) {
+  if (categoryIndex >= 0 && static_cast<size_t>(categoryIndex) < purposeImageBin.size())
+    purposeImageBin[categoryIndex] = std::move(image);
+}
+
+void SatListViewController::showCategoryDescription(int64_t categoryIndex,
+                                                    const std::string& text) {
+  if (categoryIndex >= 0 && static_cast<size_t>(categoryIndex) < purposeDesc.size())
+    purposeDesc[categoryIndex] = text;
+  details.showCategoryDescription(categoryIndex, text);
+}
+
+void SatListViewController::showCategoryDescriptionLoading() {
+  details.showCategoryDescriptionLoading();
+}
+
+void SatListViewController::showGoToList(const std::vector<std::string>& entries, int64_t index) {
+  details.showGoToList(entries, index);
+}
+
+void SatListViewController::showGoToTicker(const std::optional<std::string>& text) {
+  details.showGoToTicker(text);
+}
+
+void SatListViewController::clearLaunchedWith() {
+  details.clearLaunchedWith();
+}
+
+void SatListViewController::showLaunchedWith(std::vector<std::string> rows, int64_t debris,
+                                             bool hasPicture) {
+  details.showLaunchedWith(std::move(rows), debris, hasPicture);
+}
+
+void SatListViewController::preparePassesFor(int64_t row) {
+  details.MoreIDHold = static_cast<int>(row);
+  details.PassPredictionBlock = 0;
+  returnToMain = 1;
+}
+
+bool SatListViewController::startPassSearch() {
+  if (!FirstPass) return false;
+  FirstPass->sendTouchUpInside();
+  return true;
+}
+
+bool SatListViewController::isFavourite(const std::string& satId) const {
+  return std::find(favStore.begin(), favStore.end(), satId) != favStore.end();
 }

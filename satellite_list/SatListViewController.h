@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/FilterViewDelegate.h"
+#include "common/ListScreen.h"
 #include "common/SatDelegate.h"
 #include "common/SharedTypes.h"
 #include "common/filter/FilterView.h"
@@ -33,10 +34,12 @@
 #include "platform/net/UrlSession.h"
 #include "platform/notifications/NotificationCentre.h"
 #include "platform/ui/UIKit.h"
+#include "satellite_list/ListDetails.h"
 #include "satellite_list/ListPasses.h"
 #include "satellite_list/ListRestyle.h"
 
 class SatListViewController : public ui::ViewController,
+                              public ListScreen,
                               public FilterViewDelegate,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
@@ -46,16 +49,29 @@ class SatListViewController : public ui::ViewController,
   SatListViewController();
   std::string sceneName() const override { return "SatList"; }
 
-  // --- Operations the main screen calls ---
+  // --- ListScreen: what the other screens ask (common/ListScreen.h) ---
 
-  // Fills and shows the details popup for the satellite (waits for a pending fetch of it).
-  void showSatelliteDetails(const std::string& satId);
-  // Fades the details popup out; at tutorial step 4 shows the last hint and keeps the dimming.
-  void hideDetailsPopup();
-  // Adds the id to the favourites, or removes its first occurrence; stores "myFavs".
-  void toggleFavourite(const std::string& satId);
-  // Opens the restyle popup for one satellite; `fromCard` 1 when the card asks.
-  void openRestyleForSatellite(const std::string& satId, int fromCard);
+  void showSatelliteDetails(const std::string& satId) override;
+  void hideDetailsPopup() override;
+  void hideDetailsWhenLoaded() override;
+  bool detailsShowRow(int64_t row) const override;
+  void returnToMainAfterwards() override;
+  void keepCategoryImage(int64_t categoryIndex, std::shared_ptr<const ui::Image> image) override;
+  void showCategoryDescription(int64_t categoryIndex, const std::string& text) override;
+  void showCategoryDescriptionLoading() override;
+  void showGoToList(const std::vector<std::string>& entries, int64_t index) override;
+  void showGoToTicker(const std::optional<std::string>& text) override;
+  void clearLaunchedWith() override;
+  void showLaunchedWith(std::vector<std::string> rows, int64_t debris, bool hasPicture) override;
+  void preparePassesFor(int64_t row) override;
+  bool startPassSearch() override;
+  bool isFavourite(const std::string& satId) const override;
+  void toggleFavourite(const std::string& satId) override;
+  void openRestyleForSatellite(const std::string& satId, int fromCard) override;
+  bool pressGoAway() override;
+
+  // --- Other operations the main screen calls ---
+
   // Replaces the colour rules, their editing copy, the palette and the past check-ins.
   void setPaletteAndCheckIns(const std::vector<ColorRule>& rules,
                              const std::vector<RgbColor>& palette,
@@ -66,23 +82,25 @@ class SatListViewController : public ui::ViewController,
   std::string nowUtcText() const;
   // The `GoAway:` action: dismisses the screen, animated.
   void GoAwayAction();
-  // Presses `GoAway` when the outlet exists; false (nothing done) when it does not.
-  bool pressGoAway();
 
   // FilterViewDelegate: both run a new server search from page 1.
   void filterViewDidReset() override;
   void filterViewDidApply(const json::Document& unused) override;
 
-#include "satellite_list/DetailsOperations.inc"
 #include "satellite_list/ListOperations.inc"
 
   // --- The screen's concerns, each with its own state, outlets and actions ---
 
  private:
+  std::unique_ptr<DetailsHost> detailsHost_;
   std::unique_ptr<PassHost> passHost_;
   std::unique_ptr<RestyleHost> restyleHost_;
 
  public:
+  // The details popup, its launched-with list and the go-to ticker.
+  ListDetails details{*detailsHost_};
+  // The main screen still reads and resets the row the details show.
+  int& MoreIDHold = details.MoreIDHold;
   // The pass list and reminders, for the satellite of `MoreIDHold`.
   ListPasses passList{*passHost_};
   // The restyle popup and the colour rules.
@@ -113,15 +131,6 @@ class SatListViewController : public ui::ViewController,
 
   int TutorialModeOn = 0;
   int returnToMain = 0;
-  int MoreIDHold = -1;
-  int PassPredictionBlock = 0;
-
-  std::vector<std::string> multiGoToSatBin;
-  int multiGoToSatIndex = 0;
-  double SatMoreTickerHeightOn = 47.0;
-
-  std::vector<std::string> LaunchedWithData;
-  int LaunchedWithDebrisCount = 0;
 
   json::Document FilterObjectsCache = json::Document::object();
   std::shared_ptr<FilterView> filterView = std::make_shared<FilterView>();
@@ -137,17 +146,6 @@ class SatListViewController : public ui::ViewController,
   std::shared_ptr<ui::View> CheckinPopup;
   std::shared_ptr<ui::Label> CheckinPopupLabel;
   std::shared_ptr<ui::Button> CheckinOkay;
-  // Details popup.
-  std::shared_ptr<ui::View> SatMorePopup;
-  std::shared_ptr<ui::Label> SatMoreTickerText;
-  std::shared_ptr<ui::LayoutConstraint> SatMoreTickerHeight;
-  std::shared_ptr<ui::Label> MoreDesc;
-  std::shared_ptr<ui::ScrollView> MoreDescScrollView;
-  std::shared_ptr<ui::Button> SatMoreImageLaunchToggle;
-  std::shared_ptr<ui::LayoutConstraint> SatMoreImageHeight;
-  std::shared_ptr<ui::Label> SatMoreLaunchedWithLabel;
-  std::shared_ptr<ui::TableView> SatMoreLaunchedWithTable;
-  std::shared_ptr<ui::Button> MoreOkay;
   // Pass prediction.
   std::shared_ptr<ui::Button> FirstPass;
 

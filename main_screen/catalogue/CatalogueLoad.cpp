@@ -1,10 +1,10 @@
-// The satellite catalogue on the main screen and its list-screen copies: the whole load, appended
-// records, the category tables and the staggered first positions.
+// The satellite catalogue on the main screen: the whole load, appended records, the category
+// tables and the staggered first positions; the feed's outlets and its delayed steps.
 #include <algorithm>
 #include <climits>
 #include <unordered_set>
 
-#include "main_screen/ViewController.h"
+#include "main_screen/catalogue/CatalogueFeed.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 
@@ -15,7 +15,50 @@ constexpr double kLoadingBarFade = 0.7;
 
 }  // namespace
 
-void ViewController::loadCatalogue(const std::string& catalogueText) {
+// Every outlet of the feed: X(field).
+#define ORB_FEED_OUTLETS X(LoadingBar) X(LoadingMessage) X(ActivityWheel)
+
+CatalogueFeed::CatalogueFeed(SatelliteCatalogue& catalogue, PropagationChains& chains,
+                             FeedHost& host)
+    : catalogue_(catalogue), chains_(chains), host_(host) {}
+
+const std::vector<std::string>& CatalogueFeed::outletNames() {
+  static const std::vector<std::string> names = {
+#define X(field) #field,
+      ORB_FEED_OUTLETS
+#undef X
+  };
+  return names;
+}
+
+std::optional<bool> CatalogueFeed::isOutletBound(const std::string& name) const {
+#define X(field) \
+  if (name == #field) return field != nullptr;
+  ORB_FEED_OUTLETS
+#undef X
+  return std::nullopt;
+}
+
+void CatalogueFeed::bindOutlets(ui::Scene& scene) {
+#define X(field) field = scene.outlet<decltype(field)::element_type>(#field);
+  ORB_FEED_OUTLETS
+#undef X
+}
+
+void CatalogueFeed::later(double seconds, std::function<void(CatalogueFeed&)> step) {
+  platform::mainQueue().asyncAfter(seconds,
+                                   [life = host_.feedLife(), feed = this, step = std::move(step)] {
+                                     if (const auto alive = life.lock()) step(*feed);
+                                   });
+}
+
+void CatalogueFeed::Inbox::operator()(std::function<void(CatalogueFeed&)> step) const {
+  platform::mainQueue().asyncAfter(0, [life = life, feed = feed, step = std::move(step)] {
+    if (const auto alive = life.lock()) step(*feed);
+  });
+}
+
+void CatalogueFeed::loadCatalogue(const std::string& catalogueText) {
   std::optional<ParsedCatalogue> parsed = parseCatalogueJson(catalogueText);
   if (!parsed) {
     platform::console("catalogue: the reply is not a catalogue; the loaded one stays");
@@ -24,112 +67,74 @@ void ViewController::loadCatalogue(const std::string& catalogueText) {
   applyCatalogueRows(std::move(parsed->rows));
 }
 
-void ViewController::closeRowHoldersBeforeReload() {
-  if (card.AltitudeOnPopupRenderID != -1) {
-    if (card.ClosePopup)
-      card.ClosePopup->sendTouchUpInside();
-    else
-      card.ClosePopupAction();
-  }
-  if (SatListVC && SatListVC->MoreIDHold != -1) {
-    SatListVC->hideDetailsPopup();
-    SatListVC->MoreIDHold = -1;
-  }
-  globeCamera.lastGoToSatID = -1;
-}
-
-void ViewController::applyCatalogueRows(CatalogueRows&& rows) {
+void CatalogueFeed::applyCatalogueRows(CatalogueRows&& rows) {
   LoadingBarBool = -1;
-  if (!catalogue.satID.empty()) closeRowHoldersBeforeReload();
+  if (!catalogue_.satID.empty()) host_.feedCloseRowHolders();
 
   // The old rows' spheres leave the globe; every node leaves the AR scene (the rows' nodes and
   // those of events, the arrow and the card's minute path, which hold the old rows' places).
-  if (globeCamera.theViewC)
-    for (const globe::Handle& handle : catalogue.componentObjects)
-      globeCamera.theViewC->remove(handle);
-  for (const auto& node : catalogue.nodes)
-    if (node) node->removeFromParent();
-  for (const auto& child : std::vector(sky.arScene.rootNode()->children()))
-    child->removeFromParent();
+  host_.feedRemoveDrawnRows();
 
   const size_t count = rows.size();
-  catalogue.replace(std::move(rows), SatListVC.get());
-  chains.shownSats = 0;
-  chains.LoadingBarSatNum = 0;
-  chains.lastShownSat = -1;
-  chains.resetPropagationRows();
+  host_.feedReplaceRows(std::move(rows));
+  chains_.shownSats = 0;
+  chains_.LoadingBarSatNum = 0;
+  chains_.lastShownSat = -1;
+  chains_.resetPropagationRows();
 
   if (count > 0) {
-    chains.shownSats = catalogue.sats;
-    chains.satRenderTime = static_cast<double>(count) / kRowsPerSecond;
+    chains_.shownSats = catalogue_.sats;
+    chains_.satRenderTime = static_cast<double>(count) / kRowsPerSecond;
   }
-  ++chains.CurrentThread;
+  ++chains_.CurrentThread;
 
   // First positions, spread evenly over satRenderTime; each start carries the token of this load.
-  const int64_t token = chains.CurrentThread;
-  const double spread = count > 1 ? chains.satRenderTime / static_cast<double>(count - 1) : 0.0;
+  const int64_t token = chains_.CurrentThread;
+  const double spread = count > 1 ? chains_.satRenderTime / static_cast<double>(count - 1) : 0.0;
   int64_t scheduled = 0;
   for (size_t row = 0; row < count; ++row) {
-    if (catalogue.orbit[row] < 1) continue;
-    chains.lastShownSat = static_cast<int64_t>(row);
+    if (catalogue_.orbit[row] < 1) continue;
+    chains_.lastShownSat = static_cast<int64_t>(row);
     const auto r = static_cast<int64_t>(row);
     later(static_cast<double>(scheduled) * spread,
-          [r, token](ViewController& self) { self.startFirstPosition(r, token); });
+          [r, token](CatalogueFeed& self) { self.startFirstPosition(r, token); });
     ++scheduled;
   }
   // A load with nothing to position has no first wave to wait for.
-  chains.currentlyUpdating = scheduled > 0 ? 1 : 0;
+  chains_.currentlyUpdating = scheduled > 0 ? 1 : 0;
 
   const bool show = scheduled > 0;
-  platform::mainQueue().async(whileAlive([show](ViewController& self) {
+  later(0, [show](CatalogueFeed& self) {
     if (!self.LoadingBar) return;
     ui::animate(kLoadingBarFade, [&] { self.LoadingBar->setAlpha(show ? 1.0 : 0.0); });
-  }));
+  });
 }
 
-void ViewController::startFirstPosition(int64_t row, int64_t token) {
+void CatalogueFeed::startFirstPosition(int64_t row, int64_t token) {
   // The token of the load that scheduled it: a later load has made this start stale.
-  if (token != chains.CurrentThread) return;
-  positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
+  if (token != chains_.CurrentThread) return;
+  host_.feedStartPosition(row, token);
 }
 
-size_t ViewController::appendSatelliteRecords(const std::string& text) {
+size_t CatalogueFeed::appendSatelliteRecords(const std::string& text) {
   return appendRows(parseSatelliteRecordText(text));
 }
 
-size_t ViewController::appendRows(CatalogueRows&& rows) {
-  return catalogue.append(std::move(rows), SatListVC.get());
+size_t CatalogueFeed::appendRows(CatalogueRows&& rows) {
+  return host_.feedAppendRows(std::move(rows));
 }
 
-void ViewController::applyCategories(const std::string& categoriesText) {
+void CatalogueFeed::applyCategories(const std::string& categoriesText) {
   applyCategoryText(categoriesText);
 }
 
-bool ViewController::applyCategoryText(const std::string& text) {
+bool CatalogueFeed::applyCategoryText(const std::string& text) {
   std::optional<CategoryTables> tables = parseCategoriesText(text);
   if (!tables) {
     platform::console("categories: the text holds no tables; the loaded ones stay");
     return false;
   }
-  const size_t purposeRows = tables->purposeID.size();
-  if (SatListVC) {
-    SatListViewController& list = *SatListVC;
-    list.purposeIDs = tables->purposeID;
-    list.purposeList = tables->purposes;
-    list.purposeCounts = tables->purposeCount;
-    list.purposeDesc = tables->purposeDesc;
-    list.purposeWeblink = tables->purposeWeblink;
-    list.purposeImagelink = tables->purposeImagelink;
-    list.countryIDs = tables->countryID;
-    list.countryList = tables->countries;
-    list.countryCounts = tables->countryCount;
-    list.countryDesc = tables->countryDesc;
-    list.debrisIndex = tables->debrisIndex;
-    list.purposeImageBin.assign(purposeRows, std::make_shared<const ui::Image>());
-  }
-  if (SupPageVC)
-    SupPageVC->setRenderFilterLists(tables->purposes, tables->purposeID, tables->purposeCount,
-                                    tables->countries, tables->countryID, tables->countryCount);
-  catalogue.replaceCategories(std::move(*tables));
+  host_.feedCategoriesChanged(*tables);
+  catalogue_.replaceCategories(std::move(*tables));
   return true;
 }

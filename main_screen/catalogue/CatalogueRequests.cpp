@@ -5,7 +5,7 @@
 
 #include "common/Storage.h"
 #include "common/Utf8Text.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/catalogue/CatalogueFeed.h"
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/TimeLimits.h"
@@ -21,7 +21,6 @@ constexpr const char* kCategoriesFile = "appCatsString.txt";
 constexpr double kCacheLifetime = 86400.0;
 constexpr double kWatchInterval = 0.25;
 constexpr double kWheelFade = 0.2;
-constexpr double kPopupFade = 0.4;
 constexpr double kBarFadeIn = 0.4;
 // Bounds of a catalogue reply that may replace the stored copy: ten times today's public
 // catalogue, and room for it with every text field at its longest.
@@ -38,7 +37,7 @@ bool lacksUsableElementSets(const CatalogueRows& rows) {
 
 }  // namespace
 
-void ViewController::applyDayCacheRule() {
+void CatalogueFeed::applyDayCacheRule() {
   // Reading and parsing a full stored catalogue takes tens of milliseconds: a worker does it, and
   // the main queue takes the decision with the texts already read.
   const int64_t read = ++storedCatalogueReads_;
@@ -46,8 +45,7 @@ void ViewController::applyDayCacheRule() {
   const int64_t request = catalogueRequestCounter;
   const int64_t networkStateBefore = NetworkErrorBool;
   const std::optional<std::string> directory = Storage::directoryUrl(StorageDirectory::documents);
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  platform::globalQueue().async([weak, read, request, networkStateBefore, directory] {
+  platform::globalQueue().async([inbox = inbox(), read, request, networkStateBefore, directory] {
     auto stored = std::make_shared<StoredCatalogueRead>();
     // The data directory is fixed for a run; one changed meanwhile has no copy of this screen's.
     if (Storage::directoryUrl(StorageDirectory::documents) == directory) {
@@ -72,14 +70,14 @@ void ViewController::applyDayCacheRule() {
         if (stored->parsed) stored->categoriesText = std::move(categoriesText);
       }
     }
-    later(weak, 0, [read, request, networkStateBefore, stored](ViewController& self) {
+    inbox([read, request, networkStateBefore, stored](CatalogueFeed& self) {
       self.applyStoredCatalogue(read, request, networkStateBefore, std::move(*stored));
     });
   });
 }
 
-void ViewController::applyStoredCatalogue(int64_t read, int64_t request, int64_t networkStateBefore,
-                                          StoredCatalogueRead stored) {
+void CatalogueFeed::applyStoredCatalogue(int64_t read, int64_t request, int64_t networkStateBefore,
+                                         StoredCatalogueRead stored) {
   // A newer read, or a catalogue asked for since, decides instead.
   if (read != storedCatalogueReads_) return;
   storedCatalogueReading_ = false;
@@ -108,7 +106,7 @@ void ViewController::applyStoredCatalogue(int64_t read, int64_t request, int64_t
   validateCatalogueCache();
 }
 
-void ViewController::requestCatalogue() {
+void CatalogueFeed::requestCatalogue() {
   // A stored copy still being read no longer decides: this request does.
   storedCatalogueReading_ = false;
   satCachePurposeKey.clear();
@@ -117,8 +115,7 @@ void ViewController::requestCatalogue() {
   satUnknownIdKey.clear();
   NetworkErrorBool = 0;
   watchNetworkState();
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  later(weak, 0, [](ViewController& self) {
+  later(0, [](CatalogueFeed& self) {
     if (!self.ActivityWheel) return;
     self.ActivityWheel->setHidden(false);
     self.ActivityWheel->startAnimating();
@@ -127,9 +124,8 @@ void ViewController::requestCatalogue() {
 
   std::string body;
   try {
-    body = catalogueRequestBody(renderFilterString,
-                                SatListVC ? SatListVC->favStore : std::vector<std::string>{},
-                                colorPref, platform::Settings::shared())
+    body = catalogueRequestBody(renderFilterString, host_.feedFavourites(), host_.feedColourRules(),
+                                platform::Settings::shared())
                .dump();
   } catch (const std::exception& error) {
     platform::console(std::string("Error creating JSON object: ") + error.what());
@@ -145,44 +141,46 @@ void ViewController::requestCatalogue() {
   post.headers.push_back("Content-Type: application/json");
   // The one large reply: a longer total limit than the other scripts'.
   post.totalTimeout = net::kCatalogueTotalTimeout;
-  net::UrlSession::shared().send(std::move(post), [weak, request, filter](net::Response reply) {
-    // Read on the network thread, so the main thread only applies the rows. The copy to
-    // store holds only what the reader keeps, whatever else the reply carried.
-    auto read = std::make_shared<CatalogueReplyRead>();
-    if (reply.ok() && reply.status == 200) {
-      if (reply.data.size() > kMaxCatalogueBytes) {
-        read->refusal = "the reply is over " + std::to_string(kMaxCatalogueBytes >> 20) + " MB";
-      } else {
-        read->parsed = parseCatalogueJson(reply.data);
-        // Read: nothing needs the text any more, so it goes before the copy to store is
-        // written (the two would otherwise be held at once, with the rows).
-        if (read->parsed) std::string().swap(reply.data);
-        if (read->parsed && read->parsed->rows.size() > kMaxCatalogueRecords) {
-          read->refusal =
-              "the reply holds over " + std::to_string(kMaxCatalogueRecords) + " records";
-          read->parsed.reset();
+  net::UrlSession::shared().send(
+      std::move(post), [inbox = inbox(), request, filter](net::Response reply) {
+        // Read on the network thread, so the main thread only applies the rows. The copy to
+        // store holds only what the reader keeps, whatever else the reply carried.
+        auto read = std::make_shared<CatalogueReplyRead>();
+        if (reply.ok() && reply.status == 200) {
+          if (reply.data.size() > kMaxCatalogueBytes) {
+            read->refusal = "the reply is over " + std::to_string(kMaxCatalogueBytes >> 20) + " MB";
+          } else {
+            read->parsed = parseCatalogueJson(reply.data);
+            // Read: nothing needs the text any more, so it goes before the copy to store is
+            // written (the two would otherwise be held at once, with the rows).
+            if (read->parsed) std::string().swap(reply.data);
+            if (read->parsed && read->parsed->rows.size() > kMaxCatalogueRecords) {
+              read->refusal =
+                  "the reply holds over " + std::to_string(kMaxCatalogueRecords) + " records";
+              read->parsed.reset();
+            }
+            if (read->parsed && lacksUsableElementSets(read->parsed->rows)) {
+              read->refusal = "no record of the reply holds a usable element set";
+              read->parsed.reset();
+            }
+            if (read->parsed) read->storedText = catalogueJsonText(*read->parsed);
+          }
         }
-        if (read->parsed && lacksUsableElementSets(read->parsed->rows)) {
-          read->refusal = "no record of the reply holds a usable element set";
-          read->parsed.reset();
-        }
-        if (read->parsed) read->storedText = catalogueJsonText(*read->parsed);
-      }
-    }
-    auto shared = std::make_shared<net::Response>(std::move(reply));
-    later(weak, 0, [request, filter, shared, read](ViewController& self) {
-      self.saveCatalogueReply(request, filter, *shared, std::move(*read));
-    });
-  });
-  net::UrlSession::shared().get(
-      platform::Config::serviceUrl("appCats11-14-2021.php"), {}, [weak](net::Response reply) {
         auto shared = std::make_shared<net::Response>(std::move(reply));
-        later(weak, 0, [shared](ViewController& self) { self.saveCategoriesReply(*shared); });
+        inbox([request, filter, shared, read](CatalogueFeed& self) {
+          self.saveCatalogueReply(request, filter, *shared, std::move(*read));
+        });
+      });
+  net::UrlSession::shared().get(
+      platform::Config::serviceUrl("appCats11-14-2021.php"), {},
+      [inbox = inbox()](net::Response reply) {
+        auto shared = std::make_shared<net::Response>(std::move(reply));
+        inbox([shared](CatalogueFeed& self) { self.saveCategoriesReply(*shared); });
       });
 }
 
-void ViewController::saveCatalogueReply(int64_t request, const std::string& filter,
-                                        const net::Response& reply, CatalogueReplyRead read) {
+void CatalogueFeed::saveCatalogueReply(int64_t request, const std::string& filter,
+                                       const net::Response& reply, CatalogueReplyRead read) {
   std::optional<ParsedCatalogue>& parsed = read.parsed;
   if (request != catalogueRequestCounter) {
     platform::console("catalogue: a reply to an older request is dropped");
@@ -215,7 +213,7 @@ void ViewController::saveCatalogueReply(int64_t request, const std::string& filt
   applyCatalogueRows(std::move(parsed->rows));
 }
 
-void ViewController::saveCatalogueCopy(std::string text) {
+void CatalogueFeed::saveCatalogueCopy(std::string text) {
   // Writing takes tens of milliseconds for a full catalogue: it runs on a worker thread. The
   // copies are numbered in the order their replies were applied, and a slower write of an older
   // copy never lands over a newer one.
@@ -233,9 +231,8 @@ void ViewController::saveCatalogueCopy(std::string text) {
   const std::string savedAt = json::formatDouble(platform::now());
   const std::optional<std::string> directory = Storage::directoryUrl(StorageDirectory::documents);
   ++catalogueSavesPending;
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
   auto shared = std::make_shared<std::string>(std::move(text));
-  platform::globalQueue().async([weak, number, savedAt, directory, shared] {
+  platform::globalQueue().async([inbox = inbox(), number, savedAt, directory, shared] {
     {
       std::lock_guard<std::mutex> lock(writes.mutex);
       // The data directory is fixed for a run; a copy for another directory is not written.
@@ -246,11 +243,11 @@ void ViewController::saveCatalogueCopy(std::string text) {
         writes.written = number;
       }
     }
-    later(weak, 0, [](ViewController& self) { --self.catalogueSavesPending; });
+    inbox([](CatalogueFeed& self) { --self.catalogueSavesPending; });
   });
 }
 
-void ViewController::saveCategoriesReply(const net::Response& reply) {
+void CatalogueFeed::saveCategoriesReply(const net::Response& reply) {
   if (!reply.ok()) {
     platform::consoleError(reply.error);
     return;
@@ -266,12 +263,11 @@ void ViewController::saveCategoriesReply(const net::Response& reply) {
   if (applyCategoryText(reply.data)) Storage::save(reply.data, kCategoriesFile);
 }
 
-void ViewController::validateCatalogueCache() {
+void CatalogueFeed::validateCatalogueCache() {
   const std::optional<std::string> saved =
       Storage::exists(kSaveTimeFile) ? Storage::load(kSaveTimeFile) : std::nullopt;
   if (!saved || saved->empty()) return;
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  auto answer = [](ViewController& self, const net::Response& reply) {
+  auto answer = [](CatalogueFeed& self, const net::Response& reply) {
     if (!reply.ok()) {
       platform::consoleError(reply.error);
     } else if (reply.status == 200 && reply.data == "0") {
@@ -282,63 +278,51 @@ void ViewController::validateCatalogueCache() {
   };
   net::UrlSession::shared().postForm(
       platform::Config::serviceUrl("appValidateSatCat.php"), {{"time", *saved}},
-      [weak, answer](net::Response reply) {
+      [inbox = inbox(), answer](net::Response reply) {
         auto shared = std::make_shared<net::Response>(std::move(reply));
-        later(weak, 0, [shared, answer](ViewController& self) { answer(self, *shared); });
+        inbox([shared, answer](CatalogueFeed& self) { answer(self, *shared); });
       });
 }
 
-void ViewController::watchNetworkState() {
+void CatalogueFeed::watchNetworkState() {
   errorCount = 0;
   watchNetworkStateStep(++networkWatch_);
 }
 
-void ViewController::watchNetworkStateStep(int64_t watch) {
+void CatalogueFeed::watchNetworkStateStep(int64_t watch) {
   // A newer watcher has taken over the loading state.
   if (watch != networkWatch_) return;
   // Done only with the catalogue stored and the categories applied; a missing table counts too.
   const bool waiting =
-      NetworkErrorBool == 0 || (NetworkErrorBool == -1 && catalogue.purposeID.empty());
+      NetworkErrorBool == 0 || (NetworkErrorBool == -1 && catalogue_.purposeID.empty());
   if (waiting && errorCount < errorCountMax) {
     ++errorCount;
-    later(kWatchInterval, [watch](ViewController& self) { self.watchNetworkStateStep(watch); });
+    later(kWatchInterval, [watch](CatalogueFeed& self) { self.watchNetworkStateStep(watch); });
     return;
   }
   ui::animate(kWheelFade, [&] {
     if (ActivityWheel) ActivityWheel->setAlpha(0.0);
     if (LoadingMessage) LoadingMessage->setAlpha(0.0);
   });
-  later(kWheelFade, [](ViewController& self) {
+  later(kWheelFade, [](CatalogueFeed& self) {
     if (self.ActivityWheel) self.ActivityWheel->setHidden(true);
     if (self.LoadingMessage) self.LoadingMessage->setHidden(true);
   });
-  if (NetworkErrorBool == 1 || errorCount >= errorCountMax) {
-    if (NetworkErrorPopup) {
-      NetworkErrorPopup->setHidden(false);
-      ui::animate(kPopupFade, [&] { NetworkErrorPopup->setAlpha(1.0); });
-    }
-    return;
-  }
-  ui::animate(kWheelFade, [&] {
-    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{SatList, News, Leaders,
-                                                                             Contact, CheckInImage})
-      if (view) view->setAlpha(1.0);
-  });
+  host_.feedLoadingEnded(NetworkErrorBool == 1 || errorCount >= errorCountMax);
 }
 
-void ViewController::watchLoadingBar() {
+void CatalogueFeed::watchLoadingBar() {
+  watchLoadingBarStep(0);
+}
+
+void CatalogueFeed::watchLoadingBarStep(int64_t polls) {
   // Bounded like the network watcher: a catalogue that comes later fades the bar in itself.
-  struct Poll {
-    static void step(ViewController& self, int64_t polls) {
-      if (self.LoadingBarBool == -1) {
-        // Only while the first wave runs: a wave already over (or empty) keeps the bar out.
-        if (self.chains.currentlyUpdating == 1 && self.LoadingBar)
-          ui::animate(kBarFadeIn, [&] { self.LoadingBar->setAlpha(1.0); });
-        return;
-      }
-      if (self.LoadingBarBool != 0 || polls >= self.errorCountMax) return;
-      self.later(kWatchInterval, [polls](ViewController& next) { Poll::step(next, polls + 1); });
-    }
-  };
-  Poll::step(*this, 0);
+  if (LoadingBarBool == -1) {
+    // Only while the first wave runs: a wave already over (or empty) keeps the bar out.
+    if (chains_.currentlyUpdating == 1 && LoadingBar)
+      ui::animate(kBarFadeIn, [&] { LoadingBar->setAlpha(1.0); });
+    return;
+  }
+  if (LoadingBarBool != 0 || polls >= errorCountMax) return;
+  later(kWatchInterval, [polls](CatalogueFeed& next) { next.watchLoadingBarStep(polls + 1); });
 }

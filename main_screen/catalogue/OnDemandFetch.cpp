@@ -4,7 +4,7 @@
 
 #include "common/LinkValues.h"
 #include "common/Utf8Text.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/catalogue/CatalogueFeed.h"
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Config.h"
@@ -26,51 +26,51 @@ std::string replyProblem(const net::Response& reply) {
 
 }  // namespace
 
-void ViewController::raiseSatDataFlag(bool forList) {
+void CatalogueFeed::raiseSatDataFlag(bool forList) {
   if (forList) {
-    if (SatListVC) SatListVC->checkIfSatDataNeededBool = 1;
+    host_.feedListDataFlag(true);
   } else {
     checkIfSatDataNeededBool = 1;
   }
 }
 
-void ViewController::lowerSatDataFlag(bool forList) {
+void CatalogueFeed::lowerSatDataFlag(bool forList) {
   if (forList) {
-    if (SatListVC) SatListVC->checkIfSatDataNeededBool = 0;
+    host_.feedListDataFlag(false);
   } else {
     checkIfSatDataNeededBool = 0;
   }
 }
 
-bool ViewController::fetchSatDataByPurpose(const std::string& purposeId, bool forList,
-                                           FetchCompletion done) {
+bool CatalogueFeed::fetchSatDataByPurpose(const std::string& purposeId, bool forList,
+                                          FetchCompletion done) {
   // A purpose the catalogue in force shows is in it already.
   if (purposeShownByFilter(pastRenderFilterString, purposeId)) return false;
   if (contains(satCachePurposeKey, purposeId)) return false;
   fetchRecords("appFetchSatDataByPurpose.php", "PurpID", purposeId,
-               &ViewController::satCachePurposeKey, forList, std::move(done));
+               &CatalogueFeed::satCachePurposeKey, forList, std::move(done));
   return true;
 }
 
-bool ViewController::fetchSatDataByCountry(const std::string& countryId, bool forList,
-                                           FetchCompletion done) {
+bool CatalogueFeed::fetchSatDataByCountry(const std::string& countryId, bool forList,
+                                          FetchCompletion done) {
   if (contains(satCacheCountryKey, countryId)) return false;
   fetchRecords("appFetchSatDataByCountry.php", "CounID", countryId,
-               &ViewController::satCacheCountryKey, forList, std::move(done));
+               &CatalogueFeed::satCacheCountryKey, forList, std::move(done));
   return true;
 }
 
-bool ViewController::fetchSatDataByIntldes(const std::string& designator, bool forList,
-                                           FetchCompletion done) {
+bool CatalogueFeed::fetchSatDataByIntldes(const std::string& designator, bool forList,
+                                          FetchCompletion done) {
   if (contains(satCacheIntldesKey, designator)) return false;
   if (!app::checkedIntldes(designator)) return false;
   fetchRecords("appFetchSatDataByIntldes.php", "Intldes", designator,
-               &ViewController::satCacheIntldesKey, forList, std::move(done));
+               &CatalogueFeed::satCacheIntldesKey, forList, std::move(done));
   return true;
 }
 
-bool ViewController::fetchSatDataByNorad(const std::string& norad, bool forList,
-                                         FetchCompletion done) {
+bool CatalogueFeed::fetchSatDataByNorad(const std::string& norad, bool forList,
+                                        FetchCompletion done) {
   if (!app::checkedNorad(norad)) {
     // Nothing to ask for: a waiter wakes at once and finds no such satellite.
     raiseSatDataFlag(forList);
@@ -80,17 +80,16 @@ bool ViewController::fetchSatDataByNorad(const std::string& norad, bool forList,
   return true;
 }
 
-void ViewController::fetchRecords(const std::string& script, const std::string& field,
-                                  const std::string& value, KeyList keys, bool forList,
-                                  FetchCompletion done) {
+void CatalogueFeed::fetchRecords(const std::string& script, const std::string& field,
+                                 const std::string& value, KeyList keys, bool forList,
+                                 FetchCompletion done) {
   lowerSatDataFlag(forList);
   const bool byNorad = script == "appFetchSatDataByNorad.php";
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
   net::UrlSession::shared().postForm(
       platform::Config::serviceUrl(script), {{field, value}},
-      [weak, script, value, keys, forList, byNorad, done](net::Response reply) {
+      [inbox = inbox(), script, value, keys, forList, byNorad, done](net::Response reply) {
         auto shared = std::make_shared<net::Response>(std::move(reply));
-        later(weak, 0, [shared, script, value, keys, forList, byNorad, done](ViewController& self) {
+        inbox([shared, script, value, keys, forList, byNorad, done](CatalogueFeed& self) {
           FetchResult result;
           const std::string problem = replyProblem(*shared);
           if (!problem.empty()) {
@@ -100,23 +99,26 @@ void ViewController::fetchRecords(const std::string& script, const std::string& 
             if (keys && !contains(self.*keys, value)) (self.*keys).push_back(value);
             self.appendSatelliteRecords(shared->data);
           }
-          if (byNorad && !contains(self.catalogue.satNorad, value)) result.missing.push_back(value);
+          if (byNorad && !contains(self.catalogue_.satNorad, value))
+            result.missing.push_back(value);
           self.raiseSatDataFlag(forList);
           if (done) done(result);
         });
       });
 }
 
-bool ViewController::eventIsComplete(const CdmEvent& event) {
+bool CatalogueFeed::eventIsComplete(const CdmEvent& event) const {
   const std::string type = eventText(event, "typeid");
-  if (type == "1") return catalogue.rowOf(eventText(event, "Sat1Id")) != -1;
+  if (type == "1") return catalogue_.rowOf(eventText(event, "Sat1Id")) != -1;
   if (type == "0")
-    return catalogue.rowOf(eventText(event, "Sat1Id")) != -1 &&
-           catalogue.rowOf(eventText(event, "Sat2Id")) != -1;
+    return catalogue_.rowOf(eventText(event, "Sat1Id")) != -1 &&
+           catalogue_.rowOf(eventText(event, "Sat2Id")) != -1;
   return false;
 }
 
-std::vector<std::string> ViewController::missingIdEntries(const std::vector<std::string>& ids) {
+std::vector<std::string> CatalogueFeed::missingIdEntries(
+    const std::vector<std::string>& ids) const {
+  const std::vector<CdmEvent>& eventCache = host_.feedEventCache();
   std::vector<std::string> missing;
   for (const std::string& entry : ids) {
     const std::optional<int64_t> value = json::parseInteger(entry);
@@ -124,36 +126,35 @@ std::vector<std::string> ViewController::missingIdEntries(const std::vector<std:
     // Asked for before in this opening and not sent: not asked for again in it.
     if (contains(satUnknownIdKey, entry)) continue;
     if (*value > 0) {
-      if (!catalogue.satID.empty() && catalogue.rowOf(entry) == -1) missing.push_back(entry);
+      if (!catalogue_.satID.empty() && catalogue_.rowOf(entry) == -1) missing.push_back(entry);
       continue;
     }
     const std::string eventId = entry.substr(1);
-    const auto cached =
-        std::find_if(events.eventCache.begin(), events.eventCache.end(),
-                     [&](const CdmEvent& e) { return eventText(e, "EventID") == eventId; });
+    const auto cached = std::find_if(eventCache.begin(), eventCache.end(), [&](const CdmEvent& e) {
+      return eventText(e, "EventID") == eventId;
+    });
     // An event not cached is fetched, whether or not the cache holds others.
-    if (cached == events.eventCache.end()) {
+    if (cached == eventCache.end()) {
       missing.push_back(entry);
       continue;
     }
-    if (!catalogue.satID.empty() && !eventIsComplete(*cached)) missing.push_back(entry);
+    if (!catalogue_.satID.empty() && !eventIsComplete(*cached)) missing.push_back(entry);
   }
   return missing;
 }
 
-std::string ViewController::fetchSatDataByIds(const std::vector<std::string>& ids, bool forList,
-                                              FetchCompletion done) {
+std::string CatalogueFeed::fetchSatDataByIds(const std::vector<std::string>& ids, bool forList,
+                                             FetchCompletion done) {
   const std::vector<std::string> entries = missingIdEntries(ids);
   if (entries.empty()) return "";
   std::string idString;
   for (const std::string& entry : entries) idString += entry + ",";
   lowerSatDataFlag(forList);
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
   net::UrlSession::shared().postForm(
       platform::Config::serviceUrl("appFetchSatData4-29-2023.php"), {{"IDstring", idString}},
-      [weak, entries, forList, done](net::Response reply) {
+      [inbox = inbox(), entries, forList, done](net::Response reply) {
         auto shared = std::make_shared<net::Response>(std::move(reply));
-        later(weak, 0, [shared, entries, forList, done](ViewController& self) {
+        inbox([shared, entries, forList, done](CatalogueFeed& self) {
           FetchResult result;
           std::string problem = replyProblem(*shared);
           json::Reader document;
@@ -173,7 +174,7 @@ std::string ViewController::fetchSatDataByIds(const std::vector<std::string>& id
             std::vector<CdmEvent> events;
             for (const json::Reader& event : document["eventData"].array())
               events.emplace_back(event.document());
-            self.mergeConjunctionEvents(events);
+            self.host_.feedMergeEvents(events);
             // What the reply did not bring is not asked for again in this opening.
             result.missing = self.missingIdEntries(entries);
             for (const std::string& entry : result.missing) self.satUnknownIdKey.push_back(entry);
@@ -185,39 +186,6 @@ std::string ViewController::fetchSatDataByIds(const std::vector<std::string>& id
   return idString;
 }
 
-// SatDelegate and entry-point forms: no completion of their own; waiters watch the flag.
-std::string ViewController::fetchSatDataByIds(const std::vector<std::string>& ids, int listWaits) {
-  return fetchSatDataByIds(ids, listWaits != 0, nullptr);
-}
-bool ViewController::fetchSatDataByCountry(const std::string& countryId, int listWaits) {
-  return fetchSatDataByCountry(countryId, listWaits != 0, nullptr);
-}
-bool ViewController::fetchSatDataByPurpose(const std::string& purposeId, int listWaits) {
-  return fetchSatDataByPurpose(purposeId, listWaits != 0, nullptr);
-}
-bool ViewController::fetchSatDataByIntldes(const std::string& designator, bool forList) {
-  return fetchSatDataByIntldes(designator, forList, nullptr);
-}
-void ViewController::fetchSatDataByNorad(const std::string& norad, bool forList) {
-  fetchSatDataByNorad(norad, forList, nullptr);
-}
-
-// The list screen's details, launch list and restyle openings: their own completion, no shared
-// flag.
-bool ViewController::fetchIdsForList(const std::vector<std::string>& ids,
-                                     std::function<void(bool ok)> done) {
-  const std::string sent = fetchSatDataByIds(ids, false, [done](const FetchResult& result) {
-    if (done) done(result.ok);
-  });
-  return !sent.empty();
-}
-
-// The list screen's group jump: its own completion, no shared flag.
-bool ViewController::fetchGroupForList(const std::string& groupId, int idType,
-                                       std::function<void(bool ok)> done) {
-  auto finished = [done](const FetchResult& result) {
-    if (done) done(result.ok);
-  };
-  if (idType == 1) return fetchSatDataByCountry(groupId, false, finished);
-  return fetchSatDataByPurpose(groupId, false, finished);
+void CatalogueFeed::startOpening() {
+  satUnknownIdKey.clear();
 }

@@ -1,9 +1,9 @@
 // The render filter applied from the settings page: a new catalogue when the filter or a show-all
 // setting changed since the last reload.
-#include "main_screen/ViewController.h"
+#include "main_screen/catalogue/CatalogueFeed.h"
 #include "platform/settings/Settings.h"
 
-bool ViewController::readShowAllSettings() {
+bool CatalogueFeed::readShowAllSettings() {
   auto& settings = platform::Settings::shared();
   bool changed = false;
   const auto read = [&](auto& field, auto value) {
@@ -22,17 +22,12 @@ bool ViewController::readShowAllSettings() {
   return changed;
 }
 
-void ViewController::applyRenderFilters() {
+void CatalogueFeed::applyRenderFilters() {
   const bool settingsChanged = readShowAllSettings();
   if (!settingsChanged && !renderFilterUnapplied &&
       renderFilterString == previouslyAppliedRenderFilter)
     return;
-  if (card.AltitudeOnPopupRenderID != -1) {
-    if (card.ClosePopup)
-      card.ClosePopup->sendTouchUpInside();
-    else
-      card.ClosePopupAction();
-  }
+  host_.feedCloseCard();
   // The catalogue in force keeps running until the new one loads: a reply that fails leaves the
   // globe as it was and the filter unapplied.
   if (LoadingBar) LoadingBar->setProgress(0.0);

@@ -100,7 +100,7 @@ void ViewController::applyCheckInReply(uint64_t run, const std::string& data,
   // Satellites new to the catalogue are positioned at once, so they are drawn and get their
   // lines (an appended row otherwise waits until something asks for its position).
   const size_t rowsBefore = catalogue.satID.size();
-  appendSatelliteRecords(reply->records);
+  feed.appendSatelliteRecords(reply->records);
   for (size_t row = rowsBefore; row < catalogue.satID.size(); ++row)
     if (row < catalogue.orbit.size() && catalogue.orbit[row] >= 1)
       positionSatellite(static_cast<int64_t>(row), 1, "0.0", "0.0", "0.0", chains.CurrentThread, 0);

@@ -53,7 +53,7 @@ void ViewController::showCheckInResult(uint64_t run) {
   // The earlier check-ins of the login reach the list screen, with the colour rules the first time.
   auto& list = *SatListVC;
   if (session.OpenCount == 0) {
-    list.setPaletteAndCheckIns(colorPref, colorPalette, session.prevCheckID,
+    list.setPaletteAndCheckIns(spheres.colorPref, spheres.colorPalette, session.prevCheckID,
                                session.prevCheckDatetime, session.prevCheckPoints);
   } else {
     list.pastCheckID.insert(list.pastCheckID.end(), session.prevCheckID.begin(),

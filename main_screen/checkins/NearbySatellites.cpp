@@ -102,7 +102,7 @@ void ViewController::updateNearbyLabels(uint64_t cycle) {
         if (!label) continue;
         label->setText(label == NearbyLabel1 ? first : second);
         label->setFont(ui::Font::bold(14));
-        setLetterSpacing(*label, kernValue);
+        setLetterSpacing(*label, spheres.kernValue);
       }
       if (CheckInImage) ui::animate(kImageFade, [&] { CheckInImage->setAlpha(1); });
       if (guideWaitsForCheckin && TutorialCheckinImage) TutorialCheckinImage->setAlpha(1);

@@ -49,7 +49,7 @@ uint64_t nextChainId() {
 }  // namespace
 
 PropagationChains::PropagationChains(SatelliteCatalogue& catalogue, ChainHost& host)
-    : catalogue_(catalogue), host_(host), alive_(std::make_shared<PropagationChains*>(this)) {}
+    : catalogue_(catalogue), host_(&host), alive_(std::make_shared<PropagationChains*>(this)) {}
 
 PropagationChains::~PropagationChains() = default;
 
@@ -100,7 +100,7 @@ void writeText(std::string& slot, double value) {
 // while no newer chain or catalogue has taken the row.
 void PropagationChains::endStaleSegment(const Chain& chain) {
   if (holdsRow(chain)) catalogue_.posList[static_cast<size_t>(chain.row)] = kNoPosition;
-  if (auto* globe = host_.chainGlobe()) globe->remove(chain.handle);
+  if (auto* globe = host_->chainGlobe()) globe->remove(chain.handle);
   releaseRow(chain);
 }
 
@@ -116,7 +116,7 @@ void PropagationChains::request(
     const std::shared_ptr<Chain>& chain, double seconds,
     void (PropagationChains::*then)(const std::shared_ptr<Chain>&,
                                     const platform::js::ScriptResult&)) {
-  host_.requestPosition(chain->row, seconds,
+  host_->requestPosition(chain->row, seconds,
                         [chain, then](const platform::js::ScriptResult& result) {
                           if (auto self = chain->owner.lock()) ((*self)->*then)(chain, result);
                         });
@@ -182,7 +182,7 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
     // A reply of an older run: it ends here; only a card waiting for this satellite still opens.
     releaseRow(c);
     if (c.openCard == 1 && r < catalogue_.satID.size() && catalogue_.satID[r] == c.satId)
-      host_.chainCardReady(c.satId);
+      host_->chainCardReady(c.satId);
     return;
   }
 
@@ -199,24 +199,24 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
     releaseRow(c);
     if (!result.ok) catalogue_.posList[r] = kFailedPosition;
     if (endsWave) completeWave();
-    if (!result.ok && c.openCard == 1) host_.chainCardReady(c.satId);
+    if (!result.ok && c.openCard == 1) host_->chainCardReady(c.satId);
     return;
   }
 
   c.start = {position->latitude, position->longitude, position->height};
   if (shownSats > 0)
-    host_.chainWaveProgress(static_cast<double>(LoadingBarSatNum) / static_cast<double>(shownSats));
+    host_->chainWaveProgress(static_cast<double>(LoadingBarSatNum) / static_cast<double>(shownSats));
   ++LoadingBarSatNum;
   if (endsWave) completeWave();
 
   drawAndRequestNext(chain);
   // drawAndRequestNext has already put the row's AR node in place: no second node here.
-  if (c.openCard == 1) host_.chainCardReady(c.satId);
+  if (c.openCard == 1) host_->chainCardReady(c.satId);
 }
 
 void PropagationChains::completeWave() {
   currentlyUpdating = 0;
-  host_.chainWaveCompleted();
+  host_->chainWaveCompleted();
   ++wavesCompleted;
   lastWavePositioned = LoadingBarSatNum;
   platform::console("propagation: wave complete, " + std::to_string(LoadingBarSatNum) +
@@ -236,7 +236,7 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
   const bool numeric = isNumericPosition(c.start);
   if (r < catalogue_.orbit.size() && catalogue_.orbit[r] >= 1 && c.start.latitude != "null" &&
       numeric) {
-    host_.chainRowMoved(c.row);
+    host_->chainRowMoved(c.row);
   }
   if (c.start.latitude == "null") {
     // A decayed satellite: nothing is drawn and nothing more is asked.
@@ -249,11 +249,11 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
       r < catalogue_.satPurpose.size() ? catalogue_.satPurpose[r] : std::string_view(),
       catalogue_.satID[r]};
   const RuleMatch match =
-      matchColourRules(host_.chainColourRules(), subject, ColourVariant::segmentStart);
-  c.colour = matchColour(match, host_.chainColourPalette(), ColourVariant::segmentStart);
+      matchColourRules(host_->chainColourRules(), subject, ColourVariant::segmentStart);
+  c.colour = matchColour(match, host_->chainColourPalette(), ColourVariant::segmentStart);
   c.radius = sphereRadius(match);
   const auto sphere = sphereAt(c.start, c.radius, c.colour, c.row);
-  globe::GlobeView* globe = host_.chainGlobe();
+  globe::GlobeView* globe = host_->chainGlobe();
   if (!globe || !sphere) {
     releaseRow(c);
     return;
@@ -261,7 +261,7 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
   c.sphere = *sphere;
   if (r < catalogue_.objects.size()) catalogue_.objects[r] = c.sphere;
   c.handle = globe->add({c.sphere});
-  if (host_.chainSpheresHidden()) globe->hide({c.handle});
+  if (host_->chainSpheresHidden()) globe->hide({c.handle});
   if (r < catalogue_.componentObjects.size()) catalogue_.componentObjects[r] = c.handle;
 
   c.end = {};
@@ -306,7 +306,7 @@ void PropagationChains::stepSatellite(const std::shared_ptr<Chain>& chain) {
     const auto r = static_cast<size_t>(c.row);
     if (r < catalogue_.objects.size()) catalogue_.objects[r] = globe::Sphere{};
     drawAndRequestNext(chain);
-    if (auto* globe = host_.chainGlobe()) globe->remove(previous);
+    if (auto* globe = host_->chainGlobe()) globe->remove(previous);
     return;
   }
   scheduleStep(c.x * 0.0625, chain);
@@ -314,7 +314,7 @@ void PropagationChains::stepSatellite(const std::shared_ptr<Chain>& chain) {
 
 void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain) {
   Chain& c = *chain;
-  globe::GlobeView* globe = host_.chainGlobe();
+  globe::GlobeView* globe = host_->chainGlobe();
   if (!isCurrent(c) || !globe) {
     // Stopped between steps: the sphere goes, `posList` keeps the last point drawn.
     if (globe) globe->remove(c.handle);
@@ -337,8 +337,8 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
         r < catalogue_.satPurpose.size() ? catalogue_.satPurpose[r] : std::string_view(),
         catalogue_.satID[r]};
     const RuleMatch match =
-        matchColourRules(host_.chainColourRules(), subject, ColourVariant::recolour);
-    c.colour = matchColour(match, host_.chainColourPalette(), ColourVariant::recolour);
+        matchColourRules(host_->chainColourRules(), subject, ColourVariant::recolour);
+    c.colour = matchColour(match, host_->chainColourPalette(), ColourVariant::recolour);
     c.sphere.radius = sphereRadius(match);
     catalogue_.colorChange[r] = 0;
   }
@@ -348,7 +348,7 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
   // The sphere moves in place; only a sphere that is no longer on the globe is added anew.
   if (!globe->moveSphere(c.handle, 0, c.sphere)) {
     c.handle = globe->add({c.sphere});
-    if (host_.chainSpheresHidden()) globe->hide({c.handle});
+    if (host_->chainSpheresHidden()) globe->hide({c.handle});
   }
   if (r < catalogue_.componentObjects.size()) catalogue_.componentObjects[r] = c.handle;
   auto& position = catalogue_.posList[r];
@@ -362,7 +362,7 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
   if (r < catalogue_.orbit.size() && catalogue_.orbit[r] > 0 && point.hasHeight &&
       std::isfinite(point.latitude) && std::isfinite(point.longitude) &&
       std::isfinite(point.height)) {
-    host_.chainRowMoved(c.row);
+    host_->chainRowMoved(c.row);
   }
 
   ++c.next;

@@ -73,6 +73,8 @@ class PropagationChains {
   void resetPropagationRows();
   // The hidden web view, made on first use.
   platform::js::HiddenWebView& scriptView();
+  // Answers from now on go to `host` (one that wraps the screen's, to watch what the chains ask).
+  void setHost(ChainHost& host) { host_ = &host; }
 
   // A chain's working data, handed from step to step.
   struct Chain;
@@ -125,7 +127,7 @@ class PropagationChains {
                                                const platform::js::ScriptResult&));
 
   SatelliteCatalogue& catalogue_;
-  ChainHost& host_;
+  ChainHost* host_;
   // Expires with these chains: queued steps and replies check it first.
   std::shared_ptr<PropagationChains*> alive_;
 };

@@ -19,16 +19,12 @@ bool hasPosition(const std::array<std::string, 3>& position) {
 
 }  // namespace
 
-void ViewController::startOpening() {
-  satUnknownIdKey.clear();
-}
-
 bool ViewController::catalogueAndCategoriesLoaded() const {
   return !catalogue.satID.empty() && !catalogue.purposeID.empty();
 }
 
 void ViewController::openByNorad(const std::string& norad) {
-  startOpening();
+  feed.startOpening();
   openByNoradStep(norad, false);
 }
 
@@ -72,7 +68,7 @@ void ViewController::openByNoradStep(const std::string& norad, bool fetched) {
 }
 
 void ViewController::openByIdLink(const std::string& idList) {
-  startOpening();
+  feed.startOpening();
   openByIdLinkStep(idList);
 }
 
@@ -88,7 +84,7 @@ void ViewController::openByIdLinkStep(const std::string& idList) {
 }
 
 void ViewController::openByIntldes(const std::string& designator) {
-  startOpening();
+  feed.startOpening();
   openByIntldesStep(designator, false);
 }
 
@@ -116,7 +112,7 @@ void ViewController::openByIntldesStep(const std::string& designator, bool fetch
 }
 
 void ViewController::openNotifiedSatellite(const std::string& satId) {
-  startOpening();
+  feed.startOpening();
   openNotifiedSatelliteStep(satId, 0);
 }
 
@@ -148,9 +144,9 @@ void ViewController::whenSatDataArrived(std::function<void()> continuation) {
 }
 
 void ViewController::whenSatDataArrivedStep(std::function<void()> continuation, int polls) {
-  if (checkIfSatDataNeededBool == 1) {
+  if (feed.checkIfSatDataNeededBool == 1) {
     // Cleared first, so a continuation that waits again does not see this reply twice.
-    checkIfSatDataNeededBool = 0;
+    feed.checkIfSatDataNeededBool = 0;
     continuation();
     return;
   }

@@ -27,8 +27,8 @@ void ViewController::willResignActive() {
 
 void ViewController::willEnterForeground() {
   chains.currentlyUpdating = 1;
-  if (firstTimeHold == 1) {
-    firstTimeHold = 0;
+  if (spheres.firstTimeHold == 1) {
+    spheres.firstTimeHold = 0;
     return;
   }
   chains.LoadingBarSatNum = 0;
@@ -42,7 +42,7 @@ void ViewController::willEnterForeground() {
       std::any_of(catalogue.orbit.begin(), catalogue.orbit.begin() + static_cast<ptrdiff_t>(known),
                   [](int64_t value) { return value >= 1; });
   if (waveStarts) {
-    if (auto bar = LoadingBar) ui::animate(kLoadingBarFadeIn, [bar] { bar->setAlpha(1); });
+    if (auto bar = feed.LoadingBar) ui::animate(kLoadingBarFadeIn, [bar] { bar->setAlpha(1); });
   } else {
     chains.currentlyUpdating = 0;
   }

@@ -19,7 +19,7 @@ void ViewController::SatListAction() {
                                 session.prevCheckPoints.end());
   } else {
     // The only time the colour rules reach the list screen from here.
-    list.setPaletteAndCheckIns(colorPref, colorPalette, session.prevCheckID,
+    list.setPaletteAndCheckIns(spheres.colorPref, spheres.colorPalette, session.prevCheckID,
                                session.prevCheckDatetime, session.prevCheckPoints);
   }
   session.prevCheckID.clear();

@@ -75,7 +75,7 @@ void ViewController::viewDidLoad() {
     takeDelegateRoles();
     return;
   }
-  readShowAllSettings();
+  feed.readShowAllSettings();
   layOutHeaderGradients();
   // The AR view's delegate, the swipes on the cards and the image and title layout: the
   // swipes are wired with the outlets (once per view); the rest has no counterpart here.
@@ -84,7 +84,7 @@ void ViewController::viewDidLoad() {
   prepareScreenChrome();
   // The taps are wired with the outlets (once per view).
   observeLifecycle();
-  if (LoadingBar) LoadingBar->setProgress(0);
+  if (feed.LoadingBar) feed.LoadingBar->setProgress(0);
   makeChildScreens();
   restoreSettingsChoices();
   const StoredStart stored = restoreStoredFiles();
@@ -189,7 +189,7 @@ ViewController::StoredStart ViewController::restoreStoredFiles() {
   // The colour rules; a damaged file keeps the current rules whole.
   if (auto text = storedText(kColorPrefsFile); text && !text->empty()) {
     if (auto rules = colorRulesFromText(*text)) {
-      colorPref = std::move(*rules);
+      spheres.colorPref = std::move(*rules);
     } else {
       platform::console(std::string(kColorPrefsFile) + ": not 33 whole numbers, rules kept");
     }
@@ -197,11 +197,11 @@ ViewController::StoredStart ViewController::restoreStoredFiles() {
   StoredStart stored;
   stored.locationText = storedText("myLoc.txt").value_or("");
   if (auto filter = storedText("renderFilterString.txt")) {
-    renderFilterString = *filter;
-    previouslyAppliedRenderFilter = *filter;
-    pastRenderFilterString = *filter;
+    feed.renderFilterString = *filter;
+    feed.previouslyAppliedRenderFilter = *filter;
+    feed.pastRenderFilterString = *filter;
   }
-  SupPageVC->renderFilterString = renderFilterString;
+  SupPageVC->renderFilterString = feed.renderFilterString;
   stored.idText = "-1";
   if (auto text = storedText("myID.txt")) {
     stored.idText = *text;
@@ -225,7 +225,7 @@ ViewController::StoredStart ViewController::restoreStoredFiles() {
 
 void ViewController::startCatalogue() {
   // The catalogue from the day cache (then validated) or from the web service.
-  applyDayCacheRule();
+  feed.applyDayCacheRule();
 
   // The nearby loop repeats itself from then on.
   later(1.0, [](ViewController& vc) { vc.requestNearbySatellites(); });

@@ -71,10 +71,10 @@ void ViewController::restartTutorial() {
     setAlpha(TutorialStart, 1);
     setAlpha(HelpOkayButton, 1);
   });
-  if (auto message = LoadingMessage) {
+  if (auto message = feed.LoadingMessage) {
     ui::animate(kTourFade, [message] { message->setAlpha(0); });
     later(kTourFade, [](ViewController& self) {
-      if (self.LoadingMessage) self.LoadingMessage->setHidden(true);
+      if (self.feed.LoadingMessage) self.feed.LoadingMessage->setHidden(true);
     });
   }
 }

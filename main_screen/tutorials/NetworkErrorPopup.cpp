@@ -19,10 +19,10 @@ void ViewController::emptyLoadedState() {
   // Every chain and every reply in flight is stale from here on.
   chains.killThread = 1;
   ++chains.CurrentThread;
-  LoadingBarBool = 0;
-  NetworkErrorBool = 0;
+  feed.LoadingBarBool = 0;
+  feed.NetworkErrorBool = 0;
   chains.shownSats = 0;
-  errorCount = 0;
+  feed.errorCount = 0;
 
   // The title ladder, the past check-ins and the satellite descriptions.
   session.TitleString.clear();
@@ -73,13 +73,13 @@ void ViewController::networkErrorRetry() {
 
   ui::animate(kRetryFade, [this] {
     if (NetworkErrorPopup) NetworkErrorPopup->setAlpha(0);
-    if (ActivityWheel) {
-      ActivityWheel->setHidden(false);
-      ActivityWheel->setAlpha(1);
+    if (feed.ActivityWheel) {
+      feed.ActivityWheel->setHidden(false);
+      feed.ActivityWheel->setAlpha(1);
     }
-    if (LoadingMessage) {
-      LoadingMessage->setHidden(false);
-      LoadingMessage->setAlpha(kLoadingMessageAlpha);
+    if (feed.LoadingMessage) {
+      feed.LoadingMessage->setHidden(false);
+      feed.LoadingMessage->setAlpha(kLoadingMessageAlpha);
     }
   });
   later(kRetryFade, [](ViewController& self) {

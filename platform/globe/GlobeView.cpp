@@ -106,6 +106,7 @@ Handle GlobeView::add(std::vector<Shape> shapes) {
   auto batch = std::make_shared<Batch>();
   batch->handle = makeHandle(index, slot.generation);
   batch->order = nextOrder_++;
+  batch->revision = nextRevision_++;
   slot.spheres = slot.polylines = slot.stickers = 0;
   for (const auto& shape : shapes) {
     if (std::holds_alternative<Sphere>(shape))
@@ -150,13 +151,19 @@ bool GlobeView::moveSphere(Handle handle, size_t index, const Sphere& sphere) {
   if (!slot || index >= slot->batch->shapes.size() ||
       !std::holds_alternative<Sphere>(slot->batch->shapes[index]))
     return false;
+  // The list of the last snapshot is out of date now: let it go, so that it holds no batch once
+  // the snapshots made from it are gone.
+  shapeCache_.reset();
   // Only the slot holds the batch: no snapshot can see it, so it changes in place. Otherwise the
   // snapshots keep the old batch and the slot takes a copy.
   if (slot->batch.use_count() == 1) {
-    std::get<Sphere>(const_cast<Batch&>(*slot->batch).shapes[index]) = sphere;
+    Batch& batch = const_cast<Batch&>(*slot->batch);
+    std::get<Sphere>(batch.shapes[index]) = sphere;
+    batch.revision = nextRevision_++;
   } else {
     auto copy = std::make_shared<Batch>(*slot->batch);
     std::get<Sphere>(copy->shapes[index]) = sphere;
+    copy->revision = nextRevision_++;
     slot->batch = std::move(copy);
   }
   ++shapesGeneration_;

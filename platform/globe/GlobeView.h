@@ -6,8 +6,9 @@
 // - add() and remove() cost O(1) per batch (plus the batch's shapes); a handle that was removed,
 //   or never added, is ignored by remove(), hide() and show().
 // - moveSphere() changes one sphere of a batch in place: the handle, the batch's place in the add
-//   order and its hidden state stay. Snapshots taken before keep what they showed (a batch a
-//   snapshot still holds is copied, never changed).
+//   order and its hidden state stay, the batch's revision is new. Snapshots taken before keep
+//   what they showed (a batch a snapshot or any other holder still holds is copied, never
+//   changed; one only the globe holds changes where it is, without a copy).
 // - Every camera angle is in radians (Camera.h gives the convention that the hit test, the
 //   screen-point conversion and the renderer share); flyTo() takes its target in degrees.
 // - setCamera() applies at once. animateTo() moves the camera in steps on the main queue
@@ -143,6 +144,9 @@ class GlobeView {
 
   // What to draw now. Cheap while nothing changed (the same shape list is shared).
   std::shared_ptr<const Snapshot> snapshot() const;
+  // What snapshot() would give as Snapshot::shapesGeneration and layersGeneration.
+  uint64_t shapesGeneration() const { return shapesGeneration_; }
+  uint64_t layersGeneration() const { return layersGeneration_; }
 
   // Camera.
   const CameraState& camera() const { return camera_; }
@@ -201,6 +205,7 @@ class GlobeView {
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> dense_;  // slots in use
   uint64_t nextOrder_ = 1;
+  uint64_t nextRevision_ = 1;
   uint64_t shapesGeneration_ = 1;
   ShapeCounts counts_;
   mutable std::shared_ptr<const ShapeList> shapeCache_;

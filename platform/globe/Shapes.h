@@ -72,10 +72,12 @@ struct Handle {
   auto operator<=>(const Handle&) const = default;
 };
 
-// An added batch as the globe keeps it; never changed once added.
+// An added batch as the globe keeps it; never changed while anyone but the globe holds it.
 struct Batch {
   Handle handle;
   uint64_t order = 0;  // increases with every add: earlier batches have smaller values
+  // New with every add and every change of a shape: two batches of one revision hold the same.
+  uint64_t revision = 0;
   std::vector<Shape> shapes;
 };
 

@@ -30,9 +30,32 @@ constexpr float kLx = -0.42f, kLy = -0.52f, kLz = 0.74f;
 
 }  // namespace
 
+PixelRect discBounds(const Disc& disc) {
+  if (!(disc.radius > 0.0f) || !(disc.a > 0.0f) || !std::isfinite(disc.x) ||
+      !std::isfinite(disc.y) || !std::isfinite(disc.radius))
+    return {};
+  const float radius = disc.radius;
+  // Far beyond any buffer, kept inside int.
+  const auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1.0e8f, 1.0e8f)); };
+  if (radius < 0.75f) {
+    const int px = pixel(std::floor(disc.x));
+    const int py = pixel(std::floor(disc.y));
+    return {px, py, px + 1, py + 1};
+  }
+  return {pixel(std::floor(disc.x - radius - 0.5f)), pixel(std::floor(disc.y - radius - 0.5f)),
+          pixel(std::ceil(disc.x + radius + 0.5f)) + 1,
+          pixel(std::ceil(disc.y + radius + 0.5f)) + 1};
+}
+
 void drawDisc(PixelBuffer& target, const Disc& disc) {
+  drawDisc(target, disc, PixelRect{0, 0, target.width, target.height});
+}
+
+void drawDisc(PixelBuffer& target, const Disc& disc, const PixelRect& clip) {
   if (!(disc.radius > 0.0f) || !(disc.a > 0.0f) || !std::isfinite(disc.x) || !std::isfinite(disc.y))
     return;
+  const int clipX0 = std::max(0, clip.x0), clipY0 = std::max(0, clip.y0);
+  const int clipX1 = std::min(target.width, clip.x1), clipY1 = std::min(target.height, clip.y1);
   const float cr = std::clamp(disc.r, 0.0f, 1.0f) * 255.0f;
   const float cg = std::clamp(disc.g, 0.0f, 1.0f) * 255.0f;
   const float cb = std::clamp(disc.b, 0.0f, 1.0f) * 255.0f;
@@ -43,16 +66,16 @@ void drawDisc(PixelBuffer& target, const Disc& disc) {
     // One pixel, its coverage the disc's area (a pixel is 1 x 1).
     const int px = static_cast<int>(std::floor(disc.x));
     const int py = static_cast<int>(std::floor(disc.y));
-    if (px < 0 || py < 0 || px >= target.width || py >= target.height) return;
+    if (px < clipX0 || py < clipY0 || px >= clipX1 || py >= clipY1) return;
     const float area = std::min(1.0f, 3.14159265f * radius * radius + 0.25f);
     blend(target.row(py)[px], cr, cg, cb, area * opacity);
     return;
   }
 
-  const int x0 = std::max(0, static_cast<int>(std::floor(disc.x - radius - 0.5f)));
-  const int x1 = std::min(target.width - 1, static_cast<int>(std::ceil(disc.x + radius + 0.5f)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(disc.y - radius - 0.5f)));
-  const int y1 = std::min(target.height - 1, static_cast<int>(std::ceil(disc.y + radius + 0.5f)));
+  const int x0 = std::max(clipX0, static_cast<int>(std::floor(disc.x - radius - 0.5f)));
+  const int x1 = std::min(clipX1 - 1, static_cast<int>(std::ceil(disc.x + radius + 0.5f)));
+  const int y0 = std::max(clipY0, static_cast<int>(std::floor(disc.y - radius - 0.5f)));
+  const int y1 = std::min(clipY1 - 1, static_cast<int>(std::ceil(disc.y + radius + 0.5f)));
   if (x0 > x1 || y0 > y1) return;
   const bool shaded = radius >= 2.0f;
   const float inverseRadius = 1.0f / radius;

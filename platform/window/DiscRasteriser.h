@@ -18,6 +18,19 @@ struct Disc {
 // one pixel whose coverage is their area, so they never vanish.
 void drawDisc(PixelBuffer& target, const Disc& disc);
 
+// Pixels [x0, x1) x [y0, y1).
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// The pixels drawDisc may touch (not clipped to any buffer); empty when it draws nothing.
+PixelRect discBounds(const Disc& disc);
+
+// drawDisc within `clip` (and the buffer): each pixel inside gets exactly the value a whole
+// drawDisc gives it, so a picture can be drawn again piece by piece.
+void drawDisc(PixelBuffer& target, const Disc& disc, const PixelRect& clip);
+
 // Pixels written in place (a Cairo image surface's): rows `strideWords` apart, only the clip
 // [x0, x1) x [y0, y1) is touched.
 struct PixelSpan {

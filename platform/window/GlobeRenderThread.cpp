@@ -45,6 +45,17 @@ void GlobeRenderThread::submit(std::shared_ptr<const globe::Snapshot> snapshot, 
   wake_.notify_one();
 }
 
+double GlobeRenderThread::secondsUntilReady(const globe::CameraState& camera, double width,
+                                            double height, double scale) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (busy_) return minimumInterval_;
+  if (pending_) return 0;  // a newer snapshot takes the waiting one's place
+  const bool still = latest_ && camera == latest_->camera && width == latest_->viewWidth &&
+                     height == latest_->viewHeight && scale == latest_->scale;
+  const double interval = still ? std::max(stillInterval_, minimumInterval_) : minimumInterval_;
+  return std::max(0.0, lastStart_ + interval - steadySeconds());
+}
+
 std::shared_ptr<const GlobeFrame> GlobeRenderThread::latest() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return latest_;
@@ -100,6 +111,9 @@ void GlobeRenderThread::run() {
     busy_ = true;
     lock.unlock();
     std::shared_ptr<const GlobeFrame> frame = renderer_.renderIfChanged(*snapshot, scale);
+    // Let the snapshot go before saying the thread is idle: once it is, the globe's batches are
+    // held by the globe alone again.
+    snapshot.reset();
     lock.lock();
     if (frame) {
       if (!latest_ || !samePixels(latest_->pixels, frame->pixels)) ++picturesChanged_;

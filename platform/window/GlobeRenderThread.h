@@ -40,6 +40,12 @@ class GlobeRenderThread {
   GlobeRenderThread& operator=(const GlobeRenderThread&) = delete;
 
   void submit(std::shared_ptr<const globe::Snapshot> snapshot, double scale);
+  // Seconds until a snapshot of this camera, view size (points) and scale would start a frame at
+  // once; 0 when it would now (the thread draws nothing and the frame interval has passed). A
+  // caller that submits only then holds no snapshot while the thread waits, so the globe's
+  // batches are not kept from changing in place meanwhile.
+  double secondsUntilReady(const globe::CameraState& camera, double width, double height,
+                           double scale) const;
   std::shared_ptr<const GlobeFrame> latest() const;
   // Waits (real time, bounded) until the newest submitted snapshot has been handled; false on
   // time-out.

@@ -135,6 +135,7 @@ size_t GlobeRenderer::memoryBytes() const {
   size_t bytes = tiles_.memoryBytes();
   if (earth_)
     bytes += (earth_->pixels.pixels.size() + earth_->other.pixels.size()) * sizeof(uint32_t);
+  bytes += (background_.pixels.size() + picture_.pixels.size()) * sizeof(uint32_t);
   for (const auto& [name, image] : namedImages_)
     if (image) bytes += image->pixels.size() * sizeof(uint32_t);
   return bytes;
@@ -511,29 +512,52 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
   nextBatches_.clear();
   nextDiscs_.clear();
   nextBatches_.reserve(list.size());
+  // Cells are marked only while the view holds still: otherwise the whole picture is drawn.
+  const bool marking = sameView && havePicture_;
+  if (marking) {
+    cellsX_ = (static_cast<int>(std::ceil(w)) + kCellSize - 1) / kCellSize;
+    cellsY_ = (static_cast<int>(std::ceil(h)) + kCellSize - 1) / kCellSize;
+    cells_.assign(static_cast<size_t>(cellsX_) * cellsY_, 0);
+    cellsMarked_ = 0;
+  }
+  // Every disc of an old batch entry, where it was drawn.
+  const auto markEntry = [&](const BatchDiscs& entry) {
+    if (!marking) return;
+    for (size_t k = 0; k < entry.count; ++k) markCells(discs_[entry.first + k]);
+  };
   for (size_t i = 0; i < list.size(); ++i) {
-    const auto& batch = list[i];
-    BatchDiscs entry{batch, static_cast<uint32_t>(nextDiscs_.size()), false};
+    const globe::Batch& batch = *list[i];
+    BatchDiscs entry{batch.handle,
+                     batch.revision,
+                     batch.order,
+                     static_cast<uint32_t>(nextDiscs_.size()),
+                     static_cast<uint32_t>(batch.shapes.size()),
+                     false,
+                     {}};
     const BatchDiscs* old = sameView && i < batches_.size() ? &batches_[i] : nullptr;
-    if (old && old->batch == batch) {
-      // The same batch object: batches are never changed while a frame holds them.
-      const size_t n = batch->shapes.size();
+    if (old && old->handle == batch.handle && old->revision == batch.revision) {
+      // The same batch, unchanged.
       nextDiscs_.insert(nextDiscs_.end(), discs_.begin() + old->first,
-                        discs_.begin() + old->first + n);
+                        discs_.begin() + old->first + old->count);
       entry.other = old->other;
+      entry.batch = old->batch;
       nextBatches_.push_back(std::move(entry));
       continue;
     }
     // The same batch with a sphere moved in it: each disc keeps its drawn place until it has
     // moved by a pixel.
-    const bool comparable = old && old->batch->handle == batch->handle &&
-                            old->batch->shapes.size() == batch->shapes.size() && !old->other;
-    if (!comparable) changed = true;
-    for (size_t k = 0; k < batch->shapes.size(); ++k) {
+    const bool comparable =
+        old && old->handle == batch.handle && old->count == batch.shapes.size() && !old->other;
+    if (!comparable) {
+      changed = true;
+      if (old) markEntry(*old);
+    }
+    for (size_t k = 0; k < batch.shapes.size(); ++k) {
       ShapeDisc d;
-      const auto* sphere = std::get_if<globe::Sphere>(&batch->shapes[k]);
+      const auto* sphere = std::get_if<globe::Sphere>(&batch.shapes[k]);
       if (!sphere) {
         entry.other = true;
+        entry.batch = list[i];
         changed = true;
         nextDiscs_.push_back(d);
         continue;
@@ -568,11 +592,16 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
           continue;
         }
         changed = true;
+        if (marking) markCells(o);
       }
+      if (marking) markCells(d);
       nextDiscs_.push_back(d);
     }
     nextBatches_.push_back(std::move(entry));
   }
+  // Batches gone from the end of the list.
+  if (sameView)
+    for (size_t i = list.size(); i < batches_.size(); ++i) markEntry(batches_[i]);
   std::swap(batches_, nextBatches_);
   std::swap(discs_, nextDiscs_);
   nextBatches_.clear();  // holds no batch beyond this call
@@ -584,14 +613,82 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
   return changed;
 }
 
-size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
+void GlobeRenderer::markCells(const ShapeDisc& disc) {
+  if (!disc.shown) return;
+  const PixelRect box = discBounds(disc.disc);
+  if (box.empty()) return;
+  const int cx0 = std::max(0, box.x0 / kCellSize), cy0 = std::max(0, box.y0 / kCellSize);
+  const int cx1 = std::min(cellsX_ - 1, (box.x1 - 1) / kCellSize);
+  const int cy1 = std::min(cellsY_ - 1, (box.y1 - 1) / kCellSize);
+  for (int cy = cy0; cy <= cy1; ++cy)
+    for (int cx = cx0; cx <= cx1; ++cx) {
+      uint8_t& cell = cells_[static_cast<size_t>(cy) * cellsX_ + cx];
+      if (!cell) ++cellsMarked_;
+      cell = 1;
+    }
+}
+
+void GlobeRenderer::orderDiscs(bool cells) {
   order_.clear();
-  for (const ShapeDisc& d : discs_)
-    if (d.shown) order_.emplace_back(d.depth, d.disc);
-  std::sort(order_.begin(), order_.end(),
-            [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& item : order_) drawDisc(target, item.second);
+  const auto overMarkedCell = [&](const Disc& disc) {
+    const PixelRect box = discBounds(disc);
+    if (box.empty()) return false;
+    const int cx0 = std::max(0, box.x0 / kCellSize), cy0 = std::max(0, box.y0 / kCellSize);
+    const int cx1 = std::min(cellsX_ - 1, (box.x1 - 1) / kCellSize);
+    const int cy1 = std::min(cellsY_ - 1, (box.y1 - 1) / kCellSize);
+    for (int cy = cy0; cy <= cy1; ++cy)
+      for (int cx = cx0; cx <= cx1; ++cx)
+        if (cells_[static_cast<size_t>(cy) * cellsX_ + cx]) return true;
+    return false;
+  };
+  for (const BatchDiscs& entry : batches_) {
+    for (uint32_t k = 0; k < entry.count; ++k) {
+      const ShapeDisc& d = discs_[entry.first + k];
+      if (!d.shown || (cells && !overMarkedCell(d.disc))) continue;
+      order_.push_back(DrawnDisc{d.depth, entry.order, k, d.disc});
+    }
+  }
+  std::sort(order_.begin(), order_.end(), [](const DrawnDisc& a, const DrawnDisc& b) {
+    if (a.depth != b.depth) return a.depth > b.depth;
+    if (a.order != b.order) return a.order < b.order;
+    return a.index < b.index;
+  });
+}
+
+size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
+  orderDiscs(false);
+  for (const DrawnDisc& item : order_) drawDisc(target, item.disc);
   return order_.size();
+}
+
+size_t GlobeRenderer::redrawCells() {
+  const auto cellRect = [&](int cx, int cy) {
+    return PixelRect{cx * kCellSize, cy * kCellSize, std::min(picture_.width, (cx + 1) * kCellSize),
+                     std::min(picture_.height, (cy + 1) * kCellSize)};
+  };
+  size_t redrawn = 0;
+  for (int cy = 0; cy < cellsY_; ++cy)
+    for (int cx = 0; cx < cellsX_; ++cx) {
+      if (!cells_[static_cast<size_t>(cy) * cellsX_ + cx]) continue;
+      const PixelRect r = cellRect(cx, cy);
+      if (r.empty()) continue;
+      for (int y = r.y0; y < r.y1; ++y)
+        std::memcpy(picture_.row(y) + r.x0, background_.row(y) + r.x0,
+                    static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t));
+      ++redrawn;
+    }
+  orderDiscs(true);
+  for (const DrawnDisc& item : order_) {
+    const PixelRect box = discBounds(item.disc);
+    const int cx0 = std::max(0, box.x0 / kCellSize), cy0 = std::max(0, box.y0 / kCellSize);
+    const int cx1 = std::min(cellsX_ - 1, (box.x1 - 1) / kCellSize);
+    const int cy1 = std::min(cellsY_ - 1, (box.y1 - 1) / kCellSize);
+    for (int cy = cy0; cy <= cy1; ++cy)
+      for (int cx = cx0; cx <= cx1; ++cx)
+        if (cells_[static_cast<size_t>(cy) * cellsX_ + cx])
+          drawDisc(picture_, item.disc, cellRect(cx, cy));
+  }
+  return redrawn;
 }
 
 std::shared_ptr<GlobeFrame> GlobeRenderer::takeFrame(int width, int height) {
@@ -685,17 +782,44 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& snapshot,
   }
   frame->earthReduced = earth_->reduced;
   frame->zoom = earth_->zoom;
-  composeEarth(frame->pixels);
 
-  const globe::Projection projection = snapshot.projection();
-  std::vector<const globe::Batch*> others;
+  // What lies under the discs is drawn again when the Earth, the view or a line or sticker
+  // batch changed; otherwise the last picture is kept and only the marked cells are drawn again.
+  std::vector<std::shared_ptr<const globe::Batch>> others;
   for (const BatchDiscs& entry : batches_)
-    if (entry.other) others.push_back(entry.batch.get());
-  if (!others.empty()) {
-    drawStickers(others, projection, frame->pixels, scale);
-    drawPolylines(others, projection, frame->pixels, scale);
+    if (entry.other) others.push_back(entry.batch);
+  const bool sameSize = havePicture_ && picture_.width == width && picture_.height == height;
+  const bool backgroundKept = sameSize && !redraw && !viewChanged && others == backgroundBatches_;
+  if (!backgroundKept) {
+    if (background_.width != width || background_.height != height)
+      background_ = PixelBuffer(width, height, /*clear=*/false);  // composeEarth writes it all
+    composeEarth(background_);
+    if (!others.empty()) {
+      std::vector<const globe::Batch*> batches;
+      for (const auto& batch : others) batches.push_back(batch.get());
+      const globe::Projection projection = snapshot.projection();
+      drawStickers(batches, projection, background_, scale);
+      drawPolylines(batches, projection, background_, scale);
+    }
+    backgroundBatches_ = std::move(others);
   }
-  frame->spheresDrawn = drawSpheres(frame->pixels);
+  // Most of the picture changed: drawing it whole costs less than cell by cell.
+  const bool partial = backgroundKept && cellRedraw_ && cellsMarked_ * 2 < cells_.size();
+  if (partial) {
+    frame->cellsRedrawn = redrawCells();
+    frame->spheresDrawn = static_cast<size_t>(
+        std::count_if(discs_.begin(), discs_.end(), [](const ShapeDisc& d) { return d.shown; }));
+  } else {
+    if (picture_.width != width || picture_.height != height)
+      picture_ = PixelBuffer(width, height, /*clear=*/false);
+    std::memcpy(picture_.pixels.data(), background_.pixels.data(),
+                background_.pixels.size() * sizeof(uint32_t));
+    frame->spheresDrawn = drawSpheres(picture_);
+    havePicture_ = true;
+  }
+  cellsMarked_ = 0;
+  std::memcpy(frame->pixels.pixels.data(), picture_.pixels.data(),
+              picture_.pixels.size() * sizeof(uint32_t));
   frame->renderSeconds = steadySeconds() - started;
   return frame;
 }

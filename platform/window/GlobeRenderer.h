@@ -20,7 +20,13 @@
 //   (DiscRasteriser), never through a path per sphere. While the camera, the view's size and the
 //   scale hold still, a sphere that moved (moveSphere) keeps the disc it was last drawn with until
 //   its centre has moved by a pixel or more, or its size, colour or visibility changed; only the
-//   spheres of batches that changed since the last frame are projected again.
+//   spheres of batches that changed since the last frame are projected again. Discs are drawn far
+//   ones first; discs at the same depth in the order their batches were added.
+// - A frame where only spheres changed (the camera, the view's size, the scale, the Earth, the
+//   polylines and the stickers as before) starts from the last picture and draws again only the
+//   screen cells (kCellSize pixels square) a changed disc left or entered, each from the Earth,
+//   the lines and stickers under it and every disc over it; the picture is the same, pixel for
+//   pixel, as one drawn whole (setCellRedraw(false) draws every frame whole).
 // - Polylines: straight segments between consecutive points that can be seen, width in points.
 // - Stickers: the image (named resource or pixels) laid on its longitude/latitude rectangle;
 //   one whose centre is hidden is not drawn.
@@ -51,6 +57,7 @@ struct GlobeFrame {
   bool earthReduced = false;  // the Earth was drawn at the moving resolution
   int zoom = 0;               // the tile zoom the Earth was drawn from
   size_t spheresDrawn = 0;
+  size_t cellsRedrawn = 0;  // screen cells drawn again over the last picture; 0: drawn whole
   double renderSeconds = 0;
 };
 
@@ -69,6 +76,11 @@ class GlobeRenderer {
   // render(), or null when the picture would be the one of the last frame: nothing changed, or
   // only spheres moved by less than a pixel (their discs stay where they were drawn).
   std::shared_ptr<GlobeFrame> renderIfChanged(const globe::Snapshot& snapshot, double scale);
+
+  // Square screen cells (pixels a side) that a frame where only spheres moved draws again.
+  static constexpr int kCellSize = 32;
+  // Whether such a frame draws only the cells its changed discs touch (true by default).
+  void setCellRedraw(bool on) { cellRedraw_ = on; }
 
   // The Earth's resolution while the camera moves, as a fraction of the full one (0.5: half).
   void setMovingEarthScale(double fraction) { movingFraction_ = fraction; }
@@ -91,20 +103,41 @@ class GlobeRenderer {
     Disc disc;
     bool shown = false;
   };
+  // A batch of the last frame. Only batches with polylines or stickers are held (they are drawn
+  // from it again); the others are known by handle and revision, so that the globe may change
+  // them in place once the snapshot is gone.
   struct BatchDiscs {
-    std::shared_ptr<const globe::Batch> batch;
+    globe::Handle handle;
+    uint64_t revision = 0;
+    uint64_t order = 0;
     uint32_t first = 0;  // its shapes' discs in discs_
-    bool other = false;  // it holds polylines or stickers
+    uint32_t count = 0;
+    bool other = false;                         // it holds polylines or stickers
+    std::shared_ptr<const globe::Batch> batch;  // when `other`
+  };
+  // A shown disc in drawing order: far ones first, then by the batch's add order and place.
+  struct DrawnDisc {
+    double depth = 0;
+    uint64_t order = 0;
+    uint32_t index = 0;
+    Disc disc;
   };
   std::shared_ptr<GlobeFrame> draw(const globe::Snapshot& snapshot, double scale, bool always);
-  // Brings discs_ up to the snapshot; true when a disc, a polyline or a sticker changed.
+  // Brings discs_ up to the snapshot; true when a disc, a polyline or a sticker changed. While the
+  // view holds still, marks the cells of every disc that changed, where it was and where it is.
   bool updateDiscs(const globe::Snapshot& snapshot, double scale);
+  void markCells(const ShapeDisc& disc);
+  // Draws the marked cells of picture_ again from background_ and the discs over them; the
+  // number of cells.
+  size_t redrawCells();
   void drawEarth(const globe::Snapshot& snapshot, double earthScale, bool smooth);
   void composeEarth(PixelBuffer& target) const;
   void drawStickers(const std::vector<const globe::Batch*>& batches,
                     const globe::Projection& projection, PixelBuffer& target, double scale);
   void drawPolylines(const std::vector<const globe::Batch*>& batches,
                      const globe::Projection& projection, PixelBuffer& target, double scale);
+  // The shown discs in drawing order into order_; with `cells`, only those over a marked cell.
+  void orderDiscs(bool cells);
   size_t drawSpheres(PixelBuffer& target);
   bool missingTileDue(double now) const;
   std::shared_ptr<GlobeFrame> takeFrame(int width, int height);
@@ -125,7 +158,17 @@ class GlobeRenderer {
   bool haveDiscs_ = false;
   globe::CameraState discCamera_;
   double discScale_ = 0, discWidth_ = 0, discHeight_ = 0;
-  std::vector<std::pair<double, Disc>> order_;  // the shown discs, far ones first
+  std::vector<DrawnDisc> order_;
+  // The last picture (picture_) and what lies under its discs (background_: the Earth, the
+  // stickers and the polylines), with the line and sticker batches it was drawn with.
+  bool cellRedraw_ = true;
+  PixelBuffer background_, picture_;
+  bool havePicture_ = false;
+  std::vector<std::shared_ptr<const globe::Batch>> backgroundBatches_;
+  // Marked cells, cellsX_ by cellsY_, row by row.
+  std::vector<uint8_t> cells_;
+  int cellsX_ = 0, cellsY_ = 0;
+  size_t cellsMarked_ = 0;
 };
 
 }  // namespace window

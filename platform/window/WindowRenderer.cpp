@@ -1,10 +1,12 @@
 #include "platform/window/WindowRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <numbers>
+#include <thread>
 
 #include "platform/ar/SceneView.h"
 #include "platform/dispatch/Dispatch.h"
@@ -71,6 +73,35 @@ struct WindowRenderer::GlobeState {
   std::unique_ptr<GlobeRenderer> renderer;
   std::shared_ptr<const GlobeFrame> last;
   uint64_t inlineFrames = 0;
+  // What the thread was last handed, to tell whether the globe has changed since.
+  globe::CameraState camera;
+  double width = 0, height = 0, scale = 0;
+  uint64_t shapes = 0, layers = 0;
+  bool submitted = false;
+  bool waiting = false;  // the globe changed, and the thread was not ready for it yet
+
+  // Hands the globe's snapshot to the thread when the thread would draw it at once; otherwise
+  // notes whether a change waits for it. The seconds until the thread is ready (0: handed now).
+  double offer(const globe::GlobeView& globe, double frameScale) {
+    const double wait =
+        thread->secondsUntilReady(globe.camera(), globe.width(), globe.height(), frameScale);
+    if (wait > 0) {
+      waiting = !submitted || !(camera == globe.camera()) || width != globe.width() ||
+                height != globe.height() || scale != frameScale ||
+                shapes != globe.shapesGeneration() || layers != globe.layersGeneration();
+      return wait;
+    }
+    thread->submit(globe.snapshot(), frameScale);
+    submitted = true;
+    camera = globe.camera();
+    width = globe.width();
+    height = globe.height();
+    scale = frameScale;
+    shapes = globe.shapesGeneration();
+    layers = globe.layersGeneration();
+    waiting = false;
+    return 0;
+  }
 };
 
 WindowRenderer::WindowRenderer(GlobeDrawing globes)
@@ -174,6 +205,7 @@ bool WindowRenderer::isTransitionRunning(double now) const {
 
 void WindowRenderer::draw(cairo_t* cr, double scale, double now) {
   scale_ = scale;
+  now_ = now;
   ui::window().layoutIfNeeded();
   trackScreens(now);
   covers_.clear();
@@ -796,15 +828,20 @@ void WindowRenderer::drawGlobe(cairo_t* cr, ui::View& host, ui::Rect bounds) {
       state->renderer->setAsyncTiles(asyncTiles_);
     }
   }
-  auto snapshot = globeHost->globe()->snapshot();
+  const globe::GlobeView& globe = *globeHost->globe();
   std::shared_ptr<const GlobeFrame> frame;
-  if (globeHost->globe()->isMoving()) moving_ = true;
+  if (globe.isMoving()) moving_ = true;
   if (state->thread) {
-    state->thread->submit(snapshot, scale_);
+    // Handed over only when the thread would start on it at once: a snapshot waiting there would
+    // keep every batch it holds from changing in place (each satellite step would copy its
+    // batch). A change that must wait brings the next frame forward to when the thread is ready.
+    const double wait = state->offer(globe, scale_);
+    if (state->waiting) changesAt(now_ + wait);
     frame = state->thread->latest();
     // The globe's thread has not caught up with the camera yet: its next frame is due soon.
-    if (frame && !(frame->camera == snapshot->camera)) moving_ = true;
+    if (frame && !(frame->camera == globe.camera())) moving_ = true;
   } else {
+    auto snapshot = globe.snapshot();
     if (!state->last || !state->renderer->isCurrent(*snapshot, scale_)) {
       state->last = state->renderer->render(*snapshot, scale_);
       ++state->inlineFrames;
@@ -898,9 +935,30 @@ std::shared_ptr<const GlobeFrame> WindowRenderer::lastGlobeFrame(
 }
 
 bool WindowRenderer::waitForGlobes(double seconds) {
+  const double limit = steadySeconds() + std::max(0.0, seconds);
   bool ok = true;
-  for (auto& [key, state] : globes_)
-    if (state->thread) ok = state->thread->waitUntilIdle(seconds) && ok;
+  for (auto& [key, state] : globes_) {
+    if (!state->thread) continue;
+    GlobeState& g = *state;
+    // A change that waited for the thread: handed over once the thread is ready for it.
+    if (g.waiting) {
+      const auto host = g.host.lock();
+      auto* globeHost = dynamic_cast<GlobeHostView*>(host.get());
+      if (globeHost && globeHost->globe()) {
+        const globe::GlobeView& globe = *globeHost->globe();
+        for (;;) {
+          const double wait = g.offer(globe, scale_);
+          if (wait <= 0) break;
+          if (steadySeconds() + wait > limit) {
+            ok = false;
+            break;
+          }
+          std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+      }
+    }
+    ok = g.thread->waitUntilIdle(std::max(0.0, limit - steadySeconds())) && ok;
+  }
   return ok;
 }
 

@@ -173,6 +173,7 @@ class WindowRenderer {
   GlobeDrawing globeDrawing_;
   bool asyncTiles_ = false;
   double scale_ = 1;
+  double now_ = 0;  // the time draw() was given
   bool transitions_ = false;
   bool foreground_ = true;
   bool firstFrame_ = true;

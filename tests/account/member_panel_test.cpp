@@ -35,10 +35,10 @@ class MemberPanelTest : public orbtest::AccountPageTest {
   }
   void update(const std::string& type, const std::string& content,
               const std::string& password = "current-pw") {
-    page_->openUpdatePopup(type);
-    page_->MemberUpdateContent->setText(content);
-    page_->MemberUpdatePassword->setText(password);
-    page_->UpdateButton->sendTouchUpInside();
+    page_->member.openUpdatePopup(type);
+    page_->member.MemberUpdateContent->setText(content);
+    page_->member.MemberUpdatePassword->setText(password);
+    page_->member.UpdateButton->sendTouchUpInside();
   }
 };
 
@@ -59,13 +59,13 @@ TEST_F(MemberPanelTest, TitleRuleInLabelsAndPopup) {
     SCOPED_TRACE(c.points);
     page_->myTP = std::to_string(c.points);
     page_->myPoints = c.points;
-    page_->showMemberPopup();
-    EXPECT_EQ(page_->MemberTitle->text(), "TITLE: " + c.title);
+    page_->member.showMemberPopup();
+    EXPECT_EQ(page_->member.MemberTitle->text(), "TITLE: " + c.title);
     const size_t sentBefore = service_.requests().size();
-    page_->TitleMoreButton->sendTouchUpInside();
-    EXPECT_EQ(page_->TitleMoreTitle->text(), c.title);
-    EXPECT_EQ(page_->TitleMoreUpcoming->text(), c.upcoming);
-    EXPECT_FALSE(page_->TitleMorePopup->isHidden());
+    page_->member.TitleMoreButton->sendTouchUpInside();
+    EXPECT_EQ(page_->member.TitleMoreTitle->text(), c.title);
+    EXPECT_EQ(page_->member.TitleMoreUpcoming->text(), c.upcoming);
+    EXPECT_FALSE(page_->member.TitleMorePopup->isHidden());
     // Other requests of the page may land after the picture's, so look at all sent since.
     ASSERT_TRUE(waitUntil([&] {
       const auto r = service_.requests();
@@ -73,59 +73,59 @@ TEST_F(MemberPanelTest, TitleRuleInLabelsAndPopup) {
                          r.end(),
                          [&](const auto& q) { return q.path == "resources/app/" + c.image; });
     }));
-    page_->TitleMoreDismiss->sendTouchUpInside();
+    page_->member.TitleMoreDismiss->sendTouchUpInside();
     advance(0.2);
   }
   // The top title's link is not one the opener takes.
-  page_->TitleMoreLearn->sendTouchUpInside();
+  page_->member.TitleMoreLearn->sendTouchUpInside();
   EXPECT_TRUE(opened_.empty());
   page_->myPoints = 120;
-  page_->showTitlePopup();
-  page_->TitleMoreLearn->sendTouchUpInside();
+  page_->member.showTitlePopup();
+  page_->member.TitleMoreLearn->sendTouchUpInside();
   EXPECT_EQ(opened_, (std::vector<std::string>{"https://orbelune.example/t2"}));
 
   // An empty ladder fills the labels and leaves the title line alone.
   page_->TitleString.clear();
   page_->TitleDescription.clear();
   page_->myTP = "7";
-  page_->fillMemberLabels();
-  EXPECT_EQ(page_->MemberTitle->text(), "TITLE: Commander");
-  EXPECT_EQ(page_->MemberTP->text(), "TOTAL POINTS: 7");
+  page_->member.fillMemberLabels();
+  EXPECT_EQ(page_->member.MemberTitle->text(), "TITLE: Commander");
+  EXPECT_EQ(page_->member.MemberTP->text(), "TOTAL POINTS: 7");
 }
 
 TEST_F(MemberPanelTest, StatsRefreshIsShownAndKept) {
-  page_->showMemberPopup();
-  EXPECT_EQ(page_->MemberTPrank->text(), "RANK: PLEASE REFRESH");
+  page_->member.showMemberPopup();
+  EXPECT_EQ(page_->member.MemberTPrank->text(), "RANK: PLEASE REFRESH");
   service_.addScript(kStats, [](const localservice::ServiceRequest&, localservice::ServiceData&) {
     return localservice::ServiceReply::text("620>3>5>7>9>11");
   });
-  page_->MyAccUpdate->sendTouchUpInside();
-  EXPECT_FALSE(page_->Header->isEnabled());
-  EXPECT_FALSE(page_->MyAccUpdate->isEnabled());
-  settle(page_->statsExchange, kPoll);
-  EXPECT_EQ(page_->MemberTP->text(), "TOTAL POINTS: 620");
-  EXPECT_EQ(page_->MemberTPrank->text(), "RANK: 7");
-  EXPECT_EQ(page_->MemberTC->text(), "TOTAL CHECK-INS: 3");
-  EXPECT_EQ(page_->MemberTCrank->text(), "RANK: 9");
-  EXPECT_EQ(page_->MemberSS->text(), "DISTINCT SATS SEEN: 5");
-  EXPECT_EQ(page_->MemberSSrank->text(), "RANK: 11");
-  EXPECT_EQ(page_->MemberTitle->text(), "TITLE: Commander");
+  page_->member.MyAccUpdate->sendTouchUpInside();
+  EXPECT_FALSE(page_->member.Header->isEnabled());
+  EXPECT_FALSE(page_->member.MyAccUpdate->isEnabled());
+  settle(page_->member.statsExchange, kPoll);
+  EXPECT_EQ(page_->member.MemberTP->text(), "TOTAL POINTS: 620");
+  EXPECT_EQ(page_->member.MemberTPrank->text(), "RANK: 7");
+  EXPECT_EQ(page_->member.MemberTC->text(), "TOTAL CHECK-INS: 3");
+  EXPECT_EQ(page_->member.MemberTCrank->text(), "RANK: 9");
+  EXPECT_EQ(page_->member.MemberSS->text(), "DISTINCT SATS SEEN: 5");
+  EXPECT_EQ(page_->member.MemberSSrank->text(), "RANK: 11");
+  EXPECT_EQ(page_->member.MemberTitle->text(), "TITLE: Commander");
   EXPECT_EQ(page_->myPoints, 620);
-  EXPECT_TRUE(page_->Header->isEnabled());
-  EXPECT_TRUE(page_->MyAccUpdate->isEnabled());
-  page_->closeMemberPopup();
+  EXPECT_TRUE(page_->member.Header->isEnabled());
+  EXPECT_TRUE(page_->member.MyAccUpdate->isEnabled());
+  page_->member.closeMemberPopup();
   advance(0.2);
-  page_->showMemberPopup();
-  EXPECT_EQ(page_->MemberTPrank->text(), "RANK: 7") << "the refreshed values are kept";
-  EXPECT_EQ(page_->MemberTP->text(), "TOTAL POINTS: 620");
+  page_->member.showMemberPopup();
+  EXPECT_EQ(page_->member.MemberTPrank->text(), "RANK: 7") << "the refreshed values are kept";
+  EXPECT_EQ(page_->member.MemberTP->text(), "TOTAL POINTS: 620");
 }
 
 TEST_F(MemberPanelTest, EveryStatLineFitsOnItsLabelBeforeAndAfterRefresh) {
   window::TextPainter painter;
   const auto overflowing = [&] {
     std::vector<std::string> cut;
-    for (const auto& label : {page_->MemberTP, page_->MemberTPrank, page_->MemberTC,
-                              page_->MemberTCrank, page_->MemberSS, page_->MemberSSrank}) {
+    for (const auto& label : {page_->member.MemberTP, page_->member.MemberTPrank, page_->member.MemberTC,
+                              page_->member.MemberTCrank, page_->member.MemberSS, page_->member.MemberSSrank}) {
       const ui::Size size = painter.measure(
           window::plainRuns(label->text(), label->font(), label->textColor()), 0, {});
       if (size.width > label->frame().width || size.height > label->frame().height)
@@ -133,38 +133,38 @@ TEST_F(MemberPanelTest, EveryStatLineFitsOnItsLabelBeforeAndAfterRefresh) {
     }
     return cut;
   };
-  page_->showMemberPopup();
-  ASSERT_EQ(page_->MemberTPrank->text(), "RANK: PLEASE REFRESH");
+  page_->member.showMemberPopup();
+  ASSERT_EQ(page_->member.MemberTPrank->text(), "RANK: PLEASE REFRESH");
   EXPECT_EQ(overflowing(), std::vector<std::string>{});
   // The longest figures the service gives.
   service_.addScript(kStats, [](const localservice::ServiceRequest&, localservice::ServiceData&) {
     return localservice::ServiceReply::text(
         "2147483647>2147483647>2147483647>2147483647>2147483647>2147483647");
   });
-  page_->MyAccUpdate->sendTouchUpInside();
-  settle(page_->statsExchange, kPoll);
-  ASSERT_EQ(page_->MemberSSrank->text(), "RANK: 2147483647");
+  page_->member.MyAccUpdate->sendTouchUpInside();
+  settle(page_->member.statsExchange, kPoll);
+  ASSERT_EQ(page_->member.MemberSSrank->text(), "RANK: 2147483647");
   EXPECT_EQ(overflowing(), std::vector<std::string>{});
 }
 
 TEST_F(MemberPanelTest, StatsFailuresReenableAndChangeNothing) {
-  page_->showMemberPopup();
+  page_->member.showMemberPopup();
   for (const std::string reply : {"", "abc", "1>2"}) {
     SCOPED_TRACE(reply);
     service_.addScript(kStats,
                        [reply](const localservice::ServiceRequest&, localservice::ServiceData&) {
                          return localservice::ServiceReply::text(reply);
                        });
-    page_->Header->sendTouchUpInside();
-    settle(page_->statsExchange, kPoll);
-    EXPECT_EQ(page_->MemberTP->text(), "TOTAL POINTS: 150");
-    EXPECT_TRUE(page_->Header->isEnabled());
+    page_->member.Header->sendTouchUpInside();
+    settle(page_->member.statsExchange, kPoll);
+    EXPECT_EQ(page_->member.MemberTP->text(), "TOTAL POINTS: 150");
+    EXPECT_TRUE(page_->member.Header->isEnabled());
   }
   service_.dropConnection(kStats);
-  page_->Header->sendTouchUpInside();
-  settle(page_->statsExchange, kPoll);
-  EXPECT_TRUE(page_->Header->isEnabled());
-  EXPECT_DOUBLE_EQ(page_->MyAccUpdate->alpha(), 1);
+  page_->member.Header->sendTouchUpInside();
+  settle(page_->member.statsExchange, kPoll);
+  EXPECT_TRUE(page_->member.Header->isEnabled());
+  EXPECT_DOUBLE_EQ(page_->member.MyAccUpdate->alpha(), 1);
 }
 
 TEST_F(MemberPanelTest, UpdateChecksSendNothing) {
@@ -181,9 +181,9 @@ TEST_F(MemberPanelTest, UpdateChecksSendNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type + " " + c.content);
     update(c.type, c.content);
-    EXPECT_EQ(page_->MemberUpdateError->text(), c.message);
-    EXPECT_EQ(page_->MemberUpdateError->textColor(), ui::Color::red());
-    EXPECT_TRUE(page_->UpdateButton->isEnabled());
+    EXPECT_EQ(page_->member.MemberUpdateError->text(), c.message);
+    EXPECT_EQ(page_->member.MemberUpdateError->textColor(), ui::Color::red());
+    EXPECT_TRUE(page_->member.UpdateButton->isEnabled());
   }
   EXPECT_EQ(service_.requestCount(kUpdate), 0u);
 }
@@ -204,50 +204,50 @@ TEST_F(MemberPanelTest, UpdateRepliesTable) {
                                                   localservice::ServiceData&) {
       return localservice::ServiceReply::text(reply);
     });
-    page_->MemberUpdateError->setText("CURRENT PASSWORD");
+    page_->member.MemberUpdateError->setText("CURRENT PASSWORD");
     update("1", "new statement");
-    EXPECT_FALSE(page_->UpdateButton->isEnabled());
-    settle(page_->updateExchange, kPoll);
+    EXPECT_FALSE(page_->member.UpdateButton->isEnabled());
+    settle(page_->member.updateExchange, kPoll);
     advance(0.2);
-    EXPECT_EQ(page_->MemberUpdateError->text(), c.message);
-    EXPECT_TRUE(page_->UpdateButton->isEnabled());
-    EXPECT_DOUBLE_EQ(page_->UpdateButton->alpha(), 1);
-    EXPECT_EQ(page_->MemberUpdatePopup->isHidden(), c.closes);
+    EXPECT_EQ(page_->member.MemberUpdateError->text(), c.message);
+    EXPECT_TRUE(page_->member.UpdateButton->isEnabled());
+    EXPECT_DOUBLE_EQ(page_->member.UpdateButton->alpha(), 1);
+    EXPECT_EQ(page_->member.MemberUpdatePopup->isHidden(), c.closes);
   }
   EXPECT_EQ(page_->myPersonal, "new statement");
-  EXPECT_EQ(page_->MemberPersonal->text(), "MY PERSONAL: new statement");
+  EXPECT_EQ(page_->member.MemberPersonal->text(), "MY PERSONAL: new statement");
 }
 
 TEST_F(MemberPanelTest, SuccessfulChangesAreKept) {
   update("0", "bob the builder");
-  settle(page_->updateExchange, kPoll);
+  settle(page_->member.updateExchange, kPoll);
   EXPECT_EQ(page_->myName, "bobthebuilder");
-  EXPECT_EQ(page_->MemberName->text(), "bobthebuilder");
+  EXPECT_EQ(page_->member.MemberName->text(), "bobthebuilder");
   EXPECT_EQ(main_.leaderboardNames, (std::vector<std::string>{"bobthebuilder"}));
-  page_->openUpdatePopup("0");
-  EXPECT_EQ(page_->MemberUpdateContent->text(), "bobthebuilder");
-  page_->MemberUpdateCancel->sendTouchUpInside();
+  page_->member.openUpdatePopup("0");
+  EXPECT_EQ(page_->member.MemberUpdateContent->text(), "bobthebuilder");
+  page_->member.MemberUpdateCancel->sendTouchUpInside();
 
   update("1", "");
-  settle(page_->updateExchange, kPoll);
-  EXPECT_EQ(page_->MemberPersonal->text(), "MY PERSONAL: NONE");
+  settle(page_->member.updateExchange, kPoll);
+  EXPECT_EQ(page_->member.MemberPersonal->text(), "MY PERSONAL: NONE");
   EXPECT_EQ(page_->myPersonal, "");
 
   update("3", "new@x.io");
-  settle(page_->updateExchange, kPoll);
+  settle(page_->member.updateExchange, kPoll);
   EXPECT_EQ(page_->myEmail, "new@x.io");
   EXPECT_NE(page_->contactPageAddress().find("email=new%40x.io"), std::string::npos);
   EXPECT_NE(page_->contactPageAddress().find("name=bobthebuilder"), std::string::npos);
 
   update("2", "brand-new-pw");
-  EXPECT_EQ(page_->updateHold, "") << "a new password is not kept";
-  settle(page_->updateExchange, kPoll);
-  EXPECT_EQ(page_->MemberUpdatePassword->text(), "");
-  EXPECT_EQ(page_->MemberUpdateContent->text(), "");
+  EXPECT_EQ(page_->member.updateHold, "") << "a new password is not kept";
+  settle(page_->member.updateExchange, kPoll);
+  EXPECT_EQ(page_->member.MemberUpdatePassword->text(), "");
+  EXPECT_EQ(page_->member.MemberUpdateContent->text(), "");
   // The service took the new password: the old one no longer works.
   update("1", "x", "current-pw");
-  settle(page_->updateExchange, kPoll);
-  EXPECT_EQ(page_->MemberUpdateError->text(), "INCORRECT PASSWORD");
+  settle(page_->member.updateExchange, kPoll);
+  EXPECT_EQ(page_->member.MemberUpdateError->text(), "INCORRECT PASSWORD");
   EXPECT_FALSE(platform::consoleContains("brand-new-pw"));
   EXPECT_FALSE(platform::consoleContains("current-pw"));
 }
@@ -256,43 +256,43 @@ TEST_F(MemberPanelTest, CancelNeverSwallowsAReplyOnItsWay) {
   service_.hold(kUpdate);
   update("1", "statement on its way");
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kUpdate) == 1; }));
-  page_->MemberUpdateCancel->sendTouchUpInside();
-  EXPECT_EQ(page_->MemberUpdatePassword->text(), "") << "the typed password is not kept";
+  page_->member.MemberUpdateCancel->sendTouchUpInside();
+  EXPECT_EQ(page_->member.MemberUpdatePassword->text(), "") << "the typed password is not kept";
   page_->secondDimmingTap();
   service_.release(kUpdate);
-  ASSERT_TRUE(waitUntil([&] { return page_->updateExchange.reply.has_value(); }));
-  page_->MemberUpdateCancel->sendTouchUpInside();  // a tap while the reply waits for the poll
+  ASSERT_TRUE(waitUntil([&] { return page_->member.updateExchange.reply.has_value(); }));
+  page_->member.MemberUpdateCancel->sendTouchUpInside();  // a tap while the reply waits for the poll
   advance(kPoll);
-  EXPECT_TRUE(page_->UpdateButton->isEnabled());
+  EXPECT_TRUE(page_->member.UpdateButton->isEnabled());
   EXPECT_EQ(page_->myPersonal, "statement on its way");
 }
 
 TEST_F(MemberPanelTest, UpdateTransportErrorReenables) {
   service_.dropConnection(kUpdate);
   update("1", "anything");
-  settle(page_->updateExchange, kPoll);
-  EXPECT_EQ(page_->MemberUpdateError->text(), "NETWORK ERROR - PLEASE TRY AGAIN");
-  EXPECT_TRUE(page_->UpdateButton->isEnabled());
-  EXPECT_FALSE(page_->updateExchange.out);
+  settle(page_->member.updateExchange, kPoll);
+  EXPECT_EQ(page_->member.MemberUpdateError->text(), "NETWORK ERROR - PLEASE TRY AGAIN");
+  EXPECT_TRUE(page_->member.UpdateButton->isEnabled());
+  EXPECT_FALSE(page_->member.updateExchange.out);
 }
 
 TEST_F(MemberPanelTest, LogoutConfirmAndLogOut) {
-  page_->showMemberPopup();
-  page_->LogoutButton->sendTouchUpInside();
-  EXPECT_FALSE(page_->LogoutConfirm->isHidden());
-  page_->LogoutNo->sendTouchUpInside();
+  page_->member.showMemberPopup();
+  page_->member.LogoutButton->sendTouchUpInside();
+  EXPECT_FALSE(page_->member.LogoutConfirm->isHidden());
+  page_->member.LogoutNo->sendTouchUpInside();
   advance(0.2);
-  EXPECT_TRUE(page_->LogoutConfirm->isHidden());
+  EXPECT_TRUE(page_->member.LogoutConfirm->isHidden());
   EXPECT_EQ(page_->myID, 5);
-  page_->LogoutButton->sendTouchUpInside();
-  page_->LogoutYes->sendTouchUpInside();
+  page_->member.LogoutButton->sendTouchUpInside();
+  page_->member.LogoutYes->sendTouchUpInside();
   advance(0.2);
   EXPECT_EQ(page_->myID, -1);
   EXPECT_EQ(page_->myName, "");
   EXPECT_EQ(page_->myEmail, "bob@x.io");
   EXPECT_EQ(page_->myPoints, 150);
   EXPECT_EQ(main_.logouts, 1);
-  EXPECT_TRUE(page_->MemberPopup->isHidden());
+  EXPECT_TRUE(page_->member.MemberPopup->isHidden());
   EXPECT_TRUE(page_->ViewBlock->isHidden());
 }
 

@@ -51,7 +51,7 @@ TEST_F(SettingsListTest, MemberRowByIdAndName) {
     tapRow("member");
     advance(0.2);
     EXPECT_EQ(shown(page_->signIn.LoginPopup), c.login);
-    EXPECT_EQ(shown(page_->MemberPopup), c.member);
+    EXPECT_EQ(shown(page_->member.MemberPopup), c.member);
     EXPECT_EQ(shown(page_->ViewBlock), c.login || c.member);
     EXPECT_DOUBLE_EQ(page_->ViewBlock->alpha(), c.login || c.member ? 0.7 : 0);
     page_->dimmingTap();
@@ -104,12 +104,12 @@ TEST_F(SettingsListTest, DimmingTapsPressTheirCloseButtonsInOrder) {
   std::vector<std::string> pressed;
   for (const auto& [name, button] :
        std::vector<std::pair<std::string, std::shared_ptr<ui::Button>>>{
-           {"LogoutNo", page_->LogoutNo},
-           {"MemberUpdateCancel", page_->MemberUpdateCancel},
-           {"TitleMoreDismiss", page_->TitleMoreDismiss},
-           {"ThanksPopupOkay", page_->ThanksPopupOkay},
-           {"SuggestionPopupCancel", page_->SuggestionPopupCancel},
-           {"RedirectNo", page_->RedirectNo},
+           {"LogoutNo", page_->member.LogoutNo},
+           {"MemberUpdateCancel", page_->member.MemberUpdateCancel},
+           {"TitleMoreDismiss", page_->member.TitleMoreDismiss},
+           {"ThanksPopupOkay", page_->support.ThanksPopupOkay},
+           {"SuggestionPopupCancel", page_->support.SuggestionPopupCancel},
+           {"RedirectNo", page_->support.RedirectNo},
            {"closeAcc", page_->closeAcc},
            {"PasswordRecoveryDismiss", page_->signIn.PasswordRecoveryDismiss}})
     button->addAction([&pressed, name = name] { pressed.push_back(name); });
@@ -152,7 +152,7 @@ TEST_F(SettingsListTest, SwitchesAreDrawnAtThreeQuarters) {
     EXPECT_DOUBLE_EQ(s->scale(), 0.75);
   EXPECT_TRUE(page_->signIn.Password->isSecureTextEntry());
   EXPECT_EQ(page_->signIn.Username->placeholder(), "USERNAME/EMAIL");
-  EXPECT_EQ(page_->SuggestionPopupEmail->placeholder(), "CONTACT INFO IF NEEDED");
+  EXPECT_EQ(page_->support.SuggestionPopupEmail->placeholder(), "CONTACT INFO IF NEEDED");
 }
 
 }  // namespace

@@ -59,9 +59,9 @@ TEST_F(SettingsWindowTest, ASupportPageOwnsThePaneAndClicksReachWhatIsDrawn) {
   advance(1);
   page_->SettingsList->userSelectRow({0, 7});  // FREQUENTLY ASKED QUESTIONS
   advance(0);
-  ASSERT_TRUE(waitUntil([&] { return !page_->webViewFAQ->isLoading(); }));
+  ASSERT_TRUE(waitUntil([&] { return !page_->support.webViewFAQ->isLoading(); }));
   advance(1);
-  ASSERT_EQ(page_->webViewFAQ->pageTitle(), "Orbelune FAQ");
+  ASSERT_EQ(page_->support.webViewFAQ->pageTitle(), "Orbelune FAQ");
   const auto pixels = render();
   orbtest::keepSnapshot(pixels, "support_page");
 
@@ -80,9 +80,9 @@ TEST_F(SettingsWindowTest, ASupportPageOwnsThePaneAndClicksReachWhatIsDrawn) {
 
   // One close control is drawn at the top left, and a click on it is the page's: the page and
   // the pane go, and the pane's own close control is back for the next pane.
-  const ui::Rect close = page_->webViewFAQdismiss->frameInWindow();
+  const ui::Rect close = page_->support.webViewFAQdismiss->frameInWindow();
   int closeControls = 0;
-  for (const auto& button : {page_->settingsPane.SettingsPaneDismiss, page_->webViewFAQdismiss}) {
+  for (const auto& button : {page_->settingsPane.SettingsPaneDismiss, page_->support.webViewFAQdismiss}) {
     const ui::Rect r = button->frameInWindow();
     const bool overlaps =
         r.x < close.maxX() && close.x < r.maxX() && r.y < close.maxY() && close.y < r.maxY();
@@ -90,11 +90,11 @@ TEST_F(SettingsWindowTest, ASupportPageOwnsThePaneAndClicksReachWhatIsDrawn) {
   }
   EXPECT_EQ(closeControls, 1);
   auto reached = ui::window().hitTest(centre(close));
-  while (reached && reached != page_->webViewFAQdismiss) reached = reached->superview();
-  EXPECT_EQ(reached, page_->webViewFAQdismiss);
+  while (reached && reached != page_->support.webViewFAQdismiss) reached = reached->superview();
+  EXPECT_EQ(reached, page_->support.webViewFAQdismiss);
   input_.click(centre(close));
   advance(1);
-  EXPECT_TRUE(page_->webViewFAQ->isHidden());
+  EXPECT_TRUE(page_->support.webViewFAQ->isHidden());
   EXPECT_DOUBLE_EQ(page_->settingsPane.SettingsPaneConstraint->constant(), 0);
   page_->settingsPane.openSettingsPane(0);
   advance(1);

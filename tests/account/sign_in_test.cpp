@@ -81,7 +81,7 @@ TEST_F(SignInTest, LoginAcceptedSignsInHandsThePointsOverAndEmptiesTheFields) {
   for (const auto& f : {page_->signIn.Username, page_->signIn.Password,
                         page_->signIn.NewAccPassword, page_->signIn.NewAccPasswordConf})
     EXPECT_EQ(f->text(), "");
-  EXPECT_EQ(page_->MemberName->text(), "bob");
+  EXPECT_EQ(page_->member.MemberName->text(), "bob");
   EXPECT_FALSE(pageShown()) << "the page closes after signing in";
   const std::string body = lastBody(kLogin);
   EXPECT_EQ(body, "username=BOB&password=hunter22");
@@ -196,7 +196,7 @@ TEST_F(SignInTest, SignUpAcceptedWritesTheProfileOnlyThen) {
   EXPECT_EQ(page_->myEmail, "new@star.io");
   EXPECT_EQ(page_->myPersonal, "I like orbits");
   EXPECT_EQ(page_->myTP, "0");
-  EXPECT_EQ(page_->MemberTPrank->text(), "RANK: PLEASE REFRESH");
+  EXPECT_EQ(page_->member.MemberTPrank->text(), "RANK: PLEASE REFRESH");
   EXPECT_EQ(page_->signIn.newAccRepeatBlocker, 0);
   EXPECT_FALSE(pageShown());
   // The service now knows the account: signing in with it works.

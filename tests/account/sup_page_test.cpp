@@ -55,7 +55,7 @@ TEST_F(SupPageTest, OutletsAreAbsentBeforeTheViewLoadsAndBoundAfter) {
                              p.SettingsList != nullptr,
                              p.ViewBlock != nullptr,
                              p.ViewBlock2 != nullptr,
-                             p.RedirectPopup != nullptr,
+                             p.support.RedirectPopup != nullptr,
                              p.settingsPane.ManualLocationButton != nullptr,
                              p.settingsPane.SettingsPaneBody != nullptr,
                              p.settingsPane.ContinuousLocationSwitch != nullptr,

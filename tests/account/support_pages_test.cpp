@@ -23,50 +23,50 @@ class SupportPagesTest : public orbtest::AccountPageTest {
   }
   // Waits for the web view's current load to end and lets the spinner fade.
   void finishLoad() {
-    ASSERT_TRUE(waitUntil([&] { return !page_->webViewFAQ->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !page_->support.webViewFAQ->isLoading(); }));
     advance(0.2);
   }
   void openAndLoad(const std::string& address) {
-    page_->openFaqPage(address);
+    page_->support.openFaqPage(address);
     advance(0);  // the removal script's completion starts the load
     finishLoad();
   }
   void fillForm(const std::string& topic, const std::string& content) {
-    page_->showSuggestionPopup();
-    page_->SuggestionPopupTopic->setText(topic);
-    page_->SuggestionPopupForm->setText(content);
-    page_->SuggestionPopupEmail->setText("me@x.io");
+    page_->support.showSuggestionPopup();
+    page_->support.SuggestionPopupTopic->setText(topic);
+    page_->support.SuggestionPopupForm->setText(content);
+    page_->support.SuggestionPopupEmail->setText("me@x.io");
   }
 };
 
 TEST_F(SupportPagesTest, FaqLoadsOnceAndReloadsAfterAnotherPage) {
   const std::string faq = service_.baseUrl() + "olfaq";
   openAndLoad(faq);
-  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Orbelune FAQ");
-  EXPECT_NE(page_->webViewFAQ->pageText().find("Frequently asked questions"), std::string::npos);
-  EXPECT_TRUE(page_->webViewFAQspinner->isHidden());
-  EXPECT_FALSE(page_->webViewFAQ->isHidden());
+  EXPECT_EQ(page_->support.webViewFAQ->pageTitle(), "Orbelune FAQ");
+  EXPECT_NE(page_->support.webViewFAQ->pageText().find("Frequently asked questions"), std::string::npos);
+  EXPECT_TRUE(page_->support.webViewFAQspinner->isHidden());
+  EXPECT_FALSE(page_->support.webViewFAQ->isHidden());
   EXPECT_EQ(service_.requestCount("olfaq"), 1u);
 
-  page_->webViewFAQdismiss->sendTouchUpInside();
+  page_->support.webViewFAQdismiss->sendTouchUpInside();
   advance(0.2);
-  EXPECT_TRUE(page_->webViewFAQ->isHidden());
-  page_->openFaqPage(faq);
-  EXPECT_TRUE(page_->webViewFAQspinner->isHidden()) << "the kept page shows at once";
-  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Orbelune FAQ");
+  EXPECT_TRUE(page_->support.webViewFAQ->isHidden());
+  page_->support.openFaqPage(faq);
+  EXPECT_TRUE(page_->support.webViewFAQspinner->isHidden()) << "the kept page shows at once";
+  EXPECT_EQ(page_->support.webViewFAQ->pageTitle(), "Orbelune FAQ");
   advance(1);
-  EXPECT_EQ(page_->webViewFAQ->loadCount(), 1u);
+  EXPECT_EQ(page_->support.webViewFAQ->loadCount(), 1u);
 
   page_->myName = "Ada <b>";
   page_->selectSetting("Report Issue / Request Feature");
-  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "") << "the old page goes before the new load";
-  EXPECT_FALSE(page_->webViewFAQspinner->isHidden());
+  EXPECT_EQ(page_->support.webViewFAQ->pageTitle(), "") << "the old page goes before the new load";
+  EXPECT_FALSE(page_->support.webViewFAQspinner->isHidden());
   advance(0);
   finishLoad();
-  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Contact Orbelune");
-  EXPECT_NE(page_->webViewFAQ->pageText().find("Hello Ada <b>,"), std::string::npos);
+  EXPECT_EQ(page_->support.webViewFAQ->pageTitle(), "Contact Orbelune");
+  EXPECT_NE(page_->support.webViewFAQ->pageText().find("Hello Ada <b>,"), std::string::npos);
   openAndLoad(faq);
-  EXPECT_EQ(page_->webViewFAQ->loadCount(), 3u);
+  EXPECT_EQ(page_->support.webViewFAQ->loadCount(), 3u);
   EXPECT_EQ(service_.requestCount("olfaq"), 2u);
   // Signing out changes the contact address, so its next opening loads again.
   page_->selectSetting("Report Issue / Request Feature");
@@ -83,12 +83,12 @@ TEST_F(SupportPagesTest, FailedLoadHidesTheSpinnerAndIsTriedAgain) {
   const std::string page = service_.baseUrl() + "olfaq";
   service_.failWith("olfaq", 500);
   openAndLoad(page);
-  EXPECT_TRUE(page_->webViewFAQspinner->isHidden());
-  EXPECT_EQ(page_->lastUrlLoaded, "");
+  EXPECT_TRUE(page_->support.webViewFAQspinner->isHidden());
+  EXPECT_EQ(page_->support.lastUrlLoaded, "");
   service_.clearFaults("olfaq");
   openAndLoad(page);
-  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Orbelune FAQ");
-  EXPECT_EQ(page_->webViewFAQ->loadCount(), 2u);
+  EXPECT_EQ(page_->support.webViewFAQ->pageTitle(), "Orbelune FAQ");
+  EXPECT_EQ(page_->support.webViewFAQ->loadCount(), 2u);
 }
 
 TEST_F(SupportPagesTest, AFailedPageSaysWhyInTheWebViewOnce) {
@@ -101,7 +101,7 @@ TEST_F(SupportPagesTest, AFailedPageSaysWhyInTheWebViewOnce) {
   // The web view says what did not load and why, instead of showing an empty page.
   auto message = std::dynamic_pointer_cast<ui::Label>(page_->scene().view("webViewFAQMessage"));
   ASSERT_NE(message, nullptr);
-  EXPECT_FALSE(page_->webViewFAQ->isHidden());
+  EXPECT_FALSE(page_->support.webViewFAQ->isHidden());
   EXPECT_FALSE(message->isHidden());
   EXPECT_NE(message->text().find("THE PAGE DID NOT LOAD"), std::string::npos);
   EXPECT_NE(message->text().find(page), std::string::npos);
@@ -118,7 +118,7 @@ TEST_F(SupportPagesTest, AFailedPageSaysWhyInTheWebViewOnce) {
   page_->selectSetting("Frequently Asked Questions");
   advance(0);
   finishLoad();
-  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Orbelune FAQ");
+  EXPECT_EQ(page_->support.webViewFAQ->pageTitle(), "Orbelune FAQ");
   EXPECT_TRUE(message->isHidden());
   // Leaving the page hides it with the web view.
   service_.dropConnection("olcontact");
@@ -127,7 +127,7 @@ TEST_F(SupportPagesTest, AFailedPageSaysWhyInTheWebViewOnce) {
   finishLoad();
   EXPECT_FALSE(message->isHidden());
   EXPECT_NE(message->text().find("olcontact"), std::string::npos);
-  page_->webViewFAQdismiss->sendTouchUpInside();
+  page_->support.webViewFAQdismiss->sendTouchUpInside();
   advance(0.3);
   EXPECT_TRUE(message->isHidden());
 }
@@ -178,11 +178,11 @@ TEST_F(SupportPagesTest, TheRunScriptServesEveryWebPageFromTheLoopbackService) {
   page_->selectSetting("Frequently Asked Questions");
   advance(0);
   finishLoad();
-  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Orbelune FAQ");
+  EXPECT_EQ(page_->support.webViewFAQ->pageTitle(), "Orbelune FAQ");
   page_->selectSetting("Report Issue / Request Feature");
   advance(0);
   finishLoad();
-  EXPECT_EQ(page_->webViewFAQ->pageTitle(), "Contact Orbelune");
+  EXPECT_EQ(page_->support.webViewFAQ->pageTitle(), "Contact Orbelune");
   // Every other page the app opens is the service's too, and the service answers it.
   for (const std::string& address :
        {platform::Config::makerPage("/"), platform::Config::donationPage(),
@@ -199,19 +199,19 @@ TEST_F(SupportPagesTest, TheRunScriptServesEveryWebPageFromTheLoopbackService) {
 }
 
 TEST_F(SupportPagesTest, InvalidAddressDoesNothing) {
-  page_->openFaqPage("not a url");
-  EXPECT_TRUE(page_->webViewFAQ->isHidden());
-  EXPECT_EQ(page_->webViewFAQ->loadCount(), 0u);
+  page_->support.openFaqPage("not a url");
+  EXPECT_TRUE(page_->support.webViewFAQ->isHidden());
+  EXPECT_EQ(page_->support.webViewFAQ->loadCount(), 0u);
   platform::Config::values().makerSite = "https://orbelune.example";
   page_->showRedirectPopup();
-  page_->RedirectYes->sendTouchUpInside();
+  page_->support.RedirectYes->sendTouchUpInside();
   EXPECT_EQ(opened_, (std::vector<std::string>{"https://orbelune.example/"}));
   advance(0.2);
-  EXPECT_FALSE(page_->RedirectPopup->isHidden()) << "the popup stays open";
+  EXPECT_FALSE(page_->support.RedirectPopup->isHidden()) << "the popup stays open";
   EXPECT_DOUBLE_EQ(page_->ViewBlock->alpha(), 0.7);
-  page_->RedirectNo->sendTouchUpInside();
+  page_->support.RedirectNo->sendTouchUpInside();
   advance(0.2);
-  EXPECT_TRUE(page_->RedirectPopup->isHidden());
+  EXPECT_TRUE(page_->support.RedirectPopup->isHidden());
 }
 
 TEST_F(SupportPagesTest, FormChecksInOrder) {
@@ -223,9 +223,9 @@ TEST_F(SupportPagesTest, FormChecksInOrder) {
                         {"bug", "", "CONTENT IS REQUIRED"}};
   for (const auto& c : cases) {
     fillForm(c.topic, c.content);
-    page_->SuggestionPopupOkay->sendTouchUpInside();
-    EXPECT_EQ(page_->SuggestionPopupTitle->text(), c.message);
-    EXPECT_EQ(page_->SuggestionPopupTitle->textColor(), ui::Color::red());
+    page_->support.SuggestionPopupOkay->sendTouchUpInside();
+    EXPECT_EQ(page_->support.SuggestionPopupTitle->text(), c.message);
+    EXPECT_EQ(page_->support.SuggestionPopupTitle->textColor(), ui::Color::red());
   }
   EXPECT_EQ(service_.requestCount(kSuggestion), 0u);
 }
@@ -233,10 +233,10 @@ TEST_F(SupportPagesTest, FormChecksInOrder) {
 TEST_F(SupportPagesTest, AcceptedSuggestionThanksAndEmptiesTheForm) {
   page_->myID = 7;
   fillForm("idea", "more satellites");
-  page_->SuggestionPopupOkay->sendTouchUpInside();
-  EXPECT_FALSE(page_->SuggestionPopupOkay->isEnabled());
-  EXPECT_DOUBLE_EQ(page_->SuggestionPopupOkay->alpha(), 0.5);
-  settle(page_->suggestionExchange, kPoll);
+  page_->support.SuggestionPopupOkay->sendTouchUpInside();
+  EXPECT_FALSE(page_->support.SuggestionPopupOkay->isEnabled());
+  EXPECT_DOUBLE_EQ(page_->support.SuggestionPopupOkay->alpha(), 0.5);
+  settle(page_->support.suggestionExchange, kPoll);
   advance(0.2);
   const auto request = service_.requestsFor(kSuggestion).at(0);
   std::vector<std::string> names;
@@ -246,42 +246,42 @@ TEST_F(SupportPagesTest, AcceptedSuggestionThanksAndEmptiesTheForm) {
   EXPECT_EQ(request.field("userID"), "7");
   EXPECT_EQ(request.field("dateTime"), "2026-12-14 12:00:00");
   EXPECT_EQ(request.field("DeviceID"), platform::identifierForVendor());
-  EXPECT_TRUE(page_->SuggestionPopup->isHidden());
-  EXPECT_FALSE(page_->ThanksPopup->isHidden());
+  EXPECT_TRUE(page_->support.SuggestionPopup->isHidden());
+  EXPECT_FALSE(page_->support.ThanksPopup->isHidden());
   EXPECT_FALSE(page_->ViewBlock->isHidden());
-  EXPECT_EQ(page_->ThanksPopupLabel->text(),
+  EXPECT_EQ(page_->support.ThanksPopupLabel->text(),
             "THANK YOU FOR YOUR FEEDBACK! WE'LL ADDRESS THIS AS QUICKLY AS POSSIBLE!");
-  EXPECT_EQ(page_->SuggestionPopupTitle->text(), "SUGGESTIONS & FEEDBACK");
-  EXPECT_EQ(page_->SuggestionPopupTitle->textColor(), ui::Color::white());
-  EXPECT_EQ(page_->SuggestionPopupTopic->text(), "");
-  EXPECT_TRUE(page_->SuggestionPopupOkay->isEnabled());
-  page_->ThanksPopupOkay->sendTouchUpInside();
+  EXPECT_EQ(page_->support.SuggestionPopupTitle->text(), "SUGGESTIONS & FEEDBACK");
+  EXPECT_EQ(page_->support.SuggestionPopupTitle->textColor(), ui::Color::white());
+  EXPECT_EQ(page_->support.SuggestionPopupTopic->text(), "");
+  EXPECT_TRUE(page_->support.SuggestionPopupOkay->isEnabled());
+  page_->support.ThanksPopupOkay->sendTouchUpInside();
   advance(0.2);
-  EXPECT_TRUE(page_->ThanksPopup->isHidden());
+  EXPECT_TRUE(page_->support.ThanksPopup->isHidden());
   EXPECT_TRUE(page_->ViewBlock->isHidden());
 }
 
 TEST_F(SupportPagesTest, RefusedFailedAndCancelledSuggestionsKeepTheTexts) {
   // Too long for the service, a refusal "0" (never mistaken for waiting), and a lost connection.
   fillForm("idea", std::string(1001, 'x'));
-  page_->SuggestionPopupOkay->sendTouchUpInside();
-  settle(page_->suggestionExchange, kPoll);
-  EXPECT_EQ(page_->SuggestionPopupTitle->text(), "PASSED CHARACTER LIMIT");
-  EXPECT_TRUE(page_->SuggestionPopupOkay->isEnabled());
-  EXPECT_EQ(page_->SuggestionPopupTopic->text(), "idea");
+  page_->support.SuggestionPopupOkay->sendTouchUpInside();
+  settle(page_->support.suggestionExchange, kPoll);
+  EXPECT_EQ(page_->support.SuggestionPopupTitle->text(), "PASSED CHARACTER LIMIT");
+  EXPECT_TRUE(page_->support.SuggestionPopupOkay->isEnabled());
+  EXPECT_EQ(page_->support.SuggestionPopupTopic->text(), "idea");
 
   service_.dropConnection(kSuggestion);
-  page_->SuggestionPopupOkay->sendTouchUpInside();
-  settle(page_->suggestionExchange, kPoll);
-  EXPECT_EQ(page_->SuggestionPopupTitle->text(), "NETWORK ERROR - PLEASE TRY AGAIN");
-  EXPECT_TRUE(page_->SuggestionPopupOkay->isEnabled());
-  EXPECT_DOUBLE_EQ(page_->SuggestionPopupOkay->alpha(), 1);
+  page_->support.SuggestionPopupOkay->sendTouchUpInside();
+  settle(page_->support.suggestionExchange, kPoll);
+  EXPECT_EQ(page_->support.SuggestionPopupTitle->text(), "NETWORK ERROR - PLEASE TRY AGAIN");
+  EXPECT_TRUE(page_->support.SuggestionPopupOkay->isEnabled());
+  EXPECT_DOUBLE_EQ(page_->support.SuggestionPopupOkay->alpha(), 1);
 
-  page_->SuggestionPopupCancel->sendTouchUpInside();
+  page_->support.SuggestionPopupCancel->sendTouchUpInside();
   advance(0.2);
-  EXPECT_TRUE(page_->SuggestionPopup->isHidden());
-  EXPECT_EQ(page_->SuggestionPopupTitle->text(), "SUGGESTIONS & FEEDBACK");
-  EXPECT_EQ(page_->SuggestionPopupTopic->text(), "idea");
+  EXPECT_TRUE(page_->support.SuggestionPopup->isHidden());
+  EXPECT_EQ(page_->support.SuggestionPopupTitle->text(), "SUGGESTIONS & FEEDBACK");
+  EXPECT_EQ(page_->support.SuggestionPopupTopic->text(), "idea");
 }
 
 TEST(SuggestionTime, UtcTextAcrossTheRepeatedHour) {

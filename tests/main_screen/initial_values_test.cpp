@@ -24,21 +24,21 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
       {"myID", double(vc->session.myID), -2},
       {"sats", double(vc->catalogue.sats), -1},
       {"satRenderTime", vc->chains.satRenderTime, 3.0},
-      {"errorCountMax", double(vc->errorCountMax), 240},
-      {"firstTimeHold", double(vc->firstTimeHold), 1},
+      {"errorCountMax", double(vc->feed.errorCountMax), 240},
+      {"firstTimeHold", double(vc->spheres.firstTimeHold), 1},
       {"myAccHold", double(vc->session.myAccHold), 1},
       {"inAR", double(vc->sky.inAR), -1},
       {"animateTime", vc->globeCamera.animateTime, 1.5},
       {"AltitudeOnPopupRenderID", double(vc->card.AltitudeOnPopupRenderID), -1},
       {"CurrentThread", double(vc->chains.CurrentThread), 0},
-      {"checkIfSatDataNeededBool", double(vc->checkIfSatDataNeededBool), 0},
+      {"checkIfSatDataNeededBool", double(vc->feed.checkIfSatDataNeededBool), 0},
       {"currentlyUpdating", double(vc->chains.currentlyUpdating), 1},
       {"lastShownSat", double(vc->chains.lastShownSat), -1},
       {"lastGoToSatID", double(vc->globeCamera.lastGoToSatID), -1},
       {"lastGoToCdmID", double(vc->events.lastGoToCdmID), -1},
       {"PurposeIndexForWeblink", double(vc->card.PurposeIndexForWeblink), -1},
-      {"ShowAllUnderDaysOld", double(vc->ShowAllUnderDaysOld), 60},
-      {"kernValue", vc->kernValue, 1.1},
+      {"ShowAllUnderDaysOld", double(vc->feed.ShowAllUnderDaysOld), 60},
+      {"kernValue", vc->spheres.kernValue, 1.1},
       {"PopupBottomOff", SatelliteCard::PopupBottomOff, 500},
       {"PopupTickerHeightOn", SatelliteCard::PopupTickerHeightOn, 47},
       {"cdmPopupHeightOn", EventState::cdmPopupHeightOn, 196},
@@ -46,9 +46,9 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
   for (const auto& n : numbers) EXPECT_EQ(n.actual, n.expected) << n.field;
 
   const std::vector<std::pair<std::string, std::string>> texts = {
-      {vc->renderFilterString, "0"},
-      {vc->pastRenderFilterString, "0"},
-      {vc->previouslyAppliedRenderFilter, "0"},
+      {vc->feed.renderFilterString, "0"},
+      {vc->feed.pastRenderFilterString, "0"},
+      {vc->feed.previouslyAppliedRenderFilter, "0"},
       {vc->events.cdmEventIdStore, "-1"},
       {vc->card.pickRandomSatBool, "0"},
       {vc->card.fetchPurposeDescHelperBool, "0"},
@@ -67,13 +67,13 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
   const std::vector<ColorRule> rules = {{0, 3, 0},    {-1, -1, -1}, {0, 10, 0}, {1, 200, 0},
                                         {1, 52, 0},   {2, 1703, 1}, {0, 1, 0},  {2, 2401, 1},
                                         {-1, -1, -1}, {1, 205, 0},  {1, 232, 0}};
-  EXPECT_EQ(vc->colorPref, rules);
+  EXPECT_EQ(vc->spheres.colorPref, rules);
   const std::vector<RgbColor> palette = {
       {0.9803, 0.1647, 0.1647}, {1.0, 0.4392, 0.149},     {1.0, 0.9176, 0.0},
       {0.6274, 1.0, 0.3607},    {0.1921, 0.5803, 0.0},    {0.0941, 0.8431, 0.8705},
       {0.3311, 0.3394, 1.0},    {0.4431, 0.1372, 0.6901}, {0.608, 0.502, 0.808},
       {1.0, 0.5803, 0.7215},    {0.8392, 0.6901, 0.5372}};
-  EXPECT_EQ(vc->colorPalette, palette);
+  EXPECT_EQ(vc->spheres.colorPalette, palette);
 }
 
 // Every outlet the main screen's design names, by concern.

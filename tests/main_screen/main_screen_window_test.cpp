@@ -26,8 +26,8 @@ class MainScreenWindowTest : public TutorialScreenTest {
     TutorialScreenTest::SetUp();
     ui::window().setRootViewController(vc);
     // The start-up's loading wheel and message are not part of these pictures.
-    vc->ActivityWheel->setHidden(true);
-    vc->LoadingMessage->setHidden(true);
+    vc->feed.ActivityWheel->setHidden(true);
+    vc->feed.LoadingMessage->setHidden(true);
   }
   void TearDown() override {
     ui::window().reset();
@@ -78,7 +78,7 @@ std::vector<std::shared_ptr<ui::View>> showMainScreenBeneath(ViewController& vc,
   vc.NearbyLabel2->setText("ISS (ZARYA), STARLINK-1007, NOAA 19");
   const std::vector<std::shared_ptr<ui::View>> beneath = {
       vc.NearbyLabel1, vc.NearbyLabel2, vc.CheckInImage, vc.CheckIn,        vc.SatList,
-      vc.Leaders,      vc.News,         vc.Contact,      vc.LoadingMessage, vc.ActivityWheel};
+      vc.Leaders,      vc.News,         vc.Contact,      vc.feed.LoadingMessage, vc.feed.ActivityWheel};
   for (const auto& view : beneath) {
     view->setHidden(!shown);
     view->setAlpha(1);

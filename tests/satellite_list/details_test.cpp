@@ -53,11 +53,11 @@ class DetailsTest : public ManualTimeTest {
     ASSERT_TRUE(orbtest::startLoopbackService(service));
     vc = std::make_shared<DetailsScreen>();
     vc->loadViewIfNeeded();
-    vc->applyCategories(localservice::categoriesText(sample()));
+    vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->card.TodaysDateDate = kTestEpoch;
     vc->card.TodaysDate = "12/14/";
     vc->chains.currentlyUpdating = 0;
-    vc->NetworkErrorBool = -1;
+    vc->feed.NetworkErrorBool = -1;
     ui::window().setRootViewController(vc);
     list = vc->SatListVC;
   }
@@ -89,7 +89,7 @@ class DetailsTest : public ManualTimeTest {
     return "";
   }
   int64_t addSatellite(const SampleSatellite& sat) {
-    vc->appendSatelliteRecords(localservice::satelliteRecordText(sat));
+    vc->feed.appendSatelliteRecords(localservice::satelliteRecordText(sat));
     const int64_t row = vc->catalogue.rowOf(sat.satID);
     vc->catalogue.posList[row] = {"0.5", "1.2", "412.3"};
     return row;
@@ -102,12 +102,12 @@ class DetailsTest : public ManualTimeTest {
     // The list's first search has answered, so it writes no rows later.
     ASSERT_TRUE(waitUntil([&] { return list->SearchNumber > 0 && !list->fetchingSatData; }));
   }
-  bool popupShown() { return list->SatMorePopup && !list->SatMorePopup->isHidden(); }
+  bool popupShown() { return list->details.SatMorePopup && !list->details.SatMorePopup->isHidden(); }
   std::string text(const std::shared_ptr<ui::Label>& label) { return vc->text(label); }
   size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }
   // Waits, bounded, until the statistics of the latest opening have been written.
   bool statisticsArrived() {
-    return waitUntil([&] { return text(list->MoreCheckPoints) != "CHECKS: ..."; });
+    return waitUntil([&] { return text(list->details.MoreCheckPoints) != "CHECKS: ..."; });
   }
 
   localservice::LocalService service;
@@ -136,32 +136,32 @@ TEST_F(DetailsTest, FromTheCardASatelliteWithAnOrbitShowsEveryLineAndTheMembersS
   advance(ui::kPresentDuration + 0.1);
   ASSERT_TRUE(popupShown());
   advance(0.2);
-  EXPECT_EQ(list->SatMorePopup->alpha(), 1.0);
+  EXPECT_EQ(list->details.SatMorePopup->alpha(), 1.0);
   EXPECT_EQ(list->ViewBlock->alpha(), 0.5);
 
   EXPECT_EQ(list->MoreIDHold, row);
   EXPECT_EQ(list->restyle.IDHold, (std::vector<int>{2, std::stoi(sat.satID)}));
-  EXPECT_EQ(text(list->MoreName), sat.satName);
-  EXPECT_EQ(text(list->MoreCountry), "ORIGIN: " + originName(sat.country));
-  EXPECT_EQ(text(list->MorePurpose), "CATEGORY: " + nameOf(sample().purposes, sat.purpose));
-  EXPECT_EQ(text(list->MoreDate), "LAUNCHED: " + sat.launchDate);
-  ASSERT_EQ(list->MoreDate->attributedText().size(), 2u);
-  EXPECT_EQ(list->MoreDate->attributedText()[0].font, ui::Font::bold(9));
-  EXPECT_EQ(list->MoreDate->attributedText()[1].font, ui::Font::medium(9));
-  EXPECT_EQ(text(list->MoreDate2), "STATUS: TRACKABLE");
-  EXPECT_EQ(text(list->MoreNorad), "NORAD: " + sat.norad);
-  EXPECT_EQ(text(list->MoreNorad2), "INTLDES: " + sat.intldes);
-  EXPECT_EQ(list->PassPredictionBlock, 0);
-  EXPECT_EQ(list->PassPredictionButton->alpha(), 1.0);
-  EXPECT_EQ(list->PassPredictionButton->title(), "NEXT PASS");
-  EXPECT_FALSE(list->SatMoreGoToSat->isHidden());
-  EXPECT_EQ(list->SatMoreFavorite->imageName(), "star.fill");
-  EXPECT_EQ(list->SatMoreFavorite->tintColor(), ui::Color::systemYellow());
+  EXPECT_EQ(text(list->details.MoreName), sat.satName);
+  EXPECT_EQ(text(list->details.MoreCountry), "ORIGIN: " + originName(sat.country));
+  EXPECT_EQ(text(list->details.MorePurpose), "CATEGORY: " + nameOf(sample().purposes, sat.purpose));
+  EXPECT_EQ(text(list->details.MoreDate), "LAUNCHED: " + sat.launchDate);
+  ASSERT_EQ(list->details.MoreDate->attributedText().size(), 2u);
+  EXPECT_EQ(list->details.MoreDate->attributedText()[0].font, ui::Font::bold(9));
+  EXPECT_EQ(list->details.MoreDate->attributedText()[1].font, ui::Font::medium(9));
+  EXPECT_EQ(text(list->details.MoreDate2), "STATUS: TRACKABLE");
+  EXPECT_EQ(text(list->details.MoreNorad), "NORAD: " + sat.norad);
+  EXPECT_EQ(text(list->details.MoreNorad2), "INTLDES: " + sat.intldes);
+  EXPECT_EQ(list->details.PassPredictionBlock, 0);
+  EXPECT_EQ(list->details.PassPredictionButton->alpha(), 1.0);
+  EXPECT_EQ(list->details.PassPredictionButton->title(), "NEXT PASS");
+  EXPECT_FALSE(list->details.SatMoreGoToSat->isHidden());
+  EXPECT_EQ(list->details.SatMoreFavorite->imageName(), "star.fill");
+  EXPECT_EQ(list->details.SatMoreFavorite->tintColor(), ui::Color::systemYellow());
 
   ASSERT_TRUE(statisticsArrived());
-  EXPECT_EQ(text(list->MoreCheckPoints), "CHECKS: 3");
-  EXPECT_EQ(text(list->MoreCheckPoints2), "POINTS: 40");
-  EXPECT_EQ(text(list->ExtraSatDetailsTextView),
+  EXPECT_EQ(text(list->details.MoreCheckPoints), "CHECKS: 3");
+  EXPECT_EQ(text(list->details.MoreCheckPoints2), "POINTS: 40");
+  EXPECT_EQ(text(list->details.ExtraSatDetailsTextView),
             "\nRadio Details:\nName: " + sat.satName +
                 "\nDownlink: 145.800\nMode: FM\nStatus: active\n\n");
   const auto asked = service.requestsFor(kStatsScript).back();
@@ -169,10 +169,10 @@ TEST_F(DetailsTest, FromTheCardASatelliteWithAnOrbitShowsEveryLineAndTheMembersS
   EXPECT_EQ(asked.field("satID"), sat.satID);
 
   // The star flips the favourite; the close button hides the popup and the screen stays.
-  list->SatMoreFavorite->sendTouchUpInside();
+  list->details.SatMoreFavorite->sendTouchUpInside();
   EXPECT_TRUE(list->favStore.empty());
-  EXPECT_EQ(list->SatMoreFavorite->imageName(), "star");
-  list->MoreOkay->sendTouchUpInside();
+  EXPECT_EQ(list->details.SatMoreFavorite->imageName(), "star");
+  list->details.MoreOkay->sendTouchUpInside();
   advance(0.25);
   EXPECT_FALSE(popupShown());
   EXPECT_EQ(vc->presentedViewController(), list);
@@ -199,13 +199,13 @@ TEST_F(DetailsTest, FromTheCardASatelliteWithoutAnOrbitBlocksPassesAndClosesBack
     EXPECT_EQ(list->returnToMain, 1);
     advance(ui::kPresentDuration + 0.1);
     ASSERT_TRUE(popupShown());
-    EXPECT_EQ(text(list->MoreName), sat.satName);
-    EXPECT_EQ(text(list->MoreDate2), c.status);
-    EXPECT_EQ(list->PassPredictionBlock, 1);
-    EXPECT_EQ(list->PassPredictionButton->alpha(), 0.5);
-    EXPECT_TRUE(list->SatMoreGoToSat->isHidden());
+    EXPECT_EQ(text(list->details.MoreName), sat.satName);
+    EXPECT_EQ(text(list->details.MoreDate2), c.status);
+    EXPECT_EQ(list->details.PassPredictionBlock, 1);
+    EXPECT_EQ(list->details.PassPredictionButton->alpha(), 0.5);
+    EXPECT_TRUE(list->details.SatMoreGoToSat->isHidden());
     // Closing the popup closes the screen that was opened only for it.
-    list->MoreOkay->sendTouchUpInside();
+    list->details.MoreOkay->sendTouchUpInside();
     EXPECT_EQ(list->returnToMain, 0);
     advance(ui::kPresentDuration + 0.1);
     EXPECT_EQ(vc->presentedViewController(), nullptr);
@@ -230,11 +230,11 @@ TEST_F(DetailsTest, FromTheListASatelliteNotLoadedIsFetchedOnceThenShown) {
   cell->MoreButton->sendTouchUpInside();
   EXPECT_FALSE(popupShown());
   ASSERT_TRUE(waitUntil([&] { return popupShown(); }));
-  EXPECT_EQ(text(list->MoreName), sat.satName);
+  EXPECT_EQ(text(list->details.MoreName), sat.satName);
   EXPECT_EQ(list->satID.at(list->MoreIDHold), sat.satID);
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
   ASSERT_TRUE(statisticsArrived());
-  EXPECT_EQ(text(list->MoreCheckPoints), "CHECKS: 0");
+  EXPECT_EQ(text(list->details.MoreCheckPoints), "CHECKS: 0");
 }
 
 TEST_F(DetailsTest, TwoOpeningsDuringTheFetchOpenOnlyTheSecond) {
@@ -252,7 +252,7 @@ TEST_F(DetailsTest, TwoOpeningsDuringTheFetchOpenOnlyTheSecond) {
     return vc->catalogue.rowOf(first.satID) >= 0 && vc->catalogue.rowOf(second.satID) >= 0;
   }));
   advance(0.5);
-  EXPECT_EQ(text(list->MoreName), second.satName);
+  EXPECT_EQ(text(list->details.MoreName), second.satName);
   EXPECT_EQ(list->restyle.IDHold[1], std::stoi(second.satID));
 }
 
@@ -301,7 +301,7 @@ TEST_F(DetailsTest, AnIdNobodyKnowsLeavesThePopupClosedWithAMessageAndIsNotFetch
   advance(2.0);
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
   // The popup's actions do not reach the satellite shown before: none is reachable.
-  EXPECT_TRUE(list->SatMorePopup->isHidden());
+  EXPECT_TRUE(list->details.SatMorePopup->isHidden());
 }
 
 TEST_F(DetailsTest, OpeningsBeforeTheScreenAppearsCompleteOnceItIsOnView) {
@@ -317,7 +317,7 @@ TEST_F(DetailsTest, OpeningsBeforeTheScreenAppearsCompleteOnceItIsOnView) {
   presentList();
   advance(0.1);
   ASSERT_TRUE(popupShown());
-  EXPECT_EQ(text(list->MoreName), b.satName);
+  EXPECT_EQ(text(list->details.MoreName), b.satName);
   EXPECT_EQ(list->restyle.IDHold[1], std::stoi(b.satID));
 }
 
@@ -342,13 +342,13 @@ TEST_F(DetailsTest, StatisticsForASatelliteNoLongerShownAreDropped) {
   service.release(kStatsScript);
   ASSERT_TRUE(waitUntil([&] {
     return platform::consoleContains("details: statistics for " + a.satID + " dropped") &&
-           text(list->MoreCheckPoints) != "CHECKS: ...";
+           text(list->details.MoreCheckPoints) != "CHECKS: ...";
   }));
   advance(0.1);
-  EXPECT_EQ(text(list->MoreName), b.satName);
-  EXPECT_EQ(text(list->MoreCheckPoints), "CHECKS: 0");
-  EXPECT_EQ(text(list->MoreCheckPoints2), "POINTS: 0");
-  EXPECT_EQ(text(list->ExtraSatDetailsTextView), "");
+  EXPECT_EQ(text(list->details.MoreName), b.satName);
+  EXPECT_EQ(text(list->details.MoreCheckPoints), "CHECKS: 0");
+  EXPECT_EQ(text(list->details.MoreCheckPoints2), "POINTS: 0");
+  EXPECT_EQ(text(list->details.ExtraSatDetailsTextView), "");
 }
 
 TEST_F(DetailsTest, ASatelliteOfNoKnownCategoryKeepsNothingOfTheOneBefore) {
@@ -365,32 +365,32 @@ TEST_F(DetailsTest, ASatelliteOfNoKnownCategoryKeepsNothingOfTheOneBefore) {
   list->purposeWeblink[k] = "https://www.example.com/about";
   list->showSatelliteDetails(a.satID);
   ASSERT_TRUE(popupShown());
-  EXPECT_EQ(text(list->MoreDesc), "ABOUT THIS CATEGORY");
-  EXPECT_FALSE(list->SatMoreWeblink->isHidden());
+  EXPECT_EQ(text(list->details.MoreDesc), "ABOUT THIS CATEGORY");
+  EXPECT_FALSE(list->details.SatMoreWeblink->isHidden());
   ASSERT_TRUE(waitUntil(
-      [&] { return !list->LaunchedWithData.empty() || list->LaunchedWithDebrisCount >= 0; }));
+      [&] { return !list->details.LaunchedWithData.empty() || list->details.LaunchedWithDebrisCount >= 0; }));
 
   SampleSatellite b = sample().satellites.at(3);
   b.satID = "7777777";
   b.purpose = "4242";  // in no table
   addSatellite(b);
   list->showSatelliteDetails(b.satID);
-  EXPECT_EQ(text(list->MoreName), b.satName);
-  EXPECT_EQ(text(list->MorePurpose), "CATEGORY: ");
-  EXPECT_EQ(text(list->MoreDesc), "");
-  EXPECT_TRUE(list->SatMoreWeblink->isHidden());
-  EXPECT_EQ(list->purposeIndexForWeblink, -1);
-  EXPECT_TRUE(list->LaunchedWithData.empty());
-  EXPECT_EQ(text(list->SatMoreLaunchedWithLabel), "");
-  EXPECT_TRUE(list->SatMoreImageLaunchToggle->isHidden());
-  EXPECT_EQ(list->SatMoreImage->image(), nullptr);
+  EXPECT_EQ(text(list->details.MoreName), b.satName);
+  EXPECT_EQ(text(list->details.MorePurpose), "CATEGORY: ");
+  EXPECT_EQ(text(list->details.MoreDesc), "");
+  EXPECT_TRUE(list->details.SatMoreWeblink->isHidden());
+  EXPECT_EQ(list->details.purposeIndexForWeblink, -1);
+  EXPECT_TRUE(list->details.LaunchedWithData.empty());
+  EXPECT_EQ(text(list->details.SatMoreLaunchedWithLabel), "");
+  EXPECT_TRUE(list->details.SatMoreImageLaunchToggle->isHidden());
+  EXPECT_EQ(list->details.SatMoreImage->image(), nullptr);
   // The web link button does nothing now.
   std::vector<std::string> opened;
   platform::setUrlOpener([&](const std::string& url) {
     opened.push_back(url);
     return true;
   });
-  list->SatMoreWeblinkAction();
+  list->details.SatMoreWeblinkAction();
   EXPECT_TRUE(opened.empty());
 }
 
@@ -413,24 +413,24 @@ TEST_F(DetailsTest, DescriptionTagAndDesignatorRules) {
   list->purposeDesc[k] = " ";
   vc->catalogue.purposeDesc[k] = " ";
   list->showSatelliteDetails(a.satID);
-  EXPECT_EQ(text(list->MoreDesc), "LOADING...");
-  ASSERT_TRUE(waitUntil([&] { return text(list->MoreDesc) != "LOADING..."; }));
-  EXPECT_EQ(text(list->MoreDesc), longDescription);
+  EXPECT_EQ(text(list->details.MoreDesc), "LOADING...");
+  ASSERT_TRUE(waitUntil([&] { return text(list->details.MoreDesc) != "LOADING..."; }));
+  EXPECT_EQ(text(list->details.MoreDesc), longDescription);
   EXPECT_EQ(list->purposeDesc[k], longDescription);
   // The tag line is collapsed without a tag.
-  EXPECT_EQ(list->SatMoreTagHeightPriority->priority(), 1000);
+  EXPECT_EQ(list->details.SatMoreTagHeightPriority->priority(), 1000);
 
   // The satellite's own description beats the category's; its first tag row names the tag.
   list->satDescriptionHold = {{a.satID, "ITS OWN STORY"}};
   list->satTagHold = {{"1", "9"}, {a.satID, "7"}, {a.satID, "8"}};
   list->satTagTable = {{"8", "SECOND TAG"}, {"7", "FIRST TAG"}};
   list->showSatelliteDetails(a.satID);
-  EXPECT_EQ(text(list->MoreDesc), "ITS OWN STORY");
-  EXPECT_EQ(text(list->SatMoreTag), "FIRST TAG");
-  EXPECT_EQ(list->SatMoreTagHeightPriority->priority(), 1);
+  EXPECT_EQ(text(list->details.MoreDesc), "ITS OWN STORY");
+  EXPECT_EQ(text(list->details.SatMoreTag), "FIRST TAG");
+  EXPECT_EQ(list->details.SatMoreTagHeightPriority->priority(), 1);
   EXPECT_EQ(list->satDescriptionHold.size(), 1u);
   ASSERT_TRUE(waitUntil(
-      [&] { return !list->LaunchedWithData.empty() || list->LaunchedWithDebrisCount >= 0; }));
+      [&] { return !list->details.LaunchedWithData.empty() || list->details.LaunchedWithDebrisCount >= 0; }));
 
   // Designator "TBD": no toggle and no launched-with request.
   SampleSatellite tbd = a;
@@ -439,13 +439,13 @@ TEST_F(DetailsTest, DescriptionTagAndDesignatorRules) {
   addSatellite(tbd);
   const size_t launches = requestsFor(localservice::kLaunchedWithScript);
   list->showSatelliteDetails(tbd.satID);
-  EXPECT_TRUE(list->SatMoreImageLaunchToggle->isHidden());
+  EXPECT_TRUE(list->details.SatMoreImageLaunchToggle->isHidden());
   advance(0.5);
   EXPECT_EQ(requestsFor(localservice::kLaunchedWithScript), launches);
 }
 
 TEST_F(DetailsTest, APictureIsStoredForBothScreensAndShownOnlyUnderItsCategory) {
-  vc->applyCategories(localservice::categoriesText(sample(), service.baseUrl()));
+  vc->feed.applyCategories(localservice::categoriesText(sample(), service.baseUrl()));
   presentList();
   std::string withPicture;
   for (const auto& p : sample().purposes)
@@ -467,11 +467,11 @@ TEST_F(DetailsTest, APictureIsStoredForBothScreensAndShownOnlyUnderItsCategory) 
 
   // Shown under its own category, with the picture area at a third of the popup.
   list->showSatelliteDetails(a.satID);
-  EXPECT_DOUBLE_EQ(list->SatMoreImageHeight->constant(), list->SatMorePopup->frame().height / 3);
+  EXPECT_DOUBLE_EQ(list->details.SatMoreImageHeight->constant(), list->details.SatMorePopup->frame().height / 3);
   ASSERT_TRUE(waitUntil(loaded));
-  ASSERT_NE(list->SatMoreImage->image(), nullptr);
-  EXPECT_GT(list->SatMoreImage->image()->width(), 0);
-  EXPECT_EQ(list->SatMoreImageExpanded->image(), list->SatMoreImage->image());
+  ASSERT_NE(list->details.SatMoreImage->image(), nullptr);
+  EXPECT_GT(list->details.SatMoreImage->image()->width(), 0);
+  EXPECT_EQ(list->details.SatMoreImageExpanded->image(), list->details.SatMoreImage->image());
   EXPECT_EQ(vc->catalogue.purposeImageBin.at(k), list->purposeImageBin.at(k));
 
   // Arriving after the user moved on to another category: kept, not shown.
@@ -484,9 +484,9 @@ TEST_F(DetailsTest, APictureIsStoredForBothScreensAndShownOnlyUnderItsCategory) 
   service.release(localservice::kPurposePictureScript);
   ASSERT_TRUE(waitUntil(loaded));
   advance(0.1);
-  const auto shown = list->SatMoreImage->image();
+  const auto shown = list->details.SatMoreImage->image();
   EXPECT_TRUE(shown == nullptr || shown != list->purposeImageBin.at(k));
-  EXPECT_EQ(text(list->MoreName), b.satName);
+  EXPECT_EQ(text(list->details.MoreName), b.satName);
 }
 
 TEST_F(DetailsTest, AReopeningWithinTheFadeStaysAndThePictureSideToggles) {
@@ -497,39 +497,39 @@ TEST_F(DetailsTest, AReopeningWithinTheFadeStaysAndThePictureSideToggles) {
   addSatellite(b);
   list->showSatelliteDetails(a.satID);
   // Closed, then another satellite within the 0.2 s fade: its popup is not hidden by the close.
-  list->MoreOkay->sendTouchUpInside();
+  list->details.MoreOkay->sendTouchUpInside();
   advance(0.1);
   list->showSatelliteDetails(b.satID);
   advance(0.3);
   ASSERT_TRUE(popupShown());
-  EXPECT_EQ(list->SatMorePopup->alpha(), 1.0);
-  EXPECT_EQ(text(list->MoreName), b.satName);
+  EXPECT_EQ(list->details.SatMorePopup->alpha(), 1.0);
+  EXPECT_EQ(text(list->details.MoreName), b.satName);
 
   // The toggle: the launched-with table in the picture's place, and back.
-  list->SatMoreImageLaunchToggle->sendTouchUpInside();
-  EXPECT_EQ(list->ViewingSatMoreLaunchedList, 1);
-  EXPECT_EQ(list->SatMoreImageLaunchToggle->imageName(), "picture");
-  EXPECT_EQ(list->SatMoreImage->alpha(), 0.0);
+  list->details.SatMoreImageLaunchToggle->sendTouchUpInside();
+  EXPECT_EQ(list->details.ViewingSatMoreLaunchedList, 1);
+  EXPECT_EQ(list->details.SatMoreImageLaunchToggle->imageName(), "picture");
+  EXPECT_EQ(list->details.SatMoreImage->alpha(), 0.0);
   advance(0.25);
-  EXPECT_TRUE(list->SatMoreImage->isHidden());
+  EXPECT_TRUE(list->details.SatMoreImage->isHidden());
   // A new opening returns to the picture.
   list->showSatelliteDetails(a.satID);
-  EXPECT_EQ(list->ViewingSatMoreLaunchedList, 0);
-  EXPECT_EQ(list->SatMoreImageLaunchToggle->imageName(), "rocket");
-  EXPECT_FALSE(list->SatMoreImage->isHidden());
-  EXPECT_EQ(list->SatMoreImage->alpha(), 1.0);
+  EXPECT_EQ(list->details.ViewingSatMoreLaunchedList, 0);
+  EXPECT_EQ(list->details.SatMoreImageLaunchToggle->imageName(), "rocket");
+  EXPECT_FALSE(list->details.SatMoreImage->isHidden());
+  EXPECT_EQ(list->details.SatMoreImage->alpha(), 1.0);
 
   // The picture's enlargement opens on a tap and closes on a tap on it.
-  list->SatMoreImage->gestureRecognizers().front()->fire();
-  EXPECT_FALSE(list->SatMoreImageExpanded->isHidden());
-  EXPECT_EQ(list->SatMoreImageExpanded->alpha(), 1.0);
-  list->SatMoreImageExpanded->gestureRecognizers().front()->fire();
-  EXPECT_EQ(list->SatMoreImageExpanded->alpha(), 0.0);
+  list->details.SatMoreImage->gestureRecognizers().front()->fire();
+  EXPECT_FALSE(list->details.SatMoreImageExpanded->isHidden());
+  EXPECT_EQ(list->details.SatMoreImageExpanded->alpha(), 1.0);
+  list->details.SatMoreImageExpanded->gestureRecognizers().front()->fire();
+  EXPECT_EQ(list->details.SatMoreImageExpanded->alpha(), 0.0);
   advance(0.45);
-  EXPECT_TRUE(list->SatMoreImageExpanded->isHidden());
+  EXPECT_TRUE(list->details.SatMoreImageExpanded->isHidden());
 
   // The go-to button: the list screen goes and the card opens for the satellite.
-  list->SatMoreGoToSat->sendTouchUpInside();
+  list->details.SatMoreGoToSat->sendTouchUpInside();
   EXPECT_TRUE(vc->called("popup " + a.satID));
   advance(ui::kPresentDuration + 0.1);
   EXPECT_EQ(vc->presentedViewController(), nullptr);
@@ -555,9 +555,9 @@ TEST_F(DetailsTest, TheWebLinkOpensOnlyWebAddresses) {
   for (const auto& [link, opens] : links) {
     list->purposeWeblink[k] = link;
     list->showSatelliteDetails(a.satID);
-    EXPECT_EQ(list->SatMoreWeblink->isHidden(), !opens) << link;
+    EXPECT_EQ(list->details.SatMoreWeblink->isHidden(), !opens) << link;
     opened.clear();
-    list->SatMoreWeblink->sendTouchUpInside();
+    list->details.SatMoreWeblink->sendTouchUpInside();
     EXPECT_EQ(opened, opens ? std::vector<std::string>{link} : std::vector<std::string>{}) << link;
   }
 }
@@ -586,15 +586,15 @@ TEST_F(DetailsTest, TheLaunchListShowsTheLaunchFavouritesFirstWithDebrisOnlyFrom
   list->favStore = {payloads[2]->satID};
   list->returnToMain = 1;
   list->showSatelliteDetails(shown.satID);
-  ASSERT_TRUE(waitUntil([&] { return !list->LaunchedWithData.empty(); }));
-  EXPECT_EQ(list->LaunchedWithData.size(), payloads.size() - 1);
-  EXPECT_EQ(list->LaunchedWithDebrisCount, static_cast<int>(debris.size()));
-  EXPECT_EQ(text(list->SatMoreLaunchedWithLabel),
+  ASSERT_TRUE(waitUntil([&] { return !list->details.LaunchedWithData.empty(); }));
+  EXPECT_EQ(list->details.LaunchedWithData.size(), payloads.size() - 1);
+  EXPECT_EQ(list->details.LaunchedWithDebrisCount, static_cast<int>(debris.size()));
+  EXPECT_EQ(text(list->details.SatMoreLaunchedWithLabel),
             "LOFTED WITH " + std::to_string(payloads.size() - 1) + " OTHER" +
                 (payloads.size() == 2 ? "" : "S") + " - TAP HERE TO SEE ALL");
 
   // The label: the launch without debris, its objects fetched first; the screen stays open.
-  list->SatMoreLaunchedWithLabel->gestureRecognizers().front()->fire();
+  list->details.SatMoreLaunchedWithLabel->gestureRecognizers().front()->fire();
   EXPECT_EQ(list->returnToMain, 0);
   ASSERT_TRUE(waitUntil([&] { return list->listMode == 5; }));
   EXPECT_EQ(list->filteredData.size(), payloads.size());
@@ -611,20 +611,20 @@ TEST_F(DetailsTest, TheLaunchListShowsTheLaunchFavouritesFirstWithDebrisOnlyFrom
   // The footer row of the launched-with table: debris too.
   list->showSatelliteDetails(shown.satID);
   ASSERT_TRUE(popupShown());
-  ASSERT_TRUE(waitUntil([&] { return !list->LaunchedWithData.empty(); }));
-  list->SatMoreLaunchedWithTable->userSelectRow(
-      {0, static_cast<int>(list->LaunchedWithData.size())});
+  ASSERT_TRUE(waitUntil([&] { return !list->details.LaunchedWithData.empty(); }));
+  list->details.SatMoreLaunchedWithTable->userSelectRow(
+      {0, static_cast<int>(list->details.LaunchedWithData.size())});
   ASSERT_TRUE(waitUntil([&] { return list->filteredData.size() == launch->size(); }));
   EXPECT_EQ(list->searchDataCount, static_cast<int>(launch->size()));
 
   // A launched-with row's button opens that object's details.
   list->showSatelliteDetails(shown.satID);
-  ASSERT_TRUE(waitUntil([&] { return !list->LaunchedWithData.empty(); }));
-  list->SatMoreLaunchedWithTable->scrollToRow({0, 0}, ui::ScrollPosition::Top);
+  ASSERT_TRUE(waitUntil([&] { return !list->details.LaunchedWithData.empty(); }));
+  list->details.SatMoreLaunchedWithTable->scrollToRow({0, 0}, ui::ScrollPosition::Top);
   auto cell = std::dynamic_pointer_cast<LaunchedWithCell>(
-      list->SatMoreLaunchedWithTable->cellForRow({0, 0}));
+      list->details.SatMoreLaunchedWithTable->cellForRow({0, 0}));
   ASSERT_NE(cell, nullptr);
-  const std::string other = satlist::rowField(list->LaunchedWithData[0], 0);
+  const std::string other = satlist::rowField(list->details.LaunchedWithData[0], 0);
   cell->GoToSat->sendTouchUpInside();
   ASSERT_TRUE(waitUntil([&] { return list->restyle.IDHold[1] == std::stoi(other); }));
 }
@@ -635,7 +635,7 @@ TEST_F(DetailsTest, ShareGivesThePhraseAndAnEncodedLink) {
   addSatellite(a);
   platform::ShareSheet::shared().clear();
   list->showSatelliteDetails(a.satID);
-  list->MorePopupShareButton->sendTouchUpInside();
+  list->details.MorePopupShareButton->sendTouchUpInside();
   auto record = platform::ShareSheet::shared().last();
   ASSERT_TRUE(record.has_value());
   ASSERT_EQ(record->items.size(), 2u);
@@ -643,21 +643,21 @@ TEST_F(DetailsTest, ShareGivesThePhraseAndAnEncodedLink) {
   EXPECT_EQ(record->items[1].value, platform::Config::webAddress() + "/?ID=" + a.satID);
   EXPECT_EQ(record->excludedActivities, (std::vector<std::string>{"AirDrop", "AddToReadingList"}));
 
-  list->multiGoToSatBin = {"-12", "254"};
-  list->MorePopupShareButton->sendTouchUpInside();
+  list->details.multiGoToSatBin = {"-12", "254"};
+  list->details.MorePopupShareButton->sendTouchUpInside();
   record = platform::ShareSheet::shared().last();
   EXPECT_EQ(record->items[0].value, "Check out this conjunction on Orbelune!\n");
   EXPECT_EQ(record->items[1].value, platform::Config::webAddress() + "/?ID=-12,254");
 
   // After the restyle popup moved to the category page and was dismissed, the satellite shown is
   // still what is shared, not the category.
-  list->multiGoToSatBin.clear();
-  list->SatMoreRecolor->sendTouchUpInside();
+  list->details.multiGoToSatBin.clear();
+  list->details.SatMoreRecolor->sendTouchUpInside();
   list->restyle.showCategoryRestyle();
   list->restyle.RecolorDismiss->sendTouchUpInside();
   advance(0.25);
   EXPECT_EQ(list->restyle.IDHold[0], 1);
-  list->MorePopupShareButton->sendTouchUpInside();
+  list->details.MorePopupShareButton->sendTouchUpInside();
   record = platform::ShareSheet::shared().last();
   EXPECT_EQ(record->items[1].value, platform::Config::webAddress() + "/?ID=" + a.satID);
 }
@@ -669,13 +669,13 @@ TEST_F(DetailsTest, SwipesStepTheGoToListOnlyWithTwoEntriesTheTickerAlways) {
   vc->goToRuns = false;
   list->showSatelliteDetails(a.satID);
   vc->card.multiGoToSatBin = {a.satID};
-  list->multiGoToSatBin = {a.satID};
+  list->details.multiGoToSatBin = {a.satID};
   const size_t before = vc->calls.size();
   const uint64_t openings = vc->card.cardOpening;
-  list->respondToSwipeGesture2(ui::SwipeDirection::Left);
+  list->details.respondToSwipeGesture2(ui::SwipeDirection::Left);
   EXPECT_EQ(vc->calls.size(), before);  // one entry: nothing
   EXPECT_EQ(vc->card.cardOpening, openings);
-  list->SatMoreTickerNextButton->sendTouchUpInside();
+  list->details.SatMoreTickerNextButton->sendTouchUpInside();
   EXPECT_EQ(vc->card.cardOpening, openings + 1);  // wraps to the same entry, opened again
 }
 
@@ -685,7 +685,7 @@ TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
   const int64_t row = addSatellite(a);
   list->showSatelliteDetails(a.satID);
   for (auto& flag : vc->catalogue.colorChange) flag = 0;
-  list->SatMoreRecolor->sendTouchUpInside();
+  list->details.SatMoreRecolor->sendTouchUpInside();
   EXPECT_FALSE(list->ViewBlockTwo->isHidden());
   EXPECT_FALSE(list->restyle.ColorPopup->isHidden());
   // No own rule: the category page or the satellite page when the category has one member.
@@ -701,9 +701,9 @@ TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
   const ColorRule placed{2, std::stoi(a.satID), 1 - size};
   EXPECT_EQ(list->restyle.colorPrefs[8], placed);
   advance(0.25);
-  EXPECT_EQ(vc->colorPref[8], placed);
+  EXPECT_EQ(vc->spheres.colorPref[8], placed);
   EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
-  EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"), colorPrefsText(vc->colorPref));
+  EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"), colorPrefsText(vc->spheres.colorPref));
   // The details popup stays, with its dimming; the second dimming view is gone.
   EXPECT_TRUE(popupShown());
   EXPECT_FALSE(list->ViewBlock->isHidden());
@@ -728,12 +728,12 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
     // No rule at all to begin with: the satellite is grey.
     const Rules empty(kColorSlotCount, ColorRule{-1, -1, -1});
     vc->saveColorPrefs(empty);
-    list->setPaletteAndCheckIns(empty, vc->colorPalette, {}, {}, {});
-    EXPECT_EQ(matchColourRules(vc->colorPref, subject, ColourVariant::recolour).slot, -1);
+    list->setPaletteAndCheckIns(empty, vc->spheres.colorPalette, {}, {}, {});
+    EXPECT_EQ(matchColourRules(vc->spheres.colorPref, subject, ColourVariant::recolour).slot, -1);
     for (auto& flag : vc->catalogue.colorChange) flag = 0;
 
     list->showSatelliteDetails(a.satID);
-    list->SatMoreRecolor->sendTouchUpInside();
+    list->details.SatMoreRecolor->sendTouchUpInside();
     const std::string page = c.page;
     if (page == "satellite") list->restyle.showSatelliteRestyle();
     if (page == "category") list->restyle.showCategoryRestyle();
@@ -746,10 +746,10 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
     // The main screen has the rules, marks every sphere for its next step and stores them; at
     // that step the rule match gives the placed slot and size.
     EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
-    EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"), colorPrefsText(vc->colorPref));
-    EXPECT_EQ(matchColourRules(vc->colorPref, subject, ColourVariant::recolour),
+    EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"), colorPrefsText(vc->spheres.colorPref));
+    EXPECT_EQ(matchColourRules(vc->spheres.colorPref, subject, ColourVariant::recolour),
               (RuleMatch{c.slot, c.big}));
-    list->MoreOkay->sendTouchUpInside();
+    list->details.MoreOkay->sendTouchUpInside();
     advance(0.25);
   }
 }
@@ -768,8 +768,8 @@ TEST_F(DetailsTest, RestyleFromTheCardClosesTheListOnCommit) {
   EXPECT_EQ(list->returnToMain, 0);
   advance(ui::kPresentDuration + 0.1);
   EXPECT_EQ(vc->presentedViewController(), nullptr);
-  EXPECT_EQ(vc->colorPref, list->restyle.colorPrefs);
-  EXPECT_NE(vc->colorPref, defaultColorRules());
+  EXPECT_EQ(vc->spheres.colorPref, list->restyle.colorPrefs);
+  EXPECT_NE(vc->spheres.colorPref, defaultColorRules());
 }
 
 }  // namespace

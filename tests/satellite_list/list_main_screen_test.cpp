@@ -169,7 +169,7 @@ TEST_F(ListWithMainScreenTest, AGroupJumpFetchesTheMissingSatellitesAndOpensTheG
   const int64_t secondRow = vc->catalogue.rowOf(opened.at(1));
   EXPECT_TRUE(vc->called("position " + std::to_string(secondRow) + " 1 0"));
   EXPECT_EQ(vc->card.PopupTickerText->text(), "1 / " + std::to_string(opened.size()));
-  EXPECT_EQ(vc->SatListVC->multiGoToSatBin, opened);
+  EXPECT_EQ(vc->SatListVC->details.multiGoToSatBin, opened);
 
   // The category is fetched once: a second jump goes at once, without a request.
   vc->calls.clear();
@@ -191,9 +191,9 @@ TEST_F(ListWithMainScreenTest, AGroupJumpAfterHidingTheCategoryFetchesIt) {
   // Everything shown (no favourites, which a catalogue always holds): the category is in the
   // catalogue and the jump needs no fetch.
   vc->SatListVC->favStore = {};
-  vc->renderFilterString = "1";
+  vc->feed.renderFilterString = "1";
   vc->applyRenderFilters();
-  ASSERT_TRUE(waitUntil([&] { return vc->pastRenderFilterString == "1"; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.pastRenderFilterString == "1"; }));
   std::string purpose;
   for (const std::string& field : vc->SatListVC->satPurpose)
     if (purpose.empty() && !field.empty() && field.find(';') == std::string::npos) purpose = field;
@@ -208,16 +208,16 @@ TEST_F(ListWithMainScreenTest, AGroupJumpAfterHidingTheCategoryFetchesIt) {
 
   // The category hidden: once the new catalogue is in, it lacks most of the category (what the
   // service always sends may stay), and a jump fetches the rest before the go-to list opens.
-  vc->renderFilterString = "1>" + purpose;
+  vc->feed.renderFilterString = "1>" + purpose;
   vc->applyRenderFilters();
-  ASSERT_TRUE(waitUntil([&] { return vc->pastRenderFilterString == "1>" + purpose; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.pastRenderFilterString == "1>" + purpose; }));
   ASSERT_NE(vc->SatListVC->groupIdList(purpose, 2), shownIds);
   vc->calls.clear();
   vc->SatListVC->goToGroup(purpose, 2);
   ASSERT_TRUE(waitUntil([&] { return !goTos().empty(); }));
   EXPECT_EQ(service.requestCount("appFetchSatDataByPurpose.php"), 1u);
   EXPECT_EQ(goTos().size(), 1u);
-  const auto& bin = vc->SatListVC->multiGoToSatBin;
+  const auto& bin = vc->SatListVC->details.multiGoToSatBin;
   std::set<std::string> expected;
   for (const std::string& id : splitIds(shownIds)) expected.insert(id);
   EXPECT_EQ(std::set<std::string>(bin.begin(), bin.end()), expected);

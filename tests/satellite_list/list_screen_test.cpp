@@ -400,7 +400,7 @@ TEST_F(ListScreenTest, GroupJumpWaitsForItsOwnFetchBoundedWithAMessage) {
 TEST_F(ListScreenTest, DimmingViewClosesOnlyTheOpenPopup) {
   presentAndSearch();
   int detailsCloses = 0;
-  list_->MoreOkay->addAction([&] { ++detailsCloses; });
+  list_->details.MoreOkay->addAction([&] { ++detailsCloses; });
   list_->HelpButton->sendTouchUpInside();
   advance(0.3);
   ASSERT_FALSE(list_->HelpMenu->isHidden());

@@ -40,7 +40,7 @@ class PassesTest : public orbtest::ListScreenTest {
     list_->satName = {"ISS (ZARYA)", "FAR GEO"};
     list_->satTLE = {tle, kTle_geofar};
     list_->MoreIDHold = 0;
-    list_->PassPredictionBlock = 0;
+    list_->details.PassPredictionBlock = 0;
     list_->myLat = latitude;
     list_->myLong = longitude;
     list_->passList.MinimumPassAngle = angle;
@@ -265,21 +265,21 @@ TEST_F(PassesTest, TheSliderStoresWholeAnglesAndTheSearchUsesThem) {
 TEST_F(PassesTest, BlockedSatellitesAndClosingFromTheCard) {
   const ReferenceCase& berlin = kReferenceCases.front();
   useSatellite(berlin.tle, berlin.latitude, berlin.longitude, berlin.angle);
-  list_->PassPredictionBlock = 1;
-  list_->PassPredictionButton->sendTouchUpInside();
+  list_->details.PassPredictionBlock = 1;
+  list_->details.PassPredictionButton->sendTouchUpInside();
   advance(1);
   EXPECT_FALSE(list_->passList.loadingNextPass);
   EXPECT_TRUE(list_->passList.NextPassPopup->isHidden());
   // An unknown row does nothing either (a details popup for a satellite that was not found).
-  list_->PassPredictionBlock = 0;
+  list_->details.PassPredictionBlock = 0;
   list_->MoreIDHold = 7;
-  list_->PassPredictionButton->sendTouchUpInside();
+  list_->details.PassPredictionButton->sendTouchUpInside();
   EXPECT_FALSE(list_->passList.loadingNextPass);
 
   // Opened from the card: closing the pass list closes the screen too.
   list_->MoreIDHold = 0;
   list_->returnToMain = 1;
-  list_->PassPredictionButton->sendTouchUpInside();
+  list_->details.PassPredictionButton->sendTouchUpInside();
   awaitBatch();
   advance(0.3);
   EXPECT_EQ(list_->passList.NextPassPopup->alpha(), 1.0);

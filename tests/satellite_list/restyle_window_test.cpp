@@ -161,12 +161,12 @@ TEST_F(RestyleWindowTest, TheDetailsPopupDrawsTheSatelliteOverTheDimmedList) {
   ASSERT_NE(cell, nullptr);
   input_.click(centre(*cell->MoreButton));
   advance(0.3);
-  ASSERT_FALSE(list_->SatMorePopup->isHidden());
+  ASSERT_FALSE(list_->details.SatMorePopup->isHidden());
   const auto open = render();
   orbtest::keepSnapshot(open, "details_open");
 
   // The popup is white where it is empty, the list beside it is darker than before.
-  const ui::Rect popup = list_->SatMorePopup->frameInWindow();
+  const ui::Rect popup = list_->details.SatMorePopup->frameInWindow();
   const auto white =
       rgb(open.at(static_cast<int>(popup.x + 5), static_cast<int>(popup.maxY() - 5)));
   EXPECT_GT(white[0], 240);
@@ -176,7 +176,7 @@ TEST_F(RestyleWindowTest, TheDetailsPopupDrawsTheSatelliteOverTheDimmedList) {
   EXPECT_LE(outsideOpen[0] + outsideOpen[1] + outsideOpen[2],
             outsideBefore[0] + outsideBefore[1] + outsideBefore[2]);
   // The name is drawn in dark ink on the white popup.
-  const ui::Rect name = list_->MoreName->frameInWindow();
+  const ui::Rect name = list_->details.MoreName->frameInWindow();
   int dark = 0;
   for (int y = static_cast<int>(name.y); y < static_cast<int>(name.maxY()); ++y)
     for (int x = static_cast<int>(name.x); x < static_cast<int>(name.maxX()); ++x) {

@@ -34,16 +34,16 @@ TEST_F(SatListTest, OutletsAreAbsentBeforeTheViewLoadsAndBoundAfter) {
         {"CheckinPopup", l.CheckinPopup != nullptr},
         {"CheckinPopupLabel", l.CheckinPopupLabel != nullptr},
         {"CheckinOkay", l.CheckinOkay != nullptr},
-        {"SatMorePopup", l.SatMorePopup != nullptr},
-        {"SatMoreTickerText", l.SatMoreTickerText != nullptr},
-        {"SatMoreTickerHeight", l.SatMoreTickerHeight != nullptr},
-        {"MoreDesc", l.MoreDesc != nullptr},
-        {"MoreDescScrollView", l.MoreDescScrollView != nullptr},
-        {"SatMoreImageLaunchToggle", l.SatMoreImageLaunchToggle != nullptr},
-        {"SatMoreImageHeight", l.SatMoreImageHeight != nullptr},
-        {"SatMoreLaunchedWithLabel", l.SatMoreLaunchedWithLabel != nullptr},
-        {"SatMoreLaunchedWithTable", l.SatMoreLaunchedWithTable != nullptr},
-        {"MoreOkay", l.MoreOkay != nullptr},
+        {"SatMorePopup", l.details.SatMorePopup != nullptr},
+        {"SatMoreTickerText", l.details.SatMoreTickerText != nullptr},
+        {"SatMoreTickerHeight", l.details.SatMoreTickerHeight != nullptr},
+        {"MoreDesc", l.details.MoreDesc != nullptr},
+        {"MoreDescScrollView", l.details.MoreDescScrollView != nullptr},
+        {"SatMoreImageLaunchToggle", l.details.SatMoreImageLaunchToggle != nullptr},
+        {"SatMoreImageHeight", l.details.SatMoreImageHeight != nullptr},
+        {"SatMoreLaunchedWithLabel", l.details.SatMoreLaunchedWithLabel != nullptr},
+        {"SatMoreLaunchedWithTable", l.details.SatMoreLaunchedWithTable != nullptr},
+        {"MoreOkay", l.details.MoreOkay != nullptr},
         {"FirstPass", l.FirstPass != nullptr},
     };
   };
@@ -62,7 +62,7 @@ TEST_F(SatListTest, FieldsStartAtTheirInitialValues) {
   EXPECT_EQ(list_->debrisIndex, -1);
   EXPECT_EQ(list_->returnToMain, 0);
   EXPECT_EQ(list_->checkIfSatDataNeededBool, 0);
-  EXPECT_DOUBLE_EQ(list_->SatMoreTickerHeightOn, 47.0);
+  EXPECT_DOUBLE_EQ(list_->details.SatMoreTickerHeightOn, 47.0);
   EXPECT_EQ(list_->restyle.colorPrefs, defaultColorRules());
   EXPECT_EQ(list_->restyle.paletteHold, defaultColorRules());
   EXPECT_EQ(list_->restyle.colorPalettes.size(), 11u);
@@ -118,15 +118,15 @@ TEST_F(SatListTest, SetPaletteAndCheckInsReplacesExactlyItsSixTargets) {
   l.purposeIDs = {"p"};
   l.checkID = {"c"};
   l.checkinData = {"d"};
-  l.multiGoToSatBin = {"g"};
-  l.LaunchedWithData = {"w"};
+  l.details.multiGoToSatBin = {"g"};
+  l.details.LaunchedWithData = {"w"};
   l.satTagHold = {{"1", "2"}};
   l.myID = 77;
   l.MoreIDHold = 3;
   l.pastCheckID = {"old"};
   const auto snapshot = [&l] {
     return std::make_tuple(l.favStore, l.satID, l.purposeIDs, l.checkID, l.checkinData,
-                           l.multiGoToSatBin, l.LaunchedWithData, l.satTagHold, l.myID,
+                           l.details.multiGoToSatBin, l.details.LaunchedWithData, l.satTagHold, l.myID,
                            l.MoreIDHold, l.returnToMain, l.TutorialModeOn);
   };
   const auto others = snapshot();
@@ -157,11 +157,11 @@ class HideDetailsTest : public SatListTest {
     auto& l = *list_;
     l.ViewBlock->setHidden(false);
     l.ViewBlock->setAlpha(0.5);
-    l.SatMorePopup->setHidden(false);
-    l.SatMorePopup->setAlpha(1);
-    l.SatMoreTickerHeight->setConstant(l.SatMoreTickerHeightOn);
-    l.SatMoreImageHeight->setConstant(200);
-    l.SatMoreImageLaunchToggle->setHidden(false);
+    l.details.SatMorePopup->setHidden(false);
+    l.details.SatMorePopup->setAlpha(1);
+    l.details.SatMoreTickerHeight->setConstant(l.details.SatMoreTickerHeightOn);
+    l.details.SatMoreImageHeight->setConstant(200);
+    l.details.SatMoreImageLaunchToggle->setHidden(false);
   }
 };
 
@@ -169,19 +169,19 @@ TEST_F(HideDetailsTest, OutsideTheTutorialBothViewsFadeOutAndHide) {
   showDetails();
   auto& l = *list_;
   l.hideDetailsPopup();
-  EXPECT_EQ(l.SatMoreTickerHeight->constant(), 0);
-  EXPECT_EQ(l.SatMorePopup->alpha(), 0);
+  EXPECT_EQ(l.details.SatMoreTickerHeight->constant(), 0);
+  EXPECT_EQ(l.details.SatMorePopup->alpha(), 0);
   EXPECT_EQ(l.ViewBlock->alpha(), 0);
-  ASSERT_TRUE(l.SatMorePopup->animation().has_value());
-  EXPECT_DOUBLE_EQ(l.SatMorePopup->animation()->duration, 0.2);
-  EXPECT_FALSE(l.SatMorePopup->isHidden()) << "hidden only once the fade is over";
+  ASSERT_TRUE(l.details.SatMorePopup->animation().has_value());
+  EXPECT_DOUBLE_EQ(l.details.SatMorePopup->animation()->duration, 0.2);
+  EXPECT_FALSE(l.details.SatMorePopup->isHidden()) << "hidden only once the fade is over";
   advance(0.19);
-  EXPECT_FALSE(l.SatMorePopup->isHidden());
+  EXPECT_FALSE(l.details.SatMorePopup->isHidden());
   advance(0.01);
-  EXPECT_TRUE(l.SatMorePopup->isHidden());
+  EXPECT_TRUE(l.details.SatMorePopup->isHidden());
   EXPECT_TRUE(l.ViewBlock->isHidden());
-  EXPECT_EQ(l.SatMoreImageHeight->constant(), 0);
-  EXPECT_TRUE(l.SatMoreImageLaunchToggle->isHidden());
+  EXPECT_EQ(l.details.SatMoreImageHeight->constant(), 0);
+  EXPECT_TRUE(l.details.SatMoreImageLaunchToggle->isHidden());
   EXPECT_TRUE(l.CheckinPopup->isHidden()) << "no hint outside the tutorial";
   EXPECT_EQ(root_->presentedViewController(), list_) << "the screen stays open";
 }
@@ -197,7 +197,7 @@ TEST_F(HideDetailsTest, AtTutorialStepFourTheHintShowsAndTheDimmingStays) {
   EXPECT_DOUBLE_EQ(l.CheckinPopup->animation()->duration, 0.4);
   EXPECT_EQ(l.CheckinPopupLabel->text(), "FINALLY, PRESS THE ARROW BUTTON TO LOCATE IT");
   advance(1);
-  EXPECT_TRUE(l.SatMorePopup->isHidden());
+  EXPECT_TRUE(l.details.SatMorePopup->isHidden());
   EXPECT_FALSE(l.ViewBlock->isHidden());
   EXPECT_EQ(l.ViewBlock->alpha(), 0.5);
   EXPECT_FALSE(l.CheckinPopup->isHidden());
@@ -210,7 +210,7 @@ TEST_F(HideDetailsTest, ReturnToMainClosesTheScreenOnce) {
   EXPECT_EQ(list_->returnToMain, 0);
   EXPECT_EQ(root_->presentedViewController(), nullptr);
   advance(1);
-  EXPECT_TRUE(list_->SatMorePopup->isHidden());
+  EXPECT_TRUE(list_->details.SatMorePopup->isHidden());
 }
 
 TEST_F(HideDetailsTest, BeforeTheViewLoadsNothingIsTouched) {

@@ -109,7 +109,7 @@ void searchList(TourApp& app, const std::string& text) {
 
 void openDetails(TourApp& app) {
   auto& list = openList(app);
-  list.openDetails(app.satellite(plain), false, 0);
+  list.details.openDetails(app.satellite(plain), false, 0);
   app.settle(3.0);
 }
 

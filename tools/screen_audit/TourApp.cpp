@@ -262,7 +262,7 @@ bool TourApp::rerunStartUp(bool failing) {
   if (!press("NetworkErrorRetry")) vc.networkErrorRetry();
   const bool up = waitFor(
       [&] {
-        return platform::consoleContains("propagation: wave complete") && vc.NetworkErrorBool == -1;
+        return platform::consoleContains("propagation: wave complete") && vc.feed.NetworkErrorBool == -1;
       },
       90.0);
   settle(3.0);

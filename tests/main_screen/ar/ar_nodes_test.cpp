@@ -88,14 +88,14 @@ TEST(ArNodeRules, SphereRadiusByRangeAndSize) {
 }
 
 TEST_F(ArTest, ColoursAndSizesFollowTheRulesAndRowsWithoutAPositionGetNoNode) {
-  vc->colorPref.assign(11, ColorRule{-1, 0, 0});
-  vc->colorPref[0] = {0, 5, 1};    // origin 5, big
-  vc->colorPref[3] = {1, 12, 0};   // purpose 12
-  vc->colorPref[7] = {2, 900, 0};  // satellite 900
+  vc->spheres.colorPref.assign(11, ColorRule{-1, 0, 0});
+  vc->spheres.colorPref[0] = {0, 5, 1};    // origin 5, big
+  vc->spheres.colorPref[3] = {1, 12, 0};   // purpose 12
+  vc->spheres.colorPref[7] = {2, 900, 0};  // satellite 900
   const std::array<std::string, 3> overhead{"0.0", "0.0", "400"};
   const double plain = (400 / -13000.0 + 1) * 14 + 5;
   const auto palette = [&](int slot) {
-    const RgbColor& c = vc->colorPalette[static_cast<size_t>(slot)];
+    const RgbColor& c = vc->spheres.colorPalette[static_cast<size_t>(slot)];
     return platform::ar::Colour{c.red, c.green, c.blue, 1};
   };
   struct Case {

@@ -43,11 +43,11 @@ class ArWindowTest : public ArTest {
 TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   ui::window().setRootViewController(vc);
   // The start-up's loading wheel and message are not part of this picture.
-  vc->ActivityWheel->setHidden(true);
-  vc->LoadingMessage->setHidden(true);
+  vc->feed.ActivityWheel->setHidden(true);
+  vc->feed.LoadingMessage->setHidden(true);
   vc->location.myLat = 40.0f;
   vc->location.myLong = -75.0f;
-  vc->colorPref.assign(11, ColorRule{-1, 0, 0});
+  vc->spheres.colorPref.assign(11, ColorRule{-1, 0, 0});
   const auto sample = localservice::generateCatalogue(12, kTestEpoch, 7);
 
   // Every satellite in a low orbit gets a row at its position now; the view comes on.
@@ -75,7 +75,7 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   std::shared_ptr<platform::ar::Node> sphere, label;
   for (const auto& sat : leo) {
     const int64_t row = vc->catalogue.rowOf(sat.satID);
-    vc->colorPref[0] = {2, std::stoi(sat.satID), 0};
+    vc->spheres.colorPref[0] = {2, std::stoi(sat.satID), 0};
     vc->sky.buildArSatelliteNodes(row);
     vc->card.drawMinutePath(sat.satID);
     const auto node = vc->catalogue.nodes[static_cast<size_t>(row)];

@@ -123,15 +123,15 @@ class MinutePathTest : public ManualTimeTest {
 };
 
 TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
-  vc->colorPref.assign(11, ColorRule{-1, 0, 0});
-  vc->colorPref[2] = {0, std::stoi(leo[0].country), 1};
-  vc->colorPref[5] = {2, std::stoi(leo[0].satID), 0};
+  vc->spheres.colorPref.assign(11, ColorRule{-1, 0, 0});
+  vc->spheres.colorPref[2] = {0, std::stoi(leo[0].country), 1};
+  vc->spheres.colorPref[5] = {2, std::stoi(leo[0].satID), 0};
   vc->card.drawMinutePath(leo[0].satID);
 
   ASSERT_EQ(vc->card.nodeBin.size(), 61u);
   EXPECT_EQ(labelTexts(),
             (std::vector<std::string>{"10 MIN", "20 MIN", "30 MIN", "40 MIN", "50 MIN", "60 MIN"}));
-  const RgbColor& slot5 = vc->colorPalette[5];
+  const RgbColor& slot5 = vc->spheres.colorPalette[5];
   for (const auto& segment : vc->card.nodeBin) {
     EXPECT_EQ(segment->parent(), vc->sky.arScene.rootNode());
     ASSERT_EQ(segment->geometry.kind, platform::ar::Geometry::Kind::cylinder);
@@ -165,7 +165,7 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
 }
 
 TEST_F(MinutePathTest, NoRuleIsGreyAndMultiSelectKeepsSegmentsButReplacesLabels) {
-  vc->colorPref.assign(11, ColorRule{-1, 0, 0});
+  vc->spheres.colorPref.assign(11, ColorRule{-1, 0, 0});
   vc->card.drawMinutePath(leo[0].satID);
   ASSERT_EQ(vc->card.nodeBin.size(), 61u);
   EXPECT_DOUBLE_EQ(vc->card.nodeBin[0]->geometry.colour.red, 0.5);

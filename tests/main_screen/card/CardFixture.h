@@ -96,11 +96,11 @@ class CardTest : public ManualTimeTest {
     ASSERT_TRUE(orbtest::startLoopbackService(service));
     vc = std::make_shared<CardScreen>();
     vc->loadViewIfNeeded();
-    vc->applyCategories(localservice::categoriesText(sample()));
+    vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->card.TodaysDateDate = kTestEpoch;
     vc->card.TodaysDate = "12/14/";
     vc->chains.currentlyUpdating = 0;
-    vc->NetworkErrorBool = -1;
+    vc->feed.NetworkErrorBool = -1;
   }
   void TearDown() override {
     // A presentation the card started (the list screen) finishes, and the presented screens leave
@@ -123,7 +123,7 @@ class CardTest : public ManualTimeTest {
   // Appends the satellite as a catalogue row with a position; its row.
   int64_t addSatellite(const localservice::SampleSatellite& sat,
                        std::array<std::string, 3> position = {"0.5", "1.2", "412.34567"}) {
-    vc->appendSatelliteRecords(localservice::satelliteRecordText(sat));
+    vc->feed.appendSatelliteRecords(localservice::satelliteRecordText(sat));
     const int64_t row = vc->catalogue.rowOf(sat.satID);
     vc->catalogue.posList[row] = position;
     return row;

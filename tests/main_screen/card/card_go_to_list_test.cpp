@@ -46,7 +46,7 @@ TEST_F(GoToListTest, OpensTheFirstEntryWithTheTickerAndStartsTheOthersMoving) {
   vc->goToIdList(ids[0] + "," + ids[1] + ",", 0, 1);
   EXPECT_EQ(vc->card.selectedID, ids[0]);
   EXPECT_EQ(vc->card.multiGoToSatBin, ids);
-  EXPECT_EQ(vc->SatListVC->multiGoToSatBin, ids);
+  EXPECT_EQ(vc->SatListVC->details.multiGoToSatBin, ids);
   EXPECT_EQ(ticker(), "1 / 2");
   EXPECT_EQ(tickerHeight(), SatelliteCard::PopupTickerHeightOn);
   EXPECT_EQ(vc->card.PopupTickerBottomConstraint->priority(), 750);
@@ -61,7 +61,7 @@ TEST_F(GoToListTest, StepsWrapAtBothEndsAndTheButtonsAndSwipesStep) {
   vc->showPreviousInGoToList();
   EXPECT_EQ(ticker(), "3 / 3");
   EXPECT_EQ(vc->card.selectedID, ids[2]);
-  EXPECT_EQ(vc->SatListVC->multiGoToSatIndex, 2);
+  EXPECT_EQ(vc->SatListVC->details.multiGoToSatIndex, 2);
   vc->showNextInGoToList();
   EXPECT_EQ(ticker(), "1 / 3");
   EXPECT_EQ(vc->card.selectedID, ids[0]);
@@ -191,7 +191,7 @@ TEST_F(GoToListTest, AFailedFetchDropsItsListAndALaterFetchDoesNotOpenIt) {
   service.clearFaults(kFetchScript);
   // An unrelated fetch of the screen succeeds later: the old list stays closed.
   bool done = false;
-  vc->fetchSatDataByIds({"990002"}, false,
+  vc->feed.fetchSatDataByIds({"990002"}, false,
                         [&](const ViewController::FetchResult&) { done = true; });
   ASSERT_TRUE(waitUntil([&] { return done; }));
   advance(1);
@@ -200,7 +200,7 @@ TEST_F(GoToListTest, AFailedFetchDropsItsListAndALaterFetchDoesNotOpenIt) {
 
   // A list superseded by a newer one while its fetch is out is not opened either.
   service.hold(kFetchScript);
-  vc->startOpening();
+  vc->feed.startOpening();
   vc->goToIdList(ids[0] + ",990003", 0, 1);
   ASSERT_TRUE(waitUntil([&] { return service.heldCount(kFetchScript) == 1; }));
   vc->goToIdList(ids[0], 0, 1);
@@ -217,7 +217,7 @@ TEST_F(GoToListTest, MultiSelectAddsToTheListFromTheOpenCard) {
   vc->addToGoToList(ids[1]);
   EXPECT_EQ(vc->card.multiGoToSatBin, ids);
   EXPECT_EQ(vc->card.multiGoToSatIndex, 1);
-  EXPECT_EQ(vc->SatListVC->multiGoToSatIndex, 1);  // the list screen's copy follows the index
+  EXPECT_EQ(vc->SatListVC->details.multiGoToSatIndex, 1);  // the list screen's copy follows the index
   EXPECT_EQ(ticker(), "2 / 2");
   EXPECT_EQ(vc->card.selectedID, ids[1]);
   vc->addToGoToList(ids[0]);
@@ -286,7 +286,7 @@ TEST_F(GoToListTest, TheCloseAndMoreButtonsAndTheMultiSelectSwitch) {
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
   EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
-  EXPECT_TRUE(vc->SatListVC->multiGoToSatBin.empty());
+  EXPECT_TRUE(vc->SatListVC->details.multiGoToSatBin.empty());
   EXPECT_EQ(tickerHeight(), 0);
 
   // More with an account still catching up: the card closes and nothing else.

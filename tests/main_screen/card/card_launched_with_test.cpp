@@ -282,9 +282,9 @@ TEST_F(CardLaunchedWithTest, TheListScreensDetailsGetTheSameRowsFromTheSameCache
   auto& list = *vc->SatListVC;
   list.MoreIDHold = row;
   vc->fetchLaunchedWithList(row, static_cast<int>(category()), false);
-  EXPECT_EQ(list.LaunchedWithDebrisCount, -1);
-  ASSERT_TRUE(waitUntil([&] { return list.LaunchedWithDebrisCount == 2; }));
-  EXPECT_EQ(list.LaunchedWithData, (std::vector<std::string>{"960>OBJECT 960>1"}));
+  EXPECT_EQ(list.details.LaunchedWithDebrisCount, -1);
+  ASSERT_TRUE(waitUntil([&] { return list.details.LaunchedWithDebrisCount == 2; }));
+  EXPECT_EQ(list.details.LaunchedWithData, (std::vector<std::string>{"960>OBJECT 960>1"}));
   EXPECT_TRUE(vc->card.LaunchedWithData.empty());  // the card is not touched
   EXPECT_EQ(vc->launchedWithIdList(row, true), "960,961,962,963,");
   // The card of the other satellite is served from the cache.

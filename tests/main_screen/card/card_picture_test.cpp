@@ -52,7 +52,7 @@ TEST_F(CardPictureTest, APictureIsStoredUnderItsCategoryAndThenComesFromTheCache
   // The categories come again in the opposite order before the picture.
   localservice::SampleCatalogue reversed = sample();
   std::reverse(reversed.purposes.begin(), reversed.purposes.end());
-  vc->applyCategories(localservice::categoriesText(reversed));
+  vc->feed.applyCategories(localservice::categoriesText(reversed));
   const int64_t after = vc->card.purposeIndexOf(sat.purpose);
   ASSERT_NE(after, before);
   service.release(kPicture);

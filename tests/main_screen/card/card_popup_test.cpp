@@ -324,7 +324,7 @@ TEST_F(CardPopupTest, ADescriptionIsStoredUnderItsCategoryAfterTheCategoriesRelo
   localservice::SampleCatalogue reversed = sample();
   std::reverse(reversed.purposes.begin(), reversed.purposes.end());
   for (auto& p : reversed.purposes) p.description = " ";
-  vc->applyCategories(localservice::categoriesText(reversed));
+  vc->feed.applyCategories(localservice::categoriesText(reversed));
   const int64_t after = vc->card.purposeIndexOf(sat.purpose);
   ASSERT_NE(after, before);
   service.release(localservice::kPurposeDescriptionScript);

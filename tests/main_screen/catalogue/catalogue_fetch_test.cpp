@@ -27,10 +27,10 @@ class CatalogueFetchTest : public orbtest::CatalogueNetworkTest {
   // A fresh screen with the service's catalogue of everything but debris.
   void loadAllButDebris() {
     newScreen();
-    vc->renderFilterString = "1>61";
-    vc->requestCatalogue();
+    vc->feed.renderFilterString = "1>61";
+    vc->feed.requestCatalogue();
     ASSERT_TRUE(waitForCatalogue());
-    ASSERT_EQ(vc->NetworkErrorBool, -1);
+    ASSERT_EQ(vc->feed.NetworkErrorBool, -1);
     ASSERT_GT(vc->catalogue.sats, 0);
   }
 
@@ -73,7 +73,7 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
     const char* name;
     std::function<bool(ViewController::FetchCompletion)> fetch;
     std::vector<std::string> expectedRows;
-    std::vector<std::string> ViewController::*keys;
+    std::vector<std::string> CatalogueFeed::*keys;
     std::string key;
     bool forList;
   };
@@ -82,14 +82,14 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
   for (const auto& s : sample.satellites)
     if (s.country == piece.country) ofCountry.push_back(s.satID);
   const std::vector<Case> cases = {
-      {"purpose", [&](auto done) { return vc->fetchSatDataByPurpose("61", true, done); }, allDebris,
-       &ViewController::satCachePurposeKey, "61", true},
-      {"country", [&](auto done) { return vc->fetchSatDataByCountry(piece.country, false, done); },
-       ofCountry, &ViewController::satCacheCountryKey, piece.country, false},
+      {"purpose", [&](auto done) { return vc->feed.fetchSatDataByPurpose("61", true, done); }, allDebris,
+       &CatalogueFeed::satCachePurposeKey, "61", true},
+      {"country", [&](auto done) { return vc->feed.fetchSatDataByCountry(piece.country, false, done); },
+       ofCountry, &CatalogueFeed::satCacheCountryKey, piece.country, false},
       {"designator",
        [&](auto done) { return vc->fetchSatDataByIntldes(piece.intldes, true, done); },
        {piece.satID},
-       &ViewController::satCacheIntldesKey,
+       &CatalogueFeed::satCacheIntldesKey,
        piece.intldes,
        true},
       {"norad",
@@ -100,7 +100,7 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
        false},
       {"ids",
        [&](auto done) {
-         return !vc->fetchSatDataByIds({piece.satID, "-" + event["EventID"].get<std::string>()},
+         return !vc->feed.fetchSatDataByIds({piece.satID, "-" + event["EventID"].get<std::string>()},
                                        true, done)
                      .empty();
        },
@@ -115,7 +115,7 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
     const int64_t before = vc->catalogue.sats;
     Outcome outcome;
     ASSERT_TRUE(c.fetch(outcome.done()));
-    EXPECT_EQ(c.forList ? vc->SatListVC->checkIfSatDataNeededBool : vc->checkIfSatDataNeededBool,
+    EXPECT_EQ(c.forList ? vc->SatListVC->checkIfSatDataNeededBool : vc->feed.checkIfSatDataNeededBool,
               0);
     const FetchResult result = wait(outcome);
     EXPECT_TRUE(result.ok);
@@ -124,9 +124,9 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
     for (const std::string& id : c.expectedRows) EXPECT_TRUE(isRow(id)) << id;
     orbtest::expectRowListsMatch(*vc);
     EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, c.forList ? 1 : 0);
-    EXPECT_EQ(vc->checkIfSatDataNeededBool, c.forList ? 0 : 1);
+    EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, c.forList ? 0 : 1);
     if (c.keys) {
-      EXPECT_EQ((*vc).*c.keys, std::vector<std::string>{c.key});
+      EXPECT_EQ(vc->feed.*c.keys, std::vector<std::string>{c.key});
     }
   }
   // The id reply's event is in the cache and on the news screen.
@@ -136,16 +136,16 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
 
 TEST_F(CatalogueFetchTest, KeysAreFetchedOncePerCatalogue) {
   Outcome outcome;
-  ASSERT_TRUE(vc->fetchSatDataByPurpose("61", false, outcome.done()));
+  ASSERT_TRUE(vc->feed.fetchSatDataByPurpose("61", false, outcome.done()));
   wait(outcome);
-  EXPECT_FALSE(vc->fetchSatDataByPurpose("61", false, outcome.done()));
+  EXPECT_FALSE(vc->feed.fetchSatDataByPurpose("61", false, outcome.done()));
   // Shown by the catalogue in force ("1>61" shows every purpose but 61): never fetched.
-  EXPECT_FALSE(vc->fetchSatDataByPurpose(sample.satellites.front().purpose, false, nullptr));
-  vc->requestCatalogue();
-  EXPECT_TRUE(vc->satCachePurposeKey.empty());
+  EXPECT_FALSE(vc->feed.fetchSatDataByPurpose(sample.satellites.front().purpose, false, nullptr));
+  vc->feed.requestCatalogue();
+  EXPECT_TRUE(vc->feed.satCachePurposeKey.empty());
   ASSERT_TRUE(waitForCatalogue());
   Outcome again;
-  EXPECT_TRUE(vc->fetchSatDataByPurpose("61", false, again.done()));
+  EXPECT_TRUE(vc->feed.fetchSatDataByPurpose("61", false, again.done()));
   wait(again);
   EXPECT_EQ(service.requestCount("appFetchSatDataByPurpose.php"), 2u);
 }
@@ -175,17 +175,17 @@ TEST_F(CatalogueFetchTest, IdListAsksOnlyForWhatIsMissing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sent);
-    vc->checkIfSatDataNeededBool = 1;
+    vc->feed.checkIfSatDataNeededBool = 1;
     vc->SatListVC->checkIfSatDataNeededBool = 1;
     Outcome outcome;
-    EXPECT_EQ(vc->fetchSatDataByIds(c.ids, false, outcome.done()), c.sent);
+    EXPECT_EQ(vc->feed.fetchSatDataByIds(c.ids, false, outcome.done()), c.sent);
     if (c.sent.empty()) {
       // Nothing sent: no flag lowered, no completion.
-      EXPECT_EQ(vc->checkIfSatDataNeededBool, 1);
+      EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 1);
       queue().drain();
       EXPECT_TRUE(outcome.results->empty());
     } else {
-      EXPECT_EQ(vc->checkIfSatDataNeededBool, 0);
+      EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 0);
       wait(outcome);
       EXPECT_EQ(lastIdString(), c.sent);
     }
@@ -194,9 +194,9 @@ TEST_F(CatalogueFetchTest, IdListAsksOnlyForWhatIsMissing) {
 
   // Before the catalogue exists no satellite is asked for; an event still is.
   newScreen();
-  EXPECT_EQ(vc->fetchSatDataByIds({"5"}, false, nullptr), "");
+  EXPECT_EQ(vc->feed.fetchSatDataByIds({"5"}, false, nullptr), "");
   Outcome outcome;
-  EXPECT_EQ(vc->fetchSatDataByIds({"-77"}, false, outcome.done()), "-77,");
+  EXPECT_EQ(vc->feed.fetchSatDataByIds({"-77"}, false, outcome.done()), "-77,");
   wait(outcome);
 }
 
@@ -205,20 +205,20 @@ TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForOnce) {
   vc->mergeConjunctionEvents(
       {{{"EventID", "19"}, {"typeid", "0"}, {"Sat1Id", row}, {"Sat2Id", "88888888"}}});
   Outcome outcome;
-  EXPECT_EQ(vc->fetchSatDataByIds({"99999999", "-19", row}, false, outcome.done()),
+  EXPECT_EQ(vc->feed.fetchSatDataByIds({"99999999", "-19", row}, false, outcome.done()),
             "99999999,-19,");
   const FetchResult result = wait(outcome);
   EXPECT_TRUE(result.ok);
   EXPECT_EQ(result.missing, (std::vector<std::string>{"99999999", "-19"}));
-  EXPECT_EQ(vc->checkIfSatDataNeededBool, 1);
-  EXPECT_EQ(vc->fetchSatDataByIds({"99999999", "-19"}, false, nullptr), "");
+  EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 1);
+  EXPECT_EQ(vc->feed.fetchSatDataByIds({"99999999", "-19"}, false, nullptr), "");
   EXPECT_EQ(service.requestCount("appFetchSatData4-29-2023.php"), 1u);
 
   // A new catalogue gives them another chance.
-  vc->requestCatalogue();
+  vc->feed.requestCatalogue();
   ASSERT_TRUE(waitForCatalogue());
   Outcome again;
-  EXPECT_EQ(vc->fetchSatDataByIds({"99999999"}, false, again.done()), "99999999,");
+  EXPECT_EQ(vc->feed.fetchSatDataByIds({"99999999"}, false, again.done()), "99999999,");
   wait(again);
 }
 
@@ -231,7 +231,7 @@ TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForAgainInTheNextOpening) {
   Storage::save(json::formatDouble(platform::now()), "appSatsSaveTime.txt");
   ASSERT_TRUE(applyDayCacheRule());
   ASSERT_EQ(vc->catalogue.sats, 2);
-  ASSERT_EQ(vc->catalogueRequestCounter, 0);
+  ASSERT_EQ(vc->feed.catalogueRequestCounter, 0);
 
   struct Case {
     const char* name;
@@ -246,13 +246,13 @@ TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForAgainInTheNextOpening) {
     SCOPED_TRACE(c.name);
     c.open();
     Outcome first;
-    EXPECT_EQ(vc->fetchSatDataByIds({"99999999"}, false, first.done()), "99999999,");
+    EXPECT_EQ(vc->feed.fetchSatDataByIds({"99999999"}, false, first.done()), "99999999,");
     EXPECT_EQ(wait(first).missing, std::vector<std::string>{"99999999"});
     // Within the same opening (its retry after the reply): not asked again.
-    EXPECT_EQ(vc->fetchSatDataByIds({"99999999"}, false, nullptr), "");
+    EXPECT_EQ(vc->feed.fetchSatDataByIds({"99999999"}, false, nullptr), "");
   }
   EXPECT_EQ(service.requestCount("appFetchSatData4-29-2023.php"), cases.size());
-  EXPECT_EQ(vc->catalogueRequestCounter, 0);
+  EXPECT_EQ(vc->feed.catalogueRequestCounter, 0);
 }
 
 TEST_F(CatalogueFetchTest, AnEventIsFetchedIntoAnEmptyCache) {
@@ -260,27 +260,27 @@ TEST_F(CatalogueFetchTest, AnEventIsFetchedIntoAnEmptyCache) {
   const nlohmann::json event = events().back();
   const std::string id = "-" + event["EventID"].get<std::string>();
   Outcome outcome;
-  EXPECT_EQ(vc->fetchSatDataByIds({id}, false, outcome.done()), id + ",");
+  EXPECT_EQ(vc->feed.fetchSatDataByIds({id}, false, outcome.done()), id + ",");
   const FetchResult result = wait(outcome);
   EXPECT_TRUE(result.missing.empty());
   ASSERT_EQ(vc->events.eventCache.size(), 1u);
   EXPECT_EQ(vc->events.eventCache[0]["EventID"], event["EventID"]);
   EXPECT_EQ(vc->NewsPageVC->eventCache.size(), 1u);
   EXPECT_TRUE(isRow(event["Sat1Id"].get<std::string>()));
-  EXPECT_EQ(vc->fetchSatDataByIds({id}, false, nullptr), "");
+  EXPECT_EQ(vc->feed.fetchSatDataByIds({id}, false, nullptr), "");
 }
 
 TEST_F(CatalogueFetchTest, EveryWaiterWakesOnce) {
   // Two fetches for the main screen in flight: each completion runs once, whatever the order.
   Outcome byNorad, byIds;
   ASSERT_TRUE(vc->fetchSatDataByNorad(debris[0].norad, false, byNorad.done()));
-  ASSERT_FALSE(vc->fetchSatDataByIds({debris[1].satID}, false, byIds.done()).empty());
+  ASSERT_FALSE(vc->feed.fetchSatDataByIds({debris[1].satID}, false, byIds.done()).empty());
   EXPECT_TRUE(wait(byNorad).ok);
   EXPECT_TRUE(wait(byIds).ok);
-  EXPECT_EQ(vc->checkIfSatDataNeededBool, 1);
+  EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 1);
   // A fetch that has nothing to ask leaves a raised flag for its waiter.
-  EXPECT_EQ(vc->fetchSatDataByIds({debris[0].satID}, false, nullptr), "");
-  EXPECT_EQ(vc->checkIfSatDataNeededBool, 1);
+  EXPECT_EQ(vc->feed.fetchSatDataByIds({debris[0].satID}, false, nullptr), "");
+  EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 1);
   advance(1);
   EXPECT_EQ(byNorad.results->size(), 1u);
   EXPECT_EQ(byIds.results->size(), 1u);
@@ -290,9 +290,9 @@ TEST_F(CatalogueFetchTest, EveryWaiterWakesOnce) {
   ASSERT_TRUE(vc->fetchSatDataByNorad("999999999", false, unknown.done()));
   EXPECT_EQ(wait(unknown).missing, std::vector<std::string>{"999999999"});
   // Not a number: nothing is sent, the waiter wakes at once.
-  vc->checkIfSatDataNeededBool = 0;
+  vc->feed.checkIfSatDataNeededBool = 0;
   EXPECT_FALSE(vc->fetchSatDataByNorad("12a&Norad=5", false, nullptr));
-  EXPECT_EQ(vc->checkIfSatDataNeededBool, 1);
+  EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 1);
 }
 
 // Two links in flight over real HTTP, the first one's reply held back: each opens on its own
@@ -332,10 +332,10 @@ TEST_F(CatalogueFetchTest, TwoLinksInFlightEachOpenOnTheirOwnReply) {
     SCOPED_TRACE(c.name);
     auto screen = std::make_shared<LinkScreen>();
     screen->loadViewIfNeeded();
-    screen->renderFilterString = "1>61";
-    screen->requestCatalogue();
+    screen->feed.renderFilterString = "1>61";
+    screen->feed.requestCatalogue();
     ASSERT_TRUE(waitUntil(
-        [&] { return screen->NetworkErrorBool == -1 && !screen->catalogue.purposeID.empty(); }));
+        [&] { return screen->feed.NetworkErrorBool == -1 && !screen->catalogue.purposeID.empty(); }));
     platform::clearConsole();
     service.hold(c.heldScript);
     auto openNorad = [&] { screen->openByNorad(byNorad.norad); };
@@ -388,27 +388,27 @@ TEST_F(CatalogueFetchTest, AFailedFetchEndsTheWaitAndIsTriedAgainNextTime) {
     c.fault();
     vc->SatListVC->checkIfSatDataNeededBool = 1;
     Outcome outcome;
-    ASSERT_TRUE(vc->fetchSatDataByPurpose("61", true, outcome.done()));
+    ASSERT_TRUE(vc->feed.fetchSatDataByPurpose("61", true, outcome.done()));
     EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, 0);
     EXPECT_FALSE(wait(outcome).ok);
     EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, 1);
-    EXPECT_TRUE(vc->satCachePurposeKey.empty());
+    EXPECT_TRUE(vc->feed.satCachePurposeKey.empty());
     service.clearFaults("appFetchSatDataByPurpose.php");
   }
   const int64_t before = vc->catalogue.sats;
   Outcome outcome;
-  ASSERT_TRUE(vc->fetchSatDataByPurpose("61", true, outcome.done()));
+  ASSERT_TRUE(vc->feed.fetchSatDataByPurpose("61", true, outcome.done()));
   EXPECT_TRUE(wait(outcome).ok);
   EXPECT_EQ(vc->catalogue.sats, before + static_cast<int64_t>(debris.size()));
 
   // A failed id fetch names everything missing but does not mark it unknown.
   service.dropConnection("appFetchSatData4-29-2023.php");
   Outcome ids;
-  ASSERT_EQ(vc->fetchSatDataByIds({"99999999"}, false, ids.done()), "99999999,");
+  ASSERT_EQ(vc->feed.fetchSatDataByIds({"99999999"}, false, ids.done()), "99999999,");
   const FetchResult failed = wait(ids);
   EXPECT_FALSE(failed.ok);
   EXPECT_EQ(failed.missing, std::vector<std::string>{"99999999"});
-  EXPECT_TRUE(vc->satUnknownIdKey.empty());
+  EXPECT_TRUE(vc->feed.satUnknownIdKey.empty());
 }
 
 }  // namespace

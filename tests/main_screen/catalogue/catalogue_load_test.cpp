@@ -46,7 +46,7 @@ TEST_F(CatalogueLoadTest, FirstPositionsSpreadOverTheRenderTime) {
     SCOPED_TRACE(c.orbits.size());
     vc->starts.clear();
     const double loadedAt = platform::clock().monotonic();
-    vc->loadCatalogue(catalogueText(c.orbits));
+    vc->feed.loadCatalogue(catalogueText(c.orbits));
     EXPECT_DOUBLE_EQ(vc->chains.satRenderTime, c.renderTime);
     EXPECT_EQ(vc->chains.lastShownSat, c.lastShown);
     EXPECT_EQ(vc->chains.shownSats, static_cast<int64_t>(c.orbits.size()));
@@ -67,19 +67,19 @@ TEST_F(CatalogueLoadTest, FirstPositionsSpreadOverTheRenderTime) {
 
 TEST_F(CatalogueLoadTest, StartsCarryTheTokenOfTheirLoad) {
   // The token moves between scheduling and firing: no start happens.
-  vc->loadCatalogue(catalogueText({1, 1, 1, 1}));
+  vc->feed.loadCatalogue(catalogueText({1, 1, 1, 1}));
   ++vc->chains.CurrentThread;
   advance(1);
   EXPECT_TRUE(vc->starts.empty());
 
   // A second load within satRenderTime: the first load's late starts do nothing, so no row ever
   // gets two chains of one token and every row of the second load starts exactly once.
-  vc->loadCatalogue(catalogueText(std::vector<int>(3000, 1)));
+  vc->feed.loadCatalogue(catalogueText(std::vector<int>(3000, 1)));
   advance(0.5);
   const size_t firstWave = vc->starts.size();
   EXPECT_GT(firstWave, 1000u);
   EXPECT_LT(firstWave, 2000u);
-  vc->loadCatalogue(catalogueText(std::vector<int>(3000, 1), 5000));
+  vc->feed.loadCatalogue(catalogueText(std::vector<int>(3000, 1), 5000));
   advance(2);
   std::vector<int> perRow(3000, 0);
   for (size_t i = firstWave; i < vc->starts.size(); ++i) {
@@ -95,7 +95,7 @@ TEST_F(CatalogueLoadTest, TleIsCheckedAtIntake) {
   const std::string bad = orbtest::kTleLine1 + "\");alert(1);//";
   const std::string text =
       "{\"satellites\":[" + recordJson("1", 1, lf) + "," + recordJson("2", 1, bad) + "]}";
-  vc->loadCatalogue(text);
+  vc->feed.loadCatalogue(text);
   // A lone LF becomes CR LF on both screens; a TLE that fails is kept as it came, marked.
   EXPECT_EQ(vc->catalogue.satTLE[0], orbtest::kTle);
   EXPECT_EQ(vc->SatListVC->satTLE[0], orbtest::kTle);
@@ -105,7 +105,7 @@ TEST_F(CatalogueLoadTest, TleIsCheckedAtIntake) {
   // failed evaluation (so it still ends the wave when it is the last row).
   advance(1);
   EXPECT_EQ(vc->starts.size(), 2u);
-  vc->appendSatelliteRecords("3>X>1>1>" + bad + ">d>n>1>>i>p>");
+  vc->feed.appendSatelliteRecords("3>X>1>1>" + bad + ">d>n>1>>i>p>");
   EXPECT_EQ(vc->catalogue.tleUsable.back(), 0);
 }
 
@@ -113,27 +113,27 @@ TEST_F(CatalogueLoadTest, AReplyThatIsNoCatalogueChangesNothing) {
   for (const std::string& text :
        {std::string("<html>500</html>"), std::string("{\"satellites\":{}}"), std::string(""),
         catalogueText({1, 1}).substr(0, 40)}) {
-    vc->loadCatalogue(text);
+    vc->feed.loadCatalogue(text);
     EXPECT_EQ(vc->catalogue.sats, -1);
-    EXPECT_EQ(vc->LoadingBarBool, 0);
+    EXPECT_EQ(vc->feed.LoadingBarBool, 0);
     EXPECT_EQ(vc->chains.CurrentThread, 0);
   }
-  vc->loadCatalogue(catalogueText({1, 0, 1}));
+  vc->feed.loadCatalogue(catalogueText({1, 0, 1}));
   const int64_t token = vc->chains.CurrentThread;
-  vc->loadCatalogue("{\"cacheCreatedTime\":5}");
+  vc->feed.loadCatalogue("{\"cacheCreatedTime\":5}");
   EXPECT_EQ(vc->catalogue.sats, 3);
   EXPECT_EQ(vc->chains.CurrentThread, token);
   orbtest::expectRowListsMatch(*vc);
 
   // An empty catalogue empties every list and schedules nothing.
-  vc->loadCatalogue("{\"satellites\":[]}");
+  vc->feed.loadCatalogue("{\"satellites\":[]}");
   EXPECT_EQ(vc->catalogue.sats, 0);
   EXPECT_EQ(vc->chains.currentlyUpdating, 0);
   orbtest::expectRowListsMatch(*vc);
 }
 
 TEST_F(CatalogueLoadTest, AppendsOnlyNewWholeRecords) {
-  vc->loadCatalogue(catalogueText({1, 1}));
+  vc->feed.loadCatalogue(catalogueText({1, 1}));
   advance(1);
   struct Case {
     std::string text;
@@ -152,7 +152,7 @@ TEST_F(CatalogueLoadTest, AppendsOnlyNewWholeRecords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const size_t before = vc->catalogue.satID.size();
-    EXPECT_EQ(vc->appendSatelliteRecords(c.text), c.added.size());
+    EXPECT_EQ(vc->feed.appendSatelliteRecords(c.text), c.added.size());
     EXPECT_EQ(std::vector<std::string>(vc->catalogue.satID.begin() + static_cast<long>(before),
                                        vc->catalogue.satID.end()),
               c.added);
@@ -171,7 +171,7 @@ TEST_F(CatalogueLoadTest, AppendsOnlyNewWholeRecords) {
 TEST_F(CatalogueLoadTest, CategoryTablesOnEveryScreen) {
   const std::string text =
       "1>Comms>10>d1>w1> >2>Nav>3>d2> > >61>Debris>900>d3>w3>i3>9>Tail>|3>USA>100>dd>7>";
-  vc->applyCategories(text);
+  vc->feed.applyCategories(text);
   EXPECT_EQ(vc->catalogue.purposeID, (std::vector<std::string>{"1", "2", "61"}));
   EXPECT_EQ(vc->catalogue.countries, std::vector<std::string>{"USA"});
   EXPECT_EQ(vc->SatListVC->purposeIDs, vc->catalogue.purposeID);
@@ -186,9 +186,9 @@ TEST_F(CatalogueLoadTest, CategoryTablesOnEveryScreen) {
   EXPECT_EQ(vc->SupPageVC->renderFilter.countryData, std::vector<std::string>{"3>USA>100"});
 
   // No usable tables: everything stays. A table without debris resets the index.
-  vc->applyCategories("1>Comms>10>d1>w1> >");
+  vc->feed.applyCategories("1>Comms>10>d1>w1> >");
   EXPECT_EQ(vc->catalogue.purposeID.size(), 3u);
-  vc->applyCategories("1>Comms>10>d1>w1> >|3>USA>100>dd>");
+  vc->feed.applyCategories("1>Comms>10>d1>w1> >|3>USA>100>dd>");
   EXPECT_EQ(vc->SatListVC->debrisIndex, -1);
   EXPECT_EQ(vc->SatListVC->purposeList, std::vector<std::string>{"Comms"});
 }
@@ -201,14 +201,14 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
   vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
 
   vc->card.AltitudeOnPopupRenderID = 0;
-  vc->loadCatalogue(catalogueText({1, 1}));
+  vc->feed.loadCatalogue(catalogueText({1, 1}));
   EXPECT_EQ(closes, 0);  // the first load replaced no rows
 
   const globe::Handle drawn = vc->globeCamera.theViewC->add({globe::Sphere{}});
   vc->catalogue.componentObjects[1] = drawn;
   vc->SatListVC->MoreIDHold = 1;
   vc->globeCamera.lastGoToSatID = 1;
-  vc->loadCatalogue(catalogueText({1}));
+  vc->feed.loadCatalogue(catalogueText({1}));
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(vc->SatListVC->MoreIDHold, -1);
   EXPECT_EQ(vc->globeCamera.lastGoToSatID, -1);
@@ -216,7 +216,7 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
 }
 
 TEST_F(CatalogueLoadTest, AReloadEmptiesTheArScene) {
-  vc->loadCatalogue(catalogueText({1, 1}));
+  vc->feed.loadCatalogue(catalogueText({1, 1}));
   const auto& root = vc->sky.arScene.rootNode();
   root->addChild(vc->catalogue.nodes[0]);
   const auto eventNode = platform::ar::Node::make("event");
@@ -224,7 +224,7 @@ TEST_F(CatalogueLoadTest, AReloadEmptiesTheArScene) {
   const auto path = platform::ar::Node::make("path");
   path->addChild(platform::ar::Node::make("label"));
   for (const auto& node : {eventNode, arrow, path}) root->addChild(node);
-  vc->loadCatalogue(catalogueText({1}));
+  vc->feed.loadCatalogue(catalogueText({1}));
   EXPECT_TRUE(root->children().empty());
   EXPECT_FALSE(eventNode->parent());
   EXPECT_FALSE(path->parent());
@@ -238,17 +238,17 @@ TEST_F(CatalogueLoadTest, EveryPerRowListHasSatsEntriesAfterAnySequence) {
       case 0: {
         std::vector<int> orbits(static_cast<size_t>(pick(30)));
         for (int& o : orbits) o = pick(3) - 1;
-        vc->loadCatalogue(catalogueText(orbits, pick(50)));
+        vc->feed.loadCatalogue(catalogueText(orbits, pick(50)));
         break;
       }
       case 1:
-        vc->loadCatalogue(pick(2) ? "{\"satellites\":7}" : "not json");
+        vc->feed.loadCatalogue(pick(2) ? "{\"satellites\":7}" : "not json");
         break;
       default: {
         std::string text;
         for (int r = pick(6); r > 0; --r) text += recordText(std::to_string(pick(80)));
         if (pick(3) == 0 && !text.empty()) text.pop_back();
-        vc->appendSatelliteRecords(text);
+        vc->feed.appendSatelliteRecords(text);
         break;
       }
     }

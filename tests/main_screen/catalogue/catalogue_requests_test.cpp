@@ -42,7 +42,7 @@ class CatalogueRequestsTest : public orbtest::CatalogueNetworkTest {
  protected:
   // How many objects the service sends for the filter with the screen's other request fields.
   size_t rowsForFilter(const std::string& filter) {
-    const auto body = catalogueRequestBody(filter, vc->SatListVC->favStore, vc->colorPref,
+    const auto body = catalogueRequestBody(filter, vc->SatListVC->favStore, vc->spheres.colorPref,
                                            platform::Settings::shared());
     const auto selection = localservice::selectionFromRequest(nlohmann::json::parse(body.dump()));
     size_t rows = 0;
@@ -141,18 +141,18 @@ TEST_F(CatalogueRequestsTest, DayCacheDecidesBetweenStoredCopyAndService) {
       // Load, categories and watchers at once; then only the validation request.
       EXPECT_EQ(vc->catalogue.sats, 3);
       EXPECT_EQ(vc->catalogue.purposes, std::vector<std::string>{"Stored"});
-      EXPECT_EQ(vc->LoadingBarBool, -1);
-      EXPECT_EQ(vc->catalogueRequestCounter, 0);
+      EXPECT_EQ(vc->feed.LoadingBarBool, -1);
+      EXPECT_EQ(vc->feed.catalogueRequestCounter, 0);
       ASSERT_TRUE(waitUntil(
           [&] { return platform::consoleContains("catalogue: the stored copy stays in use"); }));
       EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
       platform::clearConsole();
     } else {
       EXPECT_EQ(vc->catalogue.sats, -1);
-      EXPECT_EQ(vc->catalogueRequestCounter, 1);
+      EXPECT_EQ(vc->feed.catalogueRequestCounter, 1);
       service.release(kCatalogueScript);
       ASSERT_TRUE(waitForCatalogue());
-      EXPECT_EQ(vc->NetworkErrorBool, -1);
+      EXPECT_EQ(vc->feed.NetworkErrorBool, -1);
       EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
       EXPECT_GT(vc->catalogue.purposeID.size(), 1u);
       EXPECT_EQ(service.requestCount(kValidateScript), 0u);
@@ -216,11 +216,11 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     newScreen();
-    vc->loadCatalogue(orbtest::catalogueText({1, 1}));
+    vc->feed.loadCatalogue(orbtest::catalogueText({1, 1}));
     c.fault();
     ASSERT_TRUE(applyDayCacheRule());
     // A 64 MB reply takes a while over loopback on a busy machine: a longer bound.
-    ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }, 60));
+    ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }, 60));
     // Rows and stored files as they were; the failure shows at the watcher's next poll.
     EXPECT_EQ(vc->catalogue.sats, 2);
     EXPECT_EQ(Storage::load("appSatsString2.txt"), storedCatalogue);
@@ -250,15 +250,15 @@ TEST_F(CatalogueRequestsTest, TheMenuStartsHiddenAndOutOfReach) {
   }
   // A failed load keeps them so.
   service.failWith(kCatalogueScript, 500);
-  vc->requestCatalogue();
-  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+  vc->feed.requestCatalogue();
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }));
   advance(kPoll + 1);
   EXPECT_TRUE(popupShown());
   for (const auto& view : menu()) EXPECT_EQ(view->alpha(), 0.0);
   // A load that ends well fades them in.
   service.clearFaults(kCatalogueScript);
   newScreen();
-  vc->requestCatalogue();
+  vc->feed.requestCatalogue();
   ASSERT_TRUE(waitForCatalogue());
   advance(kPoll + 1);
   for (const auto& view : menu()) EXPECT_EQ(view->alpha(), 1.0);
@@ -267,14 +267,14 @@ TEST_F(CatalogueRequestsTest, TheMenuStartsHiddenAndOutOfReach) {
 TEST_F(CatalogueRequestsTest, TheStoredCopyIsReadOffTheMainQueueAndANewerLoadWins) {
   storeCache(static_cast<int64_t>(platform::now()));
   // The rule returns before the copy is read: nothing is decided until its hop back.
-  vc->applyDayCacheRule();
-  EXPECT_TRUE(vc->storedCatalogueReading());
+  vc->feed.applyDayCacheRule();
+  EXPECT_TRUE(vc->feed.storedCatalogueReading());
   EXPECT_EQ(vc->catalogue.sats, -1);
-  EXPECT_EQ(vc->LoadingBarBool, 0);
+  EXPECT_EQ(vc->feed.LoadingBarBool, 0);
 
   // Read twice (a start-up run again): only the later read applies, once.
-  vc->applyDayCacheRule();
-  ASSERT_TRUE(waitUntil([&] { return !vc->storedCatalogueReading(); }));
+  vc->feed.applyDayCacheRule();
+  ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
   EXPECT_EQ(vc->catalogue.sats, 3);
   EXPECT_EQ(vc->catalogue.purposes, std::vector<std::string>{"Stored"});
   ASSERT_TRUE(waitUntil(
@@ -286,8 +286,8 @@ TEST_F(CatalogueRequestsTest, TheStoredCopyIsReadOffTheMainQueueAndANewerLoadWin
   newScreen();
   platform::clearConsole();
   service.hold(kCatalogueScript);
-  vc->applyDayCacheRule();
-  vc->requestCatalogue();
+  vc->feed.applyDayCacheRule();
+  vc->feed.requestCatalogue();
   ASSERT_TRUE(waitUntil([&] {
     return platform::consoleContains("catalogue: the stored copy read is dropped for a newer load");
   }));
@@ -302,9 +302,9 @@ TEST_F(CatalogueRequestsTest, TheStoredCopyIsReadOffTheMainQueueAndANewerLoadWin
 TEST_F(CatalogueRequestsTest, ACatchUpAnsweredWhileTheCopyIsReadCounts) {
   // A fresh copy: the catch-up's reply, in before the copy, still ends the loading state.
   storeCache(static_cast<int64_t>(platform::now()));
-  vc->applyDayCacheRule();
+  vc->feed.applyDayCacheRule();
   vc->applyCatchUpReply("", "", 200);
-  ASSERT_TRUE(waitUntil([&] { return !vc->storedCatalogueReading(); }));
+  ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
   EXPECT_EQ(vc->catalogue.sats, 3);
   advance(kPoll + 0.2);
   EXPECT_TRUE(menuShown());
@@ -315,10 +315,10 @@ TEST_F(CatalogueRequestsTest, ACatchUpAnsweredWhileTheCopyIsReadCounts) {
   newScreen();
   storeCache(static_cast<int64_t>(platform::now()) - 90000);
   service.hold(kCatalogueScript);
-  vc->applyDayCacheRule();
+  vc->feed.applyDayCacheRule();
   vc->applyCatchUpReply("", "", 200);
-  ASSERT_TRUE(waitUntil([&] { return !vc->storedCatalogueReading(); }));
-  EXPECT_EQ(vc->NetworkErrorBool, 0);
+  ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
+  EXPECT_EQ(vc->feed.NetworkErrorBool, 0);
   advance(10 * kPoll);
   EXPECT_FALSE(menuShown());
   service.release(kCatalogueScript);
@@ -329,10 +329,10 @@ TEST_F(CatalogueRequestsTest, ACatchUpAnsweredWhileTheCopyIsReadCounts) {
   // A stale copy and a catch-up that could not reach the service: the failure stays reported.
   newScreen();
   service.hold(kCatalogueScript);
-  vc->applyDayCacheRule();
+  vc->feed.applyDayCacheRule();
   vc->applyCatchUpReply("", "Could not connect", 0);
-  ASSERT_TRUE(waitUntil([&] { return !vc->storedCatalogueReading(); }));
-  EXPECT_EQ(vc->NetworkErrorBool, 1);
+  ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
+  EXPECT_EQ(vc->feed.NetworkErrorBool, 1);
   advance(kPoll);
   EXPECT_TRUE(popupShown());
   service.release(kCatalogueScript);
@@ -346,10 +346,10 @@ TEST_F(CatalogueRequestsTest, TheCatchUpEndsTheWatcherOfAnEmptyStoredCatalogue) 
   ASSERT_FALSE(vc->catalogue.purposeID.empty());
   vc->requestCatchUp();
   ASSERT_TRUE(waitUntil([&] { return service.requestCount("appCatchup2-18-2023.php") == 1; }));
-  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == -1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == -1; }));
   advance(kPoll + 0.2);
   EXPECT_TRUE(menuShown());
-  EXPECT_TRUE(vc->ActivityWheel->isHidden());
+  EXPECT_TRUE(vc->feed.ActivityWheel->isHidden());
   // No network error on a working network, however long the screen stays.
   advance(300 * kPoll);
   EXPECT_FALSE(popupShown());
@@ -369,9 +369,9 @@ TEST_F(CatalogueRequestsTest, TheStoredCopyHoldsOnlyWhatTheReaderKeeps) {
       body.insert(at, extra);
     return ServiceReply::text(body);
   });
-  vc->requestCatalogue();
+  vc->feed.requestCatalogue();
   ASSERT_TRUE(waitForCatalogue());
-  ASSERT_EQ(vc->NetworkErrorBool, -1);
+  ASSERT_EQ(vc->feed.NetworkErrorBool, -1);
   const std::string stored = Storage::load("appSatsString2.txt").value_or("");
   EXPECT_LT(stored.size(), 8000u);
   EXPECT_EQ(stored.find("ppp"), std::string::npos);
@@ -389,35 +389,35 @@ TEST_F(CatalogueRequestsTest, TheStoredCopyHoldsOnlyWhatTheReaderKeeps) {
 TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
   // A reply after 200 polls ends the loading state normally.
   service.hold(kCatalogueScript);
-  vc->requestCatalogue();
+  vc->feed.requestCatalogue();
   advance(199 * kPoll);
-  EXPECT_EQ(vc->errorCount, 200);
+  EXPECT_EQ(vc->feed.errorCount, 200);
   service.release(kCatalogueScript);
   ASSERT_TRUE(waitForCatalogue());
   advance(kPoll);
   EXPECT_TRUE(menuShown());
   EXPECT_FALSE(popupShown());
   advance(0.2);
-  EXPECT_TRUE(vc->ActivityWheel->isHidden());
+  EXPECT_TRUE(vc->feed.ActivityWheel->isHidden());
 
   // No reply within 240 polls: the popup; the late reply still loads.
   newScreen();
   service.hold(kCatalogueScript);
-  vc->requestCatalogue();
+  vc->feed.requestCatalogue();
   advance(240 * kPoll);
   EXPECT_TRUE(popupShown());
   EXPECT_FALSE(menuShown());
   service.release(kCatalogueScript);
   ASSERT_TRUE(waitForCatalogue());
-  EXPECT_EQ(vc->NetworkErrorBool, -1);
+  EXPECT_EQ(vc->feed.NetworkErrorBool, -1);
 
   // The next request counts from 0: its reply ends the loading state normally.
   hideMenuAndPopup();
-  vc->requestCatalogue();
-  EXPECT_EQ(vc->errorCount, 1);
+  vc->feed.requestCatalogue();
+  EXPECT_EQ(vc->feed.errorCount, 1);
   ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 3; }));
   ASSERT_TRUE(
-      waitUntil([&] { return vc->catalogueRequestCounter == 2 && vc->NetworkErrorBool == -1; }));
+      waitUntil([&] { return vc->feed.catalogueRequestCounter == 2 && vc->feed.NetworkErrorBool == -1; }));
   advance(kPoll);
   EXPECT_TRUE(menuShown());
   EXPECT_FALSE(popupShown());
@@ -425,8 +425,8 @@ TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
 
 TEST_F(CatalogueRequestsTest, MissingCategoriesEndInThePopupNotAnEndlessWait) {
   service.failWith(kCategoriesScript, 500);
-  vc->requestCatalogue();
-  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == -1; }));
+  vc->feed.requestCatalogue();
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == -1; }));
   ASSERT_TRUE(waitUntil([&] { return platform::consoleContains("categories: HTTP status 500"); }));
   advance(239 * kPoll);
   EXPECT_FALSE(popupShown());
@@ -441,7 +441,7 @@ TEST_F(CatalogueRequestsTest, MissingCategoriesEndInThePopupNotAnEndlessWait) {
   service.addScript(kCategoriesScript, [](const ServiceRequest&, localservice::ServiceData&) {
     return ServiceReply::text("");
   });
-  vc->requestCatalogue();
+  vc->feed.requestCatalogue();
   ASSERT_TRUE(
       waitUntil([&] { return platform::consoleContains("categories: the reply is empty"); }));
   EXPECT_EQ(Storage::load("appCatsString.txt"), "1>Kept>1>d> > >|1>Here>1>d>");
@@ -450,18 +450,18 @@ TEST_F(CatalogueRequestsTest, MissingCategoriesEndInThePopupNotAnEndlessWait) {
 
 TEST_F(CatalogueRequestsTest, ASupersededReplyIsDropped) {
   service.hold(kCatalogueScript);
-  vc->renderFilterString = "0";
-  vc->requestCatalogue();
-  vc->renderFilterString = "1>61";
-  vc->requestCatalogue();
+  vc->feed.renderFilterString = "0";
+  vc->feed.requestCatalogue();
+  vc->feed.renderFilterString = "1>61";
+  vc->feed.requestCatalogue();
   ASSERT_TRUE(waitUntil([&] { return service.heldCount(kCatalogueScript) == 2; }));
   service.release(kCatalogueScript);
   ASSERT_TRUE(waitUntil([&] {
-    return vc->NetworkErrorBool == -1 &&
+    return vc->feed.NetworkErrorBool == -1 &&
            platform::consoleContains("catalogue: a reply to an older request is dropped");
   }));
   EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("1>61"));
-  EXPECT_EQ(vc->pastRenderFilterString, "1>61");
+  EXPECT_EQ(vc->feed.pastRenderFilterString, "1>61");
 }
 
 TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
@@ -475,7 +475,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
   ASSERT_EQ(vc->catalogue.sats, 3);
   vc->card.AltitudeOnPopupRenderID = 1;
   ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 1; }));
-  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == -1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == -1; }));
   ASSERT_TRUE(waitForCatalogue());
   EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
   EXPECT_EQ(closes, 1);
@@ -505,7 +505,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
           [&] { return platform::consoleContains("catalogue: the stored copy stays in use"); }));
     }
     EXPECT_EQ(service.requestCount(kValidateScript), c.validations);
-    EXPECT_EQ(vc->catalogueRequestCounter, 0);
+    EXPECT_EQ(vc->feed.catalogueRequestCounter, 0);
     platform::clearConsole();
     EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
   }
@@ -515,7 +515,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
   storeCache(static_cast<int64_t>(platform::now()));
   Storage::save("", "appSatsSaveTime.txt");
   ASSERT_TRUE(applyDayCacheRule());
-  EXPECT_EQ(vc->catalogueRequestCounter, 1);
+  EXPECT_EQ(vc->feed.catalogueRequestCounter, 1);
   ASSERT_TRUE(waitForCatalogue());
   EXPECT_EQ(service.requestCount(kValidateScript), 0u);
 }
@@ -533,14 +533,14 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
   int closes = 0;
   vc->card.ClosePopup->addAction([&] { ++closes; });
   vc->card.AltitudeOnPopupRenderID = 0;
-  vc->LoadingBar->setProgress(0.5);
+  vc->feed.LoadingBar->setProgress(0.5);
 
   // No change, and a filter edited and edited back: nothing happens.
   vc->applyRenderFilters();
-  vc->renderFilterString = "1>61";
-  vc->renderFilterString = "0";
+  vc->feed.renderFilterString = "1>61";
+  vc->feed.renderFilterString = "0";
   vc->applyRenderFilters();
-  EXPECT_EQ(vc->catalogueRequestCounter, 0);
+  EXPECT_EQ(vc->feed.catalogueRequestCounter, 0);
   EXPECT_EQ(closes, 0);
   EXPECT_EQ(vc->chains.CurrentThread, 0);
 
@@ -550,26 +550,26 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
   vc->applyRenderFilters();
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(vc->chains.CurrentThread, 0);
-  EXPECT_EQ(vc->LoadingBar->progress(), 0.0);
-  EXPECT_TRUE(vc->ShowAllEEO);
-  EXPECT_EQ(vc->catalogueRequestCounter, 1);
+  EXPECT_EQ(vc->feed.LoadingBar->progress(), 0.0);
+  EXPECT_TRUE(vc->feed.ShowAllEEO);
+  EXPECT_EQ(vc->feed.catalogueRequestCounter, 1);
   ASSERT_TRUE(waitForCatalogue());
   vc->applyRenderFilters();
-  EXPECT_EQ(vc->catalogueRequestCounter, 1);
+  EXPECT_EQ(vc->feed.catalogueRequestCounter, 1);
 
   // A new filter: after its catalogue is in, the purpose fetch decides by it.
-  vc->renderFilterString = "1>61";
+  vc->feed.renderFilterString = "1>61";
   vc->applyRenderFilters();
-  EXPECT_EQ(vc->previouslyAppliedRenderFilter, "1>61");
-  EXPECT_EQ(vc->pastRenderFilterString, "0");
-  ASSERT_TRUE(waitUntil([&] { return vc->pastRenderFilterString == "1>61"; }));
+  EXPECT_EQ(vc->feed.previouslyAppliedRenderFilter, "1>61");
+  EXPECT_EQ(vc->feed.pastRenderFilterString, "0");
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.pastRenderFilterString == "1>61"; }));
   EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("1>61"));
-  EXPECT_FALSE(vc->fetchSatDataByPurpose("12", false, nullptr));
-  EXPECT_TRUE(vc->fetchSatDataByPurpose("61", false, nullptr));
+  EXPECT_FALSE(vc->feed.fetchSatDataByPurpose("12", false, nullptr));
+  EXPECT_TRUE(vc->feed.fetchSatDataByPurpose("61", false, nullptr));
 }
 
 TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
-  vc->requestCatalogue();
+  vc->feed.requestCatalogue();
   ASSERT_TRUE(waitForCatalogue());
   int64_t rows = vc->catalogue.sats;
   advance(5);
@@ -582,42 +582,42 @@ TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
     std::function<void()> change;
   };
   const std::vector<Case> cases = {
-      {"a new filter", [&] { vc->renderFilterString = "1>61"; }},
+      {"a new filter", [&] { vc->feed.renderFilterString = "1>61"; }},
       {"a show-all setting", [&] { platform::Settings::shared().setBool("ShowAllEEO", true); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.change();
     service.failWith(kCatalogueScript, 500);
-    const int64_t before = vc->catalogueRequestCounter;
+    const int64_t before = vc->feed.catalogueRequestCounter;
     vc->applyRenderFilters();
-    ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }));
     // The rows and their chains' run token are those of the catalogue in force.
     EXPECT_EQ(vc->catalogue.sats, rows);
     EXPECT_EQ(vc->chains.CurrentThread, token);
-    EXPECT_EQ(vc->pastRenderFilterString, "0");
+    EXPECT_EQ(vc->feed.pastRenderFilterString, "0");
     // Coming back from the background does not take the failed filter for the one in force.
     vc->willEnterForeground();
     vc->willEnterForeground();
-    EXPECT_EQ(vc->pastRenderFilterString, "0");
+    EXPECT_EQ(vc->feed.pastRenderFilterString, "0");
     advance(5);
 
     // Pressing apply again sends the request again.
     service.clearFaults(kCatalogueScript);
     vc->applyRenderFilters();
-    EXPECT_EQ(vc->catalogueRequestCounter, before + 2);
+    EXPECT_EQ(vc->feed.catalogueRequestCounter, before + 2);
     ASSERT_TRUE(waitForCatalogue());
-    EXPECT_EQ(vc->NetworkErrorBool, -1);
-    EXPECT_EQ(vc->pastRenderFilterString, vc->renderFilterString);
+    EXPECT_EQ(vc->feed.NetworkErrorBool, -1);
+    EXPECT_EQ(vc->feed.pastRenderFilterString, vc->feed.renderFilterString);
     vc->applyRenderFilters();
-    EXPECT_EQ(vc->catalogueRequestCounter, before + 2);
+    EXPECT_EQ(vc->feed.catalogueRequestCounter, before + 2);
     // The next case starts from this catalogue.
-    vc->renderFilterString = "0";
+    vc->feed.renderFilterString = "0";
     vc->applyRenderFilters();
     ASSERT_TRUE(waitForCatalogue());
     advance(5);
-    ASSERT_EQ(vc->pastRenderFilterString, "0");
-    ASSERT_EQ(vc->NetworkErrorBool, -1);
+    ASSERT_EQ(vc->feed.pastRenderFilterString, "0");
+    ASSERT_EQ(vc->feed.NetworkErrorBool, -1);
     rows = vc->catalogue.sats;
     token = vc->chains.CurrentThread;
   }

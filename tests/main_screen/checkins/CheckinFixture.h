@@ -54,13 +54,13 @@ class CheckinTest : public ManualTimeTest {
     ASSERT_TRUE(orbtest::startLoopbackService(service));
     vc = std::make_shared<CheckinScreen>();
     vc->loadViewIfNeeded();
-    vc->applyCategories(localservice::categoriesText(sample()));
+    vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
     vc->session.myAccHold = 0;
     vc->session.myID = -1;
     vc->location.myLat = 37.7749f;
     vc->location.myLong = -122.4194f;
-    vc->NetworkErrorBool = -1;
+    vc->feed.NetworkErrorBool = -1;
   }
   void TearDown() override {
     ui::window().reset();
@@ -79,7 +79,7 @@ class CheckinTest : public ManualTimeTest {
   // Appends the satellite as a catalogue row with a position; its row.
   int64_t addSatellite(const localservice::SampleSatellite& sat,
                        std::array<std::string, 3> position = {"0.5", "1.2", "412.34567"}) {
-    vc->appendSatelliteRecords(localservice::satelliteRecordText(sat));
+    vc->feed.appendSatelliteRecords(localservice::satelliteRecordText(sat));
     const int64_t row = vc->catalogue.rowOf(sat.satID);
     vc->catalogue.posList[static_cast<size_t>(row)] = position;
     return row;

@@ -129,11 +129,11 @@ TEST_F(CheckinResultTest, ThePastCheckInsReachTheListScreen) {
   vc->session.prevCheckID = {"7", "8"};
   vc->session.prevCheckDatetime = {"2026-12-01 10:00:00", "2026-12-02 11:00:00"};
   vc->session.prevCheckPoints = {"3.0", "4.5"};
-  vc->colorPref[0] = ColorRule{0, 12, 1};
+  vc->spheres.colorPref[0] = ColorRule{0, 12, 1};
   checkInWith({{inOrbit(0).satID, "5"}, {inOrbit(1).satID, "2.7"}});
   // The first time with the colour rules, the login's check-ins first, then this one's.
   auto& list = *vc->SatListVC;
-  EXPECT_EQ(list.restyle.colorPrefs, vc->colorPref);
+  EXPECT_EQ(list.restyle.colorPrefs, vc->spheres.colorPref);
   EXPECT_EQ(list.pastCheckID,
             (std::vector<std::string>{"7", "8", inOrbit(0).satID, inOrbit(1).satID}));
   EXPECT_EQ(list.pastCheckDatetime[2], "2026-12-14 12:00:00");

@@ -95,7 +95,7 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
     vc->session.JustCheckedIn = 0;
     vc->session.myAccHold = 0;
     vc->session.myID = -1;
-    vc->applyCategories(localservice::categoriesText(sample()));
+    vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->checkins.nearbySatIdBin = {"12", ""};
     vc->checkins.nearbySatPointBin = {"5", ""};
     c.change(*vc);
@@ -181,7 +181,7 @@ TEST_F(CheckinRequestTest, MarksLastAnHourBySatelliteAcrossACatalogueReload) {
   advance(1800);
   localservice::SampleCatalogue swapped;
   swapped.satellites = {b, a};
-  vc->loadCatalogue(localservice::catalogueJson(swapped, 0, [](const auto&) { return true; }));
+  vc->feed.loadCatalogue(localservice::catalogueJson(swapped, 0, [](const auto&) { return true; }));
   ASSERT_EQ(vc->catalogue.rowOf(b.satID), rowOfA);
   ASSERT_FALSE(marked(a.satID));
   offer({{b.satID, "3"}});

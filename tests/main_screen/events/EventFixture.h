@@ -45,7 +45,7 @@ class EventScreen : public ViewController {
     if (!goToListOpensFirstEntry) return;
     const std::string first = idList.substr(0, idList.find(','));
     auto open = whileAliveOpen(first);
-    if (fetchSatDataByIds({first}, false, [open](const FetchResult&) { open(); }).empty()) open();
+    if (feed.fetchSatDataByIds({first}, false, [open](const FetchResult&) { open(); }).empty()) open();
   }
   void evaluateEventPoint(
       const std::string& tle, int64_t seconds,
@@ -86,8 +86,8 @@ class EventTest : public ManualTimeTest {
     ASSERT_TRUE(orbtest::startLoopbackService(service));
     vc = std::make_shared<EventScreen>();
     vc->loadViewIfNeeded();
-    vc->applyCategories(localservice::categoriesText(sample()));
-    vc->NetworkErrorBool = -1;
+    vc->feed.applyCategories(localservice::categoriesText(sample()));
+    vc->feed.NetworkErrorBool = -1;
     vc->chains.currentlyUpdating = 0;
     globe = std::make_shared<globe::GlobeView>(390, 844);
     globe->setDelegate(vc.get());
@@ -164,13 +164,13 @@ class EventTest : public ManualTimeTest {
   }
   // Appends a sample satellite as a catalogue row (as a catalogue load would); its row.
   int64_t addSatellite(const localservice::SampleSatellite& sat) {
-    vc->appendSatelliteRecords(localservice::satelliteRecordText(sat));
+    vc->feed.appendSatelliteRecords(localservice::satelliteRecordText(sat));
     return vc->catalogue.rowOf(sat.satID);
   }
   // Fetches events ("-id") and satellites through the fetch-by-ids reply, and waits for it.
   void fetch(const std::vector<std::string>& ids) {
     bool done = false;
-    vc->fetchSatDataByIds(ids, false, [&](const ViewController::FetchResult&) { done = true; });
+    vc->feed.fetchSatDataByIds(ids, false, [&](const ViewController::FetchResult&) { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
   }
   // Waits until the script engine has answered everything asked of it (tracks ask point by

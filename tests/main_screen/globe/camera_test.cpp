@@ -127,8 +127,8 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
   for (const Case& c :
        {Case{false, {0.01, 0, 0.01, 0, 0.01}}, Case{true, {0.0153, 0, 0.0198, 0, 0.0198}}}) {
     // A big satellite-id rule for the satellite, or none.
-    vc->colorPref = std::vector<ColorRule>(11, ColorRule{});
-    if (c.big) vc->colorPref[5] = ColorRule{2, 25544, 1};
+    vc->spheres.colorPref = std::vector<ColorRule>(11, ColorRule{});
+    if (c.big) vc->spheres.colorPref[5] = ColorRule{2, 25544, 1};
     vc->card.AltitudeOnPopupRenderID = sat;
     vc->globeCamera.flyToSatellite(sat);
     for (size_t i = 0; i < c.radii.size(); ++i) {

@@ -146,7 +146,7 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   vc->openManualLocationPopup();
   EXPECT_TRUE(vc->location.AddingManualLocation);
   EXPECT_FALSE(vc->location.ManualLocationPopup->isHidden());
-  EXPECT_TRUE(vc->objectsDisabled);
+  EXPECT_TRUE(vc->spheres.objectsDisabled);
   EXPECT_TRUE(globe->isHidden(vc->catalogue.componentObjects[0]));
   advance(0.25);
   EXPECT_TRUE(vc->globeCamera.GoToMe->isHidden() && vc->LocalSearch->isHidden() &&
@@ -176,7 +176,7 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
             ui::Color::systemBlue());
   EXPECT_EQ(vc->SupPageVC->settingsPane.SettingsPaneBody->text(),
             "YOUR LOCATION IS SET MANUALLY - ORBELUNE WILL NOT USE LOCATION SERVICES");
-  EXPECT_FALSE(vc->objectsDisabled);
+  EXPECT_FALSE(vc->spheres.objectsDisabled);
   EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects[0]));
   advance(0.25);
   EXPECT_TRUE(vc->location.ManualLocationPopup->isHidden());
@@ -224,7 +224,7 @@ TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
   EXPECT_TRUE(pinAround(40, -74));
   EXPECT_FALSE(vc->location.AddingManualLocation);
   EXPECT_FALSE(vc->location.ManualLocationEnabled);
-  EXPECT_FALSE(vc->objectsDisabled);
+  EXPECT_FALSE(vc->spheres.objectsDisabled);
   EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects[0]));
   EXPECT_DOUBLE_EQ(vc->location.ManualLocationConfirm->alpha(), 0.5);
   EXPECT_EQ(locationFile(), "<none>");

@@ -188,7 +188,7 @@ TEST_F(TracksTest, ATrackKeepsItsSatelliteAcrossACatalogueReload) {
 
 TEST_F(TracksTest, TheColourIsDecidedOnceFromTheRules) {
   // No rule matches: grey at 0.75.
-  vc->colorPref = std::vector<ColorRule>(11, ColorRule{});
+  vc->spheres.colorPref = std::vector<ColorRule>(11, ColorRule{});
   vc->globeCamera.drawOrbitPath(row, 0, 60, 30, 0);
   settle();
   ASSERT_EQ(vc->events.cdmSatPathLine.size(), 3u);
@@ -196,15 +196,15 @@ TEST_F(TracksTest, TheColourIsDecidedOnceFromTheRules) {
 
   // A purpose rule in slot 4, then an origin rule in slot 1 added while drawing: the colour stays.
   vc->globeCamera.clearPathObjects(1);
-  vc->colorPref[4] = ColorRule{1, 2, 0};
+  vc->spheres.colorPref[4] = ColorRule{1, 2, 0};
   vc->trackAnswer = [this](int64_t seconds) {
-    if (vc->trackSeconds.size() == 2) vc->colorPref[4] = ColorRule{};
+    if (vc->trackSeconds.size() == 2) vc->spheres.colorPref[4] = ColorRule{};
     return positionAt(seconds);
   };
   vc->globeCamera.drawOrbitPath(row, 0, 90, 30, 0);
   settle();
   ASSERT_EQ(vc->events.cdmSatPathLine.size(), 4u);
-  const RgbColor& slot4 = vc->colorPalette[4];
+  const RgbColor& slot4 = vc->spheres.colorPalette[4];
   const globe::Color expected{static_cast<float>(slot4.red), static_cast<float>(slot4.green),
                               static_cast<float>(slot4.blue), 1.0f};
   for (const auto& line : vc->events.cdmSatPathLine) EXPECT_EQ(line.color, expected);

@@ -41,6 +41,7 @@ class PropagationTestScreen : public ViewController {
   PropagationTestScreen() {
     globeCamera.theViewC = std::make_shared<globe::GlobeView>();
     if (auto script = platform::js::shortPropagationScript()) engine_.evaluate(*script);
+    chains.setHost(recorder_);
   }
 
   void requestPosition(int64_t row, double seconds,
@@ -55,8 +56,6 @@ class PropagationTestScreen : public ViewController {
                               "tle2geo", {catalogue.satTLE[static_cast<size_t>(row)], seconds});
     calls.push_back({row, seconds, platform::clock().monotonic(), answer, std::move(completion)});
   }
-  // The chains' word that a waiting card may open.
-  void chainCardReady(const std::string& satId) override { cards.push_back(satId); }
 
   // Hands over the answers of every call issued so far (not those the answers issue), in order.
   size_t answerPending() {
@@ -163,6 +162,34 @@ class PropagationTestScreen : public ViewController {
   }
 
  private:
+  // The screen's own answers to the chains, but the word that a waiting card may open is kept in
+  // `cards` instead.
+  class RecordingChainHost final : public ChainHost {
+   public:
+    RecordingChainHost(ChainHost& screen, std::vector<std::string>& cards)
+        : screen_(screen), cards_(cards) {}
+    void requestPosition(int64_t row, double seconds, PositionCompletion completion) override {
+      screen_.requestPosition(row, seconds, std::move(completion));
+    }
+    globe::GlobeView* chainGlobe() override { return screen_.chainGlobe(); }
+    const std::vector<ColorRule>& chainColourRules() const override {
+      return screen_.chainColourRules();
+    }
+    const std::vector<RgbColor>& chainColourPalette() const override {
+      return screen_.chainColourPalette();
+    }
+    bool chainSpheresHidden() const override { return screen_.chainSpheresHidden(); }
+    void chainRowMoved(int64_t row) override { screen_.chainRowMoved(row); }
+    void chainWaveProgress(double fraction) override { screen_.chainWaveProgress(fraction); }
+    void chainWaveCompleted() override { screen_.chainWaveCompleted(); }
+    void chainCardReady(const std::string& satId) override { cards_.push_back(satId); }
+
+   private:
+    ChainHost& screen_;
+    std::vector<std::string>& cards_;
+  };
+
+  RecordingChainHost recorder_{*chainHost, cards};
   platform::js::FreshContext engine_;
   mutable std::shared_ptr<const globe::Batch> kept_;
 };

@@ -50,7 +50,7 @@ TEST_F(PropagationChainTest, AWaveDrawsEverySatelliteInOrbitAndEndsAtItsLastRow)
   vc->addSampleRows(5);
   vc->addRow("77", std::string(vc->catalogue.satTLE[0]), 0);  // not in orbit: no chain
   vc->addRow("78", std::string(vc->catalogue.satTLE[1]), 1);
-  vc->LoadingBar = std::make_shared<ui::ProgressView>();
+  vc->feed.LoadingBar = std::make_shared<ui::ProgressView>();
   vc->startWave();
   ASSERT_EQ(vc->chains.lastShownSat, 6);
   EXPECT_EQ(vc->chains.shownSats, 7);
@@ -61,7 +61,7 @@ TEST_F(PropagationChainTest, AWaveDrawsEverySatelliteInOrbitAndEndsAtItsLastRow)
     auto call = vc->calls[k];
     call.completion(call.answer);
     // The k-th first position sets the bar to (k - 1) / shownSats, counting from 1.
-    EXPECT_DOUBLE_EQ(vc->LoadingBar->progress(), static_cast<double>(k) / 7.0);
+    EXPECT_DOUBLE_EQ(vc->feed.LoadingBar->progress(), static_cast<double>(k) / 7.0);
   }
   vc->answered = 5;
   EXPECT_EQ(vc->chains.wavesCompleted, 0);
@@ -72,7 +72,7 @@ TEST_F(PropagationChainTest, AWaveDrawsEverySatelliteInOrbitAndEndsAtItsLastRow)
   EXPECT_EQ(vc->chains.currentlyUpdating, 0);
   EXPECT_EQ(vc->chains.lastWavePositioned, 6);
   EXPECT_TRUE(platform::consoleContains("propagation: wave complete, 6 satellites positioned"));
-  EXPECT_EQ(vc->LoadingBar->alpha(), 0.0);
+  EXPECT_EQ(vc->feed.LoadingBar->alpha(), 0.0);
   EXPECT_EQ(visibleSpheres(), 6u);
   for (int64_t row : {0, 1, 2, 3, 4, 6}) {
     const auto& call = vc->calls[static_cast<size_t>(row < 5 ? row : 5)];
@@ -111,7 +111,7 @@ TEST_F(PropagationChainTest, TheWaveEndsWhenItsLastRowAnswersEvenWithOthersPendi
   // A failed first answer of the last row ends the wave too, so the bar never stays up.
   auto failing = std::make_shared<PropagationTestScreen>();
   failing->addRow("1", orbtest::kRejectedTle);
-  failing->LoadingBar = std::make_shared<ui::ProgressView>();
+  failing->feed.LoadingBar = std::make_shared<ui::ProgressView>();
   failing->chains.lastShownSat = 0;
   failing->chains.shownSats = 1;
   failing->positionSatellite(0, 1, "0.0", "0.0", "0.0", failing->chains.CurrentThread, 0);
@@ -120,7 +120,7 @@ TEST_F(PropagationChainTest, TheWaveEndsWhenItsLastRowAnswersEvenWithOthersPendi
   EXPECT_EQ(failing->catalogue.posList[0], kNull);
   EXPECT_EQ(failing->chains.wavesCompleted, 1);
   EXPECT_EQ(failing->chains.LoadingBarSatNum, 0);  // a failure does not count
-  EXPECT_EQ(failing->LoadingBar->alpha(), 0.0);
+  EXPECT_EQ(failing->feed.LoadingBar->alpha(), 0.0);
 }
 
 TEST_F(PropagationChainTest, FirstSegmentsSpreadTheirEndsAndLaterSegmentsLastAMinute) {
@@ -190,7 +190,7 @@ TEST_F(PropagationChainTest, SixteenStepsAlongTheGreatCircleWithOneSphereAlwaysV
 
 TEST_F(PropagationChainTest, HiddenWhileObjectsAreDisabled) {
   vc->addSampleRows(1);
-  vc->objectsDisabled = true;
+  vc->spheres.objectsDisabled = true;
   start(0);
   vc->answerPending();
   EXPECT_TRUE(vc->globeCamera.theViewC->isHidden(vc->catalogue.componentObjects[0]));
@@ -300,7 +300,7 @@ TEST_F(PropagationChainTest, ASegmentEndingInNullLeavesTheSatelliteWhereItWas) {
 
 TEST_F(PropagationChainTest, RecolouredAtTheNextStep) {
   vc->addSampleRows(1);
-  vc->colorPref = std::vector<ColorRule>(kColorSlotCount, ColorRule{-1, -1, -1});
+  vc->spheres.colorPref = std::vector<ColorRule>(kColorSlotCount, ColorRule{-1, -1, -1});
   start(0);
   vc->answerPending();
   vc->answerPending();
@@ -309,13 +309,13 @@ TEST_F(PropagationChainTest, RecolouredAtTheNextStep) {
   EXPECT_EQ(vc->drawnSphere(0)->color, grey);
   EXPECT_EQ(vc->drawnSphere(0)->radius, kSphereRadius);
 
-  auto rules = vc->colorPref;
+  auto rules = vc->spheres.colorPref;
   rules[4] = {2, 1000, 1};
   vc->saveColorPrefs(rules);
   EXPECT_EQ(vc->catalogue.colorChange[0], 1);
   EXPECT_EQ(Storage::load(kColorPrefsFile), colorPrefsText(rules));
   advance(3.75);
-  const RgbColor slot4 = vc->colorPalette[4];
+  const RgbColor slot4 = vc->spheres.colorPalette[4];
   EXPECT_EQ(vc->drawnSphere(0)->color,
             (globe::Color{float(slot4.red), float(slot4.green), float(slot4.blue), 0.8f}));
   EXPECT_EQ(vc->drawnSphere(0)->radius, kBigSphereRadius);
@@ -348,7 +348,7 @@ TEST_F(PropagationChainTest, StaleRepliesLeaveTheNewCatalogueAlone) {
   vc->clearRows();
   vc->addRow("1000", tle0);
   vc->addRow("2000", tle2);
-  vc->LoadingBar = std::make_shared<ui::ProgressView>();
+  vc->feed.LoadingBar = std::make_shared<ui::ProgressView>();
   ++vc->chains.CurrentThread;
   vc->chains.shownSats = 0;
   vc->chains.LoadingBarSatNum = 0;
@@ -359,7 +359,7 @@ TEST_F(PropagationChainTest, StaleRepliesLeaveTheNewCatalogueAlone) {
   EXPECT_EQ(vc->catalogue.posList[0], kZero);
   EXPECT_EQ(vc->catalogue.posList[1], kZero);
   EXPECT_EQ(vc->chains.LoadingBarSatNum, 0);
-  EXPECT_EQ(vc->LoadingBar->progress(), 0.0);
+  EXPECT_EQ(vc->feed.LoadingBar->progress(), 0.0);
   EXPECT_EQ(vc->chains.wavesCompleted, 0);
   EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 0u);
   // Only the card of the satellite still in its row opens.

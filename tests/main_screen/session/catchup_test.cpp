@@ -93,7 +93,7 @@ TEST_F(CatchUpTest, ReplyTable) {
     vc->applyCatchUpReply(c.data, c.error, c.status);
     EXPECT_EQ(profileOf(*vc), c.profile) << c.name;
     EXPECT_EQ(vc->session.myAccHold, c.hold) << c.name;
-    EXPECT_EQ(vc->NetworkErrorBool, c.network) << c.name;
+    EXPECT_EQ(vc->feed.NetworkErrorBool, c.network) << c.name;
     EXPECT_EQ(vc->logouts, c.logouts) << c.name;
     EXPECT_EQ(vc->SupPageVC->myID, c.logouts ? -1 : 7) << c.name;
     if (!c.error.empty()) {
@@ -104,7 +104,7 @@ TEST_F(CatchUpTest, ReplyTable) {
   auto vc = screen();
   vc->catalogue.sats = 0;
   vc->applyCatchUpReply("", "", 200);
-  EXPECT_EQ(vc->NetworkErrorBool, -1);
+  EXPECT_EQ(vc->feed.NetworkErrorBool, -1);
 }
 
 TEST_F(CatchUpTest, AddressRule) {

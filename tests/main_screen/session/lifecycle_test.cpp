@@ -35,7 +35,7 @@ class LifecycleTest : public orbtest::MainScreenFixture {
   // The launch's own foreground notice, which the screen absorbs.
   void launched() {
     foreground();
-    ASSERT_EQ(vc_->firstTimeHold, 0);
+    ASSERT_EQ(vc_->spheres.firstTimeHold, 0);
   }
   size_t spheresOnGlobe() const { return vc_->globeCamera.theViewC->counts().visibleSpheres; }
   // Starts that ran with the current token, per row.
@@ -52,7 +52,7 @@ TEST_F(LifecycleTest, TheLaunchForegroundIsAbsorbedAndTheNextOneRestarts) {
   const int64_t token = vc_->chains.CurrentThread;
   vc_->chains.currentlyUpdating = 0;
   foreground();
-  EXPECT_EQ(vc_->firstTimeHold, 0);
+  EXPECT_EQ(vc_->spheres.firstTimeHold, 0);
   EXPECT_EQ(vc_->chains.currentlyUpdating, 1);
   EXPECT_EQ(vc_->chains.CurrentThread, token);
   advance(1);
@@ -68,7 +68,7 @@ TEST_F(LifecycleTest, TheLaunchForegroundIsAbsorbedAndTheNextOneRestarts) {
 TEST_F(LifecycleTest, ComingBackStaggersTheRowsInOrbitOverTheRenderTime) {
   launched();
   loadRows({1, 0, 1, 1, 0});
-  vc_->renderFilterString = "1>61";
+  vc_->feed.renderFilterString = "1>61";
   vc_->chains.LoadingBarSatNum = 4;
   foreground();
   const double renderTime = 5.0 / 3000.0;
@@ -78,7 +78,7 @@ TEST_F(LifecycleTest, ComingBackStaggersTheRowsInOrbitOverTheRenderTime) {
   EXPECT_EQ(vc_->chains.killThread, 0);
   EXPECT_EQ(vc_->chains.lastShownSat, 3);
   // The catalogue on the globe is still the one loaded with the filter in force then.
-  EXPECT_EQ(vc_->pastRenderFilterString, "0");
+  EXPECT_EQ(vc_->feed.pastRenderFilterString, "0");
   for (const auto& position : vc_->catalogue.posList)
     EXPECT_EQ(position, (std::array<std::string, 3>{"0", "0", "0"}));
 
@@ -161,7 +161,7 @@ TEST_F(LifecycleTest, ComingBackSetsTheCheckInControlsToWaiting) {
   vc_->TutorialCheckinImage->setAlpha(1);
   vc_->TutorialModeOn = 1;
   vc_->NearbyLabel1->setText("ISS OVERHEAD");
-  vc_->LoadingBar->setAlpha(0);
+  vc_->feed.LoadingBar->setAlpha(0);
   foreground();
   EXPECT_FALSE(vc_->CheckIn->isEnabled());
   EXPECT_EQ(vc_->NearbyLabel1->text(), "NO NEW SATELLITES OVERHEAD");
@@ -170,9 +170,9 @@ TEST_F(LifecycleTest, ComingBackSetsTheCheckInControlsToWaiting) {
   EXPECT_EQ(vc_->NearbyLabel2->font(), ui::Font::medium(15));
   EXPECT_EQ(vc_->CheckInImage->alpha(), 0.5);
   EXPECT_EQ(vc_->TutorialCheckinImage->alpha(), 0.5);
-  EXPECT_EQ(vc_->LoadingBar->alpha(), 1);
-  ASSERT_TRUE(vc_->LoadingBar->animation().has_value());
-  EXPECT_DOUBLE_EQ(vc_->LoadingBar->animation()->duration, 0.7);
+  EXPECT_EQ(vc_->feed.LoadingBar->alpha(), 1);
+  ASSERT_TRUE(vc_->feed.LoadingBar->animation().has_value());
+  EXPECT_DOUBLE_EQ(vc_->feed.LoadingBar->animation()->duration, 0.7);
 }
 
 TEST_F(LifecycleTest, AnEmptyCatalogueMovesTheTokenAndStartsNothing) {
@@ -205,14 +205,14 @@ TEST_F(LifecycleTest, TheLoadingBarShowsOnlyWhenAWaveStarts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     loadRows(c.orbits);
-    vc_->LoadingBar->setAlpha(0);
+    vc_->feed.LoadingBar->setAlpha(0);
     background();
     foreground();
-    EXPECT_EQ(vc_->LoadingBar->alpha(), c.barShown ? 1.0 : 0.0);
+    EXPECT_EQ(vc_->feed.LoadingBar->alpha(), c.barShown ? 1.0 : 0.0);
     if (!c.barShown) {
       // No wave would ever take the bar out again: it stays out, and no wave counts as running.
       advance(60);
-      EXPECT_EQ(vc_->LoadingBar->alpha(), 0.0);
+      EXPECT_EQ(vc_->feed.LoadingBar->alpha(), 0.0);
       EXPECT_EQ(vc_->chains.currentlyUpdating, 0);
     }
   }

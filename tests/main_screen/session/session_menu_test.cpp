@@ -36,8 +36,8 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
   const std::vector<ColorRule> mine = {{2, 25544, 1}, {-1, -1, -1}, {0, 3, 0},   {-1, -1, -1},
                                        {-1, -1, -1},  {-1, -1, -1}, {1, 52, 0},  {-1, -1, -1},
                                        {-1, -1, -1},  {-1, -1, -1}, {-1, -1, -1}};
-  vc_->colorPref = mine;
-  vc_->colorPalette[0] = {0.1, 0.2, 0.3};
+  vc_->spheres.colorPref = mine;
+  vc_->spheres.colorPalette[0] = {0.1, 0.2, 0.3};
   vc_->session.prevCheckID = {"1703"};
   vc_->session.prevCheckDatetime = {"2026-12-01 20:00:00"};
   vc_->session.prevCheckPoints = {"40"};
@@ -47,7 +47,7 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
   EXPECT_EQ(presented(), vc_->SatListVC);
   EXPECT_EQ(list.restyle.colorPrefs, mine);
   EXPECT_EQ(list.restyle.paletteHold, mine);
-  EXPECT_EQ(list.restyle.colorPalettes, vc_->colorPalette);
+  EXPECT_EQ(list.restyle.colorPalettes, vc_->spheres.colorPalette);
   EXPECT_EQ(list.pastCheckID, (std::vector<std::string>{"1703"}));
   EXPECT_EQ(list.pastCheckPoints, (std::vector<std::string>{"40"}));
   EXPECT_TRUE(vc_->session.prevCheckID.empty());

@@ -125,7 +125,7 @@ TEST_F(StartUpTest, DayCacheOrNetwork) {
   // Not within the sequence: the start-up returns while the copy is read.
   EXPECT_EQ(cached.rowsAtPermission, 0u);
   EXPECT_TRUE(cached.catalogue.satID.empty());
-  ASSERT_TRUE(waitUntil([&] { return !cached.storedCatalogueReading(); }));
+  ASSERT_TRUE(waitUntil([&] { return !cached.feed.storedCatalogueReading(); }));
   EXPECT_EQ(cached.catalogue.satID, std::vector<std::string>{"5"});
   EXPECT_EQ(cached.catalogue.purposeID, std::vector<std::string>{"1"});
   EXPECT_EQ(requestsOf("appValidateSatCat.php", 1).size(), 1u);
@@ -258,15 +258,15 @@ TEST_F(StartUpTest, FavouritesColoursAndRenderFilter) {
   rules[1] = {2, 25544, 1};
   Storage::save(colorPrefsText(rules), kColorPrefsFile);
   Storage::save("1>61", "renderFilterString.txt");
-  EXPECT_EQ(launch().colorPref, rules);
-  EXPECT_EQ(vc->renderFilterString, "1>61");
-  EXPECT_EQ(vc->pastRenderFilterString, "1>61");
-  EXPECT_EQ(vc->previouslyAppliedRenderFilter, "1>61");
+  EXPECT_EQ(launch().spheres.colorPref, rules);
+  EXPECT_EQ(vc->feed.renderFilterString, "1>61");
+  EXPECT_EQ(vc->feed.pastRenderFilterString, "1>61");
+  EXPECT_EQ(vc->feed.previouslyAppliedRenderFilter, "1>61");
   EXPECT_EQ(vc->SupPageVC->renderFilterString, "1>61");
   Storage::save("0>3>0>-1>", kColorPrefsFile);
-  EXPECT_EQ(launch().colorPref, defaultColorRules());
+  EXPECT_EQ(launch().spheres.colorPref, defaultColorRules());
   Storage::save("", kColorPrefsFile);
-  EXPECT_EQ(launch().colorPref, defaultColorRules());
+  EXPECT_EQ(launch().spheres.colorPref, defaultColorRules());
 }
 
 TEST_F(StartUpTest, StoredLocation) {

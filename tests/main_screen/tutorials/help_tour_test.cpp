@@ -41,7 +41,7 @@ TEST_F(HelpTourTest, OverlayOpensDimmedAndOkayClosesIt) {
     EXPECT_DOUBLE_EQ(vc->HelpMenu->alpha(), 0.8);
     EXPECT_DOUBLE_EQ(vc->TutorialToes->alpha(), 0.8);
     EXPECT_DOUBLE_EQ(vc->HelpLabel->alpha(), 1);
-    EXPECT_TRUE(vc->LoadingMessage->isHidden());
+    EXPECT_TRUE(vc->feed.LoadingMessage->isHidden());
     vc->HelpOkayButton->sendTouchUpInside();
     EXPECT_DOUBLE_EQ(vc->HelpMenu->alpha(), 0);
     advance(0.2);

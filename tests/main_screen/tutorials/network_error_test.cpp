@@ -65,7 +65,7 @@ class NetworkErrorTest : public ManualTimeTest {
   }
   bool catalogueLoaded() {
     return waitUntil(
-        [&] { return vc->NetworkErrorBool == -1 && !vc->catalogue.purposeID.empty(); });
+        [&] { return vc->feed.NetworkErrorBool == -1 && !vc->catalogue.purposeID.empty(); });
   }
   size_t globeHosts() const {
     size_t hosts = 0;
@@ -81,7 +81,7 @@ class NetworkErrorTest : public ManualTimeTest {
 TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   service_.failWith(kCatalogueScript, 500);
   launch();
-  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }));
   advance(0.25);
   ASSERT_TRUE(popupShown());
   EXPECT_TRUE(vc->catalogue.satID.empty());
@@ -94,10 +94,10 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   vc->NetworkErrorRetry();
   // The popup fades, the wheel and the message come back; the ladder and categories are empty.
   EXPECT_DOUBLE_EQ(vc->NetworkErrorPopup->alpha(), 0);
-  EXPECT_FALSE(vc->ActivityWheel->isHidden());
-  EXPECT_DOUBLE_EQ(vc->ActivityWheel->alpha(), 1);
-  EXPECT_FALSE(vc->LoadingMessage->isHidden());
-  EXPECT_DOUBLE_EQ(vc->LoadingMessage->alpha(), 0.7);
+  EXPECT_FALSE(vc->feed.ActivityWheel->isHidden());
+  EXPECT_DOUBLE_EQ(vc->feed.ActivityWheel->alpha(), 1);
+  EXPECT_FALSE(vc->feed.LoadingMessage->isHidden());
+  EXPECT_DOUBLE_EQ(vc->feed.LoadingMessage->alpha(), 0.7);
   EXPECT_TRUE(vc->session.TitleString.empty());
   EXPECT_TRUE(vc->catalogue.purposeID.empty());
   EXPECT_NE(vc->SatListVC, oldList) << "fresh child screens";
@@ -130,7 +130,7 @@ TEST_F(NetworkErrorTest, PopupAfter240PollsWithoutAnAnswer) {
 TEST_F(NetworkErrorTest, AfterRetryOnlyTheCatalogueEndsTheWaitNotTheAccountReply) {
   service_.failWith(kCatalogueScript, 500);
   launch();
-  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }));
   advance(0.25);
   ASSERT_TRUE(popupShown());
   service_.clearFaults(kCatalogueScript);
@@ -143,7 +143,7 @@ TEST_F(NetworkErrorTest, AfterRetryOnlyTheCatalogueEndsTheWaitNotTheAccountReply
       waitUntil([&] { return service_.requestCount("appCatchup2-18-2023.php") > catchUps; }));
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kCatalogueScript) == 1; }));
   advance(1);
-  EXPECT_NE(vc->NetworkErrorBool, -1);
+  EXPECT_NE(vc->feed.NetworkErrorBool, -1);
   advance(60);
   EXPECT_TRUE(popupShown());
   service_.release(kCatalogueScript);
@@ -174,7 +174,7 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   vc->arPresses = 0;
   // The new start-up asks the web service again (no day cache) and waits for its answer.
   // The first load's copy is saved by a worker: it is on disk before it is removed.
-  ASSERT_TRUE(waitUntil([&] { return vc->catalogueSavesPending == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.catalogueSavesPending == 0; }));
   std::error_code ignored;
   std::filesystem::remove(
       *Storage::directoryUrl(StorageDirectory::documents) + "/appSatsString2.txt", ignored);
@@ -245,7 +245,7 @@ TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
   ASSERT_EQ(rowsShown(), shown);
 
   // The first load's copy is saved by a worker: it is on disk before it is removed.
-  ASSERT_TRUE(waitUntil([&] { return vc->catalogueSavesPending == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.catalogueSavesPending == 0; }));
   std::error_code ignored;
   std::filesystem::remove(
       *Storage::directoryUrl(StorageDirectory::documents) + "/appSatsString2.txt", ignored);
@@ -265,7 +265,7 @@ TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
 TEST_F(NetworkErrorTest, OkayOpensTheSupportPageWithItsRedirectPopup) {
   service_.failWith(kCatalogueScript, 500);
   launch();
-  ASSERT_TRUE(waitUntil([&] { return vc->NetworkErrorBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }));
   advance(0.25);
   ASSERT_TRUE(popupShown());
   ui::window().setRootViewController(vc);

@@ -188,6 +188,15 @@ TEST_F(GlobeViewTest, MoveSphereKeepsTheHandleAndLeavesEarlierSnapshotsAsTheyWer
   EXPECT_EQ(view.counts().spheres, 2u);
   EXPECT_EQ(view.counts().visibleSpheres, 1u);
 
+  // Once no snapshot holds it any more, the batch changes in place again, under a new revision.
+  old.reset();
+  now.reset();
+  const Batch* held = view.batch(first).get();
+  const uint64_t revision = view.batch(first)->revision;
+  ASSERT_TRUE(view.moveSphere(first, 0, sphere(12, 10, 7)));
+  EXPECT_EQ(view.batch(first).get(), held);
+  EXPECT_NE(view.batch(first)->revision, revision);
+
   // A tap finds the sphere where it is now, not where it was.
   const auto there = at(12, 10);
   view.userTap(there.x, there.y);

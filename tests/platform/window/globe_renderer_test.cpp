@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 #include "platform/files/Files.h"
@@ -345,6 +346,123 @@ TEST_F(GlobeRendererTest, AMovedSphereIsDrawnAgainOnlyOnceItsDiscHasMovedAPixel)
   for (int y = 0; y < 300; ++y)
     for (int x = 0; x < 300; ++x)
       ASSERT_EQ(full->pixels.at(x, y), shown->pixels.at(x, y)) << x << "," << y;
+}
+
+// A frame where only spheres changed draws again only the cells their discs left or entered; the
+// picture must be the one a whole drawing gives, pixel for pixel. Two renderers take the same
+// snapshots, one cell by cell, one always whole; each row of the table changes the globe.
+TEST_F(GlobeRendererTest, DrawingOnlyTheChangedCellsGivesTheWholePicture) {
+  globe::GlobeView view(300, 260);
+  view.addLayer(imagery_);
+  view.setCamera(cameraOver(0, 0, 2.0));
+  const auto sphere = [](double longitude, double latitude, double radius, globe::Color color) {
+    globe::Sphere s;
+    s.longitude = longitude;
+    s.latitude = latitude;
+    s.height = 0.1;
+    s.radius = radius;
+    s.color = color;
+    return s;
+  };
+  // A crowd of overlapping discs: opaque and translucent, large, small and below a pixel, some
+  // over the view's edges, two pairs at one place (the same depth).
+  std::vector<globe::Handle> handles;
+  std::vector<globe::Sphere> spheres;
+  for (int i = 0; i < 120; ++i) {
+    const double radius = i % 7 == 0 ? 0.0004 : 0.004 + 0.002 * (i % 9);
+    const globe::Color color{static_cast<float>(i % 3) / 2, static_cast<float>(i % 5) / 4,
+                             static_cast<float>(i % 4) / 3, i % 4 == 0 ? 0.5f : 1.0f};
+    spheres.push_back(sphere(-36 + (i * 37) % 72, -32 + (i * 23) % 64, radius, color));
+  }
+  spheres[11] = sphere(3, 4, 0.02, {1, 0, 0, 1});
+  spheres[12] = sphere(3, 4, 0.02, {0, 0, 1, 0.7f});
+  spheres[13] = sphere(-5, -6, 0.0004, {1, 1, 0, 1});
+  spheres[14] = sphere(-5, -6, 0.0004, {0, 1, 1, 1});
+  for (const auto& s : spheres) handles.push_back(view.add({s}));
+  globe::Polyline line;
+  line.points = {{-0.3, -0.2, 0.05}, {0.1, 0.1, 0.05}, {0.4, -0.1, 0.05}};
+  line.color = {1, 1, 1, 0.8f};
+  line.width = 3;
+  auto lineHandle = view.add({line});
+
+  const auto moveBy = [&](size_t i, double longitude, double latitude) {
+    spheres[i].longitude += longitude;
+    spheres[i].latitude += latitude;
+    ASSERT_TRUE(view.moveSphere(handles[i], 0, spheres[i]));
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    size_t fewestCells, mostCells;  // drawn again cell by cell; 0, 0: none or drawn whole
+  };
+  const Step steps[] = {
+      {"first frame", [] {}, 0, 0},
+      {"nothing changed", [] {}, 0, 0},
+      {"a few discs move a few pixels",
+       [&] {
+         moveBy(3, 1.5, 0);
+         moveBy(40, -2, 1);
+         moveBy(77, 0, 2);
+       },
+       1, 59},
+      {"a disc of a same-depth pair moves off and back",
+       [&] {
+         moveBy(11, 2, 0);
+         moveBy(11, -2, 0);
+         moveBy(12, 0.5, 0.5);
+       },
+       1, 59},
+      {"a sub-pixel disc and a translucent one move",
+       [&] {
+         moveBy(13, 1, 1);
+         moveBy(4, 3, -3);
+       },
+       1, 59},
+      {"a disc crosses the view's edge", [&] { moveBy(0, -40, 0); }, 1, 59},
+      {"a disc is recoloured",
+       [&] {
+         spheres[20].color = {0, 1, 0, 1};
+         moveBy(20, 0, 0);
+       },
+       1, 59},
+      {"a batch is hidden", [&] { view.hide({handles[30]}); }, 1, 59},
+      {"it is shown again", [&] { view.show({handles[30]}); }, 1, 59},
+      {"a batch is removed and another added",
+       [&] {
+         view.remove(handles[50]);
+         handles[50] = view.add({sphere(1, 1, 0.03, {1, 0, 1, 1})});
+       },
+       1, 59},
+      {"the polyline goes: the picture is drawn whole", [&] { view.remove(lineHandle); }, 0, 0},
+      {"every disc moves far",
+       [&] {
+         for (size_t i = 0; i < spheres.size(); ++i) moveBy(i, 9, 7);
+       },
+       0, 90},
+      {"the line comes back", [&] { lineHandle = view.add({line}); }, 0, 0},
+      {"one disc moves under the line", [&] { moveBy(60, 1, 1); }, 1, 59},
+  };
+  GlobeRenderer cells;
+  GlobeRenderer whole;
+  whole.setCellRedraw(false);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const auto snapshot = view.snapshot();
+    const auto a = cells.render(*snapshot, 1.0);
+    const auto b = whole.render(*snapshot, 1.0);
+    EXPECT_EQ(b->cellsRedrawn, 0u);
+    EXPECT_GE(a->cellsRedrawn, step.fewestCells);
+    EXPECT_LE(a->cellsRedrawn, step.mostCells);  // of 10 x 9
+    EXPECT_EQ(a->spheresDrawn, b->spheresDrawn);
+    ASSERT_EQ(a->pixels.width, b->pixels.width);
+    ASSERT_EQ(a->pixels.height, b->pixels.height);
+    size_t differing = 0;
+    for (int y = 0; y < a->pixels.height; ++y)
+      for (int x = 0; x < a->pixels.width; ++x)
+        if (a->pixels.at(x, y) != b->pixels.at(x, y)) ++differing;
+    EXPECT_EQ(differing, 0u);
+  }
 }
 
 TEST_F(GlobeRendererTest, TheRenderThreadDrawsTheNewestSnapshotOnlyWhenItChanged) {

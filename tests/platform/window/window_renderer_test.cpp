@@ -456,6 +456,49 @@ TEST_F(WindowRendererTest, OnItsOwnThreadTheGlobeShowsTheLastFinishedFrame) {
   EXPECT_EQ(threaded.globeFramesDrawn(), 0u);
 }
 
+// Between its frames the globe's thread holds no snapshot, so a satellite's step changes its
+// batch in place (no copy); a step made while the thread waits for its next frame is drawn once
+// the thread is ready for it.
+TEST_F(WindowRendererTest, TheGlobeThreadHoldsNoSatelliteBetweenFramesAndDrawsWhatWaited) {
+  window::WindowRenderer threaded(window::GlobeDrawing::Threaded);
+  auto host = std::make_shared<window::GlobeHostView>(ui::Rect{0, 0, 390, 844});
+  root()->addSubview(host);
+  globe::GlobeView& view = *host->globe();
+  globe::CameraState camera;
+  camera.height = 2.0;
+  view.setCamera(camera);
+  const auto sphereAt = [](double longitude) {
+    globe::Sphere s;
+    s.longitude = longitude;
+    s.height = 0.1;
+    s.radius = 0.03;
+    s.color = {1, 0, 0, 1};
+    return s;
+  };
+  const auto handle = view.add({sphereAt(0)});
+  const auto redAt = [&](const window::PixelBuffer& px, double longitude) {
+    const auto p = view.screenPoint(longitude * globe::kDegreesToRadians, 0, 0.1);
+    const auto c = unpremultiplied(px.at(static_cast<int>(p.x), static_cast<int>(p.y)));
+    return c.r > 200 && c.g < 80 && c.b < 80;
+  };
+  threaded.render(1.0, 0);
+  ASSERT_TRUE(threaded.waitForGlobes(10));
+  auto px = threaded.render(1.0, 0);
+  EXPECT_TRUE(redAt(px, 0));
+  EXPECT_FALSE(redAt(px, 20));
+
+  const globe::Batch* batch = view.batch(handle).get();
+  ASSERT_TRUE(view.moveSphere(handle, 0, sphereAt(20)));
+  EXPECT_EQ(view.batch(handle).get(), batch);  // changed in place
+  // The thread drew a moment ago: the step waits for its next frame, then shows.
+  threaded.render(1.0, 0);
+  ASSERT_TRUE(threaded.waitForGlobes(10));
+  px = threaded.render(1.0, 0);
+  EXPECT_TRUE(redAt(px, 20));
+  EXPECT_FALSE(redAt(px, 0));
+  EXPECT_EQ(view.batch(handle).get(), batch);
+}
+
 // A screen that keeps its gradient on its host's bounds from its layout hook.
 class GradientScreen : public ui::ViewController {
  public:

@@ -1,0 +1,74 @@
+// The forwards of the delegate calls the catalogue feed, the chains and the sphere layer serve,
+// and of the other concerns' calls to them.
+#include "main_screen/ViewController.h"
+
+// --- SatDelegate: the list screen's fetches (no completion of their own; waiters watch the flag)
+
+std::string ViewController::fetchSatDataByIds(const std::vector<std::string>& ids, int listWaits) {
+  return feed.fetchSatDataByIds(ids, listWaits != 0, nullptr);
+}
+bool ViewController::fetchSatDataByCountry(const std::string& countryId, int listWaits) {
+  return feed.fetchSatDataByCountry(countryId, listWaits != 0, nullptr);
+}
+bool ViewController::fetchSatDataByPurpose(const std::string& purposeId, int listWaits) {
+  return feed.fetchSatDataByPurpose(purposeId, listWaits != 0, nullptr);
+}
+
+// The list screen's details, launch list and restyle openings: their own completion, no shared
+// flag.
+bool ViewController::fetchIdsForList(const std::vector<std::string>& ids,
+                                     std::function<void(bool ok)> done) {
+  const std::string sent = feed.fetchSatDataByIds(ids, false, [done](const FetchResult& result) {
+    if (done) done(result.ok);
+  });
+  return !sent.empty();
+}
+
+// The list screen's group jump: its own completion, no shared flag.
+bool ViewController::fetchGroupForList(const std::string& groupId, int idType,
+                                       std::function<void(bool ok)> done) {
+  auto finished = [done](const FetchResult& result) {
+    if (done) done(result.ok);
+  };
+  if (idType == 1) return feed.fetchSatDataByCountry(groupId, false, finished);
+  return feed.fetchSatDataByPurpose(groupId, false, finished);
+}
+
+void ViewController::saveColorPrefs(const std::vector<ColorRule>& rules) {
+  spheres.saveColorPrefs(rules);
+}
+
+// --- SupPageDelegate: the render filter -----------------------------------------------------
+
+void ViewController::applyRenderFilters() {
+  feed.applyRenderFilters();
+}
+void ViewController::setRenderFilterString(const std::string& value) {
+  feed.renderFilterString = value;
+}
+
+// --- The entry points' fetches and the chains ------------------------------------------------
+
+bool ViewController::fetchSatDataByIntldes(const std::string& designator, bool forList,
+                                           FetchCompletion done) {
+  return feed.fetchSatDataByIntldes(designator, forList, std::move(done));
+}
+bool ViewController::fetchSatDataByNorad(const std::string& norad, bool forList,
+                                         FetchCompletion done) {
+  return feed.fetchSatDataByNorad(norad, forList, std::move(done));
+}
+bool ViewController::fetchSatDataByIntldes(const std::string& designator, bool forList) {
+  return fetchSatDataByIntldes(designator, forList, nullptr);
+}
+void ViewController::fetchSatDataByNorad(const std::string& norad, bool forList) {
+  fetchSatDataByNorad(norad, forList, nullptr);
+}
+
+void ViewController::positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
+                                       const std::string& longitude, const std::string& height,
+                                       int64_t token, int64_t openCard) {
+  chains.positionSatellite(row, firstCall, latitude, longitude, height, token, openCard);
+}
+void ViewController::requestPosition(int64_t row, double seconds, PositionCompletion completion) {
+  chains.evaluatePosition(row, seconds, std::move(completion));
+}

@@ -1,0 +1,110 @@
+// The main screen's answers to its catalogue feed: the first positions, what holds the old rows
+// before a reload, the list screen's and the account page's copies, the events, and the end of
+// the loading screen.
+#include <initializer_list>
+
+#include "main_screen/ViewController.h"
+
+namespace {
+
+constexpr double kMenuFade = 0.2;
+constexpr double kPopupFade = 0.4;
+
+}  // namespace
+
+class ScreenFeedHost final : public FeedHost {
+ public:
+  explicit ScreenFeedHost(ViewController& screen) : s_(screen) {}
+
+  std::weak_ptr<const void> feedLife() override {
+    return std::weak_ptr<const void>(s_.weak_from_this());
+  }
+  void feedStartPosition(int64_t row, int64_t token) override {
+    s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
+  }
+  void feedCloseRowHolders() override {
+    closeCard();
+    if (s_.SatListVC && s_.SatListVC->MoreIDHold != -1) {
+      s_.SatListVC->hideDetailsPopup();
+      s_.SatListVC->MoreIDHold = -1;
+    }
+    s_.globeCamera.lastGoToSatID = -1;
+  }
+  void feedRemoveDrawnRows() override {
+    if (s_.globeCamera.theViewC)
+      for (const globe::Handle& handle : s_.catalogue.componentObjects) s_.globeCamera.theViewC->remove(handle);
+    for (const auto& node : s_.catalogue.nodes)
+      if (node) node->removeFromParent();
+    for (const auto& child : std::vector(s_.sky.arScene.rootNode()->children()))
+      child->removeFromParent();
+  }
+  void feedReplaceRows(CatalogueRows&& rows) override {
+    s_.catalogue.replace(std::move(rows), s_.SatListVC.get());
+  }
+  size_t feedAppendRows(CatalogueRows&& rows) override {
+    return s_.catalogue.append(std::move(rows), s_.SatListVC.get());
+  }
+  void feedCategoriesChanged(const CategoryTables& tables) override {
+    if (s_.SatListVC) {
+      SatListViewController& list = *s_.SatListVC;
+      list.purposeIDs = tables.purposeID;
+      list.purposeList = tables.purposes;
+      list.purposeCounts = tables.purposeCount;
+      list.purposeDesc = tables.purposeDesc;
+      list.purposeWeblink = tables.purposeWeblink;
+      list.purposeImagelink = tables.purposeImagelink;
+      list.countryIDs = tables.countryID;
+      list.countryList = tables.countries;
+      list.countryCounts = tables.countryCount;
+      list.countryDesc = tables.countryDesc;
+      list.debrisIndex = tables.debrisIndex;
+      list.purposeImageBin.assign(tables.purposeID.size(), std::make_shared<const ui::Image>());
+    }
+    if (s_.SupPageVC)
+      s_.SupPageVC->setRenderFilterLists(tables.purposes, tables.purposeID, tables.purposeCount,
+                                         tables.countries, tables.countryID, tables.countryCount);
+  }
+  std::vector<std::string> feedFavourites() const override {
+    return s_.SatListVC ? s_.SatListVC->favStore : std::vector<std::string>{};
+  }
+  const std::vector<ColorRule>& feedColourRules() const override { return s_.spheres.colorPref; }
+  void feedListDataFlag(bool raised) override {
+    if (s_.SatListVC) s_.SatListVC->checkIfSatDataNeededBool = raised ? 1 : 0;
+  }
+  const std::vector<CdmEvent>& feedEventCache() const override { return s_.events.eventCache; }
+  void feedMergeEvents(const std::vector<CdmEvent>& events) override {
+    s_.mergeConjunctionEvents(events);
+  }
+  void feedLoadingEnded(bool failed) override {
+    if (failed) {
+      if (auto popup = s_.NetworkErrorPopup) {
+        popup->setHidden(false);
+        ui::animate(kPopupFade, [&] { popup->setAlpha(1.0); });
+      }
+      return;
+    }
+    ui::animate(kMenuFade, [&] {
+      for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
+               s_.SatList, s_.News, s_.Leaders, s_.Contact, s_.CheckInImage})
+        if (view) view->setAlpha(1.0);
+    });
+  }
+  void feedCloseCard() override { closeCard(); }
+
+ private:
+  // Closes the card when one is open, as its close button does.
+  void closeCard() {
+    SatelliteCard& card = s_.card;
+    if (card.AltitudeOnPopupRenderID == -1) return;
+    if (card.ClosePopup)
+      card.ClosePopup->sendTouchUpInside();
+    else
+      card.ClosePopupAction();
+  }
+
+  ViewController& s_;
+};
+
+std::unique_ptr<FeedHost> makeScreenFeedHost(ViewController& screen) {
+  return std::make_unique<ScreenFeedHost>(screen);
+}

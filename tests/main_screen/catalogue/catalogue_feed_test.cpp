@@ -1,0 +1,172 @@
+// The catalogue feed on its own, with a fake host: what a reload asks of the screen and in which
+// order, the first positions of the latest load only, steps that outlive the host, and when a
+// render filter is asked for again.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_screen/catalogue/CatalogueFeed.h"
+#include "main_screen/catalogue/CatalogueTestSupport.h"
+#include "platform/settings/Settings.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+using orbtest::catalogueText;
+
+// Chains that are never asked anything here: the fake host records the starts instead.
+class IdleChainHost final : public ChainHost {
+ public:
+  void requestPosition(int64_t, double, PositionCompletion) override {}
+  globe::GlobeView* chainGlobe() override { return nullptr; }
+  const std::vector<ColorRule>& chainColourRules() const override { return rules_; }
+  const std::vector<RgbColor>& chainColourPalette() const override { return palette_; }
+  bool chainSpheresHidden() const override { return false; }
+  void chainRowMoved(int64_t) override {}
+  void chainWaveProgress(double) override {}
+  void chainWaveCompleted() override {}
+  void chainCardReady(const std::string&) override {}
+
+ private:
+  std::vector<ColorRule> rules_ = defaultColorRules();
+  std::vector<RgbColor> palette_ = defaultColorPalette();
+};
+
+// Records each call as a line, with the rows the catalogue held at that moment.
+class FakeFeedHost final : public FeedHost {
+ public:
+  explicit FakeFeedHost(SatelliteCatalogue& catalogue) : catalogue_(catalogue) {}
+
+  std::shared_ptr<int> life = std::make_shared<int>(0);
+  std::vector<std::string> calls;
+  struct Start {
+    int64_t row;
+    int64_t token;
+  };
+  std::vector<Start> starts;
+
+  std::weak_ptr<const void> feedLife() override { return std::weak_ptr<const void>(life); }
+  void feedStartPosition(int64_t row, int64_t token) override { starts.push_back({row, token}); }
+  void feedCloseRowHolders() override { note("close holders"); }
+  void feedRemoveDrawnRows() override { note("remove drawn"); }
+  void feedReplaceRows(CatalogueRows&& rows) override {
+    catalogue_.replace(std::move(rows), nullptr);
+    note("replaced");
+  }
+  size_t feedAppendRows(CatalogueRows&& rows) override {
+    return catalogue_.append(std::move(rows), nullptr);
+  }
+  void feedCategoriesChanged(const CategoryTables&) override { note("categories"); }
+  std::vector<std::string> feedFavourites() const override { return {}; }
+  const std::vector<ColorRule>& feedColourRules() const override { return rules_; }
+  void feedListDataFlag(bool raised) override { note(raised ? "list raised" : "list lowered"); }
+  const std::vector<CdmEvent>& feedEventCache() const override { return events_; }
+  void feedMergeEvents(const std::vector<CdmEvent>&) override { note("events"); }
+  void feedLoadingEnded(bool failed) override { note(failed ? "loading failed" : "loading done"); }
+  void feedCloseCard() override { note("close card"); }
+
+ private:
+  void note(const std::string& call) {
+    calls.push_back(call + " " + std::to_string(catalogue_.satID.size()));
+  }
+  SatelliteCatalogue& catalogue_;
+  std::vector<ColorRule> rules_ = defaultColorRules();
+  std::vector<CdmEvent> events_;
+};
+
+class CatalogueFeedTest : public orbtest::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    host = std::make_unique<FakeFeedHost>(catalogue);
+    feed = std::make_unique<CatalogueFeed>(catalogue, chains, *host);
+  }
+  void TearDown() override {
+    // Replies still on their way find the host gone.
+    host->life.reset();
+    advance(10);
+  }
+
+  SatelliteCatalogue catalogue;
+  IdleChainHost chainHost;
+  PropagationChains chains{catalogue, chainHost};
+  std::unique_ptr<FakeFeedHost> host;
+  std::unique_ptr<CatalogueFeed> feed;
+};
+
+// Regression guard: whatever holds a row index (the card, the list screen's details) must close
+// while the old rows are still there, and the old spheres go before the new rows come in.
+TEST_F(CatalogueFeedTest, AReloadClosesWhatHoldsRowsWhileTheOldRowsAreThere) {
+  feed->loadCatalogue(catalogueText({1, 1}));
+  EXPECT_EQ(host->calls, (std::vector<std::string>{"remove drawn 0", "replaced 2"}));
+  host->calls.clear();
+  feed->loadCatalogue(catalogueText({1, 0, 1}, 10));
+  EXPECT_EQ(host->calls,
+            (std::vector<std::string>{"close holders 2", "remove drawn 2", "replaced 3"}));
+  EXPECT_EQ(feed->LoadingBarBool, -1);
+  // Not a catalogue: nothing is asked of the screen and the rows stay.
+  host->calls.clear();
+  feed->loadCatalogue("{\"satellites\":7}");
+  EXPECT_TRUE(host->calls.empty());
+  EXPECT_EQ(catalogue.satID.size(), 3u);
+}
+
+TEST_F(CatalogueFeedTest, OnlyTheLatestLoadStartsItsRows) {
+  // 3000 rows spread their starts over a second; a second load comes in meanwhile.
+  feed->loadCatalogue(catalogueText(std::vector<int>(3000, 1)));
+  advance(0.5);
+  const size_t early = host->starts.size();
+  EXPECT_GT(early, 0u);
+  EXPECT_LT(early, 3000u);
+  feed->loadCatalogue(catalogueText({0, 1, 1}, 5000));
+  const int64_t token = chains.CurrentThread;
+  advance(2);
+  ASSERT_EQ(host->starts.size(), early + 2);
+  for (size_t i = early; i < host->starts.size(); ++i) EXPECT_EQ(host->starts[i].token, token);
+  EXPECT_EQ(host->starts[early].row, 1);
+  EXPECT_EQ(host->starts[early + 1].row, 2);
+}
+
+TEST_F(CatalogueFeedTest, StepsPendingWhenTheHostEndsDoNothing) {
+  feed->loadCatalogue(catalogueText({1, 1, 1}));
+  feed->watchNetworkState();
+  host->life.reset();
+  feed.reset();
+  advance(120);
+  EXPECT_TRUE(host->starts.empty());
+  EXPECT_EQ(host->calls.size(), 2u);  // the load's own two calls
+}
+
+TEST_F(CatalogueFeedTest, TheRenderFilterIsAskedForOnlyWhenSomethingChanged) {
+  auto& settings = platform::Settings::shared();
+  feed->readShowAllSettings();
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool asks;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [] {}, false},
+      {"a new filter", [&] { feed->renderFilterString = "1>61"; }, true},
+      {"the same filter again", [] {}, false},
+      {"a show-all setting",
+       [&] { settings.setBool("ShowAllGEO", !settings.boolean("ShowAllGEO")); }, true},
+      {"the last request failed", [&] { feed->renderFilterUnapplied = true; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    host->calls.clear();
+    const int64_t requests = feed->catalogueRequestCounter;
+    feed->applyRenderFilters();
+    EXPECT_EQ(feed->catalogueRequestCounter, requests + (c.asks ? 1 : 0));
+    EXPECT_EQ(host->calls,
+              c.asks ? std::vector<std::string>{"close card 0"} : std::vector<std::string>{});
+    EXPECT_EQ(feed->previouslyAppliedRenderFilter, feed->renderFilterString);
+    EXPECT_FALSE(feed->renderFilterUnapplied);
+  }
+}
+
+}  // namespace
