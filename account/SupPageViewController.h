@@ -37,6 +37,7 @@
 #include "account/SupportPages.h"
 #include "common/AccountPage.h"
 #include "common/LoginDelegate.h"
+#include "common/MemberPointsView.h"
 #include "common/SupPageDelegate.h"
 #include "platform/net/UrlSession.h"
 #include "platform/ui/UIKit.h"
@@ -53,7 +54,8 @@ class SupPageViewController : public ui::ViewController,
                               public AccountPage,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
-                              public ui::TextFieldDelegate {
+                              public ui::TextFieldDelegate,
+                              public MemberPointsView {
  public:
   SupPageViewController();
   std::string sceneName() const override { return "SupPage"; }
@@ -142,6 +144,8 @@ class SupPageViewController : public ui::ViewController,
   std::vector<std::string>& TitleDescription = member.TitleDescription;
   std::vector<std::string>& TitleLink = member.TitleLink;
   std::vector<int>& TitleStartMark = member.TitleStartMark;
+  // MemberPointsView: the member's points total, kept in `myPoints`.
+  void showPoints(int points) override { myPoints = points; }
 
   // --- Outlets (null until the view loads) ---
 

@@ -4,8 +4,12 @@
 //
 // BM_AppNoWindow/N, for N = 25,000, 50,000 and 100,000 catalogue objects, reports:
 // - wave_s: seconds from the program's start to its first completed positioning wave (the
-//   "wave complete" console line), and beyond_stagger_s: that less the catalogue's own staggering
-//   of first positions (rows / 3000 s);
+//   "wave complete" console line); first_start_s: to the moment the catalogue's first positions
+//   were scheduled (the "first positions" console line: reply read, parsed and applied), the
+//   first of them starting then; stagger_s: the last scheduled start's delay after the first (the
+//   line says it: the rows' own staggering, rows / 3000 s spread over the rows in orbit);
+//   beyond_stagger_s: wave_s less stagger_s, of which after_last_start_s lies between the last
+//   start and the completed wave;
 // - cpu_per_min: CPU seconds per wall minute of the whole process over the last 60 s of the run,
 //   and per thread: main_per_min (the main thread), script_per_min (the script engine's thread,
 //   "orb-script"), other_per_min (every other thread), top_other_per_min (the busiest of them);
@@ -14,7 +18,10 @@
 // - load1: the machine's one-minute load average at the end of the run.
 //
 // The run lasts 215 s (steady state measured from 155 s); ORB_APP_BENCH_SECONDS sets another
-// length (at least 90 s). Run it alone, from the build directory's parent or anywhere:
+// length (at least 90 s). The loopback service makes its sample catalogue at the first request
+// (seconds at 25k objects), which the app's start then waits for; ORB_APP_BENCH_WARM_SERVICE=1
+// asks for the catalogue once (with /usr/bin/curl) before the app starts, so that the wave's
+// figures are the app's own. Run it alone, from the build directory's parent or anywhere:
 //   build/orbelune-bench --benchmark_filter=AppNoWindow
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -151,10 +158,21 @@ void BM_AppNoWindow(benchmark::State& state) {
     const double serviceLimit = steadyNow() + 30.0;
     while (!portAnswers(port) && steadyNow() < serviceLimit)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const char* warm = std::getenv("ORB_APP_BENCH_WARM_SERVICE");
+    if (warm && std::string(warm) == "1" && fs::exists("/usr/bin/curl")) {
+      const pid_t curl =
+          spawn({"/usr/bin/curl", "-s", "-o", "/dev/null", "-X", "POST", "-H",
+                 "Content-Type: application/json", "-d", "{}",
+                 "http://127.0.0.1:" + std::to_string(port) + "/appSats8-19-2023.php"},
+                -1);
+      if (curl > 0) waitpid(curl, nullptr, 0);
+    }
     char dirTemplate[] = "/tmp/orb-app-bench-XXXXXX";
     const fs::path data = mkdtemp(dirTemplate);
     fs::create_directories(data / "Documents");
-    std::ofstream(data / "Documents" / "renderFilterString.txt") << "1";
+    // Stored as the app stores texts: a JSON string (a bare 1 is not read as a filter at all,
+    // and the default filter shows only part of the catalogue).
+    std::ofstream(data / "Documents" / "renderFilterString.txt") << "\"1\"";
 
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
@@ -167,8 +185,10 @@ void BM_AppNoWindow(benchmark::State& state) {
                "http://127.0.0.1:" + std::to_string(port), "--location", "52.52,13.405"},
               pipeFds[1]);
     close(pipeFds[1]);
-    std::atomic<double> waveAt{-1.0};
-    std::thread reader([fd = pipeFds[0], started, &waveAt] {
+    std::atomic<double> waveAt{-1.0}, firstStartAt{-1.0}, stagger{-1.0};
+    std::thread reader([fd = pipeFds[0], started, &waveAt, &firstStartAt, &stagger] {
+      // "catalogue: N first positions, the last S s after the first"
+      const std::string scheduled = " first positions, the last ";
       std::string pending;
       char buffer[4096];
       for (;;) {
@@ -177,9 +197,15 @@ void BM_AppNoWindow(benchmark::State& state) {
         pending.append(buffer, static_cast<size_t>(n));
         size_t end;
         while ((end = pending.find('\n')) != std::string::npos) {
-          if (waveAt.load() < 0 &&
-              pending.substr(0, end).find("propagation: wave complete") != std::string::npos)
+          const std::string line = pending.substr(0, end);
+          if (waveAt.load() < 0 && line.find("propagation: wave complete") != std::string::npos)
             waveAt = steadyNow() - started;
+          const size_t at = line.find(scheduled);
+          if (firstStartAt.load() < 0 && line.rfind("catalogue: ", 0) == 0 &&
+              at != std::string::npos) {
+            firstStartAt = steadyNow() - started;
+            stagger = std::atof(line.c_str() + at + scheduled.size());
+          }
           pending.erase(0, end + 1);
         }
       }
@@ -216,9 +242,13 @@ void BM_AppNoWindow(benchmark::State& state) {
         topOther = std::max(topOther, used);
       }
     }
-    state.counters["wave_s"] = waveAt.load();
-    state.counters["beyond_stagger_s"] =
-        waveAt.load() < 0 ? -1.0 : waveAt.load() - static_cast<double>(objects) / 3000.0;
+    const double wave = waveAt.load(), first = firstStartAt.load(), spread = stagger.load();
+    const bool known = wave >= 0 && first >= 0 && spread >= 0;
+    state.counters["wave_s"] = wave;
+    state.counters["first_start_s"] = first;
+    state.counters["stagger_s"] = spread;
+    state.counters["beyond_stagger_s"] = known ? wave - spread : -1.0;
+    state.counters["after_last_start_s"] = known ? wave - first - spread : -1.0;
     state.counters["cpu_per_min"] = total / minutes;
     state.counters["main_per_min"] = main / minutes;
     state.counters["script_per_min"] = script / minutes;

@@ -2,8 +2,8 @@
 // it and sets itself as the news screen's `newsDelegate` right after creating the screen.
 //
 // Promises (the implementer keeps them): every operation is called on the main queue; after a
-// merge or a change of an event's shown version the main screen copies its whole event cache
-// into the news screen's `eventCache`.
+// merge or a change of an event's shown version the main screen hands its whole event cache to
+// the news screen (`EventCacheView::takeEventCache`).
 #pragma once
 
 #include <string>

@@ -85,7 +85,7 @@ class ScreenFeedHost final : public FeedHost {
     }
     ui::animate(kMenuFade, [&] {
       for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
-               s_.SatList, s_.News, s_.Leaders, s_.Contact, s_.CheckInImage})
+               s_.SatList, s_.News, s_.Leaders, s_.Contact, s_.checkins.CheckInImage})
         if (view) view->setAlpha(1.0);
     });
   }

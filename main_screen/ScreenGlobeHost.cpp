@@ -64,7 +64,9 @@ class ScreenGlobeHost final : public GlobeHost {
     return {s_.location.myLat, s_.location.myLong};
   }
   const std::vector<ColorRule>& globeColourRules() const override { return s_.spheres.colorPref; }
-  const std::vector<RgbColor>& globeColourPalette() const override { return s_.spheres.colorPalette; }
+  const std::vector<RgbColor>& globeColourPalette() const override {
+    return s_.spheres.colorPalette;
+  }
   int64_t globeCardRow() const override { return s_.card.AltitudeOnPopupRenderID; }
   uint64_t globeCardTrack() const override { return s_.card.trackToken; }
   bool globeMultiSelect() const override { return s_.card.MultiSelectEnabled != 0; }
@@ -219,8 +221,8 @@ class ScreenLocationHost final : public LocationHost {
   void locationBannerFade() override { fade(s_.WaitLabel, 0); }
   void locationNoFixBanner(const ui::AttributedText& text, double seconds) override {
     if (s_.WaitLabel) s_.view()->bringSubviewToFront(s_.WaitLabel);
-    s_.showCheckInBanner(text);
-    s_.fadeOutCheckInBanner(seconds);
+    s_.checkins.showCheckInBanner(text);
+    s_.checkins.fadeOutCheckInBanner(seconds);
   }
   std::vector<std::shared_ptr<ui::Button>> locationGlobeButtons() override {
     return {s_.globeCamera.GoToMe, s_.LocalSearch, s_.sky.StartAR};

@@ -46,7 +46,7 @@ class ScreenSkyHost final : public SkyHost {
 
   // --- What the sky view asks of the screen ------------------------------------------------------
   void skyCardCameraIcons(const char* imageName) override {
-    setImage(s_.ObserveCDMButton, imageName);
+    setImage(s_.events.ObserveCDMButton, imageName);
     setImage(s_.card.PopupGoToSat, imageName);
   }
   void skyGlobeToObserver() override {

@@ -9,7 +9,6 @@
 namespace {
 
 // The scene's buttons that carry an action but are no outlet of the screen.
-constexpr const char* kCdmClosePopupButton = "cdmClosePopupButton";
 constexpr const char* kNetworkErrorRetryButton = "NetworkErrorRetryButton";
 constexpr const char* kNetworkErrorOkayButton = "NetworkErrorOkayButton";
 constexpr const char* kPromotionLinkButton = "PromotionLinkButton";
@@ -42,7 +41,8 @@ const std::vector<std::string>& ViewController::outletNames() {
     const auto& card = SatelliteCard::outletNames();
     all.insert(all.end(), card.begin(), card.end());
     for (const auto* names :
-         {&SkyView::outletNames(), &GlobeCamera::outletNames(), &ObserverLocation::outletNames()})
+         {&ConjunctionEvents::outletNames(), &CheckIns::outletNames(), &SkyView::outletNames(),
+          &GlobeCamera::outletNames(), &ObserverLocation::outletNames()})
       all.insert(all.end(), names->begin(), names->end());
     const auto& feed = CatalogueFeed::outletNames();
     all.insert(all.end(), feed.begin(), feed.end());
@@ -60,6 +60,8 @@ bool ViewController::isOutletBound(const std::string& name) const {
   if (const auto bound = globeCamera.isOutletBound(name)) return *bound;
   if (const auto bound = location.isOutletBound(name)) return *bound;
   if (const auto bound = card.isOutletBound(name)) return *bound;
+  if (const auto bound = events.isOutletBound(name)) return *bound;
+  if (const auto bound = checkins.isOutletBound(name)) return *bound;
   return feed.isOutletBound(name).value_or(false);
 }
 
@@ -68,6 +70,8 @@ void ViewController::bindOutlets(ui::Scene& scene) {
 #include "main_screen/Outlets.inc"
 #undef X
   card.bindOutlets(scene);
+  events.bindOutlets(scene);
+  checkins.bindOutlets(scene);
   sky.bindOutlets(scene);
   globeCamera.bindOutlets(scene);
   location.bindOutlets(scene);
@@ -132,16 +136,9 @@ void ViewController::wireActions(ui::Scene& scene) {
   // The card wires its own controls; the event card's swipes step the go-to list.
   if (LocalSearch)
     LocalSearch->addAction(whileAlive([](ViewController& self) { self.card.LocalSearchAction(); }));
-  card.addSwipes(cdmPopup, {ui::SwipeDirection::Left, ui::SwipeDirection::Right});
-  // Event card.
-  pressNamed(kCdmClosePopupButton, &ViewController::cdmClosePopup);
-  press(ObserveCDMButton, &ViewController::ObserveCDMButtonAction);
-  press(Precedence1Button, &ViewController::Precedence1ButtonAction);
-  press(Precedence2Button, &ViewController::Precedence2ButtonAction);
-  press(Precedence3Button, &ViewController::Precedence3ButtonAction);
-  press(Precedence4Button, &ViewController::Precedence4ButtonAction);
-  // Check-in (the sky view wires its own switch and taps).
-  press(CheckIn, &ViewController::CheckInAction);
+  card.addSwipes(events.cdmPopup, {ui::SwipeDirection::Left, ui::SwipeDirection::Right});
+  // The events wire their own event card's buttons.
+  // The check-ins wire their own button; the sky view its own switch and taps.
   // Tutorials and help.
   tap(NewStartTutorialButton, &ViewController::NewStartTutorial);
   press(NewestTutorialButton1, &ViewController::NewestTutorialButton1Action);
@@ -161,7 +158,7 @@ void ViewController::wireActions(ui::Scene& scene) {
       if (const auto target = weak.lock()) target->sendTouchUpInside();
     });
   };
-  forward(TutorialCheckin, CheckIn);
+  forward(TutorialCheckin, checkins.CheckIn);
   forward(TutorialGoToMe, globeCamera.GoToMe);
   forward(TutorialLeaders, Leaders);
   forward(TutorialNews, News);

@@ -42,12 +42,12 @@
 #include "common/SupPageDelegate.h"
 #include "main_screen/ar/SkyView.h"
 #include "main_screen/card/SatelliteCard.h"
-#include "main_screen/catalogue/CatalogueFeed.h"
+#include "main_screen/feed/CatalogueFeed.h"
 #include "main_screen/catalogue/CatalogueJsonParser.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
-#include "main_screen/checkins/CheckinState.h"
-#include "main_screen/events/EventState.h"
+#include "main_screen/checkins/CheckIns.h"
+#include "main_screen/events/ConjunctionEvents.h"
 #include "main_screen/globe/GlobeCamera.h"
 #include "main_screen/globe/ObserverLocation.h"
 #include "main_screen/propagation/PropagationChains.h"
@@ -70,6 +70,10 @@
 class ViewController;
 // The main screen's answers to its card.
 std::unique_ptr<CardHost> makeScreenCardHost(ViewController& screen);
+// The main screen's answers to its events.
+std::unique_ptr<EventHost> makeScreenEventHost(ViewController& screen);
+// The main screen's answers to its check-ins.
+std::unique_ptr<CheckinHost> makeScreenCheckinHost(ViewController& screen);
 // The main screen's answers to its AR sky view.
 std::unique_ptr<SkyHost> makeScreenSkyHost(ViewController& screen);
 // The main screen's answers to its globe and to the observer's location.
@@ -118,6 +122,10 @@ class ViewController : public ui::ViewController,
   // through `cardHost` (ScreenCardHost.cpp).
   std::unique_ptr<CardHost> cardHost = makeScreenCardHost(*this);
   SatelliteCard card{catalogue, *cardHost};
+  // The conjunction and decay events with the event card; they reach the screen through
+  // `eventHost` (ScreenEventHost.cpp).
+  std::unique_ptr<EventHost> eventHost = makeScreenEventHost(*this);
+  ConjunctionEvents events{catalogue, *eventHost};
   // The AR sky view: its switch, scene, nodes, taps and arrow (host: ScreenSkyHost.cpp).
   std::unique_ptr<SkyHost> skyHost = makeScreenSkyHost(*this);
   SkyView sky{catalogue, *skyHost};
@@ -127,10 +135,12 @@ class ViewController : public ui::ViewController,
   // The observer's location: device fixes and the manual location (host: ScreenGlobeHost.cpp).
   std::unique_ptr<LocationHost> locationHost = makeScreenLocationHost(*this);
   ObserverLocation location{*locationHost};
-  // The account; the events; the check-ins.
+  // The check-ins, the nearby cycle and the check-in history; they reach the screen through
+  // `checkinHost` (ScreenCheckinHost.cpp).
+  std::unique_ptr<CheckinHost> checkinHost = makeScreenCheckinHost(*this);
+  CheckIns checkins{catalogue, *checkinHost};
+  // The account.
   SessionState session;
-  EventState events;
-  CheckinState checkins;
   // Which guide is open (the picture tutorial or the help tour).
   TutorialState tutorials;
 
@@ -149,21 +159,10 @@ class ViewController : public ui::ViewController,
 
   // --- Outlets: header, menu and controls on the globe -------------------------------------------
   std::shared_ptr<ui::Button> Header, SatList, News, Leaders, Contact, UnreadChatBadge,
-      NotificationSymbol, RightMainMenuButton, LocalSearch, CheckIn;
+      NotificationSymbol, RightMainMenuButton, LocalSearch;
   std::shared_ptr<ui::LayoutConstraint> HeaderTop, UnreadChatBadgePosition,
       RightMainButtonColumnHeight;
   std::shared_ptr<ui::View> HeaderGradientBackground, LabelGradientBackground, GlobeBox;
-  std::shared_ptr<ui::ImageView> CheckInImage;
-  std::shared_ptr<ui::Label> NearbyLabel1, NearbyLabel2;
-
-  // --- Outlets: event card -----------------------------------------------------------------------
-  std::shared_ptr<ui::View> cdmPopup, LineBetweenSatNames, PrecedenceBox;
-  std::shared_ptr<ui::LayoutConstraint> cdmPopupHeight, MarginAboveSat1Name;
-  std::shared_ptr<ui::Label> cdmSat1Name, cdmSat2Name, cdmSat1Type, cdmSat2Type, cdmSat1Country,
-      cdmSat2Country, cdmCreatedLabel, cdmProbLabel, cdmMinRangeLabel, cdmDatetimeLabel,
-      TopLeftLabel, CdmDatetimeTopLabel, CdmSatellitesInvolvedLabel;
-  std::shared_ptr<ui::Button> Precedence1Button, Precedence2Button, Precedence3Button,
-      Precedence4Button, ObserveCDMButton;
 
   // --- Outlets: popups and notices ---------------------------------------------------------------
   std::shared_ptr<ui::View> WaitLabel, HelpLabel, HelpMenu, NetworkErrorPopup, PromotionPopup,
@@ -183,7 +182,7 @@ class ViewController : public ui::ViewController,
   std::shared_ptr<ui::LayoutConstraint> TutorialOkayPosition;
   std::shared_ptr<ui::View> TutorialToes, NewStartTutorialButton, NewestTutorial;
 
-  // The outlet names the scene must provide: the screen's, then the card's and the feed's.
+  // The outlet names the scene must provide: the screen's, then those of its objects.
   static const std::vector<std::string>& outletNames();
   // True when the outlet of that name is bound (false for an unknown name).
   bool isOutletBound(const std::string& name) const;
@@ -284,9 +283,16 @@ class ViewController : public ui::ViewController,
   void globeDidTap(double longitude, double latitude) override;
   void globeDidSelect(const globe::Selection& selection) override;
   // The other concerns' operations the globe calls (virtual so a test can watch).
-  virtual void showEvent(const std::string& eventId, int flag);
   virtual void addToGoToList(const std::string& id);
   virtual void showLeaderboardHint();
+
+  // --- The events as the other concerns use them (each a forward; virtual so a test can watch) --
+  virtual void showEvent(const std::string& eventId, int flag);
+  virtual void hideEventPopup();
+  // Evaluates tle2geo for an event point as for a track point; a test may answer by itself.
+  virtual void evaluateEventPoint(
+      const std::string& tle, int64_t seconds,
+      std::function<void(const platform::js::ScriptResult&)> completion);
 
   // --- Actions of the scene's controls and gestures ----------------------------------------------
   // Main menu.
@@ -297,15 +303,6 @@ class ViewController : public ui::ViewController,
   void RightMainMenuButtonAction();
   // Header.
   void HeaderAction();
-  // Event card.
-  void cdmClosePopup();
-  void ObserveCDMButtonAction();
-  void Precedence1ButtonAction();
-  void Precedence2ButtonAction();
-  void Precedence3ButtonAction();
-  void Precedence4ButtonAction();
-  // Check-in.
-  void CheckInAction();
   // Tutorials and help.
   void NewStartTutorial(ui::GestureRecognizer& gesture);
   void NewestTutorialButton1Action();
@@ -363,6 +360,8 @@ class ViewController : public ui::ViewController,
   bool isCentreDelegate_ = false;
 
   friend class ScreenCardHost;
+  friend class ScreenEventHost;
+  friend class ScreenCheckinHost;
   friend class ScreenSkyHost;
   friend class ScreenGlobeHost;
   friend class ScreenLocationHost;
@@ -370,8 +369,6 @@ class ViewController : public ui::ViewController,
   friend class ScreenFeedHost;
 
   // Operations by concern, declared in their own folders.
-#include "main_screen/checkins/CheckinOperations.inc"
-#include "main_screen/events/EventOperations.inc"
 #include "main_screen/session/SessionOperations.inc"
 #include "main_screen/tutorials/TutorialOperations.inc"
 };

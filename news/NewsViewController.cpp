@@ -128,6 +128,11 @@ void NewsViewController::respondToSwipe(ui::SwipeDirection direction) {
   if (direction == ui::SwipeDirection::Down) pressGoAway();
 }
 
+void NewsViewController::takeEventCache(const std::vector<CdmEvent>& cache, bool redraw) {
+  eventCache = cache;
+  if (redraw && NewsList) NewsList->reloadData();
+}
+
 void NewsViewController::NewsButtonAction() {
   switchListMode(0);
 }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "common/EventCacheView.h"
 #include "common/FilterViewDelegate.h"
 #include "common/NewsDelegate.h"
 #include "common/SharedTypes.h"
@@ -41,7 +42,8 @@ class NewsViewController : public ui::ViewController,
                            public FilterViewDelegate,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
-                           public ui::SearchBarDelegate {
+                           public ui::SearchBarDelegate,
+                           public EventCacheView {
  public:
   NewsViewController();
   std::string sceneName() const override { return "News"; }
@@ -53,6 +55,8 @@ class NewsViewController : public ui::ViewController,
   // The level buttons of an event row (`Precedence1ButtonLink:` to `Precedence4ButtonLink:`):
   // shows report version `level` of the event in the button's row.
   void selectEventPrecedence(const ui::View& button, int level);
+  // EventCacheView: the main screen's event cache, copied into `eventCache`.
+  void takeEventCache(const std::vector<CdmEvent>& cache, bool redraw) override;
 
   // --- Modes, refresh, search, closing ---
 

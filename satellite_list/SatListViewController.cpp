@@ -205,6 +205,14 @@ void SatListViewController::setPaletteAndCheckIns(const std::vector<ColorRule>& 
   pastCheckPoints = checkPoints;
 }
 
+void SatListViewController::appendCheckIns(const std::vector<std::string>& checkIds,
+                                           const std::vector<std::string>& checkTimes,
+                                           const std::vector<std::string>& checkPoints) {
+  pastCheckID.insert(pastCheckID.end(), checkIds.begin(), checkIds.end());
+  pastCheckDatetime.insert(pastCheckDatetime.end(), checkTimes.begin(), checkTimes.end());
+  pastCheckPoints.insert(pastCheckPoints.end(), checkPoints.begin(), checkPoints.end());
+}
+
 void SatListViewController::openRestyleForSatellite(const std::string& satId, int fromCard) {
   restyle.openRestyleForSatellite(satId, fromCard);
 }

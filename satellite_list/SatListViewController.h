@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CheckInHistoryView.h"
 #include "common/FilterViewDelegate.h"
 #include "common/ListScreen.h"
 #include "common/SatDelegate.h"
@@ -44,7 +45,8 @@ class SatListViewController : public ui::ViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
                               public ui::SearchBarDelegate,
-                              public ui::TextFieldDelegate {
+                              public ui::TextFieldDelegate,
+                              public CheckInHistoryView {
  public:
   SatListViewController();
   std::string sceneName() const override { return "SatList"; }
@@ -77,7 +79,12 @@ class SatListViewController : public ui::ViewController,
                              const std::vector<RgbColor>& palette,
                              const std::vector<std::string>& checkIds,
                              const std::vector<std::string>& checkTimes,
-                             const std::vector<std::string>& checkPoints);
+                             const std::vector<std::string>& checkPoints) override;
+  // Appends past check-ins; true when it holds none (CheckInHistoryView).
+  void appendCheckIns(const std::vector<std::string>& checkIds,
+                      const std::vector<std::string>& checkTimes,
+                      const std::vector<std::string>& checkPoints) override;
+  bool hasNoCheckIns() const override { return pastCheckID.empty(); }
   // The current time to the second as "yyyy-MM-dd HH:mm:ss" in UTC.
   std::string nowUtcText() const;
   // The `GoAway:` action: dismisses the screen, animated.

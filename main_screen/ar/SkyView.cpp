@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/LaterWhileAlive.h"
 #include "main_screen/ar/ArNodes.h"
 #include "main_screen/ar/ArTap.h"
 #include "platform/dispatch/Dispatch.h"
@@ -27,10 +28,7 @@ SkyView::SkyView(SatelliteCatalogue& catalogue, SkyHost& host)
     : catalogue_(catalogue), host_(host) {}
 
 void SkyView::later(double seconds, std::function<void(SkyView&)> step) {
-  platform::mainQueue().asyncAfter(seconds,
-                                   [life = host_.skyLife(), sky = this, step = std::move(step)] {
-                                     if (const auto alive = life.lock()) step(*sky);
-                                   });
+  laterWhileAlive(host_.skyLife(), this, seconds, std::move(step));
 }
 
 const std::vector<std::string>& SkyView::outletNames() {

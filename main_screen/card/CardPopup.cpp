@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/CivilCalendar.h"
+#include "common/LaterWhileAlive.h"
 #include "main_screen/card/SatelliteCard.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
@@ -65,16 +66,11 @@ SatelliteCard::SatelliteCard(const SatelliteCatalogue& catalogue, CardHost& host
 }
 
 void SatelliteCard::later(double seconds, std::function<void(SatelliteCard&)> step) {
-  platform::mainQueue().asyncAfter(seconds,
-                                   [life = host_.cardLife(), card = this, step = std::move(step)] {
-                                     if (const auto alive = life.lock()) step(*card);
-                                   });
+  laterWhileAlive(host_.cardLife(), this, seconds, std::move(step));
 }
 
 void SatelliteCard::Inbox::operator()(std::function<void(SatelliteCard&)> step) const {
-  platform::mainQueue().asyncAfter(0, [life = life, card = card, step = std::move(step)] {
-    if (const auto alive = life.lock()) step(*card);
-  });
+  laterWhileAlive(life, card, 0, std::move(step));
 }
 
 std::function<void()> SatelliteCard::whileAlive(std::function<void(SatelliteCard&)> step) {

@@ -7,7 +7,7 @@
 // cannot prove who checks in.
 #include "common/TimeText.h"
 #include "common/Utf8Text.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/checkins/CheckIns.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/checkins/CheckinRules.h"
 #include "platform/dispatch/Dispatch.h"
@@ -30,58 +30,58 @@ double numberOr0(const std::string& text) {
 }
 }  // namespace
 
-void ViewController::CheckInAction() {
+void CheckIns::CheckInAction() {
   checkIn();
 }
 
-void ViewController::checkIn() {
-  if (session.JustCheckedIn == 1) return;
-  if (catalogue.purposeID.empty()) return;
-  if (session.myAccHold == 1 && session.myID > 0) return;
-  if (checkins.nearbySatIdBin.empty()) return;
+void CheckIns::checkIn() {
+  if (host_.checkinJustCheckedIn()) return;
+  if (catalogue_.purposeID.empty()) return;
+  if (host_.checkinAccountWaiting()) return;
+  if (nearbySatIdBin.empty()) return;
   const std::vector<checkins::CheckinEntry> entries =
-      checkins::checkinEntries(checkins.nearbySatIdBin, checkins.nearbySatPointBin);
+      checkins::checkinEntries(nearbySatIdBin, nearbySatPointBin);
   // Nothing in the reply was a satellite: there is nothing to check in with.
   if (entries.empty()) return;
 
-  session.JustCheckedIn = 1;
+  host_.checkinSetJustCheckedIn(true);
   if (CheckIn) CheckIn->setEnabled(false);
   if (CheckInImage) ui::animate(kImageFade, [&] { CheckInImage->setAlpha(kUnavailableAlpha); });
 
-  checkins.IDTmp.clear();
-  checkins.distTmp.clear();
-  checkins.nameTmp.clear();
-  checkins.countryTmp.clear();
-  checkins.purposeTmp.clear();
-  checkins.RemoveCount = 0;
-  checkins.viewHelperBool = 0;
+  IDTmp.clear();
+  distTmp.clear();
+  nameTmp.clear();
+  countryTmp.clear();
+  purposeTmp.clear();
+  RemoveCount = 0;
+  viewHelperBool = 0;
   for (const checkins::CheckinEntry& entry : entries) {
-    checkins.IDTmp.push_back(entry.id);
-    checkins.distTmp.push_back(entry.points);
-    checkins.nameTmp.emplace_back();
-    checkins.countryTmp.emplace_back();
-    checkins.purposeTmp.emplace_back();
+    IDTmp.push_back(entry.id);
+    distTmp.push_back(entry.points);
+    nameTmp.emplace_back();
+    countryTmp.emplace_back();
+    purposeTmp.emplace_back();
   }
-  const uint64_t run = ++checkins.checkinRun;
+  const uint64_t run = ++checkinRun;
   showCheckInResult(run);
-  checkins.newRankNewSatBin = {"0", "0", "0"};
+  newRankNewSatBin = {"0", "0", "0"};
 
   net::Request request;
   request.method = "POST";
   request.url = platform::Config::serviceUrl(kCheckinScript);
-  request.body = checkins::checkinBody(session.myID, entries, nowUtcText());
+  request.body = checkins::checkinBody(host_.checkinUserId(), entries, nowUtcText());
   request.headers = {"Content-Type: application/x-www-form-urlencoded"};
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  net::UrlSession::shared().send(std::move(request), [weak, run](net::Response response) {
-    later(weak, 0, [run, response = std::move(response)](ViewController& self) {
+  net::UrlSession::shared().send(std::move(request), [life = host_.checkinLife(), self = this,
+                                                       run](net::Response response) {
+    later(life, self, 0, [run, response = std::move(response)](CheckIns& self) {
       self.applyCheckInReply(run, response.data, response.error, response.status);
     });
   });
 }
 
-void ViewController::applyCheckInReply(uint64_t run, const std::string& data,
+void CheckIns::applyCheckInReply(uint64_t run, const std::string& data,
                                        const std::string& error, long status) {
-  if (run != checkins.checkinRun) return;
+  if (run != checkinRun) return;
   if (!error.empty()) {
     platform::consoleError(error);
     endFailedCheckIn(run);
@@ -89,7 +89,7 @@ void ViewController::applyCheckInReply(uint64_t run, const std::string& data,
   }
   std::optional<checkins::CheckinReply> reply;
   if (status == 200 && isUtf8Text(data))
-    reply = checkins::parseCheckinReply(data, checkins.IDTmp.size());
+    reply = checkins::parseCheckinReply(data, IDTmp.size());
   if (!reply) {
     platform::consoleWarning("check-in: the reply is not a check-in reply (HTTP " +
                              std::to_string(status) + ")");
@@ -99,91 +99,93 @@ void ViewController::applyCheckInReply(uint64_t run, const std::string& data,
 
   // Satellites new to the catalogue are positioned at once, so they are drawn and get their
   // lines (an appended row otherwise waits until something asks for its position).
-  const size_t rowsBefore = catalogue.satID.size();
-  feed.appendSatelliteRecords(reply->records);
-  for (size_t row = rowsBefore; row < catalogue.satID.size(); ++row)
-    if (row < catalogue.orbit.size() && catalogue.orbit[row] >= 1)
-      positionSatellite(static_cast<int64_t>(row), 1, "0.0", "0.0", "0.0", chains.CurrentThread, 0);
+  const size_t rowsBefore = catalogue_.satID.size();
+  host_.checkinAppendRecords(reply->records);
+  for (size_t row = rowsBefore; row < catalogue_.satID.size(); ++row)
+    if (row < catalogue_.orbit.size() && catalogue_.orbit[row] >= 1)
+      host_.checkinPosition(static_cast<int64_t>(row));
   // Each satellite is marked for an hour by its id: the reset finds the satellite's row then, and
   // leaves a later check-in's mark alone.
-  for (const int64_t id : checkins.IDTmp) {
+  for (const int64_t id : IDTmp) {
     const std::string satId = std::to_string(id);
-    const int64_t row = catalogue.rowOf(satId);
-    if (row < 0 || static_cast<size_t>(row) >= catalogue.DidCheckin.size()) continue;
-    catalogue.DidCheckin[static_cast<size_t>(row)] = 1;
-    const uint64_t mark = ++checkins.lastCheckinMark;
-    checkins.checkinMarks[satId] = mark;
-    later(kCheckinMarkSeconds, [satId, mark](ViewController& self) {
-      const auto it = self.checkins.checkinMarks.find(satId);
-      if (it == self.checkins.checkinMarks.end() || it->second != mark) return;
-      self.checkins.checkinMarks.erase(it);
-      const int64_t now = self.catalogue.rowOf(satId);
-      if (now >= 0 && static_cast<size_t>(now) < self.catalogue.DidCheckin.size())
-        self.catalogue.DidCheckin[static_cast<size_t>(now)] = 0;
+    const int64_t row = catalogue_.rowOf(satId);
+    if (row < 0 || static_cast<size_t>(row) >= catalogue_.DidCheckin.size()) continue;
+    host_.checkinMarkRow(row, 1);
+    const uint64_t mark = ++lastCheckinMark;
+    checkinMarks[satId] = mark;
+    later(kCheckinMarkSeconds, [satId, mark](CheckIns& self) {
+      const auto it = self.checkinMarks.find(satId);
+      if (it == self.checkinMarks.end() || it->second != mark) return;
+      self.checkinMarks.erase(it);
+      const int64_t now = self.catalogue_.rowOf(satId);
+      if (now >= 0 && static_cast<size_t>(now) < self.catalogue_.DidCheckin.size())
+        self.host_.checkinMarkRow(now, 0);
     });
   }
-  checkins.newRankNewSatBin = reply->rankPieces;
+  newRankNewSatBin = reply->rankPieces;
   // Duplicates come last first, so the positions not yet removed stay valid.
   for (const size_t i : reply->duplicates) {
-    checkins.RemoveCount += 1;
-    checkins.distTmp.erase(checkins.distTmp.begin() + static_cast<ptrdiff_t>(i));
-    checkins.nameTmp.erase(checkins.nameTmp.begin() + static_cast<ptrdiff_t>(i));
-    checkins.countryTmp.erase(checkins.countryTmp.begin() + static_cast<ptrdiff_t>(i));
-    checkins.purposeTmp.erase(checkins.purposeTmp.begin() + static_cast<ptrdiff_t>(i));
-    checkins.IDTmp.erase(checkins.IDTmp.begin() + static_cast<ptrdiff_t>(i));
+    RemoveCount += 1;
+    distTmp.erase(distTmp.begin() + static_cast<ptrdiff_t>(i));
+    nameTmp.erase(nameTmp.begin() + static_cast<ptrdiff_t>(i));
+    countryTmp.erase(countryTmp.begin() + static_cast<ptrdiff_t>(i));
+    purposeTmp.erase(purposeTmp.begin() + static_cast<ptrdiff_t>(i));
+    IDTmp.erase(IDTmp.begin() + static_cast<ptrdiff_t>(i));
   }
-  checkins.viewHelperBool = 1;
+  viewHelperBool = 1;
 }
 
-void ViewController::endFailedCheckIn(uint64_t run) {
-  if (run != checkins.checkinRun) return;
+void CheckIns::endFailedCheckIn(uint64_t run) {
+  if (run != checkinRun) return;
   // The result poll of this check-in stops; the next nearby pass sets the labels again.
-  ++checkins.checkinRun;
-  session.JustCheckedIn = 0;
-  checkins.RemoveCount = 0;
-  checkins.viewHelperBool = 0;
-  checkins.IDTmp.clear();
-  checkins.distTmp.clear();
-  checkins.nameTmp.clear();
-  checkins.countryTmp.clear();
-  checkins.purposeTmp.clear();
-  checkins.newRankNewSatBin = {"0", "0", "0"};
+  ++checkinRun;
+  host_.checkinSetJustCheckedIn(false);
+  RemoveCount = 0;
+  viewHelperBool = 0;
+  IDTmp.clear();
+  distTmp.clear();
+  nameTmp.clear();
+  countryTmp.clear();
+  purposeTmp.clear();
+  newRankNewSatBin = {"0", "0", "0"};
   if (CheckIn) CheckIn->setEnabled(true);
   if (CheckInImage) ui::animate(kImageFade, [&] { CheckInImage->setAlpha(1); });
   showCheckInBanner(checkins::failureBanner());
   fadeOutCheckInBanner(3.0);
 }
 
-void ViewController::drawCheckInLines(const std::vector<int64_t>& ids) {
+void CheckIns::drawCheckInLines(const std::vector<int64_t>& ids) {
   drawCheckInLinesUntil(ids, platform::now() + kCheckinLineRetryLimit);
 }
 
-void ViewController::drawCheckInLinesUntil(const std::vector<int64_t>& ids, double giveUpAt) {
+void CheckIns::drawCheckInLinesUntil(const std::vector<int64_t>& ids, double giveUpAt) {
   std::vector<int64_t> retry;
-  const globe::GeoPoint observer{location.myLong * kDegreesToRadians,
-                                 location.myLat * kDegreesToRadians, kLineStartHeight};
+  const CheckinHost::Place place = host_.checkinPlace();
+  const globe::GeoPoint observer{place.longitude * kDegreesToRadians,
+                                 place.latitude * kDegreesToRadians, kLineStartHeight};
   for (const int64_t id : ids) {
-    const int64_t row = catalogue.rowOf(std::to_string(id));
-    if (row < 0 || static_cast<size_t>(row) >= catalogue.posList.size()) continue;
-    const auto& position = catalogue.posList[static_cast<size_t>(row)];
+    const int64_t row = catalogue_.rowOf(std::to_string(id));
+    if (row < 0 || static_cast<size_t>(row) >= catalogue_.posList.size()) continue;
+    const auto& position = catalogue_.posList[static_cast<size_t>(row)];
     if (position[0] == "0" || position[0] == "null") {
       // A satellite that is not in orbit is never positioned: no line to wait for.
-      const auto& orbits = catalogue.orbit;
+      const auto& orbits = catalogue_.orbit;
       if (static_cast<size_t>(row) < orbits.size() && orbits[static_cast<size_t>(row)] < 1)
         continue;
       retry.push_back(id);
       continue;
     }
-    if (!globeCamera.theViewC) continue;
+    globe::GlobeView* globe = host_.checkinGlobe();
+    if (!globe) continue;
     globe::Polyline line;
     line.points = {
         observer,
         {numberOr0(position[1]), numberOr0(position[0]), numberOr0(position[2]) / kEarthRadiusKm}};
     line.color = {0, 0, 0, 1};
     line.width = kLineWidth;
-    const globe::Handle handle = globeCamera.theViewC->add({line});
-    later(kCheckinLineSeconds, [handle](ViewController& self) {
-      if (self.globeCamera.theViewC) self.globeCamera.theViewC->remove(handle);
+    const globe::Handle handle = globe->add({line});
+    later(kCheckinLineSeconds, [handle](CheckIns& self) {
+      if (globe::GlobeView* globe = self.host_.checkinGlobe()) globe->remove(handle);
     });
   }
   if (retry.empty()) return;
@@ -193,5 +195,5 @@ void ViewController::drawCheckInLinesUntil(const std::vector<int64_t>& ids, doub
     return;
   }
   later(kCheckinLineRetrySeconds,
-        [retry, giveUpAt](ViewController& self) { self.drawCheckInLinesUntil(retry, giveUpAt); });
+        [retry, giveUpAt](CheckIns& self) { self.drawCheckInLinesUntil(retry, giveUpAt); });
 }

@@ -2,10 +2,10 @@
 // what a check-in would earn; the two labels, the check-in button and its image follow.
 //
 // One cycle runs at a time: each start (the start-up, again after a network-error retry) moves
-// `checkins.nearbyCycle` on, and the passes and replies of an older cycle stop.
+// `nearbyCycle` on, and the passes and replies of an older cycle stop.
 #include "common/Utf8Text.h"
 #include "common/ViewHelpers.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/checkins/CheckIns.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/checkins/CheckinRules.h"
 #include "platform/net/UrlSession.h"
@@ -18,40 +18,41 @@ constexpr double kImageFade = 0.2;
 constexpr double kUnavailableAlpha = 0.5;
 }  // namespace
 
-void ViewController::requestNearbySatellites() {
-  const uint64_t cycle = ++checkins.nearbyCycle;
-  checkins.NearbyCheckHelperBool = 0;
+void CheckIns::requestNearbySatellites() {
+  const uint64_t cycle = ++nearbyCycle;
+  NearbyCheckHelperBool = 0;
   nearbyPass(cycle);
 }
 
-void ViewController::nearbyPass(uint64_t cycle) {
-  if (cycle != checkins.nearbyCycle) return;
+void CheckIns::nearbyPass(uint64_t cycle) {
+  if (cycle != nearbyCycle) return;
   updateNearbyLabels(cycle);
-  if (location.AddingManualLocation || location.ManualLocationEnabled || location.myLat == 0 ||
-      chains.killThread != 0) {
-    checkins.NearbyCheckHelperBool = -1;
+  const CheckinHost::Place place = host_.checkinPlace();
+  if (place.choosingManual || place.manual || place.latitude == 0 ||
+      host_.checkinPropagationStopped()) {
+    NearbyCheckHelperBool = -1;
     return;
   }
   std::vector<std::string> checked;
-  const size_t rows = std::min(catalogue.satID.size(), catalogue.DidCheckin.size());
+  const size_t rows = std::min(catalogue_.satID.size(), catalogue_.DidCheckin.size());
   for (size_t row = 0; row < rows; ++row)
-    if (catalogue.DidCheckin[row] == 1) checked.push_back(catalogue.satID[row]);
+    if (catalogue_.DidCheckin[row] == 1) checked.push_back(catalogue_.satID[row]);
   const std::string url = platform::Config::serviceUrl(kNearbyScript) + "?" +
-                          checkins::nearbyQuery(location.myLat, location.myLong, checked);
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
-  net::UrlSession::shared().get(url, {}, [weak, cycle](net::Response response) {
-    later(weak, 0, [cycle, response = std::move(response)](ViewController& self) {
+                          checkins::nearbyQuery(place.latitude, place.longitude, checked);
+  net::UrlSession::shared().get(url, {}, [life = host_.checkinLife(), self = this, cycle](
+                                             net::Response response) {
+    later(life, self, 0, [cycle, response = std::move(response)](CheckIns& self) {
       self.applyNearbyReply(cycle, response.data, response.error, response.status);
     });
   });
 }
 
-void ViewController::applyNearbyReply(uint64_t cycle, const std::string& data,
+void CheckIns::applyNearbyReply(uint64_t cycle, const std::string& data,
                                       const std::string& error, long status) {
-  if (cycle != checkins.nearbyCycle) return;
+  if (cycle != nearbyCycle) return;
   if (!error.empty()) {
     platform::consoleError(error);
-    checkins.NearbyCheckHelperBool = -1;
+    NearbyCheckHelperBool = -1;
     return;
   }
   std::optional<checkins::NearbyReply> reply;
@@ -59,27 +60,25 @@ void ViewController::applyNearbyReply(uint64_t cycle, const std::string& data,
   if (!reply) {
     platform::consoleWarning("nearby: the reply is not a nearby reply (HTTP " +
                              std::to_string(status) + ")");
-    checkins.NearbyCheckHelperBool = -1;
+    NearbyCheckHelperBool = -1;
     return;
   }
-  checkins.nearbySatCount = reply->satCount;
-  checkins.nearbyPointCount = reply->pointCount;
-  checkins.nearbySatIdBin = std::move(reply->ids);
-  checkins.nearbySatPointBin = std::move(reply->points);
-  checkins.NearbyCheckHelperBool = 1;
+  nearbySatCount = reply->satCount;
+  nearbyPointCount = reply->pointCount;
+  nearbySatIdBin = std::move(reply->ids);
+  nearbySatPointBin = std::move(reply->points);
+  NearbyCheckHelperBool = 1;
 }
 
-void ViewController::updateNearbyLabels(uint64_t cycle) {
-  if (cycle != checkins.nearbyCycle) return;
-  if (checkins.NearbyCheckHelperBool == 0) {
-    later(kNearbyPollSeconds, [cycle](ViewController& self) { self.updateNearbyLabels(cycle); });
+void CheckIns::updateNearbyLabels(uint64_t cycle) {
+  if (cycle != nearbyCycle) return;
+  if (NearbyCheckHelperBool == 0) {
+    later(kNearbyPollSeconds, [cycle](CheckIns& self) { self.updateNearbyLabels(cycle); });
     return;
   }
-  const bool manual = location.ManualLocationEnabled;
-  if ((checkins.NearbyCheckHelperBool == 1 || manual) && session.JustCheckedIn == 0) {
-    const bool guideWaitsForCheckin =
-        TutorialModeOn == 1 && SatListVC && SatListVC->pastCheckID.empty();
-    if (checkins.nearbyPointCount < 1) {
+  const bool manual = host_.checkinPlace().manual;
+  if ((NearbyCheckHelperBool == 1 || manual) && !host_.checkinJustCheckedIn()) {
+    if (nearbyPointCount < 1) {
       if (CheckIn) CheckIn->setEnabled(false);
       for (const auto& label : {NearbyLabel1, NearbyLabel2}) {
         if (!label) continue;
@@ -89,27 +88,26 @@ void ViewController::updateNearbyLabels(uint64_t cycle) {
         label->setFont(ui::Font::medium(15));
       }
       if (CheckInImage) ui::animate(kImageFade, [&] { CheckInImage->setAlpha(kUnavailableAlpha); });
-      if (guideWaitsForCheckin && TutorialCheckinImage)
-        TutorialCheckinImage->setAlpha(kUnavailableAlpha);
+      host_.checkinGuideImageAlpha(kUnavailableAlpha);
     } else {
       if (CheckIn) CheckIn->setEnabled(true);
-      const int64_t count = checkins.nearbySatCount;
+      const int64_t count = nearbySatCount;
       const std::string first =
           std::to_string(count) + " NEARBY SATELLITE" + (count > 1 ? "S" : "");
       const std::string second =
-          "CHECK IN TO GAIN " + std::to_string(checkins.nearbyPointCount) + " POINTS";
+          "CHECK IN TO GAIN " + std::to_string(nearbyPointCount) + " POINTS";
       for (const auto& label : {NearbyLabel1, NearbyLabel2}) {
         if (!label) continue;
         label->setText(label == NearbyLabel1 ? first : second);
         label->setFont(ui::Font::bold(14));
-        setLetterSpacing(*label, spheres.kernValue);
+        setLetterSpacing(*label, host_.checkinLetterSpacing());
       }
       if (CheckInImage) ui::animate(kImageFade, [&] { CheckInImage->setAlpha(1); });
-      if (guideWaitsForCheckin && TutorialCheckinImage) TutorialCheckinImage->setAlpha(1);
+      host_.checkinGuideImageAlpha(1);
     }
   }
-  checkins.nearbySatCount = 0;
-  checkins.nearbyPointCount = 0;
-  checkins.NearbyCheckHelperBool = 0;
-  later(kNearbyPassSeconds, [cycle](ViewController& self) { self.nearbyPass(cycle); });
+  nearbySatCount = 0;
+  nearbyPointCount = 0;
+  NearbyCheckHelperBool = 0;
+  later(kNearbyPassSeconds, [cycle](CheckIns& self) { self.nearbyPass(cycle); });
 }

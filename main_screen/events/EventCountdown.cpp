@@ -6,9 +6,9 @@
 // ends at its next tick, as does every chain once the card no longer shows its event.
 #include <cmath>
 
-#include "main_screen/ViewController.h"
-#include "main_screen/catalogue/CatalogueRules.h"
 #include "common/EventTexts.h"
+#include "main_screen/catalogue/CatalogueRules.h"
+#include "main_screen/events/ConjunctionEvents.h"
 #include "platform/dispatch/Dispatch.h"
 
 namespace {
@@ -17,13 +17,13 @@ constexpr double kCountdownTick = 1.0;
 
 }  // namespace
 
-void ViewController::updateEventCountdown(size_t index, uint64_t chain) {
-  if (index >= events.eventCache.size()) return;
-  const auto current = events.cdmCountdownChain.find(index);
-  if (current == events.cdmCountdownChain.end() || current->second != chain) return;
-  const CdmEvent& event = events.eventCache[index];
-  if (eventText(event, "EventID") != events.cdmEventIdStore) {
-    events.cdmCountdownChain.erase(current);
+void ConjunctionEvents::updateEventCountdown(size_t index, uint64_t chain) {
+  if (index >= eventCache.size()) return;
+  const auto current = cdmCountdownChain.find(index);
+  if (current == cdmCountdownChain.end() || current->second != chain) return;
+  const CdmEvent& event = eventCache[index];
+  if (eventText(event, "EventID") != cdmEventIdStore) {
+    cdmCountdownChain.erase(current);
     return;
   }
   // Without a shown version the event has no time, and the card says "NOW".
@@ -36,13 +36,13 @@ void ViewController::updateEventCountdown(size_t index, uint64_t chain) {
   }
   if (cdmDatetimeLabel) cdmDatetimeLabel->setText(cdmCountdownText(d));
   later(kCountdownTick,
-        [index, chain](ViewController& self) { self.updateEventCountdown(index, chain); });
+        [index, chain](ConjunctionEvents& self) { self.updateEventCountdown(index, chain); });
 }
 
-void ViewController::setEventMainPrecedence(const std::string& eventId, int level, bool redraw) {
+void ConjunctionEvents::setEventMainPrecedence(const std::string& eventId, int level, bool redraw) {
   const std::optional<size_t> index = eventIndexOf(eventId);
   if (!index) return;
-  CdmEvent& event = events.eventCache[*index];
+  CdmEvent& event = eventCache[*index];
   const json::Reader reader(event);
   bool listed = false;
   for (const json::Reader& entry : reader["Precedence"].array())
@@ -53,41 +53,38 @@ void ViewController::setEventMainPrecedence(const std::string& eventId, int leve
   if (redraw) {
     // The old version's point, node and tracks go before the new version is drawn.
     removeEventObjects(*index);
-    showEvent(events.cdmEventIdStore, 1);
+    showEvent(cdmEventIdStore, 1);
   }
-  if (NewsPageVC) {
-    NewsPageVC->eventCache = events.eventCache;
-    if (NewsPageVC->NewsList) NewsPageVC->NewsList->reloadData();
-  }
+  host_.eventCacheChanged(eventCache, true);
 }
 
-void ViewController::Precedence1ButtonAction() {
-  setEventMainPrecedence(events.cdmEventIdStore, 1, true);
+void ConjunctionEvents::Precedence1ButtonAction() {
+  setEventMainPrecedence(cdmEventIdStore, 1, true);
 }
-void ViewController::Precedence2ButtonAction() {
-  setEventMainPrecedence(events.cdmEventIdStore, 2, true);
+void ConjunctionEvents::Precedence2ButtonAction() {
+  setEventMainPrecedence(cdmEventIdStore, 2, true);
 }
-void ViewController::Precedence3ButtonAction() {
-  setEventMainPrecedence(events.cdmEventIdStore, 3, true);
+void ConjunctionEvents::Precedence3ButtonAction() {
+  setEventMainPrecedence(cdmEventIdStore, 3, true);
 }
-void ViewController::Precedence4ButtonAction() {
-  setEventMainPrecedence(events.cdmEventIdStore, 4, true);
+void ConjunctionEvents::Precedence4ButtonAction() {
+  setEventMainPrecedence(cdmEventIdStore, 4, true);
 }
 
-void ViewController::ObserveCDMButtonAction() {
+void ConjunctionEvents::ObserveCDMButtonAction() {
   observeEventInAr();
 }
 
-void ViewController::observeEventInAr() {
+void ConjunctionEvents::observeEventInAr() {
   std::string sat1 = "-1", sat2 = "-1";
-  if (const auto index = eventIndexOf(events.cdmEventIdStore)) {
-    sat1 = eventText(events.eventCache[*index], "Sat1Id");
-    sat2 = eventText(events.eventCache[*index], "Sat2Id");
+  if (const auto index = eventIndexOf(cdmEventIdStore)) {
+    sat1 = eventText(eventCache[*index], "Sat1Id");
+    sat2 = eventText(eventCache[*index], "Sat2Id");
   }
-  std::string list = "-" + events.cdmEventIdStore + ",";
-  for (const std::string& id : catalogue.satID)
+  std::string list = "-" + cdmEventIdStore + ",";
+  for (const std::string& id : catalogue_.satID)
     if (id == sat1 || id == sat2) list += id + ",";
   // The AR switch: on from the globe, off from the AR view.
-  if (sky.StartAR) sky.StartAR->sendTouchUpInside();
-  goToIdList(list, 0, 1);
+  host_.eventToggleAr();
+  host_.eventGoToList(list, 0, 1);
 }

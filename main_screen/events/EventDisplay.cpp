@@ -10,10 +10,10 @@
 #include <array>
 #include <cmath>
 
-#include "common/Geometry.h"
-#include "main_screen/ViewController.h"
-#include "main_screen/catalogue/CatalogueRules.h"
 #include "common/EventTexts.h"
+#include "common/Geometry.h"
+#include "main_screen/catalogue/CatalogueRules.h"
+#include "main_screen/events/ConjunctionEvents.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/js/PositionReader.h"
 #include "platform/system/Console.h"
@@ -52,27 +52,7 @@ std::optional<double> positionNumber(const std::string& text) {
 
 }  // namespace
 
-bool ViewController::hasEventObjects(size_t index) const {
-  return index < events.cdmShapeSphere.size() && index < events.cdmComponentObject.size() &&
-         index < events.cdmNodes.size();
-}
-
-std::optional<size_t> ViewController::eventIndexOf(const std::string& eventId) const {
-  const size_t known = std::min({events.eventCache.size(), events.cdmShapeSphere.size(),
-                                 events.cdmComponentObject.size(), events.cdmNodes.size()});
-  for (size_t i = 0; i < known; ++i)
-    if (eventText(events.eventCache[i], "EventID") == eventId) return i;
-  return std::nullopt;
-}
-
-void ViewController::evaluateEventPoint(
-    const std::string& tle, int64_t seconds,
-    std::function<void(const platform::js::ScriptResult&)> completion) {
-  // The same evaluation as a track point's, whatever a subclass does with track points.
-  ViewController::evaluateTrackPoint(tle, seconds, std::move(completion));
-}
-
-void ViewController::showEvent(const std::string& eventId, int flag) {
+void ConjunctionEvents::showEvent(const std::string& eventId, int flag) {
   // An event that is not cached, or whose satellites have no row, changes nothing.
   const std::optional<size_t> found = eventIndexOf(eventId);
   if (!found) {
@@ -80,23 +60,22 @@ void ViewController::showEvent(const std::string& eventId, int flag) {
     return;
   }
   const size_t index = *found;
-  const CdmEvent event = events.eventCache[index];
+  const CdmEvent event = eventCache[index];
   const bool conjunction = eventText(event, "typeid") == "0";
-  const int64_t row1 = catalogue.rowOf(eventText(event, "Sat1Id"));
-  const int64_t row2 = conjunction ? catalogue.rowOf(eventText(event, "Sat2Id")) : -1;
+  const int64_t row1 = catalogue_.rowOf(eventText(event, "Sat1Id"));
+  const int64_t row2 = conjunction ? catalogue_.rowOf(eventText(event, "Sat2Id")) : -1;
   if (row1 < 0 || (conjunction && row2 < 0)) {
     platform::console("event: satellites of event " + eventId + " not in the catalogue");
     return;
   }
 
   // 1. The list screen and the satellite card make way.
-  if (SatListVC) SatListVC->pressGoAway();
-  closePopup();
+  host_.eventMakeWay();
 
   // 2. The current event: the satellite tracks go (kept in multi-select).
   if (flag == 1) {
-    if (card.MultiSelectEnabled != 1) clearCardOrbitTrack();
-    events.cdmEventIdStore = eventId;
+    host_.eventClearCardTrack();
+    cdmEventIdStore = eventId;
   }
 
   // 5. The first satellite; the second for a conjunction.
@@ -104,20 +83,20 @@ void ViewController::showEvent(const std::string& eventId, int flag) {
                                     const std::shared_ptr<ui::Label>& type,
                                     const std::shared_ptr<ui::Label>& country) {
     const size_t r = static_cast<size_t>(row);
-    if (r < catalogue.satName.size()) setText(name, catalogue.satName[r]);
+    if (r < catalogue_.satName.size()) setText(name, catalogue_.satName[r]);
     // The whole purpose field must equal an id: several ids ("3;7") match none, and a label
     // without a match keeps its text.
-    if (r < catalogue.satPurpose.size()) {
-      const auto& ids = catalogue.purposeID;
-      const auto k = std::find(ids.begin(), ids.end(), catalogue.satPurpose[r]) - ids.begin();
-      if (static_cast<size_t>(k) < std::min(ids.size(), catalogue.purposes.size()))
-        setText(type, catalogue.purposes[k]);
+    if (r < catalogue_.satPurpose.size()) {
+      const auto& ids = catalogue_.purposeID;
+      const auto k = std::find(ids.begin(), ids.end(), catalogue_.satPurpose[r]) - ids.begin();
+      if (static_cast<size_t>(k) < std::min(ids.size(), catalogue_.purposes.size()))
+        setText(type, catalogue_.purposes[k]);
     }
-    if (r < catalogue.satCountry.size()) {
-      const auto& ids = catalogue.countryID;
-      const auto k = std::find(ids.begin(), ids.end(), catalogue.satCountry[r]) - ids.begin();
-      if (static_cast<size_t>(k) < std::min(ids.size(), catalogue.countries.size()))
-        setText(country, catalogue.countries[k]);
+    if (r < catalogue_.satCountry.size()) {
+      const auto& ids = catalogue_.countryID;
+      const auto k = std::find(ids.begin(), ids.end(), catalogue_.satCountry[r]) - ids.begin();
+      if (static_cast<size_t>(k) < std::min(ids.size(), catalogue_.countries.size()))
+        setText(country, catalogue_.countries[k]);
     }
   };
   fillSatellite(row1, cdmSat1Name, cdmSat1Type, cdmSat1Country);
@@ -177,51 +156,51 @@ void ViewController::showEvent(const std::string& eventId, int flag) {
   }
 
   // 8. The countdown (one chain per event) and the card coming up.
-  const uint64_t chain = ++events.lastCountdownChain;
-  events.cdmCountdownChain[index] = chain;
+  const uint64_t chain = ++lastCountdownChain;
+  cdmCountdownChain[index] = chain;
   updateEventCountdown(index, chain);
-  if (cdmPopupHeight) cdmPopupHeight->setConstant(EventState::cdmPopupHeightOn);
+  if (cdmPopupHeight) cdmPopupHeight->setConstant(cdmPopupHeightOn);
   ui::animate(kCardFade, [this] {
-    layoutIfNeeded();
+    host_.eventLayout();
     if (cdmPopup) cdmPopup->setAlpha(1);
   });
 
   // 9. The point and the tracks, once per placement; a placed event only flies.
-  if (events.cdmShapeSphere[index].longitude != 0) {
+  if (cdmShapeSphere[index].longitude != 0) {
     if (flag == 1) flyToEvent(index);
     return;
   }
   // An event without a shown version has no time: no point and no tracks.
   if (!shown) return;
-  if (auto pending = events.cdmPendingPlacement.find(index);
-      pending != events.cdmPendingPlacement.end()) {
+  if (auto pending = cdmPendingPlacement.find(index); pending != cdmPendingPlacement.end()) {
     pending->second.flag = std::max(pending->second.flag, flag);
     return;
   }
   const int64_t offset = decimalInteger(shown->datetime).value_or(0) -
                          static_cast<int64_t>(std::floor(platform::now()));
-  const uint64_t ticket = ++events.lastPlacementTicket;
-  events.cdmPendingPlacement[index] = {ticket, flag};
-  evaluateEventPoint(
-      catalogue.satTLE[static_cast<size_t>(row1)], offset,
-      whileAlive([index, ticket](ViewController& self, const platform::js::ScriptResult& result) {
-        self.applyEventPoint(result, index, ticket);
-      }));
-  const uint64_t drawing = ++events.lastTrackDrawing;
-  events.cdmTrackDrawing[index] = drawing;
+  const uint64_t ticket = ++lastPlacementTicket;
+  cdmPendingPlacement[index] = {ticket, flag};
+  host_.eventEvaluatePoint(catalogue_.satTLE[static_cast<size_t>(row1)], offset,
+                           [life = host_.eventLife(), events = this, index,
+                            ticket](const platform::js::ScriptResult& result) {
+                             if (const auto alive = life.lock())
+                               events->applyEventPoint(result, index, ticket);
+                           });
+  const uint64_t drawing = ++lastTrackDrawing;
+  cdmTrackDrawing[index] = drawing;
   for (const int64_t row : {row1, row2})
     if (row >= 0)
-      globeCamera.drawOrbitPath(row, offset - kTrackSpan, kTrackSpan, kTrackStep, 0,
-                                static_cast<int64_t>(index), drawing);
+      host_.eventDrawTrack(row, offset - kTrackSpan, kTrackSpan, kTrackStep,
+                           static_cast<int64_t>(index), drawing);
 }
 
-void ViewController::applyEventPoint(const platform::js::ScriptResult& result, size_t index,
-                                     uint64_t ticket) {
+void ConjunctionEvents::applyEventPoint(const platform::js::ScriptResult& result, size_t index,
+                                        uint64_t ticket) {
   // Only the placement still pending for the event places it.
-  const auto pending = events.cdmPendingPlacement.find(index);
-  if (pending == events.cdmPendingPlacement.end() || pending->second.ticket != ticket) return;
+  const auto pending = cdmPendingPlacement.find(index);
+  if (pending == cdmPendingPlacement.end() || pending->second.ticket != ticket) return;
   const int flag = pending->second.flag;
-  events.cdmPendingPlacement.erase(pending);
+  cdmPendingPlacement.erase(pending);
   if (!hasEventObjects(index)) return;
 
   // 1.-2. No answer, or a position the satellite does not have ("null"): the event stays
@@ -235,145 +214,143 @@ void ViewController::applyEventPoint(const platform::js::ScriptResult& result, s
   if (!longitude || !latitude || !heightKm) return;
 
   // 3. The sphere: a practically invisible tap target and camera target.
-  globe::Sphere sphere = EventState::unplacedSphere(index);
+  globe::Sphere sphere = unplacedSphere(index);
   sphere.longitude = degreesOf(*longitude);
   sphere.latitude = degreesOf(*latitude);
   sphere.radius = kEventSphereRadius;
   sphere.height = *heightKm / 6371.0;
   sphere.color = globe::Color{1, 1, 1, 0.01f};
   sphere.selectable = true;
-  events.cdmShapeSphere[index] = sphere;
-  if (globeCamera.theViewC) {
-    globeCamera.theViewC->remove(events.cdmComponentObject[index]);
-    events.cdmComponentObject[index] = globeCamera.theViewC->add({sphere});
+  cdmShapeSphere[index] = sphere;
+  if (globe::GlobeView* globe = host_.eventGlobe()) {
+    globe->remove(cdmComponentObject[index]);
+    cdmComponentObject[index] = globe->add({sphere});
   }
 
   // 4. In the AR view, a white node in the event's direction, nearer ones bigger.
-  if (sky.inAR == 1) sky.placeArEventNode(index, *latitude, *longitude, *heightKm);
+  if (host_.eventArOn()) host_.eventPlaceArNode(index, *latitude, *longitude, *heightKm);
 
   // 5.
   if (flag == 1) flyToEvent(index);
 }
 
-void ViewController::flyToEvent(size_t index) {
-  for (auto& stop : catalogue.highlightStop) stop = 1;
-  if (index >= events.cdmShapeSphere.size()) return;
-  globeCamera.goToCount += 1;
-  const int64_t token = globeCamera.goToCount;
-  const globe::Sphere point = events.cdmShapeSphere[index];
-  if (globeCamera.theViewC) {
-    const globe::CameraState camera = globeCamera.theViewC->camera();
+void ConjunctionEvents::flyToEvent(size_t index) {
+  host_.eventStopHighlights();
+  if (index >= cdmShapeSphere.size()) return;
+  const int64_t token = host_.eventStartFlight();
+  const globe::Sphere point = cdmShapeSphere[index];
+  const double flight = host_.eventFlightSeconds();
+  if (globe::GlobeView* globe = host_.eventGlobe()) {
+    const globe::CameraState camera = globe->camera();
     const double h = camera.height;
     const double d = distanceBetween(degreesOf(camera.latitude), degreesOf(camera.longitude),
                                      point.latitude, point.longitude, "K");
     if (h > 0.5 || d < 1600) {
-      if (d < 50 && static_cast<int64_t>(index) == events.lastGoToCdmID) {
+      if (d < 50 && static_cast<int64_t>(index) == lastGoToCdmID) {
         // A repeated flight to the event in view: up a little, then settle.
-        globeCamera.theViewC->flyTo(point.longitude, point.latitude, point.height + 0.25,
-                                    camera.heading, globeCamera.animateTime * 0.3);
-        later(globeCamera.animateTime * 0.3, [token, point](ViewController& self) {
-          if (self.globeCamera.goToCount != token || !self.globeCamera.theViewC) return;
-          self.globeCamera.theViewC->flyTo(point.longitude, point.latitude, point.height + 0.2,
-                                           self.globeCamera.theViewC->camera().heading,
-                                           self.globeCamera.animateTime * 0.3);
+        globe->flyTo(point.longitude, point.latitude, point.height + 0.25, camera.heading,
+                     flight * 0.3);
+        later(flight * 0.3, [token, point](ConjunctionEvents& self) {
+          globe::GlobeView* globe = self.host_.eventGlobe();
+          if (!self.host_.eventFlightCurrent(token) || !globe) return;
+          globe->flyTo(point.longitude, point.latitude, point.height + 0.2, globe->camera().heading,
+                       self.host_.eventFlightSeconds() * 0.3);
         });
       } else {
-        globeCamera.theViewC->flyTo(point.longitude, point.latitude, point.height + 0.2,
-                                    camera.heading, globeCamera.animateTime);
+        globe->flyTo(point.longitude, point.latitude, point.height + 0.2, camera.heading, flight);
       }
     } else {
       // Far and low: up to the midpoint first, then down to the event.
       const GreatCircleMidpoint mid = greatCircleMidpoint(
           camera.latitude, camera.longitude, radiansOf(point.latitude), radiansOf(point.longitude));
-      globeCamera.theViewC->flyTo(degreesOf(mid.longitude), degreesOf(mid.latitude), 1.2,
-                                  camera.heading, globeCamera.animateTime * 0.75);
-      later(globeCamera.animateTime * 0.75, [token, point](ViewController& self) {
-        if (self.globeCamera.goToCount != token || !self.globeCamera.theViewC) return;
-        self.globeCamera.theViewC->flyTo(point.longitude, point.latitude, point.height + 0.2,
-                                         self.globeCamera.theViewC->camera().heading,
-                                         self.globeCamera.animateTime * 0.75);
+      globe->flyTo(degreesOf(mid.longitude), degreesOf(mid.latitude), 1.2, camera.heading,
+                   flight * 0.75);
+      later(flight * 0.75, [token, point](ConjunctionEvents& self) {
+        globe::GlobeView* globe = self.host_.eventGlobe();
+        if (!self.host_.eventFlightCurrent(token) || !globe) return;
+        globe->flyTo(point.longitude, point.latitude, point.height + 0.2, globe->camera().heading,
+                     self.host_.eventFlightSeconds() * 0.75);
       });
     }
   }
-  events.lastGoToCdmID = static_cast<int64_t>(index);
-  sky.publishArrowAim();
-  if (sky.inAR == 1) addArrowNode(-1);
+  lastGoToCdmID = static_cast<int64_t>(index);
+  host_.eventArrowChanged();
+  if (host_.eventArOn()) host_.eventArrowToEvent();
 }
 
-void ViewController::hideEventPopup() {
-  if (card.arrowNode) card.arrowNode->removeFromParent();
-  events.cdmEventIdStore = "-1";
-  if (cdmPopupHeight) cdmPopupHeight->setConstant(EventState::cdmPopupHeightOff);
+void ConjunctionEvents::hideEventPopup() {
+  host_.eventRemoveArrow();
+  cdmEventIdStore = "-1";
+  if (cdmPopupHeight) cdmPopupHeight->setConstant(cdmPopupHeightOff);
   ui::animate(kCardFade, [this] {
     if (cdmPopup) cdmPopup->setAlpha(0);
-    layoutIfNeeded();
+    host_.eventLayout();
   });
-  events.lastGoToCdmID = -1;
-  sky.publishArrowAim();
+  lastGoToCdmID = -1;
+  host_.eventArrowChanged();
 }
 
-void ViewController::cdmClosePopup() {
-  closeTicker();
-  globeCamera.clearPathObjects(1);
+void ConjunctionEvents::cdmClosePopup() {
+  host_.eventCloseTicker();
+  host_.eventClearPaths();
   hideEventPopup();
 }
 
-void ViewController::removeEventObjects(size_t index) {
+void ConjunctionEvents::removeEventObjects(size_t index) {
   if (!hasEventObjects(index)) return;
-  if (globeCamera.theViewC) globeCamera.theViewC->remove(events.cdmComponentObject[index]);
-  events.cdmComponentObject[index] = globe::Handle{};
-  if (events.cdmNodes[index]) events.cdmNodes[index]->removeFromParent();
-  events.cdmShapeSphere[index] = EventState::unplacedSphere(index);
-  events.cdmPendingPlacement.erase(index);
-  events.cdmTrackDrawing.erase(index);
+  globe::GlobeView* globe = host_.eventGlobe();
+  if (globe) globe->remove(cdmComponentObject[index]);
+  cdmComponentObject[index] = globe::Handle{};
+  if (cdmNodes[index]) cdmNodes[index]->removeFromParent();
+  cdmShapeSphere[index] = unplacedSphere(index);
+  cdmPendingPlacement.erase(index);
+  cdmTrackDrawing.erase(index);
 
   // The event's track pieces and AR segments; the others stay in their order. Lists that are
   // out of step cannot tell whose a piece is: then every event track goes.
   const auto event = static_cast<int64_t>(index);
-  const size_t pieces = events.cdmSatPathComponentObject.size();
-  if (events.cdmSatPathLine.size() != pieces || events.cdmSatPathRenderId.size() != pieces ||
-      events.cdmSatPathEvent.size() != pieces ||
-      events.cdmNodeBin.size() != events.cdmNodeBinEvent.size()) {
-    if (globeCamera.theViewC)
-      for (const auto& handle : events.cdmSatPathComponentObject)
-        globeCamera.theViewC->remove(handle);
-    for (const auto& node : events.cdmNodeBin)
+  const size_t pieces = cdmSatPathComponentObject.size();
+  if (cdmSatPathLine.size() != pieces || cdmSatPathRenderId.size() != pieces ||
+      cdmSatPathEvent.size() != pieces || cdmNodeBin.size() != cdmNodeBinEvent.size()) {
+    if (globe)
+      for (const auto& handle : cdmSatPathComponentObject) globe->remove(handle);
+    for (const auto& node : cdmNodeBin)
       if (node) node->removeFromParent();
-    events.cdmSatPathComponentObject.clear();
-    events.cdmSatPathLine.clear();
-    events.cdmSatPathRenderId.clear();
-    events.cdmNodeBin.clear();
-    events.forgetEventObjects();
+    cdmSatPathComponentObject.clear();
+    cdmSatPathLine.clear();
+    cdmSatPathRenderId.clear();
+    cdmNodeBin.clear();
+    forgetEventObjects();
     return;
   }
   size_t kept = 0;
   for (size_t i = 0; i < pieces; ++i) {
-    if (events.cdmSatPathEvent[i] == event) {
-      if (globeCamera.theViewC) globeCamera.theViewC->remove(events.cdmSatPathComponentObject[i]);
+    if (cdmSatPathEvent[i] == event) {
+      if (globe) globe->remove(cdmSatPathComponentObject[i]);
       continue;
     }
-    events.cdmSatPathComponentObject[kept] = events.cdmSatPathComponentObject[i];
-    events.cdmSatPathLine[kept] = events.cdmSatPathLine[i];
-    events.cdmSatPathRenderId[kept] = events.cdmSatPathRenderId[i];
-    events.cdmSatPathEvent[kept] = events.cdmSatPathEvent[i];
+    cdmSatPathComponentObject[kept] = cdmSatPathComponentObject[i];
+    cdmSatPathLine[kept] = cdmSatPathLine[i];
+    cdmSatPathRenderId[kept] = cdmSatPathRenderId[i];
+    cdmSatPathEvent[kept] = cdmSatPathEvent[i];
     ++kept;
   }
-  events.cdmSatPathComponentObject.resize(kept);
-  events.cdmSatPathLine.resize(kept);
-  events.cdmSatPathRenderId.resize(kept);
-  events.cdmSatPathEvent.resize(kept);
+  cdmSatPathComponentObject.resize(kept);
+  cdmSatPathLine.resize(kept);
+  cdmSatPathRenderId.resize(kept);
+  cdmSatPathEvent.resize(kept);
 
-  const size_t segments = events.cdmNodeBin.size();
+  const size_t segments = cdmNodeBin.size();
   kept = 0;
   for (size_t i = 0; i < segments; ++i) {
-    if (events.cdmNodeBinEvent[i] == event) {
-      if (events.cdmNodeBin[i]) events.cdmNodeBin[i]->removeFromParent();
+    if (cdmNodeBinEvent[i] == event) {
+      if (cdmNodeBin[i]) cdmNodeBin[i]->removeFromParent();
       continue;
     }
-    events.cdmNodeBin[kept] = events.cdmNodeBin[i];
-    events.cdmNodeBinEvent[kept] = events.cdmNodeBinEvent[i];
+    cdmNodeBin[kept] = cdmNodeBin[i];
+    cdmNodeBinEvent[kept] = cdmNodeBinEvent[i];
     ++kept;
   }
-  events.cdmNodeBin.resize(kept);
-  events.cdmNodeBinEvent.resize(kept);
+  cdmNodeBin.resize(kept);
+  cdmNodeBinEvent.resize(kept);
 }

@@ -9,9 +9,6 @@
 
 namespace {
 constexpr double kRowsPerSecond = 3000.0;
-constexpr const char* kNothingOverhead = "NO NEW SATELLITES OVERHEAD";
-constexpr const char* kNoCheckIn = "CHECK-IN NOT AVAILABLE";
-constexpr double kNearbyFontSize = 15;
 constexpr double kWaitingOpacity = 0.5;
 constexpr int kTourCheckInStep = 1;
 }  // namespace
@@ -51,14 +48,7 @@ void ViewController::willEnterForeground() {
   if (rows == 0) return;
 
   // Check-in controls wait for the nearby loop to refresh them.
-  if (CheckIn) CheckIn->setEnabled(false);
-  for (const auto& [label, text] :
-       {std::pair{NearbyLabel1, kNothingOverhead}, std::pair{NearbyLabel2, kNoCheckIn}}) {
-    if (!label) continue;
-    label->setText(text);
-    label->setFont(ui::Font::medium(kNearbyFontSize));
-  }
-  if (CheckInImage) CheckInImage->setAlpha(kWaitingOpacity);
+  checkins.showWaitingForNearby();
   if (TutorialModeOn == kTourCheckInStep && TutorialCheckinImage)
     TutorialCheckinImage->setAlpha(kWaitingOpacity);
 

@@ -9,24 +9,9 @@ constexpr int kTourLeaderboardStep = 2;
 }  // namespace
 
 void ViewController::SatListAction() {
-  auto& list = *SatListVC;
-  if (session.OpenCount != 0) {
-    list.pastCheckID.insert(list.pastCheckID.end(), session.prevCheckID.begin(),
-                            session.prevCheckID.end());
-    list.pastCheckDatetime.insert(list.pastCheckDatetime.end(), session.prevCheckDatetime.begin(),
-                                  session.prevCheckDatetime.end());
-    list.pastCheckPoints.insert(list.pastCheckPoints.end(), session.prevCheckPoints.begin(),
-                                session.prevCheckPoints.end());
-  } else {
-    // The only time the colour rules reach the list screen from here.
-    list.setPaletteAndCheckIns(spheres.colorPref, spheres.colorPalette, session.prevCheckID,
-                               session.prevCheckDatetime, session.prevCheckPoints);
-  }
-  session.prevCheckID.clear();
-  session.prevCheckDatetime.clear();
-  session.prevCheckPoints.clear();
+  // The login's earlier check-ins go with it (with the colour rules the first time).
+  checkins.handHistoryToList();
   if (presentedViewController() != SatListVC) present(SatListVC, true);
-  ++session.OpenCount;
 }
 
 void ViewController::NewsAction() {

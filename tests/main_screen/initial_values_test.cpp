@@ -152,13 +152,13 @@ TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
                                                             vc->card.ClosePopup,
                                                             vc->card.MultiSelectButton,
                                                             vc->LocalSearch,
-                                                            vc->ObserveCDMButton,
-                                                            vc->Precedence1Button,
-                                                            vc->Precedence2Button,
-                                                            vc->Precedence3Button,
-                                                            vc->Precedence4Button,
+                                                            vc->events.ObserveCDMButton,
+                                                            vc->events.Precedence1Button,
+                                                            vc->events.Precedence2Button,
+                                                            vc->events.Precedence3Button,
+                                                            vc->events.Precedence4Button,
                                                             vc->sky.StartAR,
-                                                            vc->CheckIn,
+                                                            vc->checkins.CheckIn,
                                                             vc->NewestTutorialButton1,
                                                             vc->NewestTutorialButton2,
                                                             vc->NewestTutorialButton3,
@@ -191,8 +191,8 @@ TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
   EXPECT_EQ(swipes(vc->card.Popup), (std::multiset<ui::SwipeDirection>{
                                         ui::SwipeDirection::Up, ui::SwipeDirection::Down,
                                         ui::SwipeDirection::Left, ui::SwipeDirection::Right}));
-  EXPECT_EQ(swipes(vc->cdmPopup), (std::multiset<ui::SwipeDirection>{ui::SwipeDirection::Left,
-                                                                     ui::SwipeDirection::Right}));
+  EXPECT_EQ(swipes(vc->events.cdmPopup), (std::multiset<ui::SwipeDirection>{
+                                             ui::SwipeDirection::Left, ui::SwipeDirection::Right}));
   for (const auto& view :
        {vc->NewStartTutorialButton, std::shared_ptr<ui::View>(vc->card.PopupImage),
         std::shared_ptr<ui::View>(vc->card.PopupImageExpanded),
@@ -224,7 +224,7 @@ TEST_F(MainScreenTest, SceneIsLaidOutForAPhoneWithCardsAndPopupsOutOfSight) {
   // The card waits below the screen, the event card and the ticker are collapsed.
   EXPECT_GE(vc->card.Popup->frameInWindow().y, ui::kScreenHeight);
   EXPECT_EQ(vc->card.PopupBottom->constant(), SatelliteCard::PopupBottomOff);
-  EXPECT_EQ(vc->cdmPopup->frame().height, 0);
+  EXPECT_EQ(vc->events.cdmPopup->frame().height, 0);
   EXPECT_EQ(vc->card.PopupTickerView->frame().height, 0);
   EXPECT_EQ(vc->card.PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
   EXPECT_EQ(vc->location.ManualLocationBadge->frame().height, 0);
@@ -235,7 +235,7 @@ TEST_F(MainScreenTest, SceneIsLaidOutForAPhoneWithCardsAndPopupsOutOfSight) {
         std::shared_ptr<ui::View>(vc->card.PopupImageExpanded)})
     EXPECT_TRUE(popup->isHidden()) << popup->name();
   // The menu sits inside the screen, above the home indicator.
-  for (const auto& button : {vc->SatList, vc->News, vc->Leaders, vc->Contact, vc->CheckIn}) {
+  for (const auto& button : {vc->SatList, vc->News, vc->Leaders, vc->Contact, vc->checkins.CheckIn}) {
     const ui::Rect f = button->frameInWindow();
     EXPECT_GE(f.x, 0) << button->name();
     EXPECT_LE(f.x + f.width, ui::kScreenWidth) << button->name();

@@ -74,11 +74,18 @@ class MainScreenWindowTest : public TutorialScreenTest {
 // What lies on the main screen under the cards and panels: the nearby lines, the check-in picture,
 // the menu icons and the loading message, all shown (or all hidden).
 std::vector<std::shared_ptr<ui::View>> showMainScreenBeneath(ViewController& vc, bool shown) {
-  vc.NearbyLabel1->setText("3 SATELLITES NEARBY, TAP CHECK IN");
-  vc.NearbyLabel2->setText("ISS (ZARYA), STARLINK-1007, NOAA 19");
-  const std::vector<std::shared_ptr<ui::View>> beneath = {
-      vc.NearbyLabel1, vc.NearbyLabel2, vc.CheckInImage, vc.CheckIn,        vc.SatList,
-      vc.Leaders,      vc.News,         vc.Contact,      vc.feed.LoadingMessage, vc.feed.ActivityWheel};
+  vc.checkins.NearbyLabel1->setText("3 SATELLITES NEARBY, TAP CHECK IN");
+  vc.checkins.NearbyLabel2->setText("ISS (ZARYA), STARLINK-1007, NOAA 19");
+  const std::vector<std::shared_ptr<ui::View>> beneath = {vc.checkins.NearbyLabel1,
+                                                          vc.checkins.NearbyLabel2,
+                                                          vc.checkins.CheckInImage,
+                                                          vc.checkins.CheckIn,
+                                                          vc.SatList,
+                                                          vc.Leaders,
+                                                          vc.News,
+                                                          vc.Contact,
+                                                          vc.feed.LoadingMessage,
+                                                          vc.feed.ActivityWheel};
   for (const auto& view : beneath) {
     view->setHidden(!shown);
     view->setAlpha(1);
@@ -102,11 +109,11 @@ TEST_F(MainScreenWindowTest, CardsPanelsAndTheTutorialHideWhatLiesBeneathThem) {
        [&] { return vc->card.Popup; }},
       {"event card",
        [&] {
-         vc->cdmSat1Name->setText("COSMOS 2251");
-         vc->cdmPopupHeight->setConstant(196);
-         vc->cdmPopup->setAlpha(1);
+         vc->events.cdmSat1Name->setText("COSMOS 2251");
+         vc->events.cdmPopupHeight->setConstant(196);
+         vc->events.cdmPopup->setAlpha(1);
        },
-       [&] { return vc->cdmPopup; }},
+       [&] { return vc->events.cdmPopup; }},
       {"network error",
        [&] {
          vc->NetworkErrorPopup->setHidden(false);
@@ -220,7 +227,7 @@ TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClear
          vc->dismiss(false);
          advance(ui::kPresentDuration);
        },
-       vc->TutorialCheckin, vc->CheckIn},
+       vc->TutorialCheckin, vc->checkins.CheckIn},
       {"go to me",
        [&] {
          vc->HelpOkayButton->sendTouchUpInside();

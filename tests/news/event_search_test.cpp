@@ -98,8 +98,13 @@ class EventSearchTest : public orbtest::ScreenTest {
   // Waits until the first showing's search and articles are answered and their fades have run; a
   // test that holds the search's replies or looks at what a reply changes begins from there.
   void waitForFirstShowing() {
-    ASSERT_TRUE(
-        waitUntil([&] { return !news_->LoadingNewsSearch && net::requestsOutstanding() == 0; }));
+    // The articles' reply is read on another thread and applied on the main queue after its
+    // request has ended, so the request count alone can reach 0 before the reply fades the
+    // refresh button back.
+    ASSERT_TRUE(waitUntil([&] {
+      return !news_->LoadingNewsSearch && !news_->newsFirstPageOut &&
+             net::requestsOutstanding() == 0;
+    }));
     advance(0.3);
   }
   // Searches and waits for the reply to be applied.

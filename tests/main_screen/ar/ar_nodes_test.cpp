@@ -164,7 +164,7 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   vc->sky.StartAR->sendTouchUpInside();
   EXPECT_EQ(vc->sky.inAR, 0);
   EXPECT_EQ(vc->sky.StartAR->imageName(), "aricon");
-  EXPECT_EQ(vc->ObserveCDMButton->imageName(), "cameraIconWhite");
+  EXPECT_EQ(vc->events.ObserveCDMButton->imageName(), "cameraIconWhite");
   EXPECT_FALSE(platform::Settings::shared().boolean("inAR"));
   advance(vc->globeCamera.animateTime / 2);
   for (size_t r = 0; r < 5; ++r) vc->catalogue.posList[r][1] = textOf(0.4 + 0.05 * r);

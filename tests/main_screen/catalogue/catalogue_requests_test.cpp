@@ -240,7 +240,7 @@ TEST_F(CatalogueRequestsTest, TheMenuStartsHiddenAndOutOfReach) {
   // As the scene loads: the menu and the check-in image wait for the catalogue.
   const auto menu = [&] {
     return std::vector<std::shared_ptr<ui::View>>{vc->SatList, vc->News, vc->Leaders, vc->Contact,
-                                                  vc->CheckInImage};
+                                                  vc->checkins.CheckInImage};
   };
   for (const auto& view : menu()) {
     EXPECT_EQ(view->alpha(), 0.0);

@@ -104,7 +104,7 @@ class CheckinTest : public ManualTimeTest {
   }
   // Taps the check-in button and waits for the reply to be applied (not yet shown).
   void checkInAndWaitForReply() {
-    vc->CheckIn->sendActions(ui::ControlEvent::TouchUpInside);
+    vc->checkins.CheckIn->sendActions(ui::ControlEvent::TouchUpInside);
     ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
   }
   size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }

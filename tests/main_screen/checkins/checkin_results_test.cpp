@@ -31,7 +31,7 @@ class CheckinResultTest : public CheckinTest {
     }
     vc->checkins.nearbySatIdBin.emplace_back();
     vc->checkins.nearbySatPointBin.emplace_back();
-    vc->checkIn();
+    vc->checkins.checkIn();
     ASSERT_EQ(vc->session.JustCheckedIn, 1);
     ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
     advance(0.1);
@@ -244,22 +244,22 @@ TEST_F(CheckinResultTest, APromotionFromLevelZeroAndAMissingLadder) {
 TEST_F(CheckinResultTest, TheButtonComesBackWithTheNextPass) {
   setOverhead({{inOrbit(0).satID, 5}});
   startCycle();
-  ASSERT_TRUE(vc->CheckIn->isEnabled());
+  ASSERT_TRUE(vc->checkins.CheckIn->isEnabled());
   service.hold(localservice::kCheckinScript);
-  vc->CheckIn->sendTouchUpInside();
+  vc->checkins.CheckIn->sendTouchUpInside();
   ASSERT_TRUE(waitUntil([&] { return service.heldCount(localservice::kCheckinScript) == 1; }));
   // While the reply is held, passes leave the labels and the button alone.
   nextPass();
-  EXPECT_FALSE(vc->CheckIn->isEnabled());
-  EXPECT_EQ(vc->NearbyLabel1->text(), "1 NEARBY SATELLITE");
+  EXPECT_FALSE(vc->checkins.CheckIn->isEnabled());
+  EXPECT_EQ(vc->checkins.NearbyLabel1->text(), "1 NEARBY SATELLITE");
   service.release(localservice::kCheckinScript);
   ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
   advance(0.1);
   EXPECT_EQ(vc->session.JustCheckedIn, 0);
   // The satellite is marked now: the service has nothing new to offer.
   nextPass();
-  EXPECT_EQ(vc->NearbyLabel1->text(), "NO NEW SATELLITES NEARBY");
-  EXPECT_FALSE(vc->CheckIn->isEnabled());
+  EXPECT_EQ(vc->checkins.NearbyLabel1->text(), "NO NEW SATELLITES NEARBY");
+  EXPECT_FALSE(vc->checkins.CheckIn->isEnabled());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class CheckinRequestTest : public CheckinTest {
   void twoOverhead() {
     setOverhead({{inOrbit(0).satID, 5}, {inOrbit(1).satID, 3}});
     startCycle();
-    ASSERT_TRUE(vc->CheckIn->isEnabled());
+    ASSERT_TRUE(vc->checkins.CheckIn->isEnabled());
   }
   // The nearby lists as a reply left them, without the cycle running.
   void offer(const std::vector<std::pair<std::string, std::string>>& satellites) {
@@ -27,7 +27,7 @@ class CheckinRequestTest : public CheckinTest {
     }
     vc->checkins.nearbySatIdBin.emplace_back();
     vc->checkins.nearbySatPointBin.emplace_back();
-    vc->CheckIn->setEnabled(true);
+    vc->checkins.CheckIn->setEnabled(true);
   }
   void answerCheckinWith(const std::string& text) {
     service.addScript(localservice::kCheckinScript,
@@ -44,8 +44,8 @@ class CheckinRequestTest : public CheckinTest {
     EXPECT_TRUE(vc->checkins.distTmp.empty());
     EXPECT_EQ(vc->checkins.RemoveCount, 0);
     EXPECT_EQ(vc->checkins.viewHelperBool, 0);
-    EXPECT_TRUE(vc->CheckIn->isEnabled());
-    EXPECT_DOUBLE_EQ(vc->CheckInImage->alpha(), 1.0);
+    EXPECT_TRUE(vc->checkins.CheckIn->isEnabled());
+    EXPECT_DOUBLE_EQ(vc->checkins.CheckInImage->alpha(), 1.0);
     EXPECT_EQ(vc->WaitLabelText->text(), "CHECK-IN FAILED");
     EXPECT_FALSE(vc->WaitLabel->isHidden());
   }
@@ -64,9 +64,9 @@ TEST_F(CheckinRequestTest, BodyCarriesIdsPointsTimeAndUser) {
   EXPECT_EQ(requests[0].body, "userID=-1&satID=" + inOrbit(0).satID + "%3E" + inOrbit(1).satID +
                                   "%3E&dateTime=2024-03-31%2001:30:00&points=5%3E3%3E");
   // While it runs the button is off and a second tap does nothing.
-  EXPECT_FALSE(vc->CheckIn->isEnabled());
-  EXPECT_DOUBLE_EQ(vc->CheckInImage->alpha(), 0.5);
-  vc->checkIn();
+  EXPECT_FALSE(vc->checkins.CheckIn->isEnabled());
+  EXPECT_DOUBLE_EQ(vc->checkins.CheckInImage->alpha(), 0.5);
+  vc->checkins.checkIn();
   advance(0.05);
   EXPECT_EQ(service.requestsFor(localservice::kCheckinScript).size(), 1u);
 }
@@ -100,7 +100,7 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
     vc->checkins.nearbySatPointBin = {"5", ""};
     c.change(*vc);
     const int64_t before = vc->session.JustCheckedIn;
-    vc->checkIn();
+    vc->checkins.checkIn();
     advance(0.5);
     EXPECT_EQ(vc->session.JustCheckedIn, before);
     EXPECT_TRUE(vc->checkins.IDTmp.empty());
@@ -110,7 +110,7 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
   vc->session.myAccHold = 1;
   vc->session.JustCheckedIn = 0;
   vc->checkins.nearbySatIdBin = {"12", ""};
-  vc->checkIn();
+  vc->checkins.checkIn();
   EXPECT_EQ(vc->session.JustCheckedIn, 1);
 }
 
@@ -202,13 +202,13 @@ TEST_F(CheckinRequestTest, ALaterCheckInOfTheSameSatelliteKeepsItsOwnHour) {
   const auto& a = inOrbit(0);
   addSatellite(a);
   offer({{a.satID, "5"}});
-  vc->checkIn();
+  vc->checkins.checkIn();
   ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
   advance(0.1);
   // A logout clears the marks; the satellite is checked in with again 40 minutes later.
   advance(2400);
   vc->catalogue.DidCheckin.assign(vc->catalogue.DidCheckin.size(), 0);
-  vc->checkIn();
+  vc->checkins.checkIn();
   ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
   advance(0.1);
   advance(1200);  // the first hour is over
@@ -219,7 +219,7 @@ TEST_F(CheckinRequestTest, ALaterCheckInOfTheSameSatelliteKeepsItsOwnHour) {
 
 TEST_F(CheckinRequestTest, OneLinePerPositionedSatelliteForSixSeconds) {
   const int64_t row = addSatellite(inOrbit(0), {"0.5", "1.2", "637.1"});
-  vc->drawCheckInLines({std::stoll(inOrbit(0).satID), 999999});
+  vc->checkins.drawCheckInLines({std::stoll(inOrbit(0).satID), 999999});
   ASSERT_EQ(lines(), 1u);
   const auto batches = vc->globeCamera.theViewC->snapshot()->batches;
   ASSERT_EQ(batches->size(), 1u);
@@ -243,7 +243,7 @@ TEST_F(CheckinRequestTest, OneLinePerPositionedSatelliteForSixSeconds) {
 TEST_F(CheckinRequestTest, ASatelliteGetsItsLineOnceItHasAPositionAndIsGivenUpAfterAMinute) {
   const int64_t row = addSatellite(inOrbit(0), {"0", "0", "0"});
   addSatellite(inOrbit(1), {"null", "0", "0"});
-  vc->drawCheckInLines({std::stoll(inOrbit(0).satID), std::stoll(inOrbit(1).satID)});
+  vc->checkins.drawCheckInLines({std::stoll(inOrbit(0).satID), std::stoll(inOrbit(1).satID)});
   EXPECT_EQ(lines(), 0u);
   advance(3.0);
   vc->catalogue.posList[static_cast<size_t>(row)] = {"0.1", "0.2", "400"};
@@ -271,7 +271,7 @@ TEST_F(CheckinRequestTest, AFailedCheckInEndsCleanly) {
     offer({{inOrbit(0).satID, "5"}, {inOrbit(1).satID, "3"}});
     c.fault();
     const size_t rows = vc->catalogue.satID.size();
-    vc->CheckIn->sendTouchUpInside();
+    vc->checkins.CheckIn->sendTouchUpInside();
     ASSERT_EQ(vc->session.JustCheckedIn, 1);
     ASSERT_TRUE(waitUntil([&] { return vc->session.JustCheckedIn == 0; }));
     expectEndedCleanly();

@@ -15,8 +15,8 @@ class NearbyTest : public CheckinTest {
     service.addScript(localservice::kNearbySatsScript,
                       [text](const auto&, auto&) { return ServiceReply::text(text); });
   }
-  std::string line1() { return CheckinScreen::text(vc->NearbyLabel1); }
-  std::string line2() { return CheckinScreen::text(vc->NearbyLabel2); }
+  std::string line1() { return CheckinScreen::text(vc->checkins.NearbyLabel1); }
+  std::string line2() { return CheckinScreen::text(vc->checkins.NearbyLabel2); }
 };
 
 TEST_F(NearbyTest, LabelsAndButtonFollowTheReply) {
@@ -39,12 +39,12 @@ TEST_F(NearbyTest, LabelsAndButtonFollowTheReply) {
     nextPass();
     EXPECT_EQ(line1(), c.first);
     EXPECT_EQ(line2(), c.second);
-    EXPECT_EQ(vc->CheckIn->isEnabled(), c.enabled);
-    EXPECT_DOUBLE_EQ(vc->CheckInImage->alpha(), c.enabled ? 1.0 : 0.5);
+    EXPECT_EQ(vc->checkins.CheckIn->isEnabled(), c.enabled);
+    EXPECT_DOUBLE_EQ(vc->checkins.CheckInImage->alpha(), c.enabled ? 1.0 : 0.5);
     const ui::Font font = c.enabled ? ui::Font::bold(14) : ui::Font::medium(15);
-    EXPECT_EQ(vc->NearbyLabel1->font(), font);
+    EXPECT_EQ(vc->checkins.NearbyLabel1->font(), font);
     // Letter spacing on the offer, none on the refusal.
-    const auto& runs = vc->NearbyLabel2->attributedText();
+    const auto& runs = vc->checkins.NearbyLabel2->attributedText();
     EXPECT_EQ(!runs.empty() && runs.front().kern == 1.1, c.enabled);
   }
   // The lists keep their trailing empty piece and outlive the pass's counts.
@@ -86,13 +86,13 @@ TEST_F(NearbyTest, ManualLocationSendsNothingAndSaysSo) {
   advance(0.1);
   EXPECT_EQ(line1(), "MANUAL LOCATION ENABLED");
   EXPECT_EQ(line2(), "CHECK-IN NOT AVAILABLE");
-  EXPECT_FALSE(vc->CheckIn->isEnabled());
+  EXPECT_FALSE(vc->checkins.CheckIn->isEnabled());
   EXPECT_EQ(requestsFor(localservice::kNearbySatsScript), asked);
 }
 
 TEST_F(NearbyTest, WithoutAFixNothingIsAskedAndPassesRepeatEvery2Point1Seconds) {
   vc->location.myLat = 0;
-  vc->NearbyLabel1->setText("STORYBOARD");
+  vc->checkins.NearbyLabel1->setText("STORYBOARD");
   vc->requestNearbySatellites();
   // Each pass is one 0.1 s poll plus the 2.0 s wait.
   for (int pass = 0; pass < 5; ++pass) {

@@ -178,7 +178,7 @@ class EventTest : public ManualTimeTest {
   void settle() {
     ASSERT_TRUE(waitUntil([&] { return vc->chains.webView->pendingCount() == 0; }));
   }
-  size_t indexOf(const std::string& id) { return *vc->eventIndexOf(id); }
+  size_t indexOf(const std::string& id) { return *vc->events.eventIndexOf(id); }
   std::string text(const std::shared_ptr<ui::Label>& label) { return label ? label->text() : "?"; }
   // The purpose and origin names the card shows for a sample satellite.
   std::string purposeName(const localservice::SampleSatellite& sat) {

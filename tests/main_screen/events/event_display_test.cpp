@@ -41,28 +41,28 @@ TEST_F(EventTest, ConjunctionShowsItsTextsPointTracksAndFlight) {
   // Closest approach 2 h 5 min ahead; the report was made on 30 December 2025, 22:13 UTC.
   serve(conjunction("5001", a.satID, b.satID, epoch() + 7500, 1767132780, "0.0004", "812"));
   fetch({"-5001"});
-  ASSERT_TRUE(vc->eventIndexOf("5001"));
+  ASSERT_TRUE(vc->events.eventIndexOf("5001"));
   const size_t index = indexOf("5001");
   placeCamera(-40, 10, 2.5);
 
   vc->showEvent("5001", 1);
   EXPECT_EQ(vc->events.cdmEventIdStore, "5001");
-  EXPECT_EQ(text(vc->TopLeftLabel), "CONJUNCTION REPORT");
-  EXPECT_EQ(text(vc->CdmDatetimeTopLabel), "CLOSEST APPROACH TIME");
-  EXPECT_EQ(text(vc->CdmSatellitesInvolvedLabel), "SATELLITES INVOLVED");
-  EXPECT_EQ(text(vc->cdmSat1Name), a.satName);
-  EXPECT_EQ(text(vc->cdmSat2Name), b.satName);
-  EXPECT_EQ(text(vc->cdmSat1Type), purposeName(a));
-  EXPECT_EQ(text(vc->cdmSat2Country), countryName(b));
-  EXPECT_EQ(text(vc->cdmProbLabel), "1 / 2500");
-  EXPECT_EQ(text(vc->cdmMinRangeLabel), "812 METERS");
-  EXPECT_EQ(text(vc->cdmCreatedLabel), "UPDATED DEC 30 2025 05:13 PM");
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "T - 2 HRS 5 MIN");
-  EXPECT_TRUE(vc->PrecedenceBox->isHidden());
-  EXPECT_FALSE(vc->cdmSat2Name->isHidden());
-  EXPECT_EQ(vc->MarginAboveSat1Name->constant(), 7);
-  EXPECT_EQ(vc->cdmPopupHeight->constant(), 196);
-  EXPECT_EQ(vc->cdmPopup->alpha(), 1);
+  EXPECT_EQ(text(vc->events.TopLeftLabel), "CONJUNCTION REPORT");
+  EXPECT_EQ(text(vc->events.CdmDatetimeTopLabel), "CLOSEST APPROACH TIME");
+  EXPECT_EQ(text(vc->events.CdmSatellitesInvolvedLabel), "SATELLITES INVOLVED");
+  EXPECT_EQ(text(vc->events.cdmSat1Name), a.satName);
+  EXPECT_EQ(text(vc->events.cdmSat2Name), b.satName);
+  EXPECT_EQ(text(vc->events.cdmSat1Type), purposeName(a));
+  EXPECT_EQ(text(vc->events.cdmSat2Country), countryName(b));
+  EXPECT_EQ(text(vc->events.cdmProbLabel), "1 / 2500");
+  EXPECT_EQ(text(vc->events.cdmMinRangeLabel), "812 METERS");
+  EXPECT_EQ(text(vc->events.cdmCreatedLabel), "UPDATED DEC 30 2025 05:13 PM");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 2 HRS 5 MIN");
+  EXPECT_TRUE(vc->events.PrecedenceBox->isHidden());
+  EXPECT_FALSE(vc->events.cdmSat2Name->isHidden());
+  EXPECT_EQ(vc->events.MarginAboveSat1Name->constant(), 7);
+  EXPECT_EQ(vc->events.cdmPopupHeight->constant(), 196);
+  EXPECT_EQ(vc->events.cdmPopup->alpha(), 1);
   // The point is asked for the event time, once.
   EXPECT_EQ(vc->pointSeconds, (std::vector<int64_t>{7500}));
 
@@ -135,17 +135,18 @@ TEST_F(EventTest, DecayReportShowsItsMainVersionAndLeavesNothingForTheNextCard) 
   fetch({"-6001", "-6002"});
 
   vc->showEvent("6001", 1);
-  EXPECT_EQ(text(vc->TopLeftLabel), "DECAY REPORT");
-  EXPECT_EQ(text(vc->CdmDatetimeTopLabel), "APPROXIMATE REENTRY");
-  EXPECT_EQ(text(vc->CdmSatellitesInvolvedLabel), "SATELLITE INVOLVED");
-  EXPECT_EQ(text(vc->cdmSat1Name), c.satName);
+  EXPECT_EQ(text(vc->events.TopLeftLabel), "DECAY REPORT");
+  EXPECT_EQ(text(vc->events.CdmDatetimeTopLabel), "APPROXIMATE REENTRY");
+  EXPECT_EQ(text(vc->events.CdmSatellitesInvolvedLabel), "SATELLITE INVOLVED");
+  EXPECT_EQ(text(vc->events.cdmSat1Name), c.satName);
   const std::string decayType = purposeName(c);
-  EXPECT_EQ(text(vc->cdmSat1Type), decayType);
-  EXPECT_EQ(text(vc->cdmCreatedLabel), "UPDATED DEC 30 2024 10:13 PM");
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "T - 5 HRS");
+  EXPECT_EQ(text(vc->events.cdmSat1Type), decayType);
+  EXPECT_EQ(text(vc->events.cdmCreatedLabel), "UPDATED DEC 30 2024 10:13 PM");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 5 HRS");
   EXPECT_EQ(vc->pointSeconds, (std::vector<int64_t>{18000}));
   const std::array<std::shared_ptr<ui::Button>, 4> buttons = {
-      vc->Precedence1Button, vc->Precedence2Button, vc->Precedence3Button, vc->Precedence4Button};
+      vc->events.Precedence1Button, vc->events.Precedence2Button, vc->events.Precedence3Button,
+      vc->events.Precedence4Button};
   // Level 7 lights button 1.
   const std::array<double, 4> alphas = {1.0, 0.4, 1.0, 0.4};
   const std::array<std::string, 4> images = {"precedence1", "precedence2", "precedence3s",
@@ -162,27 +163,28 @@ TEST_F(EventTest, DecayReportShowsItsMainVersionAndLeavesNothingForTheNextCard) 
                           3;
     EXPECT_EQ(image->rgba()[centre], k == 2 ? 255 : 0) << images[k];
   }
-  EXPECT_FALSE(vc->PrecedenceBox->isHidden());
-  EXPECT_EQ(vc->MarginAboveSat1Name->constant(), 40);
+  EXPECT_FALSE(vc->events.PrecedenceBox->isHidden());
+  EXPECT_EQ(vc->events.MarginAboveSat1Name->constant(), 40);
   for (const std::shared_ptr<ui::View>& view :
-       {std::shared_ptr<ui::View>(vc->LineBetweenSatNames),
-        std::shared_ptr<ui::View>(vc->cdmSat2Name), std::shared_ptr<ui::View>(vc->cdmSat2Type),
-        std::shared_ptr<ui::View>(vc->cdmSat2Country)})
+       {std::shared_ptr<ui::View>(vc->events.LineBetweenSatNames),
+        std::shared_ptr<ui::View>(vc->events.cdmSat2Name),
+        std::shared_ptr<ui::View>(vc->events.cdmSat2Type),
+        std::shared_ptr<ui::View>(vc->events.cdmSat2Country)})
     EXPECT_TRUE(view->isHidden());
 
   // The conjunction that follows shows the second satellite again. Its first satellite's purpose
   // field names two purposes, which match none: the type label keeps its text.
   vc->catalogue.satPurpose[vc->catalogue.rowOf(lows[0]->satID)] = "3;7";
   vc->showEvent("6002", 1);
-  EXPECT_EQ(text(vc->TopLeftLabel), "CONJUNCTION REPORT");
-  EXPECT_EQ(text(vc->cdmSat1Name), lows[0]->satName);
-  EXPECT_EQ(text(vc->cdmSat1Type), decayType);
-  EXPECT_EQ(text(vc->cdmSat2Name), lows[1]->satName);
-  EXPECT_TRUE(vc->PrecedenceBox->isHidden());
-  EXPECT_EQ(vc->MarginAboveSat1Name->constant(), 7);
-  EXPECT_FALSE(vc->LineBetweenSatNames->isHidden());
-  EXPECT_FALSE(vc->cdmSat2Country->isHidden());
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "T - 10 MIN");
+  EXPECT_EQ(text(vc->events.TopLeftLabel), "CONJUNCTION REPORT");
+  EXPECT_EQ(text(vc->events.cdmSat1Name), lows[0]->satName);
+  EXPECT_EQ(text(vc->events.cdmSat1Type), decayType);
+  EXPECT_EQ(text(vc->events.cdmSat2Name), lows[1]->satName);
+  EXPECT_TRUE(vc->events.PrecedenceBox->isHidden());
+  EXPECT_EQ(vc->events.MarginAboveSat1Name->constant(), 7);
+  EXPECT_FALSE(vc->events.LineBetweenSatNames->isHidden());
+  EXPECT_FALSE(vc->events.cdmSat2Country->isHidden());
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 10 MIN");
   settle();
 }
 
@@ -192,10 +194,10 @@ TEST_F(EventTest, ALevelOutsideOneToFourShowsItsVersionOnButtonOne) {
               7));
   fetch({"-6101"});
   vc->showEvent("6101", 1);
-  EXPECT_EQ(vc->Precedence1Button->imageName(), "precedence1s");
-  EXPECT_DOUBLE_EQ(vc->Precedence1Button->alpha(), 1.0);
-  EXPECT_EQ(vc->Precedence2Button->imageName(), "precedence2");
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "T - 1 HR 6 MIN");
+  EXPECT_EQ(vc->events.Precedence1Button->imageName(), "precedence1s");
+  EXPECT_DOUBLE_EQ(vc->events.Precedence1Button->alpha(), 1.0);
+  EXPECT_EQ(vc->events.Precedence2Button->imageName(), "precedence2");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 1 HR 6 MIN");
   settle();
 }
 
@@ -203,13 +205,13 @@ TEST_F(EventTest, AnEventWithoutAShownVersionSaysNowAndPlacesNothing) {
   const auto lows = lowSatellites();
   serve(decay("6201", lows[0]->satID, {{1, epoch() + 9000, epoch() - 99}}, 3));
   fetch({"-6201"});
-  vc->cdmCreatedLabel->setText("UPDATED OF ANOTHER CARD");
+  vc->events.cdmCreatedLabel->setText("UPDATED OF ANOTHER CARD");
   vc->showEvent("6201", 1);
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "NOW");
-  EXPECT_EQ(text(vc->cdmCreatedLabel), "");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "NOW");
+  EXPECT_EQ(text(vc->events.cdmCreatedLabel), "");
   EXPECT_TRUE(vc->pointSeconds.empty());
   advance(2);
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "NOW");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "NOW");
   settle();
   EXPECT_TRUE(vc->events.cdmSatPathLine.empty());
   EXPECT_EQ(vc->events.cdmShapeSphere[indexOf("6201")].longitude, 0);
@@ -224,19 +226,19 @@ TEST_F(EventTest, CountdownTicksEverySecondThroughTheEventAndEndsWithTheCard) {
   fetch({"-7001", "-7002"});
 
   vc->showEvent("7001", 1);
-  std::vector<std::string> seen = {text(vc->cdmDatetimeLabel)};
+  std::vector<std::string> seen = {text(vc->events.cdmDatetimeLabel)};
   for (int k = 0; k < 4; ++k) {
     advance(1.0);
-    seen.push_back(text(vc->cdmDatetimeLabel));
+    seen.push_back(text(vc->events.cdmDatetimeLabel));
   }
   EXPECT_EQ(seen,
             (std::vector<std::string>{"T - 3 SEC", "T - 2 SEC", "T - 1 SEC", "NOW", "T + 1 SEC"}));
 
   // Another event takes over the label; the first chain writes no more.
   vc->showEvent("7002", 1);
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "T - 1 DAY 1 MIN");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 1 DAY 1 MIN");
   advance(1.0);
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "T - 1 DAY");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 1 DAY");
   settle();
   advance(5);
 
@@ -251,11 +253,11 @@ TEST_F(EventTest, CountdownTicksEverySecondThroughTheEventAndEndsWithTheCard) {
   // Hiding the card ends the chain at its next tick.
   vc->hideEventPopup();
   EXPECT_EQ(vc->events.cdmEventIdStore, "-1");
-  EXPECT_EQ(vc->cdmPopupHeight->constant(), 0);
-  EXPECT_EQ(vc->cdmPopup->alpha(), 0);
-  vc->cdmDatetimeLabel->setText("closed");
+  EXPECT_EQ(vc->events.cdmPopupHeight->constant(), 0);
+  EXPECT_EQ(vc->events.cdmPopup->alpha(), 0);
+  vc->events.cdmDatetimeLabel->setText("closed");
   advance(3);
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "closed");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "closed");
   EXPECT_EQ(queue().pendingCount(), queued - 1);
 }
 
@@ -265,11 +267,11 @@ TEST_F(EventTest, ALessThanOneSecondDifferenceIsNow) {
   fetch({"-7101"});
   advance(0.3);  // now - event time = -0.7 s
   vc->showEvent("7101", 1);
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "NOW");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "NOW");
   advance(1.0);  // +0.3 s
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "NOW");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "NOW");
   advance(1.0);
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "T + 1 SEC");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T + 1 SEC");
   settle();
 }
 
@@ -288,15 +290,15 @@ TEST_F(EventTest, PrecedenceButtonRedrawsTheVersionAndRemovesTheOldTracks) {
   const double oldLongitude = vc->events.cdmShapeSphere[index].longitude;
   const std::vector<globe::Handle> oldTracks = vc->events.cdmSatPathComponentObject;
   ASSERT_EQ(oldTracks.size(), 17u);
-  EXPECT_EQ(text(vc->cdmCreatedLabel), "UPDATED DEC 30 2024 11:13 PM");
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "T - 2 HRS");
+  EXPECT_EQ(text(vc->events.cdmCreatedLabel), "UPDATED DEC 30 2024 11:13 PM");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 2 HRS");
 
-  vc->Precedence2Button->sendTouchUpInside();
-  EXPECT_EQ(vc->Precedence2Button->imageName(), "precedence2s");
-  EXPECT_EQ(vc->Precedence1Button->imageName(), "precedence1");
-  EXPECT_EQ(text(vc->cdmCreatedLabel),
+  vc->events.Precedence2Button->sendTouchUpInside();
+  EXPECT_EQ(vc->events.Precedence2Button->imageName(), "precedence2s");
+  EXPECT_EQ(vc->events.Precedence1Button->imageName(), "precedence1");
+  EXPECT_EQ(text(vc->events.cdmCreatedLabel),
             "UPDATED " + cdmReportTimeText(std::to_string(epoch() - 3000)));
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "T - 3 HRS");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 3 HRS");
   EXPECT_FALSE(globe->contains(oldSphere));
   for (const auto& handle : oldTracks) EXPECT_FALSE(globe->contains(handle));
   // The news screen's copy follows at once.
@@ -312,11 +314,11 @@ TEST_F(EventTest, PrecedenceButtonRedrawsTheVersionAndRemovesTheOldTracks) {
 
   // A level the event does not list does nothing.
   const globe::Handle placed = vc->events.cdmComponentObject[index];
-  vc->Precedence4Button->sendTouchUpInside();
+  vc->events.Precedence4Button->sendTouchUpInside();
   EXPECT_EQ(json::Reader(vc->events.eventCache[index])["MainPrecedence"].integer(), 2);
   EXPECT_EQ(vc->events.cdmComponentObject[index], placed);
   EXPECT_EQ(vc->pointSeconds.size(), 2u);
-  EXPECT_EQ(vc->Precedence2Button->imageName(), "precedence2s");
+  EXPECT_EQ(vc->events.Precedence2Button->imageName(), "precedence2s");
 }
 
 TEST_F(EventTest, ASwitchWhileTheOldTracksAreDrawnStopsThem) {
@@ -331,7 +333,7 @@ TEST_F(EventTest, ASwitchWhileTheOldTracksAreDrawnStopsThem) {
   ASSERT_EQ(vc->events.cdmSatPathComponentObject.size(), 34u);
 
   vc->showEvent("8102", 1);
-  vc->Precedence3Button->sendTouchUpInside();
+  vc->events.Precedence3Button->sendTouchUpInside();
   settle();
   const size_t index = indexOf("8102");
   size_t own = 0;
@@ -357,13 +359,13 @@ TEST_F(EventTest, ALevelChosenOnTheNewsScreenShowsAtTheNextOpening) {
   vc->NewsPageVC->newsDelegate->setEventMainPrecedence("8201", 2, false);
   EXPECT_EQ(json::Reader(vc->NewsPageVC->eventCache[index])["MainPrecedence"].integer(), 2);
   // The card and the globe wait for the next opening.
-  EXPECT_EQ(vc->Precedence1Button->imageName(), "precedence1s");
+  EXPECT_EQ(vc->events.Precedence1Button->imageName(), "precedence1s");
   EXPECT_EQ(vc->events.cdmComponentObject[index], placed);
 
   vc->hideEventPopup();
   vc->showEvent("8201", 1);
-  EXPECT_EQ(vc->Precedence2Button->imageName(), "precedence2s");
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "T - 3 HRS");
+  EXPECT_EQ(vc->events.Precedence2Button->imageName(), "precedence2s");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 3 HRS");
   settle();
 }
 
@@ -379,8 +381,8 @@ TEST_F(EventTest, UnknownEventsAndSatellitesChangeNothing) {
   vc->showEvent("9001", 1);
   EXPECT_TRUE(vc->calls.empty());
   EXPECT_EQ(vc->events.cdmEventIdStore, "-1");
-  EXPECT_EQ(vc->cdmPopupHeight->constant(), 0);
-  EXPECT_EQ(text(vc->cdmSat1Name), "");
+  EXPECT_EQ(vc->events.cdmPopupHeight->constant(), 0);
+  EXPECT_EQ(text(vc->events.cdmSat1Name), "");
   EXPECT_TRUE(vc->pointSeconds.empty());
   EXPECT_EQ(queue().pendingCount(), 0u);
 }
@@ -449,13 +451,13 @@ TEST_F(HeldPointTest, OnePlacementAtATimeKeepsTheStrongerOpening) {
   EXPECT_NEAR(globe->camera().height, pointHeight() + 0.2, 1e-9);
 
   // Closing the card while a placement waits: its answer places nothing.
-  vc->cdmClosePopup();
+  vc->events.cdmClosePopup();
   EXPECT_TRUE(vc->called("close ticker"));
   EXPECT_EQ(globe->counts().spheres, 0u);
   EXPECT_EQ(globe->counts().polylines, 0u);
   EXPECT_EQ(vc->events.cdmShapeSphere[index].longitude, 0);
   vc->showEvent("9101", 1);
-  vc->cdmClosePopup();
+  vc->events.cdmClosePopup();
   answer(kPoint);
   EXPECT_EQ(globe->counts().spheres, 0u);
   EXPECT_EQ(vc->events.cdmEventIdStore, "-1");
@@ -578,7 +580,7 @@ TEST_F(EventTest, ObserveControlSwitchesTheArViewAndOpensTheEventWithItsSatellit
   fetch({"-9201"});
   vc->sky.StartAR->addAction([this] { vc->calls.push_back("AR switch"); });
   vc->showEvent("9201", 1);
-  vc->ObserveCDMButton->sendTouchUpInside();
+  vc->events.ObserveCDMButton->sendTouchUpInside();
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"AR switch", "goto -9201," + lows[1]->satID + "," +
                                                                   lows[0]->satID + ", 0 1"}));
   settle();
@@ -599,9 +601,9 @@ TEST_F(EventTest, ALinkHandedOverOpensTheEvent) {
   ASSERT_TRUE(waitUntil([&] { return vc->events.cdmEventIdStore == "9301"; }));
   listener.stop();
   EXPECT_TRUE(vc->called("goto -9301 0 1")) << "the link's checked list";
-  EXPECT_EQ(text(vc->cdmSat1Name), lows[0]->satName);
-  EXPECT_EQ(text(vc->cdmSat2Name), lows[1]->satName);
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "T - 15 MIN");
+  EXPECT_EQ(text(vc->events.cdmSat1Name), lows[0]->satName);
+  EXPECT_EQ(text(vc->events.cdmSat2Name), lows[1]->satName);
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 15 MIN");
   EXPECT_EQ(service.requestsFor("appFetchSatData4-29-2023.php").size(), 1u);
   settle();
   EXPECT_NE(vc->events.cdmShapeSphere[indexOf("9301")].longitude, 0);
@@ -630,13 +632,14 @@ TEST_F(EventTest, ALinkOpensTheServicesOwnDecayReport) {
   const auto& latest = report["Precedence"].back();
   const int level = latest["precedence"].get<int>();
   const std::array<std::shared_ptr<ui::Button>, 4> buttons = {
-      vc->Precedence1Button, vc->Precedence2Button, vc->Precedence3Button, vc->Precedence4Button};
+      vc->events.Precedence1Button, vc->events.Precedence2Button, vc->events.Precedence3Button,
+      vc->events.Precedence4Button};
   EXPECT_EQ(buttons[level - 1]->imageName(), "precedence" + std::to_string(level) + "s");
-  EXPECT_EQ(text(vc->cdmCreatedLabel),
+  EXPECT_EQ(text(vc->events.cdmCreatedLabel),
             "UPDATED " + cdmReportTimeText(latest["created"].get<std::string>()));
-  EXPECT_EQ(text(vc->cdmDatetimeLabel),
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel),
             cdmCountdownText(epoch() - std::stoll(latest["Datetime"].get<std::string>())));
-  EXPECT_EQ(text(vc->TopLeftLabel), "DECAY REPORT");
+  EXPECT_EQ(text(vc->events.TopLeftLabel), "DECAY REPORT");
 
   // The first version from its level button: the point moves to its time.
   settle();
@@ -655,17 +658,17 @@ TEST_F(EventTest, NetworkErrorRetryClosesTheEventCard) {
   fetch({"-9401"});
   vc->showEvent("9401", 1);
   settle();
-  ASSERT_EQ(vc->cdmPopupHeight->constant(), 196);
+  ASSERT_EQ(vc->events.cdmPopupHeight->constant(), 196);
   vc->NetworkErrorRetry();
   EXPECT_EQ(vc->events.cdmEventIdStore, "-1");
-  EXPECT_EQ(vc->cdmPopupHeight->constant(), 0);
-  EXPECT_EQ(vc->cdmPopup->alpha(), 0);
+  EXPECT_EQ(vc->events.cdmPopupHeight->constant(), 0);
+  EXPECT_EQ(vc->events.cdmPopup->alpha(), 0);
   EXPECT_EQ(vc->events.lastGoToCdmID, -1);
   EXPECT_EQ(globe->counts().spheres, 0u);
   EXPECT_EQ(globe->counts().polylines, 0u);
-  vc->cdmDatetimeLabel->setText("closed");
+  vc->events.cdmDatetimeLabel->setText("closed");
   advance(2);
-  EXPECT_EQ(text(vc->cdmDatetimeLabel), "closed");
+  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "closed");
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(EventTest, SnapshotShowsTheEventPointAndItsTracks) {
   window::GlobeRenderer renderer;
   const auto open = renderer.render(*snapshot, 1.0);
   orbtest::keepSnapshot(open->pixels, "event_open");
-  vc->cdmClosePopup();
+  vc->events.cdmClosePopup();
   window::GlobeRenderer fresh;
   const auto closed = fresh.render(*globe->snapshot(), 1.0);
   orbtest::keepSnapshot(closed->pixels, "event_closed");

@@ -156,19 +156,19 @@ TEST_F(LifecycleTest, QuickSwitchesLeaveExactlyOneChainPerRow) {
 TEST_F(LifecycleTest, ComingBackSetsTheCheckInControlsToWaiting) {
   launched();
   loadRows({1, 1});
-  vc_->CheckIn->setEnabled(true);
-  vc_->CheckInImage->setAlpha(1);
+  vc_->checkins.CheckIn->setEnabled(true);
+  vc_->checkins.CheckInImage->setAlpha(1);
   vc_->TutorialCheckinImage->setAlpha(1);
   vc_->TutorialModeOn = 1;
-  vc_->NearbyLabel1->setText("ISS OVERHEAD");
+  vc_->checkins.NearbyLabel1->setText("ISS OVERHEAD");
   vc_->feed.LoadingBar->setAlpha(0);
   foreground();
-  EXPECT_FALSE(vc_->CheckIn->isEnabled());
-  EXPECT_EQ(vc_->NearbyLabel1->text(), "NO NEW SATELLITES OVERHEAD");
-  EXPECT_EQ(vc_->NearbyLabel2->text(), "CHECK-IN NOT AVAILABLE");
-  EXPECT_EQ(vc_->NearbyLabel1->font(), ui::Font::medium(15));
-  EXPECT_EQ(vc_->NearbyLabel2->font(), ui::Font::medium(15));
-  EXPECT_EQ(vc_->CheckInImage->alpha(), 0.5);
+  EXPECT_FALSE(vc_->checkins.CheckIn->isEnabled());
+  EXPECT_EQ(vc_->checkins.NearbyLabel1->text(), "NO NEW SATELLITES OVERHEAD");
+  EXPECT_EQ(vc_->checkins.NearbyLabel2->text(), "CHECK-IN NOT AVAILABLE");
+  EXPECT_EQ(vc_->checkins.NearbyLabel1->font(), ui::Font::medium(15));
+  EXPECT_EQ(vc_->checkins.NearbyLabel2->font(), ui::Font::medium(15));
+  EXPECT_EQ(vc_->checkins.CheckInImage->alpha(), 0.5);
   EXPECT_EQ(vc_->TutorialCheckinImage->alpha(), 0.5);
   EXPECT_EQ(vc_->feed.LoadingBar->alpha(), 1);
   ASSERT_TRUE(vc_->feed.LoadingBar->animation().has_value());
@@ -178,14 +178,14 @@ TEST_F(LifecycleTest, ComingBackSetsTheCheckInControlsToWaiting) {
 TEST_F(LifecycleTest, AnEmptyCatalogueMovesTheTokenAndStartsNothing) {
   launched();
   vc_->chains.killThread = 1;
-  vc_->NearbyLabel1->setText("ISS OVERHEAD");
-  vc_->CheckIn->setEnabled(true);
+  vc_->checkins.NearbyLabel1->setText("ISS OVERHEAD");
+  vc_->checkins.CheckIn->setEnabled(true);
   const int64_t token = vc_->chains.CurrentThread;
   foreground();
   EXPECT_EQ(vc_->chains.CurrentThread, token + 1);
   EXPECT_EQ(vc_->chains.killThread, 0);
-  EXPECT_EQ(vc_->NearbyLabel1->text(), "ISS OVERHEAD");
-  EXPECT_TRUE(vc_->CheckIn->isEnabled());
+  EXPECT_EQ(vc_->checkins.NearbyLabel1->text(), "ISS OVERHEAD");
+  EXPECT_TRUE(vc_->checkins.CheckIn->isEnabled());
   advance(1);
   EXPECT_TRUE(vc_->chainStarts.empty());
 }

@@ -1,6 +1,6 @@
 // The render filter applied from the settings page: a new catalogue when the filter or a show-all
 // setting changed since the last reload.
-#include "main_screen/catalogue/CatalogueFeed.h"
+#include "main_screen/feed/CatalogueFeed.h"
 #include "platform/settings/Settings.h"
 
 bool CatalogueFeed::readShowAllSettings() {

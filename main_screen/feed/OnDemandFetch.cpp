@@ -4,7 +4,7 @@
 
 #include "common/LinkValues.h"
 #include "common/Utf8Text.h"
-#include "main_screen/catalogue/CatalogueFeed.h"
+#include "main_screen/feed/CatalogueFeed.h"
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Config.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main_screen/catalogue/CatalogueFeed.h"
+#include "main_screen/feed/CatalogueFeed.h"
 #include "main_screen/catalogue/CatalogueTestSupport.h"
 #include "platform/settings/Settings.h"
 #include "support/TestEnv.h"

@@ -4,7 +4,8 @@
 #include <climits>
 #include <unordered_set>
 
-#include "main_screen/catalogue/CatalogueFeed.h"
+#include "common/LaterWhileAlive.h"
+#include "main_screen/feed/CatalogueFeed.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 
@@ -46,16 +47,11 @@ void CatalogueFeed::bindOutlets(ui::Scene& scene) {
 }
 
 void CatalogueFeed::later(double seconds, std::function<void(CatalogueFeed&)> step) {
-  platform::mainQueue().asyncAfter(seconds,
-                                   [life = host_.feedLife(), feed = this, step = std::move(step)] {
-                                     if (const auto alive = life.lock()) step(*feed);
-                                   });
+  laterWhileAlive(host_.feedLife(), this, seconds, std::move(step));
 }
 
 void CatalogueFeed::Inbox::operator()(std::function<void(CatalogueFeed&)> step) const {
-  platform::mainQueue().asyncAfter(0, [life = life, feed = feed, step = std::move(step)] {
-    if (const auto alive = life.lock()) step(*feed);
-  });
+  laterWhileAlive(life, feed, 0, std::move(step));
 }
 
 void CatalogueFeed::loadCatalogue(const std::string& catalogueText) {
@@ -102,6 +98,10 @@ void CatalogueFeed::applyCatalogueRows(CatalogueRows&& rows) {
   }
   // A load with nothing to position has no first wave to wait for.
   chains_.currentlyUpdating = scheduled > 0 ? 1 : 0;
+  platform::console(
+      "catalogue: " + std::to_string(scheduled) + " first positions, the last " +
+      std::to_string(scheduled > 0 ? static_cast<double>(scheduled - 1) * spread : 0.0) +
+      " s after the first");
 
   const bool show = scheduled > 0;
   later(0, [show](CatalogueFeed& self) {

@@ -1,0 +1,121 @@
+// The main screen's answers to its check-ins: the member and the session's check-in history, the
+// place, the catalogue rows and the globe, the banner over the globe, the guide's check-in picture,
+// the promotion popup, the account page's points and the list screen's check-in history.
+#include <algorithm>
+#include <limits>
+
+#include "common/ImageLoading.h"
+#include "main_screen/ViewController.h"
+#include "platform/system/Config.h"
+
+namespace {
+constexpr int kGuideCheckInStep = 1;
+constexpr double kPromotionDelay = 0.2;
+constexpr double kPromotionFade = 0.4;
+constexpr double kDimmingAlpha = 0.7;
+constexpr const char* kTitleImagePath = "resources/app/title";
+}  // namespace
+
+class ScreenCheckinHost final : public CheckinHost {
+ public:
+  explicit ScreenCheckinHost(ViewController& screen) : s_(screen) {}
+
+  // --- What the check-ins read -------------------------------------------------------------------
+  std::weak_ptr<const void> checkinLife() override {
+    return std::weak_ptr<const void>(s_.weak_from_this());
+  }
+  int64_t checkinUserId() const override { return s_.session.myID; }
+  bool checkinAccountWaiting() const override {
+    return s_.session.myAccHold == 1 && s_.session.myID > 0;
+  }
+  bool checkinJustCheckedIn() const override { return s_.session.JustCheckedIn == 1; }
+  void checkinSetJustCheckedIn(bool on) override { s_.session.JustCheckedIn = on ? 1 : 0; }
+  Place checkinPlace() const override {
+    return {s_.location.myLat, s_.location.myLong, s_.location.ManualLocationEnabled,
+            s_.location.AddingManualLocation};
+  }
+  bool checkinPropagationStopped() const override { return s_.chains.killThread != 0; }
+  double checkinLetterSpacing() const override { return s_.spheres.kernValue; }
+  const std::vector<ColorRule>& checkinColourRules() const override { return s_.spheres.colorPref; }
+  const std::vector<RgbColor>& checkinColourPalette() const override {
+    return s_.spheres.colorPalette;
+  }
+
+  // --- The catalogue and the globe ---------------------------------------------------------------
+  void checkinAppendRecords(const std::string& text) override {
+    s_.feed.appendSatelliteRecords(text);
+  }
+  void checkinPosition(int64_t row) override {
+    s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.CurrentThread, 0);
+  }
+  void checkinMarkRow(int64_t row, int64_t mark) override {
+    auto& marks = s_.catalogue.DidCheckin;
+    if (row >= 0 && static_cast<size_t>(row) < marks.size()) marks[static_cast<size_t>(row)] = mark;
+  }
+  globe::GlobeView* checkinGlobe() override { return s_.globeCamera.theViewC.get(); }
+  void checkinGoToList(const std::string& idList) override { s_.goToIdList(idList, 0, 1); }
+
+  // --- The banner, the guide and the promotion ---------------------------------------------------
+  std::shared_ptr<ui::View> checkinBanner() override { return s_.WaitLabel; }
+  std::shared_ptr<ui::Label> checkinBannerText() override { return s_.WaitLabelText; }
+  uint64_t checkinBannerToken() const override { return s_.waitBannerToken; }
+  uint64_t checkinNewBanner() override { return ++s_.waitBannerToken; }
+  void checkinGuideImageAlpha(double alpha) override {
+    const bool guideWaits =
+        s_.TutorialModeOn == kGuideCheckInStep && s_.SatListVC && s_.SatListVC->hasNoCheckIns();
+    if (guideWaits && s_.TutorialCheckinImage) s_.TutorialCheckinImage->setAlpha(alpha);
+  }
+  void checkinShowPromotion(const checkins::Promotion& promotion) override {
+    if (s_.PrevTitle) s_.PrevTitle->setText(promotion.prevTitle);
+    if (s_.PostTitle) s_.PostTitle->setText(promotion.postTitle);
+    if (s_.PromotionBody) s_.PromotionBody->setText(promotion.body);
+    if (s_.PromotionImage)
+      loadImageFromUrl(s_.PromotionImage, platform::Config::serviceUrl(
+                                              std::string(kTitleImagePath) +
+                                              std::to_string(promotion.imageNumber) + ".jpg"));
+    if (s_.PromotionUpcoming) s_.PromotionUpcoming->setText(promotion.upcoming);
+    s_.session.titleLink = promotion.link;
+
+    for (const auto& view : {s_.PromotionPopup, s_.HelpMenu, s_.TutorialToes})
+      if (view) view->setHidden(false);
+    s_.later(kPromotionDelay, [](ViewController& self) {
+      ui::animate(kPromotionFade, [&] {
+        if (self.PromotionPopup) self.PromotionPopup->setAlpha(1);
+        if (self.HelpMenu) self.HelpMenu->setAlpha(kDimmingAlpha);
+        if (self.TutorialToes) self.TutorialToes->setAlpha(kDimmingAlpha);
+      });
+    });
+  }
+
+  // --- The member's points and check-in history ------------------------------------------------
+  int64_t checkinMemberPoints() const override { return s_.session.myPoints; }
+  void checkinSetMemberPoints(int64_t points) override {
+    s_.session.myPoints = points;
+    // The account page keeps an int: a total beyond it shows as its largest value.
+    if (s_.SupPageVC)
+      s_.SupPageVC->showPoints(static_cast<int>(std::clamp<int64_t>(
+          points, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+  }
+  std::optional<checkins::Promotion> checkinPromotion(int64_t oldTotal,
+                                                      int64_t newTotal) const override {
+    return checkins::promotionFor(s_.session, oldTotal, newTotal);
+  }
+  History checkinTakeHistory() override {
+    SessionState& session = s_.session;
+    History history{std::move(session.prevCheckID), std::move(session.prevCheckDatetime),
+                    std::move(session.prevCheckPoints), session.OpenCount == 0};
+    session.prevCheckID.clear();
+    session.prevCheckDatetime.clear();
+    session.prevCheckPoints.clear();
+    ++session.OpenCount;
+    return history;
+  }
+  CheckInHistoryView* checkinList() override { return s_.SatListVC.get(); }
+
+ private:
+  ViewController& s_;
+};
+
+std::unique_ptr<CheckinHost> makeScreenCheckinHost(ViewController& screen) {
+  return std::make_unique<ScreenCheckinHost>(screen);
+}

@@ -1,0 +1,147 @@
+// The conjunction and decay events on the main screen: the event cache (merged from searches and
+// fetches, with each event's sphere, AR node and globe handle), the event card with its texts,
+// countdown, report versions and observe control, each event's point and the tracks of its
+// satellites over the eight minutes before it, and the camera flight there.
+//
+// Promises:
+// - `showEvent` does nothing at all for an event that is not cached or whose satellites have no
+//   row; otherwise it fills the card, starts the event's countdown (one chain per event: a newer
+//   opening ends the older chain, as does a card that no longer shows the event) and places the
+//   point and tracks once per placement (a placed event only flies).
+// - One placement per event at a time; an answer whose placement was dropped meanwhile (the card
+//   closed, the event redrawn) places nothing. An event's tracks carry its cache index, so a
+//   redraw removes only its own.
+// - Every delayed step and answer reaches the events only while the host lives.
+// - The events read the catalogue and reach the rest of the app only through `EventHost`.
+//
+// Limits: main thread only. Outlets are null until the host binds them from the scene.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/SharedTypes.h"
+#include "main_screen/catalogue/SatelliteCatalogue.h"
+#include "main_screen/events/EventState.h"
+#include "platform/globe/GlobeView.h"
+#include "platform/js/ScriptTypes.h"
+#include "platform/ui/UIKit.h"
+
+// What the events need of the screen that shows them.
+class EventHost {
+ public:
+  virtual ~EventHost() = default;
+  using PointDone = std::function<void(const platform::js::ScriptResult&)>;
+
+  // --- The screen --------------------------------------------------------------------------------
+  // The events' delayed steps and answers run only while this lives (and keep it alive meanwhile).
+  virtual std::weak_ptr<const void> eventLife() = 0;
+  // Lays the screen out now (inside the card's animation).
+  virtual void eventLayout() = 0;
+  // The list screen and the satellite card make way for the event card.
+  virtual void eventMakeWay() = 0;
+  // The satellite card's orbit track goes, unless multi-select keeps it.
+  virtual void eventClearCardTrack() = 0;
+  // Hides the go-to list's tickers and empties it.
+  virtual void eventCloseTicker() = 0;
+  // Removes every drawn path (the card's and the events' tracks).
+  virtual void eventClearPaths() = 0;
+  // Opens a comma-separated go-to list ("-id" an event) at `startIndex`.
+  virtual void eventGoToList(const std::string& idList, int startIndex, int drawOthers) = 0;
+  // Switches the AR sky view on or off.
+  virtual void eventToggleAr() = 0;
+  // The event cache changed: the news screen takes its copy (`redraw`: and redraws its list).
+  virtual void eventCacheChanged(const std::vector<CdmEvent>& cache, bool redraw) = 0;
+
+  // --- Globe, camera and AR ----------------------------------------------------------------------
+  // The globe the points and tracks are on; null when there is none.
+  virtual globe::GlobeView* eventGlobe() = 0;
+  virtual bool eventArOn() const = 0;
+  // Evaluates tle2geo for the event point `seconds` from now; `done` runs on the main queue.
+  virtual void eventEvaluatePoint(const std::string& tle, int64_t seconds, PointDone done) = 0;
+  // Draws the row's track from `start` over `span` seconds in steps of `step`, as event
+  // `eventIndex`'s drawing `drawing`.
+  virtual void eventDrawTrack(int64_t row, int64_t start, int64_t span, int64_t step,
+                              int64_t eventIndex, uint64_t drawing) = 0;
+  // The event's white node in the AR view.
+  virtual void eventPlaceArNode(size_t index, double latitude, double longitude,
+                                double heightKm) = 0;
+  // Every selection blink stops.
+  virtual void eventStopHighlights() = 0;
+  // A camera flight starts (any earlier one stops at its next step): its token.
+  virtual int64_t eventStartFlight() = 0;
+  // True while no newer flight started than the one with `token`.
+  virtual bool eventFlightCurrent(int64_t token) const = 0;
+  // How long a camera flight takes, in seconds.
+  virtual double eventFlightSeconds() const = 0;
+  // The AR arrow: its aim published again; pointed at the event on show; taken away.
+  virtual void eventArrowChanged() = 0;
+  virtual void eventArrowToEvent() = 0;
+  virtual void eventRemoveArrow() = 0;
+};
+
+class ConjunctionEvents : public EventState {
+ public:
+  ConjunctionEvents(const SatelliteCatalogue& catalogue, EventHost& host);
+  ConjunctionEvents(const ConjunctionEvents&) = delete;
+  ConjunctionEvents& operator=(const ConjunctionEvents&) = delete;
+
+  // --- Outlets: the event card -------------------------------------------------------------------
+  std::shared_ptr<ui::View> cdmPopup, LineBetweenSatNames, PrecedenceBox;
+  std::shared_ptr<ui::LayoutConstraint> cdmPopupHeight, MarginAboveSat1Name;
+  std::shared_ptr<ui::Label> cdmSat1Name, cdmSat2Name, cdmSat1Type, cdmSat2Type, cdmSat1Country,
+      cdmSat2Country, cdmCreatedLabel, cdmProbLabel, cdmMinRangeLabel, cdmDatetimeLabel,
+      TopLeftLabel, CdmDatetimeTopLabel, CdmSatellitesInvolvedLabel;
+  std::shared_ptr<ui::Button> Precedence1Button, Precedence2Button, Precedence3Button,
+      Precedence4Button, ObserveCDMButton;
+
+  // The outlet names the events take from the scene.
+  static const std::vector<std::string>& outletNames();
+  // True when the outlet of that name is bound; nullopt for a name that is not the events'.
+  std::optional<bool> isOutletBound(const std::string& name) const;
+  // Binds the outlets by name and wires the event card's buttons.
+  void bindOutlets(ui::Scene& scene);
+
+  // --- The event cache (EventMerge.cpp) ----------------------------------------------------------
+  // Merges arrived events in arrival order: a newer report of a cached decay event replaces it and
+  // keeps the version chosen for display; a new event gets its unplaced sphere, node and handle.
+  void mergeConjunctionEvents(const std::vector<CdmEvent>& arrived);
+  // The cache index of the event with that id; none when it is not cached.
+  std::optional<size_t> eventIndexOf(const std::string& eventId) const;
+  // Whether the event at `index` has its sphere, handle and AR node entries.
+  bool hasEventObjects(size_t index) const;
+
+  // --- The card, the point and the flight (EventDisplay.cpp) -------------------------------------
+  // Opens the event card for the event; `flag` 1 makes it the current event and flies there.
+  void showEvent(const std::string& eventId, int flag);
+  void applyEventPoint(const platform::js::ScriptResult& result, size_t index, uint64_t ticket);
+  void flyToEvent(size_t index);
+  // Takes the event's sphere, AR node and tracks off the globe and the AR scene; the sphere
+  // becomes unplaced and a placement or track still under way for it ends.
+  void removeEventObjects(size_t index);
+  // Hides the event card and ends its countdown and arrow.
+  void hideEventPopup();
+  void cdmClosePopup();
+
+  // --- The countdown, the report versions and the observe control (EventCountdown.cpp) ----------
+  void updateEventCountdown(size_t index, uint64_t chain);
+  // Shows report version `level` of the event; `redraw` also redraws it on the globe.
+  void setEventMainPrecedence(const std::string& eventId, int level, bool redraw);
+  void observeEventInAr();
+  void ObserveCDMButtonAction();
+  void Precedence1ButtonAction();
+  void Precedence2ButtonAction();
+  void Precedence3ButtonAction();
+  void Precedence4ButtonAction();
+
+ private:
+  // Runs `step` on the main queue after `seconds` while the host lives.
+  void later(double seconds, std::function<void(ConjunctionEvents&)> step);
+
+  const SatelliteCatalogue& catalogue_;
+  EventHost& host_;
+};

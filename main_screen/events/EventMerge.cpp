@@ -1,0 +1,112 @@
+// The event cache: conjunction and decay events merged in arrival order, each with its placeholder
+// globe sphere, AR node and globe handle, and the news screen's copy; the events' outlets and the
+// wiring of the event card's buttons.
+#include <algorithm>
+
+#include "common/EventTexts.h"
+#include "common/LaterWhileAlive.h"
+#include "main_screen/events/ConjunctionEvents.h"
+#include "platform/ar/Scene.h"
+#include "platform/dispatch/Dispatch.h"
+
+namespace {
+
+// The scene's button that closes the event card but is no outlet of it.
+constexpr const char* kCdmClosePopupButton = "cdmClosePopupButton";
+
+}  // namespace
+
+// Every outlet of the event card: X(field).
+// clang-format off
+#define ORB_EVENT_OUTLETS                                                                          \
+  X(cdmPopup) X(cdmPopupHeight) X(cdmSat1Name) X(cdmSat2Name) X(cdmSat1Type) X(cdmSat2Type)        \
+  X(cdmSat1Country) X(cdmSat2Country) X(cdmCreatedLabel) X(cdmProbLabel) X(cdmMinRangeLabel)       \
+  X(cdmDatetimeLabel) X(TopLeftLabel) X(CdmDatetimeTopLabel) X(CdmSatellitesInvolvedLabel)         \
+  X(MarginAboveSat1Name) X(LineBetweenSatNames) X(PrecedenceBox) X(Precedence1Button)              \
+  X(Precedence2Button) X(Precedence3Button) X(Precedence4Button) X(ObserveCDMButton)
+// clang-format on
+
+ConjunctionEvents::ConjunctionEvents(const SatelliteCatalogue& catalogue, EventHost& host)
+    : catalogue_(catalogue), host_(host) {}
+
+const std::vector<std::string>& ConjunctionEvents::outletNames() {
+  static const std::vector<std::string> names = {
+#define X(field) #field,
+      ORB_EVENT_OUTLETS
+#undef X
+  };
+  return names;
+}
+
+std::optional<bool> ConjunctionEvents::isOutletBound(const std::string& name) const {
+#define X(field) \
+  if (name == #field) return field != nullptr;
+  ORB_EVENT_OUTLETS
+#undef X
+  return std::nullopt;
+}
+
+void ConjunctionEvents::bindOutlets(ui::Scene& scene) {
+#define X(field) field = scene.outlet<decltype(field)::element_type>(#field);
+  ORB_EVENT_OUTLETS
+#undef X
+
+  using Action = void (ConjunctionEvents::*)();
+  const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {
+    if (!button) return;
+    button->addAction([life = host_.eventLife(), events = this, method] {
+      if (const auto alive = life.lock()) (events->*method)();
+    });
+  };
+  press(std::dynamic_pointer_cast<ui::Button>(scene.view(kCdmClosePopupButton)),
+        &ConjunctionEvents::cdmClosePopup);
+  press(ObserveCDMButton, &ConjunctionEvents::ObserveCDMButtonAction);
+  press(Precedence1Button, &ConjunctionEvents::Precedence1ButtonAction);
+  press(Precedence2Button, &ConjunctionEvents::Precedence2ButtonAction);
+  press(Precedence3Button, &ConjunctionEvents::Precedence3ButtonAction);
+  press(Precedence4Button, &ConjunctionEvents::Precedence4ButtonAction);
+}
+
+void ConjunctionEvents::later(double seconds, std::function<void(ConjunctionEvents&)> step) {
+  laterWhileAlive(host_.eventLife(), this, seconds, std::move(step));
+}
+
+void ConjunctionEvents::mergeConjunctionEvents(const std::vector<CdmEvent>& arrived) {
+  for (const CdmEvent& incoming : arrived) {
+    const std::string id = eventText(incoming, "EventID");
+    auto cached = std::find_if(eventCache.begin(), eventCache.end(), [&](const CdmEvent& e) {
+      return eventText(e, "typeid") == "1" && eventText(e, "EventID") == id;
+    });
+    if (cached != eventCache.end()) {
+      // A newer report of a decay event keeps the version chosen for display.
+      CdmEvent replacement = incoming;
+      if (replacement.is_object()) {
+        auto shown = cached->is_object() ? cached->find("MainPrecedence") : cached->end();
+        if (shown != cached->end())
+          replacement["MainPrecedence"] = *shown;
+        else
+          replacement.erase("MainPrecedence");
+      }
+      *cached = std::move(replacement);
+      continue;
+    }
+    eventCache.push_back(incoming);
+    cdmShapeSphere.push_back(unplacedSphere(cdmShapeSphere.size()));
+    cdmNodes.push_back(platform::ar::Node::make());
+    cdmComponentObject.push_back(globe::Handle{});
+  }
+  host_.eventCacheChanged(eventCache, false);
+}
+
+bool ConjunctionEvents::hasEventObjects(size_t index) const {
+  return index < cdmShapeSphere.size() && index < cdmComponentObject.size() &&
+         index < cdmNodes.size();
+}
+
+std::optional<size_t> ConjunctionEvents::eventIndexOf(const std::string& eventId) const {
+  const size_t known = std::min(
+      {eventCache.size(), cdmShapeSphere.size(), cdmComponentObject.size(), cdmNodes.size()});
+  for (size_t i = 0; i < known; ++i)
+    if (eventText(eventCache[i], "EventID") == eventId) return i;
+  return std::nullopt;
+}

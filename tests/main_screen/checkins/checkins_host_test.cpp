@@ -1,0 +1,121 @@
+// The check-ins on their own, with a fake host: the one hand-over of the check-in history to the
+// list screen, whichever of its two callers (the list button, a check-in's result) comes first.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_screen/checkins/CheckIns.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class FakeList : public CheckInHistoryView {
+ public:
+  std::vector<std::string> ids, times, points;
+  std::vector<ColorRule> rules;
+  int replaced = 0;
+  void setPaletteAndCheckIns(const std::vector<ColorRule>& r, const std::vector<RgbColor>&,
+                             const std::vector<std::string>& i, const std::vector<std::string>& t,
+                             const std::vector<std::string>& p) override {
+    ++replaced;
+    rules = r;
+    ids = i;
+    times = t;
+    points = p;
+  }
+  void appendCheckIns(const std::vector<std::string>& i, const std::vector<std::string>& t,
+                      const std::vector<std::string>& p) override {
+    ids.insert(ids.end(), i.begin(), i.end());
+    times.insert(times.end(), t.begin(), t.end());
+    points.insert(points.end(), p.begin(), p.end());
+  }
+  bool hasNoCheckIns() const override { return ids.empty(); }
+};
+
+class FakeCheckinHost : public CheckinHost {
+ public:
+  std::shared_ptr<int> life = std::make_shared<int>(0);
+  FakeList list;
+  bool listShown = true;
+  // The session's pending history and hand-over count.
+  std::vector<std::string> pendingIds, pendingTimes, pendingPoints;
+  int handOvers = 0;
+  std::vector<ColorRule> rules = {ColorRule{}};
+  std::vector<RgbColor> palette;
+
+  std::weak_ptr<const void> checkinLife() override { return life; }
+  int64_t checkinUserId() const override { return 5; }
+  bool checkinAccountWaiting() const override { return false; }
+  bool checkinJustCheckedIn() const override { return false; }
+  void checkinSetJustCheckedIn(bool) override {}
+  Place checkinPlace() const override { return {}; }
+  bool checkinPropagationStopped() const override { return false; }
+  double checkinLetterSpacing() const override { return 1; }
+  const std::vector<ColorRule>& checkinColourRules() const override { return rules; }
+  const std::vector<RgbColor>& checkinColourPalette() const override { return palette; }
+  void checkinAppendRecords(const std::string&) override {}
+  void checkinPosition(int64_t) override {}
+  void checkinMarkRow(int64_t, int64_t) override {}
+  globe::GlobeView* checkinGlobe() override { return nullptr; }
+  void checkinGoToList(const std::string&) override {}
+  std::shared_ptr<ui::View> checkinBanner() override { return nullptr; }
+  std::shared_ptr<ui::Label> checkinBannerText() override { return nullptr; }
+  uint64_t checkinBannerToken() const override { return 0; }
+  uint64_t checkinNewBanner() override { return 0; }
+  void checkinGuideImageAlpha(double) override {}
+  void checkinShowPromotion(const checkins::Promotion&) override {}
+  int64_t checkinMemberPoints() const override { return 0; }
+  void checkinSetMemberPoints(int64_t) override {}
+  std::optional<checkins::Promotion> checkinPromotion(int64_t, int64_t) const override {
+    return std::nullopt;
+  }
+  History checkinTakeHistory() override {
+    History taken{pendingIds, pendingTimes, pendingPoints, handOvers == 0};
+    pendingIds.clear();
+    pendingTimes.clear();
+    pendingPoints.clear();
+    ++handOvers;
+    return taken;
+  }
+  CheckInHistoryView* checkinList() override { return listShown ? &list : nullptr; }
+};
+
+TEST(CheckInsHostTest, TheHistoryIsHandedOverOnceReplacingFirstAndAppendingAfter) {
+  SatelliteCatalogue catalogue;
+  FakeCheckinHost host;
+  CheckIns checkins{catalogue, host};
+  host.list.ids = {"stale"};
+
+  // The first hand-over replaces what the list held, with the colour rules.
+  host.pendingIds = {"11", "12"};
+  host.pendingTimes = {"2026-12-14 10:00:00", "2026-12-14 11:00:00"};
+  host.pendingPoints = {"3.0", "4.5"};
+  checkins.handHistoryToList();
+  EXPECT_EQ(host.list.replaced, 1);
+  EXPECT_EQ(host.list.rules.size(), 1u);
+  EXPECT_EQ(host.list.ids, (std::vector<std::string>{"11", "12"}));
+
+  // The history was taken: handing over again adds nothing and replaces nothing.
+  checkins.handHistoryToList();
+  EXPECT_EQ(host.list.replaced, 1);
+  EXPECT_EQ(host.list.ids, (std::vector<std::string>{"11", "12"}));
+
+  // What the login brings later is appended after it, in step with its times and points.
+  host.pendingIds = {"13"};
+  host.pendingTimes = {"2026-12-14 12:00:00"};
+  host.pendingPoints = {"2.7"};
+  checkins.handHistoryToList();
+  EXPECT_EQ(host.list.ids, (std::vector<std::string>{"11", "12", "13"}));
+  EXPECT_EQ(host.list.times.back(), "2026-12-14 12:00:00");
+  EXPECT_EQ(host.list.points, (std::vector<std::string>{"3.0", "4.5", "2.7"}));
+
+  // Without a list screen nothing is handed and nothing fails.
+  host.listShown = false;
+  host.pendingIds = {"14"};
+  checkins.handHistoryToList();
+  EXPECT_EQ(host.list.ids.size(), 3u);
+}
+
+}  // namespace
