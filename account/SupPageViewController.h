@@ -33,6 +33,8 @@
 #include "account/AccountText.h"
 #include "account/PageExchange.h"
 #include "account/RenderFilterPane.h"
+#include "common/AccountPage.h"
+#include "common/TourScreen.h"
 #include "common/LoginDelegate.h"
 #include "common/SupPageDelegate.h"
 #include "platform/net/UrlSession.h"
@@ -50,7 +52,9 @@ class SupPageViewController : public ui::ViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
                               public ui::TextFieldDelegate,
-                              public ui::WebViewNavigationDelegate {
+                              public ui::WebViewNavigationDelegate,
+                              public TourScreen,
+                              public AccountPage {
  public:
   SupPageViewController();
   std::string sceneName() const override { return "SupPage"; }
@@ -155,6 +159,15 @@ class SupPageViewController : public ui::ViewController,
       "Write A Review", "Frequently Asked Questions", "Report Issue / Request Feature"};
   double PopupAnimate = 0.2;
   int TutorialModeOn = 0;
+  void setTourStep(int step) override { TutorialModeOn = step; }
+  // --- AccountPage (MainScreenInputs.cpp) -------------------------------------------------------
+  void setMemberId(int id) override { myID = id; }
+  void showMemberSummary(const MemberSummary& member) override;
+  void setMemberPoints(int points) override { myPoints = points; }
+  void setTitleLadder(const TitleLadder& ladder) override;
+  void setRenderFilterText(const std::string& filter) override { renderFilterString = filter; }
+  void reloadSettingsList() override;
+  void signOutLocally() override { logOut(); }
   // The render filter as edited (the pane's); the main screen sets it at start-up.
   std::string& renderFilterString = renderFilter.renderFilterString;
   // The member's profile.

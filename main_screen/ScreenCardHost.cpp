@@ -23,7 +23,7 @@ class ScreenCardHost final : public CardHost {
   }
   bool cardCatalogueLoaded() const override { return s_.catalogueAndCategoriesLoaded(); }
   bool cardCatalogueReady() const override { return s_.NetworkErrorBool == -1; }
-  bool cardTutorialOn() const override { return s_.TutorialModeOn != 0; }
+  bool cardTutorialOn() const override { return s_.tutorials.TutorialModeOn != 0; }
   bool cardArOn() const override { return s_.inAR == 1; }
   bool cardPositionsUpdating() const override { return s_.chains.currentlyUpdating == 1; }
   int64_t cardUserId() const override { return s_.session.myID; }
@@ -112,7 +112,7 @@ class ScreenCardHost final : public CardHost {
       if (s_.NewsPageVC) s_.NewsPageVC->pressGoAway();
       if (s_.SatListVC) s_.SatListVC->returnToMain = 1;
     }
-    if (s_.SatList) s_.SatList->sendTouchUpInside();
+    if (s_.menu.SatList) s_.menu.SatList->sendTouchUpInside();
     s_.showSatelliteDetailsInList(id);
   }
   void cardHideListDetails() override {
@@ -130,7 +130,7 @@ class ScreenCardHost final : public CardHost {
   }
   void cardRestyle(const std::string& id) override {
     if (!s_.SatListVC) return;
-    if (s_.SatList) s_.SatList->sendTouchUpInside();
+    if (s_.menu.SatList) s_.menu.SatList->sendTouchUpInside();
     s_.SatListVC->returnToMain = 1;
     s_.SatListVC->openRestyleForSatellite(id, 1);
   }
@@ -140,7 +140,7 @@ class ScreenCardHost final : public CardHost {
     list->MoreIDHold = static_cast<int>(row);
     list->PassPredictionBlock = 0;
     list->returnToMain = 1;
-    if (s_.SatList) s_.SatList->sendTouchUpInside();
+    if (s_.menu.SatList) s_.menu.SatList->sendTouchUpInside();
     pressFirstPassWhenReady(s_, 0);
   }
   void cardGoToListChanged(const std::vector<std::string>& entries, int64_t index) override {

@@ -12,11 +12,6 @@ namespace {
 constexpr const char* kCdmClosePopupButton = "cdmClosePopupButton";
 constexpr const char* kCloseManualLocationButton = "CloseManualLocationButton";
 constexpr const char* kManualLocationBadgeButton = "ManualLocationBadgeButton";
-constexpr const char* kNetworkErrorRetryButton = "NetworkErrorRetryButton";
-constexpr const char* kNetworkErrorOkayButton = "NetworkErrorOkayButton";
-constexpr const char* kPromotionLinkButton = "PromotionLinkButton";
-constexpr const char* kPromotionDismissButton = "PromotionDismissButton";
-constexpr const char* kNotificationDismissButton = "NotificationDismissButton";
 
 template <class T>
 void bindOutlet(ui::Scene& scene, std::shared_ptr<T>& field, const char* name) {
@@ -43,6 +38,10 @@ const std::vector<std::string>& ViewController::outletNames() {
     };
     const auto& card = SatelliteCard::outletNames();
     all.insert(all.end(), card.begin(), card.end());
+    const auto& guides = Tutorials::outletNames();
+    all.insert(all.end(), guides.begin(), guides.end());
+    const auto& menu = MainMenu::outletNames();
+    all.insert(all.end(), menu.begin(), menu.end());
     return all;
   }();
   return names;
@@ -53,7 +52,9 @@ bool ViewController::isOutletBound(const std::string& name) const {
   if (name == #field) return field != nullptr;
 #include "main_screen/Outlets.inc"
 #undef X
-  return card.isOutletBound(name).value_or(false);
+  if (const auto bound = card.isOutletBound(name)) return *bound;
+  if (const auto bound = tutorials.isOutletBound(name)) return *bound;
+  return menu.isOutletBound(name).value_or(false);
 }
 
 void ViewController::bindOutlets(ui::Scene& scene) {
@@ -61,6 +62,8 @@ void ViewController::bindOutlets(ui::Scene& scene) {
 #include "main_screen/Outlets.inc"
 #undef X
   card.bindOutlets(scene);
+  tutorials.bindOutlets(scene);
+  menu.bindOutlets(scene);
   wireActions(scene);
   setUpArView();
 }
@@ -112,15 +115,10 @@ void ViewController::wireActions(ui::Scene& scene) {
     view->addGestureRecognizer(recognizer);
   };
 
-  // Main menu and camera.
-  press(SatList, &ViewController::SatListAction);
-  press(News, &ViewController::NewsAction);
-  press(Leaders, &ViewController::LeadersAction);
-  press(Contact, &ViewController::ContactAction);
-  press(RightMainMenuButton, &ViewController::RightMainMenuButtonAction);
+  // The menu wires its own buttons; the header's press is the camera's.
   press(GoToMe, &ViewController::GoToMeAction);
   press(Geostationary, &ViewController::GeostationaryAction);
-  press(Header, &ViewController::HeaderAction);
+  press(menu.Header, &ViewController::HeaderAction);
   // Manual location.
   press(ManualLocationConfirm, &ViewController::ManualLocationConfirmAction);
   pressNamed(kCloseManualLocationButton, &ViewController::CloseManualLocationButton);
@@ -140,15 +138,7 @@ void ViewController::wireActions(ui::Scene& scene) {
   press(StartAR, &ViewController::StartARAction);
   tap(sceneView, &ViewController::handleTapWithRec);
   press(CheckIn, &ViewController::CheckInAction);
-  // Tutorials and help.
-  tap(NewStartTutorialButton, &ViewController::NewStartTutorial);
-  press(NewestTutorialButton1, &ViewController::NewestTutorialButton1Action);
-  press(NewestTutorialButton2, &ViewController::NewestTutorialButton2Action);
-  press(NewestTutorialButton3, &ViewController::NewestTutorialButton3Action);
-  press(TutorialAccount, &ViewController::TutorialAccountAction);
-  press(TutorialStart, &ViewController::TutorialStartAction);
-  press(HelpOkayButton, &ViewController::HelpOkayButtonAction);
-  // The tour's marks stand where the controls they name are: a click on a mark is a click on its
+  // The guides wire their own controls. The tour's marks stand where the controls they name are: a click on a mark is a click on its
   // control (the dimming beneath takes every other click).
   const auto forward = [](const std::shared_ptr<ui::View>& mark,
                           const std::shared_ptr<ui::Button>& control) {
@@ -159,19 +149,12 @@ void ViewController::wireActions(ui::Scene& scene) {
       if (const auto target = weak.lock()) target->sendTouchUpInside();
     });
   };
-  forward(TutorialCheckin, CheckIn);
-  forward(TutorialGoToMe, GoToMe);
-  forward(TutorialLeaders, Leaders);
-  forward(TutorialNews, News);
+  forward(tutorials.TutorialCheckin, CheckIn);
+  forward(tutorials.TutorialGoToMe, GoToMe);
+  forward(tutorials.TutorialLeaders, menu.Leaders);
+  forward(tutorials.TutorialNews, menu.News);
   forward(scene.view("TutorialGeostationary"), Geostationary);
   forward(scene.view("TutorialAR"), StartAR);
-  // Network-error, promotion and in-app notice popups.
-  pressNamed(kNetworkErrorRetryButton, &ViewController::NetworkErrorRetry);
-  pressNamed(kNetworkErrorOkayButton, &ViewController::NetworkErrorOkay);
-  pressNamed(kPromotionLinkButton, &ViewController::PromotionLink);
-  pressNamed(kPromotionDismissButton, &ViewController::PromotionDismiss);
-  press(NotificationGoToSat, &ViewController::NotificationGoToSatAction);
-  pressNamed(kNotificationDismissButton, &ViewController::NotificationDismiss);
 }
 
 // The settings page's setters and presses.

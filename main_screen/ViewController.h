@@ -48,8 +48,9 @@
 #include "main_screen/events/EventState.h"
 #include "main_screen/globe/LocationState.h"
 #include "main_screen/propagation/PropagationChains.h"
-#include "main_screen/session/SessionState.h"
-#include "main_screen/tutorials/TutorialState.h"
+#include "main_screen/session/MainMenu.h"
+#include "main_screen/session/Session.h"
+#include "main_screen/tutorials/Tutorials.h"
 #include "news/NewsViewController.h"
 #include "platform/ar/Scene.h"
 #include "platform/ar/SceneView.h"
@@ -66,6 +67,11 @@
 class ViewController;
 // The main screen's answers to its card.
 std::unique_ptr<CardHost> makeScreenCardHost(ViewController& screen);
+// The main screen's answers to its guides and popups.
+std::unique_ptr<TutorialHost> makeScreenTutorialHost(ViewController& screen);
+// The main screen's answers to its session and its menu.
+std::unique_ptr<SessionHost> makeScreenSessionHost(ViewController& screen);
+std::unique_ptr<MenuHost> makeScreenMenuHost(ViewController& screen);
 
 class ViewController : public ui::ViewController,
                        public ui::TableViewDataSource,
@@ -91,7 +97,6 @@ class ViewController : public ui::ViewController,
   std::shared_ptr<LeaderViewController> LeadersVC = std::make_shared<LeaderViewController>();
   std::shared_ptr<SupPageViewController> SupPageVC = std::make_shared<SupPageViewController>();
   std::shared_ptr<NewsViewController> NewsPageVC = std::make_shared<NewsViewController>();
-  std::string leaderString;
 
   // --- Objects by concern -----------------------------------------------------------------------
   // The catalogue's columns, category tables and per-row state; the chains that move its spheres.
@@ -101,13 +106,21 @@ class ViewController : public ui::ViewController,
   // through `cardHost` (ScreenCardHost.cpp).
   std::unique_ptr<CardHost> cardHost = makeScreenCardHost(*this);
   SatelliteCard card{catalogue, *cardHost};
-  // The account; the location; the events; the check-ins.
-  SessionState session;
+  // The signed-in member, the catch-up, sign-in and sign-out and the start-up news bundle; the
+  // header and menu. They reach the screen through `sessionHost` and `menuHost`
+  // (ScreenSessionHost.cpp).
+  std::unique_ptr<SessionHost> sessionHost = makeScreenSessionHost(*this);
+  Session session{*sessionHost};
+  std::unique_ptr<MenuHost> menuHost = makeScreenMenuHost(*this);
+  MainMenu menu{session, *menuHost};
+  // The location; the events; the check-ins.
   LocationState location;
   EventState events;
   CheckinState checkins;
-  // Which guide is open (the picture tutorial or the help tour).
-  TutorialState tutorials;
+  // The picture tutorial, the help tour and the popups (network error, promotion, notice); they
+  // reach the screen through `tutorialHost` (ScreenTutorialHost.cpp).
+  std::unique_ptr<TutorialHost> tutorialHost = makeScreenTutorialHost(*this);
+  Tutorials tutorials{*tutorialHost};
 
   // --- Label spacing and on-demand fetch keys ----------------------------------------------------
   double kernValue = 1.1;
@@ -143,7 +156,6 @@ class ViewController : public ui::ViewController,
   int64_t errorCount = 0;
   int64_t errorCountMax = 240;
   int64_t LoadingBarBool = 0;
-  nlohmann::json notificationCache = nlohmann::json::object();
   platform::NotificationCentre* center = &platform::NotificationCentre::shared();
 
   // --- Globe, camera, layers and joysticks -------------------------------------------------------
@@ -165,19 +177,12 @@ class ViewController : public ui::ViewController,
   // -1 never started, 0 off, 1 on.
   int64_t inAR = -1;
   ArConfiguration configuration;
-  int64_t TutorialModeOn = 0;
-  std::shared_ptr<ui::GradientLayer> gradientLayer = std::make_shared<ui::GradientLayer>();
-  std::shared_ptr<ui::GradientLayer> gradientLayer2 = std::make_shared<ui::GradientLayer>();
-  bool RightMainMenuOpen = false;
 
-  // --- Outlets: header, menu and controls on the globe -------------------------------------------
-  std::shared_ptr<ui::Button> Header, SatList, News, Leaders, Contact, UnreadChatBadge,
-      NotificationSymbol, RightMainMenuButton, GoToMe, Geostationary, StartAR, LocalSearch,
-      LoadingMessage, CheckIn;
-  std::shared_ptr<ui::LayoutConstraint> HeaderTop, UnreadChatBadgePosition,
-      RightMainButtonColumnHeight, GoToMeHeight, GeostationaryBottom;
-  std::shared_ptr<ui::View> HeaderGradientBackground, LabelGradientBackground, GlobeBox,
-      altitudeJoystickView, positionJoystickView, orientationJoystickView, sceneView;
+  // --- Outlets: controls on the globe ------------------------------------------------------------
+  std::shared_ptr<ui::Button> GoToMe, Geostationary, StartAR, LocalSearch, LoadingMessage, CheckIn;
+  std::shared_ptr<ui::LayoutConstraint> GoToMeHeight, GeostationaryBottom;
+  std::shared_ptr<ui::View> GlobeBox, altitudeJoystickView, positionJoystickView,
+      orientationJoystickView, sceneView;
   // The scene the AR sky view shows: every AR node (satellites, events, the arrow, the card's
   // minute path) hangs under its root node.
   platform::ar::Scene arScene;
@@ -195,23 +200,9 @@ class ViewController : public ui::ViewController,
   std::shared_ptr<ui::Button> Precedence1Button, Precedence2Button, Precedence3Button,
       Precedence4Button, ObserveCDMButton;
 
-  // --- Outlets: popups and notices ---------------------------------------------------------------
-  std::shared_ptr<ui::View> WaitLabel, HelpLabel, HelpMenu, NetworkErrorPopup, PromotionPopup,
-      NotificationPopup;
-  std::shared_ptr<ui::Label> WaitLabelText, PrevTitle, PostTitle, PromotionBody, PromotionUpcoming,
-      NotificationTitle, NotificationBody;
-  std::shared_ptr<ui::Button> HelpOkayButton, NotificationGoToSat;
-  std::shared_ptr<ui::ImageView> PromotionImage, NotificationImage;
-  std::shared_ptr<ui::LayoutConstraint> NotificationConstraint;
-
-  // --- Outlets: tutorials ------------------------------------------------------------------------
-  std::shared_ptr<ui::Label> TutorialLabel;
-  std::shared_ptr<ui::Button> TutorialGoToMe, TutorialCheckin, TutorialAccount, TutorialStart,
-      TutorialSatlist, TutorialLeaders, TutorialNews, NewestTutorialButton1, NewestTutorialButton2,
-      NewestTutorialButton3;
-  std::shared_ptr<ui::ImageView> TutorialCheckinImage, NewestTutorialImage;
-  std::shared_ptr<ui::LayoutConstraint> TutorialOkayPosition;
-  std::shared_ptr<ui::View> TutorialToes, NewStartTutorialButton, NewestTutorial;
+  // --- Outlets: the wait banner -----------------------------------------------------------------
+  std::shared_ptr<ui::View> WaitLabel;
+  std::shared_ptr<ui::Label> WaitLabelText;
 
   // --- Outlets: manual location ------------------------------------------------------------------
   std::shared_ptr<ui::View> ManualLocationPopup, ManualLocationBadge;
@@ -219,7 +210,8 @@ class ViewController : public ui::ViewController,
   std::shared_ptr<ui::Label> ManualLocationPositionLabel;
   std::shared_ptr<ui::LayoutConstraint> ManualLocationBadgeHeight;
 
-  // The outlet names the scene must provide: the screen's, then the card's.
+  // The outlet names the scene must provide: the screen's, then the card's, the guides' and the
+  // menu's.
   static const std::vector<std::string>& outletNames();
   // True when the outlet of that name is bound (false for an unknown name).
   bool isOutletBound(const std::string& name) const;
@@ -293,12 +285,6 @@ class ViewController : public ui::ViewController,
   virtual std::vector<std::string> minutePathAnswers(const std::string& tle);
 
   // --- Actions of the scene's controls and gestures ----------------------------------------------
-  // Main menu.
-  void SatListAction();
-  void NewsAction();
-  void LeadersAction();
-  void ContactAction();
-  void RightMainMenuButtonAction();
   // Camera.
   void GoToMeAction();
   void GeostationaryAction();
@@ -319,21 +305,6 @@ class ViewController : public ui::ViewController,
   void handleTapWithRec(ui::GestureRecognizer& gesture);
   // Check-in.
   void CheckInAction();
-  // Tutorials and help.
-  void NewStartTutorial(ui::GestureRecognizer& gesture);
-  void NewestTutorialButton1Action();
-  void NewestTutorialButton2Action();
-  void NewestTutorialButton3Action();
-  void TutorialAccountAction();
-  void TutorialStartAction();
-  void HelpOkayButtonAction();
-  // Network-error, promotion and in-app notice popups.
-  void NetworkErrorRetry();
-  void NetworkErrorOkay();
-  void PromotionLink();
-  void PromotionDismiss();
-  void NotificationGoToSatAction();
-  void NotificationDismiss();
 
  protected:
   void bindOutlets(ui::Scene& scene) override;
@@ -375,7 +346,14 @@ class ViewController : public ui::ViewController,
   // Set once this screen made itself the notification centre's delegate.
   bool isCentreDelegate_ = false;
 
+  // Empties what every concern loaded (the network-error popup's retry), then starts again.
+  void emptyLoadedState();
+  void startAgain();
+
   friend class ScreenCardHost;
+  friend class ScreenTutorialHost;
+  friend class ScreenSessionHost;
+  friend class ScreenMenuHost;
 
   // Operations by concern, declared in their own folders.
 #include "main_screen/ar/ArOperations.inc"
@@ -385,5 +363,4 @@ class ViewController : public ui::ViewController,
 #include "main_screen/globe/GlobeOperations.inc"
 #include "main_screen/propagation/PropagationOperations.inc"
 #include "main_screen/session/SessionOperations.inc"
-#include "main_screen/tutorials/TutorialOperations.inc"
 };

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "common/StartUpScreen.h"
+#include "common/TourScreen.h"
 #include "common/FilterViewDelegate.h"
 #include "common/SatDelegate.h"
 #include "common/SharedTypes.h"
@@ -41,7 +43,9 @@ class SatListViewController : public ui::ViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
                               public ui::SearchBarDelegate,
-                              public ui::TextFieldDelegate {
+                              public ui::TextFieldDelegate,
+                              public TourScreen,
+                              public ListScreen {
  public:
   SatListViewController();
   std::string sceneName() const override { return "SatList"; }
@@ -112,6 +116,23 @@ class SatListViewController : public ui::ViewController,
   std::vector<std::string> checkDist, checkName, checkCountry, checkPurpose, checkID, checkinData;
 
   int TutorialModeOn = 0;
+  void setTourStep(int step) override { TutorialModeOn = step; }
+  // --- ListScreen (MainScreenInputs.cpp) --------------------------------------------------------
+  void setMemberId(int id) override { myID = id; }
+  void setFilterPages(const json::Document& pages, const json::Document& defaultFilter) override;
+  void setFavourites(std::vector<std::string> favourites) override {
+    favStore = std::move(favourites);
+  }
+  void setObserver(double latitude, double longitude) override {
+    myLat = latitude;
+    myLong = longitude;
+  }
+  void setSatelliteNotes(std::vector<std::vector<std::string>> descriptions,
+                         std::vector<std::vector<std::string>> tags,
+                         std::vector<std::vector<std::string>> tagNames) override;
+  void addPastCheckIns(const std::vector<std::string>& ids, const std::vector<std::string>& times,
+                       const std::vector<std::string>& points) override;
+  void forgetCheckIns(bool redraw) override;
   int returnToMain = 0;
   int MoreIDHold = -1;
   int PassPredictionBlock = 0;

@@ -48,7 +48,7 @@ void ViewController::toggleAr() {
     if (GoToMeHeight) GoToMeHeight->setConstant(kGoToMeHeightOnGlobe);
     if (arView) arView->session().pause();
     if (GoToMe) GoToMe->sendTouchUpInside();
-    if (HeaderTop) HeaderTop->setConstant(kHeaderTopInAr);
+    if (menu.HeaderTop) menu.HeaderTop->setConstant(kHeaderTopInAr);
     ui::animate(kArFadeSeconds, [this] {
       if (GoToMe) GoToMe->setAlpha(1);
       if (sceneView) sceneView->setAlpha(0);
@@ -77,7 +77,7 @@ void ViewController::toggleAr() {
   buildArSatelliteNodes(-1);
   buildArEventNodes();
   publishArrowAim();
-  if (HeaderTop) HeaderTop->setConstant(kHeaderTopInAr);
+  if (menu.HeaderTop) menu.HeaderTop->setConstant(kHeaderTopInAr);
   if (GoToMeHeight) GoToMeHeight->setConstant(0);
   ui::animate(kArFadeSeconds, [this] {
     if (sceneView) sceneView->setAlpha(1);

@@ -21,7 +21,6 @@ constexpr const char* kCategoriesFile = "appCatsString.txt";
 constexpr double kCacheLifetime = 86400.0;
 constexpr double kWatchInterval = 0.25;
 constexpr double kWheelFade = 0.2;
-constexpr double kPopupFade = 0.4;
 constexpr double kBarFadeIn = 0.4;
 // Bounds of a catalogue reply that may replace the stored copy: ten times today's public
 // catalogue, and room for it with every text field at its longest.
@@ -313,15 +312,12 @@ void ViewController::watchNetworkStateStep(int64_t watch) {
     if (self.LoadingMessage) self.LoadingMessage->setHidden(true);
   });
   if (NetworkErrorBool == 1 || errorCount >= errorCountMax) {
-    if (NetworkErrorPopup) {
-      NetworkErrorPopup->setHidden(false);
-      ui::animate(kPopupFade, [&] { NetworkErrorPopup->setAlpha(1.0); });
-    }
+    tutorials.showNetworkError();
     return;
   }
   ui::animate(kWheelFade, [&] {
-    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{SatList, News, Leaders,
-                                                                             Contact, CheckInImage})
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
+             menu.SatList, menu.News, menu.Leaders, menu.Contact, CheckInImage})
       if (view) view->setAlpha(1.0);
   });
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "common/ImageLoading.h"
 #include "common/TimeText.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/checkins/CheckinRules.h"
@@ -16,9 +15,6 @@ constexpr double kBannerFade = 0.2;
 constexpr double kFollowUpDelay = 3.0;
 constexpr double kReminderFadeOut = 2.0;
 constexpr double kRankFadeOut = 3.5;
-constexpr double kPromotionDelay = 0.2;
-constexpr double kPromotionFade = 0.4;
-constexpr double kDimmingAlpha = 0.7;
 }  // namespace
 
 void ViewController::showCheckInBanner(const ui::AttributedText& text) {
@@ -111,25 +107,11 @@ void ViewController::applyCheckInPoints(int64_t points) {
       checkins::promotionFor(session, oldTotal, session.myPoints);
   if (!promotion) return;
 
-  if (PrevTitle) PrevTitle->setText(promotion->prevTitle);
-  if (PostTitle) PostTitle->setText(promotion->postTitle);
-  if (PromotionBody) PromotionBody->setText(promotion->body);
-  if (PromotionImage)
-    loadImageFromUrl(PromotionImage,
-                     platform::Config::serviceUrl(kTitleImagePath +
-                                                  std::to_string(promotion->imageNumber) + ".jpg"));
-  if (PromotionUpcoming) PromotionUpcoming->setText(promotion->upcoming);
-  session.titleLink = promotion->link;
-
-  for (const auto& view : {PromotionPopup, HelpMenu, TutorialToes})
-    if (view) view->setHidden(false);
-  later(kPromotionDelay, [](ViewController& self) {
-    ui::animate(kPromotionFade, [&] {
-      if (self.PromotionPopup) self.PromotionPopup->setAlpha(1);
-      if (self.HelpMenu) self.HelpMenu->setAlpha(kDimmingAlpha);
-      if (self.TutorialToes) self.TutorialToes->setAlpha(kDimmingAlpha);
-    });
-  });
+  tutorials.showPromotion(
+      promotion->prevTitle, promotion->postTitle, promotion->body,
+      platform::Config::serviceUrl(kTitleImagePath + std::to_string(promotion->imageNumber) +
+                                   ".jpg"),
+      promotion->upcoming, promotion->link);
 }
 
 void ViewController::showCheckInFollowUp(const std::vector<std::string>& rankPieces) {

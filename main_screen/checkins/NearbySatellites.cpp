@@ -78,7 +78,7 @@ void ViewController::updateNearbyLabels(uint64_t cycle) {
   const bool manual = location.ManualLocationEnabled;
   if ((checkins.NearbyCheckHelperBool == 1 || manual) && session.JustCheckedIn == 0) {
     const bool guideWaitsForCheckin =
-        TutorialModeOn == 1 && SatListVC && SatListVC->pastCheckID.empty();
+        tutorials.TutorialModeOn == 1 && SatListVC && SatListVC->pastCheckID.empty();
     if (checkins.nearbyPointCount < 1) {
       if (CheckIn) CheckIn->setEnabled(false);
       for (const auto& label : {NearbyLabel1, NearbyLabel2}) {
@@ -89,8 +89,8 @@ void ViewController::updateNearbyLabels(uint64_t cycle) {
         label->setFont(ui::Font::medium(15));
       }
       if (CheckInImage) ui::animate(kImageFade, [&] { CheckInImage->setAlpha(kUnavailableAlpha); });
-      if (guideWaitsForCheckin && TutorialCheckinImage)
-        TutorialCheckinImage->setAlpha(kUnavailableAlpha);
+      if (guideWaitsForCheckin && tutorials.TutorialCheckinImage)
+        tutorials.TutorialCheckinImage->setAlpha(kUnavailableAlpha);
     } else {
       if (CheckIn) CheckIn->setEnabled(true);
       const int64_t count = checkins.nearbySatCount;
@@ -105,7 +105,8 @@ void ViewController::updateNearbyLabels(uint64_t cycle) {
         setLetterSpacing(*label, kernValue);
       }
       if (CheckInImage) ui::animate(kImageFade, [&] { CheckInImage->setAlpha(1); });
-      if (guideWaitsForCheckin && TutorialCheckinImage) TutorialCheckinImage->setAlpha(1);
+      if (guideWaitsForCheckin && tutorials.TutorialCheckinImage)
+        tutorials.TutorialCheckinImage->setAlpha(1);
     }
   }
   checkins.nearbySatCount = 0;

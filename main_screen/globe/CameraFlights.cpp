@@ -108,7 +108,7 @@ void ViewController::GoToMeAction() {
   if (!theViewC) return;
   const globe::CameraState camera = theViewC->camera();
   const double h = camera.height;
-  if (TutorialModeOn == 2) tutorialGoToMeStep();
+  if (tutorials.TutorialModeOn == 2) tutorials.tutorialGoToMeStep();
   const double d =
       distanceBetween(degreesFromSatellite(camera.latitude), degreesFromSatellite(camera.longitude),
                       location.myLat, location.myLong, "K");

@@ -99,9 +99,7 @@ void ViewController::applyLocationUpdate() {
   const auto fix = location.locationManager->location();
   if (!fix) return;
   // Only the picture tutorial moves on by a fix; the tour's check-in hint shares mode 1.
-  if (tutorials.open == TutorialState::Guide::Picture && TutorialModeOn == 1 && NewestTutorial &&
-      !NewestTutorial->isHidden() && NewestTutorial->alpha() > 0 && NewestTutorialButton1)
-    NewestTutorialButton1->sendTouchUpInside();
+  if (tutorials.awaitsLocationPermission()) tutorials.NewestTutorialButton1->sendTouchUpInside();
   const float latitude = static_cast<float>(fix->latitude);
   const float longitude = static_cast<float>(fix->longitude);
   if (latitude == 0 || longitude == 0) return;

@@ -59,8 +59,8 @@ void ViewController::willEnterForeground() {
     label->setFont(ui::Font::medium(kNearbyFontSize));
   }
   if (CheckInImage) CheckInImage->setAlpha(kWaitingOpacity);
-  if (TutorialModeOn == kTourCheckInStep && TutorialCheckinImage)
-    TutorialCheckinImage->setAlpha(kWaitingOpacity);
+  if (tutorials.TutorialModeOn == kTourCheckInStep && tutorials.TutorialCheckinImage)
+    tutorials.TutorialCheckinImage->setAlpha(kWaitingOpacity);
 
   chains.shownSats = rows;
   chains.satRenderTime = static_cast<double>(rows) / kRowsPerSecond;

@@ -96,7 +96,7 @@ class DetailsTest : public ManualTimeTest {
   }
   // Presents the list screen as its button does and lets it appear.
   void presentList() {
-    vc->SatList->sendTouchUpInside();
+    vc->menu.SatList->sendTouchUpInside();
     advance(ui::kPresentDuration + 0.2);
     ASSERT_EQ(list->viewHasAppeared, 1);
     // The list's first search has answered, so it writes no rows later.

@@ -93,12 +93,12 @@ TEST_F(GoToListTest, OneEntryATutorialStepAndNothingToOpen) {
   vc->card.respondToSwipeGestureWithGesture(left);
   EXPECT_EQ(vc->card.selectedID, ids[0]);
 
-  vc->TutorialModeOn = 1;
+  vc->tutorials.TutorialModeOn = 1;
   vc->goToIdList(ids[1] + "," + ids[0], 0, 1);
   EXPECT_EQ(vc->card.selectedID, ids[1]);
   EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
   EXPECT_EQ(tickerHeight(), 0);
-  vc->TutorialModeOn = 0;
+  vc->tutorials.TutorialModeOn = 0;
 
   // Nothing in the list, or a start past its end: nothing changes, nothing is fetched.
   vc->calls.clear();
@@ -291,7 +291,7 @@ TEST_F(GoToListTest, TheCloseAndMoreButtonsAndTheMultiSelectSwitch) {
 
   // More with an account still catching up: the card closes and nothing else.
   int listPresses = 0;
-  vc->SatList->addAction([&] { ++listPresses; });
+  vc->menu.SatList->addAction([&] { ++listPresses; });
   vc->session.myAccHold = 1;
   vc->session.myID = 5;
   vc->showSatellitePopup(ids[0]);

@@ -158,8 +158,8 @@ TEST_F(LifecycleTest, ComingBackSetsTheCheckInControlsToWaiting) {
   loadRows({1, 1});
   vc_->CheckIn->setEnabled(true);
   vc_->CheckInImage->setAlpha(1);
-  vc_->TutorialCheckinImage->setAlpha(1);
-  vc_->TutorialModeOn = 1;
+  vc_->tutorials.TutorialCheckinImage->setAlpha(1);
+  vc_->tutorials.TutorialModeOn = 1;
   vc_->NearbyLabel1->setText("ISS OVERHEAD");
   vc_->LoadingBar->setAlpha(0);
   foreground();
@@ -169,7 +169,7 @@ TEST_F(LifecycleTest, ComingBackSetsTheCheckInControlsToWaiting) {
   EXPECT_EQ(vc_->NearbyLabel1->font(), ui::Font::medium(15));
   EXPECT_EQ(vc_->NearbyLabel2->font(), ui::Font::medium(15));
   EXPECT_EQ(vc_->CheckInImage->alpha(), 0.5);
-  EXPECT_EQ(vc_->TutorialCheckinImage->alpha(), 0.5);
+  EXPECT_EQ(vc_->tutorials.TutorialCheckinImage->alpha(), 0.5);
   EXPECT_EQ(vc_->LoadingBar->alpha(), 1);
   ASSERT_TRUE(vc_->LoadingBar->animation().has_value());
   EXPECT_DOUBLE_EQ(vc_->LoadingBar->animation()->duration, 0.7);
