@@ -39,6 +39,7 @@
 #include "common/LoginDelegate.h"
 #include "common/MemberPointsView.h"
 #include "common/SupPageDelegate.h"
+#include "common/TourScreen.h"
 #include "platform/net/UrlSession.h"
 #include "platform/ui/UIKit.h"
 #include "platform/ui/WebView.h"
@@ -55,7 +56,7 @@ class SupPageViewController : public ui::ViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
                               public ui::TextFieldDelegate,
-                              public MemberPointsView {
+                              public TourScreen {
  public:
   SupPageViewController();
   std::string sceneName() const override { return "SupPage"; }
@@ -132,6 +133,14 @@ class SupPageViewController : public ui::ViewController,
       "Write A Review", "Frequently Asked Questions", "Report Issue / Request Feature"};
   double PopupAnimate = 0.2;
   int TutorialModeOn = 0;
+  void setTourStep(int step) override { TutorialModeOn = step; }
+  // --- AccountPage (MainScreenInputs.cpp) -------------------------------------------------------
+  void setMemberId(int id) override { myID = id; }
+  void showMemberSummary(const MemberSummary& member) override;
+  void setTitleLadder(const TitleLadder& ladder) override;
+  void setRenderFilterText(const std::string& filter) override { renderFilterString = filter; }
+  void reloadSettingsList() override;
+  void signOutLocally() override { logOut(); }
   // The render filter as edited (the pane's); the main screen sets it at start-up.
   std::string& renderFilterString = renderFilter.renderFilterString;
   // The member's profile and the title ladder (the member panel's), as the main screen still
@@ -144,7 +153,7 @@ class SupPageViewController : public ui::ViewController,
   std::vector<std::string>& TitleDescription = member.TitleDescription;
   std::vector<std::string>& TitleLink = member.TitleLink;
   std::vector<int>& TitleStartMark = member.TitleStartMark;
-  // MemberPointsView: the member's points total, kept in `myPoints`.
+  // The member's points total, kept in `myPoints`.
   void showPoints(int points) override { myPoints = points; }
 
   // --- Outlets (null until the view loads) ---

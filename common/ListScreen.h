@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "common/SharedTypes.h"
+#include "common/StartUpScreen.h"
 #include "platform/ui/Image.h"
 
-class ListScreen {
+// What the start-up and the session hand over is `ListStartUpView` (common/StartUpScreen.h).
+class ListScreen : public ListStartUpView {
  public:
-  virtual ~ListScreen() = default;
-
   // --- The details popup ---
 
   // Fills and shows the details popup for the satellite (waits for a pending fetch of it).
@@ -41,8 +41,7 @@ class ListScreen {
   // --- What the details popup shows for the main screen's card ---
 
   // Keeps category `categoryIndex`'s picture, so both screens show the same one.
-  virtual void keepCategoryImage(int64_t categoryIndex,
-                                 std::shared_ptr<const ui::Image> image) = 0;
+  virtual void keepCategoryImage(int64_t categoryIndex, std::shared_ptr<const ui::Image> image) = 0;
   // Keeps category `categoryIndex`'s description and shows it when the details popup is for a
   // satellite of that category (its text scrolled to the top).
   virtual void showCategoryDescription(int64_t categoryIndex, const std::string& text) = 0;
@@ -56,8 +55,7 @@ class ListScreen {
   virtual void clearLaunchedWith() = 0;
   // The details popup's launched-with list: `rows` (cell texts) and the `debris` count. Without a
   // category picture (`hasPicture` false) a list with anything in it takes the picture's place.
-  virtual void showLaunchedWith(std::vector<std::string> rows, int64_t debris,
-                                bool hasPicture) = 0;
+  virtual void showLaunchedWith(std::vector<std::string> rows, int64_t debris, bool hasPicture) = 0;
 
   // --- Passes, favourites and colours ---
 

@@ -21,7 +21,7 @@ class ScreenCardHost final : public CardHost {
   }
   bool cardCatalogueLoaded() const override { return s_.catalogueAndCategoriesLoaded(); }
   bool cardCatalogueReady() const override { return s_.feed.NetworkErrorBool == -1; }
-  bool cardTutorialOn() const override { return s_.TutorialModeOn != 0; }
+  bool cardTutorialOn() const override { return s_.tutorials.TutorialModeOn != 0; }
   bool cardArOn() const override { return s_.sky.inAR == 1; }
   bool cardPositionsUpdating() const override { return s_.chains.currentlyUpdating == 1; }
   int64_t cardUserId() const override { return s_.session.myID; }
@@ -100,7 +100,7 @@ class ScreenCardHost final : public CardHost {
       if (s_.NewsPageVC) s_.NewsPageVC->pressGoAway();
       if (ListScreen* list = listScreen()) list->returnToMainAfterwards();
     }
-    if (s_.SatList) s_.SatList->sendTouchUpInside();
+    if (s_.menu.SatList) s_.menu.SatList->sendTouchUpInside();
     s_.showSatelliteDetailsInList(id);
   }
   void cardHideListDetails() override {
@@ -119,7 +119,7 @@ class ScreenCardHost final : public CardHost {
   void cardRestyle(const std::string& id) override {
     ListScreen* list = listScreen();
     if (!list) return;
-    if (s_.SatList) s_.SatList->sendTouchUpInside();
+    if (s_.menu.SatList) s_.menu.SatList->sendTouchUpInside();
     list->returnToMainAfterwards();
     list->openRestyleForSatellite(id, 1);
   }
@@ -127,7 +127,7 @@ class ScreenCardHost final : public CardHost {
     ListScreen* list = listScreen();
     if (!list) return;
     list->preparePassesFor(row);
-    if (s_.SatList) s_.SatList->sendTouchUpInside();
+    if (s_.menu.SatList) s_.menu.SatList->sendTouchUpInside();
     pressFirstPassWhenReady(s_, 0);
   }
   void cardGoToListChanged(const std::vector<std::string>& entries, int64_t index) override {

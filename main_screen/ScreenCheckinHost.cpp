@@ -4,15 +4,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "common/ImageLoading.h"
 #include "main_screen/ViewController.h"
 #include "platform/system/Config.h"
 
 namespace {
 constexpr int kGuideCheckInStep = 1;
-constexpr double kPromotionDelay = 0.2;
-constexpr double kPromotionFade = 0.4;
-constexpr double kDimmingAlpha = 0.7;
 constexpr const char* kTitleImagePath = "resources/app/title";
 }  // namespace
 
@@ -62,29 +58,15 @@ class ScreenCheckinHost final : public CheckinHost {
   uint64_t checkinNewBanner() override { return ++s_.waitBannerToken; }
   void checkinGuideImageAlpha(double alpha) override {
     const bool guideWaits =
-        s_.TutorialModeOn == kGuideCheckInStep && s_.SatListVC && s_.SatListVC->hasNoCheckIns();
-    if (guideWaits && s_.TutorialCheckinImage) s_.TutorialCheckinImage->setAlpha(alpha);
+        s_.tutorials.TutorialModeOn == kGuideCheckInStep && s_.SatListVC && s_.SatListVC->hasNoCheckIns();
+    if (guideWaits && s_.tutorials.TutorialCheckinImage) s_.tutorials.TutorialCheckinImage->setAlpha(alpha);
   }
   void checkinShowPromotion(const checkins::Promotion& promotion) override {
-    if (s_.PrevTitle) s_.PrevTitle->setText(promotion.prevTitle);
-    if (s_.PostTitle) s_.PostTitle->setText(promotion.postTitle);
-    if (s_.PromotionBody) s_.PromotionBody->setText(promotion.body);
-    if (s_.PromotionImage)
-      loadImageFromUrl(s_.PromotionImage, platform::Config::serviceUrl(
-                                              std::string(kTitleImagePath) +
-                                              std::to_string(promotion.imageNumber) + ".jpg"));
-    if (s_.PromotionUpcoming) s_.PromotionUpcoming->setText(promotion.upcoming);
-    s_.session.titleLink = promotion.link;
-
-    for (const auto& view : {s_.PromotionPopup, s_.HelpMenu, s_.TutorialToes})
-      if (view) view->setHidden(false);
-    s_.later(kPromotionDelay, [](ViewController& self) {
-      ui::animate(kPromotionFade, [&] {
-        if (self.PromotionPopup) self.PromotionPopup->setAlpha(1);
-        if (self.HelpMenu) self.HelpMenu->setAlpha(kDimmingAlpha);
-        if (self.TutorialToes) self.TutorialToes->setAlpha(kDimmingAlpha);
-      });
-    });
+    s_.tutorials.showPromotion(promotion.prevTitle, promotion.postTitle, promotion.body,
+                               platform::Config::serviceUrl(
+                                   std::string(kTitleImagePath) +
+                                   std::to_string(promotion.imageNumber) + ".jpg"),
+                               promotion.upcoming, promotion.link);
   }
 
   // --- The member's points and check-in history ------------------------------------------------

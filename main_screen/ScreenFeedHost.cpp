@@ -8,7 +8,6 @@
 namespace {
 
 constexpr double kMenuFade = 0.2;
-constexpr double kPopupFade = 0.4;
 
 }  // namespace
 
@@ -77,15 +76,12 @@ class ScreenFeedHost final : public FeedHost {
   }
   void feedLoadingEnded(bool failed) override {
     if (failed) {
-      if (auto popup = s_.NetworkErrorPopup) {
-        popup->setHidden(false);
-        ui::animate(kPopupFade, [&] { popup->setAlpha(1.0); });
-      }
+      s_.tutorials.showNetworkError();
       return;
     }
     ui::animate(kMenuFade, [&] {
       for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
-               s_.SatList, s_.News, s_.Leaders, s_.Contact, s_.checkins.CheckInImage})
+               s_.menu.SatList, s_.menu.News, s_.menu.Leaders, s_.menu.Contact, s_.checkins.CheckInImage})
         if (view) view->setAlpha(1.0);
     });
   }

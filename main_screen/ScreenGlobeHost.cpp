@@ -174,7 +174,7 @@ class ScreenGlobeHost final : public GlobeHost {
   void globeAddToGoToList(const std::string& id) override { s_.addToGoToList(id); }
   void globeCloseTicker() override { s_.closeTicker(); }
   void globeGoToMePressed() override {
-    if (s_.TutorialModeOn == 2) s_.tutorialGoToMeStep();
+    if (s_.tutorials.TutorialModeOn == 2) s_.tutorials.tutorialGoToMeStep();
   }
 
  private:
@@ -190,10 +190,8 @@ class ScreenLocationHost final : public LocationHost {
   }
   void locationFixArrived() override {
     // Only the picture tutorial moves on by a fix; the tour's check-in hint shares mode 1.
-    if (s_.tutorials.open == TutorialState::Guide::Picture && s_.TutorialModeOn == 1 &&
-        s_.NewestTutorial && !s_.NewestTutorial->isHidden() && s_.NewestTutorial->alpha() > 0 &&
-        s_.NewestTutorialButton1)
-      s_.NewestTutorialButton1->sendTouchUpInside();
+    if (s_.tutorials.awaitsLocationPermission())
+      s_.tutorials.NewestTutorialButton1->sendTouchUpInside();
   }
   void locationObserverMoved(float latitude, float longitude) override {
     globefx::copyObserver(*s_.SatListVC, latitude, longitude);

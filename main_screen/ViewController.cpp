@@ -9,11 +9,6 @@
 namespace {
 
 // The scene's buttons that carry an action but are no outlet of the screen.
-constexpr const char* kNetworkErrorRetryButton = "NetworkErrorRetryButton";
-constexpr const char* kNetworkErrorOkayButton = "NetworkErrorOkayButton";
-constexpr const char* kPromotionLinkButton = "PromotionLinkButton";
-constexpr const char* kPromotionDismissButton = "PromotionDismissButton";
-constexpr const char* kNotificationDismissButton = "NotificationDismissButton";
 
 template <class T>
 void bindOutlet(ui::Scene& scene, std::shared_ptr<T>& field, const char* name) {
@@ -42,7 +37,8 @@ const std::vector<std::string>& ViewController::outletNames() {
     all.insert(all.end(), card.begin(), card.end());
     for (const auto* names :
          {&ConjunctionEvents::outletNames(), &CheckIns::outletNames(), &SkyView::outletNames(),
-          &GlobeCamera::outletNames(), &ObserverLocation::outletNames()})
+          &GlobeCamera::outletNames(), &ObserverLocation::outletNames(), &Tutorials::outletNames(),
+          &MainMenu::outletNames()})
       all.insert(all.end(), names->begin(), names->end());
     const auto& feed = CatalogueFeed::outletNames();
     all.insert(all.end(), feed.begin(), feed.end());
@@ -62,6 +58,8 @@ bool ViewController::isOutletBound(const std::string& name) const {
   if (const auto bound = card.isOutletBound(name)) return *bound;
   if (const auto bound = events.isOutletBound(name)) return *bound;
   if (const auto bound = checkins.isOutletBound(name)) return *bound;
+  if (const auto bound = tutorials.isOutletBound(name)) return *bound;
+  if (const auto bound = menu.isOutletBound(name)) return *bound;
   return feed.isOutletBound(name).value_or(false);
 }
 
@@ -76,6 +74,8 @@ void ViewController::bindOutlets(ui::Scene& scene) {
   globeCamera.bindOutlets(scene);
   location.bindOutlets(scene);
   feed.bindOutlets(scene);
+  tutorials.bindOutlets(scene);
+  menu.bindOutlets(scene);
   wireActions(scene);
 }
 
@@ -110,43 +110,15 @@ void ViewController::wireActions(ui::Scene& scene) {
   auto press = [&](const std::shared_ptr<ui::Button>& button, void (ViewController::*method)()) {
     if (button) button->addAction(act(method));
   };
-  auto pressNamed = [&](const char* name, void (ViewController::*method)()) {
-    press(std::dynamic_pointer_cast<ui::Button>(scene.view(name)), method);
-  };
-  auto gesture = [this](void (ViewController::*method)(ui::GestureRecognizer&)) {
-    return whileAlive(
-        [method](ViewController& self, ui::GestureRecognizer& g) { (self.*method)(g); });
-  };
-  auto tap = [&](const std::shared_ptr<ui::View>& view,
-                 void (ViewController::*method)(ui::GestureRecognizer&)) {
-    if (!view) return;
-    view->setUserInteractionEnabled(true);
-    auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
-    recognizer->addAction(gesture(method));
-    view->addGestureRecognizer(recognizer);
-  };
 
-  // Main menu and camera.
-  press(SatList, &ViewController::SatListAction);
-  press(News, &ViewController::NewsAction);
-  press(Leaders, &ViewController::LeadersAction);
-  press(Contact, &ViewController::ContactAction);
-  press(RightMainMenuButton, &ViewController::RightMainMenuButtonAction);
-  press(Header, &ViewController::HeaderAction);
+  // The menu wires its own buttons; the header's press is the screen's.
+  press(menu.Header, &ViewController::HeaderAction);
   // The card wires its own controls; the event card's swipes step the go-to list.
   if (LocalSearch)
     LocalSearch->addAction(whileAlive([](ViewController& self) { self.card.LocalSearchAction(); }));
   card.addSwipes(events.cdmPopup, {ui::SwipeDirection::Left, ui::SwipeDirection::Right});
-  // The events wire their own event card's buttons.
-  // The check-ins wire their own button; the sky view its own switch and taps.
-  // Tutorials and help.
-  tap(NewStartTutorialButton, &ViewController::NewStartTutorial);
-  press(NewestTutorialButton1, &ViewController::NewestTutorialButton1Action);
-  press(NewestTutorialButton2, &ViewController::NewestTutorialButton2Action);
-  press(NewestTutorialButton3, &ViewController::NewestTutorialButton3Action);
-  press(TutorialAccount, &ViewController::TutorialAccountAction);
-  press(TutorialStart, &ViewController::TutorialStartAction);
-  press(HelpOkayButton, &ViewController::HelpOkayButtonAction);
+  // The events wire their own event card's buttons; the check-ins their own button; the sky view
+  // its own switch and taps; the guides their own controls.
   // The tour's marks stand where the controls they name are: a click on a mark is a click on its
   // control (the dimming beneath takes every other click).
   const auto forward = [](const std::shared_ptr<ui::View>& mark,
@@ -158,19 +130,12 @@ void ViewController::wireActions(ui::Scene& scene) {
       if (const auto target = weak.lock()) target->sendTouchUpInside();
     });
   };
-  forward(TutorialCheckin, checkins.CheckIn);
-  forward(TutorialGoToMe, globeCamera.GoToMe);
-  forward(TutorialLeaders, Leaders);
-  forward(TutorialNews, News);
+  forward(tutorials.TutorialCheckin, checkins.CheckIn);
+  forward(tutorials.TutorialGoToMe, globeCamera.GoToMe);
+  forward(tutorials.TutorialLeaders, menu.Leaders);
+  forward(tutorials.TutorialNews, menu.News);
   forward(scene.view("TutorialGeostationary"), globeCamera.Geostationary);
   forward(scene.view("TutorialAR"), sky.StartAR);
-  // Network-error, promotion and in-app notice popups.
-  pressNamed(kNetworkErrorRetryButton, &ViewController::NetworkErrorRetry);
-  pressNamed(kNetworkErrorOkayButton, &ViewController::NetworkErrorOkay);
-  pressNamed(kPromotionLinkButton, &ViewController::PromotionLink);
-  pressNamed(kPromotionDismissButton, &ViewController::PromotionDismiss);
-  press(NotificationGoToSat, &ViewController::NotificationGoToSatAction);
-  pressNamed(kNotificationDismissButton, &ViewController::NotificationDismiss);
 }
 
 // The settings page's presses.

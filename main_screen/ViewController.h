@@ -42,18 +42,19 @@
 #include "common/SupPageDelegate.h"
 #include "main_screen/ar/SkyView.h"
 #include "main_screen/card/SatelliteCard.h"
-#include "main_screen/feed/CatalogueFeed.h"
 #include "main_screen/catalogue/CatalogueJsonParser.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/checkins/CheckIns.h"
 #include "main_screen/events/ConjunctionEvents.h"
+#include "main_screen/feed/CatalogueFeed.h"
 #include "main_screen/globe/GlobeCamera.h"
 #include "main_screen/globe/ObserverLocation.h"
 #include "main_screen/propagation/PropagationChains.h"
 #include "main_screen/propagation/SphereLayer.h"
-#include "main_screen/session/SessionState.h"
-#include "main_screen/tutorials/TutorialState.h"
+#include "main_screen/session/MainMenu.h"
+#include "main_screen/session/Session.h"
+#include "main_screen/tutorials/Tutorials.h"
 #include "news/NewsViewController.h"
 #include "platform/ar/Scene.h"
 #include "platform/ar/SceneView.h"
@@ -82,6 +83,11 @@ std::unique_ptr<LocationHost> makeScreenLocationHost(ViewController& screen);
 // The main screen's answers to its propagation chains and to its catalogue feed.
 std::unique_ptr<ChainHost> makeScreenChainHost(ViewController& screen);
 std::unique_ptr<FeedHost> makeScreenFeedHost(ViewController& screen);
+// The main screen's answers to its guides and popups.
+std::unique_ptr<TutorialHost> makeScreenTutorialHost(ViewController& screen);
+// The main screen's answers to its session and its menu.
+std::unique_ptr<SessionHost> makeScreenSessionHost(ViewController& screen);
+std::unique_ptr<MenuHost> makeScreenMenuHost(ViewController& screen);
 
 class ViewController : public ui::ViewController,
                        public ui::TableViewDataSource,
@@ -105,7 +111,6 @@ class ViewController : public ui::ViewController,
   std::shared_ptr<LeaderViewController> LeadersVC = std::make_shared<LeaderViewController>();
   std::shared_ptr<SupPageViewController> SupPageVC = std::make_shared<SupPageViewController>();
   std::shared_ptr<NewsViewController> NewsPageVC = std::make_shared<NewsViewController>();
-  std::string leaderString;
 
   // --- Objects by concern -----------------------------------------------------------------------
   // The catalogue's columns, category tables and per-row state; the chains that move its spheres
@@ -139,48 +144,31 @@ class ViewController : public ui::ViewController,
   // `checkinHost` (ScreenCheckinHost.cpp).
   std::unique_ptr<CheckinHost> checkinHost = makeScreenCheckinHost(*this);
   CheckIns checkins{catalogue, *checkinHost};
-  // The account.
-  SessionState session;
-  // Which guide is open (the picture tutorial or the help tour).
-  TutorialState tutorials;
+  // The signed-in member, the catch-up, sign-in and sign-out and the start-up news bundle; the
+  // header and menu. They reach the screen through `sessionHost` and `menuHost`
+  // (ScreenSessionHost.cpp).
+  std::unique_ptr<SessionHost> sessionHost = makeScreenSessionHost(*this);
+  Session session{*sessionHost};
+  std::unique_ptr<MenuHost> menuHost = makeScreenMenuHost(*this);
+  MainMenu menu{session, *menuHost};
+  // The picture tutorial, the help tour and the popups (network error, promotion, notice); they
+  // reach the screen through `tutorialHost` (ScreenTutorialHost.cpp).
+  std::unique_ptr<TutorialHost> tutorialHost = makeScreenTutorialHost(*this);
+  Tutorials tutorials{*tutorialHost};
 
   // --- Notices ----------------------------------------------------------------------------------
-  nlohmann::json notificationCache = nlohmann::json::object();
   platform::NotificationCentre* center = &platform::NotificationCentre::shared();
 
   // --- Joysticks ---------------------------------------------------------------------------------
   bool joysticksEnabled = false;
 
-  // --- AR sky view, tutorials and header chrome --------------------------------------------------
-  int64_t TutorialModeOn = 0;
-  std::shared_ptr<ui::GradientLayer> gradientLayer = std::make_shared<ui::GradientLayer>();
-  std::shared_ptr<ui::GradientLayer> gradientLayer2 = std::make_shared<ui::GradientLayer>();
-  bool RightMainMenuOpen = false;
+  // --- Outlets: controls on the globe ------------------------------------------------------------
+  std::shared_ptr<ui::Button> LocalSearch;
+  std::shared_ptr<ui::View> GlobeBox;
 
-  // --- Outlets: header, menu and controls on the globe -------------------------------------------
-  std::shared_ptr<ui::Button> Header, SatList, News, Leaders, Contact, UnreadChatBadge,
-      NotificationSymbol, RightMainMenuButton, LocalSearch;
-  std::shared_ptr<ui::LayoutConstraint> HeaderTop, UnreadChatBadgePosition,
-      RightMainButtonColumnHeight;
-  std::shared_ptr<ui::View> HeaderGradientBackground, LabelGradientBackground, GlobeBox;
-
-  // --- Outlets: popups and notices ---------------------------------------------------------------
-  std::shared_ptr<ui::View> WaitLabel, HelpLabel, HelpMenu, NetworkErrorPopup, PromotionPopup,
-      NotificationPopup;
-  std::shared_ptr<ui::Label> WaitLabelText, PrevTitle, PostTitle, PromotionBody, PromotionUpcoming,
-      NotificationTitle, NotificationBody;
-  std::shared_ptr<ui::Button> HelpOkayButton, NotificationGoToSat;
-  std::shared_ptr<ui::ImageView> PromotionImage, NotificationImage;
-  std::shared_ptr<ui::LayoutConstraint> NotificationConstraint;
-
-  // --- Outlets: tutorials ------------------------------------------------------------------------
-  std::shared_ptr<ui::Label> TutorialLabel;
-  std::shared_ptr<ui::Button> TutorialGoToMe, TutorialCheckin, TutorialAccount, TutorialStart,
-      TutorialSatlist, TutorialLeaders, TutorialNews, NewestTutorialButton1, NewestTutorialButton2,
-      NewestTutorialButton3;
-  std::shared_ptr<ui::ImageView> TutorialCheckinImage, NewestTutorialImage;
-  std::shared_ptr<ui::LayoutConstraint> TutorialOkayPosition;
-  std::shared_ptr<ui::View> TutorialToes, NewStartTutorialButton, NewestTutorial;
+  // --- Outlets: the wait banner -----------------------------------------------------------------
+  std::shared_ptr<ui::View> WaitLabel;
+  std::shared_ptr<ui::Label> WaitLabelText;
 
   // The outlet names the scene must provide: the screen's, then those of its objects.
   static const std::vector<std::string>& outletNames();
@@ -275,8 +263,9 @@ class ViewController : public ui::ViewController,
   virtual void showLocationPin();
   // Evaluates tle2geo for a track point in the hidden web view; the completion runs on the main
   // queue (a failure when there is no web view).
-  virtual void evaluateTrackPoint(const std::string& tle, int64_t seconds,
-                                  std::function<void(const platform::js::ScriptResult&)> completion);
+  virtual void evaluateTrackPoint(
+      const std::string& tle, int64_t seconds,
+      std::function<void(const platform::js::ScriptResult&)> completion);
   // The globe delegate's answers.
   void globeDidStartMoving(bool userMotion) override;
   void globeDidStopMoving() override;
@@ -284,7 +273,6 @@ class ViewController : public ui::ViewController,
   void globeDidSelect(const globe::Selection& selection) override;
   // The other concerns' operations the globe calls (virtual so a test can watch).
   virtual void addToGoToList(const std::string& id);
-  virtual void showLeaderboardHint();
 
   // --- The events as the other concerns use them (each a forward; virtual so a test can watch) --
   virtual void showEvent(const std::string& eventId, int flag);
@@ -295,29 +283,8 @@ class ViewController : public ui::ViewController,
       std::function<void(const platform::js::ScriptResult&)> completion);
 
   // --- Actions of the scene's controls and gestures ----------------------------------------------
-  // Main menu.
-  void SatListAction();
-  void NewsAction();
-  void LeadersAction();
-  void ContactAction();
-  void RightMainMenuButtonAction();
   // Header.
   void HeaderAction();
-  // Tutorials and help.
-  void NewStartTutorial(ui::GestureRecognizer& gesture);
-  void NewestTutorialButton1Action();
-  void NewestTutorialButton2Action();
-  void NewestTutorialButton3Action();
-  void TutorialAccountAction();
-  void TutorialStartAction();
-  void HelpOkayButtonAction();
-  // Network-error, promotion and in-app notice popups.
-  void NetworkErrorRetry();
-  void NetworkErrorOkay();
-  void PromotionLink();
-  void PromotionDismiss();
-  void NotificationGoToSatAction();
-  void NotificationDismiss();
 
  protected:
   void bindOutlets(ui::Scene& scene) override;
@@ -359,6 +326,10 @@ class ViewController : public ui::ViewController,
   // Set once this screen made itself the notification centre's delegate.
   bool isCentreDelegate_ = false;
 
+  // Empties what every concern loaded (the network-error popup's retry), then starts again.
+  void emptyLoadedState();
+  void startAgain();
+
   friend class ScreenCardHost;
   friend class ScreenEventHost;
   friend class ScreenCheckinHost;
@@ -367,8 +338,10 @@ class ViewController : public ui::ViewController,
   friend class ScreenLocationHost;
   friend class ScreenChainHost;
   friend class ScreenFeedHost;
+  friend class ScreenTutorialHost;
+  friend class ScreenSessionHost;
+  friend class ScreenMenuHost;
 
   // Operations by concern, declared in their own folders.
 #include "main_screen/session/SessionOperations.inc"
-#include "main_screen/tutorials/TutorialOperations.inc"
 };

@@ -30,6 +30,7 @@
 #include "common/FilterViewDelegate.h"
 #include "common/NewsDelegate.h"
 #include "common/SharedTypes.h"
+#include "common/StartUpScreen.h"
 #include "common/filter/FilterView.h"
 #include "platform/json/Json.h"
 #include "platform/net/UrlSession.h"
@@ -43,9 +44,13 @@ class NewsViewController : public ui::ViewController,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
                            public ui::SearchBarDelegate,
-                           public EventCacheView {
+                           public EventCacheView,
+                           public NewsScreen {
  public:
   NewsViewController();
+  // --- NewsScreen (MainScreenInputs.cpp) --------------------------------------------------------
+  void setFilterPages(const json::Document& pages, const json::Document& defaultFilter) override;
+  void setArticleRules(std::vector<json::Document> rules) override { newsCache = std::move(rules); }
   std::string sceneName() const override { return "News"; }
 
   // The `GoAway:` action: dismisses the screen, animated.

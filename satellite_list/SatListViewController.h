@@ -29,6 +29,7 @@
 #include "common/ListScreen.h"
 #include "common/SatDelegate.h"
 #include "common/SharedTypes.h"
+#include "common/TourScreen.h"
 #include "common/filter/FilterView.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/json/Json.h"
@@ -48,7 +49,8 @@ class SatListViewController : public ui::ViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
                               public ui::SearchBarDelegate,
-                              public CheckInHistoryView {
+                              public CheckInHistoryView,
+                              public TourScreen {
  public:
   SatListViewController();
   std::string sceneName() const override { return "SatList"; }
@@ -147,6 +149,26 @@ class SatListViewController : public ui::ViewController,
   std::vector<std::string> checkDist, checkName, checkCountry, checkPurpose, checkID, checkinData;
 
   int TutorialModeOn = 0;
+  void setTourStep(int step) override {
+    TutorialModeOn = step;
+  }
+  // --- ListScreen: what the start-up and the session hand over (MainScreenInputs.cpp)
+  // --------------------------------------------------------
+  void setMemberId(int id) override {
+    myID = id;
+  }
+  void setFilterPages(const json::Document& pages, const json::Document& defaultFilter) override;
+  void setFavourites(std::vector<std::string> favourites) override {
+    favStore = std::move(favourites);
+  }
+  void setObserver(double latitude, double longitude) override {
+    myLat = latitude;
+    myLong = longitude;
+  }
+  void setSatelliteNotes(std::vector<std::vector<std::string>> descriptions,
+                         std::vector<std::vector<std::string>> tags,
+                         std::vector<std::vector<std::string>> tagNames) override;
+  void forgetCheckIns(bool redraw) override;
   int returnToMain = 0;
 
   json::Document FilterObjectsCache = json::Document::object();

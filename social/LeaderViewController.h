@@ -36,6 +36,7 @@
 
 #include "common/LaunchedWithCells.h"
 #include "common/LeaderDelegate.h"
+#include "common/LeaderboardScreen.h"
 #include "platform/ui/UIKit.h"
 #include "social/ChatBox.h"
 #include "social/LeaderCells.h"
@@ -45,7 +46,8 @@ class LeaderViewController : public ui::ViewController,
                              public ui::TableViewDataSource,
                              public ui::TableViewDelegate,
                              public ui::SearchBarDelegate,
-                             public ui::TextFieldDelegate {
+                             public ui::TextFieldDelegate,
+                             public LeaderboardScreen {
  public:
   LeaderViewController() = default;
   ~LeaderViewController() override;
@@ -57,6 +59,14 @@ class LeaderViewController : public ui::ViewController,
   // friends reply into the friend lists; the first run past a friends reply also loads the
   // stored unread flags and chat history.
   void parseLeaderReplies(const std::string& reply);
+  // --- LeaderboardScreen (MainScreenInputs.cpp)
+  // ---------------------------------------------------
+  void setMemberId(int id) override;
+  void setMemberName(const std::string& name) override;
+  void setTitleLadder(const TitleLadder& ladder) override;
+  void showRankings(const std::string& reply) override;
+  void shownFromMenu(bool firstTime) override;
+
   // The `Refresh:` action: reloads the boards (leaderboard and friends).
   void RefreshAction();
   void refreshPals();

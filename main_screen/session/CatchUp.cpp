@@ -10,7 +10,7 @@
 #include "common/EmailAddress.h"
 #include "common/TextSplit.h"
 #include "common/Utf8Text.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/session/Session.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
@@ -33,40 +33,40 @@ std::optional<int> pointsTotal(const std::string& text) {
 
 }  // namespace
 
-bool ViewController::isValidEmailAddress(const std::string& text) {
+bool Session::isValidEmailAddress(const std::string& text) {
   return ::isValidEmailAddress(text);
 }
 
-void ViewController::requestCatchUp() {
+void Session::requestCatchUp() {
   const std::string version = platform::appVersion();
   net::QueryItems items = {
-      {"userID", std::to_string(session.myID)},
+      {"userID", std::to_string(myID)},
       {"deviceID", platform::identifierForVendor()},
       {"version", version.empty() ? std::nullopt : std::optional<std::string>(version)},
   };
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
   net::UrlSession::shared().postForm(
-      platform::Config::serviceUrl(kCatchUpScript), items, [weak](net::Response response) {
-        later(weak, 0, [response = std::move(response)](ViewController& self) {
-          self.applyCatchUpReply(response.data, response.error, response.status);
+      platform::Config::serviceUrl(kCatchUpScript), items,
+      [life = host_.sessionLife(), self = this](net::Response response) {
+        platform::mainQueue().async([life, self, response = std::move(response)] {
+          if (const auto alive = life.lock())
+            self->applyCatchUpReply(response.data, response.error, response.status);
         });
       });
 }
 
-void ViewController::applyCatchUpReply(const std::string& data, const std::string& error,
-                                       long status) {
+void Session::applyCatchUpReply(const std::string& data, const std::string& error, long status) {
   if (!error.empty()) {
     // The service cannot be reached: the account data stays and a signed-in member still cannot
     // check in.
     platform::consoleError(error);
-    feed.NetworkErrorBool = 1;
+    host_.sessionServiceUnreachable();
     return;
   }
   if (!isUtf8Text(data)) return;
   // The reply ends the loading state of a catalogue already loaded (the stored copy, or one still
   // being read back: a stale copy's request starts the wait again), an empty one too; a catalogue
   // still being asked for ends it with its own reply.
-  if (catalogue.sats >= 0 || feed.storedCatalogueReading()) feed.NetworkErrorBool = -1;
+  host_.sessionServiceAnswered();
   if (status != 200) {
     // The service answered, but with an error page: its text is no account data.
     platform::consoleError("catch-up: HTTP status " + std::to_string(status));
@@ -76,7 +76,7 @@ void ViewController::applyCatchUpReply(const std::string& data, const std::strin
   if (data.empty()) {
     // Signed out: nothing to catch up.
   } else if (data == "noacc") {
-    if (SupPageVC) SupPageVC->logOut();
+    host_.sessionAccountPage().signOutLocally();
   } else {
     const std::vector<std::string> fields = components(data, ">");
     const auto points = fields.size() >= kCatchUpFields ? pointsTotal(fields[3]) : std::nullopt;
@@ -86,20 +86,20 @@ void ViewController::applyCatchUpReply(const std::string& data, const std::strin
                         " fields), account data unchanged");
       return;
     }
-    if (SupPageVC) {
-      SupPageVC->myName = fields[0];
-      SupPageVC->myPersonal = fields[1];
-      SupPageVC->myEmail = isValidEmailAddress(fields[2]) ? fields[2] : "";
-      SupPageVC->myTP = fields[3];
-      SupPageVC->myPoints = *points;
-      SupPageVC->myTC = fields[4];
-      SupPageVC->mySS = fields[5];
-      SupPageVC->myTPrank = fields[6];
-      SupPageVC->myTCrank = fields[7];
-      SupPageVC->mySSrank = fields[8];
-    }
-    if (LeadersVC) LeadersVC->myName = fields[0];
-    session.myPoints = *points;
+    MemberSummary member;
+    member.name = fields[0];
+    member.personal = fields[1];
+    member.email = isValidEmailAddress(fields[2]) ? fields[2] : "";
+    member.totalPoints = fields[3];
+    member.points = *points;
+    member.totalCheckins = fields[4];
+    member.satellitesSeen = fields[5];
+    member.pointsRank = fields[6];
+    member.checkinsRank = fields[7];
+    member.satellitesSeenRank = fields[8];
+    host_.sessionAccountPage().showMemberSummary(member);
+    host_.sessionLeaderboard().setMemberName(fields[0]);
+    myPoints = *points;
   }
-  session.myAccHold = 0;
+  myAccHold = 0;
 }

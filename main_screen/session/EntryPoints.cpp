@@ -47,7 +47,7 @@ void ViewController::openByNoradStep(const std::string& norad, bool fetched) {
           presented && presented == std::static_pointer_cast<ui::ViewController>(SatListVC);
       if (!listShown) {
         dismissPresentedChildScreen();
-        if (SatList) SatList->sendTouchUpInside();
+        if (menu.SatList) menu.SatList->sendTouchUpInside();
       }
       showSatelliteDetailsInList(id);
       return;

@@ -49,8 +49,8 @@ void ViewController::willEnterForeground() {
 
   // Check-in controls wait for the nearby loop to refresh them.
   checkins.showWaitingForNearby();
-  if (TutorialModeOn == kTourCheckInStep && TutorialCheckinImage)
-    TutorialCheckinImage->setAlpha(kWaitingOpacity);
+  if (tutorials.TutorialModeOn == kTourCheckInStep && tutorials.TutorialCheckinImage)
+    tutorials.TutorialCheckinImage->setAlpha(kWaitingOpacity);
 
   chains.shownSats = rows;
   chains.satRenderTime = static_cast<double>(rows) / kRowsPerSecond;

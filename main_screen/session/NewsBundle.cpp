@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/Storage.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/session/Session.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 
@@ -29,7 +29,7 @@ std::vector<std::vector<std::string>> pairs(const json::Reader& array, const cha
 
 }  // namespace
 
-void ViewController::applyNewsBootstrapReply(const std::string& data, const std::string& error) {
+void Session::applyNewsBootstrapReply(const std::string& data, const std::string& error) {
   // A transport error or an error status (see newsBundleFailure()).
   if (!error.empty()) {
     platform::consoleError(error);
@@ -45,10 +45,10 @@ void ViewController::applyNewsBootstrapReply(const std::string& data, const std:
   applyNewsBundle(bundle);
 }
 
-void ViewController::applyNewsBundle(const json::Reader& bundle) {
+void Session::applyNewsBundle(const json::Reader& bundle) {
   // The notice: shown once per id, the id saved before the popup is filled.
   const auto notice = bundle["notificationCache"];
-  notificationCache = nlohmann::json(objectOrEmpty(notice));
+  host_.sessionNoticeReceived(nlohmann::json(objectOrEmpty(notice)));
   std::string storedId;
   if (Storage::exists(kLastNotificationFile))
     storedId = Storage::load(kLastNotificationFile).value_or("");
@@ -56,56 +56,46 @@ void ViewController::applyNewsBundle(const json::Reader& bundle) {
   // An empty id is no notice, like "-1": no blank popup after an earlier notice.
   if (!noticeId.empty() && noticeId != kNoNotice && noticeId != storedId) {
     Storage::save(noticeId, kLastNotificationFile);
-    later(0, [](ViewController& self) { self.fillNotificationPopup(); });
+    later(0, [](Session& self) { self.host_.sessionShowNotice(); });
   }
 
   const auto filters = bundle["FilterObjectsCache"];
   const json::Document filterPages = objectOrEmpty(filters);
 
-  // News screen: the article rules and its filter popup.
-  auto& news = *NewsPageVC;
-  news.newsCache.clear();
+  // News screen: the article rules and its filter popup; the list screen's filter popup.
+  std::vector<json::Document> rules;
   for (const auto& rule : bundle["newsCache"].array()) {
-    if (rule.isObject()) news.newsCache.push_back(objectOrEmpty(rule));
+    if (rule.isObject()) rules.push_back(objectOrEmpty(rule));
   }
-  news.FilterObjectsCache = filterPages;
-  news.filterView->FilterObjectsCache = filterPages;
-  news.filterView->filterObject = objectOrEmpty(filters["defaultNewsFilterString"]);
-  news.filterView->defaultFilterObject = news.filterView->filterObject;
-
-  // List screen's filter popup.
-  auto& list = *SatListVC;
-  list.FilterObjectsCache = filterPages;
-  list.filterView->FilterObjectsCache = filterPages;
-  list.filterView->filterObject = objectOrEmpty(filters["defaultSatListFilterString"]);
-  list.filterView->defaultFilterObject = list.filterView->filterObject;
+  NewsScreen& news = host_.sessionNews();
+  news.setArticleRules(std::move(rules));
+  news.setFilterPages(filterPages, objectOrEmpty(filters["defaultNewsFilterString"]));
+  host_.sessionList().setFilterPages(filterPages,
+                                     objectOrEmpty(filters["defaultSatListFilterString"]));
 
   // The title ladder, whole, in every screen that reads it.
-  session.TitleString.clear();
-  session.TitleStartMark.clear();
-  session.TitleDescription.clear();
-  session.TitleLink.clear();
+  TitleString.clear();
+  TitleStartMark.clear();
+  TitleDescription.clear();
+  TitleLink.clear();
   for (const auto& title : bundle["TitleCache"].array()) {
-    session.TitleString.push_back(title["title"].text());
-    session.TitleStartMark.push_back(title["startMark"].integer());
-    session.TitleDescription.push_back(title["description"].text());
-    session.TitleLink.push_back(title["link"].text());
+    TitleString.push_back(title["title"].text());
+    TitleStartMark.push_back(title["startMark"].integer());
+    TitleDescription.push_back(title["description"].text());
+    TitleLink.push_back(title["link"].text());
   }
-  auto& page = *SupPageVC;
-  page.TitleString = session.TitleString;
-  page.TitleStartMark.assign(session.TitleStartMark.begin(), session.TitleStartMark.end());
-  page.TitleDescription = session.TitleDescription;
-  page.TitleLink = session.TitleLink;
-  auto& leaders = *LeadersVC;
-  leaders.TitleString = session.TitleString;
-  leaders.TitleStartMark.assign(session.TitleStartMark.begin(), session.TitleStartMark.end());
-  leaders.TitleDescription = session.TitleDescription;
+  host_.sessionAccountPage().setTitleLadder(titleLadder());
+  host_.sessionLeaderboard().setTitleLadder(titleLadder());
 
   // Descriptions and tags of single satellites.
-  card.satDescriptionHold = pairs(bundle["SatDescriptionJsonCache"], "satid", "description");
-  card.satTagHold = pairs(bundle["TagSatsJsonCache"], "satid", "tag");
-  card.satTagTable = pairs(bundle["TagDictionaryJsonCache"], "tagid", "tagname");
-  list.satDescriptionHold = card.satDescriptionHold;
-  list.satTagHold = card.satTagHold;
-  list.satTagTable = card.satTagTable;
+  auto descriptions = pairs(bundle["SatDescriptionJsonCache"], "satid", "description");
+  auto tags = pairs(bundle["TagSatsJsonCache"], "satid", "tag");
+  auto tagNames = pairs(bundle["TagDictionaryJsonCache"], "tagid", "tagname");
+  host_.sessionSatelliteNotes(descriptions, tags, tagNames);
+  host_.sessionList().setSatelliteNotes(std::move(descriptions), std::move(tags),
+                                        std::move(tagNames));
+}
+
+TitleLadder Session::titleLadder() const {
+  return {TitleString, TitleStartMark, TitleDescription, TitleLink};
 }

@@ -1,60 +1,31 @@
 // The main menu: the four buttons that present the child screens with the session data they
-// need, the collapsible right button column and the header gradients' layout.
-#include "main_screen/ViewController.h"
+// need, the collapsible right button column, the unread-chat badge and the header gradients.
+#include "main_screen/session/MainMenu.h"
 #include "platform/dispatch/Dispatch.h"
 
-namespace {
-constexpr int kFriendsTab = 3;
-constexpr int kTourLeaderboardStep = 2;
-}  // namespace
-
-void ViewController::SatListAction() {
+void MainMenu::SatListAction() {
   // The login's earlier check-ins go with it (with the colour rules the first time).
-  checkins.handHistoryToList();
-  if (presentedViewController() != SatListVC) present(SatListVC, true);
+  host_.menuPresentList();
 }
 
-void ViewController::NewsAction() {
-  present(NewsPageVC, true);
+void MainMenu::NewsAction() {
+  host_.menuPresentNews();
 }
 
-void ViewController::goToGroupFromNews(const std::string& id, int kind) {
-  NewsPageVC->pressGoAway();
-  SatListVC->goToGroup(id, kind);
-}
-
-void ViewController::LeadersAction() {
+void MainMenu::LeadersAction() {
   // The first check-in runs before the list screen was ever opened: not now.
-  if (session.OpenCount == 0 && session.JustCheckedIn == 1) return;
-  if (TutorialModeOn == kTourLeaderboardStep) tutorialLeaderboardStep();
-  auto leaders = LeadersVC;
-  present(leaders, true);
-  auto scrollToTop = [&leaders] {
-    if (leaders->LeaderList) leaders->LeaderList->layoutIfNeeded();
-    if (leaders->LeaderList && leaders->LeaderList->numberOfRows(0) > 0)
-      leaders->LeaderList->scrollToRow({0, 0}, ui::ScrollPosition::Top);
-  };
-  if (session.OpenCount2 == 0) scrollToTop();
-  if (leaders->Refresh) leaders->Refresh->sendTouchUpInside();
-  if (leaders->listMode == kFriendsTab && leaders->conversationMode != -1) {
-    const auto friendIndex = static_cast<size_t>(leaders->conversationMode);
-    if (leaders->conversationMode >= 0 && friendIndex < leaders->changeLog.size())
-      leaders->changeLog[friendIndex] = std::string("0");
-    leaders->currentlyViewingChatScreen = 1;
-    scrollToTop();
-    if (auto chatBox = leaders->chatBoxInView(); chatBox && chatBox->MessageBox)
-      chatBox->MessageBox->becomeFirstResponder();
-  }
-  ++session.OpenCount2;
+  if (session_.OpenCount == 0 && session_.JustCheckedIn == 1) return;
+  host_.menuLeaderboardOpening();
+  host_.menuPresentLeaderboard().shownFromMenu(session_.OpenCount2 == 0);
+  ++session_.OpenCount2;
 }
 
-void ViewController::ContactAction() {
-  if (session.OpenCount == 0 && session.JustCheckedIn == 1) return;
-  present(SupPageVC, true);
-  SupPageVC->myID = static_cast<int>(session.myID);
+void MainMenu::ContactAction() {
+  if (session_.OpenCount == 0 && session_.JustCheckedIn == 1) return;
+  host_.menuPresentAccountPage().setMemberId(static_cast<int>(session_.myID));
 }
 
-void ViewController::RightMainMenuButtonAction() {
+void MainMenu::RightMainMenuButtonAction() {
   double height = 0;
   if (RightMainMenuOpen) {
     RightMainMenuOpen = false;
@@ -69,7 +40,42 @@ void ViewController::RightMainMenuButtonAction() {
   ui::animate(kRightMenuAnimation, [column, height] { column->setConstant(height); });
 }
 
-void ViewController::viewDidLayoutSubviews() {
+void MainMenu::layOutHeaderGradients() {
+  gradientLayer->colors = {ui::Color{0, 0, 0, 0}, ui::Color{0, 0, 0, 1}};
+  gradientLayer->locations = {0, 1};
+  gradientLayer2->colors = {ui::Color{0, 0, 0, 1}, ui::Color{0, 0, 0, 0}};
+  gradientLayer2->locations = {0, 1};
+  if (LabelGradientBackground) {
+    LabelGradientBackground->removeGradientLayer(gradientLayer);
+    LabelGradientBackground->insertGradientLayer(gradientLayer, 0);
+  }
+  if (HeaderGradientBackground) {
+    HeaderGradientBackground->removeGradientLayer(gradientLayer2);
+    HeaderGradientBackground->insertGradientLayer(gradientLayer2, 0);
+  }
+}
+
+void MainMenu::layOutGradientFrames() {
   if (LabelGradientBackground) gradientLayer->frame = LabelGradientBackground->bounds();
   if (HeaderGradientBackground) gradientLayer2->frame = HeaderGradientBackground->bounds();
+}
+
+void MainMenu::placeUnreadChatBadge() {
+  if (UnreadChatBadgePosition) {
+    UnreadChatBadgePosition->setConstant(((ui::kScreenWidth - 20) - 32) / 5 + 20);
+  }
+}
+
+void MainMenu::hideUnreadChatBadge() {
+  auto work = [](MainMenu& menu) {
+    auto badge = menu.UnreadChatBadge;
+    if (!badge) return;
+    ui::animate(kBadgeFade, [badge] { badge->setAlpha(0); });
+    menu.later(kBadgeFade, [badge](MainMenu&) { badge->setHidden(true); });
+  };
+  if (platform::mainQueue().isMainThread()) {
+    work(*this);
+    return;
+  }
+  later(0, work);
 }

@@ -20,5 +20,4 @@ struct SessionState {
   std::vector<std::string> TitleDescription;
   std::vector<std::string> TitleLink;
   std::vector<int64_t> TitleStartMark;
-  std::string titleLink;
 };

@@ -2,7 +2,6 @@
 // the child screens, the stored files, the catalogue from its day cache or the web service, the
 // start-up requests, the globe with its imagery and the first camera position. It waits for no
 // reply: every later step starts from the main queue when a reply or a watcher calls for it.
-// Also the start-up leaderboard reply, and stand-ins for the operations of later work it calls.
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -76,7 +75,7 @@ void ViewController::viewDidLoad() {
     return;
   }
   feed.readShowAllSettings();
-  layOutHeaderGradients();
+  menu.layOutHeaderGradients();
   // The AR view's delegate, the swipes on the cards and the image and title layout: the
   // swipes are wired with the outlets (once per view); the rest has no counterpart here.
 
@@ -91,24 +90,8 @@ void ViewController::viewDidLoad() {
   startCatalogue();
   sendStartupRequests(stored.idText);
   makeGlobe();
-  shareAccount();
+  session.shareAccount();
   placeCamera(stored.locationText);
-}
-
-void ViewController::layOutHeaderGradients() {
-  // Gradients under the bottom labels and the header (a second run replaces its own).
-  gradientLayer->colors = {ui::Color{0, 0, 0, 0}, ui::Color{0, 0, 0, 1}};
-  gradientLayer->locations = {0, 1};
-  gradientLayer2->colors = {ui::Color{0, 0, 0, 1}, ui::Color{0, 0, 0, 0}};
-  gradientLayer2->locations = {0, 1};
-  if (LabelGradientBackground) {
-    LabelGradientBackground->removeGradientLayer(gradientLayer);
-    LabelGradientBackground->insertGradientLayer(gradientLayer, 0);
-  }
-  if (HeaderGradientBackground) {
-    HeaderGradientBackground->removeGradientLayer(gradientLayer2);
-    HeaderGradientBackground->insertGradientLayer(gradientLayer2, 0);
-  }
 }
 
 void ViewController::readyPropagationScript() {
@@ -124,9 +107,7 @@ void ViewController::prepareScreenChrome() {
   // The card's launched-with table and the notification centre answer to this screen.
   takeDelegateRoles();
 
-  if (UnreadChatBadgePosition) {
-    UnreadChatBadgePosition->setConstant(((ui::kScreenWidth - 20) - 32) / 5 + 20);
-  }
+  menu.placeUnreadChatBadge();
 }
 
 void ViewController::observeLifecycle() {
@@ -157,11 +138,7 @@ void ViewController::restoreSettingsChoices() {
     card.MultiSelectButton->sendTouchUpInside();
   }
 
-  SupPageVC->settingsData = {
-      "member",         "Set Satellites Shown",       "Location Settings",
-      "Globe Settings", "Satellite Multiselect",      "Donate To Support The App",
-      "Write A Review", "Frequently Asked Questions", "Report Issue / Request Feature"};
-  if (SupPageVC->SettingsList) SupPageVC->SettingsList->reloadData();
+  SupPageVC->reloadSettingsList();
 
   // The first run shows the tutorial panel and asks for nothing yet.
   if (settings.boolean("tutorialComplete")) {
@@ -175,7 +152,7 @@ void ViewController::restoreSettingsChoices() {
       requestLocationPermission();
     }
   } else {
-    openPictureTutorial();
+    tutorials.openPictureTutorial();
   }
   if (settings.boolean("ActiveTrackerOn")) location.ActiveTrackerOn = true;
   if (settings.boolean("joysticksEnabled")) {
@@ -201,7 +178,7 @@ ViewController::StoredStart ViewController::restoreStoredFiles() {
     feed.previouslyAppliedRenderFilter = *filter;
     feed.pastRenderFilterString = *filter;
   }
-  SupPageVC->renderFilterString = feed.renderFilterString;
+  SupPageVC->setRenderFilterText(feed.renderFilterString);
   stored.idText = "-1";
   if (auto text = storedText("myID.txt")) {
     stored.idText = *text;
@@ -209,17 +186,10 @@ ViewController::StoredStart ViewController::restoreStoredFiles() {
     stored.idText = *key;
   }
   // Empty pieces and the empty-list placeholder are not favourites.
-  SatListVC->favStore = favouritesFromText(settings.isSet(kFavouritesKey)
-                                               ? settings.string(kFavouritesKey).value_or("")
-                                               : std::optional<std::string>());
-  session.myID = wholeNumber(stored.idText).value_or(-1);
-  // The child screens keep the id in an int: an id out of its range is refused, as a login
-  // refuses one, so that no screen holds a truncated id.
-  if (session.myID > std::numeric_limits<int>::max() ||
-      session.myID < std::numeric_limits<int>::min()) {
-    platform::consoleError("myID.txt holds an id out of range: \"" + stored.idText + "\"");
-    session.myID = -1;
-  }
+  SatListVC->setFavourites(favouritesFromText(settings.isSet(kFavouritesKey)
+                                                  ? settings.string(kFavouritesKey).value_or("")
+                                                  : std::optional<std::string>()));
+  session.restoreMemberId(stored.idText);
   return stored;
 }
 
@@ -238,7 +208,7 @@ void ViewController::sendStartupRequests(const std::string& idText) {
       platform::Config::serviceUrl(kLeadersScript), {{"userID", idText}, {"listMode", "0"}},
       [weak](net::Response response) {
         later(weak, 0, [response = std::move(response)](ViewController& self) {
-          self.applyLeadersReply(response.data, response.error, response.status);
+          self.session.applyLeadersReply(response.data, response.error, response.status);
         });
       });
   // The start-up news bundle.
@@ -283,14 +253,6 @@ void ViewController::makeGlobe() {
   if (remote) globeCamera.layer2 = {globeCamera.theViewC->addLayer(remote), remote};
 }
 
-void ViewController::shareAccount() {
-  SupPageVC->myID = static_cast<int>(session.myID);
-  LeadersVC->myID = static_cast<int>(session.myID);
-  SatListVC->myID = static_cast<int>(session.myID);
-
-  requestCatchUp();
-}
-
 void ViewController::placeCamera(const std::string& locationText) {
   // The camera over the stored location, with its pin.
   globe::CameraState camera = globeCamera.theViewC->camera();
@@ -300,28 +262,11 @@ void ViewController::placeCamera(const std::string& locationText) {
       !locationText.empty() && blank != std::string::npos) {
     location.myLat = positionNumber(locationText.substr(0, blank)).value_or(0);
     location.myLong = positionNumber(locationText.substr(blank + 1)).value_or(0);
-    SatListVC->myLat = location.myLat;
-    SatListVC->myLong = location.myLong;
+    SatListVC->setObserver(location.myLat, location.myLong);
     if (location.myLat != 0 && location.myLong != 0) {
       globeCamera.theViewC->flyTo(location.myLong, location.myLat, camera.height, camera.heading,
                                   1.0);
       showLocationPin();
     }
   }
-}
-
-void ViewController::applyLeadersReply(const std::string& data, const std::string& error,
-                                       long status) {
-  if (!error.empty()) {
-    platform::consoleError(error);
-    return;
-  }
-  // An error page is no leaderboard: the screen keeps what it had.
-  if (status != 200) {
-    platform::consoleError("leaderboard: HTTP status " + std::to_string(status));
-    return;
-  }
-  if (!isUtf8Text(data)) return;
-  leaderString = data;
-  LeadersVC->parseLeaderReplies(leaderString);
 }

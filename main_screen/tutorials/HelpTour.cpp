@@ -1,7 +1,7 @@
 // The help overlay and its guided tour: making an account, checking in, flying to the user, the
 // leaderboards, the news page, the GEO view and the AR view, one highlighted control at a time.
 // OKAY is on screen in every step: it moves the tour on, and after the last hint closes it.
-#include "main_screen/ViewController.h"
+#include "main_screen/tutorials/Tutorials.h"
 
 namespace {
 
@@ -14,7 +14,6 @@ constexpr double kOkayButtonHalfWidth = 70;
 constexpr int64_t kCheckInStep = 1;
 constexpr int64_t kLaterHintsStep = 2;
 constexpr int64_t kGeoStep = 3;
-constexpr int64_t kIdNotRead = -2;
 // The marks of the GEO and AR steps, in the places of the controls those hints name.
 constexpr const char* kGeoMark = "TutorialGeostationary";
 constexpr const char* kArMark = "TutorialAR";
@@ -54,7 +53,7 @@ void setEnabled(const std::shared_ptr<ui::Button>& button, bool enabled) {
 
 }  // namespace
 
-void ViewController::restartTutorial() {
+void Tutorials::restartTutorial() {
   for (const auto& view : {HelpLabel, HelpMenu, TutorialToes}) {
     if (!view) continue;
     view->setAlpha(0);
@@ -71,20 +70,18 @@ void ViewController::restartTutorial() {
     setAlpha(TutorialStart, 1);
     setAlpha(HelpOkayButton, 1);
   });
-  if (auto message = feed.LoadingMessage) {
+  if (auto message = host_.tutorialLoadingMessage()) {
     ui::animate(kTourFade, [message] { message->setAlpha(0); });
-    later(kTourFade, [](ViewController& self) {
-      if (self.feed.LoadingMessage) self.feed.LoadingMessage->setHidden(true);
-    });
+    later(kTourFade, [message](Tutorials&) { message->setHidden(true); });
   }
 }
 
-void ViewController::NewStartTutorial(ui::GestureRecognizer& gesture) {
+void Tutorials::NewStartTutorial(ui::GestureRecognizer& gesture) {
   restartTutorial();
 }
 
-void ViewController::TutorialStartAction() {
-  tutorials.open = TutorialState::Guide::HelpTour;
+void Tutorials::TutorialStartAction() {
+  open = TutorialState::Guide::HelpTour;
   reveal(TutorialLabel);
   if (TutorialLabel) TutorialLabel->setText(kAccountHint);
   reveal(TutorialAccount);
@@ -95,26 +92,20 @@ void ViewController::TutorialStartAction() {
     setAlpha(TutorialStart, 0);
     setAlpha(TutorialAccount, 1);
   });
-  later(kTourFade, [](ViewController& self) {
+  later(kTourFade, [](Tutorials& self) {
     if (self.TutorialStart) self.TutorialStart->setHidden(true);
     setEnabled(self.TutorialAccount, true);
   });
 }
 
-void ViewController::TutorialAccountAction() {
-  if (tutorials.open != TutorialState::Guide::HelpTour) return;
-  SupPageVC->TutorialModeOn = 1;
-  present(SupPageVC, true);
-  showSettingsNewAccountPopup();
-  later(kAccountHintWait, [](ViewController& self) { self.showCheckInHint(); });
+void Tutorials::TutorialAccountAction() {
+  if (open != TutorialState::Guide::HelpTour) return;
+  host_.tutorialOpenAccount();
+  later(kAccountHintWait, [](Tutorials& self) { self.showCheckInHint(); });
 }
 
-void ViewController::showSettingsNewAccountPopup() {
-  SupPageVC->showNewAccountPopup();
-}
-
-void ViewController::showCheckInHint() {
-  if (tutorials.open != TutorialState::Guide::HelpTour) return;
+void Tutorials::showCheckInHint() {
+  if (open != TutorialState::Guide::HelpTour) return;
   TutorialModeOn = kCheckInStep;
   if (TutorialLabel) TutorialLabel->setText(kCheckInHint);
   reveal(TutorialCheckinImage);
@@ -122,7 +113,7 @@ void ViewController::showCheckInHint() {
     setAlpha(TutorialAccount, 0);
     setAlpha(TutorialCheckinImage, 1);
   });
-  later(kTourFade, [](ViewController& self) {
+  later(kTourFade, [](Tutorials& self) {
     setEnabled(self.TutorialAccount, false);
     reveal(self.TutorialCheckin);
     setEnabled(self.TutorialCheckin, true);
@@ -131,49 +122,50 @@ void ViewController::showCheckInHint() {
   });
 }
 
-void ViewController::tutorialGoToMeStep() {
-  if (tutorials.open != TutorialState::Guide::HelpTour || TutorialModeOn != kLaterHintsStep) return;
-  for (auto& stop : catalogue.highlightStop) stop = 1;
+void Tutorials::tutorialGoToMeStep() {
+  if (open != TutorialState::Guide::HelpTour || TutorialModeOn != kLaterHintsStep) return;
+  host_.tutorialStopHighlights();
   reveal(TutorialLeaders);
   ui::animate(kTourFade, [this] {
     setAlpha(TutorialGoToMe, 0);
     setAlpha(TutorialLeaders, 1);
   });
-  later(kTourFade, [](ViewController& self) { self.showLeaderboardHint(); });
+  later(kTourFade, [](Tutorials& self) { self.showLeaderboardHint(); });
 }
 
-void ViewController::showLeaderboardHint() {
-  if (tutorials.open != TutorialState::Guide::HelpTour) return;
+void Tutorials::showLeaderboardHint() {
+  if (open != TutorialState::Guide::HelpTour) return;
   setEnabled(TutorialLeaders, true);
   setEnabled(TutorialGoToMe, false);
   if (TutorialLabel) TutorialLabel->setText(kLeaderboardHint);
 }
 
-void ViewController::tutorialLeaderboardStep() {
-  if (tutorials.open != TutorialState::Guide::HelpTour || TutorialModeOn != kLaterHintsStep) return;
+void Tutorials::tutorialLeaderboardStep() {
+  if (open != TutorialState::Guide::HelpTour || TutorialModeOn != kLaterHintsStep) return;
   reveal(TutorialNews);
   setEnabled(TutorialNews, true);
   ui::animate(kTourFade, [this] {
     setAlpha(TutorialLeaders, 0);
     setAlpha(TutorialNews, 1);
   });
-  later(kTourFade, [](ViewController& self) { self.showNewsHint(); });
+  later(kTourFade, [](Tutorials& self) { self.showNewsHint(); });
 }
 
-void ViewController::showNewsHint() {
-  if (tutorials.open != TutorialState::Guide::HelpTour) return;
+void Tutorials::showNewsHint() {
+  if (open != TutorialState::Guide::HelpTour) return;
   if (TutorialOkayPosition) {
-    TutorialOkayPosition->setConstant(view()->bounds().width / 2 - kOkayButtonHalfWidth);
-    view()->setNeedsLayout();
+    const auto screen = host_.tutorialScreenView();
+    TutorialOkayPosition->setConstant(screen->bounds().width / 2 - kOkayButtonHalfWidth);
+    screen->setNeedsLayout();
   }
   setEnabled(TutorialLeaders, false);
   if (TutorialLabel) TutorialLabel->setText(kNewsHint);
   if (HelpOkayButton) HelpOkayButton->setTitle("OKAY");
 }
 
-void ViewController::HelpOkayButtonAction() {
-  if (session.myID == kIdNotRead) session.myID = -1;
-  const bool touring = tutorials.open == TutorialState::Guide::HelpTour;
+void Tutorials::HelpOkayButtonAction() {
+  host_.tutorialOkayPressed();
+  const bool touring = open == TutorialState::Guide::HelpTour;
   if (touring && TutorialModeOn == kCheckInStep) {
     // From the check-in hint on to flying to the user: the later hints follow from there.
     TutorialModeOn = kLaterHintsStep;
@@ -185,7 +177,7 @@ void ViewController::HelpOkayButtonAction() {
       setAlpha(TutorialAccount, 0);
       setAlpha(TutorialGoToMe, 1);
     });
-    later(kTourFade, [](ViewController& self) {
+    later(kTourFade, [](Tutorials& self) {
       setEnabled(self.TutorialCheckin, false);
       setEnabled(self.TutorialAccount, false);
       setEnabled(self.TutorialGoToMe, true);
@@ -200,8 +192,7 @@ void ViewController::HelpOkayButtonAction() {
   }
   if (touring && TutorialModeOn == kGeoStep) {
     TutorialModeOn = 0;
-    SupPageVC->TutorialModeOn = 0;
-    SatListVC->TutorialModeOn = 0;
+    host_.tutorialChildScreensStep(0);
     if (TutorialLabel) TutorialLabel->setText(kArHint);
     markOnly(kArMark);
     return;
@@ -209,7 +200,7 @@ void ViewController::HelpOkayButtonAction() {
   closeHelpOverlay();
 }
 
-void ViewController::markOnly(const std::string& markName) {
+void Tutorials::markOnly(const std::string& markName) {
   // The earlier steps' marks give way to this one.
   for (const auto& button : {TutorialGoToMe, TutorialLeaders, TutorialNews}) {
     if (!button) continue;
@@ -218,27 +209,26 @@ void ViewController::markOnly(const std::string& markName) {
     button->setHidden(true);
   }
   for (const char* name : {kGeoMark, kArMark}) {
-    const auto mark = view()->findByName(name);
+    const auto mark = host_.tutorialScreenView()->findByName(name);
     if (!mark) continue;
     mark->setHidden(name != markName);
     mark->setAlpha(name == markName ? 1 : 0);
   }
 }
 
-void ViewController::closeHelpOverlay() {
+void Tutorials::closeHelpOverlay() {
   ui::animate(kOverlayFadeOut, [this] {
     for (const auto& view : {HelpMenu, HelpLabel, TutorialToes}) setAlpha(view, 0);
   });
-  later(kOverlayFadeOut, [](ViewController& self) {
+  later(kOverlayFadeOut, [](Tutorials& self) {
     for (const auto& view : {self.HelpMenu, self.HelpLabel, self.TutorialToes})
       if (view) view->setHidden(true);
   });
-  if (tutorials.open != TutorialState::Guide::HelpTour) return;
+  if (open != TutorialState::Guide::HelpTour) return;
   // The tour ends wherever it was: no highlighted control stays, nothing stays in tour mode.
-  tutorials.open = TutorialState::Guide::None;
+  open = TutorialState::Guide::None;
   TutorialModeOn = 0;
-  SupPageVC->TutorialModeOn = 0;
-  SatListVC->TutorialModeOn = 0;
+  host_.tutorialChildScreensStep(0);
   for (const auto& button :
        {TutorialAccount, TutorialCheckin, TutorialGoToMe, TutorialLeaders, TutorialNews}) {
     if (!button) continue;
@@ -253,7 +243,7 @@ void ViewController::closeHelpOverlay() {
     view->setHidden(true);
   }
   for (const char* name : {kGeoMark, kArMark})
-    if (const auto mark = view()->findByName(name)) {
+    if (const auto mark = host_.tutorialScreenView()->findByName(name)) {
       mark->setAlpha(0);
       mark->setHidden(true);
     }

@@ -1,13 +1,15 @@
 // The promotion popup (a new title reached) and the in-app notice from the start-up news bundle,
 // with their links. Links from the web service open only as http or https (platform::openUrl).
 #include "common/ImageLoading.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/tutorials/Tutorials.h"
 #include "platform/system/Links.h"
 
 namespace {
 constexpr double kPromotionFade = 0.4;
 constexpr double kNoticeFade = 0.2;
 constexpr double kNoticeDelay = 3.0;
+constexpr double kPromotionDelay = 0.2;
+constexpr double kDimmingAlpha = 0.7;
 
 // The text of a notice field: strings as they are, numbers in their JSON form, else "".
 std::string noticeText(const nlohmann::json& notice, const char* key) {
@@ -36,24 +38,45 @@ void openServiceLink(const std::string& link) {
 }
 }  // namespace
 
-void ViewController::PromotionLink() {
+void Tutorials::PromotionLink() {
   openPromotionLink();
 }
-void ViewController::PromotionDismiss() {
+void Tutorials::PromotionDismiss() {
   dismissPromotion();
 }
-void ViewController::NotificationGoToSatAction() {
+void Tutorials::NotificationGoToSatAction() {
   openNotificationTarget();
 }
-void ViewController::NotificationDismiss() {
+void Tutorials::NotificationDismiss() {
   dismissNotification();
 }
 
-void ViewController::openPromotionLink() {
-  openServiceLink(session.titleLink);
+void Tutorials::showPromotion(const std::string& prevTitle, const std::string& postTitle,
+                              const std::string& body, const std::string& imageUrl,
+                              const std::string& upcoming, const std::string& link) {
+  if (PrevTitle) PrevTitle->setText(prevTitle);
+  if (PostTitle) PostTitle->setText(postTitle);
+  if (PromotionBody) PromotionBody->setText(body);
+  if (PromotionImage) loadImageFromUrl(PromotionImage, imageUrl);
+  if (PromotionUpcoming) PromotionUpcoming->setText(upcoming);
+  titleLink = link;
+
+  for (const auto& view : {PromotionPopup, HelpMenu, TutorialToes})
+    if (view) view->setHidden(false);
+  later(kPromotionDelay, [](Tutorials& self) {
+    ui::animate(kPromotionFade, [&] {
+      if (self.PromotionPopup) self.PromotionPopup->setAlpha(1);
+      if (self.HelpMenu) self.HelpMenu->setAlpha(kDimmingAlpha);
+      if (self.TutorialToes) self.TutorialToes->setAlpha(kDimmingAlpha);
+    });
+  });
 }
 
-void ViewController::dismissPromotion() {
+void Tutorials::openPromotionLink() {
+  openServiceLink(titleLink);
+}
+
+void Tutorials::dismissPromotion() {
   const bool guideOpen = TutorialModeOn != 0;
   ui::animate(kPromotionFade, [this, guideOpen] {
     if (PromotionPopup) PromotionPopup->setAlpha(0);
@@ -61,14 +84,14 @@ void ViewController::dismissPromotion() {
     if (HelpMenu) HelpMenu->setAlpha(0);
     if (TutorialToes) TutorialToes->setAlpha(0);
   });
-  later(kPromotionFade, [guideOpen](ViewController& self) {
+  later(kPromotionFade, [guideOpen](Tutorials& self) {
     if (self.PromotionPopup) self.PromotionPopup->setHidden(true);
     if (!guideOpen && self.HelpMenu) self.HelpMenu->setHidden(true);
   });
 }
 
-void ViewController::fillNotificationPopup() {
-  later(kNoticeDelay, [](ViewController& self) { self.showNotificationPopup(); });
+void Tutorials::fillNotificationPopup() {
+  later(kNoticeDelay, [](Tutorials& self) { self.showNotificationPopup(); });
   if (NotificationTitle) NotificationTitle->setText(noticeText(notificationCache, "title"));
   if (NotificationBody) NotificationBody->setText(noticeText(notificationCache, "body"));
   if (NotificationGoToSat)
@@ -78,16 +101,14 @@ void ViewController::fillNotificationPopup() {
   layoutNotice(NotificationImage && NotificationImage->image());
   const std::string imageUrl = noticeText(notificationCache, "imageUrl");
   if (NotificationImage && platform::isOpenableUrl(imageUrl)) {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    loadImageFromUrl(NotificationImage, imageUrl, [weak](bool) {
-      auto self = std::dynamic_pointer_cast<ViewController>(weak.lock());
-      if (self && self->NotificationImage)
+    loadImageFromUrl(NotificationImage, imageUrl, [life = host_.tutorialLife(), self = this](bool) {
+      if (const auto alive = life.lock(); alive && self->NotificationImage)
         self->layoutNotice(self->NotificationImage->image() != nullptr);
     });
   }
 }
 
-void ViewController::layoutNotice(bool withPicture) {
+void Tutorials::layoutNotice(bool withPicture) {
   if (!NotificationPopup || !NotificationImage) return;
   const bool hasPictureArea = !NotificationImage->isHidden();
   if (hasPictureArea == withPicture) return;
@@ -100,28 +121,28 @@ void ViewController::layoutNotice(bool withPicture) {
   NotificationPopup->setFrame(frame);
 }
 
-void ViewController::showNotificationPopup() {
+void Tutorials::showNotificationPopup() {
   if (!NotificationPopup) return;
   NotificationPopup->setHidden(false);
   auto popup = NotificationPopup;
   ui::animate(kNoticeFade, [popup] { popup->setAlpha(1); });
 }
 
-void ViewController::openNotificationTarget() {
+void Tutorials::openNotificationTarget() {
   const std::string link = noticeText(notificationCache, "buttonLink");
   if (!link.empty()) {
     openServiceLink(link);
     return;
   }
-  goToIdList(noticeText(notificationCache, "buttonSats"), 0, 1);
+  host_.tutorialGoToIdList(noticeText(notificationCache, "buttonSats"));
 }
 
-void ViewController::dismissNotification() {
+void Tutorials::dismissNotification() {
   ui::animate(kNoticeFade, [this] {
     for (const auto& view : {NotificationPopup, HelpMenu, TutorialToes})
       if (view) view->setAlpha(0);
   });
-  later(kNoticeFade, [](ViewController& self) {
+  later(kNoticeFade, [](Tutorials& self) {
     if (self.HelpMenu) self.HelpMenu->setHidden(true);
     if (self.NotificationPopup) self.NotificationPopup->setHidden(true);
   });

@@ -1,6 +1,6 @@
 // The picture tutorial: six pages shown at the first start until the user finishes or skips it;
 // its first page asks for the location permission.
-#include "main_screen/ViewController.h"
+#include "main_screen/tutorials/Tutorials.h"
 #include "platform/settings/Settings.h"
 
 namespace {
@@ -21,9 +21,9 @@ const char* pageImage(int page) {
 
 }  // namespace
 
-void ViewController::openPictureTutorial() {
+void Tutorials::openPictureTutorial() {
   if (!NewestTutorial) return;
-  tutorials.open = TutorialState::Guide::Picture;
+  open = TutorialState::Guide::Picture;
   TutorialModeOn = 0;
   if (NewestTutorialImage) NewestTutorialImage->setImage(ui::Image::named("arpage"));
   if (NewestTutorialButton1) NewestTutorialButton1->setTitle(kRequestTitle);
@@ -31,10 +31,10 @@ void ViewController::openPictureTutorial() {
   if (NewestTutorialButton3) NewestTutorialButton3->setHidden(true);
   NewestTutorial->setAlpha(1);
   NewestTutorial->setHidden(false);
-  view()->bringSubviewToFront(NewestTutorial);
+  host_.tutorialScreenView()->bringSubviewToFront(NewestTutorial);
 }
 
-void ViewController::showNewestTutorialPage(const std::string& imageName, int page) {
+void Tutorials::showNewestTutorialPage(const std::string& imageName, int page) {
   std::string name = imageName;
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
     name.resize(name.size() - 4);
@@ -45,13 +45,13 @@ void ViewController::showNewestTutorialPage(const std::string& imageName, int pa
     NewestTutorialImage->setImage(ui::Image::named(name));
   }
   TutorialModeOn = -1;
-  later(kTutorialPageChange, [page](ViewController& self) { self.TutorialModeOn = page; });
+  later(kTutorialPageChange, [page](Tutorials& self) { self.TutorialModeOn = page; });
 }
 
-void ViewController::tutorialPrimaryButton() {
+void Tutorials::tutorialPrimaryButton() {
   if (TutorialModeOn == -1) return;
   if (TutorialModeOn == 0) {
-    requestLocationPermission();
+    host_.tutorialRequestLocationPermission();
     TutorialModeOn = 1;
   }
   if (TutorialModeOn == 1) {
@@ -63,17 +63,17 @@ void ViewController::tutorialPrimaryButton() {
   }
   // Pages 2 to 6: skipped or finished, for good.
   TutorialModeOn = 0;
-  tutorials.open = TutorialState::Guide::None;
+  open = TutorialState::Guide::None;
   if (auto tutorial = NewestTutorial) {
     ui::animate(kTutorialPageChange, [tutorial] { tutorial->setAlpha(0); });
-    later(kTutorialPageChange, [](ViewController& self) {
+    later(kTutorialPageChange, [](Tutorials& self) {
       if (self.NewestTutorial) self.NewestTutorial->setHidden(true);
     });
   }
   platform::Settings::shared().setBool(kTutorialCompleteKey, true);
 }
 
-void ViewController::tutorialBack() {
+void Tutorials::tutorialBack() {
   const int64_t page = TutorialModeOn;
   if (page == 2) {
     if (NewestTutorialButton1) NewestTutorialButton1->setTitle(kRequestTitle);
@@ -87,7 +87,7 @@ void ViewController::tutorialBack() {
   }
 }
 
-void ViewController::tutorialNext() {
+void Tutorials::tutorialNext() {
   const int64_t page = TutorialModeOn;
   if (page >= 2 && page <= 4) {
     const int after = static_cast<int>(page) + 1;
@@ -100,12 +100,17 @@ void ViewController::tutorialNext() {
   }
 }
 
-void ViewController::NewestTutorialButton1Action() {
+bool Tutorials::awaitsLocationPermission() const {
+  return open == TutorialState::Guide::Picture && TutorialModeOn == 1 && NewestTutorial &&
+         !NewestTutorial->isHidden() && NewestTutorial->alpha() > 0 && NewestTutorialButton1;
+}
+
+void Tutorials::NewestTutorialButton1Action() {
   tutorialPrimaryButton();
 }
-void ViewController::NewestTutorialButton2Action() {
+void Tutorials::NewestTutorialButton2Action() {
   tutorialBack();
 }
-void ViewController::NewestTutorialButton3Action() {
+void Tutorials::NewestTutorialButton3Action() {
   tutorialNext();
 }

@@ -9,7 +9,7 @@ class PageOnMainScreenTest : public orbtest::MainScreenFixture {
  protected:
   SupPageViewController& openPage() {
     startScreen();
-    vc_->ContactAction();
+    vc_->menu.ContactAction();
     advance(ui::kPresentDuration);
     return *vc_->SupPageVC;
   }

@@ -53,7 +53,7 @@ class RecordingViewController : public ViewController {
   // Loads the view and records presses of the list button.
   void loadAndWatch() {
     loadViewIfNeeded();
-    if (SatList) SatList->addAction([this] { calls.push_back("press SatList"); });
+    if (menu.SatList) menu.SatList->addAction([this] { calls.push_back("press SatList"); });
   }
 
   // Appends one catalogue row, positioned unless told otherwise.

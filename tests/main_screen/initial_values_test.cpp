@@ -59,7 +59,8 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
   EXPECT_TRUE(vc->catalogue.satID.empty());
   EXPECT_TRUE(vc->catalogue.posList.empty());
   EXPECT_TRUE(vc->events.eventCache.empty());
-  EXPECT_TRUE(vc->notificationCache.is_object() && vc->notificationCache.empty());
+  EXPECT_TRUE(vc->tutorials.notificationCache.is_object() &&
+              vc->tutorials.notificationCache.empty());
   EXPECT_DOUBLE_EQ(vc->card.TodaysDateDate, orbtest::kTestEpoch);
   EXPECT_EQ(vc->card.bold.font, ui::Font::bold(9));
   EXPECT_EQ(vc->card.regular.font, ui::Font::medium(9));
@@ -135,14 +136,14 @@ TEST_F(MainScreenTest, EveryOutletIsBoundOnceTheViewLoadsAndNotBefore) {
 TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
   auto vc = std::make_shared<ViewController>();
   vc->loadViewIfNeeded();
-  const std::vector<std::shared_ptr<ui::Button>> buttons = {vc->SatList,
-                                                            vc->News,
-                                                            vc->Leaders,
-                                                            vc->Contact,
-                                                            vc->RightMainMenuButton,
+  const std::vector<std::shared_ptr<ui::Button>> buttons = {vc->menu.SatList,
+                                                            vc->menu.News,
+                                                            vc->menu.Leaders,
+                                                            vc->menu.Contact,
+                                                            vc->menu.RightMainMenuButton,
                                                             vc->globeCamera.GoToMe,
                                                             vc->globeCamera.Geostationary,
-                                                            vc->Header,
+                                                            vc->menu.Header,
                                                             vc->location.ManualLocationConfirm,
                                                             vc->card.MorePopup,
                                                             vc->card.PopupWeblink,
@@ -159,13 +160,13 @@ TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
                                                             vc->events.Precedence4Button,
                                                             vc->sky.StartAR,
                                                             vc->checkins.CheckIn,
-                                                            vc->NewestTutorialButton1,
-                                                            vc->NewestTutorialButton2,
-                                                            vc->NewestTutorialButton3,
-                                                            vc->TutorialAccount,
-                                                            vc->TutorialStart,
-                                                            vc->HelpOkayButton,
-                                                            vc->NotificationGoToSat};
+                                                            vc->tutorials.NewestTutorialButton1,
+                                                            vc->tutorials.NewestTutorialButton2,
+                                                            vc->tutorials.NewestTutorialButton3,
+                                                            vc->tutorials.TutorialAccount,
+                                                            vc->tutorials.TutorialStart,
+                                                            vc->tutorials.HelpOkayButton,
+                                                            vc->tutorials.NotificationGoToSat};
   for (const auto& button : buttons) {
     ASSERT_TRUE(button);
     EXPECT_EQ(button->actionCount(ui::ControlEvent::TouchUpInside), 1u) << button->name();
@@ -194,7 +195,7 @@ TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
   EXPECT_EQ(swipes(vc->events.cdmPopup), (std::multiset<ui::SwipeDirection>{
                                              ui::SwipeDirection::Left, ui::SwipeDirection::Right}));
   for (const auto& view :
-       {vc->NewStartTutorialButton, std::shared_ptr<ui::View>(vc->card.PopupImage),
+       {vc->tutorials.NewStartTutorialButton, std::shared_ptr<ui::View>(vc->card.PopupImage),
         std::shared_ptr<ui::View>(vc->card.PopupImageExpanded),
         std::shared_ptr<ui::View>(vc->card.LaunchedWithLabel), vc->sky.sceneView}) {
     ASSERT_EQ(view->gestureRecognizers().size(), 1u) << view->name();
@@ -207,7 +208,7 @@ TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
   // alive until the process exits.
   advance(ui::kPresentDuration);
   // An action that outlives its screen does nothing.
-  auto orphan = vc->SatList;
+  auto orphan = vc->menu.SatList;
   vc.reset();
   EXPECT_TRUE(orphan->sendTouchUpInside());
 }
@@ -220,7 +221,7 @@ TEST_F(MainScreenTest, SceneIsLaidOutForAPhoneWithCardsAndPopupsOutOfSight) {
   const ui::Rect screen{0, 0, ui::kScreenWidth, ui::kScreenHeight};
   EXPECT_EQ(vc->view()->frame(), screen);
   EXPECT_EQ(vc->GlobeBox->frame(), screen);
-  EXPECT_LT(vc->Header->frameInWindow().y, 100);
+  EXPECT_LT(vc->menu.Header->frameInWindow().y, 100);
   // The card waits below the screen, the event card and the ticker are collapsed.
   EXPECT_GE(vc->card.Popup->frameInWindow().y, ui::kScreenHeight);
   EXPECT_EQ(vc->card.PopupBottom->constant(), SatelliteCard::PopupBottomOff);
@@ -228,14 +229,16 @@ TEST_F(MainScreenTest, SceneIsLaidOutForAPhoneWithCardsAndPopupsOutOfSight) {
   EXPECT_EQ(vc->card.PopupTickerView->frame().height, 0);
   EXPECT_EQ(vc->card.PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
   EXPECT_EQ(vc->location.ManualLocationBadge->frame().height, 0);
-  for (const auto& popup :
-       {vc->WaitLabel, vc->HelpLabel, vc->HelpMenu, vc->NetworkErrorPopup, vc->PromotionPopup,
-        vc->NotificationPopup, vc->location.ManualLocationPopup, vc->NewestTutorial,
-        vc->TutorialToes, std::shared_ptr<ui::View>(vc->TutorialLabel),
-        std::shared_ptr<ui::View>(vc->card.PopupImageExpanded)})
+  for (const auto& popup : {vc->WaitLabel, vc->tutorials.HelpLabel, vc->tutorials.HelpMenu,
+                            vc->tutorials.NetworkErrorPopup, vc->tutorials.PromotionPopup,
+                            vc->tutorials.NotificationPopup, vc->location.ManualLocationPopup,
+                            vc->tutorials.NewestTutorial, vc->tutorials.TutorialToes,
+                            std::shared_ptr<ui::View>(vc->tutorials.TutorialLabel),
+                            std::shared_ptr<ui::View>(vc->card.PopupImageExpanded)})
     EXPECT_TRUE(popup->isHidden()) << popup->name();
   // The menu sits inside the screen, above the home indicator.
-  for (const auto& button : {vc->SatList, vc->News, vc->Leaders, vc->Contact, vc->checkins.CheckIn}) {
+  for (const auto& button : {vc->menu.SatList, vc->menu.News, vc->menu.Leaders, vc->menu.Contact,
+                             vc->checkins.CheckIn}) {
     const ui::Rect f = button->frameInWindow();
     EXPECT_GE(f.x, 0) << button->name();
     EXPECT_LE(f.x + f.width, ui::kScreenWidth) << button->name();

@@ -80,10 +80,10 @@ std::vector<std::shared_ptr<ui::View>> showMainScreenBeneath(ViewController& vc,
                                                           vc.checkins.NearbyLabel2,
                                                           vc.checkins.CheckInImage,
                                                           vc.checkins.CheckIn,
-                                                          vc.SatList,
-                                                          vc.Leaders,
-                                                          vc.News,
-                                                          vc.Contact,
+                                                          vc.menu.SatList,
+                                                          vc.menu.Leaders,
+                                                          vc.menu.News,
+                                                          vc.menu.Contact,
                                                           vc.feed.LoadingMessage,
                                                           vc.feed.ActivityWheel};
   for (const auto& view : beneath) {
@@ -116,35 +116,38 @@ TEST_F(MainScreenWindowTest, CardsPanelsAndTheTutorialHideWhatLiesBeneathThem) {
        [&] { return vc->events.cdmPopup; }},
       {"network error",
        [&] {
-         vc->NetworkErrorPopup->setHidden(false);
-         vc->NetworkErrorPopup->setAlpha(1);
+         vc->tutorials.NetworkErrorPopup->setHidden(false);
+         vc->tutorials.NetworkErrorPopup->setAlpha(1);
        },
-       [&] { return vc->NetworkErrorPopup; }},
+       [&] { return vc->tutorials.NetworkErrorPopup; }},
       {"promotion",
        [&] {
-         vc->PrevTitle->setText("CADET");
-         vc->PostTitle->setText("TRACKER");
-         vc->PromotionBody->setText("YOU HAVE CHECKED IN WITH ENOUGH SATELLITES TO MOVE UP.");
-         for (const auto& view : {vc->PromotionPopup, vc->HelpMenu, vc->TutorialToes})
+         vc->tutorials.PrevTitle->setText("CADET");
+         vc->tutorials.PostTitle->setText("TRACKER");
+         vc->tutorials.PromotionBody->setText(
+             "YOU HAVE CHECKED IN WITH ENOUGH SATELLITES TO MOVE UP.");
+         for (const auto& view :
+              {vc->tutorials.PromotionPopup, vc->tutorials.HelpMenu, vc->tutorials.TutorialToes})
            view->setHidden(false);
-         vc->PromotionPopup->setAlpha(1);
-         vc->HelpMenu->setAlpha(0.7);
-         vc->TutorialToes->setAlpha(0.7);
+         vc->tutorials.PromotionPopup->setAlpha(1);
+         vc->tutorials.HelpMenu->setAlpha(0.7);
+         vc->tutorials.TutorialToes->setAlpha(0.7);
        },
-       [&] { return vc->PromotionPopup; }},
+       [&] { return vc->tutorials.PromotionPopup; }},
       {"help panel",
        [&] {
-         for (const auto& view : {vc->PromotionPopup, vc->NetworkErrorPopup}) view->setHidden(true);
-         vc->restartTutorial();
+         for (const auto& view : {vc->tutorials.PromotionPopup, vc->tutorials.NetworkErrorPopup})
+           view->setHidden(true);
+         vc->tutorials.restartTutorial();
          advance(1.0);
        },
-       [&] { return std::static_pointer_cast<ui::View>(vc->HelpLabel); }},
+       [&] { return std::static_pointer_cast<ui::View>(vc->tutorials.HelpLabel); }},
       {"picture tutorial",
        [&] {
-         vc->openPictureTutorial();
+         vc->tutorials.openPictureTutorial();
          advance(1.0);
        },
-       [&] { return vc->NewestTutorial; }},
+       [&] { return vc->tutorials.NewestTutorial; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,9 +176,9 @@ TEST_F(MainScreenWindowTest, TheRightColumnShowsAndTakesClicksOnAllItsButtonsOnl
       vc->card.MultiSelectButton};
   for (const bool open : {true, false, true}) {
     SCOPED_TRACE(open ? "open" : "collapsed");
-    vc->RightMainMenuButton->sendTouchUpInside();
+    vc->menu.RightMainMenuButton->sendTouchUpInside();
     advance(0.5);
-    ASSERT_EQ(vc->RightMainMenuOpen, open);
+    ASSERT_EQ(vc->menu.RightMainMenuOpen, open);
     const window::PixelBuffer pixels = render();
     if (open) keepSnapshot(pixels, "main-right-column-open");
     const ui::Rect column = rightColumn()->frameInWindow();
@@ -198,9 +201,13 @@ TEST_F(MainScreenWindowTest, TheRightColumnShowsAndTakesClicksOnAllItsButtonsOnl
 
 TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClearOfTheTitle) {
   const auto mark = [&](const char* name) { return vc->view()->findByName(name); };
-  const std::vector<std::shared_ptr<ui::View>> marks = {
-      vc->TutorialAccount, vc->TutorialCheckin,           vc->TutorialGoToMe, vc->TutorialLeaders,
-      vc->TutorialNews,    mark("TutorialGeostationary"), mark("TutorialAR")};
+  const std::vector<std::shared_ptr<ui::View>> marks = {vc->tutorials.TutorialAccount,
+                                                        vc->tutorials.TutorialCheckin,
+                                                        vc->tutorials.TutorialGoToMe,
+                                                        vc->tutorials.TutorialLeaders,
+                                                        vc->tutorials.TutorialNews,
+                                                        mark("TutorialGeostationary"),
+                                                        mark("TutorialAR")};
   for (const auto& m : marks) ASSERT_TRUE(m);
   const auto title = mark("HelpMenuTitle");
   ASSERT_TRUE(title);
@@ -214,45 +221,46 @@ TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClear
   const std::vector<Step> steps = {
       {"account",
        [&] {
-         vc->restartTutorial();
+         vc->tutorials.restartTutorial();
          advance(1.0);
-         vc->TutorialStart->sendTouchUpInside();
-         advance(ViewController::kTourFade);
+         vc->tutorials.TutorialStart->sendTouchUpInside();
+         advance(Tutorials::kTourFade);
        },
-       vc->TutorialAccount, vc->Contact},
+       vc->tutorials.TutorialAccount, vc->menu.Contact},
       {"check-in",
        [&] {
-         vc->TutorialAccount->sendTouchUpInside();
-         advance(1.0 + ViewController::kTourFade);
+         vc->tutorials.TutorialAccount->sendTouchUpInside();
+         advance(1.0 + Tutorials::kTourFade);
          vc->dismiss(false);
          advance(ui::kPresentDuration);
        },
-       vc->TutorialCheckin, vc->checkins.CheckIn},
+       vc->tutorials.TutorialCheckin, vc->checkins.CheckIn},
       {"go to me",
        [&] {
-         vc->HelpOkayButton->sendTouchUpInside();
-         advance(ViewController::kTourFade);
+         vc->tutorials.HelpOkayButton->sendTouchUpInside();
+         advance(Tutorials::kTourFade);
        },
-       vc->TutorialGoToMe, vc->globeCamera.GoToMe},
+       vc->tutorials.TutorialGoToMe, vc->globeCamera.GoToMe},
       {"leaderboards",
        [&] {
          // A click on the go-to-me mark is one on the control it marks.
-         window::InputRouter(&renderer_).click(centre(*vc->TutorialGoToMe));
-         advance(ViewController::kTourFade);
+         window::InputRouter(&renderer_).click(centre(*vc->tutorials.TutorialGoToMe));
+         advance(Tutorials::kTourFade);
        },
-       vc->TutorialLeaders, vc->Leaders},
+       vc->tutorials.TutorialLeaders, vc->menu.Leaders},
       {"news",
        [&] {
-         window::InputRouter(&renderer_).click(centre(*vc->TutorialLeaders));
-         advance(ViewController::kTourFade);
+         window::InputRouter(&renderer_).click(centre(*vc->tutorials.TutorialLeaders));
+         advance(Tutorials::kTourFade);
          ASSERT_EQ(vc->presentedViewController(), vc->LeadersVC);
          vc->dismiss(false);
          advance(ui::kPresentDuration);
        },
-       vc->TutorialNews, vc->News},
-      {"geo", [&] { vc->HelpOkayButton->sendTouchUpInside(); }, mark("TutorialGeostationary"),
-       vc->globeCamera.Geostationary},
-      {"ar", [&] { vc->HelpOkayButton->sendTouchUpInside(); }, mark("TutorialAR"), vc->sky.StartAR},
+       vc->tutorials.TutorialNews, vc->menu.News},
+      {"geo", [&] { vc->tutorials.HelpOkayButton->sendTouchUpInside(); },
+       mark("TutorialGeostationary"), vc->globeCamera.Geostationary},
+      {"ar", [&] { vc->tutorials.HelpOkayButton->sendTouchUpInside(); }, mark("TutorialAR"),
+       vc->sky.StartAR},
   };
   window::TextPainter painter;
   for (const Step& step : steps) {
@@ -274,11 +282,11 @@ TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClear
     EXPECT_NEAR(marked.x + marked.width / 2, place.x + place.width / 2, 1);
     EXPECT_NEAR(marked.y + marked.height / 2, place.y + place.height / 2, 4);
     // The hint fits its frame, and its frame keeps off the panel's title.
-    const ui::Rect hint = vc->TutorialLabel->frameInWindow();
-    const ui::Size size =
-        painter.measure({ui::TextRun{vc->TutorialLabel->text(), vc->TutorialLabel->font()}},
-                        hint.width, window::TextStyle{ui::TextAlignment::Center, 0});
-    EXPECT_LE(size.height, hint.height) << vc->TutorialLabel->text();
+    const ui::Rect hint = vc->tutorials.TutorialLabel->frameInWindow();
+    const ui::Size size = painter.measure(
+        {ui::TextRun{vc->tutorials.TutorialLabel->text(), vc->tutorials.TutorialLabel->font()}},
+        hint.width, window::TextStyle{ui::TextAlignment::Center, 0});
+    EXPECT_LE(size.height, hint.height) << vc->tutorials.TutorialLabel->text();
     EXPECT_FALSE(overlap(hint, title->frameInWindow()));
     EXPECT_GT(count(pixels, title->frameInWindow(), light), 20) << "the title shows";
   }
@@ -291,7 +299,7 @@ TEST_F(MainScreenWindowTest, TheNoticeHasNoPictureAreaUntilItsPictureArrives) {
   const auto world = localservice::registerCatalogueScripts(service, options);
   localservice::registerCheckinScripts(service, world);
   ASSERT_TRUE(service.start(0));
-  const double tallest = vc->NotificationPopup->frame().height;
+  const double tallest = vc->tutorials.NotificationPopup->frame().height;
   struct Case {
     std::string imageUrl;
     bool picture;
@@ -300,11 +308,12 @@ TEST_F(MainScreenWindowTest, TheNoticeHasNoPictureAreaUntilItsPictureArrives) {
                         Case{service.url("resources/app/title2.jpg"), true},
                         Case{service.url("resources/app/none.jpg"), false}}) {
     SCOPED_TRACE(c.imageUrl);
-    vc->NotificationImage->setImage(nullptr);
-    vc->notificationCache = {{"title", "NEW ON ORBELUNE"},
-                             {"body", "THE SKY VIEW NOW SHOWS EVERY SATELLITE ABOVE YOU."},
-                             {"buttonText", "SHOW ME"},
-                             {"imageUrl", c.imageUrl}};
+    vc->tutorials.NotificationImage->setImage(nullptr);
+    vc->tutorials.notificationCache = {
+        {"title", "NEW ON ORBELUNE"},
+        {"body", "THE SKY VIEW NOW SHOWS EVERY SATELLITE ABOVE YOU."},
+        {"buttonText", "SHOW ME"},
+        {"imageUrl", c.imageUrl}};
     vc->fillNotificationPopup();
     advance(3.5);
     if (c.imageUrl.rfind("http", 0) == 0)
@@ -312,33 +321,34 @@ TEST_F(MainScreenWindowTest, TheNoticeHasNoPictureAreaUntilItsPictureArrives) {
         return !service.requestsFor(c.imageUrl.substr(service.baseUrl().size())).empty();
       }));
     // The load's end reaches the main queue; one more turn of it lays the notice out.
-    waitUntil([&] { return c.picture == (vc->NotificationImage->image() != nullptr); });
+    waitUntil([&] { return c.picture == (vc->tutorials.NotificationImage->image() != nullptr); });
     advance(0.1);
     const window::PixelBuffer pixels = render();
     keepSnapshot(pixels, std::string("main-notice-") + (c.picture ? "picture" : "text"));
-    const auto body = vc->NotificationPopup->findByName("NotificationBody");
-    const auto title = vc->NotificationPopup->findByName("NotificationTitle");
+    const auto body = vc->tutorials.NotificationPopup->findByName("NotificationBody");
+    const auto title = vc->tutorials.NotificationPopup->findByName("NotificationTitle");
     ASSERT_TRUE(body && title);
-    EXPECT_EQ(vc->NotificationImage->isHidden(), !c.picture);
+    EXPECT_EQ(vc->tutorials.NotificationImage->isHidden(), !c.picture);
     if (c.picture) {
-      EXPECT_DOUBLE_EQ(vc->NotificationPopup->frame().height, tallest);
+      EXPECT_DOUBLE_EQ(vc->tutorials.NotificationPopup->frame().height, tallest);
       // The picture is drawn between the title and the text.
-      const ui::Rect picture = vc->NotificationImage->frameInWindow();
+      const ui::Rect picture = vc->tutorials.NotificationImage->frameInWindow();
       EXPECT_GT(body->frameInWindow().y, picture.maxY());
       EXPECT_GT(
-          differingCount(pixels, static_cast<int>(picture.x), static_cast<int>(picture.y),
-                         static_cast<int>(picture.maxX()), static_cast<int>(picture.maxY()),
-                         pixels.at(static_cast<int>(picture.x) + 2,
-                                   static_cast<int>(vc->NotificationPopup->frameInWindow().y) + 4)),
+          differingCount(
+              pixels, static_cast<int>(picture.x), static_cast<int>(picture.y),
+              static_cast<int>(picture.maxX()), static_cast<int>(picture.maxY()),
+              pixels.at(static_cast<int>(picture.x) + 2,
+                        static_cast<int>(vc->tutorials.NotificationPopup->frameInWindow().y) + 4)),
           1000);
     } else {
       // The text follows the title closely, the popup ends below its buttons.
       EXPECT_LT(body->frameInWindow().y - title->frameInWindow().maxY(), 20);
-      EXPECT_LT(vc->NotificationPopup->frame().height, tallest - 150);
-      EXPECT_LE(vc->NotificationGoToSat->frameInWindow().maxY(),
-                vc->NotificationPopup->frameInWindow().maxY());
+      EXPECT_LT(vc->tutorials.NotificationPopup->frame().height, tallest - 150);
+      EXPECT_LE(vc->tutorials.NotificationGoToSat->frameInWindow().maxY(),
+                vc->tutorials.NotificationPopup->frameInWindow().maxY());
     }
-    EXPECT_GT(count(pixels, vc->NotificationGoToSat->frameInWindow(), light), 10);
+    EXPECT_GT(count(pixels, vc->tutorials.NotificationGoToSat->frameInWindow(), light), 10);
   }
   service.stop();
 }

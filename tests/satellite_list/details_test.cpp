@@ -96,13 +96,15 @@ class DetailsTest : public ManualTimeTest {
   }
   // Presents the list screen as its button does and lets it appear.
   void presentList() {
-    vc->SatList->sendTouchUpInside();
+    vc->menu.SatList->sendTouchUpInside();
     advance(ui::kPresentDuration + 0.2);
     ASSERT_EQ(list->viewHasAppeared, 1);
     // The list's first search has answered, so it writes no rows later.
     ASSERT_TRUE(waitUntil([&] { return list->SearchNumber > 0 && !list->fetchingSatData; }));
   }
-  bool popupShown() { return list->details.SatMorePopup && !list->details.SatMorePopup->isHidden(); }
+  bool popupShown() {
+    return list->details.SatMorePopup && !list->details.SatMorePopup->isHidden();
+  }
   std::string text(const std::shared_ptr<ui::Label>& label) { return vc->text(label); }
   size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }
   // Waits, bounded, until the statistics of the latest opening have been written.
@@ -367,8 +369,9 @@ TEST_F(DetailsTest, ASatelliteOfNoKnownCategoryKeepsNothingOfTheOneBefore) {
   ASSERT_TRUE(popupShown());
   EXPECT_EQ(text(list->details.MoreDesc), "ABOUT THIS CATEGORY");
   EXPECT_FALSE(list->details.SatMoreWeblink->isHidden());
-  ASSERT_TRUE(waitUntil(
-      [&] { return !list->details.LaunchedWithData.empty() || list->details.LaunchedWithDebrisCount >= 0; }));
+  ASSERT_TRUE(waitUntil([&] {
+    return !list->details.LaunchedWithData.empty() || list->details.LaunchedWithDebrisCount >= 0;
+  }));
 
   SampleSatellite b = sample().satellites.at(3);
   b.satID = "7777777";
@@ -429,8 +432,9 @@ TEST_F(DetailsTest, DescriptionTagAndDesignatorRules) {
   EXPECT_EQ(text(list->details.SatMoreTag), "FIRST TAG");
   EXPECT_EQ(list->details.SatMoreTagHeightPriority->priority(), 1);
   EXPECT_EQ(list->satDescriptionHold.size(), 1u);
-  ASSERT_TRUE(waitUntil(
-      [&] { return !list->details.LaunchedWithData.empty() || list->details.LaunchedWithDebrisCount >= 0; }));
+  ASSERT_TRUE(waitUntil([&] {
+    return !list->details.LaunchedWithData.empty() || list->details.LaunchedWithDebrisCount >= 0;
+  }));
 
   // Designator "TBD": no toggle and no launched-with request.
   SampleSatellite tbd = a;
@@ -467,7 +471,8 @@ TEST_F(DetailsTest, APictureIsStoredForBothScreensAndShownOnlyUnderItsCategory) 
 
   // Shown under its own category, with the picture area at a third of the popup.
   list->showSatelliteDetails(a.satID);
-  EXPECT_DOUBLE_EQ(list->details.SatMoreImageHeight->constant(), list->details.SatMorePopup->frame().height / 3);
+  EXPECT_DOUBLE_EQ(list->details.SatMoreImageHeight->constant(),
+                   list->details.SatMorePopup->frame().height / 3);
   ASSERT_TRUE(waitUntil(loaded));
   ASSERT_NE(list->details.SatMoreImage->image(), nullptr);
   EXPECT_GT(list->details.SatMoreImage->image()->width(), 0);
@@ -703,7 +708,8 @@ TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
   advance(0.25);
   EXPECT_EQ(vc->spheres.colorPref[8], placed);
   EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
-  EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"), colorPrefsText(vc->spheres.colorPref));
+  EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"),
+            colorPrefsText(vc->spheres.colorPref));
   // The details popup stays, with its dimming; the second dimming view is gone.
   EXPECT_TRUE(popupShown());
   EXPECT_FALSE(list->ViewBlock->isHidden());
@@ -746,7 +752,8 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
     // The main screen has the rules, marks every sphere for its next step and stores them; at
     // that step the rule match gives the placed slot and size.
     EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
-    EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"), colorPrefsText(vc->spheres.colorPref));
+    EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"),
+              colorPrefsText(vc->spheres.colorPref));
     EXPECT_EQ(matchColourRules(vc->spheres.colorPref, subject, ColourVariant::recolour),
               (RuleMatch{c.slot, c.big}));
     list->details.MoreOkay->sendTouchUpInside();

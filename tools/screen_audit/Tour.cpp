@@ -45,14 +45,14 @@ void showEvent(TourApp& app, const std::string& type) {
 
 void openPictureTutorialAt(TourApp& app, int page) {
   auto& vc = app.main();
-  vc.openPictureTutorial();
+  vc.tutorials.openPictureTutorial();
   app.settle(1.0);
   if (page >= 2) {
-    vc.tutorialPrimaryButton();  // the permission asked: page 2, with SKIP, BACK and NEXT
+    vc.tutorials.tutorialPrimaryButton();  // the permission asked: page 2, with SKIP, BACK and NEXT
     app.settle(1.0);
   }
   for (int p = 2; p < page; ++p) {
-    vc.tutorialNext();
+    vc.tutorials.tutorialNext();
     app.settle(1.0);
   }
 }
@@ -62,7 +62,7 @@ void openPictureTutorialAt(TourApp& app, int page) {
 // waits on the main screen); OKAY; the go-to-me button; the leaderboard (and back); OKAY; OKAY.
 void openHelpTourAt(TourApp& app, int step) {
   auto& vc = app.main();
-  vc.restartTutorial();
+  vc.tutorials.restartTutorial();
   app.settle(1.5);
   const std::function<void()> steps[] = {
       [&] { app.press("TutorialStart"); },
@@ -239,7 +239,7 @@ std::vector<TourState> makeStates() {
                {}});
   s.push_back({"notice",
                [](TourApp& a) {
-                 a.main().showNotificationPopup();
+                 a.main().tutorials.showNotificationPopup();
                  a.settle(1.5);
                },
                {}});

@@ -223,7 +223,8 @@ void TourApp::home() {
   }
   auto& vc = *main_;
   // A start-up left failed by a state: the service answers again and the retry reruns it.
-  if (vc.NetworkErrorPopup && !vc.NetworkErrorPopup->isHidden()) rerunStartUp(false);
+  if (vc.tutorials.NetworkErrorPopup && !vc.tutorials.NetworkErrorPopup->isHidden())
+    rerunStartUp(false);
   // A member signed in by a state signs out, and leaves no friends behind.
   if (vc.session.myID > 0) {
     vc.applyLogout();
@@ -234,14 +235,16 @@ void TourApp::home() {
   vc.closeTicker();
   vc.closePopup();
   vc.hideEventPopup();
-  vc.closeHelpOverlay();
-  if (vc.PromotionPopup && !vc.PromotionPopup->isHidden()) vc.dismissPromotion();
-  if (vc.NotificationPopup && !vc.NotificationPopup->isHidden()) vc.dismissNotification();
-  if (vc.RightMainMenuOpen) vc.RightMainMenuButtonAction();
-  if (vc.NewestTutorial && !vc.NewestTutorial->isHidden()) {
-    vc.NewestTutorial->setHidden(true);
+  vc.tutorials.closeHelpOverlay();
+  if (vc.tutorials.PromotionPopup && !vc.tutorials.PromotionPopup->isHidden())
+    vc.tutorials.dismissPromotion();
+  if (vc.tutorials.NotificationPopup && !vc.tutorials.NotificationPopup->isHidden())
+    vc.tutorials.dismissNotification();
+  if (vc.menu.RightMainMenuOpen) vc.menu.RightMainMenuButtonAction();
+  if (vc.tutorials.NewestTutorial && !vc.tutorials.NewestTutorial->isHidden()) {
+    vc.tutorials.NewestTutorial->setHidden(true);
     vc.tutorials.open = TutorialState::Guide::None;
-    vc.TutorialModeOn = 0;
+    vc.tutorials.TutorialModeOn = 0;
   }
   settle(1.5);
 }
@@ -254,15 +257,20 @@ bool TourApp::rerunStartUp(bool failing) {
       std::filesystem::remove(std::filesystem::path(*dir) / kStoredCatalogueFile, ec);
     }
     service_.dropConnection(kCatalogueScript);
-    vc.networkErrorRetry();
-    return waitFor([&] { return vc.NetworkErrorPopup && !vc.NetworkErrorPopup->isHidden(); }, 30.0);
+    vc.tutorials.networkErrorRetry();
+    return waitFor(
+        [&] {
+          return vc.tutorials.NetworkErrorPopup && !vc.tutorials.NetworkErrorPopup->isHidden();
+        },
+        30.0);
   }
   service_.clearFaults(kCatalogueScript);
   platform::clearConsole();
-  if (!press("NetworkErrorRetry")) vc.networkErrorRetry();
+  if (!press("NetworkErrorRetry")) vc.tutorials.networkErrorRetry();
   const bool up = waitFor(
       [&] {
-        return platform::consoleContains("propagation: wave complete") && vc.feed.NetworkErrorBool == -1;
+        return platform::consoleContains("propagation: wave complete") &&
+               vc.feed.NetworkErrorBool == -1;
       },
       90.0);
   settle(3.0);

@@ -93,12 +93,12 @@ TEST_F(GoToListTest, OneEntryATutorialStepAndNothingToOpen) {
   vc->card.respondToSwipeGestureWithGesture(left);
   EXPECT_EQ(vc->card.selectedID, ids[0]);
 
-  vc->TutorialModeOn = 1;
+  vc->tutorials.TutorialModeOn = 1;
   vc->goToIdList(ids[1] + "," + ids[0], 0, 1);
   EXPECT_EQ(vc->card.selectedID, ids[1]);
   EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
   EXPECT_EQ(tickerHeight(), 0);
-  vc->TutorialModeOn = 0;
+  vc->tutorials.TutorialModeOn = 0;
 
   // Nothing in the list, or a start past its end: nothing changes, nothing is fetched.
   vc->calls.clear();
@@ -192,7 +192,7 @@ TEST_F(GoToListTest, AFailedFetchDropsItsListAndALaterFetchDoesNotOpenIt) {
   // An unrelated fetch of the screen succeeds later: the old list stays closed.
   bool done = false;
   vc->feed.fetchSatDataByIds({"990002"}, false,
-                        [&](const ViewController::FetchResult&) { done = true; });
+                             [&](const ViewController::FetchResult&) { done = true; });
   ASSERT_TRUE(waitUntil([&] { return done; }));
   advance(1);
   EXPECT_FALSE(openings(ids[0]) > 0);
@@ -217,7 +217,8 @@ TEST_F(GoToListTest, MultiSelectAddsToTheListFromTheOpenCard) {
   vc->addToGoToList(ids[1]);
   EXPECT_EQ(vc->card.multiGoToSatBin, ids);
   EXPECT_EQ(vc->card.multiGoToSatIndex, 1);
-  EXPECT_EQ(vc->SatListVC->details.multiGoToSatIndex, 1);  // the list screen's copy follows the index
+  EXPECT_EQ(vc->SatListVC->details.multiGoToSatIndex,
+            1);  // the list screen's copy follows the index
   EXPECT_EQ(ticker(), "2 / 2");
   EXPECT_EQ(vc->card.selectedID, ids[1]);
   vc->addToGoToList(ids[0]);
@@ -291,7 +292,7 @@ TEST_F(GoToListTest, TheCloseAndMoreButtonsAndTheMultiSelectSwitch) {
 
   // More with an account still catching up: the card closes and nothing else.
   int listPresses = 0;
-  vc->SatList->addAction([&] { ++listPresses; });
+  vc->menu.SatList->addAction([&] { ++listPresses; });
   vc->session.myAccHold = 1;
   vc->session.myID = 5;
   vc->showSatellitePopup(ids[0]);

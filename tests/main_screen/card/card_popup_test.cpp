@@ -163,7 +163,7 @@ TEST_F(CardPopupTest, AnIdThatIsNoNumberOpensNothingAndTheButtonsDoNothing) {
   const int64_t row = addSatellite(sample().satellites.at(0));
   vc->SatListVC->favStore = {};
   int listPresses = 0;
-  vc->SatList->addAction([&] { ++listPresses; });
+  vc->menu.SatList->addAction([&] { ++listPresses; });
   vc->showSatellitePopup("abc");
   EXPECT_EQ(requestsFor(kFetchScript), 0u);
   EXPECT_EQ(vc->text(vc->WaitLabelText), "SATELLITE NOT FOUND");
@@ -226,7 +226,7 @@ TEST_F(CardPopupTest, ASatelliteNotOnTheGlobeOpensItsDetailsInTheList) {
 
 TEST_F(CardPopupTest, DuringATutorialTheCardIsFilledButStaysBelow) {
   const int64_t row = addSatellite(sample().satellites.at(0));
-  vc->TutorialModeOn = 1;
+  vc->tutorials.TutorialModeOn = 1;
   vc->showSatellitePopup(sample().satellites.at(0).satID);
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, row);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);

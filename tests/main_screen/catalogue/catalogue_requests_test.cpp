@@ -58,14 +58,15 @@ class CatalogueRequestsTest : public orbtest::CatalogueNetworkTest {
     Storage::save(json::formatDouble(platform::now()), "appSatsSaveTime.txt");
   }
   bool popupShown() {
-    return !vc->NetworkErrorPopup->isHidden() && vc->NetworkErrorPopup->alpha() == 1.0;
+    return !vc->tutorials.NetworkErrorPopup->isHidden() &&
+           vc->tutorials.NetworkErrorPopup->alpha() == 1.0;
   }
-  bool menuShown() { return vc->SatList->alpha() == 1.0 && vc->Contact->alpha() == 1.0; }
+  bool menuShown() { return vc->menu.SatList->alpha() == 1.0 && vc->menu.Contact->alpha() == 1.0; }
   void hideMenuAndPopup() {
-    vc->NetworkErrorPopup->setHidden(true);
-    vc->NetworkErrorPopup->setAlpha(0);
-    vc->SatList->setAlpha(0);
-    vc->Contact->setAlpha(0);
+    vc->tutorials.NetworkErrorPopup->setHidden(true);
+    vc->tutorials.NetworkErrorPopup->setAlpha(0);
+    vc->menu.SatList->setAlpha(0);
+    vc->menu.Contact->setAlpha(0);
   }
 };
 
@@ -239,8 +240,8 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
 TEST_F(CatalogueRequestsTest, TheMenuStartsHiddenAndOutOfReach) {
   // As the scene loads: the menu and the check-in image wait for the catalogue.
   const auto menu = [&] {
-    return std::vector<std::shared_ptr<ui::View>>{vc->SatList, vc->News, vc->Leaders, vc->Contact,
-                                                  vc->checkins.CheckInImage};
+    return std::vector<std::shared_ptr<ui::View>>{vc->menu.SatList, vc->menu.News, vc->menu.Leaders,
+                                                  vc->menu.Contact, vc->checkins.CheckInImage};
   };
   for (const auto& view : menu()) {
     EXPECT_EQ(view->alpha(), 0.0);
@@ -303,7 +304,7 @@ TEST_F(CatalogueRequestsTest, ACatchUpAnsweredWhileTheCopyIsReadCounts) {
   // A fresh copy: the catch-up's reply, in before the copy, still ends the loading state.
   storeCache(static_cast<int64_t>(platform::now()));
   vc->feed.applyDayCacheRule();
-  vc->applyCatchUpReply("", "", 200);
+  vc->session.applyCatchUpReply("", "", 200);
   ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
   EXPECT_EQ(vc->catalogue.sats, 3);
   advance(kPoll + 0.2);
@@ -316,7 +317,7 @@ TEST_F(CatalogueRequestsTest, ACatchUpAnsweredWhileTheCopyIsReadCounts) {
   storeCache(static_cast<int64_t>(platform::now()) - 90000);
   service.hold(kCatalogueScript);
   vc->feed.applyDayCacheRule();
-  vc->applyCatchUpReply("", "", 200);
+  vc->session.applyCatchUpReply("", "", 200);
   ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
   EXPECT_EQ(vc->feed.NetworkErrorBool, 0);
   advance(10 * kPoll);
@@ -330,7 +331,7 @@ TEST_F(CatalogueRequestsTest, ACatchUpAnsweredWhileTheCopyIsReadCounts) {
   newScreen();
   service.hold(kCatalogueScript);
   vc->feed.applyDayCacheRule();
-  vc->applyCatchUpReply("", "Could not connect", 0);
+  vc->session.applyCatchUpReply("", "Could not connect", 0);
   ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
   EXPECT_EQ(vc->feed.NetworkErrorBool, 1);
   advance(kPoll);
@@ -344,7 +345,7 @@ TEST_F(CatalogueRequestsTest, TheCatchUpEndsTheWatcherOfAnEmptyStoredCatalogue) 
   ASSERT_TRUE(applyDayCacheRule());
   ASSERT_EQ(vc->catalogue.sats, 0);
   ASSERT_FALSE(vc->catalogue.purposeID.empty());
-  vc->requestCatchUp();
+  vc->session.requestCatchUp();
   ASSERT_TRUE(waitUntil([&] { return service.requestCount("appCatchup2-18-2023.php") == 1; }));
   ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == -1; }));
   advance(kPoll + 0.2);
@@ -416,8 +417,8 @@ TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
   vc->feed.requestCatalogue();
   EXPECT_EQ(vc->feed.errorCount, 1);
   ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 3; }));
-  ASSERT_TRUE(
-      waitUntil([&] { return vc->feed.catalogueRequestCounter == 2 && vc->feed.NetworkErrorBool == -1; }));
+  ASSERT_TRUE(waitUntil(
+      [&] { return vc->feed.catalogueRequestCounter == 2 && vc->feed.NetworkErrorBool == -1; }));
   advance(kPoll);
   EXPECT_TRUE(menuShown());
   EXPECT_FALSE(popupShown());

@@ -59,7 +59,7 @@ TEST_F(CheckinResultTest, WithoutAnAccountTheBannerThenTheReminder) {
   EXPECT_TRUE(bannerShown());
   // No points kept, no promotion; the first satellite opens and a line is drawn.
   EXPECT_EQ(vc->session.myPoints, 0);
-  EXPECT_TRUE(vc->PromotionPopup->isHidden());
+  EXPECT_TRUE(vc->tutorials.PromotionPopup->isHidden());
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"goto " + inOrbit(0).satID + ", 0 1"}));
   advance(2.95);
   EXPECT_EQ(banner(), "YOU CHECKED IN WITH 1 SATELLITE\nFOR 5 POINTS!");
@@ -176,29 +176,29 @@ TEST_F(CheckinResultTest, CrossingAMarkShowsThePromotionWithItsPicture) {
   size_t satellite = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.before) + "+" + c.points);
-    vc->PromotionPopup->setHidden(true);
-    vc->PromotionPopup->setAlpha(0);
-    vc->PromotionImage->setImage(nullptr);
+    vc->tutorials.PromotionPopup->setHidden(true);
+    vc->tutorials.PromotionPopup->setAlpha(0);
+    vc->tutorials.PromotionImage->setImage(nullptr);
     vc->session.myPoints = c.before;
     checkInWith({{inOrbit(satellite++).satID, c.points}});
     EXPECT_EQ(vc->session.myPoints, c.before + std::stoll(c.points));
-    EXPECT_EQ(!vc->PromotionPopup->isHidden(), c.promoted);
+    EXPECT_EQ(!vc->tutorials.PromotionPopup->isHidden(), c.promoted);
     if (c.promoted) {
-      EXPECT_EQ(vc->PrevTitle->text(), c.prev);
-      EXPECT_EQ(vc->PostTitle->text(), c.post);
-      EXPECT_EQ(vc->PromotionBody->text(), c.body);
-      EXPECT_EQ(vc->PromotionUpcoming->text(), c.upcoming);
-      EXPECT_EQ(vc->session.titleLink, c.link);
+      EXPECT_EQ(vc->tutorials.PrevTitle->text(), c.prev);
+      EXPECT_EQ(vc->tutorials.PostTitle->text(), c.post);
+      EXPECT_EQ(vc->tutorials.PromotionBody->text(), c.body);
+      EXPECT_EQ(vc->tutorials.PromotionUpcoming->text(), c.upcoming);
+      EXPECT_EQ(vc->tutorials.titleLink, c.link);
       // The popup fades in from 0.2 s over the dimming views.
-      EXPECT_EQ(vc->PromotionPopup->alpha(), 0);
+      EXPECT_EQ(vc->tutorials.PromotionPopup->alpha(), 0);
       advance(0.25);
-      EXPECT_EQ(vc->PromotionPopup->alpha(), 1);
-      EXPECT_DOUBLE_EQ(vc->HelpMenu->alpha(), 0.7);
-      EXPECT_DOUBLE_EQ(vc->TutorialToes->alpha(), 0.7);
-      EXPECT_FALSE(vc->HelpMenu->isHidden());
+      EXPECT_EQ(vc->tutorials.PromotionPopup->alpha(), 1);
+      EXPECT_DOUBLE_EQ(vc->tutorials.HelpMenu->alpha(), 0.7);
+      EXPECT_DOUBLE_EQ(vc->tutorials.TutorialToes->alpha(), 0.7);
+      EXPECT_FALSE(vc->tutorials.HelpMenu->isHidden());
       // The title's picture from the service, checked by its pixels.
-      ASSERT_TRUE(waitUntil([&] { return vc->PromotionImage->image() != nullptr; }));
-      const auto image = vc->PromotionImage->image();
+      ASSERT_TRUE(waitUntil([&] { return vc->tutorials.PromotionImage->image() != nullptr; }));
+      const auto image = vc->tutorials.PromotionImage->image();
       ASSERT_GT(image->width(), 0);
       const auto expected = localservice::titleImageColour(c.image);
       const size_t at =
@@ -209,12 +209,12 @@ TEST_F(CheckinResultTest, CrossingAMarkShowsThePromotionWithItsPicture) {
       EXPECT_EQ(
           service.requestsFor("resources/app/title" + std::to_string(c.image) + ".jpg").size(), 1u);
       // Its dismiss button closes it.
-      vc->PromotionDismiss();
+      vc->tutorials.PromotionDismiss();
       advance(0.45);
-      EXPECT_TRUE(vc->PromotionPopup->isHidden());
+      EXPECT_TRUE(vc->tutorials.PromotionPopup->isHidden());
     } else {
       advance(0.5);
-      EXPECT_TRUE(vc->PromotionPopup->isHidden());
+      EXPECT_TRUE(vc->tutorials.PromotionPopup->isHidden());
     }
     advance(10);
   }
@@ -225,11 +225,11 @@ TEST_F(CheckinResultTest, APromotionFromLevelZeroAndAMissingLadder) {
   vc->session.TitleStartMark = {50, 100, 250, 500};
   vc->session.myPoints = 10;
   checkInWith({{inOrbit(0).satID, "45"}});
-  ASSERT_FALSE(vc->PromotionPopup->isHidden());
-  EXPECT_EQ(vc->PrevTitle->text(), "");
-  EXPECT_EQ(vc->PostTitle->text(), "CADET");
-  EXPECT_EQ(vc->PromotionUpcoming->text(), "NEXT PROMOTION IN 45 POINTS:\nSPOTTER");
-  vc->PromotionDismiss();
+  ASSERT_FALSE(vc->tutorials.PromotionPopup->isHidden());
+  EXPECT_EQ(vc->tutorials.PrevTitle->text(), "");
+  EXPECT_EQ(vc->tutorials.PostTitle->text(), "CADET");
+  EXPECT_EQ(vc->tutorials.PromotionUpcoming->text(), "NEXT PROMOTION IN 45 POINTS:\nSPOTTER");
+  vc->tutorials.PromotionDismiss();
   advance(10);
   // The news bundle never came: points are kept, no promotion.
   vc->session.TitleString.clear();
@@ -238,7 +238,7 @@ TEST_F(CheckinResultTest, APromotionFromLevelZeroAndAMissingLadder) {
   vc->session.TitleLink.clear();
   checkInWith({{inOrbit(1).satID, "500"}});
   EXPECT_EQ(vc->session.myPoints, 555);
-  EXPECT_TRUE(vc->PromotionPopup->isHidden());
+  EXPECT_TRUE(vc->tutorials.PromotionPopup->isHidden());
 }
 
 TEST_F(CheckinResultTest, TheButtonComesBackWithTheNextPass) {

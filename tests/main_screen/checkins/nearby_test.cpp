@@ -158,18 +158,18 @@ TEST_F(NearbyTest, StartingTheCycleAgainLeavesOneCycle) {
 }
 
 TEST_F(NearbyTest, TheGuideImageFollowsWhileTheTourWaitsForAFirstCheckIn) {
-  vc->TutorialModeOn = 1;
+  vc->tutorials.TutorialModeOn = 1;
   answerWith("1>5|12>|5>");
   startCycle();
-  EXPECT_DOUBLE_EQ(vc->TutorialCheckinImage->alpha(), 1.0);
+  EXPECT_DOUBLE_EQ(vc->tutorials.TutorialCheckinImage->alpha(), 1.0);
   answerWith("0>0|||");
   nextPass();
-  EXPECT_DOUBLE_EQ(vc->TutorialCheckinImage->alpha(), 0.5);
+  EXPECT_DOUBLE_EQ(vc->tutorials.TutorialCheckinImage->alpha(), 0.5);
   // Once the user has checked in, the guide's image is left alone.
   vc->SatListVC->pastCheckID = {"12"};
   answerWith("1>5|12>|5>");
   nextPass();
-  EXPECT_DOUBLE_EQ(vc->TutorialCheckinImage->alpha(), 0.5);
+  EXPECT_DOUBLE_EQ(vc->tutorials.TutorialCheckinImage->alpha(), 0.5);
 }
 
 }  // namespace

@@ -659,7 +659,7 @@ TEST_F(EventTest, NetworkErrorRetryClosesTheEventCard) {
   vc->showEvent("9401", 1);
   settle();
   ASSERT_EQ(vc->events.cdmPopupHeight->constant(), 196);
-  vc->NetworkErrorRetry();
+  vc->tutorials.NetworkErrorRetry();
   EXPECT_EQ(vc->events.cdmEventIdStore, "-1");
   EXPECT_EQ(vc->events.cdmPopupHeight->constant(), 0);
   EXPECT_EQ(vc->events.cdmPopup->alpha(), 0);

@@ -47,7 +47,6 @@ class GlobeTestScreen : public ViewController {
     calls.push_back("event " + eventId + " " + std::to_string(flag));
   }
   void addToGoToList(const std::string& id) override { calls.push_back("add " + id); }
-  void showLeaderboardHint() override { calls.push_back("leaderboard hint"); }
 
   // Appends a catalogue row with a position (radians, radians, km texts).
   int64_t addRow(const std::string& id, const std::string& latitude, const std::string& longitude,

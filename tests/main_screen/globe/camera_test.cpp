@@ -260,16 +260,21 @@ TEST_F(CameraTest, GoToMeResetsTiltOnlyWhenNothingMovedTheCamera) {
 
 TEST_F(CameraTest, GoToMeDuringTheHelpTourMovesTheTourOn) {
   vc->tutorials.open = TutorialState::Guide::HelpTour;
-  vc->TutorialModeOn = 2;
+  vc->tutorials.TutorialModeOn = 2;
   vc->catalogue.highlightStop[sat] = 0;
   vc->globeCamera.GoToMe->sendTouchUpInside();
   EXPECT_EQ(vc->catalogue.highlightStop[sat], 1);
-  EXPECT_DOUBLE_EQ(vc->TutorialGoToMe->alpha(), 0);
-  EXPECT_DOUBLE_EQ(vc->TutorialLeaders->alpha(), 1);
+  EXPECT_DOUBLE_EQ(vc->tutorials.TutorialGoToMe->alpha(), 0);
+  EXPECT_DOUBLE_EQ(vc->tutorials.TutorialLeaders->alpha(), 1);
+  // The leaderboard hint follows once the marks have faded.
+  const std::string leaderboardHint =
+      "TAKE A QUICK LOOK AT OUR LEADERBOARDS!\n\nTAPPING THE BUTTON AT THE TOP WILL REFRESH YOUR "
+      "DATA.";
   advance(0.39);
-  EXPECT_TRUE(vc->calls.empty());
+  EXPECT_NE(vc->tutorials.TutorialLabel->text(), leaderboardHint);
   advance(0.01);
-  EXPECT_EQ(vc->calls, std::vector<std::string>{"leaderboard hint"});
+  EXPECT_EQ(vc->tutorials.TutorialLabel->text(), leaderboardHint);
+  EXPECT_TRUE(vc->tutorials.TutorialLeaders->isEnabled());
 }
 
 TEST_F(CameraTest, TheGeostationaryViewLooksDownOnTheOtherPole) {

@@ -112,19 +112,19 @@ TEST_F(LocationTest, AFixWhileTheManualLocationIsOpenOrInForceMovesNothing) {
 
 TEST_F(LocationTest, TheTutorialMovesOnWithAFixOnlyWhileItsPanelShows) {
   bool pressed = false;
-  vc->NewestTutorialButton1->addAction([&] { pressed = true; });
-  vc->TutorialModeOn = 1;
+  vc->tutorials.NewestTutorialButton1->addAction([&] { pressed = true; });
+  vc->tutorials.TutorialModeOn = 1;
   // The help tour's check-in hint uses mode 1 too: its panel is not showing.
   vc->tutorials.open = TutorialState::Guide::HelpTour;
-  vc->NewestTutorial->setHidden(true);
+  vc->tutorials.NewestTutorial->setHidden(true);
   vc->location.ActiveTrackerOn = true;
   startTracking();
   vc->location.locationManager->pushFix(51.5, -0.12);
   advance(0);
   EXPECT_FALSE(pressed);
   vc->tutorials.open = TutorialState::Guide::Picture;
-  vc->NewestTutorial->setHidden(false);
-  vc->NewestTutorial->setAlpha(1);
+  vc->tutorials.NewestTutorial->setHidden(false);
+  vc->tutorials.NewestTutorial->setAlpha(1);
   vc->location.locationManager->pushFix(51.6, -0.12);
   advance(0);
   EXPECT_TRUE(pressed);

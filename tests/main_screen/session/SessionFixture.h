@@ -90,7 +90,8 @@ class MainScreenFixture : public ManualTimeTest {
     vc_ = std::make_shared<NoticeCountingViewController>();
     ui::window().setRootViewController(vc_);
     ASSERT_TRUE(waitUntil([&] {
-      return vc_->bundleReplies == 1 && !vc_->leaderString.empty() && vc_->session.myAccHold == 0;
+      return vc_->bundleReplies == 1 && !vc_->session.leaderString.empty() &&
+             vc_->session.myAccHold == 0;
     }));
     advance(0);
   }

@@ -90,7 +90,7 @@ TEST_F(CatchUpTest, ReplyTable) {
       vc->catalogue.satID = {"5"};
       vc->catalogue.sats = 1;
     }
-    vc->applyCatchUpReply(c.data, c.error, c.status);
+    vc->session.applyCatchUpReply(c.data, c.error, c.status);
     EXPECT_EQ(profileOf(*vc), c.profile) << c.name;
     EXPECT_EQ(vc->session.myAccHold, c.hold) << c.name;
     EXPECT_EQ(vc->feed.NetworkErrorBool, c.network) << c.name;
@@ -103,7 +103,7 @@ TEST_F(CatchUpTest, ReplyTable) {
   // A loaded catalogue without rows (an empty stored copy) ends the loading state too.
   auto vc = screen();
   vc->catalogue.sats = 0;
-  vc->applyCatchUpReply("", "", 200);
+  vc->session.applyCatchUpReply("", "", 200);
   EXPECT_EQ(vc->feed.NetworkErrorBool, -1);
 }
 
@@ -132,7 +132,7 @@ TEST_F(CatchUpTest, AddressRule) {
       {std::string(300, 'a') + "@y.io", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ViewController::isValidEmailAddress(c.text), c.valid) << c.text;
+    EXPECT_EQ(Session::isValidEmailAddress(c.text), c.valid) << c.text;
   }
 }
 
@@ -159,7 +159,7 @@ TEST_F(CatchUpTest, ExchangeWithTheService) {
   for (const auto& c : cases) {
     auto vc = screen();
     vc->session.myID = c.id;
-    vc->requestCatchUp();
+    vc->session.requestCatchUp();
     ASSERT_TRUE(waitUntil([&] { return vc->session.myAccHold == 0; })) << c.id;
     const auto request = service.requestsFor("appCatchup2-18-2023.php").at(sent++);
     EXPECT_EQ(request.field("userID"), std::to_string(c.id));

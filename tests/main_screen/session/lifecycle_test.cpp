@@ -158,8 +158,8 @@ TEST_F(LifecycleTest, ComingBackSetsTheCheckInControlsToWaiting) {
   loadRows({1, 1});
   vc_->checkins.CheckIn->setEnabled(true);
   vc_->checkins.CheckInImage->setAlpha(1);
-  vc_->TutorialCheckinImage->setAlpha(1);
-  vc_->TutorialModeOn = 1;
+  vc_->tutorials.TutorialCheckinImage->setAlpha(1);
+  vc_->tutorials.TutorialModeOn = 1;
   vc_->checkins.NearbyLabel1->setText("ISS OVERHEAD");
   vc_->feed.LoadingBar->setAlpha(0);
   foreground();
@@ -169,7 +169,7 @@ TEST_F(LifecycleTest, ComingBackSetsTheCheckInControlsToWaiting) {
   EXPECT_EQ(vc_->checkins.NearbyLabel1->font(), ui::Font::medium(15));
   EXPECT_EQ(vc_->checkins.NearbyLabel2->font(), ui::Font::medium(15));
   EXPECT_EQ(vc_->checkins.CheckInImage->alpha(), 0.5);
-  EXPECT_EQ(vc_->TutorialCheckinImage->alpha(), 0.5);
+  EXPECT_EQ(vc_->tutorials.TutorialCheckinImage->alpha(), 0.5);
   EXPECT_EQ(vc_->feed.LoadingBar->alpha(), 1);
   ASSERT_TRUE(vc_->feed.LoadingBar->animation().has_value());
   EXPECT_DOUBLE_EQ(vc_->feed.LoadingBar->animation()->duration, 0.7);

@@ -94,7 +94,7 @@ TEST_F(SessionLoginTest, LogoutClearsEveryCopyAndTheCheckInMarks) {
 }
 
 TEST_F(SessionLoginTest, LogoutKeepsWaitingCheckInsOnceTheListScreenWasOpened) {
-  vc_->SatListAction();
+  vc_->menu.SatListAction();
   advance(ui::kPresentDuration);
   dismissChild();
   vc_->session.prevCheckID = {"1703"};
@@ -107,7 +107,7 @@ TEST_F(SessionLoginTest, LogoutKeepsWaitingCheckInsOnceTheListScreenWasOpened) {
 }
 
 TEST_F(SessionLoginTest, UnreadChatBadgeFadesOutThenHides) {
-  auto badge = vc_->UnreadChatBadge;
+  auto badge = vc_->menu.UnreadChatBadge;
   ASSERT_TRUE(badge);
   badge->setHidden(false);
   badge->setAlpha(1);

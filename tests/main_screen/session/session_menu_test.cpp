@@ -43,7 +43,7 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
   vc_->session.prevCheckPoints = {"40"};
   auto& list = *vc_->SatListVC;
 
-  press(vc_->SatList);
+  press(vc_->menu.SatList);
   EXPECT_EQ(presented(), vc_->SatListVC);
   EXPECT_EQ(list.restyle.colorPrefs, mine);
   EXPECT_EQ(list.restyle.paletteHold, mine);
@@ -61,7 +61,7 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
   vc_->session.prevCheckID = {"2401", "89668"};
   vc_->session.prevCheckDatetime = {"a", "b"};
   vc_->session.prevCheckPoints = {"15", "5"};
-  press(vc_->SatList);
+  press(vc_->menu.SatList);
   EXPECT_EQ(list.restyle.colorPrefs, defaultColorRules());
   EXPECT_EQ(list.pastCheckID, (std::vector<std::string>{"1703", "2401", "89668"}));
   EXPECT_EQ(list.pastCheckDatetime.size(), 3u);
@@ -75,7 +75,7 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
   vc_->session.prevCheckDatetime = {"c"};
   vc_->session.prevCheckPoints = {"1"};
   platform::clearConsole();
-  press(vc_->SatList);
+  press(vc_->menu.SatList);
   EXPECT_FALSE(platform::consoleContains("Attempt to present"));
   EXPECT_EQ(presented(), vc_->SatListVC);
   EXPECT_EQ(list.pastCheckID.back(), "7");
@@ -84,19 +84,19 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
 
 TEST_F(SessionMenuTest, LeadersAndContactWaitForTheFirstCheckInBeforeTheListWasOpened) {
   vc_->session.JustCheckedIn = 1;
-  press(vc_->Leaders);
-  press(vc_->Contact);
+  press(vc_->menu.Leaders);
+  press(vc_->menu.Contact);
   EXPECT_EQ(presented(), nullptr);
   EXPECT_EQ(vc_->session.OpenCount2, 0);
 
-  press(vc_->SatList);
+  press(vc_->menu.SatList);
   dismissChild();
-  press(vc_->Leaders);
+  press(vc_->menu.Leaders);
   EXPECT_EQ(presented(), vc_->LeadersVC);
   EXPECT_EQ(vc_->session.OpenCount2, 1);
   dismissChild();
   vc_->session.myID = 42;
-  press(vc_->Contact);
+  press(vc_->menu.Contact);
   EXPECT_EQ(presented(), vc_->SupPageVC);
   EXPECT_EQ(vc_->SupPageVC->myID, 42);
 }
@@ -107,7 +107,7 @@ TEST_F(SessionMenuTest, EveryLeaderboardOpeningRefreshesAndReopensAnOpenConversa
   int refreshes = 0;
   leaders->Refresh->addAction([&] { ++refreshes; });
 
-  press(vc_->Leaders);
+  press(vc_->menu.Leaders);
   EXPECT_EQ(refreshes, 1);
   EXPECT_EQ(leaders->currentlyViewingChatScreen, 0);
   dismissChild();
@@ -124,7 +124,7 @@ TEST_F(SessionMenuTest, EveryLeaderboardOpeningRefreshesAndReopensAnOpenConversa
   leaders->listMode = 3;
   leaders->conversationMode = 1;
   leaders->changeLog = {"1", "1", "1"};
-  press(vc_->Leaders);
+  press(vc_->menu.Leaders);
   EXPECT_EQ(refreshes, 2);
   EXPECT_EQ(leaders->changeLog, (std::vector<std::string>{"1", "0", "1"}));
   EXPECT_EQ(leaders->currentlyViewingChatScreen, 1);
@@ -137,19 +137,19 @@ TEST_F(SessionMenuTest, EveryLeaderboardOpeningRefreshesAndReopensAnOpenConversa
   // An open conversation whose index has no flag (flags not loaded yet) is no crash.
   leaders->changeLog.clear();
   leaders->conversationMode = 5;
-  press(vc_->Leaders);
+  press(vc_->menu.Leaders);
   EXPECT_EQ(vc_->session.OpenCount2, 3);
 }
 
 TEST_F(SessionMenuTest, NewsOpensTheNewsScreen) {
-  press(vc_->News);
+  press(vc_->menu.News);
   EXPECT_EQ(presented(), vc_->NewsPageVC);
 }
 
 TEST_F(SessionMenuTest, RightColumnTogglesWithEachPress) {
-  auto height = vc_->RightMainButtonColumnHeight;
+  auto height = vc_->menu.RightMainButtonColumnHeight;
   ASSERT_TRUE(height);
-  EXPECT_FALSE(vc_->RightMainMenuOpen);
+  EXPECT_FALSE(vc_->menu.RightMainMenuOpen);
   struct Step {
     bool open;
     double height;
@@ -157,28 +157,28 @@ TEST_F(SessionMenuTest, RightColumnTogglesWithEachPress) {
   };
   for (const Step& step : {Step{true, 260, "chevrondown"}, Step{false, 0, "chevronup"},
                            Step{true, 260, "chevrondown"}}) {
-    press(vc_->RightMainMenuButton);
-    EXPECT_EQ(vc_->RightMainMenuOpen, step.open);
+    press(vc_->menu.RightMainMenuButton);
+    EXPECT_EQ(vc_->menu.RightMainMenuOpen, step.open);
     EXPECT_EQ(height->constant(), step.height);
-    EXPECT_EQ(vc_->RightMainMenuButton->imageName(), step.image);
+    EXPECT_EQ(vc_->menu.RightMainMenuButton->imageName(), step.image);
   }
 }
 
 TEST_F(SessionMenuTest, LeaderboardDuringTheTourMovesItToTheNewsHint) {
   vc_->tutorials.open = TutorialState::Guide::HelpTour;
-  vc_->TutorialModeOn = 2;
-  vc_->TutorialLeaders->setAlpha(1);
-  vc_->TutorialNews->setAlpha(0);
-  vc_->TutorialNews->setEnabled(false);
-  vc_->TutorialLeaders->setEnabled(true);
-  press(vc_->Leaders);
-  EXPECT_TRUE(vc_->TutorialNews->isEnabled());
-  EXPECT_EQ(vc_->TutorialNews->alpha(), 1);
-  EXPECT_EQ(vc_->TutorialLeaders->alpha(), 0);
+  vc_->tutorials.TutorialModeOn = 2;
+  vc_->tutorials.TutorialLeaders->setAlpha(1);
+  vc_->tutorials.TutorialNews->setAlpha(0);
+  vc_->tutorials.TutorialNews->setEnabled(false);
+  vc_->tutorials.TutorialLeaders->setEnabled(true);
+  press(vc_->menu.Leaders);
+  EXPECT_TRUE(vc_->tutorials.TutorialNews->isEnabled());
+  EXPECT_EQ(vc_->tutorials.TutorialNews->alpha(), 1);
+  EXPECT_EQ(vc_->tutorials.TutorialLeaders->alpha(), 0);
   advance(0.4);
-  EXPECT_FALSE(vc_->TutorialLeaders->isEnabled());
-  EXPECT_EQ(vc_->HelpOkayButton->title(), "OKAY");
-  EXPECT_FALSE(vc_->TutorialLabel->text().empty());
+  EXPECT_FALSE(vc_->tutorials.TutorialLeaders->isEnabled());
+  EXPECT_EQ(vc_->tutorials.HelpOkayButton->title(), "OKAY");
+  EXPECT_FALSE(vc_->tutorials.TutorialLabel->text().empty());
 }
 
 }  // namespace

@@ -224,14 +224,15 @@ TEST_F(StartUpTest, ALeaderboardErrorPageIsNotParsed) {
   });
   auto& screen = launch();
   ASSERT_TRUE(waitUntil([&] { return platform::consoleContains("leaderboard: HTTP status 503"); }));
-  EXPECT_EQ(screen.leaderString, "");
+  EXPECT_EQ(screen.session.leaderString, "");
 
   // A good reply is kept as it came.
   localservice::registerScripts(service_);
   auto& again = launch();
   requestsOf("appLeaders11-15-2021.php", 2);
-  ASSERT_TRUE(waitUntil([&] { return !again.leaderString.empty(); }));
-  EXPECT_EQ(std::count(again.leaderString.begin(), again.leaderString.end(), '|'), 2);
+  ASSERT_TRUE(waitUntil([&] { return !again.session.leaderString.empty(); }));
+  EXPECT_EQ(std::count(again.session.leaderString.begin(), again.session.leaderString.end(), '|'),
+            2);
 }
 
 TEST_F(StartUpTest, FavouritesColoursAndRenderFilter) {
@@ -306,8 +307,8 @@ TEST_F(StartUpTest, TodaysDateTable) {
 TEST_F(StartUpTest, FirstRunArAndManualLocation) {
   settings().remove("tutorialComplete");
   auto& first = launch();
-  EXPECT_FALSE(first.NewestTutorial->isHidden());
-  EXPECT_EQ(first.view()->subviews().back(), first.NewestTutorial);
+  EXPECT_FALSE(first.tutorials.NewestTutorial->isHidden());
+  EXPECT_EQ(first.view()->subviews().back(), first.tutorials.NewestTutorial);
   EXPECT_EQ(position(first.calls, "requestLocationPermission"), first.calls.size());
 
   settings().setBool("tutorialComplete", true);
@@ -315,7 +316,7 @@ TEST_F(StartUpTest, FirstRunArAndManualLocation) {
   settings().setBool("inAR", true);
   settings().setBool("ActiveTrackerOn", true);
   auto& later = launch();
-  EXPECT_TRUE(later.NewestTutorial->isHidden());
+  EXPECT_TRUE(later.tutorials.NewestTutorial->isHidden());
   EXPECT_TRUE(later.location.ManualLocationEnabled);
   EXPECT_EQ(later.location.ManualLocationBadgeHeight->constant(), 64);
   EXPECT_EQ(position(later.calls, "requestLocationPermission"), later.calls.size());
@@ -382,7 +383,7 @@ TEST_F(StartUpTest, ASecondRunObservesTheLifeCycleOnce) {
   platform::observerCenter().post(platform::kDidEnterBackground);
   platform::observerCenter().post(platform::kWillEnterForeground);
   EXPECT_EQ(screen.calls, (Calls{"willResignActive", "willEnterForeground"}));
-  EXPECT_EQ(screen.LabelGradientBackground->gradientLayers().size(), 1u);
+  EXPECT_EQ(screen.menu.LabelGradientBackground->gradientLayers().size(), 1u);
 }
 
 // The whole start: the catalogue from the service, the first wave in the real engine, one visible

@@ -25,8 +25,6 @@ class TutorialScreen : public ViewController {
     ++permissionRequests;
     ViewController::requestLocationPermission();
   }
-  void showSettingsNewAccountPopup() override { calls.push_back("new account popup"); }
-  void showSupportRedirectPopup() override { calls.push_back("redirect popup"); }
   void closePopup() override { calls.push_back("close card"); }
   void hideEventPopup() override { calls.push_back("close event card"); }
   void closeTicker() override { calls.push_back("close ticker"); }

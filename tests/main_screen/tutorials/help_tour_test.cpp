@@ -10,44 +10,45 @@ namespace {
 class HelpTourTest : public TutorialScreenTest {
  protected:
   void openOverlay() {
-    vc->restartTutorial();
+    vc->tutorials.restartTutorial();
     advance(1.0);
   }
   // Opens the overlay, starts the tour and makes the account: the check-in hint shows.
   void tourToCheckInHint() {
     openOverlay();
-    vc->TutorialStart->sendTouchUpInside();
-    advance(ViewController::kTourFade);
-    vc->TutorialAccount->sendTouchUpInside();
-    advance(1.0 + ViewController::kTourFade);
+    vc->tutorials.TutorialStart->sendTouchUpInside();
+    advance(Tutorials::kTourFade);
+    vc->tutorials.TutorialAccount->sendTouchUpInside();
+    advance(1.0 + Tutorials::kTourFade);
     vc->dismiss(false);
     advance(ui::kPresentDuration);
   }
   bool overlayShown() const {
-    return !vc->HelpMenu->isHidden() && !vc->TutorialToes->isHidden() &&
-           !vc->HelpLabel->isHidden() && vc->HelpMenu->alpha() > 0;
+    return !vc->tutorials.HelpMenu->isHidden() && !vc->tutorials.TutorialToes->isHidden() &&
+           !vc->tutorials.HelpLabel->isHidden() && vc->tutorials.HelpMenu->alpha() > 0;
   }
   // Every screen's tour mode.
   std::vector<int64_t> modes() const {
-    return {vc->TutorialModeOn, vc->SupPageVC->TutorialModeOn, vc->SatListVC->TutorialModeOn};
+    return {vc->tutorials.TutorialModeOn, vc->SupPageVC->TutorialModeOn,
+            vc->SatListVC->TutorialModeOn};
   }
-  std::string hint() const { return vc->TutorialLabel->text(); }
+  std::string hint() const { return vc->tutorials.TutorialLabel->text(); }
 };
 
 TEST_F(HelpTourTest, OverlayOpensDimmedAndOkayClosesIt) {
   for (int round = 0; round < 2; ++round) {
     openOverlay();
     EXPECT_TRUE(overlayShown()) << round;
-    EXPECT_DOUBLE_EQ(vc->HelpMenu->alpha(), 0.8);
-    EXPECT_DOUBLE_EQ(vc->TutorialToes->alpha(), 0.8);
-    EXPECT_DOUBLE_EQ(vc->HelpLabel->alpha(), 1);
+    EXPECT_DOUBLE_EQ(vc->tutorials.HelpMenu->alpha(), 0.8);
+    EXPECT_DOUBLE_EQ(vc->tutorials.TutorialToes->alpha(), 0.8);
+    EXPECT_DOUBLE_EQ(vc->tutorials.HelpLabel->alpha(), 1);
     EXPECT_TRUE(vc->feed.LoadingMessage->isHidden());
-    vc->HelpOkayButton->sendTouchUpInside();
-    EXPECT_DOUBLE_EQ(vc->HelpMenu->alpha(), 0);
+    vc->tutorials.HelpOkayButton->sendTouchUpInside();
+    EXPECT_DOUBLE_EQ(vc->tutorials.HelpMenu->alpha(), 0);
     advance(0.2);
-    EXPECT_TRUE(vc->HelpMenu->isHidden());
-    EXPECT_TRUE(vc->TutorialToes->isHidden());
-    EXPECT_TRUE(vc->HelpLabel->isHidden());
+    EXPECT_TRUE(vc->tutorials.HelpMenu->isHidden());
+    EXPECT_TRUE(vc->tutorials.TutorialToes->isHidden());
+    EXPECT_TRUE(vc->tutorials.HelpLabel->isHidden());
   }
 }
 
@@ -57,31 +58,32 @@ TEST_F(HelpTourTest, TapsReachOkayAndTheHighlightedButtonAboveTheDimming) {
     return vc->view()->hitTest({frame.x + frame.width / 2, frame.y + frame.height / 2});
   };
   openOverlay();
-  EXPECT_EQ(hitAt(vc->HelpOkayButton), vc->HelpOkayButton);
-  vc->TutorialStart->sendTouchUpInside();
-  advance(ViewController::kTourFade);
-  EXPECT_EQ(hitAt(vc->TutorialAccount), vc->TutorialAccount);
-  EXPECT_EQ(hitAt(vc->HelpOkayButton), vc->HelpOkayButton);
+  EXPECT_EQ(hitAt(vc->tutorials.HelpOkayButton), vc->tutorials.HelpOkayButton);
+  vc->tutorials.TutorialStart->sendTouchUpInside();
+  advance(Tutorials::kTourFade);
+  EXPECT_EQ(hitAt(vc->tutorials.TutorialAccount), vc->tutorials.TutorialAccount);
+  EXPECT_EQ(hitAt(vc->tutorials.HelpOkayButton), vc->tutorials.HelpOkayButton);
   // Elsewhere the dimming takes the tap: nothing under it is reached.
-  EXPECT_EQ(vc->view()->hitTest({5, 5}), vc->TutorialToes);
+  EXPECT_EQ(vc->view()->hitTest({5, 5}), vc->tutorials.TutorialToes);
 
   // The promotion popup shows the dimming behind it; its buttons stay reachable.
-  vc->PromotionPopup->setHidden(false);
-  vc->PromotionPopup->setAlpha(1);
-  auto dismiss = vc->PromotionPopup->subviews().back();
+  vc->tutorials.PromotionPopup->setHidden(false);
+  vc->tutorials.PromotionPopup->setAlpha(1);
+  auto dismiss = vc->tutorials.PromotionPopup->subviews().back();
   EXPECT_EQ(hitAt(dismiss), dismiss);
 }
 
 TEST_F(HelpTourTest, TheOpenerOnTheMainScreenIsReachableAndOpensTheOverlay) {
   // The opener stands on the main screen itself, not inside the hidden help panel it opens.
-  for (auto parent = vc->NewStartTutorialButton->superview(); parent; parent = parent->superview())
+  for (auto parent = vc->tutorials.NewStartTutorialButton->superview(); parent;
+       parent = parent->superview())
     EXPECT_FALSE(parent->isHidden()) << parent->name();
-  const ui::Rect frame = vc->NewStartTutorialButton->frameInWindow();
+  const ui::Rect frame = vc->tutorials.NewStartTutorialButton->frameInWindow();
   auto hit = vc->view()->hitTest({frame.x + frame.width / 2, frame.y + frame.height / 2});
-  while (hit && hit != vc->NewStartTutorialButton) hit = hit->superview();
-  ASSERT_EQ(hit, vc->NewStartTutorialButton);
-  ASSERT_EQ(vc->NewStartTutorialButton->gestureRecognizers().size(), 1u);
-  EXPECT_TRUE(vc->NewStartTutorialButton->gestureRecognizers()[0]->fire());
+  while (hit && hit != vc->tutorials.NewStartTutorialButton) hit = hit->superview();
+  ASSERT_EQ(hit, vc->tutorials.NewStartTutorialButton);
+  ASSERT_EQ(vc->tutorials.NewStartTutorialButton->gestureRecognizers().size(), 1u);
+  EXPECT_TRUE(vc->tutorials.NewStartTutorialButton->gestureRecognizers()[0]->fire());
   advance(1.0);
   EXPECT_TRUE(overlayShown());
 }
@@ -89,81 +91,84 @@ TEST_F(HelpTourTest, TheOpenerOnTheMainScreenIsReachableAndOpensTheOverlay) {
 TEST_F(HelpTourTest, OkayBeforeTheIdIsReadLeavesItUnknown) {
   vc->session.myID = -2;
   openOverlay();
-  vc->HelpOkayButton->sendTouchUpInside();
+  vc->tutorials.HelpOkayButton->sendTouchUpInside();
   EXPECT_EQ(vc->session.myID, -1);
   vc->session.myID = 42;
   openOverlay();
-  vc->HelpOkayButton->sendTouchUpInside();
+  vc->tutorials.HelpOkayButton->sendTouchUpInside();
   EXPECT_EQ(vc->session.myID, 42);
 }
 
 TEST_F(HelpTourTest, TheTourRunsStepByStepToItsEnd) {
   openOverlay();
-  vc->TutorialStart->sendTouchUpInside();
+  vc->tutorials.TutorialStart->sendTouchUpInside();
   EXPECT_EQ(hint(), "WE'LL GET STARTED BY MAKING AN ACCOUNT.");
-  EXPECT_DOUBLE_EQ(vc->HelpMenu->alpha(), 0.6);
-  EXPECT_DOUBLE_EQ(vc->TutorialAccount->alpha(), 1);
-  advance(ViewController::kTourFade);
-  EXPECT_TRUE(vc->TutorialStart->isHidden());
-  EXPECT_TRUE(vc->TutorialAccount->isEnabled());
+  EXPECT_DOUBLE_EQ(vc->tutorials.HelpMenu->alpha(), 0.6);
+  EXPECT_DOUBLE_EQ(vc->tutorials.TutorialAccount->alpha(), 1);
+  advance(Tutorials::kTourFade);
+  EXPECT_TRUE(vc->tutorials.TutorialStart->isHidden());
+  EXPECT_TRUE(vc->tutorials.TutorialAccount->isEnabled());
 
-  vc->TutorialAccount->sendTouchUpInside();
+  vc->tutorials.TutorialAccount->sendTouchUpInside();
   EXPECT_EQ(vc->SupPageVC->TutorialModeOn, 1);
   EXPECT_EQ(vc->presentedViewController(), vc->SupPageVC);
-  EXPECT_EQ(vc->calls, std::vector<std::string>{"new account popup"});
+  // The account page shows its new-account popup.
+  ASSERT_TRUE(vc->SupPageVC->signIn.NewAccPopup);
+  EXPECT_FALSE(vc->SupPageVC->signIn.NewAccPopup->isHidden());
   advance(0.9);
-  EXPECT_EQ(vc->TutorialModeOn, 0);
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 0);
   advance(0.11);
-  EXPECT_EQ(vc->TutorialModeOn, 1);
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 1);
   EXPECT_EQ(hint(),
             "NOW LET'S TRY CHECKING IN!\n\nDON'T WORRY IF IT'S UNAVAILABLE, THAT WILL CHANGE VERY "
             "SOON!");
-  EXPECT_DOUBLE_EQ(vc->TutorialCheckinImage->alpha(), 1);
-  advance(ViewController::kTourFade);
-  EXPECT_FALSE(vc->TutorialAccount->isEnabled());
-  EXPECT_TRUE(vc->TutorialCheckin->isEnabled());
+  EXPECT_DOUBLE_EQ(vc->tutorials.TutorialCheckinImage->alpha(), 1);
+  advance(Tutorials::kTourFade);
+  EXPECT_FALSE(vc->tutorials.TutorialAccount->isEnabled());
+  EXPECT_TRUE(vc->tutorials.TutorialCheckin->isEnabled());
   vc->dismiss(false);
   advance(ui::kPresentDuration);
 
   // The check-in hint's OKAY moves on to flying to the user.
-  ASSERT_FALSE(vc->HelpOkayButton->isHidden());
-  vc->HelpOkayButton->sendTouchUpInside();
-  EXPECT_EQ(vc->TutorialModeOn, 2);
-  advance(ViewController::kTourFade);
-  EXPECT_TRUE(vc->TutorialGoToMe->isEnabled());
-  EXPECT_FALSE(vc->TutorialCheckin->isEnabled());
+  ASSERT_FALSE(vc->tutorials.HelpOkayButton->isHidden());
+  vc->tutorials.HelpOkayButton->sendTouchUpInside();
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 2);
+  advance(Tutorials::kTourFade);
+  EXPECT_TRUE(vc->tutorials.TutorialGoToMe->isEnabled());
+  EXPECT_FALSE(vc->tutorials.TutorialCheckin->isEnabled());
 
   vc->catalogue.highlightStop = {0, 0};
   vc->globeCamera.GoToMe->sendTouchUpInside();
   EXPECT_EQ(vc->catalogue.highlightStop, (std::vector<int64_t>{1, 1}));
-  advance(ViewController::kTourFade);
+  advance(Tutorials::kTourFade);
   EXPECT_EQ(hint(),
             "TAKE A QUICK LOOK AT OUR LEADERBOARDS!\n\nTAPPING THE BUTTON AT THE TOP WILL REFRESH "
             "YOUR DATA.");
-  EXPECT_TRUE(vc->TutorialLeaders->isEnabled());
-  EXPECT_FALSE(vc->TutorialGoToMe->isEnabled());
+  EXPECT_TRUE(vc->tutorials.TutorialLeaders->isEnabled());
+  EXPECT_FALSE(vc->tutorials.TutorialGoToMe->isEnabled());
 
-  vc->Leaders->sendTouchUpInside();
-  advance(ViewController::kTourFade);
+  vc->menu.Leaders->sendTouchUpInside();
+  advance(Tutorials::kTourFade);
   EXPECT_EQ(hint(),
             "CHECK OUT THE NEWS PAGE TO KEEP UP WITH RECENT SPACE NEWS,\n\nTRACK POTENTIAL "
             "COLLISIONS, AND WATCH THEM HAPPEN IN REAL TIME!");
-  EXPECT_DOUBLE_EQ(vc->TutorialOkayPosition->constant(), vc->view()->bounds().width / 2 - 70);
-  EXPECT_EQ(vc->HelpOkayButton->title(), "OKAY");
+  EXPECT_DOUBLE_EQ(vc->tutorials.TutorialOkayPosition->constant(),
+                   vc->view()->bounds().width / 2 - 70);
+  EXPECT_EQ(vc->tutorials.HelpOkayButton->title(), "OKAY");
   vc->dismiss(false);
   advance(ui::kPresentDuration);
 
-  vc->HelpOkayButton->sendTouchUpInside();
-  EXPECT_EQ(vc->TutorialModeOn, 3);
+  vc->tutorials.HelpOkayButton->sendTouchUpInside();
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 3);
   EXPECT_EQ(hint(), "THE 'GEO' BUTTON IN THE UPPER LEFT WILL BRING YOU TO GEOSTATIONARY VIEW.");
   vc->SatListVC->TutorialModeOn = 3;
-  vc->HelpOkayButton->sendTouchUpInside();
+  vc->tutorials.HelpOkayButton->sendTouchUpInside();
   EXPECT_EQ(modes(), (std::vector<int64_t>{0, 0, 0}));
   EXPECT_EQ(hint(),
             "AND FINALLY, ENTER AUGMENTED REALITY BY TAPPING 'AR' IN THE UPPER RIGHT!\n\nTHANK YOU "
             "FOR DOWNLOADING, AND ENJOY!");
   EXPECT_TRUE(overlayShown());
-  vc->HelpOkayButton->sendTouchUpInside();
+  vc->tutorials.HelpOkayButton->sendTouchUpInside();
   advance(0.2);
   EXPECT_FALSE(overlayShown());
   EXPECT_EQ(vc->tutorials.open, TutorialState::Guide::None);
@@ -171,27 +176,27 @@ TEST_F(HelpTourTest, TheTourRunsStepByStepToItsEnd) {
 
 TEST_F(HelpTourTest, ClosingAtTheStartOfTheTourEndsIt) {
   openOverlay();
-  vc->TutorialStart->sendTouchUpInside();
-  advance(ViewController::kTourFade);
+  vc->tutorials.TutorialStart->sendTouchUpInside();
+  advance(Tutorials::kTourFade);
   // OKAY stays on screen in the account step and closes the overlay.
-  ASSERT_FALSE(vc->HelpOkayButton->isHidden());
-  vc->HelpOkayButton->sendTouchUpInside();
+  ASSERT_FALSE(vc->tutorials.HelpOkayButton->isHidden());
+  vc->tutorials.HelpOkayButton->sendTouchUpInside();
   advance(0.2);
   EXPECT_FALSE(overlayShown());
-  EXPECT_TRUE(vc->TutorialAccount->isHidden());
-  EXPECT_FALSE(vc->TutorialAccount->isEnabled());
+  EXPECT_TRUE(vc->tutorials.TutorialAccount->isHidden());
+  EXPECT_FALSE(vc->tutorials.TutorialAccount->isEnabled());
   EXPECT_EQ(vc->tutorials.open, TutorialState::Guide::None);
 }
 
 TEST_F(HelpTourTest, AfterTheCheckInHintThereIsAlwaysAWayOut) {
   tourToCheckInHint();
-  ASSERT_EQ(vc->TutorialModeOn, 1);
+  ASSERT_EQ(vc->tutorials.TutorialModeOn, 1);
   vc->SatListVC->TutorialModeOn = 1;
   // However long the user waits, OKAY leads out in three taps; each step shows a new hint.
   std::vector<std::string> hints;
   for (int tap = 0; tap < 4 && vc->tutorials.open != TutorialState::Guide::None; ++tap) {
-    vc->HelpOkayButton->sendTouchUpInside();
-    advance(ViewController::kTourFade);
+    vc->tutorials.HelpOkayButton->sendTouchUpInside();
+    advance(Tutorials::kTourFade);
     hints.push_back(hint());
   }
   advance(0.2);
@@ -204,33 +209,33 @@ TEST_F(HelpTourTest, AfterTheCheckInHintThereIsAlwaysAWayOut) {
 
 TEST_F(HelpTourTest, ALocationFixDuringTheCheckInHintLeavesTheTourWhereItIs) {
   tourToCheckInHint();
-  ASSERT_EQ(vc->TutorialModeOn, 1);
+  ASSERT_EQ(vc->tutorials.TutorialModeOn, 1);
   const std::string checkInHint = hint();
-  const std::string title = vc->NewestTutorialButton1->title();
+  const std::string title = vc->tutorials.NewestTutorialButton1->title();
   vc->requestLocationPermission();
   ASSERT_TRUE(waitUntil([&] { return vc->location.locationManager->isUpdating(); }));
   ASSERT_TRUE(vc->location.locationManager->pushFix(51.5, -0.12));
   ASSERT_TRUE(waitUntil([&] { return vc->location.FirstLocationReceived; }));
   advance(1.0);
-  EXPECT_EQ(vc->TutorialModeOn, 1);
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 1);
   EXPECT_EQ(hint(), checkInHint);
-  EXPECT_EQ(vc->NewestTutorialButton1->title(), title);
-  EXPECT_TRUE(vc->NewestTutorialButton2->isHidden());
+  EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), title);
+  EXPECT_TRUE(vc->tutorials.NewestTutorialButton2->isHidden());
 }
 
 TEST_F(HelpTourTest, PictureTutorialPagesDoNotDriveTheTour) {
   // Page 2 of the picture tutorial is mode 2, as is the tour's later hints.
-  vc->openPictureTutorial();
-  vc->NewestTutorialButton1->sendTouchUpInside();
-  advance(ViewController::kTutorialPageChange);
-  ASSERT_EQ(vc->TutorialModeOn, 2);
+  vc->tutorials.openPictureTutorial();
+  vc->tutorials.NewestTutorialButton1->sendTouchUpInside();
+  advance(Tutorials::kTutorialPageChange);
+  ASSERT_EQ(vc->tutorials.TutorialModeOn, 2);
   const std::string before = hint();
   vc->globeCamera.GoToMe->sendTouchUpInside();
-  vc->Leaders->sendTouchUpInside();
+  vc->menu.Leaders->sendTouchUpInside();
   advance(1.0);
   EXPECT_EQ(hint(), before);
-  EXPECT_EQ(vc->TutorialModeOn, 2);
-  EXPECT_TRUE(vc->TutorialLeaders->isHidden());
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 2);
+  EXPECT_TRUE(vc->tutorials.TutorialLeaders->isHidden());
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ class NetworkErrorTest : public ManualTimeTest {
     vc->sky.StartAR->addAction([this] { ++vc->arPresses; });
   }
   bool popupShown() const {
-    return !vc->NetworkErrorPopup->isHidden() && vc->NetworkErrorPopup->alpha() == 1;
+    return !vc->tutorials.NetworkErrorPopup->isHidden() &&
+           vc->tutorials.NetworkErrorPopup->alpha() == 1;
   }
   bool catalogueLoaded() {
     return waitUntil(
@@ -91,9 +92,9 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
 
   service_.clearFaults(kCatalogueScript);
   service_.hold(kCatalogueScript);
-  vc->NetworkErrorRetry();
+  vc->tutorials.NetworkErrorRetry();
   // The popup fades, the wheel and the message come back; the ladder and categories are empty.
-  EXPECT_DOUBLE_EQ(vc->NetworkErrorPopup->alpha(), 0);
+  EXPECT_DOUBLE_EQ(vc->tutorials.NetworkErrorPopup->alpha(), 0);
   EXPECT_FALSE(vc->feed.ActivityWheel->isHidden());
   EXPECT_DOUBLE_EQ(vc->feed.ActivityWheel->alpha(), 1);
   EXPECT_FALSE(vc->feed.LoadingMessage->isHidden());
@@ -105,7 +106,7 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   EXPECT_EQ(globeHosts(), 1u);
   EXPECT_EQ(vc->chains.killThread, 0);
   advance(0.2);
-  EXPECT_TRUE(vc->NetworkErrorPopup->isHidden());
+  EXPECT_TRUE(vc->tutorials.NetworkErrorPopup->isHidden());
 
   ASSERT_TRUE(waitUntil([&] { return service_.requestCount(kCatalogueScript) > requestsBefore; }));
   service_.release(kCatalogueScript);
@@ -113,7 +114,7 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   EXPECT_EQ(vc->catalogue.satID.size(), vc->SatListVC->satID.size());
   EXPECT_FALSE(vc->catalogue.satID.empty());
   advance(0.25);
-  EXPECT_TRUE(vc->NetworkErrorPopup->isHidden());
+  EXPECT_TRUE(vc->tutorials.NetworkErrorPopup->isHidden());
 }
 
 TEST_F(NetworkErrorTest, PopupAfter240PollsWithoutAnAnswer) {
@@ -121,7 +122,7 @@ TEST_F(NetworkErrorTest, PopupAfter240PollsWithoutAnAnswer) {
   launch();
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kCatalogueScript) == 1; }));
   advance(59.9);
-  EXPECT_TRUE(vc->NetworkErrorPopup->isHidden());
+  EXPECT_TRUE(vc->tutorials.NetworkErrorPopup->isHidden());
   advance(0.5);
   EXPECT_TRUE(popupShown());
   service_.release(kCatalogueScript);
@@ -136,7 +137,7 @@ TEST_F(NetworkErrorTest, AfterRetryOnlyTheCatalogueEndsTheWaitNotTheAccountReply
   service_.clearFaults(kCatalogueScript);
   service_.hold(kCatalogueScript);
   const size_t catchUps = service_.requestCount("appCatchup2-18-2023.php");
-  vc->NetworkErrorRetry();
+  vc->tutorials.NetworkErrorRetry();
   // The account reply of the new start-up arrives while the catalogue is still being asked for:
   // the wait goes on, and without an answer the popup comes back after 60 s.
   ASSERT_TRUE(
@@ -180,7 +181,7 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
       *Storage::directoryUrl(StorageDirectory::documents) + "/appSatsString2.txt", ignored);
   service_.hold(kCatalogueScript);
 
-  vc->NetworkErrorRetry();
+  vc->tutorials.NetworkErrorRetry();
   EXPECT_EQ(vc->calls,
             (std::vector<std::string>{"close ticker", "close card", "close event card"}));
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
@@ -218,7 +219,7 @@ TEST_F(NetworkErrorTest, StartUpOpensTheArViewOnlyWhenItIsOff) {
   // The first start switched the view on; switched off since, the retry presses it again.
   const int firstPresses = vc->arPresses;
   vc->sky.inAR = 0;
-  vc->NetworkErrorRetry();
+  vc->tutorials.NetworkErrorRetry();
   EXPECT_EQ(vc->arPresses, firstPresses + 1);
 }
 
@@ -249,7 +250,7 @@ TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
   std::error_code ignored;
   std::filesystem::remove(
       *Storage::directoryUrl(StorageDirectory::documents) + "/appSatsString2.txt", ignored);
-  vc->NetworkErrorRetry();
+  vc->tutorials.NetworkErrorRetry();
   ASSERT_TRUE(catalogueLoaded());
   advance(120);
   EXPECT_EQ(vc->sky.inAR, 1);
@@ -270,12 +271,13 @@ TEST_F(NetworkErrorTest, OkayOpensTheSupportPageWithItsRedirectPopup) {
   ASSERT_TRUE(popupShown());
   ui::window().setRootViewController(vc);
   const auto globe = vc->globeCamera.theViewC;
-  vc->NetworkErrorOkay();
+  vc->tutorials.NetworkErrorOkay();
   EXPECT_EQ(vc->presentedViewController(), vc->SupPageVC);
-  EXPECT_EQ(vc->calls, std::vector<std::string>{"redirect popup"});
-  EXPECT_DOUBLE_EQ(vc->NetworkErrorPopup->alpha(), 0);
+  ASSERT_TRUE(vc->SupPageVC->support.RedirectPopup);
+  EXPECT_FALSE(vc->SupPageVC->support.RedirectPopup->isHidden());
+  EXPECT_DOUBLE_EQ(vc->tutorials.NetworkErrorPopup->alpha(), 0);
   advance(0.4);
-  EXPECT_TRUE(vc->NetworkErrorPopup->isHidden());
+  EXPECT_TRUE(vc->tutorials.NetworkErrorPopup->isHidden());
   EXPECT_EQ(vc->globeCamera.theViewC, globe);
   EXPECT_EQ(globeHosts(), 1u);
 }

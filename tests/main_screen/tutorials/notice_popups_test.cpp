@@ -37,7 +37,7 @@ class NoticePopupsTest : public TutorialScreenTest {
     TutorialScreenTest::TearDown();
   }
   void fill(nlohmann::json notice) {
-    vc->notificationCache = std::move(notice);
+    vc->tutorials.notificationCache = std::move(notice);
     vc->fillNotificationPopup();
   }
 
@@ -51,21 +51,21 @@ TEST_F(NoticePopupsTest, NoticeIsFilledAtOnceAndShownThreeSecondsLaterWithItsPic
         {"body", "Sky view"},
         {"buttonText", "SHOW ME"},
         {"imageUrl", service_.url("notice.png")}});
-  EXPECT_EQ(vc->NotificationTitle->text(), "NEW FEATURE");
-  EXPECT_EQ(vc->NotificationBody->text(), "Sky view");
-  EXPECT_EQ(vc->NotificationGoToSat->title(), "SHOW ME");
-  ASSERT_TRUE(waitUntil([&] { return vc->NotificationImage->image() != nullptr; }));
-  const auto& image = *vc->NotificationImage->image();
+  EXPECT_EQ(vc->tutorials.NotificationTitle->text(), "NEW FEATURE");
+  EXPECT_EQ(vc->tutorials.NotificationBody->text(), "Sky view");
+  EXPECT_EQ(vc->tutorials.NotificationGoToSat->title(), "SHOW ME");
+  ASSERT_TRUE(waitUntil([&] { return vc->tutorials.NotificationImage->image() != nullptr; }));
+  const auto& image = *vc->tutorials.NotificationImage->image();
   const auto expected = ui::Image::named("arpage");
   ASSERT_NE(expected, nullptr);
   EXPECT_EQ(image.width(), expected->width());
   EXPECT_EQ(image.rgba(), expected->rgba());
 
   advance(2.99);
-  EXPECT_TRUE(vc->NotificationPopup->isHidden());
+  EXPECT_TRUE(vc->tutorials.NotificationPopup->isHidden());
   advance(0.01);
-  EXPECT_FALSE(vc->NotificationPopup->isHidden());
-  EXPECT_DOUBLE_EQ(vc->NotificationPopup->alpha(), 1);
+  EXPECT_FALSE(vc->tutorials.NotificationPopup->isHidden());
+  EXPECT_DOUBLE_EQ(vc->tutorials.NotificationPopup->alpha(), 1);
 }
 
 TEST_F(NoticePopupsTest, NoticePictureLoadsOnlyOverHttp) {
@@ -73,13 +73,13 @@ TEST_F(NoticePopupsTest, NoticePictureLoadsOnlyOverHttp) {
   const std::string local = platform::files::resourcePath("images/arpage.png");
   for (const std::string& url : {"file://" + local, std::string("ftp://127.0.0.1/x.png"),
                                  std::string("not a link"), std::string("")}) {
-    vc->NotificationImage->setImage(nullptr);
+    vc->tutorials.NotificationImage->setImage(nullptr);
     const uint64_t requests = net::UrlSession::shared().requestsStarted();
     fill({{"title", "T"}, {"imageUrl", url}});
     advance(0);
     EXPECT_EQ(net::UrlSession::shared().requestsStarted(), requests) << url;
-    EXPECT_EQ(vc->NotificationImage->image(), nullptr) << url;
-    EXPECT_EQ(vc->NotificationTitle->text(), "T");
+    EXPECT_EQ(vc->tutorials.NotificationImage->image(), nullptr) << url;
+    EXPECT_EQ(vc->tutorials.NotificationTitle->text(), "T");
   }
 }
 
@@ -103,61 +103,63 @@ TEST_F(NoticePopupsTest, GoButtonOpensTheLinkOrTheSatellites) {
   for (const Case& c : cases) {
     opened.clear();
     vc->calls.clear();
-    vc->notificationCache = c.notice;
-    vc->NotificationPopup->setHidden(false);
-    vc->NotificationPopup->setAlpha(1);
-    vc->NotificationGoToSat->sendTouchUpInside();
+    vc->tutorials.notificationCache = c.notice;
+    vc->tutorials.NotificationPopup->setHidden(false);
+    vc->tutorials.NotificationPopup->setAlpha(1);
+    vc->tutorials.NotificationGoToSat->sendTouchUpInside();
     EXPECT_EQ(opened, c.opened) << c.notice.dump();
     EXPECT_EQ(vc->calls, c.calls) << c.notice.dump();
     advance(1);
-    EXPECT_FALSE(vc->NotificationPopup->isHidden()) << "the notice stays";
+    EXPECT_FALSE(vc->tutorials.NotificationPopup->isHidden()) << "the notice stays";
   }
 }
 
 TEST_F(NoticePopupsTest, DismissingTheNoticeHidesItAndTheDimming) {
-  for (const auto& view : {vc->NotificationPopup, vc->HelpMenu, vc->TutorialToes}) {
+  for (const auto& view :
+       {vc->tutorials.NotificationPopup, vc->tutorials.HelpMenu, vc->tutorials.TutorialToes}) {
     view->setHidden(false);
     view->setAlpha(0.7);
   }
-  vc->NotificationDismiss();
-  EXPECT_DOUBLE_EQ(vc->NotificationPopup->alpha(), 0);
-  EXPECT_DOUBLE_EQ(vc->HelpMenu->alpha(), 0);
-  EXPECT_DOUBLE_EQ(vc->TutorialToes->alpha(), 0);
+  vc->tutorials.NotificationDismiss();
+  EXPECT_DOUBLE_EQ(vc->tutorials.NotificationPopup->alpha(), 0);
+  EXPECT_DOUBLE_EQ(vc->tutorials.HelpMenu->alpha(), 0);
+  EXPECT_DOUBLE_EQ(vc->tutorials.TutorialToes->alpha(), 0);
   advance(0.2);
-  EXPECT_TRUE(vc->NotificationPopup->isHidden());
-  EXPECT_TRUE(vc->HelpMenu->isHidden());
+  EXPECT_TRUE(vc->tutorials.NotificationPopup->isHidden());
+  EXPECT_TRUE(vc->tutorials.HelpMenu->isHidden());
 }
 
 TEST_F(NoticePopupsTest, PromotionLinkOpensOnlyWebLinksAndKeepsThePopup) {
-  vc->PromotionPopup->setHidden(false);
-  vc->PromotionPopup->setAlpha(1);
+  vc->tutorials.PromotionPopup->setHidden(false);
+  vc->tutorials.PromotionPopup->setAlpha(1);
   for (const std::string& link :
        {std::string("https://example.org/titles/3"), std::string("http://example.org/t"),
         std::string("javascript:alert(1)"), std::string("file:///home"), std::string("")}) {
     opened.clear();
-    vc->session.titleLink = link;
-    vc->PromotionLink();
+    vc->tutorials.titleLink = link;
+    vc->tutorials.PromotionLink();
     const bool web = link.rfind("http", 0) == 0;
     EXPECT_EQ(opened, web ? std::vector<std::string>{link} : std::vector<std::string>{}) << link;
   }
-  EXPECT_FALSE(vc->PromotionPopup->isHidden());
+  EXPECT_FALSE(vc->tutorials.PromotionPopup->isHidden());
 }
 
 TEST_F(NoticePopupsTest, DismissingThePromotionKeepsTheDimmingWhileAGuideRuns) {
   for (int64_t mode : {0, 1}) {
-    vc->TutorialModeOn = mode;
-    for (const auto& view : {vc->PromotionPopup, vc->HelpMenu, vc->TutorialToes}) {
+    vc->tutorials.TutorialModeOn = mode;
+    for (const auto& view :
+         {vc->tutorials.PromotionPopup, vc->tutorials.HelpMenu, vc->tutorials.TutorialToes}) {
       view->setHidden(false);
-      view->setAlpha(view == vc->PromotionPopup ? 1 : 0.7);
+      view->setAlpha(view == vc->tutorials.PromotionPopup ? 1 : 0.7);
     }
-    vc->PromotionDismiss();
-    EXPECT_DOUBLE_EQ(vc->PromotionPopup->alpha(), 0);
+    vc->tutorials.PromotionDismiss();
+    EXPECT_DOUBLE_EQ(vc->tutorials.PromotionPopup->alpha(), 0);
     advance(0.4);
-    EXPECT_TRUE(vc->PromotionPopup->isHidden());
+    EXPECT_TRUE(vc->tutorials.PromotionPopup->isHidden());
     const bool kept = mode != 0;
-    EXPECT_DOUBLE_EQ(vc->HelpMenu->alpha(), kept ? 0.7 : 0) << mode;
-    EXPECT_DOUBLE_EQ(vc->TutorialToes->alpha(), kept ? 0.7 : 0) << mode;
-    EXPECT_EQ(vc->HelpMenu->isHidden(), !kept) << mode;
+    EXPECT_DOUBLE_EQ(vc->tutorials.HelpMenu->alpha(), kept ? 0.7 : 0) << mode;
+    EXPECT_DOUBLE_EQ(vc->tutorials.TutorialToes->alpha(), kept ? 0.7 : 0) << mode;
+    EXPECT_EQ(vc->tutorials.HelpMenu->isHidden(), !kept) << mode;
   }
 }
 

@@ -17,45 +17,47 @@ class PictureTutorialTest : public TutorialScreenTest {
  protected:
   void SetUp() override {
     TutorialScreenTest::SetUp();
-    vc->openPictureTutorial();
+    vc->tutorials.openPictureTutorial();
   }
   // Presses a tutorial button and lets the page change end.
   void press(const std::shared_ptr<ui::Button>& button) {
     button->sendTouchUpInside();
-    advance(ViewController::kTutorialPageChange);
+    advance(Tutorials::kTutorialPageChange);
   }
   std::string picture() const {
-    const auto& image = vc->NewestTutorialImage->image();
+    const auto& image = vc->tutorials.NewestTutorialImage->image();
     return image ? image->name() : "<none>";
   }
   bool backAndNextShown() const {
-    return !vc->NewestTutorialButton2->isHidden() && !vc->NewestTutorialButton3->isHidden();
+    return !vc->tutorials.NewestTutorialButton2->isHidden() &&
+           !vc->tutorials.NewestTutorialButton3->isHidden();
   }
   bool completeStored() const {
-    return platform::Settings::shared().boolean(ViewController::kTutorialCompleteKey);
+    return platform::Settings::shared().boolean(Tutorials::kTutorialCompleteKey);
   }
 };
 
 TEST_F(PictureTutorialTest, FirstPageAsksForPermissionAndMovesOnInOneTap) {
-  EXPECT_FALSE(vc->NewestTutorial->isHidden());
-  EXPECT_EQ(vc->TutorialModeOn, 0);
+  EXPECT_FALSE(vc->tutorials.NewestTutorial->isHidden());
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 0);
   EXPECT_EQ(picture(), "arpage");
-  ASSERT_NE(vc->NewestTutorialImage->image(), nullptr) << "the page picture ships with the app";
-  EXPECT_EQ(vc->NewestTutorialButton1->title(), "REQUEST LOCATION PERMISSION");
+  ASSERT_NE(vc->tutorials.NewestTutorialImage->image(), nullptr)
+      << "the page picture ships with the app";
+  EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), "REQUEST LOCATION PERMISSION");
   EXPECT_FALSE(backAndNextShown());
 
-  vc->NewestTutorialButton1->sendTouchUpInside();
+  vc->tutorials.NewestTutorialButton1->sendTouchUpInside();
   EXPECT_EQ(vc->permissionRequests, 1);
-  EXPECT_EQ(vc->TutorialModeOn, -1);
-  advance(ViewController::kTutorialPageChange);
-  EXPECT_EQ(vc->TutorialModeOn, 2);
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, -1);
+  advance(Tutorials::kTutorialPageChange);
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 2);
   EXPECT_EQ(picture(), "basicspage");
-  EXPECT_EQ(vc->NewestTutorialButton1->title(), "SKIP");
+  EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), "SKIP");
   EXPECT_TRUE(backAndNextShown());
 }
 
 TEST_F(PictureTutorialTest, FirstPagePictureIsTheSkyViewDrawing) {
-  const auto& image = vc->NewestTutorialImage->image();
+  const auto& image = vc->tutorials.NewestTutorialImage->image();
   ASSERT_NE(image, nullptr);
   ASSERT_EQ(image->width(), 175);
   ASSERT_EQ(image->height(), 280);
@@ -72,98 +74,99 @@ TEST_F(PictureTutorialTest, FirstPagePictureIsTheSkyViewDrawing) {
 }
 
 TEST_F(PictureTutorialTest, NextWalksToTheLastPageAndStartEndsItForGood) {
-  press(vc->NewestTutorialButton1);
+  press(vc->tutorials.NewestTutorialButton1);
   const char* pages[] = {"newspage", "checkinpage", "restylepage", "settingspage"};
   for (int k = 0; k < 4; ++k) {
-    press(vc->NewestTutorialButton3);
-    EXPECT_EQ(vc->TutorialModeOn, k + 3);
+    press(vc->tutorials.NewestTutorialButton3);
+    EXPECT_EQ(vc->tutorials.TutorialModeOn, k + 3);
     EXPECT_EQ(picture(), pages[k]);
-    ASSERT_NE(vc->NewestTutorialImage->image(), nullptr) << pages[k];
+    ASSERT_NE(vc->tutorials.NewestTutorialImage->image(), nullptr) << pages[k];
   }
-  EXPECT_EQ(vc->NewestTutorialButton1->title(), "LETS GET STARTED!");
+  EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), "LETS GET STARTED!");
   EXPECT_FALSE(backAndNextShown());
   // Next on the last page does nothing.
-  press(vc->NewestTutorialButton3);
-  EXPECT_EQ(vc->TutorialModeOn, 6);
+  press(vc->tutorials.NewestTutorialButton3);
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 6);
 
   EXPECT_FALSE(completeStored());
-  vc->NewestTutorialButton1->sendTouchUpInside();
-  EXPECT_EQ(vc->TutorialModeOn, 0);
+  vc->tutorials.NewestTutorialButton1->sendTouchUpInside();
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 0);
   EXPECT_TRUE(completeStored());
-  EXPECT_DOUBLE_EQ(vc->NewestTutorial->alpha(), 0);
-  EXPECT_FALSE(vc->NewestTutorial->isHidden());
-  advance(ViewController::kTutorialPageChange);
-  EXPECT_TRUE(vc->NewestTutorial->isHidden());
+  EXPECT_DOUBLE_EQ(vc->tutorials.NewestTutorial->alpha(), 0);
+  EXPECT_FALSE(vc->tutorials.NewestTutorial->isHidden());
+  advance(Tutorials::kTutorialPageChange);
+  EXPECT_TRUE(vc->tutorials.NewestTutorial->isHidden());
   EXPECT_EQ(vc->tutorials.open, TutorialState::Guide::None);
   EXPECT_EQ(vc->permissionRequests, 1);
 }
 
 TEST_F(PictureTutorialTest, SkipOnPageThreeEndsItAtOnce) {
-  press(vc->NewestTutorialButton1);
-  press(vc->NewestTutorialButton3);
-  ASSERT_EQ(vc->TutorialModeOn, 3);
-  EXPECT_EQ(vc->NewestTutorialButton1->title(), "SKIP");
-  vc->NewestTutorialButton1->sendTouchUpInside();
-  EXPECT_EQ(vc->TutorialModeOn, 0);
+  press(vc->tutorials.NewestTutorialButton1);
+  press(vc->tutorials.NewestTutorialButton3);
+  ASSERT_EQ(vc->tutorials.TutorialModeOn, 3);
+  EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), "SKIP");
+  vc->tutorials.NewestTutorialButton1->sendTouchUpInside();
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 0);
   EXPECT_TRUE(completeStored());
-  advance(ViewController::kTutorialPageChange);
-  EXPECT_TRUE(vc->NewestTutorial->isHidden());
+  advance(Tutorials::kTutorialPageChange);
+  EXPECT_TRUE(vc->tutorials.NewestTutorial->isHidden());
 }
 
 TEST_F(PictureTutorialTest, ButtonsDoNothingWhileAPageChanges) {
-  press(vc->NewestTutorialButton1);
-  vc->NewestTutorialButton3->sendTouchUpInside();
-  ASSERT_EQ(vc->TutorialModeOn, -1);
+  press(vc->tutorials.NewestTutorialButton1);
+  vc->tutorials.NewestTutorialButton3->sendTouchUpInside();
+  ASSERT_EQ(vc->tutorials.TutorialModeOn, -1);
   for (const auto& button :
-       {vc->NewestTutorialButton1, vc->NewestTutorialButton2, vc->NewestTutorialButton3})
+       {vc->tutorials.NewestTutorialButton1, vc->tutorials.NewestTutorialButton2,
+        vc->tutorials.NewestTutorialButton3})
     button->sendTouchUpInside();
   EXPECT_FALSE(completeStored());
   EXPECT_EQ(picture(), "newspage");
-  advance(ViewController::kTutorialPageChange);
-  EXPECT_EQ(vc->TutorialModeOn, 3);
+  advance(Tutorials::kTutorialPageChange);
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 3);
 }
 
 TEST_F(PictureTutorialTest, BackWalksToTheFirstPageWhichThenMovesOnWithoutAskingAgain) {
-  press(vc->NewestTutorialButton1);
-  press(vc->NewestTutorialButton3);
-  press(vc->NewestTutorialButton3);
-  press(vc->NewestTutorialButton3);
-  ASSERT_EQ(vc->TutorialModeOn, 5);
+  press(vc->tutorials.NewestTutorialButton1);
+  press(vc->tutorials.NewestTutorialButton3);
+  press(vc->tutorials.NewestTutorialButton3);
+  press(vc->tutorials.NewestTutorialButton3);
+  ASSERT_EQ(vc->tutorials.TutorialModeOn, 5);
   const char* pages[] = {"checkinpage", "newspage", "basicspage", "arpage"};
   for (int k = 0; k < 4; ++k) {
-    press(vc->NewestTutorialButton2);
-    EXPECT_EQ(vc->TutorialModeOn, 4 - k);
+    press(vc->tutorials.NewestTutorialButton2);
+    EXPECT_EQ(vc->tutorials.TutorialModeOn, 4 - k);
     EXPECT_EQ(picture(), pages[k]);
   }
-  EXPECT_EQ(vc->NewestTutorialButton1->title(), "REQUEST LOCATION PERMISSION");
+  EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), "REQUEST LOCATION PERMISSION");
   EXPECT_FALSE(backAndNextShown());
   // Back on page 1 does nothing.
-  press(vc->NewestTutorialButton2);
-  EXPECT_EQ(vc->TutorialModeOn, 1);
+  press(vc->tutorials.NewestTutorialButton2);
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 1);
 
-  press(vc->NewestTutorialButton1);
-  EXPECT_EQ(vc->TutorialModeOn, 2);
+  press(vc->tutorials.NewestTutorialButton1);
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 2);
   EXPECT_EQ(vc->permissionRequests, 1);
   EXPECT_TRUE(backAndNextShown());
 
   // From page 6 back to page 5.
-  for (int k = 0; k < 4; ++k) press(vc->NewestTutorialButton3);
-  ASSERT_EQ(vc->TutorialModeOn, 6);
-  vc->tutorialBack();
-  advance(ViewController::kTutorialPageChange);
-  EXPECT_EQ(vc->TutorialModeOn, 5);
+  for (int k = 0; k < 4; ++k) press(vc->tutorials.NewestTutorialButton3);
+  ASSERT_EQ(vc->tutorials.TutorialModeOn, 6);
+  vc->tutorials.tutorialBack();
+  advance(Tutorials::kTutorialPageChange);
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 5);
   EXPECT_EQ(picture(), "restylepage");
 }
 
 TEST_F(PictureTutorialTest, ALocationFixOnTheFirstPageMovesToPageTwo) {
-  press(vc->NewestTutorialButton1);
-  press(vc->NewestTutorialButton2);
-  ASSERT_EQ(vc->TutorialModeOn, 1);
+  press(vc->tutorials.NewestTutorialButton1);
+  press(vc->tutorials.NewestTutorialButton2);
+  ASSERT_EQ(vc->tutorials.TutorialModeOn, 1);
   ASSERT_TRUE(waitUntil([&] { return vc->location.locationManager->isUpdating(); }));
   ASSERT_TRUE(vc->location.locationManager->pushFix(51.5, -0.12));
-  ASSERT_TRUE(waitUntil([&] { return vc->TutorialModeOn != 1; }));
-  advance(ViewController::kTutorialPageChange);
-  EXPECT_EQ(vc->TutorialModeOn, 2);
+  ASSERT_TRUE(waitUntil([&] { return vc->tutorials.TutorialModeOn != 1; }));
+  advance(Tutorials::kTutorialPageChange);
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 2);
   EXPECT_EQ(vc->permissionRequests, 1);
 }
 
@@ -178,14 +181,15 @@ TEST_F(PictureTutorialTest, EveryPageIsDrawnWithItsPictureAndButtonsWhole) {
   };
   for (int page = 1; page <= 6; ++page) {
     SCOPED_TRACE(page);
-    if (page == 2) press(vc->NewestTutorialButton1);
-    if (page > 2) press(vc->NewestTutorialButton3);
+    if (page == 2) press(vc->tutorials.NewestTutorialButton1);
+    if (page > 2) press(vc->tutorials.NewestTutorialButton3);
     const window::PixelBuffer pixels = renderer.render(1.0, platform::clock().monotonic());
     keepSnapshot(pixels, "main-tutorial-page-" + std::to_string(page));
-    const ui::Rect picture = vc->NewestTutorialImage->frameInWindow();
+    const ui::Rect picture = vc->tutorials.NewestTutorialImage->frameInWindow();
     EXPECT_GT(drawn(pixels, picture), picture.width * picture.height / 8);
     for (const auto& button :
-         {vc->NewestTutorialButton1, vc->NewestTutorialButton2, vc->NewestTutorialButton3}) {
+         {vc->tutorials.NewestTutorialButton1, vc->tutorials.NewestTutorialButton2,
+          vc->tutorials.NewestTutorialButton3}) {
       if (button->isHidden()) continue;
       const ui::Rect r = button->frameInWindow();
       EXPECT_GT(drawn(pixels, r), 20) << button->title();
@@ -210,7 +214,7 @@ TEST_F(PictureTutorialTest, WithoutALocationSourceTheBannerSaysWhyAndHowToGiveOn
     return platform::makeGeoClueSource("unix:path=/nonexistent/orbelune-no-bus", "orbelune", 5.0);
   });
   ui::window().setRootViewController(vc);
-  press(vc->NewestTutorialButton1);
+  press(vc->tutorials.NewestTutorialButton1);
   ASSERT_TRUE(waitUntil([&] { return !vc->WaitLabel->isHidden(); }));
   advance(0.3);
   const std::string text = ui::plainText(vc->WaitLabelText->attributedText());

@@ -1,0 +1,27 @@
+// What the main screen hands the account page: the member's account data and the title ladder,
+// and the settings list shown again.
+#include "account/SupPageViewController.h"
+
+void SupPageViewController::showMemberSummary(const MemberSummary& member) {
+  myName = member.name;
+  myPersonal = member.personal;
+  myEmail = member.email;
+  myTP = member.totalPoints;
+  myPoints = member.points;
+  myTC = member.totalCheckins;
+  mySS = member.satellitesSeen;
+  myTPrank = member.pointsRank;
+  myTCrank = member.checkinsRank;
+  mySSrank = member.satellitesSeenRank;
+}
+
+void SupPageViewController::setTitleLadder(const TitleLadder& ladder) {
+  TitleString = ladder.titles;
+  TitleStartMark.assign(ladder.startMarks.begin(), ladder.startMarks.end());
+  TitleDescription = ladder.descriptions;
+  TitleLink = ladder.links;
+}
+
+void SupPageViewController::reloadSettingsList() {
+  if (SettingsList) SettingsList->reloadData();
+}

@@ -1,0 +1,115 @@
+// The main screen's answers to its session and its menu, and the controller's forwards to them.
+#include "main_screen/ViewController.h"
+
+namespace {
+constexpr int kTourLeaderboardStep = 2;
+}  // namespace
+
+class ScreenSessionHost final : public SessionHost {
+ public:
+  explicit ScreenSessionHost(ViewController& screen) : s_(screen) {}
+
+  std::weak_ptr<const void> sessionLife() override {
+    return std::weak_ptr<const void>(s_.weak_from_this());
+  }
+  MemberAccountView& sessionAccountPage() override { return *s_.SupPageVC; }
+  LeaderboardScreen& sessionLeaderboard() override { return *s_.LeadersVC; }
+  ListStartUpView& sessionList() override { return *s_.SatListVC; }
+  NewsScreen& sessionNews() override { return *s_.NewsPageVC; }
+  void sessionServiceUnreachable() override { s_.feed.NetworkErrorBool = 1; }
+  void sessionServiceAnswered() override {
+    // The reply ends the loading state of a catalogue already loaded (the stored copy, or one
+    // still being read back: a stale copy's request starts the wait again), an empty one too; a
+    // catalogue still being asked for ends it with its own reply.
+    if (s_.catalogue.sats >= 0 || s_.feed.storedCatalogueReading()) s_.feed.NetworkErrorBool = -1;
+  }
+  void sessionCheckInsForgotten() override {
+    for (auto& checkedIn : s_.catalogue.DidCheckin) checkedIn = 0;
+  }
+  void sessionNoticeReceived(const nlohmann::json& notice) override {
+    s_.tutorials.notificationCache = notice;
+  }
+  void sessionShowNotice() override { s_.fillNotificationPopup(); }
+  void sessionSatelliteNotes(const std::vector<std::vector<std::string>>& descriptions,
+                             const std::vector<std::vector<std::string>>& tags,
+                             const std::vector<std::vector<std::string>>& tagNames) override {
+    s_.card.satDescriptionHold = descriptions;
+    s_.card.satTagHold = tags;
+    s_.card.satTagTable = tagNames;
+  }
+
+ private:
+  ViewController& s_;
+};
+
+class ScreenMenuHost final : public MenuHost {
+ public:
+  explicit ScreenMenuHost(ViewController& screen) : s_(screen) {}
+
+  std::weak_ptr<const void> menuLife() override {
+    return std::weak_ptr<const void>(s_.weak_from_this());
+  }
+  void menuPresentList() override {
+    s_.checkins.handHistoryToList();
+    if (s_.presentedViewController() != s_.SatListVC) s_.present(s_.SatListVC, true);
+  }
+  void menuPresentNews() override { s_.present(s_.NewsPageVC, true); }
+  LeaderboardScreen& menuPresentLeaderboard() override {
+    s_.present(s_.LeadersVC, true);
+    return *s_.LeadersVC;
+  }
+  AccountPage& menuPresentAccountPage() override {
+    s_.present(s_.SupPageVC, true);
+    return *s_.SupPageVC;
+  }
+  void menuLeaderboardOpening() override {
+    if (s_.tutorials.TutorialModeOn == kTourLeaderboardStep) s_.tutorials.tutorialLeaderboardStep();
+  }
+
+ private:
+  ViewController& s_;
+};
+
+std::unique_ptr<SessionHost> makeScreenSessionHost(ViewController& screen) {
+  return std::make_unique<ScreenSessionHost>(screen);
+}
+
+std::unique_ptr<MenuHost> makeScreenMenuHost(ViewController& screen) {
+  return std::make_unique<ScreenMenuHost>(screen);
+}
+
+// --- LoginDelegate and LeaderDelegate -----------------------------------------------------------
+
+void ViewController::applyLogin(const std::string& userId, const std::vector<std::string>& checkIds,
+                                const std::vector<std::string>& checkTimes,
+                                const std::vector<std::string>& checkPoints,
+                                const std::string& name, int points) {
+  session.applyLogin(userId, checkIds, checkTimes, checkPoints, name, points);
+}
+
+void ViewController::applyLogout() {
+  session.applyLogout();
+}
+
+void ViewController::setLeaderboardName(const std::string& name) {
+  session.setLeaderboardName(name);
+}
+
+void ViewController::hideUnreadChatBadge() {
+  menu.hideUnreadChatBadge();
+}
+
+// --- The start-up's replies and the layout ------------------------------------------------------
+
+void ViewController::applyNewsBootstrapReply(const std::string& data, const std::string& error) {
+  session.applyNewsBootstrapReply(data, error);
+}
+
+void ViewController::viewDidLayoutSubviews() {
+  menu.layOutGradientFrames();
+}
+
+void ViewController::goToGroupFromNews(const std::string& id, int kind) {
+  NewsPageVC->pressGoAway();
+  SatListVC->goToGroup(id, kind);
+}

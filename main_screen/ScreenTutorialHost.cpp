@@ -1,0 +1,51 @@
+// The main screen's answers to its guides and popups, and the controller's forwards to them.
+#include "main_screen/ViewController.h"
+
+namespace {
+constexpr int64_t kIdNotRead = -2;
+constexpr int kTourAccountStep = 1;
+}  // namespace
+
+class ScreenTutorialHost final : public TutorialHost {
+ public:
+  explicit ScreenTutorialHost(ViewController& screen) : s_(screen) {}
+
+  std::weak_ptr<const void> tutorialLife() override {
+    return std::weak_ptr<const void>(s_.weak_from_this());
+  }
+  std::shared_ptr<ui::View> tutorialScreenView() override { return s_.view(); }
+  std::shared_ptr<ui::View> tutorialLoadingMessage() override { return s_.feed.LoadingMessage; }
+  void tutorialRequestLocationPermission() override { s_.requestLocationPermission(); }
+  void tutorialOpenAccount() override {
+    s_.SupPageVC->setTourStep(kTourAccountStep);
+    s_.present(s_.SupPageVC, true);
+    s_.SupPageVC->showNewAccountPopup();
+  }
+  void tutorialChildScreensStep(int step) override {
+    s_.SupPageVC->setTourStep(step);
+    s_.SatListVC->setTourStep(step);
+  }
+  void tutorialStopHighlights() override {
+    for (auto& stop : s_.catalogue.highlightStop) stop = 1;
+  }
+  void tutorialOkayPressed() override {
+    if (s_.session.myID == kIdNotRead) s_.session.myID = -1;
+  }
+  void tutorialRetryStartUp() override { s_.startAgain(); }
+  void tutorialOpenSupport() override {
+    if (s_.menu.Contact) s_.menu.Contact->sendTouchUpInside();
+    s_.SupPageVC->showRedirectPopup();
+  }
+  void tutorialGoToIdList(const std::string& idList) override { s_.goToIdList(idList, 0, 1); }
+
+ private:
+  ViewController& s_;
+};
+
+std::unique_ptr<TutorialHost> makeScreenTutorialHost(ViewController& screen) {
+  return std::make_unique<ScreenTutorialHost>(screen);
+}
+
+void ViewController::fillNotificationPopup() {
+  tutorials.fillNotificationPopup();
+}

@@ -1,0 +1,55 @@
+// The menu's outlets by name, the wiring of its buttons, and the way its delayed steps reach it.
+#include "main_screen/session/MainMenu.h"
+#include "platform/dispatch/Dispatch.h"
+
+// Every outlet of the header and menu: X(field).
+#define ORB_MENU_OUTLETS                                                                        \
+  X(Header)                                                                                     \
+  X(HeaderTop) X(HeaderGradientBackground) X(LabelGradientBackground) X(SatList) X(News)        \
+      X(Leaders) X(Contact) X(UnreadChatBadge) X(UnreadChatBadgePosition) X(NotificationSymbol) \
+          X(RightMainMenuButton) X(RightMainButtonColumnHeight)
+
+MainMenu::MainMenu(Session& session, MenuHost& host) : session_(session), host_(host) {}
+
+const std::vector<std::string>& MainMenu::outletNames() {
+  static const std::vector<std::string> names = {
+#define X(field) #field,
+      ORB_MENU_OUTLETS
+#undef X
+  };
+  return names;
+}
+
+std::optional<bool> MainMenu::isOutletBound(const std::string& name) const {
+#define X(field) \
+  if (name == #field) return field != nullptr;
+  ORB_MENU_OUTLETS
+#undef X
+  return std::nullopt;
+}
+
+void MainMenu::bindOutlets(ui::Scene& scene) {
+#define X(field) field = scene.outlet<decltype(field)::element_type>(#field);
+  ORB_MENU_OUTLETS
+#undef X
+
+  using Action = void (MainMenu::*)();
+  const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {
+    if (!button) return;
+    button->addAction([life = host_.menuLife(), menu = this, method] {
+      if (const auto alive = life.lock()) (menu->*method)();
+    });
+  };
+  press(SatList, &MainMenu::SatListAction);
+  press(News, &MainMenu::NewsAction);
+  press(Leaders, &MainMenu::LeadersAction);
+  press(Contact, &MainMenu::ContactAction);
+  press(RightMainMenuButton, &MainMenu::RightMainMenuButtonAction);
+}
+
+void MainMenu::later(double seconds, std::function<void(MainMenu&)> step) {
+  platform::mainQueue().asyncAfter(seconds,
+                                   [life = host_.menuLife(), menu = this, step = std::move(step)] {
+                                     if (const auto alive = life.lock()) step(*menu);
+                                   });
+}

@@ -1,0 +1,106 @@
+// The signed-in member on the main screen: the account id read at start-up and handed to the
+// child screens, the account catch-up, signing in and out on every screen, the start-up
+// leaderboard reply and the start-up news bundle (the notice, the filter pages, the title ladder,
+// the satellites' descriptions and tags).
+//
+// Promises:
+// - `applyLogin`, `applyLogout` and `setLeaderboardName` write the screens' state on the main
+//   queue whoever calls them.
+// - A late or repeated news bundle replaces what the screens hold, never appends.
+// - The session reaches the child screens only through their protocols (common/), and the rest of
+//   the main screen only through `SessionHost`.
+//
+// Limits: main thread only, but for the three calls above.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "common/AccountPage.h"
+#include "common/LeaderboardScreen.h"
+#include "common/StartUpScreen.h"
+#include "main_screen/session/SessionState.h"
+#include "platform/json/Json.h"
+
+// What the session needs of the screen it belongs to.
+class SessionHost {
+ public:
+  virtual ~SessionHost() = default;
+
+  // The session's delayed steps and replies run only while this lives.
+  virtual std::weak_ptr<const void> sessionLife() = 0;
+  // The child screens, as the session sees them.
+  virtual MemberAccountView& sessionAccountPage() = 0;
+  virtual LeaderboardScreen& sessionLeaderboard() = 0;
+  virtual ListStartUpView& sessionList() = 0;
+  virtual NewsScreen& sessionNews() = 0;
+  // The catch-up could not reach the web service; and it answered.
+  virtual void sessionServiceUnreachable() = 0;
+  virtual void sessionServiceAnswered() = 0;
+  // The member signed out: no satellite counts as checked in.
+  virtual void sessionCheckInsForgotten() = 0;
+  // The start-up news bundle's notice (an object; empty when none), and a new one to show.
+  virtual void sessionNoticeReceived(const nlohmann::json& notice) = 0;
+  virtual void sessionShowNotice() = 0;
+  // Descriptions and tags of single satellites, for the card.
+  virtual void sessionSatelliteNotes(const std::vector<std::vector<std::string>>& descriptions,
+                                     const std::vector<std::vector<std::string>>& tags,
+                                     const std::vector<std::vector<std::string>>& tagNames) = 0;
+};
+
+class Session : public SessionState {
+ public:
+  explicit Session(SessionHost& host);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The start-up leaderboard reply as it came.
+  std::string leaderString;
+
+  static constexpr const char* kLastNotificationFile = "LastNotification.txt";
+
+  // --- Start-up (SessionStartUp.cpp) ------------------------------------------------------------
+  // Reads the member id from the stored id text ("-1" when none): an id out of an int's range is
+  // refused, as a login refuses one, so that no screen holds a truncated id.
+  void restoreMemberId(const std::string& idText);
+  // Tells the child screens who is signed in and starts the catch-up.
+  void shareAccount();
+  // The start-up leaderboard reply: stored and handed to the leaderboard screen.
+  void applyLeadersReply(const std::string& data, const std::string& error, long status = 200);
+  // Forgets the title ladder and the past check-ins (before a new start-up).
+  void forgetLoaded();
+
+  // --- The account catch-up (CatchUp.cpp) -------------------------------------------------------
+  void requestCatchUp();
+  void applyCatchUpReply(const std::string& data, const std::string& error, long status = 200);
+  // True when the text is a whole e-mail address by the catch-up's address rule.
+  static bool isValidEmailAddress(const std::string& text);
+
+  // --- Signing in and out (SessionLogin.cpp) ----------------------------------------------------
+  void applyLogin(const std::string& userId, const std::vector<std::string>& checkIds,
+                  const std::vector<std::string>& checkTimes,
+                  const std::vector<std::string>& checkPoints, const std::string& name, int points);
+  void applyLogout();
+  void setLeaderboardName(const std::string& name);
+
+  // --- The start-up news bundle (NewsBundle.cpp) ------------------------------------------------
+  void applyNewsBootstrapReply(const std::string& data, const std::string& error);
+  // Stores the bundle in the session and the child screens (main queue). The title ladder and
+  // the description and tag lists are replaced, never appended to; a notice whose id is not
+  // empty, not "-1" and not the stored one is saved to "LastNotification.txt" and then shown.
+  void applyNewsBundle(const json::Reader& bundle);
+
+ private:
+  // The title ladder as the child screens take it.
+  TitleLadder titleLadder() const;
+  // Runs `work` now on the main thread, else on the main queue while the host lives.
+  void writeOnMainQueue(std::function<void(Session&)> work);
+  // Runs `step` on the main queue after `seconds` while the host lives (from any thread).
+  void later(double seconds, std::function<void(Session&)> step);
+
+  SessionHost& host_;
+};

@@ -1,0 +1,97 @@
+// The guides' and popups' outlets by name, the wiring of their buttons and taps, and the way their
+// delayed steps reach them.
+#include "main_screen/tutorials/Tutorials.h"
+#include "platform/dispatch/Dispatch.h"
+
+namespace {
+
+// The scene's buttons that carry an action of the popups but are no outlet of them.
+constexpr const char* kNetworkErrorRetryButton = "NetworkErrorRetryButton";
+constexpr const char* kNetworkErrorOkayButton = "NetworkErrorOkayButton";
+constexpr const char* kPromotionLinkButton = "PromotionLinkButton";
+constexpr const char* kPromotionDismissButton = "PromotionDismissButton";
+constexpr const char* kNotificationDismissButton = "NotificationDismissButton";
+
+}  // namespace
+
+// Every outlet of the guides and popups: X(field).
+#define ORB_TUTORIAL_OUTLETS                                                                     \
+  X(HelpLabel)                                                                                   \
+  X(HelpMenu) X(HelpOkayButton) X(NetworkErrorPopup) X(PromotionPopup) X(PrevTitle) X(PostTitle) \
+      X(PromotionBody) X(PromotionUpcoming) X(PromotionImage) X(NotificationPopup)               \
+          X(NotificationTitle) X(NotificationImage) X(NotificationBody) X(NotificationGoToSat)   \
+              X(NotificationConstraint) X(TutorialLabel) X(TutorialGoToMe) X(TutorialCheckin)    \
+                  X(TutorialAccount) X(TutorialStart) X(TutorialSatlist) X(TutorialLeaders)      \
+                      X(TutorialNews) X(TutorialCheckinImage) X(TutorialOkayPosition)            \
+                          X(TutorialToes) X(NewStartTutorialButton) X(NewestTutorial)            \
+                              X(NewestTutorialImage) X(NewestTutorialButton1)                    \
+                                  X(NewestTutorialButton2) X(NewestTutorialButton3)
+
+Tutorials::Tutorials(TutorialHost& host) : host_(host) {}
+
+const std::vector<std::string>& Tutorials::outletNames() {
+  static const std::vector<std::string> names = {
+#define X(field) #field,
+      ORB_TUTORIAL_OUTLETS
+#undef X
+  };
+  return names;
+}
+
+std::optional<bool> Tutorials::isOutletBound(const std::string& name) const {
+#define X(field) \
+  if (name == #field) return field != nullptr;
+  ORB_TUTORIAL_OUTLETS
+#undef X
+  return std::nullopt;
+}
+
+void Tutorials::bindOutlets(ui::Scene& scene) {
+#define X(field) field = scene.outlet<decltype(field)::element_type>(#field);
+  ORB_TUTORIAL_OUTLETS
+#undef X
+
+  using Action = void (Tutorials::*)();
+  const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {
+    if (button) button->addAction(whileAlive([method](Tutorials& guides) { (guides.*method)(); }));
+  };
+  const auto pressNamed = [&](const char* name, Action method) {
+    press(std::dynamic_pointer_cast<ui::Button>(scene.view(name)), method);
+  };
+
+  // Tutorials and help.
+  if (NewStartTutorialButton) {
+    NewStartTutorialButton->setUserInteractionEnabled(true);
+    auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
+    recognizer->addAction([life = host_.tutorialLife(), guides = this](ui::GestureRecognizer& g) {
+      if (const auto alive = life.lock()) guides->NewStartTutorial(g);
+    });
+    NewStartTutorialButton->addGestureRecognizer(recognizer);
+  }
+  press(NewestTutorialButton1, &Tutorials::NewestTutorialButton1Action);
+  press(NewestTutorialButton2, &Tutorials::NewestTutorialButton2Action);
+  press(NewestTutorialButton3, &Tutorials::NewestTutorialButton3Action);
+  press(TutorialAccount, &Tutorials::TutorialAccountAction);
+  press(TutorialStart, &Tutorials::TutorialStartAction);
+  press(HelpOkayButton, &Tutorials::HelpOkayButtonAction);
+  // Network-error, promotion and in-app notice popups.
+  pressNamed(kNetworkErrorRetryButton, &Tutorials::NetworkErrorRetry);
+  pressNamed(kNetworkErrorOkayButton, &Tutorials::NetworkErrorOkay);
+  pressNamed(kPromotionLinkButton, &Tutorials::PromotionLink);
+  pressNamed(kPromotionDismissButton, &Tutorials::PromotionDismiss);
+  press(NotificationGoToSat, &Tutorials::NotificationGoToSatAction);
+  pressNamed(kNotificationDismissButton, &Tutorials::NotificationDismiss);
+}
+
+void Tutorials::later(double seconds, std::function<void(Tutorials&)> step) {
+  platform::mainQueue().asyncAfter(
+      seconds, [life = host_.tutorialLife(), guides = this, step = std::move(step)] {
+        if (const auto alive = life.lock()) step(*guides);
+      });
+}
+
+std::function<void()> Tutorials::whileAlive(std::function<void(Tutorials&)> step) {
+  return [life = host_.tutorialLife(), guides = this, step = std::move(step)] {
+    if (const auto alive = life.lock()) step(*guides);
+  };
+}

@@ -1,0 +1,170 @@
+// The main screen's guides and popups: the picture tutorial shown at the first start, the help
+// overlay with its guided tour, the network-error popup, the promotion popup and the in-app notice
+// from the start-up news bundle.
+//
+// Promises:
+// - The picture tutorial and the help tour share `TutorialModeOn` (read by the card, the go-to
+//   list, the check-ins and the camera); `open` (from TutorialState) tells which guide it is.
+// - Every delayed step and control action reaches the guides only while the host lives.
+// - Links from the web service (the promotion's, the notice's) open only as http or https.
+// - The guides reach the rest of the app only through `TutorialHost`.
+//
+// Limits: main thread only. Outlets are null until the host binds them from the scene.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main_screen/tutorials/TutorialState.h"
+#include "platform/ui/UIKit.h"
+
+// What the guides and popups need of the screen that shows them.
+class TutorialHost {
+ public:
+  virtual ~TutorialHost() = default;
+
+  // The guides' delayed steps and actions run only while this lives.
+  virtual std::weak_ptr<const void> tutorialLife() = 0;
+  // The view the guides lie over; the tour's GEO and AR marks are found in it by name.
+  virtual std::shared_ptr<ui::View> tutorialScreenView() = 0;
+  // The loading message under the overlay; null when there is none.
+  virtual std::shared_ptr<ui::View> tutorialLoadingMessage() = 0;
+  virtual void tutorialRequestLocationPermission() = 0;
+  // Presents the account page in tour mode with its new-account popup.
+  virtual void tutorialOpenAccount() = 0;
+  // The account page and the list screen follow the tour's step (0 when it ends).
+  virtual void tutorialChildScreensStep(int step) = 0;
+  // Every selection blink on the globe stops.
+  virtual void tutorialStopHighlights() = 0;
+  // OKAY on the help overlay was pressed: an account id never read counts as signed out.
+  virtual void tutorialOkayPressed() = 0;
+  // Empties what was loaded and runs the whole start-up again.
+  virtual void tutorialRetryStartUp() = 0;
+  // Presents the support page with its redirect popup.
+  virtual void tutorialOpenSupport() = 0;
+  // Opens a go-to list ("12,45,-7").
+  virtual void tutorialGoToIdList(const std::string& idList) = 0;
+};
+
+class Tutorials : public TutorialState {
+ public:
+  explicit Tutorials(TutorialHost& host);
+  Tutorials(const Tutorials&) = delete;
+  Tutorials& operator=(const Tutorials&) = delete;
+
+  // --- State -------------------------------------------------------------------------------------
+  // The page of the picture tutorial (1 to 6; -1 while a page changes) or the tour's step (1 the
+  // check-in hint, 2 the later hints, 3 the GEO hint); 0 when no guide asks for anything.
+  int64_t TutorialModeOn = 0;
+  // The in-app notice of the start-up news bundle (an object as the reply gave it).
+  nlohmann::json notificationCache = nlohmann::json::object();
+  // Where the promotion popup's link goes.
+  std::string titleLink;
+
+  static constexpr double kTutorialPageChange = 0.5;
+  static constexpr const char* kTutorialCompleteKey = "tutorialComplete";
+  static constexpr double kTourFade = 0.4;
+
+  // --- Outlets: popups and notices ---------------------------------------------------------------
+  std::shared_ptr<ui::View> HelpLabel, HelpMenu, NetworkErrorPopup, PromotionPopup,
+      NotificationPopup;
+  std::shared_ptr<ui::Label> PrevTitle, PostTitle, PromotionBody, PromotionUpcoming,
+      NotificationTitle, NotificationBody;
+  std::shared_ptr<ui::Button> HelpOkayButton, NotificationGoToSat;
+  std::shared_ptr<ui::ImageView> PromotionImage, NotificationImage;
+  std::shared_ptr<ui::LayoutConstraint> NotificationConstraint;
+
+  // --- Outlets: tutorials ------------------------------------------------------------------------
+  std::shared_ptr<ui::Label> TutorialLabel;
+  std::shared_ptr<ui::Button> TutorialGoToMe, TutorialCheckin, TutorialAccount, TutorialStart,
+      TutorialSatlist, TutorialLeaders, TutorialNews, NewestTutorialButton1, NewestTutorialButton2,
+      NewestTutorialButton3;
+  std::shared_ptr<ui::ImageView> TutorialCheckinImage, NewestTutorialImage;
+  std::shared_ptr<ui::LayoutConstraint> TutorialOkayPosition;
+  std::shared_ptr<ui::View> TutorialToes, NewStartTutorialButton, NewestTutorial;
+
+  // The outlet names the guides take from the scene.
+  static const std::vector<std::string>& outletNames();
+  // True when the outlet of that name is bound; nullopt for a name that is not the guides'.
+  std::optional<bool> isOutletBound(const std::string& name) const;
+  // Binds the outlets by name and wires the guides' and popups' buttons and taps.
+  void bindOutlets(ui::Scene& scene);
+
+  // --- Picture tutorial (PictureTutorial.cpp) ----------------------------------------------------
+  // Shows the tutorial on page 1 over the screen (the start-up, when it was never finished).
+  void openPictureTutorial();
+  // Shows the page's picture (a resource name, ".png" optional) and, 0.5 s later, its number in
+  // `TutorialModeOn` (-1 until then: the buttons do nothing while a page changes).
+  void showNewestTutorialPage(const std::string& imageName, int page);
+  void tutorialPrimaryButton();
+  void tutorialBack();
+  void tutorialNext();
+  // True while the picture tutorial's first page (the location permission's) is on show: a
+  // location fix moves it on.
+  bool awaitsLocationPermission() const;
+  void NewestTutorialButton1Action();
+  void NewestTutorialButton2Action();
+  void NewestTutorialButton3Action();
+
+  // --- Help overlay and tour (HelpTour.cpp) ------------------------------------------------------
+  // Opens the help overlay over the screen.
+  void restartTutorial();
+  // The delayed second halves of the tour steps.
+  void showCheckInHint();
+  void showLeaderboardHint();
+  void showNewsHint();
+  // The tour's step when the user flies to their location, and when the leaderboard opens.
+  void tutorialGoToMeStep();
+  void tutorialLeaderboardStep();
+  // Closes the overlay and ends the tour on this screen, the settings page and the list screen.
+  void closeHelpOverlay();
+  // Shows the named later step's mark alone: the earlier marks are hidden.
+  void markOnly(const std::string& markName);
+  void NewStartTutorial(ui::GestureRecognizer& gesture);
+  void TutorialAccountAction();
+  void TutorialStartAction();
+  void HelpOkayButtonAction();
+
+  // --- Network-error popup (NetworkErrorPopup.cpp) -----------------------------------------------
+  // Shows the popup (the catalogue could not be loaded).
+  void showNetworkError();
+  // Fades the popup out: the start-up runs again.
+  void hideNetworkErrorForRetry();
+  void networkErrorRetry();
+  void networkErrorOkay();
+  void NetworkErrorRetry();
+  void NetworkErrorOkay();
+
+  // --- Promotion and in-app notice (NoticePopups.cpp) --------------------------------------------
+  // Shows the promotion popup over the dimming: the titles, the text, the picture's address and
+  // the link its button opens.
+  void showPromotion(const std::string& prevTitle, const std::string& postTitle,
+                     const std::string& body, const std::string& imageUrl,
+                     const std::string& upcoming, const std::string& link);
+  void openPromotionLink();
+  void dismissPromotion();
+  // Fills the in-app notice from notificationCache and shows it 3 s later.
+  void fillNotificationPopup();
+  void showNotificationPopup();
+  // Lays the notice out with its picture area, or without one while it has no picture.
+  void layoutNotice(bool withPicture);
+  void openNotificationTarget();
+  void dismissNotification();
+  void PromotionLink();
+  void PromotionDismiss();
+  void NotificationGoToSatAction();
+  void NotificationDismiss();
+
+ private:
+  // Runs `step` on the main queue after `seconds` while the host lives.
+  void later(double seconds, std::function<void(Tutorials&)> step);
+  // A callable that runs `step` with the guides while the host lives (controls' actions).
+  std::function<void()> whileAlive(std::function<void(Tutorials&)> step);
+
+  TutorialHost& host_;
+};

@@ -1,0 +1,76 @@
+// The guides on their own, with a fake host: what the tour asks of the screen, and no delayed
+// step once the host is gone.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "main_screen/tutorials/Tutorials.h"
+#include "support/TestEnv.h"
+
+namespace orbtest {
+namespace {
+
+class FakeTutorialHost : public TutorialHost {
+ public:
+  std::shared_ptr<int> life = std::make_shared<int>(0);
+  std::shared_ptr<ui::View> screen = std::make_shared<ui::View>();
+  std::vector<std::string> calls;
+
+  std::weak_ptr<const void> tutorialLife() override { return life; }
+  std::shared_ptr<ui::View> tutorialScreenView() override { return screen; }
+  std::shared_ptr<ui::View> tutorialLoadingMessage() override { return nullptr; }
+  void tutorialRequestLocationPermission() override { calls.push_back("permission"); }
+  void tutorialOpenAccount() override { calls.push_back("account"); }
+  void tutorialChildScreensStep(int step) override {
+    calls.push_back("child step " + std::to_string(step));
+  }
+  void tutorialStopHighlights() override { calls.push_back("stop highlights"); }
+  void tutorialOkayPressed() override { calls.push_back("okay"); }
+  void tutorialRetryStartUp() override { calls.push_back("retry"); }
+  void tutorialOpenSupport() override { calls.push_back("support"); }
+  void tutorialGoToIdList(const std::string& ids) override { calls.push_back("goto " + ids); }
+};
+
+class TutorialsHostTest : public ManualTimeTest {
+ protected:
+  FakeTutorialHost host;
+  Tutorials guides{host};
+};
+
+TEST_F(TutorialsHostTest, TheTourAsksTheScreenForEachOfItsSteps) {
+  guides.TutorialStartAction();
+  guides.TutorialAccountAction();
+  EXPECT_EQ(host.calls, std::vector<std::string>{"account"});
+  advance(1.0);
+  EXPECT_EQ(guides.TutorialModeOn, 1);
+  // OKAY: from the check-in hint to the later hints, then the GEO hint, then the last one, where
+  // the child screens leave the tour; then OKAY closes the overlay.
+  guides.HelpOkayButtonAction();
+  guides.HelpOkayButtonAction();
+  guides.HelpOkayButtonAction();
+  EXPECT_EQ(guides.TutorialModeOn, 0);
+  guides.HelpOkayButtonAction();
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"account", "okay", "okay", "okay", "child step 0",
+                                                  "okay", "child step 0"}));
+  EXPECT_EQ(guides.open, TutorialState::Guide::None);
+}
+
+TEST_F(TutorialsHostTest, NoDelayedStepRunsOnceTheHostIsGone) {
+  guides.TutorialStartAction();
+  guides.TutorialAccountAction();
+  guides.showNewestTutorialPage("basicspage.png", 2);
+  EXPECT_EQ(guides.TutorialModeOn, -1);
+  host.life.reset();
+  advance(5);
+  // Neither the page number nor the check-in hint arrives.
+  EXPECT_EQ(guides.TutorialModeOn, -1);
+}
+
+TEST_F(TutorialsHostTest, TheNoticeButtonOpensItsSatellitesWhenItHasNoLink) {
+  guides.notificationCache = {{"buttonSats", "25544,-7"}, {"buttonLink", ""}};
+  guides.openNotificationTarget();
+  EXPECT_EQ(host.calls, std::vector<std::string>{"goto 25544,-7"});
+}
+
+}  // namespace
+}  // namespace orbtest
