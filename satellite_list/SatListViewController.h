@@ -9,15 +9,9 @@
 //   button work before the first presentation without touching absent outlets.
 // - Main queue only.
 //
-// - Every delayed step and every reply holds the screen weakly: a screen that is gone (a retry
-//   made new child screens) is not touched. A search reply is used only when its number is
-//   still the latest; the check and every write of a reply happen in one main-queue step.
-// - A group jump that needs a fetch waits on that fetch's own completion, bounded by 60 s; a
-//   failure or the bound ends the wait with a short message in the message popup.
-//
-// The list's own operations live in ListModes.cpp, ListCells.cpp and ListSearch.cpp; the details
-// and restyle popups in SatDetails.cpp and Restyle.cpp (DetailsOperations.inc); the pass list and
-// reminders in Passes.cpp and Reminders.cpp (PassOperations.inc).
+// The screen keeps the scene's wiring and answers its delegates by forwarding; each concern is an
+// object of its own (the modes, the search, the rows and cells, the popups, the pass list) that
+// keeps its own promises, reaching the screen through a host interface (ListHosts.cpp).
 #pragma once
 
 #include <memory>
@@ -38,9 +32,12 @@
 #include "satellite_list/ListDetails.h"
 #include "satellite_list/ListDropdown.h"
 #include "satellite_list/ListMessages.h"
+#include "satellite_list/ListModes.h"
 #include "satellite_list/ListPasses.h"
 #include "satellite_list/ListRequestPopup.h"
 #include "satellite_list/ListRestyle.h"
+#include "satellite_list/ListSearch.h"
+#include "satellite_list/ListTable.h"
 
 class SatListViewController : public ui::ViewController,
                               public ListScreen,
@@ -92,11 +89,29 @@ class SatListViewController : public ui::ViewController,
   // The `GoAway:` action: dismisses the screen, animated.
   void GoAwayAction();
 
+  // Shows every satellite of a group on the globe (ListModes::goToGroup).
+  void goToGroup(const std::string& id, int idType);
+
   // FilterViewDelegate: both run a new server search from page 1.
   void filterViewDidReset() override;
   void filterViewDidApply(const json::Document& unused) override;
 
-#include "satellite_list/ListOperations.inc"
+  // TableViewDataSource and TableViewDelegate for `Satlist` (ListTable); SearchBarDelegate for
+  // `searchBar` (ListSearch).
+  int numberOfRows(ui::TableView& table, int section) override;
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                ui::IndexPath indexPath) override;
+  double heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
+  void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
+  void willDisplay(ui::TableView& table, ui::TableViewCell& cell, ui::IndexPath indexPath) override;
+  void searchBarTextDidChange(ui::SearchBar& bar, const std::string& text) override;
+  void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
+
+  // A tap on a dimming view: presses the close button of the popup of that level that is open.
+  void tapViewBlock();
+  void tapViewBlockTwo();
+  // A swipe on the search bar or the close button: only a downward one closes the screen.
+  void respondToSwipe(ui::SwipeDirection direction);
 
   // --- The screen's concerns, each with its own state, outlets and actions ---
 
@@ -107,8 +122,15 @@ class SatListViewController : public ui::ViewController,
   std::unique_ptr<MessageHost> messageHost_;
   std::unique_ptr<PassHost> passHost_;
   std::unique_ptr<RestyleHost> restyleHost_;
+  std::unique_ptr<ModesHost> modesHost_;
+  std::unique_ptr<SearchHost> searchHost_;
+  std::unique_ptr<TableHost> tableHost_;
 
  public:
+  // The list's modes and group jumps, its search, and its rows and cells.
+  ListModes modes{*modesHost_};
+  ListSearch search{*searchHost_};
+  ListTable table{*tableHost_, platform::now()};
   // The details popup, its launched-with list and the go-to ticker.
   ListDetails details{*detailsHost_};
   // The dropdown filter and the request popup.
@@ -148,6 +170,7 @@ class SatListViewController : public ui::ViewController,
 
   int TutorialModeOn = 0;
   int returnToMain = 0;
+  int viewHasAppeared = 0;
 
   json::Document FilterObjectsCache = json::Document::object();
   std::shared_ptr<FilterView> filterView = std::make_shared<FilterView>();
@@ -157,9 +180,8 @@ class SatListViewController : public ui::ViewController,
 
   std::shared_ptr<ui::Button> GoAway;
   std::shared_ptr<ui::SearchBar> searchBar;
-  std::shared_ptr<ui::Button> SatlistButton, OriginButton, PurposeButton, CheckinButton;
   std::shared_ptr<ui::TableView> Satlist;
-  std::shared_ptr<ui::View> ViewBlock;
+  std::shared_ptr<ui::View> ViewBlock, ViewBlockTwo;
   // Pass prediction.
   std::shared_ptr<ui::Button> FirstPass;
 

@@ -100,9 +100,12 @@ class DetailsTest : public ManualTimeTest {
     advance(ui::kPresentDuration + 0.2);
     ASSERT_EQ(list->viewHasAppeared, 1);
     // The list's first search has answered, so it writes no rows later.
-    ASSERT_TRUE(waitUntil([&] { return list->SearchNumber > 0 && !list->fetchingSatData; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return list->search.SearchNumber > 0 && !list->search.fetchingSatData; }));
   }
-  bool popupShown() { return list->details.SatMorePopup && !list->details.SatMorePopup->isHidden(); }
+  bool popupShown() {
+    return list->details.SatMorePopup && !list->details.SatMorePopup->isHidden();
+  }
   std::string text(const std::shared_ptr<ui::Label>& label) { return vc->text(label); }
   size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }
   // Waits, bounded, until the statistics of the latest opening have been written.
@@ -220,8 +223,8 @@ TEST_F(DetailsTest, FromTheListASatelliteNotLoadedIsFetchedOnceThenShown) {
       sampleWhere([&](const SampleSatellite& s) { return s.orbit == 1 && s.satID != loaded; });
   ASSERT_LT(vc->catalogue.rowOf(sat.satID), 0);
   // A data row's tap (the row holds the satellite's id first).
-  list->filteredData = {sat.satID + ">" + sat.satName + ">" + sat.country + ">" + sat.purpose +
-                        ">" + sat.launchDate + ">1"};
+  list->table.filteredData = {sat.satID + ">" + sat.satName + ">" + sat.country + ">" +
+                              sat.purpose + ">" + sat.launchDate + ">1"};
   list->Satlist->reloadData();
   // The row's details button (the ellipsis).
   list->Satlist->scrollToRow({0, 1}, ui::ScrollPosition::Top);
@@ -367,8 +370,9 @@ TEST_F(DetailsTest, ASatelliteOfNoKnownCategoryKeepsNothingOfTheOneBefore) {
   ASSERT_TRUE(popupShown());
   EXPECT_EQ(text(list->details.MoreDesc), "ABOUT THIS CATEGORY");
   EXPECT_FALSE(list->details.SatMoreWeblink->isHidden());
-  ASSERT_TRUE(waitUntil(
-      [&] { return !list->details.LaunchedWithData.empty() || list->details.LaunchedWithDebrisCount >= 0; }));
+  ASSERT_TRUE(waitUntil([&] {
+    return !list->details.LaunchedWithData.empty() || list->details.LaunchedWithDebrisCount >= 0;
+  }));
 
   SampleSatellite b = sample().satellites.at(3);
   b.satID = "7777777";
@@ -429,8 +433,9 @@ TEST_F(DetailsTest, DescriptionTagAndDesignatorRules) {
   EXPECT_EQ(text(list->details.SatMoreTag), "FIRST TAG");
   EXPECT_EQ(list->details.SatMoreTagHeightPriority->priority(), 1);
   EXPECT_EQ(list->satDescriptionHold.size(), 1u);
-  ASSERT_TRUE(waitUntil(
-      [&] { return !list->details.LaunchedWithData.empty() || list->details.LaunchedWithDebrisCount >= 0; }));
+  ASSERT_TRUE(waitUntil([&] {
+    return !list->details.LaunchedWithData.empty() || list->details.LaunchedWithDebrisCount >= 0;
+  }));
 
   // Designator "TBD": no toggle and no launched-with request.
   SampleSatellite tbd = a;
@@ -467,7 +472,8 @@ TEST_F(DetailsTest, APictureIsStoredForBothScreensAndShownOnlyUnderItsCategory) 
 
   // Shown under its own category, with the picture area at a third of the popup.
   list->showSatelliteDetails(a.satID);
-  EXPECT_DOUBLE_EQ(list->details.SatMoreImageHeight->constant(), list->details.SatMorePopup->frame().height / 3);
+  EXPECT_DOUBLE_EQ(list->details.SatMoreImageHeight->constant(),
+                   list->details.SatMorePopup->frame().height / 3);
   ASSERT_TRUE(waitUntil(loaded));
   ASSERT_NE(list->details.SatMoreImage->image(), nullptr);
   EXPECT_GT(list->details.SatMoreImage->image()->width(), 0);
@@ -596,12 +602,13 @@ TEST_F(DetailsTest, TheLaunchListShowsTheLaunchFavouritesFirstWithDebrisOnlyFrom
   // The label: the launch without debris, its objects fetched first; the screen stays open.
   list->details.SatMoreLaunchedWithLabel->gestureRecognizers().front()->fire();
   EXPECT_EQ(list->returnToMain, 0);
-  ASSERT_TRUE(waitUntil([&] { return list->listMode == 5; }));
-  EXPECT_EQ(list->filteredData.size(), payloads.size());
-  EXPECT_EQ(list->searchDataCount, static_cast<int>(payloads.size()));
-  EXPECT_EQ(satlist::rowField(list->filteredData.at(0), 0), payloads[2]->satID);
-  for (const std::string& row : list->filteredData) EXPECT_NE(satlist::rowField(row, 3), "61");
-  const std::string& first = list->filteredData.at(0);
+  ASSERT_TRUE(waitUntil([&] { return list->modes.listMode == 5; }));
+  EXPECT_EQ(list->table.filteredData.size(), payloads.size());
+  EXPECT_EQ(list->search.searchDataCount, static_cast<int>(payloads.size()));
+  EXPECT_EQ(satlist::rowField(list->table.filteredData.at(0), 0), payloads[2]->satID);
+  for (const std::string& row : list->table.filteredData)
+    EXPECT_NE(satlist::rowField(row, 3), "61");
+  const std::string& first = list->table.filteredData.at(0);
   EXPECT_EQ(satlist::rowField(first, 6), payloads[2]->intldes);
   EXPECT_EQ(satlist::rowField(first, 7), payloads[2]->norad);
   advance(0.3);
@@ -614,8 +621,8 @@ TEST_F(DetailsTest, TheLaunchListShowsTheLaunchFavouritesFirstWithDebrisOnlyFrom
   ASSERT_TRUE(waitUntil([&] { return !list->details.LaunchedWithData.empty(); }));
   list->details.SatMoreLaunchedWithTable->userSelectRow(
       {0, static_cast<int>(list->details.LaunchedWithData.size())});
-  ASSERT_TRUE(waitUntil([&] { return list->filteredData.size() == launch->size(); }));
-  EXPECT_EQ(list->searchDataCount, static_cast<int>(launch->size()));
+  ASSERT_TRUE(waitUntil([&] { return list->table.filteredData.size() == launch->size(); }));
+  EXPECT_EQ(list->search.searchDataCount, static_cast<int>(launch->size()));
 
   // A launched-with row's button opens that object's details.
   list->showSatelliteDetails(shown.satID);
@@ -703,7 +710,8 @@ TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
   advance(0.25);
   EXPECT_EQ(vc->spheres.colorPref[8], placed);
   EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
-  EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"), colorPrefsText(vc->spheres.colorPref));
+  EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"),
+            colorPrefsText(vc->spheres.colorPref));
   // The details popup stays, with its dimming; the second dimming view is gone.
   EXPECT_TRUE(popupShown());
   EXPECT_FALSE(list->ViewBlock->isHidden());
@@ -746,7 +754,8 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
     // The main screen has the rules, marks every sphere for its next step and stores them; at
     // that step the rule match gives the placed slot and size.
     EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
-    EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"), colorPrefsText(vc->spheres.colorPref));
+    EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"),
+              colorPrefsText(vc->spheres.colorPref));
     EXPECT_EQ(matchColourRules(vc->spheres.colorPref, subject, ColourVariant::recolour),
               (RuleMatch{c.slot, c.big}));
     list->details.MoreOkay->sendTouchUpInside();

@@ -25,10 +25,10 @@ TEST_F(SatListTest, OutletsAreAbsentBeforeTheViewLoadsAndBoundAfter) {
     return std::vector<std::pair<const char*, bool>>{
         {"GoAway", l.GoAway != nullptr},
         {"searchBar", l.searchBar != nullptr},
-        {"SatlistButton", l.SatlistButton != nullptr},
-        {"OriginButton", l.OriginButton != nullptr},
-        {"PurposeButton", l.PurposeButton != nullptr},
-        {"CheckinButton", l.CheckinButton != nullptr},
+        {"SatlistButton", l.modes.SatlistButton != nullptr},
+        {"OriginButton", l.modes.OriginButton != nullptr},
+        {"PurposeButton", l.modes.PurposeButton != nullptr},
+        {"CheckinButton", l.modes.CheckinButton != nullptr},
         {"Satlist", l.Satlist != nullptr},
         {"ViewBlock", l.ViewBlock != nullptr},
         {"CheckinPopup", l.messages.CheckinPopup != nullptr},
@@ -126,8 +126,8 @@ TEST_F(SatListTest, SetPaletteAndCheckInsReplacesExactlyItsSixTargets) {
   l.pastCheckID = {"old"};
   const auto snapshot = [&l] {
     return std::make_tuple(l.favStore, l.satID, l.purposeIDs, l.checkID, l.checkinData,
-                           l.details.multiGoToSatBin, l.details.LaunchedWithData, l.satTagHold, l.myID,
-                           l.MoreIDHold, l.returnToMain, l.TutorialModeOn);
+                           l.details.multiGoToSatBin, l.details.LaunchedWithData, l.satTagHold,
+                           l.myID, l.MoreIDHold, l.returnToMain, l.TutorialModeOn);
   };
   const auto others = snapshot();
 
