@@ -41,8 +41,7 @@ class ListScreen {
   // --- What the details popup shows for the main screen's card ---
 
   // Keeps category `categoryIndex`'s picture, so both screens show the same one.
-  virtual void keepCategoryImage(int64_t categoryIndex,
-                                 std::shared_ptr<const ui::Image> image) = 0;
+  virtual void keepCategoryImage(int64_t categoryIndex, std::shared_ptr<const ui::Image> image) = 0;
   // Keeps category `categoryIndex`'s description and shows it when the details popup is for a
   // satellite of that category (its text scrolled to the top).
   virtual void showCategoryDescription(int64_t categoryIndex, const std::string& text) = 0;
@@ -56,8 +55,7 @@ class ListScreen {
   virtual void clearLaunchedWith() = 0;
   // The details popup's launched-with list: `rows` (cell texts) and the `debris` count. Without a
   // category picture (`hasPicture` false) a list with anything in it takes the picture's place.
-  virtual void showLaunchedWith(std::vector<std::string> rows, int64_t debris,
-                                bool hasPicture) = 0;
+  virtual void showLaunchedWith(std::vector<std::string> rows, int64_t debris, bool hasPicture) = 0;
 
   // --- Passes, favourites and colours ---
 
@@ -73,6 +71,14 @@ class ListScreen {
   virtual void toggleFavourite(const std::string& satId) = 0;
   // Opens the restyle popup for one satellite; `fromCard` 1 when the card asks.
   virtual void openRestyleForSatellite(const std::string& satId, int fromCard) = 0;
+
+  // --- The globe ---
+
+  // Shows every satellite of a group on the globe through the main screen's go-to list: `idType`
+  // 1 an origin, 2 a category, 3 a tag. A group whose satellites are not loaded is fetched first
+  // and shown once the fetch has ended (bounded by 60 s; a newer jump ends an older one's wait,
+  // and a failure or the bound shows a short message instead).
+  virtual void goToGroup(const std::string& id, int idType) = 0;
 
   // --- The screen ---
 

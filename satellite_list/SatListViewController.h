@@ -69,6 +69,7 @@ class SatListViewController : public ui::ViewController,
   bool isFavourite(const std::string& satId) const override;
   void toggleFavourite(const std::string& satId) override;
   void openRestyleForSatellite(const std::string& satId, int fromCard) override;
+  void goToGroup(const std::string& id, int idType) override;
   bool pressGoAway() override;
 
   // --- Other operations the main screen calls ---
@@ -84,13 +85,17 @@ class SatListViewController : public ui::ViewController,
                       const std::vector<std::string>& checkTimes,
                       const std::vector<std::string>& checkPoints) override;
   bool hasNoCheckIns() const override { return pastCheckID.empty(); }
+  // The check-ins held, as handed: ids, UTC time texts and points texts.
+  struct PastCheckIns {
+    const std::vector<std::string>& ids;
+    const std::vector<std::string>& times;
+    const std::vector<std::string>& points;
+  };
+  PastCheckIns pastCheckIns() const { return {pastCheckID, pastCheckDatetime, pastCheckPoints}; }
   // The current time to the second as "yyyy-MM-dd HH:mm:ss" in UTC.
   std::string nowUtcText() const;
   // The `GoAway:` action: dismisses the screen, animated.
   void GoAwayAction();
-
-  // Shows every satellite of a group on the globe (ListModes::goToGroup).
-  void goToGroup(const std::string& id, int idType);
 
   // FilterViewDelegate: both run a new server search from page 1.
   void filterViewDidReset() override;
@@ -165,7 +170,6 @@ class SatListViewController : public ui::ViewController,
   int debrisIndex = -1;
 
   int checkIfSatDataNeededBool = 0;
-  std::vector<std::string> pastCheckID, pastCheckDatetime, pastCheckPoints;
   std::vector<std::string> checkDist, checkName, checkCountry, checkPurpose, checkID, checkinData;
 
   int TutorialModeOn = 0;
@@ -184,6 +188,10 @@ class SatListViewController : public ui::ViewController,
   std::shared_ptr<ui::View> ViewBlock, ViewBlockTwo;
   // Pass prediction.
   std::shared_ptr<ui::Button> FirstPass;
+
+ private:
+  // The check-ins handed through CheckInHistoryView, changed only by its calls.
+  std::vector<std::string> pastCheckID, pastCheckDatetime, pastCheckPoints;
 
  protected:
   void bindOutlets(ui::Scene& scene) override;

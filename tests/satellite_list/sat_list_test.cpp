@@ -123,7 +123,7 @@ TEST_F(SatListTest, SetPaletteAndCheckInsReplacesExactlyItsSixTargets) {
   l.satTagHold = {{"1", "2"}};
   l.myID = 77;
   l.MoreIDHold = 3;
-  l.pastCheckID = {"old"};
+  l.appendCheckIns({"old"}, {"2026-12-01 08:00:00"}, {"1.0"});
   const auto snapshot = [&l] {
     return std::make_tuple(l.favStore, l.satID, l.purposeIDs, l.checkID, l.checkinData,
                            l.details.multiGoToSatBin, l.details.LaunchedWithData, l.satTagHold,
@@ -140,9 +140,9 @@ TEST_F(SatListTest, SetPaletteAndCheckInsReplacesExactlyItsSixTargets) {
   EXPECT_EQ(l.restyle.colorPrefs, rules);
   EXPECT_EQ(l.restyle.paletteHold, rules);
   EXPECT_EQ(l.restyle.colorPalettes, palette);
-  EXPECT_EQ(l.pastCheckID, (std::vector<std::string>{"10", "11"}));
-  EXPECT_EQ(l.pastCheckDatetime, (std::vector<std::string>{"2026-12-14 12:00:00", "x"}));
-  EXPECT_EQ(l.pastCheckPoints, (std::vector<std::string>{"5.0", "2.5"}));
+  EXPECT_EQ(l.pastCheckIns().ids, (std::vector<std::string>{"10", "11"}));
+  EXPECT_EQ(l.pastCheckIns().times, (std::vector<std::string>{"2026-12-14 12:00:00", "x"}));
+  EXPECT_EQ(l.pastCheckIns().points, (std::vector<std::string>{"5.0", "2.5"}));
   EXPECT_EQ(snapshot(), others);
   // The editing copy is a copy: editing it leaves the committed rules alone.
   l.restyle.paletteHold[0] = {0, 1, 0};
