@@ -17,15 +17,6 @@ void showHint(SatListViewController& screen, const std::string& hint, double fad
   screen.messages.showHint(hint, fade);
 }
 
-// The details popup, or the pass list or restyle popup over it, closed: the screen goes back to
-// the main screen when that opened them.
-void closedForMain(SatListViewController& screen) {
-  if (screen.returnToMain == 1) {
-    screen.pressGoAway();
-    screen.returnToMain = 0;
-  }
-}
-
 class ScreenPassHost final : public PassHost {
  public:
   explicit ScreenPassHost(SatListViewController& screen) : screen_(screen) {}
@@ -40,7 +31,7 @@ class ScreenPassHost final : public PassHost {
     if (screen_.satDelegate) screen_.satDelegate->closeTicker();
   }
   std::shared_ptr<ui::View> passDimmingView() const override { return screen_.ViewBlockTwo; }
-  void passListClosed() override { closedForMain(screen_); }
+  void passListClosed() override { screen_.popupClosedForMain(); }
 
  private:
   SatListViewController& screen_;
@@ -84,7 +75,7 @@ class ScreenDetailsHost final : public DetailsHost {
     return screen_.isFavourite(satId);
   }
   void detailsToggleFavourite(const std::string& satId) override { screen_.toggleFavourite(satId); }
-  bool detailsScreenAppeared() const override { return screen_.viewHasAppeared != 0; }
+  bool detailsScreenAppeared() const override { return screen_.hasAppeared(); }
   void detailsMessage(const std::string& text) override { screen_.messages.showListMessage(text); }
   void detailsHidesKeyboard() override {
     if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
@@ -104,8 +95,8 @@ class ScreenDetailsHost final : public DetailsHost {
   void detailsHint(const std::string& text) override { showHint(screen_, text); }
   std::shared_ptr<ui::View> detailsDimming() const override { return screen_.ViewBlock; }
   std::shared_ptr<ui::View> detailsDimmingTwo() const override { return screen_.ViewBlockTwo; }
-  void detailsClosed() override { closedForMain(screen_); }
-  void detailsStayOnList() override { screen_.returnToMain = 0; }
+  void detailsClosed() override { screen_.popupClosedForMain(); }
+  void detailsStayOnList() override { screen_.stayOnList(); }
   void detailsShowLaunchRows(std::vector<std::string> rows) override {
     SatListViewController& s = screen_;
     // No mode button is selected; list mode 5, favourites first, no search text.
@@ -161,7 +152,7 @@ class ScreenRestyleHost final : public RestyleHost {
   void restyleHidesKeyboard() override {
     if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
   }
-  void restyleClosed() override { closedForMain(screen_); }
+  void restyleClosed() override { screen_.popupClosedForMain(); }
 
  private:
   SatListViewController& screen_;

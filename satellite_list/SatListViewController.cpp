@@ -175,6 +175,13 @@ bool SatListViewController::detailsShowRow(int64_t row) const {
   return details.MoreIDHold == row;
 }
 
+void SatListViewController::popupClosedForMain() {
+  if (returnToMain == 1) {
+    pressGoAway();
+    returnToMain = 0;
+  }
+}
+
 void SatListViewController::returnToMainAfterwards() {
   returnToMain = 1;
 }

@@ -96,6 +96,15 @@ class SatListViewController : public ui::ViewController,
   std::string nowUtcText() const;
   // The `GoAway:` action: dismisses the screen, animated.
   void GoAwayAction();
+  // True once the screen has appeared.
+  bool hasAppeared() const { return viewHasAppeared != 0; }
+  // True while a closing of the details popup, the pass list or the restyle popup is to close the
+  // whole screen too (`returnToMainAfterwards`).
+  bool returnsToMain() const { return returnToMain == 1; }
+  // One of those popups closed: the screen closes when it is to, and forgets it.
+  void popupClosedForMain();
+  // The screen stays open when the details popup closes.
+  void stayOnList() { returnToMain = 0; }
 
   // FilterViewDelegate: both run a new server search from page 1.
   void filterViewDidReset() override;
@@ -173,8 +182,6 @@ class SatListViewController : public ui::ViewController,
   std::vector<std::string> checkDist, checkName, checkCountry, checkPurpose, checkID, checkinData;
 
   int TutorialModeOn = 0;
-  int returnToMain = 0;
-  int viewHasAppeared = 0;
 
   json::Document FilterObjectsCache = json::Document::object();
   std::shared_ptr<FilterView> filterView = std::make_shared<FilterView>();
@@ -192,6 +199,9 @@ class SatListViewController : public ui::ViewController,
  private:
   // The check-ins handed through CheckInHistoryView, changed only by its calls.
   std::vector<std::string> pastCheckID, pastCheckDatetime, pastCheckPoints;
+  // Set by `returnToMainAfterwards` and `preparePassesFor`, forgotten by the closing it makes.
+  int returnToMain = 0;
+  int viewHasAppeared = 0;
 
  protected:
   void bindOutlets(ui::Scene& scene) override;

@@ -98,7 +98,7 @@ class DetailsTest : public ManualTimeTest {
   void presentList() {
     vc->SatList->sendTouchUpInside();
     advance(ui::kPresentDuration + 0.2);
-    ASSERT_EQ(list->viewHasAppeared, 1);
+    ASSERT_TRUE(list->hasAppeared());
     // The list's first search has answered, so it writes no rows later.
     ASSERT_TRUE(
         waitUntil([&] { return list->search.SearchNumber > 0 && !list->search.fetchingSatData; }));
@@ -199,7 +199,7 @@ TEST_F(DetailsTest, FromTheCardASatelliteWithoutAnOrbitBlocksPassesAndClosesBack
     sat.decayDate = c.decayDate;
     addSatellite(sat);
     vc->showSatellitePopup(sat.satID);
-    EXPECT_EQ(list->returnToMain, 1);
+    EXPECT_TRUE(list->returnsToMain());
     advance(ui::kPresentDuration + 0.1);
     ASSERT_TRUE(popupShown());
     EXPECT_EQ(text(list->details.MoreName), sat.satName);
@@ -209,7 +209,7 @@ TEST_F(DetailsTest, FromTheCardASatelliteWithoutAnOrbitBlocksPassesAndClosesBack
     EXPECT_TRUE(list->details.SatMoreGoToSat->isHidden());
     // Closing the popup closes the screen that was opened only for it.
     list->details.MoreOkay->sendTouchUpInside();
-    EXPECT_EQ(list->returnToMain, 0);
+    EXPECT_FALSE(list->returnsToMain());
     advance(ui::kPresentDuration + 0.1);
     EXPECT_EQ(vc->presentedViewController(), nullptr);
   }
@@ -316,7 +316,7 @@ TEST_F(DetailsTest, OpeningsBeforeTheScreenAppearsCompleteOnceItIsOnView) {
   list->showSatelliteDetails(b.satID);
   advance(1.0);
   EXPECT_FALSE(popupShown());
-  EXPECT_EQ(list->viewHasAppeared, 0);
+  EXPECT_FALSE(list->hasAppeared());
   presentList();
   advance(0.1);
   ASSERT_TRUE(popupShown());
@@ -590,7 +590,7 @@ TEST_F(DetailsTest, TheLaunchListShowsTheLaunchFavouritesFirstWithDebrisOnlyFrom
   addSatellite(shown);
   presentList();
   list->favStore = {payloads[2]->satID};
-  list->returnToMain = 1;
+  list->returnToMainAfterwards();
   list->showSatelliteDetails(shown.satID);
   ASSERT_TRUE(waitUntil([&] { return !list->details.LaunchedWithData.empty(); }));
   EXPECT_EQ(list->details.LaunchedWithData.size(), payloads.size() - 1);
@@ -601,7 +601,7 @@ TEST_F(DetailsTest, TheLaunchListShowsTheLaunchFavouritesFirstWithDebrisOnlyFrom
 
   // The label: the launch without debris, its objects fetched first; the screen stays open.
   list->details.SatMoreLaunchedWithLabel->gestureRecognizers().front()->fire();
-  EXPECT_EQ(list->returnToMain, 0);
+  EXPECT_FALSE(list->returnsToMain());
   ASSERT_TRUE(waitUntil([&] { return list->modes.listMode == 5; }));
   EXPECT_EQ(list->table.filteredData.size(), payloads.size());
   EXPECT_EQ(list->search.searchDataCount, static_cast<int>(payloads.size()));
@@ -774,7 +774,7 @@ TEST_F(DetailsTest, RestyleFromTheCardClosesTheListOnCommit) {
   ASSERT_FALSE(list->restyle.ColorPopup->isHidden());
   list->restyle.c4->sendTouchUpInside();
   list->restyle.UpdateButton->sendTouchUpInside();
-  EXPECT_EQ(list->returnToMain, 0);
+  EXPECT_FALSE(list->returnsToMain());
   advance(ui::kPresentDuration + 0.1);
   EXPECT_EQ(vc->presentedViewController(), nullptr);
   EXPECT_EQ(vc->spheres.colorPref, list->restyle.colorPrefs);

@@ -381,11 +381,11 @@ TEST_F(RestyleTest, FromTheCardCommitAndDismissCloseTheScreenAtOnce) {
     SCOPED_TRACE(close);
     int goAways = 0;
     list_->GoAway->addAction([&] { ++goAways; });
-    list_->returnToMain = 1;
+    list_->returnToMainAfterwards();
     list_->openRestyleForSatellite("1703", 1);
     step(close);
     EXPECT_EQ(goAways, 1);
-    EXPECT_EQ(list_->returnToMain, 0);
+    EXPECT_FALSE(list_->returnsToMain());
     advance(0.25);
     list_->GoAway->removeAllActions();
   }

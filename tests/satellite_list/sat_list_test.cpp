@@ -60,7 +60,7 @@ TEST_F(SatListTest, FieldsStartAtTheirInitialValues) {
   EXPECT_EQ(list_->myID, -1);
   EXPECT_EQ(list_->MoreIDHold, -1);
   EXPECT_EQ(list_->debrisIndex, -1);
-  EXPECT_EQ(list_->returnToMain, 0);
+  EXPECT_FALSE(list_->returnsToMain());
   EXPECT_EQ(list_->checkIfSatDataNeededBool, 0);
   EXPECT_DOUBLE_EQ(list_->details.SatMoreTickerHeightOn, 47.0);
   EXPECT_EQ(list_->restyle.colorPrefs, defaultColorRules());
@@ -127,7 +127,7 @@ TEST_F(SatListTest, SetPaletteAndCheckInsReplacesExactlyItsSixTargets) {
   const auto snapshot = [&l] {
     return std::make_tuple(l.favStore, l.satID, l.purposeIDs, l.checkID, l.checkinData,
                            l.details.multiGoToSatBin, l.details.LaunchedWithData, l.satTagHold,
-                           l.myID, l.MoreIDHold, l.returnToMain, l.TutorialModeOn);
+                           l.myID, l.MoreIDHold, l.returnsToMain(), l.TutorialModeOn);
   };
   const auto others = snapshot();
 
@@ -205,9 +205,9 @@ TEST_F(HideDetailsTest, AtTutorialStepFourTheHintShowsAndTheDimmingStays) {
 
 TEST_F(HideDetailsTest, ReturnToMainClosesTheScreenOnce) {
   showDetails();
-  list_->returnToMain = 1;
+  list_->returnToMainAfterwards();
   list_->hideDetailsPopup();
-  EXPECT_EQ(list_->returnToMain, 0);
+  EXPECT_FALSE(list_->returnsToMain());
   EXPECT_EQ(root_->presentedViewController(), nullptr);
   advance(1);
   EXPECT_TRUE(list_->details.SatMorePopup->isHidden());
@@ -215,11 +215,11 @@ TEST_F(HideDetailsTest, ReturnToMainClosesTheScreenOnce) {
 
 TEST_F(HideDetailsTest, BeforeTheViewLoadsNothingIsTouched) {
   list_->TutorialModeOn = 4;
-  list_->returnToMain = 1;
+  list_->returnToMainAfterwards();
   list_->hideDetailsPopup();
   advance(1);
   EXPECT_FALSE(list_->isViewLoaded());
-  EXPECT_EQ(list_->returnToMain, 1) << "no screen to close, so the request stays";
+  EXPECT_TRUE(list_->returnsToMain()) << "no screen to close, so the request stays";
 }
 
 TEST_F(SatListTest, GoAwayDismissesAndDoesNothingWithoutTheOutlet) {
