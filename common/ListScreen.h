@@ -72,6 +72,14 @@ class ListScreen : public ListStartUpView {
   // Opens the restyle popup for one satellite; `fromCard` 1 when the card asks.
   virtual void openRestyleForSatellite(const std::string& satId, int fromCard) = 0;
 
+  // --- The globe ---
+
+  // Shows every satellite of a group on the globe through the main screen's go-to list: `idType`
+  // 1 an origin, 2 a category, 3 a tag. A group whose satellites are not loaded is fetched first
+  // and shown once the fetch has ended (bounded by 60 s; a newer jump ends an older one's wait,
+  // and a failure or the bound shows a short message instead).
+  virtual void goToGroup(const std::string& id, int idType) = 0;
+
   // --- The screen ---
 
   // Presses the screen's close button when its view has loaded; false (nothing done) otherwise.

@@ -17,15 +17,6 @@ void showHint(SatListViewController& screen, const std::string& hint, double fad
   screen.messages.showHint(hint, fade);
 }
 
-// The details popup, or the pass list or restyle popup over it, closed: the screen goes back to
-// the main screen when that opened them.
-void closedForMain(SatListViewController& screen) {
-  if (screen.returnToMain == 1) {
-    screen.pressGoAway();
-    screen.returnToMain = 0;
-  }
-}
-
 class ScreenPassHost final : public PassHost {
  public:
   explicit ScreenPassHost(SatListViewController& screen) : screen_(screen) {}
@@ -40,7 +31,7 @@ class ScreenPassHost final : public PassHost {
     if (screen_.satDelegate) screen_.satDelegate->closeTicker();
   }
   std::shared_ptr<ui::View> passDimmingView() const override { return screen_.ViewBlockTwo; }
-  void passListClosed() override { closedForMain(screen_); }
+  void passListClosed() override { screen_.popupClosedForMain(); }
 
  private:
   SatListViewController& screen_;
@@ -84,7 +75,7 @@ class ScreenDetailsHost final : public DetailsHost {
     return screen_.isFavourite(satId);
   }
   void detailsToggleFavourite(const std::string& satId) override { screen_.toggleFavourite(satId); }
-  bool detailsScreenAppeared() const override { return screen_.viewHasAppeared != 0; }
+  bool detailsScreenAppeared() const override { return screen_.hasAppeared(); }
   void detailsMessage(const std::string& text) override { screen_.messages.showListMessage(text); }
   void detailsHidesKeyboard() override {
     if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
@@ -104,20 +95,18 @@ class ScreenDetailsHost final : public DetailsHost {
   void detailsHint(const std::string& text) override { showHint(screen_, text); }
   std::shared_ptr<ui::View> detailsDimming() const override { return screen_.ViewBlock; }
   std::shared_ptr<ui::View> detailsDimmingTwo() const override { return screen_.ViewBlockTwo; }
-  void detailsClosed() override { closedForMain(screen_); }
-  void detailsStayOnList() override { screen_.returnToMain = 0; }
+  void detailsClosed() override { screen_.popupClosedForMain(); }
+  void detailsStayOnList() override { screen_.stayOnList(); }
   void detailsShowLaunchRows(std::vector<std::string> rows) override {
     SatListViewController& s = screen_;
     // No mode button is selected; list mode 5, favourites first, no search text.
-    s.colourModeButtons(nullptr);
-    s.moreFromLaunchData = std::move(rows);
-    s.listMode = 5;
-    s.filteredData = satlist::favouritesFirst(s.moreFromLaunchData, s.favStore);
-    s.searchDataCount = static_cast<int>(s.filteredData.size());
+    s.modes.colourModeButtons(nullptr);
+    s.modes.listMode = 5;
+    s.table.showLaunchRows(std::move(rows));
+    s.search.launchShown(static_cast<int>(s.table.filteredData.size()));
     if (s.Satlist && s.Satlist->numberOfRows(0) > 1)
       s.Satlist->scrollToRow({0, 0}, ui::ScrollPosition::Top);
     if (s.searchBar) s.searchBar->setText("");
-    s.searchBarText.clear();
     if (s.Satlist) s.Satlist->reloadData();
   }
   void detailsLeaveScreen() override { screen_.dismiss(true); }
@@ -134,7 +123,9 @@ class ScreenRestyleHost final : public RestyleHost {
     return {s.satID,       s.satName,       s.satPurpose, s.satCountry,  s.purposeIDs,
             s.purposeList, s.purposeCounts, s.countryIDs, s.countryList, s.countryCounts};
   }
-  const std::vector<std::string>& restyleListRows() const override { return screen_.filteredData; }
+  const std::vector<std::string>& restyleListRows() const override {
+    return screen_.table.filteredData;
+  }
   bool restyleFetch(const std::string& satId, std::function<void(bool)> done) override {
     return screen_.satDelegate && screen_.satDelegate->fetchIdsForList({satId}, std::move(done));
   }
@@ -161,7 +152,7 @@ class ScreenRestyleHost final : public RestyleHost {
   void restyleHidesKeyboard() override {
     if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
   }
-  void restyleClosed() override { closedForMain(screen_); }
+  void restyleClosed() override { screen_.popupClosedForMain(); }
 
  private:
   SatListViewController& screen_;
@@ -170,18 +161,16 @@ class ScreenRestyleHost final : public RestyleHost {
 class ScreenDropdownHost final : public DropdownHost {
  public:
   explicit ScreenDropdownHost(SatListViewController& screen) : screen_(screen) {}
-  int dropdownListMode() const override { return screen_.listMode; }
+  int dropdownListMode() const override { return screen_.modes.listMode; }
   const std::vector<std::string>& dropdownCategories() const override {
     return screen_.purposeList;
   }
   const std::vector<std::string>& dropdownOrigins() const override { return screen_.countryList; }
   void dropdownShowSatellites(std::optional<int> mode) override {
-    if (mode) screen_.listMode = *mode;
-    pressIfLoaded(screen_.SatlistButton);
+    if (mode) screen_.modes.listMode = *mode;
+    pressIfLoaded(screen_.modes.SatlistButton);
   }
-  void dropdownSearch() override {
-    screen_.searchSatellitesOnServer(screen_.searchBarText, 1, true);
-  }
+  void dropdownSearch() override { screen_.search.searchFromFirstPage(); }
   void dropdownHidesKeyboard() override {
     if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
   }
@@ -194,9 +183,9 @@ class ScreenDropdownHost final : public DropdownHost {
 class ScreenRequestHost final : public RequestHost {
  public:
   explicit ScreenRequestHost(SatListViewController& screen) : screen_(screen) {}
-  int requestListMode() const override { return screen_.listMode; }
+  int requestListMode() const override { return screen_.modes.listMode; }
   std::string requestSearchText() const override {
-    return screen_.searchBar ? screen_.searchBar->text() : screen_.searchBarText;
+    return screen_.searchBar ? screen_.searchBar->text() : screen_.search.searchBarText;
   }
   int requestUserId() const override { return screen_.myID; }
   std::shared_ptr<ui::View> requestDimming() const override { return screen_.ViewBlock; }
@@ -212,6 +201,132 @@ class ScreenMessageHost final : public MessageHost {
   int messageTutorialStep() const override { return screen_.TutorialModeOn; }
   std::shared_ptr<ui::View> messageDimming() const override { return screen_.ViewBlock; }
   void messageHidesKeyboard() override {
+    if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
+  }
+
+ private:
+  SatListViewController& screen_;
+};
+
+class ScreenModesHost final : public ModesHost {
+ public:
+  explicit ScreenModesHost(SatListViewController& screen) : screen_(screen) {}
+  std::string modesSearchText() const override {
+    return screen_.searchBar ? screen_.searchBar->text() : "";
+  }
+  void modesSearchPlaceholder(const std::string& text) override {
+    if (screen_.searchBar) screen_.searchBar->setPlaceholder(text);
+  }
+  bool modesFilterOn() const override { return screen_.dropdown.FilterOn; }
+  void modesSearch(const std::string& text) override { screen_.search.applySearchText(text); }
+  void modesShowGroupRows(int mode, const std::string& text) override {
+    screen_.table.showModeRows(mode, text);
+  }
+  void modesScrollToTop() override {
+    if (screen_.Satlist) screen_.Satlist->scrollToRow({0, 0}, ui::ScrollPosition::Top);
+  }
+  void modesReload() override {
+    if (screen_.Satlist) screen_.Satlist->reloadData();
+  }
+  bool modesSearchFooterTapped() override { return screen_.search.footerTapped(); }
+  void modesOpenRequest() override { screen_.request.openRequestPopup(); }
+  void modesResetFilter() override { pressIfLoaded(screen_.dropdown.FilterReset); }
+  GroupTables modesGroupTables() const override {
+    const SatListViewController& s = screen_;
+    return {s.satID, s.satCountry, s.satPurpose, s.satTagHold};
+  }
+  SatDelegate* modesMainScreen() const override { return screen_.satDelegate; }
+  void modesMessage(const std::string& text) override { screen_.messages.showListMessage(text); }
+
+ private:
+  SatListViewController& screen_;
+};
+
+class ScreenSearchHost final : public SearchHost {
+ public:
+  explicit ScreenSearchHost(SatListViewController& screen) : screen_(screen) {}
+  int searchListMode() const override { return screen_.modes.listMode; }
+  std::optional<std::string> searchFieldText() const override {
+    if (!screen_.searchBar) return std::nullopt;
+    return screen_.searchBar->text();
+  }
+  void searchFocusField() override {
+    if (screen_.searchBar) screen_.searchBar->becomeFirstResponder();
+  }
+  void searchHidesKeyboard() override {
+    if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
+  }
+  const std::vector<std::string>& searchFavourites() const override { return screen_.favStore; }
+  FilterView* searchFilter() const override { return screen_.filterView.get(); }
+  int searchShowLocalRows(int mode, const std::string& text) override {
+    screen_.table.showModeRows(mode, text);
+    return searchRowsShown();
+  }
+  int searchShowReplyRows(std::vector<std::string> rows, bool replace) override {
+    screen_.table.showSearchRows(std::move(rows), replace);
+    return searchRowsShown();
+  }
+  int searchRowsShown() const override {
+    return static_cast<int>(screen_.table.filteredData.size());
+  }
+  void searchReverseRows(int mode) override { screen_.table.reverseRows(mode); }
+  void searchReload() override {
+    if (screen_.Satlist) screen_.Satlist->reloadData();
+  }
+  void searchShowCount(const std::string& text) override { screen_.dropdown.showCount(text); }
+
+ private:
+  SatListViewController& screen_;
+};
+
+class ScreenTableHost final : public TableHost {
+ public:
+  explicit ScreenTableHost(SatListViewController& screen) : screen_(screen) {}
+  std::shared_ptr<ui::TableView> tableView() const override { return screen_.Satlist; }
+  int tableListMode() const override { return screen_.modes.listMode; }
+  satlist::FooterState tableSearchState() const override {
+    const ListSearch& search = screen_.search;
+    return {screen_.modes.listMode,
+            search.fetchingSatData,
+            search.searchFailed,
+            search.searchDataCount,
+            0,
+            search.searchBarText};
+  }
+  std::vector<std::string>& tableCheckinRows() override { return screen_.checkinData; }
+  RowTables tableRowTables() const override {
+    const SatListViewController& s = screen_;
+    return {s.purposeIDs, s.purposeList, s.countryIDs, s.countryList};
+  }
+  const std::vector<ColorRule>& tableColourRules() const override {
+    return screen_.restyle.colorPrefs;
+  }
+  const std::vector<RgbColor>& tablePalette() const override {
+    return screen_.restyle.colorPalettes;
+  }
+  const std::vector<std::string>& tableFavourites() const override { return screen_.favStore; }
+  void tableOpenSortPage() override { screen_.search.openSortPage(); }
+  void tableOpenFilterPage() override { screen_.search.openFilterPage(); }
+  void tableShowDetails(const std::string& satId) override {
+    screen_.details.showSatelliteDetails(satId);
+  }
+  void tableOpenCard(const std::string& satId) override {
+    if (screen_.satDelegate) screen_.satDelegate->showSatellitePopup(satId);
+    screen_.dismiss(true);
+  }
+  void tableGoToGroup(const std::string& groupId) override {
+    screen_.modes.goToGroupOfRow(groupId);
+  }
+  void tableRestyleSatellite(const std::string& satId) override {
+    screen_.restyle.openRestyleForSatellite(satId, 1);
+  }
+  void tableRestyleGroup(int kind, const std::string& groupId) override {
+    screen_.restyle.openRestyleForGroup(kind, groupId);
+  }
+  void tableToggleFavourite(const std::string& satId) override { screen_.toggleFavourite(satId); }
+  void tableFooterTapped() override { screen_.modes.footerTapped(); }
+  bool tableBusy() const override { return screen_.search.fetchingSatData; }
+  void tableHidesKeyboard() override {
     if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
   }
 
@@ -243,6 +358,18 @@ std::unique_ptr<RestyleHost> makeRestyleHost(SatListViewController& screen) {
 
 std::unique_ptr<PassHost> makePassHost(SatListViewController& screen) {
   return std::make_unique<ScreenPassHost>(screen);
+}
+
+std::unique_ptr<ModesHost> makeModesHost(SatListViewController& screen) {
+  return std::make_unique<ScreenModesHost>(screen);
+}
+
+std::unique_ptr<SearchHost> makeSearchHost(SatListViewController& screen) {
+  return std::make_unique<ScreenSearchHost>(screen);
+}
+
+std::unique_ptr<TableHost> makeTableHost(SatListViewController& screen) {
+  return std::make_unique<ScreenTableHost>(screen);
 }
 
 }  // namespace satlist

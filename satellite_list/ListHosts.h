@@ -7,9 +7,12 @@
 #include "satellite_list/ListDetails.h"
 #include "satellite_list/ListDropdown.h"
 #include "satellite_list/ListMessages.h"
+#include "satellite_list/ListModes.h"
 #include "satellite_list/ListPasses.h"
 #include "satellite_list/ListRequestPopup.h"
 #include "satellite_list/ListRestyle.h"
+#include "satellite_list/ListSearch.h"
+#include "satellite_list/ListTable.h"
 
 class SatListViewController;
 
@@ -21,5 +24,8 @@ std::unique_ptr<RequestHost> makeRequestHost(SatListViewController& screen);
 std::unique_ptr<MessageHost> makeMessageHost(SatListViewController& screen);
 std::unique_ptr<PassHost> makePassHost(SatListViewController& screen);
 std::unique_ptr<RestyleHost> makeRestyleHost(SatListViewController& screen);
+std::unique_ptr<ModesHost> makeModesHost(SatListViewController& screen);
+std::unique_ptr<SearchHost> makeSearchHost(SatListViewController& screen);
+std::unique_ptr<TableHost> makeTableHost(SatListViewController& screen);
 
 }  // namespace satlist

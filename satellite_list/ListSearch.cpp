@@ -1,14 +1,13 @@
 // The satellite list's search: the local text filters, the server search "appSatlistSearch.php"
-// with its 0.15 s debounce, paging and stale replies, the favourites star and the order button.
-#include <glib.h>
+// with its 0.15 s debounce, paging and stale replies, the footer's retry and the order button.
+#include "satellite_list/ListSearch.h"
 
-#include <algorithm>
+#include <glib.h>
 
 #include "common/filter/FilteredSearch.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 #include "satellite_list/ListRows.h"
-#include "satellite_list/SatListViewController.h"
 
 namespace {
 
@@ -27,53 +26,38 @@ std::string searchRow(const json::Reader& item) {
 
 }  // namespace
 
-void SatListViewController::applySearchText(const std::string& text) {
+void ListSearch::applySearchText(const std::string& text) {
   searchBarText = text;
-  switch (listMode) {
-    case 1:
-    case 2:
-    case 3: {
-      const auto& source = listMode == 1 ? countryData : listMode == 2 ? purposeData : checkinData;
-      filteredData = satlist::filterRows(source, text);
-      if (Satlist) Satlist->reloadData();
-      return;
-    }
-    case 4:
-    case 5: {
-      const auto& source = listMode == 4 ? localSearchData : moreFromLaunchData;
-      filteredData = satlist::favouritesFirst(satlist::filterRows(source, text), favStore);
-      if (listMode == 5) searchDataCount = static_cast<int>(filteredData.size());
-      if (Satlist) Satlist->reloadData();
-      return;
-    }
-    default: {
-      // Only the last text within 0.15 s is searched for.
-      const int number = ++searchTimerNumber;
-      std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
-      platform::mainQueue().asyncAfter(kSearchDelay, [weak, number, text] {
-        auto self = weak.lock();
-        if (!self || self->searchTimerNumber != number) return;
-        self->searchSatellitesOnServer(text, 1, true);
-      });
-      return;
-    }
+  const int mode = host_.searchListMode();
+  if (mode >= 1 && mode <= 5) {
+    const int shown = host_.searchShowLocalRows(mode, text);
+    if (mode == 5) searchDataCount = shown;
+    host_.searchReload();
+    return;
   }
+  // Only the last text within 0.15 s is searched for.
+  const int number = ++searchTimerNumber;
+  std::weak_ptr<ListSearch> weak = self();
+  platform::mainQueue().asyncAfter(kSearchDelay, [weak, number, text] {
+    auto self = weak.lock();
+    if (!self || self->searchTimerNumber != number) return;
+    self->searchSatellitesOnServer(text, 1, true);
+  });
 }
 
-void SatListViewController::searchSatellitesOnServer(const std::string& text, int page,
-                                                     bool replace) {
+void ListSearch::searchSatellitesOnServer(const std::string& text, int page, bool replace) {
   const int number = ++SearchNumber;
   fetchingSatData = true;
   searchFailed = false;
   lastSearchReplace = replace;
-  if (Satlist) Satlist->reloadData();
+  host_.searchReload();
   prevPageId = page;
 
   // The filter object's entries first; the three keys of the search replace any of that name.
-  net::Request request =
-      filteredSearchRequest(kSearchScript, filterView.get(),
-                            {{"searchText", text}, {"pageNumber", page}, {"favorites", favStore}});
-  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+  net::Request request = filteredSearchRequest(
+      kSearchScript, host_.searchFilter(),
+      {{"searchText", text}, {"pageNumber", page}, {"favorites", host_.searchFavourites()}});
+  std::weak_ptr<ListSearch> weak = self();
   net::UrlSession::shared().send(std::move(request), [weak, number, replace](net::Response reply) {
     auto shared = std::make_shared<net::Response>(std::move(reply));
     platform::mainQueue().async([weak, number, replace, shared] {
@@ -82,7 +66,11 @@ void SatListViewController::searchSatellitesOnServer(const std::string& text, in
   });
 }
 
-void SatListViewController::applySearchReply(int number, bool replace, const net::Response& reply) {
+void ListSearch::searchFromFirstPage() {
+  searchSatellitesOnServer(searchBarText, 1, true);
+}
+
+void ListSearch::applySearchReply(int number, bool replace, const net::Response& reply) {
   if (number != SearchNumber) return;  // a newer search is in flight or answered
   fetchingSatData = false;
   std::string problem;
@@ -97,88 +85,75 @@ void SatListViewController::applySearchReply(int number, bool replace, const net
   if (!problem.empty()) {
     platform::consoleError("Error: " + problem);
     searchFailed = true;
-    if (Satlist) Satlist->reloadData();
+    host_.searchReload();
     return;
   }
   const json::Reader data = json::Reader::parse(reply.data);
   std::vector<std::string> rows;
   for (const json::Reader& item : data["cacheList"].array()) rows.push_back(searchRow(item));
-  if (replace)
-    filteredData = std::move(rows);
-  else
-    filteredData.insert(filteredData.end(), rows.begin(), rows.end());
-  searchDataCount = satlist::searchTotal(data["totalCount"], filteredData.size());
+  const int shown = host_.searchShowReplyRows(std::move(rows), replace);
+  searchDataCount = satlist::searchTotal(data["totalCount"], static_cast<size_t>(shown));
   // The dropdown filter's count follows the search it started.
-  dropdown.showCount(satlist::headerCountText(false, searchDataCount));
-  if (Satlist) Satlist->reloadData();
+  host_.searchShowCount(satlist::headerCountText(false, searchDataCount));
+  host_.searchReload();
 }
 
-void SatListViewController::willDisplay(ui::TableView& table, ui::TableViewCell&,
-                                        ui::IndexPath indexPath) {
-  loadNextPageIfNeeded(table, indexPath.row);
-}
-
-void SatListViewController::loadNextPageIfNeeded(ui::TableView& table, int row) {
-  if (&table != Satlist.get() || fetchingSatData || searchFailed) return;
-  const int rows = static_cast<int>(filteredData.size());
+void ListSearch::loadNextPageIfNeeded(int row) {
+  if (fetchingSatData || searchFailed) return;
+  const int rows = host_.searchRowsShown();
   if (row == rows && rows > 0 && rows < searchDataCount)
     searchSatellitesOnServer(searchBarText, prevPageId + 1, false);
 }
 
-void SatListViewController::loadRemainingRows() {
+void ListSearch::loadRemainingRows() {
   searchSatellitesOnServer(searchBarText, prevPageId + 1, false);
 }
 
-void SatListViewController::toggleFavouriteOfRow(const ui::View& star) {
-  if (listMode == 3) return;
-  const std::optional<std::string> id = satlist::rowId(dataRowText(listRowOfButton(star)));
-  if (!id || id->empty()) return;
-  toggleFavourite(*id);
+bool ListSearch::footerTapped() {
+  if (searchFailed) {
+    searchSatellitesOnServer(searchBarText, prevPageId, lastSearchReplace);
+  } else if (searchDataCount == host_.searchRowsShown()) {
+    return true;
+  } else if (g_utf8_strlen(searchBarText.c_str(), -1) >= 3) {
+    loadRemainingRows();
+  } else {
+    host_.searchFocusField();
+  }
+  return false;
 }
 
-void SatListViewController::orderSwap() {
-  switch (listMode) {
+void ListSearch::launchShown(int rows) {
+  searchDataCount = rows;
+  searchBarText.clear();
+}
+
+void ListSearch::orderSwap() {
+  const int mode = host_.searchListMode();
+  switch (mode) {
     case 1:
     case 2:
-    case 3: {
-      auto& source = listMode == 1 ? countryData : listMode == 2 ? purposeData : checkinData;
-      std::reverse(source.begin(), source.end());
-      std::reverse(filteredData.begin(), filteredData.end());
-      if (Satlist) Satlist->reloadData();
+    case 3:
+      host_.searchReverseRows(mode);
+      host_.searchReload();
       return;
-    }
     case 4:
     case 5:
-      if (Satlist) Satlist->reloadData();
+      host_.searchReload();
       return;
     default:
-      applySearchText(searchBar ? searchBar->text() : searchBarText);
+      applySearchText(host_.searchFieldText().value_or(searchBarText));
       return;
   }
 }
 
-void SatListViewController::openSortPage() {
-  if (searchBar) searchBar->resignFirstResponder();
-  if (filterView) filterView->openFilterPage("presetListDataForSatlistSort");
+void ListSearch::openSortPage() {
+  host_.searchHidesKeyboard();
+  if (FilterView* filter = host_.searchFilter())
+    filter->openFilterPage("presetListDataForSatlistSort");
 }
 
-void SatListViewController::openFilterPage() {
-  if (searchBar) searchBar->resignFirstResponder();
-  if (filterView) filterView->openFilterPage("presetListDataForSatlistFilter");
-}
-
-void SatListViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& text) {
-  applySearchText(text);
-}
-
-void SatListViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
-  bar.resignFirstResponder();
-}
-
-void SatListViewController::filterViewDidReset() {
-  searchSatellitesOnServer(searchBarText, 1, true);
-}
-
-void SatListViewController::filterViewDidApply(const json::Document&) {
-  searchSatellitesOnServer(searchBarText, 1, true);
+void ListSearch::openFilterPage() {
+  host_.searchHidesKeyboard();
+  if (FilterView* filter = host_.searchFilter())
+    filter->openFilterPage("presetListDataForSatlistFilter");
 }

@@ -13,25 +13,24 @@
 #include "satellite_list/ListRows.h"
 
 SatListViewController::SatListViewController()
-    : TodaysDateDate(platform::now()),
-      detailsHost_(satlist::makeDetailsHost(*this)),
+    : detailsHost_(satlist::makeDetailsHost(*this)),
       dropdownHost_(satlist::makeDropdownHost(*this)),
       requestHost_(satlist::makeRequestHost(*this)),
       messageHost_(satlist::makeMessageHost(*this)),
       passHost_(satlist::makePassHost(*this)),
-      restyleHost_(satlist::makeRestyleHost(*this)) {}
+      restyleHost_(satlist::makeRestyleHost(*this)),
+      modesHost_(satlist::makeModesHost(*this)),
+      searchHost_(satlist::makeSearchHost(*this)),
+      tableHost_(satlist::makeTableHost(*this)) {}
 
 void SatListViewController::bindOutlets(ui::Scene& scene) {
   ViewBlockTwo = scene.outlet<ui::View>("ViewBlockTwo");
   GoAway = scene.outlet<ui::Button>("GoAway");
   searchBar = scene.outlet<ui::SearchBar>("searchBar");
-  SatlistButton = scene.outlet<ui::Button>("SatlistButton");
-  OriginButton = scene.outlet<ui::Button>("OriginButton");
-  PurposeButton = scene.outlet<ui::Button>("PurposeButton");
-  CheckinButton = scene.outlet<ui::Button>("CheckinButton");
   Satlist = scene.outlet<ui::TableView>("Satlist");
   ViewBlock = scene.outlet<ui::View>("ViewBlock");
   FirstPass = scene.outlet<ui::Button>("FirstPass");
+  modes.bindOutlets(scene);
   details.bindOutlets(scene);
   dropdown.bindOutlets(scene);
   request.bindOutlets(scene);
@@ -83,37 +82,19 @@ void SatListViewController::viewDidLoad() {
   press(GoAway, &SatListViewController::GoAwayAction);
   wireAction(FirstPass, ui::ControlEvent::TouchUpInside, passList.self(),
              &ListPasses::startPassSearch);
-  press(SatlistButton, &SatListViewController::showSatelliteList);
-  press(OriginButton, &SatListViewController::showOriginList);
-  press(PurposeButton, &SatListViewController::showCategoryList);
-  press(CheckinButton, &SatListViewController::showCheckInList);
+  modes.wireControls();
   // The header's order button (`orderSwapWithSender:`).
-  press(std::dynamic_pointer_cast<ui::Button>(scene().view("OrderSwap")),
-        &SatListViewController::orderSwap);
+  wireAction(std::dynamic_pointer_cast<ui::Button>(scene().view("OrderSwap")),
+             ui::ControlEvent::TouchUpInside, search.self(), &ListSearch::orderSwap);
 
   if (searchBar) searchBar->setTextColor(ui::Color::white());
-  TodaysDate = satlist::todaysDateText(TodaysDateDate);
+  table.setUpTable(scene());
   if (Satlist) {
-    const auto registerCell = [&](const std::string& id) {
-      std::weak_ptr<SatListViewController> weak = self;
-      const auto make = [weak, id]() -> std::shared_ptr<ui::TableViewCell> {
-        auto screen = weak.lock();
-        if (!screen) return std::make_shared<ui::TableViewCell>(id);
-        if (id == "cell") return screen->scene().makeCell<SatCell>(id);
-        if (id == "satGroupCell") return screen->scene().makeCell<SatGroupCell>(id);
-        if (id == "sectionCell") return screen->scene().makeCell<SectionCell>(id);
-        if (id == "footerCell") return screen->scene().makeCell<FooterCell>(id);
-        return screen->scene().makeCell<LaunchedWithCell>(id);
-      };
-      Satlist->registerCell(id, make);
-    };
-    for (const char* id : {"cell", "satGroupCell", "sectionCell", "footerCell", "launchedWithCell"})
-      registerCell(id);
     Satlist->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     Satlist->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
   }
   if (searchBar) searchBar->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self));
-  applySearchText(searchBar ? searchBar->text() : "");
+  search.applySearchText(searchBar ? searchBar->text() : "");
   details.wireControls();
   dropdown.wireControls();
   request.wireControls();
@@ -194,6 +175,13 @@ bool SatListViewController::detailsShowRow(int64_t row) const {
   return details.MoreIDHold == row;
 }
 
+void SatListViewController::popupClosedForMain() {
+  if (returnToMain == 1) {
+    pressGoAway();
+    returnToMain = 0;
+  }
+}
+
 void SatListViewController::returnToMainAfterwards() {
   returnToMain = 1;
 }
@@ -246,4 +234,72 @@ bool SatListViewController::startPassSearch() {
 
 bool SatListViewController::isFavourite(const std::string& satId) const {
   return std::find(favStore.begin(), favStore.end(), satId) != favStore.end();
+}
+
+void SatListViewController::goToGroup(const std::string& id, int idType) {
+  modes.goToGroup(id, idType);
+}
+
+// --- Dimming views and swipes ---
+
+void SatListViewController::tapViewBlock() {
+  if (TutorialModeOn != 0) return;
+  // Only the popup that is open closes: another popup's close button has side effects of its
+  // own (the details close empties the main screen's go-to list).
+  if (request.requestShown()) pressIfLoaded(request.RequestCancel);
+  if (messages.messageShown()) pressIfLoaded(messages.CheckinOkay);
+  if (messages.helpShown()) pressIfLoaded(messages.HelpOkayButton);
+  if (details.detailsShown()) pressIfLoaded(details.MoreOkay);
+  if (dropdown.filterShown()) pressIfLoaded(dropdown.FilterDismiss);
+  if (restyle.restyleShown()) pressIfLoaded(restyle.RecolorDismiss);
+}
+
+void SatListViewController::tapViewBlockTwo() {
+  if (returnToMain == 1) details.hideDetailsPopup();
+  if (passList.passListShown()) pressIfLoaded(passList.PassOkay);
+  if (restyle.restyleShown()) pressIfLoaded(restyle.RecolorDismiss);
+}
+
+void SatListViewController::respondToSwipe(ui::SwipeDirection direction) {
+  if (direction == ui::SwipeDirection::Down) pressGoAway();
+}
+
+// --- The table, the search bar and the filter popup ---
+
+int SatListViewController::numberOfRows(ui::TableView& t, int) {
+  return &t == Satlist.get() ? table.numberOfRows() : 0;
+}
+
+double SatListViewController::heightForRow(ui::TableView& t, ui::IndexPath indexPath) {
+  return &t == Satlist.get() ? table.heightForRow(indexPath.row) : 40;
+}
+
+std::shared_ptr<ui::TableViewCell> SatListViewController::cellForRow(ui::TableView& t,
+                                                                     ui::IndexPath indexPath) {
+  return table.makeListCell(t, indexPath.row);
+}
+
+void SatListViewController::didSelectRow(ui::TableView& t, ui::IndexPath indexPath) {
+  if (&t == Satlist.get()) table.selectListRow(indexPath.row);
+}
+
+void SatListViewController::willDisplay(ui::TableView& t, ui::TableViewCell&,
+                                        ui::IndexPath indexPath) {
+  if (&t == Satlist.get()) search.loadNextPageIfNeeded(indexPath.row);
+}
+
+void SatListViewController::searchBarTextDidChange(ui::SearchBar&, const std::string& text) {
+  search.applySearchText(text);
+}
+
+void SatListViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+  bar.resignFirstResponder();
+}
+
+void SatListViewController::filterViewDidReset() {
+  search.searchFromFirstPage();
+}
+
+void SatListViewController::filterViewDidApply(const json::Document&) {
+  search.searchFromFirstPage();
 }

@@ -9,15 +9,9 @@
 //   button work before the first presentation without touching absent outlets.
 // - Main queue only.
 //
-// - Every delayed step and every reply holds the screen weakly: a screen that is gone (a retry
-//   made new child screens) is not touched. A search reply is used only when its number is
-//   still the latest; the check and every write of a reply happen in one main-queue step.
-// - A group jump that needs a fetch waits on that fetch's own completion, bounded by 60 s; a
-//   failure or the bound ends the wait with a short message in the message popup.
-//
-// The list's own operations live in ListModes.cpp, ListCells.cpp and ListSearch.cpp; the details
-// and restyle popups in SatDetails.cpp and Restyle.cpp (DetailsOperations.inc); the pass list and
-// reminders in Passes.cpp and Reminders.cpp (PassOperations.inc).
+// The screen keeps the scene's wiring and answers its delegates by forwarding; each concern is an
+// object of its own (the modes, the search, the rows and cells, the popups, the pass list) that
+// keeps its own promises, reaching the screen through a host interface (ListHosts.cpp).
 #pragma once
 
 #include <memory>
@@ -39,9 +33,12 @@
 #include "satellite_list/ListDetails.h"
 #include "satellite_list/ListDropdown.h"
 #include "satellite_list/ListMessages.h"
+#include "satellite_list/ListModes.h"
 #include "satellite_list/ListPasses.h"
 #include "satellite_list/ListRequestPopup.h"
 #include "satellite_list/ListRestyle.h"
+#include "satellite_list/ListSearch.h"
+#include "satellite_list/ListTable.h"
 
 class SatListViewController : public ui::ViewController,
                               public ListScreen,
@@ -74,6 +71,7 @@ class SatListViewController : public ui::ViewController,
   bool isFavourite(const std::string& satId) const override;
   void toggleFavourite(const std::string& satId) override;
   void openRestyleForSatellite(const std::string& satId, int fromCard) override;
+  void goToGroup(const std::string& id, int idType) override;
   bool pressGoAway() override;
 
   // --- Other operations the main screen calls ---
@@ -89,16 +87,47 @@ class SatListViewController : public ui::ViewController,
                       const std::vector<std::string>& checkTimes,
                       const std::vector<std::string>& checkPoints) override;
   bool hasNoCheckIns() const override { return pastCheckID.empty(); }
+  // The check-ins held, as handed: ids, UTC time texts and points texts.
+  struct PastCheckIns {
+    const std::vector<std::string>& ids;
+    const std::vector<std::string>& times;
+    const std::vector<std::string>& points;
+  };
+  PastCheckIns pastCheckIns() const { return {pastCheckID, pastCheckDatetime, pastCheckPoints}; }
   // The current time to the second as "yyyy-MM-dd HH:mm:ss" in UTC.
   std::string nowUtcText() const;
   // The `GoAway:` action: dismisses the screen, animated.
   void GoAwayAction();
+  // True once the screen has appeared.
+  bool hasAppeared() const { return viewHasAppeared != 0; }
+  // True while a closing of the details popup, the pass list or the restyle popup is to close the
+  // whole screen too (`returnToMainAfterwards`).
+  bool returnsToMain() const { return returnToMain == 1; }
+  // One of those popups closed: the screen closes when it is to, and forgets it.
+  void popupClosedForMain();
+  // The screen stays open when the details popup closes.
+  void stayOnList() { returnToMain = 0; }
 
   // FilterViewDelegate: both run a new server search from page 1.
   void filterViewDidReset() override;
   void filterViewDidApply(const json::Document& unused) override;
 
-#include "satellite_list/ListOperations.inc"
+  // TableViewDataSource and TableViewDelegate for `Satlist` (ListTable); SearchBarDelegate for
+  // `searchBar` (ListSearch).
+  int numberOfRows(ui::TableView& table, int section) override;
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,
+                                                ui::IndexPath indexPath) override;
+  double heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
+  void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
+  void willDisplay(ui::TableView& table, ui::TableViewCell& cell, ui::IndexPath indexPath) override;
+  void searchBarTextDidChange(ui::SearchBar& bar, const std::string& text) override;
+  void searchBarSearchButtonClicked(ui::SearchBar& bar) override;
+
+  // A tap on a dimming view: presses the close button of the popup of that level that is open.
+  void tapViewBlock();
+  void tapViewBlockTwo();
+  // A swipe on the search bar or the close button: only a downward one closes the screen.
+  void respondToSwipe(ui::SwipeDirection direction);
 
   // --- The screen's concerns, each with its own state, outlets and actions ---
 
@@ -109,8 +138,15 @@ class SatListViewController : public ui::ViewController,
   std::unique_ptr<MessageHost> messageHost_;
   std::unique_ptr<PassHost> passHost_;
   std::unique_ptr<RestyleHost> restyleHost_;
+  std::unique_ptr<ModesHost> modesHost_;
+  std::unique_ptr<SearchHost> searchHost_;
+  std::unique_ptr<TableHost> tableHost_;
 
  public:
+  // The list's modes and group jumps, its search, and its rows and cells.
+  ListModes modes{*modesHost_};
+  ListSearch search{*searchHost_};
+  ListTable table{*tableHost_, platform::now()};
   // The details popup, its launched-with list and the go-to ticker.
   ListDetails details{*detailsHost_};
   // The dropdown filter and the request popup.
@@ -145,18 +181,12 @@ class SatListViewController : public ui::ViewController,
   int debrisIndex = -1;
 
   int checkIfSatDataNeededBool = 0;
-  std::vector<std::string> pastCheckID, pastCheckDatetime, pastCheckPoints;
   std::vector<std::string> checkDist, checkName, checkCountry, checkPurpose, checkID, checkinData;
 
   int TutorialModeOn = 0;
-  void setTourStep(int step) override {
-    TutorialModeOn = step;
-  }
-  // --- ListScreen: what the start-up and the session hand over (MainScreenInputs.cpp)
-  // --------------------------------------------------------
-  void setMemberId(int id) override {
-    myID = id;
-  }
+  void setTourStep(int step) override { TutorialModeOn = step; }
+  // --- ListStartUpView: what the start-up and the session hand over (MainScreenInputs.cpp) ---
+  void setMemberId(int id) override { myID = id; }
   void setFilterPages(const json::Document& pages, const json::Document& defaultFilter) override;
   void setFavourites(std::vector<std::string> favourites) override {
     favStore = std::move(favourites);
@@ -169,7 +199,6 @@ class SatListViewController : public ui::ViewController,
                          std::vector<std::vector<std::string>> tags,
                          std::vector<std::vector<std::string>> tagNames) override;
   void forgetCheckIns(bool redraw) override;
-  int returnToMain = 0;
 
   json::Document FilterObjectsCache = json::Document::object();
   std::shared_ptr<FilterView> filterView = std::make_shared<FilterView>();
@@ -179,11 +208,17 @@ class SatListViewController : public ui::ViewController,
 
   std::shared_ptr<ui::Button> GoAway;
   std::shared_ptr<ui::SearchBar> searchBar;
-  std::shared_ptr<ui::Button> SatlistButton, OriginButton, PurposeButton, CheckinButton;
   std::shared_ptr<ui::TableView> Satlist;
-  std::shared_ptr<ui::View> ViewBlock;
+  std::shared_ptr<ui::View> ViewBlock, ViewBlockTwo;
   // Pass prediction.
   std::shared_ptr<ui::Button> FirstPass;
+
+ private:
+  // The check-ins handed through CheckInHistoryView, changed only by its calls.
+  std::vector<std::string> pastCheckID, pastCheckDatetime, pastCheckPoints;
+  // Set by `returnToMainAfterwards` and `preparePassesFor`, forgotten by the closing it makes.
+  int returnToMain = 0;
+  int viewHasAppeared = 0;
 
  protected:
   void bindOutlets(ui::Scene& scene) override;

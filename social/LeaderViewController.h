@@ -59,8 +59,7 @@ class LeaderViewController : public ui::ViewController,
   // friends reply into the friend lists; the first run past a friends reply also loads the
   // stored unread flags and chat history.
   void parseLeaderReplies(const std::string& reply);
-  // --- LeaderboardScreen (MainScreenInputs.cpp)
-  // ---------------------------------------------------
+  // --- LeaderboardScreen (MainScreenInputs.cpp) ---
   void setMemberId(int id) override;
   void setMemberName(const std::string& name) override;
   void setTitleLadder(const TitleLadder& ladder) override;

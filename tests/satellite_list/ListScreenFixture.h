@@ -68,7 +68,7 @@ class ListScreenTest : public orbtest::ScreenTest {
   // Runs the debounce and waits for the reply of the latest search.
   void settleSearch() {
     advance(0.2);
-    ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+    ASSERT_TRUE(waitUntil([&] { return !list_->search.fetchingSatData; }));
   }
   std::string headerText() {
     auto header = std::dynamic_pointer_cast<SectionCell>(list_->Satlist->cellForRow({0, 0}));
@@ -78,7 +78,8 @@ class ListScreenTest : public orbtest::ScreenTest {
   // which asks for the next page).
   std::string footerText() {
     const int last = list_->Satlist->numberOfRows(0) - 1;
-    auto footer = std::dynamic_pointer_cast<FooterCell>(list_->makeListCell(*list_->Satlist, last));
+    auto footer =
+        std::dynamic_pointer_cast<FooterCell>(list_->table.makeListCell(*list_->Satlist, last));
     return footer && footer->FooterLabel ? footer->FooterLabel->text() : "<none>";
   }
   void tapFooter() { list_->Satlist->userSelectRow({0, list_->Satlist->numberOfRows(0) - 1}); }
@@ -86,7 +87,7 @@ class ListScreenTest : public orbtest::ScreenTest {
   nlohmann::json lastSearchBody() {
     waitUntil([&] {
       return service_.requestCount(kSearch) >=
-             static_cast<size_t>(list_->SearchNumber - searchesBeforeLog_);
+             static_cast<size_t>(list_->search.SearchNumber - searchesBeforeLog_);
     });
     const auto requests = service_.requestsFor(kSearch);
     return requests.empty() || !requests.back().json ? nlohmann::json() : *requests.back().json;
@@ -94,7 +95,7 @@ class ListScreenTest : public orbtest::ScreenTest {
 
   // Empties the service's request log, remembering how many searches went before.
   void clearSearchLog() {
-    searchesBeforeLog_ = list_->SearchNumber;
+    searchesBeforeLog_ = list_->search.SearchNumber;
     service_.clearLog();
   }
 

@@ -98,9 +98,10 @@ class DetailsTest : public ManualTimeTest {
   void presentList() {
     vc->menu.SatList->sendTouchUpInside();
     advance(ui::kPresentDuration + 0.2);
-    ASSERT_EQ(list->viewHasAppeared, 1);
+    ASSERT_TRUE(list->hasAppeared());
     // The list's first search has answered, so it writes no rows later.
-    ASSERT_TRUE(waitUntil([&] { return list->SearchNumber > 0 && !list->fetchingSatData; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return list->search.SearchNumber > 0 && !list->search.fetchingSatData; }));
   }
   bool popupShown() {
     return list->details.SatMorePopup && !list->details.SatMorePopup->isHidden();
@@ -198,7 +199,7 @@ TEST_F(DetailsTest, FromTheCardASatelliteWithoutAnOrbitBlocksPassesAndClosesBack
     sat.decayDate = c.decayDate;
     addSatellite(sat);
     vc->showSatellitePopup(sat.satID);
-    EXPECT_EQ(list->returnToMain, 1);
+    EXPECT_TRUE(list->returnsToMain());
     advance(ui::kPresentDuration + 0.1);
     ASSERT_TRUE(popupShown());
     EXPECT_EQ(text(list->details.MoreName), sat.satName);
@@ -208,7 +209,7 @@ TEST_F(DetailsTest, FromTheCardASatelliteWithoutAnOrbitBlocksPassesAndClosesBack
     EXPECT_TRUE(list->details.SatMoreGoToSat->isHidden());
     // Closing the popup closes the screen that was opened only for it.
     list->details.MoreOkay->sendTouchUpInside();
-    EXPECT_EQ(list->returnToMain, 0);
+    EXPECT_FALSE(list->returnsToMain());
     advance(ui::kPresentDuration + 0.1);
     EXPECT_EQ(vc->presentedViewController(), nullptr);
   }
@@ -222,8 +223,8 @@ TEST_F(DetailsTest, FromTheListASatelliteNotLoadedIsFetchedOnceThenShown) {
       sampleWhere([&](const SampleSatellite& s) { return s.orbit == 1 && s.satID != loaded; });
   ASSERT_LT(vc->catalogue.rowOf(sat.satID), 0);
   // A data row's tap (the row holds the satellite's id first).
-  list->filteredData = {sat.satID + ">" + sat.satName + ">" + sat.country + ">" + sat.purpose +
-                        ">" + sat.launchDate + ">1"};
+  list->table.filteredData = {sat.satID + ">" + sat.satName + ">" + sat.country + ">" +
+                              sat.purpose + ">" + sat.launchDate + ">1"};
   list->Satlist->reloadData();
   // The row's details button (the ellipsis).
   list->Satlist->scrollToRow({0, 1}, ui::ScrollPosition::Top);
@@ -315,7 +316,7 @@ TEST_F(DetailsTest, OpeningsBeforeTheScreenAppearsCompleteOnceItIsOnView) {
   list->showSatelliteDetails(b.satID);
   advance(1.0);
   EXPECT_FALSE(popupShown());
-  EXPECT_EQ(list->viewHasAppeared, 0);
+  EXPECT_FALSE(list->hasAppeared());
   presentList();
   advance(0.1);
   ASSERT_TRUE(popupShown());
@@ -589,7 +590,7 @@ TEST_F(DetailsTest, TheLaunchListShowsTheLaunchFavouritesFirstWithDebrisOnlyFrom
   addSatellite(shown);
   presentList();
   list->favStore = {payloads[2]->satID};
-  list->returnToMain = 1;
+  list->returnToMainAfterwards();
   list->showSatelliteDetails(shown.satID);
   ASSERT_TRUE(waitUntil([&] { return !list->details.LaunchedWithData.empty(); }));
   EXPECT_EQ(list->details.LaunchedWithData.size(), payloads.size() - 1);
@@ -600,13 +601,14 @@ TEST_F(DetailsTest, TheLaunchListShowsTheLaunchFavouritesFirstWithDebrisOnlyFrom
 
   // The label: the launch without debris, its objects fetched first; the screen stays open.
   list->details.SatMoreLaunchedWithLabel->gestureRecognizers().front()->fire();
-  EXPECT_EQ(list->returnToMain, 0);
-  ASSERT_TRUE(waitUntil([&] { return list->listMode == 5; }));
-  EXPECT_EQ(list->filteredData.size(), payloads.size());
-  EXPECT_EQ(list->searchDataCount, static_cast<int>(payloads.size()));
-  EXPECT_EQ(satlist::rowField(list->filteredData.at(0), 0), payloads[2]->satID);
-  for (const std::string& row : list->filteredData) EXPECT_NE(satlist::rowField(row, 3), "61");
-  const std::string& first = list->filteredData.at(0);
+  EXPECT_FALSE(list->returnsToMain());
+  ASSERT_TRUE(waitUntil([&] { return list->modes.listMode == 5; }));
+  EXPECT_EQ(list->table.filteredData.size(), payloads.size());
+  EXPECT_EQ(list->search.searchDataCount, static_cast<int>(payloads.size()));
+  EXPECT_EQ(satlist::rowField(list->table.filteredData.at(0), 0), payloads[2]->satID);
+  for (const std::string& row : list->table.filteredData)
+    EXPECT_NE(satlist::rowField(row, 3), "61");
+  const std::string& first = list->table.filteredData.at(0);
   EXPECT_EQ(satlist::rowField(first, 6), payloads[2]->intldes);
   EXPECT_EQ(satlist::rowField(first, 7), payloads[2]->norad);
   advance(0.3);
@@ -619,8 +621,8 @@ TEST_F(DetailsTest, TheLaunchListShowsTheLaunchFavouritesFirstWithDebrisOnlyFrom
   ASSERT_TRUE(waitUntil([&] { return !list->details.LaunchedWithData.empty(); }));
   list->details.SatMoreLaunchedWithTable->userSelectRow(
       {0, static_cast<int>(list->details.LaunchedWithData.size())});
-  ASSERT_TRUE(waitUntil([&] { return list->filteredData.size() == launch->size(); }));
-  EXPECT_EQ(list->searchDataCount, static_cast<int>(launch->size()));
+  ASSERT_TRUE(waitUntil([&] { return list->table.filteredData.size() == launch->size(); }));
+  EXPECT_EQ(list->search.searchDataCount, static_cast<int>(launch->size()));
 
   // A launched-with row's button opens that object's details.
   list->showSatelliteDetails(shown.satID);
@@ -772,7 +774,7 @@ TEST_F(DetailsTest, RestyleFromTheCardClosesTheListOnCommit) {
   ASSERT_FALSE(list->restyle.ColorPopup->isHidden());
   list->restyle.c4->sendTouchUpInside();
   list->restyle.UpdateButton->sendTouchUpInside();
-  EXPECT_EQ(list->returnToMain, 0);
+  EXPECT_FALSE(list->returnsToMain());
   advance(ui::kPresentDuration + 0.1);
   EXPECT_EQ(vc->presentedViewController(), nullptr);
   EXPECT_EQ(vc->spheres.colorPref, list->restyle.colorPrefs);

@@ -38,12 +38,13 @@ class ListWithMainScreenTest : public CardTest {
     auto list = main.SatListVC;
     main.present(list, true);
     advance(ui::kPresentDuration + 0.2);
-    ASSERT_TRUE(waitUntil([&] { return !list->fetchingSatData && !list->filteredData.empty(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !list->search.fetchingSatData && !list->table.filteredData.empty(); }));
   }
   // The data row of the list showing `id`, made as the table makes it (-1: none).
   std::shared_ptr<SatCell> rowCell(SatListViewController& list, const std::string& id) {
-    for (size_t i = 0; i < list.filteredData.size(); ++i) {
-      if (satlist::rowField(list.filteredData[i], 0) != id) continue;
+    for (size_t i = 0; i < list.table.filteredData.size(); ++i) {
+      if (satlist::rowField(list.table.filteredData[i], 0) != id) continue;
       list.Satlist->scrollToRow({0, static_cast<int>(i) + 1}, ui::ScrollPosition::Top);
       return std::dynamic_pointer_cast<SatCell>(
           list.Satlist->cellForRow({0, static_cast<int>(i) + 1}));
@@ -74,11 +75,11 @@ TEST_F(ListWithMainScreenTest, FavouritesFromTheCardAndTheListSurviveARestart) {
   // star adds another.
   presentList(*vc);
   auto& list = *vc->SatListVC;
-  ASSERT_EQ(satlist::rowField(list.filteredData.at(0), 0), first.satID);
+  ASSERT_EQ(satlist::rowField(list.table.filteredData.at(0), 0), first.satID);
   auto firstCell = rowCell(list, first.satID);
   ASSERT_NE(firstCell, nullptr);
   EXPECT_EQ(firstCell->FavoriteStar->backgroundImageName(), "star.fill");
-  const std::string second = satlist::rowField(list.filteredData.at(1), 0);
+  const std::string second = satlist::rowField(list.table.filteredData.at(1), 0);
   ASSERT_NE(second, first.satID);
   auto secondCell = rowCell(list, second);
   ASSERT_NE(secondCell, nullptr);
@@ -114,7 +115,7 @@ TEST_F(ListWithMainScreenTest, FavouritesFromTheCardAndTheListSurviveARestart) {
   advance(1.0);
   presentList(*vc);
   auto& newList = *vc->SatListVC;
-  EXPECT_EQ(satlist::rowField(newList.filteredData.at(0), 0), second);
+  EXPECT_EQ(satlist::rowField(newList.table.filteredData.at(0), 0), second);
   auto again = rowCell(newList, second);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->FavoriteStar->backgroundImageName(), "star.fill");
@@ -143,7 +144,7 @@ TEST_F(ListWithMainScreenTest, AGroupJumpFetchesTheMissingSatellitesAndOpensTheG
            members(s.purpose).size() >= 2;
   });
   const std::vector<std::string> expected = members(target.purpose);
-  EXPECT_EQ(vc->SatListVC->groupIdList(target.purpose, 2), "");
+  EXPECT_EQ(vc->SatListVC->modes.groupIdList(target.purpose, 2), "");
 
   presentList(*vc);
   vc->calls.clear();
@@ -198,7 +199,7 @@ TEST_F(ListWithMainScreenTest, AGroupJumpAfterHidingTheCategoryFetchesIt) {
   for (const std::string& field : vc->SatListVC->satPurpose)
     if (purpose.empty() && !field.empty() && field.find(';') == std::string::npos) purpose = field;
   ASSERT_FALSE(purpose.empty());
-  const std::string shownIds = vc->SatListVC->groupIdList(purpose, 2);
+  const std::string shownIds = vc->SatListVC->modes.groupIdList(purpose, 2);
   ASSERT_FALSE(shownIds.empty());
   presentList(*vc);
   vc->calls.clear();
@@ -211,7 +212,7 @@ TEST_F(ListWithMainScreenTest, AGroupJumpAfterHidingTheCategoryFetchesIt) {
   vc->feed.renderFilterString = "1>" + purpose;
   vc->applyRenderFilters();
   ASSERT_TRUE(waitUntil([&] { return vc->feed.pastRenderFilterString == "1>" + purpose; }));
-  ASSERT_NE(vc->SatListVC->groupIdList(purpose, 2), shownIds);
+  ASSERT_NE(vc->SatListVC->modes.groupIdList(purpose, 2), shownIds);
   vc->calls.clear();
   vc->SatListVC->goToGroup(purpose, 2);
   ASSERT_TRUE(waitUntil([&] { return !goTos().empty(); }));

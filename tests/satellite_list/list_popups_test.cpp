@@ -60,16 +60,16 @@ TEST_F(ListPopupsTest, OpenSearchesAndApplyWithNothingChosenIsAReset) {
   list_->dropdown.OpenFilter->sendTouchUpInside();
   EXPECT_FALSE(list_->dropdown.FilterPopup->isHidden());
   EXPECT_EQ(list_->dropdown.FilterCount->text(), "LOADING");
-  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  ASSERT_TRUE(waitUntil([&] { return !list_->search.fetchingSatData; }));
   EXPECT_EQ(list_->dropdown.FilterCount->text(), "2000 RESULTS");
   // Apply with every choice at "any": mode 0, filter off, a new search, the popup fades out.
   list_->dropdown.FilterApply->sendTouchUpInside();
-  EXPECT_EQ(list_->listMode, 0);
+  EXPECT_EQ(list_->modes.listMode, 0);
   EXPECT_FALSE(list_->dropdown.FilterOn);
   advance(0.45);
   EXPECT_TRUE(list_->dropdown.FilterPopup->isHidden());
   EXPECT_TRUE(list_->ViewBlock->isHidden());
-  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  ASSERT_TRUE(waitUntil([&] { return !list_->search.fetchingSatData; }));
   EXPECT_EQ(service_.requestCount(kSearch), 2u);
   EXPECT_EQ(list_->dropdown.StatusDropdownText->text(), "STATUS - ANY");
 }
@@ -79,7 +79,7 @@ TEST_F(ListPopupsTest, ApplyWithAChoiceEntersModeSixAndTheFooterResets) {
   list_->dropdown.OpenFilter->sendTouchUpInside();
   list_->dropdown.TmpStatusFilterString = "1";
   list_->dropdown.FilterApply->sendTouchUpInside();
-  EXPECT_EQ(list_->listMode, 6);
+  EXPECT_EQ(list_->modes.listMode, 6);
   EXPECT_TRUE(list_->dropdown.FilterOn);
   EXPECT_EQ(list_->dropdown.StatusFilterString, "1");
   settleSearch();
@@ -87,27 +87,27 @@ TEST_F(ListPopupsTest, ApplyWithAChoiceEntersModeSixAndTheFooterResets) {
   // All rows loaded in mode 6: the footer presses Reset.
   list_->searchBar->type("hubble");
   settleSearch();
-  ASSERT_EQ(static_cast<int>(list_->filteredData.size()), list_->searchDataCount);
+  ASSERT_EQ(static_cast<int>(list_->table.filteredData.size()), list_->search.searchDataCount);
   EXPECT_EQ(footerText(),
             "DIDN'T FIND THE SATELLITE YOU WERE LOOKING FOR?\n\nDISABLE YOUR SEARCH FILTER.");
   tapFooter();
-  EXPECT_EQ(list_->listMode, 0);
+  EXPECT_EQ(list_->modes.listMode, 0);
   EXPECT_FALSE(list_->dropdown.FilterOn);
   EXPECT_EQ(list_->dropdown.StatusFilterString, "*");
 }
 
 TEST_F(ListPopupsTest, FilterInModesFourAndFiveGoesBackToTheSatellites) {
   presentAndSearch();
-  list_->listMode = 5;
+  list_->modes.listMode = 5;
   list_->dropdown.OpenFilter->sendTouchUpInside();
   EXPECT_TRUE(list_->dropdown.FilterPopup->isHidden());
-  EXPECT_EQ(list_->listMode, 0);
+  EXPECT_EQ(list_->modes.listMode, 0);
 }
 
 TEST_F(ListPopupsTest, RequestAcceptedFromTheOriginsList) {
   list_->myID = 42;
   presentAndSearch();
-  list_->OriginButton->sendTouchUpInside();
+  list_->modes.OriginButton->sendTouchUpInside();
   list_->searchBar->type("Atlantis");
   tapFooter();
   EXPECT_EQ(list_->request.RequestPopupTitle->text(), "REQUEST AN ORIGIN");
@@ -137,7 +137,7 @@ TEST_F(ListPopupsTest, RequestAcceptedFromTheOriginsList) {
 
 TEST_F(ListPopupsTest, EmptyRequestSendsNothing) {
   presentAndSearch();
-  list_->PurposeButton->sendTouchUpInside();
+  list_->modes.PurposeButton->sendTouchUpInside();
   tapFooter();
   EXPECT_EQ(list_->request.RequestPopupTitle->text(), "REQUEST A CATEGORY");
   list_->request.RequestPopupField->setText("");
@@ -175,7 +175,8 @@ TEST_F(ListPopupsTest, RefusedAndFailedRequestsLetTheUserSendAgain) {
     list_->request.RequestSend->sendTouchUpInside();
     ASSERT_TRUE(waitUntil([&] { return list_->request.RequestSendHelperBool != "0"; })) << attempt;
     advance(0.5);
-    EXPECT_EQ(list_->request.RequestPopupTitle->text(), "COULD NOT SEND - PLEASE TRY AGAIN") << attempt;
+    EXPECT_EQ(list_->request.RequestPopupTitle->text(), "COULD NOT SEND - PLEASE TRY AGAIN")
+        << attempt;
     EXPECT_TRUE(list_->request.RequestSend->isEnabled()) << attempt;
     const size_t tasks = queue().pendingCount();
     advance(2);

@@ -26,8 +26,8 @@ using orbtest::ListScreenTest;
 TEST_F(ListScreenTest, FirstSearchFillsRowsHeaderAndFooter) {
   presentAndSearch();
   EXPECT_EQ(service_.requestCount(kSearch), 1u);
-  EXPECT_EQ(list_->filteredData.size(), localservice::kSearchPageSize);
-  EXPECT_EQ(list_->searchDataCount, static_cast<int>(localservice::kDefaultCatalogueSize));
+  EXPECT_EQ(list_->table.filteredData.size(), localservice::kSearchPageSize);
+  EXPECT_EQ(list_->search.searchDataCount, static_cast<int>(localservice::kDefaultCatalogueSize));
   EXPECT_EQ(headerText(), "2000 RESULTS");
   EXPECT_EQ(footerText(),
             "DIDN'T FIND THE SATELLITE YOU WERE LOOKING FOR?\n\nTRY NARROWING YOUR SEARCH");
@@ -38,8 +38,8 @@ TEST_F(ListScreenTest, FirstSearchFillsRowsHeaderAndFooter) {
     cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
   }
   ASSERT_NE(cell, nullptr);
-  EXPECT_EQ(cell->Name->text(), satlist::rowField(list_->filteredData[0], 1));
-  EXPECT_EQ(cell->satID, satlist::rowField(list_->filteredData[0], 0));
+  EXPECT_EQ(cell->Name->text(), satlist::rowField(list_->table.filteredData[0], 1));
+  EXPECT_EQ(cell->satID, satlist::rowField(list_->table.filteredData[0], 0));
   EXPECT_THAT(cell->LaunchDate->text(), ::testing::StartsWith("LAUNCHED "));
 }
 
@@ -73,23 +73,23 @@ TEST_F(ListScreenTest, PagingAppendsTheNextPageAndTheFooterLoadsTheRemaining) {
   presentOverRoot(list_);
   list_->searchBar->type("sat");  // matches many names
   settleSearch();
-  const int total = list_->searchDataCount;
+  const int total = list_->search.searchDataCount;
   ASSERT_GT(total, 100);
   EXPECT_EQ(footerText(), "DIDN'T FIND THE SATELLITE YOU WERE LOOKING FOR?\n\nLOAD THE REMAINING " +
                               std::to_string(total - 50));
   // Showing the last data row asks for page 2 with append.
   list_->Satlist->scrollToRow({0, 50}, ui::ScrollPosition::Bottom);
-  ASSERT_TRUE(waitUntil([&] { return list_->filteredData.size() == 100; }));
+  ASSERT_TRUE(waitUntil([&] { return list_->table.filteredData.size() == 100; }));
   EXPECT_EQ(lastSearchBody()["pageNumber"], 2);
-  EXPECT_EQ(list_->prevPageId, 2);
+  EXPECT_EQ(list_->search.prevPageId, 2);
   // The footer's load action asks for page 3 and appends it too.
-  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  ASSERT_TRUE(waitUntil([&] { return !list_->search.fetchingSatData; }));
   tapFooter();
-  ASSERT_TRUE(waitUntil([&] { return list_->filteredData.size() == 150; }));
+  ASSERT_TRUE(waitUntil([&] { return list_->table.filteredData.size() == 150; }));
   EXPECT_EQ(lastSearchBody()["pageNumber"], 3);
   // No row twice.
   std::set<std::string> ids;
-  for (const auto& row : list_->filteredData) ids.insert(satlist::rowField(row, 0));
+  for (const auto& row : list_->table.filteredData) ids.insert(satlist::rowField(row, 0));
   EXPECT_EQ(ids.size(), 150u);
 }
 
@@ -98,30 +98,30 @@ TEST_F(ListScreenTest, FailedSearchShowsRetryInTheFooterAndTheRetryRecovers) {
   service_.failWith(kSearch, 500);
   list_->searchBar->type("iss");
   advance(0.2);
-  ASSERT_TRUE(waitUntil([&] { return list_->searchFailed; }));
-  EXPECT_FALSE(list_->fetchingSatData);
+  ASSERT_TRUE(waitUntil([&] { return list_->search.searchFailed; }));
+  EXPECT_FALSE(list_->search.fetchingSatData);
   EXPECT_EQ(footerText(), satlist::kSearchFailedText);
   EXPECT_TRUE(platform::consoleContains("Error: HTTP status 500"));
   // Rows respond again, and a tap on the footer tries the same search again.
   service_.clearFaults(kSearch);
   clearSearchLog();
   tapFooter();
-  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
-  EXPECT_FALSE(list_->searchFailed);
+  ASSERT_TRUE(waitUntil([&] { return !list_->search.fetchingSatData; }));
+  EXPECT_FALSE(list_->search.searchFailed);
   EXPECT_EQ(service_.requestCount(kSearch), 1u);
   EXPECT_EQ(lastSearchBody()["searchText"], "iss");
 }
 
 TEST_F(ListScreenTest, ReplyThatIsNotJsonEndsTheSearchWithRetry) {
   presentAndSearch();
-  const auto rows = list_->filteredData;
+  const auto rows = list_->table.filteredData;
   service_.addScript(kSearch, [](const localservice::ServiceRequest&, localservice::ServiceData&) {
     return localservice::ServiceReply::text("<html>busy</html>");
   });
   list_->searchBar->type("x");
   settleSearch();
-  EXPECT_TRUE(list_->searchFailed);
-  EXPECT_EQ(list_->filteredData, rows);
+  EXPECT_TRUE(list_->search.searchFailed);
+  EXPECT_EQ(list_->table.filteredData, rows);
   EXPECT_EQ(footerText(), satlist::kSearchFailedText);
 }
 
@@ -137,12 +137,12 @@ TEST_F(ListScreenTest, StaleReplyIsDroppedEvenWhenItArrivesLast) {
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kSearch) == 2; }));
   // Both replies come; whichever lands first, only the newer one is used.
   service_.release(kSearch);
-  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  ASSERT_TRUE(waitUntil([&] { return !list_->search.fetchingSatData; }));
   advance(0.01);
   waitUntil([] { return false; }, 0.3);  // let the older reply land too, if it is later
-  EXPECT_FALSE(list_->fetchingSatData);
-  ASSERT_FALSE(list_->filteredData.empty());
-  for (const auto& row : list_->filteredData)
+  EXPECT_FALSE(list_->search.fetchingSatData);
+  ASSERT_FALSE(list_->table.filteredData.empty());
+  for (const auto& row : list_->table.filteredData)
     EXPECT_THAT(satlist::rowField(row, 1), ::testing::HasSubstr("ISS")) << row;
 }
 
@@ -151,18 +151,18 @@ TEST_F(ListScreenTest, RowAndFooterTapsDoNothingWhileSearching) {
   service_.hold(kSearch);
   list_->searchBar->type("q");
   advance(0.2);
-  ASSERT_TRUE(list_->fetchingSatData);
+  ASSERT_TRUE(list_->search.fetchingSatData);
   EXPECT_EQ(headerText(), "LOADING");
   EXPECT_EQ(footerText(), "LOADING");
   list_->searchBar->resignFirstResponder();
   tapFooter();
   EXPECT_FALSE(list_->searchBar->isFirstResponder());
   service_.release(kSearch);
-  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  ASSERT_TRUE(waitUntil([&] { return !list_->search.fetchingSatData; }));
   // With a short text and rows left, the footer gives the search bar the keyboard.
   list_->searchBar->userClear();
   settleSearch();
-  ASSERT_LT(static_cast<int>(list_->filteredData.size()), list_->searchDataCount);
+  ASSERT_LT(static_cast<int>(list_->table.filteredData.size()), list_->search.searchDataCount);
   tapFooter();
   EXPECT_TRUE(list_->searchBar->isFirstResponder());
 }
@@ -175,21 +175,21 @@ TEST_F(ListScreenTest, GroupModesShowHeaderAndFooterAndTheirFootersAct) {
     const char* placeholder;
   };
   for (const Case& c :
-       std::vector<Case>{{list_->OriginButton, 1, "FIND AN ORIGIN"},
-                         {list_->PurposeButton, 2, "FIND A CATEGORY"},
-                         {list_->CheckinButton, 3, "SEARCH THROUGH YOUR CHECK-INS"}}) {
+       std::vector<Case>{{list_->modes.OriginButton, 1, "FIND AN ORIGIN"},
+                         {list_->modes.PurposeButton, 2, "FIND A CATEGORY"},
+                         {list_->modes.CheckinButton, 3, "SEARCH THROUGH YOUR CHECK-INS"}}) {
     c.button->sendTouchUpInside();
     advance(0.3);
-    EXPECT_EQ(list_->listMode, c.mode);
+    EXPECT_EQ(list_->modes.listMode, c.mode);
     EXPECT_EQ(list_->Satlist->numberOfRows(0), 2) << c.mode;
     EXPECT_EQ(list_->searchBar->placeholder(), c.placeholder);
     EXPECT_EQ(c.button->backgroundColor(), ui::Color::darkGray());
-    EXPECT_EQ(list_->SatlistButton->backgroundColor(), ui::Color::lightGray());
+    EXPECT_EQ(list_->modes.SatlistButton->backgroundColor(), ui::Color::lightGray());
   }
   // The check-in footer goes back to the satellites and searches again.
   clearSearchLog();
   tapFooter();
-  EXPECT_EQ(list_->listMode, 0);
+  EXPECT_EQ(list_->modes.listMode, 0);
   settleSearch();
   EXPECT_EQ(service_.requestCount(kSearch), 1u);
   EXPECT_EQ(list_->Satlist->numberOfRows(0), 52);
@@ -198,20 +198,22 @@ TEST_F(ListScreenTest, GroupModesShowHeaderAndFooterAndTheirFootersAct) {
 TEST_F(ListScreenTest, LocalModesCountTheRowsTheyShow) {
   presentAndSearch();
   ASSERT_EQ(headerText(), "2000 RESULTS");
-  list_->countryData = {"3>United States>900>0", "7>France>60>0", "9>Japan>80>0"};
-  list_->purposeData = {"12>Weather>30>1"};
+  list_->table.countryData = {"3>United States>900>0", "7>France>60>0", "9>Japan>80>0"};
+  list_->table.purposeData = {"12>Weather>30>1"};
   struct Case {
     std::shared_ptr<ui::Button> button;
     std::string text;
     const char* header;
   };
   const std::vector<Case> cases = {
-      {list_->OriginButton, "", "3 RESULTS"},         {list_->PurposeButton, "", "1 RESULT"},
-      {list_->CheckinButton, "", "0 RESULTS"},        {list_->OriginButton, "fRaN", "1 RESULT"},
-      {list_->PurposeButton, "nothing", "0 RESULTS"},
+      {list_->modes.OriginButton, "", "3 RESULTS"},
+      {list_->modes.PurposeButton, "", "1 RESULT"},
+      {list_->modes.CheckinButton, "", "0 RESULTS"},
+      {list_->modes.OriginButton, "fRaN", "1 RESULT"},
+      {list_->modes.PurposeButton, "nothing", "0 RESULTS"},
   };
   for (const Case& c : cases) {
-    list_->SatlistButton->sendTouchUpInside();
+    list_->modes.SatlistButton->sendTouchUpInside();
     settleSearch();
     list_->searchBar->setText(c.text);
     c.button->sendTouchUpInside();
@@ -237,7 +239,8 @@ TEST_F(ListScreenTest, TheHelpTextNamesEveryControlAndFitsItsPanel) {
                       text->frame().width, window::TextStyle{text->alignment(), 0});
   EXPECT_LE(size.height, text->frame().height);
   EXPECT_LE(text->frame().maxY(), list_->messages.HelpOkayButton->frame().y);
-  EXPECT_LE(list_->messages.HelpOkayButton->frame().maxY(), list_->messages.HelpMenu->frame().height);
+  EXPECT_LE(list_->messages.HelpOkayButton->frame().maxY(),
+            list_->messages.HelpMenu->frame().height);
 }
 
 TEST_F(ListScreenTest, ReplyCountOutOfRangeCountsTheRowsReceived) {
@@ -272,34 +275,36 @@ TEST_F(ListScreenTest, ReplyCountOutOfRangeCountsTheRowsReceived) {
     if (!list_->Satlist)
       presentAndSearch();
     else {
-      list_->searchSatellitesOnServer("", 1, true);
-      ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+      list_->search.searchSatellitesOnServer("", 1, true);
+      ASSERT_TRUE(waitUntil([&] { return !list_->search.fetchingSatData; }));
     }
     EXPECT_EQ(headerText(), c.header) << c.label;
     // A count it cannot trust asks for no further page.
-    EXPECT_GE(list_->searchDataCount, 3) << c.label;
+    EXPECT_GE(list_->search.searchDataCount, 3) << c.label;
   }
 }
 
 TEST_F(ListScreenTest, OrderButtonReversesGroupRowsOnly) {
   presentAndSearch();
-  const auto satellites = list_->filteredData;
-  list_->orderSwap();
+  const auto satellites = list_->table.filteredData;
+  list_->search.orderSwap();
   advance(0.2);
-  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
-  EXPECT_EQ(list_->filteredData, satellites);
-  list_->purposeData = {"12>Weather>30>1", "61>Debris>400>1"};
-  list_->PurposeButton->sendTouchUpInside();
-  list_->orderSwap();
-  EXPECT_EQ(list_->filteredData, (std::vector<std::string>{"61>Debris>400>1", "12>Weather>30>1"}));
-  list_->orderSwap();
-  EXPECT_EQ(list_->filteredData, (std::vector<std::string>{"12>Weather>30>1", "61>Debris>400>1"}));
+  ASSERT_TRUE(waitUntil([&] { return !list_->search.fetchingSatData; }));
+  EXPECT_EQ(list_->table.filteredData, satellites);
+  list_->table.purposeData = {"12>Weather>30>1", "61>Debris>400>1"};
+  list_->modes.PurposeButton->sendTouchUpInside();
+  list_->search.orderSwap();
+  EXPECT_EQ(list_->table.filteredData,
+            (std::vector<std::string>{"61>Debris>400>1", "12>Weather>30>1"}));
+  list_->search.orderSwap();
+  EXPECT_EQ(list_->table.filteredData,
+            (std::vector<std::string>{"12>Weather>30>1", "61>Debris>400>1"}));
 }
 
 TEST_F(ListScreenTest, StarTogglesFavouriteKeptAcrossRestart) {
   list_->favStore = {};
   presentAndSearch();
-  const std::string id = satlist::rowField(list_->filteredData[0], 0);
+  const std::string id = satlist::rowField(list_->table.filteredData[0], 0);
   list_->Satlist->scrollToRow({0, 1}, ui::ScrollPosition::Top);
   auto cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
   ASSERT_NE(cell, nullptr);
@@ -316,9 +321,9 @@ TEST_F(ListScreenTest, StarTogglesFavouriteKeptAcrossRestart) {
   EXPECT_EQ(platform::Settings::shared().string(kFavouritesKey), "-1>");
   EXPECT_TRUE(favouritesFromText(platform::Settings::shared().string(kFavouritesKey)).empty());
   // A star in mode 3 does nothing.
-  list_->CheckinButton->sendTouchUpInside();
+  list_->modes.CheckinButton->sendTouchUpInside();
   list_->checkinData = {};
-  list_->toggleFavouriteOfRow(*list_->GoAway);
+  list_->table.toggleFavouriteOfRow(*list_->GoAway);
   EXPECT_TRUE(list_->favStore.empty());
 }
 
@@ -381,7 +386,8 @@ TEST_F(ListScreenTest, GroupJumpWaitsForItsOwnFetchBoundedWithAMessage) {
   main_.pendingFetches.back()(false);
   EXPECT_TRUE(main_.idLists.empty());
   EXPECT_FALSE(list_->messages.CheckinPopup->isHidden());
-  EXPECT_THAT(list_->messages.CheckinPopupLabel->text(), ::testing::HasSubstr("COULD NOT BE LOADED"));
+  EXPECT_THAT(list_->messages.CheckinPopupLabel->text(),
+              ::testing::HasSubstr("COULD NOT BE LOADED"));
   list_->messages.CheckinOkay->sendTouchUpInside();
   advance(0.3);
   EXPECT_TRUE(list_->messages.CheckinPopup->isHidden());
@@ -457,8 +463,8 @@ TEST_F(ListScreenTest, SnapshotShowsTheRows) {
     return orbtest::differingCount(px, 15, 186 + 124 + 8, 275, 186 + 124 + 34, 0xFF000000u, 40);
   };
   const int withRows = inkInSecondRow();
-  list_->filteredData.clear();
-  list_->searchDataCount = 0;
+  list_->table.filteredData.clear();
+  list_->search.searchDataCount = 0;
   list_->Satlist->reloadData();
   const int withoutRows = inkInSecondRow();
   EXPECT_GT(withRows, 100);

@@ -52,34 +52,35 @@ TEST_F(ListWindowTest, TheListScrollsWithTheWheelAndADragAndLoadsTheNextPageAtTh
   clearSearchLog();
   input_.drag({middle.x, middle.y + 200}, {middle.x, middle.y - 100000}, window::MouseButton::Left,
               false, 4);
-  ASSERT_TRUE(waitUntil([&] { return list_->filteredData.size() == 100; }));
+  ASSERT_TRUE(waitUntil([&] { return list_->table.filteredData.size() == 100; }));
   EXPECT_EQ(lastSearchBody()["pageNumber"], 2);
 }
 
 TEST_F(ListWindowTest, AClickOnTheHeadersOrderButtonReversesTheGroupRows) {
   presentAndSearch();
-  list_->purposeData = {"12>Weather>30>1", "61>Debris>400>1"};
-  list_->PurposeButton->sendTouchUpInside();
+  list_->table.purposeData = {"12>Weather>30>1", "61>Debris>400>1"};
+  list_->modes.PurposeButton->sendTouchUpInside();
   advance(0.5);
   render();
   const auto order = list_->scene().view("OrderSwap");
   ASSERT_NE(order, nullptr);
   input_.click(centre(*order));
-  EXPECT_EQ(list_->filteredData, (std::vector<std::string>{"61>Debris>400>1", "12>Weather>30>1"}));
+  EXPECT_EQ(list_->table.filteredData,
+            (std::vector<std::string>{"61>Debris>400>1", "12>Weather>30>1"}));
   // In the satellites the same click searches again; the server's order stays.
-  list_->SatlistButton->sendTouchUpInside();
+  list_->modes.SatlistButton->sendTouchUpInside();
   settleSearch();
-  const auto rows = list_->filteredData;
+  const auto rows = list_->table.filteredData;
   clearSearchLog();
   input_.click(centre(*order));
   settleSearch();
   EXPECT_EQ(service_.requestCount(kSearch), 1u);
-  EXPECT_EQ(list_->filteredData, rows);
+  EXPECT_EQ(list_->table.filteredData, rows);
 }
 
 TEST_F(ListWindowTest, PlaceholdersReadOnTheirDarkFields) {
   presentAndSearch();
-  list_->OriginButton->sendTouchUpInside();
+  list_->modes.OriginButton->sendTouchUpInside();
   advance(0.5);
   ASSERT_TRUE(list_->searchBar->text().empty());
   auto pixels = renderer_.render(2.0, platform::clock().monotonic());
@@ -100,7 +101,7 @@ TEST_F(ListWindowTest, ClicksOnARowsButtonsActOnThatRow) {
   // The second data row's star: that row's satellite becomes a favourite, and the star fills.
   auto cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 2}));
   ASSERT_NE(cell, nullptr);
-  const std::string id = satlist::rowField(list_->filteredData.at(1), 0);
+  const std::string id = satlist::rowField(list_->table.filteredData.at(1), 0);
   input_.click(centre(*cell->FavoriteStar));
   EXPECT_EQ(list_->favStore, std::vector<std::string>{id});
   cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 2}));
@@ -110,13 +111,13 @@ TEST_F(ListWindowTest, ClicksOnARowsButtonsActOnThatRow) {
   list_->satID = {"1", "2", "3"};
   list_->satCountry = {"7", "8", "7"};
   list_->satPurpose = {"12", "12", "61"};
-  list_->countryData = {"8>Russia>1>1", "7>United States>2>1"};
-  list_->OriginButton->sendTouchUpInside();
+  list_->table.countryData = {"8>Russia>1>1", "7>United States>2>1"};
+  list_->modes.OriginButton->sendTouchUpInside();
   advance(0.5);
   render();
-  ASSERT_EQ(list_->listMode, 1);
-  ASSERT_FALSE(list_->filteredData.empty());
-  const std::string group = satlist::rowField(list_->filteredData.at(1), 0);
+  ASSERT_EQ(list_->modes.listMode, 1);
+  ASSERT_FALSE(list_->table.filteredData.empty());
+  const std::string group = satlist::rowField(list_->table.filteredData.at(1), 0);
   auto groupCell = std::dynamic_pointer_cast<SatGroupCell>(list_->Satlist->cellForRow({0, 2}));
   ASSERT_NE(groupCell, nullptr);
   input_.click(centre(*groupCell->GoTo));
@@ -141,10 +142,10 @@ TEST_F(ListWindowTest, TypingSearchesOnceAfterTheDebounce) {
   advance(0.06);
   ASSERT_TRUE(waitUntil([&] { return service_.requestCount(kSearch) == 1; }));
   EXPECT_EQ(lastSearchBody()["searchText"], "ISS");
-  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  ASSERT_TRUE(waitUntil([&] { return !list_->search.fetchingSatData; }));
   advance(1);
   EXPECT_EQ(service_.requestCount(kSearch), 1u);
-  for (const std::string& row : list_->filteredData)
+  for (const std::string& row : list_->table.filteredData)
     EXPECT_THAT(satlist::rowField(row, 1), ::testing::HasSubstr("ISS"));
 }
 
@@ -165,7 +166,7 @@ TEST_F(ListWindowTest, TheHeaderButtonsOpenTheFilterPopups) {
             0);
   list_->dropdown.FilterApply->sendTouchUpInside();
   advance(0.5);
-  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  ASSERT_TRUE(waitUntil([&] { return !list_->search.fetchingSatData; }));
   render();
 
   // The list header's filter button: the filter page popup with its page.
@@ -198,7 +199,7 @@ TEST_F(ListWindowTest, EscapeClosesTheOpenPopupThenTheScreen) {
   input_.key(window::Key::Escape);
   advance(1);
   EXPECT_FALSE(shown(list_->dropdown.FilterPopup));
-  ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
+  ASSERT_TRUE(waitUntil([&] { return !list_->search.fetchingSatData; }));
   EXPECT_EQ(root_->presentedViewController(), list_);
 
   auto header = std::dynamic_pointer_cast<SectionCell>(list_->Satlist->cellForRow({0, 0}));

@@ -278,14 +278,14 @@ TEST_F(PassesTest, BlockedSatellitesAndClosingFromTheCard) {
 
   // Opened from the card: closing the pass list closes the screen too.
   list_->MoreIDHold = 0;
-  list_->returnToMain = 1;
+  list_->returnToMainAfterwards();
   list_->details.PassPredictionButton->sendTouchUpInside();
   awaitBatch();
   advance(0.3);
   EXPECT_EQ(list_->passList.NextPassPopup->alpha(), 1.0);
   EXPECT_EQ(list_->ViewBlockTwo->alpha(), 0.5);
   list_->passList.PassOkay->sendTouchUpInside();
-  EXPECT_EQ(list_->returnToMain, 0);
+  EXPECT_FALSE(list_->returnsToMain());
   advance(1);
   EXPECT_TRUE(list_->passList.NextPassPopup->isHidden());
   EXPECT_TRUE(list_->ViewBlockTwo->isHidden());

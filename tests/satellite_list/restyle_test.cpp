@@ -381,18 +381,18 @@ TEST_F(RestyleTest, FromTheCardCommitAndDismissCloseTheScreenAtOnce) {
     SCOPED_TRACE(close);
     int goAways = 0;
     list_->GoAway->addAction([&] { ++goAways; });
-    list_->returnToMain = 1;
+    list_->returnToMainAfterwards();
     list_->openRestyleForSatellite("1703", 1);
     step(close);
     EXPECT_EQ(goAways, 1);
-    EXPECT_EQ(list_->returnToMain, 0);
+    EXPECT_FALSE(list_->returnsToMain());
     advance(0.25);
     list_->GoAway->removeAllActions();
   }
 }
 
 TEST_F(RestyleTest, TheTourOpensTheFirstRowWithoutWaitingAndMovesOnWhenClosed) {
-  list_->filteredData = {"2401>TIANGONG>10>52>1/1/2021>1>2021-035A>48274"};
+  list_->table.filteredData = {"2401>TIANGONG>10>52>1/1/2021>1>2021-035A>48274"};
   list_->TutorialModeOn = 2;
   list_->restyle.openRestyleForFirstRow(0);
   EXPECT_EQ(list_->restyle.EntityTitle->text(), "RESTYLE TIANGONG");
@@ -418,8 +418,8 @@ TEST_F(RestyleTest, TheTourOpensTheFirstRowWithoutWaitingAndMovesOnWhenClosed) {
 }
 
 TEST_F(RestyleTest, TheRowColourButtonsOpenThePopup) {
-  list_->listMode = 0;
-  list_->filteredData = {"2401>TIANGONG>10>52>1/1/2021>1>2021-035A>48274"};
+  list_->modes.listMode = 0;
+  list_->table.filteredData = {"2401>TIANGONG>10>52>1/1/2021>1>2021-035A>48274"};
   list_->Satlist->reloadData();
   list_->Satlist->scrollToRow({0, 1}, ui::ScrollPosition::Top);
   auto cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
@@ -431,8 +431,8 @@ TEST_F(RestyleTest, TheRowColourButtonsOpenThePopup) {
   advance(0.25);
   EXPECT_TRUE(list_->restyle.ColorPopup->isHidden());
 
-  list_->listMode = 2;
-  list_->filteredData = {"205>WEATHER>7>1"};
+  list_->modes.listMode = 2;
+  list_->table.filteredData = {"205>WEATHER>7>1"};
   list_->Satlist->reloadData();
   list_->Satlist->scrollToRow({0, 1}, ui::ScrollPosition::Top);
   auto group = std::dynamic_pointer_cast<SatGroupCell>(list_->Satlist->cellForRow({0, 1}));

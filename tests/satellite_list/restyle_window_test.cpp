@@ -46,7 +46,7 @@ TEST_F(RestyleWindowTest, SlotsShowThePaletteAndTheFrameFollowsTheClicks) {
   list_->purposeIDs = {"200", "52"};
   list_->purposeList = {"SCIENCE", "STATIONS"};
   list_->purposeCounts = {"5", "3"};
-  list_->filteredData = {"1703>HUBBLE>3>200>4/24/1990>1>1990-037B>20580"};
+  list_->table.filteredData = {"1703>HUBBLE>3>200>4/24/1990>1>1990-037B>20580"};
   list_->Satlist->reloadData();
   render();
   auto cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
@@ -154,7 +154,7 @@ TEST_F(RestyleWindowTest, TheDetailsPopupDrawsTheSatelliteOverTheDimmedList) {
   list_->purposeDesc = {"TELESCOPES IN ORBIT"};
   list_->purposeWeblink = {" "};
   list_->purposeImagelink = {" "};
-  list_->filteredData = {"1703>HUBBLE SPACE TELESCOPE>3>200>4/24/1990>1>1990-037B>20580"};
+  list_->table.filteredData = {"1703>HUBBLE SPACE TELESCOPE>3>200>4/24/1990>1>1990-037B>20580"};
   list_->Satlist->reloadData();
   const auto before = render();
   auto cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));

@@ -25,10 +25,10 @@ TEST_F(SatListTest, OutletsAreAbsentBeforeTheViewLoadsAndBoundAfter) {
     return std::vector<std::pair<const char*, bool>>{
         {"GoAway", l.GoAway != nullptr},
         {"searchBar", l.searchBar != nullptr},
-        {"SatlistButton", l.SatlistButton != nullptr},
-        {"OriginButton", l.OriginButton != nullptr},
-        {"PurposeButton", l.PurposeButton != nullptr},
-        {"CheckinButton", l.CheckinButton != nullptr},
+        {"SatlistButton", l.modes.SatlistButton != nullptr},
+        {"OriginButton", l.modes.OriginButton != nullptr},
+        {"PurposeButton", l.modes.PurposeButton != nullptr},
+        {"CheckinButton", l.modes.CheckinButton != nullptr},
         {"Satlist", l.Satlist != nullptr},
         {"ViewBlock", l.ViewBlock != nullptr},
         {"CheckinPopup", l.messages.CheckinPopup != nullptr},
@@ -60,7 +60,7 @@ TEST_F(SatListTest, FieldsStartAtTheirInitialValues) {
   EXPECT_EQ(list_->myID, -1);
   EXPECT_EQ(list_->MoreIDHold, -1);
   EXPECT_EQ(list_->debrisIndex, -1);
-  EXPECT_EQ(list_->returnToMain, 0);
+  EXPECT_FALSE(list_->returnsToMain());
   EXPECT_EQ(list_->checkIfSatDataNeededBool, 0);
   EXPECT_DOUBLE_EQ(list_->details.SatMoreTickerHeightOn, 47.0);
   EXPECT_EQ(list_->restyle.colorPrefs, defaultColorRules());
@@ -123,11 +123,11 @@ TEST_F(SatListTest, SetPaletteAndCheckInsReplacesExactlyItsSixTargets) {
   l.satTagHold = {{"1", "2"}};
   l.myID = 77;
   l.MoreIDHold = 3;
-  l.pastCheckID = {"old"};
+  l.appendCheckIns({"old"}, {"2026-12-01 08:00:00"}, {"1.0"});
   const auto snapshot = [&l] {
     return std::make_tuple(l.favStore, l.satID, l.purposeIDs, l.checkID, l.checkinData,
-                           l.details.multiGoToSatBin, l.details.LaunchedWithData, l.satTagHold, l.myID,
-                           l.MoreIDHold, l.returnToMain, l.TutorialModeOn);
+                           l.details.multiGoToSatBin, l.details.LaunchedWithData, l.satTagHold,
+                           l.myID, l.MoreIDHold, l.returnsToMain(), l.TutorialModeOn);
   };
   const auto others = snapshot();
 
@@ -140,9 +140,9 @@ TEST_F(SatListTest, SetPaletteAndCheckInsReplacesExactlyItsSixTargets) {
   EXPECT_EQ(l.restyle.colorPrefs, rules);
   EXPECT_EQ(l.restyle.paletteHold, rules);
   EXPECT_EQ(l.restyle.colorPalettes, palette);
-  EXPECT_EQ(l.pastCheckID, (std::vector<std::string>{"10", "11"}));
-  EXPECT_EQ(l.pastCheckDatetime, (std::vector<std::string>{"2026-12-14 12:00:00", "x"}));
-  EXPECT_EQ(l.pastCheckPoints, (std::vector<std::string>{"5.0", "2.5"}));
+  EXPECT_EQ(l.pastCheckIns().ids, (std::vector<std::string>{"10", "11"}));
+  EXPECT_EQ(l.pastCheckIns().times, (std::vector<std::string>{"2026-12-14 12:00:00", "x"}));
+  EXPECT_EQ(l.pastCheckIns().points, (std::vector<std::string>{"5.0", "2.5"}));
   EXPECT_EQ(snapshot(), others);
   // The editing copy is a copy: editing it leaves the committed rules alone.
   l.restyle.paletteHold[0] = {0, 1, 0};
@@ -205,9 +205,9 @@ TEST_F(HideDetailsTest, AtTutorialStepFourTheHintShowsAndTheDimmingStays) {
 
 TEST_F(HideDetailsTest, ReturnToMainClosesTheScreenOnce) {
   showDetails();
-  list_->returnToMain = 1;
+  list_->returnToMainAfterwards();
   list_->hideDetailsPopup();
-  EXPECT_EQ(list_->returnToMain, 0);
+  EXPECT_FALSE(list_->returnsToMain());
   EXPECT_EQ(root_->presentedViewController(), nullptr);
   advance(1);
   EXPECT_TRUE(list_->details.SatMorePopup->isHidden());
@@ -215,11 +215,11 @@ TEST_F(HideDetailsTest, ReturnToMainClosesTheScreenOnce) {
 
 TEST_F(HideDetailsTest, BeforeTheViewLoadsNothingIsTouched) {
   list_->TutorialModeOn = 4;
-  list_->returnToMain = 1;
+  list_->returnToMainAfterwards();
   list_->hideDetailsPopup();
   advance(1);
   EXPECT_FALSE(list_->isViewLoaded());
-  EXPECT_EQ(list_->returnToMain, 1) << "no screen to close, so the request stays";
+  EXPECT_TRUE(list_->returnsToMain()) << "no screen to close, so the request stays";
 }
 
 TEST_F(SatListTest, GoAwayDismissesAndDoesNothingWithoutTheOutlet) {

@@ -94,16 +94,16 @@ SatListViewController& openList(TourApp& app) {
   app.press("SatList");
   app.settle(1.0);
   auto& list = *app.main().SatListVC;
-  app.waitFor([&] { return !list.fetchingSatData; }, 5.0);
+  app.waitFor([&] { return !list.search.fetchingSatData; }, 5.0);
   app.settle(1.0);
   return list;
 }
 
 void searchList(TourApp& app, const std::string& text) {
   auto& list = *app.main().SatListVC;
-  list.applySearchText(text);
+  list.search.applySearchText(text);
   app.settle(0.5);
-  app.waitFor([&] { return !list.fetchingSatData; }, 5.0);
+  app.waitFor([&] { return !list.search.fetchingSatData; }, 5.0);
   app.settle(1.0);
 }
 

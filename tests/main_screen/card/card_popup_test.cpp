@@ -219,7 +219,7 @@ TEST_F(CardPopupTest, ASatelliteNotOnTheGlobeOpensItsDetailsInTheList) {
   addSatellite(sat);
   vc->showSatellitePopup(sat.satID);
   EXPECT_TRUE(vc->called("details " + sat.satID));
-  EXPECT_EQ(vc->SatListVC->returnToMain, 1);
+  EXPECT_TRUE(vc->SatListVC->returnsToMain());
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
 }

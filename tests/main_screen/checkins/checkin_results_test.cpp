@@ -134,10 +134,10 @@ TEST_F(CheckinResultTest, ThePastCheckInsReachTheListScreen) {
   // The first time with the colour rules, the login's check-ins first, then this one's.
   auto& list = *vc->SatListVC;
   EXPECT_EQ(list.restyle.colorPrefs, vc->spheres.colorPref);
-  EXPECT_EQ(list.pastCheckID,
+  EXPECT_EQ(list.pastCheckIns().ids,
             (std::vector<std::string>{"7", "8", inOrbit(0).satID, inOrbit(1).satID}));
-  EXPECT_EQ(list.pastCheckDatetime[2], "2026-12-14 12:00:00");
-  EXPECT_EQ(list.pastCheckPoints, (std::vector<std::string>{"3.0", "4.5", "5.0", "2.7"}));
+  EXPECT_EQ(list.pastCheckIns().times[2], "2026-12-14 12:00:00");
+  EXPECT_EQ(list.pastCheckIns().points, (std::vector<std::string>{"3.0", "4.5", "5.0", "2.7"}));
   EXPECT_TRUE(vc->session.prevCheckID.empty());
   EXPECT_EQ(vc->session.OpenCount, 1);
   // A later login's check-ins are appended, and the list screen's rules are left alone.
@@ -148,8 +148,9 @@ TEST_F(CheckinResultTest, ThePastCheckInsReachTheListScreen) {
   advance(10);
   checkInWith({{inOrbit(2).satID, "4"}});
   EXPECT_EQ(list.restyle.colorPrefs[0], (ColorRule{1, 3, 0}));
-  EXPECT_EQ(list.pastCheckID, (std::vector<std::string>{"7", "8", inOrbit(0).satID,
-                                                        inOrbit(1).satID, "9", inOrbit(2).satID}));
+  EXPECT_EQ(list.pastCheckIns().ids,
+            (std::vector<std::string>{"7", "8", inOrbit(0).satID, inOrbit(1).satID, "9",
+                                      inOrbit(2).satID}));
   EXPECT_EQ(vc->session.OpenCount, 2);
 }
 

@@ -166,7 +166,7 @@ TEST_F(NearbyTest, TheGuideImageFollowsWhileTheTourWaitsForAFirstCheckIn) {
   nextPass();
   EXPECT_DOUBLE_EQ(vc->tutorials.TutorialCheckinImage->alpha(), 0.5);
   // Once the user has checked in, the guide's image is left alone.
-  vc->SatListVC->pastCheckID = {"12"};
+  vc->SatListVC->appendCheckIns({"12"}, {"2026-12-14 12:00:00"}, {"5.0"});
   answerWith("1>5|12>|5>");
   nextPass();
   EXPECT_DOUBLE_EQ(vc->tutorials.TutorialCheckinImage->alpha(), 0.5);

@@ -48,8 +48,8 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
   EXPECT_EQ(list.restyle.colorPrefs, mine);
   EXPECT_EQ(list.restyle.paletteHold, mine);
   EXPECT_EQ(list.restyle.colorPalettes, vc_->spheres.colorPalette);
-  EXPECT_EQ(list.pastCheckID, (std::vector<std::string>{"1703"}));
-  EXPECT_EQ(list.pastCheckPoints, (std::vector<std::string>{"40"}));
+  EXPECT_EQ(list.pastCheckIns().ids, (std::vector<std::string>{"1703"}));
+  EXPECT_EQ(list.pastCheckIns().points, (std::vector<std::string>{"40"}));
   EXPECT_TRUE(vc_->session.prevCheckID.empty());
   EXPECT_TRUE(vc_->session.prevCheckDatetime.empty());
   EXPECT_TRUE(vc_->session.prevCheckPoints.empty());
@@ -63,9 +63,9 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
   vc_->session.prevCheckPoints = {"15", "5"};
   press(vc_->menu.SatList);
   EXPECT_EQ(list.restyle.colorPrefs, defaultColorRules());
-  EXPECT_EQ(list.pastCheckID, (std::vector<std::string>{"1703", "2401", "89668"}));
-  EXPECT_EQ(list.pastCheckDatetime.size(), 3u);
-  EXPECT_EQ(list.pastCheckPoints, (std::vector<std::string>{"40", "15", "5"}));
+  EXPECT_EQ(list.pastCheckIns().ids, (std::vector<std::string>{"1703", "2401", "89668"}));
+  EXPECT_EQ(list.pastCheckIns().times.size(), 3u);
+  EXPECT_EQ(list.pastCheckIns().points, (std::vector<std::string>{"40", "15", "5"}));
   EXPECT_TRUE(vc_->session.prevCheckID.empty());
   EXPECT_EQ(vc_->session.OpenCount, 2);
 
@@ -78,7 +78,7 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
   press(vc_->menu.SatList);
   EXPECT_FALSE(platform::consoleContains("Attempt to present"));
   EXPECT_EQ(presented(), vc_->SatListVC);
-  EXPECT_EQ(list.pastCheckID.back(), "7");
+  EXPECT_EQ(list.pastCheckIns().ids.back(), "7");
   EXPECT_EQ(vc_->session.OpenCount, 3);
 }
 
