@@ -459,50 +459,85 @@ std::optional<ParsedCatalogue> parseCatalogueJson(std::string_view text) {
 
 namespace {
 
-// Appends a JSON string literal of UTF-8 text.
+bool needsEscape(char c) {
+  return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+}
+
+// The size of the JSON string literal appendJsonString writes for the text.
+size_t jsonStringSize(std::string_view text) {
+  size_t size = text.size() + 2;
+  for (char c : text)
+    if (needsEscape(c)) size += (c == '"' || c == '\\') ? 1 : 5;
+  return size;
+}
+
+// Appends a JSON string literal of UTF-8 text: quotes and backslashes escaped, control
+// characters as \u00XX, everything else as it is (in runs, not byte by byte).
 void appendJsonString(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!needsEscape(c)) continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
-    } else if (byte < 0x20) {
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
       out += "\\u00";
       out += kHex[byte >> 4];
       out += kHex[byte & 0xf];
-    } else {
-      out += c;
     }
   }
+  out.append(text.data() + run, text.size() - run);
   out += '"';
 }
+
+// The keys of a stored record, in the order they are written, and the column of each.
+using TextColumn = std::vector<std::string> CatalogueRows::*;
+constexpr std::pair<std::string_view, TextColumn> kStoredTexts[] = {
+    {"\"satID\":", &CatalogueRows::satID},        {"\"satName\":", &CatalogueRows::satName},
+    {"\"country\":", &CatalogueRows::satCountry}, {"\"purpose\":", &CatalogueRows::satPurpose},
+    {"\"tle\":", &CatalogueRows::satTLE},         {"\"launchDate\":", &CatalogueRows::satLaunch},
+    {"\"norad\":", &CatalogueRows::satNorad},     {"\"decayDate\":", &CatalogueRows::decayDate},
+    {"\"intldes\":", &CatalogueRows::intldes},    {"\"period\":", &CatalogueRows::period},
+};
 
 }  // namespace
 
 std::string catalogueJsonText(const ParsedCatalogue& catalogue) {
   const CatalogueRows& rows = catalogue.rows;
-  std::string out = "{\"satellites\":[";
+  constexpr std::string_view kOpen = "{\"satellites\":[", kOrbit = ",\"orbit\":";
+  const std::string created = std::to_string(catalogue.cacheCreatedTime);
+  // The text is tens of megabytes for a large catalogue: its size is worked out first, so it is
+  // written into one allocation instead of being grown and copied again and again.
+  size_t size = kOpen.size() + 22 + created.size();
+  for (size_t row = 0; row < rows.size(); ++row) {
+    size += 2 + kOrbit.size() + 20;  // separators, braces, the orbit's key and digits
+    for (const auto& [key, column] : kStoredTexts)
+      size += 1 + key.size() + jsonStringSize((rows.*column)[row]);
+  }
+  std::string out;
+  out.reserve(size);
+  out += kOpen;
   for (size_t row = 0; row < rows.size(); ++row) {
     if (row) out += ',';
-    const std::pair<const char*, const std::string*> texts[] = {
-        {"satID", &rows.satID[row]},        {"satName", &rows.satName[row]},
-        {"country", &rows.satCountry[row]}, {"purpose", &rows.satPurpose[row]},
-        {"tle", &rows.satTLE[row]},         {"launchDate", &rows.satLaunch[row]},
-        {"norad", &rows.satNorad[row]},     {"decayDate", &rows.decayDate[row]},
-        {"intldes", &rows.intldes[row]},    {"period", &rows.period[row]},
-    };
     char separator = '{';
-    for (const auto& [key, value] : texts) {
+    for (const auto& [key, column] : kStoredTexts) {
       out += separator;
       separator = ',';
-      appendJsonString(out, key);
-      out += ':';
-      appendJsonString(out, *value);
+      out += key;
+      appendJsonString(out, (rows.*column)[row]);
     }
-    out += ",\"orbit\":" + std::to_string(rows.orbit[row]) + "}";
+    out += kOrbit;
+    out += std::to_string(rows.orbit[row]);
+    out += '}';
   }
-  out += "],\"cacheCreatedTime\":" + std::to_string(catalogue.cacheCreatedTime) + "}";
+  out += "],\"cacheCreatedTime\":";
+  out += created;
+  out += '}';
   return out;
 }
