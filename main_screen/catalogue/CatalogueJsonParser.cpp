@@ -463,37 +463,68 @@ bool needsEscape(char c) {
   return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
 }
 
-// The size of the JSON string literal appendJsonString writes for the text.
-size_t jsonStringSize(std::string_view text) {
-  size_t size = text.size() + 2;
-  for (char c : text)
-    if (needsEscape(c)) size += (c == '"' || c == '\\') ? 1 : 5;
-  return size;
-}
+// Where the catalogue text goes: counted (Count), written as it is (Plain), or written as the
+// content of a JSON string value (Quoted: its quotes and backslashes escaped; the text holds no
+// control characters, which it writes as \u00XX).
+struct Count {
+  size_t size = 0;
+  void put(std::string_view text) { size += text.size(); }
+  void put(char) { ++size; }
+};
+struct CountQuoted {
+  size_t size = 0;
+  void put(std::string_view text) {
+    size += text.size();
+    for (char c : text) size += c == '"' || c == '\\';
+  }
+  void put(char c) { size += 1 + (c == '"' || c == '\\'); }
+};
+struct Plain {
+  std::string& out;
+  void put(std::string_view text) { out += text; }
+  void put(char c) { out += c; }
+};
+struct Quoted {
+  std::string& out;
+  void put(std::string_view text) {
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '"' && text[i] != '\\') continue;
+      out.append(text.data() + run, i - run);
+      out += '\\';
+      run = i;
+    }
+    out.append(text.data() + run, text.size() - run);
+  }
+  void put(char c) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+};
 
-// Appends a JSON string literal of UTF-8 text: quotes and backslashes escaped, control
-// characters as \u00XX, everything else as it is (in runs, not byte by byte).
-void appendJsonString(std::string& out, std::string_view text) {
+// Writes a JSON string literal of UTF-8 text: quotes and backslashes escaped, control characters
+// as \u00XX, everything else as it is (in runs, not byte by byte).
+template <class Sink>
+void putJsonString(Sink& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
+  out.put('"');
   size_t run = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (!needsEscape(c)) continue;
-    out.append(text.data() + run, i - run);
+    out.put(text.substr(run, i - run));
     run = i + 1;
+    out.put('\\');
     if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
+      out.put(c);
     } else {
       const auto byte = static_cast<unsigned char>(c);
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
+      const char hex[] = {'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xf]};
+      out.put(std::string_view(hex, sizeof hex));
     }
   }
-  out.append(text.data() + run, text.size() - run);
-  out += '"';
+  out.put(text.substr(run));
+  out.put('"');
 }
 
 // The keys of a stored record, in the order they are written, and the column of each.
@@ -506,38 +537,50 @@ constexpr std::pair<std::string_view, TextColumn> kStoredTexts[] = {
     {"\"intldes\":", &CatalogueRows::intldes},    {"\"period\":", &CatalogueRows::period},
 };
 
-}  // namespace
-
-std::string catalogueJsonText(const ParsedCatalogue& catalogue) {
+template <class Sink>
+void putCatalogue(Sink& out, const ParsedCatalogue& catalogue) {
   const CatalogueRows& rows = catalogue.rows;
-  constexpr std::string_view kOpen = "{\"satellites\":[", kOrbit = ",\"orbit\":";
-  const std::string created = std::to_string(catalogue.cacheCreatedTime);
-  // The text is tens of megabytes for a large catalogue: its size is worked out first, so it is
-  // written into one allocation instead of being grown and copied again and again.
-  size_t size = kOpen.size() + 22 + created.size();
+  out.put("{\"satellites\":[");
   for (size_t row = 0; row < rows.size(); ++row) {
-    size += 2 + kOrbit.size() + 20;  // separators, braces, the orbit's key and digits
-    for (const auto& [key, column] : kStoredTexts)
-      size += 1 + key.size() + jsonStringSize((rows.*column)[row]);
-  }
-  std::string out;
-  out.reserve(size);
-  out += kOpen;
-  for (size_t row = 0; row < rows.size(); ++row) {
-    if (row) out += ',';
+    if (row) out.put(',');
     char separator = '{';
     for (const auto& [key, column] : kStoredTexts) {
-      out += separator;
+      out.put(separator);
       separator = ',';
-      out += key;
-      appendJsonString(out, (rows.*column)[row]);
+      out.put(key);
+      putJsonString(out, (rows.*column)[row]);
     }
-    out += kOrbit;
-    out += std::to_string(rows.orbit[row]);
-    out += '}';
+    out.put(",\"orbit\":");
+    out.put(std::to_string(rows.orbit[row]));
+    out.put('}');
   }
-  out += "],\"cacheCreatedTime\":";
-  out += created;
-  out += '}';
+  out.put("],\"cacheCreatedTime\":");
+  out.put(std::to_string(catalogue.cacheCreatedTime));
+  out.put('}');
+}
+
+}  // namespace
+
+// Both texts are tens of megabytes for a large catalogue: their size is worked out first, so each
+// is written into one allocation instead of being grown and copied again and again.
+std::string catalogueJsonText(const ParsedCatalogue& catalogue) {
+  Count count;
+  putCatalogue(count, catalogue);
+  std::string out;
+  out.reserve(count.size);
+  Plain sink{out};
+  putCatalogue(sink, catalogue);
+  return out;
+}
+
+std::string storedCatalogueFileText(const ParsedCatalogue& catalogue) {
+  CountQuoted count;
+  putCatalogue(count, catalogue);
+  std::string out;
+  out.reserve(count.size + 2);
+  out += '"';
+  Quoted sink{out};
+  putCatalogue(sink, catalogue);
+  out += '"';
   return out;
 }

@@ -2,8 +2,10 @@
 // record form, the TLE intake check and the categories text.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Utf8Text.h"
@@ -127,6 +129,7 @@ TEST(CatalogueJsonText, StoredCopyReadsBackAsTheRowsItWasWrittenFrom) {
       "caf\xC3\xA9 \xF0\x9F\x9A\x80",
       std::string(300, 'x') + "\"",
   };
+  const ParsedCatalogue empty;
   ParsedCatalogue tricky;
   tricky.cacheCreatedTime = -5;
   for (size_t i = 0; i < texts.size(); ++i) {
@@ -141,6 +144,13 @@ TEST(CatalogueJsonText, StoredCopyReadsBackAsTheRowsItWasWrittenFrom) {
   expectSameRows(readBack->rows, tricky.rows);
   ASSERT_TRUE(parseCatalogueJson(stored));
   expectSameRows(parseCatalogueJson(stored)->rows, tricky.rows);
+
+  // The file form is what the JSON library writes for the text as one string value (the form
+  // Storage keeps texts in), for both catalogues and an empty one.
+  for (const ParsedCatalogue* catalogue : {&std::as_const(plain), &std::as_const(tricky), &empty}) {
+    EXPECT_EQ(storedCatalogueFileText(*catalogue),
+              nlohmann::json(catalogueJsonText(*catalogue)).dump());
+  }
 }
 
 TEST(CatalogueJsonParser, DeepNestingIsSkippedWithoutRecursion) {
