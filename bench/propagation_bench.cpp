@@ -113,7 +113,7 @@ class BenchScreen : public ViewController {
 
 std::shared_ptr<BenchScreen> makeScreen() {
   auto screen = std::make_shared<BenchScreen>();
-  screen->theViewC = std::make_shared<globe::GlobeView>();
+  screen->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
   screen->chains.scriptView().load(*platform::js::fullPropagationScript());
   return screen;
 }
@@ -170,7 +170,7 @@ void BM_PropagationManualClock(benchmark::State& state) {
         helperSeconds += used;
       }
     }
-    size_t drawn = screen->theViewC->counts().visibleSpheres;
+    size_t drawn = screen->globeCamera.theViewC->counts().visibleSpheres;
 
     state.counters["rows_in_orbit"] = static_cast<double>(screen->catalogue.sats);
     state.counters["wave_positioned"] = static_cast<double>(screen->chains.lastWavePositioned);

@@ -37,7 +37,7 @@ class ScreenCardHost final : public CardHost {
     return s_.spheres.colorPalette;
   }
   platform::ar::Scene& cardArScene() override { return s_.sky.arScene; }
-  globe::GlobeView* cardGlobe() override { return s_.theViewC.get(); }
+  globe::GlobeView* cardGlobe() override { return s_.globeCamera.theViewC.get(); }
   std::vector<std::string> cardMinutePathAnswers(const std::string& tle) override {
     return s_.minutePathAnswers(tle);
   }
@@ -72,19 +72,19 @@ class ScreenCardHost final : public CardHost {
     s_.positionSatellite(row, 1, "", "", "", s_.chains.CurrentThread, 0);
   }
   void cardDrawTrack(int64_t row, int64_t span, int64_t step) override {
-    s_.drawOrbitPath(row, 0, span, step, 1);
+    s_.globeCamera.drawOrbitPath(row, 0, span, step, 1);
   }
   void cardFlyTo(int64_t row) override {
     s_.addArrowNode(row);
-    s_.flyToSatellite(row);
+    s_.globeCamera.flyToSatellite(row);
   }
   void cardRowChanged() override { s_.sky.publishArrowAim(); }
   void cardClosing() override {
-    s_.lastGoToSatID = -1;
+    s_.globeCamera.lastGoToSatID = -1;
     // Every selection blink stops.
     for (auto& stop : s_.catalogue.highlightStop) stop = 1;
   }
-  void cardClearPaths() override { s_.clearPathObjects(1); }
+  void cardClearPaths() override { s_.globeCamera.clearPathObjects(1); }
   void cardToggleAr() override {
     if (s_.sky.StartAR) s_.sky.StartAR->sendTouchUpInside();
   }

@@ -16,7 +16,7 @@ class ScreenChainHost final : public ChainHost {
   void requestPosition(int64_t row, double seconds, PositionCompletion completion) override {
     s_.requestPosition(row, seconds, std::move(completion));
   }
-  globe::GlobeView* chainGlobe() override { return s_.theViewC.get(); }
+  globe::GlobeView* chainGlobe() override { return s_.globeCamera.theViewC.get(); }
   const std::vector<ColorRule>& chainColourRules() const override { return s_.spheres.colorPref; }
   const std::vector<RgbColor>& chainColourPalette() const override {
     return s_.spheres.colorPalette;

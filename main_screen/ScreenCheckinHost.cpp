@@ -37,10 +37,14 @@ class ScreenCheckinHost final : public CheckinHost {
   bool checkinPropagationStopped() const override { return s_.chains.killThread != 0; }
   double checkinLetterSpacing() const override { return s_.spheres.kernValue; }
   const std::vector<ColorRule>& checkinColourRules() const override { return s_.spheres.colorPref; }
-  const std::vector<RgbColor>& checkinColourPalette() const override { return s_.spheres.colorPalette; }
+  const std::vector<RgbColor>& checkinColourPalette() const override {
+    return s_.spheres.colorPalette;
+  }
 
   // --- The catalogue and the globe ---------------------------------------------------------------
-  void checkinAppendRecords(const std::string& text) override { s_.feed.appendSatelliteRecords(text); }
+  void checkinAppendRecords(const std::string& text) override {
+    s_.feed.appendSatelliteRecords(text);
+  }
   void checkinPosition(int64_t row) override {
     s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.CurrentThread, 0);
   }
@@ -48,7 +52,7 @@ class ScreenCheckinHost final : public CheckinHost {
     auto& marks = s_.catalogue.DidCheckin;
     if (row >= 0 && static_cast<size_t>(row) < marks.size()) marks[static_cast<size_t>(row)] = mark;
   }
-  globe::GlobeView* checkinGlobe() override { return s_.theViewC.get(); }
+  globe::GlobeView* checkinGlobe() override { return s_.globeCamera.theViewC.get(); }
   void checkinGoToList(const std::string& idList) override { s_.goToIdList(idList, 0, 1); }
 
   // --- The banner, the guide and the promotion ---------------------------------------------------
@@ -57,8 +61,8 @@ class ScreenCheckinHost final : public CheckinHost {
   uint64_t checkinBannerToken() const override { return s_.waitBannerToken; }
   uint64_t checkinNewBanner() override { return ++s_.waitBannerToken; }
   void checkinGuideImageAlpha(double alpha) override {
-    const bool guideWaits = s_.TutorialModeOn == kGuideCheckInStep && s_.SatListVC &&
-                            s_.SatListVC->hasNoCheckIns();
+    const bool guideWaits =
+        s_.TutorialModeOn == kGuideCheckInStep && s_.SatListVC && s_.SatListVC->hasNoCheckIns();
     if (guideWaits && s_.TutorialCheckinImage) s_.TutorialCheckinImage->setAlpha(alpha);
   }
   void checkinShowPromotion(const checkins::Promotion& promotion) override {
@@ -66,9 +70,9 @@ class ScreenCheckinHost final : public CheckinHost {
     if (s_.PostTitle) s_.PostTitle->setText(promotion.postTitle);
     if (s_.PromotionBody) s_.PromotionBody->setText(promotion.body);
     if (s_.PromotionImage)
-      loadImageFromUrl(s_.PromotionImage,
-                       platform::Config::serviceUrl(std::string(kTitleImagePath) +
-                                                    std::to_string(promotion.imageNumber) + ".jpg"));
+      loadImageFromUrl(s_.PromotionImage, platform::Config::serviceUrl(
+                                              std::string(kTitleImagePath) +
+                                              std::to_string(promotion.imageNumber) + ".jpg"));
     if (s_.PromotionUpcoming) s_.PromotionUpcoming->setText(promotion.upcoming);
     s_.session.titleLink = promotion.link;
 

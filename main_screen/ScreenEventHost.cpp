@@ -20,7 +20,7 @@ class ScreenEventHost final : public EventHost {
     if (s_.card.MultiSelectEnabled != 1) s_.clearCardOrbitTrack();
   }
   void eventCloseTicker() override { s_.closeTicker(); }
-  void eventClearPaths() override { s_.clearPathObjects(1); }
+  void eventClearPaths() override { s_.globeCamera.clearPathObjects(1); }
   void eventGoToList(const std::string& idList, int startIndex, int drawOthers) override {
     s_.goToIdList(idList, startIndex, drawOthers);
   }
@@ -32,14 +32,14 @@ class ScreenEventHost final : public EventHost {
   }
 
   // --- Globe, camera and AR ----------------------------------------------------------------------
-  globe::GlobeView* eventGlobe() override { return s_.theViewC.get(); }
+  globe::GlobeView* eventGlobe() override { return s_.globeCamera.theViewC.get(); }
   bool eventArOn() const override { return s_.sky.inAR == 1; }
   void eventEvaluatePoint(const std::string& tle, int64_t seconds, PointDone done) override {
     s_.evaluateEventPoint(tle, seconds, std::move(done));
   }
   void eventDrawTrack(int64_t row, int64_t start, int64_t span, int64_t step, int64_t eventIndex,
                       uint64_t drawing) override {
-    s_.drawOrbitPath(row, start, span, step, 0, eventIndex, drawing);
+    s_.globeCamera.drawOrbitPath(row, start, span, step, 0, eventIndex, drawing);
   }
   void eventPlaceArNode(size_t index, double latitude, double longitude, double heightKm) override {
     s_.sky.placeArEventNode(index, latitude, longitude, heightKm);
@@ -47,9 +47,11 @@ class ScreenEventHost final : public EventHost {
   void eventStopHighlights() override {
     for (auto& stop : s_.catalogue.highlightStop) stop = 1;
   }
-  int64_t eventStartFlight() override { return ++s_.goToCount; }
-  bool eventFlightCurrent(int64_t token) const override { return s_.goToCount == token; }
-  double eventFlightSeconds() const override { return s_.animateTime; }
+  int64_t eventStartFlight() override { return ++s_.globeCamera.goToCount; }
+  bool eventFlightCurrent(int64_t token) const override {
+    return s_.globeCamera.goToCount == token;
+  }
+  double eventFlightSeconds() const override { return s_.globeCamera.animateTime; }
   void eventArrowChanged() override { s_.sky.publishArrowAim(); }
   void eventArrowToEvent() override { s_.addArrowNode(-1); }
   void eventRemoveArrow() override {

@@ -28,11 +28,11 @@ class ScreenFeedHost final : public FeedHost {
       s_.SatListVC->hideDetailsPopup();
       s_.SatListVC->MoreIDHold = -1;
     }
-    s_.lastGoToSatID = -1;
+    s_.globeCamera.lastGoToSatID = -1;
   }
   void feedRemoveDrawnRows() override {
-    if (s_.theViewC)
-      for (const globe::Handle& handle : s_.catalogue.componentObjects) s_.theViewC->remove(handle);
+    if (s_.globeCamera.theViewC)
+      for (const globe::Handle& handle : s_.catalogue.componentObjects) s_.globeCamera.theViewC->remove(handle);
     for (const auto& node : s_.catalogue.nodes)
       if (node) node->removeFromParent();
     for (const auto& child : std::vector(s_.sky.arScene.rootNode()->children()))

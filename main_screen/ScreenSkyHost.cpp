@@ -42,7 +42,7 @@ class ScreenSkyHost final : public SkyHost {
     for (const auto& event : s_.events.eventCache) ids.push_back(eventText(event, "EventID"));
     return ids;
   }
-  double skySwitchSeconds() const override { return s_.animateTime; }
+  double skySwitchSeconds() const override { return s_.globeCamera.animateTime; }
 
   // --- What the sky view asks of the screen ------------------------------------------------------
   void skyCardCameraIcons(const char* imageName) override {
@@ -50,22 +50,23 @@ class ScreenSkyHost final : public SkyHost {
     setImage(s_.card.PopupGoToSat, imageName);
   }
   void skyGlobeToObserver() override {
-    if (!s_.theViewC) return;
-    s_.theViewC->flyTo(s_.location.myLong, s_.location.myLat, 0, s_.theViewC->camera().heading,
-                       s_.animateTime);
+    if (!s_.globeCamera.theViewC) return;
+    s_.globeCamera.theViewC->flyTo(s_.location.myLong, s_.location.myLat, 0,
+                                   s_.globeCamera.theViewC->camera().heading,
+                                   s_.globeCamera.animateTime);
   }
   void skyChrome(bool on) override {
     if (on) {
       if (s_.HeaderTop) s_.HeaderTop->setConstant(kHeaderTopInAr);
-      if (s_.GoToMeHeight) s_.GoToMeHeight->setConstant(0);
+      if (s_.globeCamera.GoToMeHeight) s_.globeCamera.GoToMeHeight->setConstant(0);
       return;
     }
-    if (s_.GoToMeHeight) s_.GoToMeHeight->setConstant(kGoToMeHeightOnGlobe);
-    if (s_.GoToMe) s_.GoToMe->sendTouchUpInside();
+    if (s_.globeCamera.GoToMeHeight) s_.globeCamera.GoToMeHeight->setConstant(kGoToMeHeightOnGlobe);
+    if (s_.globeCamera.GoToMe) s_.globeCamera.GoToMe->sendTouchUpInside();
     if (s_.HeaderTop) s_.HeaderTop->setConstant(kHeaderTopInAr);
   }
   void skyFadeChrome(bool on) override {
-    if (s_.GoToMe) s_.GoToMe->setAlpha(on ? 0 : 1);
+    if (s_.globeCamera.GoToMe) s_.globeCamera.GoToMe->setAlpha(on ? 0 : 1);
     s_.layoutIfNeeded();
   }
   void skyOpen(const std::string& id) override {

@@ -9,8 +9,6 @@
 namespace {
 
 // The scene's buttons that carry an action but are no outlet of the screen.
-constexpr const char* kCloseManualLocationButton = "CloseManualLocationButton";
-constexpr const char* kManualLocationBadgeButton = "ManualLocationBadgeButton";
 constexpr const char* kNetworkErrorRetryButton = "NetworkErrorRetryButton";
 constexpr const char* kNetworkErrorOkayButton = "NetworkErrorOkayButton";
 constexpr const char* kPromotionLinkButton = "PromotionLinkButton";
@@ -42,12 +40,10 @@ const std::vector<std::string>& ViewController::outletNames() {
     };
     const auto& card = SatelliteCard::outletNames();
     all.insert(all.end(), card.begin(), card.end());
-    const auto& events = ConjunctionEvents::outletNames();
-    all.insert(all.end(), events.begin(), events.end());
-    const auto& checkins = CheckIns::outletNames();
-    all.insert(all.end(), checkins.begin(), checkins.end());
-    const auto& sky = SkyView::outletNames();
-    all.insert(all.end(), sky.begin(), sky.end());
+    for (const auto* names :
+         {&ConjunctionEvents::outletNames(), &CheckIns::outletNames(), &SkyView::outletNames(),
+          &GlobeCamera::outletNames(), &ObserverLocation::outletNames()})
+      all.insert(all.end(), names->begin(), names->end());
     const auto& feed = CatalogueFeed::outletNames();
     all.insert(all.end(), feed.begin(), feed.end());
     return all;
@@ -61,6 +57,8 @@ bool ViewController::isOutletBound(const std::string& name) const {
 #include "main_screen/Outlets.inc"
 #undef X
   if (const auto bound = sky.isOutletBound(name)) return *bound;
+  if (const auto bound = globeCamera.isOutletBound(name)) return *bound;
+  if (const auto bound = location.isOutletBound(name)) return *bound;
   if (const auto bound = card.isOutletBound(name)) return *bound;
   if (const auto bound = events.isOutletBound(name)) return *bound;
   if (const auto bound = checkins.isOutletBound(name)) return *bound;
@@ -75,6 +73,8 @@ void ViewController::bindOutlets(ui::Scene& scene) {
   events.bindOutlets(scene);
   checkins.bindOutlets(scene);
   sky.bindOutlets(scene);
+  globeCamera.bindOutlets(scene);
+  location.bindOutlets(scene);
   feed.bindOutlets(scene);
   wireActions(scene);
 }
@@ -132,13 +132,7 @@ void ViewController::wireActions(ui::Scene& scene) {
   press(Leaders, &ViewController::LeadersAction);
   press(Contact, &ViewController::ContactAction);
   press(RightMainMenuButton, &ViewController::RightMainMenuButtonAction);
-  press(GoToMe, &ViewController::GoToMeAction);
-  press(Geostationary, &ViewController::GeostationaryAction);
   press(Header, &ViewController::HeaderAction);
-  // Manual location.
-  press(ManualLocationConfirm, &ViewController::ManualLocationConfirmAction);
-  pressNamed(kCloseManualLocationButton, &ViewController::CloseManualLocationButton);
-  pressNamed(kManualLocationBadgeButton, &ViewController::ManualLocationBadgeButton);
   // The card wires its own controls; the event card's swipes step the go-to list.
   if (LocalSearch)
     LocalSearch->addAction(whileAlive([](ViewController& self) { self.card.LocalSearchAction(); }));
@@ -165,10 +159,10 @@ void ViewController::wireActions(ui::Scene& scene) {
     });
   };
   forward(TutorialCheckin, checkins.CheckIn);
-  forward(TutorialGoToMe, GoToMe);
+  forward(TutorialGoToMe, globeCamera.GoToMe);
   forward(TutorialLeaders, Leaders);
   forward(TutorialNews, News);
-  forward(scene.view("TutorialGeostationary"), Geostationary);
+  forward(scene.view("TutorialGeostationary"), globeCamera.Geostationary);
   forward(scene.view("TutorialAR"), sky.StartAR);
   // Network-error, promotion and in-app notice popups.
   pressNamed(kNetworkErrorRetryButton, &ViewController::NetworkErrorRetry);
@@ -180,6 +174,8 @@ void ViewController::wireActions(ui::Scene& scene) {
 }
 
 // The settings page's presses.
+void ViewController::HeaderAction() {}
+
 void ViewController::pressMultiSelectButton() {
   if (card.MultiSelectButton) card.MultiSelectButton->sendTouchUpInside();
 }

@@ -1,7 +1,8 @@
 // The main screen: the globe with every satellite of the catalogue, the cards and popups on it,
 // and the four child screens it presents. It owns one object per concern (`catalogue`, `chains`,
-// `session`, `location`, `card`, `events`, `checkins`), each at its initial values; the outlets,
-// the wiring and the delegate forwarding are here, each concern's operations in its folder.
+// `card`, `sky`, `globeCamera`, `location`, `session`, `events`, `checkins`), each at its initial
+// values; the outlets, the wiring and the delegate forwarding are here, each concern's operations
+// in its folder.
 //
 // Promises:
 // - A new ViewController holds exactly the initial values below and does nothing else; the view
@@ -47,7 +48,8 @@
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/checkins/CheckIns.h"
 #include "main_screen/events/ConjunctionEvents.h"
-#include "main_screen/globe/LocationState.h"
+#include "main_screen/globe/GlobeCamera.h"
+#include "main_screen/globe/ObserverLocation.h"
 #include "main_screen/propagation/PropagationChains.h"
 #include "main_screen/propagation/SphereLayer.h"
 #include "main_screen/session/SessionState.h"
@@ -74,6 +76,9 @@ std::unique_ptr<EventHost> makeScreenEventHost(ViewController& screen);
 std::unique_ptr<CheckinHost> makeScreenCheckinHost(ViewController& screen);
 // The main screen's answers to its AR sky view.
 std::unique_ptr<SkyHost> makeScreenSkyHost(ViewController& screen);
+// The main screen's answers to its globe and to the observer's location.
+std::unique_ptr<GlobeHost> makeScreenGlobeHost(ViewController& screen);
+std::unique_ptr<LocationHost> makeScreenLocationHost(ViewController& screen);
 // The main screen's answers to its propagation chains and to its catalogue feed.
 std::unique_ptr<ChainHost> makeScreenChainHost(ViewController& screen);
 std::unique_ptr<FeedHost> makeScreenFeedHost(ViewController& screen);
@@ -87,7 +92,6 @@ class ViewController : public ui::ViewController,
                        public LoginDelegate,
                        public LeaderDelegate,
                        public platform::NotificationCenterDelegate,
-                       public platform::LocationManagerDelegate,
                        public globe::GlobeDelegate {
  public:
   ViewController();
@@ -125,13 +129,18 @@ class ViewController : public ui::ViewController,
   // The AR sky view: its switch, scene, nodes, taps and arrow (host: ScreenSkyHost.cpp).
   std::unique_ptr<SkyHost> skyHost = makeScreenSkyHost(*this);
   SkyView sky{catalogue, *skyHost};
+  // The globe, its camera, taps, tracks, joysticks and imagery (host: ScreenGlobeHost.cpp).
+  std::unique_ptr<GlobeHost> globeHost = makeScreenGlobeHost(*this);
+  GlobeCamera globeCamera{catalogue, *globeHost};
+  // The observer's location: device fixes and the manual location (host: ScreenGlobeHost.cpp).
+  std::unique_ptr<LocationHost> locationHost = makeScreenLocationHost(*this);
+  ObserverLocation location{*locationHost};
   // The check-ins, the nearby cycle and the check-in history; they reach the screen through
   // `checkinHost` (ScreenCheckinHost.cpp).
   std::unique_ptr<CheckinHost> checkinHost = makeScreenCheckinHost(*this);
   CheckIns checkins{catalogue, *checkinHost};
-  // The account; the location.
+  // The account.
   SessionState session;
-  LocationState location;
   // Which guide is open (the picture tutorial or the help tour).
   TutorialState tutorials;
 
@@ -139,19 +148,7 @@ class ViewController : public ui::ViewController,
   nlohmann::json notificationCache = nlohmann::json::object();
   platform::NotificationCentre* center = &platform::NotificationCentre::shared();
 
-  // --- Globe, camera, layers and joysticks -------------------------------------------------------
-  std::shared_ptr<globe::GlobeView> theViewC;
-  globe::ImageryLayer layer2;
-  globe::Handle locationPin;
-  double animateTime = 1.5;
-  int64_t goToCount = 0;
-  int64_t lastGoToSatID = -1;
-  int64_t GeoBool = 0;
-  int64_t lastPosSetId = 0;
-  int64_t lastTiltSetId = 0;
-  double prevHeight = 0;
-  int64_t ARselectHold = 0;
-  bool addedJoystick = false;
+  // --- Joysticks ---------------------------------------------------------------------------------
   bool joysticksEnabled = false;
 
   // --- AR sky view, tutorials and header chrome --------------------------------------------------
@@ -162,11 +159,10 @@ class ViewController : public ui::ViewController,
 
   // --- Outlets: header, menu and controls on the globe -------------------------------------------
   std::shared_ptr<ui::Button> Header, SatList, News, Leaders, Contact, UnreadChatBadge,
-      NotificationSymbol, RightMainMenuButton, GoToMe, Geostationary, LocalSearch;
+      NotificationSymbol, RightMainMenuButton, LocalSearch;
   std::shared_ptr<ui::LayoutConstraint> HeaderTop, UnreadChatBadgePosition,
-      RightMainButtonColumnHeight, GoToMeHeight, GeostationaryBottom;
-  std::shared_ptr<ui::View> HeaderGradientBackground, LabelGradientBackground, GlobeBox,
-      altitudeJoystickView, positionJoystickView, orientationJoystickView;
+      RightMainButtonColumnHeight;
+  std::shared_ptr<ui::View> HeaderGradientBackground, LabelGradientBackground, GlobeBox;
 
   // --- Outlets: popups and notices ---------------------------------------------------------------
   std::shared_ptr<ui::View> WaitLabel, HelpLabel, HelpMenu, NetworkErrorPopup, PromotionPopup,
@@ -186,14 +182,7 @@ class ViewController : public ui::ViewController,
   std::shared_ptr<ui::LayoutConstraint> TutorialOkayPosition;
   std::shared_ptr<ui::View> TutorialToes, NewStartTutorialButton, NewestTutorial;
 
-  // --- Outlets: manual location ------------------------------------------------------------------
-  std::shared_ptr<ui::View> ManualLocationPopup, ManualLocationBadge;
-  std::shared_ptr<ui::Button> ManualLocationConfirm;
-  std::shared_ptr<ui::Label> ManualLocationPositionLabel;
-  std::shared_ptr<ui::LayoutConstraint> ManualLocationBadgeHeight;
-
-  // The outlet names the scene must provide: the screen's, then the card's, the events' and the
-  // feed's.
+  // The outlet names the scene must provide: the screen's, then those of its objects.
   static const std::vector<std::string>& outletNames();
   // True when the outlet of that name is bound (false for an unknown name).
   bool isOutletBound(const std::string& name) const;
@@ -282,6 +271,20 @@ class ViewController : public ui::ViewController,
   virtual std::vector<std::string> minutePathAnswers(const std::string& tle);
   // The AR sky view's pointer arrow (virtual so a test can watch).
   virtual void addArrowNode(int64_t row);
+  // The globe as the other concerns use it (virtual so a test can watch or answer).
+  virtual void showLocationPin();
+  // Evaluates tle2geo for a track point in the hidden web view; the completion runs on the main
+  // queue (a failure when there is no web view).
+  virtual void evaluateTrackPoint(const std::string& tle, int64_t seconds,
+                                  std::function<void(const platform::js::ScriptResult&)> completion);
+  // The globe delegate's answers.
+  void globeDidStartMoving(bool userMotion) override;
+  void globeDidStopMoving() override;
+  void globeDidTap(double longitude, double latitude) override;
+  void globeDidSelect(const globe::Selection& selection) override;
+  // The other concerns' operations the globe calls (virtual so a test can watch).
+  virtual void addToGoToList(const std::string& id);
+  virtual void showLeaderboardHint();
 
   // --- The events as the other concerns use them (each a forward; virtual so a test can watch) --
   virtual void showEvent(const std::string& eventId, int flag);
@@ -298,14 +301,8 @@ class ViewController : public ui::ViewController,
   void LeadersAction();
   void ContactAction();
   void RightMainMenuButtonAction();
-  // Camera.
-  void GoToMeAction();
-  void GeostationaryAction();
+  // Header.
   void HeaderAction();
-  // Manual location.
-  void ManualLocationConfirmAction();
-  void CloseManualLocationButton();
-  void ManualLocationBadgeButton();
   // Tutorials and help.
   void NewStartTutorial(ui::GestureRecognizer& gesture);
   void NewestTutorialButton1Action();
@@ -366,11 +363,12 @@ class ViewController : public ui::ViewController,
   friend class ScreenEventHost;
   friend class ScreenCheckinHost;
   friend class ScreenSkyHost;
+  friend class ScreenGlobeHost;
+  friend class ScreenLocationHost;
   friend class ScreenChainHost;
   friend class ScreenFeedHost;
 
   // Operations by concern, declared in their own folders.
-#include "main_screen/globe/GlobeOperations.inc"
 #include "main_screen/session/SessionOperations.inc"
 #include "main_screen/tutorials/TutorialOperations.inc"
 };

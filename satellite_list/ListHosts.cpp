@@ -1,5 +1,6 @@
 #include "satellite_list/ListHosts.h"
 
+#include "common/ScreenActions.h"
 #include "satellite_list/ListRows.h"
 #include "satellite_list/RestyleRules.h"
 #include "satellite_list/SatListViewController.h"
@@ -9,13 +10,11 @@ namespace {
 
 constexpr double kHintFade = 0.4;
 
-// The hint in the screen's message popup, faded in.
-void showHint(SatListViewController& screen, const std::string& hint) {
-  if (!screen.CheckinPopup || !screen.CheckinPopupLabel) return;
-  screen.CheckinPopup->setHidden(false);
-  screen.CheckinPopupLabel->setText(hint);
-  auto popup = screen.CheckinPopup;
-  ui::animate(kHintFade, [popup] { popup->setAlpha(1); });
+constexpr double kThanksFade = 0.2;
+
+// The hint in the screen's message popup, faded in over `fade` seconds.
+void showHint(SatListViewController& screen, const std::string& hint, double fade = kHintFade) {
+  screen.messages.showHint(hint, fade);
 }
 
 // The details popup, or the pass list or restyle popup over it, closed: the screen goes back to
@@ -86,7 +85,7 @@ class ScreenDetailsHost final : public DetailsHost {
   }
   void detailsToggleFavourite(const std::string& satId) override { screen_.toggleFavourite(satId); }
   bool detailsScreenAppeared() const override { return screen_.viewHasAppeared != 0; }
-  void detailsMessage(const std::string& text) override { screen_.showListMessage(text); }
+  void detailsMessage(const std::string& text) override { screen_.messages.showListMessage(text); }
   void detailsHidesKeyboard() override {
     if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
   }
@@ -148,7 +147,7 @@ class ScreenRestyleHost final : public RestyleHost {
   void restyleRulesChanged() override {
     if (screen_.Satlist) screen_.Satlist->reloadData();
   }
-  void restyleMessage(const std::string& text) override { screen_.showListMessage(text); }
+  void restyleMessage(const std::string& text) override { screen_.messages.showListMessage(text); }
   void restyleTourStepDone(const std::string& hint) override {
     if (screen_.TutorialModeOn != 2) return;
     screen_.TutorialModeOn = 3;
@@ -168,7 +167,71 @@ class ScreenRestyleHost final : public RestyleHost {
   SatListViewController& screen_;
 };
 
+class ScreenDropdownHost final : public DropdownHost {
+ public:
+  explicit ScreenDropdownHost(SatListViewController& screen) : screen_(screen) {}
+  int dropdownListMode() const override { return screen_.listMode; }
+  const std::vector<std::string>& dropdownCategories() const override {
+    return screen_.purposeList;
+  }
+  const std::vector<std::string>& dropdownOrigins() const override { return screen_.countryList; }
+  void dropdownShowSatellites(std::optional<int> mode) override {
+    if (mode) screen_.listMode = *mode;
+    pressIfLoaded(screen_.SatlistButton);
+  }
+  void dropdownSearch() override {
+    screen_.searchSatellitesOnServer(screen_.searchBarText, 1, true);
+  }
+  void dropdownHidesKeyboard() override {
+    if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
+  }
+  std::shared_ptr<ui::View> dropdownDimming() const override { return screen_.ViewBlock; }
+
+ private:
+  SatListViewController& screen_;
+};
+
+class ScreenRequestHost final : public RequestHost {
+ public:
+  explicit ScreenRequestHost(SatListViewController& screen) : screen_(screen) {}
+  int requestListMode() const override { return screen_.listMode; }
+  std::string requestSearchText() const override {
+    return screen_.searchBar ? screen_.searchBar->text() : screen_.searchBarText;
+  }
+  int requestUserId() const override { return screen_.myID; }
+  std::shared_ptr<ui::View> requestDimming() const override { return screen_.ViewBlock; }
+  void requestThanks(const std::string& text) override { showHint(screen_, text, kThanksFade); }
+
+ private:
+  SatListViewController& screen_;
+};
+
+class ScreenMessageHost final : public MessageHost {
+ public:
+  explicit ScreenMessageHost(SatListViewController& screen) : screen_(screen) {}
+  int messageTutorialStep() const override { return screen_.TutorialModeOn; }
+  std::shared_ptr<ui::View> messageDimming() const override { return screen_.ViewBlock; }
+  void messageHidesKeyboard() override {
+    if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
+  }
+
+ private:
+  SatListViewController& screen_;
+};
+
 }  // namespace
+
+std::unique_ptr<MessageHost> makeMessageHost(SatListViewController& screen) {
+  return std::make_unique<ScreenMessageHost>(screen);
+}
+
+std::unique_ptr<DropdownHost> makeDropdownHost(SatListViewController& screen) {
+  return std::make_unique<ScreenDropdownHost>(screen);
+}
+
+std::unique_ptr<RequestHost> makeRequestHost(SatListViewController& screen) {
+  return std::make_unique<ScreenRequestHost>(screen);
+}
 
 std::unique_ptr<DetailsHost> makeDetailsHost(SatListViewController& screen) {
   return std::make_unique<ScreenDetailsHost>(screen);

@@ -1,6 +1,6 @@
 // The satellite list's modes and taps: the four mode switches, row and footer taps, going to a
-// satellite or a whole group on the globe (with the bounded wait for a fetch), the help menu,
-// the message popup, the dimming views and the swipe that closes the screen.
+// satellite or a whole group on the globe (with the bounded wait for a fetch), the dimming views
+// and the swipe that closes the screen.
 #include <glib.h>
 
 #include <algorithm>
@@ -16,18 +16,12 @@
 namespace {
 
 constexpr double kButtonFade = 0.2;
-constexpr double kPopupFade = 0.2;
-constexpr double kDimmed = 0.5;
 constexpr double kGroupWaitBound = 60.0;
 
 const char* const kGroupFailed =
     "THE SATELLITES OF THIS GROUP COULD NOT BE LOADED. PLEASE TRY AGAIN.";
 const char* const kGroupTimedOut =
     "THE SATELLITES OF THIS GROUP TOOK TOO LONG TO LOAD. PLEASE TRY AGAIN.";
-
-bool shown(const std::shared_ptr<ui::View>& view) {
-  return view && !view->isHidden();
-}
 
 }  // namespace
 
@@ -48,7 +42,7 @@ void SatListViewController::colourModeButtons(const std::shared_ptr<ui::Button>&
 
 void SatListViewController::showSatelliteList() {
   colourModeButtons(SatlistButton);
-  listMode = FilterOn ? 6 : 0;
+  listMode = dropdown.FilterOn ? 6 : 0;
   applySearchText(searchBar ? searchBar->text() : "");
 }
 
@@ -138,7 +132,7 @@ void SatListViewController::goToGroup(const std::string& id, int idType) {
           if (!self || self->groupWaitNumber != number) return;
           ++self->groupWaitNumber;
           if (!ok) {
-            self->showListMessage(kGroupFailed);
+            self->messages.showListMessage(kGroupFailed);
             return;
           }
           if (self->satDelegate) self->satDelegate->goToIdList(self->groupIdList(id, idType), 0, 1);
@@ -148,78 +142,12 @@ void SatListViewController::goToGroup(const std::string& id, int idType) {
         auto self = weak.lock();
         if (!self || self->groupWaitNumber != number) return;
         ++self->groupWaitNumber;
-        self->showListMessage(kGroupTimedOut);
+        self->messages.showListMessage(kGroupTimedOut);
       });
       return;
     }
   }
   if (satDelegate) satDelegate->goToIdList(groupIdList(id, idType), 0, 1);
-}
-
-// --- Help menu and message popup ---
-
-void SatListViewController::toggleHelpMenu() {
-  if (searchBar) searchBar->resignFirstResponder();
-  if (!ViewBlock || !HelpMenu) return;
-  auto block = ViewBlock;
-  auto menu = HelpMenu;
-  if (!HelpMenu->isHidden()) {
-    ui::animate(kPopupFade, [block, menu] {
-      block->setAlpha(0);
-      menu->setAlpha(0);
-    });
-    std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
-    platform::mainQueue().asyncAfter(kPopupFade, [weak] {
-      auto self = weak.lock();
-      if (!self || !self->HelpMenu || self->HelpMenu->alpha() > 0) return;  // opened again
-      self->HelpMenu->setHidden(true);
-      if (self->ViewBlock && self->ViewBlock->alpha() == 0) self->ViewBlock->setHidden(true);
-    });
-    return;
-  }
-  block->setHidden(false);
-  menu->setHidden(false);
-  ui::animate(kPopupFade, [block, menu] {
-    block->setAlpha(kDimmed);
-    menu->setAlpha(1);
-  });
-}
-
-void SatListViewController::applyTutorialStep() {
-  if (TutorialModeOn != 0) return;  // the screen's own tutorial is not started by anything
-  if (justNoAccCheckind == 1) {
-    justNoAccCheckind = 0;
-    if (CheckinPopupLabel) CheckinPopupLabel->setText("CREATE AN ACCOUNT TO KEEP YOUR POINTS!");
-    return;
-  }
-  if (CheckinPopupLabel) CheckinPopupLabel->setTextColor(ui::Color::white());
-  auto popup = CheckinPopup;
-  auto block = ViewBlock;
-  ui::animate(kPopupFade, [popup, block] {
-    if (popup) popup->setAlpha(0);
-    if (block) block->setAlpha(0);
-  });
-  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
-  platform::mainQueue().asyncAfter(kPopupFade, [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    if (self->CheckinPopup && self->CheckinPopup->alpha() == 0) self->CheckinPopup->setHidden(true);
-    if (self->ViewBlock && self->ViewBlock->alpha() == 0) self->ViewBlock->setHidden(true);
-  });
-}
-
-void SatListViewController::showListMessage(const std::string& text) {
-  platform::console(text);
-  if (!CheckinPopup || !CheckinPopupLabel) return;
-  CheckinPopupLabel->setText(text);
-  CheckinPopup->setHidden(false);
-  auto popup = CheckinPopup;
-  auto block = ViewBlock;
-  if (block) block->setHidden(false);
-  ui::animate(kPopupFade, [popup, block] {
-    popup->setAlpha(1);
-    if (block) block->setAlpha(kDimmed);
-  });
 }
 
 // --- Dimming views and swipes ---
@@ -228,11 +156,11 @@ void SatListViewController::tapViewBlock() {
   if (TutorialModeOn != 0) return;
   // Only the popup that is open closes: another popup's close button has side effects of its
   // own (the details close empties the main screen's go-to list).
-  if (shown(RequestPopup)) pressIfLoaded(RequestCancel);
-  if (shown(CheckinPopup)) pressIfLoaded(CheckinOkay);
-  if (shown(HelpMenu)) pressIfLoaded(HelpOkayButton);
+  if (request.requestShown()) pressIfLoaded(request.RequestCancel);
+  if (messages.messageShown()) pressIfLoaded(messages.CheckinOkay);
+  if (messages.helpShown()) pressIfLoaded(messages.HelpOkayButton);
   if (details.detailsShown()) pressIfLoaded(details.MoreOkay);
-  if (shown(FilterPopup)) pressIfLoaded(FilterDismiss);
+  if (dropdown.filterShown()) pressIfLoaded(dropdown.FilterDismiss);
   if (restyle.restyleShown()) pressIfLoaded(restyle.RecolorDismiss);
 }
 
@@ -269,9 +197,9 @@ void SatListViewController::selectListRow(ui::TableView& table, int row) {
         searchSatellitesOnServer(searchBarText, prevPageId, lastSearchReplace);
       } else if (searchDataCount == rows) {
         if (listMode == 0)
-          openRequestPopup();
+          request.openRequestPopup();
         else
-          pressIfLoaded(FilterReset);
+          pressIfLoaded(dropdown.FilterReset);
       } else if (g_utf8_strlen(searchBarText.c_str(), -1) >= 3) {
         loadRemainingRows();
       } else if (searchBar) {
@@ -280,7 +208,7 @@ void SatListViewController::selectListRow(ui::TableView& table, int row) {
       break;
     case 1:
     case 2:
-      openRequestPopup();
+      request.openRequestPopup();
       break;
     default:
       pressIfLoaded(SatlistButton);

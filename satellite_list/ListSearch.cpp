@@ -109,7 +109,7 @@ void SatListViewController::applySearchReply(int number, bool replace, const net
     filteredData.insert(filteredData.end(), rows.begin(), rows.end());
   searchDataCount = satlist::searchTotal(data["totalCount"], filteredData.size());
   // The dropdown filter's count follows the search it started.
-  if (FilterCount) FilterCount->setText(satlist::headerCountText(false, searchDataCount));
+  dropdown.showCount(satlist::headerCountText(false, searchDataCount));
   if (Satlist) Satlist->reloadData();
 }
 

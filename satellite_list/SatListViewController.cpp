@@ -15,44 +15,14 @@
 SatListViewController::SatListViewController()
     : TodaysDateDate(platform::now()),
       detailsHost_(satlist::makeDetailsHost(*this)),
+      dropdownHost_(satlist::makeDropdownHost(*this)),
+      requestHost_(satlist::makeRequestHost(*this)),
+      messageHost_(satlist::makeMessageHost(*this)),
       passHost_(satlist::makePassHost(*this)),
       restyleHost_(satlist::makeRestyleHost(*this)) {}
 
 void SatListViewController::bindOutlets(ui::Scene& scene) {
-  Header = scene.outlet<ui::View>("Header");
-  HelpButton = scene.outlet<ui::Button>("HelpButton");
-  HelpMenu = scene.outlet<ui::View>("HelpMenu");
-  HelpOkayButton = scene.outlet<ui::Button>("HelpOkayButton");
   ViewBlockTwo = scene.outlet<ui::View>("ViewBlockTwo");
-  // Dropdown filter.
-  FilterPopup = scene.outlet<ui::View>("FilterPopup");
-  FilterCount = scene.outlet<ui::Label>("FilterCount");
-  OpenFilter = scene.outlet<ui::Button>("OpenFilter");
-  StatusDropdownText = scene.outlet<ui::TextField>("StatusDropdownText");
-  PurposeDropdownText = scene.outlet<ui::TextField>("PurposeDropdownText");
-  OriginDropdownText = scene.outlet<ui::TextField>("OriginDropdownText");
-  StatusDropdown = scene.outlet<ui::Button>("StatusDropdown");
-  PurposeDropdown = scene.outlet<ui::Button>("PurposeDropdown");
-  OriginDropdown = scene.outlet<ui::Button>("OriginDropdown");
-  PurposeDropdownSelector = scene.outlet<ui::Button>("PurposeDropdownSelector");
-  OriginDropdownSelector = scene.outlet<ui::Button>("OriginDropdownSelector");
-  PurposeSelectorText = scene.outlet<ui::TextField>("PurposeSelectorText");
-  OriginSelectorText = scene.outlet<ui::TextField>("OriginSelectorText");
-  PurposeSelectorCount = scene.outlet<ui::Label>("PurposeSelectorCount");
-  OriginSelectorCount = scene.outlet<ui::Label>("OriginSelectorCount");
-  PurposeSelectorDone = scene.outlet<ui::Button>("PurposeSelectorDone");
-  OriginSelectorDone = scene.outlet<ui::Button>("OriginSelectorDone");
-  PurposeSelectorConstraint = scene.outlet<ui::LayoutConstraint>("PurposeSelectorConstraint");
-  OriginSelectorConstraint = scene.outlet<ui::LayoutConstraint>("OriginSelectorConstraint");
-  FilterReset = scene.outlet<ui::Button>("FilterReset");
-  FilterApply = scene.outlet<ui::Button>("FilterApply");
-  FilterDismiss = scene.outlet<ui::Button>("FilterDismiss");
-  // Request popup.
-  RequestPopup = scene.outlet<ui::View>("RequestPopup");
-  RequestPopupTitle = scene.outlet<ui::Label>("RequestPopupTitle");
-  RequestPopupField = scene.outlet<ui::TextField>("RequestPopupField");
-  RequestSend = scene.outlet<ui::Button>("RequestSend");
-  RequestCancel = scene.outlet<ui::Button>("RequestCancel");
   GoAway = scene.outlet<ui::Button>("GoAway");
   searchBar = scene.outlet<ui::SearchBar>("searchBar");
   SatlistButton = scene.outlet<ui::Button>("SatlistButton");
@@ -61,11 +31,11 @@ void SatListViewController::bindOutlets(ui::Scene& scene) {
   CheckinButton = scene.outlet<ui::Button>("CheckinButton");
   Satlist = scene.outlet<ui::TableView>("Satlist");
   ViewBlock = scene.outlet<ui::View>("ViewBlock");
-  CheckinPopup = scene.outlet<ui::View>("CheckinPopup");
-  CheckinPopupLabel = scene.outlet<ui::Label>("CheckinPopupLabel");
-  CheckinOkay = scene.outlet<ui::Button>("CheckinOkay");
   FirstPass = scene.outlet<ui::Button>("FirstPass");
   details.bindOutlets(scene);
+  dropdown.bindOutlets(scene);
+  request.bindOutlets(scene);
+  messages.bindOutlets(scene);
   restyle.bindOutlets(scene);
   passList.bindOutlets(scene);
 }
@@ -109,7 +79,6 @@ void SatListViewController::viewDidLoad() {
   }
   tap(ViewBlock, &SatListViewController::tapViewBlock);
   tap(ViewBlockTwo, &SatListViewController::tapViewBlockTwo);
-  tap(Header, &SatListViewController::toggleHelpMenu);
 
   press(GoAway, &SatListViewController::GoAwayAction);
   wireAction(FirstPass, ui::ControlEvent::TouchUpInside, passList.self(),
@@ -118,24 +87,9 @@ void SatListViewController::viewDidLoad() {
   press(OriginButton, &SatListViewController::showOriginList);
   press(PurposeButton, &SatListViewController::showCategoryList);
   press(CheckinButton, &SatListViewController::showCheckInList);
-  press(HelpButton, &SatListViewController::toggleHelpMenu);
-  press(HelpOkayButton, &SatListViewController::toggleHelpMenu);
-  press(CheckinOkay, &SatListViewController::applyTutorialStep);
-  press(OpenFilter, &SatListViewController::openDropdownFilter);
   // The header's order button (`orderSwapWithSender:`).
   press(std::dynamic_pointer_cast<ui::Button>(scene().view("OrderSwap")),
         &SatListViewController::orderSwap);
-  press(PurposeDropdownSelector, &SatListViewController::PurposeDropdownSelectorStart);
-  press(OriginDropdownSelector, &SatListViewController::OriginDropdownSelectorStart);
-  press(PurposeSelectorDone, &SatListViewController::PurposeSelectorSearch);
-  press(OriginSelectorDone, &SatListViewController::OriginSelectorSearch);
-  press(FilterReset, &SatListViewController::resetDropdownFilter);
-  press(FilterApply, &SatListViewController::applyDropdownFilter);
-  press(FilterDismiss, &SatListViewController::dismissDropdownFilter);
-  press(RequestSend, &SatListViewController::sendRequest);
-  press(RequestCancel, &SatListViewController::cancelRequest);
-  for (const auto& field : {PurposeSelectorText, OriginSelectorText})
-    if (field) field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
 
   if (searchBar) searchBar->setTextColor(ui::Color::white());
   TodaysDate = satlist::todaysDateText(TodaysDateDate);
@@ -161,6 +115,9 @@ void SatListViewController::viewDidLoad() {
   if (searchBar) searchBar->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self));
   applySearchText(searchBar ? searchBar->text() : "");
   details.wireControls();
+  dropdown.wireControls();
+  request.wireControls();
+  messages.wireControls();
   restyle.wireControls();
   // The details popup's NEXT PASS button fires the same action as the list's refresh button.
   wireAction(details.PassPredictionButton, ui::ControlEvent::TouchUpInside, passList.self(),

@@ -36,7 +36,10 @@
 #include "platform/notifications/NotificationCentre.h"
 #include "platform/ui/UIKit.h"
 #include "satellite_list/ListDetails.h"
+#include "satellite_list/ListDropdown.h"
+#include "satellite_list/ListMessages.h"
 #include "satellite_list/ListPasses.h"
+#include "satellite_list/ListRequestPopup.h"
 #include "satellite_list/ListRestyle.h"
 
 class SatListViewController : public ui::ViewController,
@@ -45,7 +48,6 @@ class SatListViewController : public ui::ViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
                               public ui::SearchBarDelegate,
-                              public ui::TextFieldDelegate,
                               public CheckInHistoryView {
  public:
   SatListViewController();
@@ -100,12 +102,20 @@ class SatListViewController : public ui::ViewController,
 
  private:
   std::unique_ptr<DetailsHost> detailsHost_;
+  std::unique_ptr<DropdownHost> dropdownHost_;
+  std::unique_ptr<RequestHost> requestHost_;
+  std::unique_ptr<MessageHost> messageHost_;
   std::unique_ptr<PassHost> passHost_;
   std::unique_ptr<RestyleHost> restyleHost_;
 
  public:
   // The details popup, its launched-with list and the go-to ticker.
   ListDetails details{*detailsHost_};
+  // The dropdown filter and the request popup.
+  ListDropdown dropdown{*dropdownHost_};
+  ListRequestPopup request{*requestHost_};
+  // The help menu and the message popup (messages and the tour's hints).
+  ListMessages messages{*messageHost_};
   // The main screen still reads and resets the row the details show.
   int& MoreIDHold = details.MoreIDHold;
   // The pass list and reminders, for the satellite of `MoreIDHold`.
@@ -150,9 +160,6 @@ class SatListViewController : public ui::ViewController,
   std::shared_ptr<ui::Button> SatlistButton, OriginButton, PurposeButton, CheckinButton;
   std::shared_ptr<ui::TableView> Satlist;
   std::shared_ptr<ui::View> ViewBlock;
-  std::shared_ptr<ui::View> CheckinPopup;
-  std::shared_ptr<ui::Label> CheckinPopupLabel;
-  std::shared_ptr<ui::Button> CheckinOkay;
   // Pass prediction.
   std::shared_ptr<ui::Button> FirstPass;
 

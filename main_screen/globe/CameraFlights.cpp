@@ -1,11 +1,12 @@
 // Camera flights: to a satellite when its card opens, to the observer (go-to-me), and the
-// geostationary overview; and the clearing of track and event objects when a card closes.
+// geostationary overview; and the clearing of track and event objects when a card closes (the
+// host removes what the card and the events drew).
 // Follow-up moves run only while the flight token `goToCount` is still theirs.
 #include <cmath>
 #include <random>
 
 #include "common/Geometry.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/globe/GlobeCamera.h"
 #include "main_screen/propagation/GlobePositions.h"
 #include "platform/json/Json.h"
 
@@ -25,8 +26,8 @@ double degreesFromSatellite(double radians) {
 
 }  // namespace
 
-void ViewController::flyToSatellite(int64_t row) {
-  for (auto& stop : catalogue.highlightStop) stop = 1;
+void GlobeCamera::flyToSatellite(int64_t row) {
+  for (auto& stop : catalogue_.highlightStop) stop = 1;
   if (!theViewC) return;
   highlightSatellite(row);
 
@@ -34,13 +35,13 @@ void ViewController::flyToSatellite(int64_t row) {
   const double h = camera.height;
   goToCount += 1;
   const int64_t token = goToCount;
-  if (row < 0 || row >= static_cast<int64_t>(catalogue.posList.size()) ||
-      !globefx::hasFullPosition(catalogue.posList[row])) {
+  if (row < 0 || row >= static_cast<int64_t>(catalogue_.posList.size()) ||
+      !globefx::hasFullPosition(catalogue_.posList[row])) {
     // Nothing to fly to; the token still moved on, so no older follow-up runs.
     lastGoToSatID = row;
     return;
   }
-  const auto& position = catalogue.posList[row];
+  const auto& position = catalogue_.posList[row];
   const double satLat = *globefx::numberText(position[0]);
   const double satLon = *globefx::numberText(position[1]);
   const double heightKm = *globefx::numberText(position[2]);
@@ -54,7 +55,7 @@ void ViewController::flyToSatellite(int64_t row) {
     if (d < 50 && row == lastGoToSatID) {
       theViewC->flyTo(targetLon, targetLat, heightKm / 6371.0 + 0.25, camera.heading,
                       animateTime * 0.3);
-      later(animateTime * 0.3, [row, token, targetLon, targetLat](ViewController& self) {
+      later(animateTime * 0.3, [row, token, targetLon, targetLat](GlobeCamera& self) {
         if (self.goToCount == token) self.settleSatelliteZoom(row, token, targetLon, targetLat);
       });
     } else {
@@ -69,68 +70,69 @@ void ViewController::flyToSatellite(int64_t row) {
     theViewC->flyTo(degreesFromSatellite(globefx::numberText(midLon).value_or(0)),
                     degreesFromSatellite(globefx::numberText(midLat).value_or(0)), 1.2,
                     camera.heading, animateTime * 0.75);
-    later(animateTime * 0.75, [row, token](ViewController& self) {
+    later(animateTime * 0.75, [row, token](GlobeCamera& self) {
       if (self.goToCount == token) self.finishSatelliteFlight(row, token);
     });
   }
   lastGoToSatID = row;
 }
 
-void ViewController::settleSatelliteZoom(int64_t row, int64_t token, double longitude,
-                                         double latitude) {
-  if (!theViewC || row >= static_cast<int64_t>(catalogue.posList.size())) return;
-  const auto height = globefx::numberText(catalogue.posList[row][2]);
-  if (!height || !globefx::hasPosition(catalogue.posList[row])) return;
+void GlobeCamera::settleSatelliteZoom(int64_t row, int64_t token, double longitude,
+                                      double latitude) {
+  if (!theViewC || row >= static_cast<int64_t>(catalogue_.posList.size())) return;
+  const auto height = globefx::numberText(catalogue_.posList[row][2]);
+  if (!height || !globefx::hasPosition(catalogue_.posList[row])) return;
   theViewC->flyTo(longitude, latitude, *height / 6371.0 + 0.2, theViewC->camera().heading,
                   animateTime * 0.3);
 }
 
-void ViewController::finishSatelliteFlight(int64_t row, int64_t token) {
-  if (!theViewC || row >= static_cast<int64_t>(catalogue.posList.size()) ||
-      !globefx::hasFullPosition(catalogue.posList[row]))
+void GlobeCamera::finishSatelliteFlight(int64_t row, int64_t token) {
+  if (!theViewC || row >= static_cast<int64_t>(catalogue_.posList.size()) ||
+      !globefx::hasFullPosition(catalogue_.posList[row]))
     return;
-  const auto& position = catalogue.posList[row];
+  const auto& position = catalogue_.posList[row];
   theViewC->flyTo(degreesFromSatellite(*globefx::numberText(position[1])),
                   degreesFromSatellite(*globefx::numberText(position[0])),
                   *globefx::numberText(position[2]) / 6371.0 + 0.2, theViewC->camera().heading,
                   animateTime * 0.75);
 }
 
-void ViewController::GoToMeAction() {
+void GlobeCamera::GoToMeAction() {
+  const auto observer = host_.globeObserver();
   const int64_t posToken = lastPosSetId;
   const int64_t tiltToken = lastTiltSetId;
   if (GoToMe) GoToMe->setEnabled(false);
   GeoBool = 1;
   fadeTo(GoToMe, 0.5, 0.2);
   later(animateTime,
-        [posToken, tiltToken](ViewController& self) { self.finishGoToMe(posToken, tiltToken); });
+        [posToken, tiltToken](GlobeCamera& self) { self.finishGoToMe(posToken, tiltToken); });
 
   if (!theViewC) return;
   const globe::CameraState camera = theViewC->camera();
   const double h = camera.height;
-  if (TutorialModeOn == 2) tutorialGoToMeStep();
+  host_.globeGoToMePressed();
   const double d =
       distanceBetween(degreesFromSatellite(camera.latitude), degreesFromSatellite(camera.longitude),
-                      location.myLat, location.myLong, "K");
+                      observer.first, observer.second, "K");
   const double height = (d < 10 && std::fabs(h - 1.2) < 0.1) ? 0.0005 : 1.2;
-  theViewC->flyTo(location.myLong, location.myLat, height, camera.heading, animateTime);
+  theViewC->flyTo(observer.second, observer.first, height, camera.heading, animateTime);
 }
 
-void ViewController::finishGoToMe(int64_t posToken, int64_t tiltToken) {
+void GlobeCamera::finishGoToMe(int64_t posToken, int64_t tiltToken) {
   if (GoToMe) GoToMe->setEnabled(true);
   GeoBool = 0;
   fadeTo(GoToMe, 1, 0.2);
   // Tilt and heading go back to 0 unless a joystick or a gesture moved the camera since.
-  if (joysticksEnabled && lastPosSetId == posToken && lastTiltSetId == tiltToken)
+  if (host_.globeJoysticksOn() && lastPosSetId == posToken && lastTiltSetId == tiltToken)
     animateCameraTilt(0, 0, animateTime);
 }
 
-void ViewController::GeostationaryAction() {
+void GlobeCamera::GeostationaryAction() {
   if (GeoBool == 1) return;
   GeoBool = 1;
   if (GoToMe) GoToMe->setEnabled(false);
   fadeTo(Geostationary, 0.5, 0.2);
-  later(2 * animateTime + 0.1, [](ViewController& self) { self.finishGeostationaryView(); });
+  later(2 * animateTime + 0.1, [](GlobeCamera& self) { self.finishGeostationaryView(); });
 
   if (!theViewC) return;
   const globe::CameraState camera = theViewC->camera();
@@ -149,41 +151,12 @@ void ViewController::GeostationaryAction() {
   theViewC->flyTo(longitude, latitude, 8.5, camera.heading, 2 * animateTime);
 }
 
-void ViewController::finishGeostationaryView() {
+void GlobeCamera::finishGeostationaryView() {
   GeoBool = 0;
   if (GoToMe) GoToMe->setEnabled(true);
   fadeTo(Geostationary, 1, 0.2);
 }
 
-void ViewController::HeaderAction() {}
-
-void ViewController::clearPathObjects(int alsoEvents) {
-  auto removeAll = [this](const std::vector<globe::Handle>& handles) {
-    if (!theViewC) return;
-    for (const auto& handle : handles) theViewC->remove(handle);
-  };
-  auto detachAll = [](const std::vector<std::shared_ptr<platform::ar::Node>>& nodes) {
-    for (const auto& node : nodes)
-      if (node) node->removeFromParent();
-  };
-  if (alsoEvents == 1) {
-    detachAll(events.cdmNodes);
-    detachAll(events.cdmNodeBin);
-    events.cdmNodeBin.clear();
-    removeAll(events.cdmComponentObject);
-    // Fresh spheres without a position: the event display places them again.
-    for (size_t w = 0; w < events.cdmShapeSphere.size(); ++w)
-      events.cdmShapeSphere[w] = EventState::unplacedSphere(w);
-    removeAll(events.cdmSatPathComponentObject);
-    events.cdmSatPathComponentObject.clear();
-    events.cdmSatPathRenderId.clear();
-    events.cdmSatPathLine.clear();
-    events.forgetEventObjects();
-  }
-  removeAll(card.satPathComponentObject);
-  detachAll(card.nodeBin);
-  card.nodeBin.clear();
-  card.satPathComponentObject.clear();
-  card.satPathRenderId.clear();
-  card.satPathLine.clear();
+void GlobeCamera::clearPathObjects(int alsoEvents) {
+  host_.globeClearPaths(alsoEvents == 1);
 }

@@ -3,23 +3,24 @@
 // the cosine of the latitude taken in radians.
 #include <cmath>
 
-#include "main_screen/ViewController.h"
+#include "main_screen/globe/GlobeCamera.h"
 #include "main_screen/propagation/GlobePositions.h"
 
 using globefx::kObserverPi;
 
-void ViewController::showLocationPin() {
+void GlobeCamera::showLocationPin() {
   if (!theViewC) return;
+  const auto observer = host_.globeObserver();
   theViewC->remove(locationPin);
   const double height = theViewC->camera().height;
   const double s = height >= 0.17 ? 0.35 : 0.35 * height / 0.17;
   const double toRadians = kObserverPi / 180.0;
-  const double latitudeSpan = s * std::cos(location.myLat * toRadians);
+  const double latitudeSpan = s * std::cos(observer.first * toRadians);
   globe::Sticker pin;
   pin.image = "locationpin";
-  pin.lowerLeftLongitude = (location.myLong - s) * toRadians;
-  pin.lowerLeftLatitude = (location.myLat - latitudeSpan) * toRadians;
-  pin.upperRightLongitude = (location.myLong + s) * toRadians;
-  pin.upperRightLatitude = (location.myLat + latitudeSpan) * toRadians;
+  pin.lowerLeftLongitude = (observer.second - s) * toRadians;
+  pin.lowerLeftLatitude = (observer.first - latitudeSpan) * toRadians;
+  pin.upperRightLongitude = (observer.second + s) * toRadians;
+  pin.upperRightLatitude = (observer.first + latitudeSpan) * toRadians;
   locationPin = theViewC->add({pin});
 }

@@ -4,7 +4,7 @@
 //
 // A switch stores "MapType" only once its new source exists, so the stored kind always names the
 // tiles shown; a switch without a remote layer (its start-up source could not be made) adds one.
-#include "main_screen/ViewController.h"
+#include "main_screen/globe/GlobeCamera.h"
 #include "platform/globe/RemoteTileSource.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
@@ -19,15 +19,15 @@ std::shared_ptr<globe::RemoteTileSource> remoteSource(const std::string& urlTemp
 
 }  // namespace
 
-void ViewController::useImageryTiles() {
+void GlobeCamera::useImageryTiles() {
   setRemoteTileLayer(0, platform::Config::tileTemplate(0));
 }
 
-void ViewController::useStreetMapTiles() {
+void GlobeCamera::useStreetMapTiles() {
   setRemoteTileLayer(1, platform::Config::tileTemplate(1));
 }
 
-void ViewController::setRemoteTileLayer(int kind, const std::string& urlTemplate) {
+void GlobeCamera::setRemoteTileLayer(int kind, const std::string& urlTemplate) {
   auto source = remoteSource(urlTemplate);
   if (!source) return;  // the current tiles stay, and so does the stored kind
   platform::Settings::shared().setInteger(kMapTypeKey, kind);

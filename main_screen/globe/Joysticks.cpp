@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main_screen/ViewController.h"
+#include "main_screen/globe/GlobeCamera.h"
 #include "main_screen/propagation/GlobePositions.h"
 #include "platform/dispatch/Dispatch.h"
 
@@ -77,8 +77,8 @@ void JoystickHost::placeJoystick() {
 
 // --- Camera animations ---------------------------------------------------------------------------
 
-void ViewController::animateCamera(int64_t ViewController::*lastSetId, double duration,
-                                   CameraBlend blend) {
+void GlobeCamera::animateCamera(int64_t GlobeCamera::*lastSetId, double duration,
+                                CameraBlend blend) {
   this->*lastSetId += 1;
   const int64_t token = this->*lastSetId;
   const int n = static_cast<int>(duration * kStepsPerSecond);
@@ -87,7 +87,7 @@ void ViewController::animateCamera(int64_t ViewController::*lastSetId, double du
   auto shared = std::make_shared<const CameraBlend>(std::move(blend));
   for (int i = 1; i <= n; ++i) {
     const double fraction = static_cast<double>(i) / n;
-    later(fraction * duration, [=](ViewController& self) {
+    later(fraction * duration, [=](GlobeCamera& self) {
       if (self.*lastSetId != token || !self.theViewC) return;
       globe::CameraState camera = self.theViewC->camera();
       (*shared)(camera, start, fraction);
@@ -96,9 +96,9 @@ void ViewController::animateCamera(int64_t ViewController::*lastSetId, double du
   }
 }
 
-void ViewController::animateCameraPosition(double latitude, double longitude, double height,
-                                           double duration) {
-  animateCamera(&ViewController::lastPosSetId, duration,
+void GlobeCamera::animateCameraPosition(double latitude, double longitude, double height,
+                                        double duration) {
+  animateCamera(&GlobeCamera::lastPosSetId, duration,
                 [=](globe::CameraState& camera, const globe::CameraState& start, double fraction) {
                   camera.longitude = start.longitude + (longitude - start.longitude) * fraction;
                   camera.latitude = start.latitude + (latitude - start.latitude) * fraction;
@@ -106,8 +106,8 @@ void ViewController::animateCameraPosition(double latitude, double longitude, do
                 });
 }
 
-void ViewController::animateCameraTilt(double tilt, double heading, double duration) {
-  animateCamera(&ViewController::lastTiltSetId, duration,
+void GlobeCamera::animateCameraTilt(double tilt, double heading, double duration) {
+  animateCamera(&GlobeCamera::lastTiltSetId, duration,
                 [=](globe::CameraState& camera, const globe::CameraState& start, double fraction) {
                   camera.tilt = start.tilt + (tilt - start.tilt) * fraction;
                   camera.heading = start.heading + (heading - start.heading) * fraction;
@@ -116,7 +116,7 @@ void ViewController::animateCameraTilt(double tilt, double heading, double durat
 
 // --- Joystick handlers ---------------------------------------------------------------------------
 
-void ViewController::onAltitudeJoystick(float x, float y) {
+void GlobeCamera::onAltitudeJoystick(float x, float y) {
   if (!theViewC) return;
   const double dy = y - 50.0;
   if (std::fabs(dy) < kDeadZone) return;
@@ -126,7 +126,7 @@ void ViewController::onAltitudeJoystick(float x, float y) {
                         kJoystickAnimation);
 }
 
-void ViewController::onPositionJoystick(float x, float y) {
+void GlobeCamera::onPositionJoystick(float x, float y) {
   if (!theViewC) return;
   const double a = (x - 50.0) * 0.1;
   const double b = (y - 50.0) * 0.1;
@@ -142,7 +142,7 @@ void ViewController::onPositionJoystick(float x, float y) {
   animateCameraPosition(latitude, longitude, camera.height, kJoystickAnimation);
 }
 
-void ViewController::onOrientationJoystick(float x, float y) {
+void GlobeCamera::onOrientationJoystick(float x, float y) {
   if (!theViewC) return;
   const double a = (x - 50.0) * 0.2;
   const double b = (y - 50.0) * 0.08;
@@ -155,7 +155,7 @@ void ViewController::onOrientationJoystick(float x, float y) {
 
 // --- Showing and hiding -------------------------------------------------------------------------
 
-void ViewController::addJoysticks() {
+void GlobeCamera::addJoysticks() {
   const std::shared_ptr<ui::View> containers[] = {altitudeJoystickView, positionJoystickView,
                                                   orientationJoystickView};
   for (const auto& container : containers) {
@@ -165,18 +165,17 @@ void ViewController::addJoysticks() {
   }
   if (addedJoystick) return;
   addedJoystick = true;
-  using Handler = void (ViewController::*)(float, float);
-  const Handler handlers[] = {&ViewController::onAltitudeJoystick,
-                              &ViewController::onPositionJoystick,
-                              &ViewController::onOrientationJoystick};
+  using Handler = void (GlobeCamera::*)(float, float);
+  const Handler handlers[] = {&GlobeCamera::onAltitudeJoystick, &GlobeCamera::onPositionJoystick,
+                              &GlobeCamera::onOrientationJoystick};
   for (int i = 0; i < 3; ++i) {
     GlobeJoystickView joystick;
     joystick.observableJoystick = std::make_shared<ObservableJoystick>(kJoystickWidth);
     joystick.dragDiameter = kJoystickWidth;
     joystick.onJoystickMoved = whileAlive(
-        [handler = handlers[i]](ViewController& self, float x, float y) { (self.*handler)(x, y); });
+        [handler = handlers[i]](GlobeCamera& self, float x, float y) { (self.*handler)(x, y); });
     auto host = std::make_shared<JoystickHost>(std::move(joystick));
-    addChild(host);
+    host_.globeScreen().addChild(host);
     joystickHosts.push_back(host);
     const auto& container = containers[i];
     auto hosted = host->view();
@@ -190,7 +189,7 @@ void ViewController::addJoysticks() {
   }
 }
 
-void ViewController::hideJoysticks() {
+void GlobeCamera::hideJoysticks() {
   for (const auto& container :
        {altitudeJoystickView, positionJoystickView, orientationJoystickView}) {
     if (!container) continue;

@@ -6,17 +6,20 @@
 // hides only its own banner.
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include "common/Storage.h"
 #include "common/ViewHelpers.h"
-#include "main_screen/ViewController.h"
-#include "main_screen/propagation/GlobePositions.h"
+#include "main_screen/globe/ObserverLocation.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
 
 namespace {
 
 constexpr const char* kLocationFile = "myLoc.txt";
+// The scene's buttons that carry an action of the location but are no outlet of it.
+constexpr const char* kCloseManualLocationButton = "CloseManualLocationButton";
+constexpr const char* kManualLocationBadgeButton = "ManualLocationBadgeButton";
 constexpr const char* kManualLocationBanner =
     "YOU'VE SET YOUR\nLOCATION MANUALLY\n\nPRESS THIS BUTTON AGAIN\nTO USE YOUR REAL LOCATION";
 constexpr double kDesiredAccuracyMetres = 10.0;
@@ -49,29 +52,79 @@ void fade(const std::shared_ptr<ui::View>& view, double alpha) {
   if (view) ui::animate(0.2, [&] { view->setAlpha(alpha); });
 }
 
-// The settings page's manual-location button and pane text for the mode in force.
-void showManualLocationSetting(SupPageViewController& page, bool manual) {
-  if (!page.ManualLocationButton) return;
-  page.ManualLocationButton->setTitle(manual ? "DISABLE MANUAL LOCATION" : "SET LOCATION MANUALLY");
-  page.ManualLocationButton->setBackgroundColor(manual ? ui::Color::systemBlue()
-                                                       : ui::Color::white());
-  page.ManualLocationButton->setTitleColor(manual ? ui::Color::white() : ui::Color::black());
-  if (page.SettingsPaneBody)
-    page.SettingsPaneBody->setText(
-        manual ? "YOUR LOCATION IS SET MANUALLY - ORBELUNE WILL NOT USE LOCATION SERVICES"
-               : "ORBELUNE WILL ONLY PULL YOUR LOCATION ONCE, AT THE START OF THE APP");
+// Radians of a tap to degrees of the manual
+constexpr double kTapPi = 3.1415925;
+
+// The value taken to three decimals (halves away from zero), as the shortest text of that float.
+std::string threeDecimals(float value) {
+  const float rounded =
+      static_cast<float>(std::round(static_cast<double>(value) * 1000.0) / 1000.0);
+  char buffer[32];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, rounded);
+  return error == std::errc() ? std::string(buffer, end) : "0";
 }
 
 }  // namespace
 
+ObserverLocation::ObserverLocation(LocationHost& host) : host_(host) {}
+
+void ObserverLocation::later(double seconds, std::function<void(ObserverLocation&)> step) {
+  platform::mainQueue().asyncAfter(
+      seconds, [life = host_.locationLife(), self = this, step = std::move(step)] {
+        if (const auto alive = life.lock()) step(*self);
+      });
+}
+
+// --- Outlets -------------------------------------------------------------------------------------
+
+#define ORB_LOCATION_OUTLETS                                                     \
+  X(ManualLocationPopup)                                                         \
+  X(ManualLocationConfirm) X(ManualLocationPositionLabel) X(ManualLocationBadge) \
+      X(ManualLocationBadgeHeight)
+
+const std::vector<std::string>& ObserverLocation::outletNames() {
+  static const std::vector<std::string> names = {
+#define X(field) #field,
+      ORB_LOCATION_OUTLETS
+#undef X
+  };
+  return names;
+}
+
+std::optional<bool> ObserverLocation::isOutletBound(const std::string& name) const {
+#define X(field) \
+  if (name == #field) return field != nullptr;
+  ORB_LOCATION_OUTLETS
+#undef X
+  return std::nullopt;
+}
+
+void ObserverLocation::bindOutlets(ui::Scene& scene) {
+#define X(field) field = scene.outlet<decltype(field)::element_type>(#field);
+  ORB_LOCATION_OUTLETS
+#undef X
+  const auto press = [this](const std::shared_ptr<ui::Button>& button,
+                            void (ObserverLocation::*method)()) {
+    if (!button) return;
+    button->addAction([life = host_.locationLife(), self = this, method] {
+      if (const auto alive = life.lock()) (self->*method)();
+    });
+  };
+  press(ManualLocationConfirm, &ObserverLocation::ManualLocationConfirmAction);
+  press(std::dynamic_pointer_cast<ui::Button>(scene.view(kCloseManualLocationButton)),
+        &ObserverLocation::CloseManualLocationButton);
+  press(std::dynamic_pointer_cast<ui::Button>(scene.view(kManualLocationBadgeButton)),
+        &ObserverLocation::ManualLocationBadgeButton);
+}
+
 // --- Device location -----------------------------------------------------------------------------
 
-void ViewController::requestLocationPermission() {
-  location.locationManager->requestWhenInUseAuthorization();
-  // The manager tells this screen of its fixes; set here, on the main thread, before the start.
-  location.locationManager->setDelegate(this);
+void ObserverLocation::requestLocationPermission() {
+  locationManager->requestWhenInUseAuthorization();
+  // The manager tells this object of its fixes; set here, on the main thread, before the start.
+  locationManager->setDelegate(this);
   // startLocationUpdates, on a global queue: it touches only the manager.
-  std::weak_ptr<platform::LocationManager> manager = location.locationManager;
+  std::weak_ptr<platform::LocationManager> manager = locationManager;
   platform::globalQueue().async([manager] {
     auto strong = manager.lock();
     if (!strong || !platform::LocationManager::locationServicesEnabled()) return;
@@ -80,172 +133,164 @@ void ViewController::requestLocationPermission() {
   });
 }
 
-void ViewController::didFailWithError(const std::string& error) {
+void ObserverLocation::didFailWithError(const std::string& error) {
   // Said once: a later failure (the permission asked again) tells nothing new.
-  if (location.NoLocationShown) return;
-  location.NoLocationShown = true;
+  if (NoLocationShown) return;
+  NoLocationShown = true;
   // Over everything, the picture tutorial that asked for the permission included.
-  if (WaitLabel) view()->bringSubviewToFront(WaitLabel);
-  checkins.showCheckInBanner(noLocationBanner(error));
-  checkins.fadeOutCheckInBanner(kNoLocationBannerSeconds);
+  host_.locationNoFixBanner(noLocationBanner(error), kNoLocationBannerSeconds);
 }
 
-void ViewController::saveLocationFile() {
-  Storage::save(shortestFloatText(location.myLat) + " " + shortestFloatText(location.myLong),
-                kLocationFile);
+void ObserverLocation::saveLocationFile() {
+  Storage::save(shortestFloatText(myLat) + " " + shortestFloatText(myLong), kLocationFile);
 }
 
-void ViewController::applyLocationUpdate() {
-  const auto fix = location.locationManager->location();
+void ObserverLocation::applyLocationUpdate() {
+  const auto fix = locationManager->location();
   if (!fix) return;
-  // Only the picture tutorial moves on by a fix; the tour's check-in hint shares mode 1.
-  if (tutorials.open == TutorialState::Guide::Picture && TutorialModeOn == 1 && NewestTutorial &&
-      !NewestTutorial->isHidden() && NewestTutorial->alpha() > 0 && NewestTutorialButton1)
-    NewestTutorialButton1->sendTouchUpInside();
+  host_.locationFixArrived();
   const float latitude = static_cast<float>(fix->latitude);
   const float longitude = static_cast<float>(fix->longitude);
   if (latitude == 0 || longitude == 0) return;
-  if (!location.AddingManualLocation && !location.ManualLocationEnabled) {
-    location.myLat = latitude;
-    location.myLong = longitude;
-    globefx::copyObserver(*SatListVC, location.myLat, location.myLong);
+  if (!AddingManualLocation && !ManualLocationEnabled) {
+    myLat = latitude;
+    myLong = longitude;
+    host_.locationObserverMoved(myLat, myLong);
     saveLocationFile();
-    if (!location.FirstLocationReceived && theViewC)
-      theViewC->flyTo(location.myLong, location.myLat, 1.2, theViewC->camera().heading, 1.0);
-    location.FirstLocationReceived = true;
-    showLocationPin();
+    if (!FirstLocationReceived) host_.locationFirstFix();
+    FirstLocationReceived = true;
+    host_.locationShowPin();
   }
-  if (!location.ActiveTrackerOn) location.locationManager->stopUpdatingLocation();
+  if (!ActiveTrackerOn) locationManager->stopUpdatingLocation();
 }
 
 // --- Manual location popup -----------------------------------------------------------------------
 
-void ViewController::fadeOutAndHide(const std::shared_ptr<ui::View>& view) {
+void ObserverLocation::fadeOutAndHide(const std::shared_ptr<ui::View>& view) {
   if (!view) return;
   ui::animate(0.2, [&] { view->setAlpha(0); });
   std::weak_ptr<ui::View> weak = view;
-  later(0.2, [weak](ViewController&) {
+  later(0.2, [weak](ObserverLocation&) {
     if (auto v = weak.lock()) v->setHidden(true);
   });
 }
 
-void ViewController::showGlobeButtons() {
-  for (const auto& button : {GoToMe, LocalSearch, sky.StartAR}) {
+void ObserverLocation::showGlobeButtons() {
+  for (const auto& button : host_.locationGlobeButtons()) {
     if (!button) continue;
     button->setHidden(false);
     fade(button, 1);
   }
 }
 
-void ViewController::openManualLocationPopup() {
-  if (location.ManualLocationEnabled) {
+void ObserverLocation::openManualLocationPopup() {
+  if (ManualLocationEnabled) {
     disableManualLocation();
     return;
   }
-  location.AddingManualLocation = true;
-  location.myLatBackup = location.myLat;
-  location.myLonBackup = location.myLong;
+  AddingManualLocation = true;
+  myLatBackup = myLat;
+  myLonBackup = myLong;
   if (ManualLocationPopup) {
     ManualLocationPopup->setHidden(false);
     fade(ManualLocationPopup, 1);
   }
-  fadeOutAndHide(GoToMe);
-  fadeOutAndHide(LocalSearch);
-  fadeOutAndHide(sky.StartAR);
-  if (theViewC) theViewC->hide(catalogue.componentObjects);
-  spheres.objectsDisabled = true;
+  for (const auto& button : host_.locationGlobeButtons()) fadeOutAndHide(button);
+  host_.locationSatellitesShown(false);
 }
 
-void ViewController::CloseManualLocationButton() {
+void ObserverLocation::CloseManualLocationButton() {
   cancelManualLocation();
 }
 
-void ViewController::cancelManualLocation() {
-  location.myLat = location.myLatBackup;
-  location.myLong = location.myLonBackup;
-  globefx::copyObserver(*SatListVC, location.myLat, location.myLong);
-  showLocationPin();
-  location.AddingManualLocation = false;
+void ObserverLocation::cancelManualLocation() {
+  myLat = myLatBackup;
+  myLong = myLonBackup;
+  host_.locationObserverMoved(myLat, myLong);
+  host_.locationShowPin();
+  AddingManualLocation = false;
   fadeOutAndHide(ManualLocationPopup);
   showGlobeButtons();
-  if (theViewC) theViewC->show(catalogue.componentObjects);
-  spheres.objectsDisabled = false;
+  host_.locationSatellitesShown(true);
   fade(ManualLocationConfirm, 0.5);
 }
 
-void ViewController::ManualLocationConfirmAction() {
+void ObserverLocation::ManualLocationConfirmAction() {
   confirmManualLocation();
 }
 
-void ViewController::confirmManualLocation() {
-  if (location.myLat == location.myLatBackup && location.myLong == location.myLonBackup) return;
+void ObserverLocation::confirmManualLocation() {
+  if (myLat == myLatBackup && myLong == myLonBackup) return;
   auto& settings = platform::Settings::shared();
-  if (location.ActiveTrackerOn) {
-    if (SupPageVC->ContinuousLocationSwitch) SupPageVC->ContinuousLocationSwitch->setOn(false);
-    location.ActiveTrackerOn = false;
+  if (ActiveTrackerOn) {
+    host_.locationTrackerSwitchedOff();
+    ActiveTrackerOn = false;
     settings.setBool("ActiveTrackerOn", false);
   }
   saveLocationFile();
   settings.setBool("manualLocation", true);
-  location.AddingManualLocation = false;
-  location.ManualLocationEnabled = true;
-  checkins.nearbySatCount = 0;
-  checkins.nearbyPointCount = 0;
-  showManualLocationSetting(*SupPageVC, true);
+  AddingManualLocation = false;
+  ManualLocationEnabled = true;
+  host_.locationManualSet();
+  host_.locationSettingShown(true);
   fadeOutAndHide(ManualLocationPopup);
   showGlobeButtons();
-  if (theViewC) theViewC->show(catalogue.componentObjects);
-  spheres.objectsDisabled = false;
+  host_.locationSatellitesShown(true);
   ui::animate(0.2, [&] {
     if (ManualLocationBadgeHeight) ManualLocationBadgeHeight->setConstant(64);
     if (ManualLocationConfirm) ManualLocationConfirm->setAlpha(0.5);
   });
 }
 
-void ViewController::disableManualLocation() {
+void ObserverLocation::disableManualLocation() {
   ui::animate(0.2, [&] {
     if (ManualLocationBadgeHeight) ManualLocationBadgeHeight->setConstant(0);
   });
-  showManualLocationSetting(*SupPageVC, false);
+  host_.locationSettingShown(false);
   platform::Settings::shared().setBool("manualLocation", false);
-  location.ManualLocationEnabled = false;
+  ManualLocationEnabled = false;
   requestLocationPermission();
 }
 
 // --- Badge and banner ----------------------------------------------------------------------------
 
-void ViewController::ManualLocationBadgeButton() {
+void ObserverLocation::ManualLocationBadgeButton() {
   showManualLocationInfo();
 }
 
-void ViewController::showManualLocationInfo() {
-  if (location.ManualLocationBadgeButtonBool) {
-    if (WaitLabelText) WaitLabelText->setText("");
+void ObserverLocation::showManualLocationInfo() {
+  if (ManualLocationBadgeButtonBool) {
+    host_.locationBannerClear();
     disableManualLocation();
     return;
   }
-  location.ManualLocationBadgeButtonBool = true;
-  if (WaitLabelText) {
-    ui::TextRun run =
-        strokedTextAttributes(ui::Font::bold(15), ui::Color::white(), ui::Color::black(), 4);
-    run.text = kManualLocationBanner;
-    WaitLabelText->setAttributedText({run});
-  }
-  if (WaitLabel) {
-    WaitLabel->setAlpha(0);
-    WaitLabel->setHidden(false);
-    fade(WaitLabel, 1);
-  }
+  ManualLocationBadgeButtonBool = true;
+  ui::TextRun run =
+      strokedTextAttributes(ui::Font::bold(15), ui::Color::white(), ui::Color::black(), 4);
+  run.text = kManualLocationBanner;
+  host_.locationBanner({run});
   manualLocationBannerToken += 1;
   const uint64_t token = manualLocationBannerToken;
-  later(3.0, [token](ViewController& self) { self.hideManualLocationInfo(token); });
+  later(3.0, [token](ObserverLocation& self) { self.hideManualLocationInfo(token); });
 }
 
-void ViewController::hideManualLocationInfo(uint64_t token) {
+void ObserverLocation::hideManualLocationInfo(uint64_t token) {
   if (token != manualLocationBannerToken) return;
-  location.ManualLocationBadgeButtonBool = false;
+  ManualLocationBadgeButtonBool = false;
   // Another part may have put its own banner up since: leave that one alone.
-  if (!WaitLabelText || WaitLabelText->text().empty() ||
-      WaitLabelText->text() == kManualLocationBanner)
-    fade(WaitLabel, 0);
+  const std::string shown = host_.locationBannerText();
+  if (shown.empty() || shown == kManualLocationBanner) host_.locationBannerFade();
+}
+
+// --- Picking on the globe ------------------------------------------------------------------------
+
+void ObserverLocation::pickManualLocation(double longitude, double latitude) {
+  if (ManualLocationConfirm) ui::animate(0.2, [&] { ManualLocationConfirm->setAlpha(1); });
+  myLat = static_cast<float>(latitude * 180.0 / kTapPi);
+  myLong = static_cast<float>(longitude * 180.0 / kTapPi);
+  host_.locationObserverMoved(myLat, myLong);
+  if (ManualLocationPositionLabel)
+    ManualLocationPositionLabel->setText("LATITUDE: " + threeDecimals(myLat) +
+                                         "\nLONGITUDE: " + threeDecimals(myLong));
+  host_.locationShowPin();
 }

@@ -8,11 +8,9 @@
 #include <optional>
 
 #include "common/Geometry.h"
-#include "common/LineNode.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/globe/GlobeCamera.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/propagation/GlobePositions.h"
-#include "platform/dispatch/Dispatch.h"
 #include "platform/js/PositionReader.h"
 
 namespace {
@@ -27,7 +25,7 @@ float trackNumber(const std::string& text) {
 
 }  // namespace
 
-struct ViewController::TrackRun {
+struct GlobeCamera::TrackRun {
   int64_t row = 0;
   std::string satId;
   std::string tle;
@@ -46,86 +44,74 @@ struct ViewController::TrackRun {
   std::optional<std::array<double, 4>> previousDirection;
 };
 
-void ViewController::evaluateTrackPoint(
-    const std::string& tle, int64_t seconds,
-    std::function<void(const platform::js::ScriptResult&)> completion) {
-  if (!chains.webView) {
-    platform::mainQueue().async([completion = std::move(completion)] {
-      completion(platform::js::ScriptResult::failure("no web view"));
-    });
-    return;
-  }
-  // The TLE goes in as a string value and the seconds as a whole number.
-  chains.webView->callFunction("tle2geo", {tle, static_cast<double>(seconds)},
-                               std::move(completion));
-}
-
-void ViewController::drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_t step,
-                                   int cardFlag, int64_t eventIndex, uint64_t eventDrawing) {
-  if (row < 0 || row >= static_cast<int64_t>(catalogue.satTLE.size()) ||
-      row >= static_cast<int64_t>(catalogue.satID.size()))
+void GlobeCamera::drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_t step,
+                                int cardFlag, int64_t eventIndex, uint64_t eventDrawing) {
+  if (row < 0 || row >= static_cast<int64_t>(catalogue_.satTLE.size()) ||
+      row >= static_cast<int64_t>(catalogue_.satID.size()))
     return;
   auto run = std::make_shared<TrackRun>();
   run->row = row;
-  run->satId = catalogue.satID[row];
-  run->tle = catalogue.satTLE[row];
+  run->satId = catalogue_.satID[row];
+  run->tle = catalogue_.satTLE[row];
   run->start = start;
   run->span = span;
   run->step = step;
   run->cardFlag = cardFlag;
-  run->token = card.trackToken;
+  run->token = host_.globeCardTrack();
   run->eventIndex = cardFlag == 1 ? -1 : eventIndex;
   run->eventDrawing = eventDrawing;
-  evaluateTrackPoint(run->tle, start,
-                     whileAlive([run](ViewController& self, const platform::js::ScriptResult& r) {
-                       self.applyFirstOrbitPoint(run, r);
-                     }));
+  host_.globeTrackPoint(run->tle, start,
+                        whileAlive([run](GlobeCamera& self, const platform::js::ScriptResult& r) {
+                          self.applyFirstOrbitPoint(run, r);
+                        }));
 }
 
-void ViewController::applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
-                                          const platform::js::ScriptResult& result) {
+void GlobeCamera::applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
+                                       const platform::js::ScriptResult& result) {
   if (!result.ok || result.text == "undefined") return;
   // The colour is decided once for the whole track.
   const auto at = [&](const std::vector<std::string>& column) -> std::string_view {
     return run->row < static_cast<int64_t>(column.size()) ? std::string_view(column[run->row])
                                                           : std::string_view();
   };
-  const RuleSubject subject{at(catalogue.satCountry), at(catalogue.satPurpose), run->satId};
-  run->colour = matchColour(matchColourRules(spheres.colorPref, subject, ColourVariant::track),
-                            spheres.colorPalette, ColourVariant::track);
+  const RuleSubject subject{at(catalogue_.satCountry), at(catalogue_.satPurpose), run->satId};
+  run->colour =
+      matchColour(matchColourRules(host_.globeColourRules(), subject, ColourVariant::track),
+                  host_.globeColourPalette(), ColourVariant::track);
   const auto position = platform::js::readPositionJson(result.text);
   if (!position || position->height == "null") return;
   run->previous = {trackNumber(position->longitude), trackNumber(position->latitude),
                    trackNumber(position->height) / 6371.0};
+  const auto observer = host_.globeObserver();
   run->previousDirection =
-      lookVector(location.myLat * kObserverPi / 180.0, location.myLong * kObserverPi / 180.0,
+      lookVector(observer.first * kObserverPi / 180.0, observer.second * kObserverPi / 180.0,
                  run->previous.latitude, run->previous.longitude, trackNumber(position->height));
   run->n = 0;
   requestOrbitPoint(std::move(run));
 }
 
-void ViewController::requestOrbitPoint(std::shared_ptr<TrackRun> run) {
+void GlobeCamera::requestOrbitPoint(std::shared_ptr<TrackRun> run) {
   if (run->cardFlag == 1 &&
-      (card.AltitudeOnPopupRenderID != run->row || card.trackToken != run->token))
+      (host_.globeCardRow() != run->row || host_.globeCardTrack() != run->token))
     return;
-  if (!events.isCurrentEventTrack(run->eventIndex, run->eventDrawing)) return;
+  if (!host_.globeEventTrackCurrent(run->eventIndex, run->eventDrawing)) return;
   // A reload that put another satellite on the row (or removed it) ends the track.
-  if (run->row >= static_cast<int64_t>(catalogue.satID.size()) ||
-      catalogue.satID[run->row] != run->satId)
+  if (run->row >= static_cast<int64_t>(catalogue_.satID.size()) ||
+      catalogue_.satID[run->row] != run->satId)
     return;
   const int64_t seconds = run->n * run->step + run->start;
-  evaluateTrackPoint(run->tle, seconds,
-                     whileAlive([run](ViewController& self, const platform::js::ScriptResult& r) {
-                       self.applyOrbitPoint(run, r);
-                     }));
+  host_.globeTrackPoint(run->tle, seconds,
+                        whileAlive([run](GlobeCamera& self, const platform::js::ScriptResult& r) {
+                          self.applyOrbitPoint(run, r);
+                        }));
 }
 
-void ViewController::applyOrbitPoint(std::shared_ptr<TrackRun> run,
-                                     const platform::js::ScriptResult& result) {
+void GlobeCamera::applyOrbitPoint(std::shared_ptr<TrackRun> run,
+                                  const platform::js::ScriptResult& result) {
   if (!result.ok || result.text == "undefined") return;
   const auto position = platform::js::readPositionJson(result.text);
   if (!position || position->latitude == "null" || position->height == "null") return;
-  if (!theViewC || !events.isCurrentEventTrack(run->eventIndex, run->eventDrawing)) return;
+  if (!theViewC || !host_.globeEventTrackCurrent(run->eventIndex, run->eventDrawing)) return;
   const float heightKm = trackNumber(position->height);
   const globe::GeoPoint point{trackNumber(position->longitude), trackNumber(position->latitude),
                               heightKm / 6371.0};
@@ -137,33 +123,17 @@ void ViewController::applyOrbitPoint(std::shared_ptr<TrackRun> run,
   line.selectable = true;
   line.tag = run->row;
   const globe::Handle handle = theViewC->add({line});
-  if (run->cardFlag == 1) {
-    card.satPathLine.push_back(line);
-    card.satPathRenderId.push_back(run->row);
-    card.satPathComponentObject.push_back(handle);
-  } else {
-    events.cdmSatPathLine.push_back(line);
-    events.cdmSatPathRenderId.push_back(run->row);
-    events.cdmSatPathComponentObject.push_back(handle);
-    events.cdmSatPathEvent.push_back(run->eventIndex);
-  }
+  host_.globeTrackPiece(run->cardFlag == 1, line, run->row, handle, run->eventIndex);
 
   std::optional<std::array<double, 4>> direction;
-  if (sky.inAR == 1) {
+  if (host_.globeArOn()) {
+    const auto observer = host_.globeObserver();
     direction =
-        lookVector(location.myLat * kObserverPi / 180.0, location.myLong * kObserverPi / 180.0,
+        lookVector(observer.first * kObserverPi / 180.0, observer.second * kObserverPi / 180.0,
                    point.latitude, point.longitude, heightKm);
     // The AR view came on while the track was drawn: there is no segment to join.
     if (!run->previousDirection) return;
-    const auto& from = *run->previousDirection;
-    auto segment =
-        lineNode(sky.arScene, {run->colour.r, run->colour.g, run->colour.b, run->colour.a},
-                 static_cast<float>(from[0]), static_cast<float>(from[1]),
-                 static_cast<float>(from[2]), static_cast<float>((*direction)[0]),
-                 static_cast<float>((*direction)[1]), static_cast<float>((*direction)[2]));
-    sky.arScene.rootNode()->addChild(segment);
-    events.cdmNodeBin.push_back(std::move(segment));
-    events.cdmNodeBinEvent.push_back(run->eventIndex);
+    host_.globeArTrackPiece(run->colour, *run->previousDirection, *direction, run->eventIndex);
   }
 
   if (run->step <= 0 || run->n * run->step >= run->span) return;

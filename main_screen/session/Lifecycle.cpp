@@ -17,8 +17,8 @@ void ViewController::willResignActive() {
   chains.killThread = 1;
   ++chains.CurrentThread;
   // Only the satellites' spheres go; their handles, positions, events and tracks stay.
-  if (theViewC) {
-    for (const auto& handle : catalogue.componentObjects) theViewC->remove(handle);
+  if (globeCamera.theViewC) {
+    for (const auto& handle : catalogue.componentObjects) globeCamera.theViewC->remove(handle);
   }
 }
 

@@ -148,10 +148,10 @@ void ViewController::restoreSettingsChoices() {
   // The AR view opens at once, without a camera flight; a second run (the network-error retry)
   // leaves it as it is.
   if (settings.boolean("inAR") && sky.inAR != 1) {
-    const double keep = animateTime;
-    animateTime = 0;
+    const double keep = globeCamera.animateTime;
+    globeCamera.animateTime = 0;
     if (sky.StartAR) sky.StartAR->sendTouchUpInside();
-    animateTime = keep;
+    globeCamera.animateTime = keep;
   }
   if (settings.boolean("MultiSelectEnabled") && card.MultiSelectButton) {
     card.MultiSelectButton->sendTouchUpInside();
@@ -167,8 +167,8 @@ void ViewController::restoreSettingsChoices() {
   if (settings.boolean("tutorialComplete")) {
     if (settings.boolean("manualLocation")) {
       location.ManualLocationEnabled = true;
-      if (ManualLocationBadgeHeight) {
-        auto badge = ManualLocationBadgeHeight;
+      if (location.ManualLocationBadgeHeight) {
+        auto badge = location.ManualLocationBadgeHeight;
         ui::animate(0.2, [badge] { badge->setConstant(64); });
       }
     } else {
@@ -255,13 +255,13 @@ void ViewController::makeGlobe() {
   // The globe fills `GlobeBox`; this screen hears its taps and camera moves.
   const ui::Rect box =
       GlobeBox ? GlobeBox->bounds() : ui::Rect{0, 0, ui::kScreenWidth, ui::kScreenHeight};
-  theViewC = std::make_shared<globe::GlobeView>(box.width, box.height);
-  theViewC->setDelegate(this);
+  globeCamera.theViewC = std::make_shared<globe::GlobeView>(box.width, box.height);
+  globeCamera.theViewC->setDelegate(this);
   if (GlobeBox) {
     // A second run (network-error retry) replaces the globe drawn by the first.
     for (const auto& old : std::vector(GlobeBox->subviews()))
       if (std::dynamic_pointer_cast<window::GlobeHostView>(old)) old->removeFromSuperview();
-    GlobeBox->addSubview(std::make_shared<window::GlobeHostView>(box, theViewC));
+    GlobeBox->addSubview(std::make_shared<window::GlobeHostView>(box, globeCamera.theViewC));
     GlobeBox->setCornerRadius(10);
   }
 
@@ -278,9 +278,9 @@ void ViewController::makeGlobe() {
   } else {
     platform::console("imagery: remote layer skipped");
   }
-  if (shipped) theViewC->addLayer(shipped);
-  layer2 = {};
-  if (remote) layer2 = {theViewC->addLayer(remote), remote};
+  if (shipped) globeCamera.theViewC->addLayer(shipped);
+  globeCamera.layer2 = {};
+  if (remote) globeCamera.layer2 = {globeCamera.theViewC->addLayer(remote), remote};
 }
 
 void ViewController::shareAccount() {
@@ -293,9 +293,9 @@ void ViewController::shareAccount() {
 
 void ViewController::placeCamera(const std::string& locationText) {
   // The camera over the stored location, with its pin.
-  globe::CameraState camera = theViewC->camera();
+  globe::CameraState camera = globeCamera.theViewC->camera();
   camera.height = kStartCameraHeight;
-  theViewC->setCamera(camera);
+  globeCamera.theViewC->setCamera(camera);
   if (const size_t blank = locationText.find(' ');
       !locationText.empty() && blank != std::string::npos) {
     location.myLat = positionNumber(locationText.substr(0, blank)).value_or(0);
@@ -303,7 +303,8 @@ void ViewController::placeCamera(const std::string& locationText) {
     SatListVC->myLat = location.myLat;
     SatListVC->myLong = location.myLong;
     if (location.myLat != 0 && location.myLong != 0) {
-      theViewC->flyTo(location.myLong, location.myLat, camera.height, camera.heading, 1.0);
+      globeCamera.theViewC->flyTo(location.myLong, location.myLat, camera.height, camera.heading,
+                                  1.0);
       showLocationPin();
     }
   }

@@ -64,10 +64,10 @@ void ViewController::networkErrorRetry() {
   card.AltitudeOnPopupRenderID = -1;
   events.lastGoToCdmID = -1;
   sky.publishArrowAim();
-  ++highlightGeneration;
+  ++globeCamera.highlightGeneration;
   for (auto& stop : catalogue.highlightStop) stop = 1;
   // The old globe's tracks and event spheres go with it; the kept events are unplaced.
-  clearPathObjects(1);
+  globeCamera.clearPathObjects(1);
 
   emptyLoadedState();
 

@@ -28,13 +28,13 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
       {"firstTimeHold", double(vc->spheres.firstTimeHold), 1},
       {"myAccHold", double(vc->session.myAccHold), 1},
       {"inAR", double(vc->sky.inAR), -1},
-      {"animateTime", vc->animateTime, 1.5},
+      {"animateTime", vc->globeCamera.animateTime, 1.5},
       {"AltitudeOnPopupRenderID", double(vc->card.AltitudeOnPopupRenderID), -1},
       {"CurrentThread", double(vc->chains.CurrentThread), 0},
       {"checkIfSatDataNeededBool", double(vc->feed.checkIfSatDataNeededBool), 0},
       {"currentlyUpdating", double(vc->chains.currentlyUpdating), 1},
       {"lastShownSat", double(vc->chains.lastShownSat), -1},
-      {"lastGoToSatID", double(vc->lastGoToSatID), -1},
+      {"lastGoToSatID", double(vc->globeCamera.lastGoToSatID), -1},
       {"lastGoToCdmID", double(vc->events.lastGoToCdmID), -1},
       {"PurposeIndexForWeblink", double(vc->card.PurposeIndexForWeblink), -1},
       {"ShowAllUnderDaysOld", double(vc->feed.ShowAllUnderDaysOld), 60},
@@ -140,10 +140,10 @@ TEST_F(MainScreenTest, ControlsAndGesturesReachTheirActions) {
                                                             vc->Leaders,
                                                             vc->Contact,
                                                             vc->RightMainMenuButton,
-                                                            vc->GoToMe,
-                                                            vc->Geostationary,
+                                                            vc->globeCamera.GoToMe,
+                                                            vc->globeCamera.Geostationary,
                                                             vc->Header,
-                                                            vc->ManualLocationConfirm,
+                                                            vc->location.ManualLocationConfirm,
                                                             vc->card.MorePopup,
                                                             vc->card.PopupWeblink,
                                                             vc->card.PopupFavorite,
@@ -227,11 +227,11 @@ TEST_F(MainScreenTest, SceneIsLaidOutForAPhoneWithCardsAndPopupsOutOfSight) {
   EXPECT_EQ(vc->events.cdmPopup->frame().height, 0);
   EXPECT_EQ(vc->card.PopupTickerView->frame().height, 0);
   EXPECT_EQ(vc->card.PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
-  EXPECT_EQ(vc->ManualLocationBadge->frame().height, 0);
+  EXPECT_EQ(vc->location.ManualLocationBadge->frame().height, 0);
   for (const auto& popup :
        {vc->WaitLabel, vc->HelpLabel, vc->HelpMenu, vc->NetworkErrorPopup, vc->PromotionPopup,
-        vc->NotificationPopup, vc->ManualLocationPopup, vc->NewestTutorial, vc->TutorialToes,
-        std::shared_ptr<ui::View>(vc->TutorialLabel),
+        vc->NotificationPopup, vc->location.ManualLocationPopup, vc->NewestTutorial,
+        vc->TutorialToes, std::shared_ptr<ui::View>(vc->TutorialLabel),
         std::shared_ptr<ui::View>(vc->card.PopupImageExpanded)})
     EXPECT_TRUE(popup->isHidden()) << popup->name();
   // The menu sits inside the screen, above the home indicator.

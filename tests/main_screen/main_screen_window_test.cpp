@@ -169,7 +169,8 @@ TEST_F(MainScreenWindowTest, CardsPanelsAndTheTutorialHideWhatLiesBeneathThem) {
 
 TEST_F(MainScreenWindowTest, TheRightColumnShowsAndTakesClicksOnAllItsButtonsOnlyWhileOpen) {
   const std::vector<std::shared_ptr<ui::Button>> buttons = {
-      vc->GoToMe, vc->Geostationary, vc->sky.StartAR, vc->LocalSearch, vc->card.MultiSelectButton};
+      vc->globeCamera.GoToMe, vc->globeCamera.Geostationary, vc->sky.StartAR, vc->LocalSearch,
+      vc->card.MultiSelectButton};
   for (const bool open : {true, false, true}) {
     SCOPED_TRACE(open ? "open" : "collapsed");
     vc->RightMainMenuButton->sendTouchUpInside();
@@ -232,7 +233,7 @@ TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClear
          vc->HelpOkayButton->sendTouchUpInside();
          advance(ViewController::kTourFade);
        },
-       vc->TutorialGoToMe, vc->GoToMe},
+       vc->TutorialGoToMe, vc->globeCamera.GoToMe},
       {"leaderboards",
        [&] {
          // A click on the go-to-me mark is one on the control it marks.
@@ -250,7 +251,7 @@ TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClear
        },
        vc->TutorialNews, vc->News},
       {"geo", [&] { vc->HelpOkayButton->sendTouchUpInside(); }, mark("TutorialGeostationary"),
-       vc->Geostationary},
+       vc->globeCamera.Geostationary},
       {"ar", [&] { vc->HelpOkayButton->sendTouchUpInside(); }, mark("TutorialAR"), vc->sky.StartAR},
   };
   window::TextPainter painter;

@@ -264,7 +264,7 @@ TEST_F(DetailsTest, AFetchThatNeverEndsGivesUpAfterAMinuteWithAMessage) {
   for (const bool restyle : {false, true}) {
     SCOPED_TRACE(restyle ? "restyle" : "details");
     const SampleSatellite& sat = restyle ? other : late;
-    list->CheckinPopup->setHidden(true);
+    list->messages.CheckinPopup->setHidden(true);
     service.hold(kFetchScript);
     if (restyle)
       list->openRestyleForSatellite(sat.satID, 1);
@@ -272,10 +272,10 @@ TEST_F(DetailsTest, AFetchThatNeverEndsGivesUpAfterAMinuteWithAMessage) {
       list->showSatelliteDetails(sat.satID);
     ASSERT_TRUE(waitUntil([&] { return service.heldCount(kFetchScript) == 1; }));
     advance(59);
-    EXPECT_TRUE(list->CheckinPopup->isHidden());
+    EXPECT_TRUE(list->messages.CheckinPopup->isHidden());
     advance(1.5);
-    EXPECT_FALSE(list->CheckinPopup->isHidden());
-    EXPECT_EQ(list->CheckinPopupLabel->text(),
+    EXPECT_FALSE(list->messages.CheckinPopup->isHidden());
+    EXPECT_EQ(list->messages.CheckinPopupLabel->text(),
               "THE SATELLITE COULD NOT BE LOADED, PLEASE TRY AGAIN");
     // The reply that comes after all opens nothing.
     service.release(kFetchScript);
@@ -295,8 +295,8 @@ TEST_F(DetailsTest, AnIdNobodyKnowsLeavesThePopupClosedWithAMessageAndIsNotFetch
   ASSERT_TRUE(popupShown());
 
   list->showSatelliteDetails("987654321");
-  ASSERT_TRUE(waitUntil([&] { return !list->CheckinPopup->isHidden(); }));
-  EXPECT_EQ(list->CheckinPopupLabel->text(), "SATELLITE NOT FOUND");
+  ASSERT_TRUE(waitUntil([&] { return !list->messages.CheckinPopup->isHidden(); }));
+  EXPECT_EQ(list->messages.CheckinPopupLabel->text(), "SATELLITE NOT FOUND");
   EXPECT_FALSE(popupShown());
   advance(2.0);
   EXPECT_EQ(requestsFor(kFetchScript), 1u);

@@ -29,10 +29,10 @@ TEST_F(ListPopupsTest, TypeAheadCountsTable) {
   list_->purposeList = {"Weather", "Earth Science", "Space Station", "Debris"};
   list_->countryList = {"United States", "Russia", "China"};
   presentAndSearch();
-  list_->PurposeDropdownSelector->sendTouchUpInside();
-  EXPECT_EQ(list_->PurposeSelectorCount->text(), "6 TYPES");
-  EXPECT_DOUBLE_EQ(list_->PurposeSelectorConstraint->constant(), 35);
-  EXPECT_TRUE(list_->PurposeSelectorText->isFirstResponder());
+  list_->dropdown.PurposeDropdownSelector->sendTouchUpInside();
+  EXPECT_EQ(list_->dropdown.PurposeSelectorCount->text(), "6 TYPES");
+  EXPECT_DOUBLE_EQ(list_->dropdown.PurposeSelectorConstraint->constant(), 35);
+  EXPECT_TRUE(list_->dropdown.PurposeSelectorText->isFirstResponder());
   struct Case {
     const char* typed;
     const char* count;
@@ -41,47 +41,47 @@ TEST_F(ListPopupsTest, TypeAheadCountsTable) {
                                          {"EA", "2 TYPES"},
                                          {"wEaTh", "1 TYPE"},
                                          {"zz", "0 TYPES"}}) {
-    list_->PurposeSelectorText->setText("");
-    list_->PurposeSelectorText->type(c.typed);
-    EXPECT_EQ(list_->PurposeSelectorCount->text(), c.count) << c.typed;
+    list_->dropdown.PurposeSelectorText->setText("");
+    list_->dropdown.PurposeSelectorText->type(c.typed);
+    EXPECT_EQ(list_->dropdown.PurposeSelectorCount->text(), c.count) << c.typed;
   }
-  list_->PurposeSelectorDone->sendTouchUpInside();
-  EXPECT_DOUBLE_EQ(list_->PurposeSelectorConstraint->constant(), 0);
+  list_->dropdown.PurposeSelectorDone->sendTouchUpInside();
+  EXPECT_DOUBLE_EQ(list_->dropdown.PurposeSelectorConstraint->constant(), 0);
 
-  list_->OriginDropdownSelector->sendTouchUpInside();
-  EXPECT_EQ(list_->OriginSelectorCount->text(), "4 ORIGINS");
-  list_->OriginSelectorText->type("rus");
-  EXPECT_EQ(list_->OriginSelectorCount->text(), "1 ORIGIN");
+  list_->dropdown.OriginDropdownSelector->sendTouchUpInside();
+  EXPECT_EQ(list_->dropdown.OriginSelectorCount->text(), "4 ORIGINS");
+  list_->dropdown.OriginSelectorText->type("rus");
+  EXPECT_EQ(list_->dropdown.OriginSelectorCount->text(), "1 ORIGIN");
 }
 
 TEST_F(ListPopupsTest, OpenSearchesAndApplyWithNothingChosenIsAReset) {
   presentAndSearch();
   clearSearchLog();
-  list_->OpenFilter->sendTouchUpInside();
-  EXPECT_FALSE(list_->FilterPopup->isHidden());
-  EXPECT_EQ(list_->FilterCount->text(), "LOADING");
+  list_->dropdown.OpenFilter->sendTouchUpInside();
+  EXPECT_FALSE(list_->dropdown.FilterPopup->isHidden());
+  EXPECT_EQ(list_->dropdown.FilterCount->text(), "LOADING");
   ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
-  EXPECT_EQ(list_->FilterCount->text(), "2000 RESULTS");
+  EXPECT_EQ(list_->dropdown.FilterCount->text(), "2000 RESULTS");
   // Apply with every choice at "any": mode 0, filter off, a new search, the popup fades out.
-  list_->FilterApply->sendTouchUpInside();
+  list_->dropdown.FilterApply->sendTouchUpInside();
   EXPECT_EQ(list_->listMode, 0);
-  EXPECT_FALSE(list_->FilterOn);
+  EXPECT_FALSE(list_->dropdown.FilterOn);
   advance(0.45);
-  EXPECT_TRUE(list_->FilterPopup->isHidden());
+  EXPECT_TRUE(list_->dropdown.FilterPopup->isHidden());
   EXPECT_TRUE(list_->ViewBlock->isHidden());
   ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
   EXPECT_EQ(service_.requestCount(kSearch), 2u);
-  EXPECT_EQ(list_->StatusDropdownText->text(), "STATUS - ANY");
+  EXPECT_EQ(list_->dropdown.StatusDropdownText->text(), "STATUS - ANY");
 }
 
 TEST_F(ListPopupsTest, ApplyWithAChoiceEntersModeSixAndTheFooterResets) {
   presentAndSearch();
-  list_->OpenFilter->sendTouchUpInside();
-  list_->TmpStatusFilterString = "1";
-  list_->FilterApply->sendTouchUpInside();
+  list_->dropdown.OpenFilter->sendTouchUpInside();
+  list_->dropdown.TmpStatusFilterString = "1";
+  list_->dropdown.FilterApply->sendTouchUpInside();
   EXPECT_EQ(list_->listMode, 6);
-  EXPECT_TRUE(list_->FilterOn);
-  EXPECT_EQ(list_->StatusFilterString, "1");
+  EXPECT_TRUE(list_->dropdown.FilterOn);
+  EXPECT_EQ(list_->dropdown.StatusFilterString, "1");
   settleSearch();
   advance(0.5);
   // All rows loaded in mode 6: the footer presses Reset.
@@ -92,15 +92,15 @@ TEST_F(ListPopupsTest, ApplyWithAChoiceEntersModeSixAndTheFooterResets) {
             "DIDN'T FIND THE SATELLITE YOU WERE LOOKING FOR?\n\nDISABLE YOUR SEARCH FILTER.");
   tapFooter();
   EXPECT_EQ(list_->listMode, 0);
-  EXPECT_FALSE(list_->FilterOn);
-  EXPECT_EQ(list_->StatusFilterString, "*");
+  EXPECT_FALSE(list_->dropdown.FilterOn);
+  EXPECT_EQ(list_->dropdown.StatusFilterString, "*");
 }
 
 TEST_F(ListPopupsTest, FilterInModesFourAndFiveGoesBackToTheSatellites) {
   presentAndSearch();
   list_->listMode = 5;
-  list_->OpenFilter->sendTouchUpInside();
-  EXPECT_TRUE(list_->FilterPopup->isHidden());
+  list_->dropdown.OpenFilter->sendTouchUpInside();
+  EXPECT_TRUE(list_->dropdown.FilterPopup->isHidden());
   EXPECT_EQ(list_->listMode, 0);
 }
 
@@ -110,15 +110,15 @@ TEST_F(ListPopupsTest, RequestAcceptedFromTheOriginsList) {
   list_->OriginButton->sendTouchUpInside();
   list_->searchBar->type("Atlantis");
   tapFooter();
-  EXPECT_EQ(list_->RequestPopupTitle->text(), "REQUEST AN ORIGIN");
-  EXPECT_EQ(list_->RequestPopupField->text(), "Atlantis");
-  EXPECT_EQ(list_->RequestPopupField->placeholder(), "ORIGIN");
+  EXPECT_EQ(list_->request.RequestPopupTitle->text(), "REQUEST AN ORIGIN");
+  EXPECT_EQ(list_->request.RequestPopupField->text(), "Atlantis");
+  EXPECT_EQ(list_->request.RequestPopupField->placeholder(), "ORIGIN");
   // Text that could add or override form fields stays one field.
-  list_->RequestPopupField->setText("a&b=c+d \u00e9&userID=7");
-  list_->RequestSend->sendTouchUpInside();
-  EXPECT_FALSE(list_->RequestSend->isEnabled());
-  EXPECT_DOUBLE_EQ(list_->RequestSend->alpha(), 0.5);
-  ASSERT_TRUE(waitUntil([&] { return list_->RequestSendHelperBool != "0"; }));
+  list_->request.RequestPopupField->setText("a&b=c+d \u00e9&userID=7");
+  list_->request.RequestSend->sendTouchUpInside();
+  EXPECT_FALSE(list_->request.RequestSend->isEnabled());
+  EXPECT_DOUBLE_EQ(list_->request.RequestSend->alpha(), 0.5);
+  ASSERT_TRUE(waitUntil([&] { return list_->request.RequestSendHelperBool != "0"; }));
   advance(0.5);
   const net::QueryItems form = lastSuggestion();
   ASSERT_EQ(form.size(), 6u);
@@ -128,38 +128,38 @@ TEST_F(ListPopupsTest, RequestAcceptedFromTheOriginsList) {
   EXPECT_EQ(field(form, "content"), "a&b=c+d \u00e9&userID=7");
   EXPECT_EQ(field(form, "dateTime").size(), 19u);
   EXPECT_EQ(field(form, "DeviceID").size(), 36u);
-  EXPECT_FALSE(list_->CheckinPopup->isHidden());
-  EXPECT_EQ(list_->CheckinPopupLabel->text(), "THANK YOU, WE'LL ADD THIS ORIGIN ASAP!");
-  EXPECT_TRUE(list_->RequestSend->isEnabled());
+  EXPECT_FALSE(list_->messages.CheckinPopup->isHidden());
+  EXPECT_EQ(list_->messages.CheckinPopupLabel->text(), "THANK YOU, WE'LL ADD THIS ORIGIN ASAP!");
+  EXPECT_TRUE(list_->request.RequestSend->isEnabled());
   advance(0.3);
-  EXPECT_TRUE(list_->RequestPopup->isHidden());
+  EXPECT_TRUE(list_->request.RequestPopup->isHidden());
 }
 
 TEST_F(ListPopupsTest, EmptyRequestSendsNothing) {
   presentAndSearch();
   list_->PurposeButton->sendTouchUpInside();
   tapFooter();
-  EXPECT_EQ(list_->RequestPopupTitle->text(), "REQUEST A CATEGORY");
-  list_->RequestPopupField->setText("");
-  list_->RequestSend->sendTouchUpInside();
-  EXPECT_EQ(list_->RequestPopupTitle->text(), "CONTENT REQUIRED");
-  EXPECT_EQ(list_->RequestPopupTitle->textColor(), ui::Color::red());
+  EXPECT_EQ(list_->request.RequestPopupTitle->text(), "REQUEST A CATEGORY");
+  list_->request.RequestPopupField->setText("");
+  list_->request.RequestSend->sendTouchUpInside();
+  EXPECT_EQ(list_->request.RequestPopupTitle->text(), "CONTENT REQUIRED");
+  EXPECT_EQ(list_->request.RequestPopupTitle->textColor(), ui::Color::red());
   waitUntil([] { return false; }, 0.2);
   EXPECT_EQ(service_.requestCount(kSuggestion), 0u);
-  EXPECT_TRUE(list_->RequestSend->isEnabled());
+  EXPECT_TRUE(list_->request.RequestSend->isEnabled());
 }
 
 TEST_F(ListPopupsTest, RefusedAndFailedRequestsLetTheUserSendAgain) {
   presentAndSearch();
-  list_->openRequestPopup();
+  list_->request.openRequestPopup();
   // Refused: over the service's length limit.
-  list_->RequestPopupField->setText(std::string(localservice::kSuggestionLimit + 1, 'x'));
-  list_->RequestSend->sendTouchUpInside();
-  ASSERT_TRUE(waitUntil([&] { return list_->RequestSendHelperBool != "0"; }));
+  list_->request.RequestPopupField->setText(std::string(localservice::kSuggestionLimit + 1, 'x'));
+  list_->request.RequestSend->sendTouchUpInside();
+  ASSERT_TRUE(waitUntil([&] { return list_->request.RequestSendHelperBool != "0"; }));
   advance(0.5);
-  EXPECT_EQ(list_->RequestPopupTitle->text(), "PASSED CHARACTER LIMIT");
-  EXPECT_TRUE(list_->RequestSend->isEnabled());
-  EXPECT_FALSE(list_->RequestPopup->isHidden());
+  EXPECT_EQ(list_->request.RequestPopupTitle->text(), "PASSED CHARACTER LIMIT");
+  EXPECT_TRUE(list_->request.RequestSend->isEnabled());
+  EXPECT_FALSE(list_->request.RequestPopup->isHidden());
   // A transport failure, then a "0" reply: each ends the wait with an error and stops polling.
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (attempt == 0) {
@@ -171,12 +171,12 @@ TEST_F(ListPopupsTest, RefusedAndFailedRequestsLetTheUserSendAgain) {
                            return localservice::ServiceReply::text("0");
                          });
     }
-    list_->RequestPopupField->setText("ISS");
-    list_->RequestSend->sendTouchUpInside();
-    ASSERT_TRUE(waitUntil([&] { return list_->RequestSendHelperBool != "0"; })) << attempt;
+    list_->request.RequestPopupField->setText("ISS");
+    list_->request.RequestSend->sendTouchUpInside();
+    ASSERT_TRUE(waitUntil([&] { return list_->request.RequestSendHelperBool != "0"; })) << attempt;
     advance(0.5);
-    EXPECT_EQ(list_->RequestPopupTitle->text(), "COULD NOT SEND - PLEASE TRY AGAIN") << attempt;
-    EXPECT_TRUE(list_->RequestSend->isEnabled()) << attempt;
+    EXPECT_EQ(list_->request.RequestPopupTitle->text(), "COULD NOT SEND - PLEASE TRY AGAIN") << attempt;
+    EXPECT_TRUE(list_->request.RequestSend->isEnabled()) << attempt;
     const size_t tasks = queue().pendingCount();
     advance(2);
     EXPECT_LE(queue().pendingCount(), tasks) << "no poller keeps running";
@@ -185,36 +185,36 @@ TEST_F(ListPopupsTest, RefusedAndFailedRequestsLetTheUserSendAgain) {
 
 TEST_F(ListPopupsTest, SecondRequestWaitsForItsOwnReply) {
   presentAndSearch();
-  list_->openRequestPopup();
-  list_->RequestPopupField->setText("ISS");
-  list_->RequestSend->sendTouchUpInside();
-  ASSERT_TRUE(waitUntil([&] { return list_->RequestSendHelperBool == "1"; }));
+  list_->request.openRequestPopup();
+  list_->request.RequestPopupField->setText("ISS");
+  list_->request.RequestSend->sendTouchUpInside();
+  ASSERT_TRUE(waitUntil([&] { return list_->request.RequestSendHelperBool == "1"; }));
   advance(0.5);
-  list_->applyTutorialStep();  // the thanks popup's OK
+  list_->messages.applyTutorialStep();  // the thanks popup's OK
   advance(0.3);
-  list_->openRequestPopup();
+  list_->request.openRequestPopup();
   service_.hold(kSuggestion);
-  list_->RequestPopupField->setText("Hubble");
-  list_->RequestSend->sendTouchUpInside();
+  list_->request.RequestPopupField->setText("Hubble");
+  list_->request.RequestSend->sendTouchUpInside();
   advance(1.0);
-  EXPECT_TRUE(list_->CheckinPopup->isHidden()) << "no thanks before the reply";
-  EXPECT_FALSE(list_->RequestSend->isEnabled());
+  EXPECT_TRUE(list_->messages.CheckinPopup->isHidden()) << "no thanks before the reply";
+  EXPECT_FALSE(list_->request.RequestSend->isEnabled());
   service_.release(kSuggestion);
-  ASSERT_TRUE(waitUntil([&] { return list_->RequestSendHelperBool == "1"; }));
+  ASSERT_TRUE(waitUntil([&] { return list_->request.RequestSendHelperBool == "1"; }));
   advance(0.5);
-  EXPECT_FALSE(list_->CheckinPopup->isHidden());
-  EXPECT_EQ(list_->CheckinPopupLabel->text(), "THANK YOU, WE'LL ADD THIS SATELLITE ASAP!");
+  EXPECT_FALSE(list_->messages.CheckinPopup->isHidden());
+  EXPECT_EQ(list_->messages.CheckinPopupLabel->text(), "THANK YOU, WE'LL ADD THIS SATELLITE ASAP!");
 }
 
 TEST_F(ListPopupsTest, DimmingViewCancelsOnlyTheRequestPopup) {
   presentAndSearch();
   int dismisses = 0;
-  list_->FilterDismiss->addAction([&] { ++dismisses; });
-  list_->openRequestPopup();
+  list_->dropdown.FilterDismiss->addAction([&] { ++dismisses; });
+  list_->request.openRequestPopup();
   advance(0.3);
   list_->tapViewBlock();
   advance(0.5);
-  EXPECT_TRUE(list_->RequestPopup->isHidden());
+  EXPECT_TRUE(list_->request.RequestPopup->isHidden());
   EXPECT_TRUE(list_->ViewBlock->isHidden());
   EXPECT_EQ(dismisses, 0);
 }

@@ -236,8 +236,8 @@ TEST_F(ListScreenTest, TheHelpTextNamesEveryControlAndFitsItsPanel) {
       painter.measure(window::plainRuns(text->text(), text->font(), text->textColor()),
                       text->frame().width, window::TextStyle{text->alignment(), 0});
   EXPECT_LE(size.height, text->frame().height);
-  EXPECT_LE(text->frame().maxY(), list_->HelpOkayButton->frame().y);
-  EXPECT_LE(list_->HelpOkayButton->frame().maxY(), list_->HelpMenu->frame().height);
+  EXPECT_LE(text->frame().maxY(), list_->messages.HelpOkayButton->frame().y);
+  EXPECT_LE(list_->messages.HelpOkayButton->frame().maxY(), list_->messages.HelpMenu->frame().height);
 }
 
 TEST_F(ListScreenTest, ReplyCountOutOfRangeCountsTheRowsReceived) {
@@ -373,26 +373,26 @@ TEST_F(ListScreenTest, GroupJumpWaitsForItsOwnFetchBoundedWithAMessage) {
   main_.pendingFetches.back()(true);
   EXPECT_EQ(main_.idLists, std::vector<std::string>{"1,2,"});
   advance(61);
-  EXPECT_TRUE(list_->CheckinPopup->isHidden()) << "a finished wait shows no message";
+  EXPECT_TRUE(list_->messages.CheckinPopup->isHidden()) << "a finished wait shows no message";
 
   // Fails: a short message, no jump.
   main_.idLists.clear();
   list_->goToGroup("12", 2);
   main_.pendingFetches.back()(false);
   EXPECT_TRUE(main_.idLists.empty());
-  EXPECT_FALSE(list_->CheckinPopup->isHidden());
-  EXPECT_THAT(list_->CheckinPopupLabel->text(), ::testing::HasSubstr("COULD NOT BE LOADED"));
-  list_->CheckinOkay->sendTouchUpInside();
+  EXPECT_FALSE(list_->messages.CheckinPopup->isHidden());
+  EXPECT_THAT(list_->messages.CheckinPopupLabel->text(), ::testing::HasSubstr("COULD NOT BE LOADED"));
+  list_->messages.CheckinOkay->sendTouchUpInside();
   advance(0.3);
-  EXPECT_TRUE(list_->CheckinPopup->isHidden());
+  EXPECT_TRUE(list_->messages.CheckinPopup->isHidden());
 
   // Never answers: after 60 s a message, and a late answer does nothing.
   list_->goToGroup("12", 2);
   advance(59);
-  EXPECT_TRUE(list_->CheckinPopup->isHidden());
+  EXPECT_TRUE(list_->messages.CheckinPopup->isHidden());
   advance(1.5);
-  EXPECT_FALSE(list_->CheckinPopup->isHidden());
-  EXPECT_THAT(list_->CheckinPopupLabel->text(), ::testing::HasSubstr("TOO LONG"));
+  EXPECT_FALSE(list_->messages.CheckinPopup->isHidden());
+  EXPECT_THAT(list_->messages.CheckinPopupLabel->text(), ::testing::HasSubstr("TOO LONG"));
   main_.pendingFetches.back()(true);
   EXPECT_TRUE(main_.idLists.empty());
 }
@@ -401,13 +401,13 @@ TEST_F(ListScreenTest, DimmingViewClosesOnlyTheOpenPopup) {
   presentAndSearch();
   int detailsCloses = 0;
   list_->details.MoreOkay->addAction([&] { ++detailsCloses; });
-  list_->HelpButton->sendTouchUpInside();
+  list_->messages.HelpButton->sendTouchUpInside();
   advance(0.3);
-  ASSERT_FALSE(list_->HelpMenu->isHidden());
+  ASSERT_FALSE(list_->messages.HelpMenu->isHidden());
   EXPECT_DOUBLE_EQ(list_->ViewBlock->alpha(), 0.5);
   list_->tapViewBlock();
   advance(0.3);
-  EXPECT_TRUE(list_->HelpMenu->isHidden());
+  EXPECT_TRUE(list_->messages.HelpMenu->isHidden());
   EXPECT_TRUE(list_->ViewBlock->isHidden());
   EXPECT_EQ(detailsCloses, 0);
 }

@@ -84,13 +84,13 @@ TEST_F(ListWindowTest, PlaceholdersReadOnTheirDarkFields) {
   ASSERT_TRUE(list_->searchBar->text().empty());
   auto pixels = renderer_.render(2.0, platform::clock().monotonic());
   EXPECT_GE(orbtest::placeholderContrast(pixels, *list_->searchBar, 2.0), 3.0);
-  list_->openRequestPopup();
+  list_->request.openRequestPopup();
   advance(0.5);
-  list_->RequestPopupField->resignFirstResponder();
-  ASSERT_FALSE(list_->RequestPopupField->placeholder().empty());
+  list_->request.RequestPopupField->resignFirstResponder();
+  ASSERT_FALSE(list_->request.RequestPopupField->placeholder().empty());
   pixels = renderer_.render(2.0, platform::clock().monotonic());
   orbtest::keepSnapshot(pixels, "list_request_placeholder");
-  EXPECT_GE(orbtest::placeholderContrast(pixels, *list_->RequestPopupField, 2.0), 3.0);
+  EXPECT_GE(orbtest::placeholderContrast(pixels, *list_->request.RequestPopupField, 2.0), 3.0);
 }
 
 TEST_F(ListWindowTest, ClicksOnARowsButtonsActOnThatRow) {
@@ -154,16 +154,16 @@ TEST_F(ListWindowTest, TheHeaderButtonsOpenTheFilterPopups) {
   const auto closed = render();
 
   // The screen header's filter button: the dropdown filter shows over a dimmed list.
-  ASSERT_TRUE(list_->FilterPopup->isHidden());
-  input_.click(centre(*list_->OpenFilter));
-  EXPECT_FALSE(list_->FilterPopup->isHidden());
+  ASSERT_TRUE(list_->dropdown.FilterPopup->isHidden());
+  input_.click(centre(*list_->dropdown.OpenFilter));
+  EXPECT_FALSE(list_->dropdown.FilterPopup->isHidden());
   advance(0.5);
   const auto open = render();
-  const ui::Rect popup = list_->FilterPopup->frameInWindow();
+  const ui::Rect popup = list_->dropdown.FilterPopup->frameInWindow();
   EXPECT_GT(orbtest::differingCount(open, popup.x, popup.y, popup.maxX(), popup.maxY(),
                                     closed.at(popup.x + 2, popup.y + 2), 8),
             0);
-  list_->FilterApply->sendTouchUpInside();
+  list_->dropdown.FilterApply->sendTouchUpInside();
   advance(0.5);
   ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
   render();
@@ -192,12 +192,12 @@ TEST_F(ListWindowTest, EscapeClosesTheOpenPopupThenTheScreen) {
   auto shown = [](const std::shared_ptr<ui::View>& v) {
     return v && !v->isHidden() && v->alpha() > 0.01;
   };
-  input_.click(centre(*list_->OpenFilter));
+  input_.click(centre(*list_->dropdown.OpenFilter));
   advance(0.5);
-  ASSERT_TRUE(shown(list_->FilterPopup));
+  ASSERT_TRUE(shown(list_->dropdown.FilterPopup));
   input_.key(window::Key::Escape);
   advance(1);
-  EXPECT_FALSE(shown(list_->FilterPopup));
+  EXPECT_FALSE(shown(list_->dropdown.FilterPopup));
   ASSERT_TRUE(waitUntil([&] { return !list_->fetchingSatData; }));
   EXPECT_EQ(root_->presentedViewController(), list_);
 

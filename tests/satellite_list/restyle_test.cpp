@@ -403,7 +403,7 @@ TEST_F(RestyleTest, TheTourOpensTheFirstRowWithoutWaitingAndMovesOnWhenClosed) {
   EXPECT_EQ(list_->restyle.ColorPopup->alpha(), 1.0);
   list_->restyle.UpdateButton->sendTouchUpInside();
   EXPECT_EQ(list_->TutorialModeOn, 3);
-  EXPECT_EQ(list_->CheckinPopupLabel->text(),
+  EXPECT_EQ(list_->messages.CheckinPopupLabel->text(),
             "PRESS THE ELLIPSIS TO LEARN MORE ABOUT THE SATELLITE");
   advance(0.25);
   // During the tour the dimming view stays for the next hint.
@@ -413,7 +413,7 @@ TEST_F(RestyleTest, TheTourOpensTheFirstRowWithoutWaitingAndMovesOnWhenClosed) {
   list_->restyle.openRestyleForFirstRow(0);
   list_->restyle.RecolorDismiss->sendTouchUpInside();
   EXPECT_EQ(list_->TutorialModeOn, 3);
-  EXPECT_EQ(list_->CheckinPopupLabel->text(), "TAP A SATELLITE TO LEARN MORE ABOUT IT");
+  EXPECT_EQ(list_->messages.CheckinPopupLabel->text(), "TAP A SATELLITE TO LEARN MORE ABOUT IT");
   advance(0.25);
 }
 

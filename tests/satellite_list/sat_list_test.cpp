@@ -31,9 +31,9 @@ TEST_F(SatListTest, OutletsAreAbsentBeforeTheViewLoadsAndBoundAfter) {
         {"CheckinButton", l.CheckinButton != nullptr},
         {"Satlist", l.Satlist != nullptr},
         {"ViewBlock", l.ViewBlock != nullptr},
-        {"CheckinPopup", l.CheckinPopup != nullptr},
-        {"CheckinPopupLabel", l.CheckinPopupLabel != nullptr},
-        {"CheckinOkay", l.CheckinOkay != nullptr},
+        {"CheckinPopup", l.messages.CheckinPopup != nullptr},
+        {"CheckinPopupLabel", l.messages.CheckinPopupLabel != nullptr},
+        {"CheckinOkay", l.messages.CheckinOkay != nullptr},
         {"SatMorePopup", l.details.SatMorePopup != nullptr},
         {"SatMoreTickerText", l.details.SatMoreTickerText != nullptr},
         {"SatMoreTickerHeight", l.details.SatMoreTickerHeight != nullptr},
@@ -182,7 +182,7 @@ TEST_F(HideDetailsTest, OutsideTheTutorialBothViewsFadeOutAndHide) {
   EXPECT_TRUE(l.ViewBlock->isHidden());
   EXPECT_EQ(l.details.SatMoreImageHeight->constant(), 0);
   EXPECT_TRUE(l.details.SatMoreImageLaunchToggle->isHidden());
-  EXPECT_TRUE(l.CheckinPopup->isHidden()) << "no hint outside the tutorial";
+  EXPECT_TRUE(l.messages.CheckinPopup->isHidden()) << "no hint outside the tutorial";
   EXPECT_EQ(root_->presentedViewController(), list_) << "the screen stays open";
 }
 
@@ -191,16 +191,16 @@ TEST_F(HideDetailsTest, AtTutorialStepFourTheHintShowsAndTheDimmingStays) {
   auto& l = *list_;
   l.TutorialModeOn = 4;
   l.hideDetailsPopup();
-  EXPECT_FALSE(l.CheckinPopup->isHidden());
-  EXPECT_EQ(l.CheckinPopup->alpha(), 1);
-  ASSERT_TRUE(l.CheckinPopup->animation().has_value());
-  EXPECT_DOUBLE_EQ(l.CheckinPopup->animation()->duration, 0.4);
-  EXPECT_EQ(l.CheckinPopupLabel->text(), "FINALLY, PRESS THE ARROW BUTTON TO LOCATE IT");
+  EXPECT_FALSE(l.messages.CheckinPopup->isHidden());
+  EXPECT_EQ(l.messages.CheckinPopup->alpha(), 1);
+  ASSERT_TRUE(l.messages.CheckinPopup->animation().has_value());
+  EXPECT_DOUBLE_EQ(l.messages.CheckinPopup->animation()->duration, 0.4);
+  EXPECT_EQ(l.messages.CheckinPopupLabel->text(), "FINALLY, PRESS THE ARROW BUTTON TO LOCATE IT");
   advance(1);
   EXPECT_TRUE(l.details.SatMorePopup->isHidden());
   EXPECT_FALSE(l.ViewBlock->isHidden());
   EXPECT_EQ(l.ViewBlock->alpha(), 0.5);
-  EXPECT_FALSE(l.CheckinPopup->isHidden());
+  EXPECT_FALSE(l.messages.CheckinPopup->isHidden());
 }
 
 TEST_F(HideDetailsTest, ReturnToMainClosesTheScreenOnce) {

@@ -325,7 +325,7 @@ std::vector<TourState> makeStates() {
                  },
                  {}});
   s.push_back({"list-dropdown-filter",
-               [](TourApp& a) { openList(a).openDropdownFilter(); },
+               [](TourApp& a) { openList(a).dropdown.openDropdownFilter(); },
                {},
                false,
                {{"PurposeDropdownSelector",
@@ -334,7 +334,7 @@ std::vector<TourState> makeStates() {
                 {"OriginDropdownSelector",
                  "a clear button over the origin field, so a click anywhere on the field opens "
                  "the origin dropdown"}}});
-  s.push_back({"list-request", [](TourApp& a) { openList(a).openRequestPopup(); }, {}});
+  s.push_back({"list-request", [](TourApp& a) { openList(a).request.openRequestPopup(); }, {}});
 
   // News.
   s.push_back({"news-articles",

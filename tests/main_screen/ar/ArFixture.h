@@ -67,7 +67,7 @@ class ArTest : public ManualTimeTest {
     vc = std::make_shared<ArScreen>();
     vc->loadViewIfNeeded();
     globe = std::make_shared<globe::GlobeView>(390, 844);
-    vc->theViewC = globe;
+    vc->globeCamera.theViewC = globe;
   }
   void TearDown() override {
     vc.reset();

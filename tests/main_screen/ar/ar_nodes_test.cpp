@@ -166,10 +166,10 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   EXPECT_EQ(vc->sky.StartAR->imageName(), "aricon");
   EXPECT_EQ(vc->events.ObserveCDMButton->imageName(), "cameraIconWhite");
   EXPECT_FALSE(platform::Settings::shared().boolean("inAR"));
-  advance(vc->animateTime / 2);
+  advance(vc->globeCamera.animateTime / 2);
   for (size_t r = 0; r < 5; ++r) vc->catalogue.posList[r][1] = textOf(0.4 + 0.05 * r);
   vc->sky.StartAR->sendTouchUpInside();
-  advance(vc->animateTime * 2);
+  advance(vc->globeCamera.animateTime * 2);
   EXPECT_EQ(vc->sky.inAR, 1);
   EXPECT_FALSE(vc->sky.sceneView->isHidden());
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), 5u) << "each row's new node replaced its old";
@@ -179,7 +179,7 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
 
   // Off for good: after the animation time the view hides and the scene is empty.
   vc->sky.StartAR->sendTouchUpInside();
-  advance(vc->animateTime - 0.01);
+  advance(vc->globeCamera.animateTime - 0.01);
   EXPECT_FALSE(vc->sky.sceneView->isHidden());
   advance(0.02);
   EXPECT_TRUE(vc->sky.sceneView->isHidden());

@@ -103,7 +103,7 @@ TEST_F(CardWindowTest, TheCardSlidesUpWithItsTextsInPlaceAndAwayWhenClosed) {
 
 TEST_F(CardWindowTest, EveryLineAndIconShowsOnTheDarkCardAfterTheBlinkAndWithRadioDetails) {
   // The highlight blink runs with a globe.
-  vc->theViewC = std::make_shared<globe::GlobeView>(390, 844);
+  vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>(390, 844);
   const auto& sat = sampleWhere([](const SampleSatellite& s) {
     return s.orbit >= 1 && s.intldes != "TBD" && s.radio != localservice::RadioState::None;
   });

@@ -240,7 +240,7 @@ TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForAgainInTheNextOpening) {
   const std::vector<Case> cases = {
       {"a link", [&] { vc->openByIdLink("1"); }},
       {"a reminder", [&] { vc->openNotifiedSatellite("1"); }},
-      {"a tap on the globe", [&] { vc->onGlobeObjectSelected(globe::Selection{}); }},
+      {"a tap on the globe", [&] { vc->globeCamera.onGlobeObjectSelected(globe::Selection{}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -198,21 +198,21 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
   ASSERT_TRUE(vc->card.ClosePopup);
   int closes = 0;
   vc->card.ClosePopup->addAction([&] { ++closes; });
-  vc->theViewC = std::make_shared<globe::GlobeView>();
+  vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
 
   vc->card.AltitudeOnPopupRenderID = 0;
   vc->feed.loadCatalogue(catalogueText({1, 1}));
   EXPECT_EQ(closes, 0);  // the first load replaced no rows
 
-  const globe::Handle drawn = vc->theViewC->add({globe::Sphere{}});
+  const globe::Handle drawn = vc->globeCamera.theViewC->add({globe::Sphere{}});
   vc->catalogue.componentObjects[1] = drawn;
   vc->SatListVC->MoreIDHold = 1;
-  vc->lastGoToSatID = 1;
+  vc->globeCamera.lastGoToSatID = 1;
   vc->feed.loadCatalogue(catalogueText({1}));
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(vc->SatListVC->MoreIDHold, -1);
-  EXPECT_EQ(vc->lastGoToSatID, -1);
-  EXPECT_FALSE(vc->theViewC->contains(drawn));
+  EXPECT_EQ(vc->globeCamera.lastGoToSatID, -1);
+  EXPECT_FALSE(vc->globeCamera.theViewC->contains(drawn));
 }
 
 TEST_F(CatalogueLoadTest, AReloadEmptiesTheArScene) {

@@ -55,7 +55,7 @@ class CheckinTest : public ManualTimeTest {
     vc = std::make_shared<CheckinScreen>();
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->theViewC = std::make_shared<globe::GlobeView>();
+    vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
     vc->session.myAccHold = 0;
     vc->session.myID = -1;
     vc->location.myLat = 37.7749f;
@@ -108,7 +108,7 @@ class CheckinTest : public ManualTimeTest {
     ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
   }
   size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }
-  size_t lines() { return vc->theViewC->counts().visiblePolylines; }
+  size_t lines() { return vc->globeCamera.theViewC->counts().visiblePolylines; }
 
   localservice::LocalService service;
   std::shared_ptr<localservice::CatalogueWorld> world;

@@ -221,7 +221,7 @@ TEST_F(CheckinRequestTest, OneLinePerPositionedSatelliteForSixSeconds) {
   const int64_t row = addSatellite(inOrbit(0), {"0.5", "1.2", "637.1"});
   vc->checkins.drawCheckInLines({std::stoll(inOrbit(0).satID), 999999});
   ASSERT_EQ(lines(), 1u);
-  const auto batches = vc->theViewC->snapshot()->batches;
+  const auto batches = vc->globeCamera.theViewC->snapshot()->batches;
   ASSERT_EQ(batches->size(), 1u);
   const auto& line = std::get<globe::Polyline>(batches->front()->shapes.at(0));
   ASSERT_EQ(line.points.size(), 2u);

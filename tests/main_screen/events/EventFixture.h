@@ -91,7 +91,7 @@ class EventTest : public ManualTimeTest {
     vc->chains.currentlyUpdating = 0;
     globe = std::make_shared<globe::GlobeView>(390, 844);
     globe->setDelegate(vc.get());
-    vc->theViewC = globe;
+    vc->globeCamera.theViewC = globe;
     const auto script = platform::js::fullPropagationScript();
     ASSERT_TRUE(script);
     vc->chains.webView = std::make_shared<platform::js::HiddenWebView>();

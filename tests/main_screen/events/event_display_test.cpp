@@ -88,7 +88,7 @@ TEST_F(EventTest, ConjunctionShowsItsTextsPointTracksAndFlight) {
   for (int64_t owner : vc->events.cdmSatPathEvent) EXPECT_EQ(owner, static_cast<int64_t>(index));
 
   // The camera flies to the point, 0.2 above it.
-  advance(vc->animateTime + 0.1);
+  advance(vc->globeCamera.animateTime + 0.1);
   EXPECT_NEAR(globe->camera().longitude / globe::kDegreesToRadians, sphere.longitude, 1e-6);
   EXPECT_NEAR(globe->camera().latitude / globe::kDegreesToRadians, sphere.latitude, 1e-6);
   EXPECT_NEAR(globe->camera().height, sphere.height + 0.2, 1e-9);
@@ -445,7 +445,7 @@ TEST_F(HeldPointTest, OnePlacementAtATimeKeepsTheStrongerOpening) {
   EXPECT_EQ(vc->events.cdmSatPathComponentObject.size(), 34u) << "the tracks drawn once";
   answer(kPoint);
   EXPECT_EQ(globe->counts().spheres, 1u);
-  advance(vc->animateTime + 0.1);
+  advance(vc->globeCamera.animateTime + 0.1);
   EXPECT_NEAR(cameraLongitude(), pointLongitude(), 1e-9);
   EXPECT_NEAR(cameraLatitude(), pointLatitude(), 1e-9);
   EXPECT_NEAR(globe->camera().height, pointHeight() + 0.2, 1e-9);
@@ -473,7 +473,7 @@ TEST_F(HeldPointTest, APlacedEventFliesWithoutANewEvaluation) {
   advance(3);
   EXPECT_NEAR(cameraLongitude(), -40, 1e-9) << "flag 0 does not fly";
   vc->showEvent("9101", 1);
-  advance(vc->animateTime + 0.1);
+  advance(vc->globeCamera.animateTime + 0.1);
   EXPECT_NEAR(cameraLongitude(), pointLongitude(), 1e-9);
   EXPECT_EQ(vc->pointSeconds.size(), 1u);
   EXPECT_EQ(vc->events.cdmSatPathComponentObject.size(), 34u) << "nothing redrawn";
@@ -500,10 +500,10 @@ TEST_F(HeldPointTest, FlightGeometry) {
   // Near and repeated: up to +0.25 first, then settled at +0.2.
   placeCamera(pointLongitude(), pointLatitude(), 1.0);
   vc->showEvent("9101", 1);
-  advance(vc->animateTime + 0.1);
+  advance(vc->globeCamera.animateTime + 0.1);
   EXPECT_NEAR(globe->camera().height, pointHeight() + 0.2, 1e-9);
   vc->showEvent("9101", 1);
-  const Path repeated = follow(vc->animateTime * 0.6 + 0.2);
+  const Path repeated = follow(vc->globeCamera.animateTime * 0.6 + 0.2);
   EXPECT_NEAR(repeated.highest.height, pointHeight() + 0.25, 1e-3);
   EXPECT_NEAR(repeated.last.height, pointHeight() + 0.2, 1e-9);
 
@@ -524,7 +524,7 @@ TEST_F(HeldPointTest, FlightGeometry) {
   const double midLon = std::atan2(my, mx) * 180 / 3.1415;
   const double midLat = std::atan2(mz, std::hypot(mx, my)) * 180 / 3.1415;
   vc->showEvent("9101", 1);
-  const Path far = follow(vc->animateTime * 1.5 + 0.2);
+  const Path far = follow(vc->globeCamera.animateTime * 1.5 + 0.2);
   EXPECT_NEAR(far.highest.height, 1.2, 5e-3);
   EXPECT_NEAR(far.highest.longitude / globe::kDegreesToRadians, midLon, 0.05);
   EXPECT_NEAR(far.highest.latitude / globe::kDegreesToRadians, midLat, 0.05);
@@ -534,8 +534,8 @@ TEST_F(HeldPointTest, FlightGeometry) {
   // Another flight took over meanwhile: the follow-up does nothing.
   placeCamera(startLon, startLat, 0.4);
   vc->showEvent("9101", 1);
-  vc->goToCount += 1;
-  advance(vc->animateTime * 2);
+  vc->globeCamera.goToCount += 1;
+  advance(vc->globeCamera.animateTime * 2);
   EXPECT_NEAR(globe->camera().height, 1.2, 1e-9);
 }
 

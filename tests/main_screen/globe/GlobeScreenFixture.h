@@ -78,7 +78,7 @@ class GlobeScreenTest : public ManualTimeTest {
     vc->loadViewIfNeeded();
     globe = std::make_shared<globe::GlobeView>(390, 844);
     globe->setDelegate(vc.get());
-    vc->theViewC = globe;
+    vc->globeCamera.theViewC = globe;
   }
   void TearDown() override {
     if (globe) globe->setDelegate(nullptr);

@@ -47,12 +47,12 @@ TEST_F(CameraTest, FlightsDependOnCameraHeightAndDistance) {
   for (const Case& c :
        {Case{"low and far", -60, -20, 0.3, true}, Case{"high and far", -60, -20, 1.2, false},
         Case{"low and near", 52, 28, 0.3, false}}) {
-    vc->lastGoToSatID = -1;
+    vc->globeCamera.lastGoToSatID = -1;
     placeCamera(c.lon, c.lat, c.h, 0.4);
-    const int64_t before = vc->goToCount;
-    vc->flyToSatellite(sat);
-    EXPECT_EQ(vc->goToCount, before + 1) << c.name;
-    EXPECT_EQ(vc->lastGoToSatID, sat) << c.name;
+    const int64_t before = vc->globeCamera.goToCount;
+    vc->globeCamera.flyToSatellite(sat);
+    EXPECT_EQ(vc->globeCamera.goToCount, before + 1) << c.name;
+    EXPECT_EQ(vc->globeCamera.lastGoToSatID, sat) << c.name;
     if (c.viaMidpoint) {
       // The follow-up starts at 1.125 s, as the first move arrives near the great-circle
       // midpoint at height 1.2, about as far from both ends.
@@ -77,12 +77,12 @@ TEST_F(CameraTest, FlightsDependOnCameraHeightAndDistance) {
 
 TEST_F(CameraTest, TheSameSatelliteAgainZoomsInAndSettles) {
   placeCamera(0, 0, 1.2);
-  vc->flyToSatellite(sat);
+  vc->globeCamera.flyToSatellite(sat);
   advance(1.5);
   const double here = 420.0 / 6371.0;
   expectCameraAt(flownRadians(1.0), flownRadians(0.5), here + 0.2, "first flight");
 
-  vc->flyToSatellite(sat);
+  vc->globeCamera.flyToSatellite(sat);
   advance(1.5 * 0.3 - 0.001);
   EXPECT_NEAR(globe->camera().height, here + 0.25, 0.002) << "short zoom";
   EXPECT_NEAR(globe->camera().latitude, flownRadians(0.5), 1e-9);
@@ -92,30 +92,30 @@ TEST_F(CameraTest, TheSameSatelliteAgainZoomsInAndSettles) {
   expectCameraAt(flownRadians(1.0), flownRadians(0.5), 430.0 / 6371.0 + 0.2, "settle");
 
   // A newer flight before the settle: the settle does nothing.
-  vc->flyToSatellite(sat);
+  vc->globeCamera.flyToSatellite(sat);
   advance(0.1);
-  vc->flyToSatellite(other);
+  vc->globeCamera.flyToSatellite(other);
   advance(5);
   expectCameraAt(flownRadians(-1.5), flownRadians(-0.2), 35786.0 / 6371.0 + 0.2, "newer flight");
-  EXPECT_EQ(vc->lastGoToSatID, other);
+  EXPECT_EQ(vc->globeCamera.lastGoToSatID, other);
 }
 
 TEST_F(CameraTest, NoPositionNoFlight) {
   placeCamera(10, 10, 1.2);
   for (const char* text : {"0", "null", "abc"}) {
     vc->catalogue.posList[sat] = {text, text, text};
-    const int64_t before = vc->goToCount;
-    vc->flyToSatellite(sat);
+    const int64_t before = vc->globeCamera.goToCount;
+    vc->globeCamera.flyToSatellite(sat);
     advance(3);
     expectCameraAt(10 * kPi / 180, 10 * kPi / 180, 1.2, text);
     EXPECT_TRUE(highlights().empty()) << text;
     // The token moved on, so no older follow-up can run.
-    EXPECT_EQ(vc->goToCount, before + 1) << text;
+    EXPECT_EQ(vc->globeCamera.goToCount, before + 1) << text;
   }
   // Without a globe only the stop flags change.
-  vc->theViewC.reset();
+  vc->globeCamera.theViewC.reset();
   vc->catalogue.highlightStop[other] = 0;
-  vc->flyToSatellite(other);
+  vc->globeCamera.flyToSatellite(other);
   EXPECT_EQ(vc->catalogue.highlightStop[other], 1);
 }
 
@@ -130,7 +130,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
     vc->spheres.colorPref = std::vector<ColorRule>(11, ColorRule{});
     if (c.big) vc->spheres.colorPref[5] = ColorRule{2, 25544, 1};
     vc->card.AltitudeOnPopupRenderID = sat;
-    vc->flyToSatellite(sat);
+    vc->globeCamera.flyToSatellite(sat);
     for (size_t i = 0; i < c.radii.size(); ++i) {
       const auto shown = highlights();
       ASSERT_EQ(shown.size(), 1u) << c.big << " step " << i;
@@ -159,7 +159,7 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
   for (const Case& c : {Case{"408.12345", "408.123KM"}, Case{"408", "408.0KM"},
                         Case{"408.0005", "408.001KM"}, Case{"35786.1", "35786.1KM"}}) {
     vc->catalogue.posList[sat][2] = c.height;
-    vc->flyToSatellite(sat);
+    vc->globeCamera.flyToSatellite(sat);
     const auto& runs = vc->card.PopupLaunch2->attributedText();
     ASSERT_EQ(runs.size(), 2u) << c.height;
     EXPECT_EQ(runs[0].text, "ALTITUDE: ");
@@ -192,9 +192,9 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
 
 TEST_F(CameraTest, FlyingToTheHighlightedSatelliteAgainLeavesOneBlinkLoop) {
   vc->card.AltitudeOnPopupRenderID = sat;
-  vc->flyToSatellite(sat);
+  vc->globeCamera.flyToSatellite(sat);
   advance(0.7);
-  vc->flyToSatellite(sat);
+  vc->globeCamera.flyToSatellite(sat);
   // The first loop's pending step (at 1.5 s) finds a newer highlight and takes its sphere away.
   advance(0.85);
   // Sampled every 0.1 s over several blinks: one highlight, in the phase of the new loop, which
@@ -214,22 +214,22 @@ TEST_F(CameraTest, GoToMeTwiceGoesOverTheObserverAndThenDown) {
   vc->location.myLat = 48.85f;
   vc->location.myLong = 2.35f;
   placeCamera(-70, 10, 0.3, 0.2);
-  vc->GoToMe->sendTouchUpInside();
-  EXPECT_FALSE(vc->GoToMe->isEnabled());
-  EXPECT_EQ(vc->GeoBool, 1);
-  EXPECT_DOUBLE_EQ(vc->GoToMe->alpha(), 0.5);
+  vc->globeCamera.GoToMe->sendTouchUpInside();
+  EXPECT_FALSE(vc->globeCamera.GoToMe->isEnabled());
+  EXPECT_EQ(vc->globeCamera.GeoBool, 1);
+  EXPECT_DOUBLE_EQ(vc->globeCamera.GoToMe->alpha(), 0.5);
   advance(1.5);
   expectCameraAt(2.35f * kPi / 180, 48.85f * kPi / 180, 1.2, "first press");
   EXPECT_DOUBLE_EQ(globe->camera().heading, 0.2);
-  EXPECT_TRUE(vc->GoToMe->isEnabled());
-  EXPECT_EQ(vc->GeoBool, 0);
-  EXPECT_DOUBLE_EQ(vc->GoToMe->alpha(), 1);
+  EXPECT_TRUE(vc->globeCamera.GoToMe->isEnabled());
+  EXPECT_EQ(vc->globeCamera.GeoBool, 0);
+  EXPECT_DOUBLE_EQ(vc->globeCamera.GoToMe->alpha(), 1);
 
-  vc->GoToMe->sendTouchUpInside();
+  vc->globeCamera.GoToMe->sendTouchUpInside();
   advance(1.5);
   EXPECT_DOUBLE_EQ(globe->camera().height, 0.0005);
   // Down on the ground the third press goes back up.
-  vc->GoToMe->sendTouchUpInside();
+  vc->globeCamera.GoToMe->sendTouchUpInside();
   advance(1.5);
   EXPECT_DOUBLE_EQ(globe->camera().height, 1.2);
 }
@@ -238,7 +238,7 @@ TEST_F(CameraTest, GoToMeResetsTiltOnlyWhenNothingMovedTheCamera) {
   vc->joysticksEnabled = true;
   for (bool gesture : {false, true}) {
     placeCamera(0, 0, 1.2, 0.5, 0.3);
-    vc->GoToMe->sendTouchUpInside();
+    vc->globeCamera.GoToMe->sendTouchUpInside();
     advance(0.5);
     if (gesture) globe->userRotate(0.1, 0);
     advance(1.0 + 1.6);
@@ -253,7 +253,7 @@ TEST_F(CameraTest, GoToMeResetsTiltOnlyWhenNothingMovedTheCamera) {
   // Joysticks off: no reset.
   vc->joysticksEnabled = false;
   placeCamera(0, 0, 1.2, 0.5, 0.3);
-  vc->GoToMe->sendTouchUpInside();
+  vc->globeCamera.GoToMe->sendTouchUpInside();
   advance(4);
   EXPECT_DOUBLE_EQ(globe->camera().tilt, 0.3);
 }
@@ -262,7 +262,7 @@ TEST_F(CameraTest, GoToMeDuringTheHelpTourMovesTheTourOn) {
   vc->tutorials.open = TutorialState::Guide::HelpTour;
   vc->TutorialModeOn = 2;
   vc->catalogue.highlightStop[sat] = 0;
-  vc->GoToMe->sendTouchUpInside();
+  vc->globeCamera.GoToMe->sendTouchUpInside();
   EXPECT_EQ(vc->catalogue.highlightStop[sat], 1);
   EXPECT_DOUBLE_EQ(vc->TutorialGoToMe->alpha(), 0);
   EXPECT_DOUBLE_EQ(vc->TutorialLeaders->alpha(), 1);
@@ -273,34 +273,34 @@ TEST_F(CameraTest, GoToMeDuringTheHelpTourMovesTheTourOn) {
 }
 
 TEST_F(CameraTest, TheGeostationaryViewLooksDownOnTheOtherPole) {
-  vc->randomLongitude = [] { return 123.0; };
+  vc->globeCamera.randomLongitude = [] { return 123.0; };
   struct Case {
     double cameraLat;
     double lon, lat;
   };
   for (const Case& c : {Case{30, 45, -90}, Case{0, 45, -90}, Case{-30, 123, 89.99}}) {
     placeCamera(10, c.cameraLat, 1.2, 0.7);
-    vc->Geostationary->sendTouchUpInside();
-    EXPECT_EQ(vc->GeoBool, 1);
-    EXPECT_FALSE(vc->GoToMe->isEnabled());
-    EXPECT_DOUBLE_EQ(vc->Geostationary->alpha(), 0.5);
+    vc->globeCamera.Geostationary->sendTouchUpInside();
+    EXPECT_EQ(vc->globeCamera.GeoBool, 1);
+    EXPECT_FALSE(vc->globeCamera.GoToMe->isEnabled());
+    EXPECT_DOUBLE_EQ(vc->globeCamera.Geostationary->alpha(), 0.5);
     // A second press while it runs is ignored.
     advance(1.0);
-    vc->Geostationary->sendTouchUpInside();
+    vc->globeCamera.Geostationary->sendTouchUpInside();
     advance(2.05);
     expectCameraAt(c.lon * kPi / 180, c.lat * kPi / 180, 8.5, "geostationary");
     EXPECT_DOUBLE_EQ(globe->camera().heading, 0.7);
-    EXPECT_EQ(vc->GeoBool, 1);
+    EXPECT_EQ(vc->globeCamera.GeoBool, 1);
     advance(0.1);
-    EXPECT_EQ(vc->GeoBool, 0);
-    EXPECT_TRUE(vc->GoToMe->isEnabled());
-    EXPECT_DOUBLE_EQ(vc->Geostationary->alpha(), 1);
+    EXPECT_EQ(vc->globeCamera.GeoBool, 0);
+    EXPECT_TRUE(vc->globeCamera.GoToMe->isEnabled());
+    EXPECT_DOUBLE_EQ(vc->globeCamera.Geostationary->alpha(), 1);
   }
   // The drawn longitude stays within [-180, 180].
-  vc->randomLongitude = nullptr;
+  vc->globeCamera.randomLongitude = nullptr;
   for (int i = 0; i < 5; ++i) {
     placeCamera(0, -10, 1.2);
-    vc->Geostationary->sendTouchUpInside();
+    vc->globeCamera.Geostationary->sendTouchUpInside();
     advance(3.2);
     EXPECT_LE(std::fabs(globe->camera().longitude), kPi + 1e-12);
     EXPECT_NEAR(globe->camera().latitude, 89.99 * kPi / 180, 1e-12);
@@ -318,7 +318,7 @@ TEST_F(CameraTest, ThePinShrinksBelowHeight017AndSpansTheCosineOfTheLatitude) {
     vc->showLocationPin();
     // One pin on the globe: the old one goes.
     ASSERT_EQ(globe->counts().stickers, 1u);
-    auto batch = globe->batch(vc->locationPin);
+    auto batch = globe->batch(vc->globeCamera.locationPin);
     ASSERT_TRUE(batch);
     const auto& pin = std::get<globe::Sticker>(batch->shapes[0]);
     const double toRadians = 3.14159 / 180;
@@ -330,7 +330,7 @@ TEST_F(CameraTest, ThePinShrinksBelowHeight017AndSpansTheCosineOfTheLatitude) {
     EXPECT_NEAR(pin.upperRightLatitude, (3 + span) * toRadians, 1e-12) << c.height;
     EXPECT_LT(pin.lowerLeftLatitude, pin.upperRightLatitude);
   }
-  vc->theViewC.reset();
+  vc->globeCamera.theViewC.reset();
   vc->showLocationPin();  // no globe: nothing happens
 }
 
@@ -364,7 +364,7 @@ TEST_F(CameraTest, ClearingRemovesTheCardsObjectsAndWithEventsTheEventObjects) {
   }
   ASSERT_EQ(root->children().size(), 6u);
 
-  vc->clearPathObjects(0);
+  vc->globeCamera.clearPathObjects(0);
   EXPECT_TRUE(vc->card.satPathLine.empty() && vc->card.satPathRenderId.empty() &&
               vc->card.satPathComponentObject.empty() && vc->card.nodeBin.empty());
   EXPECT_EQ(globe->counts().polylines, 2u);
@@ -372,7 +372,7 @@ TEST_F(CameraTest, ClearingRemovesTheCardsObjectsAndWithEventsTheEventObjects) {
   EXPECT_EQ(root->children().size(), 4u);
   EXPECT_EQ(vc->events.cdmSatPathLine.size(), 2u);
 
-  vc->clearPathObjects(1);
+  vc->globeCamera.clearPathObjects(1);
   EXPECT_EQ(globe->counts().polylines, 0u);
   EXPECT_EQ(globe->counts().spheres, 0u);
   EXPECT_TRUE(root->children().empty());

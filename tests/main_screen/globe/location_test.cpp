@@ -28,10 +28,11 @@ class LocationTest : public GlobeScreenTest {
   }
   std::string locationFile() { return Storage::load("myLoc.txt").value_or("<none>"); }
   void tap(double latitudeDegrees, double longitudeDegrees) {
-    vc->onGlobeTapped(longitudeDegrees * 3.1415925 / 180, latitudeDegrees * 3.1415925 / 180);
+    vc->globeCamera.onGlobeTapped(longitudeDegrees * 3.1415925 / 180,
+                                  latitudeDegrees * 3.1415925 / 180);
   }
   bool pinAround(double latitude, double longitude) {
-    auto batch = globe->batch(vc->locationPin);
+    auto batch = globe->batch(vc->globeCamera.locationPin);
     if (!batch) return false;
     const auto& pin = std::get<globe::Sticker>(batch->shapes[0]);
     const double toRadians = 3.14159 / 180;
@@ -144,19 +145,20 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
 
   vc->openManualLocationPopup();
   EXPECT_TRUE(vc->location.AddingManualLocation);
-  EXPECT_FALSE(vc->ManualLocationPopup->isHidden());
+  EXPECT_FALSE(vc->location.ManualLocationPopup->isHidden());
   EXPECT_TRUE(vc->spheres.objectsDisabled);
   EXPECT_TRUE(globe->isHidden(vc->catalogue.componentObjects[0]));
   advance(0.25);
-  EXPECT_TRUE(vc->GoToMe->isHidden() && vc->LocalSearch->isHidden() && vc->sky.StartAR->isHidden());
+  EXPECT_TRUE(vc->globeCamera.GoToMe->isHidden() && vc->LocalSearch->isHidden() &&
+              vc->sky.StartAR->isHidden());
 
   // Confirm before any tap does nothing.
-  vc->ManualLocationConfirm->sendTouchUpInside();
+  vc->location.ManualLocationConfirm->sendTouchUpInside();
   EXPECT_TRUE(vc->location.AddingManualLocation);
   EXPECT_FALSE(vc->location.ManualLocationEnabled);
 
   tap(51.5074, -0.1278);
-  vc->ManualLocationConfirm->sendTouchUpInside();
+  vc->location.ManualLocationConfirm->sendTouchUpInside();
   auto& settings = platform::Settings::shared();
   EXPECT_FALSE(vc->location.AddingManualLocation);
   EXPECT_TRUE(vc->location.ManualLocationEnabled);
@@ -167,8 +169,8 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   EXPECT_FALSE(vc->SupPageVC->settingsPane.ContinuousLocationSwitch->isOn());
   EXPECT_EQ(vc->checkins.nearbySatCount, 0);
   EXPECT_EQ(vc->checkins.nearbyPointCount, 0);
-  EXPECT_EQ(vc->ManualLocationBadgeHeight->constant(), 64);
-  EXPECT_DOUBLE_EQ(vc->ManualLocationConfirm->alpha(), 0.5);
+  EXPECT_EQ(vc->location.ManualLocationBadgeHeight->constant(), 64);
+  EXPECT_DOUBLE_EQ(vc->location.ManualLocationConfirm->alpha(), 0.5);
   EXPECT_EQ(vc->SupPageVC->settingsPane.ManualLocationButton->title(), "DISABLE MANUAL LOCATION");
   EXPECT_EQ(vc->SupPageVC->settingsPane.ManualLocationButton->backgroundColor(),
             ui::Color::systemBlue());
@@ -177,9 +179,9 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   EXPECT_FALSE(vc->spheres.objectsDisabled);
   EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects[0]));
   advance(0.25);
-  EXPECT_TRUE(vc->ManualLocationPopup->isHidden());
-  EXPECT_FALSE(vc->GoToMe->isHidden());
-  EXPECT_DOUBLE_EQ(vc->GoToMe->alpha(), 1);
+  EXPECT_TRUE(vc->location.ManualLocationPopup->isHidden());
+  EXPECT_FALSE(vc->globeCamera.GoToMe->isHidden());
+  EXPECT_DOUBLE_EQ(vc->globeCamera.GoToMe->alpha(), 1);
 
   // Stored, and read back as the start-up reads it: the same single-precision values.
   const std::string stored = locationFile();
@@ -194,7 +196,7 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   EXPECT_FALSE(vc->location.AddingManualLocation);
   EXPECT_FALSE(vc->location.ManualLocationEnabled);
   EXPECT_FALSE(settings.boolean("manualLocation"));
-  EXPECT_EQ(vc->ManualLocationBadgeHeight->constant(), 0);
+  EXPECT_EQ(vc->location.ManualLocationBadgeHeight->constant(), 0);
   EXPECT_EQ(vc->SupPageVC->settingsPane.ManualLocationButton->title(), "SET LOCATION MANUALLY");
   EXPECT_EQ(vc->SupPageVC->settingsPane.SettingsPaneBody->text(),
             "ORBELUNE WILL ONLY PULL YOUR LOCATION ONCE, AT THE START OF THE APP");
@@ -213,8 +215,8 @@ TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
   vc->openManualLocationPopup();
   tap(10, 20);
   EXPECT_NEAR(vc->SatListVC->myLat, 10, 1e-4);
-  vc->ManualLocationConfirm->setAlpha(1);
-  vc->CloseManualLocationButton();
+  vc->location.ManualLocationConfirm->setAlpha(1);
+  vc->location.CloseManualLocationButton();
   EXPECT_FLOAT_EQ(vc->location.myLat, 40);
   EXPECT_FLOAT_EQ(vc->location.myLong, -74);
   EXPECT_EQ(vc->SatListVC->myLat, 40);
@@ -224,7 +226,7 @@ TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
   EXPECT_FALSE(vc->location.ManualLocationEnabled);
   EXPECT_FALSE(vc->spheres.objectsDisabled);
   EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects[0]));
-  EXPECT_DOUBLE_EQ(vc->ManualLocationConfirm->alpha(), 0.5);
+  EXPECT_DOUBLE_EQ(vc->location.ManualLocationConfirm->alpha(), 0.5);
   EXPECT_EQ(locationFile(), "<none>");
   // The settings page was never shown: nothing was written to it.
   EXPECT_FALSE(vc->SupPageVC->isViewLoaded());
@@ -232,9 +234,9 @@ TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
 
 TEST_F(LocationTest, TheBadgeShowsItsBannerAndASecondPressEndsTheManualLocation) {
   vc->location.ManualLocationEnabled = true;
-  vc->ManualLocationBadgeHeight->setConstant(64);
+  vc->location.ManualLocationBadgeHeight->setConstant(64);
   // One press: the banner for 3 s.
-  vc->ManualLocationBadgeButton();
+  vc->location.ManualLocationBadgeButton();
   EXPECT_TRUE(vc->location.ManualLocationBadgeButtonBool);
   const auto& runs = vc->WaitLabelText->attributedText();
   ASSERT_EQ(runs.size(), 1u);
@@ -252,12 +254,12 @@ TEST_F(LocationTest, TheBadgeShowsItsBannerAndASecondPressEndsTheManualLocation)
   EXPECT_TRUE(vc->location.ManualLocationEnabled);
 
   // Twice within 3 s: the manual location ends and the device location is asked for.
-  vc->ManualLocationBadgeButton();
+  vc->location.ManualLocationBadgeButton();
   advance(1);
-  vc->ManualLocationBadgeButton();
+  vc->location.ManualLocationBadgeButton();
   EXPECT_EQ(vc->WaitLabelText->text(), "");
   EXPECT_FALSE(vc->location.ManualLocationEnabled);
-  EXPECT_EQ(vc->ManualLocationBadgeHeight->constant(), 0);
+  EXPECT_EQ(vc->location.ManualLocationBadgeHeight->constant(), 0);
   ASSERT_TRUE(eventually([&] { return vc->location.locationManager->isUpdating(); }));
 
   // Another banner put up meanwhile stays: the manual banner's timer hides only its own.

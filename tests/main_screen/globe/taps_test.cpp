@@ -81,8 +81,8 @@ TEST_F(TapsTest, SatellitesTheViewCannotShowAreSkipped) {
   vc->calls.clear();
   placeCamera(0, 0, 1.2);
   globe->userTap(2, 2);
-  vc->theViewC.reset();
-  vc->onGlobeTapped(0.01, 0.01);
+  vc->globeCamera.theViewC.reset();
+  vc->globeCamera.onGlobeTapped(0.01, 0.01);
   EXPECT_TRUE(vc->calls.empty());
 }
 
@@ -90,17 +90,18 @@ TEST_F(TapsTest, WhileTheManualLocationPopupIsOpenATapMovesThePinInstead) {
   vc->addRow("300", "0.01", "0.01");
   drawSatellite(0);
   vc->location.AddingManualLocation = true;
-  vc->ManualLocationConfirm->setAlpha(0.5);
+  vc->location.ManualLocationConfirm->setAlpha(0.5);
   // The tap's radians become degrees with 3.1415925.
-  vc->onGlobeTapped(-0.1278 * 3.1415925 / 180, 51.5074 * 3.1415925 / 180);
+  vc->globeCamera.onGlobeTapped(-0.1278 * 3.1415925 / 180, 51.5074 * 3.1415925 / 180);
   EXPECT_TRUE(vc->calls.empty());
   EXPECT_FLOAT_EQ(vc->location.myLat, 51.5074f);
   EXPECT_FLOAT_EQ(vc->location.myLong, -0.1278f);
   EXPECT_DOUBLE_EQ(vc->SatListVC->myLat, vc->location.myLat);
   EXPECT_DOUBLE_EQ(vc->SatListVC->myLong, vc->location.myLong);
-  EXPECT_EQ(vc->ManualLocationPositionLabel->text(), "LATITUDE: 51.507\nLONGITUDE: -0.128");
-  EXPECT_DOUBLE_EQ(vc->ManualLocationConfirm->alpha(), 1);
-  auto pin = globe->batch(vc->locationPin);
+  EXPECT_EQ(vc->location.ManualLocationPositionLabel->text(),
+            "LATITUDE: 51.507\nLONGITUDE: -0.128");
+  EXPECT_DOUBLE_EQ(vc->location.ManualLocationConfirm->alpha(), 1);
+  auto pin = globe->batch(vc->globeCamera.locationPin);
   ASSERT_TRUE(pin);
   const auto& sticker = std::get<globe::Sticker>(pin->shapes[0]);
   EXPECT_NEAR((sticker.lowerLeftLongitude + sticker.upperRightLongitude) / 2,
@@ -153,7 +154,7 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
   tapSphere(vc->catalogue.objects[0]);
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, (Calls{"add 400", "add -77"}));
-  EXPECT_EQ(vc->ARselectHold, 0);
+  EXPECT_EQ(vc->globeCamera.ARselectHold, 0);
 }
 
 TEST_F(TapsTest, SelectionsThatDoNothing) {
@@ -168,7 +169,8 @@ TEST_F(TapsTest, SelectionsThatDoNothing) {
   const std::vector<Case> cases = {
       {"manual location popup open", [&] { vc->location.AddingManualLocation = true; },
        [&] { vc->location.AddingManualLocation = false; }},
-      {"a selection being handled", [&] { vc->ARselectHold = 1; }, [&] { vc->ARselectHold = 0; }},
+      {"a selection being handled", [&] { vc->globeCamera.ARselectHold = 1; },
+       [&] { vc->globeCamera.ARselectHold = 0; }},
       {"no position any more",
        [&] {
          vc->catalogue.posList[0] = {"0", "0", "0"};
@@ -196,14 +198,14 @@ TEST_F(TapsTest, SelectionsThatDoNothing) {
   };
   for (const Case& c : cases) {
     c.set();
-    vc->onGlobeObjectSelected(selection);
+    vc->globeCamera.onGlobeObjectSelected(selection);
     EXPECT_TRUE(vc->calls.empty()) << c.name;
     c.reset();
   }
   vc->catalogue.posList[0] = {"0.1", "1.5", "420"};  // about 9500 km... the limit sits between
-  vc->onGlobeObjectSelected(selection);
+  vc->globeCamera.onGlobeObjectSelected(selection);
   vc->catalogue.posList[0] = {"0.1", "1.3", "420"};  // about 8300 km: selected
-  vc->onGlobeObjectSelected(selection);
+  vc->globeCamera.onGlobeObjectSelected(selection);
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 500"}));
 }
 
@@ -223,10 +225,10 @@ TEST_F(TapsTest, TagsThatDoNotMatchTheirShapeSelectNothing) {
       {"a track piece in no track", {first, 0, globe::ShapeKind::polyline, 0}},
   };
   for (const auto& [name, selection] : cases) {
-    vc->onGlobeObjectSelected(selection);
+    vc->globeCamera.onGlobeObjectSelected(selection);
     EXPECT_TRUE(vc->calls.empty()) << name;
   }
-  vc->onGlobeObjectSelected({first, 0, globe::ShapeKind::sphere, 0});
+  vc->globeCamera.onGlobeObjectSelected({first, 0, globe::ShapeKind::sphere, 0});
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 700"}));
 }
 
@@ -265,33 +267,33 @@ TEST_F(TapsTest, ALowCameraRedrawsThePinWhenItsHeightChanges) {
   vc->location.myLat = 10;
   vc->location.myLong = 10;
   vc->showLocationPin();
-  auto pin = vc->locationPin;
+  auto pin = vc->globeCamera.locationPin;
   // A pan above 0.17: no redraw.
   globe->userDrag({195, 422}, {200, 430});
-  EXPECT_EQ(vc->locationPin, pin);
+  EXPECT_EQ(vc->globeCamera.locationPin, pin);
   // A pinch below 0.17 redraws; a pan at that height does not.
   globe->userZoom(1.2 / 0.1);
-  EXPECT_NE(vc->locationPin, pin);
-  EXPECT_DOUBLE_EQ(vc->prevHeight, globe->camera().height);
-  pin = vc->locationPin;
+  EXPECT_NE(vc->globeCamera.locationPin, pin);
+  EXPECT_DOUBLE_EQ(vc->globeCamera.prevHeight, globe->camera().height);
+  pin = vc->globeCamera.locationPin;
   globe->userDrag({195, 422}, {200, 430});
-  EXPECT_EQ(vc->locationPin, pin);
+  EXPECT_EQ(vc->globeCamera.locationPin, pin);
   globe->userZoom(2);
-  EXPECT_NE(vc->locationPin, pin);
+  EXPECT_NE(vc->globeCamera.locationPin, pin);
   EXPECT_EQ(globe->counts().stickers, 1u);
 }
 
 TEST_F(TapsTest, UserGesturesAdvanceBothTokensProgramMovesDoNot) {
-  vc->lastPosSetId = 4;
-  vc->lastTiltSetId = 9;
+  vc->globeCamera.lastPosSetId = 4;
+  vc->globeCamera.lastTiltSetId = 9;
   globe->flyTo(10, 10, 1.0, 0, 1.0);
   advance(1.1);
-  EXPECT_EQ(vc->lastPosSetId, 4);
-  EXPECT_EQ(vc->lastTiltSetId, 9);
+  EXPECT_EQ(vc->globeCamera.lastPosSetId, 4);
+  EXPECT_EQ(vc->globeCamera.lastTiltSetId, 9);
   globe->userRotate(0.1, 0.1);
   globe->userZoom(1.1);
-  EXPECT_EQ(vc->lastPosSetId, 6);
-  EXPECT_EQ(vc->lastTiltSetId, 11);
+  EXPECT_EQ(vc->globeCamera.lastPosSetId, 6);
+  EXPECT_EQ(vc->globeCamera.lastTiltSetId, 11);
 }
 
 }  // namespace

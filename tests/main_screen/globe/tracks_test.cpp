@@ -40,7 +40,7 @@ class TracksTest : public GlobeScreenTest {
 TEST_F(TracksTest, ACardTrackOfOnePeriodEvaluates188PointsAndDraws187Lines) {
   vc->card.AltitudeOnPopupRenderID = row;
   // Period 92.68 minutes: span 5560 s, step 30 s.
-  vc->drawOrbitPath(row, 0, 5560, 30, 1);
+  vc->globeCamera.drawOrbitPath(row, 0, 5560, 30, 1);
   settle();
   EXPECT_EQ(vc->trackSeconds, offsets(0, 30, 5580));
   EXPECT_EQ(vc->trackSeconds.size(), 188u);
@@ -69,7 +69,7 @@ TEST_F(TracksTest, ClosingTheCardStopsTheTrackAndKeepsItsLines) {
     if (vc->trackSeconds.size() == 50) vc->card.AltitudeOnPopupRenderID = -1;
     return positionAt(seconds);
   };
-  vc->drawOrbitPath(row, 0, 5560, 30, 1);
+  vc->globeCamera.drawOrbitPath(row, 0, 5560, 30, 1);
   settle();
   EXPECT_EQ(vc->trackSeconds.size(), 50u);
   EXPECT_EQ(vc->card.satPathLine.size(), 49u);
@@ -79,8 +79,8 @@ TEST_F(TracksTest, ClosingTheCardStopsTheTrackAndKeepsItsLines) {
   vc->trackSeconds.clear();
   vc->trackAnswer = [](int64_t seconds) { return positionAt(seconds); };
   vc->card.AltitudeOnPopupRenderID = row + 1;
-  vc->drawOrbitPath(row, 0, 600, 30, 1);
-  vc->drawOrbitPath(row, 0, 60, 30, 0);
+  vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 1);
+  vc->globeCamera.drawOrbitPath(row, 0, 60, 30, 0);
   settle();
   // The card track's first answer comes, then it ends; the event track runs to its end.
   EXPECT_EQ(vc->trackSeconds, (std::vector<int64_t>{0, 0, 0, 30, 60}));
@@ -89,7 +89,7 @@ TEST_F(TracksTest, ClosingTheCardStopsTheTrackAndKeepsItsLines) {
 
 TEST_F(TracksTest, EventTracksCoverTheEightMinutesBeforeTheEvent) {
   // An event 10 minutes ahead: start 600 - 480.
-  vc->drawOrbitPath(row, 120, 480, 30, 0);
+  vc->globeCamera.drawOrbitPath(row, 120, 480, 30, 0);
   settle();
   EXPECT_EQ(vc->trackSeconds, offsets(120, 30, 600));
   EXPECT_EQ(vc->trackSeconds.size(), 18u);
@@ -100,7 +100,7 @@ TEST_F(TracksTest, EventTracksCoverTheEightMinutesBeforeTheEvent) {
 
   // An event in the past: negative offsets.
   vc->trackSeconds.clear();
-  vc->drawOrbitPath(row, -1000, 480, 30, 0);
+  vc->globeCamera.drawOrbitPath(row, -1000, 480, 30, 0);
   settle();
   EXPECT_EQ(vc->trackSeconds, offsets(-1000, 30, -520));
 }
@@ -114,8 +114,8 @@ TEST_F(TracksTest, AStepOfZeroOrLessDrawsOneLineAndStops) {
   // a negative step.
   for (const Case& c : {Case{0, 0}, Case{120, 0}, Case{600, -30}}) {
     vc->trackSeconds.clear();
-    vc->clearPathObjects(0);
-    vc->drawOrbitPath(row, 0, c.span, c.step, 1);
+    vc->globeCamera.clearPathObjects(0);
+    vc->globeCamera.drawOrbitPath(row, 0, c.span, c.step, 1);
     settle();
     EXPECT_EQ(vc->trackSeconds, (std::vector<int64_t>{0, 0})) << c.span << " " << c.step;
     EXPECT_EQ(vc->card.satPathLine.size(), 1u) << c.span << " " << c.step;
@@ -150,9 +150,9 @@ TEST_F(TracksTest, FailuresEndTheTrackWhereItIs) {
        [](int64_t s) { return s == 60 ? ScriptResult::success("{}") : positionAt(s); }, 2},
   };
   for (const Case& c : cases) {
-    vc->clearPathObjects(1);
+    vc->globeCamera.clearPathObjects(1);
     vc->trackAnswer = c.answer;
-    vc->drawOrbitPath(row, 0, 600, 30, 0);
+    vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 0);
     settle();
     EXPECT_EQ(vc->events.cdmSatPathLine.size(), c.lines) << c.name;
     EXPECT_EQ(globe->counts().polylines, c.lines) << c.name;
@@ -160,7 +160,7 @@ TEST_F(TracksTest, FailuresEndTheTrackWhereItIs) {
 }
 
 TEST_F(TracksTest, ATrackKeepsItsSatelliteAcrossACatalogueReload) {
-  vc->drawOrbitPath(row, 0, 600, 30, 0);
+  vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 0);
   // The reload puts another satellite on the row after three answers.
   vc->trackAnswer = [this](int64_t seconds) {
     if (vc->trackSeconds.size() == 3) {
@@ -180,8 +180,8 @@ TEST_F(TracksTest, ATrackKeepsItsSatelliteAcrossACatalogueReload) {
     vc->catalogue.satID.clear();
     return positionAt(seconds);
   };
-  vc->drawOrbitPath(row, 0, 600, 30, 0);
-  vc->drawOrbitPath(row + 5, 0, 600, 30, 0);
+  vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 0);
+  vc->globeCamera.drawOrbitPath(row + 5, 0, 600, 30, 0);
   settle();
   EXPECT_EQ(vc->trackSeconds.size(), 1u);
 }
@@ -189,19 +189,19 @@ TEST_F(TracksTest, ATrackKeepsItsSatelliteAcrossACatalogueReload) {
 TEST_F(TracksTest, TheColourIsDecidedOnceFromTheRules) {
   // No rule matches: grey at 0.75.
   vc->spheres.colorPref = std::vector<ColorRule>(11, ColorRule{});
-  vc->drawOrbitPath(row, 0, 60, 30, 0);
+  vc->globeCamera.drawOrbitPath(row, 0, 60, 30, 0);
   settle();
   ASSERT_EQ(vc->events.cdmSatPathLine.size(), 3u);
   EXPECT_EQ(vc->events.cdmSatPathLine[0].color, (globe::Color{0.5f, 0.5f, 0.5f, 0.75f}));
 
   // A purpose rule in slot 4, then an origin rule in slot 1 added while drawing: the colour stays.
-  vc->clearPathObjects(1);
+  vc->globeCamera.clearPathObjects(1);
   vc->spheres.colorPref[4] = ColorRule{1, 2, 0};
   vc->trackAnswer = [this](int64_t seconds) {
     if (vc->trackSeconds.size() == 2) vc->spheres.colorPref[4] = ColorRule{};
     return positionAt(seconds);
   };
-  vc->drawOrbitPath(row, 0, 90, 30, 0);
+  vc->globeCamera.drawOrbitPath(row, 0, 90, 30, 0);
   settle();
   ASSERT_EQ(vc->events.cdmSatPathLine.size(), 4u);
   const RgbColor& slot4 = vc->spheres.colorPalette[4];
@@ -214,7 +214,7 @@ TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTr
   vc->location.myLat = 51.5f;
   vc->location.myLong = -0.1f;
   vc->sky.inAR = 1;
-  vc->drawOrbitPath(row, 0, 90, 30, 0);
+  vc->globeCamera.drawOrbitPath(row, 0, 90, 30, 0);
   settle();
   EXPECT_EQ(vc->events.cdmSatPathLine.size(), 4u);
   ASSERT_EQ(vc->events.cdmNodeBin.size(), 4u);
@@ -231,7 +231,7 @@ TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTr
     if (vc->trackSeconds.size() == 4) vc->sky.inAR = 1;
     return positionAt(seconds);
   };
-  vc->drawOrbitPath(row, 0, 600, 30, 1);
+  vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 1);
   settle();
   EXPECT_EQ(vc->trackSeconds.size(), 4u);
   EXPECT_EQ(vc->card.satPathLine.size(), 3u);
@@ -239,15 +239,15 @@ TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTr
 }
 
 TEST_F(TracksTest, WithoutAGlobeOrAWebViewNothingIsDrawn) {
-  vc->theViewC.reset();
-  vc->drawOrbitPath(row, 0, 600, 30, 0);
+  vc->globeCamera.theViewC.reset();
+  vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 0);
   settle();
   EXPECT_EQ(vc->trackSeconds.size(), 2u);
   EXPECT_TRUE(vc->events.cdmSatPathLine.empty());
 
-  vc->theViewC = globe;
+  vc->globeCamera.theViewC = globe;
   vc->trackAnswer = nullptr;  // the real evaluation, but no web view exists
-  vc->drawOrbitPath(row, 0, 600, 30, 0);
+  vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 0);
   settle();
   EXPECT_TRUE(vc->events.cdmSatPathLine.empty());
 }
@@ -265,7 +265,7 @@ TEST_F(TracksTest, TheRealEngineDrawsAnEventTrack) {
   vc->chains.webView->load(*script);
   vc->trackAnswer = nullptr;
 
-  vc->drawOrbitPath(row, 0, 90, 30, 0);
+  vc->globeCamera.drawOrbitPath(row, 0, 90, 30, 0);
   ASSERT_TRUE(waitUntil([&] { return vc->events.cdmSatPathLine.size() == 4; }));
   EXPECT_EQ(vc->trackSeconds, (std::vector<int64_t>{0, 0, 30, 60, 90}));
   // The first point is where the engine puts the satellite now (the fixture's case at 0 s).

@@ -41,7 +41,7 @@ class PropagationChainTest : public orbtest::ManualTimeTest {
   void start(int64_t row, int64_t openCard = 0) {
     vc->positionSatellite(row, 1, "0.0", "0.0", "0.0", vc->chains.CurrentThread, openCard);
   }
-  size_t visibleSpheres() const { return vc->theViewC->counts().visibleSpheres; }
+  size_t visibleSpheres() const { return vc->globeCamera.theViewC->counts().visibleSpheres; }
 
   std::shared_ptr<PropagationTestScreen> vc;
 };
@@ -193,11 +193,11 @@ TEST_F(PropagationChainTest, HiddenWhileObjectsAreDisabled) {
   vc->spheres.objectsDisabled = true;
   start(0);
   vc->answerPending();
-  EXPECT_TRUE(vc->theViewC->isHidden(vc->catalogue.componentObjects[0]));
+  EXPECT_TRUE(vc->globeCamera.theViewC->isHidden(vc->catalogue.componentObjects[0]));
   vc->answerPending();
   advance(3.75);
-  EXPECT_TRUE(vc->theViewC->isHidden(vc->catalogue.componentObjects[0]));
-  EXPECT_EQ(vc->theViewC->counts().spheres, 1u);
+  EXPECT_TRUE(vc->globeCamera.theViewC->isHidden(vc->catalogue.componentObjects[0]));
+  EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 1u);
   EXPECT_EQ(visibleSpheres(), 0u);
 }
 
@@ -234,7 +234,7 @@ TEST_F(PropagationChainTest, StopTable) {
     }
     vc->answerPending();
     advance(10);
-    EXPECT_EQ(vc->theViewC->counts().spheres, 0u) << c.name;
+    EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 0u) << c.name;
     // Steps keep the last point drawn; elsewhere the row says "no position".
     EXPECT_EQ(vc->catalogue.posList[0], c.pending == Pending::steps ? before : kZero) << c.name;
     if (c.pending == Pending::steps) {
@@ -270,7 +270,7 @@ TEST_F(PropagationChainTest, FailedAndEmptyAnswers) {
   EXPECT_EQ(vc->catalogue.posList[2], kNull);
   std::sort(vc->cards.begin(), vc->cards.end());
   EXPECT_EQ(vc->cards, (std::vector<std::string>{"5", "7"}));
-  EXPECT_EQ(vc->theViewC->counts().spheres, 0u);
+  EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 0u);
 }
 
 TEST_F(PropagationChainTest, ASegmentEndingInNullLeavesTheSatelliteWhereItWas) {
@@ -361,7 +361,7 @@ TEST_F(PropagationChainTest, StaleRepliesLeaveTheNewCatalogueAlone) {
   EXPECT_EQ(vc->chains.LoadingBarSatNum, 0);
   EXPECT_EQ(vc->feed.LoadingBar->progress(), 0.0);
   EXPECT_EQ(vc->chains.wavesCompleted, 0);
-  EXPECT_EQ(vc->theViewC->counts().spheres, 0u);
+  EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 0u);
   // Only the card of the satellite still in its row opens.
   EXPECT_EQ(vc->cards, (std::vector<std::string>{"1000"}));
 }
@@ -395,7 +395,7 @@ TEST_F(PropagationChainTest, AStoppedOldChainWritesNothingIntoNewRows) {
     }
     advance(3.75);  // an old step meets its stop
     EXPECT_EQ(vc->catalogue.posList[0], fresh) << betweenSteps;
-    EXPECT_EQ(vc->theViewC->counts().spheres, 1u) << betweenSteps;
+    EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 1u) << betweenSteps;
   }
 }
 
@@ -412,7 +412,7 @@ TEST_F(PropagationChainTest, OneChainPerRow) {
   advance(120);
   vc->answerPending();
   advance(60);
-  EXPECT_EQ(vc->theViewC->counts().spheres, 1u);
+  EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 1u);
   size_t segmentEnds = 0;
   for (const auto& call : vc->calls) segmentEnds += call.seconds > 0;
   EXPECT_EQ(segmentEnds, 3u);
@@ -423,7 +423,7 @@ TEST_F(PropagationChainTest, OneChainPerRow) {
   EXPECT_EQ(vc->unanswered(), 2u);
   vc->answerPending();
   advance(10);
-  EXPECT_EQ(vc->theViewC->counts().spheres, 1u);
+  EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 1u);
 }
 
 // The real hidden web view: the first positions of a wave arrive and are drawn.

@@ -37,7 +37,7 @@ class LifecycleTest : public orbtest::MainScreenFixture {
     foreground();
     ASSERT_EQ(vc_->spheres.firstTimeHold, 0);
   }
-  size_t spheresOnGlobe() const { return vc_->theViewC->counts().visibleSpheres; }
+  size_t spheresOnGlobe() const { return vc_->globeCamera.theViewC->counts().visibleSpheres; }
   // Starts that ran with the current token, per row.
   std::vector<int> liveStarts() const {
     std::vector<int> perRow(vc_->catalogue.satID.size(), 0);

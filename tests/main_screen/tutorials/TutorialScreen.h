@@ -47,7 +47,7 @@ class TutorialScreenTest : public ManualTimeTest {
     });
     vc = std::make_shared<TutorialScreen>();
     vc->loadViewIfNeeded();
-    vc->theViewC = std::make_shared<globe::GlobeView>(390, 844);
+    vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>(390, 844);
   }
   void TearDown() override {
     platform::setUrlOpener({});

@@ -134,7 +134,7 @@ TEST_F(HelpTourTest, TheTourRunsStepByStepToItsEnd) {
   EXPECT_FALSE(vc->TutorialCheckin->isEnabled());
 
   vc->catalogue.highlightStop = {0, 0};
-  vc->GoToMe->sendTouchUpInside();
+  vc->globeCamera.GoToMe->sendTouchUpInside();
   EXPECT_EQ(vc->catalogue.highlightStop, (std::vector<int64_t>{1, 1}));
   advance(ViewController::kTourFade);
   EXPECT_EQ(hint(),
@@ -225,7 +225,7 @@ TEST_F(HelpTourTest, PictureTutorialPagesDoNotDriveTheTour) {
   advance(ViewController::kTutorialPageChange);
   ASSERT_EQ(vc->TutorialModeOn, 2);
   const std::string before = hint();
-  vc->GoToMe->sendTouchUpInside();
+  vc->globeCamera.GoToMe->sendTouchUpInside();
   vc->Leaders->sendTouchUpInside();
   advance(1.0);
   EXPECT_EQ(hint(), before);

@@ -86,7 +86,7 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   ASSERT_TRUE(popupShown());
   EXPECT_TRUE(vc->catalogue.satID.empty());
   const size_t requestsBefore = service_.requestCount(kCatalogueScript);
-  const auto oldGlobe = vc->theViewC;
+  const auto oldGlobe = vc->globeCamera.theViewC;
   const auto oldList = vc->SatListVC;
 
   service_.clearFaults(kCatalogueScript);
@@ -101,7 +101,7 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   EXPECT_TRUE(vc->session.TitleString.empty());
   EXPECT_TRUE(vc->catalogue.purposeID.empty());
   EXPECT_NE(vc->SatListVC, oldList) << "fresh child screens";
-  EXPECT_NE(vc->theViewC, oldGlobe) << "a new globe";
+  EXPECT_NE(vc->globeCamera.theViewC, oldGlobe) << "a new globe";
   EXPECT_EQ(globeHosts(), 1u);
   EXPECT_EQ(vc->chains.killThread, 0);
   advance(0.2);
@@ -155,8 +155,8 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   // Let the chains place every sphere on the first globe.
   advance(120);
   const size_t rows = vc->catalogue.satID.size();
-  ASSERT_GT(vc->theViewC->counts().spheres, 0u);
-  const size_t spheresOnce = vc->theViewC->counts().spheres;
+  ASSERT_GT(vc->globeCamera.theViewC->counts().spheres, 0u);
+  const size_t spheresOnce = vc->globeCamera.theViewC->counts().spheres;
 
   // A card, an event card and a highlight are open; an event is placed on the old globe.
   vc->card.AltitudeOnPopupRenderID = 3;
@@ -165,9 +165,10 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   vc->catalogue.highlightStop.assign(rows, 0);
   vc->events.cdmShapeSphere.assign(2, globe::Sphere{});
   vc->events.cdmShapeSphere[0].latitude = 0.5;
-  vc->events.cdmComponentObject.assign(2, vc->theViewC->add({vc->events.cdmShapeSphere[0]}));
+  vc->events.cdmComponentObject.assign(
+      2, vc->globeCamera.theViewC->add({vc->events.cdmShapeSphere[0]}));
   const int64_t staleToken = vc->chains.CurrentThread;
-  const auto oldGlobe = vc->theViewC;
+  const auto oldGlobe = vc->globeCamera.theViewC;
   vc->sky.inAR = 1;
   platform::Settings::shared().setBool("inAR", true);
   vc->arPresses = 0;
@@ -200,14 +201,14 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   advance(5);
   EXPECT_TRUE(vc->catalogue.posList.empty());
   EXPECT_TRUE(vc->catalogue.objects.empty());
-  EXPECT_EQ(vc->theViewC->counts().spheres, 0u);
+  EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 0u);
 
   // The new run loads and places one globe's worth of spheres, on the new globe only.
   service_.release(kCatalogueScript);
   ASSERT_TRUE(catalogueLoaded());
   advance(120);
   EXPECT_EQ(vc->catalogue.satID.size(), rows);
-  EXPECT_EQ(vc->theViewC->counts().spheres, spheresOnce);
+  EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, spheresOnce);
   EXPECT_EQ(vc->arPresses, 0);
 }
 
@@ -235,7 +236,8 @@ TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
   };
   const auto rowsShown = [this] {
     size_t count = 0;
-    for (const auto& node : vc->catalogue.nodes) count += node->parent() == vc->sky.arScene.rootNode();
+    for (const auto& node : vc->catalogue.nodes)
+      count += node->parent() == vc->sky.arScene.rootNode();
     return count;
   };
   const size_t shown = satelliteNodes();
@@ -267,14 +269,14 @@ TEST_F(NetworkErrorTest, OkayOpensTheSupportPageWithItsRedirectPopup) {
   advance(0.25);
   ASSERT_TRUE(popupShown());
   ui::window().setRootViewController(vc);
-  const auto globe = vc->theViewC;
+  const auto globe = vc->globeCamera.theViewC;
   vc->NetworkErrorOkay();
   EXPECT_EQ(vc->presentedViewController(), vc->SupPageVC);
   EXPECT_EQ(vc->calls, std::vector<std::string>{"redirect popup"});
   EXPECT_DOUBLE_EQ(vc->NetworkErrorPopup->alpha(), 0);
   advance(0.4);
   EXPECT_TRUE(vc->NetworkErrorPopup->isHidden());
-  EXPECT_EQ(vc->theViewC, globe);
+  EXPECT_EQ(vc->globeCamera.theViewC, globe);
   EXPECT_EQ(globeHosts(), 1u);
 }
 

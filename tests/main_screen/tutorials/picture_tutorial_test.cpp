@@ -238,7 +238,7 @@ TEST_F(PictureTutorialTest, WithoutALocationSourceTheBannerSaysWhyAndHowToGiveOn
   EXPECT_GT(light, 300);
   // Told once: a later failure shows nothing new; the banner goes after its time.
   const auto shown = vc->WaitLabelText->attributedText();
-  vc->didFailWithError("location access was refused");
+  vc->location.didFailWithError("location access was refused");
   EXPECT_EQ(vc->WaitLabelText->attributedText(), shown);
   advance(10);
   EXPECT_TRUE(vc->WaitLabel->isHidden());

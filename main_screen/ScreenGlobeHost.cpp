@@ -1,0 +1,261 @@
+// The main screen's answers to its globe and to the observer's location: what they read of the
+// card, the events, the sky view and the colour rules, and what they ask of the screen (opening
+// what was picked, the banner, the other screens' copies of the observer).
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "common/EventTexts.h"
+#include "common/LineNode.h"
+#include "main_screen/ViewController.h"
+#include "main_screen/propagation/GlobePositions.h"
+#include "platform/dispatch/Dispatch.h"
+
+namespace {
+
+// The height taken to three decimals (halves away from zero), in its shortest text with at
+// least one digit after the point: 408.12345 gives "408.123", 408 gives "408.0".
+std::string altitudeText(double km) {
+  const double rounded = std::round(km * 1000.0) / 1000.0;
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, rounded);
+  std::string text = error == std::errc() ? std::string(buffer, end) : "0";
+  if (std::isfinite(rounded) && text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
+}
+
+// An event's id as text, whether the service sent a text or a number.
+std::string eventIdText(const CdmEvent& event) {
+  if (!event.is_object()) return "";
+  const auto it = event.find("EventID");
+  if (it == event.end() || it->is_null()) return "";
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+void fade(const std::shared_ptr<ui::View>& view, double alpha) {
+  if (view) ui::animate(0.2, [&] { view->setAlpha(alpha); });
+}
+
+// The settings page's manual-location button and pane text for the mode in force.
+void showManualLocationSetting(SupPageViewController& page, bool manual) {
+  if (!page.ManualLocationButton) return;
+  page.ManualLocationButton->setTitle(manual ? "DISABLE MANUAL LOCATION" : "SET LOCATION MANUALLY");
+  page.ManualLocationButton->setBackgroundColor(manual ? ui::Color::systemBlue()
+                                                       : ui::Color::white());
+  page.ManualLocationButton->setTitleColor(manual ? ui::Color::white() : ui::Color::black());
+  if (page.SettingsPaneBody)
+    page.SettingsPaneBody->setText(
+        manual ? "YOUR LOCATION IS SET MANUALLY - ORBELUNE WILL NOT USE LOCATION SERVICES"
+               : "ORBELUNE WILL ONLY PULL YOUR LOCATION ONCE, AT THE START OF THE APP");
+}
+
+}  // namespace
+
+class ScreenGlobeHost final : public GlobeHost {
+ public:
+  explicit ScreenGlobeHost(ViewController& screen) : s_(screen) {}
+
+  // --- What the globe reads ----------------------------------------------------------------------
+  std::weak_ptr<const void> globeLife() override {
+    return std::weak_ptr<const void>(s_.weak_from_this());
+  }
+  ui::ViewController& globeScreen() override { return s_; }
+  std::pair<float, float> globeObserver() const override {
+    return {s_.location.myLat, s_.location.myLong};
+  }
+  const std::vector<ColorRule>& globeColourRules() const override { return s_.spheres.colorPref; }
+  const std::vector<RgbColor>& globeColourPalette() const override {
+    return s_.spheres.colorPalette;
+  }
+  int64_t globeCardRow() const override { return s_.card.AltitudeOnPopupRenderID; }
+  uint64_t globeCardTrack() const override { return s_.card.trackToken; }
+  bool globeMultiSelect() const override { return s_.card.MultiSelectEnabled != 0; }
+  bool globePickingLocation() const override { return s_.location.AddingManualLocation; }
+  bool globeArOn() const override { return s_.sky.inAR == 1; }
+  bool globeJoysticksOn() const override { return s_.joysticksEnabled; }
+  bool globeEventTrackCurrent(int64_t eventIndex, uint64_t drawing) const override {
+    return s_.events.isCurrentEventTrack(eventIndex, drawing);
+  }
+  std::optional<EventSphere> globeEventSphere(int64_t tag,
+                                              const globe::Handle& handle) const override {
+    const EventState& events = s_.events;
+    const size_t w = EventState::eventIndexOfSphereTag(tag);
+    if (w >= events.cdmComponentObject.size() || events.cdmComponentObject[w] != handle)
+      return std::nullopt;
+    if (w >= events.cdmShapeSphere.size() || w >= events.eventCache.size()) return std::nullopt;
+    return EventSphere{events.cdmShapeSphere[w], eventIdText(events.eventCache[w])};
+  }
+  std::string globeEventOnShow() const override { return s_.events.cdmEventIdStore; }
+  bool globeIsTrackPiece(const globe::Handle& handle) const override {
+    const auto has = [&handle](const std::vector<globe::Handle>& pieces) {
+      return std::find(pieces.begin(), pieces.end(), handle) != pieces.end();
+    };
+    return has(s_.card.satPathComponentObject) || has(s_.events.cdmSatPathComponentObject);
+  }
+
+  // --- What the globe asks of the screen ---------------------------------------------------------
+  void globeTrackPoint(const std::string& tle, int64_t seconds, TrackPointDone done) override {
+    s_.evaluateTrackPoint(tle, seconds, std::move(done));
+  }
+  void globeTrackPiece(bool cardTrack, const globe::Polyline& line, int64_t row,
+                       const globe::Handle& handle, int64_t eventIndex) override {
+    if (cardTrack) {
+      s_.card.satPathLine.push_back(line);
+      s_.card.satPathRenderId.push_back(row);
+      s_.card.satPathComponentObject.push_back(handle);
+      return;
+    }
+    s_.events.cdmSatPathLine.push_back(line);
+    s_.events.cdmSatPathRenderId.push_back(row);
+    s_.events.cdmSatPathComponentObject.push_back(handle);
+    s_.events.cdmSatPathEvent.push_back(eventIndex);
+  }
+  void globeArTrackPiece(const globe::Color& colour, const std::array<double, 4>& from,
+                         const std::array<double, 4>& to, int64_t eventIndex) override {
+    auto segment = lineNode(s_.sky.arScene, {colour.r, colour.g, colour.b, colour.a},
+                            static_cast<float>(from[0]), static_cast<float>(from[1]),
+                            static_cast<float>(from[2]), static_cast<float>(to[0]),
+                            static_cast<float>(to[1]), static_cast<float>(to[2]));
+    s_.sky.arScene.rootNode()->addChild(segment);
+    s_.events.cdmNodeBin.push_back(std::move(segment));
+    s_.events.cdmNodeBinEvent.push_back(eventIndex);
+  }
+  void globeClearPaths(bool alsoEvents) override {
+    globe::GlobeView* globe = s_.globeCamera.theViewC.get();
+    auto removeAll = [globe](const std::vector<globe::Handle>& handles) {
+      if (!globe) return;
+      for (const auto& handle : handles) globe->remove(handle);
+    };
+    auto detachAll = [](const std::vector<std::shared_ptr<platform::ar::Node>>& nodes) {
+      for (const auto& node : nodes)
+        if (node) node->removeFromParent();
+    };
+    EventState& events = s_.events;
+    if (alsoEvents) {
+      detachAll(events.cdmNodes);
+      detachAll(events.cdmNodeBin);
+      events.cdmNodeBin.clear();
+      removeAll(events.cdmComponentObject);
+      // Fresh spheres without a position: the event display places them again.
+      for (size_t w = 0; w < events.cdmShapeSphere.size(); ++w)
+        events.cdmShapeSphere[w] = EventState::unplacedSphere(w);
+      removeAll(events.cdmSatPathComponentObject);
+      events.cdmSatPathComponentObject.clear();
+      events.cdmSatPathRenderId.clear();
+      events.cdmSatPathLine.clear();
+      events.forgetEventObjects();
+    }
+    SatelliteCard& card = s_.card;
+    removeAll(card.satPathComponentObject);
+    detachAll(card.nodeBin);
+    card.nodeBin.clear();
+    card.satPathComponentObject.clear();
+    card.satPathRenderId.clear();
+    card.satPathLine.clear();
+  }
+  void globeCardAltitude(double km) override {
+    const auto& PopupLaunch2 = s_.card.PopupLaunch2;
+    if (!PopupLaunch2) return;
+    // The attributes carry only the fonts: both runs keep the label's own colour.
+    ui::TextRun label = s_.card.bold;
+    label.text = "ALTITUDE: ";
+    label.color = PopupLaunch2->textColor();
+    ui::TextRun value = s_.card.regular;
+    value.text = altitudeText(km) + "KM";
+    value.color = PopupLaunch2->textColor();
+    PopupLaunch2->setAttributedText({label, value});
+  }
+  void globeLocationPicked(double longitude, double latitude) override {
+    s_.location.pickManualLocation(longitude, latitude);
+  }
+  void globeOpening() override { s_.feed.startOpening(); }
+  void globeOpenSatellite(const std::string& satId) override { s_.showSatellitePopup(satId); }
+  void globeOpenEvent(const std::string& eventId) override { s_.showEvent(eventId, 1); }
+  void globeAddToGoToList(const std::string& id) override { s_.addToGoToList(id); }
+  void globeCloseTicker() override { s_.closeTicker(); }
+  void globeGoToMePressed() override {
+    if (s_.TutorialModeOn == 2) s_.tutorialGoToMeStep();
+  }
+
+ private:
+  ViewController& s_;
+};
+
+class ScreenLocationHost final : public LocationHost {
+ public:
+  explicit ScreenLocationHost(ViewController& screen) : s_(screen) {}
+
+  std::weak_ptr<const void> locationLife() override {
+    return std::weak_ptr<const void>(s_.weak_from_this());
+  }
+  void locationFixArrived() override {
+    // Only the picture tutorial moves on by a fix; the tour's check-in hint shares mode 1.
+    if (s_.tutorials.open == TutorialState::Guide::Picture && s_.TutorialModeOn == 1 &&
+        s_.NewestTutorial && !s_.NewestTutorial->isHidden() && s_.NewestTutorial->alpha() > 0 &&
+        s_.NewestTutorialButton1)
+      s_.NewestTutorialButton1->sendTouchUpInside();
+  }
+  void locationObserverMoved(float latitude, float longitude) override {
+    globefx::copyObserver(*s_.SatListVC, latitude, longitude);
+  }
+  void locationFirstFix() override {
+    const auto& globe = s_.globeCamera.theViewC;
+    if (globe)
+      globe->flyTo(s_.location.myLong, s_.location.myLat, 1.2, globe->camera().heading, 1.0);
+  }
+  void locationShowPin() override { s_.showLocationPin(); }
+  void locationBanner(const ui::AttributedText& text) override {
+    if (s_.WaitLabelText) s_.WaitLabelText->setAttributedText(text);
+    if (s_.WaitLabel) {
+      s_.WaitLabel->setAlpha(0);
+      s_.WaitLabel->setHidden(false);
+      fade(s_.WaitLabel, 1);
+    }
+  }
+  std::string locationBannerText() const override {
+    return s_.WaitLabelText ? s_.WaitLabelText->text() : std::string();
+  }
+  void locationBannerClear() override {
+    if (s_.WaitLabelText) s_.WaitLabelText->setText("");
+  }
+  void locationBannerFade() override { fade(s_.WaitLabel, 0); }
+  void locationNoFixBanner(const ui::AttributedText& text, double seconds) override {
+    if (s_.WaitLabel) s_.view()->bringSubviewToFront(s_.WaitLabel);
+    s_.checkins.showCheckInBanner(text);
+    s_.checkins.fadeOutCheckInBanner(seconds);
+  }
+  std::vector<std::shared_ptr<ui::Button>> locationGlobeButtons() override {
+    return {s_.globeCamera.GoToMe, s_.LocalSearch, s_.sky.StartAR};
+  }
+  void locationSatellitesShown(bool shown) override {
+    if (const auto& globe = s_.globeCamera.theViewC) {
+      if (shown)
+        globe->show(s_.catalogue.componentObjects);
+      else
+        globe->hide(s_.catalogue.componentObjects);
+    }
+    s_.spheres.objectsDisabled = !shown;
+  }
+  void locationSettingShown(bool manual) override {
+    showManualLocationSetting(*s_.SupPageVC, manual);
+  }
+  void locationTrackerSwitchedOff() override {
+    if (s_.SupPageVC->ContinuousLocationSwitch)
+      s_.SupPageVC->ContinuousLocationSwitch->setOn(false);
+  }
+  void locationManualSet() override {
+    s_.checkins.nearbySatCount = 0;
+    s_.checkins.nearbyPointCount = 0;
+  }
+
+ private:
+  ViewController& s_;
+};
+
+std::unique_ptr<GlobeHost> makeScreenGlobeHost(ViewController& screen) {
+  return std::make_unique<ScreenGlobeHost>(screen);
+}
+
+std::unique_ptr<LocationHost> makeScreenLocationHost(ViewController& screen) {
+  return std::make_unique<ScreenLocationHost>(screen);
+}

@@ -1,0 +1,205 @@
+// The globe on the main screen and what moves its camera: flights to a satellite, to the observer
+// (go-to-me) and to the geostationary overview, the selection highlight, the observer's pin, taps
+// and selections, orbit tracks, the three joysticks and the remote imagery layer.
+//
+// Promises:
+// - Rows whose position texts are "0" or "null" are never picked, flown to or highlighted.
+// - Follow-up moves of a flight run only while the flight token `goToCount` is still theirs; a
+//   newer camera animation, or a gesture of the user, makes an older one's steps do nothing
+//   (`lastPosSetId`, `lastTiltSetId`); a blink step of an older highlight ends.
+// - An orbit track keeps the element set and satellite id it started with and stops when the
+//   card or event that drew it has moved on; a step of 0 or less draws one line.
+// - It writes only the catalogue's highlight stops (`SatelliteCatalogue::highlightStop`); it
+//   reaches the rest of the screen only through `GlobeHost`. Delayed steps, taps and joystick
+//   reports run only while the host lives.
+//
+// Limits: main thread only. Outlets are null until the host binds them; `theViewC` is null until
+// the screen's start-up makes the globe.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main_screen/catalogue/SatelliteCatalogue.h"
+#include "main_screen/propagation/ColourRules.h"
+#include "platform/globe/GlobeView.h"
+#include "platform/js/HiddenWebView.h"
+#include "platform/ui/UIKit.h"
+
+// What the globe and its camera need of the screen that shows them.
+class GlobeHost {
+ public:
+  virtual ~GlobeHost() = default;
+  using TrackPointDone = std::function<void(const platform::js::ScriptResult&)>;
+
+  // --- What the globe reads ----------------------------------------------------------------------
+  // Delayed steps, controls and joysticks reach the globe only while this lives.
+  virtual std::weak_ptr<const void> globeLife() = 0;
+  // The screen the joysticks' hosts are children of.
+  virtual ui::ViewController& globeScreen() = 0;
+  // The observer's latitude and longitude in degrees.
+  virtual std::pair<float, float> globeObserver() const = 0;
+  virtual const std::vector<ColorRule>& globeColourRules() const = 0;
+  virtual const std::vector<RgbColor>& globeColourPalette() const = 0;
+  // The row on the satellite card (-1 when none), and the card's current track.
+  virtual int64_t globeCardRow() const = 0;
+  virtual uint64_t globeCardTrack() const = 0;
+  // True while taps add to the go-to list instead of opening.
+  virtual bool globeMultiSelect() const = 0;
+  // True while the user picks a manual location by tapping the globe.
+  virtual bool globePickingLocation() const = 0;
+  // True when the AR sky view is on.
+  virtual bool globeArOn() const = 0;
+  virtual bool globeJoysticksOn() const = 0;
+  // True while the event track (cache index, drawing) is the one drawn; -1: no event.
+  virtual bool globeEventTrackCurrent(int64_t eventIndex, uint64_t drawing) const = 0;
+  // The event whose sphere `handle` is (by its sphere tag): its centre (degrees) and id.
+  struct EventSphere {
+    globe::Sphere sphere;
+    std::string eventId;
+  };
+  virtual std::optional<EventSphere> globeEventSphere(int64_t tag,
+                                                      const globe::Handle& handle) const = 0;
+  // The event on the event card.
+  virtual std::string globeEventOnShow() const = 0;
+  // True when `handle` is a piece of the card's or an event's orbit track.
+  virtual bool globeIsTrackPiece(const globe::Handle& handle) const = 0;
+
+  // --- What the globe asks of the screen ---------------------------------------------------------
+  // Evaluates tle2geo for a track point; the completion runs on the main queue.
+  virtual void globeTrackPoint(const std::string& tle, int64_t seconds, TrackPointDone done) = 0;
+  // A piece of a track was drawn: the card's (`cardTrack`) or event `eventIndex`'s.
+  virtual void globeTrackPiece(bool cardTrack, const globe::Polyline& line, int64_t row,
+                               const globe::Handle& handle, int64_t eventIndex) = 0;
+  // The AR sky view's piece of an event track, between two look directions.
+  virtual void globeArTrackPiece(const globe::Color& colour, const std::array<double, 4>& from,
+                                 const std::array<double, 4>& to, int64_t eventIndex) = 0;
+  // Removes every drawn path: the card's, and the events' too when `alsoEvents`.
+  virtual void globeClearPaths(bool alsoEvents) = 0;
+  // The card's altitude line, while a card is open (km).
+  virtual void globeCardAltitude(double km) = 0;
+  // A tap picked the manual location (radians).
+  virtual void globeLocationPicked(double longitude, double latitude) = 0;
+  // A selection begins (an opening of a satellite or an event).
+  virtual void globeOpening() = 0;
+  virtual void globeOpenSatellite(const std::string& satId) = 0;
+  virtual void globeOpenEvent(const std::string& eventId) = 0;
+  virtual void globeAddToGoToList(const std::string& id) = 0;
+  virtual void globeCloseTicker() = 0;
+  // The go-to-me button was pressed (the help tour may move on).
+  virtual void globeGoToMePressed() = 0;
+};
+
+class GlobeCamera {
+ public:
+  GlobeCamera(SatelliteCatalogue& catalogue, GlobeHost& host);
+  GlobeCamera(const GlobeCamera&) = delete;
+  GlobeCamera& operator=(const GlobeCamera&) = delete;
+
+  // --- State -------------------------------------------------------------------------------------
+  std::shared_ptr<globe::GlobeView> theViewC;
+  globe::ImageryLayer layer2;
+  globe::Handle locationPin;
+  double animateTime = 1.5;
+  int64_t goToCount = 0;
+  int64_t lastGoToSatID = -1;
+  int64_t GeoBool = 0;
+  int64_t lastPosSetId = 0;
+  int64_t lastTiltSetId = 0;
+  double prevHeight = 0;
+  // 1 while a selection is handled (a selection meanwhile is dropped).
+  int64_t ARselectHold = 0;
+  bool addedJoystick = false;
+  // The longitude (degrees) a geostationary view from the south looks down from: uniform in
+  // [-180, 180] unless a test puts its own here.
+  std::function<double()> randomLongitude;
+  // The current highlight; a blink step of an older one ends.
+  uint64_t highlightGeneration = 0;
+  // The three joystick hosts once made (altitude, position, orientation).
+  std::vector<std::shared_ptr<ui::ViewController>> joystickHosts;
+
+  // --- Outlets -----------------------------------------------------------------------------------
+  std::shared_ptr<ui::Button> GoToMe, Geostationary;
+  std::shared_ptr<ui::LayoutConstraint> GoToMeHeight, GeostationaryBottom;
+  std::shared_ptr<ui::View> altitudeJoystickView, positionJoystickView, orientationJoystickView;
+
+  // The outlet names the globe takes from the scene.
+  static const std::vector<std::string>& outletNames();
+  // True when the outlet of that name is bound; nullopt for a name that is not the globe's.
+  std::optional<bool> isOutletBound(const std::string& name) const;
+  // Binds the outlets and wires the go-to-me and geostationary buttons.
+  void bindOutlets(ui::Scene& scene);
+
+  // --- Orbit tracks (OrbitTracks.cpp) ------------------------------------------------------------
+  // One tle2geo evaluation per point, one line per answer. An event track (card flag 0) names its
+  // event's cache index and drawing, so that a redraw of the event stops it; -1 for none.
+  void drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_t step, int cardFlag,
+                     int64_t eventIndex = -1, uint64_t eventDrawing = 0);
+
+  // --- Flights, the highlight and the pin (CameraFlights.cpp, CameraHighlight.cpp, CameraPin.cpp)
+  void flyToSatellite(int64_t row);
+  void highlightSatellite(int64_t row);
+  void clearPathObjects(int alsoEvents);
+  void showLocationPin();
+  void GoToMeAction();
+  void GeostationaryAction();
+
+  // --- The globe's reports (GlobeTaps.cpp) -------------------------------------------------------
+  void onGlobeStartedMoving(bool userMotion);
+  void onGlobeMoved();
+  void onGlobeTapped(double longitude, double latitude);
+  void onGlobeObjectSelected(const globe::Selection& selection);
+  void selectGlobeObject(int64_t row);
+
+  // --- Joysticks (Joysticks.cpp) -----------------------------------------------------------------
+  void animateCameraPosition(double latitude, double longitude, double height, double duration);
+  void animateCameraTilt(double tilt, double heading, double duration);
+  void onAltitudeJoystick(float x, float y);
+  void onPositionJoystick(float x, float y);
+  void onOrientationJoystick(float x, float y);
+  void addJoysticks();
+  void hideJoysticks();
+
+  // --- Imagery (Imagery.cpp): the remote layer's kind (the start-up makes the layers) ----------
+  void useImageryTiles();
+  void useStreetMapTiles();
+  void setRemoteTileLayer(int kind, const std::string& urlTemplate);
+
+ private:
+  struct TrackRun;
+  void applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
+                            const platform::js::ScriptResult& result);
+  void requestOrbitPoint(std::shared_ptr<TrackRun> run);
+  void applyOrbitPoint(std::shared_ptr<TrackRun> run, const platform::js::ScriptResult& result);
+  void blinkHighlight(int64_t row, int64_t count, globe::Sphere sphere, globe::Handle handle,
+                      double blinkSize, uint64_t generation);
+  void redrawHighlight(int64_t row, int64_t count, globe::Sphere sphere, globe::Handle handle,
+                       double blinkSize, uint64_t generation);
+  // Moves the camera from where it is by `blend` in steps over `duration`; a newer animation that
+  // raises the same id (`lastPosSetId` or `lastTiltSetId`) makes the older steps do nothing.
+  using CameraBlend = std::function<void(globe::CameraState& camera,
+                                         const globe::CameraState& start, double fraction)>;
+  void animateCamera(int64_t GlobeCamera::*lastSetId, double duration, CameraBlend blend);
+  void settleSatelliteZoom(int64_t row, int64_t token, double longitude, double latitude);
+  void finishSatelliteFlight(int64_t row, int64_t token);
+  void finishGoToMe(int64_t posToken, int64_t tiltToken);
+  void finishGeostationaryView();
+  // Runs `step` on the main queue after `seconds` while the host lives.
+  void later(double seconds, std::function<void(GlobeCamera&)> step);
+  // A callable that runs `step` with the globe while the host lives.
+  template <class Step>
+  auto whileAlive(Step step) {
+    return [life = host_.globeLife(), self = this, step = std::move(step)](auto&&... args) {
+      if (const auto alive = life.lock()) step(*self, std::forward<decltype(args)>(args)...);
+    };
+  }
+
+  SatelliteCatalogue& catalogue_;
+  GlobeHost& host_;
+};

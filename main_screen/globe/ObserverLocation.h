@@ -1,0 +1,122 @@
+// The observer's position on the main screen: device fixes from the location manager (whose
+// delegate this is), the stored "myLoc.txt", and the manual location that the user picks by
+// tapping the globe, with its popup, badge and banner.
+//
+// Promises:
+// - A fix moves the observer only while no manual location is set or being picked; the first
+//   one flies the globe there. Updates stop after a fix unless the tracker is on.
+// - A fix presses the first-run tutorial's next button only while that panel shows (the host
+//   decides); the manual-location banner's timer hides only its own banner.
+// - The no-location banner is shown once.
+// - It reaches the rest of the screen only through `LocationHost`; delayed steps run only while
+//   the host lives.
+//
+// Limits: main thread only. Outlets are null until the host binds them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/location/LocationManager.h"
+#include "platform/ui/UIKit.h"
+
+// What the observer's location needs of the screen that shows it.
+class LocationHost {
+ public:
+  virtual ~LocationHost() = default;
+
+  // Delayed steps and controls reach the location only while this lives.
+  virtual std::weak_ptr<const void> locationLife() = 0;
+  // A device fix came (the first-run tutorial may move on).
+  virtual void locationFixArrived() = 0;
+  // The observer moved: the other screens' copies follow.
+  virtual void locationObserverMoved(float latitude, float longitude) = 0;
+  // The first fix: the globe flies to the observer.
+  virtual void locationFirstFix() = 0;
+  virtual void locationShowPin() = 0;
+  // The banner over the globe: shown (fading in), its text now, emptied, faded out.
+  virtual void locationBanner(const ui::AttributedText& text) = 0;
+  virtual std::string locationBannerText() const = 0;
+  virtual void locationBannerClear() = 0;
+  virtual void locationBannerFade() = 0;
+  // The banner saying that no position can come, over everything, for `seconds`.
+  virtual void locationNoFixBanner(const ui::AttributedText& text, double seconds) = 0;
+  // The globe's buttons the manual-location popup hides while it shows.
+  virtual std::vector<std::shared_ptr<ui::Button>> locationGlobeButtons() = 0;
+  // The satellites on the globe shown or hidden (hidden while a location is picked).
+  virtual void locationSatellitesShown(bool shown) = 0;
+  // The settings page shows the mode in force; its continuous-tracking switch is turned off.
+  virtual void locationSettingShown(bool manual) = 0;
+  virtual void locationTrackerSwitchedOff() = 0;
+  // A manual location was set: the nearby counts start again.
+  virtual void locationManualSet() = 0;
+};
+
+class ObserverLocation : public platform::LocationManagerDelegate {
+ public:
+  explicit ObserverLocation(LocationHost& host);
+  ObserverLocation(const ObserverLocation&) = delete;
+  ObserverLocation& operator=(const ObserverLocation&) = delete;
+
+  // --- State -------------------------------------------------------------------------------------
+  float myLat = 0;
+  float myLong = 0;
+  std::shared_ptr<platform::LocationManager> locationManager =
+      std::make_shared<platform::LocationManager>();
+  bool ActiveTrackerOn = false;
+  bool FirstLocationReceived = false;
+  bool AddingManualLocation = false;
+  bool ManualLocationEnabled = false;
+  float myLatBackup = 0;
+  float myLonBackup = 0;
+  bool ManualLocationBadgeButtonBool = false;
+  // The banner saying that no position can come has been shown.
+  bool NoLocationShown = false;
+  // The manual-location banner on show; only its own timer hides it.
+  uint64_t manualLocationBannerToken = 0;
+
+  // --- Outlets -----------------------------------------------------------------------------------
+  std::shared_ptr<ui::View> ManualLocationPopup, ManualLocationBadge;
+  std::shared_ptr<ui::Button> ManualLocationConfirm;
+  std::shared_ptr<ui::Label> ManualLocationPositionLabel;
+  std::shared_ptr<ui::LayoutConstraint> ManualLocationBadgeHeight;
+
+  // The outlet names the location takes from the scene.
+  static const std::vector<std::string>& outletNames();
+  // True when the outlet of that name is bound; nullopt for a name that is not the location's.
+  std::optional<bool> isOutletBound(const std::string& name) const;
+  // Binds the outlets and wires the popup's and the badge's buttons.
+  void bindOutlets(ui::Scene& scene);
+
+  // --- Device location ---------------------------------------------------------------------------
+  void requestLocationPermission();
+  void applyLocationUpdate();
+  void saveLocationFile();
+  void didUpdateLocations(double latitude, double longitude) override { applyLocationUpdate(); }
+  // No position can come: the banner says why and how to give one, once.
+  void didFailWithError(const std::string& error) override;
+
+  // --- Manual location ---------------------------------------------------------------------------
+  void openManualLocationPopup();
+  void disableManualLocation();
+  // A tap on the globe while picking (radians).
+  void pickManualLocation(double longitude, double latitude);
+  void cancelManualLocation();
+  void confirmManualLocation();
+  void showManualLocationInfo();
+  void showGlobeButtons();
+  void fadeOutAndHide(const std::shared_ptr<ui::View>& view);
+  void ManualLocationConfirmAction();
+  void CloseManualLocationButton();
+  void ManualLocationBadgeButton();
+
+ private:
+  void hideManualLocationInfo(uint64_t token);
+  // Runs `step` on the main queue after `seconds` while the host lives.
+  void later(double seconds, std::function<void(ObserverLocation&)> step);
+
+  LocationHost& host_;
+};

@@ -1,0 +1,191 @@
+// The request popup: asks the maker for a satellite, an origin or a category the list lacks.
+#include "satellite_list/ListRequestPopup.h"
+
+#include <glib.h>
+
+#include "common/ScreenActions.h"
+#include "common/TimeText.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/system/Config.h"
+#include "platform/system/Console.h"
+#include "platform/system/Device.h"
+
+namespace {
+
+constexpr double kPopupFade = 0.2;
+constexpr double kDropdownFade = 0.4;
+constexpr double kDimmed = 0.5;
+constexpr double kReplyPoll = 0.5;
+constexpr const char* kSuggestionScript = "appSuggestion4-23-2021.php";
+
+struct RequestKind {
+  const char* title;
+  const char* placeholder;
+  const char* topic;
+  const char* word;
+};
+
+RequestKind requestKind(int listMode) {
+  if (listMode == 1) return {"REQUEST AN ORIGIN", "ORIGIN", "Origin Requested", "ORIGIN"};
+  if (listMode == 2) return {"REQUEST A CATEGORY", "CATEGORY", "Purpose Requested", "CATEGORY"};
+  return {"REQUEST A SATELLITE", "SATELLITE", "Satellite Requested", "SATELLITE"};
+}
+
+void fadeIn(const std::shared_ptr<ui::View>& block, const std::shared_ptr<ui::View>& popup) {
+  if (block) block->setHidden(false);
+  if (popup) popup->setHidden(false);
+  ui::animate(kPopupFade, [block, popup] {
+    if (block) block->setAlpha(kDimmed);
+    if (popup) popup->setAlpha(1);
+  });
+}
+
+// Fades the popup and its dimming view out over `seconds`; hiding them is the caller's.
+void fadeOut(const std::shared_ptr<ui::View>& block, const std::shared_ptr<ui::View>& popup,
+             double seconds) {
+  ui::animate(seconds, [block, popup] {
+    if (popup) popup->setAlpha(0);
+    if (block) block->setAlpha(0);
+  });
+}
+
+}  // namespace
+
+void ListRequestPopup::bindOutlets(ui::Scene& scene) {
+  RequestPopup = scene.outlet<ui::View>("RequestPopup");
+  RequestPopupTitle = scene.outlet<ui::Label>("RequestPopupTitle");
+  RequestPopupField = scene.outlet<ui::TextField>("RequestPopupField");
+  RequestSend = scene.outlet<ui::Button>("RequestSend");
+  RequestCancel = scene.outlet<ui::Button>("RequestCancel");
+}
+
+void ListRequestPopup::wireControls() {
+  const auto self = this->self();
+  wireAction(RequestSend, ui::ControlEvent::TouchUpInside, self, &ListRequestPopup::sendRequest);
+  wireAction(RequestCancel, ui::ControlEvent::TouchUpInside, self,
+             &ListRequestPopup::cancelRequest);
+}
+
+bool ListRequestPopup::requestShown() const {
+  return RequestPopup && !RequestPopup->isHidden();
+}
+
+// --- Request popup ---
+
+void ListRequestPopup::openRequestPopup() {
+  const RequestKind kind = requestKind(host_.requestListMode());
+  if (RequestPopupTitle) {
+    RequestPopupTitle->setTextColor(ui::Color::white());
+    RequestPopupTitle->setText(kind.title);
+  }
+  if (RequestPopupField) {
+    RequestPopupField->setPlaceholder(kind.placeholder);
+    RequestPopupField->setText(host_.requestSearchText());
+    RequestPopupField->becomeFirstResponder();
+  }
+  fadeIn(host_.requestDimming(), RequestPopup);
+}
+
+void ListRequestPopup::sendRequest() {
+  const std::string content = RequestPopupField ? RequestPopupField->text() : "";
+  if (content.empty()) {
+    if (RequestPopupTitle) {
+      RequestPopupTitle->setText("CONTENT REQUIRED");
+      RequestPopupTitle->setTextColor(ui::Color::red());
+    }
+    return;
+  }
+  // Each send waits for its own reply: the state of an earlier one does not count.
+  const int number = ++requestNumber;
+  RequestSendHelperBool = "0";
+  awaitRequestReply(number);
+  if (RequestSend) {
+    RequestSend->setEnabled(false);
+    RequestSend->setAlpha(0.5);
+  }
+  const net::QueryItems form = {{"userID", std::to_string(host_.requestUserId())},
+                                {"contactInfo", ""},
+                                {"topic", requestKind(host_.requestListMode()).topic},
+                                {"content", content},
+                                {"dateTime", nowUtcText()},
+                                {"DeviceID", platform::identifierForVendor()}};
+  std::weak_ptr<ListRequestPopup> weak = weakSelf();
+  net::UrlSession::shared().postForm(
+      platform::Config::serviceUrl(kSuggestionScript), form, [weak, number](net::Response reply) {
+        auto shared = std::make_shared<net::Response>(std::move(reply));
+        platform::mainQueue().async([weak, number, shared] {
+          if (auto self = weak.lock()) self->storeRequestReply(number, *shared);
+        });
+      });
+}
+
+void ListRequestPopup::storeRequestReply(int number, const net::Response& reply) {
+  if (number != requestNumber) return;  // a later send waits for its own reply
+  if (!reply.ok() || reply.status != 200) {
+    platform::consoleError(
+        "error: " + (reply.ok() ? "HTTP status " + std::to_string(reply.status) : reply.error));
+    RequestSendHelperBool = "error";
+    return;
+  }
+  // "0" is the waiting value: a "0" reply, like text that is not UTF-8, ends the wait as a
+  // failure instead of leaving the poller running.
+  const bool text =
+      g_utf8_validate(reply.data.data(), static_cast<gssize>(reply.data.size()), nullptr);
+  if (!text || reply.data == "0") {
+    platform::consoleError("error: the suggestion was not accepted (\"" +
+                           (text ? reply.data : std::string("?")) + "\")");
+    RequestSendHelperBool = "error";
+    return;
+  }
+  RequestSendHelperBool = reply.data;
+}
+
+void ListRequestPopup::awaitRequestReply(int number) {
+  if (number != requestNumber) return;
+  const std::string reply = RequestSendHelperBool;
+  if (reply == "0") {
+    std::weak_ptr<ListRequestPopup> weak = weakSelf();
+    platform::mainQueue().asyncAfter(kReplyPoll, [weak, number] {
+      if (auto self = weak.lock()) self->awaitRequestReply(number);
+    });
+    return;
+  }
+  if (RequestSend) {
+    RequestSend->setEnabled(true);
+    RequestSend->setAlpha(1);
+  }
+  if (reply == "1") {
+    auto popup = RequestPopup;
+    ui::animate(kPopupFade, [popup] {
+      if (popup) popup->setAlpha(0);
+    });
+    std::weak_ptr<ListRequestPopup> weak = weakSelf();
+    platform::mainQueue().asyncAfter(kPopupFade, [weak] {
+      auto self = weak.lock();
+      if (self && self->RequestPopup && self->RequestPopup->alpha() == 0)
+        self->RequestPopup->setHidden(true);
+    });
+    if (RequestPopupField) RequestPopupField->resignFirstResponder();
+    host_.requestThanks(std::string("THANK YOU, WE'LL ADD THIS ") +
+                        requestKind(host_.requestListMode()).word + " ASAP!");
+    return;
+  }
+  if (RequestPopupTitle) {
+    RequestPopupTitle->setText(reply == "error" ? "COULD NOT SEND - PLEASE TRY AGAIN"
+                                                : "PASSED CHARACTER LIMIT");
+    RequestPopupTitle->setTextColor(ui::Color::red());
+  }
+}
+
+void ListRequestPopup::cancelRequest() {
+  if (RequestPopupField) RequestPopupField->resignFirstResponder();
+  fadeOut(host_.requestDimming(), RequestPopup, kDropdownFade);
+  std::weak_ptr<ListRequestPopup> weak = weakSelf();
+  platform::mainQueue().asyncAfter(kDropdownFade, [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (self->RequestPopup && self->RequestPopup->alpha() == 0) self->RequestPopup->setHidden(true);
+    auto block = self->host_.requestDimming();
+    if (block && block->alpha() == 0) block->setHidden(true);
+  });
+}

@@ -1,0 +1,137 @@
+// The sky view on its own, against a fake host: what it asks of the screen around the switch, what
+// the arrow aims at, and that its delayed step does nothing once the host is gone.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main_screen/ar/ArNodes.h"
+#include "main_screen/ar/SkyView.h"
+#include "platform/settings/Settings.h"
+#include "support/TestEnv.h"
+
+namespace orbtest {
+namespace {
+
+class FakeSkyHost : public SkyHost {
+ public:
+  std::shared_ptr<int> life = std::make_shared<int>(0);
+  std::vector<std::string> calls;
+  std::vector<ColorRule> rules;
+  std::vector<RgbColor> palette;
+  int64_t cardRow = -1;
+  std::shared_ptr<platform::ar::Node> arrow;
+  std::vector<std::shared_ptr<platform::ar::Node>> eventNodes;
+  int64_t lastEventFlight = -1;
+  std::vector<globe::Sphere> eventPoints;
+  double switchSeconds = 1.5;
+
+  std::weak_ptr<const void> skyLife() override { return life; }
+  std::pair<float, float> skyObserver() const override { return {48.85f, 2.35f}; }
+  const std::vector<ColorRule>& skyColourRules() const override { return rules; }
+  const std::vector<RgbColor>& skyColourPalette() const override { return palette; }
+  int64_t skyCardRow() const override { return cardRow; }
+  std::shared_ptr<platform::ar::Node>& skyArrow() override { return arrow; }
+  std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() override { return eventNodes; }
+  int64_t skyLastEventFlight() const override { return lastEventFlight; }
+  const std::vector<globe::Sphere>& skyEventPoints() const override { return eventPoints; }
+  std::vector<std::string> skyEventIds() const override { return {}; }
+  double skySwitchSeconds() const override { return switchSeconds; }
+  void skyCardCameraIcons(const char* imageName) override {
+    calls.push_back(std::string("icons ") + imageName);
+  }
+  void skyGlobeToObserver() override { calls.push_back("to observer"); }
+  void skyChrome(bool on) override { calls.push_back(on ? "chrome on" : "chrome off"); }
+  void skyFadeChrome(bool on) override { calls.push_back(on ? "fade on" : "fade off"); }
+  void skyOpen(const std::string& id) override { calls.push_back("open " + id); }
+};
+
+class SkyViewHostTest : public ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    platform::Settings::shared().resetForTests();
+    // Two satellites over the observer (radians, km), the second one without a position.
+    CatalogueRows rows;
+    rows.satID = {"25544", "43013"};
+    rows.satName = {"ISS", "NOAA 20"};
+    rows.satCountry = {"1", "1"};
+    rows.satPurpose = {"2", "2"};
+    rows.satTLE = {"", ""};
+    rows.satLaunch = {"01/01/2020", "01/01/2020"};
+    rows.satNorad = {"25544", "43013"};
+    rows.orbit = {1, 1};
+    rows.decayDate = {"", ""};
+    rows.intldes = {"1998-067A", "2017-073A"};
+    rows.period = {"92.68", "101.2"};
+    rows.tleUsable = {1, 1};
+    catalogue.append(std::move(rows), nullptr);
+    catalogue.posList[0] = {"0.8526", "0.041", "420"};
+    catalogue.posList[1] = {"0", "0", "0"};
+  }
+
+  size_t satelliteNodesInScene() const {
+    size_t count = 0;
+    for (const auto& child : sky.arScene.rootNode()->children())
+      count += child->name == kArSatelliteNodeName;
+    return count;
+  }
+
+  SatelliteCatalogue catalogue;
+  FakeSkyHost host;
+  SkyView sky{catalogue, host};
+};
+
+TEST_F(SkyViewHostTest, TheSwitchAsksTheHostInOrderAndEmptiesTheSceneOnlyOnceTheSwitchIsOver) {
+  sky.toggleAr();
+  EXPECT_EQ(sky.inAR, 1);
+  EXPECT_EQ(sky.configuration.worldAlignment, platform::ar::WorldAlignment::gravityAndHeading);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"icons location.fill", "to observer", "chrome on",
+                                                  "fade on"}));
+  EXPECT_EQ(satelliteNodesInScene(), 1u) << "only the satellite with a position";
+
+  host.calls.clear();
+  sky.toggleAr();
+  EXPECT_EQ(sky.inAR, 0);
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"icons cameraIconWhite", "chrome off", "fade off"}));
+  advance(host.switchSeconds - 0.01);
+  EXPECT_EQ(satelliteNodesInScene(), 1u) << "the scene stays while the switch runs";
+  advance(0.02);
+  EXPECT_TRUE(sky.arScene.rootNode()->children().empty());
+}
+
+TEST_F(SkyViewHostTest, TheArrowAimsAtTheCardsSatelliteElseAtTheLastEventFlownTo) {
+  sky.toggleAr();
+  host.eventNodes = {platform::ar::Node::make(kArEventNodeName)};
+  host.lastEventFlight = 0;
+  sky.addArrowNode(-1);
+  ASSERT_TRUE(host.arrow) << "the arrow is kept where the host keeps it";
+  auto aim = sky.arrowAim->read();
+  ASSERT_TRUE(aim);
+  EXPECT_EQ(aim->arrow, host.arrow);
+  EXPECT_EQ(aim->target, host.eventNodes[0]);
+
+  host.cardRow = 0;
+  sky.publishArrowAim();
+  aim = sky.arrowAim->read();
+  EXPECT_EQ(aim->target, catalogue.nodes[0]);
+
+  // A second arrow takes the first one's place in the scene.
+  const auto first = host.arrow;
+  sky.addArrowNode(0);
+  EXPECT_EQ(first->parent(), nullptr);
+  EXPECT_EQ(host.arrow->parent(), sky.arScene.rootNode());
+}
+
+TEST_F(SkyViewHostTest, TheSwitchsDelayedStepDoesNothingOnceTheHostIsGone) {
+  sky.toggleAr();
+  sky.toggleAr();
+  host.life.reset();
+  advance(host.switchSeconds + 1);
+  EXPECT_EQ(satelliteNodesInScene(), 1u);
+}
+
+}  // namespace
+}  // namespace orbtest
