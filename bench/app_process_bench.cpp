@@ -18,10 +18,11 @@
 // - load1: the machine's one-minute load average at the end of the run.
 //
 // The run lasts 215 s (steady state measured from 155 s); ORB_APP_BENCH_SECONDS sets another
-// length (at least 90 s). The loopback service makes its sample catalogue at the first request
-// (seconds at 25k objects), which the app's start then waits for; ORB_APP_BENCH_WARM_SERVICE=1
-// asks for the catalogue once (with /usr/bin/curl) before the app starts, so that the wave's
-// figures are the app's own. Run it alone, from the build directory's parent or anywhere:
+// length (at least 90 s). The loopback service makes its sample catalogue and the reply showing
+// every object before it listens (seconds at 100k objects), and the app starts once its port
+// answers, as the web service has its catalogue ready before anyone asks;
+// ORB_APP_BENCH_WARM_SERVICE=1 asks for the catalogue once more (with /usr/bin/curl) before the
+// app starts. Run it alone, from the build directory's parent or anywhere:
 //   build/orbelune-bench --benchmark_filter=AppNoWindow
 #include <benchmark/benchmark.h>
 #include <dirent.h>

@@ -2,11 +2,12 @@
 # against. Both add their process to the caller's `pids` array, which its clean-up ends.
 
 # start_service DIR PORT OBJECTS LOG: DIR/orbelune-local-service on PORT with OBJECTS objects,
-# waited for until its port answers (at most 10 s).
+# waited for until its port answers (at most 60 s: the service makes its catalogue reply before
+# it listens, seconds at 100,000 objects).
 start_service() {
   "$1/orbelune-local-service" --port "$2" --catalogue-size "$3" >"$4" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     (exec 3<>"/dev/tcp/127.0.0.1/$2") 2>/dev/null && break
     sleep 0.1
   done

@@ -459,50 +459,128 @@ std::optional<ParsedCatalogue> parseCatalogueJson(std::string_view text) {
 
 namespace {
 
-// Appends a JSON string literal of UTF-8 text.
-void appendJsonString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+bool needsEscape(char c) {
+  return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+}
+
+// Where the catalogue text goes: counted (Count), written as it is (Plain), or written as the
+// content of a JSON string value (Quoted: its quotes and backslashes escaped; the text holds no
+// control characters, which it writes as \u00XX).
+struct Count {
+  size_t size = 0;
+  void put(std::string_view text) { size += text.size(); }
+  void put(char) { ++size; }
+};
+struct CountQuoted {
+  size_t size = 0;
+  void put(std::string_view text) {
+    size += text.size();
+    for (char c : text) size += c == '"' || c == '\\';
+  }
+  void put(char c) { size += 1 + (c == '"' || c == '\\'); }
+};
+struct Plain {
+  std::string& out;
+  void put(std::string_view text) { out += text; }
+  void put(char c) { out += c; }
+};
+struct Quoted {
+  std::string& out;
+  void put(std::string_view text) {
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '"' && text[i] != '\\') continue;
+      out.append(text.data() + run, i - run);
       out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
+      run = i;
+    }
+    out.append(text.data() + run, text.size() - run);
+  }
+  void put(char c) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+};
+
+// Writes a JSON string literal of UTF-8 text: quotes and backslashes escaped, control characters
+// as \u00XX, everything else as it is (in runs, not byte by byte).
+template <class Sink>
+void putJsonString(Sink& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.put('"');
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!needsEscape(c)) continue;
+    out.put(text.substr(run, i - run));
+    run = i + 1;
+    out.put('\\');
+    if (c == '"' || c == '\\') {
+      out.put(c);
     } else {
-      out += c;
+      const auto byte = static_cast<unsigned char>(c);
+      const char hex[] = {'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xf]};
+      out.put(std::string_view(hex, sizeof hex));
     }
   }
-  out += '"';
+  out.put(text.substr(run));
+  out.put('"');
+}
+
+// The keys of a stored record, in the order they are written, and the column of each.
+using TextColumn = std::vector<std::string> CatalogueRows::*;
+constexpr std::pair<std::string_view, TextColumn> kStoredTexts[] = {
+    {"\"satID\":", &CatalogueRows::satID},        {"\"satName\":", &CatalogueRows::satName},
+    {"\"country\":", &CatalogueRows::satCountry}, {"\"purpose\":", &CatalogueRows::satPurpose},
+    {"\"tle\":", &CatalogueRows::satTLE},         {"\"launchDate\":", &CatalogueRows::satLaunch},
+    {"\"norad\":", &CatalogueRows::satNorad},     {"\"decayDate\":", &CatalogueRows::decayDate},
+    {"\"intldes\":", &CatalogueRows::intldes},    {"\"period\":", &CatalogueRows::period},
+};
+
+template <class Sink>
+void putCatalogue(Sink& out, const ParsedCatalogue& catalogue) {
+  const CatalogueRows& rows = catalogue.rows;
+  out.put("{\"satellites\":[");
+  for (size_t row = 0; row < rows.size(); ++row) {
+    if (row) out.put(',');
+    char separator = '{';
+    for (const auto& [key, column] : kStoredTexts) {
+      out.put(separator);
+      separator = ',';
+      out.put(key);
+      putJsonString(out, (rows.*column)[row]);
+    }
+    out.put(",\"orbit\":");
+    out.put(std::to_string(rows.orbit[row]));
+    out.put('}');
+  }
+  out.put("],\"cacheCreatedTime\":");
+  out.put(std::to_string(catalogue.cacheCreatedTime));
+  out.put('}');
 }
 
 }  // namespace
 
+// Both texts are tens of megabytes for a large catalogue: their size is worked out first, so each
+// is written into one allocation instead of being grown and copied again and again.
 std::string catalogueJsonText(const ParsedCatalogue& catalogue) {
-  const CatalogueRows& rows = catalogue.rows;
-  std::string out = "{\"satellites\":[";
-  for (size_t row = 0; row < rows.size(); ++row) {
-    if (row) out += ',';
-    const std::pair<const char*, const std::string*> texts[] = {
-        {"satID", &rows.satID[row]},        {"satName", &rows.satName[row]},
-        {"country", &rows.satCountry[row]}, {"purpose", &rows.satPurpose[row]},
-        {"tle", &rows.satTLE[row]},         {"launchDate", &rows.satLaunch[row]},
-        {"norad", &rows.satNorad[row]},     {"decayDate", &rows.decayDate[row]},
-        {"intldes", &rows.intldes[row]},    {"period", &rows.period[row]},
-    };
-    char separator = '{';
-    for (const auto& [key, value] : texts) {
-      out += separator;
-      separator = ',';
-      appendJsonString(out, key);
-      out += ':';
-      appendJsonString(out, *value);
-    }
-    out += ",\"orbit\":" + std::to_string(rows.orbit[row]) + "}";
-  }
-  out += "],\"cacheCreatedTime\":" + std::to_string(catalogue.cacheCreatedTime) + "}";
+  Count count;
+  putCatalogue(count, catalogue);
+  std::string out;
+  out.reserve(count.size);
+  Plain sink{out};
+  putCatalogue(sink, catalogue);
+  return out;
+}
+
+std::string storedCatalogueFileText(const ParsedCatalogue& catalogue) {
+  CountQuoted count;
+  putCatalogue(count, catalogue);
+  std::string out;
+  out.reserve(count.size + 2);
+  out += '"';
+  Quoted sink{out};
+  putCatalogue(sink, catalogue);
+  out += '"';
   return out;
 }

@@ -33,3 +33,7 @@ std::optional<ParsedCatalogue> parseCatalogueJson(std::string_view text);
 // The catalogue as `CatalogueJson` text holding only what the reader keeps ("satellites" with the
 // eleven record keys, and "cacheCreatedTime"): parseCatalogueJson reads it back to the same rows.
 std::string catalogueJsonText(const ParsedCatalogue& catalogue);
+// The same text as a stored file holds it: one JSON string value (Storage's file form, the bytes
+// Storage::save writes for catalogueJsonText), written in one pass into one allocation, so that
+// saving a large catalogue holds no further copies of it.
+std::string storedCatalogueFileText(const ParsedCatalogue& catalogue);

@@ -182,7 +182,8 @@ class CatalogueFeed {
   // The first position of a row as a load schedules it, with the token taken then.
   void startFirstPosition(int64_t row, int64_t token);
   // A catalogue reply as the network thread read it: the catalogue (nothing when the reply is
-  // none or is refused), why it was refused, and the text to store.
+  // none or is refused), why it was refused, and the copy to store in its file form
+  // (storedCatalogueFileText).
   struct CatalogueReplyRead {
     std::optional<ParsedCatalogue> parsed;
     std::string refusal;
@@ -201,8 +202,8 @@ class CatalogueFeed {
   void saveCatalogueReply(int64_t request, const std::string& filter, const net::Response& reply,
                           CatalogueReplyRead read);
   void saveCategoriesReply(const net::Response& reply);
-  // Writes the stored copy and its save time off the main thread.
-  void saveCatalogueCopy(std::string text);
+  // Writes the stored copy (given in its file form) and its save time off the main thread.
+  void saveCatalogueCopy(std::string fileText);
   void watchNetworkStateStep(int64_t watch);
   void watchLoadingBarStep(int64_t polls);
   // Whether a cached event and every satellite it needs are in the catalogue.

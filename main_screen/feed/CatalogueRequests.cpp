@@ -1,13 +1,15 @@
 // The catalogue and categories requests: the day cache, the replies, the validation request and
 // the watchers of the loading screen.
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 
 #include "common/Storage.h"
 #include "common/Utf8Text.h"
-#include "main_screen/feed/CatalogueFeed.h"
 #include "main_screen/catalogue/CatalogueRules.h"
+#include "main_screen/feed/CatalogueFeed.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/files/Files.h"
 #include "platform/net/TimeLimits.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
@@ -163,7 +165,7 @@ void CatalogueFeed::requestCatalogue() {
               read->refusal = "no record of the reply holds a usable element set";
               read->parsed.reset();
             }
-            if (read->parsed) read->storedText = catalogueJsonText(*read->parsed);
+            if (read->parsed) read->storedText = storedCatalogueFileText(*read->parsed);
           }
         }
         auto shared = std::make_shared<net::Response>(std::move(reply));
@@ -213,7 +215,21 @@ void CatalogueFeed::saveCatalogueReply(int64_t request, const std::string& filte
   applyCatalogueRows(std::move(parsed->rows));
 }
 
-void CatalogueFeed::saveCatalogueCopy(std::string text) {
+namespace {
+
+// Writes the stored copy, given in the file form Storage::load reads (the bytes Storage::save
+// would write for its text, without the copies save makes of a text of tens of megabytes).
+void writeStoredCatalogue(const std::string& fileText) {
+  const std::optional<std::string> directory = Storage::directoryUrl(StorageDirectory::documents);
+  if (!directory) return;
+  const std::string path = (std::filesystem::path(*directory) / kCatalogueFile).string();
+  if (auto error = platform::files::writeFileAtomically(path, fileText))
+    platform::consoleError(platform::files::displayPath(path) + ": " + *error);
+}
+
+}  // namespace
+
+void CatalogueFeed::saveCatalogueCopy(std::string fileText) {
   // Writing takes tens of milliseconds for a full catalogue: it runs on a worker thread. The
   // copies are numbered in the order their replies were applied, and a slower write of an older
   // copy never lands over a newer one.
@@ -231,14 +247,14 @@ void CatalogueFeed::saveCatalogueCopy(std::string text) {
   const std::string savedAt = json::formatDouble(platform::now());
   const std::optional<std::string> directory = Storage::directoryUrl(StorageDirectory::documents);
   ++catalogueSavesPending;
-  auto shared = std::make_shared<std::string>(std::move(text));
+  auto shared = std::make_shared<std::string>(std::move(fileText));
   platform::globalQueue().async([inbox = inbox(), number, savedAt, directory, shared] {
     {
       std::lock_guard<std::mutex> lock(writes.mutex);
       // The data directory is fixed for a run; a copy for another directory is not written.
       if (number > writes.written &&
           Storage::directoryUrl(StorageDirectory::documents) == directory) {
-        Storage::save(*shared, kCatalogueFile);
+        writeStoredCatalogue(*shared);
         Storage::save(savedAt, kSaveTimeFile);
         writes.written = number;
       }

@@ -32,7 +32,10 @@ struct PropagationChains::Chain {
   std::weak_ptr<PropagationChains*> owner;
   // The segment: its start and end as the script wrote them, and after interpolation the 17
   // points as numbers (their texts are written when drawn); `next` is the first point not drawn.
+  // Once the start is drawn its texts are in `posList`, and the chain keeps only the numbers the
+  // interpolation reads (`startNumbers`): a chain runs for every satellite shown.
   PositionPoint start;
+  PointNumbers startNumbers;
   PositionPoint end;
   SegmentSteps steps;
   size_t next = 0;
@@ -117,9 +120,9 @@ void PropagationChains::request(
     void (PropagationChains::*then)(const std::shared_ptr<Chain>&,
                                     const platform::js::ScriptResult&)) {
   host_->requestPosition(chain->row, seconds,
-                        [chain, then](const platform::js::ScriptResult& result) {
-                          if (auto self = chain->owner.lock()) ((*self)->*then)(chain, result);
-                        });
+                         [chain, then](const platform::js::ScriptResult& result) {
+                           if (auto self = chain->owner.lock()) ((*self)->*then)(chain, result);
+                         });
 }
 
 void PropagationChains::positionSatellite(int64_t row, int64_t firstCall,
@@ -205,7 +208,8 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
 
   c.start = {position->latitude, position->longitude, position->height};
   if (shownSats > 0)
-    host_->chainWaveProgress(static_cast<double>(LoadingBarSatNum) / static_cast<double>(shownSats));
+    host_->chainWaveProgress(static_cast<double>(LoadingBarSatNum) /
+                             static_cast<double>(shownSats));
   ++LoadingBarSatNum;
   if (endsWave) completeWave();
 
@@ -259,6 +263,8 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
     return;
   }
   c.sphere = *sphere;
+  c.startNumbers = pointNumbers(c.start);
+  c.start = {};
   if (r < catalogue_.objects.size()) catalogue_.objects[r] = c.sphere;
   c.handle = globe->add({c.sphere});
   if (host_->chainSpheresHidden()) globe->hide({c.handle});
@@ -285,7 +291,7 @@ void PropagationChains::applyNextPosition(const std::shared_ptr<Chain>& chain,
     return;
   }
   c.end = {position->latitude, position->longitude, position->height};
-  interpolateSegmentSteps(c.start, c.end, c.steps);
+  interpolateSegmentSteps(c.startNumbers, pointNumbers(c.end), c.steps);
   c.interpolated = true;
   c.next = 1;  // point 0 is drawn already
   stepSatellite(chain);
@@ -322,7 +328,11 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
     return;
   }
   const auto r = static_cast<size_t>(c.row);
-  const SegmentStep& point = c.steps[c.next];
+  const struct {
+    double latitude, longitude, height;
+    bool hasHeight;
+  } point{c.steps.latitude[c.next], c.steps.longitude[c.next], c.steps.height[c.next],
+          c.steps.hasHeight};
   // The point's texts are the 32-bit numbers the sphere reads (a double and its shortest text
   // give the same float); the height is known when both ends had one.
   c.sphere.latitude =

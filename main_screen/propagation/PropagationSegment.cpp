@@ -34,32 +34,42 @@ Angles midpoint(const Angles& a, const Angles& b) {
 
 }  // namespace
 
-void interpolateSegmentSteps(const PositionPoint& start, const PositionPoint& end,
+PointNumbers pointNumbers(const PositionPoint& point) {
+  return {numberOrZero(point.latitude), numberOrZero(point.longitude),
+          json::parseNumber(point.height)};
+}
+
+void interpolateSegmentSteps(const PointNumbers& start, const PointNumbers& end,
                              SegmentSteps& steps) {
   // Four passes of midpoints between neighbours fill the places 8, then 4 and 12, then the odd
   // multiples of 2, then the odd places: the same points, computed from the same neighbours.
   Angles angles[kInterpolationSteps + 1];
-  angles[0] = {numberOrZero(start.latitude), numberOrZero(start.longitude)};
-  angles[kInterpolationSteps] = {numberOrZero(end.latitude), numberOrZero(end.longitude)};
+  angles[0] = {start.latitude, start.longitude};
+  angles[kInterpolationSteps] = {end.latitude, end.longitude};
   for (int gap = kInterpolationSteps; gap > 1; gap /= 2) {
     for (int left = 0; left < kInterpolationSteps; left += gap) {
       angles[left + gap / 2] = midpoint(angles[left], angles[left + gap]);
     }
   }
-  const auto h0 = json::parseNumber(start.height);
-  const auto h16 = json::parseNumber(end.height);
+  const std::optional<double>& h0 = start.height;
+  const std::optional<double>& h16 = end.height;
+  steps.hasHeight = h0 && h16;
   for (int k = 0; k <= kInterpolationSteps; ++k) {
-    SegmentStep& step = steps[static_cast<size_t>(k)];
-    step.latitude = angles[k].latitude;
-    step.longitude = angles[k].longitude;
-    step.hasHeight = h0 && h16;
-    step.height = step.hasHeight ? *h0 + (*h16 - *h0) * k / kInterpolationSteps : 0.0;
+    const auto place = static_cast<size_t>(k);
+    steps.latitude[place] = angles[k].latitude;
+    steps.longitude[place] = angles[k].longitude;
+    steps.height[place] = steps.hasHeight ? *h0 + (*h16 - *h0) * k / kInterpolationSteps : 0.0;
   }
 }
 
-PositionPoint stepTexts(const SegmentStep& step) {
-  return {json::formatDouble(step.latitude), json::formatDouble(step.longitude),
-          step.hasHeight ? json::formatDouble(step.height) : std::string()};
+void interpolateSegmentSteps(const PositionPoint& start, const PositionPoint& end,
+                             SegmentSteps& steps) {
+  interpolateSegmentSteps(pointNumbers(start), pointNumbers(end), steps);
+}
+
+PositionPoint stepTexts(const SegmentSteps& steps, size_t k) {
+  return {json::formatDouble(steps.latitude[k]), json::formatDouble(steps.longitude[k]),
+          steps.hasHeight ? json::formatDouble(steps.height[k]) : std::string()};
 }
 
 std::vector<PositionPoint> interpolateSegment(const PositionPoint& start,
@@ -70,7 +80,7 @@ std::vector<PositionPoint> interpolateSegment(const PositionPoint& start,
   points.front() = start;
   points.back() = end;
   for (int k = 1; k < kInterpolationSteps; ++k) {
-    points[static_cast<size_t>(k)] = stepTexts(steps[static_cast<size_t>(k)]);
+    points[static_cast<size_t>(k)] = stepTexts(steps, static_cast<size_t>(k));
   }
   return points;
 }

@@ -38,22 +38,33 @@ struct PositionPoint {
 // 60 + row / (rows - 1) * (60 - satRenderTime) seconds; 60 when rows is 1 or less.
 double firstSegmentSeconds(long row, long rows, double satRenderTime);
 
-// One interpolated point as numbers: the texts are their app-written forms (json::formatDouble).
-struct SegmentStep {
+// A position's texts read as numbers, as the interpolation reads them: latitude and longitude (0
+// when not a number), and the height when it is a number.
+struct PointNumbers {
   double latitude = 0;
   double longitude = 0;
-  double height = 0;
+  std::optional<double> height;
+};
+PointNumbers pointNumbers(const PositionPoint& point);
+
+// The 17 points as numbers, place by place; the texts are their app-written forms
+// (json::formatDouble). Heights are 0 when the points have none (one flag for the segment).
+struct SegmentSteps {
+  std::array<double, kInterpolationSteps + 1> latitude{};
+  std::array<double, kInterpolationSteps + 1> longitude{};
+  std::array<double, kInterpolationSteps + 1> height{};
   bool hasHeight = false;
 };
-using SegmentSteps = std::array<SegmentStep, kInterpolationSteps + 1>;
 
 // The 17 points from start to end (see above).
 std::vector<PositionPoint> interpolateSegment(const PositionPoint& start, const PositionPoint& end);
 // The same points as numbers (points 0 and 16 as read from the texts); what the chains keep.
+void interpolateSegmentSteps(const PointNumbers& start, const PointNumbers& end,
+                             SegmentSteps& steps);
 void interpolateSegmentSteps(const PositionPoint& start, const PositionPoint& end,
                              SegmentSteps& steps);
-// A step's texts, exactly as interpolateSegment writes them.
-PositionPoint stepTexts(const SegmentStep& step);
+// The texts of place k, exactly as interpolateSegment writes them.
+PositionPoint stepTexts(const SegmentSteps& steps, size_t k);
 
 // The text as a finite 32-bit number, or nothing.
 std::optional<float> positionNumber(const std::string& text);

@@ -180,6 +180,22 @@ TEST_F(CatalogueScriptsTest, RepeatedCatalogueRequestsAnswerFromTheKeptRecordTex
   EXPECT_EQ(parsed->rows.size(), 400u);
 }
 
+// The program prepares the whole catalogue's reply before it listens: an app's request for every
+// object then gets that very reply, without compressing it again.
+TEST_F(CatalogueScriptsTest, PreparedReplyIsTheWholeCatalogueTheFirstRequestGets) {
+  EXPECT_EQ(localservice::prepareCatalogueReply(service_), 200);
+  EXPECT_EQ(service_.compressionCount(), 1u);
+  std::string expected;
+  withWorld([&](CatalogueWorld& w) {
+    expected = localservice::catalogueJson(w.catalogue, w.cacheCreatedTime,
+                                           [](const SampleSatellite&) { return true; });
+  });
+  EXPECT_EQ(catalogue({{"renderFilter", "1"}, {"favString", ""}, {"leoEnabled", false}}).data,
+            expected);
+  EXPECT_EQ(service_.compressionCount(), 1u);
+  EXPECT_EQ(service_.requestCount("appSats8-19-2023.php"), 1u);
+}
+
 TEST(CatalogueSelectionRule, ExceptionsAndShowAllKeys) {
   CatalogueWorld world;
   SampleSatellite sat;

@@ -206,6 +206,40 @@ TEST_F(LocalServiceTest, LargeRepliesGoPlainOrWithGzipMadeOnce) {
   EXPECT_EQ(service_.compressionCount(), 2u);
 }
 
+// A prepared reply (the program prepares the catalogue before it listens) is made and compressed
+// once, unlogged; the first request for it is answered from the kept gzip form.
+TEST_F(LocalServiceTest, PreparedLargeReplyIsNotMadeOrCompressedAgainAtTheFirstRequest) {
+  std::string body;
+  for (size_t i = 0; body.size() < 2 * localservice::kLargeReply; ++i)
+    body += "{\"row\":" + std::to_string(i) + "},";
+  int made = 0;
+  service_.addScript("big.php", [&](const ServiceRequest&, ServiceData&) {
+    ++made;
+    return ServiceReply::text(body);
+  });
+  service_.addScript("broken.php", [](const ServiceRequest&, ServiceData&) -> ServiceReply {
+    throw std::runtime_error("no data");
+  });
+  ServiceRequest request;
+  request.method = "GET";
+  request.path = "big.php";
+  EXPECT_EQ(service_.prepare(request), 200);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(service_.compressionCount(), 1u);
+  EXPECT_EQ(service_.requestCount("big.php"), 0u) << "a preparation is no request";
+
+  net::Request get;
+  get.url = service_.url("big.php");
+  EXPECT_EQ(exchange(get).data, body);
+  EXPECT_EQ(service_.compressionCount(), 1u) << "the prepared gzip form was not used";
+
+  for (const auto& [script, status] :
+       std::vector<std::pair<const char*, int>>{{"none.php", 404}, {"broken.php", 500}}) {
+    request.path = script;
+    EXPECT_EQ(service_.prepare(request), status) << script;
+  }
+}
+
 TEST_F(LocalServiceTest, HoldsAndFaultsApplyOnlyToTheirScript) {
   service_.addScript(
       "other.php", [](const ServiceRequest&, ServiceData&) { return ServiceReply::text("other"); });

@@ -259,11 +259,21 @@ std::string CatalogueWorld::catalogueReply(const CatalogueSelection& selection, 
       replyRecords.push_back(catalogueRecordJsonText(sat));
     replyRecordsCreated = cacheCreatedTime;
   }
-  // As catalogueJson writes it: {"satellites":[records],"cacheCreatedTime":n}.
-  std::string out = "{\"satellites\":[";
-  bool first = true;
+  // As catalogueJson writes it: {"satellites":[records],"cacheCreatedTime":n}. Its size is known
+  // before it is written, so the text (tens of megabytes at large catalogues) is allocated once
+  // instead of grown and copied again and again.
+  std::vector<size_t> included;
+  size_t size = 64;
   for (size_t i = 0; i < replyRecords.size(); ++i) {
     if (!catalogueIncludes(catalogue.satellites[i], selection, *this, nowUnix)) continue;
+    included.push_back(i);
+    size += replyRecords[i].size() + 1;
+  }
+  std::string out;
+  out.reserve(size);
+  out += "{\"satellites\":[";
+  bool first = true;
+  for (const size_t i : included) {
     if (!first) out += ',';
     out += replyRecords[i];
     first = false;
@@ -337,6 +347,17 @@ std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service,
     return ServiceReply::json(fetchByIds(w, request.field("IDstring")));
   });
   return world;
+}
+
+int prepareCatalogueReply(LocalService& service) {
+  ServiceRequest request;
+  request.method = "POST";
+  request.path = "appSats8-19-2023.php";
+  request.contentType = "application/json";
+  request.acceptEncoding = "gzip";
+  request.body = R"({"renderFilter":"1"})";
+  request.json = nlohmann::json::parse(request.body);
+  return service.prepare(request);
 }
 
 std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service) {

@@ -85,6 +85,11 @@ std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service,
                                                          const CatalogueWorldOptions& options);
 std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service);
 
+// Makes the catalogue ready with the reply that shows every object (render filter "1") and its
+// gzip form, as a service has its catalogue file ready before anyone asks; the reply's status.
+// Seconds at large catalogues: the program calls it before it listens.
+int prepareCatalogueReply(LocalService& service);
+
 // Reads a catalogue request body (missing fields count as empty, false or 0).
 CatalogueSelection selectionFromRequest(const nlohmann::json& body);
 

@@ -161,6 +161,18 @@ struct LocalService::Impl {
   std::map<std::string, Compressed> compressed;
   std::atomic<size_t> compressions{0};
 
+  // The kept forms of the script's large reply `body`, compressed anew only when it changed.
+  // Under compressedMutex.
+  const Compressed& keepCompressed(const std::string& path, std::string body) {
+    Compressed& kept = compressed[path];
+    if (!kept.plain || *kept.plain != body) {
+      kept.plain = std::make_shared<const std::string>(std::move(body));
+      kept.gzip = std::make_shared<const std::string>(gzipOf(*kept.plain));
+      ++compressions;
+    }
+    return kept;
+  }
+
   // Sends a large body as it is, or its kept gzip form when the client takes gzip. The server's
   // own compression (Brotli or gzip of every reply, at every request) is bypassed: a body given
   // through a provider of known length goes out unchanged.
@@ -169,12 +181,7 @@ struct LocalService::Impl {
     std::shared_ptr<const std::string> out;
     if (acceptsGzip(acceptEncoding)) {
       std::lock_guard<std::mutex> lock(compressedMutex);
-      Compressed& kept = compressed[path];
-      if (!kept.plain || *kept.plain != body) {
-        kept.plain = std::make_shared<const std::string>(std::move(body));
-        kept.gzip = std::make_shared<const std::string>(gzipOf(*kept.plain));
-        ++compressions;
-      }
+      const Compressed& kept = keepCompressed(path, std::move(body));
       if (!kept.gzip->empty()) {
         out = kept.gzip;
         res.set_header("Content-Encoding", "gzip");
@@ -294,6 +301,25 @@ struct LocalService::Impl {
 };
 
 LocalService::LocalService() : impl_(std::make_unique<Impl>()) {}
+
+int LocalService::prepare(const ServiceRequest& request) {
+  ServiceReply reply;
+  {
+    std::lock_guard<std::mutex> lock(impl_->dataMutex);
+    auto it = impl_->scripts.find(request.path);
+    if (it == impl_->scripts.end()) return 404;
+    try {
+      reply = it->second(request, impl_->data);
+    } catch (const std::exception&) {
+      return 500;
+    }
+  }
+  if (reply.body.size() >= kLargeReply) {
+    std::lock_guard<std::mutex> lock(impl_->compressedMutex);
+    impl_->keepCompressed(request.path, std::move(reply.body));
+  }
+  return reply.status;
+}
 
 size_t LocalService::compressionCount() const {
   return impl_->compressions.load();

@@ -13,7 +13,8 @@
 // - A reply of kLargeReply bytes or more (the catalogue) goes out as it is, or gzipped when the
 //   request accepts gzip; the gzip form is made once and kept while the script's reply stays the
 //   same, so a large catalogue is not compressed again at every request. Smaller replies follow
-//   the server's own rules.
+//   the server's own rules. prepare() makes a script's reply and its gzip form before any request
+//   asks for it.
 // - Test hooks per script: hold() keeps its replies back until release(); failWith() answers
 //   with a status instead of running the handler; dropConnection() closes the connection after
 //   the headers, so the client sees a transport error; trickle() sends the script's reply with
@@ -92,6 +93,10 @@ class LocalService {
   void addScript(const std::string& name, ScriptHandler handler);
   // Runs `change` on the data under the handlers' lock.
   void update(const std::function<void(ServiceData&)>& change);
+  // Runs the handler of `request.path` as an arrival would, but unlogged and without the test
+  // hooks, and keeps the gzip form of a large reply, so that the first request for the same reply
+  // is answered without making or compressing it. The reply's status (404: no such script).
+  int prepare(const ServiceRequest& request);
 
   // Requests received so far, oldest first (the newest 10000).
   std::vector<ServiceRequest> requests() const;

@@ -2,6 +2,7 @@
 // orbelune-local-service [--port N] [--catalogue-size N] [--help]. Serves on 127.0.0.1 until SIGINT
 // or SIGTERM and prints one line per request (method, script, field names and body size; never
 // field values, which may hold passwords).
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +102,12 @@ int main(int argc, char** argv) {
     data.chatMessages = localservice::sampleChatMessages();
   });
   service.setWakesMainQueue(false);  // nothing drains the main queue here
+  // The catalogue reply is made before the port opens, so the app's first request is answered at
+  // once (making it takes seconds at 100,000 objects).
+  const auto preparing = std::chrono::steady_clock::now();
+  const int prepared = localservice::prepareCatalogueReply(service);
+  std::printf("orbelune-local-service: catalogue reply ready (status %d) in %.2f s\n", prepared,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - preparing).count());
   service.setRequestObserver([](const localservice::ServiceRequest& request) {
     std::printf("%s\n", describe(request).c_str());
     std::fflush(stdout);

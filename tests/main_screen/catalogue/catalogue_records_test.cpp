@@ -2,8 +2,10 @@
 // record form, the TLE intake check and the categories text.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Utf8Text.h"
@@ -99,6 +101,55 @@ TEST(CatalogueJsonParser, AgreesWithTheDocumentReader) {
     if (!expected) continue;
     EXPECT_EQ(expected->cacheCreatedTime, actual->cacheCreatedTime);
     expectSameRows(expected->rows, actual->rows);
+  }
+}
+
+// The stored copy of a catalogue: its exact form for a plain record, and texts with every kind
+// of character that needs escaping read back by the app's document reader as they were.
+TEST(CatalogueJsonText, StoredCopyReadsBackAsTheRowsItWasWrittenFrom) {
+  ParsedCatalogue plain;
+  plain.cacheCreatedTime = 1700000000;
+  plain.rows.append("25544", "ISS", "3", "12", kLine1 + "\r\n" + kLine2, "11/20/1998", "25544", 1,
+                    "", "1998-067A", "92.9");
+  EXPECT_EQ(catalogueJsonText(plain),
+            R"({"satellites":[{"satID":"25544","satName":"ISS","country":"3","purpose":"12",)"
+            R"("tle":")" +
+                kLine1 + R"(\u000d\u000a)" + kLine2 +
+                R"(","launchDate":"11/20/1998","norad":"25544","decayDate":"","intldes":)"
+                R"("1998-067A","period":"92.9","orbit":1}],"cacheCreatedTime":1700000000})");
+
+  const std::vector<std::string> texts = {
+      "",
+      "\"",
+      "\\",
+      "a\"b\\c\"",
+      std::string("\x01\x1f\x7f", 3),
+      "tab\tnew\nline\r",
+      std::string(1, '\0') + "nul",
+      "caf\xC3\xA9 \xF0\x9F\x9A\x80",
+      std::string(300, 'x') + "\"",
+  };
+  const ParsedCatalogue empty;
+  ParsedCatalogue tricky;
+  tricky.cacheCreatedTime = -5;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& t = texts[i];
+    const std::string& u = texts[(i + 3) % texts.size()];
+    tricky.rows.append(t, u, t + u, u + t, t, u, t, static_cast<int64_t>(i) - 4, u, t, u);
+  }
+  const std::string stored = catalogueJsonText(tricky);
+  const auto readBack = referenceParse(stored);
+  ASSERT_TRUE(readBack) << stored;
+  EXPECT_EQ(readBack->cacheCreatedTime, -5);
+  expectSameRows(readBack->rows, tricky.rows);
+  ASSERT_TRUE(parseCatalogueJson(stored));
+  expectSameRows(parseCatalogueJson(stored)->rows, tricky.rows);
+
+  // The file form is what the JSON library writes for the text as one string value (the form
+  // Storage keeps texts in), for both catalogues and an empty one.
+  for (const ParsedCatalogue* catalogue : {&std::as_const(plain), &std::as_const(tricky), &empty}) {
+    EXPECT_EQ(storedCatalogueFileText(*catalogue),
+              nlohmann::json(catalogueJsonText(*catalogue)).dump());
   }
 }
 
