@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/ui/Animation.h"
 #include "platform/ui/View.h"
 
 namespace satlist {
