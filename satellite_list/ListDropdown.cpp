@@ -4,12 +4,11 @@
 #include "common/ScreenActions.h"
 #include "common/TextFold.h"
 #include "platform/dispatch/Dispatch.h"
+#include "satellite_list/DimmedPopup.h"
 
 namespace {
 
-constexpr double kPopupFade = 0.2;
 constexpr double kDropdownFade = 0.4;
-constexpr double kDimmed = 0.5;
 constexpr double kSelectorHeight = 35;
 
 // How many entries contain the text, letter case ignored (all of them for "").
@@ -52,24 +51,6 @@ void recountTypeAhead(const TypeAheadRow& row, const std::vector<std::string>& l
 void closeTypeAhead(const TypeAheadRow& row) {
   if (row.height) row.height->setConstant(0);
   if (row.text) row.text->resignFirstResponder();
-}
-
-void fadeIn(const std::shared_ptr<ui::View>& block, const std::shared_ptr<ui::View>& popup) {
-  if (block) block->setHidden(false);
-  if (popup) popup->setHidden(false);
-  ui::animate(kPopupFade, [block, popup] {
-    if (block) block->setAlpha(kDimmed);
-    if (popup) popup->setAlpha(1);
-  });
-}
-
-// Fades the popup and its dimming view out over `seconds`; hiding them is the caller's.
-void fadeOut(const std::shared_ptr<ui::View>& block, const std::shared_ptr<ui::View>& popup,
-             double seconds) {
-  ui::animate(seconds, [block, popup] {
-    if (popup) popup->setAlpha(0);
-    if (block) block->setAlpha(0);
-  });
 }
 
 }  // namespace
@@ -148,7 +129,7 @@ void ListDropdown::openDropdownFilter() {
     return;
   }
   host_.dropdownHidesKeyboard();
-  fadeIn(host_.dropdownDimming(), FilterPopup);
+  satlist::fadeInOverDimming(host_.dropdownDimming(), FilterPopup);
   if (FilterCount) FilterCount->setText("LOADING");
   host_.dropdownSearch();
 }
@@ -206,7 +187,7 @@ void ListDropdown::applyDropdownFilter() {
   OriginFilterString = TmpOriginFilterString;
   FilterOn = true;
   host_.dropdownShowSatellites(6);
-  fadeOut(host_.dropdownDimming(), FilterPopup, kDropdownFade);
+  satlist::fadeOutWithDimming(host_.dropdownDimming(), FilterPopup, kDropdownFade);
   std::weak_ptr<ListDropdown> weak = weakSelf();
   platform::mainQueue().asyncAfter(kDropdownFade, [weak] {
     if (auto self = weak.lock()) self->hideDropdownFilter();
@@ -225,7 +206,7 @@ void ListDropdown::resetDropdownFilter() {
 }
 
 void ListDropdown::dismissDropdownFilter() {
-  fadeOut(host_.dropdownDimming(), FilterPopup, kDropdownFade);
+  satlist::fadeOutWithDimming(host_.dropdownDimming(), FilterPopup, kDropdownFade);
   std::weak_ptr<ListDropdown> weak = weakSelf();
   platform::mainQueue().asyncAfter(kDropdownFade, [weak] {
     auto self = weak.lock();

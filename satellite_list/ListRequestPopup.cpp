@@ -9,12 +9,12 @@
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
 #include "platform/system/Device.h"
+#include "satellite_list/DimmedPopup.h"
 
 namespace {
 
 constexpr double kPopupFade = 0.2;
 constexpr double kDropdownFade = 0.4;
-constexpr double kDimmed = 0.5;
 constexpr double kReplyPoll = 0.5;
 constexpr const char* kSuggestionScript = "appSuggestion4-23-2021.php";
 
@@ -29,24 +29,6 @@ RequestKind requestKind(int listMode) {
   if (listMode == 1) return {"REQUEST AN ORIGIN", "ORIGIN", "Origin Requested", "ORIGIN"};
   if (listMode == 2) return {"REQUEST A CATEGORY", "CATEGORY", "Purpose Requested", "CATEGORY"};
   return {"REQUEST A SATELLITE", "SATELLITE", "Satellite Requested", "SATELLITE"};
-}
-
-void fadeIn(const std::shared_ptr<ui::View>& block, const std::shared_ptr<ui::View>& popup) {
-  if (block) block->setHidden(false);
-  if (popup) popup->setHidden(false);
-  ui::animate(kPopupFade, [block, popup] {
-    if (block) block->setAlpha(kDimmed);
-    if (popup) popup->setAlpha(1);
-  });
-}
-
-// Fades the popup and its dimming view out over `seconds`; hiding them is the caller's.
-void fadeOut(const std::shared_ptr<ui::View>& block, const std::shared_ptr<ui::View>& popup,
-             double seconds) {
-  ui::animate(seconds, [block, popup] {
-    if (popup) popup->setAlpha(0);
-    if (block) block->setAlpha(0);
-  });
 }
 
 }  // namespace
@@ -83,7 +65,7 @@ void ListRequestPopup::openRequestPopup() {
     RequestPopupField->setText(host_.requestSearchText());
     RequestPopupField->becomeFirstResponder();
   }
-  fadeIn(host_.requestDimming(), RequestPopup);
+  satlist::fadeInOverDimming(host_.requestDimming(), RequestPopup);
 }
 
 void ListRequestPopup::sendRequest() {
@@ -179,7 +161,7 @@ void ListRequestPopup::awaitRequestReply(int number) {
 
 void ListRequestPopup::cancelRequest() {
   if (RequestPopupField) RequestPopupField->resignFirstResponder();
-  fadeOut(host_.requestDimming(), RequestPopup, kDropdownFade);
+  satlist::fadeOutWithDimming(host_.requestDimming(), RequestPopup, kDropdownFade);
   std::weak_ptr<ListRequestPopup> weak = weakSelf();
   platform::mainQueue().asyncAfter(kDropdownFade, [weak] {
     auto self = weak.lock();
