@@ -170,6 +170,10 @@ void SupPageViewController::showManualLocationSetting(bool manual) {
   settingsPane.showManualLocation(manual);
 }
 
+void SupPageViewController::showContinuousLocationOff() {
+  if (ContinuousLocationSwitch) ContinuousLocationSwitch->setOn(false);
+}
+
 void SupPageViewController::logOut() {
   member.logOut();
 }

@@ -67,6 +67,7 @@ class SupPageViewController : public ui::ViewController,
   void showNewAccountPopup() override;
   void showRedirectPopup() override;
   void showManualLocationSetting(bool manual) override;
+  void showContinuousLocationOff() override;
   void setRenderFilterLists(const std::vector<std::string>& purposeNames,
                             const std::vector<std::string>& purposeIds,
                             const std::vector<std::string>& purposeCounts,

@@ -60,6 +60,8 @@ class AccountPage : public MemberAccountView {
 
   // The settings pane's manual-location button and text for the mode in force.
   virtual void showManualLocationSetting(bool manual) = 0;
+  // The settings pane's continuous-location switch shows off (the tracker was switched off).
+  virtual void showContinuousLocationOff() = 0;
   // Replaces the render-filter rows: one "id>name>count" row per purpose, then per origin. May
   // be called from any thread (it moves to the main queue).
   virtual void setRenderFilterLists(const std::vector<std::string>& purposeNames,

@@ -21,6 +21,15 @@
 #include "common/StartUpScreen.h"
 #include "platform/ui/Image.h"
 
+// The catalogue's categories as the list screen keeps them, each table in the main screen's order.
+struct ListCategories {
+  std::vector<std::string> purposeIDs, purposeList, purposeCounts, purposeDesc, purposeWeblink,
+      purposeImagelink;
+  std::vector<std::string> countryIDs, countryList, countryCounts, countryDesc;
+  // Index of the debris purpose, -1 when none.
+  int debrisIndex = -1;
+};
+
 // What the start-up and the session hand over is `ListStartUpView` (common/StartUpScreen.h).
 class ListScreen : public ListStartUpView {
  public:
@@ -37,6 +46,23 @@ class ListScreen : public ListStartUpView {
   // The next closing of the details popup, the pass list or the restyle popup closes the whole
   // screen too (the main screen opened them for its card); the closing that does it forgets it.
   virtual void returnToMainAfterwards() = 0;
+
+  // When the details popup holds a satellite: hides it and forgets which (its row is about to be
+  // replaced).
+  virtual void closeSatelliteDetails() = 0;
+
+  // --- The main screen's catalogue ---
+
+  // Replaces the category tables; every category picture becomes a blank one until kept again.
+  virtual void setCategories(ListCategories categories) = 0;
+  // Empties the category tables and pictures (a new start-up follows); the debris index stays
+  // until the next tables.
+  virtual void forgetCategories() = 0;
+  // Forgets the single satellites' descriptions (their tags stay).
+  virtual void forgetSatelliteDescriptions() = 0;
+  // Whether an on-demand fetch the main screen started for the list is still awaited: raised when
+  // it starts, lowered once its reply has been applied.
+  virtual void setSatDataAwaited(bool awaited) = 0;
 
   // --- What the details popup shows for the main screen's card ---
 

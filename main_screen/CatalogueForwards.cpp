@@ -57,12 +57,6 @@ bool ViewController::fetchSatDataByNorad(const std::string& norad, bool forList,
                                          FetchCompletion done) {
   return feed.fetchSatDataByNorad(norad, forList, std::move(done));
 }
-bool ViewController::fetchSatDataByIntldes(const std::string& designator, bool forList) {
-  return fetchSatDataByIntldes(designator, forList, nullptr);
-}
-void ViewController::fetchSatDataByNorad(const std::string& norad, bool forList) {
-  fetchSatDataByNorad(norad, forList, nullptr);
-}
 
 void ViewController::positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
                                        const std::string& longitude, const std::string& height,

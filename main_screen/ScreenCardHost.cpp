@@ -19,7 +19,9 @@ class ScreenCardHost final : public CardHost {
   std::weak_ptr<const void> cardLife() override {
     return std::weak_ptr<const void>(s_.weak_from_this());
   }
-  bool cardCatalogueLoaded() const override { return s_.catalogueAndCategoriesLoaded(); }
+  bool cardCatalogueLoaded() const override {
+    return s_.entryPoints.catalogueAndCategoriesLoaded();
+  }
   bool cardCatalogueReady() const override { return s_.feed.NetworkErrorBool == -1; }
   bool cardTutorialOn() const override { return s_.tutorials.TutorialModeOn != 0; }
   bool cardArOn() const override { return s_.sky.inAR == 1; }

@@ -23,15 +23,13 @@ class ScreenFeedHost final : public FeedHost {
   }
   void feedCloseRowHolders() override {
     closeCard();
-    if (s_.SatListVC && s_.SatListVC->MoreIDHold != -1) {
-      s_.SatListVC->hideDetailsPopup();
-      s_.SatListVC->MoreIDHold = -1;
-    }
+    if (s_.SatListVC) s_.SatListVC->closeSatelliteDetails();
     s_.globeCamera.lastGoToSatID = -1;
   }
   void feedRemoveDrawnRows() override {
     if (s_.globeCamera.theViewC)
-      for (const globe::Handle& handle : s_.catalogue.componentObjects) s_.globeCamera.theViewC->remove(handle);
+      for (const globe::Handle& handle : s_.catalogue.componentObjects)
+        s_.globeCamera.theViewC->remove(handle);
     for (const auto& node : s_.catalogue.nodes)
       if (node) node->removeFromParent();
     for (const auto& child : std::vector(s_.sky.arScene.rootNode()->children()))
@@ -44,21 +42,11 @@ class ScreenFeedHost final : public FeedHost {
     return s_.catalogue.append(std::move(rows), s_.SatListVC.get());
   }
   void feedCategoriesChanged(const CategoryTables& tables) override {
-    if (s_.SatListVC) {
-      SatListViewController& list = *s_.SatListVC;
-      list.purposeIDs = tables.purposeID;
-      list.purposeList = tables.purposes;
-      list.purposeCounts = tables.purposeCount;
-      list.purposeDesc = tables.purposeDesc;
-      list.purposeWeblink = tables.purposeWeblink;
-      list.purposeImagelink = tables.purposeImagelink;
-      list.countryIDs = tables.countryID;
-      list.countryList = tables.countries;
-      list.countryCounts = tables.countryCount;
-      list.countryDesc = tables.countryDesc;
-      list.debrisIndex = tables.debrisIndex;
-      list.purposeImageBin.assign(tables.purposeID.size(), std::make_shared<const ui::Image>());
-    }
+    if (s_.SatListVC)
+      s_.SatListVC->setCategories({tables.purposeID, tables.purposes, tables.purposeCount,
+                                   tables.purposeDesc, tables.purposeWeblink,
+                                   tables.purposeImagelink, tables.countryID, tables.countries,
+                                   tables.countryCount, tables.countryDesc, tables.debrisIndex});
     if (s_.SupPageVC)
       s_.SupPageVC->setRenderFilterLists(tables.purposes, tables.purposeID, tables.purposeCount,
                                          tables.countries, tables.countryID, tables.countryCount);
@@ -68,7 +56,7 @@ class ScreenFeedHost final : public FeedHost {
   }
   const std::vector<ColorRule>& feedColourRules() const override { return s_.spheres.colorPref; }
   void feedListDataFlag(bool raised) override {
-    if (s_.SatListVC) s_.SatListVC->checkIfSatDataNeededBool = raised ? 1 : 0;
+    if (s_.SatListVC) s_.SatListVC->setSatDataAwaited(raised);
   }
   const std::vector<CdmEvent>& feedEventCache() const override { return s_.events.eventCache; }
   void feedMergeEvents(const std::vector<CdmEvent>& events) override {
@@ -81,7 +69,8 @@ class ScreenFeedHost final : public FeedHost {
     }
     ui::animate(kMenuFade, [&] {
       for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
-               s_.menu.SatList, s_.menu.News, s_.menu.Leaders, s_.menu.Contact, s_.checkins.CheckInImage})
+               s_.menu.SatList, s_.menu.News, s_.menu.Leaders, s_.menu.Contact,
+               s_.checkins.CheckInImage})
         if (view) view->setAlpha(1.0);
     });
   }

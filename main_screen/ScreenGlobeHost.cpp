@@ -36,19 +36,6 @@ void fade(const std::shared_ptr<ui::View>& view, double alpha) {
   if (view) ui::animate(0.2, [&] { view->setAlpha(alpha); });
 }
 
-// The settings page's manual-location button and pane text for the mode in force.
-void showManualLocationSetting(SupPageViewController& page, bool manual) {
-  if (!page.ManualLocationButton) return;
-  page.ManualLocationButton->setTitle(manual ? "DISABLE MANUAL LOCATION" : "SET LOCATION MANUALLY");
-  page.ManualLocationButton->setBackgroundColor(manual ? ui::Color::systemBlue()
-                                                       : ui::Color::white());
-  page.ManualLocationButton->setTitleColor(manual ? ui::Color::white() : ui::Color::black());
-  if (page.SettingsPaneBody)
-    page.SettingsPaneBody->setText(
-        manual ? "YOUR LOCATION IS SET MANUALLY - ORBELUNE WILL NOT USE LOCATION SERVICES"
-               : "ORBELUNE WILL ONLY PULL YOUR LOCATION ONCE, AT THE START OF THE APP");
-}
-
 }  // namespace
 
 class ScreenGlobeHost final : public GlobeHost {
@@ -235,12 +222,9 @@ class ScreenLocationHost final : public LocationHost {
     s_.spheres.objectsDisabled = !shown;
   }
   void locationSettingShown(bool manual) override {
-    showManualLocationSetting(*s_.SupPageVC, manual);
+    s_.SupPageVC->showManualLocationSetting(manual);
   }
-  void locationTrackerSwitchedOff() override {
-    if (s_.SupPageVC->ContinuousLocationSwitch)
-      s_.SupPageVC->ContinuousLocationSwitch->setOn(false);
-  }
+  void locationTrackerSwitchedOff() override { s_.SupPageVC->showContinuousLocationOff(); }
   void locationManualSet() override {
     s_.checkins.nearbySatCount = 0;
     s_.checkins.nearbyPointCount = 0;

@@ -18,17 +18,12 @@ void ViewController::emptyLoadedState() {
 
   // The title ladder, the past check-ins and the satellite descriptions.
   session.forgetLoaded();
-  SatListVC->satDescriptionHold.clear();
+  SatListVC->forgetSatelliteDescriptions();
   card.satDescriptionHold.clear();
 
   // The categories and the rows with their per-row state, here and in the list screen's copies.
   catalogue.replaceCategories(CategoryTables{});
-  auto& list = *SatListVC;
-  for (auto* table : {&list.purposeIDs, &list.purposeList, &list.purposeCounts, &list.purposeDesc,
-                      &list.purposeWeblink, &list.purposeImagelink, &list.countryIDs,
-                      &list.countryList, &list.countryCounts, &list.countryDesc})
-    table->clear();
-  list.purposeImageBin.clear();
+  SatListVC->forgetCategories();
   catalogue.replace(CatalogueRows{}, SatListVC.get());
   // No catalogue is loaded until the new start-up's arrives: as at the first start, the account
   // reply alone does not end the wait for it.

@@ -10,8 +10,8 @@
 //   gesture to its action, then runs viewDidLoad.
 // - It is the child screens' only delegate (SatDelegate, NewsDelegate, SupPageDelegate,
 //   LoginDelegate, LeaderDelegate) and the notification centre's delegate.
-// - The entry points (openByNorad, openByIdLink, openByIntldes, openNotifiedSatellite,
-//   whenSatDataArrived) return at once and go on by delayed steps on the main queue.
+// - The entry points (openByNorad, openByIdLink, openByIntldes, openNotifiedSatellite) return at
+//   once and go on by delayed steps on the main queue (`entryPoints`).
 //
 // Limits:
 // - Main thread only. Replies from other threads reach it through the main queue.
@@ -52,8 +52,11 @@
 #include "main_screen/globe/ObserverLocation.h"
 #include "main_screen/propagation/PropagationChains.h"
 #include "main_screen/propagation/SphereLayer.h"
+#include "main_screen/session/EntryPoints.h"
+#include "main_screen/session/Lifecycle.h"
 #include "main_screen/session/MainMenu.h"
 #include "main_screen/session/Session.h"
+#include "main_screen/session/StartUp.h"
 #include "main_screen/tutorials/Tutorials.h"
 #include "news/NewsViewController.h"
 #include "platform/ar/Scene.h"
@@ -88,6 +91,12 @@ std::unique_ptr<TutorialHost> makeScreenTutorialHost(ViewController& screen);
 // The main screen's answers to its session and its menu.
 std::unique_ptr<SessionHost> makeScreenSessionHost(ViewController& screen);
 std::unique_ptr<MenuHost> makeScreenMenuHost(ViewController& screen);
+// The main screen's answers to its entry points.
+std::unique_ptr<EntryHost> makeScreenEntryHost(ViewController& screen);
+// The main screen's answers to going to the background and back.
+std::unique_ptr<LifecycleHost> makeScreenLifecycleHost(ViewController& screen);
+// The main screen's answers to its start-up sequence.
+std::unique_ptr<StartUpHost> makeScreenStartUpHost(ViewController& screen);
 
 class ViewController : public ui::ViewController,
                        public ui::TableViewDataSource,
@@ -155,6 +164,44 @@ class ViewController : public ui::ViewController,
   // reach the screen through `tutorialHost` (ScreenTutorialHost.cpp).
   std::unique_ptr<TutorialHost> tutorialHost = makeScreenTutorialHost(*this);
   Tutorials tutorials{*tutorialHost};
+  // The deep links and tapped reminders (host: ScreenEntryHost.cpp).
+  std::unique_ptr<EntryHost> entryHost = makeScreenEntryHost(*this);
+  EntryPoints entryPoints{catalogue, *entryHost};
+  // Going to the background and coming back (host: ScreenLifecycleHost.cpp).
+  std::unique_ptr<LifecycleHost> lifecycleHost = makeScreenLifecycleHost(*this);
+  Lifecycle lifecycle{catalogue, chains, *lifecycleHost};
+  // The start-up sequence viewDidLoad runs (host: ScreenStartUpHost.cpp).
+  std::unique_ptr<StartUpHost> startUpHost = makeScreenStartUpHost(*this);
+  StartUp startUp{
+      {feed, menu, chains, card, sky, globeCamera, location, spheres, session, tutorials},
+      *startUpHost};
+
+  // Whether loading the view runs the whole start-up sequence (true) or only makes the child
+  // screens and takes the delegate roles (false: tests of one part, without its requests).
+  virtual bool startsUpOnLoad() const { return true; }
+  // Going to the background and coming back (forwards to `lifecycle`; virtual so a test can
+  // watch).
+  virtual void willResignActive();
+  virtual void willEnterForeground();
+  // The start-up news bundle's reply (forward to `session`; virtual so a test can answer).
+  virtual void applyNewsBootstrapReply(const std::string& data, const std::string& error);
+  // The nearby-satellite loop: starts the cycle anew; it repeats itself.
+  virtual void requestNearbySatellites();
+  // Gives the header gradients the bounds of their host views (after a layout change).
+  void viewDidLayoutSubviews();
+  // Fills the in-app notice from the guides' notificationCache and shows it 3 s later.
+  virtual void fillNotificationPopup();
+
+  // --- Entry points (forwards to `entryPoints`; app/ opens links through them) ------------------
+  void openByNorad(const std::string& norad);
+  void openByIdLink(const std::string& idList);
+  void openByIntldes(const std::string& designator);
+  void openNotifiedSatellite(const std::string& satId);
+  // The notification centre's response: the user opened a reminder.
+  void didReceiveResponse(const std::string& identifier,
+                          const platform::NotificationUserInfo& userInfo) override;
+  // Asks the list screen to show the details popup of a satellite (virtual so a test can watch).
+  virtual void showSatelliteDetailsInList(const std::string& satId);
 
   // --- Notices ----------------------------------------------------------------------------------
   platform::NotificationCentre* center = &platform::NotificationCentre::shared();
@@ -293,16 +340,11 @@ class ViewController : public ui::ViewController,
  private:
   // Makes the four child screens and sets this screen as their delegate.
   void makeChildScreens();
+  // Makes this screen the launched-with table's data source and delegate and the notification
+  // centre's delegate.
+  void takeDelegateRoles();
   // Wires every control and gesture of the scene to its action.
   void wireActions(ui::Scene& scene);
-  // True once the catalogue has rows and the categories are loaded: what the card needs.
-  bool catalogueAndCategoriesLoaded() const;
-  // The steps of the entry points; `fetched` is true once this link's one fetch was made.
-  void openByNoradStep(const std::string& norad, bool fetched);
-  void openByIdLinkStep(const std::string& idList);
-  void openByIntldesStep(const std::string& designator, bool fetched);
-  void openNotifiedSatelliteStep(const std::string& satId, int polls);
-  void whenSatDataArrivedStep(std::function<void()> continuation, int polls);
   // The one way back to this screen: `step` (called with the screen and the callable's own
   // arguments) runs only while the screen lives. Every completion, observer and control action
   // reaches the screen through it; `later` adds the hop to the main queue.
@@ -341,7 +383,7 @@ class ViewController : public ui::ViewController,
   friend class ScreenTutorialHost;
   friend class ScreenSessionHost;
   friend class ScreenMenuHost;
-
-  // Operations by concern, declared in their own folders.
-#include "main_screen/session/SessionOperations.inc"
+  friend class ScreenEntryHost;
+  friend class ScreenLifecycleHost;
+  friend class ScreenStartUpHost;
 };

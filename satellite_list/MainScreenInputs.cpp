@@ -1,5 +1,6 @@
-// What the main screen hands the list screen: the filter pages, the satellites' notes, and the
-// signed-out member's check-ins forgotten.
+// What the main screen hands the list screen: the filter pages, the satellites' notes, the
+// signed-out member's check-ins forgotten, the categories, and the details popup closed before
+// the rows change.
 #include "platform/dispatch/Dispatch.h"
 #include "satellite_list/SatListViewController.h"
 
@@ -29,4 +30,32 @@ void SatListViewController::forgetCheckIns(bool redraw) {
     auto self = std::dynamic_pointer_cast<SatListViewController>(weak.lock());
     if (self && self->Satlist) self->Satlist->reloadData();
   });
+}
+
+void SatListViewController::closeSatelliteDetails() {
+  if (MoreIDHold == -1) return;
+  hideDetailsPopup();
+  MoreIDHold = -1;
+}
+
+void SatListViewController::setCategories(ListCategories categories) {
+  purposeIDs = std::move(categories.purposeIDs);
+  purposeList = std::move(categories.purposeList);
+  purposeCounts = std::move(categories.purposeCounts);
+  purposeDesc = std::move(categories.purposeDesc);
+  purposeWeblink = std::move(categories.purposeWeblink);
+  purposeImagelink = std::move(categories.purposeImagelink);
+  countryIDs = std::move(categories.countryIDs);
+  countryList = std::move(categories.countryList);
+  countryCounts = std::move(categories.countryCounts);
+  countryDesc = std::move(categories.countryDesc);
+  debrisIndex = categories.debrisIndex;
+  purposeImageBin.assign(purposeIDs.size(), std::make_shared<const ui::Image>());
+}
+
+void SatListViewController::forgetCategories() {
+  for (auto* table : {&purposeIDs, &purposeList, &purposeCounts, &purposeDesc, &purposeWeblink,
+                      &purposeImagelink, &countryIDs, &countryList, &countryCounts, &countryDesc})
+    table->clear();
+  purposeImageBin.clear();
 }

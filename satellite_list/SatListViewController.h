@@ -199,6 +199,11 @@ class SatListViewController : public ui::ViewController,
                          std::vector<std::vector<std::string>> tags,
                          std::vector<std::vector<std::string>> tagNames) override;
   void forgetCheckIns(bool redraw) override;
+  void closeSatelliteDetails() override;
+  void setCategories(ListCategories categories) override;
+  void forgetCategories() override;
+  void forgetSatelliteDescriptions() override { satDescriptionHold.clear(); }
+  void setSatDataAwaited(bool awaited) override { checkIfSatDataNeededBool = awaited ? 1 : 0; }
 
   json::Document FilterObjectsCache = json::Document::object();
   std::shared_ptr<FilterView> filterView = std::make_shared<FilterView>();

@@ -1,8 +1,11 @@
 // Deep-link and reminder entry points: each waits on the main queue for the data it needs, then
 // hands over to the card, the go-to list or the list screen's details.
-#include <algorithm>
+#include "main_screen/session/EntryPoints.h"
 
-#include "main_screen/ViewController.h"
+#include <algorithm>
+#include <array>
+
+#include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 
 namespace {
@@ -19,21 +22,35 @@ bool hasPosition(const std::array<std::string, 3>& position) {
 
 }  // namespace
 
-bool ViewController::catalogueAndCategoriesLoaded() const {
-  return !catalogue.satID.empty() && !catalogue.purposeID.empty();
+EntryPoints::EntryPoints(const SatelliteCatalogue& catalogue, EntryHost& host)
+    : catalogue_(catalogue), host_(host) {}
+
+void EntryPoints::later(double seconds, std::function<void(EntryPoints&)> step) {
+  platform::mainQueue().asyncAfter(seconds, whileAlive(std::move(step)));
 }
 
-void ViewController::openByNorad(const std::string& norad) {
-  feed.startOpening();
+std::function<void()> EntryPoints::whileAlive(std::function<void(EntryPoints&)> step) {
+  return [life = host_.entryLife(), self = this, step = std::move(step)] {
+    if (const auto alive = life.lock()) step(*self);
+  };
+}
+
+bool EntryPoints::catalogueAndCategoriesLoaded() const {
+  return !catalogue_.satID.empty() && !catalogue_.purposeID.empty();
+}
+
+void EntryPoints::openByNorad(const std::string& norad) {
+  host_.entryStartOpening();
   openByNoradStep(norad, false);
 }
 
-void ViewController::openByNoradStep(const std::string& norad, bool fetched) {
+void EntryPoints::openByNoradStep(const std::string& norad, bool fetched) {
   if (!catalogueAndCategoriesLoaded()) {
     later(kEntryRecheckSeconds,
-          [norad, fetched](ViewController& self) { self.openByNoradStep(norad, fetched); });
+          [norad, fetched](EntryPoints& self) { self.openByNoradStep(norad, fetched); });
     return;
   }
+  const auto& catalogue = catalogue_;
   const auto found = std::find(catalogue.satNorad.begin(), catalogue.satNorad.end(), norad);
   const size_t row = static_cast<size_t>(found - catalogue.satNorad.begin());
   if (found != catalogue.satNorad.end() && row < catalogue.satID.size()) {
@@ -42,18 +59,15 @@ void ViewController::openByNoradStep(const std::string& norad, bool fetched) {
     if (!onGlobe) {
       // Not drawn on the globe: the list screen shows its details. A list screen already up
       // stays; any other child screen makes way for it first.
-      const auto presented = presentedViewController();
-      const bool listShown =
-          presented && presented == std::static_pointer_cast<ui::ViewController>(SatListVC);
-      if (!listShown) {
-        dismissPresentedChildScreen();
-        if (menu.SatList) menu.SatList->sendTouchUpInside();
+      if (!host_.entryListShown()) {
+        host_.entryDismissChildScreen();
+        host_.entryPresentList();
       }
-      showSatelliteDetailsInList(id);
+      host_.entryShowDetailsInList(id);
       return;
     }
-    dismissPresentedChildScreen();
-    showSatellitePopup(id);
+    host_.entryDismissChildScreen();
+    host_.entryShowCard(id);
     return;
   }
   if (fetched) {
@@ -62,66 +76,66 @@ void ViewController::openByNoradStep(const std::string& norad, bool fetched) {
     return;
   }
   // Waits on this request's own completion: another request's reply does not wake it.
-  auto arrived = whileAlive(
-      [norad](ViewController& self, const FetchResult&) { self.openByNoradStep(norad, true); });
-  if (!fetchSatDataByNorad(norad, false, arrived)) openByNoradStep(norad, true);
+  auto arrived = whileAlive([norad](EntryPoints& self) { self.openByNoradStep(norad, true); });
+  if (!host_.entryFetchByNorad(norad, arrived)) openByNoradStep(norad, true);
 }
 
-void ViewController::openByIdLink(const std::string& idList) {
-  feed.startOpening();
+void EntryPoints::openByIdLink(const std::string& idList) {
+  host_.entryStartOpening();
   openByIdLinkStep(idList);
 }
 
-void ViewController::openByIdLinkStep(const std::string& idList) {
+void EntryPoints::openByIdLinkStep(const std::string& idList) {
   // The go-to list fetches the satellites and events it lacks, so only the catalogue and the
   // categories are waited for, not the event cache.
   if (!catalogueAndCategoriesLoaded()) {
-    later(kEntryRecheckSeconds, [idList](ViewController& self) { self.openByIdLinkStep(idList); });
+    later(kEntryRecheckSeconds, [idList](EntryPoints& self) { self.openByIdLinkStep(idList); });
     return;
   }
-  dismissPresentedChildScreen();
-  goToIdList(idList, 0, 1);
+  host_.entryDismissChildScreen();
+  host_.entryGoToIdList(idList);
 }
 
-void ViewController::openByIntldes(const std::string& designator) {
-  feed.startOpening();
+void EntryPoints::openByIntldes(const std::string& designator) {
+  host_.entryStartOpening();
   openByIntldesStep(designator, false);
 }
 
-void ViewController::openByIntldesStep(const std::string& designator, bool fetched) {
+void EntryPoints::openByIntldesStep(const std::string& designator, bool fetched) {
   // Rows fetched before the catalogue loads would be lost when it is rebuilt, so the fetch waits
   // for the catalogue too.
   if (!catalogueAndCategoriesLoaded()) {
-    later(kEntryRecheckSeconds, [designator, fetched](ViewController& self) {
+    later(kEntryRecheckSeconds, [designator, fetched](EntryPoints& self) {
       self.openByIntldesStep(designator, fetched);
     });
     return;
   }
   // The list is built once this request's own pieces have arrived.
-  auto arrived = whileAlive([designator](ViewController& self, const FetchResult&) {
-    self.openByIntldesStep(designator, true);
-  });
-  if (!fetched && fetchSatDataByIntldes(designator, false, arrived)) return;
+  auto arrived =
+      whileAlive([designator](EntryPoints& self) { self.openByIntldesStep(designator, true); });
+  if (!fetched && host_.entryFetchByIntldes(designator, arrived)) return;
+  const auto& catalogue = catalogue_;
   std::string list;
   const size_t rows = std::min(catalogue.satID.size(), catalogue.intldes.size());
   for (size_t row = 0; row < rows; ++row)
     if (catalogue.intldes[row].find(designator) != std::string::npos)
       list += catalogue.satID[row] + ",";
-  dismissPresentedChildScreen();
-  goToIdList(list, 0, 1);
+  host_.entryDismissChildScreen();
+  host_.entryGoToIdList(list);
 }
 
-void ViewController::openNotifiedSatellite(const std::string& satId) {
-  feed.startOpening();
+void EntryPoints::openNotifiedSatellite(const std::string& satId) {
+  host_.entryStartOpening();
   openNotifiedSatelliteStep(satId, 0);
 }
 
-void ViewController::openNotifiedSatelliteStep(const std::string& satId, int polls) {
+void EntryPoints::openNotifiedSatelliteStep(const std::string& satId, int polls) {
   if (!catalogueAndCategoriesLoaded()) {
     later(kEntryRecheckSeconds,
-          [satId](ViewController& self) { self.openNotifiedSatelliteStep(satId, 0); });
+          [satId](EntryPoints& self) { self.openNotifiedSatelliteStep(satId, 0); });
     return;
   }
+  const auto& catalogue = catalogue_;
   const auto found = std::find(catalogue.satID.begin(), catalogue.satID.end(), satId);
   const size_t row = static_cast<size_t>(found - catalogue.satID.begin());
   const bool inCatalogue = found != catalogue.satID.end();
@@ -130,23 +144,21 @@ void ViewController::openNotifiedSatelliteStep(const std::string& satId, int pol
   // A satellite outside the catalogue goes to the card at once (it fetches and positions it);
   // one in the catalogue gets a bounded wait for its first position.
   if (inCatalogue && !positioned && polls < pollsFor(kPositionWaitSeconds, kEntryRecheckSeconds)) {
-    later(kEntryRecheckSeconds, [satId, polls](ViewController& self) {
-      self.openNotifiedSatelliteStep(satId, polls + 1);
-    });
+    later(kEntryRecheckSeconds,
+          [satId, polls](EntryPoints& self) { self.openNotifiedSatelliteStep(satId, polls + 1); });
     return;
   }
-  dismissPresentedChildScreen();
-  showSatellitePopup(satId);
+  host_.entryDismissChildScreen();
+  host_.entryShowCard(satId);
 }
 
-void ViewController::whenSatDataArrived(std::function<void()> continuation) {
+void EntryPoints::whenSatDataArrived(std::function<void()> continuation) {
   whenSatDataArrivedStep(std::move(continuation), 0);
 }
 
-void ViewController::whenSatDataArrivedStep(std::function<void()> continuation, int polls) {
-  if (feed.checkIfSatDataNeededBool == 1) {
-    // Cleared first, so a continuation that waits again does not see this reply twice.
-    feed.checkIfSatDataNeededBool = 0;
+void EntryPoints::whenSatDataArrivedStep(std::function<void()> continuation, int polls) {
+  // Cleared first, so a continuation that waits again does not see this reply twice.
+  if (host_.entryTakeSatDataArrival()) {
     continuation();
     return;
   }
@@ -154,23 +166,7 @@ void ViewController::whenSatDataArrivedStep(std::function<void()> continuation, 
     platform::console("link: gave up waiting for the satellite data");
     return;
   }
-  later(kSatDataRecheckSeconds,
-        [continuation = std::move(continuation), polls](ViewController& self) {
-          self.whenSatDataArrivedStep(continuation, polls + 1);
-        });
-}
-
-void ViewController::didReceiveResponse(const std::string& identifier,
-                                        const platform::NotificationUserInfo& userInfo) {
-  openNotifiedSatellite(identifier);
-}
-
-void ViewController::showSatelliteDetailsInList(const std::string& satId) {
-  if (SatListVC) SatListVC->showSatelliteDetails(satId);
-}
-
-bool ViewController::dismissPresentedChildScreen() {
-  if (!presentedViewController()) return false;
-  dismiss(true);
-  return true;
+  later(kSatDataRecheckSeconds, [continuation = std::move(continuation), polls](EntryPoints& self) {
+    self.whenSatDataArrivedStep(continuation, polls + 1);
+  });
 }

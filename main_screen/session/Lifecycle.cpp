@@ -2,32 +2,42 @@
 // the globe; on return every row in orbit starts again, staggered over satRenderTime, each start
 // carrying the run token current when it was scheduled, so starts left over from an earlier
 // return die at their first step and every row ends up with exactly one chain.
+#include "main_screen/session/Lifecycle.h"
+
 #include <algorithm>
 
-#include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/ObserverCenter.h"
 
 namespace {
 constexpr double kRowsPerSecond = 3000.0;
-constexpr double kWaitingOpacity = 0.5;
-constexpr int kTourCheckInStep = 1;
 }  // namespace
 
-void ViewController::willResignActive() {
-  chains.killThread = 1;
-  ++chains.CurrentThread;
-  // Only the satellites' spheres go; their handles, positions, events and tracks stay.
-  if (globeCamera.theViewC) {
-    for (const auto& handle : catalogue.componentObjects) globeCamera.theViewC->remove(handle);
-  }
+Lifecycle::Lifecycle(SatelliteCatalogue& catalogue, PropagationChains& chains, LifecycleHost& host)
+    : catalogue_(catalogue), chains_(chains), host_(host) {}
+
+void Lifecycle::observe(std::function<void()> toForeground, std::function<void()> toBackground) {
+  auto& observers = platform::observerCenter();
+  for (uint64_t token : observers_) observers.removeObserver(token);
+  observers_.clear();
+  observers_.push_back(
+      observers.addObserver(platform::kWillEnterForeground, std::move(toForeground)));
+  observers_.push_back(
+      observers.addObserver(platform::kDidEnterBackground, std::move(toBackground)));
 }
 
-void ViewController::willEnterForeground() {
+void Lifecycle::willResignActive() {
+  chains_.killThread = 1;
+  ++chains_.CurrentThread;
+  // Only the satellites' spheres go; their handles, positions, events and tracks stay.
+  host_.lifecycleHideSpheres();
+}
+
+void Lifecycle::willEnterForeground() {
+  auto& chains = chains_;
+  auto& catalogue = catalogue_;
   chains.currentlyUpdating = 1;
-  if (spheres.firstTimeHold == 1) {
-    spheres.firstTimeHold = 0;
-    return;
-  }
+  if (host_.lifecycleTakeFirstShow()) return;
   chains.LoadingBarSatNum = 0;
   chains.shownSats = 0;
   ++chains.CurrentThread;
@@ -39,7 +49,7 @@ void ViewController::willEnterForeground() {
       std::any_of(catalogue.orbit.begin(), catalogue.orbit.begin() + static_cast<ptrdiff_t>(known),
                   [](int64_t value) { return value >= 1; });
   if (waveStarts) {
-    if (auto bar = feed.LoadingBar) ui::animate(kLoadingBarFadeIn, [bar] { bar->setAlpha(1); });
+    host_.lifecycleShowLoadingBar();
   } else {
     chains.currentlyUpdating = 0;
   }
@@ -48,9 +58,7 @@ void ViewController::willEnterForeground() {
   if (rows == 0) return;
 
   // Check-in controls wait for the nearby loop to refresh them.
-  checkins.showWaitingForNearby();
-  if (tutorials.TutorialModeOn == kTourCheckInStep && tutorials.TutorialCheckinImage)
-    tutorials.TutorialCheckinImage->setAlpha(kWaitingOpacity);
+  host_.lifecycleWaitForNearby();
 
   chains.shownSats = rows;
   chains.satRenderTime = static_cast<double>(rows) / kRowsPerSecond;
@@ -60,7 +68,7 @@ void ViewController::willEnterForeground() {
     // A catalogue of one row starts at once.
     if (!catalogue.orbit.empty() && catalogue.orbit.front() >= 1) {
       chains.lastShownSat = 0;
-      positionSatellite(0, 1, "0.0", "0.0", "0.0", chains.CurrentThread, 0);
+      host_.lifecycleStartChain(0, chains.CurrentThread);
     }
     return;
   }
@@ -77,11 +85,11 @@ void ViewController::willEnterForeground() {
   }
 }
 
-void ViewController::scheduleChainRestart(int64_t row, double delay) {
+void Lifecycle::scheduleChainRestart(int64_t row, double delay) {
   // The token is taken now: a start still pending when the app goes away and comes back again
   // carries an old token and ends at its first step.
-  const int64_t token = chains.CurrentThread;
-  later(delay, [row, token](ViewController& self) {
-    self.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
+  const int64_t token = chains_.CurrentThread;
+  platform::mainQueue().asyncAfter(delay, [life = host_.lifecycleLife(), self = this, row, token] {
+    if (const auto alive = life.lock()) self->host_.lifecycleStartChain(row, token);
   });
 }

@@ -2,6 +2,8 @@
 // the child screens, the stored files, the catalogue from its day cache or the web service, the
 // start-up requests, the globe with its imagery and the first camera position. It waits for no
 // reply: every later step starts from the main queue when a reply or a watcher calls for it.
+#include "main_screen/session/StartUp.h"
+
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -10,10 +12,19 @@
 #include "common/Storage.h"
 #include "common/TextSplit.h"
 #include "common/Utf8Text.h"
-#include "main_screen/ViewController.h"
+#include "main_screen/ar/SkyView.h"
+#include "main_screen/card/SatelliteCard.h"
+#include "main_screen/feed/CatalogueFeed.h"
+#include "main_screen/globe/GlobeCamera.h"
+#include "main_screen/globe/ObserverLocation.h"
 #include "main_screen/propagation/ColourRules.h"
+#include "main_screen/propagation/PropagationChains.h"
 #include "main_screen/propagation/PropagationSegment.h"
+#include "main_screen/propagation/SphereLayer.h"
+#include "main_screen/session/MainMenu.h"
 #include "main_screen/session/NewsBundleReply.h"
+#include "main_screen/session/Session.h"
+#include "main_screen/tutorials/Tutorials.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/files/Files.h"
 #include "platform/globe/MbtilesSource.h"
@@ -55,118 +66,87 @@ std::string todaysDateText(double unixTime) {
 
 }  // namespace
 
-void ViewController::takeDelegateRoles() {
-  if (card.LaunchedWithTable) {
-    auto self = std::static_pointer_cast<ViewController>(shared_from_this());
-    card.LaunchedWithTable->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    card.LaunchedWithTable->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-  }
-  if (center) {
-    center->setDelegate(this);
-    isCentreDelegate_ = true;
-  }
-}
+StartUp::StartUp(StartUpParts parts, StartUpHost& host) : p_(parts), host_(host) {}
 
-void ViewController::viewDidLoad() {
-  ui::ViewController::viewDidLoad();
-  if (!startsUpOnLoad()) {
-    makeChildScreens();
-    takeDelegateRoles();
-    return;
-  }
-  feed.readShowAllSettings();
-  menu.layOutHeaderGradients();
+void StartUp::run() {
+  p_.feed.readShowAllSettings();
+  p_.menu.layOutHeaderGradients();
   // The AR view's delegate, the swipes on the cards and the image and title layout: the
   // swipes are wired with the outlets (once per view); the rest has no counterpart here.
 
   readyPropagationScript();
   prepareScreenChrome();
   // The taps are wired with the outlets (once per view).
-  observeLifecycle();
-  if (feed.LoadingBar) feed.LoadingBar->setProgress(0);
-  makeChildScreens();
+  host_.startUpObserveLifecycle();
+  if (p_.feed.LoadingBar) p_.feed.LoadingBar->setProgress(0);
+  host_.startUpMakeChildScreens();
   restoreSettingsChoices();
   const StoredStart stored = restoreStoredFiles();
   startCatalogue();
   sendStartupRequests(stored.idText);
   makeGlobe();
-  session.shareAccount();
+  p_.session.shareAccount();
   placeCamera(stored.locationText);
 }
 
-void ViewController::readyPropagationScript() {
+void StartUp::readyPropagationScript() {
   // Chains may run; the full script is defined before the first call.
-  chains.killThread = 0;
+  p_.chains.killThread = 0;
   if (auto script = platform::js::fullPropagationScript())
-    chains.scriptView().load(std::move(*script));
+    p_.chains.scriptView().load(std::move(*script));
 }
 
-void ViewController::prepareScreenChrome() {
-  card.TodaysDate = todaysDateText(card.TodaysDateDate);
+void StartUp::prepareScreenChrome() {
+  p_.card.TodaysDate = todaysDateText(p_.card.TodaysDateDate);
 
   // The card's launched-with table and the notification centre answer to this screen.
-  takeDelegateRoles();
+  host_.startUpTakeDelegateRoles();
 
-  menu.placeUnreadChatBadge();
+  p_.menu.placeUnreadChatBadge();
 }
 
-void ViewController::observeLifecycle() {
-  // Going to the background and coming back, observed once however often this runs.
-  auto& observers = platform::observerCenter();
-  for (uint64_t token : lifecycleObservers) observers.removeObserver(token);
-  lifecycleObservers.clear();
-  auto forward = [this](void (ViewController::*handler)()) {
-    return whileAlive([handler](ViewController& self) { (self.*handler)(); });
-  };
-  lifecycleObservers.push_back(observers.addObserver(
-      platform::kWillEnterForeground, forward(&ViewController::willEnterForeground)));
-  lifecycleObservers.push_back(observers.addObserver(platform::kDidEnterBackground,
-                                                     forward(&ViewController::willResignActive)));
-}
-
-void ViewController::restoreSettingsChoices() {
+void StartUp::restoreSettingsChoices() {
   auto& settings = platform::Settings::shared();
   // The AR view opens at once, without a camera flight; a second run (the network-error retry)
   // leaves it as it is.
-  if (settings.boolean("inAR") && sky.inAR != 1) {
-    const double keep = globeCamera.animateTime;
-    globeCamera.animateTime = 0;
-    if (sky.StartAR) sky.StartAR->sendTouchUpInside();
-    globeCamera.animateTime = keep;
+  if (settings.boolean("inAR") && p_.sky.inAR != 1) {
+    const double keep = p_.globeCamera.animateTime;
+    p_.globeCamera.animateTime = 0;
+    if (p_.sky.StartAR) p_.sky.StartAR->sendTouchUpInside();
+    p_.globeCamera.animateTime = keep;
   }
-  if (settings.boolean("MultiSelectEnabled") && card.MultiSelectButton) {
-    card.MultiSelectButton->sendTouchUpInside();
+  if (settings.boolean("MultiSelectEnabled") && p_.card.MultiSelectButton) {
+    p_.card.MultiSelectButton->sendTouchUpInside();
   }
 
-  SupPageVC->reloadSettingsList();
+  host_.startUpAccountPage().reloadSettingsList();
 
   // The first run shows the tutorial panel and asks for nothing yet.
   if (settings.boolean("tutorialComplete")) {
     if (settings.boolean("manualLocation")) {
-      location.ManualLocationEnabled = true;
-      if (location.ManualLocationBadgeHeight) {
-        auto badge = location.ManualLocationBadgeHeight;
+      p_.location.ManualLocationEnabled = true;
+      if (p_.location.ManualLocationBadgeHeight) {
+        auto badge = p_.location.ManualLocationBadgeHeight;
         ui::animate(0.2, [badge] { badge->setConstant(64); });
       }
     } else {
-      requestLocationPermission();
+      host_.startUpRequestLocationPermission();
     }
   } else {
-    tutorials.openPictureTutorial();
+    p_.tutorials.openPictureTutorial();
   }
-  if (settings.boolean("ActiveTrackerOn")) location.ActiveTrackerOn = true;
+  if (settings.boolean("ActiveTrackerOn")) p_.location.ActiveTrackerOn = true;
   if (settings.boolean("joysticksEnabled")) {
-    joysticksEnabled = true;
-    addJoysticks();
+    host_.startUpEnableJoysticks();
   }
 }
 
-ViewController::StoredStart ViewController::restoreStoredFiles() {
+StartUp::StoredStart StartUp::restoreStoredFiles() {
   auto& settings = platform::Settings::shared();
   // The colour rules; a damaged file keeps the current rules whole.
   if (auto text = storedText(kColorPrefsFile); text && !text->empty()) {
     if (auto rules = colorRulesFromText(*text)) {
-      spheres.colorPref = std::move(*rules);
+      p_.spheres.colorPref = std::move(*rules);
     } else {
       platform::console(std::string(kColorPrefsFile) + ": not 33 whole numbers, rules kept");
     }
@@ -174,11 +154,11 @@ ViewController::StoredStart ViewController::restoreStoredFiles() {
   StoredStart stored;
   stored.locationText = storedText("myLoc.txt").value_or("");
   if (auto filter = storedText("renderFilterString.txt")) {
-    feed.renderFilterString = *filter;
-    feed.previouslyAppliedRenderFilter = *filter;
-    feed.pastRenderFilterString = *filter;
+    p_.feed.renderFilterString = *filter;
+    p_.feed.previouslyAppliedRenderFilter = *filter;
+    p_.feed.pastRenderFilterString = *filter;
   }
-  SupPageVC->setRenderFilterText(feed.renderFilterString);
+  host_.startUpAccountPage().setRenderFilterText(p_.feed.renderFilterString);
   stored.idText = "-1";
   if (auto text = storedText("myID.txt")) {
     stored.idText = *text;
@@ -186,52 +166,60 @@ ViewController::StoredStart ViewController::restoreStoredFiles() {
     stored.idText = *key;
   }
   // Empty pieces and the empty-list placeholder are not favourites.
-  SatListVC->setFavourites(favouritesFromText(settings.isSet(kFavouritesKey)
-                                                  ? settings.string(kFavouritesKey).value_or("")
-                                                  : std::optional<std::string>()));
-  session.restoreMemberId(stored.idText);
+  host_.startUpList().setFavourites(favouritesFromText(
+      settings.isSet(kFavouritesKey) ? settings.string(kFavouritesKey).value_or("")
+                                     : std::optional<std::string>()));
+  p_.session.restoreMemberId(stored.idText);
   return stored;
 }
 
-void ViewController::startCatalogue() {
+void StartUp::startCatalogue() {
   // The catalogue from the day cache (then validated) or from the web service.
-  feed.applyDayCacheRule();
+  p_.feed.applyDayCacheRule();
 
   // The nearby loop repeats itself from then on.
-  later(1.0, [](ViewController& vc) { vc.requestNearbySatellites(); });
+  platform::mainQueue().asyncAfter(1.0, [life = host_.startUpLife(), self = this] {
+    if (const auto alive = life.lock()) self->host_.startUpRequestNearby();
+  });
 }
 
-void ViewController::sendStartupRequests(const std::string& idText) {
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+void StartUp::sendStartupRequests(const std::string& idText) {
+  // A reply goes on from the main queue, while the screen lives.
+  auto onMainQueue = [life = host_.startUpLife(), self = this](std::function<void(StartUp&)> step) {
+    platform::mainQueue().asyncAfter(0, [life, self, step = std::move(step)] {
+      if (const auto alive = life.lock()) step(*self);
+    });
+  };
   // The start-up leaderboard, with the id text as it was read.
   net::UrlSession::shared().postForm(
       platform::Config::serviceUrl(kLeadersScript), {{"userID", idText}, {"listMode", "0"}},
-      [weak](net::Response response) {
-        later(weak, 0, [response = std::move(response)](ViewController& self) {
-          self.session.applyLeadersReply(response.data, response.error, response.status);
+      [onMainQueue](net::Response response) {
+        onMainQueue([response = std::move(response)](StartUp& self) {
+          self.p_.session.applyLeadersReply(response.data, response.error, response.status);
         });
       });
   // The start-up news bundle.
   net::UrlSession::shared().get(
-      platform::Config::serviceUrl(kNewsScript), {}, [weak](net::Response response) {
-        later(weak, 0, [response = std::move(response)](ViewController& self) {
-          self.applyNewsBootstrapReply(response.data, newsBundleFailure(response));
+      platform::Config::serviceUrl(kNewsScript), {}, [onMainQueue](net::Response response) {
+        onMainQueue([response = std::move(response)](StartUp& self) {
+          self.host_.startUpNewsBundleReply(response.data, newsBundleFailure(response));
         });
       });
 }
 
-void ViewController::makeGlobe() {
+void StartUp::makeGlobe() {
   auto& settings = platform::Settings::shared();
-  // The globe fills `GlobeBox`; this screen hears its taps and camera moves.
+  // The globe fills `GlobeBox`; the screen hears its taps and camera moves.
+  const auto GlobeBox = host_.startUpGlobeBox();
   const ui::Rect box =
       GlobeBox ? GlobeBox->bounds() : ui::Rect{0, 0, ui::kScreenWidth, ui::kScreenHeight};
-  globeCamera.theViewC = std::make_shared<globe::GlobeView>(box.width, box.height);
-  globeCamera.theViewC->setDelegate(this);
+  p_.globeCamera.theViewC = std::make_shared<globe::GlobeView>(box.width, box.height);
+  p_.globeCamera.theViewC->setDelegate(host_.startUpGlobeDelegate());
   if (GlobeBox) {
     // A second run (network-error retry) replaces the globe drawn by the first.
     for (const auto& old : std::vector(GlobeBox->subviews()))
       if (std::dynamic_pointer_cast<window::GlobeHostView>(old)) old->removeFromSuperview();
-    GlobeBox->addSubview(std::make_shared<window::GlobeHostView>(box, globeCamera.theViewC));
+    GlobeBox->addSubview(std::make_shared<window::GlobeHostView>(box, p_.globeCamera.theViewC));
     GlobeBox->setCornerRadius(10);
   }
 
@@ -248,25 +236,25 @@ void ViewController::makeGlobe() {
   } else {
     platform::console("imagery: remote layer skipped");
   }
-  if (shipped) globeCamera.theViewC->addLayer(shipped);
-  globeCamera.layer2 = {};
-  if (remote) globeCamera.layer2 = {globeCamera.theViewC->addLayer(remote), remote};
+  if (shipped) p_.globeCamera.theViewC->addLayer(shipped);
+  p_.globeCamera.layer2 = {};
+  if (remote) p_.globeCamera.layer2 = {p_.globeCamera.theViewC->addLayer(remote), remote};
 }
 
-void ViewController::placeCamera(const std::string& locationText) {
+void StartUp::placeCamera(const std::string& locationText) {
   // The camera over the stored location, with its pin.
-  globe::CameraState camera = globeCamera.theViewC->camera();
+  globe::CameraState camera = p_.globeCamera.theViewC->camera();
   camera.height = kStartCameraHeight;
-  globeCamera.theViewC->setCamera(camera);
+  p_.globeCamera.theViewC->setCamera(camera);
   if (const size_t blank = locationText.find(' ');
       !locationText.empty() && blank != std::string::npos) {
-    location.myLat = positionNumber(locationText.substr(0, blank)).value_or(0);
-    location.myLong = positionNumber(locationText.substr(blank + 1)).value_or(0);
-    SatListVC->setObserver(location.myLat, location.myLong);
-    if (location.myLat != 0 && location.myLong != 0) {
-      globeCamera.theViewC->flyTo(location.myLong, location.myLat, camera.height, camera.heading,
-                                  1.0);
-      showLocationPin();
+    p_.location.myLat = positionNumber(locationText.substr(0, blank)).value_or(0);
+    p_.location.myLong = positionNumber(locationText.substr(blank + 1)).value_or(0);
+    host_.startUpList().setObserver(p_.location.myLat, p_.location.myLong);
+    if (p_.location.myLat != 0 && p_.location.myLong != 0) {
+      p_.globeCamera.theViewC->flyTo(p_.location.myLong, p_.location.myLat, camera.height,
+                                     camera.heading, 1.0);
+      host_.startUpShowLocationPin();
     }
   }
 }

@@ -42,7 +42,7 @@ TEST_F(EntryPointsTest, ColdStartWaitsForTheCatalogueAndTheCategories) {
   EXPECT_EQ(vc->calls, Calls{});
 
   vc->loadCategories();
-  advance(ViewController::kEntryRecheckSeconds);
+  advance(EntryPoints::kEntryRecheckSeconds);
   EXPECT_EQ(vc->calls,
             (Calls{"popup 5", "goto 12,45 0 1", "fetch intldes 2023-001 main", "goto 12, 0 1"}));
   // Each link opened once; nothing keeps polling.
@@ -88,7 +88,7 @@ TEST_F(EntryPointsTest, FetchedNoradOpensOnceItsRowArrives) {
   vc->addRow("88", "43013", 1, "2017-073A");
   // Another request's reply raising the shared flag does not wake this link.
   vc->feed.checkIfSatDataNeededBool = 1;
-  advance(ViewController::kSatDataRecheckSeconds);
+  advance(EntryPoints::kSatDataRecheckSeconds);
   EXPECT_EQ(vc->calls, (Calls{"fetch norad 43013 main"}));
   vc->finishFetch(0);
   EXPECT_EQ(vc->calls, (Calls{"fetch norad 43013 main", "popup 88"}));
@@ -113,26 +113,27 @@ TEST_F(EntryPointsTest, EachLinkWaitsForItsOwnReply) {
 TEST_F(EntryPointsTest, WhenSatDataArrivedClearsTheFlagFirstAndWaitsBoundedly) {
   int runs = 0;
   int64_t flagSeen = -1;
-  vc->whenSatDataArrived([&] {
+  vc->entryPoints.whenSatDataArrived([&] {
     ++runs;
     flagSeen = vc->feed.checkIfSatDataNeededBool;
   });
   advance(1);
   EXPECT_EQ(runs, 0);
   vc->feed.checkIfSatDataNeededBool = 1;
-  advance(ViewController::kSatDataRecheckSeconds);
+  advance(EntryPoints::kSatDataRecheckSeconds);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(flagSeen, 0);
 
   // A continuation that waits again does not consume the same reply twice.
   int nested = 0;
   vc->feed.checkIfSatDataNeededBool = 1;
-  vc->whenSatDataArrived([&] { vc->whenSatDataArrived([&] { ++nested; }); });
+  vc->entryPoints.whenSatDataArrived(
+      [&] { vc->entryPoints.whenSatDataArrived([&] { ++nested; }); });
   advance(1);
   EXPECT_EQ(nested, 0);
 
   // A reply that never comes: the waiter gives up instead of polling for ever.
-  advance(ViewController::kSatDataWaitSeconds + 1);
+  advance(EntryPoints::kSatDataWaitSeconds + 1);
   EXPECT_EQ(queue().pendingCount(), 0u);
   vc->feed.checkIfSatDataNeededBool = 1;
   advance(1);
@@ -171,7 +172,7 @@ TEST_F(EntryPointsTest, NotifiedSatelliteWaitsForItsFirstPosition) {
   advance(2);
   EXPECT_EQ(vc->calls, Calls{});
   vc->catalogue.posList.back() = {"0.1", "0.2", "550"};
-  advance(ViewController::kEntryRecheckSeconds);
+  advance(EntryPoints::kEntryRecheckSeconds);
   EXPECT_EQ(vc->calls, Calls{"popup 40"});
 
   // "null" (decayed, or no position could be computed) is no position either, and the wait ends.
@@ -179,7 +180,7 @@ TEST_F(EntryPointsTest, NotifiedSatelliteWaitsForItsFirstPosition) {
   vc->addRow("41", "40001", 1, "2014-001B", false);
   vc->catalogue.posList.back() = {"null", "null", "null"};
   vc->openNotifiedSatellite("41");
-  advance(ViewController::kPositionWaitSeconds - 1);
+  advance(EntryPoints::kPositionWaitSeconds - 1);
   EXPECT_EQ(vc->calls, Calls{});
   advance(2);
   EXPECT_EQ(vc->calls, Calls{"popup 41"});
@@ -191,7 +192,7 @@ TEST_F(EntryPointsTest, NotifiedSatelliteOutsideTheCatalogueGoesToTheCard) {
   advance(3);
   EXPECT_EQ(vc->calls, Calls{});
   vc->loadSampleCatalogue();
-  advance(ViewController::kEntryRecheckSeconds);
+  advance(EntryPoints::kEntryRecheckSeconds);
   EXPECT_EQ(vc->calls, Calls{"popup 777"});
   EXPECT_EQ(queue().pendingCount(), 0u);
 }

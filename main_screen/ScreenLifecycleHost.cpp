@@ -1,0 +1,52 @@
+// The main screen's answers to going to the background and back, and the controller's forwards.
+#include "main_screen/ViewController.h"
+
+namespace {
+constexpr double kWaitingOpacity = 0.5;
+constexpr int kTourCheckInStep = 1;
+}  // namespace
+
+class ScreenLifecycleHost final : public LifecycleHost {
+ public:
+  explicit ScreenLifecycleHost(ViewController& screen) : s_(screen) {}
+
+  std::weak_ptr<const void> lifecycleLife() override {
+    return std::weak_ptr<const void>(s_.weak_from_this());
+  }
+  void lifecycleHideSpheres() override {
+    if (!s_.globeCamera.theViewC) return;
+    for (const auto& handle : s_.catalogue.componentObjects)
+      s_.globeCamera.theViewC->remove(handle);
+  }
+  bool lifecycleTakeFirstShow() override {
+    if (s_.spheres.firstTimeHold != 1) return false;
+    s_.spheres.firstTimeHold = 0;
+    return true;
+  }
+  void lifecycleShowLoadingBar() override {
+    if (auto bar = s_.feed.LoadingBar)
+      ui::animate(Lifecycle::kLoadingBarFadeIn, [bar] { bar->setAlpha(1); });
+  }
+  void lifecycleWaitForNearby() override {
+    s_.checkins.showWaitingForNearby();
+    if (s_.tutorials.TutorialModeOn == kTourCheckInStep && s_.tutorials.TutorialCheckinImage)
+      s_.tutorials.TutorialCheckinImage->setAlpha(kWaitingOpacity);
+  }
+  void lifecycleStartChain(int64_t row, int64_t token) override {
+    s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
+  }
+
+ private:
+  ViewController& s_;
+};
+
+std::unique_ptr<LifecycleHost> makeScreenLifecycleHost(ViewController& screen) {
+  return std::make_unique<ScreenLifecycleHost>(screen);
+}
+
+void ViewController::willResignActive() {
+  lifecycle.willResignActive();
+}
+void ViewController::willEnterForeground() {
+  lifecycle.willEnterForeground();
+}

@@ -1,0 +1,92 @@
+// The main screen's entry points: deep links (a NORAD number, a go-to list, a launch's designator)
+// and tapped reminders. Each waits on the main queue for the data it needs, then hands over to the
+// card, the go-to list or the list screen's details.
+//
+// Promises:
+// - Every entry point returns at once and goes on by delayed steps on the main queue; a step runs
+//   only while the host lives.
+// - A link fetches what it lacks at most once, and waits on its own request's completion: another
+//   request's reply does not wake it.
+// - It reads the catalogue and reaches the rest of the screen only through `EntryHost`.
+//
+// Limits: main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "main_screen/catalogue/SatelliteCatalogue.h"
+
+// What the entry points need of the screen they belong to.
+class EntryHost {
+ public:
+  virtual ~EntryHost() = default;
+
+  // The delayed steps and fetch completions run only while this lives.
+  virtual std::weak_ptr<const void> entryLife() = 0;
+  // A link or reminder is being opened (the catalogue feed takes note).
+  virtual void entryStartOpening() = 0;
+  // True when the main screen's on-demand fetch has been applied since last asked; the mark is
+  // cleared by asking.
+  virtual bool entryTakeSatDataArrival() = 0;
+  // Fetches by NORAD number or by designator for the main screen; `arrived` runs once this
+  // request's reply was applied. False when no request was started (`arrived` never runs).
+  virtual bool entryFetchByNorad(const std::string& norad, std::function<void()> arrived) = 0;
+  virtual bool entryFetchByIntldes(const std::string& designator,
+                                   std::function<void()> arrived) = 0;
+  // Whether the list screen is the child screen on show.
+  virtual bool entryListShown() = 0;
+  // Dismisses whatever child screen is on show (animated), if any.
+  virtual void entryDismissChildScreen() = 0;
+  // Opens the list screen as its button does.
+  virtual void entryPresentList() = 0;
+  // The hand-overs: the list screen's details, the card, the go-to list from its first entry.
+  virtual void entryShowDetailsInList(const std::string& satId) = 0;
+  virtual void entryShowCard(const std::string& satId) = 0;
+  virtual void entryGoToIdList(const std::string& idList) = 0;
+};
+
+class EntryPoints {
+ public:
+  EntryPoints(const SatelliteCatalogue& catalogue, EntryHost& host);
+  EntryPoints(const EntryPoints&) = delete;
+  EntryPoints& operator=(const EntryPoints&) = delete;
+
+  // Opens the satellite with that NORAD number (the card, or the list screen's details).
+  void openByNorad(const std::string& norad);
+  // Opens a go-to list ("12,45,-7").
+  void openByIdLink(const std::string& idList);
+  // Opens every satellite whose international designator contains the text.
+  void openByIntldes(const std::string& designator);
+  // Opens the satellite of a tapped reminder.
+  void openNotifiedSatellite(const std::string& satId);
+  // Runs the continuation once an on-demand fetch's reply has been applied (the mark is cleared
+  // first); gives up after kSatDataWaitSeconds. The mark is shared by every request: the entry
+  // points wait on their own request's completion instead.
+  void whenSatDataArrived(std::function<void()> continuation);
+
+  // How often the entry points look again, and how long they wait at most for what may never come.
+  static constexpr double kEntryRecheckSeconds = 0.25;
+  static constexpr double kSatDataRecheckSeconds = 0.1;
+  static constexpr double kSatDataWaitSeconds = 90.0;
+  static constexpr double kPositionWaitSeconds = 60.0;
+
+  // True once the catalogue has rows and the categories are loaded: what the card needs.
+  bool catalogueAndCategoriesLoaded() const;
+
+ private:
+  // The steps; `fetched` is true once this link's one fetch was made.
+  void openByNoradStep(const std::string& norad, bool fetched);
+  void openByIdLinkStep(const std::string& idList);
+  void openByIntldesStep(const std::string& designator, bool fetched);
+  void openNotifiedSatelliteStep(const std::string& satId, int polls);
+  void whenSatDataArrivedStep(std::function<void()> continuation, int polls);
+  // Runs `step` on the main queue after `seconds` while the host lives.
+  void later(double seconds, std::function<void(EntryPoints&)> step);
+  // Wraps `step` so that it runs only while the host lives.
+  std::function<void()> whileAlive(std::function<void(EntryPoints&)> step);
+
+  const SatelliteCatalogue& catalogue_;
+  EntryHost& host_;
+};

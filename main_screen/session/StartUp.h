@@ -1,0 +1,111 @@
+// The main screen's start-up sequence: settings, chrome, the propagation script, the child
+// screens, the stored files, the catalogue from its day cache or the web service, the start-up
+// requests, the globe with its imagery and the first camera position.
+//
+// Promises:
+// - `run` waits for no reply: every later step starts from the main queue when a reply or a
+//   watcher calls for it, and only while the host lives.
+// - A second run (the network-error popup's retry) replaces the globe drawn by the first, leaves
+//   an open AR view as it is, and registers the lifecycle observers once.
+// - It works on the screen's objects named in `StartUpParts` and reaches the child screens and the
+//   rest of the screen only through `StartUpHost`.
+//
+// Limits: main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/AccountPage.h"
+#include "common/StartUpScreen.h"
+
+namespace globe {
+class GlobeDelegate;
+}
+namespace ui {
+class View;
+}
+class CatalogueFeed;
+class MainMenu;
+class PropagationChains;
+class SatelliteCard;
+class SkyView;
+class GlobeCamera;
+class ObserverLocation;
+class SphereLayer;
+class Session;
+class Tutorials;
+
+// What the start-up needs of the screen it belongs to.
+class StartUpHost {
+ public:
+  virtual ~StartUpHost() = default;
+
+  // The start-up's delayed steps and replies run only while this lives.
+  virtual std::weak_ptr<const void> startUpLife() = 0;
+  // Makes the four child screens, each with the screen as its delegate.
+  virtual void startUpMakeChildScreens() = 0;
+  // The screen becomes the launched-with table's and the notification centre's delegate.
+  virtual void startUpTakeDelegateRoles() = 0;
+  // Going to the background and coming back are observed (once however often this runs).
+  virtual void startUpObserveLifecycle() = 0;
+  // The child screens, as the start-up sees them.
+  virtual MemberAccountView& startUpAccountPage() = 0;
+  virtual ListStartUpView& startUpList() = 0;
+  // Asks for the device location.
+  virtual void startUpRequestLocationPermission() = 0;
+  // The joysticks are switched on and drawn.
+  virtual void startUpEnableJoysticks() = 0;
+  // Starts the nearby-satellite loop (it repeats itself).
+  virtual void startUpRequestNearby() = 0;
+  // The start-up news bundle's reply (main queue).
+  virtual void startUpNewsBundleReply(const std::string& data, const std::string& error) = 0;
+  // The view the globe fills (null when not bound), and who hears the globe's taps and moves.
+  virtual std::shared_ptr<ui::View> startUpGlobeBox() = 0;
+  virtual globe::GlobeDelegate* startUpGlobeDelegate() = 0;
+  // Shows the pin of the observer's location.
+  virtual void startUpShowLocationPin() = 0;
+};
+
+// The screen's objects the start-up sets up.
+struct StartUpParts {
+  CatalogueFeed& feed;
+  MainMenu& menu;
+  PropagationChains& chains;
+  SatelliteCard& card;
+  SkyView& sky;
+  GlobeCamera& globeCamera;
+  ObserverLocation& location;
+  SphereLayer& spheres;
+  Session& session;
+  Tutorials& tutorials;
+};
+
+class StartUp {
+ public:
+  StartUp(StartUpParts parts, StartUpHost& host);
+  StartUp(const StartUp&) = delete;
+  StartUp& operator=(const StartUp&) = delete;
+
+  // Runs the whole sequence (the screen's viewDidLoad, and the retry's start again).
+  void run();
+
+ private:
+  // What the stored files hold for the later steps.
+  struct StoredStart {
+    std::string locationText;
+    std::string idText;
+  };
+  // The named steps, in the order `run` takes them.
+  void readyPropagationScript();
+  void prepareScreenChrome();
+  void restoreSettingsChoices();
+  StoredStart restoreStoredFiles();
+  void startCatalogue();
+  void sendStartupRequests(const std::string& idText);
+  void makeGlobe();
+  void placeCamera(const std::string& locationText);
+
+  StartUpParts p_;
+  StartUpHost& host_;
+};
