@@ -15,11 +15,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/SharedTypes.h"
 #include "common/StartUpScreen.h"
 #include "platform/ui/Image.h"
+
+// One catalogue row as the list screen copies it; the texts are the main screen's, valid during
+// the call only.
+struct CatalogueRowCopy {
+  std::string_view id, name, country, purpose, tle, launch, norad;
+  int64_t orbit = 0;
+  std::string_view decayDate, intldes;
+};
 
 // The catalogue's categories as the list screen keeps them, each table in the main screen's order.
 struct ListCategories {
@@ -53,6 +62,10 @@ class ListScreen : public ListStartUpView {
 
   // --- The main screen's catalogue ---
 
+  // Empties the copies of the catalogue's rows, with room for `rows` rows to come.
+  virtual void clearCatalogueCopies(size_t rows) = 0;
+  // Appends one row after the copies held (the main screen's next row).
+  virtual void appendCatalogueCopy(const CatalogueRowCopy& row) = 0;
   // Replaces the category tables; every category picture becomes a blank one until kept again.
   virtual void setCategories(ListCategories categories) = 0;
   // Empties the category tables and pictures (a new start-up follows); the debris index stays

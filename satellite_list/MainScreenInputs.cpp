@@ -1,6 +1,9 @@
 // What the main screen hands the list screen: the filter pages, the satellites' notes, the
-// signed-out member's check-ins forgotten, the categories, and the details popup closed before
-// the rows change.
+// signed-out member's check-ins forgotten, the catalogue rows and categories, and the details popup
+// closed before the rows change.
+#include <algorithm>
+#include <climits>
+
 #include "platform/dispatch/Dispatch.h"
 #include "satellite_list/SatListViewController.h"
 
@@ -36,6 +39,29 @@ void SatListViewController::closeSatelliteDetails() {
   if (MoreIDHold == -1) return;
   hideDetailsPopup();
   MoreIDHold = -1;
+}
+
+void SatListViewController::clearCatalogueCopies(size_t rows) {
+  for (auto* column : {&satID, &satName, &satCountry, &satPurpose, &satTLE, &satLaunch, &satNorads,
+                       &decayDate, &intldes}) {
+    column->clear();
+    column->reserve(rows);
+  }
+  orbit.clear();
+  orbit.reserve(rows);
+}
+
+void SatListViewController::appendCatalogueCopy(const CatalogueRowCopy& row) {
+  satID.emplace_back(row.id);
+  satName.emplace_back(row.name);
+  satCountry.emplace_back(row.country);
+  satPurpose.emplace_back(row.purpose);
+  satTLE.emplace_back(row.tle);
+  satLaunch.emplace_back(row.launch);
+  satNorads.emplace_back(row.norad);
+  orbit.push_back(static_cast<int>(std::clamp<int64_t>(row.orbit, INT32_MIN, INT32_MAX)));
+  decayDate.emplace_back(row.decayDate);
+  intldes.emplace_back(row.intldes);
 }
 
 void SatListViewController::setCategories(ListCategories categories) {

@@ -200,6 +200,8 @@ class SatListViewController : public ui::ViewController,
                          std::vector<std::vector<std::string>> tagNames) override;
   void forgetCheckIns(bool redraw) override;
   void closeSatelliteDetails() override;
+  void clearCatalogueCopies(size_t rows) override;
+  void appendCatalogueCopy(const CatalogueRowCopy& row) override;
   void setCategories(ListCategories categories) override;
   void forgetCategories() override;
   void forgetSatelliteDescriptions() override { satDescriptionHold.clear(); }

@@ -3,35 +3,16 @@
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 
 #include <algorithm>
-#include <climits>
 #include <unordered_set>
 
-#include "satellite_list/SatListViewController.h"
+#include "common/ListScreen.h"
 
-void SatelliteCatalogue::clearListCopies(SatListViewController& list, size_t rows) {
-  for (auto* column : {&list.satID, &list.satName, &list.satCountry, &list.satPurpose, &list.satTLE,
-                       &list.satLaunch, &list.satNorads, &list.decayDate, &list.intldes}) {
-    column->clear();
-    column->reserve(rows);
-  }
-  list.orbit.clear();
-  list.orbit.reserve(rows);
-}
-
-void SatelliteCatalogue::appendListCopies(SatListViewController& list, const CatalogueRows& rows) {
-  for (size_t row = 0; row < rows.size(); ++row) {
-    list.satID.push_back(rows.satID[row]);
-    list.satName.push_back(rows.satName[row]);
-    list.satCountry.push_back(rows.satCountry[row]);
-    list.satPurpose.push_back(rows.satPurpose[row]);
-    list.satTLE.push_back(rows.satTLE[row]);
-    list.satLaunch.push_back(rows.satLaunch[row]);
-    list.satNorads.push_back(rows.satNorad[row]);
-    list.orbit.push_back(
-        static_cast<int>(std::clamp<int64_t>(rows.orbit[row], INT32_MIN, INT32_MAX)));
-    list.decayDate.push_back(rows.decayDate[row]);
-    list.intldes.push_back(rows.intldes[row]);
-  }
+void SatelliteCatalogue::appendListCopies(ListScreen& list, const CatalogueRows& rows) {
+  for (size_t row = 0; row < rows.size(); ++row)
+    list.appendCatalogueCopy({rows.satID[row], rows.satName[row], rows.satCountry[row],
+                              rows.satPurpose[row], rows.satTLE[row], rows.satLaunch[row],
+                              rows.satNorad[row], rows.orbit[row], rows.decayDate[row],
+                              rows.intldes[row]});
 }
 
 void SatelliteCatalogue::clearRowState(size_t room) {
@@ -60,10 +41,10 @@ void SatelliteCatalogue::appendRowState(size_t rows) {
   }
 }
 
-void SatelliteCatalogue::replace(CatalogueRows&& rows, SatListViewController* list) {
+void SatelliteCatalogue::replace(CatalogueRows&& rows, ListScreen* list) {
   const size_t count = rows.size();
   if (list) {
-    clearListCopies(*list, count);
+    list->clearCatalogueCopies(count);
     appendListCopies(*list, rows);
   }
   static_cast<CatalogueRows&>(*this) = std::move(rows);
@@ -74,7 +55,7 @@ void SatelliteCatalogue::replace(CatalogueRows&& rows, SatListViewController* li
   indexedRows_ = 0;
 }
 
-size_t SatelliteCatalogue::append(CatalogueRows&& rows, SatListViewController* list) {
+size_t SatelliteCatalogue::append(CatalogueRows&& rows, ListScreen* list) {
   CatalogueRows fresh;
   std::unordered_set<std::string> seen;
   for (size_t r = 0; r < rows.size(); ++r) {

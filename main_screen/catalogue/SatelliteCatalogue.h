@@ -27,7 +27,7 @@
 #include "platform/globe/GlobeView.h"
 #include "platform/ui/UIKit.h"
 
-class SatListViewController;
+class ListScreen;
 
 class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
  public:
@@ -47,17 +47,16 @@ class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
   std::vector<std::shared_ptr<const ui::Image>> purposeImageBin;
 
   // Replaces every row by `rows`, and the list screen's copies when `list` is given.
-  void replace(CatalogueRows&& rows, SatListViewController* list);
+  void replace(CatalogueRows&& rows, ListScreen* list);
   // Appends the rows whose satID is new, to the list screen's copies too; the rows added.
-  size_t append(CatalogueRows&& rows, SatListViewController* list);
+  size_t append(CatalogueRows&& rows, ListScreen* list);
   // The row of a satellite id, -1 when none.
   int64_t rowOf(const std::string& id) const;
   // Replaces the purpose and origin tables; every purpose picture is empty again.
   void replaceCategories(CategoryTables&& tables);
 
-  // The list screen's copies of the columns: emptied (room for `rows`), or a batch appended.
-  static void clearListCopies(SatListViewController& list, size_t rows);
-  static void appendListCopies(SatListViewController& list, const CatalogueRows& rows);
+  // Hands a batch of rows to the list screen's copies, row by row.
+  static void appendListCopies(ListScreen& list, const CatalogueRows& rows);
 
  private:
   // Appends per-row state at its initial values for `rows` new rows.
