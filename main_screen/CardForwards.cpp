@@ -1,5 +1,5 @@
 // The forwards of the delegate calls the satellite card serves and of the other concerns' calls
-// to it, and the short banner over the globe.
+// to it.
 #include "common/ViewHelpers.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/card/MinutePath.h"
@@ -61,28 +61,3 @@ std::vector<std::string> ViewController::minutePathAnswers(const std::string& tl
 }
 
 // --- The banner --------------------------------------------------------------------------------
-
-void ViewController::showWaitBanner(const std::string& text) {
-  if (WaitLabelText) {
-    ui::TextRun run =
-        strokedTextAttributes(ui::Font::bold(17), ui::Color::white(), ui::Color::black(), 4);
-    run.text = text;
-    WaitLabelText->setAttributedText({run});
-  }
-  if (WaitLabel) {
-    WaitLabel->setAlpha(0);
-    WaitLabel->setHidden(false);
-    ui::animate(0.2, [&] { WaitLabel->setAlpha(1); });
-  }
-  const uint64_t token = ++waitBannerToken;
-  // 0.2 s in, 3.0 s shown, 0.2 s out.
-  later(3.2, [token](ViewController& self) {
-    if (token != self.waitBannerToken || !self.WaitLabel) return;
-    ui::animate(0.2, [&] { self.WaitLabel->setAlpha(0); });
-    self.later(0.2, [token](ViewController& again) {
-      if (token != again.waitBannerToken) return;
-      if (again.WaitLabel) again.WaitLabel->setHidden(true);
-      if (again.WaitLabelText) again.WaitLabelText->setText("");
-    });
-  });
-}

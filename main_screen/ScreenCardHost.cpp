@@ -90,7 +90,7 @@ class ScreenCardHost final : public CardHost {
   void cardToggleAr() override {
     if (s_.sky.StartAR) s_.sky.StartAR->sendTouchUpInside();
   }
-  void cardShowBanner(const std::string& text) override { s_.showWaitBanner(text); }
+  void cardShowBanner(const std::string& text) override { s_.banner.show(text); }
 
   // --- The event card ----------------------------------------------------------------------------
   void cardHideEvent() override { s_.hideEventPopup(); }

@@ -52,21 +52,22 @@ class ScreenCheckinHost final : public CheckinHost {
   void checkinGoToList(const std::string& idList) override { s_.goToIdList(idList, 0, 1); }
 
   // --- The banner, the guide and the promotion ---------------------------------------------------
-  std::shared_ptr<ui::View> checkinBanner() override { return s_.WaitLabel; }
-  std::shared_ptr<ui::Label> checkinBannerText() override { return s_.WaitLabelText; }
-  uint64_t checkinBannerToken() const override { return s_.waitBannerToken; }
-  uint64_t checkinNewBanner() override { return ++s_.waitBannerToken; }
+  std::shared_ptr<ui::View> checkinBanner() override { return s_.banner.WaitLabel; }
+  std::shared_ptr<ui::Label> checkinBannerText() override { return s_.banner.WaitLabelText; }
+  uint64_t checkinBannerToken() const override { return s_.banner.token(); }
+  uint64_t checkinNewBanner() override { return s_.banner.newToken(); }
   void checkinGuideImageAlpha(double alpha) override {
-    const bool guideWaits =
-        s_.tutorials.TutorialModeOn == kGuideCheckInStep && s_.SatListVC && s_.SatListVC->hasNoCheckIns();
-    if (guideWaits && s_.tutorials.TutorialCheckinImage) s_.tutorials.TutorialCheckinImage->setAlpha(alpha);
+    const bool guideWaits = s_.tutorials.TutorialModeOn == kGuideCheckInStep && s_.SatListVC &&
+                            s_.SatListVC->hasNoCheckIns();
+    if (guideWaits && s_.tutorials.TutorialCheckinImage)
+      s_.tutorials.TutorialCheckinImage->setAlpha(alpha);
   }
   void checkinShowPromotion(const checkins::Promotion& promotion) override {
-    s_.tutorials.showPromotion(promotion.prevTitle, promotion.postTitle, promotion.body,
-                               platform::Config::serviceUrl(
-                                   std::string(kTitleImagePath) +
-                                   std::to_string(promotion.imageNumber) + ".jpg"),
-                               promotion.upcoming, promotion.link);
+    s_.tutorials.showPromotion(
+        promotion.prevTitle, promotion.postTitle, promotion.body,
+        platform::Config::serviceUrl(std::string(kTitleImagePath) +
+                                     std::to_string(promotion.imageNumber) + ".jpg"),
+        promotion.upcoming, promotion.link);
   }
 
   // --- The member's points and check-in history ------------------------------------------------

@@ -190,22 +190,22 @@ class ScreenLocationHost final : public LocationHost {
   }
   void locationShowPin() override { s_.showLocationPin(); }
   void locationBanner(const ui::AttributedText& text) override {
-    if (s_.WaitLabelText) s_.WaitLabelText->setAttributedText(text);
-    if (s_.WaitLabel) {
-      s_.WaitLabel->setAlpha(0);
-      s_.WaitLabel->setHidden(false);
-      fade(s_.WaitLabel, 1);
+    if (s_.banner.WaitLabelText) s_.banner.WaitLabelText->setAttributedText(text);
+    if (s_.banner.WaitLabel) {
+      s_.banner.WaitLabel->setAlpha(0);
+      s_.banner.WaitLabel->setHidden(false);
+      fade(s_.banner.WaitLabel, 1);
     }
   }
   std::string locationBannerText() const override {
-    return s_.WaitLabelText ? s_.WaitLabelText->text() : std::string();
+    return s_.banner.WaitLabelText ? s_.banner.WaitLabelText->text() : std::string();
   }
   void locationBannerClear() override {
-    if (s_.WaitLabelText) s_.WaitLabelText->setText("");
+    if (s_.banner.WaitLabelText) s_.banner.WaitLabelText->setText("");
   }
-  void locationBannerFade() override { fade(s_.WaitLabel, 0); }
+  void locationBannerFade() override { fade(s_.banner.WaitLabel, 0); }
   void locationNoFixBanner(const ui::AttributedText& text, double seconds) override {
-    if (s_.WaitLabel) s_.view()->bringSubviewToFront(s_.WaitLabel);
+    if (s_.banner.WaitLabel) s_.view()->bringSubviewToFront(s_.banner.WaitLabel);
     s_.checkins.showCheckInBanner(text);
     s_.checkins.fadeOutCheckInBanner(seconds);
   }

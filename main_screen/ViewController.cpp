@@ -38,7 +38,7 @@ const std::vector<std::string>& ViewController::outletNames() {
     for (const auto* names :
          {&ConjunctionEvents::outletNames(), &CheckIns::outletNames(), &SkyView::outletNames(),
           &GlobeCamera::outletNames(), &ObserverLocation::outletNames(), &Tutorials::outletNames(),
-          &MainMenu::outletNames()})
+          &MainMenu::outletNames(), &WaitBanner::outletNames()})
       all.insert(all.end(), names->begin(), names->end());
     const auto& feed = CatalogueFeed::outletNames();
     all.insert(all.end(), feed.begin(), feed.end());
@@ -60,6 +60,7 @@ bool ViewController::isOutletBound(const std::string& name) const {
   if (const auto bound = checkins.isOutletBound(name)) return *bound;
   if (const auto bound = tutorials.isOutletBound(name)) return *bound;
   if (const auto bound = menu.isOutletBound(name)) return *bound;
+  if (const auto bound = banner.isOutletBound(name)) return *bound;
   return feed.isOutletBound(name).value_or(false);
 }
 
@@ -76,6 +77,7 @@ void ViewController::bindOutlets(ui::Scene& scene) {
   feed.bindOutlets(scene);
   tutorials.bindOutlets(scene);
   menu.bindOutlets(scene);
+  banner.bindOutlets(scene);
   wireActions(scene);
 }
 

@@ -1,8 +1,10 @@
 // The main screen: the globe with every satellite of the catalogue, the cards and popups on it,
 // and the four child screens it presents. It owns one object per concern (`catalogue`, `chains`,
-// `card`, `sky`, `globeCamera`, `location`, `session`, `events`, `checkins`), each at its initial
-// values; the outlets, the wiring and the delegate forwarding are here, each concern's operations
-// in its folder.
+// `spheres`, `feed`, `card`, `events`, `sky`, `globeCamera`, `location`, `checkins`, `session`,
+// `menu`, `tutorials`, `banner`, `entryPoints`, `lifecycle`, `startUp`), each at its initial values
+// and each reaching the rest through its host adapter beside this file (Screen<Name>Host.cpp); the
+// outlets, the wiring and the delegate forwarding are here, each concern's operations in its
+// folder.
 //
 // Promises:
 // - A new ViewController holds exactly the initial values below and does nothing else; the view
@@ -58,6 +60,7 @@
 #include "main_screen/session/Session.h"
 #include "main_screen/session/StartUp.h"
 #include "main_screen/tutorials/Tutorials.h"
+#include "main_screen/tutorials/WaitBanner.h"
 #include "news/NewsViewController.h"
 #include "platform/ar/Scene.h"
 #include "platform/ar/SceneView.h"
@@ -164,6 +167,8 @@ class ViewController : public ui::ViewController,
   // reach the screen through `tutorialHost` (ScreenTutorialHost.cpp).
   std::unique_ptr<TutorialHost> tutorialHost = makeScreenTutorialHost(*this);
   Tutorials tutorials{*tutorialHost};
+  // The short banner over the globe that the card, the check-ins and the location show.
+  WaitBanner banner;
   // The deep links and tapped reminders (host: ScreenEntryHost.cpp).
   std::unique_ptr<EntryHost> entryHost = makeScreenEntryHost(*this);
   EntryPoints entryPoints{catalogue, *entryHost};
@@ -212,10 +217,6 @@ class ViewController : public ui::ViewController,
   // --- Outlets: controls on the globe ------------------------------------------------------------
   std::shared_ptr<ui::Button> LocalSearch;
   std::shared_ptr<ui::View> GlobeBox;
-
-  // --- Outlets: the wait banner -----------------------------------------------------------------
-  std::shared_ptr<ui::View> WaitLabel;
-  std::shared_ptr<ui::Label> WaitLabelText;
 
   // The outlet names the scene must provide: the screen's, then those of its objects.
   static const std::vector<std::string>& outletNames();
@@ -298,10 +299,6 @@ class ViewController : public ui::ViewController,
 
   // --- The card as the other concerns use it (each a forward; virtual so a test can watch) ------
   virtual void closePopup();
-  // The short banner over the globe; `text` in white letters with a black outline, 3.4 s.
-  void showWaitBanner(const std::string& text);
-  // The banner on show; only its own timer hides it.
-  uint64_t waitBannerToken = 0;
   // The 62 tle2geo answers of the card's minute path, from a fresh script context.
   virtual std::vector<std::string> minutePathAnswers(const std::string& tle);
   // The AR sky view's pointer arrow (virtual so a test can watch).

@@ -229,7 +229,7 @@ TEST_F(MainScreenTest, SceneIsLaidOutForAPhoneWithCardsAndPopupsOutOfSight) {
   EXPECT_EQ(vc->card.PopupTickerView->frame().height, 0);
   EXPECT_EQ(vc->card.PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
   EXPECT_EQ(vc->location.ManualLocationBadge->frame().height, 0);
-  for (const auto& popup : {vc->WaitLabel, vc->tutorials.HelpLabel, vc->tutorials.HelpMenu,
+  for (const auto& popup : {vc->banner.WaitLabel, vc->tutorials.HelpLabel, vc->tutorials.HelpMenu,
                             vc->tutorials.NetworkErrorPopup, vc->tutorials.PromotionPopup,
                             vc->tutorials.NotificationPopup, vc->location.ManualLocationPopup,
                             vc->tutorials.NewestTutorial, vc->tutorials.TutorialToes,

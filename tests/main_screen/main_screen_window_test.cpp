@@ -365,17 +365,17 @@ TEST_F(MainScreenWindowTest, TheBannerHoldsItsLongestTextsOnItsOwnDarkGround) {
   for (const auto& [name, text] : banners) {
     SCOPED_TRACE(name);
     // As the check-in shows it.
-    vc->WaitLabelText->setAttributedText(text);
-    vc->WaitLabel->setHidden(false);
-    vc->WaitLabel->setAlpha(1);
+    vc->banner.WaitLabelText->setAttributedText(text);
+    vc->banner.WaitLabel->setHidden(false);
+    vc->banner.WaitLabel->setAlpha(1);
     const window::PixelBuffer pixels = render();
     keepSnapshot(pixels, std::string("main-banner-") + name);
-    const ui::Rect frame = vc->WaitLabelText->frameInWindow();
+    const ui::Rect frame = vc->banner.WaitLabelText->frameInWindow();
     const ui::Size size =
         painter.measure(text, frame.width, window::TextStyle{ui::TextAlignment::Center, 0});
     EXPECT_LE(size.height, frame.height);
     // Around the text the banner is dark: no light from beneath shows through it.
-    const ui::Rect banner = vc->WaitLabel->frameInWindow();
+    const ui::Rect banner = vc->banner.WaitLabel->frameInWindow();
     const ui::Rect band{banner.x + 16, banner.y + 2, banner.width - 32, 6};
     EXPECT_EQ(count(pixels, band, light), 0);
   }

@@ -80,7 +80,8 @@ TEST_F(ReminderOpeningTest, ASatelliteInTheCatalogueOpensAtOnce) {
 
 TEST_F(ReminderOpeningTest, AnIdTheServiceDoesNotKnowEndsWithAMessage) {
   remindAndOpen("987654", "GONE");
-  ASSERT_TRUE(waitUntil([&] { return vc->text(vc->WaitLabelText) == "SATELLITE NOT FOUND"; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return vc->text(vc->banner.WaitLabelText) == "SATELLITE NOT FOUND"; }));
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
   // Nothing keeps waiting or asking.

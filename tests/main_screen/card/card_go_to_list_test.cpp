@@ -257,7 +257,7 @@ TEST_F(GoToListTest, AnEntryThatIsNoWholeNegativeNumberIsASatellite) {
   vc->goToIdList("-abc,-0", 0, 1);
   // Both are satellite ids: the card says there is no such satellite; no event is asked for.
   EXPECT_TRUE(vc->called("hide event"));  // the card's opening ran for "-abc"
-  EXPECT_EQ(vc->text(vc->WaitLabelText), "SATELLITE NOT FOUND");
+  EXPECT_EQ(vc->text(vc->banner.WaitLabelText), "SATELLITE NOT FOUND");
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
   for (const std::string& call : vc->calls) EXPECT_NE(call.rfind("event", 0), 0u) << call;
   EXPECT_EQ(requestsFor(kFetchScript), 0u);

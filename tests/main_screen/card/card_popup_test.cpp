@@ -148,7 +148,8 @@ TEST_F(CardPopupTest, AListRowClickEntersTheOpeningOnceTheSatelliteIsFetchedAndP
 TEST_F(CardPopupTest, AnIdTheServiceDoesNotKnowIsFetchedOnceAndLeavesTheCardClosed) {
   addSatellite(sample().satellites.at(0));
   vc->showSatellitePopup("987654");
-  ASSERT_TRUE(waitUntil([&] { return vc->text(vc->WaitLabelText) == "SATELLITE NOT FOUND"; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return vc->text(vc->banner.WaitLabelText) == "SATELLITE NOT FOUND"; }));
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
@@ -166,7 +167,7 @@ TEST_F(CardPopupTest, AnIdThatIsNoNumberOpensNothingAndTheButtonsDoNothing) {
   vc->menu.SatList->addAction([&] { ++listPresses; });
   vc->showSatellitePopup("abc");
   EXPECT_EQ(requestsFor(kFetchScript), 0u);
-  EXPECT_EQ(vc->text(vc->WaitLabelText), "SATELLITE NOT FOUND");
+  EXPECT_EQ(vc->text(vc->banner.WaitLabelText), "SATELLITE NOT FOUND");
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
   EXPECT_FALSE(vc->called("arrow " + std::to_string(row)));
   vc->card.PopupFavorite->sendTouchUpInside();
@@ -178,10 +179,10 @@ TEST_F(CardPopupTest, AnIdThatIsNoNumberOpensNothingAndTheButtonsDoNothing) {
   EXPECT_EQ(vc->SatListVC->MoreIDHold, -1);
   // The banner fades in, stays 3 s, fades out and is gone at 3.4 s.
   advance(3.3);
-  EXPECT_FALSE(vc->WaitLabel->isHidden());
+  EXPECT_FALSE(vc->banner.WaitLabel->isHidden());
   advance(0.2);
-  EXPECT_TRUE(vc->WaitLabel->isHidden());
-  EXPECT_EQ(vc->WaitLabelText->text(), "");
+  EXPECT_TRUE(vc->banner.WaitLabel->isHidden());
+  EXPECT_EQ(vc->banner.WaitLabelText->text(), "");
 }
 
 TEST_F(CardPopupTest, AFetchedSatelliteIsPositionedFirstAndOpensWhenTheChainAsks) {
@@ -204,13 +205,13 @@ TEST_F(CardPopupTest, APositionThatExpiredShowsTheBannerAndTheCameraStays) {
   const int64_t row = addSatellite(sample().satellites.at(0), {"null", "null", "null"});
   vc->showSatellitePopup(sample().satellites.at(0).satID);
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, row);
-  EXPECT_EQ(vc->text(vc->WaitLabelText),
+  EXPECT_EQ(vc->text(vc->banner.WaitLabelText),
             "THIS SAT IS EITHER OUT OF RANGE, OR ITS POSITION DATA HAS EXPIRED");
   EXPECT_FALSE(vc->called("arrow " + std::to_string(row)));
   EXPECT_EQ(vc->text(vc->card.PopupLaunch2), "ALTITUDE: 0.0KM");
   vc->chains.currentlyUpdating = 1;
   vc->showSatellitePopup(sample().satellites.at(0).satID);
-  EXPECT_EQ(vc->text(vc->WaitLabelText), "STILL CALCULATING POSITIONS, PLEASE TRY AGAIN");
+  EXPECT_EQ(vc->text(vc->banner.WaitLabelText), "STILL CALCULATING POSITIONS, PLEASE TRY AGAIN");
 }
 
 TEST_F(CardPopupTest, ASatelliteNotOnTheGlobeOpensItsDetailsInTheList) {

@@ -41,8 +41,10 @@ class CheckinResultTest : public CheckinTest {
     service.addScript(localservice::kCheckinScript,
                       [text](const auto&, auto&) { return ServiceReply::text(text); });
   }
-  std::string banner() { return vc->WaitLabelText->text(); }
-  bool bannerShown() { return !vc->WaitLabel->isHidden() && vc->WaitLabel->alpha() == 1; }
+  std::string banner() { return vc->banner.WaitLabelText->text(); }
+  bool bannerShown() {
+    return !vc->banner.WaitLabel->isHidden() && vc->banner.WaitLabel->alpha() == 1;
+  }
   const localservice::ServiceMember& member(int64_t id) {
     static localservice::ServiceMember copy;
     service.update([&](localservice::ServiceData& data) {
@@ -65,18 +67,18 @@ TEST_F(CheckinResultTest, WithoutAnAccountTheBannerThenTheReminder) {
   EXPECT_EQ(banner(), "YOU CHECKED IN WITH 1 SATELLITE\nFOR 5 POINTS!");
   EXPECT_TRUE(bannerShown());
   advance(0.1);  // 3.05 s
-  EXPECT_EQ(vc->WaitLabel->alpha(), 0);
+  EXPECT_EQ(vc->banner.WaitLabel->alpha(), 0);
   advance(0.2);  // 3.25 s
   EXPECT_EQ(banner(), "CREATE AN ACCOUNT TO\nKEEP YOUR POINTS");
-  EXPECT_EQ(vc->WaitLabelText->attributedText().at(0).font, ui::Font::bold(15));
+  EXPECT_EQ(vc->banner.WaitLabelText->attributedText().at(0).font, ui::Font::bold(15));
   EXPECT_TRUE(bannerShown());
   advance(1.7);  // 4.95 s
   EXPECT_TRUE(bannerShown());
   advance(0.1);  // 5.05 s
-  EXPECT_EQ(vc->WaitLabel->alpha(), 0);
-  EXPECT_FALSE(vc->WaitLabel->isHidden());
+  EXPECT_EQ(vc->banner.WaitLabel->alpha(), 0);
+  EXPECT_FALSE(vc->banner.WaitLabel->isHidden());
   advance(0.2);  // 5.25 s
-  EXPECT_TRUE(vc->WaitLabel->isHidden());
+  EXPECT_TRUE(vc->banner.WaitLabel->isHidden());
 }
 
 TEST_F(CheckinResultTest, AMemberGainsPointsRankAndNeverSeenSatellites) {
@@ -98,9 +100,9 @@ TEST_F(CheckinResultTest, AMemberGainsPointsRankAndNeverSeenSatellites) {
   advance(3.2);  // 6.45 s
   EXPECT_TRUE(bannerShown());
   advance(0.1);  // 6.55 s
-  EXPECT_EQ(vc->WaitLabel->alpha(), 0);
+  EXPECT_EQ(vc->banner.WaitLabel->alpha(), 0);
   advance(0.2);
-  EXPECT_TRUE(vc->WaitLabel->isHidden());
+  EXPECT_TRUE(vc->banner.WaitLabel->isHidden());
 
   // The same satellite again within the hour is a duplicate; the new one moves the rank.
   checkInWith({{inOrbit(0).satID, "60"}, {inOrbit(2).satID, "900"}});
@@ -120,7 +122,7 @@ TEST_F(CheckinResultTest, AMemberGainsPointsRankAndNeverSeenSatellites) {
   EXPECT_EQ(vc->session.myPoints, 1279);
   // Nothing new and no rank change: the banner goes at 3.2 s.
   advance(3.25);
-  EXPECT_TRUE(vc->WaitLabel->isHidden());
+  EXPECT_TRUE(vc->banner.WaitLabel->isHidden());
 }
 
 TEST_F(CheckinResultTest, ThePastCheckInsReachTheListScreen) {

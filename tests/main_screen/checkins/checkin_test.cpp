@@ -46,8 +46,8 @@ class CheckinRequestTest : public CheckinTest {
     EXPECT_EQ(vc->checkins.viewHelperBool, 0);
     EXPECT_TRUE(vc->checkins.CheckIn->isEnabled());
     EXPECT_DOUBLE_EQ(vc->checkins.CheckInImage->alpha(), 1.0);
-    EXPECT_EQ(vc->WaitLabelText->text(), "CHECK-IN FAILED");
-    EXPECT_FALSE(vc->WaitLabel->isHidden());
+    EXPECT_EQ(vc->banner.WaitLabelText->text(), "CHECK-IN FAILED");
+    EXPECT_FALSE(vc->banner.WaitLabel->isHidden());
   }
 };
 

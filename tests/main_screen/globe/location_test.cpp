@@ -238,35 +238,35 @@ TEST_F(LocationTest, TheBadgeShowsItsBannerAndASecondPressEndsTheManualLocation)
   // One press: the banner for 3 s.
   vc->location.ManualLocationBadgeButton();
   EXPECT_TRUE(vc->location.ManualLocationBadgeButtonBool);
-  const auto& runs = vc->WaitLabelText->attributedText();
+  const auto& runs = vc->banner.WaitLabelText->attributedText();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].text,
             "YOU'VE SET YOUR\nLOCATION MANUALLY\n\nPRESS THIS BUTTON AGAIN\nTO USE YOUR REAL "
             "LOCATION");
   EXPECT_EQ(runs[0].font, ui::Font::bold(15));
   EXPECT_EQ(runs[0].outlineWidth, -4);
-  EXPECT_FALSE(vc->WaitLabel->isHidden());
-  EXPECT_DOUBLE_EQ(vc->WaitLabel->alpha(), 1);
+  EXPECT_FALSE(vc->banner.WaitLabel->isHidden());
+  EXPECT_DOUBLE_EQ(vc->banner.WaitLabel->alpha(), 1);
   advance(3.05);
   EXPECT_FALSE(vc->location.ManualLocationBadgeButtonBool);
-  EXPECT_DOUBLE_EQ(vc->WaitLabel->alpha(), 0);
-  EXPECT_FALSE(vc->WaitLabel->isHidden());
+  EXPECT_DOUBLE_EQ(vc->banner.WaitLabel->alpha(), 0);
+  EXPECT_FALSE(vc->banner.WaitLabel->isHidden());
   EXPECT_TRUE(vc->location.ManualLocationEnabled);
 
   // Twice within 3 s: the manual location ends and the device location is asked for.
   vc->location.ManualLocationBadgeButton();
   advance(1);
   vc->location.ManualLocationBadgeButton();
-  EXPECT_EQ(vc->WaitLabelText->text(), "");
+  EXPECT_EQ(vc->banner.WaitLabelText->text(), "");
   EXPECT_FALSE(vc->location.ManualLocationEnabled);
   EXPECT_EQ(vc->location.ManualLocationBadgeHeight->constant(), 0);
   ASSERT_TRUE(eventually([&] { return vc->location.locationManager->isUpdating(); }));
 
   // Another banner put up meanwhile stays: the manual banner's timer hides only its own.
-  vc->WaitLabelText->setText("CHECKED IN");
-  vc->WaitLabel->setAlpha(1);
+  vc->banner.WaitLabelText->setText("CHECKED IN");
+  vc->banner.WaitLabel->setAlpha(1);
   advance(2.5);
-  EXPECT_DOUBLE_EQ(vc->WaitLabel->alpha(), 1);
+  EXPECT_DOUBLE_EQ(vc->banner.WaitLabel->alpha(), 1);
 }
 
 }  // namespace

@@ -215,21 +215,21 @@ TEST_F(PictureTutorialTest, WithoutALocationSourceTheBannerSaysWhyAndHowToGiveOn
   });
   ui::window().setRootViewController(vc);
   press(vc->tutorials.NewestTutorialButton1);
-  ASSERT_TRUE(waitUntil([&] { return !vc->WaitLabel->isHidden(); }));
+  ASSERT_TRUE(waitUntil([&] { return !vc->banner.WaitLabel->isHidden(); }));
   advance(0.3);
-  const std::string text = ui::plainText(vc->WaitLabelText->attributedText());
+  const std::string text = ui::plainText(vc->banner.WaitLabelText->attributedText());
   EXPECT_NE(text.find("NO LOCATION AVAILABLE"), std::string::npos) << text;
   EXPECT_NE(text.find("SET LOCATION MANUALLY"), std::string::npos) << text;
   EXPECT_NE(text.find("--location LAT,LON"), std::string::npos) << text;
   // Over the tutorial that asked, whole inside its frame, drawn.
-  EXPECT_EQ(vc->view()->subviews().back(), vc->WaitLabel);
+  EXPECT_EQ(vc->view()->subviews().back(), vc->banner.WaitLabel);
   window::WindowRenderer renderer;
   const window::PixelBuffer pixels = renderer.render(1.0, platform::clock().monotonic());
   keepSnapshot(pixels, "main-no-location-banner");
-  const ui::Rect frame = vc->WaitLabelText->frameInWindow();
+  const ui::Rect frame = vc->banner.WaitLabelText->frameInWindow();
   window::TextPainter painter;
   EXPECT_LE(painter
-                .measure(vc->WaitLabelText->attributedText(), frame.width,
+                .measure(vc->banner.WaitLabelText->attributedText(), frame.width,
                          window::TextStyle{ui::TextAlignment::Center, 0})
                 .height,
             frame.height);
@@ -241,11 +241,11 @@ TEST_F(PictureTutorialTest, WithoutALocationSourceTheBannerSaysWhyAndHowToGiveOn
     }
   EXPECT_GT(light, 300);
   // Told once: a later failure shows nothing new; the banner goes after its time.
-  const auto shown = vc->WaitLabelText->attributedText();
+  const auto shown = vc->banner.WaitLabelText->attributedText();
   vc->location.didFailWithError("location access was refused");
-  EXPECT_EQ(vc->WaitLabelText->attributedText(), shown);
+  EXPECT_EQ(vc->banner.WaitLabelText->attributedText(), shown);
   advance(10);
-  EXPECT_TRUE(vc->WaitLabel->isHidden());
+  EXPECT_TRUE(vc->banner.WaitLabel->isHidden());
 }
 
 }  // namespace

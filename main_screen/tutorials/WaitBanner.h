@@ -1,0 +1,40 @@
+// The short banner over the globe: a line of text the card, the check-ins and the location show
+// for a few seconds.
+//
+// Promises:
+// - `show` replaces whatever the banner shows; only the latest showing's timer hides it (each
+//   showing takes a new `token`, and the check-ins' own banners take one through `newToken`).
+// - Its delayed steps run only while the banner lives. Main queue only; the outlets are null until
+//   the view loads and are checked before use.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/UIKit.h"
+
+class WaitBanner {
+ public:
+  // The banner's outlets: the view and its text.
+  std::shared_ptr<ui::View> WaitLabel;
+  std::shared_ptr<ui::Label> WaitLabelText;
+
+  static const std::vector<std::string>& outletNames();
+  // Whether the named outlet is bound; nothing when the name is not one of the banner's.
+  std::optional<bool> isOutletBound(const std::string& name) const;
+  void bindOutlets(ui::Scene& scene);
+
+  // Shows `text` in white letters with a black outline: 0.2 s in, 3.0 s shown, 0.2 s out.
+  void show(const std::string& text);
+  // The showing on screen; a new showing (or `newToken`) makes older timers do nothing.
+  uint64_t token() const { return token_; }
+  uint64_t newToken() { return ++token_; }
+
+ private:
+  uint64_t token_ = 0;
+  // The banner's own lifetime handle for its delayed steps.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
