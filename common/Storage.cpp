@@ -206,7 +206,14 @@ bool Storage::save(const std::string& text, const std::string& fileName,
                            ": not saved, the text is not valid UTF-8");
     return false;
   }
-  if (auto error = platform::files::writeFileAtomically(*path, encoded)) {
+  return saveFileForm(encoded, fileName, directory);
+}
+
+bool Storage::saveFileForm(const std::string& fileText, const std::string& fileName,
+                           StorageDirectory directory) {
+  auto path = pathOf(fileName, directory);
+  if (!path) return false;
+  if (auto error = platform::files::writeFileAtomically(*path, fileText)) {
     platform::consoleError(platform::files::displayPath(*path) + ": " + *error);
     return false;
   }

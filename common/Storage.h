@@ -36,4 +36,8 @@ class Storage {
   // Stores the text, replacing any earlier content; false (old file kept) when it fails.
   static bool save(const std::string& text, const std::string& fileName,
                    StorageDirectory directory = StorageDirectory::documents);
+  // Stores a text already in the file form `load` reads (the bytes `save` would write for it), as
+  // `save` does; for texts of tens of megabytes that should not be copied again.
+  static bool saveFileForm(const std::string& fileText, const std::string& fileName,
+                           StorageDirectory directory = StorageDirectory::documents);
 };

@@ -1,7 +1,6 @@
 // The catalogue and categories requests: the day cache, the replies, the validation request and
 // the watchers of the loading screen.
 #include <algorithm>
-#include <filesystem>
 #include <mutex>
 
 #include "common/Storage.h"
@@ -9,7 +8,6 @@
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "main_screen/feed/CatalogueFeed.h"
 #include "platform/dispatch/Dispatch.h"
-#include "platform/files/Files.h"
 #include "platform/net/TimeLimits.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
@@ -215,20 +213,6 @@ void CatalogueFeed::saveCatalogueReply(int64_t request, const std::string& filte
   applyCatalogueRows(std::move(parsed->rows));
 }
 
-namespace {
-
-// Writes the stored copy, given in the file form Storage::load reads (the bytes Storage::save
-// would write for its text, without the copies save makes of a text of tens of megabytes).
-void writeStoredCatalogue(const std::string& fileText) {
-  const std::optional<std::string> directory = Storage::directoryUrl(StorageDirectory::documents);
-  if (!directory) return;
-  const std::string path = (std::filesystem::path(*directory) / kCatalogueFile).string();
-  if (auto error = platform::files::writeFileAtomically(path, fileText))
-    platform::consoleError(platform::files::displayPath(path) + ": " + *error);
-}
-
-}  // namespace
-
 void CatalogueFeed::saveCatalogueCopy(std::string fileText) {
   // Writing takes tens of milliseconds for a full catalogue: it runs on a worker thread. The
   // copies are numbered in the order their replies were applied, and a slower write of an older
@@ -254,7 +238,7 @@ void CatalogueFeed::saveCatalogueCopy(std::string fileText) {
       // The data directory is fixed for a run; a copy for another directory is not written.
       if (number > writes.written &&
           Storage::directoryUrl(StorageDirectory::documents) == directory) {
-        writeStoredCatalogue(*shared);
+        Storage::saveFileForm(*shared, kCatalogueFile);
         Storage::save(savedAt, kSaveTimeFile);
         writes.written = number;
       }
