@@ -110,7 +110,7 @@ void SkyView::storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Nod
   if (row >= catalogue_.nodes.size()) return;
   if (catalogue_.nodes[row]) catalogue_.nodes[row]->removeFromParent();
   if (node) arScene.rootNode()->addChild(node);
-  catalogue_.nodes[row] = node ? std::move(node) : platform::ar::Node::make();
+  catalogue_.nodes[row] = node ? std::move(node) : catalogue_.emptyNode();
 }
 
 void SkyView::buildArSatelliteNodes(int64_t row) {

@@ -37,7 +37,7 @@ void SatelliteCatalogue::appendRowState(size_t rows) {
     highlightStop.push_back(1);
     objects.push_back(globe::Sphere{});
     componentObjects.push_back(globe::Handle{});
-    nodes.push_back(platform::ar::Node::make());
+    nodes.push_back(emptyNode_);
   }
 }
 

@@ -4,7 +4,9 @@
 // Promises:
 // - Every column and every per-row list has one entry per row after `replace` and `append`; the
 //   per-row state of a new row holds its initial values (no position "0", no recolour, no
-//   check-in, highlight stopped, no sphere, no handle, a fresh AR node).
+//   check-in, highlight stopped, no sphere, no handle, and for its AR node the catalogue's one
+//   empty node, which is in no scene: the sky view puts a row's own node in its place when it
+//   draws the row).
 // - `append` adds only rows whose satID is not a row yet, the first of any repeated in the batch.
 // - `rowOf` answers from an index kept up to date with the rows; it is rebuilt when the rows
 //   changed under it (a column written directly).
@@ -55,6 +57,9 @@ class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
   // Replaces the purpose and origin tables; every purpose picture is empty again.
   void replaceCategories(CategoryTables&& tables);
 
+  // The empty node rows hold in `nodes` while they have no node of their own (never in a scene).
+  const std::shared_ptr<platform::ar::Node>& emptyNode() const { return emptyNode_; }
+
   // Hands a batch of rows to the list screen's copies, row by row.
   static void appendListCopies(ListScreen& list, const CatalogueRows& rows);
 
@@ -64,6 +69,9 @@ class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
   // Empties the per-row state, with room for `room` rows.
   void clearRowState(size_t room);
 
+  // What a row holds in `nodes` until the sky view draws it: one node for every row, so a
+  // catalogue of many rows costs no node per row while the sky view is off.
+  std::shared_ptr<platform::ar::Node> emptyNode_ = platform::ar::Node::make();
   // The index behind rowOf, brought up to date by each look-up.
   mutable std::unordered_map<std::string, int64_t> rowBySatId_;
   mutable size_t indexedRows_ = 0;

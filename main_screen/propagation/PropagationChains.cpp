@@ -30,14 +30,15 @@ struct PropagationChains::Chain {
   double x = kSegmentSeconds;
   // The chains it belongs to; steps of chains that are gone do nothing.
   std::weak_ptr<PropagationChains*> owner;
-  // The segment: its start and end as the script wrote them, and after interpolation the 17
-  // points as numbers (their texts are written when drawn); `next` is the first point not drawn.
+  // The segment: its start and end as the script wrote them, and after interpolation the walk
+  // along its 17 points as numbers (their texts are written when drawn); `next` is the first
+  // point not drawn.
   // Once the start is drawn its texts are in `posList`, and the chain keeps only the numbers the
   // interpolation reads (`startNumbers`): a chain runs for every satellite shown.
   PositionPoint start;
   PointNumbers startNumbers;
   PositionPoint end;
-  SegmentSteps steps;
+  SegmentWalk walk;
   size_t next = 0;
   bool interpolated = false;
 };
@@ -291,7 +292,7 @@ void PropagationChains::applyNextPosition(const std::shared_ptr<Chain>& chain,
     return;
   }
   c.end = {position->latitude, position->longitude, position->height};
-  interpolateSegmentSteps(c.startNumbers, pointNumbers(c.end), c.steps);
+  c.walk.begin(c.startNumbers, pointNumbers(c.end));
   c.interpolated = true;
   c.next = 1;  // point 0 is drawn already
   stepSatellite(chain);
@@ -328,11 +329,11 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
     return;
   }
   const auto r = static_cast<size_t>(c.row);
+  const SegmentWalk::Point step = c.walk.advanceTo(c.next);
   const struct {
     double latitude, longitude, height;
     bool hasHeight;
-  } point{c.steps.latitude[c.next], c.steps.longitude[c.next], c.steps.height[c.next],
-          c.steps.hasHeight};
+  } point{step.latitude, step.longitude, step.height, c.walk.hasHeight()};
   // The point's texts are the 32-bit numbers the sphere reads (a double and its shortest text
   // give the same float); the height is known when both ends had one.
   c.sphere.latitude =

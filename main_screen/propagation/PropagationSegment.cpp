@@ -1,6 +1,7 @@
 // Segment timing, great-circle interpolation and the sphere of a position.
 #include "main_screen/propagation/PropagationSegment.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -60,6 +61,35 @@ void interpolateSegmentSteps(const PointNumbers& start, const PointNumbers& end,
     steps.longitude[place] = angles[k].longitude;
     steps.height[place] = steps.hasHeight ? *h0 + (*h16 - *h0) * k / kInterpolationSteps : 0.0;
   }
+}
+
+void SegmentWalk::begin(const PointNumbers& start, const PointNumbers& end) {
+  current_ = {start.latitude, start.longitude, 0};
+  ahead_[0] = {end.latitude, end.longitude, kInterpolationSteps};
+  aheadCount_ = 1;
+  hasHeight_ = start.height && end.height;
+  startHeight_ = hasHeight_ ? *start.height : 0.0;
+  endHeight_ = hasHeight_ ? *end.height : 0.0;
+}
+
+SegmentWalk::Point SegmentWalk::advanceTo(size_t k) {
+  k = std::min<size_t>(k, kInterpolationSteps);
+  while (current_.index < k && aheadCount_ > 0) {
+    // The halving [current, nearest known place ahead] is cut until its right end is the next
+    // place: the midpoints of the same pairs the four passes take, in the same order of ends.
+    for (;;) {
+      const Place& right = ahead_[aheadCount_ - 1];
+      if (right.index == current_.index + 1) break;
+      const Angles m =
+          midpoint({current_.latitude, current_.longitude}, {right.latitude, right.longitude});
+      ahead_[aheadCount_++] = {m.latitude, m.longitude, (current_.index + right.index) / 2};
+    }
+    current_ = ahead_[--aheadCount_];
+  }
+  const int place = static_cast<int>(current_.index);
+  return {
+      current_.latitude, current_.longitude,
+      hasHeight_ ? startHeight_ + (endHeight_ - startHeight_) * place / kInterpolationSteps : 0.0};
 }
 
 void interpolateSegmentSteps(const PositionPoint& start, const PositionPoint& end,

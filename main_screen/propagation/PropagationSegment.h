@@ -63,6 +63,38 @@ void interpolateSegmentSteps(const PointNumbers& start, const PointNumbers& end,
                              SegmentSteps& steps);
 void interpolateSegmentSteps(const PositionPoint& start, const PositionPoint& end,
                              SegmentSteps& steps);
+// The same 17 points walked in order, for a chain that draws one place at a time: each midpoint
+// is computed when first needed, from the same two neighbours as in interpolateSegmentSteps (so
+// every number is the same to the bit), and only the points still ahead on the way down the
+// halvings are kept (at most five), not all 17.
+class SegmentWalk {
+ public:
+  struct Point {
+    double latitude = 0;
+    double longitude = 0;
+    double height = 0;  // 0 when the segment has no heights
+  };
+  // Starts at place 0 (the start itself).
+  void begin(const PointNumbers& start, const PointNumbers& end);
+  // Moves on to place `k` (at or after the current place, at most 16) and gives its point.
+  Point advanceTo(size_t k);
+  bool hasHeight() const { return hasHeight_; }
+
+ private:
+  struct Place {
+    double latitude = 0;
+    double longitude = 0;
+    size_t index = 0;
+  };
+  // The current place, and the known places to its right, nearest last.
+  Place current_;
+  std::array<Place, 5> ahead_{};
+  size_t aheadCount_ = 0;
+  double startHeight_ = 0;
+  double endHeight_ = 0;
+  bool hasHeight_ = false;
+};
+
 // The texts of place k, exactly as interpolateSegment writes them.
 PositionPoint stepTexts(const SegmentSteps& steps, size_t k);
 

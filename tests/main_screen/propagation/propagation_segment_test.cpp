@@ -69,6 +69,42 @@ TEST(PropagationSegment, HeightsOnlyBetweenNumbers) {
   for (int k = 1; k < 16; ++k) EXPECT_EQ(points[k].height, "") << k;
 }
 
+// A chain walks its segment place by place; every number must be the one the whole-segment
+// interpolation gives, to the bit, whether it draws each place or misses some.
+TEST(PropagationSegment, TheWalkGivesTheSamePointsAsTheWholeSegment) {
+  struct Case {
+    const char* what;
+    PositionPoint start, end;
+  };
+  const Case cases[] = {
+      {"short arc", {"0.1", "-2.5", "400"}, {"0.7", "-1.9", "432"}},
+      {"across the date line", {"0.2", "3.1", "550.25"}, {"0.25", "-3.05", "551"}},
+      {"over a pole", {"1.55", "0.3", "800"}, {"1.5", "3.4", "790"}},
+      {"no height at the end", {"0.1", "0.2", "400"}, {"0.3", "0.4", ""}},
+      {"standing still", {"-0.4", "1.0", "35786"}, {"-0.4", "1.0", "35786"}},
+  };
+  for (const Case& c : cases) {
+    SegmentSteps whole;
+    interpolateSegmentSteps(c.start, c.end, whole);
+    for (const size_t stride : {size_t{1}, size_t{3}}) {
+      SegmentWalk walk;
+      walk.begin(pointNumbers(c.start), pointNumbers(c.end));
+      EXPECT_EQ(walk.hasHeight(), whole.hasHeight) << c.what;
+      for (size_t k = 1; k <= 16; k += stride) {
+        const SegmentWalk::Point p = walk.advanceTo(k);
+        // Bit for bit: EXPECT_EQ on doubles, not a tolerance.
+        EXPECT_EQ(p.latitude, whole.latitude[k]) << c.what << " place " << k;
+        EXPECT_EQ(p.longitude, whole.longitude[k]) << c.what << " place " << k;
+        EXPECT_EQ(p.height, whole.height[k]) << c.what << " place " << k;
+      }
+    }
+    SegmentWalk walk;
+    walk.begin(pointNumbers(c.start), pointNumbers(c.end));
+    EXPECT_EQ(walk.advanceTo(16).latitude, whole.latitude[16]) << c.what << ": straight to the end";
+    EXPECT_EQ(walk.advanceTo(40).longitude, whole.longitude[16]) << c.what << ": never past it";
+  }
+}
+
 TEST(PropagationSegment, SphereNumbers) {
   const auto sphere = sphereAt({"0.5", "-1", "637.1"}, 0.006, {1, 0, 0, 0.8f}, 42);
   ASSERT_TRUE(sphere);
