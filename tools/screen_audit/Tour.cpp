@@ -99,9 +99,23 @@ SatListViewController& openList(TourApp& app) {
   return list;
 }
 
+// The list in its satellites mode (an earlier state may have left it in another).
+SatListViewController& openSatellites(TourApp& app) {
+  auto& list = openList(app);
+  app.press("SatlistButton");
+  app.settle(0.5);
+  app.waitFor([&] { return !list.search.fetchingSatData; }, 5.0);
+  app.settle(1.0);
+  return list;
+}
+
+// Types `text` into the list's search field as a user does (the field emptied first), and waits
+// for the search's answer.
 void searchList(TourApp& app, const std::string& text) {
   auto& list = *app.main().SatListVC;
-  list.search.applySearchText(text);
+  if (list.searchBar) list.searchBar->setText("");
+  app.click("searchBar");
+  app.input().textInput(text);
   app.settle(0.5);
   app.waitFor([&] { return !list.search.fetchingSatData; }, 5.0);
   app.settle(1.0);
@@ -281,13 +295,13 @@ std::vector<TourState> makeStates() {
                {}});
   s.push_back({"list-search",
                [](TourApp& a) {
-                 openList(a);
+                 openSatellites(a);
                  searchList(a, "STAR");
                },
                {}});
   s.push_back({"list-scrolled-searched",
                [](TourApp& a) {
-                 auto& list = openList(a);
+                 auto& list = openSatellites(a);
                  if (list.Satlist) {
                    const ui::Rect r = list.Satlist->frameInWindow();
                    for (int i = 0; i < 12; ++i)
