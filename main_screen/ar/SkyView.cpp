@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/LaterWhileAlive.h"
+#include "main_screen/OutletLists.h"
 #include "main_screen/ar/ArNodes.h"
 #include "main_screen/ar/ArTap.h"
 #include "platform/dispatch/Dispatch.h"
@@ -31,20 +32,12 @@ void SkyView::later(double seconds, std::function<void(SkyView&)> step) {
   laterWhileAlive(host_.skyLife(), this, seconds, std::move(step));
 }
 
-const std::vector<std::string>& SkyView::outletNames() {
-  static const std::vector<std::string> names = {"StartAR", "sceneView"};
-  return names;
-}
+#define ORB_SKY_OUTLETS(X) X(StartAR) X(sceneView)
 
-std::optional<bool> SkyView::isOutletBound(const std::string& name) const {
-  if (name == "StartAR") return StartAR != nullptr;
-  if (name == "sceneView") return sceneView != nullptr;
-  return std::nullopt;
-}
+ORB_OUTLET_FUNCTIONS(SkyView, ORB_SKY_OUTLETS)
 
 void SkyView::bindOutlets(ui::Scene& scene) {
-  StartAR = scene.outlet<ui::Button>("StartAR");
-  sceneView = scene.outlet<ui::View>("sceneView");
+  ORB_BIND_OUTLETS(ORB_SKY_OUTLETS)
   if (StartAR)
     StartAR->addAction([life = host_.skyLife(), sky = this] {
       if (const auto alive = life.lock()) sky->StartARAction();

@@ -1,6 +1,7 @@
 // The card's outlets by name, and the wiring of its buttons, taps and swipes.
 #include <initializer_list>
 
+#include "main_screen/OutletLists.h"
 #include "main_screen/card/SatelliteCard.h"
 
 namespace {
@@ -16,10 +17,11 @@ constexpr const char* kCdmPopupShareButton = "CdmPopupShareButton";
 }  // namespace
 
 // Every outlet of the card: X(field).
-#define ORB_CARD_OUTLETS                                                                           \
+#define ORB_CARD_OUTLETS(X)                                                                        \
   X(MultiSelectButton)                                                                             \
   X(Popup)                                                                                         \
-  X(PopupBottom) X(PopupLabel) X(PopupLabel2) X(PopupTag) X(PopupTagHeightPriority) X(PopupLaunch) \
+  X(PopupBottom)                                                                                   \
+  X(PopupLabel) X(PopupLabel2) X(PopupTag) X(PopupTagHeightPriority) X(PopupLaunch)                \
       X(PopupLaunch2) X(PopupNorad) X(PopupIntldes) X(PopupChecks) X(PopupPoints) X(PopupWeblink)  \
           X(PopupFavorite) X(PopupGoToSat) X(PopupImage) X(PopupImageWidth) X(PopupImageExpanded)  \
               X(PopupDescription) X(PopupDescriptionScrollView)                                    \
@@ -31,27 +33,10 @@ constexpr const char* kCdmPopupShareButton = "CdmPopupShareButton";
                                       X(PopupImageLaunchToggle) X(LaunchedWithTable)               \
                                           X(LaunchedWithLabel) X(LaunchedWithContainer)
 
-const std::vector<std::string>& SatelliteCard::outletNames() {
-  static const std::vector<std::string> names = {
-#define X(field) #field,
-      ORB_CARD_OUTLETS
-#undef X
-  };
-  return names;
-}
-
-std::optional<bool> SatelliteCard::isOutletBound(const std::string& name) const {
-#define X(field) \
-  if (name == #field) return field != nullptr;
-  ORB_CARD_OUTLETS
-#undef X
-  return std::nullopt;
-}
+ORB_OUTLET_FUNCTIONS(SatelliteCard, ORB_CARD_OUTLETS)
 
 void SatelliteCard::bindOutlets(ui::Scene& scene) {
-#define X(field) field = scene.outlet<decltype(field)::element_type>(#field);
-  ORB_CARD_OUTLETS
-#undef X
+  ORB_BIND_OUTLETS(ORB_CARD_OUTLETS)
 
   using Action = void (SatelliteCard::*)();
   using GestureAction = void (SatelliteCard::*)(ui::GestureRecognizer&);

@@ -1,6 +1,7 @@
 // The check-ins' outlets by name, the wiring of the check-in button, the delayed steps, and the
 // controls' waiting look until the nearby cycle refreshes them.
 #include "common/LaterWhileAlive.h"
+#include "main_screen/OutletLists.h"
 #include "main_screen/checkins/CheckIns.h"
 #include "platform/dispatch/Dispatch.h"
 
@@ -12,32 +13,15 @@ constexpr double kWaitingOpacity = 0.5;
 }  // namespace
 
 // Every outlet of the check-ins: X(field).
-#define ORB_CHECKIN_OUTLETS X(CheckIn) X(CheckInImage) X(NearbyLabel1) X(NearbyLabel2)
+#define ORB_CHECKIN_OUTLETS(X) X(CheckIn) X(CheckInImage) X(NearbyLabel1) X(NearbyLabel2)
 
 CheckIns::CheckIns(const SatelliteCatalogue& catalogue, CheckinHost& host)
     : catalogue_(catalogue), host_(host) {}
 
-const std::vector<std::string>& CheckIns::outletNames() {
-  static const std::vector<std::string> names = {
-#define X(field) #field,
-      ORB_CHECKIN_OUTLETS
-#undef X
-  };
-  return names;
-}
-
-std::optional<bool> CheckIns::isOutletBound(const std::string& name) const {
-#define X(field) \
-  if (name == #field) return field != nullptr;
-  ORB_CHECKIN_OUTLETS
-#undef X
-  return std::nullopt;
-}
+ORB_OUTLET_FUNCTIONS(CheckIns, ORB_CHECKIN_OUTLETS)
 
 void CheckIns::bindOutlets(ui::Scene& scene) {
-#define X(field) field = scene.outlet<decltype(field)::element_type>(#field);
-  ORB_CHECKIN_OUTLETS
-#undef X
+  ORB_BIND_OUTLETS(ORB_CHECKIN_OUTLETS)
   if (CheckIn)
     CheckIn->addAction([life = host_.checkinLife(), checkins = this] {
       if (const auto alive = life.lock()) checkins->CheckInAction();

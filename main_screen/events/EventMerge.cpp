@@ -5,6 +5,7 @@
 
 #include "common/EventTexts.h"
 #include "common/LaterWhileAlive.h"
+#include "main_screen/OutletLists.h"
 #include "main_screen/events/ConjunctionEvents.h"
 #include "platform/ar/Scene.h"
 #include "platform/dispatch/Dispatch.h"
@@ -18,7 +19,7 @@ constexpr const char* kCdmClosePopupButton = "cdmClosePopupButton";
 
 // Every outlet of the event card: X(field).
 // clang-format off
-#define ORB_EVENT_OUTLETS                                                                          \
+#define ORB_EVENT_OUTLETS(X)                                                                          \
   X(cdmPopup) X(cdmPopupHeight) X(cdmSat1Name) X(cdmSat2Name) X(cdmSat1Type) X(cdmSat2Type)        \
   X(cdmSat1Country) X(cdmSat2Country) X(cdmCreatedLabel) X(cdmProbLabel) X(cdmMinRangeLabel)       \
   X(cdmDatetimeLabel) X(TopLeftLabel) X(CdmDatetimeTopLabel) X(CdmSatellitesInvolvedLabel)         \
@@ -29,27 +30,10 @@ constexpr const char* kCdmClosePopupButton = "cdmClosePopupButton";
 ConjunctionEvents::ConjunctionEvents(const SatelliteCatalogue& catalogue, EventHost& host)
     : catalogue_(catalogue), host_(host) {}
 
-const std::vector<std::string>& ConjunctionEvents::outletNames() {
-  static const std::vector<std::string> names = {
-#define X(field) #field,
-      ORB_EVENT_OUTLETS
-#undef X
-  };
-  return names;
-}
-
-std::optional<bool> ConjunctionEvents::isOutletBound(const std::string& name) const {
-#define X(field) \
-  if (name == #field) return field != nullptr;
-  ORB_EVENT_OUTLETS
-#undef X
-  return std::nullopt;
-}
+ORB_OUTLET_FUNCTIONS(ConjunctionEvents, ORB_EVENT_OUTLETS)
 
 void ConjunctionEvents::bindOutlets(ui::Scene& scene) {
-#define X(field) field = scene.outlet<decltype(field)::element_type>(#field);
-  ORB_EVENT_OUTLETS
-#undef X
+  ORB_BIND_OUTLETS(ORB_EVENT_OUTLETS)
 
   using Action = void (ConjunctionEvents::*)();
   const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {

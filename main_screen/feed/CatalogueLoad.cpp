@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "common/LaterWhileAlive.h"
+#include "main_screen/OutletLists.h"
 #include "main_screen/feed/CatalogueFeed.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
@@ -17,33 +18,16 @@ constexpr double kLoadingBarFade = 0.7;
 }  // namespace
 
 // Every outlet of the feed: X(field).
-#define ORB_FEED_OUTLETS X(LoadingBar) X(LoadingMessage) X(ActivityWheel)
+#define ORB_FEED_OUTLETS(X) X(LoadingBar) X(LoadingMessage) X(ActivityWheel)
 
 CatalogueFeed::CatalogueFeed(SatelliteCatalogue& catalogue, PropagationChains& chains,
                              FeedHost& host)
     : catalogue_(catalogue), chains_(chains), host_(host) {}
 
-const std::vector<std::string>& CatalogueFeed::outletNames() {
-  static const std::vector<std::string> names = {
-#define X(field) #field,
-      ORB_FEED_OUTLETS
-#undef X
-  };
-  return names;
-}
-
-std::optional<bool> CatalogueFeed::isOutletBound(const std::string& name) const {
-#define X(field) \
-  if (name == #field) return field != nullptr;
-  ORB_FEED_OUTLETS
-#undef X
-  return std::nullopt;
-}
+ORB_OUTLET_FUNCTIONS(CatalogueFeed, ORB_FEED_OUTLETS)
 
 void CatalogueFeed::bindOutlets(ui::Scene& scene) {
-#define X(field) field = scene.outlet<decltype(field)::element_type>(#field);
-  ORB_FEED_OUTLETS
-#undef X
+  ORB_BIND_OUTLETS(ORB_FEED_OUTLETS)
 }
 
 void CatalogueFeed::later(double seconds, std::function<void(CatalogueFeed&)> step) {

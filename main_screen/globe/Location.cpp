@@ -10,6 +10,7 @@
 
 #include "common/Storage.h"
 #include "common/ViewHelpers.h"
+#include "main_screen/OutletLists.h"
 #include "main_screen/globe/ObserverLocation.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
@@ -77,32 +78,15 @@ void ObserverLocation::later(double seconds, std::function<void(ObserverLocation
 
 // --- Outlets -------------------------------------------------------------------------------------
 
-#define ORB_LOCATION_OUTLETS                                                     \
-  X(ManualLocationPopup)                                                         \
-  X(ManualLocationConfirm) X(ManualLocationPositionLabel) X(ManualLocationBadge) \
-      X(ManualLocationBadgeHeight)
+#define ORB_LOCATION_OUTLETS(X) \
+  X(ManualLocationPopup)        \
+  X(ManualLocationConfirm)      \
+  X(ManualLocationPositionLabel) X(ManualLocationBadge) X(ManualLocationBadgeHeight)
 
-const std::vector<std::string>& ObserverLocation::outletNames() {
-  static const std::vector<std::string> names = {
-#define X(field) #field,
-      ORB_LOCATION_OUTLETS
-#undef X
-  };
-  return names;
-}
-
-std::optional<bool> ObserverLocation::isOutletBound(const std::string& name) const {
-#define X(field) \
-  if (name == #field) return field != nullptr;
-  ORB_LOCATION_OUTLETS
-#undef X
-  return std::nullopt;
-}
+ORB_OUTLET_FUNCTIONS(ObserverLocation, ORB_LOCATION_OUTLETS)
 
 void ObserverLocation::bindOutlets(ui::Scene& scene) {
-#define X(field) field = scene.outlet<decltype(field)::element_type>(#field);
-  ORB_LOCATION_OUTLETS
-#undef X
+  ORB_BIND_OUTLETS(ORB_LOCATION_OUTLETS)
   const auto press = [this](const std::shared_ptr<ui::Button>& button,
                             void (ObserverLocation::*method)()) {
     if (!button) return;

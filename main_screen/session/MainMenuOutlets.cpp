@@ -1,37 +1,23 @@
 // The menu's outlets by name, the wiring of its buttons, and the way its delayed steps reach it.
+#include "main_screen/OutletLists.h"
 #include "main_screen/session/MainMenu.h"
 #include "platform/dispatch/Dispatch.h"
 
 // Every outlet of the header and menu: X(field).
-#define ORB_MENU_OUTLETS                                                                        \
-  X(Header)                                                                                     \
-  X(HeaderTop) X(HeaderGradientBackground) X(LabelGradientBackground) X(SatList) X(News)        \
-      X(Leaders) X(Contact) X(UnreadChatBadge) X(UnreadChatBadgePosition) X(NotificationSymbol) \
-          X(RightMainMenuButton) X(RightMainButtonColumnHeight)
+#define ORB_MENU_OUTLETS(X)                                                              \
+  X(Header)                                                                              \
+  X(HeaderTop)                                                                           \
+  X(HeaderGradientBackground)                                                            \
+  X(LabelGradientBackground) X(SatList) X(News) X(Leaders) X(Contact) X(UnreadChatBadge) \
+      X(UnreadChatBadgePosition) X(NotificationSymbol) X(RightMainMenuButton)            \
+          X(RightMainButtonColumnHeight)
 
 MainMenu::MainMenu(Session& session, MenuHost& host) : session_(session), host_(host) {}
 
-const std::vector<std::string>& MainMenu::outletNames() {
-  static const std::vector<std::string> names = {
-#define X(field) #field,
-      ORB_MENU_OUTLETS
-#undef X
-  };
-  return names;
-}
-
-std::optional<bool> MainMenu::isOutletBound(const std::string& name) const {
-#define X(field) \
-  if (name == #field) return field != nullptr;
-  ORB_MENU_OUTLETS
-#undef X
-  return std::nullopt;
-}
+ORB_OUTLET_FUNCTIONS(MainMenu, ORB_MENU_OUTLETS)
 
 void MainMenu::bindOutlets(ui::Scene& scene) {
-#define X(field) field = scene.outlet<decltype(field)::element_type>(#field);
-  ORB_MENU_OUTLETS
-#undef X
+  ORB_BIND_OUTLETS(ORB_MENU_OUTLETS)
 
   using Action = void (MainMenu::*)();
   const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {

@@ -1,5 +1,6 @@
 // The guides' and popups' outlets by name, the wiring of their buttons and taps, and the way their
 // delayed steps reach them.
+#include "main_screen/OutletLists.h"
 #include "main_screen/tutorials/Tutorials.h"
 #include "platform/dispatch/Dispatch.h"
 
@@ -15,41 +16,26 @@ constexpr const char* kNotificationDismissButton = "NotificationDismissButton";
 }  // namespace
 
 // Every outlet of the guides and popups: X(field).
-#define ORB_TUTORIAL_OUTLETS                                                                     \
-  X(HelpLabel)                                                                                   \
-  X(HelpMenu) X(HelpOkayButton) X(NetworkErrorPopup) X(PromotionPopup) X(PrevTitle) X(PostTitle) \
-      X(PromotionBody) X(PromotionUpcoming) X(PromotionImage) X(NotificationPopup)               \
-          X(NotificationTitle) X(NotificationImage) X(NotificationBody) X(NotificationGoToSat)   \
-              X(NotificationConstraint) X(TutorialLabel) X(TutorialGoToMe) X(TutorialCheckin)    \
-                  X(TutorialAccount) X(TutorialStart) X(TutorialSatlist) X(TutorialLeaders)      \
-                      X(TutorialNews) X(TutorialCheckinImage) X(TutorialOkayPosition)            \
-                          X(TutorialToes) X(NewStartTutorialButton) X(NewestTutorial)            \
-                              X(NewestTutorialImage) X(NewestTutorialButton1)                    \
+#define ORB_TUTORIAL_OUTLETS(X)                                                               \
+  X(HelpLabel)                                                                                \
+  X(HelpMenu)                                                                                 \
+  X(HelpOkayButton)                                                                           \
+  X(NetworkErrorPopup) X(PromotionPopup) X(PrevTitle) X(PostTitle) X(PromotionBody)           \
+      X(PromotionUpcoming) X(PromotionImage) X(NotificationPopup) X(NotificationTitle)        \
+          X(NotificationImage) X(NotificationBody) X(NotificationGoToSat)                     \
+              X(NotificationConstraint) X(TutorialLabel) X(TutorialGoToMe) X(TutorialCheckin) \
+                  X(TutorialAccount) X(TutorialStart) X(TutorialSatlist) X(TutorialLeaders)   \
+                      X(TutorialNews) X(TutorialCheckinImage) X(TutorialOkayPosition)         \
+                          X(TutorialToes) X(NewStartTutorialButton) X(NewestTutorial)         \
+                              X(NewestTutorialImage) X(NewestTutorialButton1)                 \
                                   X(NewestTutorialButton2) X(NewestTutorialButton3)
 
 Tutorials::Tutorials(TutorialHost& host) : host_(host) {}
 
-const std::vector<std::string>& Tutorials::outletNames() {
-  static const std::vector<std::string> names = {
-#define X(field) #field,
-      ORB_TUTORIAL_OUTLETS
-#undef X
-  };
-  return names;
-}
-
-std::optional<bool> Tutorials::isOutletBound(const std::string& name) const {
-#define X(field) \
-  if (name == #field) return field != nullptr;
-  ORB_TUTORIAL_OUTLETS
-#undef X
-  return std::nullopt;
-}
+ORB_OUTLET_FUNCTIONS(Tutorials, ORB_TUTORIAL_OUTLETS)
 
 void Tutorials::bindOutlets(ui::Scene& scene) {
-#define X(field) field = scene.outlet<decltype(field)::element_type>(#field);
-  ORB_TUTORIAL_OUTLETS
-#undef X
+  ORB_BIND_OUTLETS(ORB_TUTORIAL_OUTLETS)
 
   using Action = void (Tutorials::*)();
   const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {

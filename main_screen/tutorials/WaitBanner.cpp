@@ -2,26 +2,19 @@
 
 #include "common/LaterWhileAlive.h"
 #include "common/ViewHelpers.h"
+#include "main_screen/OutletLists.h"
 
 namespace {
 constexpr double kFade = 0.2;
 constexpr double kShown = 3.0;
 }  // namespace
 
-const std::vector<std::string>& WaitBanner::outletNames() {
-  static const std::vector<std::string> names = {"WaitLabel", "WaitLabelText"};
-  return names;
-}
+#define ORB_BANNER_OUTLETS(X) X(WaitLabel) X(WaitLabelText)
 
-std::optional<bool> WaitBanner::isOutletBound(const std::string& name) const {
-  if (name == "WaitLabel") return WaitLabel != nullptr;
-  if (name == "WaitLabelText") return WaitLabelText != nullptr;
-  return std::nullopt;
-}
+ORB_OUTLET_FUNCTIONS(WaitBanner, ORB_BANNER_OUTLETS)
 
 void WaitBanner::bindOutlets(ui::Scene& scene) {
-  WaitLabel = scene.outlet<ui::View>("WaitLabel");
-  WaitLabelText = scene.outlet<ui::Label>("WaitLabelText");
+  ORB_BIND_OUTLETS(ORB_BANNER_OUTLETS)
 }
 
 void WaitBanner::show(const std::string& text) {
