@@ -40,29 +40,6 @@ PointNumbers pointNumbers(const PositionPoint& point) {
           json::parseNumber(point.height)};
 }
 
-void interpolateSegmentSteps(const PointNumbers& start, const PointNumbers& end,
-                             SegmentSteps& steps) {
-  // Four passes of midpoints between neighbours fill the places 8, then 4 and 12, then the odd
-  // multiples of 2, then the odd places: the same points, computed from the same neighbours.
-  Angles angles[kInterpolationSteps + 1];
-  angles[0] = {start.latitude, start.longitude};
-  angles[kInterpolationSteps] = {end.latitude, end.longitude};
-  for (int gap = kInterpolationSteps; gap > 1; gap /= 2) {
-    for (int left = 0; left < kInterpolationSteps; left += gap) {
-      angles[left + gap / 2] = midpoint(angles[left], angles[left + gap]);
-    }
-  }
-  const std::optional<double>& h0 = start.height;
-  const std::optional<double>& h16 = end.height;
-  steps.hasHeight = h0 && h16;
-  for (int k = 0; k <= kInterpolationSteps; ++k) {
-    const auto place = static_cast<size_t>(k);
-    steps.latitude[place] = angles[k].latitude;
-    steps.longitude[place] = angles[k].longitude;
-    steps.height[place] = steps.hasHeight ? *h0 + (*h16 - *h0) * k / kInterpolationSteps : 0.0;
-  }
-}
-
 void SegmentWalk::begin(const PointNumbers& start, const PointNumbers& end) {
   current_ = {start.latitude, start.longitude, 0};
   ahead_[0] = {end.latitude, end.longitude, kInterpolationSteps};
@@ -76,7 +53,7 @@ SegmentWalk::Point SegmentWalk::advanceTo(size_t k) {
   k = std::min<size_t>(k, kInterpolationSteps);
   while (current_.index < k && aheadCount_ > 0) {
     // The halving [current, nearest known place ahead] is cut until its right end is the next
-    // place: the midpoints of the same pairs the four passes take, in the same order of ends.
+    // place; each cut is the midpoint of the halving's two ends, left end first.
     for (;;) {
       const Place& right = ahead_[aheadCount_ - 1];
       if (right.index == current_.index + 1) break;
@@ -90,29 +67,6 @@ SegmentWalk::Point SegmentWalk::advanceTo(size_t k) {
   return {
       current_.latitude, current_.longitude,
       hasHeight_ ? startHeight_ + (endHeight_ - startHeight_) * place / kInterpolationSteps : 0.0};
-}
-
-void interpolateSegmentSteps(const PositionPoint& start, const PositionPoint& end,
-                             SegmentSteps& steps) {
-  interpolateSegmentSteps(pointNumbers(start), pointNumbers(end), steps);
-}
-
-PositionPoint stepTexts(const SegmentSteps& steps, size_t k) {
-  return {json::formatDouble(steps.latitude[k]), json::formatDouble(steps.longitude[k]),
-          steps.hasHeight ? json::formatDouble(steps.height[k]) : std::string()};
-}
-
-std::vector<PositionPoint> interpolateSegment(const PositionPoint& start,
-                                              const PositionPoint& end) {
-  SegmentSteps steps;
-  interpolateSegmentSteps(start, end, steps);
-  std::vector<PositionPoint> points(kInterpolationSteps + 1);
-  points.front() = start;
-  points.back() = end;
-  for (int k = 1; k < kInterpolationSteps; ++k) {
-    points[static_cast<size_t>(k)] = stepTexts(steps, static_cast<size_t>(k));
-  }
-  return points;
 }
 
 std::optional<float> positionNumber(const std::string& text) {

@@ -5,11 +5,11 @@
 // Promises:
 // - firstSegmentSeconds() spreads the first segment ends of a catalogue from 60 s (row 0) to
 //   120 - satRenderTime s (last row); one row (or fewer) gives 60 s.
-// - interpolateSegment() gives 17 points: the start, 15 points on the great circle at k/16 of the
-//   way (by four passes of great-circle midpoints, the same arithmetic as midpointLatitude and
-//   midpointLongitude, so the texts are those functions' texts), and the end. Heights of the
-//   inner points are linear in k (written as the app writes doubles) when both end heights are
-//   numbers, and empty otherwise.
+// - SegmentWalk gives the 17 points of a segment in order: the start, 15 points on the great
+//   circle at k/16 of the way (by halving: each midpoint is the great-circle midpoint of its two
+//   neighbours one halving up, the same arithmetic as midpointLatitude and midpointLongitude, so
+//   their texts are those functions' texts), and the end. Heights of the inner points are linear
+//   in k when both end heights are numbers, and 0 (no height) otherwise.
 // - sphereAt() reads the texts as 32-bit numbers, converts radians to degrees as value * 180 /
 //   3.1415 and the km height to Earth radii as km / 6371; nothing for a text that is not a
 //   finite number.
@@ -20,7 +20,6 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/globe/Shapes.h"
 
@@ -47,26 +46,9 @@ struct PointNumbers {
 };
 PointNumbers pointNumbers(const PositionPoint& point);
 
-// The 17 points as numbers, place by place; the texts are their app-written forms
-// (json::formatDouble). Heights are 0 when the points have none (one flag for the segment).
-struct SegmentSteps {
-  std::array<double, kInterpolationSteps + 1> latitude{};
-  std::array<double, kInterpolationSteps + 1> longitude{};
-  std::array<double, kInterpolationSteps + 1> height{};
-  bool hasHeight = false;
-};
-
-// The 17 points from start to end (see above).
-std::vector<PositionPoint> interpolateSegment(const PositionPoint& start, const PositionPoint& end);
-// The same points as numbers (points 0 and 16 as read from the texts); what the chains keep.
-void interpolateSegmentSteps(const PointNumbers& start, const PointNumbers& end,
-                             SegmentSteps& steps);
-void interpolateSegmentSteps(const PositionPoint& start, const PositionPoint& end,
-                             SegmentSteps& steps);
-// The same 17 points walked in order, for a chain that draws one place at a time: each midpoint
-// is computed when first needed, from the same two neighbours as in interpolateSegmentSteps (so
-// every number is the same to the bit), and only the points still ahead on the way down the
-// halvings are kept (at most five), not all 17.
+// The 17 points of a segment as numbers, walked in order by a chain that draws one place at a
+// time: each midpoint is computed when first needed, and only the points still ahead on the way
+// down the halvings are kept (at most five), not all 17.
 class SegmentWalk {
  public:
   struct Point {
@@ -94,9 +76,6 @@ class SegmentWalk {
   double endHeight_ = 0;
   bool hasHeight_ = false;
 };
-
-// The texts of place k, exactly as interpolateSegment writes them.
-PositionPoint stepTexts(const SegmentSteps& steps, size_t k);
 
 // The text as a finite 32-bit number, or nothing.
 std::optional<float> positionNumber(const std::string& text);

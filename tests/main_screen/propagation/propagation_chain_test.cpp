@@ -12,12 +12,14 @@
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/propagation/PropagationSegment.h"
 #include "main_screen/propagation/PropagationTestScreen.h"
+#include "main_screen/propagation/SegmentReference.h"
 #include "platform/js/PositionReader.h"
 #include "platform/json/Json.h"
 #include "support/TestEnv.h"
 
 namespace {
 
+using orbtest::interpolateSegment;
 using orbtest::PropagationTestScreen;
 using Position = std::array<std::string, 3>;
 

@@ -5,9 +5,14 @@
 
 #include "common/Geometry.h"
 #include "main_screen/propagation/PropagationSegment.h"
+#include "main_screen/propagation/SegmentReference.h"
 #include "platform/json/Json.h"
 
 namespace {
+
+using orbtest::interpolateSegment;
+using orbtest::interpolateSegmentSteps;
+using orbtest::SegmentSteps;
 
 double num(std::string_view text) {
   return json::parseNumber(text).value_or(0.0);
