@@ -3,6 +3,7 @@
 #include "tools/local_service/CardScripts.h"
 
 #include <cctype>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "tools/local_service/CatalogueScripts.h"
@@ -11,6 +12,67 @@
 #include "tools/local_service/ServiceData.h"
 
 namespace localservice {
+
+namespace {
+
+// A stable number of a satellite id (FNV-1a), the same on every machine.
+uint64_t idHash(const std::string& id) {
+  uint64_t h = 1469598103934665603ULL;
+  for (unsigned char c : id) h = (h ^ c) * 1099511628211ULL;
+  return h;
+}
+
+std::string megahertz(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
+}  // namespace
+
+nlohmann::json radioItem(const SampleSatellite& sat) {
+  nlohmann::json item = {{"name", sat.satName}};
+  if (sat.radio == RadioState::None) {
+    item["status"] = "no amateur radio on board";
+    return item;
+  }
+  const char* status = sat.radio == RadioState::Active ? "active" : "inactive";
+  if (sat.satID == "1703") {  // the station's voice channel
+    item["downlink"] = "145.800";
+    item["mode"] = "FM";
+    item["status"] = status;
+    return item;
+  }
+  // Amateur allocations: a 2 m beacon, a 70 cm data downlink, a linear transponder or an FM
+  // repeater, each on a channel of its own.
+  static const char* const kDataModes[] = {"GMSK 9600", "BPSK 1200", "FSK 4800", "AFSK 1200",
+                                           "LoRa"};
+  const uint64_t h = idHash(sat.satID);
+  const double vhf = 145.800 + 0.005 * static_cast<double>(h % 41);
+  const double uhf = 435.000 + 0.005 * static_cast<double>((h >> 8) % 601);
+  switch ((h >> 20) % 4) {
+    case 0:
+      item["beacon"] = megahertz(vhf);
+      item["mode"] = "CW";
+      break;
+    case 1:
+      item["downlink"] = megahertz(uhf);
+      item["mode"] = kDataModes[(h >> 24) % 5];
+      break;
+    case 2:
+      item["uplink"] = megahertz(vhf);
+      item["downlink"] = megahertz(uhf);
+      item["mode"] = "SSB/CW linear transponder";
+      break;
+    default:
+      item["uplink"] = megahertz(uhf);
+      item["downlink"] = megahertz(vhf);
+      item["mode"] = "FM repeater";
+      break;
+  }
+  item["status"] = status;
+  return item;
+}
 
 std::string launchedWithText(const SampleCatalogue& catalogue, const std::string& designator) {
   size_t end = designator.size();
@@ -36,30 +98,26 @@ std::string launchedWithText(const SampleCatalogue& catalogue, const std::string
 }
 
 void registerCardScripts(LocalService& service, std::shared_ptr<CatalogueWorld> world) {
-  service.addScript(kUserSatDetailsScript, [world](const ServiceRequest& request,
-                                                   ServiceData& data) {
-    const std::string user = request.field("userID");
-    const std::string satId = request.field("satID");
-    nlohmann::json reply = {{"checkedInWith", "NO"}, {"count", "0"}, {"sum", "0"}};
-    for (const SatelliteCheckinTotals& totals : data.satelliteCheckins)
-      if (std::to_string(totals.userId) == user && totals.satId == satId && totals.count > 0) {
-        reply["checkedInWith"] = "YES";
-        reply["count"] = std::to_string(totals.count);
-        reply["sum"] = std::to_string(totals.points);
-      }
-    reply["radioIncluded"] = false;
-    for (const SampleSatellite& sat : world->ready().catalogue.satellites) {
-      if (sat.satID != satId || sat.radio == RadioState::None) continue;
-      const bool active = sat.radio == RadioState::Active;
-      reply["radioIncluded"] = true;
-      reply["radioItems"] = nlohmann::json::array({{{"name", sat.satName},
-                                                    {"downlink", active ? "145.800" : "435.250"},
-                                                    {"mode", "FM"},
-                                                    {"status", active ? "active" : "inactive"}}});
-      break;
-    }
-    return ServiceReply::json(reply);
-  });
+  service.addScript(
+      kUserSatDetailsScript, [world](const ServiceRequest& request, ServiceData& data) {
+        const std::string user = request.field("userID");
+        const std::string satId = request.field("satID");
+        nlohmann::json reply = {{"checkedInWith", "NO"}, {"count", "0"}, {"sum", "0"}};
+        for (const SatelliteCheckinTotals& totals : data.satelliteCheckins)
+          if (std::to_string(totals.userId) == user && totals.satId == satId && totals.count > 0) {
+            reply["checkedInWith"] = "YES";
+            reply["count"] = std::to_string(totals.count);
+            reply["sum"] = std::to_string(totals.points);
+          }
+        reply["radioIncluded"] = false;
+        for (const SampleSatellite& sat : world->ready().catalogue.satellites) {
+          if (sat.satID != satId) continue;
+          reply["radioIncluded"] = true;
+          reply["radioItems"] = nlohmann::json::array({radioItem(sat)});
+          break;
+        }
+        return ServiceReply::json(reply);
+      });
   service.addScript(kPurposeDescriptionScript,
                     [world](const ServiceRequest& request, ServiceData&) {
                       const std::string id = request.field("purposeID");

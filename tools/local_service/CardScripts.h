@@ -6,8 +6,7 @@
 // - The statistics script answers "userID" and "satID" (query or form) with a JSON object:
 //   "checkedInWith" "YES" with "count" and "sum" as texts when the member has check-ins with the
 //   satellite in ServiceData::satelliteCheckins, else "NO" with "0" and "0"; "radioIncluded"
-//   true with one "radioItems" object (name, downlink, mode, status) for a satellite with radio
-//   on board, else false.
+//   true with one "radioItems" object for a satellite of the catalogue (radioItem), else false.
 // - The random satellite script ("appRandomSat.php") answers one satellite on the globe as a
 //   SatelliteRecordText, a different one each time in turn; "-1" when there is none.
 // - The launched-with script ("appLaunchedWith.php") answers the form field "intldes" with the
@@ -23,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace localservice {
@@ -44,6 +44,13 @@ struct SatelliteCheckinTotals {
 };
 
 struct SampleCatalogue;
+struct SampleSatellite;
+// A satellite's radio details: its name and status, and for one with amateur radio on board
+// (active or not) its channels (uplink, downlink or beacon, in MHz) and mode, which differ
+// between satellites (a stable function of the id); one without says "no amateur radio on
+// board" as its status.
+nlohmann::json radioItem(const SampleSatellite& sat);
+
 // The launched-with reply for a designator (the empty text when it names no launch).
 std::string launchedWithText(const SampleCatalogue& catalogue, const std::string& designator);
 

@@ -38,7 +38,9 @@
 #include <string_view>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/system/ConsoleWarning.h"
 #include "tools/local_service/SampleEvents.h"
+#include "tools/local_service/SampleSky.h"
 
 namespace localservice {
 
@@ -235,7 +237,11 @@ bool catalogueIncludes(const SampleSatellite& sat, const CatalogueSelection& s,
 CatalogueWorld& CatalogueWorld::ready() {
   if (built) return *this;
   catalogue = generateCatalogue(options.catalogueSize, epochUnix, options.seed);
-  events = generateEvents(catalogue, epochUnix, options.seed + 1);
+  // The events make themselves true with the app's propagation; without it, no conjunctions.
+  std::string error;
+  const std::unique_ptr<SampleSky> sky = SampleSky::open(&error);
+  if (!sky) platform::consoleWarning("local service: no conjunctions, " + error);
+  events = generateEvents(catalogue, epochUnix, options.seed + 1, sky.get());
   cacheCreatedTime = static_cast<int64_t>(std::floor(epochUnix));
   for (const nlohmann::json& event : events) {
     const auto when = wholeNumber(event.value("Datetime", ""));

@@ -10,8 +10,10 @@
 #include <cstdlib>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/system/ConsoleWarning.h"
 #include "tools/local_service/CatalogueScripts.h"
 #include "tools/local_service/LocalService.h"
+#include "tools/local_service/SampleSky.h"
 #include "tools/local_service/ServiceData.h"
 
 namespace localservice {
@@ -39,20 +41,45 @@ std::optional<int64_t> wholeNumber(std::string_view text) {
   return value;
 }
 
-bool isNumber(std::string_view text) {
+std::optional<double> number(std::string_view text) {
   double value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size() &&
-         std::isfinite(value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(value))
+    return std::nullopt;
+  return value;
 }
 
-std::vector<OverheadSatellite> overheadNow(const CheckinWorld& world, CatalogueWorld& catalogue) {
-  if (world.overhead) return *world.overhead;
-  std::vector<OverheadSatellite> set;
-  for (const SampleSatellite& sat : catalogue.ready().catalogue.satellites) {
-    if (set.size() == kDefaultOverhead) break;
-    if (sat.orbit >= 1) set.push_back({sat.satID, 1 + static_cast<int64_t>(set.size() % 5)});
+// The satellites in orbit above the observer's horizon now, highest first, at most
+// kMostOverhead; the k-th gives 1 + k % 5 points.
+std::vector<OverheadSatellite> computedOverhead(CatalogueWorld& catalogue, SkyThread& sky,
+                                                double latitude, double longitude, double now) {
+  std::vector<const SampleSatellite*> flying;
+  std::vector<std::string> tles;
+  for (const SampleSatellite& sat : catalogue.ready().catalogue.satellites)
+    if (sat.orbit >= 1) {
+      flying.push_back(&sat);
+      tles.push_back(sat.tle);
+    }
+  std::vector<std::optional<double>> elevations;
+  bool propagated = false;
+  sky.run([&](SampleSky* opened) {
+    if (!opened) return;
+    elevations = opened->elevations(tles, now, latitude, longitude);
+    propagated = true;
+  });
+  if (!propagated) {
+    platform::consoleWarning("local service: nothing overhead, " + sky.error());
+    return {};
   }
+  std::vector<std::pair<double, size_t>> above;
+  for (size_t i = 0; i < elevations.size(); ++i)
+    if (elevations[i] && *elevations[i] > 0) above.emplace_back(*elevations[i], i);
+  std::stable_sort(above.begin(), above.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<OverheadSatellite> set;
+  for (size_t k = 0; k < above.size() && k < kMostOverhead; ++k)
+    set.push_back({flying[above[k].second]->satID, 1 + static_cast<int64_t>(k % 5)});
   return set;
 }
 
@@ -63,22 +90,43 @@ int64_t pointsRank(const std::vector<ServiceMember>& members, int64_t points) {
   return rank;
 }
 
-std::string nearbyReply(const ServiceRequest& request, const CheckinWorld& world,
+std::string nearbyReply(const ServiceRequest& request, CheckinWorld& world,
                         CatalogueWorld& catalogue) {
-  if (!isNumber(request.field("lat")) || !isNumber(request.field("lon"))) return "-1";
+  const std::optional<double> latitude = number(request.field("lat"));
+  const std::optional<double> longitude = number(request.field("lon"));
+  if (!latitude || !longitude || std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180)
+    return "-1";
+  const double now = platform::now();
+  const std::vector<OverheadSatellite> overhead =
+      world.overhead ? *world.overhead
+                     : computedOverhead(catalogue, *world.sky, *latitude, *longitude, now);
   const std::vector<std::string> checked = pieces(request.field("alreadyCheckedIdList"), ',');
   int64_t count = 0;
   int64_t total = 0;
   std::string ids;
   std::string points;
-  for (const OverheadSatellite& sat : overheadNow(world, catalogue)) {
+  for (const OverheadSatellite& sat : overhead) {
     if (std::find(checked.begin(), checked.end(), sat.satId) != checked.end()) continue;
     ++count;
     total += sat.points;
     ids += sat.satId + ">";
     points += std::to_string(sat.points) + ">";
+    world.offered[sat.satId] = {sat.points, now};
   }
   return std::to_string(count) + ">" + std::to_string(total) + "|" + ids + "|" + points;
+}
+
+// The points a check-in with the satellite earns now: the configured set's, else those of the
+// service's latest offer of it, while that is recent.
+int64_t pointsFor(const CheckinWorld& world, const std::string& satId, double now) {
+  if (world.overhead) {
+    for (const OverheadSatellite& sat : *world.overhead)
+      if (sat.satId == satId) return sat.points;
+    return 0;
+  }
+  const auto offer = world.offered.find(satId);
+  if (offer == world.offered.end() || now - offer->second.unixTime > kOfferSeconds) return 0;
+  return offer->second.points;
 }
 
 std::string checkinReply(const ServiceRequest& request, ServiceData& data, CheckinWorld& world,
@@ -88,7 +136,6 @@ std::string checkinReply(const ServiceRequest& request, ServiceData& data, Check
   if (!userId || satIds.empty()) return "-1";
   const std::string user = std::to_string(*userId);
   const double now = platform::now();
-  const std::vector<OverheadSatellite> overhead = overheadNow(world, catalogue);
   auto& last = world.lastCheckin[user];
   auto& seen = world.seen[user];
 
@@ -112,9 +159,7 @@ std::string checkinReply(const ServiceRequest& request, ServiceData& data, Check
     if (duplicate) continue;
     last[satId] = now;
     if (seen.insert(satId).second) ++neverSeen;
-    int64_t points = 0;
-    for (const OverheadSatellite& sat : overhead)
-      if (sat.satId == satId) points = sat.points;
+    const int64_t points = pointsFor(world, satId, now);
     if (!member) continue;
     member->points += points;
     member->checkIns += 1;

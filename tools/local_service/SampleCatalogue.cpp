@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <unordered_set>
@@ -33,8 +34,26 @@ using sample::OriginDef;
 using sample::transferOrbit;
 using sample::unixOf;
 using sample::usDate;
+using sample::wrapDegrees;
 
 namespace {
+
+constexpr double kNoSlot = std::numeric_limits<double>::quiet_NaN();
+constexpr double kSiderealRevsPerDay = 1.00273791;
+
+// Greenwich mean sidereal time (IAU 1982) in degrees.
+double siderealDegrees(double unix) {
+  const double t = (unix / kDay + 2440587.5 - 2451545.0) / 36525.0;
+  const double seconds =
+      -6.2e-6 * t * t * t + 0.093104 * t * t + (876600.0 * 3600 + 8640184.812866) * t + 67310.54841;
+  return wrapDegrees(seconds / 240.0);
+}
+
+// The mean anomaly at the element-set epoch that puts a near-circular geostationary orbit over
+// the given longitude then.
+double meanAnomalyOver(const Orbit& o, double longitude, double epochUnix) {
+  return wrapDegrees(longitude + siderealDegrees(epochUnix) - o.raan - o.argPerigee);
+}
 
 // ---- Well-known objects ----
 
@@ -48,6 +67,7 @@ struct KnownObject {
   int year, month, day;  // launch
   double inclination, raan, eccentricity, argPerigee, meanAnomaly, meanMotion, ndot, bstar;
   RadioState radio;
+  double slotLongitude = kNoSlot;  // geostationary: the longitude it is kept over
 };
 
 constexpr std::array<KnownObject, 9> kKnown = {{
@@ -60,7 +80,7 @@ constexpr std::array<KnownObject, 9> kKnown = {{
     {"3105", "GPS BIIF-1  (PRN 25)", "1", "205", 36585, "2010-022A", 2010, 5, 28, 54.6143, 215.3270,
      0.0109548, 56.4120, 304.8261, 2.00563414, -0.00000062, 0.0, RadioState::None},
     {"4120", "GOES 16", "1", "12", 41866, "2016-071A", 2016, 11, 19, 0.0781, 95.4127, 0.0000925,
-     276.2013, 173.8012, 1.00271112, -0.00000243, 0.0, RadioState::None},
+     276.2013, 173.8012, 1.00271112, -0.00000243, 0.0, RadioState::None, -75.2},
     {"3377", "MOLNIYA 1-93", "2", "200", 28163, "2004-005A", 2004, 2, 18, 62.7880, 160.2043,
      0.6876547, 286.1180, 13.2093, 2.00623490, 0.00000081, 0.00021345, RadioState::None},
     {"5012", "STARLINK-1007", "1", "232", 44713, "2019-074A", 2019, 11, 11, 53.0543, 68.9124,
@@ -80,6 +100,12 @@ struct MissionDef {
   int firstYear, lastYear;  // launch window
   int minPayloads, maxPayloads;
   std::array<const char*, 5> names;
+  // Per name: its operator's origin (an index of kOrigins; -1 drawn, for names any country
+  // flies), the first year it flew, and for geostationary weather satellites the longitude its
+  // fleet is kept over.
+  std::array<int, 5> origins;
+  std::array<int, 5> firstYears;
+  std::array<double, 5> slots = {kNoSlot, kNoSlot, kNoSlot, kNoSlot, kNoSlot};
 };
 
 constexpr std::array<MissionDef, 12> kMissions = {{
@@ -90,7 +116,9 @@ constexpr std::array<MissionDef, 12> kMissions = {{
      0,
      8,
      24,
-     {"STARLINK", "STARLINK", "ONEWEB", "GUOWANG", "KUIPER"}},
+     {"STARLINK", "STARLINK", "ONEWEB", "GUOWANG", "KUIPER"},
+     {0, 0, 7, 2, 0},
+     {2019, 2019, 2019, 2024, 2025}},
     {Mission::CommsLeo,
      6,
      "200",
@@ -98,7 +126,9 @@ constexpr std::array<MissionDef, 12> kMissions = {{
      0,
      1,
      6,
-     {"IRIDIUM", "ORBCOMM", "GLOBALSTAR", "GONETS-M", "SWARM"}},
+     {"IRIDIUM", "ORBCOMM", "GLOBALSTAR", "GONETS-M", "SWARM"},
+     {0, 0, 0, 1, 0},
+     {1997, 1995, 1998, 2005, 2018}},
     {Mission::EarthObservation,
      14,
      "7",
@@ -106,7 +136,9 @@ constexpr std::array<MissionDef, 12> kMissions = {{
      0,
      1,
      4,
-     {"LANDSAT", "SENTINEL", "GAOFEN", "CARTOSAT", "FLOCK"}},
+     {"LANDSAT", "SENTINEL", "GAOFEN", "CARTOSAT", "FLOCK"},
+     {0, 6, 2, 5, 0},
+     {1972, 2014, 2013, 2005, 2014}},
     {Mission::WeatherLeo,
      4,
      "12",
@@ -114,7 +146,9 @@ constexpr std::array<MissionDef, 12> kMissions = {{
      0,
      1,
      1,
-     {"NOAA", "METEOR-M", "FENGYUN 3", "METOP", "DMSP"}},
+     {"NOAA", "METEOR-M", "FENGYUN 3", "METOP", "DMSP"},
+     {0, 1, 2, 6, 0},
+     {1970, 2009, 2008, 2006, 1965}},
     {Mission::Science,
      6,
      "15",
@@ -122,10 +156,39 @@ constexpr std::array<MissionDef, 12> kMissions = {{
      0,
      1,
      2,
-     {"EXPLORER", "SWIFT", "FERMI", "CORONAS", "SHIJIAN"}},
-    {Mission::Amateur, 5, "33", 1961, 0, 1, 3, {"OSCAR", "FUNCUBE", "CAS", "RS", "FOX"}},
-    {Mission::MilitaryLeo, 10, "40", 1959, 0, 1, 2, {"USA", "COSMOS", "YAOGAN", "OFEQ", "CSO"}},
-    {Mission::Technology, 8, "45", 1962, 0, 1, 3, {"TECHSAT", "PROBA", "SHIYAN", "CUBESAT", "TDS"}},
+     {"EXPLORER", "SWIFT", "FERMI", "CORONAS", "SHIJIAN"},
+     {0, 0, 0, 1, 2},
+     {1958, 2004, 2008, 1994, 1971}},
+    {Mission::Amateur,
+     5,
+     "33",
+     1961,
+     0,
+     1,
+     3,
+     {"OSCAR", "FUNCUBE", "CAS", "RS", "FOX"},
+     {-1, 7, 2, 1, 0},
+     {1961, 2013, 2015, 1978, 2015}},
+    {Mission::MilitaryLeo,
+     10,
+     "40",
+     1959,
+     0,
+     1,
+     2,
+     {"USA", "COSMOS", "YAOGAN", "OFEQ", "CSO"},
+     {0, 1, 2, 13, 4},
+     {1984, 1962, 2006, 1988, 2018}},
+    {Mission::Technology,
+     8,
+     "45",
+     1962,
+     0,
+     1,
+     3,
+     {"TECHSAT", "PROBA", "SHIYAN", "CUBESAT", "TDS"},
+     {-1, 6, 2, -1, 7},
+     {1962, 2001, 2004, 2003, 2014}},
     {Mission::Navigation,
      5,
      "205",
@@ -133,7 +196,9 @@ constexpr std::array<MissionDef, 12> kMissions = {{
      0,
      1,
      2,
-     {"GPS BIIR", "GLONASS-M", "GALILEO", "BEIDOU-3 M", "NAVSTAR"}},
+     {"GPS BIIR", "GLONASS-M", "GALILEO", "BEIDOU-3 M", "NAVSTAR"},
+     {0, 1, 6, 2, 0},
+     {1997, 2003, 2011, 2017, 1978}},
     {Mission::GeoComms,
      12,
      "200",
@@ -141,7 +206,9 @@ constexpr std::array<MissionDef, 12> kMissions = {{
      0,
      1,
      2,
-     {"INTELSAT", "SES", "EUTELSAT", "CHINASAT", "EXPRESS-AM"}},
+     {"INTELSAT", "SES", "EUTELSAT", "CHINASAT", "EXPRESS-AM"},
+     {9, 15, 4, 2, 1},
+     {1965, 1988, 1983, 1988, 2003}},
     {Mission::GeoWeather,
      3,
      "12",
@@ -149,7 +216,10 @@ constexpr std::array<MissionDef, 12> kMissions = {{
      0,
      1,
      1,
-     {"GOES", "HIMAWARI", "METEOSAT", "FENGYUN 4", "ELEKTRO-L"}},
+     {"GOES", "HIMAWARI", "METEOSAT", "FENGYUN 4", "ELEKTRO-L"},
+     {0, 3, 6, 2, 1},
+     {1975, 1977, 1977, 2016, 2011},
+     {-137.2, 140.7, 0.0, 105.0, 76.0}},
     {Mission::Molniya,
      3,
      "200",
@@ -157,7 +227,9 @@ constexpr std::array<MissionDef, 12> kMissions = {{
      2015,
      1,
      1,
-     {"MOLNIYA 1", "MOLNIYA 3", "MERIDIAN", "TUNDRA", "MOLNIYA 2"}},
+     {"MOLNIYA 1", "MOLNIYA 3", "MERIDIAN", "TUNDRA", "MOLNIYA 2"},
+     {1, 1, 1, 1, 1},
+     {1965, 1974, 2006, 2015, 1971}},
 }};
 
 enum class Kind { Payload, RocketBody, Debris };
@@ -168,6 +240,7 @@ struct Piece {
   std::string purpose;
   Orbit orbit;
   RadioState radio = RadioState::None;
+  double slotLongitude = kNoSlot;
 };
 
 struct Launch {
@@ -218,6 +291,10 @@ void finishSatellite(SampleSatellite& s, const Orbit& o, double tleEpoch, long n
   s.eccentricity = std::round(o.eccentricity * 1e7) / 1e7;
   s.inclination = std::round(o.inclination * 1e4) / 1e4;
   s.tleEpochUnix = tleEpoch;
+  s.bstar = o.bstar;
+  s.ndot = o.ndot;
+  s.nddot = o.nddot;
+  s.elementSetNumber = elementSetNumber;
   s.period = periodText(s.meanMotion);
   s.orbitClass = orbitClassOf(s.meanMotion, s.eccentricity);
 }
@@ -248,9 +325,12 @@ Launch makeLaunch(SampleRandom& rng, double latestUnix, std::map<std::string, in
 
   const Orbit base = missionOrbit(rng, def.mission, year);
   const long payloads = rng.between(def.minPayloads, def.maxPayloads);
-  const std::string prefix = def.names[rng.between(0, 4)];
-  if (def.mission == Mission::Constellation)  // each fleet has one operator
-    launch.origin = prefix == "ONEWEB" ? 7 : prefix == "GUOWANG" ? 2 : 0;
+  // The drawn name, or the first of the list that flew by that year; its operator's origin.
+  size_t named = static_cast<size_t>(rng.between(0, 4));
+  for (size_t i = 0; i < def.names.size() && def.firstYears[named] > year; ++i)
+    if (def.firstYears[i] <= year) named = i;
+  const std::string prefix = def.names[named];
+  if (def.origins[named] >= 0) launch.origin = static_cast<size_t>(def.origins[named]);
   for (long i = 0; i < payloads; ++i) {
     Piece p;
     p.kind = Kind::Payload;
@@ -258,6 +338,8 @@ Launch makeLaunch(SampleRandom& rng, double latestUnix, std::map<std::string, in
              std::to_string(++nameCounters[prefix]);
     p.purpose = def.purpose;
     p.orbit = i == 0 ? base : nearbyOrbit(rng, base, 0.05);
+    if (std::fabs(p.orbit.meanMotion - kSiderealRevsPerDay) < 0.001)
+      p.slotLongitude = def.slots[named];
     if (def.mission == Mission::Constellation || def.mission == Mission::CommsLeo) {
       p.orbit.meanMotion = base.meanMotion + rng.uniform(-0.01, 0.01);
       p.orbit.eccentricity = base.eccentricity;
@@ -302,6 +384,11 @@ Launch makeLaunch(SampleRandom& rng, double latestUnix, std::map<std::string, in
 
 }  // namespace
 
+void setElementSet(SampleSatellite& sat, const Orbit& orbit, double tleEpochUnix,
+                   int elementSetNumber) {
+  finishSatellite(sat, orbit, tleEpochUnix, std::stol(sat.norad), elementSetNumber);
+}
+
 OrbitClass orbitClassOf(double meanMotion, double eccentricity) {
   if (eccentricity >= 0.25) return OrbitClass::Heo;
   if (meanMotion >= 11.25) return OrbitClass::Leo;
@@ -342,6 +429,7 @@ SampleCatalogue generateCatalogue(size_t n, double epochUnix, uint64_t seed) {
     s.launchDate = usDate(s.launchUnix);
     s.intldes = k.intldes;
     s.radio = k.radio;
+    s.wellKnown = true;
     Orbit o;
     o.inclination = k.inclination;
     o.raan = k.raan;
@@ -351,8 +439,9 @@ SampleCatalogue generateCatalogue(size_t n, double epochUnix, uint64_t seed) {
     o.meanMotion = k.meanMotion;
     o.ndot = k.ndot;
     o.bstar = k.bstar;
-    finishSatellite(s, o, epochUnix - (0.2731 + 0.1187 * static_cast<double>(i)) * kDay, k.norad,
-                    999);
+    const double tleEpoch = epochUnix - (0.2731 + 0.1187 * static_cast<double>(i)) * kDay;
+    if (!std::isnan(k.slotLongitude)) o.meanAnomaly = meanAnomalyOver(o, k.slotLongitude, tleEpoch);
+    finishSatellite(s, o, tleEpoch, k.norad, 999);
     cat.satellites.push_back(std::move(s));
   }
 
@@ -443,6 +532,8 @@ SampleCatalogue generateCatalogue(size_t n, double epochUnix, uint64_t seed) {
       } else if (!launch.tbd && rng.chance(0.015)) {
         s.orbit = 0;
       }
+      if (!std::isnan(piece.slotLongitude) && s.orbit == 1)
+        o.meanAnomaly = meanAnomalyOver(o, piece.slotLongitude, tleEpoch);
       finishSatellite(s, o, tleEpoch, norad, static_cast<int>(rng.between(1, 999)));
       cat.satellites.push_back(std::move(s));
     }

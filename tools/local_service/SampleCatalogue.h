@@ -33,6 +33,10 @@
 
 namespace localservice {
 
+namespace sample {
+struct Orbit;
+}
+
 inline constexpr size_t kMaxSampleObjects = 250000;
 
 // Orbit regime by mean motion and eccentricity (see orbitClassOf).
@@ -56,12 +60,15 @@ struct SampleSatellite {
   std::string period;      // minutes, two decimals
   // Facts the service may filter by; not part of any reply.
   OrbitClass orbitClass = OrbitClass::Leo;
-  double meanMotion = 0;    // rev/day, as written in the TLE
-  double eccentricity = 0;  // as written in the TLE
-  double inclination = 0;   // degrees, as written in the TLE
-  double tleEpochUnix = 0;  // element-set epoch, Unix seconds
-  double launchUnix = 0;    // launch day at 00:00 UTC, Unix seconds
+  double meanMotion = 0;                  // rev/day, as written in the TLE
+  double eccentricity = 0;                // as written in the TLE
+  double inclination = 0;                 // degrees, as written in the TLE
+  double tleEpochUnix = 0;                // element-set epoch, Unix seconds
+  double launchUnix = 0;                  // launch day at 00:00 UTC, Unix seconds
+  double bstar = 0, ndot = 0, nddot = 0;  // drag terms, as written in the TLE
+  int elementSetNumber = 0;
   RadioState radio = RadioState::None;
+  bool wellKnown = false;  // one of the well-known objects, whose facts are the real ones
 };
 
 struct PurposeCategory {
@@ -92,6 +99,11 @@ struct SampleCatalogue {
 // n objects with element sets from shortly before epochUnix. Throws std::invalid_argument when n
 // exceeds kMaxSampleObjects or the epoch lies outside 1970..2056 (the TLE's two-digit years).
 SampleCatalogue generateCatalogue(size_t n, double epochUnix, uint64_t seed);
+
+// Gives the satellite a new element set (its NORAD number and designator kept) and the facts
+// that follow from it: the TLE, mean motion, eccentricity, inclination, period and regime.
+void setElementSet(SampleSatellite& sat, const sample::Orbit& orbit, double tleEpochUnix,
+                   int elementSetNumber);
 
 // Orbit regime: eccentricity 0.25 or more is Heo; else 11.25 rev/day or more is Leo; else 0.9 to
 // 1.1 rev/day is Geo; anything else Meo.
