@@ -2,12 +2,14 @@
 // pictures the categories reply links to.
 #include <map>
 #include <memory>
+#include <set>
 
 #include "common/TextSplit.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "platform/net/UrlSession.h"
 #include "platform/ui/Image.h"
 #include "support/LoopbackServiceTest.h"
+#include "support/TestEnv.h"
 #include "tools/local_service/CardScripts.h"
 #include "tools/local_service/CatalogueScripts.h"
 #include "tools/local_service/LocalService.h"
@@ -118,6 +120,49 @@ TEST_F(CardScriptsTest, ALaunchIsAnsweredWithItsSatellitesAndDebris) {
   EXPECT_GT(withDebris, 0u);
   EXPECT_EQ(launch("TBD").data, "");
   EXPECT_EQ(launch("1900-001A").data, "");
+}
+
+}  // namespace
+
+namespace {
+
+// Radio details follow the object: the station's voice channel as it is; amateur channels that
+// differ between satellites, inside the amateur bands; and a plain word where there is no radio.
+TEST(RadioDetailsTest, EachObjectSaysWhatRadioItCarries) {
+  const localservice::SampleCatalogue cat =
+      localservice::generateCatalogue(2000, orbtest::kTestEpoch, 20231119);
+  std::set<std::string> channels;
+  size_t silent = 0;
+  for (const SampleSatellite& sat : cat.satellites) {
+    SCOPED_TRACE(sat.satID + " " + sat.satName);
+    const nlohmann::json item = localservice::radioItem(sat);
+    EXPECT_EQ(item.value("name", ""), sat.satName);
+    if (sat.satID == "1703") {
+      EXPECT_EQ(item, nlohmann::json({{"name", sat.satName},
+                                      {"downlink", "145.800"},
+                                      {"mode", "FM"},
+                                      {"status", "active"}}));
+      continue;
+    }
+    if (sat.radio == localservice::RadioState::None) {
+      EXPECT_EQ(item,
+                nlohmann::json({{"name", sat.satName}, {"status", "no amateur radio on board"}}));
+      ++silent;
+      continue;
+    }
+    EXPECT_EQ(item.value("status", ""),
+              sat.radio == localservice::RadioState::Active ? "active" : "inactive");
+    EXPECT_FALSE(item.value("mode", "").empty());
+    ASSERT_TRUE(item.contains("downlink") || item.contains("beacon"));
+    for (const char* key : {"uplink", "downlink", "beacon"}) {
+      if (!item.contains(key)) continue;
+      const double mhz = std::stod(item[key].get<std::string>());
+      EXPECT_TRUE((mhz >= 144.0 && mhz <= 146.0) || (mhz >= 435.0 && mhz <= 438.0)) << mhz;
+    }
+    channels.insert(item.dump());
+  }
+  EXPECT_GT(silent, 1000u);
+  EXPECT_GT(channels.size(), 50u) << "radio details differ between satellites";
 }
 
 }  // namespace

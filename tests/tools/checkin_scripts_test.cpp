@@ -1,5 +1,5 @@
-// The loopback service's check-in scripts over real HTTP: what is overhead, duplicates within the
-// hour kept per user, a member's totals and ranks, and the title pictures.
+// The loopback service's check-in scripts over real HTTP: what is overhead (computed or set),
+// duplicates within the hour kept per user, a member's totals and ranks, and the title pictures.
 #include "platform/net/UrlSession.h"
 #include "platform/ui/Image.h"
 #include "support/LoopbackServiceTest.h"
@@ -46,13 +46,54 @@ class CheckinScriptsTest : public orbtest::LoopbackServiceTest {
 };
 
 TEST_F(CheckinScriptsTest, OverheadIsTheConfiguredSetLessTheCheckedOnes) {
-  // By default: the first three satellites in orbit, 1, 2 and 3 points.
-  const std::string reply = nearby("lat=1.5&lon=2&alreadyCheckedIdList=");
-  EXPECT_EQ(reply.substr(0, reply.find('|')), "3>6");
   localservice::setOverhead(service_, world_, {{"12", 5}, {"45", 3}, {"7", 1}});
   EXPECT_EQ(nearby("lat=1.5&lon=2&alreadyCheckedIdList=45,"), "2>6|12>7>|5>1>");
   EXPECT_EQ(nearby("lat=1.5&lon=2&alreadyCheckedIdList=12,45,7,"), "0>0||");
-  EXPECT_EQ(nearby("lat=north&lon=2&alreadyCheckedIdList="), "-1");
+}
+
+// Quito lies under the geostationary weather satellite GOES 16 (id 4120), which the sky over the
+// eastern Indian Ocean never shows; a check-in earns what the latest nearby answer offered.
+TEST_F(CheckinScriptsTest, OverheadIsComputedForThePlaceAndACheckInEarnsWhatWasOffered) {
+  const auto parts = [](const std::string& reply) {
+    std::vector<std::string> out(3);
+    size_t part = 0;
+    for (char c : reply) {
+      if (c == '|')
+        ++part;
+      else if (part < 3)
+        out[part] += c;
+    }
+    return out;
+  };
+  const std::vector<std::string> quito =
+      parts(nearby("lat=-0.1807&lon=-78.4678&alreadyCheckedIdList="));
+  ASSERT_EQ(quito[1].substr(0, 5), "4120>") << "the highest first";
+  const size_t count = static_cast<size_t>(std::count(quito[1].begin(), quito[1].end(), '>'));
+  EXPECT_GE(count, 1u);
+  EXPECT_LE(count, localservice::kMostOverhead);
+  const std::vector<std::string> points = {"1>", "1>2>", "1>2>3>"};
+  EXPECT_EQ(quito[2], points[count - 1]);
+  EXPECT_EQ(quito[0], std::to_string(count) + ">" + std::to_string(count * (count + 1) / 2));
+  EXPECT_EQ(nearby("lat=0&lon=104.8&alreadyCheckedIdList=").find("4120>"), std::string::npos);
+
+  const auto pointsOf = [&](int64_t id) {
+    int64_t points = -1;
+    service_.update([&](localservice::ServiceData& data) {
+      for (const auto& member : data.members)
+        if (member.id == id) points = member.points;
+    });
+    return points;
+  };
+  const int64_t nightOwl = pointsOf(102), fan = pointsOf(103);
+  checkin("102", "4120>");
+  EXPECT_EQ(pointsOf(102), nightOwl + 1);
+  // Past the offer's time, the same satellite earns nothing.
+  queue().advance(localservice::kOfferSeconds + 1);
+  checkin("103", "4120>");
+  EXPECT_EQ(pointsOf(103), fan);
+
+  for (const char* bad : {"lat=91&lon=0", "lat=0&lon=-180.5", "lat=north&lon=2", "lat=&lon=2"})
+    EXPECT_EQ(nearby(std::string(bad) + "&alreadyCheckedIdList="), "-1") << bad;
 }
 
 TEST_F(CheckinScriptsTest, DuplicatesAreKeptPerUserForAnHour) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/TestEnv.h"
+#include "tools/local_service/SampleCalendar.h"
 #include "tools/local_service/SampleCatalogue.h"
 
 namespace {
@@ -267,6 +268,35 @@ TEST(SampleCatalogueTest, ObjectsSpreadOverRegimesStatesAndPurposes) {
   EXPECT_GE(purposes["61"], 200u);
   EXPECT_GE(purposes["20"], 50u);
   EXPECT_EQ(tbd, 1u);
+}
+
+// A name belongs to its operator: a COSMOS is Russian, a GALILEO European; and no name is older
+// than the fleet it names. Fragments and stages share their launch's origin.
+TEST(SampleCatalogueTest, NamesFitTheirOriginsAndYears) {
+  const SampleCatalogue cat = generateCatalogue(20000, kEpoch, 4);
+  struct Fleet {
+    const char* prefix;
+    const char* origin;
+    int firstYear;
+  };
+  const Fleet fleets[] = {
+      {"COSMOS ", "2", 1962},    {"STARLINK-", "1", 2019},  {"ONEWEB-", "8", 2019},
+      {"GLONASS-M ", "2", 2003}, {"GALILEO ", "7", 2011},   {"BEIDOU-3 M ", "3", 2017},
+      {"HIMAWARI ", "4", 1977},  {"METEOSAT ", "7", 1977},  {"YAOGAN ", "3", 2006},
+      {"CARTOSAT ", "6", 2005},  {"OFEQ ", "14", 1988},     {"INTELSAT ", "10", 1965},
+      {"MOLNIYA 1 ", "2", 1965}, {"FENGYUN 4 ", "3", 2016},
+  };
+  for (const Fleet& fleet : fleets) {
+    size_t found = 0;
+    for (const SampleSatellite& s : cat.satellites) {
+      if (s.satName.rfind(fleet.prefix, 0) != 0 || s.wellKnown) continue;
+      ++found;
+      EXPECT_EQ(s.country, fleet.origin) << s.satName;
+      EXPECT_GE(calendar::civilFromDays(sample::dayIndexOf(s.launchUnix)).year, fleet.firstYear)
+          << s.satName;
+    }
+    EXPECT_GT(found, 0u) << fleet.prefix;
+  }
 }
 
 TEST(SampleCatalogueTest, SameSeedSameCatalogueOtherSeedOther) {
