@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "bench/ThreadCpu.h"
+#include "tests/support/SpinLoad.h"
 
 extern char** environ;
 
@@ -278,26 +279,6 @@ BENCHMARK(BM_AppNoWindow)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-// Threads that keep every core busy until stopped.
-class SpinLoad {
- public:
-  explicit SpinLoad(long threads) {
-    for (long i = 0; i < threads; ++i)
-      threads_.emplace_back([this] {
-        volatile uint64_t x = 0;
-        while (!stop_.load(std::memory_order_relaxed)) x = x + 1;
-      });
-  }
-  ~SpinLoad() {
-    stop_ = true;
-    for (auto& t : threads_) t.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::vector<std::thread> threads_;
-};
-
 void BM_StopUnderLoad(benchmark::State& state) {
   const fs::path build = buildDirectory();
   const fs::path app = build / "orbelune", service = build / "orbelune-local-service";
@@ -325,7 +306,7 @@ void BM_StopUnderLoad(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::seconds(8));
     double took = -1;
     {
-      SpinLoad load(spinners);
+      orbtest::SpinLoad load(static_cast<unsigned>(spinners));
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       const double signalled = steadyNow();
       kill(appPid, SIGTERM);

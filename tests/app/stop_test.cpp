@@ -3,9 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "support/LoopbackServiceTest.h"
 #include "support/Program.h"
+#include "support/SpinLoad.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/LocalService.h"
 #include "tools/local_service/Scripts.h"
@@ -109,26 +108,6 @@ TEST_F(StopTest, EveryKindOfStopEndsTheProgramWhileRequestsAreHeldOpen) {
   }
 }
 
-// Threads that keep every core busy while they live: a loaded machine.
-class SpinLoad {
- public:
-  SpinLoad() {
-    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
-      threads_.emplace_back([this] {
-        volatile uint64_t x = 0;
-        while (!stop_.load(std::memory_order_relaxed)) x = x + 1;
-      });
-  }
-  ~SpinLoad() {
-    stop_ = true;
-    for (auto& t : threads_) t.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::vector<std::thread> threads_;
-};
-
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -159,7 +138,7 @@ TEST_F(StopTest, UnderLoadTheProcessEndsRightAfterItsStopLine) {
     bool held = false;
     orbtest::ProgramRun run;
     {
-      SpinLoad load;
+      orbtest::SpinLoad load(std::max(2u, std::thread::hardware_concurrency()));
       run = orbtest::runProgram(
           app_,
           {"--no-window", "--location", "48.85,2.35", "--run-for", c.signal ? "600" : "5",
