@@ -17,7 +17,8 @@ std::optional<double> parseSeconds(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value) || value < 0) return std::nullopt;
+  if (end != text.c_str() + text.size() || !(value >= 0 && value <= kLongestRunFor))
+    return std::nullopt;
   return value;
 }
 
@@ -57,13 +58,18 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
     if (arg == "--run-for") {
       if (!hasValue) {
         platform::consoleError("--run-for needs a number of seconds");
+        options.usageError = true;
         continue;
       }
       const std::string& value = rest[++i];
-      if (auto seconds = parseSeconds(value))
+      if (auto seconds = parseSeconds(value)) {
         options.runFor = seconds;
-      else
-        platform::consoleError("--run-for: not a number of seconds: " + value);
+      } else {
+        platform::consoleError("--run-for: not a number of seconds from 0 to " +
+                               std::to_string(static_cast<long long>(kLongestRunFor)) + ": \"" +
+                               value + "\"");
+        options.usageError = true;
+      }
     } else if (arg == "--data-dir") {
       if (!hasValue || rest[i + 1].empty()) {
         platform::consoleError("--data-dir needs a directory");

@@ -2,12 +2,14 @@
 // read by the configuration), --run-for SECONDS, --data-dir DIR, and at most one link to open.
 //
 // Promises:
-// - An unknown option, a missing or empty --data-dir, or an address option that is refused (not
-//   an http or https address) or lacks its value makes the command line unusable (`usageError`):
-//   the program then prints the usage line and exits with status 2 before it touches any data
-//   directory. Parsing itself never touches the data directory.
-// - A bad --run-for or --location value is refused with a console line and the default kept;
-//   extra links after the first are reported and ignored.
+// - An unknown option, a missing or empty --data-dir, a --run-for without a number of seconds
+//   from 0 to kLongestRunFor (negative, NaN, unreadable, missing or larger), or an address option
+//   or ORB_* variable that is refused (not an http or https address) or lacks its value makes the
+//   command line unusable (`usageError`): the program then prints the usage line and exits with
+//   status 2 before it touches any data directory. Parsing itself never touches the data
+//   directory.
+// - A bad --location value is refused with a console line and the default kept; extra links
+//   after the first are reported and ignored.
 // - Parsing applies the address options to the configuration as a side effect.
 #pragma once
 
@@ -26,6 +28,10 @@ struct ProgramOptions {
   // The command line cannot be used as given (a console line said why).
   bool usageError = false;
 };
+
+// The longest --run-for, in seconds (about 31 years): the stop's clock counts nanoseconds in 64
+// bits, and this leaves it room past any uptime.
+inline constexpr double kLongestRunFor = 1e9;
 
 // The exit status for a command line that cannot be used.
 inline constexpr int kUsageExitStatus = 2;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -87,6 +88,10 @@ int64_t monotonicNow() {
   return static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+// The longest run time in nanoseconds (about 31 years): far from the end of the 64-bit count,
+// whatever the clock's start.
+constexpr double kLongestWait = 1e18;
+
 timespec fromNanoseconds(int64_t at) {
   return {static_cast<time_t>(at / 1000000000LL), static_cast<long>(at % 1000000000LL)};
 }
@@ -124,7 +129,13 @@ void startStopDeadline(double grace) {
 }
 
 void stopAfter(double seconds) {
-  gRunEndsAt = monotonicNow() + std::max<int64_t>(1, static_cast<int64_t>(seconds * 1e9));
+  // Held within what the clock counts: a NaN or negative time is over at once, and no time waits
+  // longer than kLongestWait (the option refuses longer ones before they get here).
+  const double nanoseconds = seconds * 1e9;
+  const int64_t wait = !(nanoseconds >= 1)           ? 1
+                       : nanoseconds >= kLongestWait ? static_cast<int64_t>(kLongestWait)
+                                                     : static_cast<int64_t>(nanoseconds);
+  gRunEndsAt = monotonicNow() + wait;
   sem_post(&gStopPosted);
 }
 
@@ -136,6 +147,11 @@ void stopDeadlineBegins() {
 void stopDeadlineFinished() {
   gStopFinished = true;
   sem_post(&gStopPosted);
+}
+
+void endProcess(int status) {
+  std::fflush(nullptr);
+  _exit(status);
 }
 
 }  // namespace app

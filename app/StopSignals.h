@@ -9,7 +9,8 @@
 // - StopDeadline bounds the stop: once a signal came or the run time ran out, the program has
 //   kStopGrace seconds to take itself down in order (threads joined, screens released); past
 //   that, whatever is still in flight (a request held open, a long parse, a script call, a
-//   worker's save) is abandoned and the process ends with status 0. Stored files stay whole:
+//   worker's save) is abandoned and the process ends with status 0. The program ends with
+//   endProcess(), so nothing runs after its own take-down. Stored files stay whole:
 //   every save replaces its file in one rename, and the next start removes a half-written copy.
 // Limits: one set of handlers per process.
 #pragma once
@@ -42,8 +43,13 @@ void stopAfter(double seconds);
 // The main loop has ended for any reason (the window closed, a snapshot taken): the stop's
 // time limit runs from now.
 void stopDeadlineBegins();
-// The orderly stop is done (the program calls it at exit, after the static objects are gone):
-// the watch no longer ends the process.
+// The orderly stop is done: the watch no longer ends the process.
 void stopDeadlineFinished();
+// Ends the process with `status` once the program's own take-down is done: the console's
+// streams are flushed and the process exits at once (_exit), without the static objects'
+// destructors or the libraries' exit handlers, which join threads still busy with abandoned work
+// (a request, a parse, a script call) and take seconds on a loaded machine. Stored files are
+// whole: every save replaces its file in one rename.
+[[noreturn]] void endProcess(int status);
 
 }  // namespace app

@@ -1,7 +1,8 @@
 // Program entry: the lifecycle signals first, options (an unusable command line exits with status
 // 2), the single-instance check (a later start hands its link to the running app and exits), the
 // desktop's location service, launch, the main screen and the scene with the start link, then the
-// main loop until Ctrl-C or --run-for runs out.
+// main loop until Ctrl-C or --run-for runs out; then the program's own take-down, and the process
+// ends without the static objects' (app::endProcess).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,17 +27,17 @@
 // the library, not in its public headers); it must run before the engine's first use.
 extern "C" void JSConfigureSignalForGC(int signal);
 
-int main(int argc, char** argv) {
+namespace {
+
+int runApp(int argc, char** argv) {
   // Before anything else: SIGUSR1 or SIGUSR2 at any moment from here on is only recorded.
   app::installLifecycleSignalHandlers();
   // JavaScriptCore suspends threads for its garbage collector with SIGUSR1 unless told another
   // signal before its first use; SIGUSR1 and SIGUSR2 belong to going to the background and back.
   JSConfigureSignalForGC(SIGRTMIN + 4);
   app::installStopSignalHandlers();
-  // From here a stop signal ends the process within the stop's time limit, whatever is in flight;
-  // the watch ends when the last static object is gone.
+  // From here a stop signal ends the process within the stop's time limit, whatever is in flight.
   app::startStopDeadline();
-  std::atexit(app::stopDeadlineFinished);
   // window: its options (--snapshot, --snapshot-after, --snapshot-when-ready, --scale,
   // --no-window) leave argv here.
   window::WindowOptions windowOptions = window::WindowOptions::take(argc, argv);
@@ -117,4 +118,13 @@ int main(int argc, char** argv) {
   platform::consoleReportRepeats();
   platform::console("orbelune: stopped");
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The program's own objects are gone (the window's place saved, the lock released); what would
+  // run after main (the static objects' teardown: the URL session's, the workers' and the script
+  // engine's threads joined, the libraries' exit handlers) is skipped, so the stop ends here.
+  app::endProcess(runApp(argc, argv));
 }

@@ -17,6 +17,11 @@
 //   catalogue object over the smallest size run before it (so run the sizes in one go);
 // - load1: the machine's one-minute load average at the end of the run.
 //
+// BM_StopUnderLoad/K: the same program on a 25,000-object catalogue, stopped with SIGTERM 8 s
+// after its start (the catalogue read, positions and saves under way) while K threads of this
+// process spin (K = 0, and 4 per core); stop_s is the time from the signal to the process's end
+// (the program promises 2 s), cut_off 1 when its stop's time limit had to end it.
+//
 // The run lasts 215 s (steady state measured from 155 s); ORB_APP_BENCH_SECONDS sets another
 // length (at least 90 s). The loopback service makes its sample catalogue and the reply showing
 // every object before it listens (seconds at 100k objects), and the app starts once its port
@@ -46,6 +51,7 @@
 #include <vector>
 
 #include "bench/ThreadCpu.h"
+#include "tests/support/SpinLoad.h"
 
 extern char** environ;
 
@@ -272,5 +278,54 @@ BENCHMARK(BM_AppNoWindow)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+void BM_StopUnderLoad(benchmark::State& state) {
+  const fs::path build = buildDirectory();
+  const fs::path app = build / "orbelune", service = build / "orbelune-local-service";
+  if (!fs::exists(app) || !fs::exists(service)) {
+    state.SkipWithError("build/orbelune and build/orbelune-local-service are needed");
+    return;
+  }
+  const long spinners = state.range(0) * static_cast<long>(std::thread::hardware_concurrency());
+  for (auto _ : state) {
+    const int port = freePort();
+    const pid_t servicePid =
+        spawn({service.string(), "--port", std::to_string(port), "--catalogue-size", "25000"}, -1);
+    const double serviceLimit = steadyNow() + 30.0;
+    while (!portAnswers(port) && steadyNow() < serviceLimit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    char dirTemplate[] = "/tmp/orb-stop-bench-XXXXXX";
+    const fs::path data = mkdtemp(dirTemplate);
+    const fs::path log = data / "console.txt";
+    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t appPid =
+        spawn({app.string(), "--no-window", "--data-dir", (data / "app").string(), "--service",
+               "http://127.0.0.1:" + std::to_string(port), "--location", "52.52,13.405"},
+              logFd);
+    close(logFd);
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    double took = -1;
+    {
+      orbtest::SpinLoad load(static_cast<unsigned>(spinners));
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const double signalled = steadyNow();
+      kill(appPid, SIGTERM);
+      while (waitpid(appPid, nullptr, WNOHANG) != appPid && steadyNow() < signalled + 30)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      took = steadyNow() - signalled;
+    }
+    stopProcess(appPid);
+    stopProcess(servicePid);
+    std::ifstream in(log);
+    const std::string console((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    state.counters["stop_s"] = took;
+    state.counters["cut_off"] = console.find("cut off at the stop") != std::string::npos ? 1 : 0;
+    state.counters["load1"] = load1();
+    fs::remove_all(data);
+  }
+}
+
+BENCHMARK(BM_StopUnderLoad)->Arg(0)->Arg(4)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

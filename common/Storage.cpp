@@ -8,6 +8,7 @@
 
 #include "common/Utf8Text.h"
 #include "platform/files/Files.h"
+#include "platform/json/Json.h"
 #include "platform/system/Console.h"
 #include "platform/system/ConsoleWarning.h"
 #include "platform/ui/Text.h"
@@ -164,9 +165,16 @@ std::optional<std::string> Storage::load(const std::string& fileName, StorageDir
     return std::nullopt;
   }
   std::string error;
-  auto bytes = platform::files::readFile(*path, &error);
+  auto bytes = platform::files::readFile(*path, &error, kMaxStoredFileBytes);
   if (!bytes) {
-    platform::consoleError(platform::files::displayPath(*path) + ": " + error);
+    // A file larger than any copy the app writes is damaged: it goes aside, so it is not read
+    // again at each start.
+    std::error_code ec;
+    const bool tooLarge = std::filesystem::is_regular_file(*path, ec) &&
+                          std::filesystem::file_size(*path, ec) > kMaxStoredFileBytes && !ec;
+    const auto aside = tooLarge ? platform::files::moveAside(*path) : std::nullopt;
+    platform::consoleError(platform::files::displayPath(*path) + ": " + error +
+                           (aside ? "; moved it to " + platform::files::displayPath(*aside) : ""));
     return std::nullopt;
   }
   if (bytes->empty()) {
@@ -176,6 +184,11 @@ std::optional<std::string> Storage::load(const std::string& fileName, StorageDir
   if (auto text = decodeStoredString(*bytes)) return text;
   // A damaged file is named with its first offending offset; its bytes are never shown.
   const std::string name = platform::files::displayPath(*path);
+  if (!json::nestingWithin(*bytes)) {
+    platform::consoleError(name + ": nested deeper than " + std::to_string(json::kMaxNesting) +
+                           " levels");
+    return std::nullopt;
+  }
   try {
     const auto value = nlohmann::json::parse(*bytes);
     if (!value.is_string()) {

@@ -11,6 +11,9 @@
 // - A missing file, a file without content, an unreadable file or content that is not a JSON
 //   string value loads as nothing, with a console line saying why: the file and the reason, or
 //   the first offending byte offset (the bytes themselves are never shown).
+// - Only a regular file of at most kMaxStoredFileBytes is read: a directory, a device, a pipe
+//   (or a link to one) loads as nothing with the reason, without waiting on it; a larger file is
+//   damaged: it loads as nothing and is moved aside ("<name>.damaged-<time>").
 // - A directory that cannot be had prints "Could not create URL for specified directory!" and a
 //   line with the directory and the reason (the console shows repeats once).
 // - Stateless and safe to call from any thread (the catalogue is saved from network threads).
@@ -18,8 +21,14 @@
 // Limits: concurrent saves of one file leave one of the texts whole, whichever renamed last.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+
+// The largest stored file read. The largest the app writes is the catalogue copy: about 38 MB for
+// a 100,000-object catalogue of the loopback service. The largest reply it takes (64 MB, at most
+// 250,000 records) stores under 180 MB even when every quote it holds is escaped once more.
+inline constexpr size_t kMaxStoredFileBytes = 256u << 20;
 
 enum class StorageDirectory { documents = 0, caches = 1 };
 

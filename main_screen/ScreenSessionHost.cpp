@@ -101,8 +101,8 @@ void ViewController::hideUnreadChatBadge() {
 
 // --- The start-up's replies and the layout ------------------------------------------------------
 
-void ViewController::applyNewsBootstrapReply(const std::string& data, const std::string& error) {
-  session.applyNewsBootstrapReply(data, error);
+void ViewController::applyNewsBootstrapReply(const NewsBundleReply& reply) {
+  session.applyNewsBootstrapReply(reply);
 }
 
 void ViewController::viewDidLayoutSubviews() {

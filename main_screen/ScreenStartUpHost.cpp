@@ -22,8 +22,8 @@ class ScreenStartUpHost final : public StartUpHost {
     s_.addJoysticks();
   }
   void startUpRequestNearby() override { s_.requestNearbySatellites(); }
-  void startUpNewsBundleReply(const std::string& data, const std::string& error) override {
-    s_.applyNewsBootstrapReply(data, error);
+  void startUpNewsBundleReply(const NewsBundleReply& reply) override {
+    s_.applyNewsBootstrapReply(reply);
   }
   std::shared_ptr<ui::View> startUpGlobeBox() override { return s_.GlobeBox; }
   globe::GlobeDelegate* startUpGlobeDelegate() override { return &s_; }

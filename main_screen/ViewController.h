@@ -189,7 +189,7 @@ class ViewController : public ui::ViewController,
   virtual void willResignActive();
   virtual void willEnterForeground();
   // The start-up news bundle's reply (forward to `session`; virtual so a test can answer).
-  virtual void applyNewsBootstrapReply(const std::string& data, const std::string& error);
+  virtual void applyNewsBootstrapReply(const NewsBundleReply& reply);
   // The nearby-satellite loop: starts the cycle anew; it repeats itself.
   virtual void requestNearbySatellites();
   // Gives the header gradients the bounds of their host views (after a layout change).

@@ -44,8 +44,9 @@ void readThenApply(std::weak_ptr<NewsViewController> weak, net::Response reply, 
 }  // namespace
 
 json::Reader readArticleReply(const std::string& data) {
-  json::Document parsed = json::Document::parse(data.begin(), data.end(), nullptr, false);
-  if (parsed.is_discarded()) return json::Reader();
+  std::optional<json::Document> read = json::parseDocument(data);
+  if (!read) return json::Reader();
+  json::Document& parsed = *read;
   if (parsed.is_object()) {
     auto results = parsed.find("results");
     if (results != parsed.end() && results->is_array()) {

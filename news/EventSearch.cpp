@@ -1,8 +1,8 @@
 // The conjunction and decay event search: requests, paging, rows, countdowns, opening an event on
 // the globe and choosing the report version shown.
+#include "common/EventTexts.h"
 #include "common/ScreenActions.h"
 #include "common/filter/FilteredSearch.h"
-#include "common/EventTexts.h"
 #include "news/EventCells.h"
 #include "news/NewsViewController.h"
 #include "platform/dispatch/Dispatch.h"
@@ -45,8 +45,9 @@ void attachRowAction(const std::shared_ptr<ui::Button>& button,
 // The data of an event search reply read as JSON, each event's texts kept only up to a name's
 // bound (any thread).
 json::Reader readEventSearchReply(const std::string& data) {
-  json::Document parsed = json::Document::parse(data.begin(), data.end(), nullptr, false);
-  if (parsed.is_discarded()) return json::Reader();
+  std::optional<json::Document> read = json::parseDocument(data);
+  if (!read) return json::Reader();
+  json::Document& parsed = *read;
   // An event's texts are names, ids, dates and numbers: none is longer than a name's bound.
   if (parsed.is_object()) {
     auto list = parsed.find("cacheList");

@@ -75,11 +75,13 @@ void SatelliteCard::openGoToList(const std::string& idList, int startIndex, int 
       if (drawOthers) host_.cardShowEvent(*eventId, 0);
       continue;
     }
-    for (size_t r = 0; r < catalogue_.satID.size(); ++r)
-      if (catalogue_.satID[r] == entries[i] && r < catalogue_.posList.size() &&
-          r < catalogue_.orbit.size() && catalogue_.posList[r][0] == "0" &&
-          catalogue_.orbit[r] >= 1)
-        host_.cardStartMoving(static_cast<int64_t>(r));
+    // By the catalogue's index: a link's list may hold thousands of entries.
+    const int64_t found = catalogue_.rowOf(entries[i]);
+    if (found < 0) continue;
+    const auto r = static_cast<size_t>(found);
+    if (r < catalogue_.posList.size() && r < catalogue_.orbit.size() &&
+        catalogue_.posList[r][0] == "0" && catalogue_.orbit[r] >= 1)
+      host_.cardStartMoving(found);
   }
 
   // 6. The entry of the start index.

@@ -1,17 +1,31 @@
 // Satellite record and category text forms: reading them into columns, and the TLE intake check.
 #include "main_screen/catalogue/CatalogueRecords.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
 
 #include "common/TextSplit.h"
 #include "platform/js/PropagationCall.h"
+#include "platform/ui/TextBounds.h"
 
 namespace {
 constexpr size_t kRecordFields = 11;
 constexpr size_t kPurposeFields = 6;
 constexpr size_t kOriginFields = 4;
+// The description in a purpose or origin group.
+constexpr size_t kDescriptionField = 3;
+
+// The bound of one category field: `group` 0 for the purposes, 1 for the origins (anything after
+// them is not read), `field` its place in the group's run of fields.
+size_t categoryFieldBound(size_t group, size_t field) {
+  const size_t place = field % (group == 0 ? kPurposeFields : kOriginFields);
+  // A purpose's web and picture links are kept as long as a description: a cut link would not
+  // open.
+  const bool isLong = group <= 1 && (place == kDescriptionField || (group == 0 && place > 3));
+  return isLong ? kMaxCatalogueLongTextBytes : kMaxCatalogueTextBytes;
+}
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -166,6 +180,10 @@ void CatalogueRows::append(std::string id, std::string name, std::string country
                            std::string norad, int64_t orbitFlag, std::string decay,
                            std::string designator, std::string periodText) {
   tleUsable.push_back(checkTleText(tle) ? 1 : 0);
+  // What is kept is what the screens can show: a longer text keeps its start and "…".
+  for (std::string* text :
+       {&id, &name, &country, &purpose, &tle, &launch, &norad, &decay, &designator, &periodText})
+    ui::boundText(*text, kMaxCatalogueTextBytes);
   satID.push_back(std::move(id));
   satName.push_back(std::move(name));
   satCountry.push_back(std::move(country));
@@ -235,22 +253,47 @@ std::optional<CategoryTables> parseCategoriesText(std::string_view text) {
   if (purposeCount == 0 || originCount == 0) return std::nullopt;
 
   CategoryTables tables;
+  auto field = [](const std::vector<std::string>& fields, size_t group, size_t at) {
+    return ui::boundedText(fields[at], categoryFieldBound(group, at));
+  };
   for (size_t p = 0; p < purposeCount; ++p) {
-    const std::string* f = &purposes[kPurposeFields * p];
-    tables.purposeID.push_back(f[0]);
-    tables.purposes.push_back(f[1]);
-    tables.purposeCount.push_back(f[2]);
-    tables.purposeDesc.push_back(f[3]);
-    tables.purposeWeblink.push_back(f[4]);
-    tables.purposeImagelink.push_back(f[5]);
-    if (f[0] == "61") tables.debrisIndex = static_cast<int>(p);
+    const size_t f = kPurposeFields * p;
+    tables.purposeID.push_back(field(purposes, 0, f));
+    tables.purposes.push_back(field(purposes, 0, f + 1));
+    tables.purposeCount.push_back(field(purposes, 0, f + 2));
+    tables.purposeDesc.push_back(field(purposes, 0, f + 3));
+    tables.purposeWeblink.push_back(field(purposes, 0, f + 4));
+    tables.purposeImagelink.push_back(field(purposes, 0, f + 5));
+    if (purposes[f] == "61") tables.debrisIndex = static_cast<int>(p);
   }
   for (size_t c = 0; c < originCount; ++c) {
-    const std::string* f = &origins[kOriginFields * c];
-    tables.countryID.push_back(f[0]);
-    tables.countries.push_back(f[1]);
-    tables.countryCount.push_back(f[2]);
-    tables.countryDesc.push_back(f[3]);
+    const size_t f = kOriginFields * c;
+    tables.countryID.push_back(field(origins, 1, f));
+    tables.countries.push_back(field(origins, 1, f + 1));
+    tables.countryCount.push_back(field(origins, 1, f + 2));
+    tables.countryDesc.push_back(field(origins, 1, f + 3));
   }
   return tables;
+}
+
+std::string boundedCategoriesText(std::string_view text) {
+  std::string out;
+  out.reserve(std::min<size_t>(text.size(), 1u << 20));
+  size_t group = 0;
+  size_t field = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '>' && text[i] != '|') continue;
+    out += ui::boundedText(text.substr(start, i - start), categoryFieldBound(group, field));
+    if (i == text.size()) break;
+    out += text[i];
+    if (text[i] == '|') {
+      ++group;
+      field = 0;
+    } else {
+      ++field;
+    }
+    start = i + 1;
+  }
+  return out;
 }

@@ -20,6 +20,10 @@
 // - `parseCategoriesText` gives the two tables, or nothing when the text has no "|" or lacks one
 //   full purpose group (6 pieces) or one full origin group (4 pieces); pieces after the last
 //   full group are ignored, and parts after the second "|" too.
+// - Texts are cut before they are kept, as the screens cut them (ui::boundedText: the start and
+//   "…"): every text column of a record at kMaxCatalogueTextBytes; a category's descriptions and
+//   links at kMaxCatalogueLongTextBytes, its other fields at kMaxCatalogueTextBytes.
+//   `boundedCategoriesText` cuts a categories text's fields the same way and keeps its form.
 //
 // Limits: fields of the text form cannot hold ">" (the format has no escape).
 #pragma once
@@ -32,6 +36,12 @@
 #include <vector>
 
 #include "platform/json/Json.h"
+#include "platform/ui/TextBounds.h"
+
+// The longest record text kept (a name, a designator, a category's name), in bytes, and the
+// longest description or link of a category: the bounds of a name and of a message on screen.
+inline constexpr size_t kMaxCatalogueTextBytes = ui::kMaxNameBytes;
+inline constexpr size_t kMaxCatalogueLongTextBytes = ui::kMaxMessageBytes;
 
 // The eleven catalogue columns, listed once: X(element type, name). Every operation on whole
 // rows (reserve, clear, moving rows, the screen's catalogue) is written over this list.
@@ -89,3 +99,5 @@ struct CategoryTables {
 
 // The purpose and origin tables of a `CategoriesText`, or nothing when it holds no usable tables.
 std::optional<CategoryTables> parseCategoriesText(std::string_view text);
+// The same text with each field cut as the tables keep it (the form to store).
+std::string boundedCategoriesText(std::string_view text);

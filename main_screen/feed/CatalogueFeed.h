@@ -170,13 +170,21 @@ class CatalogueFeed {
   bool fetchSatDataByIntldes(const std::string& designator, bool forList, FetchCompletion done);
   // False when the number is not 1 to 9 digits: nothing is sent and the flag is raised at once.
   bool fetchSatDataByNorad(const std::string& norad, bool forList, FetchCompletion done);
-  // The ids and events still missing, sent as one request; "" when nothing was sent.
+  // The ids and events still missing, sent in requests of at most kMaxIdsPerRequest entries; the
+  // completion runs once, after the last reply (ok when every one came whole). The entries sent,
+  // each followed by ","; "" when nothing was sent.
+  static constexpr size_t kMaxIdsPerRequest = 500;
   std::string fetchSatDataByIds(const std::vector<std::string>& ids, bool forList,
                                 FetchCompletion done);
 
  private:
   // Replaces every row by the given ones and schedules the first positions.
   void applyCatalogueRows(CatalogueRows&& rows);
+  // One piece of an id fetch: its rows and events applied; its entries added to `answered`, or
+  // to `failed` with `ok` cleared when the reply is not usable.
+  void applyIdPieceReply(const net::Response& reply, const std::vector<std::string>& piece,
+                         bool& ok, std::vector<std::string>& failed,
+                         std::vector<std::string>& answered);
   // Rebuilds the category tables; false, with the tables kept, when the text holds none.
   bool applyCategoryText(const std::string& text);
   // The first position of a row as a load schedules it, with the token taken then.

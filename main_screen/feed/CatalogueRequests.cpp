@@ -260,7 +260,9 @@ void CatalogueFeed::saveCategoriesReply(const net::Response& reply) {
     platform::console("categories: the reply is empty or not text; the stored tables stay");
     return;
   }
-  if (applyCategoryText(reply.data)) Storage::save(reply.data, kCategoriesFile);
+  // Kept as the tables hold it: every field cut as they cut it.
+  const std::string bounded = boundedCategoriesText(reply.data);
+  if (applyCategoryText(bounded)) Storage::save(bounded, kCategoriesFile);
 }
 
 void CatalogueFeed::validateCatalogueCache() {

@@ -4,8 +4,8 @@
 
 #include "common/LinkValues.h"
 #include "common/Utf8Text.h"
-#include "main_screen/feed/CatalogueFeed.h"
 #include "main_screen/catalogue/CatalogueRules.h"
+#include "main_screen/feed/CatalogueFeed.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
@@ -147,43 +147,73 @@ std::string CatalogueFeed::fetchSatDataByIds(const std::vector<std::string>& ids
                                              FetchCompletion done) {
   const std::vector<std::string> entries = missingIdEntries(ids);
   if (entries.empty()) return "";
+  // Sent in pieces the service takes (it reads at most 1,000 entries of one request and may
+  // refuse a long body); the rows and events of each piece are applied as it comes, and the
+  // completion runs once, when the last piece is in.
+  struct Pieces {
+    size_t outstanding = 0;
+    bool ok = true;
+    std::vector<std::string> failed;  // entries of the pieces that failed
+    std::vector<std::string> answered;
+  };
+  auto pieces = std::make_shared<Pieces>();
+  pieces->outstanding = (entries.size() + kMaxIdsPerRequest - 1) / kMaxIdsPerRequest;
   std::string idString;
   for (const std::string& entry : entries) idString += entry + ",";
   lowerSatDataFlag(forList);
-  net::UrlSession::shared().postForm(
-      platform::Config::serviceUrl("appFetchSatData4-29-2023.php"), {{"IDstring", idString}},
-      [inbox = inbox(), entries, forList, done](net::Response reply) {
-        auto shared = std::make_shared<net::Response>(std::move(reply));
-        inbox([shared, entries, forList, done](CatalogueFeed& self) {
-          FetchResult result;
-          std::string problem = replyProblem(*shared);
-          json::Reader document;
-          if (problem.empty()) {
-            document = json::Reader::parse(shared->data);
-            if (!document.isObject()) problem = "the reply is not a JSON object";
-          }
-          if (!problem.empty()) {
-            platform::consoleError("appFetchSatData4-29-2023.php: " + problem);
-            result.missing = entries;
-          } else {
-            result.ok = true;
-            CatalogueRows rows;
-            for (const json::Reader& record : document["satData"].array())
-              appendRecordJson(rows, record);
-            self.appendRows(std::move(rows));
-            std::vector<CdmEvent> events;
-            for (const json::Reader& event : document["eventData"].array())
-              events.emplace_back(event.document());
-            self.host_.feedMergeEvents(events);
-            // What the reply did not bring is not asked for again in this opening.
-            result.missing = self.missingIdEntries(entries);
+  for (size_t first = 0; first < entries.size(); first += kMaxIdsPerRequest) {
+    const std::vector<std::string> piece(
+        entries.begin() + static_cast<std::ptrdiff_t>(first),
+        entries.begin() +
+            static_cast<std::ptrdiff_t>(std::min(entries.size(), first + kMaxIdsPerRequest)));
+    std::string pieceString;
+    for (const std::string& entry : piece) pieceString += entry + ",";
+    net::UrlSession::shared().postForm(
+        platform::Config::serviceUrl("appFetchSatData4-29-2023.php"), {{"IDstring", pieceString}},
+        [inbox = inbox(), piece, pieces, forList, done](net::Response reply) {
+          auto shared = std::make_shared<net::Response>(std::move(reply));
+          inbox([shared, piece, pieces, forList, done](CatalogueFeed& self) {
+            self.applyIdPieceReply(*shared, piece, pieces->ok, pieces->failed, pieces->answered);
+            if (--pieces->outstanding > 0) return;
+            FetchResult result;
+            result.ok = pieces->ok;
+            // What the replies did not bring is not asked for again in this opening.
+            result.missing = self.missingIdEntries(pieces->answered);
             for (const std::string& entry : result.missing) self.satUnknownIdKey.push_back(entry);
-          }
-          self.raiseSatDataFlag(forList);
-          if (done) done(result);
+            result.missing.insert(result.missing.end(), pieces->failed.begin(),
+                                  pieces->failed.end());
+            self.raiseSatDataFlag(forList);
+            if (done) done(result);
+          });
         });
-      });
+  }
   return idString;
+}
+
+void CatalogueFeed::applyIdPieceReply(const net::Response& reply,
+                                      const std::vector<std::string>& piece, bool& ok,
+                                      std::vector<std::string>& failed,
+                                      std::vector<std::string>& answered) {
+  std::string problem = replyProblem(reply);
+  json::Reader document;
+  if (problem.empty()) {
+    document = json::Reader::parse(reply.data);
+    if (!document.isObject()) problem = "the reply is not a JSON object";
+  }
+  if (!problem.empty()) {
+    platform::consoleError("appFetchSatData4-29-2023.php: " + problem);
+    ok = false;
+    failed.insert(failed.end(), piece.begin(), piece.end());
+    return;
+  }
+  CatalogueRows rows;
+  for (const json::Reader& record : document["satData"].array()) appendRecordJson(rows, record);
+  appendRows(std::move(rows));
+  std::vector<CdmEvent> events;
+  for (const json::Reader& event : document["eventData"].array())
+    events.emplace_back(event.document());
+  host_.feedMergeEvents(events);
+  answered.insert(answered.end(), piece.begin(), piece.end());
 }
 
 void CatalogueFeed::startOpening() {

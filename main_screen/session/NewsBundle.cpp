@@ -1,6 +1,7 @@
 // The start-up news bundle: the in-app notice shown once per id, the article rules and filter
 // pages of the news and list screens, the title ladder and the per-satellite description and tag
-// lists. Applied whole on the main queue; a late or repeated bundle replaces, never appends.
+// lists. Read where the reply arrives (NewsBundleReply.h) and applied whole on the main queue; a
+// late or repeated bundle replaces, never appends.
 #include <string>
 #include <vector>
 
@@ -29,20 +30,19 @@ std::vector<std::vector<std::string>> pairs(const json::Reader& array, const cha
 
 }  // namespace
 
-void Session::applyNewsBootstrapReply(const std::string& data, const std::string& error) {
+void Session::applyNewsBootstrapReply(const NewsBundleReply& reply) {
   // A transport error or an error status (see newsBundleFailure()).
-  if (!error.empty()) {
-    platform::consoleError(error);
+  if (!reply.failure.empty()) {
+    platform::consoleError(reply.failure);
     return;
   }
   // A cut-off reply or anything but one JSON object is no bundle: what the screens hold stays,
   // as after a transport error.
-  const json::Reader bundle = json::Reader::parse(data);
-  if (!bundle.isObject()) {
+  if (!reply.bundle.isObject()) {
     platform::consoleError("news bundle: the reply is not a bundle; the previous state stays");
     return;
   }
-  applyNewsBundle(bundle);
+  applyNewsBundle(reply.bundle);
 }
 
 void Session::applyNewsBundle(const json::Reader& bundle) {

@@ -23,6 +23,7 @@
 #include "common/AccountPage.h"
 #include "common/LeaderboardScreen.h"
 #include "common/StartUpScreen.h"
+#include "main_screen/session/NewsBundleReply.h"
 #include "main_screen/session/SessionState.h"
 #include "platform/json/Json.h"
 
@@ -88,7 +89,7 @@ class Session : public SessionState {
   void setLeaderboardName(const std::string& name);
 
   // --- The start-up news bundle (NewsBundle.cpp) ------------------------------------------------
-  void applyNewsBootstrapReply(const std::string& data, const std::string& error);
+  void applyNewsBootstrapReply(const NewsBundleReply& reply);
   // Stores the bundle in the session and the child screens (main queue). The title ladder and
   // the description and tag lists are replaced, never appended to; a notice whose id is not
   // empty, not "-1" and not the stored one is saved to "LastNotification.txt" and then shown.

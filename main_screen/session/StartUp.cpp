@@ -201,8 +201,9 @@ void StartUp::sendStartupRequests(const std::string& idText) {
   // The start-up news bundle.
   net::UrlSession::shared().get(
       platform::Config::serviceUrl(kNewsScript), {}, [onMainQueue](net::Response response) {
-        onMainQueue([response = std::move(response)](StartUp& self) {
-          self.host_.startUpNewsBundleReply(response.data, newsBundleFailure(response));
+        // Parsed here, off the main queue, which only applies it.
+        onMainQueue([reply = readNewsBundleReply(response)](StartUp& self) {
+          self.host_.startUpNewsBundleReply(reply);
         });
       });
 }

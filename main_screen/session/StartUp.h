@@ -18,6 +18,7 @@
 
 #include "common/AccountPage.h"
 #include "common/StartUpScreen.h"
+#include "main_screen/session/NewsBundleReply.h"
 
 namespace globe {
 class GlobeDelegate;
@@ -59,7 +60,7 @@ class StartUpHost {
   // Starts the nearby-satellite loop (it repeats itself).
   virtual void startUpRequestNearby() = 0;
   // The start-up news bundle's reply (main queue).
-  virtual void startUpNewsBundleReply(const std::string& data, const std::string& error) = 0;
+  virtual void startUpNewsBundleReply(const NewsBundleReply& reply) = 0;
   // The view the globe fills (null when not bound), and who hears the globe's taps and moves.
   virtual std::shared_ptr<ui::View> startUpGlobeBox() = 0;
   virtual globe::GlobeDelegate* startUpGlobeDelegate() = 0;

@@ -2,16 +2,22 @@
 #include "platform/files/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <random>
 #include <vector>
+
+#include "platform/dispatch/Dispatch.h"
 
 namespace fs = std::filesystem;
 
@@ -108,22 +114,45 @@ std::optional<std::string> directoryProblem(const std::string& path) {
   return std::string(std::strerror(ENOTDIR));
 }
 
-std::optional<std::string> readFile(const std::string& path, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = std::strerror(errno);
+std::optional<std::string> readFile(const std::string& path, std::string* error, size_t maxBytes) {
+  auto fail = [&](const std::string& reason) -> std::optional<std::string> {
+    if (error) *error = reason;
     return std::nullopt;
+  };
+  // Not blocking: opening a named pipe would otherwise wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int code = errno;
+    ::close(fd);
+    return fail(std::strerror(code));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return fail(S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+  }
+  const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    return fail(tooLarge);
   }
   std::string bytes;
+  bytes.reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (error) *error = std::strerror(errno);
+      const int code = errno;
       ::close(fd);
-      return std::nullopt;
+      return fail(std::strerror(code));
+    }
+    // A file that grows while it is read is held to the same bound.
+    if (static_cast<size_t>(n) > maxBytes - bytes.size()) {
+      ::close(fd);
+      return fail(tooLarge);
     }
     bytes.append(buffer, static_cast<size_t>(n));
   }
@@ -228,6 +257,18 @@ std::optional<std::string> writeFileKeepingPrevious(const std::string& path,
     }
   }
   return renameInto(temporary.path, path);
+}
+
+std::optional<std::string> moveAside(const std::string& path) {
+  const std::string base =
+      path + ".damaged-" + std::to_string(static_cast<long long>(std::floor(platform::now())));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string target = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+    if (fileExists(target)) continue;
+    if (std::rename(path.c_str(), target.c_str()) == 0) return target;
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 size_t removeUnfinishedSaves(const std::string& directory) {

@@ -3,6 +3,7 @@
 // $XDG_DATA_HOME/orbelune, else ~/.local/share/orbelune); tests point it at a fresh folder.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -24,8 +25,14 @@ std::string resourcePath(const std::string& name);
 bool ensureDirectory(const std::string& path);
 // Creates the directory and its parents; the reason ("Not a directory") when it cannot be had.
 std::optional<std::string> directoryProblem(const std::string& path);
-// The whole file, or nothing; `error` (when given) receives the reason of a failure.
-std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr);
+// No bound on a file's size (resources shipped with the app).
+inline constexpr size_t kAnyFileSize = static_cast<size_t>(-1);
+// The whole file, or nothing; `error` (when given) receives the reason of a failure. Only a
+// regular file is read (a link to one too): a directory ("Is a directory"), a device, a pipe or
+// a socket ("not a regular file") is refused without waiting on it, and so is a file of more than
+// `maxBytes` bytes ("larger than N bytes"), before its content is read.
+std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr,
+                                    size_t maxBytes = kAnyFileSize);
 // Writes through a uniquely named temporary file in the same directory ("<path>.tmp-<number>"),
 // then renames it over the target, so a failed write leaves the old file whole. Returns the
 // error text on failure; the temporary file and its descriptor are gone either way.
@@ -35,6 +42,9 @@ std::optional<std::string> writeFileAtomically(const std::string& path, const st
 std::optional<std::string> writeFileKeepingPrevious(const std::string& path,
                                                     const std::string& bytes,
                                                     const std::string& previous);
+// Renames a damaged file to a free "<path>.damaged-<unix seconds>[-n]" name beside it, so it is
+// neither read again nor saved over; the new path, or nothing (errno says why).
+std::optional<std::string> moveAside(const std::string& path);
 // Removes the temporary files of saves that never finished (a killed process) anywhere below
 // `directory`; returns how many. Only for a directory no running save can be writing into.
 size_t removeUnfinishedSaves(const std::string& directory);

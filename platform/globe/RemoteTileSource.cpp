@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/files/Files.h"
+#include "platform/net/UrlSession.h"
 #include "platform/system/Console.h"
 
 namespace globe {
@@ -74,7 +75,8 @@ std::optional<std::string> RemoteTileSource::cachePath(int z, int x, int y) cons
 std::optional<std::string> RemoteTileSource::tile(int z, int x, int y) const {
   const auto path = cachePath(z, x, y);
   if (!path) return std::nullopt;
-  auto bytes = platform::files::readFile(*path);
+  // A cached tile is a download the session took whole, so no larger than its cap.
+  auto bytes = platform::files::readFile(*path, nullptr, net::kResourceMaxBytes);
   if (!bytes || bytes->empty()) return std::nullopt;
   return bytes;
 }

@@ -31,10 +31,35 @@ Reader::Reader() : root_(std::make_shared<const Document>()), node_(root_.get())
 Reader::Reader(Document document)
     : root_(std::make_shared<const Document>(std::move(document))), node_(root_.get()) {}
 
-Reader Reader::parse(std::string_view text) {
+bool nestingWithin(std::string_view text, size_t limit) {
+  size_t depth = 0;
+  const size_t size = text.size();
+  for (size_t i = 0; i < size; ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      // Brackets inside a text do not count: skip to its closing quote.
+      for (++i; i < size && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
+std::optional<Document> parseDocument(std::string_view text) {
+  if (!nestingWithin(text)) return std::nullopt;
   Document parsed = Document::parse(text.begin(), text.end(), nullptr, false);
-  if (parsed.is_discarded()) return Reader();
-  return Reader(std::move(parsed));
+  if (parsed.is_discarded()) return std::nullopt;
+  return parsed;
+}
+
+Reader Reader::parse(std::string_view text) {
+  auto parsed = parseDocument(text);
+  if (!parsed) return Reader();
+  return Reader(std::move(*parsed));
 }
 
 Reader Reader::operator[](std::string_view key) const {

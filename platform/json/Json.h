@@ -20,6 +20,10 @@
 // - keys(): an object's keys in document order (duplicate keys: the last value wins, in the
 //   place of the first).
 //
+// - Nesting: a text whose arrays and objects lie more than kMaxNesting deep reads as not JSON
+//   (the empty document), like any other bad text: copying, writing out or comparing a document
+//   goes one level deeper on the stack per level, so a deeper document could overflow it.
+//
 // Limits: a Reader shares its parsed document (copies are cheap) and is read-only; build new
 // documents with json::Document (nlohmann::ordered_json) directly.
 #pragma once
@@ -37,12 +41,23 @@ namespace json {
 
 using Document = nlohmann::ordered_json;
 
+// The deepest nesting of arrays and objects the app reads; nothing it writes or is sent comes
+// near it (a scene file, the deepest, nests about 10 levels).
+inline constexpr size_t kMaxNesting = 256;
+
+// True when no array or object of the text lies more than `limit` levels deep (the top level is
+// 1). A text that is not JSON may give either answer; its parse then fails anyway.
+bool nestingWithin(std::string_view text, size_t limit = kMaxNesting);
+// The document of a whole JSON text, or nothing when the text is not JSON or nests deeper than
+// kMaxNesting.
+std::optional<Document> parseDocument(std::string_view text);
+
 class Reader {
  public:
   // An empty document.
   Reader();
   explicit Reader(Document document);
-  // Parses a reply; a text that is not JSON gives the empty document.
+  // Parses a reply; a text that is not JSON (or nests too deep) gives the empty document.
   static Reader parse(std::string_view text);
 
   // The member under `key`, or a missing value.

@@ -3,30 +3,14 @@
 #include "platform/json/JsonFile.h"
 
 #include <cerrno>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 
-#include "platform/dispatch/Dispatch.h"
 #include "platform/files/Files.h"
 #include "platform/system/Console.h"
 
 namespace json {
 
 namespace {
-
-// Renames a damaged file to a free "<path>.damaged-<time>[-n]" name; the new path, or nothing.
-std::optional<std::string> moveAside(const std::string& path) {
-  const std::string base =
-      path + ".damaged-" + std::to_string(static_cast<long long>(std::floor(platform::now())));
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string target = attempt == 0 ? base : base + "-" + std::to_string(attempt);
-    if (platform::files::fileExists(target)) continue;
-    if (std::rename(path.c_str(), target.c_str()) == 0) return target;
-    return std::nullopt;
-  }
-  return std::nullopt;
-}
 
 // The object in the file, or what is wrong with it (the reason or the first offending offset;
 // never the file's bytes).
@@ -37,8 +21,10 @@ struct Parsed {
 
 Parsed parseObjectFile(const std::string& path) {
   std::string error;
-  const auto bytes = platform::files::readFile(path, &error);
+  const auto bytes = platform::files::readFile(path, &error, kMaxObjectFileBytes);
   if (!bytes) return {std::nullopt, error};
+  if (!nestingWithin(*bytes))
+    return {std::nullopt, "nested deeper than " + std::to_string(kMaxNesting) + " levels"};
   try {
     Document parsed = Document::parse(*bytes);
     if (parsed.is_object()) return {std::move(parsed), {}};
@@ -64,7 +50,7 @@ LoadedObject loadObjectFile(const std::string& path, const std::string& what) {
   if (current.object) return {std::move(*current.object), true, false};
 
   const std::string name = platform::files::displayPath(path);
-  const auto aside = moveAside(path);
+  const auto aside = platform::files::moveAside(path);
   if (!aside) {
     const std::string reason = std::strerror(errno);
     platform::consoleError(name + ": " + current.problem + "; the " + what +

@@ -6,7 +6,8 @@
 // - Each save first keeps the file it replaces as "<name>.previous" (that file was read or
 //   written whole by this code, so it is a good copy), then writes a temporary file and renames
 //   it over the old one: a failed save leaves the old file whole; the error text comes back.
-// - A damaged file (not JSON, or JSON that is not an object, or unreadable) is never overwritten:
+// - A damaged file (not JSON, JSON that is not an object or nests deeper than kMaxNesting, not a
+//   regular file, larger than kMaxObjectFileBytes, or unreadable) is never overwritten:
 //   it is renamed to "<name>.damaged-<unix seconds>" beside itself and the load goes back to the
 //   previous copy when that one reads whole (and writes it back in the file's place), else to the
 //   empty object; one console line names the file, the first offending byte offset (never the
@@ -20,6 +21,11 @@
 #include "platform/json/Json.h"
 
 namespace json {
+
+// The largest object file read. The app's own are far smaller: settings.json holds a few flags,
+// texts and lists (a favourites list of every object of a 100,000-object catalogue is under
+// 1 MB), notifications.json its pending reminders.
+inline constexpr size_t kMaxObjectFileBytes = 16u << 20;
 
 struct LoadedObject {
   Document object = Document::object();

@@ -89,31 +89,41 @@ void Config::reset() {
   current() = ConfigValues{};
 }
 
+namespace {
+// Sets the option's value; `source` names where it came from in the error line ("--service",
+// "ORB_SERVICE_URL").
+bool setFrom(const Option& option, const std::string& value, const std::string& source) {
+  auto normalised = accepted(option, value);
+  if (!normalised) {
+    consoleError(source + ": not a usable address: \"" + value + "\"");
+    return false;
+  }
+  current().*(option.field) = *normalised;
+  return true;
+}
+}  // namespace
+
 bool Config::set(std::string_view name, const std::string& value) {
   const Option* option = findOption(name);
   if (!option) {
     consoleError("unknown setting " + std::string(name));
     return false;
   }
-  auto normalised = accepted(*option, value);
-  if (!normalised) {
-    consoleError("--" + std::string(name) + ": not a usable address: \"" + value + "\"");
-    return false;
-  }
-  current().*(option->field) = *normalised;
-  return true;
+  return setFrom(*option, value, "--" + std::string(name));
 }
 
-void Config::applyEnvironment() {
+bool Config::applyEnvironment() {
+  bool allTaken = true;
   for (const auto& option : kOptions) {
     const char* value = std::getenv(option.environment);
-    if (value && *value) set(option.name, value);
+    if (value && *value && !setFrom(option, value, option.environment)) allTaken = false;
   }
+  return allTaken;
 }
 
 std::vector<std::string> Config::applyArguments(int argc, const char* const* argv, bool* refused) {
-  applyEnvironment();
-  if (refused) *refused = false;
+  const bool environmentTaken = applyEnvironment();
+  if (refused) *refused = !environmentTaken;
   std::vector<std::string> rest;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i] ? argv[i] : "";

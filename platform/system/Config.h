@@ -8,7 +8,8 @@
 // - applyArguments() reads the environment (ORB_SERVICE_URL, ...) and then the command line
 //   (--service URL or --service=URL, ...), the command line winning; it returns the arguments it
 //   did not use, argv[0] first. A value that is not an http or https URL (or, for the tile
-//   templates, lacks {z}, {y} and {x}) is refused with an error line and the old value kept.
+//   templates, lacks {z}, {y} and {x}) is refused with an error line and the old value kept,
+//   whether it came from the command line or from the environment.
 // - serviceUrl("appSats8-19-2023.php") joins the base and the script with exactly one "/".
 //
 // Limits:
@@ -53,10 +54,12 @@ class Config {
   static void reset();
 
   // Environment variables, then options; returns the arguments not consumed (argv[0] first).
-  // `refused` (when given) tells whether an address option was refused or lacked its value.
+  // `refused` (when given) tells whether an address option or variable was refused or an option
+  // lacked its value.
   static std::vector<std::string> applyArguments(int argc, const char* const* argv,
                                                  bool* refused = nullptr);
-  static void applyEnvironment();
+  // The environment's addresses; false when one of them was refused.
+  static bool applyEnvironment();
   // Sets one value by its option name without dashes ("service"); false (and an error line) when
   // the name is unknown or the value is refused.
   static bool set(std::string_view option, const std::string& value);

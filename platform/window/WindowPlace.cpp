@@ -8,6 +8,10 @@
 
 namespace window {
 
+namespace {
+constexpr size_t kMaxWindowPlaceBytes = 4096;
+}  // namespace
+
 std::string windowPlacePath() {
   return platform::files::dataDirectory() + "/" + kWindowPlaceFile;
 }
@@ -15,7 +19,8 @@ std::string windowPlacePath() {
 std::optional<WindowPlace> loadWindowPlace() {
   const std::string path = windowPlacePath();
   if (!platform::files::fileExists(path)) return std::nullopt;
-  const auto text = platform::files::readFile(path);
+  // Four numbers on one line: anything longer is not the app's.
+  const auto text = platform::files::readFile(path, nullptr, kMaxWindowPlaceBytes);
   WindowPlace place;
   std::istringstream in(text.value_or(""));
   std::string rest;

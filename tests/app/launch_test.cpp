@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "app/AppDelegate.h"
 #include "app/ProgramOptions.h"
@@ -76,9 +77,18 @@ TEST_F(LaunchTest, CommandLine) {
        std::nullopt,
        "https://x.example/?ID=5,7",
        "one link per start"},
-      {{"--run-for", "soon"}, std::nullopt, std::nullopt, std::nullopt, "not a number"},
-      {{"--run-for", "-3"}, std::nullopt, std::nullopt, std::nullopt, "not a number"},
-      {{"--run-for"}, std::nullopt, std::nullopt, std::nullopt, "needs a number"},
+      {{"--run-for", "soon"}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},
+      {{"--run-for", "-3"}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},
+      {{"--run-for", "-0.5"}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},
+      {{"--run-for", "nan"}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},
+      {{"--run-for", "inf"}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},
+      // Past what the stop's nanosecond clock holds (9.2e9 s), and just past the longest run.
+      {{"--run-for", "9.3e9"}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},
+      {{"--run-for", "1000000001"}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},
+      {{"--run-for", "1e9"}, 1e9, std::nullopt, std::nullopt, ""},
+      {{"--run-for", "0"}, 0.0, std::nullopt, std::nullopt, ""},
+      {{"--run-for", ""}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},
+      {{"--run-for"}, std::nullopt, std::nullopt, std::nullopt, "needs a number", true},
       {{"--data-dir"}, std::nullopt, std::nullopt, std::nullopt, "needs a directory", true},
       {{"--data-dir", ""}, std::nullopt, std::nullopt, std::nullopt, "needs a directory", true},
       {{"--data-dir="}, std::nullopt, std::nullopt, std::nullopt, "needs a directory", true},
@@ -114,6 +124,37 @@ TEST_F(LaunchTest, CommandLine) {
   // The address options went to the configuration.
   EXPECT_EQ(platform::Config::values().service, "http://127.0.0.1:9999/");
   platform::Config::reset();
+}
+
+TEST_F(LaunchTest, AnAddressFromTheEnvironmentThatIsRefusedMakesTheCommandLineUnusable) {
+  struct Case {
+    const char* variable;
+    const char* value;
+    bool usageError;
+  };
+  const Case cases[] = {
+      {"ORB_SERVICE_URL", "file:///etc/passwd", true},
+      {"ORB_NEWS_SERVICE_URL", "gopher://x", true},
+      {"ORB_IMAGERY_TILES", "https://tiles.example/no-placeholders", true},
+      {"ORB_MAKER_SITE", "javascript:alert(1)", true},
+      {"ORB_PLACEHOLDER_IMAGE", "/etc/passwd", true},
+      {"ORB_SERVICE_URL", "http://127.0.0.1:9999/", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+    platform::clearConsole();
+    ASSERT_EQ(::setenv(c.variable, c.value, 1), 0);
+    const char* argv[] = {"orbelune", "--run-for", "5"};
+    const auto options = app::parseProgramOptions(3, argv);
+    ::unsetenv(c.variable);
+    EXPECT_EQ(options.usageError, c.usageError);
+    if (c.usageError) {
+      // The line names the variable, and the refused value never becomes the address.
+      EXPECT_TRUE(platform::consoleContains(c.variable));
+      EXPECT_NE(platform::Config::values().service, c.value);
+    }
+    platform::Config::reset();
+  }
 }
 
 TEST_F(LaunchTest, StopSignalOnlySetsAFlagThatTheMainQueueActsOn) {

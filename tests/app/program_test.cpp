@@ -43,22 +43,43 @@ class ProgramTest : public orbtest::ManualTimeTest {
 TEST_F(ProgramTest, AnUnusableCommandLinePrintsTheUsageLineAndTouchesNoDataDirectory) {
   REQUIRE_PROGRAM(app_);
   const std::string dataDir = dataDir_ + "/given";
-  const std::vector<std::vector<std::string>> cases = {
-      {"--frobnicate"},
-      {"-x", "orbelune://open?norad=25544"},
-      {"--data-dir", ""},
-      {"--data-dir="},
-      {"--data-dir"},
-      {"--service", "ftp://x"},
-      {"--service=file:///etc/passwd"},
-      {"--news-service", "gopher://x"},
-      {"--service"},
-      {"--data-dir", dataDir, "--bogus"},
-      {"--data-dir", dataDir, "--maker-site", "javascript:alert(1)"},
+  struct Case {
+    std::vector<std::string> args;
+    std::string variable;  // "NAME=value" added to the environment, or ""
   };
-  for (const auto& args : cases) {
-    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
-    const auto run = orbtest::runProgram(app_, args, personEnvironment());
+  const std::vector<Case> cases = {
+      {{"--frobnicate"}, ""},
+      {{"-x", "orbelune://open?norad=25544"}, ""},
+      {{"--data-dir", ""}, ""},
+      {{"--data-dir="}, ""},
+      {{"--data-dir"}, ""},
+      {{"--service", "ftp://x"}, ""},
+      {{"--service=file:///etc/passwd"}, ""},
+      {{"--news-service", "gopher://x"}, ""},
+      {{"--service"}, ""},
+      {{"--data-dir", dataDir, "--bogus"}, ""},
+      {{"--data-dir", dataDir, "--maker-site", "javascript:alert(1)"}, ""},
+      // A run time the stop's clock cannot hold, or none at all, stops nothing: it is refused.
+      {{"--data-dir", dataDir, "--run-for", "1e10"}, ""},
+      {{"--data-dir", dataDir, "--run-for", "-5"}, ""},
+      {{"--data-dir", dataDir, "--run-for", "nan"}, ""},
+      {{"--data-dir", dataDir, "--run-for", "ten"}, ""},
+      {{"--data-dir", dataDir, "--run-for"}, ""},
+      // An address from the environment is held to the options' rule.
+      {{"--data-dir", dataDir}, "ORB_SERVICE_URL=file:///etc/passwd"},
+      {{"--data-dir", dataDir}, "ORB_NEWS_SERVICE_URL=ftp://x"},
+      {{"--data-dir", dataDir}, "ORB_STREET_TILES=https://tiles.example/"},
+  };
+  for (const auto& c : cases) {
+    const auto& args = c.args;
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : "") + " " + c.variable);
+    auto environment = personEnvironment();
+    if (!c.variable.empty()) {
+      const std::string name = c.variable.substr(0, c.variable.find('=') + 1);
+      std::erase_if(environment, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+      environment.push_back(c.variable);
+    }
+    const auto run = orbtest::runProgram(app_, args, environment);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("usage: orbelune "), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;

@@ -2,14 +2,17 @@
 // SIGTERM and SIGINT each end the process with status 0, whatever is still in flight.
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/LoopbackServiceTest.h"
 #include "support/Program.h"
+#include "support/SpinLoad.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/LocalService.h"
 #include "tools/local_service/Scripts.h"
@@ -102,6 +105,65 @@ TEST_F(StopTest, EveryKindOfStopEndsTheProgramWhileRequestsAreHeldOpen) {
     // Ended by itself (not killed at the bound, not by the signal's default action).
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("orbelune: stopped"), std::string::npos) << run.err;
+  }
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// On a loaded machine, with the start's requests held open: once the program has said it stopped,
+// nothing else of it runs (no teardown of static objects that the stop's time limit would have
+// to cut off); the process ends by itself with status 0. (The time it takes is measured in
+// bench/app_process_bench.cpp, BM_StopUnderLoad.)
+TEST_F(StopTest, UnderLoadTheProcessEndsRightAfterItsStopLine) {
+  struct Case {
+    const char* name;
+    int signal;  // 0: the end of --run-for
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {"end of --run-for", 0, {"orbelune: running", "orbelune: stopped"}},
+      {"SIGTERM", SIGTERM, {"orbelune: running", "orbelune: stopping", "orbelune: stopped"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dataDir = dataDir_ + "/loaded-" + std::to_string(c.signal);
+    const std::vector<size_t> before = arrivals();
+    bool held = false;
+    orbtest::ProgramRun run;
+    {
+      orbtest::SpinLoad load(std::max(2u, std::thread::hardware_concurrency()));
+      run = orbtest::runProgram(
+          app_,
+          {"--no-window", "--location", "48.85,2.35", "--run-for", c.signal ? "600" : "5",
+           "--data-dir", dataDir},
+          environment(),
+          [&](pid_t pid) {
+            held = waitUntil([&] { return startRequestsHeld(before); }, 60);
+            if (c.signal != 0 && held) ::kill(pid, c.signal);
+          },
+          90);
+    }
+    EXPECT_TRUE(held);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("cut off at the stop's time limit"), std::string::npos) << run.err;
+    // The lines come in order, and the stop line is the last one.
+    const auto lines = linesOf(run.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "orbelune: stopped") << run.err;
+    size_t at = 0;
+    for (const std::string& expected : c.order) {
+      const auto found =
+          std::find(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end(), expected);
+      ASSERT_NE(found, lines.end()) << expected << " in order in\n" << run.err;
+      at = static_cast<size_t>(found - lines.begin()) + 1;
+    }
   }
 }
 

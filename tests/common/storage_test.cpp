@@ -4,9 +4,11 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -191,6 +193,53 @@ TEST_F(StorageTest, AnUnreadableFileIsNamedWithTheReason) {
   EXPECT_FALSE(Storage::load("myLoc.txt").has_value());
   EXPECT_EQ(platform::consoleLines(),
             (std::vector<std::string>{"error: Documents/myLoc.txt: Is a directory"}));
+}
+
+// What no save writes loads as nothing, without being read: a pipe is not waited on, a link to an
+// endless device not read, a file larger than any the app writes not read and moved aside.
+TEST_F(StorageTest, WhatNoSaveWritesLoadsAsNothingWithoutBeingRead) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::string line;
+    bool movedAside;
+  };
+  const Case cases[] = {
+      {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       "error: Documents/stored.txt: not a regular file", false},
+      {"a link to /dev/zero",
+       [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+       "error: Documents/stored.txt: not a regular file", false},
+      {"larger than any stored file",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary) << "\"x\"";
+         fs::resize_file(path, kMaxStoredFileBytes + 1);
+       },
+       "error: Documents/stored.txt: larger than " + std::to_string(kMaxStoredFileBytes) +
+           " bytes; moved it to Documents/stored.txt.damaged-",
+       true},
+      {"a valid JSON array 60,000 levels deep",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary)
+             << std::string(60000, '[') << std::string(60000, ']');
+       },
+       "error: Documents/stored.txt: nested deeper than 256 levels", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    fs::remove(documentsPath("stored.txt"), ignored);
+    c.make(documentsPath("stored.txt"));
+    platform::clearConsole();
+    EXPECT_FALSE(Storage::load("stored.txt").has_value());
+    const auto lines = platform::consoleLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+    EXPECT_EQ(Storage::exists("stored.txt"), !c.movedAside);
+    // A save takes the place again.
+    EXPECT_TRUE(Storage::save("again", "stored.txt"));
+    EXPECT_EQ(Storage::load("stored.txt"), "again");
+  }
 }
 
 TEST_F(StorageTest, EmptyFileReportsNoData) {

@@ -82,9 +82,10 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
   for (const auto& s : sample.satellites)
     if (s.country == piece.country) ofCountry.push_back(s.satID);
   const std::vector<Case> cases = {
-      {"purpose", [&](auto done) { return vc->feed.fetchSatDataByPurpose("61", true, done); }, allDebris,
-       &CatalogueFeed::satCachePurposeKey, "61", true},
-      {"country", [&](auto done) { return vc->feed.fetchSatDataByCountry(piece.country, false, done); },
+      {"purpose", [&](auto done) { return vc->feed.fetchSatDataByPurpose("61", true, done); },
+       allDebris, &CatalogueFeed::satCachePurposeKey, "61", true},
+      {"country",
+       [&](auto done) { return vc->feed.fetchSatDataByCountry(piece.country, false, done); },
        ofCountry, &CatalogueFeed::satCacheCountryKey, piece.country, false},
       {"designator",
        [&](auto done) { return vc->fetchSatDataByIntldes(piece.intldes, true, done); },
@@ -100,8 +101,9 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
        false},
       {"ids",
        [&](auto done) {
-         return !vc->feed.fetchSatDataByIds({piece.satID, "-" + event["EventID"].get<std::string>()},
-                                       true, done)
+         return !vc->feed
+                     .fetchSatDataByIds({piece.satID, "-" + event["EventID"].get<std::string>()},
+                                        true, done)
                      .empty();
        },
        {piece.satID, event["Sat1Id"].get<std::string>(), event["Sat2Id"].get<std::string>()},
@@ -115,8 +117,8 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
     const int64_t before = vc->catalogue.sats;
     Outcome outcome;
     ASSERT_TRUE(c.fetch(outcome.done()));
-    EXPECT_EQ(c.forList ? vc->SatListVC->checkIfSatDataNeededBool : vc->feed.checkIfSatDataNeededBool,
-              0);
+    EXPECT_EQ(
+        c.forList ? vc->SatListVC->checkIfSatDataNeededBool : vc->feed.checkIfSatDataNeededBool, 0);
     const FetchResult result = wait(outcome);
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(result.missing.empty());
@@ -198,6 +200,67 @@ TEST_F(CatalogueFetchTest, IdListAsksOnlyForWhatIsMissing) {
   Outcome outcome;
   EXPECT_EQ(vc->feed.fetchSatDataByIds({"-77"}, false, outcome.done()), "-77,");
   wait(outcome);
+}
+
+// A link may name thousands of ids (5,000 fit in a link): they go in pieces the service reads
+// whole (it reads at most 1,000 entries of a request), and the completion runs once, after the
+// last piece.
+TEST_F(CatalogueFetchTest, ThousandsOfIdsGoInPiecesAndCompleteOnce) {
+  struct Case {
+    size_t unknown;  // ids the service does not have, before the debris ids
+    size_t requests;
+  };
+  const Case cases[] = {
+      {5000 - debris.size(), 10}, {500 - debris.size(), 1}, {501 - debris.size(), 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.unknown + debris.size()) + " ids");
+    loadAllButDebris();
+    const size_t before = service.requestCount("appFetchSatData4-29-2023.php");
+    std::vector<std::string> ids;
+    for (size_t i = 0; i < c.unknown; ++i) ids.push_back(std::to_string(700000000 + i));
+    for (const SampleSatellite& s : debris) ids.push_back(s.satID);
+    Outcome outcome;
+    std::string expected;
+    for (const auto& id : ids) expected += id + ",";
+    EXPECT_EQ(vc->feed.fetchSatDataByIds(ids, false, outcome.done()), expected);
+    const FetchResult result = wait(outcome);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 1);
+    // Every id went out once, in order, in pieces of at most 500.
+    const auto requests = service.requestsFor("appFetchSatData4-29-2023.php");
+    ASSERT_EQ(requests.size() - before, c.requests);
+    std::string sent;
+    for (size_t r = before; r < requests.size(); ++r) {
+      const std::string piece = requests[r].field("IDstring");
+      EXPECT_LE(std::count(piece.begin(), piece.end(), ','), 500);
+      sent += piece;
+    }
+    EXPECT_EQ(sent, expected);
+    // The debris at the end of the list arrived; the unknown ids are the missing ones.
+    for (const SampleSatellite& s : debris) EXPECT_TRUE(isRow(s.satID)) << s.satID;
+    EXPECT_EQ(result.missing.size(), c.unknown);
+    EXPECT_EQ(vc->feed.satUnknownIdKey.size(), c.unknown);
+  }
+}
+
+TEST_F(CatalogueFetchTest, APieceThatFailsFailsTheFetchOnceWithItsIds) {
+  // The service refuses the second piece only.
+  std::vector<std::string> ids;
+  for (size_t i = 0; i < 600; ++i) ids.push_back(std::to_string(700000000 + i));
+  service.addScript("appFetchSatData4-29-2023.php",
+                    [](const localservice::ServiceRequest& request, localservice::ServiceData&) {
+                      if (request.field("IDstring").rfind("700000500,", 0) == 0)
+                        return localservice::ServiceReply::error(413, "too large");
+                      return localservice::ServiceReply::text(R"({"satData":[],"eventData":[]})");
+                    });
+  Outcome outcome;
+  vc->feed.fetchSatDataByIds(ids, false, outcome.done());
+  const FetchResult result = wait(outcome);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.missing.size(), 600u);
+  // Only the answered piece's ids are remembered as unknown to the service.
+  EXPECT_EQ(vc->feed.satUnknownIdKey.size(), 500u);
+  EXPECT_TRUE(platform::consoleContains("appFetchSatData4-29-2023.php: HTTP status 413"));
 }
 
 TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForOnce) {
@@ -334,8 +397,9 @@ TEST_F(CatalogueFetchTest, TwoLinksInFlightEachOpenOnTheirOwnReply) {
     screen->loadViewIfNeeded();
     screen->feed.renderFilterString = "1>61";
     screen->feed.requestCatalogue();
-    ASSERT_TRUE(waitUntil(
-        [&] { return screen->feed.NetworkErrorBool == -1 && !screen->catalogue.purposeID.empty(); }));
+    ASSERT_TRUE(waitUntil([&] {
+      return screen->feed.NetworkErrorBool == -1 && !screen->catalogue.purposeID.empty();
+    }));
     platform::clearConsole();
     service.hold(c.heldScript);
     auto openNorad = [&] { screen->openByNorad(byNorad.norad); };

@@ -401,4 +401,117 @@ TEST(CategoriesText, GroupsPurposesAndOrigins) {
   }
 }
 
+// `count` copies of `piece`.
+std::string repeated(const std::string& piece, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+TEST(CatalogueTexts, EveryTextColumnIsKeptCutAsTheScreensCutIt) {
+  // A megabyte of two-byte letters: kept as the first 1,024 bytes (512 letters, no letter split)
+  // and "…"; a text of exactly 1,024 bytes is kept whole.
+  const std::string huge = repeated("\xC3\xA9", 1 << 19);
+  const std::string kept = repeated("\xC3\xA9", 512) + "\xE2\x80\xA6";
+  const std::string fits = std::string(1023, 'a') + "b";
+  const char* keys[] = {"satID", "satName", "country",   "purpose", "tle",   "launchDate",
+                        "norad", "orbit",   "decayDate", "intldes", "period"};
+  for (size_t field = 0; field < 11; ++field) {
+    if (field == 7) continue;  // the orbit flag is a number
+    for (const auto& [given, expected] : {std::pair{huge, kept}, std::pair{fits, fits}}) {
+      SCOPED_TRACE(std::string(keys[field]) + " of " + std::to_string(given.size()) + " bytes");
+      std::vector<std::string> fields = {"1", "A", "3", "12", "tle", "d", "100", "1", "", "i", "p"};
+      fields[field] = given;
+      std::string text;
+      for (const auto& f : fields) text += f + ">";
+      nlohmann::ordered_json record;
+      for (size_t k = 0; k < 11; ++k) record[keys[k]] = fields[k];
+      CatalogueRows fromJson;
+      appendRecordJson(fromJson, json::Reader::parse(record.dump()));
+      for (const CatalogueRows& rows : {parseSatelliteRecordText(text), fromJson}) {
+        ASSERT_EQ(rows.size(), 1u);
+        const std::vector<std::string> columns = {
+            rows.satID[0],     rows.satName[0],   rows.satCountry[0], rows.satPurpose[0],
+            rows.satTLE[0],    rows.satLaunch[0], rows.satNorad[0],   "1",
+            rows.decayDate[0], rows.intldes[0],   rows.period[0]};
+        EXPECT_EQ(columns[field], expected);
+      }
+    }
+  }
+  // The stored copy holds the cut texts: it reads back as the rows.
+  ParsedCatalogue catalogue;
+  catalogue.rows = parseSatelliteRecordText("1>" + huge + ">3>12>tle>d>100>1>>" + huge + ">p>");
+  const std::string stored = catalogueJsonText(catalogue);
+  EXPECT_LT(stored.size(), 4096u);
+  const auto again = parseCatalogueJson(stored);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->rows.satName, (std::vector<std::string>{kept}));
+  EXPECT_EQ(again->rows.intldes, (std::vector<std::string>{kept}));
+}
+
+TEST(CategoriesText, FieldsAreCutAndTheStoredFormKeepsTheGroups) {
+  const std::string huge(1 << 20, 'x');
+  const std::string name = std::string(1024, 'x') + "\xE2\x80\xA6";
+  const std::string description = std::string(8192, 'x') + "\xE2\x80\xA6";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> purposes, purposeDesc, purposeWeblink, countries, countryDesc;
+  };
+  const Case cases[] = {
+      {"short texts stay",
+       "5>Comms>10>d>w>i>|1>USA>100>e>",
+       {"Comms"},
+       {"d"},
+       {"w"},
+       {"USA"},
+       {"e"}},
+      {"a purpose's name",
+       "5>" + huge + ">10>d>w>i>|1>USA>100>e>",
+       {name},
+       {"d"},
+       {"w"},
+       {"USA"},
+       {"e"}},
+      {"a purpose's description and link",
+       "5>C>10>" + huge + ">" + huge + ">i>|1>USA>100>e>",
+       {"C"},
+       {description},
+       {description},
+       {"USA"},
+       {"e"}},
+      {"an origin's name and description",
+       "5>C>10>d>w>i>|1>" + huge + ">100>" + huge + ">",
+       {"C"},
+       {"d"},
+       {"w"},
+       {name},
+       {description}},
+      {"the second group's fields",
+       "5>C>10>d>w>i>7>" + huge + ">3>" + huge + ">w>i>|1>U>1>e>",
+       {"C", name},
+       {"d", description},
+       {"w", "w"},
+       {"U"},
+       {"e"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bounded = boundedCategoriesText(c.text);
+    for (const std::string& text : {c.text, bounded}) {
+      const auto tables = parseCategoriesText(text);
+      ASSERT_TRUE(tables);
+      EXPECT_EQ(tables->purposes, c.purposes);
+      EXPECT_EQ(tables->purposeDesc, c.purposeDesc);
+      EXPECT_EQ(tables->purposeWeblink, c.purposeWeblink);
+      EXPECT_EQ(tables->countries, c.countries);
+      EXPECT_EQ(tables->countryDesc, c.countryDesc);
+    }
+    EXPECT_LT(bounded.size(), 4 * 8200u);
+    if (c.text.size() < 100) EXPECT_EQ(bounded, c.text);
+  }
+  // Whatever follows the two groups is cut too, and the separators stay where they were.
+  EXPECT_EQ(boundedCategoriesText("a>b|c>d|" + huge + ">"), "a>b|c>d|" + name + ">");
+}
+
 }  // namespace

@@ -387,6 +387,42 @@ TEST_F(CatalogueRequestsTest, TheStoredCopyHoldsOnlyWhatTheReaderKeeps) {
   EXPECT_EQ(again->rows.satNorad, vc->catalogue.satNorad);
 }
 
+TEST_F(CatalogueRequestsTest, LongTextsAreCutBeforeTheyAreStored) {
+  const std::string huge(1 << 20, 'n');
+  const std::string kept = std::string(1024, 'n') + "\xE2\x80\xA6";
+  service.addScript(kCatalogueScript, [&](const ServiceRequest&, localservice::ServiceData&) {
+    auto reply = nlohmann::ordered_json::parse(orbtest::catalogueText({1, 1}, 1, 1234));
+    reply["satellites"][0]["satName"] = huge;
+    reply["satellites"][0]["intldes"] = huge;
+    reply["satellites"][1]["purpose"] = huge;
+    return ServiceReply::text(reply.dump());
+  });
+  service.addScript(kCategoriesScript, [&](const ServiceRequest&, localservice::ServiceData&) {
+    return ServiceReply::text("5>" + huge + ">10>" + huge + "> > >|3>" + huge + ">1>d>");
+  });
+  vc->feed.requestCatalogue();
+  ASSERT_TRUE(waitForCatalogue());
+  ASSERT_EQ(vc->feed.NetworkErrorBool, -1);
+  EXPECT_EQ(vc->catalogue.satName[0], kept);
+  EXPECT_EQ(vc->catalogue.intldes[0], kept);
+  EXPECT_EQ(vc->catalogue.satPurpose[1], kept);
+  EXPECT_EQ(vc->catalogue.purposes[0], kept);
+  EXPECT_EQ(vc->catalogue.countries[0], kept);
+
+  // The stored copies hold what the screens hold, and read back to it.
+  const std::string catalogue = Storage::load("appSatsString2.txt").value_or("");
+  const std::string categories = Storage::load("appCatsString.txt").value_or("");
+  EXPECT_LT(catalogue.size(), 8000u);
+  EXPECT_LT(categories.size(), 12000u);
+  const auto rows = parseCatalogueJson(catalogue);
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->rows.satName, vc->catalogue.satName);
+  const auto tables = parseCategoriesText(categories);
+  ASSERT_TRUE(tables);
+  EXPECT_EQ(tables->purposes, vc->catalogue.purposes);
+  EXPECT_EQ(tables->purposeDesc[0], std::string(8192, 'n') + "\xE2\x80\xA6");
+}
+
 TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
   // A reply after 200 polls ends the loading state normally.
   service.hold(kCatalogueScript);

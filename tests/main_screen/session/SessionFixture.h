@@ -35,8 +35,8 @@ class NoticeCountingViewController : public ViewController {
   bool fakePositions = false;
   size_t positionRequests = 0;
 
-  void applyNewsBootstrapReply(const std::string& data, const std::string& error) override {
-    ViewController::applyNewsBootstrapReply(data, error);
+  void applyNewsBootstrapReply(const NewsBundleReply& reply) override {
+    ViewController::applyNewsBootstrapReply(reply);
     ++bundleReplies;
   }
   void fillNotificationPopup() override { ++noticesShown; }
@@ -108,9 +108,9 @@ class MainScreenFixture : public ManualTimeTest {
     std::weak_ptr<ui::ViewController> weak = vc_;
     net::UrlSession::shared().get(
         platform::Config::serviceUrl(kNewsScript), {}, [weak](net::Response response) {
-          platform::mainQueue().async([weak, response = std::move(response)] {
+          platform::mainQueue().async([weak, reply = readNewsBundleReply(response)] {
             if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
-              self->applyNewsBootstrapReply(response.data, newsBundleFailure(response));
+              self->applyNewsBootstrapReply(reply);
           });
         });
   }

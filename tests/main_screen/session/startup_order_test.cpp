@@ -48,8 +48,11 @@ class StartUpScreen : public ViewController {
     }
     calls.push_back("positionSatellite " + std::to_string(row));
   }
-  void applyNewsBootstrapReply(const std::string&, const std::string&) override {
-    calls.push_back("applyNewsBootstrapReply");
+  // The bundle reaches the main queue already read (a bundle can be megabytes long).
+  void applyNewsBootstrapReply(const NewsBundleReply& reply) override {
+    calls.push_back(reply.failure.empty() && reply.bundle["TitleCache"].isArray()
+                        ? "applyNewsBootstrapReply"
+                        : "applyNewsBootstrapReply without a read bundle");
   }
   void showLocationPin() override { calls.push_back("showLocationPin"); }
   void requestLocationPermission() override {

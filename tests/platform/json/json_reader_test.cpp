@@ -1,8 +1,10 @@
 // The lenient reader: typed reads of every kind of value, bad documents and safe chaining.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "platform/json/Json.h"
 
@@ -175,6 +177,76 @@ TEST(JsonReaderTest, StrictIntegerAndNumberTexts) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(json::parseInteger(c.text), c.integer);
     EXPECT_EQ(json::parseNumber(c.text), c.number);
+  }
+}
+
+// The deepest nesting of a parsed document, walked on the document itself (the top level is 1).
+size_t documentDepth(const json::Document& value) {
+  if (!value.is_array() && !value.is_object()) return 0;
+  size_t deepest = 0;
+  for (const auto& element : value) deepest = std::max(deepest, documentDepth(element));
+  return deepest + 1;
+}
+
+std::string nested(size_t levels, const std::string& inner = "1") {
+  std::string text;
+  for (size_t i = 0; i < levels; ++i) text += i % 2 ? "{\"k\":" : "[";
+  text += inner;
+  for (size_t i = levels; i-- > 0;) text += i % 2 ? "}" : "]";
+  return text;
+}
+
+TEST(JsonReaderTest, NestingIsCountedOutsideTextsOnly) {
+  struct Case {
+    std::string text;
+    size_t limit;
+  };
+  const Case cases[] = {
+      {"1", 0},
+      {"[]", 1},
+      {"[]", 0},
+      {"[[],[[]],{}]", 2},
+      {"[[],[[]],{}]", 3},
+      // Brackets inside texts, escaped quotes and backslashes are no nesting.
+      {R"(["[[[[", "\"[[[", "\\", {"a{": "}}]]"}])", 2},
+      {R"(["[[[[", "\"[[[", "\\", {"a{": "}}]]"}])", 1},
+      {R"({"\\\"{[": [{"x": "]"}]})", 3},
+      {R"({"\\\"{[": [{"x": "]"}]})", 2},
+      {nested(256), 256},
+      {nested(257), 256},
+      {nested(40, "\"[{[{\""), 39},
+      {nested(40, "\"[{[{\""), 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60) + " within " + std::to_string(c.limit));
+    const auto reference = json::Document::parse(c.text);
+    EXPECT_EQ(json::nestingWithin(c.text, c.limit), documentDepth(reference) <= c.limit);
+  }
+}
+
+TEST(JsonReaderTest, TooDeepADocumentReadsAsNotJson) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool read;
+  };
+  const Case cases[] = {
+      {"at the limit", nested(json::kMaxNesting), true},
+      {"one level more", nested(json::kMaxNesting + 1), false},
+      // The settings file that once stopped every start: valid JSON, 60,000 levels.
+      {"60,000 levels", "{\"a\":" + std::string(60000, '[') + std::string(60000, ']') + "}", false},
+      {"deep inside texts only", "[\"" + std::string(100000, '[') + "\"]", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reader reader = Reader::parse(c.text);
+    EXPECT_EQ(reader.isArray() || reader.isObject(), c.read);
+    EXPECT_EQ(json::parseDocument(c.text).has_value(), c.read);
+    if (c.read) {
+      // What is read can be copied and written out like any document.
+      const json::Document copy = reader.document();
+      EXPECT_EQ(copy.dump().size(), c.text.size());
+    }
   }
 }
 

@@ -2,11 +2,15 @@
 // damaged files, failed saves and writes from several threads.
 #include "platform/settings/Settings.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/json/Json.h"
+#include "platform/json/JsonFile.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -185,6 +189,59 @@ TEST_F(SettingsTest, ADamagedFileBringsBackThePreviousGoodCopy) {
   settings().reload();
   EXPECT_EQ(settings().string("myFavs"), "25544>20580>");
   EXPECT_EQ(settings().integer("MapType"), 1);
+}
+
+// What no save of the app writes: a file nested too deep to copy or write out, one larger than
+// any settings file, a link to an endless device, a pipe. Each is left unread (a pipe without
+// waiting for a writer), moved aside, and the previous copy is used; the app saves on from it.
+TEST_F(SettingsTest, WhatNoSaveWritesIsMovedAsideAndThePreviousCopyUsed) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"60,000 levels of valid JSON",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary)
+             << "{\"a\":" << std::string(60000, '[') << std::string(60000, ']') << "}";
+       },
+       "settings.json: nested deeper than 256 levels"},
+      {"larger than any settings file",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary) << "{}";
+         fs::resize_file(path, json::kMaxObjectFileBytes + 1);
+       },
+       "settings.json: larger than " + std::to_string(json::kMaxObjectFileBytes) + " bytes"},
+      {"a link to /dev/zero",
+       [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+       "settings.json: not a regular file"},
+      {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       "settings.json: not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::files::setDataDirectory(platform::files::makeTemporaryDirectory("orbelune-test"));
+    dataDir_ = platform::files::dataDirectory();
+    std::ofstream(settingsPath() + ".previous") << R"({"myFavs": "25544>"})";
+    c.make(settingsPath());
+    platform::clearConsole();
+    settings().reload();
+
+    EXPECT_EQ(settings().string("myFavs"), "25544>");
+    const auto lines = platform::consoleLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("error: " + c.problem + "; moved it to settings.json.damaged-", 0), 0u)
+        << lines[0];
+    size_t aside = 0;
+    for (const auto& entry : fs::directory_iterator(dataDir_))
+      if (entry.path().filename().string().starts_with("settings.json.damaged-")) ++aside;
+    EXPECT_EQ(aside, 1u);
+    // Saving writes the values out whole (a value nested 60,000 deep would overflow the stack).
+    settings().setBool("inAR", true);
+    EXPECT_TRUE(fs::is_regular_file(settingsPath()));
+    EXPECT_EQ(storedFile().keys(), (std::vector<std::string>{"myFavs", "inAR"}));
+  }
 }
 
 TEST_F(SettingsTest, EachSaveKeepsTheFileItReplaces) {
