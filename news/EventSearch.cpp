@@ -1,8 +1,8 @@
 // The conjunction and decay event search: requests, paging, rows, countdowns, opening an event on
 // the globe and choosing the report version shown.
+#include "common/EventTexts.h"
 #include "common/ScreenActions.h"
 #include "common/filter/FilteredSearch.h"
-#include "common/EventTexts.h"
 #include "news/EventCells.h"
 #include "news/NewsViewController.h"
 #include "platform/dispatch/Dispatch.h"
@@ -143,9 +143,11 @@ void applySearchReply(NewsViewController& screen,
   for (const json::Reader& event : data["cacheList"].array()) events.push_back(event.document());
   if (screen.newsDelegate) screen.newsDelegate->mergeConjunctionEvents(events);
   const std::string cacheId = data["cacheId"].text();
-  if (cacheId != request.oldCacheId)
+  if (cacheId != request.oldCacheId) {
     screen.filteredEventCache = std::move(events);
-  else
+    // A new list shows from its top, its header included (the table keeps its offset otherwise).
+    if (screen.NewsList) screen.NewsList->setContentOffset({0, 0});
+  } else
     screen.filteredEventCache.insert(screen.filteredEventCache.end(), events.begin(), events.end());
   screen.prevPageId = request.page;
   screen.prevNewsCacheId = cacheId;

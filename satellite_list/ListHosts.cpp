@@ -277,6 +277,9 @@ class ScreenSearchHost final : public SearchHost {
   void searchReload() override {
     if (screen_.Satlist) screen_.Satlist->reloadData();
   }
+  void searchScrollToTop() override {
+    if (screen_.Satlist) screen_.Satlist->scrollToRow({0, 0}, ui::ScrollPosition::Top);
+  }
   void searchShowCount(const std::string& text) override { screen_.dropdown.showCount(text); }
 
  private:
