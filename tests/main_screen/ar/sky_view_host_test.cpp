@@ -118,7 +118,7 @@ TEST_F(SkyViewHostTest, WithoutAnObserverTheViewStaysOffAndTheHostSaysWhy) {
     host.observer = c.observer;
     host.calls.clear();
     sky.toggleAr();
-    EXPECT_EQ(sky.inAR, c.opens ? 1 : 0);
+    EXPECT_EQ(sky.inAR == 1, c.opens);
     EXPECT_EQ(platform::Settings::shared().boolean("inAR"), c.opens);
     if (c.opens) {
       EXPECT_EQ(host.calls.front(), "icons location.fill");
