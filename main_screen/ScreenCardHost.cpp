@@ -1,6 +1,7 @@
 // The main screen's answers to its satellite card: what the card reads of the screen, and what it
 // asks of the catalogue, the globe and camera, the AR view, the event card and the list screen.
 #include "common/ListScreen.h"
+#include "common/ObserverPlace.h"
 #include "main_screen/ViewController.h"
 
 namespace {
@@ -128,6 +129,11 @@ class ScreenCardHost final : public CardHost {
   void cardShowNextPass(int64_t row) override {
     ListScreen* list = listScreen();
     if (!list) return;
+    // Passes for (0, 0) would be no one's: said here, without leaving the globe.
+    if (!s_.location.observerKnown()) {
+      s_.location.sayNoObserver(kNoPassesWithoutObserver);
+      return;
+    }
     list->preparePassesFor(row);
     if (s_.menu.SatList) s_.menu.SatList->sendTouchUpInside();
     pressFirstPassWhenReady(s_, 0);

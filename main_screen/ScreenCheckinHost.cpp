@@ -70,6 +70,10 @@ class ScreenCheckinHost final : public CheckinHost {
         promotion.upcoming, promotion.link);
   }
 
+  void checkinNoObserver() override {
+    s_.location.sayNoObserver("NO NEARBY SATELLITES CAN BE FOUND TO CHECK IN WITH");
+  }
+
   // --- The member's points and check-in history ------------------------------------------------
   int64_t checkinMemberPoints() const override { return s_.session.myPoints; }
   void checkinSetMemberPoints(int64_t points) override {

@@ -163,6 +163,7 @@ class ScreenGlobeHost final : public GlobeHost {
   void globeGoToMePressed() override {
     if (s_.tutorials.TutorialModeOn == 2) s_.tutorials.tutorialGoToMeStep();
   }
+  void globeNoObserver() override { s_.location.sayNoObserver("THE GLOBE CANNOT FLY TO IT"); }
 
  private:
   ViewController& s_;

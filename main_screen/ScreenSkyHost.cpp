@@ -75,6 +75,7 @@ class ScreenSkyHost final : public SkyHost {
     else
       s_.goToIdList(id, 0, 1);
   }
+  void skyNoObserver() override { s_.location.sayNoObserver("THE SKY ABOVE YOU CANNOT BE SHOWN"); }
 
  private:
   ViewController& s_;

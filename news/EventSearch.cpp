@@ -144,9 +144,11 @@ void applySearchReply(NewsViewController& screen,
   for (const json::Reader& event : data["cacheList"].array()) events.push_back(event.document());
   if (screen.newsDelegate) screen.newsDelegate->mergeConjunctionEvents(events);
   const std::string cacheId = data["cacheId"].text();
-  if (cacheId != request.oldCacheId)
+  if (cacheId != request.oldCacheId) {
     screen.filteredEventCache = std::move(events);
-  else
+    // A new list shows from its top, its header included (the table keeps its offset otherwise).
+    if (screen.NewsList) screen.NewsList->setContentOffset({0, 0});
+  } else
     screen.filteredEventCache.insert(screen.filteredEventCache.end(), events.begin(), events.end());
   screen.prevPageId = request.page;
   screen.prevNewsCacheId = cacheId;

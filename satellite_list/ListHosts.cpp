@@ -1,5 +1,6 @@
 #include "satellite_list/ListHosts.h"
 
+#include "common/ObserverPlace.h"
 #include "common/ScreenActions.h"
 #include "satellite_list/ListRows.h"
 #include "satellite_list/RestyleRules.h"
@@ -32,6 +33,9 @@ class ScreenPassHost final : public PassHost {
   }
   std::shared_ptr<ui::View> passDimmingView() const override { return screen_.ViewBlockTwo; }
   void passListClosed() override { screen_.popupClosedForMain(); }
+  void passNoObserver() override {
+    screen_.messages.showListMessage(noObserverText(kNoPassesWithoutObserver));
+  }
 
  private:
   SatListViewController& screen_;
@@ -272,6 +276,9 @@ class ScreenSearchHost final : public SearchHost {
   void searchReverseRows(int mode) override { screen_.table.reverseRows(mode); }
   void searchReload() override {
     if (screen_.Satlist) screen_.Satlist->reloadData();
+  }
+  void searchScrollToTop() override {
+    if (screen_.Satlist) screen_.Satlist->scrollToRow({0, 0}, ui::ScrollPosition::Top);
   }
   void searchShowCount(const std::string& text) override { screen_.dropdown.showCount(text); }
 

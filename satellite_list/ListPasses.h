@@ -49,6 +49,8 @@ class PassHost {
   virtual std::shared_ptr<ui::View> passDimmingView() const = 0;
   // The pass list was closed: the screen goes back to the main screen when that opened it.
   virtual void passListClosed() = 0;
+  // The observer is not known: the screen says so instead of predicting passes for (0, 0).
+  virtual void passNoObserver() = 0;
 };
 
 class ListPasses : public WeakSelf<ListPasses>,

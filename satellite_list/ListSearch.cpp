@@ -33,6 +33,7 @@ void ListSearch::applySearchText(const std::string& text) {
     const int shown = host_.searchShowLocalRows(mode, text);
     if (mode == 5) searchDataCount = shown;
     host_.searchReload();
+    host_.searchScrollToTop();
     return;
   }
   // Only the last text within 0.15 s is searched for.
@@ -96,6 +97,9 @@ void ListSearch::applySearchReply(int number, bool replace, const net::Response&
   // The dropdown filter's count follows the search it started.
   host_.searchShowCount(satlist::headerCountText(false, searchDataCount));
   host_.searchReload();
+  // Rows that replace the list show from its top, the header with the sort button included; a
+  // further page leaves the list where it is.
+  if (replace) host_.searchScrollToTop();
 }
 
 void ListSearch::loadNextPageIfNeeded(int row) {

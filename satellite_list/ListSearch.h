@@ -44,6 +44,8 @@ class SearchHost {
   virtual void searchReverseRows(int mode) = 0;
   // The list drawn again.
   virtual void searchReload() = 0;
+  // The list shown from its top (its header row first).
+  virtual void searchScrollToTop() = 0;
   // A reply's count, for the dropdown filter's popup.
   virtual void searchShowCount(const std::string& text) = 0;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/LaunchedWithCells.h"
+#include "common/ObserverPlace.h"
 #include "common/ScreenActions.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/notifications/CalendarTrigger.h"
@@ -117,6 +118,10 @@ void ListPasses::startPassSearch() {
   if (!rowIsValid(host_.passRow(), host_.passSatTles()) ||
       !rowIsValid(host_.passRow(), host_.passSatNames())) {
     platform::console("passes: no satellite at row " + std::to_string(host_.passRow()));
+    return;
+  }
+  if (!observerKnown(host_.passLatitude(), host_.passLongitude())) {
+    host_.passNoObserver();
     return;
   }
   host_.passSearchWillStart();

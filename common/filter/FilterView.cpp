@@ -150,6 +150,10 @@ void FilterView::openFilterPage(const std::string& pageKey) {
   } else if (type == "slider") {
     fillSliderPage(page);
   } else if (type == "dateRange") {
+    // Until a date is picked both pickers start at today.
+    if (!storedDatesSet)
+      for (const auto& picker : {startDatePicker, endDatePicker})
+        if (picker) picker->setDate(platform::now());
     showFilterBox(NewsFilterDatetimeBoxHeight);
   } else if (type == "precedence") {
     fillPrecedencePage();

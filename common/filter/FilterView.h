@@ -20,7 +20,8 @@
 // - Precedence pages toggle levels in the working copy; apply copies it whole.
 // - Date-range pages write both bounds into `filterObject` at once, as Unix seconds: the local
 //   midnight of the first day and that of the last day plus 86400; the pickers and their texts
-//   keep the last picks for the popup's whole life.
+//   keep the last picks for the popup's whole life. Until a pick the pickers open at today. The
+//   texts show the picks and take no typing.
 // - Main queue only; the row fetch hands its reply to the main queue.
 #pragma once
 

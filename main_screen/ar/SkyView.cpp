@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/LaterWhileAlive.h"
+#include "common/ObserverPlace.h"
 #include "main_screen/OutletLists.h"
 #include "main_screen/ar/ArNodes.h"
 #include "main_screen/ar/ArTap.h"
@@ -81,6 +82,11 @@ void SkyView::toggleAr() {
     return;
   }
 
+  const auto observer = host_.skyObserver();
+  if (!observerKnown(observer.first, observer.second)) {
+    host_.skyNoObserver();
+    return;
+  }
   host_.skyCardCameraIcons("location.fill");
   setImage(StartAR, "ar_blue");
   settings.setBool("inAR", true);

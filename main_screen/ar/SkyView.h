@@ -66,6 +66,8 @@ class SkyHost {
   virtual void skyFadeChrome(bool on) = 0;
   // A tap picked `id` (a satellite id, or "-" and an event id).
   virtual void skyOpen(const std::string& id) = 0;
+  // The observer is not known: the screen says so instead of opening the view for (0, 0).
+  virtual void skyNoObserver() = 0;
 };
 
 class SkyView {

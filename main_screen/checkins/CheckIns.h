@@ -82,6 +82,8 @@ class CheckinHost {
   virtual void checkinGuideImageAlpha(double alpha) = 0;
   // Shows the promotion popup.
   virtual void checkinShowPromotion(const checkins::Promotion& promotion) = 0;
+  // The observer is not known: the screen says so and how to give a position.
+  virtual void checkinNoObserver() = 0;
 
   // --- The member's points and check-in history ------------------------------------------------
   virtual int64_t checkinMemberPoints() const = 0;
@@ -131,7 +133,11 @@ class CheckIns : public CheckinState {
   // that is not a nearby reply ends the pass as not answered.
   void applyNearbyReply(uint64_t cycle, const std::string& data, const std::string& error,
                         long status = 200);
+  // The ids the nearby request names as checked in within the hour: the marked catalogue rows,
+  // then the member's stored check-ins of the hour not among them.
+  std::vector<std::string> alreadyCheckedIds();
   static constexpr const char* kNearbyScript = "appFetchNearbySats.php";
+  static constexpr const char* kRecentCheckinsFile = "recentCheckins.txt";
   static constexpr double kNearbyPassSeconds = 2.0;
   static constexpr double kNearbyPollSeconds = 0.1;
 
@@ -169,6 +175,9 @@ class CheckIns : public CheckinState {
  private:
   // One pass of the nearby cycle `cycle`.
   void nearbyPass(uint64_t cycle);
+  // Reads the stored check-ins of the hour once; stores the counted ones of a check-in.
+  void readRecentCheckins();
+  void rememberCheckins(const std::vector<int64_t>& ids);
   // Ends a check-in whose request failed or whose reply was invalid.
   void endFailedCheckIn(uint64_t run);
   void drawCheckInLinesUntil(const std::vector<int64_t>& ids, double giveUpAt);

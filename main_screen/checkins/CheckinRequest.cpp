@@ -5,10 +5,11 @@
 // The member is named by the bare user id and the points are those the nearby reply gave, as the
 // web service expects; the service checks no credential. That is the service's limit: a client
 // cannot prove who checks in.
+#include "common/ObserverPlace.h"
 #include "common/TimeText.h"
 #include "common/Utf8Text.h"
-#include "main_screen/checkins/CheckIns.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
+#include "main_screen/checkins/CheckIns.h"
 #include "main_screen/checkins/CheckinRules.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/UrlSession.h"
@@ -36,6 +37,12 @@ void CheckIns::CheckInAction() {
 
 void CheckIns::checkIn() {
   if (host_.checkinJustCheckedIn()) return;
+  // Without a position nothing can be nearby: said, instead of a press that does nothing.
+  if (const CheckinHost::Place place = host_.checkinPlace();
+      !place.manual && !place.choosingManual && !observerKnown(place.latitude, place.longitude)) {
+    host_.checkinNoObserver();
+    return;
+  }
   if (catalogue_.purposeID.empty()) return;
   if (host_.checkinAccountWaiting()) return;
   if (nearbySatIdBin.empty()) return;
@@ -71,16 +78,16 @@ void CheckIns::checkIn() {
   request.url = platform::Config::serviceUrl(kCheckinScript);
   request.body = checkins::checkinBody(host_.checkinUserId(), entries, nowUtcText());
   request.headers = {"Content-Type: application/x-www-form-urlencoded"};
-  net::UrlSession::shared().send(std::move(request), [life = host_.checkinLife(), self = this,
-                                                       run](net::Response response) {
-    later(life, self, 0, [run, response = std::move(response)](CheckIns& self) {
-      self.applyCheckInReply(run, response.data, response.error, response.status);
-    });
-  });
+  net::UrlSession::shared().send(
+      std::move(request), [life = host_.checkinLife(), self = this, run](net::Response response) {
+        later(life, self, 0, [run, response = std::move(response)](CheckIns& self) {
+          self.applyCheckInReply(run, response.data, response.error, response.status);
+        });
+      });
 }
 
-void CheckIns::applyCheckInReply(uint64_t run, const std::string& data,
-                                       const std::string& error, long status) {
+void CheckIns::applyCheckInReply(uint64_t run, const std::string& data, const std::string& error,
+                                 long status) {
   if (run != checkinRun) return;
   if (!error.empty()) {
     platform::consoleError(error);
@@ -88,8 +95,7 @@ void CheckIns::applyCheckInReply(uint64_t run, const std::string& data,
     return;
   }
   std::optional<checkins::CheckinReply> reply;
-  if (status == 200 && isUtf8Text(data))
-    reply = checkins::parseCheckinReply(data, IDTmp.size());
+  if (status == 200 && isUtf8Text(data)) reply = checkins::parseCheckinReply(data, IDTmp.size());
   if (!reply) {
     platform::consoleWarning("check-in: the reply is not a check-in reply (HTTP " +
                              std::to_string(status) + ")");
@@ -132,6 +138,8 @@ void CheckIns::applyCheckInReply(uint64_t run, const std::string& data,
     purposeTmp.erase(purposeTmp.begin() + static_cast<ptrdiff_t>(i));
     IDTmp.erase(IDTmp.begin() + static_cast<ptrdiff_t>(i));
   }
+  // The counted ones outlive this run: a restart within the hour does not offer them again.
+  rememberCheckins(IDTmp);
   viewHelperBool = 1;
 }
 

@@ -83,6 +83,46 @@ std::string nearbyQuery(float latitude, float longitude,
          "&alreadyCheckedIdList=" + list;
 }
 
+std::string recentCheckinsText(const std::vector<RecentCheckin>& checkins) {
+  std::string text;
+  for (const RecentCheckin& c : checkins) {
+    char time[32];
+    const auto [end, error] = std::to_chars(time, time + sizeof time, c.time);
+    if (error != std::errc()) continue;
+    text += std::to_string(c.userId) + " " + c.satId + " " + std::string(time, end) + "\n";
+  }
+  return text;
+}
+
+std::vector<RecentCheckin> parseRecentCheckins(std::string_view text, double now) {
+  std::vector<RecentCheckin> out;
+  for (const std::string& line : components(text, "\n")) {
+    const std::vector<std::string> fields = components(line, " ");
+    if (fields.size() != 3) continue;
+    const std::optional<int64_t> user = wholeNumber(fields[0]);
+    const std::optional<int64_t> sat = wholeNumber(fields[1]);
+    double time = 0;
+    const auto [end, error] =
+        std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), time);
+    if (!user || !sat || *sat < 1 || error != std::errc() ||
+        end != fields[2].data() + fields[2].size() || !std::isfinite(time))
+      continue;
+    if (now - std::min(time, now) >= kCheckinHourSeconds) continue;
+    out.push_back({*user, std::to_string(*sat), std::min(time, now)});
+  }
+  return out;
+}
+
+std::vector<std::string> recentlyCheckedIds(const std::vector<RecentCheckin>& checkins,
+                                            int64_t userId, double now) {
+  std::vector<std::string> ids;
+  for (const RecentCheckin& c : checkins)
+    if (c.userId == userId && now - c.time < kCheckinHourSeconds &&
+        std::find(ids.begin(), ids.end(), c.satId) == ids.end())
+      ids.push_back(c.satId);
+  return ids;
+}
+
 std::vector<CheckinEntry> checkinEntries(const std::vector<std::string>& idPieces,
                                          const std::vector<std::string>& pointPieces) {
   std::vector<CheckinEntry> entries;

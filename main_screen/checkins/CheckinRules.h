@@ -64,6 +64,23 @@ std::vector<CheckinEntry> checkinEntries(const std::vector<std::string>& idPiece
 std::string checkinBody(int64_t userId, const std::vector<CheckinEntry>& entries,
                         const std::string& dateTime);
 
+// A satellite a member checked in with, and when (Unix seconds): kept in a stored file so that a
+// start within the hour still leaves it out of the nearby offer.
+struct RecentCheckin {
+  int64_t userId = 0;
+  std::string satId;
+  double time = 0;
+  bool operator==(const RecentCheckin&) const = default;
+};
+inline constexpr double kCheckinHourSeconds = 3600;
+// One "user satellite time" line per check-in. Reading keeps the well-formed lines whose hour is
+// not over at `now` (a time later than `now`, from a clock set back, counts from `now`).
+std::string recentCheckinsText(const std::vector<RecentCheckin>& checkins);
+std::vector<RecentCheckin> parseRecentCheckins(std::string_view text, double now);
+// The satellites of `checkins` that `userId` checked in with during the hour before `now`.
+std::vector<std::string> recentlyCheckedIds(const std::vector<RecentCheckin>& checkins,
+                                            int64_t userId, double now);
+
 // The check-in reply ("flag>flag>|old>new>unseen|records").
 struct CheckinReply {
   // Positions in the check-in of the duplicates (flag "0"), last first.

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "main_screen/checkins/CheckinRules.h"
+
 struct CheckinState {
   std::vector<std::string> nearbySatIdBin;
   std::vector<std::string> nearbySatPointBin;
@@ -30,4 +32,8 @@ struct CheckinState {
   // only while the satellite still holds that mark.
   std::unordered_map<std::string, uint64_t> checkinMarks;
   uint64_t lastCheckinMark = 0;
+  // The counted check-ins of the last hour, this run's and earlier runs' ("recentCheckins.txt",
+  // read at the first nearby request).
+  std::vector<checkins::RecentCheckin> recentCheckins;
+  bool recentCheckinsRead = false;
 };

@@ -3,11 +3,15 @@
 //
 // One cycle runs at a time: each start (the start-up, again after a network-error retry) moves
 // `nearbyCycle` on, and the passes and replies of an older cycle stop.
+#include <algorithm>
+
+#include "common/Storage.h"
 #include "common/Utf8Text.h"
 #include "common/ViewHelpers.h"
-#include "main_screen/checkins/CheckIns.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
+#include "main_screen/checkins/CheckIns.h"
 #include "main_screen/checkins/CheckinRules.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
@@ -33,22 +37,58 @@ void CheckIns::nearbyPass(uint64_t cycle) {
     NearbyCheckHelperBool = -1;
     return;
   }
+  const std::string url =
+      platform::Config::serviceUrl(kNearbyScript) + "?" +
+      checkins::nearbyQuery(place.latitude, place.longitude, alreadyCheckedIds());
+  net::UrlSession::shared().get(
+      url, {}, [life = host_.checkinLife(), self = this, cycle](net::Response response) {
+        later(life, self, 0, [cycle, response = std::move(response)](CheckIns& self) {
+          self.applyNearbyReply(cycle, response.data, response.error, response.status);
+        });
+      });
+}
+
+std::vector<std::string> CheckIns::alreadyCheckedIds() {
   std::vector<std::string> checked;
   const size_t rows = std::min(catalogue_.satID.size(), catalogue_.DidCheckin.size());
   for (size_t row = 0; row < rows; ++row)
     if (catalogue_.DidCheckin[row] == 1) checked.push_back(catalogue_.satID[row]);
-  const std::string url = platform::Config::serviceUrl(kNearbyScript) + "?" +
-                          checkins::nearbyQuery(place.latitude, place.longitude, checked);
-  net::UrlSession::shared().get(url, {}, [life = host_.checkinLife(), self = this, cycle](
-                                             net::Response response) {
-    later(life, self, 0, [cycle, response = std::move(response)](CheckIns& self) {
-      self.applyNearbyReply(cycle, response.data, response.error, response.status);
-    });
-  });
+  // A start within the hour of a check-in has no marked rows: the stored check-ins name them, so
+  // the offer counts only what a check-in would still give.
+  readRecentCheckins();
+  for (std::string& id :
+       checkins::recentlyCheckedIds(recentCheckins, host_.checkinUserId(), platform::now()))
+    if (std::find(checked.begin(), checked.end(), id) == checked.end())
+      checked.push_back(std::move(id));
+  return checked;
 }
 
-void CheckIns::applyNearbyReply(uint64_t cycle, const std::string& data,
-                                      const std::string& error, long status) {
+void CheckIns::readRecentCheckins() {
+  if (recentCheckinsRead) return;
+  recentCheckinsRead = true;
+  if (!Storage::exists(kRecentCheckinsFile)) return;
+  // This run's check-ins (none before the first nearby request, as a rule) come after the file's.
+  std::vector<checkins::RecentCheckin> stored = checkins::parseRecentCheckins(
+      Storage::load(kRecentCheckinsFile).value_or(""), platform::now());
+  stored.insert(stored.end(), recentCheckins.begin(), recentCheckins.end());
+  recentCheckins = std::move(stored);
+}
+
+void CheckIns::rememberCheckins(const std::vector<int64_t>& ids) {
+  if (ids.empty()) return;
+  readRecentCheckins();
+  const double now = platform::now();
+  // Those whose hour is over go; the file stays a few lines long.
+  std::erase_if(recentCheckins, [now](const checkins::RecentCheckin& c) {
+    return now - c.time >= checkins::kCheckinHourSeconds;
+  });
+  for (const int64_t id : ids)
+    recentCheckins.push_back({host_.checkinUserId(), std::to_string(id), now});
+  Storage::save(checkins::recentCheckinsText(recentCheckins), kRecentCheckinsFile);
+}
+
+void CheckIns::applyNearbyReply(uint64_t cycle, const std::string& data, const std::string& error,
+                                long status) {
   if (cycle != nearbyCycle) return;
   if (!error.empty()) {
     platform::consoleError(error);
@@ -94,8 +134,7 @@ void CheckIns::updateNearbyLabels(uint64_t cycle) {
       const int64_t count = nearbySatCount;
       const std::string first =
           std::to_string(count) + " NEARBY SATELLITE" + (count > 1 ? "S" : "");
-      const std::string second =
-          "CHECK IN TO GAIN " + std::to_string(nearbyPointCount) + " POINTS";
+      const std::string second = "CHECK IN TO GAIN " + std::to_string(nearbyPointCount) + " POINTS";
       for (const auto& label : {NearbyLabel1, NearbyLabel2}) {
         if (!label) continue;
         label->setText(label == NearbyLabel1 ? first : second);

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "common/Geometry.h"
+#include "common/ObserverPlace.h"
 #include "main_screen/globe/GlobeCamera.h"
 #include "main_screen/propagation/GlobePositions.h"
 #include "platform/json/Json.h"
@@ -99,6 +100,12 @@ void GlobeCamera::finishSatelliteFlight(int64_t row, int64_t token) {
 
 void GlobeCamera::GoToMeAction() {
   const auto observer = host_.globeObserver();
+  if (!observerKnown(observer.first, observer.second)) {
+    // Nowhere to fly: the screen says why (a tour waiting for this press still moves on).
+    host_.globeNoObserver();
+    host_.globeGoToMePressed();
+    return;
+  }
   const int64_t posToken = lastPosSetId;
   const int64_t tiltToken = lastTiltSetId;
   if (GoToMe) GoToMe->setEnabled(false);

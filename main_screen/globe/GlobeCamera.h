@@ -94,6 +94,8 @@ class GlobeHost {
   virtual void globeCloseTicker() = 0;
   // The go-to-me button was pressed (the help tour may move on).
   virtual void globeGoToMePressed() = 0;
+  // The observer is not known: the screen says so instead of flying to (0, 0).
+  virtual void globeNoObserver() = 0;
 };
 
 class GlobeCamera {

@@ -4,10 +4,10 @@
 // Two mends: a fix presses the first-run tutorial's next button only while that panel shows (the
 // help tour uses the same mode value for another step), and the manual-location banner's timer
 // hides only its own banner.
-#include <cctype>
 #include <charconv>
 #include <cmath>
 
+#include "common/ObserverPlace.h"
 #include "common/Storage.h"
 #include "common/ViewHelpers.h"
 #include "main_screen/OutletLists.h"
@@ -24,22 +24,23 @@ constexpr const char* kManualLocationBadgeButton = "ManualLocationBadgeButton";
 constexpr const char* kManualLocationBanner =
     "YOU'VE SET YOUR\nLOCATION MANUALLY\n\nPRESS THIS BUTTON AGAIN\nTO USE YOUR REAL LOCATION";
 constexpr double kDesiredAccuracyMetres = 10.0;
-// How long the no-location banner stays before it fades.
+// How long the no-location banners stay before they fade.
 constexpr double kNoLocationBannerSeconds = 8.0;
-// The longest part of the source's reason the banner shows (the console line has all of it).
-constexpr size_t kReasonCharacters = 90;
 
-// Why there is no position, and the two ways to give one.
-ui::AttributedText noLocationBanner(const std::string& reason) {
-  std::string why = ui::graphemePrefix(reason, kReasonCharacters);
-  if (why.size() < reason.size()) why += "\u2026";
-  for (char& c : why) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+ui::AttributedText bannerText(const std::string& text) {
   ui::TextRun run =
       strokedTextAttributes(ui::Font::bold(13), ui::Color::white(), ui::Color::black(), 4);
-  run.text = "NO LOCATION AVAILABLE" + (why.empty() ? std::string() : " (" + why + ")") +
-             "\n\nSET IT IN THE ACCOUNT PAGE'S LOCATION SETTINGS WITH SET LOCATION MANUALLY, "
-             "OR START ORBELUNE WITH --location LAT,LON";
+  run.text = text;
   return {run};
+}
+
+// Why no position can come, in plain words (the console line keeps the source's own reason),
+// and the two ways to give one.
+ui::AttributedText noLocationBanner(const std::string& reason) {
+  const char* why = reason == platform::kLocationRefused
+                        ? "LOCATION ACCESS WAS REFUSED"
+                        : "THE DESKTOP'S LOCATION SERVICE GAVE NO POSITION";
+  return bannerText(std::string("NO LOCATION AVAILABLE\n") + why + "\n\n" + kSetLocationHint);
 }
 
 // The shortest text that reads back as the same single-precision value.
@@ -118,11 +119,20 @@ void ObserverLocation::requestLocationPermission() {
 }
 
 void ObserverLocation::didFailWithError(const std::string& error) {
-  // Said once: a later failure (the permission asked again) tells nothing new.
-  if (NoLocationShown) return;
+  // A position in use (stored, picked or from an earlier fix) stays the observer's: nothing to
+  // say. Said once: a later failure (the permission asked again) tells nothing new.
+  if (observerKnown() || ManualLocationEnabled || NoLocationShown) return;
   NoLocationShown = true;
   // Over everything, the picture tutorial that asked for the permission included.
   host_.locationNoFixBanner(noLocationBanner(error), kNoLocationBannerSeconds);
+}
+
+bool ObserverLocation::observerKnown() const {
+  return ::observerKnown(myLat, myLong);
+}
+
+void ObserverLocation::sayNoObserver(const std::string& cannot) {
+  host_.locationNoFixBanner(bannerText(noObserverText(cannot)), kNoLocationBannerSeconds);
 }
 
 void ObserverLocation::saveLocationFile() {

@@ -7,7 +7,9 @@
 //   one flies the globe there. Updates stop after a fix unless the tracker is on.
 // - A fix presses the first-run tutorial's next button only while that panel shows (the host
 //   decides); the manual-location banner's timer hides only its own banner.
-// - The no-location banner is shown once.
+// - The no-location banner is shown once, and only while no position is in use.
+// - `observerKnown` is false until a position is read from "myLoc.txt", picked or fixed;
+//   results that depend on the observer ask it and `sayNoObserver` instead of using (0, 0).
 // - It reaches the rest of the screen only through `LocationHost`; delayed steps run only while
 //   the host lives.
 //
@@ -96,8 +98,13 @@ class ObserverLocation : public platform::LocationManagerDelegate {
   void applyLocationUpdate();
   void saveLocationFile();
   void didUpdateLocations(double latitude, double longitude) override { applyLocationUpdate(); }
-  // No position can come: the banner says why and how to give one, once.
+  // No position can come: unless one is in use, the banner says why and how to give one, once.
   void didFailWithError(const std::string& error) override;
+  // True when `myLat` and `myLong` hold a position in use (common/ObserverPlace.h).
+  bool observerKnown() const;
+  // The banner says that the location is not known, so `cannot` (what the user asked for, in
+  // capitals), and how to give one.
+  void sayNoObserver(const std::string& cannot);
 
   // --- Manual location ---------------------------------------------------------------------------
   void openManualLocationPopup();

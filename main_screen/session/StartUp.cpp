@@ -80,8 +80,11 @@ void StartUp::run() {
   host_.startUpObserveLifecycle();
   if (p_.feed.LoadingBar) p_.feed.LoadingBar->setProgress(0);
   host_.startUpMakeChildScreens();
-  restoreSettingsChoices();
+  // The stored files first: a sky view the settings bring back opens around the stored
+  // observer, not around 0 N 0 E.
   const StoredStart stored = restoreStoredFiles();
+  readStoredObserver(stored.locationText);
+  restoreSettingsChoices();
   startCatalogue();
   sendStartupRequests(stored.idText);
   makeGlobe();
@@ -242,20 +245,23 @@ void StartUp::makeGlobe() {
   if (remote) p_.globeCamera.layer2 = {p_.globeCamera.theViewC->addLayer(remote), remote};
 }
 
+void StartUp::readStoredObserver(const std::string& locationText) {
+  const size_t blank = locationText.find(' ');
+  if (locationText.empty() || blank == std::string::npos) return;
+  p_.location.myLat = positionNumber(locationText.substr(0, blank)).value_or(0);
+  p_.location.myLong = positionNumber(locationText.substr(blank + 1)).value_or(0);
+  host_.startUpList().setObserver(p_.location.myLat, p_.location.myLong);
+}
+
 void StartUp::placeCamera(const std::string& locationText) {
   // The camera over the stored location, with its pin.
   globe::CameraState camera = p_.globeCamera.theViewC->camera();
   camera.height = kStartCameraHeight;
   p_.globeCamera.theViewC->setCamera(camera);
-  if (const size_t blank = locationText.find(' ');
-      !locationText.empty() && blank != std::string::npos) {
-    p_.location.myLat = positionNumber(locationText.substr(0, blank)).value_or(0);
-    p_.location.myLong = positionNumber(locationText.substr(blank + 1)).value_or(0);
-    host_.startUpList().setObserver(p_.location.myLat, p_.location.myLong);
-    if (p_.location.myLat != 0 && p_.location.myLong != 0) {
-      p_.globeCamera.theViewC->flyTo(p_.location.myLong, p_.location.myLat, camera.height,
-                                     camera.heading, 1.0);
-      host_.startUpShowLocationPin();
-    }
+  if (locationText.find(' ') != std::string::npos && p_.location.myLat != 0 &&
+      p_.location.myLong != 0) {
+    p_.globeCamera.theViewC->flyTo(p_.location.myLong, p_.location.myLat, camera.height,
+                                   camera.heading, 1.0);
+    host_.startUpShowLocationPin();
   }
 }

@@ -100,8 +100,10 @@ class StartUp {
   // The named steps, in the order `run` takes them.
   void readyPropagationScript();
   void prepareScreenChrome();
-  void restoreSettingsChoices();
   StoredStart restoreStoredFiles();
+  // "myLoc.txt"'s "latitude longitude" into the observer and the list screen's copy.
+  void readStoredObserver(const std::string& locationText);
+  void restoreSettingsChoices();
   void startCatalogue();
   void sendStartupRequests(const std::string& idText);
   void makeGlobe();

@@ -75,7 +75,7 @@ void LocationManager::startUpdatingLocation() {
   }
   if (authorizationStatus() == LocationAuthorization::denied) {
     tellDelegate(state_, [](LocationManagerDelegate& delegate) {
-      delegate.didFailWithError("location access was refused");
+      delegate.didFailWithError(kLocationRefused);
     });
     return;
   }

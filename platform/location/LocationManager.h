@@ -32,6 +32,8 @@ inline constexpr const char* kLocationPermissionKey = "OrbeluneLocationPermissio
 // Follows the source's reason on the console line of a failed location source.
 inline constexpr const char* kNoLocationHint =
     "give a position with --location LAT,LON (for example --location 48.8566,2.3522)";
+// The failure the delegate is told of when the location permission was refused.
+inline constexpr const char* kLocationRefused = "location access was refused";
 
 class LocationSource;
 

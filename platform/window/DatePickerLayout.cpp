@@ -73,4 +73,49 @@ double stepDate(double unixTime, DateField field, int steps) {
   return static_cast<double>(moved) + (unixTime - whole);
 }
 
+std::optional<double> setDateField(double unixTime, DateField field, int value) {
+  if (!std::isfinite(unixTime)) return std::nullopt;
+  const bool fits = field == DateField::Month ? value >= 1 && value <= 12
+                    : field == DateField::Day ? value >= 1 && value <= 31
+                                              : value >= 1 && value <= 9999;
+  if (!fits) return std::nullopt;
+  const double whole = std::floor(unixTime);
+  const std::time_t t = static_cast<std::time_t>(whole);
+  std::tm local{};
+  if (!localtime_r(&t, &local)) return std::nullopt;
+  switch (field) {
+    case DateField::Month:
+      local.tm_mon = value - 1;
+      break;
+    case DateField::Day:
+      local.tm_mday = value;
+      break;
+    case DateField::Year:
+      local.tm_year = value - 1900;
+      break;
+  }
+  local.tm_mday = std::min(local.tm_mday, daysInMonth(local.tm_year + 1900, local.tm_mon));
+  local.tm_isdst = -1;  // the zone's rule on the new day, keeping the wall-clock time
+  const std::time_t moved = std::mktime(&local);
+  if (moved == static_cast<std::time_t>(-1)) return std::nullopt;
+  return static_cast<double>(moved) + (unixTime - whole);
+}
+
+std::optional<int> DateDigits::type(DateField field, char digit) {
+  if (digit < '0' || digit > '9') return std::nullopt;
+  const size_t longest = field == DateField::Year ? 4 : 2;
+  const int largest = field == DateField::Month ? 12 : field == DateField::Day ? 31 : 9999;
+  std::string joined = typed_ + digit;
+  if (joined.size() > longest || std::stoi(joined) > largest) joined = std::string(1, digit);
+  typed_ = joined;
+  const int value = std::stoi(typed_);
+  if (field == DateField::Year) {
+    if (typed_.size() < longest || value < 1) return std::nullopt;
+    typed_.clear();  // a fifth digit starts the next year
+    return value;
+  }
+  if (value < 1) return std::nullopt;  // a leading 0 waits for its second digit
+  return value;
+}
+
 }  // namespace window

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/ui/Geometry.h"
 
@@ -28,5 +29,23 @@ DatePickerLayout datePickerLayout(ui::Rect bounds);
 std::optional<DateField> dateFieldAt(ui::Rect bounds, ui::Point p);
 // The Unix time moved by `steps` of the field.
 double stepDate(double unixTime, DateField field, int steps);
+// The Unix time with the field set to `value` (a month 1 to 12, a day 1 to 31, a year 1 to
+// 9999), keeping the local time of day; a day past the end of the month becomes its last day.
+// Nothing for a value the field cannot take.
+std::optional<double> setDateField(double unixTime, DateField field, int value);
+
+// Digits typed into a picker's selected field, as a desktop date field takes them: each digit
+// joins the ones before while the number still fits the field (two digits for the month and the
+// day, four for the year), else starts a new number. `type` gives the value to set, once the
+// digits make one: the month or day at once, the year when its four digits are in.
+class DateDigits {
+ public:
+  std::optional<int> type(DateField field, char digit);
+  // Another field, a step or a click: the next digit starts a new number.
+  void clear() { typed_.clear(); }
+
+ private:
+  std::string typed_;
+};
 
 }  // namespace window

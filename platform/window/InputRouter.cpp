@@ -427,6 +427,16 @@ void InputRouter::wheel(ui::Point p, double steps) {
 
 void InputRouter::textInput(const std::string& utf8) {
   if (utf8.empty()) return;
+  if (auto picker = focusedDatePicker()) {
+    // Digits set the selected field; other characters are no part of a date.
+    for (const char c : utf8) {
+      const auto value = dateDigits_.type(dateField_, c);
+      if (!value) continue;
+      if (const auto date = window::setDateField(picker->date(), dateField_, *value))
+        picker->userSetDate(*date);
+    }
+    return;
+  }
   if (auto input = ui::window().focusedInput()) input->type(utf8);
 }
 
@@ -544,16 +554,19 @@ void InputRouter::focusDate(const std::shared_ptr<ui::DatePicker>& picker, DateF
   if (auto input = ui::window().focusedInput()) input->resignFirstResponder();
   datePicker_ = picker;
   dateField_ = field;
+  dateDigits_.clear();
   if (renderer_) renderer_->setDateFocus({picker, field});
 }
 
 void InputRouter::clearDateFocus() {
   datePicker_.reset();
+  dateDigits_.clear();
   if (renderer_) renderer_->setDateFocus({});
 }
 
 void InputRouter::stepDate(const std::shared_ptr<ui::DatePicker>& picker, DateField field,
                            int steps) {
+  dateDigits_.clear();
   picker->userSetDate(window::stepDate(picker->date(), field, steps));
 }
 

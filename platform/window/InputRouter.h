@@ -37,7 +37,8 @@
 //   leaves the sky view); else the top screen's "GoAway".
 // - Date pickers: a click on a field (month, day, year) selects it; the wheel over a field steps
 //   it; Up and Down step the selected field, Left and Right select the field beside it; each step
-//   is the user's change (value-changed actions run). A click elsewhere, Return or Escape lets go.
+//   is the user's change (value-changed actions run); digits typed set the selected field
+//   (`DateDigits`). A click elsewhere, Return or Escape lets go.
 // - A drag that starts on a button and is long enough to be a swipe that a swipe recogniser (or
 //   the top bar's "GoAway") takes is that swipe, not a press of the button.
 // - A scroll view that is turned (View::rotation) scrolls the way it is drawn: the content follows
@@ -129,6 +130,7 @@ class InputRouter {
   bool downOnTopBar_ = false;
   std::weak_ptr<ui::DatePicker> datePicker_;
   DateField dateField_ = DateField::Day;
+  DateDigits dateDigits_;
 };
 
 }  // namespace window

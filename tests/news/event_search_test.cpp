@@ -235,6 +235,26 @@ TEST_F(EventSearchTest, PagingAppendsReplacesOnANewCacheIdAndAsksForAPageOnlyOnc
   EXPECT_EQ(news_->prevPageId, 3);
 }
 
+// REFRESH shows the new list from its top, the header row first (the table kept the old offset,
+// leaving the header scrolled away); a further page leaves the list where the user is.
+TEST_F(EventSearchTest, ARefreshedListStartsAtItsTopAndAFurtherPageStaysPut) {
+  waitForFirstShowing();
+  searchAndWait("", 1, "");
+  news_->NewsList->setContentOffset({0, 1500});
+  searchAndWait("", 2, news_->prevNewsCacheId);
+  ASSERT_EQ(news_->filteredEventCache.size(), 2 * localservice::kEventPageSize);
+  EXPECT_DOUBLE_EQ(news_->NewsList->contentOffset().y, 1500);
+
+  news_->listmode = 1;
+  news_->Refresh->sendTouchUpInside();
+  ASSERT_TRUE(news_->LoadingNewsSearch);
+  ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+  advance(0.3);
+  EXPECT_EQ(news_->filteredEventCache.size(), localservice::kEventPageSize);
+  EXPECT_DOUBLE_EQ(news_->NewsList->contentOffset().y, 0);
+  EXPECT_EQ(headerText(), std::to_string(news_->NewsTotalCount) + " RESULTS");
+}
+
 TEST_F(EventSearchTest, OnlyTheNewestSearchAppliesWhateverTheOrderOfArrival) {
   const json older = {
       {"cacheList", {{{"EventID", "1"}, {"typeid", "0"}}}}, {"cacheId", "old"}, {"totalCount", 1}};

@@ -57,6 +57,40 @@ TEST_F(ListScreenTest, TypingSendsOneSearchWithTheFinalText) {
   EXPECT_EQ(lastSearchBody()["pageNumber"], 1);
 }
 
+// Rows that replace the list (a search typed, a search cleared) show from its top, the header row
+// with the sort button first; a further page leaves the list where the user is.
+TEST_F(ListScreenTest, ANewSearchOrAClearedOneShowsTheListFromItsTop) {
+  presentAndSearch();
+  const auto top = [&] { return list_->Satlist->contentOffset().y; };
+  list_->Satlist->setContentOffset({0, 2000});
+  list_->searchBar->type("s");
+  settleSearch();
+  EXPECT_DOUBLE_EQ(top(), 0) << "typed";
+  ASSERT_GT(list_->search.searchDataCount, static_cast<int>(list_->table.filteredData.size()));
+
+  list_->Satlist->setContentOffset({0, 2000});
+  list_->search.loadRemainingRows();
+  settleSearch();
+  EXPECT_DOUBLE_EQ(top(), 2000) << "a further page";
+
+  list_->searchBar->backspace();
+  settleSearch();
+  EXPECT_EQ(list_->searchBar->text(), "");
+  EXPECT_DOUBLE_EQ(top(), 0) << "cleared";
+  EXPECT_EQ(headerText(), "2000 RESULTS");
+
+  // A mode whose rows are filtered here starts at its top as the text changes too.
+  list_->table.countryData.clear();
+  for (int i = 0; i < 40; ++i)
+    list_->table.countryData.push_back(std::to_string(i) + ">Land " + std::to_string(i) + ">1>0");
+  list_->modes.OriginButton->sendTouchUpInside();
+  advance(0.3);
+  list_->Satlist->setContentOffset({0, 1000});
+  list_->searchBar->type("l");
+  advance(0.3);
+  EXPECT_DOUBLE_EQ(top(), 0) << "origins";
+}
+
 TEST_F(ListScreenTest, SearchBodyCarriesFilterObjectFavouritesAndOverridesKeys) {
   list_->favStore = {"25544", "20580"};
   presentAndSearch();

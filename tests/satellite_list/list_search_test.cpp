@@ -31,6 +31,7 @@ class FakeSearchHost : public SearchHost {
   int searchRowsShown() const override { return rowsShown; }
   void searchReverseRows(int) override {}
   void searchReload() override {}
+  void searchScrollToTop() override {}
   void searchShowCount(const std::string&) override {}
 };
 

@@ -292,4 +292,30 @@ TEST_F(PassesTest, BlockedSatellitesAndClosingFromTheCard) {
   EXPECT_EQ(root_->presentedViewController(), nullptr);
 }
 
+// No position in use (the list screen's copy at its start value, 0 N 0 E, however signed): no
+// passes for a made-up place; the message popup says why and how to give a position.
+TEST_F(PassesTest, WithoutAnObserverNoPassesArePredictedAndTheScreenSaysWhy) {
+  const ReferenceCase& berlin = kReferenceCases.front();
+  for (const auto& [latitude, longitude] :
+       std::vector<std::pair<double, double>>{{0, 0}, {-0.0, 0}}) {
+    useSatellite(berlin.tle, latitude, longitude, berlin.angle);
+    list_->messages.CheckinPopupLabel->setText("");
+    const int searches = list_->passList.passSearchNumber;
+    list_->details.PassPredictionButton->sendTouchUpInside();
+    advance(1);
+    EXPECT_EQ(list_->passList.passSearchNumber, searches);
+    EXPECT_FALSE(list_->passList.loadingNextPass);
+    EXPECT_TRUE(list_->passList.NextPassPopup->isHidden());
+    const std::string said = list_->messages.CheckinPopupLabel->text();
+    EXPECT_EQ(said.rfind("YOUR LOCATION IS NOT KNOWN, SO NO PASSES CAN BE PREDICTED", 0), 0u)
+        << said;
+    EXPECT_NE(said.find("--location LAT,LON"), std::string::npos) << said;
+    EXPECT_FALSE(list_->messages.CheckinPopup->isHidden());
+  }
+  // With a position the same press predicts.
+  useSatellite(berlin.tle, berlin.latitude, berlin.longitude, berlin.angle);
+  findPasses();
+  EXPECT_GT(rows(), 1);
+}
+
 }  // namespace

@@ -186,4 +186,34 @@ TEST_F(PassesWindowTest, APassListedInTheWindowBecomesAReminderByClicks) {
   EXPECT_TRUE(list_->passList.NextPassPopup->isHidden());
 }
 
+// Without a position the pass button says so in the message popup: the whole text drawn inside
+// the label, and its OK closes it.
+TEST_F(PassesWindowTest, TheNoLocationMessageFitsItsPopup) {
+  list_->myLat = 0;
+  list_->myLong = 0;
+  list_->details.PassPredictionButton->sendTouchUpInside();
+  advance(0.5);
+  const auto& label = list_->messages.CheckinPopupLabel;
+  ASSERT_FALSE(list_->messages.CheckinPopup->isHidden());
+  ASSERT_NE(label->text().find("NO PASSES CAN BE PREDICTED"), std::string::npos);
+  const ui::Rect f = label->frameInWindow();
+  window::TextPainter painter;
+  EXPECT_LE(painter
+                .measure(window::plainRuns(label->text(), label->font(), label->textColor()),
+                         f.width, window::TextStyle{label->alignment(), label->numberOfLines()})
+                .height,
+            f.height);
+  const auto pixels = render();
+  orbtest::keepSnapshot(pixels, "list-passes-without-location");
+  EXPECT_GT(orbtest::differingCount(pixels, static_cast<int>(f.x), static_cast<int>(f.y),
+                                    static_cast<int>(f.maxX()), static_cast<int>(f.maxY()),
+                                    pixels.at(static_cast<int>(f.x) + 1, static_cast<int>(f.y) + 1),
+                                    24),
+            300);
+  input_.click(centre(list_->messages.CheckinOkay->frameInWindow()));
+  advance(0.5);
+  EXPECT_TRUE(list_->messages.CheckinPopup->isHidden());
+  EXPECT_TRUE(list_->passList.NextPassPopup->isHidden());
+}
+
 }  // namespace

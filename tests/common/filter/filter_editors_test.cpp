@@ -7,6 +7,8 @@
 
 #include "common/filter/FilterView.h"
 #include "common/filter/SliderScript.h"
+#include "platform/window/DatePickerLayout.h"
+#include "platform/window/InputRouter.h"
 #include "platform/window/WindowRenderer.h"
 #include "platform/window/WindowTestSupport.h"
 #include "support/ScopedTimeZone.h"
@@ -283,6 +285,60 @@ TEST_F(FilterEditorsTest, TheDateRangeFieldsReadEmptyAndFilled) {
   popup_->endDatePicker->userSetDate(1772996400);
   ASSERT_FALSE(popup_->startDateTextView->text().empty());
   EXPECT_GE(fieldContrast(), 3.0);
+}
+
+// The date-range page as a user meets it: both pickers at today (the app's clock) until a pick;
+// the FROM and TO fields take no click, no Tab and no typing, and show what the pickers pick,
+// digits typed into a picker's field included. In a zone with daylight saving, back to the day
+// the clocks go forward.
+TEST_F(FilterEditorsTest, TheDateRangePageStartsTodayAndItsFieldsShowThePicks) {
+  orbtest::ScopedTimeZone zone("America/New_York");
+  popup_->openFilterPage("newsDateRange");
+  advance(0.5);
+  // 14 December 2026, 07:00 local.
+  EXPECT_DOUBLE_EQ(popup_->startDatePicker->date(), orbtest::kTestEpoch);
+  EXPECT_DOUBLE_EQ(popup_->endDatePicker->date(), orbtest::kTestEpoch);
+  EXPECT_EQ(popup_->startDateTextView->text(), "") << "nothing picked yet";
+
+  window::WindowRenderer renderer;
+  renderer.render(1.0, platform::clock().monotonic());
+  window::InputRouter input(&renderer);
+  const auto centre = [](const ui::View& view) {
+    const ui::Rect f = view.frameInWindow();
+    return ui::Point{f.x + f.width / 2, f.y + f.height / 2};
+  };
+  const std::string subtitle = popup_->NewsFilterBody->text();
+  for (const auto& field : {popup_->startDateTextView, popup_->endDateTextView}) {
+    input.click(centre(*field));
+    EXPECT_EQ(ui::window().focusedInput(), nullptr);
+    input.key(window::Key::Tab);
+    EXPECT_NE(ui::window().focusedInput(), field);
+    input.textInput("12/25/2026");
+    EXPECT_EQ(field->text(), "");
+    if (auto focused = ui::window().focusedInput()) focused->resignFirstResponder();
+  }
+
+  // Digits typed into the start picker: the 10th (the end follows the first pick), then March
+  // and the 8th, the day the clocks go forward; each shown at once.
+  const auto layout = window::datePickerLayout(popup_->startDatePicker->bounds());
+  const auto fieldCentre = [&](window::DateField f) {
+    const ui::Rect r = layout.fields[static_cast<int>(f)];
+    return popup_->startDatePicker->convertToWindow({r.x + r.width / 2, r.y + r.height / 2});
+  };
+  input.click(fieldCentre(window::DateField::Day));
+  input.textInput("10");
+  EXPECT_EQ(popup_->startDateTextView->text(), "12/10/2026");
+  EXPECT_EQ(popup_->endDateTextView->text(), "12/10/2026");
+  EXPECT_EQ(popup_->filterObject["minDate"], 1796878800);  // local midnight
+  input.key(window::Key::Left);
+  input.textInput("3");
+  input.key(window::Key::Right);
+  input.textInput("8");
+  EXPECT_DOUBLE_EQ(popup_->startDatePicker->date(), 1772967600);  // 07:00 EDT
+  EXPECT_EQ(popup_->startDateTextView->text(), "03/08/2026");
+  EXPECT_EQ(popup_->filterObject["minDate"], 1772946000);  // midnight EST, that morning
+  EXPECT_EQ(popup_->endDateTextView->text(), "12/10/2026");
+  EXPECT_EQ(popup_->NewsFilterBody->text(), subtitle);
 }
 
 TEST_F(FilterEditorsTest, DateRangeWritesLocalDaysAtOnce) {

@@ -28,7 +28,8 @@ class FakeSkyHost : public SkyHost {
   double switchSeconds = 1.5;
 
   std::weak_ptr<const void> skyLife() override { return life; }
-  std::pair<float, float> skyObserver() const override { return {48.85f, 2.35f}; }
+  std::pair<float, float> observer{48.85f, 2.35f};
+  std::pair<float, float> skyObserver() const override { return observer; }
   const std::vector<ColorRule>& skyColourRules() const override { return rules; }
   const std::vector<RgbColor>& skyColourPalette() const override { return palette; }
   int64_t skyCardRow() const override { return cardRow; }
@@ -45,6 +46,7 @@ class FakeSkyHost : public SkyHost {
   void skyChrome(bool on) override { calls.push_back(on ? "chrome on" : "chrome off"); }
   void skyFadeChrome(bool on) override { calls.push_back(on ? "fade on" : "fade off"); }
   void skyOpen(const std::string& id) override { calls.push_back("open " + id); }
+  void skyNoObserver() override { calls.push_back("no observer"); }
 };
 
 class SkyViewHostTest : public ManualTimeTest {
@@ -100,6 +102,33 @@ TEST_F(SkyViewHostTest, TheSwitchAsksTheHostInOrderAndEmptiesTheSceneOnlyOnceThe
   EXPECT_EQ(satelliteNodesInScene(), 1u) << "the scene stays while the switch runs";
   advance(0.02);
   EXPECT_TRUE(sky.arScene.rootNode()->children().empty());
+}
+
+// 0 N 0 E is the observer's start value: no position in use, the view stays off and the host says
+// why. A place on the equator or the prime meridian is a position like any other.
+TEST_F(SkyViewHostTest, WithoutAnObserverTheViewStaysOffAndTheHostSaysWhy) {
+  struct Case {
+    std::pair<float, float> observer;
+    bool opens;
+  };
+  const Case cases[] = {
+      {{0, 0}, false}, {{-0.0f, 0}, false}, {{0, 2.35f}, true}, {{48.85f, 0}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.observer.first << "," << c.observer.second);
+    host.observer = c.observer;
+    host.calls.clear();
+    sky.toggleAr();
+    EXPECT_EQ(sky.inAR == 1, c.opens);
+    EXPECT_EQ(platform::Settings::shared().boolean("inAR"), c.opens);
+    if (c.opens) {
+      EXPECT_EQ(host.calls.front(), "icons location.fill");
+      sky.toggleAr();
+      advance(host.switchSeconds);
+    } else {
+      EXPECT_EQ(host.calls, std::vector<std::string>{"no observer"});
+      EXPECT_EQ(satelliteNodesInScene(), 0u);
+    }
+  }
 }
 
 TEST_F(SkyViewHostTest, TheArrowAimsAtTheCardsSatelliteElseAtTheLastEventFlownTo) {

@@ -257,4 +257,46 @@ TEST(PromotionTest, AMissingOrShortLadderNeverIndexesOutside) {
   EXPECT_EQ(promotion->upcoming, "");
 }
 
+// The stored check-ins of the hour: written one a line, read back keeping only the well-formed
+// lines whose hour is not over.
+TEST(RecentCheckinsTest, StoredLinesReadBackWithinTheirHourOnly) {
+  using checkins::RecentCheckin;
+  const double now = 1'800'000'000;
+  const std::vector<RecentCheckin> kept = {{101, "25544", now - 3599.5}, {-1, "43013", now - 10}};
+  EXPECT_EQ(checkins::parseRecentCheckins(checkins::recentCheckinsText(kept), now), kept);
+
+  struct Case {
+    const char* text;
+    std::vector<RecentCheckin> read;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"101 25544 1799999000\n", {{101, "25544", 1799999000}}},
+      {"101 25544 1799996400\n", {}},  // an hour ago to the second: over
+      {"101 25544 1799996401", {{101, "25544", 1799996401}}},
+      {"101 0025544 1799999000\n", {{101, "25544", 1799999000}}},
+      // A time after now (the clock was set back) counts from now.
+      {"7 12 1800000500\n", {{7, "12", now}}},
+      // Not three fields, not numbers, no satellite, not finite: left out, the rest kept.
+      {"101 25544\n7 12 1799999999\n", {{7, "12", 1799999999}}},
+      {"x 25544 1799999999\n101 ISS 1799999999\n101 0 1799999999\n101 -5 1799999999\n", {}},
+      {"101 25544 nan\n101 25544 inf\n101 25544 1e999\n101 25544 17999999x\n", {}},
+      {"101  25544 1799999999\n101 25544 1799999999 9\n", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(checkins::parseRecentCheckins(c.text, now), c.read) << c.text;
+}
+
+TEST(RecentCheckinsTest, TheHourIsTheMembersOwnAndEachSatelliteIsNamedOnce) {
+  using checkins::RecentCheckin;
+  const double now = 5000;
+  const std::vector<RecentCheckin> all = {
+      {101, "25544", 1500}, {101, "43013", 1400}, {202, "12", 4000},
+      {101, "25544", 4500}, {101, "77", 4999},
+  };
+  EXPECT_EQ(checkins::recentlyCheckedIds(all, 101, now), v({"25544", "77"}));
+  EXPECT_EQ(checkins::recentlyCheckedIds(all, 202, now), v({"12"}));
+  EXPECT_TRUE(checkins::recentlyCheckedIds(all, -1, now).empty());
+}
+
 }  // namespace

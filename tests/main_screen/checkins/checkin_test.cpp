@@ -164,6 +164,88 @@ TEST_F(CheckinRequestTest, SatellitesNewToTheCatalogueAreAppendedAndMarked) {
             inOrbit(0).satID + "," + inOrbit(1).satID + ",");
 }
 
+// No position in use: the press says so and how to give one, and asks nothing of the service.
+TEST_F(CheckinRequestTest, WithoutAnObserverThePressSaysSo) {
+  for (const auto& [latitude, longitude] :
+       std::vector<std::pair<float, float>>{{0, 0}, {-0.0f, 0}}) {
+    vc->location.myLat = latitude;
+    vc->location.myLong = longitude;
+    vc->banner.WaitLabelText->setText("");
+    offer({{inOrbit(0).satID, "5"}});
+    vc->checkins.CheckIn->sendActions(ui::ControlEvent::TouchUpInside);
+    advance(0.5);
+    EXPECT_EQ(vc->session.JustCheckedIn, 0);
+    const std::string said = vc->banner.WaitLabelText->text();
+    EXPECT_NE(said.find("YOUR LOCATION IS NOT KNOWN"), std::string::npos) << said;
+    EXPECT_NE(said.find("--location LAT,LON"), std::string::npos) << said;
+    EXPECT_FALSE(vc->banner.WaitLabel->isHidden());
+  }
+  EXPECT_EQ(requestsFor(localservice::kCheckinScript), 0u);
+}
+
+// A start within the hour of a check-in (the marks of the run before are gone) offers only what
+// a check-in would still give: the member's stored check-ins of the hour are named to the
+// service as already checked. Another member's are not; after the hour they are offered again.
+TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
+  const auto& a = inOrbit(0);
+  const auto& b = inOrbit(1);
+  const auto& c = inOrbit(2);
+  vc->session.myID = 101;
+  setOverhead({{a.satID, 5}, {b.satID, 3}, {c.satID, 2}});
+  offer({{a.satID, "5"}, {b.satID, "3"}});
+  checkInAndWaitForReply();
+  advance(0.1);
+
+  const auto restart = [&](int64_t member) {
+    vc.reset();
+    vc = std::make_shared<CheckinScreen>();
+    vc->loadViewIfNeeded();
+    vc->feed.applyCategories(localservice::categoriesText(sample()));
+    vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
+    vc->session.myAccHold = 0;
+    vc->session.myID = member;
+    vc->location.myLat = 37.7749f;
+    vc->location.myLong = -122.4194f;
+    vc->feed.NetworkErrorBool = -1;
+  };
+  const auto label = [&](const std::shared_ptr<ui::Label>& l) { return CheckinScreen::text(l); };
+
+  advance(600);
+  restart(101);
+  service.clearLog();
+  startCycle();
+  auto requests = service.requestsFor(localservice::kNearbySatsScript);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].query,
+            "lat=37.7749&lon=-122.4194&alreadyCheckedIdList=" + a.satID + "," + b.satID + ",");
+  EXPECT_EQ(label(vc->checkins.NearbyLabel1), "1 NEARBY SATELLITE");
+  EXPECT_EQ(label(vc->checkins.NearbyLabel2), "CHECK IN TO GAIN 2 POINTS");
+  // What is offered is what the press gives: no duplicate.
+  checkInAndWaitForReply();
+  EXPECT_EQ(vc->checkins.RemoveCount, 0);
+  EXPECT_EQ(vc->checkins.IDTmp, (std::vector<int64_t>{std::stoll(c.satID)}));
+  advance(0.1);
+
+  // Another member's start names none of them.
+  restart(202);
+  service.clearLog();
+  startCycle();
+  requests = service.requestsFor(localservice::kNearbySatsScript);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].query, "lat=37.7749&lon=-122.4194&alreadyCheckedIdList=");
+
+  // The first check-in's hour ends: a and b are offered again, c (checked in 10 minutes later)
+  // is not.
+  advance(3000);
+  restart(101);
+  service.clearLog();
+  startCycle();
+  requests = service.requestsFor(localservice::kNearbySatsScript);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].query, "lat=37.7749&lon=-122.4194&alreadyCheckedIdList=" + c.satID + ",");
+  EXPECT_EQ(label(vc->checkins.NearbyLabel2), "CHECK IN TO GAIN 8 POINTS");
+}
+
 TEST_F(CheckinRequestTest, MarksLastAnHourBySatelliteAcrossACatalogueReload) {
   const auto& a = inOrbit(0);
   const auto& b = inOrbit(1);

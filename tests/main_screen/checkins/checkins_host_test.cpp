@@ -66,6 +66,7 @@ class FakeCheckinHost : public CheckinHost {
   uint64_t checkinNewBanner() override { return 0; }
   void checkinGuideImageAlpha(double) override {}
   void checkinShowPromotion(const checkins::Promotion&) override {}
+  void checkinNoObserver() override {}
   int64_t checkinMemberPoints() const override { return 0; }
   void checkinSetMemberPoints(int64_t) override {}
   std::optional<checkins::Promotion> checkinPromotion(int64_t, int64_t) const override {

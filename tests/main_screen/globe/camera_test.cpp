@@ -234,7 +234,38 @@ TEST_F(CameraTest, GoToMeTwiceGoesOverTheObserverAndThenDown) {
   EXPECT_DOUBLE_EQ(globe->camera().height, 1.2);
 }
 
+// No position in use (the observer's start value, 0 N 0 E, however signed): the press flies
+// nowhere and the banner says why and how to give a position.
+TEST_F(CameraTest, GoToMeWithoutAnObserverSaysSoInsteadOfFlyingToZeroZero) {
+  const std::vector<std::pair<float, float>> unknown = {{0, 0}, {-0.0f, -0.0f}};
+  for (const auto& [latitude, longitude] : unknown) {
+    vc->location.myLat = latitude;
+    vc->location.myLong = longitude;
+    placeCamera(-70, 10, 0.3, 0.2);
+    vc->banner.WaitLabelText->setText("");
+    vc->globeCamera.GoToMe->sendTouchUpInside();
+    advance(1.5);
+    expectCameraAt(-70 * kPi / 180, 10 * kPi / 180, 0.3, "no observer");
+    const std::string said = vc->banner.WaitLabelText->text();
+    EXPECT_NE(said.find("YOUR LOCATION IS NOT KNOWN"), std::string::npos) << said;
+    EXPECT_NE(said.find("SET LOCATION MANUALLY"), std::string::npos) << said;
+    EXPECT_NE(said.find("--location LAT,LON"), std::string::npos) << said;
+    EXPECT_FALSE(vc->banner.WaitLabel->isHidden());
+    EXPECT_TRUE(vc->globeCamera.GoToMe->isEnabled());
+  }
+  // The banner goes after its time; a known observer is flown to.
+  advance(10);
+  EXPECT_TRUE(vc->banner.WaitLabel->isHidden());
+  vc->location.myLat = -33.87f;
+  vc->location.myLong = 151.21f;
+  vc->globeCamera.GoToMe->sendTouchUpInside();
+  advance(1.5);
+  expectCameraAt(151.21f * kPi / 180, -33.87f * kPi / 180, 1.2, "observer known");
+}
+
 TEST_F(CameraTest, GoToMeResetsTiltOnlyWhenNothingMovedTheCamera) {
+  vc->location.myLat = 48.85f;
+  vc->location.myLong = 2.35f;
   vc->joysticksEnabled = true;
   for (bool gesture : {false, true}) {
     placeCamera(0, 0, 1.2, 0.5, 0.3);

@@ -269,4 +269,44 @@ TEST_F(LocationTest, TheBadgeShowsItsBannerAndASecondPressEndsTheManualLocation)
   EXPECT_DOUBLE_EQ(vc->banner.WaitLabel->alpha(), 1);
 }
 
+// No position can come (the desktop's location service has no bus, or access was refused). The
+// banner comes only while no position is in use, and in plain words: the source's own reason
+// stays on the console.
+TEST_F(LocationTest, TheNoLocationBannerComesOnlyWithoutAPositionAndInPlainWords) {
+  const std::string howTo =
+      "\n\nSET IT WITH SET LOCATION MANUALLY (ACCOUNT PAGE, LOCATION SETTINGS) OR START ORBELUNE "
+      "WITH --location LAT,LON";
+  const std::string noBus = "no bus: Could not connect: No such file or directory";
+  struct Case {
+    const char* what;
+    float latitude, longitude;  // as the start-up read "myLoc.txt", or a fix left them
+    bool manual;
+    std::string reason;
+    std::string banner;  // empty: none
+  };
+  const Case cases[] = {
+      {"nothing stored", 0, 0, false, noBus,
+       "NO LOCATION AVAILABLE\nTHE DESKTOP'S LOCATION SERVICE GAVE NO POSITION" + howTo},
+      {"refused", 0, 0, false, platform::kLocationRefused,
+       "NO LOCATION AVAILABLE\nLOCATION ACCESS WAS REFUSED" + howTo},
+      {"a stored position", 51.5074f, -0.1278f, false, noBus, ""},
+      {"a manual location in force", 51.5074f, -0.1278f, true, noBus, ""},
+      {"a position on the prime meridian", 51.5074f, 0, false, noBus, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vc->location.NoLocationShown = false;
+    vc->location.myLat = c.latitude;
+    vc->location.myLong = c.longitude;
+    vc->location.ManualLocationEnabled = c.manual;
+    vc->banner.WaitLabelText->setText("");
+    vc->banner.WaitLabel->setHidden(true);
+    vc->location.didFailWithError(c.reason);
+    advance(0.3);
+    EXPECT_EQ(vc->banner.WaitLabelText->text(), c.banner);
+    EXPECT_EQ(vc->banner.WaitLabel->isHidden(), c.banner.empty());
+    advance(10);
+  }
+}
+
 }  // namespace

@@ -225,6 +225,7 @@ TEST_F(NetworkErrorTest, StartUpOpensTheArViewOnlyWhenItIsOff) {
 
 TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
   platform::Settings::shared().setBool("inAR", true);
+  Storage::save("48.85 2.35", "myLoc.txt");  // the sky view opens around a known observer
   launch();
   ASSERT_EQ(vc->sky.inAR, 1) << "the start-up switched the sky view on";
   ASSERT_TRUE(catalogueLoaded());

@@ -221,6 +221,9 @@ TEST_F(PictureTutorialTest, WithoutALocationSourceTheBannerSaysWhyAndHowToGiveOn
   EXPECT_NE(text.find("NO LOCATION AVAILABLE"), std::string::npos) << text;
   EXPECT_NE(text.find("SET LOCATION MANUALLY"), std::string::npos) << text;
   EXPECT_NE(text.find("--location LAT,LON"), std::string::npos) << text;
+  // Plain words: the source's own reason stays on the console.
+  EXPECT_EQ(text.find("NO BUS"), std::string::npos) << text;
+  EXPECT_EQ(text.find("NO SUCH FILE"), std::string::npos) << text;
   // Over the tutorial that asked, whole inside its frame, drawn.
   EXPECT_EQ(vc->view()->subviews().back(), vc->banner.WaitLabel);
   window::WindowRenderer renderer;

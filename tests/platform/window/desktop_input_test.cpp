@@ -308,6 +308,72 @@ TEST_F(DesktopInputTest, DateStepsKeepTheLocalTimeAndClampTheDay) {
   for (const Case& c : cases) EXPECT_EQ(window::stepDate(c.from, c.field, c.steps), c.to) << c.what;
 }
 
+// A field set to a value keeps the local time of day across a daylight-saving change and clamps
+// the day to the month; a value the field cannot take sets nothing. The expected times come from
+// Python's zoneinfo for Europe/Berlin.
+TEST_F(DesktopInputTest, SettingAFieldKeepsTheLocalTimeAndClampsTheDay) {
+  orbtest::ScopedTimeZone zone("Europe/Berlin");
+  using window::DateField;
+  struct Case {
+    const char* what;
+    double from;
+    DateField field;
+    int value;
+    std::optional<double> to;
+  };
+  const Case cases[] = {
+      {"28 to 29 March, into summer time", 1774697400, DateField::Day, 29, 1774780200},
+      {"25 January to October, the day winter time comes back", 1769340600, DateField::Month, 10,
+       1792927800},
+      {"31 March to February", 1774953000, DateField::Month, 2, 1772278200},
+      {"31 in April", 1776249000, DateField::Day, 31, 1777545000},
+      {"29 February 2024 to 2027", 1709206200, DateField::Year, 2027, 1803814200},
+      {"29 February 2024 to 2028", 1709206200, DateField::Year, 2028, 1835436600},
+      {"month 0", 1774697400, DateField::Month, 0, std::nullopt},
+      {"month 13", 1774697400, DateField::Month, 13, std::nullopt},
+      {"day 0", 1774697400, DateField::Day, 0, std::nullopt},
+      {"day 32", 1774697400, DateField::Day, 32, std::nullopt},
+      {"year 0", 1774697400, DateField::Year, 0, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(window::setDateField(c.from, c.field, c.value), c.to) << c.what;
+}
+
+// Digits typed into a picker's selected field set it: a month or day at once (a second digit
+// joins the first while it still fits), a year when its four digits are in. Each setting is the
+// user's change; letters do nothing.
+TEST_F(DesktopInputTest, DigitsTypedIntoAPickersFieldSetIt) {
+  orbtest::ScopedTimeZone zone("Europe/Berlin");
+  auto picker = std::make_shared<ui::DatePicker>(ui::Rect{20, 100, 160, 230});
+  picker->setDate(1774697400);  // 28 March 2026, 12:30
+  std::vector<double> picked;
+  picker->addAction([&] { picked.push_back(picker->date()); });
+  root()->addSubview(picker);
+  const auto layout = window::datePickerLayout(picker->bounds());
+  const ui::Rect day = layout.fields[static_cast<int>(window::DateField::Day)];
+  input_.click(picker->convertToWindow({day.x + day.width / 2, day.y + day.height / 2}));
+
+  input_.textInput("2");
+  input_.textInput("5");
+  EXPECT_EQ(picked, (std::vector<double>{1772451000, 1774438200}));  // 2 March, then 25 March
+  input_.key(window::Key::Left);
+  input_.textInput("1");
+  input_.textInput("0");  // January, then October: the day winter time comes back, still 12:30
+  EXPECT_EQ(picker->date(), 1792927800);
+  input_.key(window::Key::Right);
+  input_.key(window::Key::Right);
+  picked.clear();
+  input_.textInput("x2");
+  input_.textInput("03");
+  EXPECT_TRUE(picked.empty()) << "a year waits for its four digits";
+  input_.textInput("1");
+  EXPECT_EQ(picked, (std::vector<double>{1950690600}));  // 25 October 2031
+  // Not a focused picker: typing reaches nothing.
+  input_.key(window::Key::Escape);
+  input_.textInput("12");
+  EXPECT_EQ(picked.size(), 1u);
+}
+
 // A container folded to no height by its constraint draws none of its children and takes no
 // clicks for them; unfolded, both come back.
 TEST_F(DesktopInputTest, ACollapsedContainerNeitherDrawsNorTakesClicks) {
