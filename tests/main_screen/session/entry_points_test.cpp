@@ -78,6 +78,11 @@ TEST_F(EntryPointsTest, UnknownNoradIsFetchedOnceAndThenGivenUp) {
   advance(120);
   EXPECT_EQ(vc->calls, Calls{"fetch norad 99999 main"});
   EXPECT_TRUE(platform::consoleContains("no satellite with NORAD number 99999"));
+  // The user is told on screen, with the number the link gave.
+  ASSERT_TRUE(vc->banner.WaitLabelText);
+  EXPECT_EQ(vc->banner.WaitLabelText->text(), "NO SATELLITE WITH NORAD NUMBER 99999");
+  // Once the banner has had its time nothing is left waiting.
+  advance(30);
   EXPECT_EQ(queue().pendingCount(), 0u);
 }
 
@@ -162,7 +167,10 @@ TEST_F(EntryPointsTest, IntldesListsEveryMatchingRowInRowOrderAfterOneFetch) {
   vc->calls.clear();
   vc->intldesFetchStarts = false;
   vc->openByIntldes("1999-999");
-  EXPECT_EQ(vc->calls, (Calls{"fetch intldes 1999-999 main", "goto  0 1"}));
+  // No row has it: nothing opens and the user is told why.
+  EXPECT_EQ(vc->calls, (Calls{"fetch intldes 1999-999 main"}));
+  ASSERT_TRUE(vc->banner.WaitLabelText);
+  EXPECT_EQ(vc->banner.WaitLabelText->text(), "NO SATELLITE WITH DESIGNATOR 1999-999");
 }
 
 TEST_F(EntryPointsTest, NotifiedSatelliteWaitsForItsFirstPosition) {
