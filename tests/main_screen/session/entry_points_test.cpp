@@ -72,17 +72,15 @@ TEST_F(EntryPointsTest, UnknownNoradIsFetchedOnceAndThenGivenUp) {
   vc->openByNorad("99999");
   EXPECT_EQ(vc->calls, Calls{"fetch norad 99999 main"});
 
-  // The reply is applied without such a row: the link ends without a second request.
+  // The reply is applied without such a row: the link ends without a second request, and the
+  // user is told on screen, with the number the link gave.
   advance(1);
   vc->finishFetch(0);
+  ASSERT_TRUE(vc->banner.WaitLabelText);
+  EXPECT_EQ(vc->banner.WaitLabelText->text(), "NO SATELLITE WITH NORAD NUMBER 99999");
   advance(120);
   EXPECT_EQ(vc->calls, Calls{"fetch norad 99999 main"});
   EXPECT_TRUE(platform::consoleContains("no satellite with NORAD number 99999"));
-  // The user is told on screen, with the number the link gave.
-  ASSERT_TRUE(vc->banner.WaitLabelText);
-  EXPECT_EQ(vc->banner.WaitLabelText->text(), "NO SATELLITE WITH NORAD NUMBER 99999");
-  // Once the banner has had its time nothing is left waiting.
-  advance(30);
   EXPECT_EQ(queue().pendingCount(), 0u);
 }
 

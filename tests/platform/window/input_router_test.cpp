@@ -431,16 +431,24 @@ TEST(NotificationBannerLayout, TheWholeTitleShowsAndTheBannerHoldsItsTexts) {
   }
 }
 
+// The notifications the centre opens, by id; it is the centre's delegate while it lives.
+struct OpenedNotifications : platform::NotificationCenterDelegate {
+  std::vector<std::string> ids;
+  OpenedNotifications() {
+    platform::NotificationCentre::shared().resetForTests();
+    platform::NotificationCentre::shared().setDelegate(this);
+  }
+  ~OpenedNotifications() override {
+    platform::NotificationCentre::shared().setDelegate(nullptr);
+    platform::NotificationCentre::shared().resetForTests();
+  }
+  void didReceiveResponse(const std::string& id, const platform::NotificationUserInfo&) override {
+    ids.push_back(id);
+  }
+};
+
 TEST_F(InputRouterTest, ANoticeShowsInTheBannerAndAClickOnlyHidesIt) {
-  struct Opened : platform::NotificationCenterDelegate {
-    std::vector<std::string> ids;
-    void didReceiveResponse(const std::string& id, const platform::NotificationUserInfo&) override {
-      ids.push_back(id);
-    }
-  } delegate;
-  auto& centre = platform::NotificationCentre::shared();
-  centre.resetForTests();
-  centre.setDelegate(&delegate);
+  OpenedNotifications delegate;
   {
     window::NotificationBanner banner;
     banner.attachNotices();
@@ -462,20 +470,11 @@ TEST_F(InputRouterTest, ANoticeShowsInTheBannerAndAClickOnlyHidesIt) {
   platform::postNotice("LATER", "NOBODY SHOWS THIS");
   advance(0);
   EXPECT_TRUE(platform::consoleContains("notice: LATER: NOBODY SHOWS THIS"));
-  centre.setDelegate(nullptr);
-  centre.resetForTests();
 }
 
 TEST_F(InputRouterTest, ABannerShowsADeliveredNotificationAndAClickOpensIt) {
-  struct Opened : platform::NotificationCenterDelegate {
-    std::vector<std::string> ids;
-    void didReceiveResponse(const std::string& id, const platform::NotificationUserInfo&) override {
-      ids.push_back(id);
-    }
-  } delegate;
+  OpenedNotifications delegate;
   auto& centre = platform::NotificationCentre::shared();
-  centre.resetForTests();
-  centre.setDelegate(&delegate);
   renderer_.banner().attach();
   centre.requestAuthorization([](bool) {});
   advance(0.1);
@@ -502,8 +501,6 @@ TEST_F(InputRouterTest, ABannerShowsADeliveredNotificationAndAClickOpensIt) {
   advance(0.1);
   EXPECT_EQ(delegate.ids, std::vector<std::string>{"25544"});
   EXPECT_EQ(renderer_.banner().queued(), 0u);
-  centre.setDelegate(nullptr);
-  centre.resetForTests();
 }
 
 }  // namespace
