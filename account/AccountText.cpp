@@ -132,6 +132,10 @@ std::string foundLabel(size_t n, bool originList) {
   return std::to_string(n) + (originList ? " ORIGIN" : " TYPE") + (n == 1 ? "" : "S") + " FOUND";
 }
 
+std::string settingsCountLabel(size_t n) {
+  return std::to_string(n) + " SETTING" + (n == 1 ? "" : "S");
+}
+
 std::string satelliteCountText(const std::string& count) {
   return count + " SATELLITE" + (count == "1" ? "" : "S");
 }

@@ -48,6 +48,8 @@ std::string toggledFilterEntry(const std::string& filterString, const std::strin
 std::string toggledFilterDefault(const std::string& filterString);
 // "n TYPE FOUND" / "n ORIGINS FOUND" (an "S" unless n is 1).
 std::string foundLabel(size_t n, bool originList);
+// "n SETTINGS" (no "S" when n is 1), over the render filter's settings tab.
+std::string settingsCountLabel(size_t n);
 // "<count> SATELLITE", with an "S" unless the count text is exactly "1".
 std::string satelliteCountText(const std::string& count);
 

@@ -182,10 +182,7 @@ void account::slidePane(const std::shared_ptr<ui::View>& pane,
 }
 
 void RenderFilterPane::openRenderFilterPane() {
-  if (RenderFilterListLabel)
-    RenderFilterListLabel->setText(
-        onOriginTab() ? std::to_string(countryDataFiltered.size()) + " ORIGINS FOUND"
-                      : std::to_string(purposeDataFiltered.size()) + " TYPES FOUND");
+  showListLabel();
   if (RenderFilterRecycler) RenderFilterRecycler->reloadData();
   account::slidePane(RenderFilter, RenderFilterConstraint, -ui::kScreenWidth);
   if (searchBar && !searchBar->text().empty()) searchRenderFilter(searchBar->text());
@@ -208,9 +205,21 @@ void RenderFilterPane::RenderFilterBasicButtonAction() {
     searchBar->setAlpha(0);
   }
   if (ShowAllUnderDaysOld) ShowAllUnderDaysOld->resignFirstResponder();
+  showListLabel();
   styleTab(RenderFilterBasicButton, true);
   styleTab(RenderFilterTypeButton, false);
   styleTab(RenderFilterOriginButton, false);
+}
+
+void RenderFilterPane::showListLabel() {
+  if (!RenderFilterListLabel) return;
+  // The settings tab lists its settings: the age field and the show-all switches.
+  if (RenderFilterListContent == 3)
+    RenderFilterListLabel->setText(account::settingsCountLabel(std::size(kShowAll) + 1));
+  else if (onOriginTab())
+    RenderFilterListLabel->setText(account::foundLabel(countryDataFiltered.size(), true));
+  else
+    RenderFilterListLabel->setText(account::foundLabel(purposeDataFiltered.size(), false));
 }
 
 void RenderFilterPane::RenderFilterTypeButtonAction() {

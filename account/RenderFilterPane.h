@@ -107,6 +107,8 @@ class RenderFilterPane : public WeakSelf<RenderFilterPane>,
  private:
   void setShowAllSwitchesFromSettings();
   void styleTab(const std::shared_ptr<ui::Button>& button, bool chosen);
+  // The count over the list: the settings on the settings tab, else the types or origins found.
+  void showListLabel();
   // The default switch off for a "0" flag, else on, without animation.
   void showDefaultSwitch();
   std::shared_ptr<ui::TableViewCell> renderFilterCell(int row);

@@ -45,5 +45,6 @@ struct LaunchedWithStatus {
 LaunchedWithStatus launchedWithStatus(const std::string& status);
 // The footer's text for a debris count (-1 while the list is fetched).
 std::string launchedWithFooterText(long debrisCount);
-// The line above the list: "LOFTED WITH n OTHER(S)" and the given tail.
+// The line above the list: "LOFTED WITH n OTHER(S)" and the given tail; "LAUNCHED ALONE" when
+// the launch has no other satellite.
 std::string launchedWithLabelText(size_t rows, const std::string& tail);

@@ -35,6 +35,7 @@ class ScreenEntryHost final : public EntryHost {
   }
   void entryShowCard(const std::string& satId) override { s_.showSatellitePopup(satId); }
   void entryGoToIdList(const std::string& idList) override { s_.goToIdList(idList, 0, 1); }
+  void entryShowNotFound(const std::string& text) override { s_.banner.show(text); }
 
  private:
   static ViewController::FetchCompletion afterFetch(std::function<void()> arrived) {

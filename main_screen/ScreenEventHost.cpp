@@ -12,6 +12,7 @@ class ScreenEventHost final : public EventHost {
     return std::weak_ptr<const void>(s_.weak_from_this());
   }
   void eventLayout() override { s_.layoutIfNeeded(); }
+  void eventShowBanner(const std::string& text) override { s_.banner.show(text); }
   void eventMakeWay() override {
     if (s_.SatListVC) s_.SatListVC->pressGoAway();
     s_.closePopup();

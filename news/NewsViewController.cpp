@@ -210,12 +210,12 @@ void NewsViewController::eventListTick() {
 }
 
 void NewsViewController::filterViewDidReset() {
-  platform::console("reset");
+  platform::console("event filter reset: the event list is searched again");
   askEventSearch(searchBarText, 1, "");
 }
 
 void NewsViewController::filterViewDidApply(const json::Document&) {
-  platform::console("apply");
+  platform::console("event filter applied: the event list is searched again");
   askEventSearch(searchBarText, 1, "");
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/LaunchAnniversary.h"
 #include "common/ScreenActions.h"
 #include "common/TextSplit.h"
 #include "satellite_list/ListCellTypes.h"
@@ -92,7 +93,7 @@ ListTable::ListTable(TableHost& host, double today) : TodaysDateDate(today), hos
 
 void ListTable::setUpTable(const ui::Scene& scene) {
   scene_ = &scene;
-  TodaysDate = satlist::todaysDateText(TodaysDateDate);
+  TodaysDate = launchdate::todaysDateText(TodaysDateDate);
   const auto table = host_.tableView();
   if (!table) return;
   std::weak_ptr<ListTable> weak = self();

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <limits>
 
+#include "common/LaunchAnniversary.h"
 #include "common/TextFold.h"
 #include "common/TextSplit.h"
 #include "platform/json/Json.h"
@@ -47,26 +48,6 @@ double localNoon(double unixTime) {
   return static_cast<double>(std::mktime(&parts));
 }
 
-// The month and day at the start of a "M/D/..." text, with or without leading zeros
-// ("03/05/2026" and "3/5/" both give 3 and 5); none when the text does not begin that way.
-std::optional<std::pair<int, int>> leadingMonthDay(const std::string& text) {
-  size_t at = 0;
-  const auto number = [&]() -> std::optional<int> {
-    const size_t start = at;
-    int value = 0;
-    while (at < text.size() && at - start < 2 && text[at] >= '0' && text[at] <= '9')
-      value = value * 10 + (text[at++] - '0');
-    if (at == start || at >= text.size() || text[at] != '/') return std::nullopt;
-    ++at;
-    return value;
-  };
-  const std::optional<int> month = number();
-  if (!month) return std::nullopt;
-  const std::optional<int> day = number();
-  if (!day || *month < 1 || *month > 12 || *day < 1 || *day > 31) return std::nullopt;
-  return std::make_pair(*month, *day);
-}
-
 bool sameIdAsInteger(const std::string& text, int id) {
   const std::optional<int64_t> value = json::parseInteger(text);
   return value && *value == id;
@@ -89,18 +70,9 @@ bool purposeFieldHolds(const std::string& purposeField, const std::string& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-std::string todaysDateText(double unixTime) {
-  const std::time_t t = static_cast<std::time_t>(std::floor(unixTime));
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  return std::to_string(parts.tm_mon + 1) + "/" + std::to_string(parts.tm_mday) + "/";
-}
-
 std::string launchText(const std::string& launchDate, const std::string& todaysDate, double today) {
   std::string text = "LAUNCHED " + launchDate;
-  // Month and day are compared as numbers: the service writes them zero-padded ("03/05/2019").
-  const std::optional<std::pair<int, int>> todayMonthDay = leadingMonthDay(todaysDate);
-  if (todayMonthDay && leadingMonthDay(launchDate) == todayMonthDay) text += kAnniversaryMark;
+  if (launchdate::isLaunchAnniversary(launchDate, todaysDate)) text += kAnniversaryMark;
   if (const std::optional<double> launched = localDay(launchDate)) {
     const double days = std::floor((localNoon(today) - *launched) / kDay + 0.5);
     if (days < 8) text += kNewMark;

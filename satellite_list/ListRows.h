@@ -22,11 +22,8 @@ std::string firstPurposeId(const std::string& purposeField);
 // Whether a ";"-separated purpose field holds the id.
 bool purposeFieldHolds(const std::string& purposeField, const std::string& id);
 
-// Month and day of the moment in the device's time zone, without leading zeros, each followed
-// by "/": 5 March gives "3/5/".
-std::string todaysDateText(double unixTime);
-// "LAUNCHED " and the launch text, then the anniversary mark when the text begins with the month
-// and day of `todaysDate` (compared as numbers, so "03/05/2019" matches "3/5/"), then the new mark
+// "LAUNCHED " and the launch text, then the anniversary mark when it falls on `todaysDate`
+// (launchdate::isLaunchAnniversary), then the new mark
 // when it is a "MM/dd/yyyy" date fewer than 8 whole days before `today` (or after it).
 std::string launchText(const std::string& launchDate, const std::string& todaysDate, double today);
 inline constexpr const char* kAnniversaryMark = "  \U0001F382";

@@ -453,6 +453,7 @@ void FilterView::fillSliderPage(const json::Reader& page) {
     shown = NewsFilterSlider->value();
   }
   sliderProgress = static_cast<int>(std::trunc(shown));
+  leastFilterValue_.reset();
   updateSliderLabels(sliderProgress, currentFilterObject);
   showFilterBox(NewsFilterSliderBoxHeight);
 }
@@ -468,35 +469,53 @@ void FilterView::updateSliderProgress() {
 void FilterView::updateSliderLabels(int64_t position, const json::Document& definition) {
   const json::Reader page(definition);
   // Expression id to value text, in the order first computed.
-  std::vector<std::pair<std::string, std::string>> values;
-  for (const json::Reader& item : page["expressions"].array()) {
-    if (!item["id"].isString() || !item["valueExpression"].isString()) continue;
-    std::string expression = item["valueExpression"].text();
-    const std::string p = std::to_string(position);
-    for (size_t at = expression.find('#'); at != std::string::npos;
-         at = expression.find('#', at + p.size()))
-      expression.replace(at, 1, p);
-    const std::optional<double> result = roundWithScript(expression, item["precision"].integer());
-    if (!result) continue;
-    const std::string id = item["id"].text();
-    const std::string text = filterscript::labelNumberText(*result);
-    auto known = std::find_if(values.begin(), values.end(),
-                              [&](const auto& entry) { return entry.first == id; });
-    if (known != values.end())
-      known->second = text;
-    else
-      values.emplace_back(id, text);
-  }
+  const auto valuesAt = [&](int64_t at) {
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const json::Reader& item : page["expressions"].array()) {
+      if (!item["id"].isString() || !item["valueExpression"].isString()) continue;
+      std::string expression = item["valueExpression"].text();
+      const std::string p = std::to_string(at);
+      for (size_t hash = expression.find('#'); hash != std::string::npos;
+           hash = expression.find('#', hash + p.size()))
+        expression.replace(hash, 1, p);
+      const std::optional<double> result = roundWithScript(expression, item["precision"].integer());
+      if (!result) continue;
+      const std::string id = item["id"].text();
+      const std::string text = filterscript::labelNumberText(*result);
+      auto known = std::find_if(values.begin(), values.end(),
+                                [&](const auto& entry) { return entry.first == id; });
+      if (known != values.end())
+        known->second = text;
+      else
+        values.emplace_back(id, text);
+    }
+    return values;
+  };
+  const std::vector<std::pair<std::string, std::string>> values = valuesAt(position);
   std::string label = page["labelExpression"].text();
+  std::optional<std::string> filterValue;
   for (const auto& [id, text] : values) {
     const std::string placeholder = "{" + id + "}";
     for (size_t at = label.find(placeholder); at != std::string::npos;
          at = label.find(placeholder, at + text.size()))
       label.replace(at, placeholder.size(), text);
     if (id != "valueForFilter") continue;
+    filterValue = text;
     // Apply stores it in single precision: a value beyond that range would become infinite.
     const double value = filterscript::strictNumber(text).value_or(0);
     if (std::isfinite(static_cast<float>(value))) storedFilterValue = value;
+  }
+  // The value of the slider's least end reads as the page's name for that end ("ANY AGE", not
+  // "WITHIN 0 DAYS"), wherever on the slider it comes out.
+  const std::string leastLabel = page["minLabel"].isString() ? page["minLabel"].text() : "";
+  if (!leastLabel.empty() && filterValue) {
+    if (!leastFilterValue_) {
+      const int64_t least = static_cast<int64_t>(std::trunc(page["minValue"].number()));
+      leastFilterValue_ = "";
+      for (const auto& [id, text] : least == position ? values : valuesAt(least))
+        if (id == "valueForFilter") leastFilterValue_ = text;
+    }
+    if (*filterValue == *leastFilterValue_) label = leastLabel;
   }
   if (currentValueTextView) currentValueTextView->setText(label);
 }

@@ -118,6 +118,8 @@ class FilterView : public ui::ViewController,
   double PopupAnimate = 0.2;
   double storedFilterValue = 0;
   int sliderProgress = 50;
+  // The slider page's value for the filter at its least end, worked out once per opening.
+  std::optional<std::string> leastFilterValue_;
   bool Precedence1Enabled = false, Precedence2Enabled = false, Precedence3Enabled = false,
        Precedence4Enabled = false;
   // A date has been picked since the popup was created.

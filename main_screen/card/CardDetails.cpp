@@ -1,6 +1,7 @@
 // The satellite card's companions that answer later: the user's statistics and the radio details,
 // the category picture and the category description.
 #include <charconv>
+#include <cmath>
 
 #include "common/RadioDetails.h"
 #include "common/Utf8Text.h"
@@ -10,6 +11,7 @@
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
 #include "platform/system/Links.h"
+#include "platform/window/TextPainter.h"
 
 namespace {
 
@@ -122,7 +124,7 @@ void SatelliteCard::applyPurposeImage(const std::string& purposeId, const std::s
 void SatelliteCard::fetchPurposeDescription(int categoryIndex) {
   if (categoryIndex < 0 || static_cast<size_t>(categoryIndex) >= catalogue_.purposeID.size())
     return;
-  if (PopupDescription) PopupDescription->setText("LOADING...");
+  showDescription("LOADING...");
   host_.cardPurposeDescriptionLoading();
   const std::string purposeId = catalogue_.purposeID[categoryIndex];
   net::UrlSession::shared().postForm(
@@ -161,10 +163,29 @@ void SatelliteCard::applyPurposeDescription(const std::string& purposeId, const 
     return false;
   };
   const int64_t cardRow = AltitudeOnPopupRenderID;
-  if (showsCategory(cardRow) && !ownDescription(cardRow) && PopupDescription) {
-    PopupDescription->setText(text);
-    if (PopupDescriptionScrollView)
-      PopupDescriptionScrollView->setContentOffset(
-          {0, -PopupDescriptionScrollView->contentInset().top});
-  }
+  if (showsCategory(cardRow) && !ownDescription(cardRow)) showDescription(text);
+}
+
+void SatelliteCard::showDescription(std::string text) {
+  if (!PopupDescription) return;
+  // The label takes the height of its lines at its width, in the font the window draws it with
+  // (a label centres its text: in a taller frame the first line would sit below the top), and the
+  // scroll view scrolls over exactly that.
+  static window::TextPainter painter;
+  ui::Rect frame = PopupDescription->frame();
+  const double height =
+      text.empty() ? 0
+                   : painter
+                         .measure(window::plainRuns(text, PopupDescription->font(),
+                                                    PopupDescription->textColor()),
+                                  frame.width, window::TextStyle{PopupDescription->alignment(), 0})
+                         .height;
+  frame.y = 0;
+  frame.height = std::ceil(height) + 1;
+  PopupDescription->setText(std::move(text));
+  PopupDescription->setFrame(frame);
+  if (!PopupDescriptionScrollView) return;
+  PopupDescriptionScrollView->setContentSize({frame.width, frame.height});
+  PopupDescriptionScrollView->setContentOffset(
+      {0, -PopupDescriptionScrollView->contentInset().top});
 }

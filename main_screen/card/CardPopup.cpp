@@ -8,6 +8,7 @@
 
 #include "common/CivilCalendar.h"
 #include "common/LaterWhileAlive.h"
+#include "common/LaunchAnniversary.h"
 #include "main_screen/card/SatelliteCard.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
@@ -91,9 +92,7 @@ std::string SatelliteCard::launchMark(const std::string& launch, double todaysDa
     // The launch is at its midnight, so the whole days are the calendar days between.
     if (today - *launched < 8) mark = " \U0001F195";
   }
-  if (!todaysDate.empty() && launch.size() >= todaysDate.size() &&
-      launch.compare(0, todaysDate.size(), todaysDate) == 0)
-    mark = " \U0001F382";
+  if (launchdate::isLaunchAnniversary(launch, todaysDate)) mark = " \U0001F382";
   return mark;
 }
 
@@ -294,11 +293,8 @@ void SatelliteCard::fillCard(int64_t row) {
       description = category(catalogue_.purposeDesc);
   }
   if (!description && k < 0) description = "";
-  if (description && PopupDescription) {
-    PopupDescription->setText(*description);
-    if (PopupDescriptionScrollView)
-      PopupDescriptionScrollView->setContentOffset(
-          {0, -PopupDescriptionScrollView->contentInset().top});
+  if (description) {
+    showDescription(std::move(*description));
   }
 
   // 16. The category's web link.

@@ -257,6 +257,9 @@ class SatelliteCard : public ui::TableViewDataSource, public ui::TableViewDelega
   // Loads the category's description into the card and the list screen's details.
   void fetchPurposeDescription(int categoryIndex);
   void applyPurposeDescription(const std::string& purposeId, const std::string& text);
+  // Puts a text into `PopupDescription`, sized to its lines so that they start at the top of the
+  // scroll view and scroll whole, and scrolls to the top.
+  void showDescription(std::string text);
 
   // --- Sharing and the random satellite (CardSharing.cpp) ---------------------------------------
   struct ShareContent {

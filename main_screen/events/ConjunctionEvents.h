@@ -42,6 +42,8 @@ class EventHost {
   virtual std::weak_ptr<const void> eventLife() = 0;
   // Lays the screen out now (inside the card's animation).
   virtual void eventLayout() = 0;
+  // Says something short over the globe (the screen's banner).
+  virtual void eventShowBanner(const std::string& text) = 0;
   // The list screen and the satellite card make way for the event card.
   virtual void eventMakeWay() = 0;
   // The satellite card's orbit track goes, unless multi-select keeps it.
@@ -89,6 +91,9 @@ class ConjunctionEvents : public EventState {
   ConjunctionEvents(const SatelliteCatalogue& catalogue, EventHost& host);
   ConjunctionEvents(const ConjunctionEvents&) = delete;
   ConjunctionEvents& operator=(const ConjunctionEvents&) = delete;
+
+  // Over the globe when the event asked to be on show is not known.
+  static constexpr const char* kEventNotFoundBanner = "EVENT NOT FOUND";
 
   // --- Outlets: the event card -------------------------------------------------------------------
   std::shared_ptr<ui::View> cdmPopup, LineBetweenSatNames, PrecedenceBox;

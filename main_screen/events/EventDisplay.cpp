@@ -57,6 +57,8 @@ void ConjunctionEvents::showEvent(const std::string& eventId, int flag) {
   const std::optional<size_t> found = eventIndexOf(eventId);
   if (!found) {
     platform::console("event: no event " + eventId);
+    // The event asked to be on show (a link, a list's entry) is not there: the user is told.
+    if (flag == 1) host_.eventShowBanner(kEventNotFoundBanner);
     return;
   }
   const size_t index = *found;
@@ -66,6 +68,7 @@ void ConjunctionEvents::showEvent(const std::string& eventId, int flag) {
   const int64_t row2 = conjunction ? catalogue_.rowOf(eventText(event, "Sat2Id")) : -1;
   if (row1 < 0 || (conjunction && row2 < 0)) {
     platform::console("event: satellites of event " + eventId + " not in the catalogue");
+    if (flag == 1) host_.eventShowBanner(kEventNotFoundBanner);
     return;
   }
 

@@ -73,6 +73,7 @@ void EntryPoints::openByNoradStep(const std::string& norad, bool fetched) {
   if (fetched) {
     // One fetch per link: a number the service does not know ends here.
     platform::console("link: no satellite with NORAD number " + norad);
+    host_.entryShowNotFound("NO SATELLITE WITH NORAD NUMBER " + norad);
     return;
   }
   // Waits on this request's own completion: another request's reply does not wake it.
@@ -120,6 +121,11 @@ void EntryPoints::openByIntldesStep(const std::string& designator, bool fetched)
   for (size_t row = 0; row < rows; ++row)
     if (catalogue.intldes[row].find(designator) != std::string::npos)
       list += catalogue.satID[row] + ",";
+  if (list.empty()) {
+    platform::console("link: no satellite with designator " + designator);
+    host_.entryShowNotFound("NO SATELLITE WITH DESIGNATOR " + designator);
+    return;
+  }
   host_.entryDismissChildScreen();
   host_.entryGoToIdList(list);
 }

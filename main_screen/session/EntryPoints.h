@@ -45,6 +45,8 @@ class EntryHost {
   virtual void entryShowDetailsInList(const std::string& satId) = 0;
   virtual void entryShowCard(const std::string& satId) = 0;
   virtual void entryGoToIdList(const std::string& idList) = 0;
+  // Says over the globe that what a link names is not there.
+  virtual void entryShowNotFound(const std::string& text) = 0;
 };
 
 class EntryPoints {

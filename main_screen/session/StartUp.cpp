@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "common/Favourites.h"
+#include "common/LaunchAnniversary.h"
 #include "common/Storage.h"
 #include "common/TextSplit.h"
 #include "common/Utf8Text.h"
@@ -49,21 +50,6 @@ std::optional<std::string> storedText(const std::string& fileName) {
   return Storage::load(fileName);
 }
 
-std::string todaysDateText(double unixTime) {
-  // "MM/dd", then the first "0" dropped, then every "/0" made "/", then "/" appended.
-  const platform::LocalTime t = platform::localTime(unixTime);
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "%02d/%02d", t.month, t.day);
-  std::string_view text = buffer;
-  if (!text.empty() && text.front() == '0') text.remove_prefix(1);
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    out += text[i];
-    if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '0') ++i;
-  }
-  return out + "/";
-}
-
 }  // namespace
 
 StartUp::StartUp(StartUpParts parts, StartUpHost& host) : p_(parts), host_(host) {}
@@ -100,7 +86,7 @@ void StartUp::readyPropagationScript() {
 }
 
 void StartUp::prepareScreenChrome() {
-  p_.card.TodaysDate = todaysDateText(p_.card.TodaysDateDate);
+  p_.card.TodaysDate = launchdate::todaysDateText(p_.card.TodaysDateDate);
 
   // The card's launched-with table and the notification centre answer to this screen.
   host_.startUpTakeDelegateRoles();

@@ -11,10 +11,18 @@
 #include "platform/files/Files.h"
 #include "platform/net/UrlSession.h"
 #include "platform/system/Console.h"
+#include "platform/system/Notices.h"
 
 namespace globe {
 
 namespace {
+
+// The host (and port) of a tile template, as the user may know the service.
+std::string hostOf(const std::string& urlTemplate) {
+  const size_t scheme = urlTemplate.find("://");
+  const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  return urlTemplate.substr(start, urlTemplate.find('/', start) - start);
+}
 
 bool looksLikeImage(const std::string& bytes) {
   static const std::string png("\x89PNG\r\n\x1a\n", 8);
@@ -35,6 +43,7 @@ struct RemoteTileFetch::State {
       byUrl;
   size_t stored = 0;
   size_t failed = 0;
+  std::set<std::string> unreachable;  // templates of sources already said to be out of reach
 
   std::optional<std::string> memoryTile(const std::string& url) const {
     auto it = byUrl.find(url);
@@ -93,6 +102,7 @@ std::optional<std::string> RemoteTileFetch::tile(
                             arrived = std::move(arrived)](net::Response response) mutable {
     if (weak.expired()) return;
     bool good = response.ok() && response.status == 200 && looksLikeImage(response.data);
+    const bool unreachable = !response.ok();
     bool onDisk = false;
     if (good) {
       if (const auto path = source->cachePath(z, x, y)) {
@@ -106,10 +116,12 @@ std::optional<std::string> RemoteTileFetch::tile(
         }
       }
     }
-    platform::mainQueue().async([weak, url, good, onDisk, bytes = std::move(response.data),
+    platform::mainQueue().async([weak, url, good, onDisk, unreachable, source,
+                                 bytes = std::move(response.data),
                                  arrived = std::move(arrived)]() mutable {
       auto state = weak.lock();
       if (!state) return;
+      bool sayUnreachable = false;
       {
         std::lock_guard<std::mutex> lock(state->mutex);
         state->inFlight.erase(url);
@@ -119,8 +131,13 @@ std::optional<std::string> RemoteTileFetch::tile(
         } else {
           state->failedAt[url] = platform::clock().monotonic();
           ++state->failed;
+          sayUnreachable = unreachable && state->unreachable.insert(source->urlTemplate()).second;
         }
       }
+      if (sayUnreachable)
+        platform::postNotice(kTilesUnreachableTitle,
+                             "THE MAP SERVICE " + hostOf(source->urlTemplate()) +
+                                 " COULD NOT BE REACHED; THE GLOBE SHOWS ITS BUILT-IN IMAGERY");
       if (good && arrived) arrived();
     });
   });

@@ -7,7 +7,9 @@
 // - A fetched tile is kept only when the reply is HTTP 200 and its bytes start like a PNG or JPEG
 //   image; an error page, an empty body or a transport failure is dropped and that tile is not
 //   asked for again for kRetryAfter seconds of the app's clock. Without a network the globe thus
-//   shows no remote tiles and asks for each tile at most once a minute.
+//   shows no remote tiles and asks for each tile at most once a minute. The first transport
+//   failure of each source (its service cannot be reached) is said once, in a notice titled
+//   kTilesUnreachableTitle (platform/system/Notices.h); the layers below keep showing.
 // - Sources with a cache directory get each tile written there (DIR/z/x/y.EXT, through a
 //   temporary file, so a failed write never leaves a broken tile); sources without one keep
 //   the newest kMemoryTiles tiles in memory.
@@ -34,6 +36,8 @@ class UrlSession;
 }
 
 namespace globe {
+
+inline constexpr const char* kTilesUnreachableTitle = "MAP TILES UNAVAILABLE";
 
 class RemoteTileFetch {
  public:

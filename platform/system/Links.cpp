@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/system/Console.h"
+#include "platform/system/Notices.h"
 
 extern char** environ;
 
@@ -30,6 +31,11 @@ std::string printable(const std::string& url) {
   return url.size() > 200 ? text + "..." : text;
 }
 
+// Said in the window: the link did not open, and its address, so that it can be opened by hand.
+void noticeNotOpened(const std::string& url) {
+  postNotice(kLinkNotOpenedTitle, "NO WEB BROWSER COULD BE STARTED FOR " + printable(url));
+}
+
 bool spawnXdgOpen(const std::string& url) {
   std::string program = "xdg-open";
   std::string argument = url;
@@ -38,11 +44,19 @@ bool spawnXdgOpen(const std::string& url) {
   const int error = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
   if (error != 0) {
     consoleError("could not open the link: " + std::string(std::strerror(error)));
+    noticeNotOpened(url);
     return false;
   }
-  std::thread([pid] {
+  // xdg-open ends with a status other than 0 when no browser could be started for the link.
+  std::thread([pid, url] {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t ended = -1;
+    while ((ended = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (ended == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+      consoleError("could not open the link: xdg-open ended with status " +
+                   std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1));
+      noticeNotOpened(url);
     }
   }).detach();
   return true;

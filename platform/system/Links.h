@@ -4,7 +4,9 @@
 // - Only http and https links with a host are opened; any other link (file:, javascript:, a
 //   custom scheme, text with blanks or control characters) is refused with a console line.
 // - The link goes to "xdg-open" as one argument through posix_spawn, never through a shell; the
-//   call returns at once and a background thread collects the child when it ends.
+//   call returns at once and a background thread collects the child when it ends. When xdg-open
+//   cannot be started or ends with a failure (no browser for the link), a notice titled
+//   kLinkNotOpenedTitle names the address (platform/system/Notices.h).
 // - Tests install an opener that records links instead of starting a program.
 #pragma once
 
@@ -12,6 +14,8 @@
 #include <string>
 
 namespace platform {
+
+inline constexpr const char* kLinkNotOpenedTitle = "THE LINK COULD NOT BE OPENED";
 
 // Opens `url` outside the app; true when it was handed to the opener.
 bool openUrl(const std::string& url);

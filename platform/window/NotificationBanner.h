@@ -5,6 +5,11 @@
 // - attach() becomes the notification centre's delivered handler; each delivered notification
 //   is queued and shown in turn for kBannerSeconds (app clock), the newest last.
 // - click() on the shown banner opens its notification (NotificationCentre::open) and hides it.
+// - attachNotices() also shows the platform's notices (platform/system/Notices.h) in turn with the
+//   notifications; a click on a notice only hides it.
+// - layout() wraps the title and the body on whole words (at most kBannerTitleLines and
+//   kBannerBodyLines lines) and makes the banner as tall as they need, never less than
+//   kBannerHeight: the whole title shows.
 // Limits: main thread only.
 #pragma once
 
@@ -13,18 +18,35 @@
 #include <string>
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Text.h"
 
 namespace window {
 
 inline constexpr double kBannerSeconds = 5.0;
 inline constexpr double kBannerSlideSeconds = 0.25;  // in at the start, out at the end
+inline constexpr double kBannerHeight = 72;          // the least height
+inline constexpr int kBannerTitleLines = 3;
+inline constexpr int kBannerBodyLines = 3;
+
+class TextPainter;
 
 struct BannerItem {
   std::string identifier;
   std::string title;
   std::string body;
   double shownAt = -1;  // monotonic; -1 until shown
+  double height = kBannerHeight;
 };
+
+// Where a banner's parts go, in window points, for a banner frame at the origin's y.
+struct BannerLayout {
+  ui::Rect icon, title, body;
+  double height = kBannerHeight;
+};
+
+// The fonts of the banner's title and body.
+const ui::Font& bannerTitleFont();
+const ui::Font& bannerBodyFont();
 
 class NotificationBanner {
  public:
@@ -36,11 +58,16 @@ class NotificationBanner {
 
   // Takes the notification centre's delivered notifications.
   void attach();
+  // Takes the platform's notices too.
+  void attachNotices();
   void push(BannerItem item);
   // The banner on screen at `now`, starting the next one when the last has had its time.
-  const BannerItem* current(double now);
-  // Its frame in window points (slid in from the top over kBannerSlideSeconds).
+  BannerItem* current(double now);
+  // Its frame in window points (slid in from the top over kBannerSlideSeconds), as tall as the
+  // shown item's layout.
   ui::Rect frame(double now) const;
+  // Lays out the item's texts in the banner's width, and keeps its height for frame().
+  static BannerLayout layout(TextPainter& painter, BannerItem& item);
   // A click at a window point: true when it hit the banner (and opened its notification).
   bool click(ui::Point p, double now);
   size_t queued() const { return items_.size(); }
@@ -48,6 +75,7 @@ class NotificationBanner {
  private:
   std::deque<BannerItem> items_;
   bool attached_ = false;
+  bool noticesAttached_ = false;
 };
 
 }  // namespace window

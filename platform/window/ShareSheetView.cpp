@@ -8,7 +8,7 @@ namespace window {
 namespace {
 
 constexpr double kSheetWidth = 350;
-constexpr double kSheetHeight = 230;
+constexpr double kSheetHeight = 254;
 constexpr double kInset = 16;
 
 std::shared_ptr<ui::Label> sheetLabel(ui::Rect frame, const char* name, std::string text,
@@ -63,6 +63,11 @@ void ShareSheetView::show(const platform::ShareRecord& record) {
                                ui::Font{"System", 16}, ui::Color::black(), 3));
   sheet->addSubview(sheetLabel({kInset, 118, width, 44}, kShareSheetLinkName, links,
                                ui::Font{"System", 14}, ui::Color::systemBlue(), 2));
+  // The link is on the clipboard already (platform::ShareSheet): the sheet says so.
+  if (!links.empty())
+    sheet->addSubview(sheetLabel({kInset, 166, width, 20}, kShareSheetCopiedName,
+                                 "Link copied to the clipboard", ui::Font{"System", 14},
+                                 ui::Color::darkGray(), 1));
   auto closeButton = std::make_shared<ui::Button>(ui::Rect{kInset, kSheetHeight - 56, width, 44});
   closeButton->setName(kShareSheetCloseName);
   closeButton->setEscapeControl(closeButton);

@@ -7,7 +7,8 @@
 //   as the last subview of the top screen's view (replacing a sheet still open), drawn by the
 //   window renderer like any other view.
 // - The sheet holds the text items (one label), the links (one label) and an image item's size,
-//   and a "Close" button (kShareSheetCloseName); a click on it, or close(), removes the sheet.
+//   a line saying that the link was copied (when there is one), and a "Close" button
+//   (kShareSheetCloseName); a click on it, or close(), removes the sheet.
 // - Destroying it gives the presenter back and removes an open sheet.
 // Limits: main thread only (sharing happens on the main thread).
 #pragma once
@@ -23,6 +24,7 @@ inline constexpr const char* kShareSheetName = "ShareSheet";
 inline constexpr const char* kShareSheetTextName = "ShareSheetText";
 inline constexpr const char* kShareSheetLinkName = "ShareSheetLink";
 inline constexpr const char* kShareSheetCloseName = "ShareSheetCloseButton";
+inline constexpr const char* kShareSheetCopiedName = "ShareSheetCopied";
 
 class ShareSheetView {
  public:

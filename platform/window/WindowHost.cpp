@@ -156,6 +156,8 @@ void WindowHost::start() {
     platform::console("window: cannot open the window (" + error + "); running without a window");
     return;
   }
+  // The program's window says the platform's notices (a link not opened, tiles out of reach).
+  window_->renderer().banner().attachNotices();
   char scale[32];
   std::snprintf(scale, sizeof scale, "%g", window_->scale());
   platform::console(std::string("window: open at scale ") + scale);

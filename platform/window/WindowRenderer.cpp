@@ -890,9 +890,13 @@ void WindowRenderer::drawSeparators(cairo_t* cr, ui::TableView& table) {
 }
 
 void WindowRenderer::drawBanner(cairo_t* cr, double now) {
-  const BannerItem* item = banner_.current(now);
+  BannerItem* item = banner_.current(now);
   if (!item) return;
+  const BannerLayout layout = NotificationBanner::layout(text_, *item);
   const ui::Rect box = banner_.frame(now);
+  const auto at = [&box](ui::Rect r) {
+    return ui::Rect{box.x + r.x, box.y + r.y, r.width, r.height};
+  };
   // Sliding in or out (kBannerSlideSeconds at each end) it moves; in between it stands.
   const double shown = now - item->shownAt;
   if (shown < kBannerSlideSeconds || shown > kBannerSeconds - kBannerSlideSeconds)
@@ -906,11 +910,11 @@ void WindowRenderer::drawBanner(cairo_t* cr, double now) {
   roundedRectPath(cr, box, 16);
   cairo_set_source_rgba(cr, 0.97, 0.97, 0.97, 0.96);
   cairo_fill(cr);
-  drawSymbol(cr, "bell", {box.x + 14, box.y + 14, 20, 20}, ui::Color::systemBlue());
-  text_.draw(cr, plainRuns(item->title, ui::Font{"System-Bold", 15}, ui::Color::black()),
-             {box.x + 44, box.y + 8, box.width - 56, 24}, TextStyle{});
-  text_.draw(cr, plainRuns(item->body, ui::Font{"System", 14}, ui::Color::darkGray()),
-             {box.x + 44, box.y + 30, box.width - 56, 36}, TextStyle{ui::TextAlignment::Left, 2});
+  drawSymbol(cr, "bell", at(layout.icon), ui::Color::systemBlue());
+  text_.draw(cr, plainRuns(item->title, bannerTitleFont(), ui::Color::black()), at(layout.title),
+             TextStyle{ui::TextAlignment::Left, kBannerTitleLines});
+  text_.draw(cr, plainRuns(item->body, bannerBodyFont(), ui::Color::darkGray()), at(layout.body),
+             TextStyle{ui::TextAlignment::Left, kBannerBodyLines});
   cairo_restore(cr);
 }
 

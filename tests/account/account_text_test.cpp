@@ -79,6 +79,8 @@ TEST(RenderFilterString, CountTexts) {
   EXPECT_EQ(foundLabel(1, false), "1 TYPE FOUND");
   EXPECT_EQ(foundLabel(12, true), "12 ORIGINS FOUND");
   EXPECT_EQ(foundLabel(0, false), "0 TYPES FOUND");
+  EXPECT_EQ(settingsCountLabel(9), "9 SETTINGS");
+  EXPECT_EQ(settingsCountLabel(1), "1 SETTING");
 }
 
 TEST(SignUpChecks, OrderFiltersAndUserPerceivedCharacters) {

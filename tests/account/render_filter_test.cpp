@@ -26,8 +26,8 @@ TEST_F(RenderFilterTest, PaneSlidesInAndTypeRowsFollowTheString) {
   advance(0.2);
   EXPECT_DOUBLE_EQ(page_->renderFilter.RenderFilter->frame().x, 0);
   EXPECT_DOUBLE_EQ(page_->renderFilter.RenderFilterConstraint->constant(), -390);
-  EXPECT_EQ(page_->renderFilter.RenderFilterListLabel->text(), "2 ORIGINS FOUND")
-      << "basic tab counts origins";
+  // The settings tab counts what it lists: the age field and the eight show-all switches.
+  EXPECT_EQ(page_->renderFilter.RenderFilterListLabel->text(), "9 SETTINGS");
   page_->renderFilter.RenderFilterTypeButton->sendTouchUpInside();
   EXPECT_EQ(page_->renderFilter.RenderFilterListLabel->text(), "3 TYPES FOUND");
   EXPECT_EQ(page_->renderFilter.searchBar->placeholder(), "FIND A TYPE");
@@ -41,6 +41,12 @@ TEST_F(RenderFilterTest, PaneSlidesInAndTypeRowsFollowTheString) {
   row(0)->ShowByDefultSwitch->userToggle();
   EXPECT_EQ(page_->renderFilterString, "0>12");
   page_->renderFilter.RenderFilterOriginButton->sendTouchUpInside();
+  EXPECT_EQ(page_->renderFilter.RenderFilterListLabel->text(), "2 ORIGINS FOUND");
+  // Back on the settings tab the count is the settings' again, and on to the origins.
+  page_->renderFilter.RenderFilterBasicButton->sendTouchUpInside();
+  EXPECT_EQ(page_->renderFilter.RenderFilterListLabel->text(), "9 SETTINGS");
+  page_->renderFilter.RenderFilterOriginButton->sendTouchUpInside();
+  EXPECT_EQ(page_->renderFilter.RenderFilterListLabel->text(), "2 ORIGINS FOUND");
   EXPECT_FALSE(row(0)->ShowByDefultSwitch->isOn()) << "origin 12 is not type 12";
   row(0)->ShowByDefultSwitch->userToggle();
   EXPECT_EQ(page_->renderFilterString, "0>12>-12");

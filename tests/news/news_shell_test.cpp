@@ -289,11 +289,11 @@ TEST_F(NewsScreenTest, FilterResetAndApplyRunTheEventSearchInEitherMode) {
   ASSERT_EQ(news_->listmode, 0);
   news_->searchBarText = "dragon";
   news_->filterViewDidReset();
-  EXPECT_TRUE(platform::consoleContains("reset"));
+  EXPECT_TRUE(platform::consoleContains("event filter reset: the event list is searched again"));
   EXPECT_EQ(news_->eventSearchAsks, 2);
   EXPECT_EQ(describe(news_->lastEventSearchAsk), "'dragon' p1 ''");
   news_->filterViewDidApply(json::Document::object());
-  EXPECT_TRUE(platform::consoleContains("apply"));
+  EXPECT_TRUE(platform::consoleContains("event filter applied: the event list is searched again"));
   EXPECT_EQ(news_->eventSearchAsks, 3);
   EXPECT_EQ(articleRequests().size(), 1u);
 

@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "common/LaunchAnniversary.h"
 #include "satellite_list/ListRows.h"
 #include "support/ScopedTimeZone.h"
 
@@ -22,18 +23,18 @@ double localNoon(int year, int month, int day) {
 
 TEST(ListRowsTest, TodaysDateHasNoLeadingZeros) {
   orbtest::ScopedTimeZone zone("America/New_York");
-  EXPECT_EQ(satlist::todaysDateText(localNoon(2026, 3, 5)), "3/5/");
-  EXPECT_EQ(satlist::todaysDateText(localNoon(2026, 10, 3)), "10/3/");
-  EXPECT_EQ(satlist::todaysDateText(localNoon(2026, 12, 25)), "12/25/");
+  EXPECT_EQ(launchdate::todaysDateText(localNoon(2026, 3, 5)), "3/5/");
+  EXPECT_EQ(launchdate::todaysDateText(localNoon(2026, 10, 3)), "10/3/");
+  EXPECT_EQ(launchdate::todaysDateText(localNoon(2026, 12, 25)), "12/25/");
   // 04:30 UTC on 1 January is still 31 December in New York.
-  EXPECT_EQ(satlist::todaysDateText(1798777800.0), "12/31/");
+  EXPECT_EQ(launchdate::todaysDateText(1798777800.0), "12/31/");
 }
 
 TEST(ListRowsTest, LaunchMarksTable) {
   // Across the spring change of 2026 in New York (8 March).
   orbtest::ScopedTimeZone zone("America/New_York");
   const double today = localNoon(2026, 3, 10) + 9 * 3600;  // 21:00 local
-  const std::string todays = satlist::todaysDateText(today);
+  const std::string todays = launchdate::todaysDateText(today);
   ASSERT_EQ(todays, "3/10/");
   const std::string cake = satlist::kAnniversaryMark;
   const std::string fresh = satlist::kNewMark;
@@ -63,7 +64,7 @@ TEST(ListRowsTest, LaunchMarksTable) {
 
   // A month and a day below 10: the service pads both, the screen's own date pads neither.
   const double january = localNoon(2026, 1, 5);
-  const std::string janText = satlist::todaysDateText(january);
+  const std::string janText = launchdate::todaysDateText(january);
   ASSERT_EQ(janText, "1/5/");
   const std::vector<Case> padded = {
       {"01/05/1998", cake}, {"1/5/1998", cake}, {"01/5/1998", cake},

@@ -148,7 +148,9 @@ TEST(SliderScriptTest, NumberTextTables) {
 
 TEST_F(FilterEditorsTest, SliderPageFromTheStoredValueAndApply) {
   popup_->openFilterPage("satlistMaxAge");
-  ASSERT_EQ(sources_.size(), 2u);
+  // The position from the stored value, the label there, and once per opening the value at the
+  // least end (which reads as "minLabel").
+  ASSERT_EQ(sources_.size(), 3u);
   // The stored 365 as a single-precision text, inside the rounding text.
   EXPECT_EQ(sources_[0],
             "Math.round((Math.sqrt(365.0 / 3650) * 100) * Math.pow(10, 4)) / Math.pow(10, 4)");
@@ -162,9 +164,9 @@ TEST_F(FilterEditorsTest, SliderPageFromTheStoredValueAndApply) {
 
   // Within the same whole number nothing is evaluated; a new whole number evaluates once.
   popup_->NewsFilterSlider->userSetValue(31.9);
-  EXPECT_EQ(sources_.size(), 2u);
-  popup_->NewsFilterSlider->userSetValue(40.2);
   EXPECT_EQ(sources_.size(), 3u);
+  popup_->NewsFilterSlider->userSetValue(40.2);
+  EXPECT_EQ(sources_.size(), 4u);
   EXPECT_EQ(popup_->currentValueTextView->text(), "WITHIN 584 DAYS");
   popup_->NewsFilterApply->sendTouchUpInside();
   EXPECT_EQ(popup_->filterObject["maxAgeDays"].get<double>(), static_cast<double>(584.0f));
@@ -177,7 +179,17 @@ TEST_F(FilterEditorsTest, SliderPageFromTheStoredValueAndApply) {
   ASSERT_FALSE(sources_.empty());
   EXPECT_NE(sources_[0].find("Math.sqrt(0.0 / 3650)"), std::string::npos) << sources_[0];
   EXPECT_EQ(popup_->sliderProgress, 0);
-  EXPECT_EQ(popup_->currentValueTextView->text(), "WITHIN 0 DAYS");
+  // The value of the least end says what it means on this page, wherever it comes out.
+  EXPECT_EQ(popup_->currentValueTextView->text(), "ANY AGE");
+  EXPECT_EQ(popup_->storedFilterValue, 0);
+  const std::pair<double, const char*> positions[] = {
+      {1.5, "ANY AGE"},  // round(3650 x 0.01^2) is still 0 days
+      {20, "WITHIN 146 DAYS"}, {3.2, "WITHIN 3 DAYS"}, {100, "WITHIN 3650 DAYS"}, {0.4, "ANY AGE"},
+  };
+  for (const auto& [position, text] : positions) {
+    popup_->NewsFilterSlider->userSetValue(position);
+    EXPECT_EQ(popup_->currentValueTextView->text(), text) << position;
+  }
 }
 
 TEST_F(FilterEditorsTest, LabelValuesFromEachExpression) {

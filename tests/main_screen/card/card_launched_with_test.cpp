@@ -9,6 +9,7 @@
 #include "common/LaunchedWithCells.h"
 #include "main_screen/card/CardFixture.h"
 #include "platform/system/Console.h"
+#include "platform/window/TextPainter.h"
 
 namespace orbtest {
 namespace {
@@ -80,7 +81,8 @@ TEST(LaunchedWithTexts, StatusFooterAndLabel) {
   EXPECT_EQ(launchedWithFooterText(1), "WITH 1 PIECE OF DEBRIS\nTAP HERE TO SEE EVERYTHING");
   EXPECT_EQ(launchedWithFooterText(3), "WITH 3 PIECES OF DEBRIS\nTAP HERE TO SEE EVERYTHING");
   EXPECT_EQ(launchedWithLabelText(1, ""), "LOFTED WITH 1 OTHER");
-  EXPECT_EQ(launchedWithLabelText(0, "!"), "LOFTED WITH 0 OTHERS!");
+  EXPECT_EQ(launchedWithLabelText(2, "!"), "LOFTED WITH 2 OTHERS!");
+  EXPECT_EQ(launchedWithLabelText(0, "!"), "LAUNCHED ALONE");  // nothing to tap through to
 }
 
 class CardLaunchedWithTest : public CardTest {
@@ -146,6 +148,18 @@ TEST_F(CardLaunchedWithTest, ThreeSatellitesSeenFromOneAndTheCacheServesTheNext)
   EXPECT_EQ(vc->card.LaunchedWithData,
             (std::vector<std::string>{"992>OBJECT 992>0", "993>OBJECT 993>-1"}));
   EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 2 OTHERS\nTAP HERE TO SEE ALL");
+  {
+    // Both lines show whole, in the window's own layout, and the rows start below them.
+    const ui::Label& label = *vc->card.LaunchedWithLabel;
+    window::TextPainter painter;
+    const double lines = painter
+                             .measure(window::plainRuns(label.text(), label.font(), {}),
+                                      label.frame().width, window::TextStyle{label.alignment(), 0})
+                             .height;
+    EXPECT_LE(lines, label.frame().height);
+    EXPECT_TRUE(label.numberOfLines() == 0 || label.numberOfLines() >= 2);
+    EXPECT_GE(vc->card.LaunchedWithTable->frame().y, label.frame().maxY());
+  }
   EXPECT_FALSE(vc->card.PopupImageLaunchToggle->isHidden());
   EXPECT_EQ(vc->card.LaunchedWithTable->numberOfRows(0), 3);
   EXPECT_EQ(cellText(0, false), "OBJECT 992 UNTRACKABLE ellipsis.circle.fill");
@@ -217,7 +231,7 @@ TEST_F(CardLaunchedWithTest, ALaunchAloneShowsNoRowsAndNoToggle) {
   addObject("997", "2023-003A");
   vc->showSatellitePopup("997");
   ASSERT_TRUE(waitUntil([&] { return vc->card.LaunchedWithDebrisCount == 0; }));
-  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 0 OTHERS\nTAP HERE TO SEE ALL");
+  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LAUNCHED ALONE");
   EXPECT_TRUE(vc->card.PopupImageLaunchToggle->isHidden());
   EXPECT_EQ(vc->card.ViewingPopupLaunchedList, 0);
 }

@@ -26,7 +26,7 @@ double localNoon(int year, int month, int day) {
   return static_cast<double>(mktime(&t));
 }
 
-TEST(CardLaunchMark, CountsCalendarDaysAndMatchesTheBirthdayAsSent) {
+TEST(CardLaunchMark, CountsCalendarDaysAndMatchesTheBirthdayByMonthAndDay) {
   // New York changes to summer time on 8 March 2026: a day of 23 hours lies inside some spans.
   ScopedTimeZone zone("America/New_York");
   struct Case {
@@ -43,12 +43,16 @@ TEST(CardLaunchMark, CountsCalendarDaysAndMatchesTheBirthdayAsSent) {
       {"03/02/2026", 2026, 3, 9, "3/9/", kNew},      // 7 days across the changeover
       {"03/01/2026", 2026, 3, 9, "3/9/", ""},        // 8 days across the changeover
       {"3/5/2019", 2026, 3, 5, "3/5/", kCake},       // unpadded, as the service may send it
-      {"03/05/2019", 2026, 3, 5, "3/5/", ""},        // padded: no birthday
-      {"3/5/2026", 2026, 3, 5, "3/5/", kCake},       // today: the cake replaces the new mark
+      {"03/05/2019", 2026, 3, 5, "3/5/", kCake},     // padded, as the service sends it
+      {"01/09/2019", 2026, 1, 9, "1/9/", kCake},     // month and day below 10
+      {"03/08/2019", 2026, 3, 8, "3/8/", kCake},     // the day of the changeover
+      {"03/07/2019", 2026, 3, 8, "3/8/", ""},
+      {"3/5/2026", 2026, 3, 5, "3/5/", kCake},  // today: the cake replaces the new mark
       {"12/14/2026", 2026, 12, 14, "12/14/", kCake},
       {"12/14/20xx", 2026, 12, 14, "12/14/", kCake},  // unreadable: birthday only
       {"02/30/2026", 2026, 3, 1, "3/1/", ""},         // no such day
-      {"12/1", 2026, 12, 14, "12/14/", ""},           // shorter than today's text
+      {"12/1", 2026, 12, 14, "12/14/", ""},           // no day after the month
+      {"12/1/2019", 2026, 12, 14, "12/14/", ""},      // "12/1" begins "12/14" but is not it
   };
   for (const Case& c : cases)
     EXPECT_EQ(SatelliteCard::launchMark(c.launch, localNoon(c.year, c.month, c.day), c.todaysDate),

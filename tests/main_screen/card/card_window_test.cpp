@@ -193,6 +193,45 @@ TEST_F(CardWindowTest, TheTickerStepsWithClicksAndTheCardWithDrags) {
   EXPECT_EQ(vc->card.selectedID, ids[2]);
 }
 
+TEST_F(CardWindowTest, TheDescriptionStartsAtTheTopInWholeLinesAtEveryOpening) {
+  const auto ids = addInOrbit(2);
+  std::string longText;
+  for (int i = 0; i < 60; ++i) longText += "A LONG DESCRIPTION OF WORDS ";
+  vc->card.satDescriptionHold = {{ids[0], "ONE SHORT LINE"}, {ids[1], longText}};
+  const auto& label = *vc->card.PopupDescription;
+  const auto& scroll = *vc->card.PopupDescriptionScrollView;
+  window::TextPainter painter;
+  // Each one twice, in turns: a short text after a long one and the other way round.
+  for (const size_t which : {0u, 1u, 0u, 1u}) {
+    vc->showSatellitePopup(ids[which]);
+    advance(0.5);
+    const std::string& text = vc->card.satDescriptionHold[which][1];
+    ASSERT_EQ(label.text(), text);
+    const double lines =
+        painter
+            .measure(window::plainRuns(text, label.font(), label.textColor()), label.frame().width,
+                     window::TextStyle{ui::TextAlignment::Left, 0})
+            .height;
+    // The label holds every line from the top of the content, and the content is the label.
+    EXPECT_EQ(label.frame().y, 0) << which;
+    EXPECT_GE(label.frame().height, lines) << which;
+    EXPECT_LT(label.frame().height, lines + 2) << which;
+    EXPECT_EQ(scroll.contentSize().height, label.frame().height) << which;
+    EXPECT_EQ(scroll.contentOffset().y, 0) << which;
+    if (which == 1) {
+      EXPECT_GT(lines, 10 * scroll.frame().height / 3) << "ten lines and more";
+    }
+    // The first line is drawn from the top of the visible part, not cut by its bottom edge.
+    const window::PixelBuffer shown = render();
+    const ui::Rect visible = scroll.frameInWindow();
+    EXPECT_GT(lightPixels(shown, ui::Rect{visible.x, visible.y, visible.width, 8}), 20) << which;
+    if (which == 0) {
+      EXPECT_LT(label.frame().height, visible.height);
+      keepSnapshot(shown, "card-short-description");
+    }
+  }
+}
+
 TEST_F(CardWindowTest, SharingShowsTheSheetAndCopiesTheLinkAndCloseRemovesIt) {
   platform::Config::values().webAddress = "https://orbelune.example";
   platform::setClipboardText("");
@@ -205,7 +244,7 @@ TEST_F(CardWindowTest, SharingShowsTheSheetAndCopiesTheLinkAndCloseRemovesIt) {
       "Check out " + vc->catalogue.satName.at(vc->catalogue.rowOf(ids[0])) + " on Orbelune!";
 
   // Before the share nothing is drawn where the sheet comes.
-  const ui::Rect place{20, 307, 350, 230};
+  const ui::Rect place{20, 295, 350, 254};
   const window::PixelBuffer before = render();
 
   window::InputRouter input(&renderer_);
@@ -221,10 +260,14 @@ TEST_F(CardWindowTest, SharingShowsTheSheetAndCopiesTheLinkAndCloseRemovesIt) {
       std::dynamic_pointer_cast<ui::Label>(sheet->findByName(window::kShareSheetTextName));
   const auto linkLabel =
       std::dynamic_pointer_cast<ui::Label>(sheet->findByName(window::kShareSheetLinkName));
+  const auto copied =
+      std::dynamic_pointer_cast<ui::Label>(sheet->findByName(window::kShareSheetCopiedName));
   const auto close = sheet->findByName(window::kShareSheetCloseName);
-  ASSERT_TRUE(text && linkLabel && close);
+  ASSERT_TRUE(text && linkLabel && copied && close);
   EXPECT_EQ(text->text(), phrase);
   EXPECT_EQ(linkLabel->text(), link);
+  // The sheet says where the link went.
+  EXPECT_EQ(copied->text(), "Link copied to the clipboard");
 
   const window::PixelBuffer shown = render();
   keepSnapshot(shown, "card-share-sheet");
@@ -235,7 +278,7 @@ TEST_F(CardWindowTest, SharingShowsTheSheetAndCopiesTheLinkAndCloseRemovesIt) {
       shown.at(static_cast<int>(frame.maxX() - 20), static_cast<int>(frame.y + 20)));
   EXPECT_GT(corner.r, 240);
   EXPECT_GT(corner.b, 240);
-  for (const auto& label : {text, linkLabel}) {
+  for (const auto& label : {text, linkLabel, copied}) {
     const ui::Rect r = label->frameInWindow();
     const int ink =
         differingCount(shown, static_cast<int>(r.x), static_cast<int>(r.y),
@@ -243,7 +286,7 @@ TEST_F(CardWindowTest, SharingShowsTheSheetAndCopiesTheLinkAndCloseRemovesIt) {
     EXPECT_GT(ink, 40) << label->name();
   }
   // Below the texts and above the button the sheet is plain white.
-  const ui::Rect gap{frame.x + 16, frame.y + 163, frame.width - 32, 8};
+  const ui::Rect gap{frame.x + 16, frame.y + 187, frame.width - 32, 8};
   EXPECT_EQ(
       differingCount(shown, static_cast<int>(gap.x), static_cast<int>(gap.y),
                      static_cast<int>(gap.maxX()), static_cast<int>(gap.maxY()), 0xFFFFFFFFu, 10),

@@ -8,9 +8,9 @@
 
 #include "app/LinkHandOver.h"
 #include "app/SceneDelegate.h"
+#include "common/EventTexts.h"
 #include "common/Geometry.h"
 #include "main_screen/events/EventFixture.h"
-#include "common/EventTexts.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Image.h"
 #include "support/ScopedTimeZone.h"
@@ -384,6 +384,10 @@ TEST_F(EventTest, UnknownEventsAndSatellitesChangeNothing) {
   EXPECT_EQ(vc->events.cdmPopupHeight->constant(), 0);
   EXPECT_EQ(text(vc->events.cdmSat1Name), "");
   EXPECT_TRUE(vc->pointSeconds.empty());
+  // Each was asked to be on show: the banner over the globe says so; once it has gone, nothing is
+  // left waiting.
+  EXPECT_EQ(text(vc->banner.WaitLabelText), ConjunctionEvents::kEventNotFoundBanner);
+  advance(30);
   EXPECT_EQ(queue().pendingCount(), 0u);
 }
 

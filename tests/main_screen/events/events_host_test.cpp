@@ -28,6 +28,7 @@ class FakeEventHost : public EventHost {
 
   std::weak_ptr<const void> eventLife() override { return life; }
   void eventLayout() override {}
+  void eventShowBanner(const std::string& text) override { calls.push_back("banner " + text); }
   void eventMakeWay() override { calls.push_back("make way"); }
   void eventClearCardTrack() override { calls.push_back("clear card track"); }
   void eventCloseTicker() override { calls.push_back("close ticker"); }
@@ -145,6 +146,30 @@ TEST_F(EventsHostTest, AnOpeningAsksTheHostForWayPointAndBothTracks) {
   events.cdmDatetimeLabel->setText("closed");
   advance(5);
   EXPECT_EQ(countdown(), "closed");
+}
+
+TEST_F(EventsHostTest, AnEventAskedForThatIsNotThereIsSaidOnScreen) {
+  CdmEvent orphan = conjunction("72", 600);
+  orphan["Sat2Id"] = "no-such-row";
+  events.mergeConjunctionEvents({conjunction("71", 600), orphan});
+  const std::string said = std::string("banner ") + ConjunctionEvents::kEventNotFoundBanner;
+  struct Case {
+    const char* id;
+    int flag;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"99", 1, {said}},  // not cached: a link or a list's entry asked for it
+      {"72", 1, {said}},  // cached, but a satellite of it has no row
+      {"99", 0, {}},      // drawn beside another entry: nothing to say
+      {"72", 0, {}},
+  };
+  for (const Case& c : cases) {
+    host.calls.clear();
+    events.showEvent(c.id, c.flag);
+    EXPECT_EQ(host.calls, c.calls) << c.id << " " << c.flag;
+    EXPECT_EQ(events.cdmEventIdStore, "-1") << c.id;
+  }
 }
 
 TEST_F(EventsHostTest, AChangeOfShownVersionHandsTheNewsScreenItsCopyToRedraw) {

@@ -72,9 +72,12 @@ TEST_F(EntryPointsTest, UnknownNoradIsFetchedOnceAndThenGivenUp) {
   vc->openByNorad("99999");
   EXPECT_EQ(vc->calls, Calls{"fetch norad 99999 main"});
 
-  // The reply is applied without such a row: the link ends without a second request.
+  // The reply is applied without such a row: the link ends without a second request, and the
+  // user is told on screen, with the number the link gave.
   advance(1);
   vc->finishFetch(0);
+  ASSERT_TRUE(vc->banner.WaitLabelText);
+  EXPECT_EQ(vc->banner.WaitLabelText->text(), "NO SATELLITE WITH NORAD NUMBER 99999");
   advance(120);
   EXPECT_EQ(vc->calls, Calls{"fetch norad 99999 main"});
   EXPECT_TRUE(platform::consoleContains("no satellite with NORAD number 99999"));
@@ -162,7 +165,10 @@ TEST_F(EntryPointsTest, IntldesListsEveryMatchingRowInRowOrderAfterOneFetch) {
   vc->calls.clear();
   vc->intldesFetchStarts = false;
   vc->openByIntldes("1999-999");
-  EXPECT_EQ(vc->calls, (Calls{"fetch intldes 1999-999 main", "goto  0 1"}));
+  // No row has it: nothing opens and the user is told why.
+  EXPECT_EQ(vc->calls, (Calls{"fetch intldes 1999-999 main"}));
+  ASSERT_TRUE(vc->banner.WaitLabelText);
+  EXPECT_EQ(vc->banner.WaitLabelText->text(), "NO SATELLITE WITH DESIGNATOR 1999-999");
 }
 
 TEST_F(EntryPointsTest, NotifiedSatelliteWaitsForItsFirstPosition) {

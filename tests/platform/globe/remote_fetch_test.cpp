@@ -7,6 +7,7 @@
 #include "platform/globe/RemoteTileFetch.h"
 #include "platform/globe/RemoteTileSource.h"
 #include "platform/net/UrlSession.h"
+#include "platform/system/Notices.h"
 #include "support/LoopbackServiceTest.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/LocalService.h"
@@ -137,6 +138,39 @@ TEST_F(RemoteFetchTest, NoNetworkMeansNoTilesAndNoCrash) {
   EXPECT_FALSE(fetch.tile(src, 2, 4, 0));
   EXPECT_FALSE(fetch.tile(src, 19, 0, 0));
   EXPECT_EQ(fetch.inFlight(), 0u);
+}
+
+TEST_F(RemoteFetchTest, AServiceOutOfReachIsSaidOnceAndAnErrorReplyIsNot) {
+  std::vector<std::pair<std::string, std::string>> notices;
+  platform::setNoticePresenter([&](const std::string& title, const std::string& body) {
+    notices.emplace_back(title, body);
+  });
+  serveTile("3/2/6", kPngBytes, 503);
+  auto away = RemoteTileSource::make("http://127.0.0.1:1/tile/{z}/{y}/{x}", "png", 0, 18);
+  auto reached = source(/*withCache=*/false);
+  RemoteTileFetch fetch(&session_);
+  int arrivals = 0;
+  struct Case {
+    std::shared_ptr<RemoteTileSource> src;
+    int z, x, y;
+    size_t notices;  // said so far
+  };
+  const Case cases[] = {
+      {away, 0, 0, 0, 1},     // out of reach: said
+      {away, 1, 1, 0, 1},     // again, another tile: not said twice
+      {reached, 3, 6, 2, 1},  // the service answers, with an error: nothing to say
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(fetchAndWait(fetch, c.src, c.z, c.x, c.y, &arrivals));
+    advance(0);  // the notice's own hand-over
+    EXPECT_EQ(notices.size(), c.notices) << c.z << "/" << c.x << "/" << c.y;
+  }
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices[0].first, globe::kTilesUnreachableTitle);
+  EXPECT_EQ(notices[0].second,
+            "THE MAP SERVICE 127.0.0.1:1 COULD NOT BE REACHED; THE GLOBE SHOWS ITS BUILT-IN "
+            "IMAGERY");
+  platform::setNoticePresenter({});
 }
 
 TEST_F(RemoteFetchTest, ATileInFlightIsAskedForOnceAndAtMostEightRunAtOnce) {

@@ -1,9 +1,14 @@
 // Device identity, outside links and the share sheet record.
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <set>
 
+#include "platform/files/Files.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Device.h"
 #include "platform/system/Links.h"
+#include "platform/system/Notices.h"
 #include "platform/system/ShareSheet.h"
 #include "support/TestEnv.h"
 
@@ -68,6 +73,42 @@ TEST_F(SystemTest, OnlyWebLinksAreOpened) {
   EXPECT_TRUE(platform::consoleContains("error: refused to open the link file:///etc/passwd"));
   // Control characters never reach the console.
   for (const auto& line : platform::consoleLines()) EXPECT_EQ(line.find('\n'), std::string::npos);
+}
+
+TEST_F(SystemTest, ALinkNoBrowserOpensIsSaidWithItsAddress) {
+  // xdg-open itself, from a PATH of our own: one that fails as it does without a browser, and
+  // none at all.
+  const std::string failing = platform::files::makeTemporaryDirectory("orbelune-xdg");
+  const std::string script = failing + "/xdg-open";
+  ASSERT_FALSE(platform::files::writeFileAtomically(script, "#!/bin/sh\nexit 3\n"));
+  ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+  const std::string empty = platform::files::makeTemporaryDirectory("orbelune-nopath");
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  platform::setUrlOpener({});
+  std::vector<std::pair<std::string, std::string>> notices;
+  platform::setNoticePresenter([&](const std::string& title, const std::string& body) {
+    notices.emplace_back(title, body);
+  });
+  struct Case {
+    std::string pathDir, url;
+    bool handedOver;
+  };
+  const Case cases[] = {
+      {failing, "https://orbelune.example/faq", true},   // started, then failed
+      {empty, "https://orbelune.example/store", false},  // not even started
+  };
+  for (const Case& c : cases) {
+    notices.clear();
+    ::setenv("PATH", c.pathDir.c_str(), 1);
+    EXPECT_EQ(platform::openUrl(c.url), c.handedOver) << c.url;
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !notices.empty(); })) << c.url;
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].first, platform::kLinkNotOpenedTitle);
+    EXPECT_EQ(notices[0].second, "NO WEB BROWSER COULD BE STARTED FOR " + c.url);
+  }
+  platform::setNoticePresenter({});
 }
 
 TEST_F(SystemTest, TheShareSheetRecordsWhatItIsGiven) {

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/notifications/NotificationCentre.h"
+#include "platform/system/Console.h"
+#include "platform/system/Links.h"
+#include "platform/system/Notices.h"
 #include "platform/ui/UIKit.h"
 #include "platform/window/InputRouter.h"
 #include "platform/window/JoystickView.h"
+#include "platform/window/NotificationBanner.h"
+#include "platform/window/TextPainter.h"
 #include "platform/window/WindowRenderer.h"
 #include "platform/window/WindowTestSupport.h"
 #include "support/TestEnv.h"
@@ -391,16 +396,85 @@ TEST_F(InputRouterTest, EscapeAndADownwardDragOnTheTopBarPressGoAway) {
   EXPECT_FALSE(input_.pressGoAway());
 }
 
-TEST_F(InputRouterTest, ABannerShowsADeliveredNotificationAndAClickOpensIt) {
-  struct Opened : platform::NotificationCenterDelegate {
-    std::vector<std::string> ids;
-    void didReceiveResponse(const std::string& id, const platform::NotificationUserInfo&) override {
-      ids.push_back(id);
+TEST(NotificationBannerLayout, TheWholeTitleShowsAndTheBannerHoldsItsTexts) {
+  window::TextPainter painter;
+  struct Case {
+    std::string title, body;
+  };
+  const Case cases[] = {
+      {"ISS (ZARYA)", "PASSES OVER YOU IN 5 MINUTES"},
+      {"GAOFEN 17 OVERHEAD IN 5 MINUTES!", "LOOK UP: IT PASSES 62 DEGREES HIGH OVER THE SOUTH"},
+      {"STARLINK-31337 DARIA PLATFORM OVERHEAD IN 30 MINUTES!", ""},
+      {"", "A BODY ALONE"},
+  };
+  for (const Case& c : cases) {
+    window::BannerItem item{"id", c.title, c.body};
+    const window::BannerLayout layout = window::NotificationBanner::layout(painter, item);
+    // The title's every line, unbounded, fits its box: nothing is cut or ends in an ellipsis.
+    const ui::Size title =
+        painter.measure(window::plainRuns(c.title, window::bannerTitleFont(), ui::Color::black()),
+                        layout.title.width, window::TextStyle{ui::TextAlignment::Left, 0});
+    EXPECT_LE(title.height, layout.title.height) << c.title;
+    EXPECT_LE(title.height, window::kBannerTitleLines * 20.0) << c.title;
+    const ui::Size body = painter.measure(
+        window::plainRuns(c.body, window::bannerBodyFont(), ui::Color::black()), layout.body.width,
+        window::TextStyle{ui::TextAlignment::Left, window::kBannerBodyLines});
+    if (!c.body.empty()) {
+      EXPECT_LE(body.height, layout.body.height + 0.5) << c.body;
     }
-  } delegate;
+    // Texts inside the banner, the body under the title, and the frame as tall as the layout.
+    EXPECT_LE(layout.body.maxY(), layout.height) << c.title;
+    EXPECT_GE(layout.body.y, layout.title.maxY()) << c.title;
+    EXPECT_LE(layout.title.maxX(), ui::kScreenWidth - 16) << c.title;
+    EXPECT_GE(layout.height, window::kBannerHeight) << c.title;
+    EXPECT_EQ(item.height, layout.height);
+  }
+}
+
+// The notifications the centre opens, by id; it is the centre's delegate while it lives.
+struct OpenedNotifications : platform::NotificationCenterDelegate {
+  std::vector<std::string> ids;
+  OpenedNotifications() {
+    platform::NotificationCentre::shared().resetForTests();
+    platform::NotificationCentre::shared().setDelegate(this);
+  }
+  ~OpenedNotifications() override {
+    platform::NotificationCentre::shared().setDelegate(nullptr);
+    platform::NotificationCentre::shared().resetForTests();
+  }
+  void didReceiveResponse(const std::string& id, const platform::NotificationUserInfo&) override {
+    ids.push_back(id);
+  }
+};
+
+TEST_F(InputRouterTest, ANoticeShowsInTheBannerAndAClickOnlyHidesIt) {
+  OpenedNotifications delegate;
+  {
+    window::NotificationBanner banner;
+    banner.attachNotices();
+    platform::postNotice(platform::kLinkNotOpenedTitle,
+                         "NO WEB BROWSER COULD BE STARTED FOR https://orbelune.example/faq");
+    EXPECT_EQ(banner.queued(), 0u);  // handed over on the main queue
+    advance(0);
+    ASSERT_EQ(banner.queued(), 1u);
+    const double now = platform::clock().monotonic();
+    const window::BannerItem* shown = banner.current(now);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->title, platform::kLinkNotOpenedTitle);
+    const ui::Rect frame = banner.frame(now + 1);
+    EXPECT_TRUE(banner.click({frame.x + 40, frame.y + 30}, now + 1));
+    EXPECT_EQ(banner.queued(), 0u);
+    EXPECT_TRUE(delegate.ids.empty());
+  }
+  // The banner gone, a notice reaches only the console.
+  platform::postNotice("LATER", "NOBODY SHOWS THIS");
+  advance(0);
+  EXPECT_TRUE(platform::consoleContains("notice: LATER: NOBODY SHOWS THIS"));
+}
+
+TEST_F(InputRouterTest, ABannerShowsADeliveredNotificationAndAClickOpensIt) {
+  OpenedNotifications delegate;
   auto& centre = platform::NotificationCentre::shared();
-  centre.resetForTests();
-  centre.setDelegate(&delegate);
   renderer_.banner().attach();
   centre.requestAuthorization([](bool) {});
   advance(0.1);
@@ -427,8 +501,6 @@ TEST_F(InputRouterTest, ABannerShowsADeliveredNotificationAndAClickOpensIt) {
   advance(0.1);
   EXPECT_EQ(delegate.ids, std::vector<std::string>{"25544"});
   EXPECT_EQ(renderer_.banner().queued(), 0u);
-  centre.setDelegate(nullptr);
-  centre.resetForTests();
 }
 
 }  // namespace
