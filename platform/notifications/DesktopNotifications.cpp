@@ -4,6 +4,8 @@
 #include <gio/gio.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <thread>
@@ -13,6 +15,22 @@
 #include "platform/system/GErrorText.h"
 
 namespace platform {
+
+namespace {
+// The session bus named by the environment, or the user's bus socket; empty when there is none.
+// (GLib's own lookup would otherwise try to launch a bus of its own for the X display.)
+std::string sessionBusAddress() {
+  if (const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS"); named && *named) return named;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || !*runtime) return "";
+  const std::string socket = std::string(runtime) + "/bus";
+  if (!std::filesystem::exists(socket)) return "";
+  gchar* escaped = g_dbus_address_escape_value(socket.c_str());
+  std::string address = std::string("unix:path=") + escaped;
+  g_free(escaped);
+  return address;
+}
+}  // namespace
 
 struct DesktopNotifications::Worker {
   Worker(std::string address, std::weak_ptr<Handlers> handlers, int timeoutMs)
@@ -75,17 +93,14 @@ struct DesktopNotifications::Worker {
   std::optional<std::string> connect() {
     if (connection_ && !g_dbus_connection_is_closed(connection_)) return std::nullopt;
     disconnect();
+    const std::string address = address_.empty() ? sessionBusAddress() : address_;
+    if (address.empty()) return std::string("no session bus");
     GError* error = nullptr;
-    gchar* address = address_.empty()
-                         ? g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, cancellable_, &error)
-                         : g_strdup(address_.c_str());
-    if (!address) return "no session bus: " + takeErrorText(error);
     connection_ = g_dbus_connection_new_for_address_sync(
-        address,
+        address.c_str(),
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, cancellable_, &error);
-    g_free(address);
     if (!connection_) return "no session bus: " + takeErrorText(error);
     g_dbus_connection_set_exit_on_close(connection_, FALSE);
     // Any sender here: onSignal keeps only the service's current owner of the name.

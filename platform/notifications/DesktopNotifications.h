@@ -42,7 +42,8 @@ class DesktopNotifications {
     std::function<void()> raise;
   };
 
-  // `busAddress`: a D-Bus address; empty for the session bus.
+  // `busAddress`: a D-Bus address; empty for the session bus ($DBUS_SESSION_BUS_ADDRESS, else
+  // $XDG_RUNTIME_DIR/bus; never one launched for the purpose).
   DesktopNotifications(std::string busAddress, Handlers handlers, double callTimeoutSeconds = 5.0);
   ~DesktopNotifications();
   DesktopNotifications(const DesktopNotifications&) = delete;

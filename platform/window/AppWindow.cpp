@@ -59,7 +59,12 @@ double AppWindow::fittingScale() {
 std::unique_ptr<AppWindow> AppWindow::open(double scale, std::string* error) {
   // Only a desktop's display, unless the person named a driver.
   if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // An X server may refuse a connection opened right after another one closed (Xvfb does, now
+  // and then): a refused start is tried again, a few times.
+  bool started = false;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt)
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!started) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }

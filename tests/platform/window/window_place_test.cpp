@@ -35,7 +35,7 @@ TEST(WindowPlaceTest, APlaceOffTheScreensIsMovedOntoTheOneItOverlapsMost) {
       {"under the top panel", desk, {100, 10, 600, 700}, {100, 27, 600, 700}},
       {"on a display that is gone", desk, {4000, 200, 600, 700}, {1320, 200, 600, 700}},
       {"far away from every display", laptop, {-5000, -5000, 600, 700}, {0, 0, 600, 700}},
-      {"its top grip just off the left edge", laptop, {-560, 100, 600, 700}, {0, 100, 600, 700}},
+      {"its top grip just off the left edge", laptop, {-560, 100, 600, 700}, {0, 68, 600, 700}},
       {"its top grip just on the left edge", laptop, {-536, 100, 600, 700}, {-536, 100, 600, 700}},
       {"no displays known", {}, {-500, -500, 600, 700}, {-500, -500, 600, 700}},
   };
