@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/system/GErrorText.h"
+#include "platform/system/GLibThread.h"
 
 namespace platform {
 
@@ -39,19 +40,7 @@ class GeoClueSource : public LocationSource {
 
   void stop() override {
     if (!worker_.joinable()) return;
-    g_cancellable_cancel(cancellable_);
-    // The loop may not run yet: the quit is a task on its context, seen whenever it runs.
-    GSource* quit = g_idle_source_new();
-    g_source_set_callback(
-        quit,
-        [](gpointer loop) -> gboolean {
-          g_main_loop_quit(static_cast<GMainLoop*>(loop));
-          return G_SOURCE_REMOVE;
-        },
-        loop_, nullptr);
-    g_source_attach(quit, context_);
-    g_source_unref(quit);
-    worker_.join();
+    quitAndJoin(context_, loop_, cancellable_, worker_);
     g_main_loop_unref(loop_);
     g_main_context_unref(context_);
     g_object_unref(cancellable_);

@@ -13,6 +13,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/ConsoleWarning.h"
 #include "platform/system/GErrorText.h"
+#include "platform/system/GLibThread.h"
 
 namespace platform {
 
@@ -42,19 +43,7 @@ struct DesktopNotifications::Worker {
   }
 
   ~Worker() {
-    g_cancellable_cancel(cancellable_);
-    // The loop may not run yet: the quit is a task on its context, seen whenever it runs.
-    GSource* quit = g_idle_source_new();
-    g_source_set_callback(
-        quit,
-        [](gpointer loop) -> gboolean {
-          g_main_loop_quit(static_cast<GMainLoop*>(loop));
-          return G_SOURCE_REMOVE;
-        },
-        loop_, nullptr);
-    g_source_attach(quit, context_);
-    g_source_unref(quit);
-    thread_.join();
+    quitAndJoin(context_, loop_, cancellable_, thread_);
     g_main_loop_unref(loop_);
     g_main_context_unref(context_);
     g_object_unref(cancellable_);

@@ -38,16 +38,18 @@ class NotificationServerStandIn : public BusService {
     return shown_;
   }
 
-  // The user opens notification `id` with `action` ("default": a click on it).
-  void invokeAction(guint32 id, const std::string& action) {
-    invoke([this, id, action] {
+  // The user opens notification `id` with `action` ("default": a click on it); `closes`: the
+  // server then closes it, as servers do after an action.
+  void invokeAction(guint32 id, const std::string& action, bool closes = true) {
+    invoke([this, id, action, closes] {
       g_dbus_connection_emit_signal(connection_, nullptr, "/org/freedesktop/Notifications",
                                     "org.freedesktop.Notifications", "ActionInvoked",
                                     g_variant_new("(us)", id, action.c_str()), nullptr);
       // Reason 2: dismissed by the user.
-      g_dbus_connection_emit_signal(connection_, nullptr, "/org/freedesktop/Notifications",
-                                    "org.freedesktop.Notifications", "NotificationClosed",
-                                    g_variant_new("(uu)", id, 2u), nullptr);
+      if (closes)
+        g_dbus_connection_emit_signal(connection_, nullptr, "/org/freedesktop/Notifications",
+                                      "org.freedesktop.Notifications", "NotificationClosed",
+                                      g_variant_new("(uu)", id, 2u), nullptr);
       // A round trip to the bus: once it answers, the bus has passed both signals on, so what
       // anyone sends after this reaches the listeners after them.
       GVariant* reply = g_dbus_connection_call_sync(

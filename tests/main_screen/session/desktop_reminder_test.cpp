@@ -82,7 +82,7 @@ TEST_F(DesktopReminderTest, ADueReminderIsShownByTheServerAndOpeningItOpensTheCa
   EXPECT_EQ(vc->calls, Calls{});
 
   // Another action than the default one opens nothing; a click on the notification does.
-  server.invokeAction(shown.id, "snooze");
+  server.invokeAction(shown.id, "snooze", /*closes=*/false);
   server.invokeAction(shown.id, "default");
   ASSERT_TRUE(waitUntil([&] { return !vc->calls.empty(); }));
   EXPECT_EQ(vc->calls, Calls{"popup 5"});
