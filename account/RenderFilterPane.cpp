@@ -321,7 +321,7 @@ void RenderFilterPane::storeShowAllSwitches() {
 void RenderFilterPane::resetRenderFilters() {
   if (RenderFilterRecycler && RenderFilterRecycler->numberOfRows(0) > 0)
     RenderFilterRecycler->scrollToRow({0, 0}, ui::ScrollPosition::Top);
-  renderFilterString = "0";
+  renderFilterString = std::string("0");  // (g++ 12 warns of a false overlap with "0")
   auto& settings = platform::Settings::shared();
   settings.setInteger(kDaysOldKey, kDaysOldReset);
   if (ShowAllUnderDaysOld) ShowAllUnderDaysOld->setText(std::to_string(kDaysOldReset));

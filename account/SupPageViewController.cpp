@@ -49,9 +49,7 @@ SupPageViewController::SupPageViewController()
 
 void SupPageViewController::bindOutlets(ui::Scene& scene) {
   auto button = [&](const char* name) { return scene.outlet<ui::Button>(name); };
-  auto label = [&](const char* name) { return scene.outlet<ui::Label>(name); };
   auto view = [&](const char* name) { return scene.outlet<ui::View>(name); };
-  auto field = [&](const char* name) { return scene.outlet<ui::TextField>(name); };
 
   GoAway = button("GoAway");
   SupportOuterView = view("SupportOuterView");

@@ -1,7 +1,9 @@
 // Launch: registered settings defaults and the scene configuration.
 #include "app/AppDelegate.h"
 
+#include "platform/notifications/NotificationCentre.h"
 #include "platform/settings/Settings.h"
+#include "satellite_list/PassTexts.h"
 
 namespace app {
 
@@ -24,6 +26,8 @@ void AppDelegate::registerDefaults() {
 
 bool AppDelegate::didFinishLaunchingWithOptions() {
   registerDefaults();
+  // A reminder that fell due while the app was closed shows only while its pass lasts.
+  platform::NotificationCentre::shared().setLateDeliveryRule(passes::lateReminder);
   return true;
 }
 

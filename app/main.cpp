@@ -1,8 +1,9 @@
 // Program entry: the lifecycle signals first, options (an unusable command line exits with status
-// 2), the single-instance check (a later start hands its link to the running app and exits), the
-// desktop's location service, launch, the main screen and the scene with the start link, then the
-// main loop until Ctrl-C or --run-for runs out; then the program's own take-down, and the process
-// ends without the static objects' (app::endProcess).
+// 2), the single-instance check (a later start hands its link to the running app and exits), a
+// wanted window without a display (status 1), the desktop's location service, launch, the main
+// screen and the scene with the start link, then the main loop until Ctrl-C or --run-for runs out;
+// then the program's own take-down, and the process ends without the static objects'
+// (app::endProcess).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,12 @@ int runApp(int argc, char** argv) {
     platform::console("orbelune: handed the link to the running app");
     return 0;
   }
+  // A window wanted where no display is named: say so before anything starts.
+  if (const auto problem = windowHost.displayProblem()) {
+    platform::console("orbelune: " + *problem +
+                      "; to run without a window, start with --no-window or --snapshot FILE.png");
+    return window::kNoDisplayExitStatus;
+  }
   if (locked == app::InstanceLock::Result::Failed)
     platform::console("orbelune: running without the single-instance check");
   // Saves that a killed run left half done; only the instance that holds the lock may clean.
@@ -104,8 +111,9 @@ int runApp(int argc, char** argv) {
   const uint64_t stopWatch = app::watchStopRequests();
   if (options.runFor) app::stopAfter(*options.runFor);
   platform::console("orbelune: running");
-  windowHost.start();                                // window
-  platform::mainQueue().runLoop(windowHost.idle());  // window: its frames run between tasks
+  // window: its frames run between tasks; a display that cannot be opened stops the program.
+  const bool windowStarted = windowHost.start();
+  if (windowStarted) platform::mainQueue().runLoop(windowHost.idle());
   app::stopDeadlineBegins();
   platform::mainQueue().cancelRepeating(stopWatch);
   platform::mainQueue().cancelRepeating(lifecycleWatch);
@@ -117,7 +125,7 @@ int runApp(int argc, char** argv) {
   platform::useSystemClock();
   platform::consoleReportRepeats();
   platform::console("orbelune: stopped");
-  return 0;
+  return windowStarted ? 0 : window::kNoDisplayExitStatus;
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
   for (auto _ : state) {
     // Network path: every main-queue round from the request until the copy is stored.
     auto screen = std::make_shared<CatalogueOnlyScreen>();
-    screen->feed.renderFilterString = "1";
+    screen->feed.renderFilterString = std::string("1");  // (g++ 12 warns of a false overlap)
     screen->feed.requestCatalogue();
     const auto deadline = Clock::now() + std::chrono::seconds(120);
     double longest = 0, longestCpu = 0;

@@ -110,6 +110,7 @@ class ListPasses : public WeakSelf<ListPasses>,
     std::string name;
     double passStart = 0;
     int minutesBefore = 0;
+    double passEnd = 0;
   };
   void schedulePassReminder(platform::NotificationAuthorization status,
                             const ReminderChoice& choice);
@@ -135,6 +136,8 @@ class ListPasses : public WeakSelf<ListPasses>,
   double MinimumPassAngle = 20.0;
   std::string passString, passSubString;
   double dateHold = platform::now();
+  // The end of the pass chosen (0: not known), kept with its reminder.
+  double passEndHold = 0;
   int notifyHold = 0;
   int currentPassHold = -1;
   int nextPassHold = 0;

@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/dispatch/LocalTime.h"
+#include "platform/system/Console.h"
 
 namespace passes {
 
@@ -83,6 +85,49 @@ std::string reminderTitle(const std::string& name, int minutesBefore) {
   if (minutesBefore <= 0) return name + " OVERHEAD NOW!";
   return name + " OVERHEAD IN " + std::to_string(minutesBefore) + " MINUTE" +
          (minutesBefore == 1 ? "" : "S") + "!";
+}
+
+namespace {
+std::string timeText(double time) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.3f", time);
+  return buffer;
+}
+
+std::optional<double> timeFrom(const platform::NotificationUserInfo& info, const char* key) {
+  const auto it = info.find(key);
+  if (it == info.end() || it->second.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(it->second.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(value) || value <= 0) return std::nullopt;
+  return value;
+}
+}  // namespace
+
+platform::NotificationUserInfo reminderUserInfo(const std::string& name, double passStart,
+                                                double passEnd) {
+  platform::NotificationUserInfo info{{kReminderNameKey, name},
+                                      {kReminderPassStartKey, timeText(passStart)}};
+  if (passEnd > passStart) info[kReminderPassEndKey] = timeText(passEnd);
+  return info;
+}
+
+std::optional<platform::NotificationContent> lateReminder(
+    const platform::NotificationRequest& request, double now) {
+  const auto& info = request.content.userInfo;
+  const auto start = timeFrom(info, kReminderPassStartKey);
+  const auto name = info.find(kReminderNameKey);
+  if (!start || name == info.end()) return request.content;
+  // Without its end, the pass counts as over once it has begun.
+  const double end = timeFrom(info, kReminderPassEndKey).value_or(*start);
+  if (now >= end) {
+    platform::console("notification dropped: " + request.content.title + " (the pass is over)");
+    return std::nullopt;
+  }
+  platform::NotificationContent content = request.content;
+  const double minutes = std::ceil((*start - now) / 60.0 - 1e-9);
+  content.title = reminderTitle(name->second, minutes > 0 ? static_cast<int>(minutes) : 0);
+  return content;
 }
 
 std::string reminderConfirmText(const std::string& when, const std::string& name) {

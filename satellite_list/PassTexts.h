@@ -7,18 +7,22 @@
 // - Whole minutes round halves away from zero (6.5 -> 7); "IN n MIN" drops the fraction.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "platform/notifications/NotificationCentre.h"
 #include "satellite_list/PassSearch.h"
 
 namespace passes {
 
-// One row of the pass list: its texts, the pass start and the notify flag (1: no reminder).
+// One row of the pass list: its texts, the pass start and the notify flag (1: no reminder), and
+// the pass end (0: not known).
 struct PassEntry {
   std::string passString;
   std::string passSubString;
   double dateHold = 0;
   int notifyHold = 0;
+  double passEnd = 0;
 };
 
 // One listed pass: the two texts and the flags the screen keeps with it.
@@ -43,6 +47,18 @@ std::string reminderTimeText(double time);
 // The reminder's title: name + " OVERHEAD IN n MINUTE(S)!" or name + " OVERHEAD NOW!".
 std::string reminderTitle(const std::string& name, int minutesBefore);
 inline constexpr const char* kReminderBody = "Start up augmented reality to spot it in the sky!";
+// What a reminder keeps of its pass (Unix seconds; an end of 0 is not kept), so that one delivered
+// late can be told as it then stands.
+inline constexpr const char* kReminderNameKey = "name";
+inline constexpr const char* kReminderPassStartKey = "passStart";
+inline constexpr const char* kReminderPassEndKey = "passEnd";
+platform::NotificationUserInfo reminderUserInfo(const std::string& name, double passStart,
+                                                double passEnd);
+// A reminder delivered late, at `now`: the title with the whole minutes still to wait (rounded
+// up; "NOW" once the pass has begun), or nothing, with one console line, once its pass has ended.
+// A reminder that does not keep its pass is delivered as it is.
+std::optional<platform::NotificationContent> lateReminder(
+    const platform::NotificationRequest& request, double now);
 std::string reminderConfirmText(const std::string& when, const std::string& name);
 std::string reminderOverwriteText(const std::string& when, const std::string& name);
 inline constexpr const char* kNotificationsDisabledText =

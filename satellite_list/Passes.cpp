@@ -202,6 +202,9 @@ void ListPasses::applyPassSearchResult(int number, const passes::PassSearchResul
   const passes::PassTexts texts = passes::passTexts(result, passWindowStart, searchNow);
   if (result.beginStep >= 0) dateHold = passWindowStart + result.beginStep * passes::kStepSeconds;
   if (result.outcome == passes::PassOutcome::pass) currentPassHold = result.endStep;
+  passEndHold = result.outcome == passes::PassOutcome::pass
+                    ? passWindowStart + result.endStep * passes::kStepSeconds
+                    : 0;
   passString = texts.passString;
   passSubString = texts.passSubString;
   notifyHold = texts.notifyHold;
@@ -210,7 +213,7 @@ void ListPasses::applyPassSearchResult(int number, const passes::PassSearchResul
 }
 
 void ListPasses::recordPassResult() {
-  dateHoldBin.push_back({passString, passSubString, dateHold, notifyHold});
+  dateHoldBin.push_back({passString, passSubString, dateHold, notifyHold, passEndHold});
   if (nextPassHold == 0 && nextPassCount <= 1) {
     ++nextPassCount;
     searchNextPass(host_.passRow(), currentPassHold);
@@ -309,6 +312,7 @@ void ListPasses::selectPassRow(int row) {
   if (entry.notifyHold == 1) return;
   dateHold = entry.dateHold;
   notifyHold = entry.notifyHold;
+  passEndHold = entry.passEnd;
   confirmReminder();
 }
 

@@ -97,7 +97,7 @@ void ListPasses::NotificationConfirmYesAction() {
   // The reminder is the one chosen now, whatever changes before the centre answers.
   const ReminderChoice choice{host_.passSatIds()[static_cast<size_t>(host_.passRow())],
                               host_.passSatNames()[static_cast<size_t>(host_.passRow())], dateHold,
-                              notificationMinBefore};
+                              notificationMinBefore, passEndHold};
   std::weak_ptr<ListPasses> weak = weakSelf();
   center->getNotificationSettings([weak, choice](platform::NotificationAuthorization status) {
     platform::mainQueue().async([weak, choice, status] {
@@ -131,7 +131,8 @@ void ListPasses::schedulePassReminder(platform::NotificationAuthorization status
       platform::dateComponents(choice.passStart - choice.minutesBefore * 60.0), false};
   auto request = platform::calendarRequest(
       choice.satId,
-      {passes::reminderTitle(choice.name, choice.minutesBefore), passes::kReminderBody, {}},
+      {passes::reminderTitle(choice.name, choice.minutesBefore), passes::kReminderBody,
+       passes::reminderUserInfo(choice.name, choice.passStart, choice.passEnd)},
       trigger);
   // A calendar trigger in the past would never fire: refuse it rather than report it as set.
   if (!request || request->triggerTime < std::floor(platform::now())) {

@@ -115,7 +115,6 @@ void GlobeCamera::onGlobeObjectSelected(const globe::Selection& selection) {
 
   // A piece of an orbit track (the card's or the event card's) carries its satellite's row.
   if (selection.kind != globe::ShapeKind::polyline) return;
-  const auto isHandle = [&handle](const globe::Handle& piece) { return piece == handle; };
   if (host_.globeIsTrackPiece(handle)) selectGlobeObject(selection.tag);
 }
 

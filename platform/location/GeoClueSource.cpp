@@ -8,6 +8,9 @@
 #include <optional>
 #include <thread>
 
+#include "platform/system/GErrorText.h"
+#include "platform/system/GLibThread.h"
+
 namespace platform {
 
 namespace {
@@ -17,21 +20,6 @@ constexpr guint32 kExactAccuracy = 8;
 
 std::mutex gFactoryMutex;
 LocationSourceFactory gFactory;
-
-std::string takeMessage(GError* error) {
-  if (!error) return "unknown error";
-  gchar* remote = g_dbus_error_get_remote_error(error);
-  std::string text;
-  if (remote) {
-    g_dbus_error_strip_remote_error(error);
-    text = std::string(error->message) + " (" + remote + ")";
-    g_free(remote);
-  } else {
-    text = error->message;
-  }
-  g_error_free(error);
-  return text;
-}
 
 class GeoClueSource : public LocationSource {
  public:
@@ -52,19 +40,7 @@ class GeoClueSource : public LocationSource {
 
   void stop() override {
     if (!worker_.joinable()) return;
-    g_cancellable_cancel(cancellable_);
-    // The loop may not run yet: the quit is a task on its context, seen whenever it runs.
-    GSource* quit = g_idle_source_new();
-    g_source_set_callback(
-        quit,
-        [](gpointer loop) -> gboolean {
-          g_main_loop_quit(static_cast<GMainLoop*>(loop));
-          return G_SOURCE_REMOVE;
-        },
-        loop_, nullptr);
-    g_source_attach(quit, context_);
-    g_source_unref(quit);
-    worker_.join();
+    quitAndJoin(context_, loop_, cancellable_, worker_);
     g_main_loop_unref(loop_);
     g_main_context_unref(context_);
     g_object_unref(cancellable_);
@@ -82,7 +58,7 @@ class GeoClueSource : public LocationSource {
     GVariant* result = g_dbus_connection_call_sync(
         connection_, destination.c_str(), path.c_str(), interface, method, parameters, reply,
         G_DBUS_CALL_FLAGS_NONE, timeoutMs_, cancellable_, &error);
-    if (!result) problem = takeMessage(error);
+    if (!result) problem = takeErrorText(error);
     return result;
   }
 
@@ -101,14 +77,14 @@ class GeoClueSource : public LocationSource {
     gchar* address = busAddress_.empty()
                          ? g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, cancellable_, &error)
                          : g_strdup(busAddress_.c_str());
-    if (!address) return "no system bus: " + takeMessage(error);
+    if (!address) return "no system bus: " + takeErrorText(error);
     connection_ = g_dbus_connection_new_for_address_sync(
         address,
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, cancellable_, &error);
     g_free(address);
-    if (!connection_) return "no bus: " + takeMessage(error);
+    if (!connection_) return "no bus: " + takeErrorText(error);
     g_dbus_connection_set_exit_on_close(connection_, FALSE);
 
     std::string problem;

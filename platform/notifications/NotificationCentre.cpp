@@ -147,15 +147,26 @@ void NotificationCentre::checkDue(const std::shared_ptr<char>& token) {
     });
     due.assign(std::make_move_iterator(firstDue), std::make_move_iterator(pending_.end()));
     pending_.erase(firstDue, pending_.end());
+    const bool saveNeeded = !due.empty();
     std::stable_sort(due.begin(), due.end(),
                      [](const auto& a, const auto& b) { return a.triggerTime < b.triggerTime; });
     allowed = storedAuthorization() == NotificationAuthorization::authorized;
+    if (allowed && lateRule_) {
+      // Late ones show as they now stand, or not at all.
+      std::erase_if(due, [&](NotificationRequest& request) {
+        if (time - request.triggerTime < kLateSeconds) return false;
+        auto content = lateRule_(request, time);
+        if (!content) return true;
+        request.content = std::move(*content);
+        return false;
+      });
+    }
     if (allowed) {
       for (const auto& request : due) delivered_.push_back({request, time});
       if (delivered_.size() > kMaxDelivered)
         delivered_.erase(delivered_.begin(), delivered_.end() - kMaxDelivered);
     }
-    if (!due.empty()) saveLocked();
+    if (saveNeeded) saveLocked();
     armLocked();
     handler = deliveredHandler_;
   }
@@ -308,6 +319,11 @@ void NotificationCentre::setDelegate(NotificationCenterDelegate* delegate) {
       respond(std::move(response), generation);
     });
   heldResponses_.clear();
+}
+
+void NotificationCentre::setLateDeliveryRule(LateDeliveryRule rule) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lateRule_ = std::move(rule);
 }
 
 void NotificationCentre::setDeliveredHandler(

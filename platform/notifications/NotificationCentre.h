@@ -11,7 +11,11 @@
 //   clock, so tests move it with advance()); one already due, when added or when the centre
 //   loads, is delivered on the next run of the main queue. Delivery moves it to the delivered
 //   list, writes "notification: <title> — <body>" on the console and calls the delivered handler
-//   (the window's banner).
+//   (the desktop's notifications, else the window's banner).
+// - A request delivered kLateSeconds or more after its trigger (it fell due while the app was
+//   closed, or the machine slept) goes through the late rule first, when one is set: the rule
+//   gives the content as it now stands, or nothing to drop the request (the rule says why on the
+//   console).
 // - open(identifier) is the user opening a delivered notification: the delegate gets the
 //   response on the main queue; a response that finds no delegate is kept until one is set.
 // - Completions never run inside the call: they come later on the main queue. (The phone runs
@@ -58,6 +62,12 @@ struct NotificationRequest {
   double triggerTime = 0.0;
 };
 
+// What a request delivered late becomes at `now` (Unix seconds): its content as it now stands, or
+// nothing to drop it.
+using LateDeliveryRule =
+    std::function<std::optional<NotificationContent>(const NotificationRequest&, double now)>;
+inline constexpr double kLateSeconds = 1.0;
+
 struct DeliveredNotification {
   NotificationRequest request;
   double deliveredAt = 0.0;
@@ -99,6 +109,9 @@ class NotificationCentre {
   // Called on the main thread for each notification delivered (the window's banner).
   void setDeliveredHandler(std::function<void(const NotificationRequest&)> handler);
 
+  // The rule for late deliveries (kept across data directories; empty: delivered as they are).
+  void setLateDeliveryRule(LateDeliveryRule rule);
+
   // Reads the file again from the current data directory; delegate and handler stay.
   void reload();
   // Reloads and forgets the delegate, the handler and any kept response (tests).
@@ -128,6 +141,7 @@ class NotificationCentre {
   std::vector<DeliveredNotification> delivered_;
   NotificationCenterDelegate* delegate_ = nullptr;
   std::function<void(const NotificationRequest&)> deliveredHandler_;
+  LateDeliveryRule lateRule_;
   std::vector<Response> heldResponses_;
   // Moves on at every load, so work queued for an earlier state does nothing.
   uint64_t generation_ = 0;

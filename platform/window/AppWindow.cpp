@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <thread>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/notifications/DesktopNotifications.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/Console.h"
 #include "platform/ui/AnimationCount.h"
@@ -24,17 +26,26 @@ double steadyNow() {
   return platform::clock().monotonic();
 }
 
-// True when enough of the window (its top 64 x 64 pixels at least) lies on some display.
-bool onSomeDisplay(const WindowPlace& place) {
-  const SDL_Rect head{place.x, place.y, std::min(place.width, 64), 64};
+// The usable areas of the displays (without the desktop's panels).
+std::vector<ScreenArea> screenAreas() {
+  std::vector<ScreenArea> areas;
   for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
-    SDL_Rect bounds;
-    SDL_Rect overlap;
-    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&head, &bounds, &overlap) &&
-        overlap.w * overlap.h >= 32 * 32)
-      return true;
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+      areas.push_back({r.x, r.y, r.w, r.h});
   }
-  return false;
+  return areas;
+}
+
+// The video drivers that show a window on a person's desktop; SDL's others (off-screen, dummy,
+// the console's) draw where nobody sees it.
+bool isDesktopDriver(const char* driver) {
+  if (!driver) return false;
+  const std::string name = driver;
+  if (name == "x11" || name == "wayland") return true;
+  // Asked for by name: the person's own choice.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked && name == asked;
 }
 
 }  // namespace
@@ -46,8 +57,22 @@ double AppWindow::fittingScale() {
 }
 
 std::unique_ptr<AppWindow> AppWindow::open(double scale, std::string* error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // Only a desktop's display, unless the person named a driver.
+  if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  // An X server may refuse a connection opened right after another one closed (Xvfb does, now
+  // and then): a refused start is tried again, a few times.
+  bool started = false;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt)
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!started) {
     if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); !isDesktopDriver(driver)) {
+    if (error)
+      *error = std::string("SDL's video driver \"") + (driver ? driver : "") +
+               "\" shows no desktop window";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   const bool asked = scale > 0;
@@ -64,12 +89,14 @@ std::unique_ptr<AppWindow> AppWindow::open(double scale, std::string* error) {
       width = place->width;
       height = place->height;
     }
-    if (onSomeDisplay({place->x, place->y, width, height})) {
-      x = place->x;
-      y = place->y;
-    } else {
-      platform::console("window: the remembered place is on no display; centring the window");
-    }
+    const WindowPlace wanted{place->x, place->y, width, height};
+    const WindowPlace moved = onScreens(wanted, screenAreas());
+    if (!(moved == wanted))
+      platform::console("window: the remembered place lies off the screens; moving it onto one");
+    x = moved.x;
+    y = moved.y;
+    width = moved.width;
+    height = moved.height;
   }
   w->window_ =
       SDL_CreateWindow("Orbelune", x, y, width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
@@ -85,16 +112,27 @@ std::unique_ptr<AppWindow> AppWindow::open(double scale, std::string* error) {
     return nullptr;
   }
   w->renderer_.setScreenTransitions(true);
-  w->renderer_.banner().attach();
+  // Reminders go to the desktop's notifications; the banner shows them when no service answers.
+  AppWindow* raw = w.get();
+  w->notifications_ = std::make_unique<platform::DesktopNotifications>(
+      "", platform::DesktopNotifications::Handlers{
+              [raw](const platform::NotificationRequest& request) {
+                raw->renderer_.banner().push(BannerItem{request.identifier, request.content.title,
+                                                        request.content.body, -1});
+              },
+              [raw] { raw->raise(); }});
+  w->notifications_->attach();
   w->renderer_.shareSheet().attach();
   SDL_StartTextInput();
   // Copied text goes to the desktop's clipboard while the window is open.
   platform::setClipboardBackend(
       [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+  w->opened_ = true;
   return w;
 }
 
 AppWindow::~AppWindow() {
+  notifications_.reset();
   platform::setClipboardBackend({});
   rememberPlace();
   if (texture_) SDL_DestroyTexture(texture_);
@@ -103,6 +141,20 @@ AppWindow::~AppWindow() {
   SDL_StopTextInput();
   // One window per process: give everything SDL started (video, its D-Bus link) back.
   SDL_Quit();
+}
+
+void AppWindow::quit() {
+  rememberPlace();
+  platform::mainQueue().stop();
+}
+
+void AppWindow::raise() {
+  if (!window_) return;
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+    SDL_ShowWindow(window_);
+    SDL_RestoreWindow(window_);
+  }
+  SDL_RaiseWindow(window_);
 }
 
 WindowPlace AppWindow::place() const {
@@ -114,9 +166,11 @@ WindowPlace AppWindow::place() const {
 }
 
 void AppWindow::rememberPlace() {
-  if (!window_) return;
+  // Only a window that opened whole, and a place a person can take it by on the screens.
+  if (!window_ || !opened_) return;
   const WindowPlace now = place();
   if (saved_ == now || now.width < kMinWindowWidth || now.height < kMinWindowHeight) return;
+  if (!liesOnScreens(now, screenAreas())) return;
   if (saveWindowPlace(now)) saved_ = now;
 }
 
@@ -260,8 +314,7 @@ void AppWindow::handle(const SDL_Event& event) {
   if (!idleMotion && !moved) lastInput_ = steadyNow();
   switch (event.type) {
     case SDL_QUIT:
-      rememberPlace();
-      platform::mainQueue().stop();
+      quit();
       break;
     case SDL_MOUSEBUTTONDOWN: {
       if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) break;
@@ -325,6 +378,19 @@ void AppWindow::handle(const SDL_Event& event) {
           break;
         case SDLK_a:
           if (event.key.keysym.mod & KMOD_CTRL) input_.key(Key::SelectAll);
+          break;
+        case SDLK_q:
+          if (event.key.keysym.mod & KMOD_CTRL) quit();
+          break;
+        // "+" is Shift and "=" on many layouts: both zoom in.
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+          input_.key(Key::ZoomIn);
+          break;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+          input_.key(Key::ZoomOut);
           break;
         default:
           break;

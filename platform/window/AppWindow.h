@@ -7,11 +7,17 @@
 //   scaled uniformly to fit and centred on a dark margin (ScreenFit); clicks, drags and the
 //   wheel go through the same transform. A press in the margin does nothing.
 // - The window opens where and as large as it was when it last closed (WindowPlace), unless
-//   that place is on no display any more (then centred) or a scale was asked for (then that
-//   size); it starts at kScreenWidth x kScreenHeight points times the scale the first time.
-// - Closing it stops the main queue. Minimising or hiding it is the app going to the background
+//   that place lies off the screens (then moved onto one) or a scale was asked for (then that
+//   size); it starts at kScreenWidth x kScreenHeight points times the scale the first time. A
+//   place that lies off the screens is never remembered, nor that of a window that did not open
+//   whole; only a desktop's display (X11, Wayland, or the driver named in $SDL_VIDEODRIVER)
+//   opens it.
+// - Closing it, or Ctrl+Q, stops the main queue. Minimising or hiding it is the app going to the
+// background
 //   (kWillResignActive, then kDidEnterBackground); restoring or showing it, the app coming back
 //   (kWillEnterForeground).
+// - Delivered notifications go to the desktop's notification service (DesktopNotifications); when
+//   none answers, the window's banner shows them. Opening one raises the window.
 // - A frame is drawn only when the picture may have changed, and shown (handed to SDL) only when
 //   it did: at most kFramesPerSecond times a second while something moves (input in the last
 //   kInputActiveSeconds or a pressed pointer, a view animation or cross-fade (from the frame
@@ -36,6 +42,10 @@
 #include "platform/window/ScreenFit.h"
 #include "platform/window/WindowPlace.h"
 #include "platform/window/WindowRenderer.h"
+
+namespace platform {
+class DesktopNotifications;
+}
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -68,6 +78,8 @@ class AppWindow {
   WindowRenderer& renderer() { return renderer_; }
   InputRouter& input() { return input_; }
   SDL_Window* sdlWindow() const { return window_; }
+  // Brings the window to the front, restoring it when minimised or hidden.
+  void raise();
   // The window's present size and place on the screen.
   WindowPlace place() const;
   // The last drawn frame (window pixels).
@@ -87,6 +99,8 @@ class AppWindow {
   // Follows the drawable's size: the texture, the pixels and the fit.
   bool updateSize();
   ui::Point toPoints(int x, int y) const;
+  // Closing the window or Ctrl+Q: the place is kept and the main queue stops.
+  void quit();
   void goToBackground(const char* why);
   void comeToForeground(const char* why);
   void rememberPlace();
@@ -114,6 +128,10 @@ class AppWindow {
   bool background_ = false;
   ui::Point pointer_;
   std::optional<WindowPlace> saved_;
+  // Set once the window opened whole: only then is its place remembered.
+  bool opened_ = false;
+  // Delivered notifications on the desktop, the banner standing in when no service answers.
+  std::unique_ptr<platform::DesktopNotifications> notifications_;
 };
 
 }  // namespace window

@@ -49,13 +49,14 @@ std::shared_ptr<platform::ar::SceneView> arView(const std::shared_ptr<ui::View>&
   return std::dynamic_pointer_cast<platform::ar::SceneView>(v);
 }
 
-// The frontmost AR view shown in `view`'s tree (not hidden, not transparent), or null.
-std::shared_ptr<platform::ar::SceneView> shownArView(const std::shared_ptr<ui::View>& view) {
+// The frontmost view of kind T shown in `view`'s tree (not hidden, not transparent), or null.
+template <typename T>
+std::shared_ptr<T> frontmostShown(const std::shared_ptr<ui::View>& view) {
   if (!view || view->isHidden() || view->alpha() < 0.01) return nullptr;
   const auto& children = view->subviews();
   for (auto it = children.rbegin(); it != children.rend(); ++it)
-    if (auto found = shownArView(*it)) return found;
-  return arView(view);
+    if (auto found = frontmostShown<T>(*it)) return found;
+  return std::dynamic_pointer_cast<T>(view);
 }
 
 // Shown on the top screen: neither it nor an ancestor hidden, transparent or collapsed, and
@@ -488,15 +489,38 @@ void InputRouter::key(Key key) {
         return;
       }
       if (input) return;
-      auto top = ui::window().topViewController();
-      auto view = top && top->isViewLoaded() ? shownArView(top->view()) : nullptr;
-      if (!view) return;
-      const double heading = key == Key::Left ? -1 : key == Key::Right ? 1 : 0;
-      const double elevation = key == Key::Up ? 1 : key == Key::Down ? -1 : 0;
-      view->session().turn(heading * kArKeyTurnDegrees, elevation * kArKeyTurnDegrees);
+      const double across = key == Key::Left ? -1 : key == Key::Right ? 1 : 0;
+      const double up = key == Key::Up ? 1 : key == Key::Down ? -1 : 0;
+      if (auto view = shownOnTop<platform::ar::SceneView>()) {
+        view->session().turn(across * kArKeyTurnDegrees, up * kArKeyTurnDegrees);
+      } else if (auto host = shownOnTop<GlobeHostView>()) {
+        // As a drag towards the other side: the view moves the way the arrow points.
+        const ui::Rect b = host->bounds();
+        const double cx = b.width / 2, cy = b.height / 2;
+        const double step = kGlobeKeyStep * std::min(b.width, b.height);
+        host->globe()->userDrag({cx, cy}, {cx - across * step, cy + up * step});
+      }
+      return;
+    }
+    case Key::ZoomIn:
+    case Key::ZoomOut: {
+      if (input || picker) return;
+      // One wheel step towards the user, or away.
+      const double steps = key == Key::ZoomIn ? 1 : -1;
+      if (auto view = shownOnTop<platform::ar::SceneView>())
+        view->session().zoom(std::pow(kWheelZoomStep, -steps));
+      else if (auto host = shownOnTop<GlobeHostView>())
+        host->globe()->userZoom(std::pow(kWheelZoomStep, steps));
       return;
     }
   }
+}
+
+template <typename T>
+std::shared_ptr<T> InputRouter::shownOnTop() const {
+  auto top = ui::window().topViewController();
+  auto view = top && top->isViewLoaded() ? frontmostShown<T>(top->view()) : nullptr;
+  return view;
 }
 
 bool InputRouter::pressEscapeControl() {

@@ -26,6 +26,10 @@
 //   zooms the field of view (kWheelZoomStep per step) and a click is a tap as elsewhere. The arrow
 //   keys turn the top screen's shown AR view by kArKeyTurnDegrees when no text input has the
 //   focus (left and right the heading, up and down the elevation).
+// - Without an AR view, the arrow keys move the top screen's shown globe as a drag of
+//   kGlobeKeyStep of its smaller side does, the view going the way the arrow points. + and -
+//   (ZoomIn, ZoomOut) zoom the globe, or the AR view, as one wheel step does. None of these keys
+//   acts while a text input or a date picker has the focus.
 // - A joystick's knob follows the pointer from the press and returns to rest on release.
 // - Keys: typed text goes to the focused text input, Backspace deletes, Return presses return
 //   (the field's delegate decides whether editing ends); Ctrl+A selects the focused input's text.
@@ -65,10 +69,25 @@ inline constexpr double kWheelScrollStep = 40.0;
 inline constexpr double kRotatePerPoint = 0.006;  // radians
 
 enum class MouseButton { Left, Right };
-enum class Key { Backspace, Return, Escape, Left, Right, Up, Down, Tab, ShiftTab, SelectAll };
+enum class Key {
+  Backspace,
+  Return,
+  Escape,
+  Left,
+  Right,
+  Up,
+  Down,
+  Tab,
+  ShiftTab,
+  SelectAll,
+  ZoomIn,
+  ZoomOut
+};
 
 // The AR view (platform::ar::SceneView): degrees the arrow keys turn it by.
 inline constexpr double kArKeyTurnDegrees = 5.0;
+// The globe: the arrow keys drag it by this part of the view's smaller side.
+inline constexpr double kGlobeKeyStep = 0.1;
 
 class InputRouter {
  public:
@@ -111,6 +130,9 @@ class InputRouter {
   // True when a recogniser (or the top bar's "GoAway") took the swipe.
   bool finishSwipe(ui::Point p);
   bool pressEscapeControl();
+  // The frontmost view of kind T shown on the top screen, or null.
+  template <typename T>
+  std::shared_ptr<T> shownOnTop() const;
   void moveFocus(int direction);
   void focusDate(const std::shared_ptr<ui::DatePicker>& picker, DateField field);
   void clearDateFocus();

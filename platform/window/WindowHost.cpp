@@ -133,7 +133,13 @@ void WindowHost::pollReady(double started, size_t lastCount, double steadySince)
       kReadyPoll, [this, started, count, steadySince] { pollReady(started, count, steadySince); });
 }
 
-void WindowHost::start() {
+std::optional<std::string> WindowHost::displayProblem() const {
+  if (!options_.snapshotPath.empty() || options_.noWindow || displayAvailable())
+    return std::nullopt;
+  return "the display could not be opened: neither $DISPLAY nor $WAYLAND_DISPLAY names one";
+}
+
+bool WindowHost::start() {
   if (!options_.snapshotPath.empty()) {
     if (options_.snapshotWhenReady) {
       const double started = platform::clock().monotonic();
@@ -142,25 +148,27 @@ void WindowHost::start() {
     } else {
       platform::mainQueue().asyncAfter(options_.snapshotAfter, [this] { snapshotAndStop(); });
     }
-    return;
+    return true;
   }
-  if (options_.noWindow) return;
-  if (!displayAvailable()) {
-    platform::console(
-        "window: no display ($DISPLAY or $WAYLAND_DISPLAY); running without a window");
-    return;
-  }
+  if (options_.noWindow) return true;
   std::string error;
-  window_ = AppWindow::open(options_.scale, &error);
+  if (auto problem = displayProblem()) {
+    error = *problem;
+  } else {
+    window_ = AppWindow::open(options_.scale, &error);
+    if (!window_) error = "the display could not be opened (" + error + ")";
+  }
   if (!window_) {
-    platform::console("window: cannot open the window (" + error + "); running without a window");
-    return;
+    platform::console("orbelune: " + error +
+                      "; to run without a window, start with --no-window or --snapshot FILE.png");
+    return false;
   }
   // The program's window says the platform's notices (a link not opened, tiles out of reach).
   window_->renderer().banner().attachNotices();
   char scale[32];
   std::snprintf(scale, sizeof scale, "%g", window_->scale());
   platform::console(std::string("window: open at scale ") + scale);
+  return true;
 }
 
 std::function<void(double)> WindowHost::idle() {

@@ -11,13 +11,17 @@
 //                              (default: the size it had when it last closed, else 2 where the
 //                              display allows, else 1; 2 for snapshots)
 //   --no-window                run without a window even when a display is there
-// Promises: without $DISPLAY or $WAYLAND_DISPLAY, or when the window cannot be opened (with a
-// console line saying why), the app runs on without a window. A snapshot that cannot be written
-// is reported on the console ("error: ...") and the program still stops.
+// Promises: the app runs without a window only when asked (--no-window, --snapshot). Otherwise
+// a display that cannot be opened (none named by $DISPLAY or $WAYLAND_DISPLAY, one that does not
+// answer, or one that is not a desktop's: SDL's off-screen, dummy or console drivers) is said
+// plainly and the program stops with kNoDisplayExitStatus, leaving no window place stored. A
+// snapshot that cannot be written is reported on the console ("error: ...") and the program
+// still stops.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,8 @@ namespace window {
 class AppWindow;
 
 inline constexpr double kReadySteadySeconds = 2.0;
+// The program's status when the window it was to open cannot be.
+inline constexpr int kNoDisplayExitStatus = 1;
 // With --snapshot-when-ready and no globe on screen after this long, the snapshot is drawn.
 inline constexpr double kNoGlobeSeconds = 15.0;
 
@@ -56,8 +62,12 @@ class WindowHost {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  // Opens the window or schedules the snapshot; call once the main queue runs on its clock.
-  void start();
+  // Why the window that is wanted cannot be opened, found without opening it (no display named);
+  // nothing when it may open or none is wanted.
+  std::optional<std::string> displayProblem() const;
+  // Opens the window or schedules the snapshot; call once the main queue runs on its clock. False
+  // (with the reason on the console) when the window was wanted and could not be opened.
+  bool start();
   // The main loop's idle step: the window's frame; empty without a window.
   std::function<void(double)> idle();
   bool hasWindow() const { return window_ != nullptr; }

@@ -1,6 +1,7 @@
 // Reading and writing the window's remembered size and place.
 #include "platform/window/WindowPlace.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/files/Files.h"
@@ -10,7 +11,41 @@ namespace window {
 
 namespace {
 constexpr size_t kMaxWindowPlaceBytes = 4096;
+
+// The overlap of two spans, in pixels (0 when they do not meet).
+long overlap(int a, int aLength, int b, int bLength) {
+  return std::max(0L, static_cast<long>(std::min(a + aLength, b + bLength)) - std::max(a, b));
+}
 }  // namespace
+
+bool liesOnScreens(const WindowPlace& place, const std::vector<ScreenArea>& screens) {
+  const long grip = std::min(place.width, kTopGripWidth);
+  for (const auto& s : screens) {
+    const bool topInside = place.y >= s.y && place.y + kTopGrip <= s.y + s.height;
+    if (topInside && overlap(place.x, place.width, s.x, s.width) >= grip) return true;
+  }
+  return false;
+}
+
+WindowPlace onScreens(const WindowPlace& place, const std::vector<ScreenArea>& screens) {
+  if (screens.empty() || liesOnScreens(place, screens)) return place;
+  const ScreenArea* best = &screens.front();
+  long most = 0;
+  for (const auto& s : screens) {
+    const long area =
+        overlap(place.x, place.width, s.x, s.width) * overlap(place.y, place.height, s.y, s.height);
+    if (area > most) {
+      most = area;
+      best = &s;
+    }
+  }
+  WindowPlace moved = place;
+  moved.width = std::clamp(place.width, std::min(kMinWindowWidth, best->width), best->width);
+  moved.height = std::clamp(place.height, std::min(kMinWindowHeight, best->height), best->height);
+  moved.x = std::clamp(place.x, best->x, best->x + best->width - moved.width);
+  moved.y = std::clamp(place.y, best->y, best->y + best->height - moved.height);
+  return moved;
+}
 
 std::string windowPlacePath() {
   return platform::files::dataDirectory() + "/" + kWindowPlaceFile;

@@ -1,5 +1,6 @@
 // The programs as a person starts them: unusable command lines, help texts, a lifecycle signal
-// at once after the start, and what a start does with the data directory and the location.
+// at once after the start, what a start does with the data directory and the location, and a
+// window wanted where no display can be opened.
 #include "support/Program.h"
 
 #include <signal.h>
@@ -161,6 +162,43 @@ TEST_F(ProgramTest, AStartCleansUpKilledSavesAndExplainsAMissingLocation) {
   ASSERT_NE(at, std::string::npos) << run.err;
   EXPECT_EQ(run.err.find(hint, at + 1), std::string::npos) << "shown more than once";
   EXPECT_NE(run.err.find("--location LAT,LON", at), std::string::npos);
+}
+
+TEST_F(ProgramTest, AWindowWithoutADisplayStopsWithAPlainMessageAndStoresNoPlace) {
+  REQUIRE_PROGRAM(app_);
+  struct Case {
+    const char* what;
+    std::vector<std::string> environment;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no display named",
+       {"DISPLAY=", "WAYLAND_DISPLAY="},
+       "neither $DISPLAY nor $WAYLAND_DISPLAY"},
+      {"a display that does not answer",
+       {"DISPLAY=:7391", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + dataDir_ + "/no-runtime"},
+       "the display could not be opened ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dataDir = dataDir_ + "/display";
+    auto environment = personEnvironment();
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    const auto run =
+        orbtest::runProgram(app_, {"--run-for", "20", "--data-dir", dataDir}, environment);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("orbelune: the display could not be opened"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("start with --no-window"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dataDir + "/windowPlace.txt"));
+  }
+  // Asked to run without a window, the same start runs.
+  auto environment = personEnvironment();
+  environment.insert(environment.end(), {"DISPLAY=", "WAYLAND_DISPLAY="});
+  const auto run = orbtest::runProgram(
+      app_, {"--no-window", "--run-for", "1", "--data-dir", dataDir_ + "/headless"}, environment);
+  EXPECT_EQ(run.status, 0) << run.err;
 }
 
 }  // namespace

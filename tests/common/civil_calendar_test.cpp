@@ -131,7 +131,9 @@ TEST(CivilCalendarTest, LocalDatesCountOneDayAcrossDaylightSavingChanges) {
       const CivilDate date = calendar::civilFromDays(day);
       EXPECT_EQ(date.year * 10000 + date.month * 100 + date.day,
                 (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday);
-      if (previousDay != 0) EXPECT_LE(day - previousDay, 1);
+      if (previousDay != 0) {
+        EXPECT_LE(day - previousDay, 1);
+      }
       previousDay = day;
     }
     EXPECT_EQ(offsets.size(), 2u) << "the span holds the changeover";

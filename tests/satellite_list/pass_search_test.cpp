@@ -274,7 +274,9 @@ TEST(PassSearchTest, TheScriptGetsLineTwoAtCodeUnitSeventyOne) {
     SCOPED_TRACE(c.name);
     const std::string handed = passes::scriptTleText(c.stored);
     EXPECT_EQ(handed, c.handed);
-    if (handed.size() > 71) EXPECT_EQ(handed.substr(71), line2);
+    if (handed.size() > 71) {
+      EXPECT_EQ(handed.substr(71), line2);
+    }
   }
 }
 

@@ -104,10 +104,11 @@ TEST_F(PassesWindowTest, RowsStayInsideThePopupTheirTextsFitAndTheFooterReadsWhe
           painter.measure(window::plainRuns(label->text(), label->font(), label->textColor()),
                           f.width, window::TextStyle{label->alignment(), label->numberOfLines()});
       EXPECT_LE(size.height, f.height) << label->text();
-      if (label->numberOfLines() == 1)
+      if (label->numberOfLines() == 1) {
         EXPECT_LE(painter.measure(window::plainRuns(label->text(), label->font(), {}), 0, {}).width,
                   f.width)
             << label->text();
+      }
     }
   }
   // The footer reads on its background, and a click where its text is drawn loads more.

@@ -1,8 +1,10 @@
 // Pass reminders from the pass list: the confirmation's texts, the minutes before, the calendar
 // trigger in the user's zone (also across a daylight-saving change), one pending reminder per
-// satellite, refusal of a time already past, permission, and delivery with the window's banner.
+// satellite, refusal of a time already past, permission, delivery with the window's banner, and a
+// reminder that fell due while the app was closed.
 #include <gtest/gtest.h>
 
+#include "app/AppDelegate.h"
 #include "platform/notifications/NotificationCentre.h"
 #include "platform/settings/Settings.h"
 #include "platform/window/NotificationBanner.h"
@@ -28,6 +30,7 @@ class RemindersTest : public orbtest::ListScreenTest {
     list_->MoreIDHold = 0;
   }
   void TearDown() override {
+    centre().setLateDeliveryRule({});
     centre().setDeliveredHandler({});
     centre().resetForTests();
     ListScreenTest::TearDown();
@@ -347,6 +350,90 @@ TEST_F(RemindersTest, ADueReminderShowsItsBannerAndAClickOpensItsSatellite) {
   advance(0);
   EXPECT_EQ(opened.ids, std::vector<std::string>{"25544"});
   centre().setDelegate(nullptr);
+}
+
+TEST_F(RemindersTest, AReminderThatFellDueWhileTheAppWasClosedShowsOnlyWhileItsPassLasts) {
+  // A pass from 20 minutes after now for 6 minutes, reminded 5 minutes before.
+  const double passStart = orbtest::kTestEpoch + 1200;
+  const double passEnd = passStart + 360;
+  struct Case {
+    const char* what;
+    double startsAgainAt;  // the app's next start
+    const char* title;     // what shows; null: dropped
+  };
+  const Case cases[] = {
+      {"a minute after it fell due", passStart - 240, "ISS (ZARYA) OVERHEAD IN 4 MINUTES!"},
+      {"half a minute before the pass", passStart - 30, "ISS (ZARYA) OVERHEAD IN 1 MINUTE!"},
+      {"during the pass", passStart + 100, "ISS (ZARYA) OVERHEAD NOW!"},
+      {"as the pass ends", passEnd, nullptr},
+      {"a day later", passStart + 86400, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::useManualClock(orbtest::kTestEpoch);
+    centre().resetForTests();
+    centre().removeAllPendingNotificationRequests();
+    centre().removeAllDeliveredNotifications();
+    platform::clearConsole();
+    allow("granted");
+    list_->passList.notifyHold = 0;
+    list_->passList.dateHoldBin = {{"IN 20 MIN", "FOR 6 MIN", passStart, 0, passEnd}};
+    list_->passList.NextPassTable->reloadData();
+    list_->passList.NextPassTable->userSelectRow({0, 0});
+    advance(0.25);
+    choose(list_->passList.MinBefore5);
+    yes();
+    ASSERT_EQ(pendingFor("25544").size(), 1u);
+
+    // The app stops before the reminder is due and starts again later, on a new main queue.
+    platform::useManualClock(c.startsAgainAt);
+    app::AppDelegate().didFinishLaunchingWithOptions();
+    std::vector<platform::NotificationRequest> shown;
+    centre().setDeliveredHandler(
+        [&](const platform::NotificationRequest& request) { shown.push_back(request); });
+    centre().reload();
+    advance(0);
+    EXPECT_TRUE(centre().pendingRequests().empty());
+    if (c.title) {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].content.title, c.title);
+      EXPECT_EQ(shown[0].content.body, "Start up augmented reality to spot it in the sky!");
+      ASSERT_EQ(centre().deliveredNotifications().size(), 1u);
+      EXPECT_EQ(centre().deliveredNotifications()[0].request.content.title, c.title);
+    } else {
+      EXPECT_TRUE(shown.empty());
+      EXPECT_TRUE(centre().deliveredNotifications().empty());
+      size_t lines = 0;
+      for (const auto& line : platform::consoleLines())
+        lines +=
+            line == "notification dropped: ISS (ZARYA) OVERHEAD IN 5 MINUTES! (the pass is over)";
+      EXPECT_EQ(lines, 1u);
+    }
+    centre().setDeliveredHandler({});
+  }
+}
+
+TEST_F(RemindersTest, AReminderOnTimeOrWithoutItsPassIsShownAsSet) {
+  app::AppDelegate().didFinishLaunchingWithOptions();
+  std::vector<std::string> titles;
+  centre().setDeliveredHandler([&](const platform::NotificationRequest& request) {
+    titles.push_back(request.content.title);
+  });
+  allow("granted");
+  // One set before reminders kept their pass (no details), found two hours late at a start.
+  centre().add({"48274",
+                {"CSS (TIANHE) OVERHEAD IN 5 MINUTES!",
+                 "Start up augmented reality to spot it in the sky!",
+                 {}},
+                orbtest::kTestEpoch - 7200});
+  advance(0);
+  // One on time.
+  tapPass(orbtest::kTestEpoch + 900);
+  choose(list_->passList.MinBefore10);
+  yes();
+  advance(300);
+  EXPECT_EQ(titles, (std::vector<std::string>{"CSS (TIANHE) OVERHEAD IN 5 MINUTES!",
+                                              "ISS (ZARYA) OVERHEAD IN 10 MINUTES!"}));
 }
 
 }  // namespace

@@ -5,18 +5,18 @@
 
 #include <gio/gio.h>
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "support/BusService.h"
+
 namespace orbtest {
 
-class GeoClueStandIn {
+class GeoClueStandIn : public BusService {
  public:
   struct Record {
     int getClientCalls = 0;
@@ -31,22 +31,13 @@ class GeoClueStandIn {
   GeoClueStandIn(const std::string& busAddress, bool refuseStart,
                  std::optional<std::pair<double, double>> fixOnStart)
       : refuseStart_(refuseStart), fixOnStart_(fixOnStart) {
-    context_ = g_main_context_new();
-    loop_ = g_main_loop_new(context_, FALSE);
-    std::unique_lock<std::mutex> lock(mutex_);
-    thread_ = std::thread([this, busAddress] { run(busAddress); });
-    ready_.wait(lock, [this] { return started_; });
+    start(busAddress, "org.freedesktop.GeoClue2");
   }
 
-  ~GeoClueStandIn() {
-    invoke([this] { g_main_loop_quit(loop_); });
-    thread_.join();
-    g_main_loop_unref(loop_);
-    g_main_context_unref(context_);
+  ~GeoClueStandIn() override {
+    stop();
+    if (node_) g_dbus_node_info_unref(node_);
   }
-
-  // Whether it owns the service's name on the bus.
-  bool serving() const { return serving_; }
 
   Record record() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -85,70 +76,12 @@ class GeoClueStandIn {
       "</node>";
   static constexpr const char* kClientPath = "/org/freedesktop/GeoClue2/Client/1";
 
-  // Runs `task` on the stand-in's thread and waits for it.
-  template <typename Task>
-  void invoke(Task task) {
-    struct Call {
-      explicit Call(Task t) : task(std::move(t)) {}
-      Task task;
-      std::mutex mutex;
-      std::condition_variable done;
-      bool finished = false;
-    } call(std::move(task));
-    g_main_context_invoke(
-        context_,
-        [](gpointer data) -> gboolean {
-          auto* c = static_cast<Call*>(data);
-          c->task();
-          std::lock_guard<std::mutex> lock(c->mutex);
-          c->finished = true;
-          c->done.notify_all();
-          return G_SOURCE_REMOVE;
-        },
-        &call);
-    std::unique_lock<std::mutex> lock(call.mutex);
-    call.done.wait(lock, [&] { return call.finished; });
-  }
-
-  void run(const std::string& address) {
-    g_main_context_push_thread_default(context_);
+  void registerObjects() override {
     node_ = g_dbus_node_info_new_for_xml(kXml, nullptr);
-    connection_ = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    if (connection_) {
-      g_dbus_connection_set_exit_on_close(connection_, FALSE);
-      g_dbus_connection_register_object(connection_, "/org/freedesktop/GeoClue2/Manager",
-                                        node_->interfaces[0], &vtable(), this, nullptr, nullptr);
-      g_dbus_connection_register_object(connection_, kClientPath, node_->interfaces[1], &vtable(),
-                                        this, nullptr, nullptr);
-      GVariant* reply = g_dbus_connection_call_sync(
-          connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-          "RequestName", g_variant_new("(su)", "org.freedesktop.GeoClue2", 4u),
-          G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-      if (reply) {
-        guint32 answer = 0;
-        g_variant_get(reply, "(u)", &answer);
-        serving_ = answer == 1;
-        g_variant_unref(reply);
-      }
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      started_ = true;
-    }
-    ready_.notify_all();
-    g_main_loop_run(loop_);
-    if (connection_) {
-      g_dbus_connection_close_sync(connection_, nullptr, nullptr);
-      g_object_unref(connection_);
-    }
-    g_dbus_node_info_unref(node_);
-    while (g_main_context_iteration(context_, FALSE)) {
-    }
-    g_main_context_pop_thread_default(context_);
+    g_dbus_connection_register_object(connection_, "/org/freedesktop/GeoClue2/Manager",
+                                      node_->interfaces[0], &vtable(), this, nullptr, nullptr);
+    g_dbus_connection_register_object(connection_, kClientPath, node_->interfaces[1], &vtable(),
+                                      this, nullptr, nullptr);
   }
 
   void announceOnThread(double latitude, double longitude) {
@@ -236,17 +169,9 @@ class GeoClueStandIn {
 
   const bool refuseStart_;
   const std::optional<std::pair<double, double>> fixOnStart_;
-  GMainContext* context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  bool started_ = false;
-  bool serving_ = false;
   Record record_;
   // Stand-in thread only:
   GDBusNodeInfo* node_ = nullptr;
-  GDBusConnection* connection_ = nullptr;
   std::vector<std::unique_ptr<LocationObject>> locations_;
 };
 

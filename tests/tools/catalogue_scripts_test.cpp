@@ -167,7 +167,9 @@ TEST_F(CatalogueScriptsTest, RepeatedCatalogueRequestsAnswerFromTheKeptRecordTex
                    (geo && s.orbit >= 1 && s.orbitClass == localservice::OrbitClass::Geo);
           });
     });
-    if (c.reentry || c.conjunction) EXPECT_GT(byEvent, 0u);
+    if (c.reentry || c.conjunction) {
+      EXPECT_GT(byEvent, 0u);
+    }
     EXPECT_EQ(catalogue(c.body).data, expected);
     EXPECT_EQ(catalogue(c.body).data, expected);
   }

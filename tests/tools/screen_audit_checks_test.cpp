@@ -182,7 +182,10 @@ TEST_F(ScreenAuditChecksTest, AButtonTitleFitsAsTheWindowLaysItOut) {
   EXPECT_EQ(viewsOf(run(screenaudit::checkTextFit)), expected);
   // The wrapped title's text box covers its lines, where the window draws them: black on white
   // reads.
-  for (const auto& t : screenaudit::drawnTexts({&tree_, &renderer_.text()})) {
+  screenaudit::CheckInput drawn;
+  drawn.tree = &tree_;
+  drawn.text = &renderer_.text();
+  for (const auto& t : screenaudit::drawnTexts(drawn)) {
     if (tree_.views()[t.index].view->name() != "Wraps") continue;
     EXPECT_GT(t.window.height, 1.5 * renderer_.text().measure(t.runs, 0, {}).height) << "two lines";
     EXPECT_LE(t.window.width, 86);
@@ -214,7 +217,9 @@ TEST_F(ScreenAuditChecksTest, ContrastIsMeasuredAgainstThePixelsBehindTheText) {
   EXPECT_EQ(viewsOf(found), (std::vector<std::string>{"BlackIcon", "BlackOnBlack",
                                                       "GreyPlaceholder", "PaleOnWhite"}));
   for (const auto& f : found) {
-    if (f.view.ends_with("BlackOnBlack")) EXPECT_NE(f.figure.find("1.0:1"), std::string::npos);
+    if (f.view.ends_with("BlackOnBlack")) {
+      EXPECT_NE(f.figure.find("1.0:1"), std::string::npos);
+    }
   }
 }
 

@@ -66,7 +66,7 @@ json sampleArticles(const std::string& baseUrl) {
     const time_t published = 1797228000 - static_cast<time_t>(i) * 6 * 3600 + (i * 7) % 60 * 60;
     tm utc{};
     gmtime_r(&published, &utc);
-    char publishedText[40];
+    char publishedText[80];
     std::snprintf(publishedText, sizeof publishedText, "%04d-%02d-%02dT%02d:%02d:%02d%sZ",
                   utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
                   utc.tm_sec, i % 3 == 2 ? ".000" : "");

@@ -154,8 +154,11 @@ TEST_F(CardWindowTest, EveryLineAndIconShowsOnTheDarkCardAfterTheBlinkAndWithRad
     // The radio details: shown whole inside their frame, clear of the points line.
     const auto& details = *vc->card.ExtraSatDetailsTextView;
     const ui::Rect frame = details.frameInWindow();
-    const ui::Size size = painter.measure({ui::TextRun{details.text(), details.font()}},
-                                          frame.width, window::TextStyle{details.alignment(), 0});
+    ui::TextRun run;
+    run.text = details.text();
+    run.font = details.font();
+    const ui::Size size =
+        painter.measure({run}, frame.width, window::TextStyle{details.alignment(), 0});
     EXPECT_LE(size.height, frame.height) << details.text();
     EXPECT_GE(frame.y, vc->card.PopupPoints->frameInWindow().maxY());
     EXPECT_GT(lightPixels(pixels, frame), 40);

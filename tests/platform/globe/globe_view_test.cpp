@@ -162,7 +162,9 @@ TEST_F(GlobeViewTest, SnapshotsAreImmutableAndSharedWhileNothingChanges) {
 
 TEST_F(GlobeViewTest, MoveSphereKeepsTheHandleAndLeavesEarlierSnapshotsAsTheyWere) {
   const Handle first = view.add({sphere(10, 10, 1)});
-  const Handle pair = view.add({sphere(20, 20, 2), Polyline{{{0, 0, 0}, {0.1, 0.1, 0}}}});
+  Polyline line;
+  line.points = {{0, 0, 0}, {0.1, 0.1, 0}};
+  const Handle pair = view.add({sphere(20, 20, 2), line});
   view.hide({pair});
   const uint64_t order = view.batch(pair)->order;
 

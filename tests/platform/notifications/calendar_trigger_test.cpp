@@ -37,16 +37,16 @@ TEST(CalendarTriggerTest, FieldsAndInstantsAcrossBothChangeovers) {
 TEST(CalendarTriggerTest, FieldsWithoutOffsetTakeTheFirstOccurrenceAndSkipForward) {
   orbtest::ScopedTimeZone zone("Europe/Berlin");
   // The repeated hour: the first 02:10 (summer time).
-  EXPECT_EQ((CalendarTrigger{{2026, 10, 25, 2, 10, 0}}.triggerTime()), 1792887000.0);
+  EXPECT_EQ((CalendarTrigger{{2026, 10, 25, 2, 10, 0, {}}}.triggerTime()), 1792887000.0);
   // The skipped hour: 02:30 reads as 03:30 summer time.
-  EXPECT_EQ((CalendarTrigger{{2026, 3, 29, 2, 30, 0}}.triggerTime()), 1774747800.0);
+  EXPECT_EQ((CalendarTrigger{{2026, 3, 29, 2, 30, 0, {}}}.triggerTime()), 1774747800.0);
   // An offset that fits neither occurrence falls back to the first.
   EXPECT_EQ((CalendarTrigger{{2026, 10, 25, 2, 10, 0, 0}}.triggerTime()), 1792887000.0);
   // Fields that name no day.
   for (const DateComponents& bad :
-       {DateComponents{2026, 13, 1, 0, 0, 0}, DateComponents{2026, 0, 1, 0, 0, 0},
-        DateComponents{2026, 1, 0, 0, 0, 0}, DateComponents{2026, 2, 29, 12, 0, 0},
-        DateComponents{2026, 1, 1, 24, 0, 0}, DateComponents{2026, 1, 1, 0, 60, 0}})
+       {DateComponents{2026, 13, 1, 0, 0, 0, {}}, DateComponents{2026, 0, 1, 0, 0, 0, {}},
+        DateComponents{2026, 1, 0, 0, 0, 0, {}}, DateComponents{2026, 2, 29, 12, 0, 0, {}},
+        DateComponents{2026, 1, 1, 24, 0, 0, {}}, DateComponents{2026, 1, 1, 0, 60, 0, {}}})
     EXPECT_FALSE(CalendarTrigger{bad}.triggerTime());
 }
 
@@ -63,7 +63,7 @@ TEST_F(CalendarRequestTest, ARequestFromLocalFieldsFallsDueAtTheirInstant) {
   // The test clock is 2026-12-14 12:00:00 UTC (13:00 in Berlin); a reminder at 13:30:15.
   const auto request =
       platform::calendarRequest("25544", {"ISS OVERHEAD IN 10 MINUTES!", "body", {}},
-                                CalendarTrigger{{2026, 12, 14, 13, 30, 15}});
+                                CalendarTrigger{{2026, 12, 14, 13, 30, 15, {}}});
   ASSERT_TRUE(request);
   EXPECT_EQ(request->triggerTime, orbtest::kTestEpoch + 1815);
   centre.add(*request);
@@ -71,7 +71,7 @@ TEST_F(CalendarRequestTest, ARequestFromLocalFieldsFallsDueAtTheirInstant) {
   EXPECT_TRUE(delivered.empty());
   advance(1);
   EXPECT_EQ(delivered, std::vector<std::string>{"ISS OVERHEAD IN 10 MINUTES!"});
-  EXPECT_FALSE(platform::calendarRequest("1", {}, CalendarTrigger{{2026, 2, 30, 25, 0, 0}}));
+  EXPECT_FALSE(platform::calendarRequest("1", {}, CalendarTrigger{{2026, 2, 30, 25, 0, 0, {}}}));
   centre.setDeliveredHandler({});
   centre.resetForTests();
 }

@@ -2,6 +2,7 @@
 // notifications), its resizing and its remembered place. Needs a display: run under Xvfb
 // (DISPLAY=:N); skipped without one. Changes the X server makes come back as events: those
 // waits are bounded. A share shows the share sheet stand-in and reaches the desktop clipboard.
+// Ctrl+Q quits; a remembered place off the screens is moved onto one and never kept.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,43 @@ TEST_F(AppWindowTest, TheWindowReopensWithTheSizeAndPlaceItClosedWith) {
   ASSERT_TRUE(window_) << error;
   EXPECT_EQ(window_->place().width, 390);
   EXPECT_EQ(window_->place().height, 844);
+}
+
+TEST_F(AppWindowTest, CtrlQQuitsAndAPlaceOffTheScreensIsMovedOntoOneAndNeverKept) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_q;
+  e.key.keysym.mod = KMOD_NONE;
+  SDL_PushEvent(&e);
+  deliver();
+  EXPECT_FALSE(platform::mainQueue().stopped());
+  e.key.keysym.mod = KMOD_LCTRL;
+  SDL_PushEvent(&e);
+  deliver();
+  EXPECT_TRUE(platform::mainQueue().stopped());
+
+  // Centred on a screen shorter than the window, it was 38 pixels above it: it opens on it.
+  window_.reset();
+  ASSERT_TRUE(window::saveWindowPlace({60, -38, 390, 844}));
+  platform::clearConsole();
+  std::string error;
+  window_ = window::AppWindow::open(0, &error);
+  ASSERT_TRUE(window_) << error;
+  EXPECT_TRUE(platform::consoleContains("window: the remembered place lies off the screens"));
+  EXPECT_TRUE(framesUntil([&] { return window_->place().y == 0; }));
+  const window::WindowPlace opened = window_->place();
+  EXPECT_EQ(opened.x, 60);
+  EXPECT_EQ(opened.y, 0);
+  window_.reset();
+  EXPECT_EQ(window::loadWindowPlace(), opened);
+
+  // Moved off the screens, it is not remembered there.
+  window_ = window::AppWindow::open(0, &error);
+  ASSERT_TRUE(window_) << error;
+  SDL_SetWindowPosition(window_->sdlWindow(), 700, -300);
+  ASSERT_TRUE(framesUntil([&] { return window_->place().y == -300; }));
+  window_.reset();
+  EXPECT_EQ(window::loadWindowPlace(), opened);
 }
 
 // The clock is manual here, so frames fall due only as the test moves time on.

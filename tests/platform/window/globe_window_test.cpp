@@ -1,6 +1,6 @@
 // The globe as a person sees and uses it in the window: satellite dots in their colours at their
 // projected points, hidden ones not drawn, a click on a drawn dot selects that satellite, drags
-// and the wheel move the camera as user moves.
+// and the wheel move the camera as user moves, and so do the arrow keys and + and -.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -165,6 +165,63 @@ TEST_F(GlobeWindowTest, DragTurnsTheGlobeAndTheWheelZooms) {
   // No click happened on the way: nothing was tapped or selected.
   EXPECT_TRUE(delegate_.taps.empty());
   EXPECT_TRUE(delegate_.selected.empty());
+}
+
+TEST_F(GlobeWindowTest, ArrowKeysTurnTheGlobeAndPlusAndMinusZoomAsTheMouseDoes) {
+  const auto start = globe().camera();
+  // The view's centre in the window, and the step a key drags by.
+  const ui::Point centre{195, 450};
+  const double step = window::kGlobeKeyStep * 390;
+  struct Case {
+    window::Key key;
+    ui::Point dragTo;  // the drag that does the same
+  };
+  const Case cases[] = {
+      {window::Key::Left, {centre.x + step, centre.y}},
+      {window::Key::Right, {centre.x - step, centre.y}},
+      {window::Key::Up, {centre.x, centre.y + step}},
+      {window::Key::Down, {centre.x, centre.y - step}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    globe().setCamera(start);
+    input_.drag(centre, c.dragTo, window::MouseButton::Left, false, 1);
+    const auto dragged = globe().camera();
+    globe().setCamera(start);
+    const int moves = delegate_.userMoves;
+    input_.key(c.key);
+    EXPECT_GT(delegate_.userMoves, moves);
+    EXPECT_NEAR(globe().camera().longitude, dragged.longitude, 1e-9);
+    EXPECT_NEAR(globe().camera().latitude, dragged.latitude, 1e-9);
+  }
+  // The view goes the way the arrow points: west, east, north, south.
+  globe().setCamera(start);
+  input_.key(window::Key::Left);
+  EXPECT_LT(globe().camera().longitude, start.longitude - 0.05);
+  globe().setCamera(start);
+  input_.key(window::Key::Up);
+  EXPECT_GT(globe().camera().latitude, start.latitude + 0.05);
+
+  // + and - are one wheel step each way.
+  globe().setCamera(start);
+  input_.key(window::Key::ZoomIn);
+  EXPECT_NEAR(globe().camera().height, start.height / window::kWheelZoomStep, 1e-9);
+  input_.key(window::Key::ZoomOut);
+  input_.key(window::Key::ZoomOut);
+  EXPECT_NEAR(globe().camera().height, start.height * window::kWheelZoomStep, 1e-9);
+
+  // While a text field has the focus, the keys are the field's.
+  auto field = std::make_shared<ui::TextField>(ui::Rect{20, 20, 200, 40});
+  root()->addSubview(field);
+  field->becomeFirstResponder();
+  globe().setCamera(start);
+  for (auto key : {window::Key::Left, window::Key::Up, window::Key::ZoomIn, window::Key::ZoomOut})
+    input_.key(key);
+  EXPECT_EQ(globe().camera().longitude, start.longitude);
+  EXPECT_EQ(globe().camera().latitude, start.latitude);
+  EXPECT_EQ(globe().camera().height, start.height);
+  // Not reached by the mouse: no click happened on the way.
+  EXPECT_TRUE(delegate_.taps.empty());
 }
 
 TEST_F(GlobeWindowTest, TracksAndStickersAreDrawnAndHiddenBehindTheEarth) {
