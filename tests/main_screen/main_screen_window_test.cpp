@@ -283,9 +283,11 @@ TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClear
     EXPECT_NEAR(marked.y + marked.height / 2, place.y + place.height / 2, 4);
     // The hint fits its frame, and its frame keeps off the panel's title.
     const ui::Rect hint = vc->tutorials.TutorialLabel->frameInWindow();
-    const ui::Size size = painter.measure(
-        {ui::TextRun{vc->tutorials.TutorialLabel->text(), vc->tutorials.TutorialLabel->font()}},
-        hint.width, window::TextStyle{ui::TextAlignment::Center, 0});
+    ui::TextRun hintRun;
+    hintRun.text = vc->tutorials.TutorialLabel->text();
+    hintRun.font = vc->tutorials.TutorialLabel->font();
+    const ui::Size size =
+        painter.measure({hintRun}, hint.width, window::TextStyle{ui::TextAlignment::Center, 0});
     EXPECT_LE(size.height, hint.height) << vc->tutorials.TutorialLabel->text();
     EXPECT_FALSE(overlap(hint, title->frameInWindow()));
     EXPECT_GT(count(pixels, title->frameInWindow(), light), 20) << "the title shows";
@@ -316,10 +318,11 @@ TEST_F(MainScreenWindowTest, TheNoticeHasNoPictureAreaUntilItsPictureArrives) {
         {"imageUrl", c.imageUrl}};
     vc->fillNotificationPopup();
     advance(3.5);
-    if (c.imageUrl.rfind("http", 0) == 0)
+    if (c.imageUrl.rfind("http", 0) == 0) {
       ASSERT_TRUE(waitUntil([&] {
         return !service.requestsFor(c.imageUrl.substr(service.baseUrl().size())).empty();
       }));
+    }
     // The load's end reaches the main queue; one more turn of it lays the notice out.
     waitUntil([&] { return c.picture == (vc->tutorials.NotificationImage->image() != nullptr); });
     advance(0.1);

@@ -193,8 +193,10 @@ TEST_F(PictureTutorialTest, EveryPageIsDrawnWithItsPictureAndButtonsWhole) {
       if (button->isHidden()) continue;
       const ui::Rect r = button->frameInWindow();
       EXPECT_GT(drawn(pixels, r), 20) << button->title();
-      const ui::Size title = painter.measure({ui::TextRun{button->title(), button->titleFont()}}, 0,
-                                             window::TextStyle{});
+      ui::TextRun run;
+      run.text = button->title();
+      run.font = button->titleFont();
+      const ui::Size title = painter.measure({run}, 0, window::TextStyle{});
       EXPECT_LE(title.width, r.width) << button->title();
     }
   }
