@@ -351,7 +351,9 @@ TEST_F(DetailsTest, StatisticsForASatelliteNoLongerShownAreDropped) {
   EXPECT_EQ(text(list->details.MoreName), b.satName);
   EXPECT_EQ(text(list->details.MoreCheckPoints), "CHECKS: 0");
   EXPECT_EQ(text(list->details.MoreCheckPoints2), "POINTS: 0");
-  EXPECT_EQ(text(list->details.ExtraSatDetailsTextView), "");
+  // The shown satellite's own answer: no radio, said so; nothing of the first one's channel.
+  EXPECT_EQ(text(list->details.ExtraSatDetailsTextView),
+            "\nRadio Details:\nName: " + b.satName + "\nStatus: no amateur radio on board\n\n");
 }
 
 TEST_F(DetailsTest, ASatelliteOfNoKnownCategoryKeepsNothingOfTheOneBefore) {

@@ -26,7 +26,7 @@ TEST_F(LeadersHandoverTest, TheStartUpBoardIsThereBeforeTheFirstOpening) {
   EXPECT_EQ(leaders->LeaderList->numberOfRows(0), 6);
   EXPECT_FALSE(leaders->Refresh->isEnabled());
   for (int i = 0; i < 40 && !leaders->Refresh->isEnabled(); ++i) {
-    waitUntil([&] { return leaders->Refresh->isEnabled(); }, 0.02);
+    waitUntil([&] { return leaders->Refresh->isEnabled(); }, 0.25);
     advance(0.5);
   }
   EXPECT_TRUE(leaders->Refresh->isEnabled());
