@@ -2,6 +2,7 @@
 
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueRules.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
 #include "tools/local_service/LeaderScripts.h"
@@ -11,6 +12,9 @@ namespace screenaudit {
 namespace {
 
 using Sat = localservice::SampleSatellite;
+
+// The sample satellite whose own description runs over several lines.
+constexpr const char* kLongDescriptionSatellite = "2401";
 
 bool plain(const Sat& sat) {
   return sat.radio == localservice::RadioState::None && sat.intldes != "TBD";
@@ -121,20 +125,50 @@ void searchList(TourApp& app, const std::string& text) {
   app.settle(1.0);
 }
 
-void openDetails(TourApp& app) {
+void openDetails(TourApp& app, const std::string& satId = "") {
   auto& list = openList(app);
-  list.details.openDetails(app.satellite(plain), false, 0);
+  list.details.openDetails(satId.empty() ? app.satellite(plain) : satId, false, 0);
   app.settle(3.0);
 }
 
 // The pass list of the details popup's satellite, its first batch of passes in (the list takes no
 // input while a batch is being worked out).
-void openPassList(TourApp& app) {
-  openDetails(app);
+void openPassList(TourApp& app, const std::string& satId = "") {
+  openDetails(app, satId);
   app.press("PassPredictionButton");
   auto& list = *app.main().SatListVC;
   app.settle(0.5);
   app.waitFor([&] { return !list.passList.loadingNextPass; }, 30.0);
+  app.settle(1.0);
+}
+
+// A pass reminder as a user sets one, and its banner when its time comes: the first pass of the
+// pass list, the most minutes before it that are still to come, YES; then the wait.
+void showReminderBanner(TourApp& app) {
+  // A low orbit that passes high over the tour's place (the first plain satellite, at 28 degrees,
+  // never rises there).
+  openPassList(app, app.satellite([](const Sat& sat) {
+    return plain(sat) && sat.orbitClass == localservice::OrbitClass::Leo && sat.inclination > 70;
+  }));
+  auto& passes = app.main().SatListVC->passList;
+  if (passes.dateHoldBin.empty() || !passes.NextPassTable) return;
+  const double start = passes.dateHoldBin.front().dateHold;
+  passes.NextPassTable->userSelectRow({0, 0});
+  app.settle(0.5);
+  const std::pair<const char*, int> choices[] = {
+      {"MinBefore15", 15}, {"MinBefore10", 10}, {"MinBefore5", 5}, {"MinBefore1", 1}};
+  double due = start;
+  for (const auto& [button, minutes] : choices)
+    if (start - minutes * 60.0 > platform::now() + 2) {
+      app.press(button);
+      due = start - minutes * 60.0;
+      break;
+    }
+  app.press("NotificationConfirmYes");
+  app.settle(1.0);
+  // The person goes back to the globe and waits.
+  app.home();
+  app.waitUntilTime(due);
   app.settle(1.0);
 }
 
@@ -162,6 +196,39 @@ void openAccountPane(TourApp& app, int row) {
   auto& page = *app.main().SupPageVC;
   if (page.SettingsList) page.SettingsList->userSelectRow({0, row});
   app.settle(3.0);
+}
+
+// A manual location as a user sets one: the account page's location pane, its manual-location
+// button (the pane closes and the main screen's picking popup opens), a click on the globe
+// beside the place the camera looks at, and CONFIRM.
+void setManualLocation(TourApp& app) {
+  openAccountPane(app, 2);
+  app.press("ManualLocationButton");
+  app.settle(1.0);
+  for (int i = 0; i < 4 && ui::window().screens().size() > 1; ++i) {
+    app.main().dismiss(false);
+    app.advance(ui::kPresentDuration);
+  }
+  app.input().click({150, 480});
+  app.settle(0.5);
+  app.press("ManualLocationConfirm");
+  app.settle(1.0);
+}
+
+// Picks dates on the event filter's date page as a user does: a click on a field of each
+// picker, then the wheel over it.
+void pickDates(TourApp& app, FilterView& filter) {
+  for (const auto& picker : {filter.startDatePicker, filter.endDatePicker}) {
+    if (!picker) continue;
+    const ui::Rect r = picker->frameInWindow();
+    const ui::Point field{r.x + r.width / 2, r.y + r.height / 2};
+    app.input().click(field);
+    app.settle(0.3);
+    app.input().wheel(field, picker == filter.startDatePicker ? -2 : 3);
+    app.settle(0.5);
+  }
+  app.input().click({20, 20});
+  app.settle(0.5);
 }
 
 std::vector<TourState> makeStates() {
@@ -221,12 +288,28 @@ std::vector<TourState> makeStates() {
                  showEvent(a, "1");
                },
                {}});
+  // A satellite with a description of several lines.
+  s.push_back({"card-long-description",
+               [](TourApp& a) {
+                 a.main().showSatellitePopup(kLongDescriptionSatellite);
+                 a.settle(2.5);
+               },
+               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
   s.push_back({"sky-view",
                [](TourApp& a) {
                  a.press("StartAR");
                  a.settle(2.0);
                },
                {}});
+  // In the sky view a card opens with the satellite's path of the next hour.
+  s.push_back({"sky-view-card",
+               [](TourApp& a) {
+                 a.press("StartAR");
+                 a.settle(2.0);
+                 openCard(a, plain);
+               },
+               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
+  s.push_back({"manual-location", [](TourApp& a) { setManualLocation(a); }, {}});
   s.push_back({"nearby", [](TourApp& a) { a.settle(6.0); }, {}});
   s.push_back({"check-in",
                [](TourApp& a) {
@@ -311,6 +394,19 @@ std::vector<TourState> makeStates() {
                  searchList(a, "ISS");
                },
                {}});
+  // A search, then its text cleared by the field's clear mark: the whole list again.
+  s.push_back({"list-search-cleared",
+               [](TourApp& a) {
+                 auto& list = openSatellites(a);
+                 searchList(a, "STAR");
+                 if (!list.searchBar) return;
+                 const ui::Rect r = list.searchBar->frameInWindow();
+                 a.input().click({r.x + r.width - 20, r.y + r.height / 2});
+                 a.settle(0.5);
+                 a.waitFor([&] { return !list.search.fetchingSatData; }, 5.0);
+                 a.settle(1.0);
+               },
+               {}});
   s.push_back({"list-details", [](TourApp& a) { openDetails(a); }, {}});
   s.push_back({"list-pass-list", [](TourApp& a) { openPassList(a); }, {}});
   s.push_back({"list-reminder",
@@ -375,6 +471,15 @@ std::vector<TourState> makeStates() {
                                     row);
                  },
                  {}});
+
+  s.push_back({"news-event-filter-dates-picked",
+               [](TourApp& a) {
+                 openNewsEvents(a);
+                 auto& filter = *a.main().NewsPageVC->filterView;
+                 openFilterPageAt(a, filter, "FilterCellEventFilter", 2);
+                 pickDates(a, filter);
+               },
+               {}});
 
   // The account page and its panes (the settings list's rows).
   s.push_back({"account",
@@ -458,10 +563,25 @@ std::vector<TourState> makeStates() {
                  a.settle(2.0);
                },
                {}});
+  s.push_back({"reminder-banner", [](TourApp& a) { showReminderBanner(a); }, {}});
+
+  // No position known: the app started with none given, no location service and none stored.
+  // (Last in the table: the app starts again for them, and again for the states before.)
+  s.push_back({"no-location", [](TourApp&) {}, {}, false, {}, true});
+  s.push_back({"no-location-pass-list", [](TourApp& a) { openPassList(a); }, {}, false, {}, true});
   return s;
 }
 
 }  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& inertControls() {
+  static const std::vector<std::pair<std::string, std::string>> controls = {
+      {"MainView/Header",
+       "the title ORBELUNE is drawn as a button whose action does nothing: the header bar is no "
+       "control of its own"},
+  };
+  return controls;
+}
 
 const std::vector<TourState>& tourStates() {
   static const std::vector<TourState> states = makeStates();
