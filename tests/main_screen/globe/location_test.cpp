@@ -232,6 +232,36 @@ TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
   EXPECT_FALSE(vc->SupPageVC->isViewLoaded());
 }
 
+TEST_F(LocationTest, WhileTheBadgeShowsItAndEveryHeaderControlAreReachable) {
+  vc->openManualLocationPopup();
+  tap(51.5074, -0.1278);
+  vc->location.ManualLocationConfirm->sendTouchUpInside();
+  advance(0.25);
+  vc->menu.RightMainMenuButtonAction();
+  advance(0.5);
+  vc->layoutIfNeeded();
+  ASSERT_GT(vc->location.ManualLocationBadge->frame().height, 0);
+  // A click at the middle of each reaches it, and not the badge (nor the badge them).
+  const std::pair<const char*, std::shared_ptr<ui::View>> controls[] = {
+      {"badge", vc->location.ManualLocationBadge},
+      {"help", vc->tutorials.NewStartTutorialButton},
+      {"menu", vc->view()->findByName("RightMainMenuButton")},
+      {"go to me", vc->globeCamera.GoToMe},
+      {"geostationary", vc->globeCamera.Geostationary},
+      {"sky view", vc->sky.StartAR},
+      {"random", vc->view()->findByName("LocalSearch")},
+      {"multi-select", vc->view()->findByName("MultiSelectButton")},
+  };
+  for (const auto& [name, control] : controls) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(control);
+    const ui::Rect frame = control->frameInWindow();
+    auto hit = vc->view()->hitTest({frame.x + frame.width / 2, frame.y + frame.height / 2});
+    while (hit && hit != control) hit = hit->superview();
+    EXPECT_EQ(hit, control);
+  }
+}
+
 TEST_F(LocationTest, TheBadgeShowsItsBannerAndASecondPressEndsTheManualLocation) {
   vc->location.ManualLocationEnabled = true;
   vc->location.ManualLocationBadgeHeight->setConstant(64);
