@@ -484,7 +484,7 @@ std::vector<ClickTarget> reachableControls(const CheckInput& in) {
   for (int index : shownControls(*in.tree)) {
     const DrawnView& node = in.tree->views()[index];
     const ui::Point p = clickPoint(node);
-    if (reaches(in.hitTest(p), node.view.get())) out.push_back({index, node.path, p});
+    if (reaches(in.hitTest(p), node.view.get())) out.push_back({index, node.view, node.path, p});
   }
   return out;
 }

@@ -95,6 +95,7 @@ std::vector<Finding> runChecks(const CheckInput& in);
 // part, else the clear point nearest it) reaches by the window's hit test.
 struct ClickTarget {
   int index = -1;  // in the tree
+  std::shared_ptr<ui::View> view;
   std::string path;
   ui::Point point;
 };

@@ -243,8 +243,16 @@ std::vector<Finding> clickEveryControl(TourApp& app, const TourState& state,
     auto next = std::find_if(targets.begin(), targets.end(),
                              [&](const ClickTarget& t) { return !clicked.count(t.path); });
     if (next == targets.end()) break;
-    const ClickTarget target = *next;
+    ClickTarget target = *next;
     clicked.insert(target.path);
+    // A slider's middle may be the value it holds: it is clicked at a quarter of its track from
+    // the end farther from its thumb.
+    if (auto slider = std::dynamic_pointer_cast<ui::Slider>(target.view)) {
+      const double range = slider->maximumValue() - slider->minimumValue();
+      const double at = range > 0 ? (slider->value() - slider->minimumValue()) / range : 0;
+      const ui::Rect r = slider->frameInWindow();
+      target.point.x = r.x + r.width * (at < 0.5 ? 0.75 : 0.25);
+    }
     app.input().click(target.point);
     app.advance(kClickWait);
     AppTrace after = traceApp(app);
