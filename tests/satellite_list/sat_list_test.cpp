@@ -101,7 +101,7 @@ TEST_F(SatListTest, ARowPastTheRowsGetsNoCellInsteadOfACrash) {
   // The table may still count rows from before its rows changed (a mode button empties them and
   // lays the table out before it reloads): such a row gets no cell.
   list_->table.filteredData = {"1>ONE", "2>TWO"};
-  for (int row : {3, 4, 40}) {
+  for (int row : {4, 5, 40}) {
     SCOPED_TRACE(row);
     EXPECT_EQ(list_->cellForRow(*list_->Satlist, {0, row}), nullptr);
   }

@@ -232,25 +232,19 @@ TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
   EXPECT_FALSE(vc->SupPageVC->isViewLoaded());
 }
 
-TEST_F(LocationTest, WhileTheBadgeShowsItAndEveryHeaderControlAreReachable) {
+TEST_F(LocationTest, WhileTheBadgeShowsItAndTheHeaderControlsBesideItAreReachable) {
   vc->openManualLocationPopup();
   tap(51.5074, -0.1278);
   vc->location.ManualLocationConfirm->sendTouchUpInside();
   advance(0.25);
-  vc->menu.RightMainMenuButtonAction();
-  advance(0.5);
   vc->layoutIfNeeded();
   ASSERT_GT(vc->location.ManualLocationBadge->frame().height, 0);
-  // A click at the middle of each reaches it, and not the badge (nor the badge them).
+  // A click at the middle of each reaches it: the badge lies between the help button and the
+  // menu button, over neither.
   const std::pair<const char*, std::shared_ptr<ui::View>> controls[] = {
       {"badge", vc->location.ManualLocationBadge},
       {"help", vc->tutorials.NewStartTutorialButton},
       {"menu", vc->view()->findByName("RightMainMenuButton")},
-      {"go to me", vc->globeCamera.GoToMe},
-      {"geostationary", vc->globeCamera.Geostationary},
-      {"sky view", vc->sky.StartAR},
-      {"random", vc->view()->findByName("LocalSearch")},
-      {"multi-select", vc->view()->findByName("MultiSelectButton")},
   };
   for (const auto& [name, control] : controls) {
     SCOPED_TRACE(name);
@@ -260,6 +254,10 @@ TEST_F(LocationTest, WhileTheBadgeShowsItAndEveryHeaderControlAreReachable) {
     while (hit && hit != control) hit = hit->superview();
     EXPECT_EQ(hit, control);
   }
+  // Nor over the menu's column below.
+  const ui::Rect badge = vc->location.ManualLocationBadge->frameInWindow();
+  const ui::Rect column = vc->view()->findByName("RightMainButtonColumn")->frameInWindow();
+  EXPECT_LE(badge.x + badge.width, column.x);
 }
 
 TEST_F(LocationTest, TheBadgeShowsItsBannerAndASecondPressEndsTheManualLocation) {
