@@ -610,7 +610,10 @@ std::vector<TourState> makeStates() {
   const std::map<std::string, Why> inert = {
       {"reminder-banner",
        {{"Header", "the banner lies over the header for its 5 s"},
-        {"NewStartTutorialLabel", "the banner lies over the help button for its 5 s"}}},
+        {"NewStartTutorialLabel", "the banner lies over the help button for its 5 s"},
+        {"RightMainMenuButton", "the banner lies over the menu button for its 5 s"}}},
+      {"news-event-filter-dates-picked",
+       {{"endDatePicker", "a click on the field selected already (the state's last pick)"}}},
       {"event-decay",
        {{"Precedence2Button", kLevels},
         {"Precedence3Button", kLevels},
