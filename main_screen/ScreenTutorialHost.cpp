@@ -37,6 +37,12 @@ class ScreenTutorialHost final : public TutorialHost {
     s_.SupPageVC->showRedirectPopup();
   }
   void tutorialGoToIdList(const std::string& idList) override { s_.goToIdList(idList, 0, 1); }
+  bool tutorialCheckIn() override {
+    const auto& button = s_.checkins.CheckIn;
+    if (!button || button->isHidden() || !button->isEnabled()) return false;
+    button->sendTouchUpInside();
+    return true;
+  }
 
  private:
   ViewController& s_;

@@ -158,6 +158,8 @@ std::shared_ptr<ui::TableViewCell> ListTable::makeListCell(ui::TableView& table,
     setText(footer->FooterLabel, satlist::footerText(search));
     return footer;
   }
+  // A row the table still counts from before the rows changed (it reloads next): no cell.
+  if (row < 1 || row > rows) return nullptr;
   const std::string& rowText = filteredData[static_cast<size_t>(row - 1)];
   const std::vector<std::string> fields = splitFields(rowText);
   const auto field = [&](size_t i) { return i < fields.size() ? fields[i] : std::string(); };

@@ -93,7 +93,12 @@ class ListRestyle : public WeakSelf<ListRestyle> {
   void selectRestyleSwitch(const std::shared_ptr<ui::View>& selected);
   void assignColourSlot(int slot);
   void removeColourRule();
+  // The container's tap: the other size. The size buttons choose their own size.
   void toggleMarkerSize();
+  void chooseNormalSize();
+  void chooseLargeSize();
+  // The highlighted slot's size (0 normal, 1 large); nothing while no slot is highlighted.
+  void setMarkerSize(int big);
   void commitColourPrefs();
   void dismissRestylePopup();
   // The common end of commit and dismiss: fade now, hide 0.2 s later unless reopened meanwhile.

@@ -115,7 +115,8 @@ void ListRestyle::wireControls() {
     });
   }
   press(d4, &ListRestyle::removeColourRule);
-  press(SizeChangeButton, &ListRestyle::toggleMarkerSize);
+  press(SizeChangeButton, &ListRestyle::chooseNormalSize);
+  press(SizeChangeButton2, &ListRestyle::chooseLargeSize);
   tap(SizeChangeContainer, &ListRestyle::toggleMarkerSize);
   press(UpdateButton, &ListRestyle::commitColourPrefs);
   press(RecolorDismiss, &ListRestyle::dismissRestylePopup);
@@ -327,10 +328,22 @@ void ListRestyle::removeColourRule() {
 }
 
 void ListRestyle::toggleMarkerSize() {
+  setMarkerSize(SizeHold == 1 ? 0 : 1);
+}
+
+void ListRestyle::chooseNormalSize() {
+  setMarkerSize(0);
+}
+
+void ListRestyle::chooseLargeSize() {
+  setMarkerSize(1);
+}
+
+void ListRestyle::setMarkerSize(int big) {
   if (prevClick == -1) return;
   const size_t slot = static_cast<size_t>(prevClick - 1);
   if (slot >= paletteHold.size()) return;
-  SizeHold = SizeHold == 1 ? 0 : 1;
+  SizeHold = big == 1 ? 1 : 0;
   paletteHold[slot].big = SizeHold;
   setAlpha(SizeChangeButton, SizeHold == 1 ? kOff : kOn);
   setAlpha(SizeChangeButton2, SizeHold == 1 ? kOn : kOff);

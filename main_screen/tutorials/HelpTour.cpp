@@ -20,7 +20,13 @@ constexpr const char* kArMark = "TutorialAR";
 
 constexpr const char* kAccountHint = "WE'LL GET STARTED BY MAKING AN ACCOUNT.";
 constexpr const char* kCheckInHint =
-    "NOW LET'S TRY CHECKING IN!\n\nDON'T WORRY IF IT'S UNAVAILABLE, THAT WILL CHANGE VERY SOON!";
+    "NOW LET'S TRY CHECKING IN!\n\nDON'T WORRY IF IT'S UNAVAILABLE, THAT WILL CHANGE VERY SOON! "
+    "PRESS OKAY TO GO ON.";
+constexpr const char* kCheckInUnavailableHint =
+    "CHECKING IN IS NOT AVAILABLE RIGHT NOW: NO NEW SATELLITES ARE OVERHEAD.\n\nPRESS OKAY TO GO "
+    "ON.";
+// The help panel's text, shown while the panel is open and faded out while the tour's hints show.
+constexpr const char* kHelpText = "HelpText";
 constexpr const char* kGoToMeHint =
     "TAP THE LOCATION BUTTON IN THE UPPER RIGHT TO FLY TO WHERE YOU ARE.";
 constexpr const char* kLeaderboardHint =
@@ -63,6 +69,11 @@ void Tutorials::restartTutorial() {
   reveal(TutorialStart);
   reveal(HelpOkayButton);
   if (HelpOkayButton) HelpOkayButton->setTitle("OKAY");
+  if (HelpLabel)
+    if (const auto text = HelpLabel->findByName(kHelpText)) {
+      text->setHidden(false);
+      text->setAlpha(1);
+    }
   ui::animate(kOverlayFadeIn, [this] {
     setAlpha(HelpMenu, kOverlayDim);
     setAlpha(TutorialToes, kOverlayDim);
@@ -85,14 +96,17 @@ void Tutorials::TutorialStartAction() {
   reveal(TutorialLabel);
   if (TutorialLabel) TutorialLabel->setText(kAccountHint);
   reveal(TutorialAccount);
-  ui::animate(kTourFade, [this] {
+  const auto helpText = HelpLabel ? HelpLabel->findByName(kHelpText) : nullptr;
+  ui::animate(kTourFade, [this, helpText] {
     setAlpha(HelpMenu, kTourDim);
     setAlpha(TutorialToes, kTourDim);
     setAlpha(TutorialLabel, 1);
     setAlpha(TutorialStart, 0);
     setAlpha(TutorialAccount, 1);
+    setAlpha(helpText, 0);
   });
-  later(kTourFade, [](Tutorials& self) {
+  later(kTourFade, [helpText](Tutorials& self) {
+    if (helpText) helpText->setHidden(true);
     if (self.TutorialStart) self.TutorialStart->setHidden(true);
     setEnabled(self.TutorialAccount, true);
   });
@@ -163,25 +177,38 @@ void Tutorials::showNewsHint() {
   if (HelpOkayButton) HelpOkayButton->setTitle("OKAY");
 }
 
+void Tutorials::TutorialCheckinAction() {
+  if (open != TutorialState::Guide::HelpTour || TutorialModeOn != kCheckInStep) return;
+  if (host_.tutorialCheckIn()) {
+    showGoToMeHint();
+    return;
+  }
+  if (TutorialLabel) TutorialLabel->setText(kCheckInUnavailableHint);
+}
+
+void Tutorials::showGoToMeHint() {
+  // From the check-in hint on to flying to the user: the later hints follow from there.
+  TutorialModeOn = kLaterHintsStep;
+  if (TutorialLabel) TutorialLabel->setText(kGoToMeHint);
+  reveal(TutorialGoToMe);
+  ui::animate(kTourFade, [this] {
+    setAlpha(TutorialCheckinImage, 0);
+    setAlpha(TutorialCheckin, 0);
+    setAlpha(TutorialAccount, 0);
+    setAlpha(TutorialGoToMe, 1);
+  });
+  later(kTourFade, [](Tutorials& self) {
+    setEnabled(self.TutorialCheckin, false);
+    setEnabled(self.TutorialAccount, false);
+    setEnabled(self.TutorialGoToMe, true);
+  });
+}
+
 void Tutorials::HelpOkayButtonAction() {
   host_.tutorialOkayPressed();
   const bool touring = open == TutorialState::Guide::HelpTour;
   if (touring && TutorialModeOn == kCheckInStep) {
-    // From the check-in hint on to flying to the user: the later hints follow from there.
-    TutorialModeOn = kLaterHintsStep;
-    if (TutorialLabel) TutorialLabel->setText(kGoToMeHint);
-    reveal(TutorialGoToMe);
-    ui::animate(kTourFade, [this] {
-      setAlpha(TutorialCheckinImage, 0);
-      setAlpha(TutorialCheckin, 0);
-      setAlpha(TutorialAccount, 0);
-      setAlpha(TutorialGoToMe, 1);
-    });
-    later(kTourFade, [](Tutorials& self) {
-      setEnabled(self.TutorialCheckin, false);
-      setEnabled(self.TutorialAccount, false);
-      setEnabled(self.TutorialGoToMe, true);
-    });
+    showGoToMeHint();
     return;
   }
   if (touring && TutorialModeOn == kLaterHintsStep) {

@@ -58,6 +58,7 @@ void Tutorials::bindOutlets(ui::Scene& scene) {
   press(NewestTutorialButton2, &Tutorials::NewestTutorialButton2Action);
   press(NewestTutorialButton3, &Tutorials::NewestTutorialButton3Action);
   press(TutorialAccount, &Tutorials::TutorialAccountAction);
+  press(TutorialCheckin, &Tutorials::TutorialCheckinAction);
   press(TutorialStart, &Tutorials::TutorialStartAction);
   press(HelpOkayButton, &Tutorials::HelpOkayButtonAction);
   // Network-error, promotion and in-app notice popups.

@@ -49,6 +49,8 @@ class TutorialHost {
   virtual void tutorialOpenSupport() = 0;
   // Opens a go-to list ("12,45,-7").
   virtual void tutorialGoToIdList(const std::string& idList) = 0;
+  // Checks in as the check-in button does; false (and nothing done) when no check-in is possible.
+  virtual bool tutorialCheckIn() = 0;
 };
 
 class Tutorials : public TutorialState {
@@ -125,8 +127,13 @@ class Tutorials : public TutorialState {
   void closeHelpOverlay();
   // Shows the named later step's mark alone: the earlier marks are hidden.
   void markOnly(const std::string& markName);
+  // From the check-in hint to the go-to-me hint, where the later hints follow from.
+  void showGoToMeHint();
   void NewStartTutorial(ui::GestureRecognizer& gesture);
   void TutorialAccountAction();
+  // The check-in hint's ringed control: checks in when a check-in is possible and the tour goes
+  // on; otherwise the hint says so and that OKAY goes on.
+  void TutorialCheckinAction();
   void TutorialStartAction();
   void HelpOkayButtonAction();
 

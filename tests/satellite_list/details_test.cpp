@@ -701,11 +701,11 @@ TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
   list->restyle.IDHold = {2, std::stoi(a.satID)};
   list->restyle.showSatelliteRestyle();
   EXPECT_EQ(list->restyle.EntityTitle->text(), "RESTYLE " + a.satName);
-  // The size goes with the placement (an own rule's size), and the toggle flips it.
+  // The size goes with the placement (an own rule's size), and a tap on the sizes flips it.
   const int size = list->restyle.SizeHold;
   list->restyle.d1->sendTouchUpInside();
   EXPECT_EQ(list->restyle.paletteHold[8], (ColorRule{2, std::stoi(a.satID), size}));
-  list->restyle.SizeChangeButton->sendTouchUpInside();
+  list->restyle.SizeChangeContainer->gestureRecognizers().front()->fire();
   list->restyle.UpdateButton->sendTouchUpInside();
   const ColorRule placed{2, std::stoi(a.satID), 1 - size};
   EXPECT_EQ(list->restyle.colorPrefs[8], placed);
@@ -749,7 +749,7 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
     if (page == "category") list->restyle.showCategoryRestyle();
     if (page == "origin") list->restyle.showOriginRestyle();
     list->restyle.slotButtons().at(c.slot)->sendTouchUpInside();
-    if (c.big) list->restyle.SizeChangeButton->sendTouchUpInside();
+    if (c.big) list->restyle.SizeChangeButton2->sendTouchUpInside();
     list->restyle.UpdateButton->sendTouchUpInside();
     advance(0.25);
 

@@ -69,8 +69,9 @@ class RestyleTest : public ListScreenTest {
       if (buttons[i]->borderWidth() > 0) found = found == -1 ? static_cast<int>(i) : -2;
     return found;
   }
-  // Runs one step: "sat ID AUTO", "group KIND ID", "place K", "remove", "size", "commit",
-  // "dismiss", "switch sat|type|origin", "wait S".
+  // Runs one step: "sat ID AUTO", "group KIND ID", "place K", "remove", "size" (a tap on the
+  // size container), "normal" and "large" (the size buttons), "commit", "dismiss",
+  // "switch sat|type|origin", "wait S".
   void step(const std::string& command) {
     std::istringstream in(command);
     std::string verb, a, b;
@@ -79,7 +80,13 @@ class RestyleTest : public ListScreenTest {
     if (verb == "group") list_->restyle.openRestyleForGroup(std::stoi(a), b);
     if (verb == "place") list_->restyle.slotButtons().at(std::stoul(a))->sendTouchUpInside();
     if (verb == "remove") list_->restyle.d4->sendTouchUpInside();
-    if (verb == "size") list_->restyle.SizeChangeButton->sendTouchUpInside();
+    if (verb == "size") {
+      const auto& container = list_->restyle.SizeChangeContainer;
+      ASSERT_FALSE(container->gestureRecognizers().empty());
+      container->gestureRecognizers().front()->fire();
+    }
+    if (verb == "normal") list_->restyle.SizeChangeButton->sendTouchUpInside();
+    if (verb == "large") list_->restyle.SizeChangeButton2->sendTouchUpInside();
     if (verb == "commit") list_->restyle.UpdateButton->sendTouchUpInside();
     if (verb == "dismiss") list_->restyle.RecolorDismiss->sendTouchUpInside();
     if (verb == "switch") {
@@ -153,6 +160,49 @@ TEST_F(RestyleTest, EditsFollowTheWorkingCopyAndOnlyTheLastPlacementCounts) {
        base,
        9,
        1},
+      {"size twice comes back to the first size",
+       base,
+       {"group 1 205", "size", "size"},
+       base,
+       base,
+       9,
+       0},
+      {"LARGE SIZE makes a normal slot large",
+       base,
+       {"group 1 205", "large"},
+       with(base, 9, {1, 205, 1}),
+       base,
+       9,
+       1},
+      {"LARGE SIZE again keeps it large",
+       base,
+       {"group 1 205", "large", "large"},
+       with(base, 9, {1, 205, 1}),
+       base,
+       9,
+       1},
+      {"NORMAL SIZE makes a large rule normal",
+       base,
+       {"sat 1703 1", "normal"},
+       with(base, 5, {2, 1703, 0}),
+       base,
+       5,
+       0},
+      {"NORMAL SIZE keeps a normal slot normal", base, {"group 1 205", "normal"}, base, base, 9, 0},
+      {"LARGE SIZE then place: the new rule is large",
+       base,
+       {"group 1 205", "large", "place 1"},
+       with(with(base, 9, kFree), 1, {1, 205, 1}),
+       base,
+       1,
+       1},
+      {"the size buttons with d4 highlighted do nothing",
+       base,
+       {"sat 100 0", "large", "normal"},
+       base,
+       base,
+       11,
+       0},
       {"removal frees both slots of a target named twice",
        twice,
        {"group 1 52", "remove"},

@@ -96,6 +96,22 @@ TEST_F(SatListTest, ToggleFavouriteTable) {
   }
 }
 
+TEST_F(SatListTest, ARowPastTheRowsGetsNoCellInsteadOfACrash) {
+  presentList();
+  // The table may still count rows from before its rows changed (a mode button empties them and
+  // lays the table out before it reloads): such a row gets no cell.
+  list_->table.filteredData = {"1>ONE", "2>TWO"};
+  for (int row : {4, 5, 40}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(list_->cellForRow(*list_->Satlist, {0, row}), nullptr);
+  }
+  list_->table.filteredData.clear();
+  EXPECT_EQ(list_->cellForRow(*list_->Satlist, {0, 2}), nullptr);
+  // The header and the footer are still made.
+  EXPECT_NE(list_->cellForRow(*list_->Satlist, {0, 0}), nullptr);
+  EXPECT_NE(list_->cellForRow(*list_->Satlist, {0, 1}), nullptr);
+}
+
 TEST_F(SatListTest, ToggleFavouriteReloadsTheTableOnlyOnceTheViewIsLoaded) {
   list_->toggleFavourite("1");  // no view yet: nothing to reload, no crash
   EXPECT_FALSE(list_->isViewLoaded());

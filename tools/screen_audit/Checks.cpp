@@ -145,6 +145,8 @@ const char* checkName(Check check) {
       return "control";
     case Check::Collapsed:
       return "collapsed container";
+    case Check::Click:
+      return "click";
   }
   return "?";
 }
@@ -430,18 +432,67 @@ std::vector<Finding> checkTextOverText(const CheckInput& in) {
   return out;
 }
 
-std::vector<Finding> checkControls(const CheckInput& in) {
-  std::vector<Finding> out;
-  const auto& views = in.tree->views();
+namespace {
+
+// The drawn enabled controls seen in the clear, in paint order.
+std::vector<int> shownControls(const DrawnTree& tree) {
+  const auto& views = tree.views();
   std::vector<int> controls;
   for (size_t i = 0; i < views.size(); ++i) {
     const DrawnView& node = views[i];
-    if (!isControl(*node.view) || !isEnabledControl(*in.tree, static_cast<int>(i))) continue;
+    if (!isControl(*node.view) || !isEnabledControl(tree, static_cast<int>(i))) continue;
     const ui::Rect shown = shownRect(node);
     if (area(shown) <= 0 || node.uncoveredArea(shown, true) < std::max(4.0, 0.2 * area(shown)))
       continue;
     controls.push_back(static_cast<int>(i));
   }
+  return controls;
+}
+
+// Where a person clicks the control: the centre of its shown part, or the clear cell nearest it.
+ui::Point clickPoint(const DrawnView& node) {
+  const ui::Rect shown = shownRect(node);
+  ui::Point p{shown.x + shown.width / 2, shown.y + shown.height / 2};
+  if (node.isClearAt(p)) return p;
+  double best = 1e18;
+  const ui::Rect box = node.visibleBox;
+  const ui::Point centre = p;
+  for (int y = 0; y < static_cast<int>(box.height); ++y)
+    for (int x = 0; x < static_cast<int>(box.width); ++x) {
+      const ui::Point q{box.x + x + 0.5, box.y + y + 0.5};
+      if (!node.isClearAt(q)) continue;
+      const double d = std::hypot(q.x - centre.x, q.y - centre.y);
+      if (d < best) {
+        best = d;
+        p = q;
+      }
+    }
+  return p;
+}
+
+bool reaches(const std::shared_ptr<ui::View>& hit, const ui::View* control) {
+  for (auto v = hit; v; v = v->superview())
+    if (v.get() == control) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<ClickTarget> reachableControls(const CheckInput& in) {
+  std::vector<ClickTarget> out;
+  if (!in.hitTest) return out;
+  for (int index : shownControls(*in.tree)) {
+    const DrawnView& node = in.tree->views()[index];
+    const ui::Point p = clickPoint(node);
+    if (reaches(in.hitTest(p), node.view.get())) out.push_back({index, node.view, node.path, p});
+  }
+  return out;
+}
+
+std::vector<Finding> checkControls(const CheckInput& in) {
+  std::vector<Finding> out;
+  const auto& views = in.tree->views();
+  const std::vector<int> controls = shownControls(*in.tree);
   for (size_t b = 0; b < controls.size(); ++b) {
     const DrawnView& upper = views[controls[b]];
     // Overlaps with a control drawn before it.
@@ -485,28 +536,9 @@ std::vector<Finding> checkControls(const CheckInput& in) {
     }
     // A click at the centre of its shown part reaches it.
     if (!in.hitTest) continue;
-    const ui::Rect shown = shownRect(upper);
-    ui::Point p{shown.x + shown.width / 2, shown.y + shown.height / 2};
-    if (!upper.isClearAt(p)) {
-      // The clear cell nearest the centre.
-      double best = 1e18;
-      const ui::Rect box = upper.visibleBox;
-      for (int y = 0; y < static_cast<int>(box.height); ++y)
-        for (int x = 0; x < static_cast<int>(box.width); ++x) {
-          const ui::Point q{box.x + x + 0.5, box.y + y + 0.5};
-          if (!upper.isClearAt(q)) continue;
-          const double d = std::hypot(q.x - p.x, q.y - p.y);
-          if (d < best) {
-            best = d;
-            p = q;
-          }
-        }
-    }
+    const ui::Point p = clickPoint(upper);
     const auto hit = in.hitTest(p);
-    bool reached = false;
-    for (auto v = hit; v; v = v->superview())
-      if (v == upper.view) reached = true;
-    if (!reached) {
+    if (!reaches(hit, upper.view.get())) {
       const int hitIndex = hit ? in.tree->indexOf(hit.get()) : -1;
       const std::string where =
           hitIndex >= 0 ? views[hitIndex].path

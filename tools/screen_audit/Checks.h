@@ -18,6 +18,7 @@
 //    not reach it by the window's hit testing.
 // 6. Collapsed: a container of zero width or height that does not clip, whose subviews are
 //    still drawn.
+// 7. Click (Clicks.h): a press of a reachable control changes nothing.
 // Only what a person can see is checked: views wholly covered by a later opaque view are left out.
 #pragma once
 
@@ -34,7 +35,7 @@
 
 namespace screenaudit {
 
-enum class Check { MissingImage, TextFit, Contrast, TextOverText, Control, Collapsed };
+enum class Check { MissingImage, TextFit, Contrast, TextOverText, Control, Collapsed, Click };
 const char* checkName(Check check);
 
 struct Finding {
@@ -87,8 +88,18 @@ std::vector<Finding> checkContrast(const CheckInput& in);
 std::vector<Finding> checkTextOverText(const CheckInput& in);
 std::vector<Finding> checkControls(const CheckInput& in);
 std::vector<Finding> checkCollapsed(const CheckInput& in);
-// All six, in that order.
+// All six, in that order (the clicks are Clicks.h's).
 std::vector<Finding> runChecks(const CheckInput& in);
+
+// A drawn enabled control seen in the clear that a click at `point` (the centre of its shown
+// part, else the clear point nearest it) reaches by the window's hit test.
+struct ClickTarget {
+  int index = -1;  // in the tree
+  std::shared_ptr<ui::View> view;
+  std::string path;
+  ui::Point point;
+};
+std::vector<ClickTarget> reachableControls(const CheckInput& in);
 
 // WCAG contrast ratio of two opaque colours (components 0..255).
 double contrastRatio(window::Rgba8 a, window::Rgba8 b);

@@ -1,6 +1,7 @@
 #include "tools/screen_audit/ScreenAudit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "platform/files/Files.h"
 #include "platform/system/Console.h"
 #include "platform/window/PngFile.h"
+#include "tools/screen_audit/Clicks.h"
 
 namespace screenaudit {
 
@@ -37,6 +39,10 @@ std::vector<std::shared_ptr<ui::Button>> backgroundImageButtons(const DrawnTree&
     if (auto button = std::dynamic_pointer_cast<ui::Button>(node.view))
       if (!button->backgroundImageName().empty()) out.push_back(button);
   return out;
+}
+
+double realSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -115,6 +121,38 @@ StateResult auditNow(TourApp& app, const std::string& name, const std::string& p
   return result;
 }
 
+void enterState(TourApp& app, const TourState& state) {
+  const bool restart =
+      state.withoutLocation ? app.isLocated() || app.isLocationKnown() : !app.isLocated();
+  if (restart) app.restart(!state.withoutLocation);
+  app.home();
+  state.enter(app);
+  app.settle();
+  if (!state.editing) {
+    // No field keeps the focus (and its caret) unless the state is about typing.
+    if (auto input = ui::window().focusedInput()) input->resignFirstResponder();
+    app.settle(0.5);
+  }
+}
+
+std::vector<StateResult> clickTour(TourApp& app, const std::vector<std::string>& names) {
+  std::vector<StateResult> results;
+  for (const TourState& state : tourStates()) {
+    if (!names.empty() && std::find(names.begin(), names.end(), state.name) == names.end())
+      continue;
+    const double start = realSeconds();
+    enterState(app, state);
+    StateResult result;
+    result.name = state.name;
+    result.findings = clickEveryControl(app, state, [&] { enterState(app, state); });
+    if (std::getenv("ORB_SCREENS_TIMES"))
+      std::fprintf(stderr, "screens: clicks in %s took %.1f s\n", state.name.c_str(),
+                   realSeconds() - start);
+    results.push_back(std::move(result));
+  }
+  return results;
+}
+
 std::vector<StateResult> runTour(TourApp& app, const std::vector<std::string>& names,
                                  const std::string& outDir, std::vector<std::string>* unknown) {
   const auto& states = tourStates();
@@ -132,16 +170,9 @@ std::vector<StateResult> runTour(TourApp& app, const std::vector<std::string>& n
     const TourState& state = states[i];
     if (!names.empty() && std::find(names.begin(), names.end(), state.name) == names.end())
       continue;
-    app.home();
     if (std::getenv("ORB_SCREENS_TIMES"))
       std::fprintf(stderr, "screens: %s at %.2f s\n", state.name.c_str(), app.now());
-    state.enter(app);
-    app.settle();
-    if (!state.editing) {
-      // No field keeps the focus (and its caret) unless the state is about typing.
-      if (auto input = ui::window().focusedInput()) input->resignFirstResponder();
-      app.settle(0.5);
-    }
+    enterState(app, state);
     // The caret's blink at a fixed phase (shown).
     app.advanceTo(std::floor(app.now()) + 1.25);
     app.quiesce();

@@ -26,6 +26,14 @@ StateResult auditNow(TourApp& app, const std::string& name, const std::string& p
 std::vector<StateResult> runTour(TourApp& app, const std::vector<std::string>& names,
                                  const std::string& outDir, std::vector<std::string>* unknown);
 
+// Brings the app into the state from wherever it is: the idle main screen, the state's steps,
+// its animations ended and (unless it is about typing) no field focused.
+void enterState(TourApp& app, const TourState& state);
+
+// Then the clicks (Clicks.h) in each state named (all when empty), in table order: one result per
+// state, with its click findings.
+std::vector<StateResult> clickTour(TourApp& app, const std::vector<std::string>& names);
+
 // What resources/images/ holds, and the images the scene files name for image views.
 bool pictureExists(const std::string& name);
 std::map<std::string, std::string> sceneImageNames();

@@ -1,7 +1,10 @@
 #include "tools/screen_audit/Tour.h"
 
+#include <map>
+
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueRules.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
 #include "tools/local_service/LeaderScripts.h"
@@ -11,6 +14,11 @@ namespace screenaudit {
 namespace {
 
 using Sat = localservice::SampleSatellite;
+
+// A satellite that passes high over the tour's place.
+constexpr const char* kHighPasser = "ISS (ZARYA)";
+// The sample satellite whose own description runs over several lines.
+constexpr const char* kLongDescriptionSatellite = "2401";
 
 bool plain(const Sat& sat) {
   return sat.radio == localservice::RadioState::None && sat.intldes != "TBD";
@@ -121,21 +129,67 @@ void searchList(TourApp& app, const std::string& text) {
   app.settle(1.0);
 }
 
-void openDetails(TourApp& app) {
+// The wheel over the list, a long way down.
+void scrollList(TourApp& app, SatListViewController& list) {
+  if (list.Satlist) {
+    const ui::Rect r = list.Satlist->frameInWindow();
+    for (int i = 0; i < 12; ++i) app.input().wheel({r.x + r.width / 2, r.y + r.height / 2}, -3);
+  }
+  app.settle(1.0);
+}
+
+void openDetails(TourApp& app, const std::string& satId = "") {
   auto& list = openList(app);
-  list.details.openDetails(app.satellite(plain), false, 0);
+  list.details.openDetails(satId.empty() ? app.satellite(plain) : satId, false, 0);
   app.settle(3.0);
 }
 
 // The pass list of the details popup's satellite, its first batch of passes in (the list takes no
 // input while a batch is being worked out).
-void openPassList(TourApp& app) {
-  openDetails(app);
+void openPassList(TourApp& app, const std::string& satId = "") {
+  openDetails(app, satId);
   app.press("PassPredictionButton");
   auto& list = *app.main().SatListVC;
   app.settle(0.5);
   app.waitFor([&] { return !list.passList.loadingNextPass; }, 30.0);
   app.settle(1.0);
+}
+
+// A pass reminder as a user sets one, and its banner when its time comes: the first pass of the
+// pass list, the most minutes before it that are still to come, YES; then the wait.
+void showReminderBanner(TourApp& app) {
+  // The space station, which passes high over the tour's place (the first plain satellite, at
+  // 28 degrees, never rises there).
+  openPassList(app, app.satellite([](const Sat& sat) { return sat.satName == kHighPasser; }));
+  auto& passes = app.main().SatListVC->passList;
+  if (!passes.NextPassTable) return;
+  // The first pass still to begin (one under way cannot be reminded of).
+  int row = -1;
+  for (size_t i = 0; i < passes.dateHoldBin.size() && row < 0; ++i)
+    if (passes.dateHoldBin[i].notifyHold == 0 &&
+        passes.dateHoldBin[i].dateHold > platform::now() + 120)
+      row = static_cast<int>(i);
+  if (row < 0) return;
+  const double start = passes.dateHoldBin[static_cast<size_t>(row)].dateHold;
+  passes.NextPassTable->userSelectRow({0, row});
+  app.settle(0.5);
+  const std::pair<const char*, int> choices[] = {
+      {"MinBefore15", 15}, {"MinBefore10", 10}, {"MinBefore5", 5}, {"MinBefore1", 1}};
+  double due = start;
+  for (const auto& [button, minutes] : choices)
+    if (start - minutes * 60.0 > platform::now() + 2) {
+      app.press(button);
+      due = start - minutes * 60.0;
+      break;
+    }
+  app.press("NotificationConfirmYes");
+  app.settle(1.0);
+  // The person goes back to the globe and waits.
+  app.home();
+  app.waitUntilTime(due);
+  // The window draws a frame meanwhile: the banner starts sliding in (it shows for 5 s from its
+  // first frame).
+  app.renderer().render(1.0, platform::clock().monotonic());
 }
 
 // A page of a filter popup, as a user reaches it: the header's sort or filter button (`button`),
@@ -162,6 +216,47 @@ void openAccountPane(TourApp& app, int row) {
   auto& page = *app.main().SupPageVC;
   if (page.SettingsList) page.SettingsList->userSelectRow({0, row});
   app.settle(3.0);
+}
+
+// A manual location as a user sets one: the account page's location pane, its manual-location
+// button (the pane closes and the main screen's picking popup opens), a click on the globe
+// beside the place the camera looks at, and CONFIRM.
+void setManualLocation(TourApp& app) {
+  openAccountPane(app, 2);
+  app.press("ManualLocationButton");
+  app.settle(1.0);
+  for (int i = 0; i < 4 && ui::window().screens().size() > 1; ++i) {
+    app.main().dismiss(false);
+    app.advance(ui::kPresentDuration);
+  }
+  auto& vc = app.main();
+  app.input().click({150, 480});
+  app.settle(0.5);
+  if (vc.location.myLat == vc.location.myLatBackup &&
+      vc.location.myLong == vc.location.myLonBackup) {
+    // The click missed the globe (the camera far off or close in): the tap a click on the globe
+    // gives, a few degrees east of where the user is.
+    constexpr double kDegrees = 3.14159265358979 / 180;
+    vc.globeCamera.onGlobeTapped((vc.location.myLong + 4) * kDegrees,
+                                 (vc.location.myLat - 3) * kDegrees);
+    app.settle(0.5);
+  }
+  app.press("ManualLocationConfirm");
+  app.settle(1.0);
+}
+
+// Picks dates on the event filter's date page as a user does: a click on a field of each
+// picker, then the wheel over it (the last field picked stays selected).
+void pickDates(TourApp& app, FilterView& filter) {
+  for (const auto& picker : {filter.startDatePicker, filter.endDatePicker}) {
+    if (!picker) continue;
+    const ui::Rect r = picker->frameInWindow();
+    const ui::Point field{r.x + r.width / 2, r.y + r.height / 2};
+    app.input().click(field);
+    app.settle(0.3);
+    app.input().wheel(field, picker == filter.startDatePicker ? -2 : 3);
+    app.settle(0.5);
+  }
 }
 
 std::vector<TourState> makeStates() {
@@ -221,12 +316,28 @@ std::vector<TourState> makeStates() {
                  showEvent(a, "1");
                },
                {}});
+  // A satellite with a description of several lines.
+  s.push_back({"card-long-description",
+               [](TourApp& a) {
+                 a.main().showSatellitePopup(kLongDescriptionSatellite);
+                 a.settle(2.5);
+               },
+               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
   s.push_back({"sky-view",
                [](TourApp& a) {
                  a.press("StartAR");
                  a.settle(2.0);
                },
                {}});
+  // In the sky view a card opens with the satellite's path of the next hour.
+  s.push_back({"sky-view-card",
+               [](TourApp& a) {
+                 a.press("StartAR");
+                 a.settle(2.0);
+                 openCard(a, plain);
+               },
+               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
+  s.push_back({"manual-location", [](TourApp& a) { setManualLocation(a); }, {}});
   s.push_back({"nearby", [](TourApp& a) { a.settle(6.0); }, {}});
   s.push_back({"check-in",
                [](TourApp& a) {
@@ -301,14 +412,23 @@ std::vector<TourState> makeStates() {
                {}});
   s.push_back({"list-scrolled-searched",
                [](TourApp& a) {
-                 auto& list = openSatellites(a);
-                 if (list.Satlist) {
-                   const ui::Rect r = list.Satlist->frameInWindow();
-                   for (int i = 0; i < 12; ++i)
-                     a.input().wheel({r.x + r.width / 2, r.y + r.height / 2}, -3);
-                 }
-                 a.settle(1.0);
+                 scrollList(a, openSatellites(a));
                  searchList(a, "ISS");
+               },
+               {}});
+  // The list scrolled, a search, then its text cleared by the field's clear mark: the whole
+  // list again.
+  s.push_back({"list-search-cleared",
+               [](TourApp& a) {
+                 auto& list = openSatellites(a);
+                 scrollList(a, list);
+                 searchList(a, "STAR");
+                 if (!list.searchBar) return;
+                 const ui::Rect r = list.searchBar->frameInWindow();
+                 a.input().click({r.x + r.width - 20, r.y + r.height / 2});
+                 a.settle(0.5);
+                 a.waitFor([&] { return !list.search.fetchingSatData; }, 5.0);
+                 a.settle(1.0);
                },
                {}});
   s.push_back({"list-details", [](TourApp& a) { openDetails(a); }, {}});
@@ -375,6 +495,15 @@ std::vector<TourState> makeStates() {
                                     row);
                  },
                  {}});
+
+  s.push_back({"news-event-filter-dates-picked",
+               [](TourApp& a) {
+                 openNewsEvents(a);
+                 auto& filter = *a.main().NewsPageVC->filterView;
+                 openFilterPageAt(a, filter, "FilterCellEventFilter", 2);
+                 pickDates(a, filter);
+               },
+               {}});
 
   // The account page and its panes (the settings list's rows).
   s.push_back({"account",
@@ -458,10 +587,91 @@ std::vector<TourState> makeStates() {
                  a.settle(2.0);
                },
                {}});
+  s.push_back({"reminder-banner", [](TourApp& a) { showReminderBanner(a); }, {}});
+
+  // No position known: the app started with none given, no location service and none stored.
+  // (Last in the table: the app starts again for them, and again for the states before.)
+  s.push_back({"no-location", [](TourApp&) {}, {}, false, {}, true});
+  s.push_back({"no-location-pass-list", [](TourApp& a) { openPassList(a); }, {}, false, {}, true});
+
+  // Controls whose click changes nothing in these states by design, and why (each finding also in
+  // known-findings.txt).
+  using Why = std::vector<std::pair<std::string, std::string>>;
+  const char* const kLevels =
+      "a level the decay report does not list (drawn dimmed) does nothing; the level shown is "
+      "shown already";
+  const char* const kModeInForce = "the button of the mode in force: that mode is shown already";
+  const char* const kNoPass =
+      "no pass to be reminded of: the tour's satellite never rises 20 degrees over the tour's "
+      "place";
+  const char* const kChosen = "the option chosen already";
+  const char* const kLeftOpen =
+      "the friends header's help and add buttons have no behaviour of their own yet (left open)";
+  const std::map<std::string, Why> inert = {
+      {"reminder-banner",
+       {{"Header", "the banner lies over the header for its 5 s"},
+        {"NewStartTutorialLabel", "the banner lies over the help button for its 5 s"},
+        {"RightMainMenuButton", "the banner lies over the menu button for its 5 s"}}},
+      {"news-event-filter-dates-picked",
+       {{"endDatePicker", "a click on the field selected already (the state's last pick)"}}},
+      {"event-decay",
+       {{"Precedence2Button", kLevels},
+        {"Precedence3Button", kLevels},
+        {"Precedence4Button", kLevels}}},
+      {"news-articles",
+       {{"Precedence1Button", kLevels},
+        {"Precedence2Button", kLevels},
+        {"Precedence3Button", kLevels},
+        {"Precedence4Button", kLevels}}},
+      {"news-events",
+       {{"Precedence1Button", kLevels},
+        {"Precedence2Button", kLevels},
+        {"Precedence3Button", kLevels},
+        {"Precedence4Button", kLevels}}},
+      {"list-origins", {{"OriginButton", kModeInForce}}},
+      {"list-categories", {{"PurposeButton", kModeInForce}}},
+      {"list-check-ins", {{"CheckinButton", kModeInForce}}},
+      {"leaderboard-friends",
+       {{"FriendsButton", kModeInForce},
+        {"FriendsHelpButton", kLeftOpen},
+        {"AddFriendButton", kLeftOpen}}},
+      {"leaderboard-global", {{"FriendsHelpButton", kLeftOpen}, {"AddFriendButton", kLeftOpen}}},
+      {"list-pass-list", {{"NotifyMe", kNoPass}}},
+      {"list-reminder", {{"NotifyMe", kNoPass}}},
+      {"list-restyle",
+       {{"c4", "the highlighted slot pressed again places the rule where it is"},
+        {"SizeChangeButton2", "LARGE SIZE while the large size is the one chosen"}}},
+      {"list-sort", {{"CellButton", kChosen}}},
+      {"list-filter-radio", {{"CellButton", kChosen}}},
+      {"news-event-sort", {{"CellButton", kChosen}}},
+      {"list-dropdown-filter",
+       {{"StatusDropdown", "the dropdown filter's three choice buttons have no effect"},
+        {"PurposeDropdown", "the dropdown filter's three choice buttons have no effect"},
+        {"OriginDropdown", "the dropdown filter's three choice buttons have no effect"}}},
+      {"leaderboard-chat",
+       {{"SendButton", "an empty message box: nothing is sent (nothing opens a chat)"}}},
+      {"manual-location",
+       {{"CheckIn",
+         "disabled while a manual location is in force; its title is drawn dimmed as a disabled "
+         "control's"}}},
+  };
+  for (auto& state : s)
+    if (const auto it = inert.find(state.name); it != inert.end())
+      state.findingsOnPurpose.insert(state.findingsOnPurpose.end(), it->second.begin(),
+                                     it->second.end());
   return s;
 }
 
 }  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& inertControls() {
+  static const std::vector<std::pair<std::string, std::string>> controls = {
+      {"MainView/Header",
+       "the title ORBELUNE is drawn as a button whose action does nothing: the header bar is no "
+       "control of its own"},
+  };
+  return controls;
+}
 
 const std::vector<TourState>& tourStates() {
   static const std::vector<TourState> states = makeStates();

@@ -23,8 +23,15 @@ struct TourState {
   // Views whose findings in this state are the design (each listed in known-findings.txt), and
   // why.
   std::vector<std::pair<std::string, std::string>> findingsOnPurpose = {};
+  // The app as a user finds it with no position known: started again with none given, no
+  // location service and none stored (the states that need it come last).
+  bool withoutLocation = false;
 };
 
 const std::vector<TourState>& tourStates();
+
+// Controls (view paths) whose click changes nothing in every state that shows them, by design,
+// and why: the clicks (Clicks.h) report them in no state.
+const std::vector<std::pair<std::string, std::string>>& inertControls();
 
 }  // namespace screenaudit

@@ -1,5 +1,6 @@
 #include "tools/screen_audit/TourApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,10 @@ bool TourApp::start(std::string* error) {
   });
   localservice::registerCheckinScripts(service_, world_);
   localservice::registerEventSearchScripts(service_, world_);
+  service_.setRequestObserver([this](const localservice::ServiceRequest& request) {
+    const std::lock_guard<std::mutex> lock(requestsMutex_);
+    ++requestCounts_[request.path];
+  });
   if (!service_.start(0)) {
     if (error) *error = "the loopback service did not start";
     return false;
@@ -88,12 +93,6 @@ bool TourApp::start(std::string* error) {
   platform::Config::values().newsService = service_.baseUrl();
   // The maker's web pages (questions and answers, contact) come from it too, as in scripts/run.
   platform::Config::values().makerSite = service_.baseUrl();
-
-  // A returning user: the tutorial done, the location allowed, at a fixed place.
-  auto& settings = platform::Settings::shared();
-  settings.setBool("tutorialComplete", true);
-  settings.setString(platform::kLocationPermissionKey, "granted");
-  platform::setLocationOption(platform::Coordinate{kTourLatitude, kTourLongitude});
 
   // Links the screens open (web pages, the store) are only written down: the tour stays on
   // this machine.
@@ -104,10 +103,22 @@ bool TourApp::start(std::string* error) {
 
   renderer_.banner().attach();
   renderer_.shareSheet().attach();
+  started_ = true;
+  return bringUp(true, error);
+}
+
+bool TourApp::bringUp(bool located, std::string* error) {
+  // A returning user: the tutorial done, the location allowed, at a fixed place (or, without a
+  // location, with no position given, no location service and none stored).
+  auto& settings = platform::Settings::shared();
+  settings.setBool("tutorialComplete", true);
+  settings.setString(platform::kLocationPermissionKey, "granted");
+  platform::setLocationOption(
+      located ? std::optional(platform::Coordinate{kTourLatitude, kTourLongitude}) : std::nullopt);
+  located_ = located;
 
   main_ = std::make_shared<ViewController>();
   ui::window().setRootViewController(main_);
-  started_ = true;
   const bool up = waitFor(
       [&] {
         return platform::consoleContains("propagation: wave complete") &&
@@ -120,6 +131,34 @@ bool TourApp::start(std::string* error) {
   }
   settle(3.0);
   return true;
+}
+
+bool TourApp::restart(bool located) {
+  // The app ends as at a stop, and starts again on a data directory of its own.
+  ui::window().reset();
+  advance(1.0);
+  main_.reset();
+  dataDir_ = platform::files::makeTemporaryDirectory("orbelune-screens");
+  platform::files::setDataDirectory(dataDir_);
+  platform::observerCenter().reset();
+  platform::clearConsole();
+  // The notification centre forgets its handler with the old data directory.
+  renderer_.banner().attach();
+  std::string error;
+  if (!bringUp(located, &error)) {
+    std::fprintf(stderr, "screens: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool TourApp::isLocationKnown() const {
+  if (!main_) return false;
+  const auto& location = main_->location;
+  if (location.FirstLocationReceived || location.ManualLocationEnabled) return true;
+  const auto dir = Storage::directoryUrl(StorageDirectory::documents);
+  std::error_code ec;
+  return dir && std::filesystem::exists(std::filesystem::path(*dir) / kStoredLocationFile, ec);
 }
 
 void TourApp::stop() {
@@ -197,6 +236,14 @@ bool TourApp::advanceTo(double monotonic) {
   return true;
 }
 
+void TourApp::waitUntilTime(double unixTime) {
+  const double until = std::min(unixTime, platform::now() + kLongestWait);
+  while (platform::now() < until) {
+    platform::mainQueue().advance(std::min(1.0, until - platform::now()));
+    quiesce();
+  }
+}
+
 void TourApp::home() {
   renderer_.shareSheet().close();
   // The presented screens' popups close by their own buttons, top-most first (the screens keep
@@ -229,6 +276,11 @@ void TourApp::home() {
   if (vc.session.myID > 0) {
     vc.applyLogout();
     platform::Settings::shared().setString("myPals", "");
+    advance(0.5);
+  }
+  // A manual location set by a state gives way to the tour's place again.
+  if (vc.location.ManualLocationEnabled) {
+    vc.location.disableManualLocation();
     advance(0.5);
   }
   if (vc.sky.inAR == 1) vc.sky.toggleAr();
@@ -304,6 +356,11 @@ bool TourApp::click(const std::string& name) {
   const ui::Rect r = view->frameInWindow();
   input_.click({r.x + r.width / 2, r.y + r.height / 2});
   return true;
+}
+
+std::map<std::string, size_t> TourApp::requestCounts() const {
+  const std::lock_guard<std::mutex> lock(requestsMutex_);
+  return requestCounts_;
 }
 
 std::string TourApp::satellite(

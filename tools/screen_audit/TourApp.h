@@ -15,7 +15,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/ui/UIKit.h"
@@ -35,9 +37,13 @@ inline constexpr double kTourLongitude = -0.0015;
 inline constexpr size_t kTourCatalogueSize = 400;
 // How long (real seconds) the tour waits for other threads before it gives them app time.
 inline constexpr double kPatience = 10.0;
+// The longest wait for a time of day the tour takes (app time).
+inline constexpr double kLongestWait = 6 * 3600.0;
 // The start-up's catalogue request, and the catalogue the app keeps between starts.
 inline constexpr const char* kCatalogueScript = "appSats8-19-2023.php";
 inline constexpr const char* kStoredCatalogueFile = "appSatsString2.txt";
+// The position the app keeps between starts.
+inline constexpr const char* kStoredLocationFile = "myLoc.txt";
 
 class TourApp {
  public:
@@ -48,6 +54,14 @@ class TourApp {
 
   bool start(std::string* error);
   void stop();
+  // Ends the app and starts it again as start() does, on a fresh data directory; `located`
+  // false: with no location given, no location service (none on the tour's machine) and none
+  // stored. False when it does not come up.
+  bool restart(bool located);
+  // Whether the app was started at the tour's place, and whether it has a position now (a
+  // fix, a manual location or a stored one).
+  bool isLocated() const { return located_; }
+  bool isLocationKnown() const;
 
   ViewController& main() { return *main_; }
   std::shared_ptr<ViewController> mainPointer() { return main_; }
@@ -68,6 +82,8 @@ class TourApp {
   double now() const;
   // Advances to that app time; false (and no move) when it has passed.
   bool advanceTo(double monotonic);
+  // A long wait (a reminder's time, Unix seconds; at most kLongestWait) in one-second steps.
+  void waitUntilTime(double unixTime);
   void home();
   // The start-up again, as the network-error popup's retry runs it. `failing`: as on a first
   // start (no stored catalogue), with the service dropping the catalogue request; waits
@@ -83,6 +99,9 @@ class TourApp {
   // A click through the window's input at the named view's centre.
   bool click(const std::string& name);
 
+  // The requests the loopback service has received since start(), by script.
+  std::map<std::string, size_t> requestCounts() const;
+
   // A catalogue satellite id passing `test` (in orbit and positioned unless `anyState`).
   std::string satellite(const std::function<bool(const localservice::SampleSatellite&)>& test);
   // The id of the first event of that type ("0" conjunction, "1" decay).
@@ -95,8 +114,13 @@ class TourApp {
   window::WindowRenderer renderer_{window::GlobeDrawing::Inline};
   window::InputRouter input_{&renderer_};
   std::string dataDir_;
+  bool bringUp(bool located, std::string* error);
+
   bool started_ = false;
+  bool located_ = true;
   bool stalledRequests_ = false;
+  mutable std::mutex requestsMutex_;
+  std::map<std::string, size_t> requestCounts_;
 };
 
 }  // namespace screenaudit

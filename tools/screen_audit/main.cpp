@@ -1,7 +1,11 @@
 // orbelune-screen-audit: takes every screen through the tour of states (Tour.h), draws each into
 // OUT/NN-state.png and prints every finding, one a line ("STATE  VIEW  check: figure").
 //
-//   orbelune-screen-audit [--out DIR] [--report-only] [--known FILE] [--list] [STATE...]
+//   orbelune-screen-audit [--out DIR] [--report-only] [--known FILE] [--no-clicks] [--list]
+//                         [STATE...]
+//
+// After the pictures and their checks, every state is entered again and each control in it
+// clicked (Clicks.h); --no-clicks leaves the clicks out (the pictures come sooner).
 //
 // --known FILE: findings listed in FILE (one a line, exactly as printed; "#" starts a comment
 // line; blank lines are skipped) are printed as "known: ..." and do not fail the run; a listed
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
   std::string out = "screens";
   std::string knownPath;
   bool reportOnly = false;
+  bool clicks = true;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -64,13 +69,15 @@ int main(int argc, char** argv) {
       knownPath = argv[++i];
     } else if (arg == "--report-only") {
       reportOnly = true;
+    } else if (arg == "--no-clicks") {
+      clicks = false;
     } else if (arg == "--list") {
       for (const auto& state : screenaudit::tourStates()) std::puts(state.name.c_str());
       return 0;
     } else if (arg == "--help" || arg == "-h") {
       std::puts(
-          "usage: orbelune-screen-audit [--out DIR] [--report-only] [--known FILE] [--list] "
-          "[STATE...]");
+          "usage: orbelune-screen-audit [--out DIR] [--report-only] [--known FILE] [--no-clicks] "
+          "[--list] [STATE...]");
       return 0;
     } else if (!arg.empty() && arg[0] == '-') {
       std::fprintf(stderr, "orbelune-screen-audit: unknown option %s\n", arg.c_str());
@@ -95,7 +102,11 @@ int main(int argc, char** argv) {
   }
   if (names.empty()) removeOldPictures(out);
   std::vector<std::string> unknown;
-  const auto results = screenaudit::runTour(app, names, out, &unknown);
+  auto results = screenaudit::runTour(app, names, out, &unknown);
+  if (clicks && unknown.empty()) {
+    auto clicked = screenaudit::clickTour(app, names);
+    results.insert(results.end(), clicked.begin(), clicked.end());
+  }
   for (const auto& name : unknown)
     std::fprintf(stderr, "orbelune-screen-audit: no state named %s (see --list)\n", name.c_str());
   size_t findings = 0;
@@ -119,9 +130,11 @@ int main(int argc, char** argv) {
   for (const auto& result : results) ran.insert(result.name);
   for (const auto& line : knownLines) {
     const std::string state = line.substr(0, line.find(' '));
-    if (!seen.count(line) && ran.count(state)) std::printf("gone: %s\n", line.c_str());
+    const bool clickLine = line.find("  click: ") != std::string::npos;
+    if (!seen.count(line) && ran.count(state) && (clicks || !clickLine))
+      std::printf("gone: %s\n", line.c_str());
   }
-  std::printf("screens: %zu states, %zu findings, %zu known; pictures in %s\n", results.size(),
+  std::printf("screens: %zu states, %zu findings, %zu known; pictures in %s\n", ran.size(),
               findings, knownSeen, out.c_str());
   app.stop();
   if (!unknown.empty()) return 2;

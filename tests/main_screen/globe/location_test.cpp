@@ -232,6 +232,34 @@ TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
   EXPECT_FALSE(vc->SupPageVC->isViewLoaded());
 }
 
+TEST_F(LocationTest, WhileTheBadgeShowsItAndTheHeaderControlsBesideItAreReachable) {
+  vc->openManualLocationPopup();
+  tap(51.5074, -0.1278);
+  vc->location.ManualLocationConfirm->sendTouchUpInside();
+  advance(0.25);
+  vc->layoutIfNeeded();
+  ASSERT_GT(vc->location.ManualLocationBadge->frame().height, 0);
+  // A click at the middle of each reaches it: the badge lies between the help button and the
+  // menu button, over neither.
+  const std::pair<const char*, std::shared_ptr<ui::View>> controls[] = {
+      {"badge", vc->location.ManualLocationBadge},
+      {"help", vc->tutorials.NewStartTutorialButton},
+      {"menu", vc->view()->findByName("RightMainMenuButton")},
+  };
+  for (const auto& [name, control] : controls) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(control);
+    const ui::Rect frame = control->frameInWindow();
+    auto hit = vc->view()->hitTest({frame.x + frame.width / 2, frame.y + frame.height / 2});
+    while (hit && hit != control) hit = hit->superview();
+    EXPECT_EQ(hit, control);
+  }
+  // Nor over the menu's column below.
+  const ui::Rect badge = vc->location.ManualLocationBadge->frameInWindow();
+  const ui::Rect column = vc->view()->findByName("RightMainButtonColumn")->frameInWindow();
+  EXPECT_LE(badge.x + badge.width, column.x);
+}
+
 TEST_F(LocationTest, TheBadgeShowsItsBannerAndASecondPressEndsTheManualLocation) {
   vc->location.ManualLocationEnabled = true;
   vc->location.ManualLocationBadgeHeight->setConstant(64);

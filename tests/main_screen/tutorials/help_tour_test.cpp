@@ -52,6 +52,50 @@ TEST_F(HelpTourTest, OverlayOpensDimmedAndOkayClosesIt) {
   }
 }
 
+TEST_F(HelpTourTest, ThePanelNamesTheControlsAndGivesWayToTheTourHints) {
+  const auto text =
+      std::dynamic_pointer_cast<ui::Label>(vc->tutorials.HelpLabel->findByName("HelpText"));
+  ASSERT_TRUE(text);
+  // The five buttons of the right-hand column, the five of the bottom bar, and the search.
+  for (const char* words : {"LOCATION", "GEOSTATIONARY", "SKY VIEW", "RANDOM SATELLITE",
+                            "SEVERAL SATELLITES", "SATELLITE LIST", "LEADERBOARD", "CHECK IN",
+                            "NEWS AND EVENTS", "ACCOUNT", "TO FIND A SATELLITE"}) {
+    SCOPED_TRACE(words);
+    EXPECT_NE(text->text().find(words), std::string::npos);
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    openOverlay();
+    EXPECT_FALSE(text->isHidden());
+    EXPECT_DOUBLE_EQ(text->alpha(), 1);
+    // The tour's hints take the panel's upper part: the text fades out for them.
+    vc->tutorials.TutorialStart->sendTouchUpInside();
+    advance(Tutorials::kTourFade);
+    EXPECT_TRUE(text->isHidden());
+    vc->tutorials.closeHelpOverlay();
+    advance(0.2);
+  }
+}
+
+TEST_F(HelpTourTest, TheCheckInStepsRingedControlSaysHowToGoOnWhenNoCheckInIsPossible) {
+  tourToCheckInHint();
+  ASSERT_EQ(vc->tutorials.TutorialModeOn, 1);
+  vc->checkins.CheckIn->setEnabled(false);
+  const ui::Rect ring = vc->tutorials.TutorialCheckin->frameInWindow();
+  auto hit = vc->view()->hitTest({ring.x + ring.width / 2, ring.y + ring.height / 2});
+  ASSERT_EQ(hit, vc->tutorials.TutorialCheckin);
+  vc->tutorials.TutorialCheckin->sendTouchUpInside();
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 1);
+  EXPECT_EQ(hint(),
+            "CHECKING IN IS NOT AVAILABLE RIGHT NOW: NO NEW SATELLITES ARE OVERHEAD.\n\nPRESS "
+            "OKAY TO GO ON.");
+  // With a check-in possible, the ring's click is the check-in button's, and the tour goes on.
+  vc->checkins.CheckIn->setEnabled(true);
+  vc->tutorials.TutorialCheckin->sendTouchUpInside();
+  EXPECT_EQ(vc->tutorials.TutorialModeOn, 2);
+  EXPECT_EQ(hint(), "TAP THE LOCATION BUTTON IN THE UPPER RIGHT TO FLY TO WHERE YOU ARE.");
+}
+
 TEST_F(HelpTourTest, TapsReachOkayAndTheHighlightedButtonAboveTheDimming) {
   auto hitAt = [&](const std::shared_ptr<ui::View>& target) {
     const ui::Rect frame = target->frameInWindow();
@@ -121,7 +165,7 @@ TEST_F(HelpTourTest, TheTourRunsStepByStepToItsEnd) {
   EXPECT_EQ(vc->tutorials.TutorialModeOn, 1);
   EXPECT_EQ(hint(),
             "NOW LET'S TRY CHECKING IN!\n\nDON'T WORRY IF IT'S UNAVAILABLE, THAT WILL CHANGE VERY "
-            "SOON!");
+            "SOON! PRESS OKAY TO GO ON.");
   EXPECT_DOUBLE_EQ(vc->tutorials.TutorialCheckinImage->alpha(), 1);
   advance(Tutorials::kTourFade);
   EXPECT_FALSE(vc->tutorials.TutorialAccount->isEnabled());

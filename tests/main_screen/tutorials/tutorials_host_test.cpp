@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "main_screen/tutorials/Tutorials.h"
+#include "platform/ui/Label.h"
 #include "support/TestEnv.h"
 
 namespace orbtest {
@@ -29,6 +30,11 @@ class FakeTutorialHost : public TutorialHost {
   void tutorialRetryStartUp() override { calls.push_back("retry"); }
   void tutorialOpenSupport() override { calls.push_back("support"); }
   void tutorialGoToIdList(const std::string& ids) override { calls.push_back("goto " + ids); }
+  bool checkInPossible = false;
+  bool tutorialCheckIn() override {
+    calls.push_back(checkInPossible ? "check in" : "no check-in");
+    return checkInPossible;
+  }
 };
 
 class TutorialsHostTest : public ManualTimeTest {
@@ -53,6 +59,38 @@ TEST_F(TutorialsHostTest, TheTourAsksTheScreenForEachOfItsSteps) {
   EXPECT_EQ(host.calls, (std::vector<std::string>{"account", "okay", "okay", "okay", "child step 0",
                                                   "okay", "child step 0"}));
   EXPECT_EQ(guides.open, TutorialState::Guide::None);
+}
+
+TEST_F(TutorialsHostTest, TheCheckInStepsControlChecksInOrSaysThatOkayGoesOn) {
+  struct Case {
+    bool possible;
+    int64_t stepAfter;
+    const char* hintStart;
+  };
+  const Case cases[] = {{false, 1, "CHECKING IN IS NOT AVAILABLE RIGHT NOW"},
+                        {true, 2, "TAP THE LOCATION BUTTON"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.possible);
+    Tutorials tour{host};
+    tour.TutorialLabel = std::make_shared<ui::Label>();
+    tour.TutorialStartAction();
+    tour.TutorialAccountAction();
+    advance(1.0 + Tutorials::kTourFade);
+    ASSERT_EQ(tour.TutorialModeOn, 1);
+    EXPECT_NE(tour.TutorialLabel->text().find("PRESS OKAY TO GO ON."), std::string::npos);
+    host.calls.clear();
+    host.checkInPossible = c.possible;
+    tour.TutorialCheckinAction();
+    EXPECT_EQ(host.calls, std::vector<std::string>{c.possible ? "check in" : "no check-in"});
+    EXPECT_EQ(tour.TutorialModeOn, c.stepAfter);
+    EXPECT_EQ(tour.TutorialLabel->text().rfind(c.hintStart, 0), 0u) << tour.TutorialLabel->text();
+    if (!c.possible)
+      EXPECT_NE(tour.TutorialLabel->text().find("PRESS OKAY TO GO ON."), std::string::npos);
+    // Outside the check-in step the control asks nothing of the screen.
+    host.calls.clear();
+    tour.TutorialCheckinAction();
+    if (c.possible) EXPECT_TRUE(host.calls.empty());
+  }
 }
 
 TEST_F(TutorialsHostTest, NoDelayedStepRunsOnceTheHostIsGone) {

@@ -1,0 +1,294 @@
+#include "tools/screen_audit/Clicks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "main_screen/ViewController.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/files/Files.h"
+#include "platform/system/Console.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextInput.h"
+#include "tools/screen_audit/DrawnTree.h"
+
+namespace screenaudit {
+
+namespace {
+
+// The views the globe and the sky view are drawn in.
+constexpr const char* kGlobeBox = "GlobeBox";
+constexpr const char* kSkyView = "sceneView";
+// No state has more controls than this; a runaway loop of clicks ends here.
+constexpr size_t kMostClicksPerState = 120;
+// Pixels around a pixel that changed by itself count as changing by themselves too.
+constexpr int kNoiseMargin = 2;
+
+std::string fmt(const char* format, double a, double b) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+std::string describe(const ui::View& view) {
+  char head[96];
+  const ui::Rect f = view.frame();
+  std::snprintf(head, sizeof head, "%d %.2f %.1f %.1f %.1f %.1f", view.isHidden() ? 1 : 0,
+                view.alpha(), f.x, f.y, f.width, f.height);
+  std::string out = head;
+  if (auto* label = dynamic_cast<const ui::Label*>(&view)) out += " text " + label->text();
+  if (auto* input = dynamic_cast<const ui::TextInput*>(&view)) out += " input " + input->text();
+  if (auto* control = dynamic_cast<const ui::Control*>(&view))
+    out += control->isEnabled() ? " enabled" : " disabled";
+  if (auto* button = dynamic_cast<const ui::Button*>(&view))
+    out += " title " + button->title() + " image " + button->imageName();
+  if (auto* toggle = dynamic_cast<const ui::Switch*>(&view)) out += toggle->isOn() ? " on" : " off";
+  if (auto* slider = dynamic_cast<const ui::Slider*>(&view))
+    out += " value " + std::to_string(slider->value());
+  if (auto* scroll = dynamic_cast<const ui::ScrollView*>(&view))
+    out += fmt(" offset %.1f %.1f", scroll->contentOffset().x, scroll->contentOffset().y);
+  return out;
+}
+
+void addViews(const std::shared_ptr<ui::View>& view, const std::string& path,
+              std::map<std::string, std::string>& out) {
+  if (!view) return;
+  out["view " + path] = describe(*view);
+  const auto& children = view->subviews();
+  for (size_t i = 0; i < children.size(); ++i) {
+    const std::string& name = children[i]->name();
+    addViews(children[i], path + "/" + (name.empty() ? "#" + std::to_string(i) : name), out);
+  }
+}
+
+void addFiles(std::map<std::string, std::string>& out) {
+  std::error_code error;
+  const std::filesystem::path root = platform::files::dataDirectory();
+  for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
+       it.increment(error)) {
+    if (!it->is_regular_file(error)) continue;
+    const auto size = it->file_size(error);
+    const auto time = it->last_write_time(error).time_since_epoch().count();
+    out["file " + std::filesystem::relative(it->path(), root, error).string()] =
+        std::to_string(size) + " " + std::to_string(time);
+  }
+}
+
+// A console line without its digits: counts and times that change by themselves.
+std::string withoutDigits(const std::string& line) {
+  std::string out;
+  for (char c : line)
+    if (!std::isdigit(static_cast<unsigned char>(c))) out += c;
+  return out;
+}
+
+bool pixelsDiffer(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int ca = static_cast<int>((a >> shift) & 0xff),
+              cb = static_cast<int>((b >> shift) & 0xff);
+    if (std::abs(ca - cb) > kPixelTolerance) return true;
+  }
+  return false;
+}
+
+bool samePictureSize(const window::PixelBuffer& a, const window::PixelBuffer& b) {
+  return a.width == b.width && a.height == b.height && a.width > 0;
+}
+
+// The controls a click reaches now, in paint order.
+std::vector<ClickTarget> targetsNow() {
+  const DrawnTree tree = DrawnTree::ofWindow(platform::clock().monotonic());
+  CheckInput in;
+  in.tree = &tree;
+  in.hitTest = [](ui::Point p) { return ui::window().hitTest(p); };
+  return reachableControls(in);
+}
+
+// The keys of what the app shows (views, screens, focus), as against what it did (requests,
+// files).
+bool isLook(const std::string& key) {
+  return key.rfind("view ", 0) == 0 || key == "screens" || key == "focus";
+}
+
+}  // namespace
+
+void TraceNoise::learn(const AppTrace& before, const AppTrace& after, bool withPixels) {
+  for (const auto& [key, value] : before.values) {
+    auto it = after.values.find(key);
+    if (it == after.values.end() || it->second != value) keys.insert(key);
+  }
+  for (const auto& [key, value] : after.values)
+    if (!before.values.count(key)) keys.insert(key);
+  for (const auto& line : after.console) lines.insert(withoutDigits(line));
+  if (!withPixels || !samePictureSize(before.picture, after.picture)) return;
+  if (width != after.picture.width || height != after.picture.height) {
+    width = after.picture.width;
+    height = after.picture.height;
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+  }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (!pixelsDiffer(before.picture.at(x, y), after.picture.at(x, y))) continue;
+      for (int dy = -kNoiseMargin; dy <= kNoiseMargin; ++dy)
+        for (int dx = -kNoiseMargin; dx <= kNoiseMargin; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx >= 0 && ny >= 0 && nx < width && ny < height)
+            pixels[static_cast<size_t>(ny) * width + nx] = 1;
+        }
+    }
+}
+
+std::string traceChange(const AppTrace& before, const AppTrace& after, const TraceNoise& noise,
+                        bool looksOnly) {
+  std::vector<std::string> changes;
+  const auto ignored = [&](const std::string& key) {
+    return noise.keys.count(key) > 0 || (looksOnly && !isLook(key));
+  };
+  for (const auto& [key, value] : after.values) {
+    if (ignored(key)) continue;
+    auto it = before.values.find(key);
+    if (it == before.values.end() || it->second != value) {
+      changes.push_back(key);
+      break;
+    }
+  }
+  if (changes.empty())
+    for (const auto& [key, value] : before.values)
+      if (!ignored(key) && !after.values.count(key)) {
+        changes.push_back(key + " gone");
+        break;
+      }
+  for (const auto& line : after.console)
+    if (!looksOnly && !noise.lines.count(withoutDigits(line))) {
+      changes.push_back("console \"" + line + "\"");
+      break;
+    }
+  if (samePictureSize(before.picture, after.picture)) {
+    const bool masked = noise.width == after.picture.width && noise.height == after.picture.height;
+    int changed = 0;
+    for (int y = 0; y < after.picture.height; ++y)
+      for (int x = 0; x < after.picture.width; ++x) {
+        if (masked && noise.pixels[static_cast<size_t>(y) * noise.width + x]) continue;
+        if (pixelsDiffer(before.picture.at(x, y), after.picture.at(x, y))) ++changed;
+      }
+    if (changed >= kChangedPixels) changes.push_back(std::to_string(changed) + " pixels");
+  } else {
+    changes.push_back("picture size");
+  }
+  std::string out;
+  for (const auto& change : changes) out += (out.empty() ? "" : "; ") + change;
+  return out;
+}
+
+AppTrace traceApp(TourApp& app) {
+  AppTrace trace;
+  const double now = platform::clock().monotonic();
+  // The globe and the sky view are drawn without what moves in them by itself (the satellites,
+  // a camera following one): what a click does to them is in the flights below.
+  std::vector<std::shared_ptr<ui::View>> moving;
+  for (const char* name : {kGlobeBox, kSkyView})
+    if (auto view = app.find(name); view && !view->isHidden()) {
+      view->setHidden(true);
+      moving.push_back(view);
+    }
+  trace.picture = app.renderer().render(1.0, now);
+  for (const auto& view : moving) view->setHidden(false);
+  const auto& camera = app.main().globeCamera;
+  trace.values["globe flights"] = std::to_string(camera.goToCount) + " " +
+                                  std::to_string(camera.lastPosSetId) + " " +
+                                  std::to_string(camera.lastTiltSetId);
+  std::string screens;
+  for (const auto& screen : ui::window().screens()) {
+    if (!screen->isViewLoaded()) continue;
+    const auto root = screen->view();
+    screens += root->name() + " ";
+    addViews(root, root->name(), trace.values);
+  }
+  trace.values["screens"] = screens;
+  const auto focused = ui::window().focusedInput();
+  trace.values["focus"] =
+      focused ? focused->name() + " " + std::to_string(reinterpret_cast<uintptr_t>(focused.get()))
+              : "";
+  for (const auto& [script, count] : app.requestCounts())
+    trace.values["request " + script] = std::to_string(count);
+  addFiles(trace.values);
+  trace.console = platform::consoleLines();
+  platform::clearConsole();
+  return trace;
+}
+
+std::vector<Finding> clickEveryControl(TourApp& app, const TourState& state,
+                                       const std::function<void()>& enter) {
+  std::vector<Finding> out;
+  TraceNoise noise;
+  {
+    const AppTrace quiet = traceApp(app);
+    app.advance(kClickWait);
+    const AppTrace waited = traceApp(app);
+    noise.learn(quiet, waited);
+    // What changes by itself less often (the nearby cycle's requests): over a longer wait, all
+    // but the pixels (the globe's satellites move on meanwhile).
+    app.advance(kQuietWait);
+    noise.learn(waited, traceApp(app), /*pixels=*/false);
+  }
+  AppTrace before = traceApp(app);
+  std::set<std::string> clicked;
+  while (clicked.size() < kMostClicksPerState) {
+    const auto targets = targetsNow();
+    auto next = std::find_if(targets.begin(), targets.end(),
+                             [&](const ClickTarget& t) { return !clicked.count(t.path); });
+    if (next == targets.end()) break;
+    ClickTarget target = *next;
+    clicked.insert(target.path);
+    // A slider's middle may be the value it holds: it is clicked at a quarter of its track from
+    // the end farther from its thumb.
+    if (auto slider = std::dynamic_pointer_cast<ui::Slider>(target.view)) {
+      const double range = slider->maximumValue() - slider->minimumValue();
+      const double at = range > 0 ? (slider->value() - slider->minimumValue()) / range : 0;
+      const ui::Rect r = slider->frameInWindow();
+      target.point.x = r.x + r.width * (at < 0.5 ? 0.75 : 0.25);
+    }
+    app.input().click(target.point);
+    app.advance(kClickWait);
+    AppTrace after = traceApp(app);
+    const std::string change = traceChange(before, after, noise);
+    if (std::getenv("ORB_SCREENS_CLICKS"))
+      std::fprintf(stderr, "screens: %s: %s -> %s\n", state.name.c_str(), target.path.c_str(),
+                   change.empty() ? "nothing" : change.c_str());
+    if (change.empty()) {
+      const auto& inert = inertControls();
+      const bool byDesign = std::any_of(inert.begin(), inert.end(),
+                                        [&](const auto& c) { return c.first == target.path; });
+      if (!byDesign)
+        out.push_back(
+            {Check::Click, state.name, target.path,
+             fmt("a click at %.0f, %.0f changes nothing", target.point.x, target.point.y)});
+      before = std::move(after);
+      continue;
+    }
+    // The cheap way back first: Escape (the frontmost popup's close, else the presented
+    // screen's going away). When the app then looks as it did before the click, the state is
+    // back; otherwise it is entered again.
+    app.input().key(window::Key::Escape);
+    app.advance(kClickWait);
+    AppTrace back = traceApp(app);
+    const std::string left = traceChange(before, back, noise, /*looksOnly=*/true);
+    if (std::getenv("ORB_SCREENS_CLICKS"))
+      std::fprintf(stderr, "screens: %s: after Escape %s\n", state.name.c_str(),
+                   left.empty() ? "back" : left.c_str());
+    if (left.empty()) {
+      before = std::move(back);
+      continue;
+    }
+    enter();
+    before = traceApp(app);
+  }
+  return out;
+}
+
+}  // namespace screenaudit
