@@ -226,16 +226,22 @@ TEST_F(CatalogueFetchTest, ThousandsOfIdsGoInPiecesAndCompleteOnce) {
     const FetchResult result = wait(outcome);
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 1);
-    // Every id went out once, in order, in pieces of at most 500.
+    // Every id went out once, in pieces of at most 500 (the pieces travel side by side, so the
+    // service may see them in any order).
     const auto requests = service.requestsFor("appFetchSatData4-29-2023.php");
     ASSERT_EQ(requests.size() - before, c.requests);
-    std::string sent;
+    std::vector<std::string> sent;
     for (size_t r = before; r < requests.size(); ++r) {
       const std::string piece = requests[r].field("IDstring");
       EXPECT_LE(std::count(piece.begin(), piece.end(), ','), 500);
-      sent += piece;
+      for (size_t start = 0, end; (end = piece.find(',', start)) != std::string::npos;
+           start = end + 1)
+        sent.push_back(piece.substr(start, end - start));
     }
-    EXPECT_EQ(sent, expected);
+    std::vector<std::string> all = ids;
+    std::sort(all.begin(), all.end());
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, all);
     // The debris at the end of the list arrived; the unknown ids are the missing ones.
     for (const SampleSatellite& s : debris) EXPECT_TRUE(isRow(s.satID)) << s.satID;
     EXPECT_EQ(result.missing.size(), c.unknown);
