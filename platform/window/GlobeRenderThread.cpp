@@ -48,15 +48,8 @@ void GlobeRenderThread::submit(std::shared_ptr<const globe::Snapshot> snapshot, 
 double GlobeRenderThread::secondsUntilReady(const globe::CameraState& camera, double width,
                                             double height, double scale) const {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (busy_) return minimumInterval_;
   if (pending_) return 0;  // a newer snapshot takes the waiting one's place
-  if (busy_) {
-    // While the camera moves, the next picture waits at the thread, which starts on it as soon
-    // as the running frame is done (and the interval allows) instead of at the caller's next
-    // look after that.
-    const bool moving = !(camera == drawingCamera_) || width != drawingWidth_ ||
-                        height != drawingHeight_ || scale != drawingScale_;
-    return moving ? 0 : minimumInterval_;
-  }
   const bool still = latest_ && camera == latest_->camera && width == latest_->viewWidth &&
                      height == latest_->viewHeight && scale == latest_->scale;
   const double interval = still ? std::max(stillInterval_, minimumInterval_) : minimumInterval_;
@@ -115,10 +108,6 @@ void GlobeRenderThread::run() {
     auto snapshot = std::move(pending_);
     pending_.reset();
     const double scale = pendingScale_;
-    drawingCamera_ = snapshot->camera;
-    drawingWidth_ = snapshot->width;
-    drawingHeight_ = snapshot->height;
-    drawingScale_ = scale;
     busy_ = true;
     lock.unlock();
     std::shared_ptr<const GlobeFrame> frame = renderer_.renderIfChanged(*snapshot, scale);

@@ -43,10 +43,7 @@ class GlobeRenderThread {
   // Seconds until a snapshot of this camera, view size (points) and scale would start a frame at
   // once; 0 when it would now (the thread draws nothing and the frame interval has passed). A
   // caller that submits only then holds no snapshot while the thread waits, so the globe's
-  // batches are not kept from changing in place meanwhile. While the thread draws and the
-  // camera, size or scale differ from those of the frame it draws, 0 too: the snapshot waits
-  // for the thread, which starts on it as soon as it can, so a moving camera loses no frame to
-  // the caller's next look.
+  // batches are not kept from changing in place meanwhile.
   double secondsUntilReady(const globe::CameraState& camera, double width, double height,
                            double scale) const;
   std::shared_ptr<const GlobeFrame> latest() const;
@@ -71,9 +68,6 @@ class GlobeRenderThread {
   std::shared_ptr<const globe::Snapshot> pending_;
   double pendingScale_ = 1;
   bool busy_ = false;
-  // What the frame being drawn shows.
-  globe::CameraState drawingCamera_;
-  double drawingWidth_ = 0, drawingHeight_ = 0, drawingScale_ = 0;
   double minimumInterval_ = 1.0 / kGlobeFramesPerSecond;
   double stillInterval_ = 1.0 / kGlobeStillFramesPerSecond;
   uint64_t picturesChanged_ = 0;
