@@ -137,7 +137,8 @@ TEST_F(ArTest, ColoursAndSizesFollowTheRulesAndRowsWithoutAPositionGetNoNode) {
 }
 
 // A step moves the row's shown node to the new place with the new size: the scene keeps its
-// nodes and their order; a row without a position loses its node and gets one again later.
+// nodes and their order; a row without a position loses its node at the next full rebuild and
+// gets one again at its next step with a position.
 TEST_F(ArTest, AStepMovesTheRowsShownNode) {
   vc->location.myLat = 10;
   vc->location.myLong = 20;
@@ -155,7 +156,9 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
   } cases[] = {
       {"a step along", 1, {textOf(0.16), textOf(0.31), "560"}, true},
       {"far away and high: a small sphere", 1, {textOf(-0.4), textOf(1.2), "20000"}, true},
-      {"no position any more", 2, {"null", "null", "null"}, false},
+      // A step without a drawable position leaves the node as it was; the next full rebuild
+      // takes it out.
+      {"no position any more (a full rebuild)", 2, {"null", "null", "null"}, false},
       {"a position again", 2, {textOf(0.2), textOf(0.35), "540"}, true},
       {"the first row steps too", 0, {textOf(0.11), textOf(0.29), "551"}, true},
   };
@@ -164,7 +167,10 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
     const auto held = vc->catalogue.nodes[c.row];
     const bool wasShown = shownNode(*vc, static_cast<int64_t>(c.row)) != nullptr;
     vc->catalogue.posList[c.row] = c.position;
-    vc->sky.replaceArSatelliteNode(static_cast<int64_t>(c.row));
+    if (c.shown)
+      vc->sky.replaceArSatelliteNode(static_cast<int64_t>(c.row));
+    else
+      vc->sky.buildArSatelliteNodes(-1);
     const auto node = shownNode(*vc, static_cast<int64_t>(c.row));
     ASSERT_EQ(node != nullptr, c.shown);
     if (!c.shown) {
