@@ -51,19 +51,6 @@ noWindow=$!
 pids+=("$noWindow")
 
 ticks=$(getconf CLK_TCK)
-# "tid name ticks" per thread of a process (spaces in names become "_"; the main thread is
-# named "main"), in one pass so that a loaded machine reads it quickly.
-threadTimes() {
-  cat /proc/"$1"/task/*/stat 2>/dev/null | awk -v pid="$1" '{
-    line = $0
-    op = index(line, "("); cl = match(line, /\) [A-Z] /)
-    name = substr(line, op + 1, cl - op - 1); gsub(/ /, "_", name)
-    tid = substr(line, 1, op - 2)
-    split(substr(line, cl + 2), f, " ")
-    if (tid == pid) name = "main"
-    print tid, name, f[12] + f[13]
-  }'
-}
 
 loadStart="$(cut -d' ' -f1-3 /proc/loadavg)"
 sleep "$warmup"

@@ -107,7 +107,22 @@ void SkyView::toggleAr() {
 
 void SkyView::storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Node> node) {
   if (row >= catalogue_.nodes.size()) return;
-  if (catalogue_.nodes[row]) catalogue_.nodes[row]->removeFromParent();
+  auto& held = catalogue_.nodes[row];
+  if (node && held && held != catalogue_.emptyNode() && held->parent() == arScene.rootNode() &&
+      held->children().empty()) {
+    // The row's shown node moves and takes the new look: the scene keeps one node per row and
+    // no other node is touched.
+    held->name = std::move(node->name);
+    held->geometry = std::move(node->geometry);
+    held->position = node->position;
+    held->orientation = node->orientation;
+    held->scale = node->scale;
+    held->hidden = node->hidden;
+    held->opacity = node->opacity;
+    held->constraints = std::move(node->constraints);
+    return;
+  }
+  if (held) held->removeFromParent();
   if (node) arScene.rootNode()->addChild(node);
   catalogue_.nodes[row] = node ? std::move(node) : catalogue_.emptyNode();
 }

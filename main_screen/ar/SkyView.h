@@ -7,7 +7,8 @@
 //   published (`arrowAim`) and writes only the arrow's pose, through the view's pose slots.
 // - Each row's (and each event's) new node takes the place of its old one in the scene, so
 //   switching the view off and on again quickly, or rebuilding while nodes are shown, never
-//   leaves a second node for the same object behind.
+//   leaves a second node for the same object behind. A row whose node is shown keeps that node,
+//   moved and given the new look, so a step costs the same however many rows are shown.
 // - It writes only each catalogue row's AR node (`SatelliteCatalogue::nodes`); it reaches the
 //   rest of the screen only through `SkyHost`. Delayed steps run only while the host lives.
 //
@@ -134,7 +135,8 @@ class SkyView {
   void handleTapWithRec(ui::GestureRecognizer& gesture);
 
  private:
-  // Puts `node` in row `row`'s place of `nodes`, the old node leaving the scene.
+  // Puts `node` in row `row`'s place of `nodes`, the old node leaving the scene; a shown node
+  // takes `node`'s place, look and name instead.
   void storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Node> node);
   // Runs `step` on the main queue after `seconds` while the host lives.
   void later(double seconds, std::function<void(SkyView&)> step);

@@ -69,6 +69,7 @@ void Node::addChild(const std::shared_ptr<Node>& child) {
     if (up == child) return;
   child->removeFromParent();
   child->parent_ = weak_from_this();
+  child->place_ = children_.size();
   children_.push_back(child);
 }
 
@@ -76,16 +77,40 @@ void Node::removeFromParent() {
   auto up = parent_.lock();
   parent_.reset();
   if (!up) return;
-  std::erase_if(up->children_, [this](const auto& c) { return c.get() == this; });
+  // The place is emptied, not erased: the list closes up once, when it is next read. The entry
+  // is taken out first, so this node lives until the end of the call.
+  auto& list = up->children_;
+  size_t at = place_;
+  if (at >= list.size() || list[at].get() != this)
+    at = static_cast<size_t>(
+        std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; }) -
+        list.begin());
+  if (at == list.size()) return;
+  const std::shared_ptr<Node> leaving = std::move(list[at]);
+  ++up->leftPlaces_;
+}
+
+void Node::closeUp() const {
+  if (leftPlaces_ == 0) return;
+  std::erase_if(children_, [](const auto& c) { return !c; });
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->place_ = i;
+  leftPlaces_ = 0;
+}
+
+const std::vector<std::shared_ptr<Node>>& Node::children() const {
+  closeUp();
+  return children_;
 }
 
 void Node::removeAllChildren() {
-  for (const auto& child : children_) child->parent_.reset();
+  for (const auto& child : children_)
+    if (child) child->parent_.reset();
   children_.clear();
+  leftPlaces_ = 0;
 }
 
 std::shared_ptr<Node> Node::childNode(const std::string& wanted, bool recursively) const {
-  for (const auto& child : children_) {
+  for (const auto& child : children()) {
     if (child->name == wanted) return child;
     if (recursively)
       if (auto found = child->childNode(wanted, true)) return found;

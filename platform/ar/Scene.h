@@ -14,6 +14,9 @@
 //   there, fontSize units high per line, growing along x.
 // - Hidden and opacity pass down to children: a hidden node draws nothing and is never hit,
 //   children included; opacity multiplies down the tree.
+// - Taking a node out of its parent costs the same however many siblings it has (its place is
+//   kept and emptied; the list closes up the next time it is read), and the siblings keep their
+//   order.
 // Limits: no locking. The main thread owns the tree; other threads (the view's render callback)
 // never walk it: they read an immutable snapshot the main thread publishes and write poses
 // through SceneView's pose slots (Snapshot.h, SceneView.h).
@@ -91,7 +94,8 @@ class Node : public std::enable_shared_from_this<Node> {
   void removeFromParent();
   // Takes every child out of this node.
   void removeAllChildren();
-  const std::vector<std::shared_ptr<Node>>& children() const { return children_; }
+  // In the order they were added; never holds an empty entry.
+  const std::vector<std::shared_ptr<Node>>& children() const;
   std::shared_ptr<Node> parent() const { return parent_.lock(); }
   // The first node named `name` below this one, depth first.
   std::shared_ptr<Node> childNode(const std::string& name, bool recursively = true) const;
@@ -111,8 +115,15 @@ class Node : public std::enable_shared_from_this<Node> {
 
  private:
   Node() = default;
-  std::vector<std::shared_ptr<Node>> children_;
+  // Closes up the places children left.
+  void closeUp() const;
+  // Children in order; a child that left leaves an empty entry until the next `closeUp`.
+  mutable std::vector<std::shared_ptr<Node>> children_;
+  // How many entries of the parent's `children_` are empty.
+  mutable size_t leftPlaces_ = 0;
   std::weak_ptr<Node> parent_;
+  // This node's entry in its parent's `children_`.
+  mutable size_t place_ = 0;
 };
 
 // World transforms with the constraints applied, as the view shows the nodes: `camera` is the

@@ -132,23 +132,37 @@ bool MainQueue::runOneDue(double now) {
   return true;
 }
 
-size_t MainQueue::drain() {
+namespace {
+
+// Runs passes of due tasks until one finds nothing due, or `enough()` (asked before every
+// kTasksPerLook-th task of a pass) says to stop. The clock is read once per pass: every task due
+// by then runs (the inbox taken before each, as it comes), then a new pass looks again.
+// Real time is read every few tasks: a round's tasks are short, and the clock costs a call.
+constexpr size_t kTasksPerLook = 16;
+
+template <class TakeInbox, class RunOneDue, class Enough>
+size_t runPasses(TakeInbox takeInbox, RunOneDue runOneDue, Enough enough) {
   size_t ran = 0;
-  // The clock is read once per pass: every task due by then runs (the inbox taken before each,
-  // as it comes), then a new pass looks again until nothing more is due.
   for (;;) {
     takeInbox();
     const double now = gClock->monotonic();
     size_t pass = 0;
     for (;;) {
+      if (pass % kTasksPerLook == kTasksPerLook - 1 && enough()) return ran + pass;
       if (!runOneDue(now)) break;
       ++pass;
       takeInbox();
     }
     ran += pass;
-    if (pass == 0) break;
+    if (pass == 0) return ran;
   }
-  return ran;
+}
+
+}  // namespace
+
+size_t MainQueue::drain() {
+  return runPasses([this] { takeInbox(); }, [this](double now) { return runOneDue(now); },
+                   [] { return false; });
 }
 
 size_t MainQueue::advance(double seconds) {
@@ -192,11 +206,28 @@ bool MainQueue::waitUntil(const std::function<bool()>& done, double realSeconds)
   }
 }
 
+namespace {
+
+// The longest a round of runLoop() runs tasks before its `idle` takes a turn (real time).
+constexpr double kRoundBudget = 0.012;
+
+}  // namespace
+
 void MainQueue::runLoop(const std::function<void(double)>& idle) {
   mainThread_ = std::this_thread::get_id();
   stop_ = false;
+  // A round of tasks stops after kRoundBudget of real time, and `idle` (the window's frame) takes
+  // its turn before the next round goes on with the tasks still due, in the same order. When
+  // tasks fall due faster than a busy machine lets this thread run them, they fall behind, but
+  // the window still draws and takes its input (a round that ran every task due would never end).
+  const auto round = [this] {
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(kRoundBudget);
+    return runPasses([this] { takeInbox(); }, [this](double now) { return runOneDue(now); },
+                     [until] { return std::chrono::steady_clock::now() >= until; });
+  };
   while (!stopped()) {
-    if (drain() > 0) ++workingRounds_;
+    if (round() > 0) ++workingRounds_;
     double wait = 0.05;
     if (!heap_.empty()) {
       // Sleep a little past the earliest deadline, so that tasks due just after it run with it.

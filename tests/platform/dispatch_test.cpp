@@ -97,6 +97,32 @@ TEST_F(DispatchTest, TheLoopRunsTasksDueCloseTogetherInOneWakeUp) {
   platform::useManualClock(orbtest::kTestEpoch);
 }
 
+// Tasks due faster than the loop can run them: the loop's idle (the window's frame) still gets
+// its turns between rounds, and the tasks keep their order. Each task holds the thread for a
+// millisecond of real time, so the rounds' real-time budget ends a round long before the tasks.
+TEST_F(DispatchTest, TheLoopLetsItsIdleRunWhileTasksAreBehind) {
+  platform::useSystemClock();
+  auto& loop = platform::mainQueue();
+  constexpr int kTasks = 120;
+  std::vector<int> ran;
+  std::vector<size_t> ranAtIdle;
+  for (int i = 0; i < kTasks; ++i)
+    loop.async([&, i] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+      ran.push_back(i);
+      if (i == kTasks - 1) loop.stop();
+    });
+  loop.runLoop([&](double) { ranAtIdle.push_back(ran.size()); });
+  ASSERT_EQ(ran.size(), static_cast<size_t>(kTasks));
+  for (int i = 0; i < kTasks; ++i) EXPECT_EQ(ran[static_cast<size_t>(i)], i);
+  ASSERT_FALSE(ranAtIdle.empty());
+  EXPECT_LT(ranAtIdle.front(), static_cast<size_t>(kTasks)) << "the idle waited for every task";
+  EXPECT_GT(ranAtIdle.front(), 0u);
+  platform::useManualClock(orbtest::kTestEpoch);
+}
+
 TEST_F(DispatchTest, WaitUntilGivesUpAfterItsBound) {
   EXPECT_FALSE(waitUntil([] { return false; }, 0.05));
 }

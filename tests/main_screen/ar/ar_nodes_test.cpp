@@ -136,6 +136,69 @@ TEST_F(ArTest, ColoursAndSizesFollowTheRulesAndRowsWithoutAPositionGetNoNode) {
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), std::size(cases));
 }
 
+// A step moves the row's shown node to the new place with the new size: the scene keeps its
+// nodes and their order; a row without a position loses its node at the next full rebuild and
+// gets one again at its next step with a position.
+TEST_F(ArTest, AStepMovesTheRowsShownNode) {
+  vc->location.myLat = 10;
+  vc->location.myLong = 20;
+  for (int i = 0; i < 4; ++i)
+    vc->addRow(std::to_string(i), {textOf(0.1 + 0.05 * i), textOf(0.3), "550"});
+  vc->sky.StartAR->sendTouchUpInside();
+  ASSERT_EQ(vc->nodesInScene(kArSatelliteNodeName), 4u);
+  const auto before = vc->sky.arScene.rootNode()->children();
+
+  struct Case {
+    const char* what;
+    size_t row;
+    std::array<std::string, 3> position;
+    bool shown;
+  } cases[] = {
+      {"a step along", 1, {textOf(0.16), textOf(0.31), "560"}, true},
+      {"far away and high: a small sphere", 1, {textOf(-0.4), textOf(1.2), "20000"}, true},
+      // A step without a drawable position leaves the node as it was; the next full rebuild
+      // takes it out.
+      {"no position any more (a full rebuild)", 2, {"null", "null", "null"}, false},
+      {"a position again", 2, {textOf(0.2), textOf(0.35), "540"}, true},
+      {"the first row steps too", 0, {textOf(0.11), textOf(0.29), "551"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto held = vc->catalogue.nodes[c.row];
+    const bool wasShown = shownNode(*vc, static_cast<int64_t>(c.row)) != nullptr;
+    vc->catalogue.posList[c.row] = c.position;
+    if (c.shown)
+      vc->sky.replaceArSatelliteNode(static_cast<int64_t>(c.row));
+    else
+      vc->sky.buildArSatelliteNodes(-1);
+    const auto node = shownNode(*vc, static_cast<int64_t>(c.row));
+    ASSERT_EQ(node != nullptr, c.shown);
+    if (!c.shown) {
+      EXPECT_EQ(vc->catalogue.nodes[c.row], vc->catalogue.emptyNode());
+      EXPECT_FALSE(held->parent());
+      continue;
+    }
+    if (wasShown) EXPECT_EQ(node, held) << "the shown node moves";
+    const auto expected =
+        makeArSatelliteNode({c.position, 1, vc->catalogue.satCountry[c.row],
+                             vc->catalogue.satPurpose[c.row], vc->catalogue.satID[c.row]},
+                            10, 20, vc->spheres.colorPref, vc->spheres.colorPalette);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(node->position, expected->position);
+    EXPECT_EQ(node->geometry.radius, expected->geometry.radius);
+    EXPECT_EQ(node->geometry.colour, expected->geometry.colour);
+    EXPECT_EQ(node->name, kArSatelliteNodeName);
+  }
+  EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), 4u);
+  // Rows 0, 1 and 3 kept their nodes in their places; row 2's new node came last.
+  const auto& after = vc->sky.arScene.rootNode()->children();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1], before[1]);
+  EXPECT_EQ(after[2], before[3]);
+  EXPECT_EQ(after[3], vc->catalogue.nodes[2]);
+}
+
 TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   vc->location.myLat = 10;
   vc->location.myLong = 20;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using platform::ar::Colour;
@@ -50,6 +53,102 @@ TEST(ArSceneTest, CopiesOfASceneShareItsTreeAndClearingLeavesNoParents) {
   scene.rootNode()->addChild(a);
   scene.rootNode()->addChild(a);
   EXPECT_EQ(scene.rootNode()->children().size(), 1u);
+}
+
+// Children leave in any order, between reads or not, come back, move elsewhere: the list read
+// afterwards holds exactly the nodes still there, in the order they were (last) added.
+TEST(ArSceneTest, ChildrenKeepTheirOrderWhateverLeavesAndReturns) {
+  struct Step {
+    enum Kind { leave, add, read, clear, moveAway } kind;
+    int node;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::string expected;
+  } cases[] = {
+      {"the first, a middle one and the last leave",
+       {{Step::leave, 0}, {Step::leave, 2}, {Step::leave, 5}},
+       "1346"},
+      {"a read between leavings", {{Step::leave, 1}, {Step::read, 0}, {Step::leave, 3}}, "02456"},
+      {"one leaves and comes back last", {{Step::leave, 2}, {Step::add, 2}}, "0134562"},
+      {"back before any read, then leaves again",
+       {{Step::leave, 4}, {Step::add, 4}, {Step::leave, 4}, {Step::add, 4}, {Step::leave, 0}},
+       "123564"},
+      {"leaving twice is leaving once", {{Step::leave, 3}, {Step::leave, 3}}, "012456"},
+      {"taken by another parent",
+       {{Step::moveAway, 1}, {Step::read, 0}, {Step::moveAway, 6}},
+       "02345"},
+      {"everything leaves",
+       {{Step::leave, 0},
+        {Step::leave, 1},
+        {Step::leave, 2},
+        {Step::leave, 3},
+        {Step::leave, 4},
+        {Step::leave, 5},
+        {Step::leave, 6}},
+       ""},
+      {"cleared with empty places, then one added",
+       {{Step::leave, 2}, {Step::clear, 0}, {Step::add, 5}},
+       "5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ar::Scene scene;
+    const auto root = scene.rootNode();
+    const auto elsewhere = Node::make("elsewhere");
+    std::vector<std::shared_ptr<Node>> nodes;
+    for (int i = 0; i < 7; ++i) {
+      nodes.push_back(Node::make(std::to_string(i)));
+      root->addChild(nodes.back());
+    }
+    for (const Step& step : c.steps) {
+      switch (step.kind) {
+        case Step::leave:
+          nodes[step.node]->removeFromParent();
+          break;
+        case Step::add:
+          root->addChild(nodes[step.node]);
+          break;
+        case Step::read:
+          (void)root->children();
+          break;
+        case Step::clear:
+          root->removeAllChildren();
+          break;
+        case Step::moveAway:
+          elsewhere->addChild(nodes[step.node]);
+          break;
+      }
+    }
+    std::string names;
+    for (const auto& child : root->children()) {
+      ASSERT_TRUE(child);
+      EXPECT_EQ(child->parent(), root) << child->name;
+      names += child->name;
+    }
+    EXPECT_EQ(names, c.expected);
+    for (const auto& node : nodes) {
+      const bool listed = names.find(node->name) != std::string::npos;
+      EXPECT_EQ(node->parent() == root, listed) << node->name;
+    }
+    EXPECT_EQ(root->childNode("3") != nullptr, c.expected.find('3') != std::string::npos);
+  }
+}
+
+// A node whose last holder was its parent lives through its own removal.
+TEST(ArSceneTest, ANodeHeldOnlyByItsParentCanRemoveItself) {
+  platform::ar::Scene scene;
+  std::weak_ptr<Node> watched;
+  {
+    auto node = Node::make("only");
+    watched = node;
+    scene.rootNode()->addChild(node);
+  }
+  ASSERT_FALSE(watched.expired());
+  watched.lock()->removeFromParent();
+  EXPECT_TRUE(watched.expired());
+  EXPECT_TRUE(scene.rootNode()->children().empty());
 }
 
 }  // namespace

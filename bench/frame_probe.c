@@ -1,0 +1,141 @@
+// A probe preloaded into the app (LD_PRELOAD) by bench/window_frames.sh: it counts the window's
+// frames as SDL shows them, drives a drag with the left button through the app's own event
+// loop, and reports the frame rate and the main thread's CPU while the drag lasts. It changes
+// nothing in the app, so the same probe measures any build of it.
+//
+// Settings (environment):
+//   ORB_PROBE_DRAG_AT   seconds after the first event poll at which the drag starts (default 150)
+//   ORB_PROBE_DRAG_FOR  seconds the drag lasts (default 20)
+//   ORB_PROBE_X, ORB_PROBE_Y  the centre of the drag's circle, window pixels (default 195, 420)
+//   ORB_PROBE_RADIUS    the circle's radius in pixels (default 60); one turn takes 4 s
+//   ORB_PROBE_REPORT    the file the report goes to (default /dev/stderr)
+// The report is one line, written when the drag ends:
+//   frames=N seconds=S fps=F worst_gap_ms=G main_cpu_s=C
+// and a line "still_frames=N seconds=S" for the same length of time before the drag.
+#define _GNU_SOURCE
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+static double seconds(clockid_t clock) {
+  struct timespec t;
+  clock_gettime(clock, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+static double setting(const char* name, double fallback) {
+  const char* text = getenv(name);
+  return text && *text ? atof(text) : fallback;
+}
+
+static double started = -1, dragAt, dragFor, centreX, centreY, radius;
+static int phase = 0;  // 0 before, 1 pressed, 2 released, 3 reported
+static double lastMotion = 0, lastPresent = -1, worstGap = 0, mainCpuAtStart = 0;
+static long framesBefore = 0, framesDuring = 0;
+static Uint32 windowId = 0;
+
+static void begin(void) {
+  if (started >= 0) return;
+  started = seconds(CLOCK_MONOTONIC);
+  dragAt = setting("ORB_PROBE_DRAG_AT", 150);
+  dragFor = setting("ORB_PROBE_DRAG_FOR", 20);
+  centreX = setting("ORB_PROBE_X", 195);
+  centreY = setting("ORB_PROBE_Y", 420);
+  radius = setting("ORB_PROBE_RADIUS", 60);
+}
+
+static void report(void) {
+  const char* path = getenv("ORB_PROBE_REPORT");
+  FILE* out = fopen(path && *path ? path : "/dev/stderr", "a");
+  if (!out) return;
+  fprintf(out, "still_frames=%ld seconds=%.1f\n", framesBefore, dragFor);
+  fprintf(out, "frames=%ld seconds=%.1f fps=%.1f worst_gap_ms=%.0f main_cpu_s=%.2f\n",
+          framesDuring, dragFor, framesDuring / dragFor, worstGap * 1000,
+          seconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuAtStart);
+  fclose(out);
+}
+
+// The next made-up event, if one is due: the press, a motion every 8 ms, the release.
+static int madeUp(SDL_Event* event) {
+  begin();
+  const double now = seconds(CLOCK_MONOTONIC) - started;
+  if (!event || phase >= 2 || now < dragAt) return 0;
+  const double t = now - dragAt;
+  const double turn = t * 2 * M_PI / 4.0;
+  const int x = (int)lround(centreX + radius * sin(turn));
+  const int y = (int)lround(centreY - radius * cos(turn) + radius);
+  SDL_zerop(event);
+  if (phase == 0) {
+    phase = 1;
+    mainCpuAtStart = seconds(CLOCK_THREAD_CPUTIME_ID);
+    lastPresent = -1;
+    event->type = SDL_MOUSEBUTTONDOWN;
+    event->button.windowID = windowId;
+    event->button.button = SDL_BUTTON_LEFT;
+    event->button.state = SDL_PRESSED;
+    event->button.clicks = 1;
+    event->button.x = (int)centreX;
+    event->button.y = (int)centreY;
+    return 1;
+  }
+  if (t >= dragFor) {
+    phase = 2;
+    event->type = SDL_MOUSEBUTTONUP;
+    event->button.windowID = windowId;
+    event->button.button = SDL_BUTTON_LEFT;
+    event->button.state = SDL_RELEASED;
+    event->button.x = x;
+    event->button.y = y;
+    report();
+    return 1;
+  }
+  if (now - lastMotion < 0.008) return 0;
+  lastMotion = now;
+  event->type = SDL_MOUSEMOTION;
+  event->motion.windowID = windowId;
+  event->motion.state = SDL_BUTTON_LMASK;
+  event->motion.x = x;
+  event->motion.y = y;
+  return 1;
+}
+
+SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
+  static SDL_Window* (*real)(const char*, int, int, int, int, Uint32);
+  if (!real) real = (SDL_Window * (*)(const char*, int, int, int, int, Uint32)) dlsym(RTLD_NEXT, "SDL_CreateWindow");
+  SDL_Window* window = real(title, x, y, w, h, flags);
+  if (window) windowId = SDL_GetWindowID(window);
+  return window;
+}
+
+int SDL_PollEvent(SDL_Event* event) {
+  static int (*real)(SDL_Event*);
+  if (!real) real = (int (*)(SDL_Event*))dlsym(RTLD_NEXT, "SDL_PollEvent");
+  if (madeUp(event)) return 1;
+  return real(event);
+}
+
+int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
+  static int (*real)(SDL_Event*, int);
+  if (!real) real = (int (*)(SDL_Event*, int))dlsym(RTLD_NEXT, "SDL_WaitEventTimeout");
+  if (madeUp(event)) return 1;
+  // While dragging, wait no longer than the next motion.
+  if (phase == 1 && timeout > 8) timeout = 8;
+  return real(event, timeout);
+}
+
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+  static void (*real)(SDL_Renderer*);
+  if (!real) real = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+  real(renderer);
+  begin();
+  const double now = seconds(CLOCK_MONOTONIC) - started;
+  if (phase == 0 && now >= dragAt - dragFor) ++framesBefore;
+  if (phase == 1) {
+    ++framesDuring;
+    if (lastPresent >= 0 && now - lastPresent > worstGap) worstGap = now - lastPresent;
+    lastPresent = now;
+  }
+}
