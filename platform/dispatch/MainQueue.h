@@ -9,9 +9,11 @@
 //   through the inbox, a mutex-guarded list that the main thread empties before it runs due
 //   tasks; the delay is counted from the moment the main thread takes it from the inbox.
 // - On the system clock, runLoop() lets tasks that fall due close together share one wake-up: it
-//   sleeps until kCoalescingWindow past the earliest deadline, then runs every task due by then,
-//   so a task may run up to that much late (never early), in the same order as ever. A task posted
-//   from another thread wakes the loop at once only when the inbox was empty.
+//   sleeps until kCoalescingWindow past the earliest deadline, then runs the tasks due by then,
+//   so a task may run up to that much late (never early), in the same order as ever. A round stops
+//   after 12 ms of real time and lets `idle` (the window's frame) run before the next round takes
+//   the tasks still due, so a main thread that falls behind still draws and takes input. A task
+//   posted from another thread wakes the loop at once only when the inbox was empty.
 // - On the manual clock, advance(s) runs every task that falls due within s seconds, moving the
 //   clock to each task's deadline before running it, so a task that posts another delayed task
 //   sees the time it was due at. Nothing runs by itself: time passes only when a test advances it.
