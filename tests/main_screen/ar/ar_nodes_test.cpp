@@ -178,7 +178,9 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
       EXPECT_FALSE(held->parent());
       continue;
     }
-    if (wasShown) EXPECT_EQ(node, held) << "the shown node moves";
+    if (wasShown) {
+      EXPECT_EQ(node, held) << "the shown node moves";
+    }
     const auto expected =
         makeArSatelliteNode({c.position, 1, vc->catalogue.satCountry[c.row],
                              vc->catalogue.satPurpose[c.row], vc->catalogue.satID[c.row]},

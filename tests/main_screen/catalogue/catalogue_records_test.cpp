@@ -508,7 +508,9 @@ TEST(CategoriesText, FieldsAreCutAndTheStoredFormKeepsTheGroups) {
       EXPECT_EQ(tables->countryDesc, c.countryDesc);
     }
     EXPECT_LT(bounded.size(), 4 * 8200u);
-    if (c.text.size() < 100) EXPECT_EQ(bounded, c.text);
+    if (c.text.size() < 100) {
+      EXPECT_EQ(bounded, c.text);
+    }
   }
   // Whatever follows the two groups is cut too, and the separators stay where they were.
   EXPECT_EQ(boundedCategoriesText("a>b|c>d|" + huge + ">"), "a>b|c>d|" + name + ">");

@@ -89,7 +89,9 @@ TEST_F(TutorialsHostTest, TheCheckInStepsControlChecksInOrSaysThatOkayGoesOn) {
     // Outside the check-in step the control asks nothing of the screen.
     host.calls.clear();
     tour.TutorialCheckinAction();
-    if (c.possible) EXPECT_TRUE(host.calls.empty());
+    if (c.possible) {
+      EXPECT_TRUE(host.calls.empty());
+    }
   }
 }
 
