@@ -605,8 +605,6 @@ std::vector<TourState> makeStates() {
       "no pass to be reminded of: the tour's satellite never rises 20 degrees over the tour's "
       "place";
   const char* const kChosen = "the option chosen already";
-  const char* const kLeftOpen =
-      "the friends header's help and add buttons have no behaviour of their own yet (left open)";
   const std::map<std::string, Why> inert = {
       {"reminder-banner",
        {{"Header", "the banner lies over the header for its 5 s"},
@@ -631,11 +629,7 @@ std::vector<TourState> makeStates() {
       {"list-origins", {{"OriginButton", kModeInForce}}},
       {"list-categories", {{"PurposeButton", kModeInForce}}},
       {"list-check-ins", {{"CheckinButton", kModeInForce}}},
-      {"leaderboard-friends",
-       {{"FriendsButton", kModeInForce},
-        {"FriendsHelpButton", kLeftOpen},
-        {"AddFriendButton", kLeftOpen}}},
-      {"leaderboard-global", {{"FriendsHelpButton", kLeftOpen}, {"AddFriendButton", kLeftOpen}}},
+      {"leaderboard-friends", {{"FriendsButton", kModeInForce}}},
       {"list-pass-list", {{"NotifyMe", kNoPass}}},
       {"list-reminder", {{"NotifyMe", kNoPass}}},
       {"list-restyle",
