@@ -541,6 +541,17 @@ std::vector<TourState> makeStates() {
                  a.settle(2.0);
                },
                {}});
+  // The friends tab's help text, the longest of the headers' help texts.
+  s.push_back({"leaderboard-friends-help",
+               [](TourApp& a) {
+                 a.press("Leaders");
+                 a.settle(2.0);
+                 a.press("FriendsButton");
+                 a.settle(2.0);
+                 a.main().LeadersVC->FriendsHelpAction();
+                 a.settle(2.0);
+               },
+               {}});
   s.push_back({"leaderboard-personal-card",
                [](TourApp& a) {
                  a.press("Leaders");
