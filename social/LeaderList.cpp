@@ -117,6 +117,8 @@ std::shared_ptr<ui::TableViewCell> LeaderViewController::headerCell() {
       hook(cell->FriendByPoints, &LeaderViewController::FBP);
       hook(cell->FriendByChecks, &LeaderViewController::FBC);
       hook(cell->FriendBySats, &LeaderViewController::FBS);
+      hook(cell->FriendsHelpButton, &LeaderViewController::FriendsHelpAction);
+      hook(cell->AddFriendButton, &LeaderViewController::AddFriendAction);
     }
     std::string text = kTotals[sortIndex(subListMode)];
     const auto& list = friendList(subListMode);
@@ -136,6 +138,7 @@ std::shared_ptr<ui::TableViewCell> LeaderViewController::headerCell() {
     hook(cell->FriendsByPoints, &LeaderViewController::GBP);
     hook(cell->FriendsByChecks, &LeaderViewController::GBC);
     hook(cell->FriendsBySats, &LeaderViewController::GBS);
+    hook(cell->GlobalHelpButton, &LeaderViewController::GlobalHelpAction);
   }
   std::string text = kTotals[sortIndex(subListMode2)];
   if (LoadingLeaderList == 1) {

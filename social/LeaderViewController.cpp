@@ -65,6 +65,11 @@ void LeaderViewController::bindOutlets(ui::Scene& scene) {
   RemoveFriendYes = scene.outlet<ui::Button>("RemoveFriendYes");
   RemoveFriendNo = scene.outlet<ui::Button>("RemoveFriendNo");
   ViewBlockTwo = scene.outlet<ui::View>("ViewBlockTwo");
+  HelpBlock = scene.outlet<ui::View>("HelpBlock");
+  HelpPopup = scene.outlet<ui::View>("HelpPopup");
+  HelpPopupTitle = scene.outlet<ui::Label>("HelpPopupTitle");
+  HelpPopupText = scene.outlet<ui::Label>("HelpPopupText");
+  HelpPopupOkay = scene.outlet<ui::Button>("HelpPopupOkay");
 }
 
 void LeaderViewController::viewDidLoad() {
@@ -80,6 +85,7 @@ void LeaderViewController::viewDidLoad() {
   wireAction(FriendChange, touch, self, &Me::FriendChangeAction);
   wireAction(RemoveFriendYes, touch, self, &Me::RemoveFriendYesAction);
   wireAction(RemoveFriendNo, touch, self, &Me::RemoveFriendNoAction);
+  wireAction(HelpPopupOkay, touch, self, &Me::HelpPopupOkayAction);
 
   for (const auto& button : {GlobalButton, FriendsButton}) {
     if (!button) continue;
@@ -114,6 +120,7 @@ void LeaderViewController::viewDidLoad() {
   };
   tapPresses(ViewBlock, PersonalPopupOkay);
   tapPresses(ViewBlockTwo, RemoveFriendNo);
+  tapPresses(HelpBlock, HelpPopupOkay);
 
   keyboardToken_ = platform::observerCenter().addObserver(ui::kKeyboardWillShow, [weak] {
     auto me = weak.lock();

@@ -102,6 +102,17 @@ class LeaderViewController : public ui::ViewController,
   // The friends' ids as "myPals" holds them.
   static std::vector<std::string> storedPals();
 
+  // --- Help texts ---
+
+  // The header's help buttons (`GlobalHelpButton`, `FriendsHelpButton`) and `AddFriendButton`:
+  // each shows its short text in the help popup over the dimmed screen; `HelpPopupOkay` or a
+  // tap on the dimming closes it.
+  void GlobalHelpAction();
+  void FriendsHelpAction();
+  void AddFriendAction();
+  void showLeaderHelp(const std::string& title, const std::string& text);
+  void HelpPopupOkayAction();
+
   // --- Chat ---
 
   // Opens the conversation with the friend of the row at a point in the table (the friend
@@ -177,6 +188,9 @@ class LeaderViewController : public ui::ViewController,
   std::shared_ptr<ui::View> RemoveFriendConfirm;
   std::shared_ptr<ui::Button> RemoveFriendYes, RemoveFriendNo;
   std::shared_ptr<ui::View> ViewBlockTwo;
+  std::shared_ptr<ui::View> HelpBlock, HelpPopup;
+  std::shared_ptr<ui::Label> HelpPopupTitle, HelpPopupText;
+  std::shared_ptr<ui::Button> HelpPopupOkay;
 
   // The chat input row of the open conversation (row 0 of `LeaderList`), when it is shown.
   std::shared_ptr<ChatBox> chatBoxInView() const;

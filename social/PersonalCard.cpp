@@ -1,5 +1,5 @@
-// The leaderboard's personal card with the member's title, and the friends list kept on the
-// device under "myPals".
+// The leaderboard's personal card with the member's title, the friends list kept on the device
+// under "myPals", and the help popup of the headers' help and add-friend buttons.
 #include <algorithm>
 
 #include "common/TextSplit.h"
@@ -163,4 +163,46 @@ void LeaderViewController::RemoveFriendNoAction() {
     ui::animate(kCardFade, [this] { FriendChange->setAlpha(1); });
   }
   hideLater(RemoveFriendConfirm, ViewBlockTwo);
+}
+
+namespace {
+
+// What the ranking's three columns count; both tabs' help texts begin with it.
+constexpr const char* kColumnsHelp =
+    "POINTS: EARNED BY CHECKING IN WITH A SATELLITE OVERHEAD; THE CLOSER IT IS, THE MORE POINTS.\n"
+    "CHECK-INS: HOW MANY CHECK-INS WERE MADE.\n"
+    "SATS: HOW MANY DIFFERENT SATELLITES WERE SEEN.\n"
+    "TAP A COLUMN TO RANK BY IT.";
+// How a friend is added and removed: through the member's personal card.
+constexpr const char* kAddFriendHelp =
+    "TO ADD A FRIEND, FIND THEM ON THE GLOBAL LEADERBOARD (THE SEARCH BAR HELPS), TAP THEIR NAME "
+    "AND PRESS FRIEND.";
+constexpr const char* kRemoveFriendHelp = "TO REMOVE ONE, TAP THEIR NAME AND PRESS UNFRIEND.";
+
+}  // namespace
+
+void LeaderViewController::GlobalHelpAction() {
+  showLeaderHelp("GLOBAL RANKING",
+                 std::string("EVERY MEMBER RANKED BY THE COLUMN CHOSEN.\n\n") + kColumnsHelp);
+}
+
+void LeaderViewController::FriendsHelpAction() {
+  showLeaderHelp("YOUR ORBIT", std::string("YOU AND YOUR FRIENDS RANKED BY THE COLUMN CHOSEN.\n") +
+                                   kColumnsHelp + "\n\n" + kAddFriendHelp + " " +
+                                   kRemoveFriendHelp);
+}
+
+void LeaderViewController::AddFriendAction() {
+  showLeaderHelp("ADD A FRIEND", kAddFriendHelp);
+}
+
+void LeaderViewController::showLeaderHelp(const std::string& title, const std::string& text) {
+  if (searchBar) searchBar->resignFirstResponder();
+  if (HelpPopupTitle) HelpPopupTitle->setText(title);
+  if (HelpPopupText) HelpPopupText->setText(text);
+  showOver(HelpPopup, HelpBlock);
+}
+
+void LeaderViewController::HelpPopupOkayAction() {
+  hideLater(HelpPopup, HelpBlock);
 }

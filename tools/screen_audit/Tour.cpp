@@ -541,6 +541,17 @@ std::vector<TourState> makeStates() {
                  a.settle(2.0);
                },
                {}});
+  // The friends tab's help text, the longest of the headers' help texts.
+  s.push_back({"leaderboard-friends-help",
+               [](TourApp& a) {
+                 a.press("Leaders");
+                 a.settle(2.0);
+                 a.press("FriendsButton");
+                 a.settle(2.0);
+                 a.main().LeadersVC->FriendsHelpAction();
+                 a.settle(2.0);
+               },
+               {}});
   s.push_back({"leaderboard-personal-card",
                [](TourApp& a) {
                  a.press("Leaders");
@@ -605,8 +616,6 @@ std::vector<TourState> makeStates() {
       "no pass to be reminded of: the tour's satellite never rises 20 degrees over the tour's "
       "place";
   const char* const kChosen = "the option chosen already";
-  const char* const kLeftOpen =
-      "the friends header's help and add buttons have no behaviour of their own yet (left open)";
   const std::map<std::string, Why> inert = {
       {"reminder-banner",
        {{"Header", "the banner lies over the header for its 5 s"},
@@ -631,11 +640,7 @@ std::vector<TourState> makeStates() {
       {"list-origins", {{"OriginButton", kModeInForce}}},
       {"list-categories", {{"PurposeButton", kModeInForce}}},
       {"list-check-ins", {{"CheckinButton", kModeInForce}}},
-      {"leaderboard-friends",
-       {{"FriendsButton", kModeInForce},
-        {"FriendsHelpButton", kLeftOpen},
-        {"AddFriendButton", kLeftOpen}}},
-      {"leaderboard-global", {{"FriendsHelpButton", kLeftOpen}, {"AddFriendButton", kLeftOpen}}},
+      {"leaderboard-friends", {{"FriendsButton", kModeInForce}}},
       {"list-pass-list", {{"NotifyMe", kNoPass}}},
       {"list-reminder", {{"NotifyMe", kNoPass}}},
       {"list-restyle",
