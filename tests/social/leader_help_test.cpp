@@ -86,10 +86,11 @@ TEST_F(LeaderHelpTest, EachButtonShowsItsTextWholeAndClosesAgain) {
       EXPECT_LE(std::ceil(textHeight(*leader_->HelpPopupText)),
                 leader_->HelpPopupText->frame().height);
 
-      if (byDimming)
+      if (byDimming) {
         ASSERT_TRUE(leader_->HelpBlock->gestureRecognizers().at(0)->fire());
-      else
+      } else {
         leader_->HelpPopupOkay->sendTouchUpInside();
+      }
       advance(0.2);
       EXPECT_TRUE(helpHidden());
       // The other popups stay closed throughout.

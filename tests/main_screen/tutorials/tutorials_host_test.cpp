@@ -84,8 +84,9 @@ TEST_F(TutorialsHostTest, TheCheckInStepsControlChecksInOrSaysThatOkayGoesOn) {
     EXPECT_EQ(host.calls, std::vector<std::string>{c.possible ? "check in" : "no check-in"});
     EXPECT_EQ(tour.TutorialModeOn, c.stepAfter);
     EXPECT_EQ(tour.TutorialLabel->text().rfind(c.hintStart, 0), 0u) << tour.TutorialLabel->text();
-    if (!c.possible)
+    if (!c.possible) {
       EXPECT_NE(tour.TutorialLabel->text().find("PRESS OKAY TO GO ON."), std::string::npos);
+    }
     // Outside the check-in step the control asks nothing of the screen.
     host.calls.clear();
     tour.TutorialCheckinAction();
