@@ -29,6 +29,16 @@ class DesktopInputTest : public orbtest::WindowTest {
     button->addAction([presses] { ++*presses; });
     return button;
   }
+  // A date picker on the screen at 28 March 2026, 12:30 in Berlin, whose every user change
+  // is recorded in `picked`.
+  std::shared_ptr<ui::DatePicker> shownPicker(std::vector<double>& picked) {
+    auto picker = std::make_shared<ui::DatePicker>(ui::Rect{20, 100, 160, 230});
+    picker->setDate(1774697400);
+    ui::DatePicker* raw = picker.get();
+    picker->addAction([&picked, raw] { picked.push_back(raw->date()); });
+    root()->addSubview(picker);
+    return picker;
+  }
   window::InputRouter input_{&renderer_};
 };
 
@@ -239,11 +249,8 @@ TEST_F(DesktopInputTest, CtrlASelectsTheFieldsTextForTheNextKey) {
 // step is the user's (its action runs). Escape or a click elsewhere lets go.
 TEST_F(DesktopInputTest, DatePickersTakeClicksTheWheelAndTheArrowKeys) {
   orbtest::ScopedTimeZone zone("Europe/Berlin");
-  auto picker = std::make_shared<ui::DatePicker>(ui::Rect{20, 100, 160, 230});
-  picker->setDate(1774697400);  // 28 March 2026, 12:30
   std::vector<double> picked;
-  picker->addAction([&] { picked.push_back(picker->date()); });
-  root()->addSubview(picker);
+  auto picker = shownPicker(picked);
   const auto layout = window::datePickerLayout(picker->bounds());
   auto centreOf = [&](window::DateField f) {
     const ui::Rect r = layout.fields[static_cast<int>(f)];
@@ -344,11 +351,8 @@ TEST_F(DesktopInputTest, SettingAFieldKeepsTheLocalTimeAndClampsTheDay) {
 // user's change; letters do nothing.
 TEST_F(DesktopInputTest, DigitsTypedIntoAPickersFieldSetIt) {
   orbtest::ScopedTimeZone zone("Europe/Berlin");
-  auto picker = std::make_shared<ui::DatePicker>(ui::Rect{20, 100, 160, 230});
-  picker->setDate(1774697400);  // 28 March 2026, 12:30
   std::vector<double> picked;
-  picker->addAction([&] { picked.push_back(picker->date()); });
-  root()->addSubview(picker);
+  auto picker = shownPicker(picked);
   const auto layout = window::datePickerLayout(picker->bounds());
   const ui::Rect day = layout.fields[static_cast<int>(window::DateField::Day)];
   input_.click(picker->convertToWindow({day.x + day.width / 2, day.y + day.height / 2}));
