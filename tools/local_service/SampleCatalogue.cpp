@@ -466,11 +466,10 @@ SampleCatalogue generateCatalogue(size_t n, double epochUnix, uint64_t seed) {
   }
   std::stable_sort(launches.begin(), launches.end(),
                    [](const Launch& a, const Launch& b) { return a.unix < b.unix; });
-  // A catalogue near its clock holds a launch of the past week, as the real one does. A larger
-  // one has its waiting objects for that; in one of a few hundred (none waiting) the newest
-  // launch flew on the latest launch day. (Moved before the numbering, so its designator and
-  // revolution numbers follow the day, and no random draw before it changes.)
-  if (tbdCount == 0 && generated >= kLeastForRecentLaunch && !launches.empty())
+  // A catalogue near its clock holds a launch of the past week, as the real one does: the newest
+  // launch is moved up to the latest launch day when it was drawn earlier (before the numbering,
+  // so that its designator and revolution numbers follow the day).
+  if (generated >= kLeastForRecentLaunch && !launches.empty())
     launches.back().unix =
         std::max(launches.back().unix, static_cast<double>(dayIndexOf(latestLaunch)) * kDay);
   for (size_t i = 0; i < tbdCount; ++i) {
