@@ -11,6 +11,9 @@ namespace {
 constexpr double kButtonFade = 0.2;
 constexpr double kGroupWaitBound = 60.0;
 
+// The satellites modes' placeholder (the layout's own): a group mode's text goes with its mode.
+const char* const kSatellitesPlaceholder = "SEARCH SATELLITES";
+
 const char* const kGroupFailed =
     "THE SATELLITES OF THIS GROUP COULD NOT BE LOADED. PLEASE TRY AGAIN.";
 const char* const kGroupTimedOut =
@@ -54,6 +57,7 @@ void ListModes::colourModeButtons(const std::shared_ptr<ui::Button>& highlighted
 
 void ListModes::showSatelliteList() {
   colourModeButtons(SatlistButton);
+  host_.modesSearchPlaceholder(kSatellitesPlaceholder);
   listMode = host_.modesFilterOn() ? 6 : 0;
   host_.modesSearch(host_.modesSearchText());
 }

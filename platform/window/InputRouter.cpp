@@ -201,16 +201,9 @@ void InputRouter::pointerMove(ui::Point p) {
       if (auto joystick = std::dynamic_pointer_cast<JoystickView>(target))
         joystick->userMoveKnob(joystick->convertFromWindow(p));
       return;
-    case Mode::Slider: {
-      auto slider = std::dynamic_pointer_cast<ui::Slider>(target);
-      if (!slider) return;
-      const ui::Point local = slider->convertFromWindow(p);
-      const double span = std::max(1.0, slider->frame().width - 28);
-      const double t = std::clamp((local.x - 14) / span, 0.0, 1.0);
-      slider->userSetValue(slider->minimumValue() +
-                           t * (slider->maximumValue() - slider->minimumValue()));
+    case Mode::Slider:
+      slideTo(std::dynamic_pointer_cast<ui::Slider>(target), p);
       return;
-    }
     case Mode::Pan: {
       auto pan = pan_.lock();
       if (!pan) return;
@@ -288,7 +281,8 @@ void InputRouter::pointerUp(ui::Point p) {
         finishClick(p);
       return;
     case Mode::Slider:
-      pointerMove(p);
+      // The release point is the value (a click on the track moves the thumb there).
+      slideTo(std::dynamic_pointer_cast<ui::Slider>(target), p);
       return;
     case Mode::Joystick:
       if (auto joystick = std::dynamic_pointer_cast<JoystickView>(target)) joystick->userRelease();
@@ -319,6 +313,15 @@ void InputRouter::pointerUp(ui::Point p) {
       finishSwipe(p);
       return;
   }
+}
+
+void InputRouter::slideTo(const std::shared_ptr<ui::Slider>& slider, ui::Point p) {
+  if (!slider) return;
+  const ui::Point local = slider->convertFromWindow(p);
+  const double span = std::max(1.0, slider->frame().width - 28);
+  const double t = std::clamp((local.x - 14) / span, 0.0, 1.0);
+  slider->userSetValue(slider->minimumValue() +
+                       t * (slider->maximumValue() - slider->minimumValue()));
 }
 
 void InputRouter::finishClick(ui::Point p) {

@@ -127,6 +127,8 @@ class InputRouter {
     Swipe
   };
   void finishClick(ui::Point p);
+  // Sets the slider to the value under p (its track runs between the thumb's half widths).
+  void slideTo(const std::shared_ptr<ui::Slider>& slider, ui::Point p);
   // True when a recogniser (or the top bar's "GoAway") took the swipe.
   bool finishSwipe(ui::Point p);
   bool pressEscapeControl();

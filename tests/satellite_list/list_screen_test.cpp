@@ -220,10 +220,12 @@ TEST_F(ListScreenTest, GroupModesShowHeaderAndFooterAndTheirFootersAct) {
     EXPECT_EQ(c.button->backgroundColor(), ui::Color::darkGray());
     EXPECT_EQ(list_->modes.SatlistButton->backgroundColor(), ui::Color::lightGray());
   }
-  // The check-in footer goes back to the satellites and searches again.
+  // The check-in footer goes back to the satellites and searches again, under the satellites'
+  // own placeholder.
   clearSearchLog();
   tapFooter();
   EXPECT_EQ(list_->modes.listMode, 0);
+  EXPECT_EQ(list_->searchBar->placeholder(), "SEARCH SATELLITES");
   settleSearch();
   EXPECT_EQ(service_.requestCount(kSearch), 1u);
   EXPECT_EQ(list_->Satlist->numberOfRows(0), 52);

@@ -206,6 +206,34 @@ TEST(SampleCatalogueTest, SmallAndEmptyCataloguesKeepTheWellKnownObjectsAndFullT
   EXPECT_EQ(old.satellites[2].satName, "COSMOS 2251 DEB");
 }
 
+// The app marks a satellite launched within the week as new: a catalogue of a few hundred
+// objects (the size the screen tour and the card's tests use) has one, read from its launch date
+// text, and its records stay sound (a designator of the launch's year) also when the week
+// reaches back over New Year.
+TEST(SampleCatalogueTest, ACatalogueOfAFewHundredHoldsALaunchOfThePastWeek) {
+  const struct {
+    size_t n;
+    uint64_t seed;
+    double epoch;
+  } cases[] = {{400, 20231119, kEpoch},
+               {200, 3, kEpoch},
+               {300, 7, unixOfDate(2026, 1, 4) + 9 * 3600.0},
+               {2000, 1, kEpoch}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    const SampleCatalogue cat = generateCatalogue(c.n, c.epoch, c.seed);
+    expectSoundCatalogue(cat, c.n, c.epoch);
+    size_t recent = 0;
+    for (const SampleSatellite& s : cat.satellites) {
+      const double launch =
+          unixOfDate(std::stoi(s.launchDate.substr(6)), std::stoul(s.launchDate.substr(0, 2)),
+                     std::stoul(s.launchDate.substr(3, 2)));
+      recent += launch > c.epoch - 8 * kDay;
+    }
+    EXPECT_GE(recent, 1u);
+  }
+}
+
 TEST(SampleCatalogueTest, WellKnownObjectsLeadWithRealisticElements) {
   const SampleCatalogue cat = generateCatalogue(2000, kEpoch, 3);
   struct Expect {

@@ -40,6 +40,9 @@ namespace {
 
 constexpr double kNoSlot = std::numeric_limits<double>::quiet_NaN();
 constexpr double kSiderealRevsPerDay = 1.00273791;
+// Generated objects from which a catalogue holds a launch of the past week (fewer: a test's
+// small catalogue, kept as drawn).
+constexpr size_t kLeastForRecentLaunch = 100;
 
 // Greenwich mean sidereal time (IAU 1982) in degrees.
 double siderealDegrees(double unix) {
@@ -463,6 +466,12 @@ SampleCatalogue generateCatalogue(size_t n, double epochUnix, uint64_t seed) {
   }
   std::stable_sort(launches.begin(), launches.end(),
                    [](const Launch& a, const Launch& b) { return a.unix < b.unix; });
+  // A catalogue near its clock holds a launch of the past week, as the real one does: the newest
+  // launch is moved up to the latest launch day when it was drawn earlier (before the numbering,
+  // so that its designator and revolution numbers follow the day).
+  if (generated >= kLeastForRecentLaunch && !launches.empty())
+    launches.back().unix =
+        std::max(launches.back().unix, static_cast<double>(dayIndexOf(latestLaunch)) * kDay);
   for (size_t i = 0; i < tbdCount; ++i) {
     Launch l;
     l.tbd = true;

@@ -8,7 +8,8 @@
 //   Tiangong, a GPS satellite, a geostationary weather satellite, a Molniya, a Starlink, a weather
 //   satellite in sun-synchronous orbit, a piece of debris), those launched by the epoch; the rest
 //   are grouped into launches in launch order, with designators "YYYY-NNNP" that follow the launch
-//   date, and the newest few ("OBJECT A", ...) still wait for theirs ("TBD").
+//   date, and the newest few ("OBJECT A", ...) still wait for theirs ("TBD"). From a hundred
+//   generated objects on, the newest launch flew three days before the epoch.
 // - Every TLE is two 69-character lines of the TLE alphabet (digits, upper-case letters, blank,
 //   ".", "+", "-") joined by CR LF, in the standard columns, with valid modulo-10 checksums.
 // - satID and NORAD numbers are unique. Objects in orbit (orbit 1) and untrackable ones (orbit 0)

@@ -26,6 +26,40 @@ bool plain(const Sat& sat) {
 bool withRadio(const Sat& sat) {
   return sat.radio != localservice::RadioState::None;
 }
+// Launched within the week before the tour's day: the app marks it new.
+bool launchedThisWeek(const Sat& sat) {
+  return sat.launchUnix > kTourEpoch - 7 * 86400.0;
+}
+
+// The first object in orbit of the service's catalogue that passes `test`, whether the globe
+// shows its category or not.
+const Sat* firstInOrbit(TourApp& app, const std::function<bool(const Sat&)>& test) {
+  for (const auto& sat : app.world().ready().catalogue.satellites)
+    if (sat.orbit == 1 && test(sat)) return &sat;
+  return nullptr;
+}
+
+// Opens the satellite's card as a link to it does ("?ID=N"): the app fetches it when the globe
+// does not show it, then shows its card.
+void openLinkedCard(TourApp& app, const Sat* sat) {
+  if (!sat) return;
+  app.main().openByIdLink(sat->satID);
+  app.settle(1.0);
+  app.waitFor([&] { return app.main().card.AltitudeOnPopupRenderID >= 0; }, 10.0);
+  app.settle(2.5);
+}
+
+// A plain satellite of a launch that put several objects in orbit (at least `pieces` objects of
+// the catalogue share its launch).
+std::function<bool(const Sat&)> ofALaunchOfSeveral(TourApp& app, size_t pieces) {
+  return [&app, pieces](const Sat& sat) {
+    if (!plain(sat) || sat.intldes.size() < 8) return false;
+    size_t shared = 0;
+    for (const auto& other : app.world().ready().catalogue.satellites)
+      shared += other.intldes.compare(0, 8, sat.intldes, 0, 8) == 0;
+    return shared >= pieces;
+  };
+}
 
 // Opens the card of the satellite, as a tap on its sphere does, and waits for its fetches.
 void openCard(TourApp& app, const std::function<bool(const Sat&)>& test) {
@@ -283,6 +317,19 @@ std::vector<TourState> makeStates() {
                  a.settle(2.0);
                },
                {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
+  // A satellite of a launch of several: the launched-with list with many rows.
+  s.push_back({"card-launched-with-several",
+               [](TourApp& a) {
+                 openLinkedCard(a, firstInOrbit(a, ofALaunchOfSeveral(a, 20)));
+                 a.press("PopupImageLaunchToggle");
+                 a.settle(2.0);
+               },
+               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
+  // The newest launch, as a link to it opens its card (fetched when the globe does not show
+  // its category): the name with the new mark.
+  s.push_back({"card-new",
+               [](TourApp& a) { openLinkedCard(a, firstInOrbit(a, launchedThisWeek)); },
+               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
   s.push_back({"card-share",
                [](TourApp& a) {
                  openCard(a, plain);
@@ -431,7 +478,22 @@ std::vector<TourState> makeStates() {
                  a.settle(1.0);
                },
                {}});
+  // The newest launch found by its name: its row's launch text with the new mark.
+  s.push_back({"list-search-new",
+               [](TourApp& a) {
+                 openSatellites(a);
+                 if (const Sat* sat = firstInOrbit(a, launchedThisWeek))
+                   searchList(a, sat->satName);
+               },
+               {}});
   s.push_back({"list-details", [](TourApp& a) { openDetails(a); }, {}});
+  // The details of a satellite of a launch of several: the launched-with line and list.
+  s.push_back({"list-details-launched-with-several",
+               [](TourApp& a) {
+                 if (const Sat* sat = firstInOrbit(a, ofALaunchOfSeveral(a, 20)))
+                   openDetails(a, sat->satID);
+               },
+               {}});
   s.push_back({"list-pass-list", [](TourApp& a) { openPassList(a); }, {}});
   s.push_back({"list-reminder",
                [](TourApp& a) {

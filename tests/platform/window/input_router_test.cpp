@@ -156,10 +156,24 @@ TEST_F(InputRouterTest, DisabledButtonsSwitchesAndSliders) {
   slider->setRange(0, 10);
   root()->addSubview(slider);
   // The track runs from x 34 to 234 in the window (a 14-point knob at each end).
+  int slides = 0;
+  slider->addAction(ui::ControlEvent::ValueChanged, [&] { ++slides; });
   input_.drag({40, 315}, {134, 315});
   EXPECT_NEAR(slider->value(), 5.0, 0.01);
   input_.click({400, 315});  // outside: nothing
   EXPECT_NEAR(slider->value(), 5.0, 0.01);
+  // A click on the track, away from the thumb, puts the thumb there and tells the slider's owner;
+  // a click beyond either end of the track takes that end.
+  const struct { double x, value; } clicks[] = {{184, 7.5}, {84, 2.5}, {22, 0}, {246, 10}};
+  for (const auto& c : clicks) {
+    const int before = slides;
+    input_.click({c.x, 315});
+    EXPECT_NEAR(slider->value(), c.value, 0.01) << "click at x " << c.x;
+    EXPECT_GT(slides, before) << "click at x " << c.x;
+  }
+  slider->setEnabled(false);
+  input_.click({134, 315});
+  EXPECT_NEAR(slider->value(), 10.0, 0.01) << "a disabled slider keeps its value";
 }
 
 TEST_F(InputRouterTest, TapsSwipesAndPansReachTheirRecognisers) {

@@ -530,6 +530,56 @@ TEST_F(WindowRendererTest, AGradientTakesItsHostsBoundsBeforeEachDrawnFrame) {
 // Japanese text (a member's name) draws its glyphs through the fallback font, not the boxes of
 // missing glyphs: "一" is one flat bar (a box is taller than wide), "二" two bars, and the kana of
 // a name differ from one another.
+// The launch marks are colour emoji after plain text (the list's 12-point launch line, the card's
+// 18-point name): a colour emoji font is a bitmap font, and its glyph must come out scaled to the
+// run's size, as tall as the letters beside it, not at a fraction of it.
+TEST_F(WindowRendererTest, ColourEmojiMarksStandAsTallAsTheTextBesideThem) {
+  const struct {
+    const char* text;
+    ui::Font font;
+    ui::Color color;
+  } cases[] = {
+      {"LAUNCHED 12/10/2026   \U0001F195", ui::Font{"Futura-Medium", 12}, ui::Color::lightGray()},
+      {"LAUNCHED 03/05/2001  \U0001F382", ui::Font{"Futura-Medium", 12}, ui::Color::lightGray()},
+      {"GLONASS-M 3 \U0001F195", ui::Font{"Futura-Bold", 18}, ui::Color::black()},
+      {"SAT \U0001F195", ui::Font{"Futura-Medium", 9}, ui::Color::black()},
+  };
+  constexpr double kScale = 2.0;
+  std::vector<std::shared_ptr<ui::Label>> labels;
+  double y = 30;
+  for (const auto& c : cases) {
+    auto label = std::make_shared<ui::Label>(ui::Rect{20, y, 340, 40});
+    label->setText(c.text);
+    label->setFont(c.font);
+    label->setTextColor(c.color);
+    root()->addSubview(label);
+    labels.push_back(label);
+    y += 60;
+  }
+  const auto px = render(kScale);
+  orbtest::keepSnapshot(px, "emoji_marks");
+  for (size_t i = 0; i < labels.size(); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    // The emoji's pixels are the coloured ones (the text is grey or black on white).
+    const ui::Rect f = labels[i]->frame();
+    int top = 1 << 20, bottom = -1;
+    for (int py = static_cast<int>(f.y * kScale); py < static_cast<int>(f.maxY() * kScale); ++py)
+      for (int pxl = static_cast<int>(f.x * kScale); pxl < static_cast<int>(f.maxX() * kScale);
+           ++pxl) {
+        const auto c = unpremultiplied(px.at(pxl, py));
+        const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+        if (hi - lo < 60) continue;
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+      }
+    ASSERT_GE(bottom, 0) << "no colour drawn: the emoji is missing";
+    const double heightPoints = (bottom - top + 1) / kScale;
+    const double size = cases[i].font.size;
+    EXPECT_GE(heightPoints, 0.75 * size);
+    EXPECT_LE(heightPoints, 1.5 * size);
+  }
+}
+
 TEST_F(WindowRendererTest, JapaneseTextDrawsItsGlyphsNotEmptyBoxes) {
   const char* const texts[] = {"一", "二", "さ", "く"};
   std::vector<std::shared_ptr<ui::Label>> labels;
