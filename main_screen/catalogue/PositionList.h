@@ -74,6 +74,19 @@ class PositionList {
     pending_ = 0;
   }
 
+  // A step's numbers whose texts are not written yet.
+  struct Point {
+    double latitude = 0.0, longitude = 0.0, height = 0.0;
+    bool pending = false;
+    bool hasHeight = false;
+  };
+  // The row's point while its texts are still to be written, null once they are (read them
+  // then). Its texts, when written, read back as exactly these doubles (shortest round-trip
+  // digits), so a reader after numbers may take them without writing the texts.
+  const Point* unwrittenPoint(size_t row) const {
+    return points_[row].pending ? &points_[row] : nullptr;
+  }
+
   // The row is at this point now; its texts are written when it is next read.
   void setPoint(size_t row, double latitude, double longitude, double height, bool hasHeight) {
     Point& point = points_[row];
@@ -88,11 +101,6 @@ class PositionList {
   }
 
  private:
-  struct Point {
-    double latitude = 0.0, longitude = 0.0, height = 0.0;
-    bool pending = false;
-    bool hasHeight = false;
-  };
   void writeTexts(size_t row) const;
   void writeAll() const;
 

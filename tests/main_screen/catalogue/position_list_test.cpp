@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include "main_screen/catalogue/PositionList.h"
+#include "main_screen/propagation/GlobePositions.h"
 
 namespace {
 
@@ -88,6 +91,64 @@ TEST(PositionListTest, WholeListReadsSeeUnreadSteps) {
   list.assign(2, {"0", "0", "0"});
   EXPECT_EQ(list[0], (Texts{"0", "0", "0"}));
   EXPECT_EQ(std::vector<Texts>(list.begin(), list.end()).size(), 2u);
+}
+
+// A tap's search for the nearest satellite reads every row's ground point: from a step's numbers
+// it must find what the texts, once written, would give (the same floats, the same rows with no
+// position), and it must write no texts on the way.
+TEST(PositionListTest, GroundPointsFromNumbersAreThoseOfTheTexts) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<std::pair<double, double>> points = {{0.0, 0.0},
+                                                   {-0.0, 1.0},
+                                                   {1e-5, -1e-7},
+                                                   {0.7853981633974483, 3.0},
+                                                   {nan, 1.0},
+                                                   {1.0, nan},
+                                                   {inf, 0.5},
+                                                   {0.5, -inf},
+                                                   {1.5707963267948966, -3.141592653589793},
+                                                   {1e300, 0.1},
+                                                   {-2.5, 1e-300}};
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> angle(-3.2, 3.2);
+  for (int i = 0; i < 2000; ++i) points.emplace_back(angle(rng), angle(rng));
+
+  PositionList unread = rows(points.size());
+  PositionList read = rows(points.size());
+  for (size_t r = 0; r < points.size(); ++r) {
+    unread.setPoint(r, points[r].first, points[r].second, 400.0, true);
+    read.setPoint(r, points[r].first, points[r].second, 400.0, true);
+    (void)read[r];  // its texts written now: the text path
+  }
+  const auto bits = [](float value) {
+    uint32_t out;
+    std::memcpy(&out, &value, sizeof out);
+    return out;
+  };
+  for (size_t r = 0; r < points.size(); ++r) {
+    ASSERT_NE(unread.unwrittenPoint(r), nullptr);
+    ASSERT_EQ(read.unwrittenPoint(r), nullptr);
+    float latA = 9.0f, lonA = 9.0f, latB = 9.0f, lonB = 9.0f;
+    const bool fromNumbers = globefx::groundPoint(unread, r, latA, lonA);
+    const bool fromTexts = globefx::groundPoint(read, r, latB, lonB);
+    ASSERT_EQ(fromNumbers, fromTexts) << r << " " << read[r][0];
+    if (fromTexts) {
+      EXPECT_EQ(bits(latA), bits(latB)) << r << " " << read[r][0];
+      EXPECT_EQ(bits(lonA), bits(lonB)) << r << " " << read[r][1];
+    }
+    EXPECT_NE(unread.unwrittenPoint(r), nullptr) << "texts written by the search, row " << r;
+  }
+  // Rows whose texts were written by hand go by the texts.
+  PositionList written = rows(3);
+  written[1] = {"null", "null", "null"};
+  written[2] = {"0.25", "+0.5", "400"};
+  float lat = 0.0f, lon = 0.0f;
+  EXPECT_FALSE(globefx::groundPoint(written, 0, lat, lon));
+  EXPECT_FALSE(globefx::groundPoint(written, 1, lat, lon));
+  ASSERT_TRUE(globefx::groundPoint(written, 2, lat, lon));
+  EXPECT_EQ(lat, 0.25f);
+  EXPECT_EQ(lon, 0.5f);
 }
 
 }  // namespace
