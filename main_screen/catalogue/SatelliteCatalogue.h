@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "main_screen/catalogue/CatalogueRecords.h"
+#include "main_screen/catalogue/PositionList.h"
 #include "platform/ar/Scene.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/ui/UIKit.h"
@@ -37,7 +38,7 @@ class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
   int64_t sats = -1;
 
   // Per row: latitude, longitude (radians) and height (km) as texts; "0" until computed.
-  std::vector<std::array<std::string, 3>> posList;
+  PositionList posList;
   std::vector<int64_t> colorChange;
   std::vector<int64_t> DidCheckin;
   std::vector<int64_t> highlightStop;

@@ -46,9 +46,8 @@ void GlobeCamera::onGlobeTapped(double longitude, double latitude) {
   int64_t best = -1;
   double bestDistance = 999999.9;
   for (size_t row = 0; row < catalogue_.posList.size(); ++row) {
-    if (!globefx::hasPosition(catalogue_.posList[row])) continue;
-    const float lon = globefx::floatText(catalogue_.posList[row][1]);
-    const float lat = globefx::floatText(catalogue_.posList[row][0]);
+    float lat = 0.0f, lon = 0.0f;
+    if (!globefx::groundPoint(catalogue_.posList, row, lat, lon)) continue;
     const globe::ScreenPoint point = theViewC->screenPoint(lon, lat);
     if (point.x == 0) continue;
     const double distance = std::hypot(point.x - tap.x, point.y - tap.y);

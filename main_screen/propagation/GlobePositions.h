@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "main_screen/catalogue/PositionList.h"
 #include "satellite_list/SatListViewController.h"
 
 namespace globefx {
@@ -37,6 +38,24 @@ inline float floatText(std::string_view text) {
 // True when the row's latitude text holds a position.
 inline bool hasPosition(const std::array<std::string, 3>& position) {
   return position[0] != "0" && position[0] != "null" && numberText(position[0]).has_value();
+}
+
+// The row's ground point as floatText() reads its latitude and longitude texts, false where
+// hasPosition() does not hold. A step's numbers not yet written as texts are read directly: the
+// texts would read back as the same doubles, and no texts are written for every row at once.
+inline bool groundPoint(const PositionList& positions, size_t row, float& latitude,
+                        float& longitude) {
+  if (const PositionList::Point* point = positions.unwrittenPoint(row)) {
+    if (!std::isfinite(point->latitude)) return false;
+    latitude = static_cast<float>(point->latitude);
+    longitude = std::isfinite(point->longitude) ? static_cast<float>(point->longitude) : 0.0f;
+    return true;
+  }
+  const auto& texts = positions[row];
+  if (!hasPosition(texts)) return false;
+  latitude = floatText(texts[0]);
+  longitude = floatText(texts[1]);
+  return true;
 }
 
 // True when, besides, the longitude and the height read as numbers (what a flight needs).

@@ -55,7 +55,11 @@ uint64_t nextChainId() {
 PropagationChains::PropagationChains(SatelliteCatalogue& catalogue, ChainHost& host)
     : catalogue_(catalogue), host_(&host), alive_(std::make_shared<PropagationChains*>(this)) {}
 
-PropagationChains::~PropagationChains() = default;
+PropagationChains::~PropagationChains() {
+  // Steps still waiting go with the chains (a queue made since has none of them).
+  if (steps_ != 0 && stepsQueue_ == platform::currentMainQueueSerial())
+    platform::mainQueue().removeTimetable(steps_);
+}
 
 platform::js::HiddenWebView& PropagationChains::scriptView() {
   if (!webView) webView = std::make_shared<platform::js::HiddenWebView>();
@@ -93,11 +97,6 @@ std::array<std::string, 3> texts(const PositionPoint& point) {
 const std::array<std::string, 3> kNoPosition = {"0", "0", "0"};
 const std::array<std::string, 3> kFailedPosition = {"null", "null", "null"};
 
-// Writes a value into a position slot as the app writes doubles, over the slot's own storage.
-void writeText(std::string& slot, double value) {
-  json::formatDoubleInto(value, slot);
-}
-
 }  // namespace
 
 // Ends a chain of an older run mid-segment: its sphere goes, and its row says "no position" only
@@ -108,12 +107,34 @@ void PropagationChains::endStaleSegment(const Chain& chain) {
   releaseRow(chain);
 }
 
-// Runs the chain's next interpolated step on the main queue after `delay`, unless the chains are
-// gone. The task holds only the chain (small enough for std::function to keep in place).
+// Runs the chain's next interpolated step on the main queue after `delay`, in its turn among the
+// queue's tasks, while the chains live. The step is a slot number in the chains' timetable: no
+// task object per step.
 void PropagationChains::scheduleStep(double delay, const std::shared_ptr<Chain>& chain) {
-  platform::mainQueue().asyncAfter(delay, [chain] {
-    if (auto self = chain->owner.lock()) (*self)->drawInterpolatedStep(chain);
-  });
+  platform::MainQueue& queue = platform::mainQueue();
+  if (steps_ == 0 || stepsQueue_ != queue.serial()) {
+    // The first step, or the queue was replaced: the old one's steps went with it.
+    steps_ = queue.addTimetable([this](uint64_t slot) { runStep(slot); });
+    stepsQueue_ = queue.serial();
+    stepping_.clear();
+    freeStepping_.clear();
+  }
+  uint64_t slot;
+  if (freeStepping_.empty()) {
+    slot = stepping_.size();
+    stepping_.push_back(chain);
+  } else {
+    slot = freeStepping_.back();
+    freeStepping_.pop_back();
+    stepping_[slot] = chain;
+  }
+  queue.postStep(steps_, delay, slot);
+}
+
+void PropagationChains::runStep(uint64_t slot) {
+  std::shared_ptr<Chain> chain = std::move(stepping_[slot]);
+  freeStepping_.push_back(slot);
+  drawInterpolatedStep(chain);
 }
 
 void PropagationChains::request(
@@ -362,14 +383,8 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
     if (host_->chainSpheresHidden()) globe->hide({c.handle});
   }
   if (r < catalogue_.componentObjects.size()) catalogue_.componentObjects[r] = c.handle;
-  auto& position = catalogue_.posList[r];
-  writeText(position[0], point.latitude);
-  writeText(position[1], point.longitude);
-  if (point.hasHeight) {
-    writeText(position[2], point.height);
-  } else {
-    position[2].clear();
-  }
+  // The texts are written when a screen reads the row: most steps are never read.
+  catalogue_.posList.setPoint(r, point.latitude, point.longitude, point.height, point.hasHeight);
   if (r < catalogue_.orbit.size() && catalogue_.orbit[r] > 0 && point.hasHeight &&
       std::isfinite(point.latitude) && std::isfinite(point.longitude) &&
       std::isfinite(point.height)) {

@@ -25,6 +25,7 @@
 
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/ColourRules.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/js/HiddenWebView.h"
 
@@ -121,6 +122,8 @@ class PropagationChains {
   void releaseRow(const Chain& chain);
   void endStaleSegment(const Chain& chain);
   void scheduleStep(double delay, const std::shared_ptr<Chain>& chain);
+  // Runs the step that waited in `slot` of `stepping_`.
+  void runStep(uint64_t slot);
   // Asks the host for the row's position; the answer reaches `then` while these chains live.
   void request(const std::shared_ptr<Chain>& chain, double seconds,
                void (PropagationChains::*then)(const std::shared_ptr<Chain>&,
@@ -128,6 +131,12 @@ class PropagationChains {
 
   SatelliteCatalogue& catalogue_;
   ChainHost* host_;
-  // Expires with these chains: queued steps and replies check it first.
+  // Expires with these chains: queued replies check it first.
   std::shared_ptr<PropagationChains*> alive_;
+  // The interpolation steps wait in one timetable of the main queue (`stepsQueue_` names the
+  // queue it is on), each as the slot of `stepping_` that holds its chain.
+  platform::MainQueue::Timetable steps_ = 0;
+  uint64_t stepsQueue_ = 0;
+  std::vector<std::shared_ptr<Chain>> stepping_;
+  std::vector<uint64_t> freeStepping_;
 };

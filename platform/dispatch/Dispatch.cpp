@@ -64,7 +64,24 @@ MainQueue& mainQueue() {
   return *gMain;
 }
 
-MainQueue::MainQueue() : mainThread_(std::this_thread::get_id()) {}
+namespace {
+// Trivially destructible: still readable while static objects are torn down.
+std::atomic<uint64_t> gCurrentSerial{0};
+std::atomic<uint64_t> gLastSerial{0};
+}  // namespace
+
+uint64_t currentMainQueueSerial() {
+  return gCurrentSerial.load(std::memory_order_acquire);
+}
+
+MainQueue::MainQueue() : mainThread_(std::this_thread::get_id()), serial_(++gLastSerial) {
+  gCurrentSerial.store(serial_, std::memory_order_release);
+}
+
+MainQueue::~MainQueue() {
+  uint64_t mine = serial_;
+  gCurrentSerial.compare_exchange_strong(mine, 0);
+}
 
 bool MainQueue::isMainThread() const {
   return std::this_thread::get_id() == mainThread_;
@@ -118,8 +135,104 @@ size_t MainQueue::takeInbox() {
   return taken.size();
 }
 
+MainQueue::Timetable MainQueue::addTimetable(std::function<void(uint64_t key)> run) {
+  size_t index = timetables_.size();
+  for (size_t i = 0; i < timetables_.size(); ++i) {
+    if (timetables_[i].removed && timetables_[i].running == 0) {
+      index = i;
+      break;
+    }
+  }
+  if (index == timetables_.size()) timetables_.emplace_back();
+  TimetableState& table = timetables_[index];
+  ++table.generation;
+  table.run = std::move(run);
+  table.removed = false;
+  return (static_cast<uint64_t>(table.generation) << 32) | (index + 1);
+}
+
+MainQueue::TimetableState* MainQueue::findTimetable(Timetable timetable) {
+  const uint64_t index = (timetable & 0xffffffffu);
+  if (index == 0 || index > timetables_.size()) return nullptr;
+  TimetableState& table = timetables_[index - 1];
+  if (table.removed || table.generation != static_cast<uint32_t>(timetable >> 32)) return nullptr;
+  return &table;
+}
+
+void MainQueue::postStep(Timetable timetable, double seconds, uint64_t key) {
+  TimetableState* table = findTimetable(timetable);
+  if (!table) return;
+  if (!(seconds > 0.0)) seconds = 0.0;
+  const Step step{gClock->monotonic() + seconds, seq_++, key};
+  if (table->inOrder.empty() || table->inOrder.back().deadline <= step.deadline) {
+    table->inOrder.push_back(step);
+  } else {
+    table->early.push_back(step);
+    std::push_heap(table->early.begin(), table->early.end(), Later{});
+  }
+  ++timetableSteps_;
+}
+
+void MainQueue::removeTimetable(Timetable timetable) {
+  TimetableState* table = findTimetable(timetable);
+  if (!table) return;
+  timetableSteps_ -= table->inOrder.size() + table->early.size();
+  table->inOrder = {};
+  table->early = {};
+  table->removed = true;
+  if (table->running == 0) table->run = nullptr;
+}
+
+bool MainQueue::peekNext(Next& next) const {
+  bool found = false;
+  if (!heap_.empty()) {
+    next = Next{heap_.front().deadline, heap_.front().seq, 0, false};
+    found = true;
+  }
+  if (timetableSteps_ == 0) return found;
+  const auto consider = [&](const Step& step, size_t timetable, bool early) {
+    if (!found || step.deadline < next.deadline ||
+        (step.deadline == next.deadline && step.seq < next.seq)) {
+      next = Next{step.deadline, step.seq, timetable, early};
+      found = true;
+    }
+  };
+  for (size_t i = 0; i < timetables_.size(); ++i) {
+    const TimetableState& table = timetables_[i];
+    if (!table.inOrder.empty()) consider(table.inOrder.front(), i + 1, false);
+    if (!table.early.empty()) consider(table.early.front(), i + 1, true);
+  }
+  return found;
+}
+
+void MainQueue::runStep(const Next& next) {
+  TimetableState& table = timetables_[next.timetable - 1];
+  uint64_t key;
+  if (next.early) {
+    std::pop_heap(table.early.begin(), table.early.end(), Later{});
+    key = table.early.back().key;
+    table.early.pop_back();
+  } else {
+    key = table.inOrder.front().key;
+    table.inOrder.pop_front();
+  }
+  --timetableSteps_;
+  // The deque keeps the table in place while `run` adds timetables; a removal during the call
+  // lets the handler go only once the call is over.
+  ++table.running;
+  table.run(key);
+  --table.running;
+  if (table.removed && table.running == 0) table.run = nullptr;
+}
+
 bool MainQueue::runOneDue(double now) {
-  if (heap_.empty() || heap_.front().deadline > now) return false;
+  Next next;
+  if (!peekNext(next) || next.deadline > now) return false;
+  if (lateness_ && !gClock->isManual()) lateness_->samples.push_back(now - next.deadline);
+  if (next.timetable != 0) {
+    runStep(next);
+    return true;
+  }
   std::pop_heap(heap_.begin(), heap_.end(), Later{});
   const Entry entry = heap_.back();
   heap_.pop_back();
@@ -127,7 +240,6 @@ bool MainQueue::runOneDue(double now) {
   Task task = std::move(slots_[entry.slot]);
   slots_[entry.slot] = nullptr;
   freeSlots_.push_back(entry.slot);
-  if (lateness_ && !gClock->isManual()) lateness_->samples.push_back(now - entry.deadline);
   task();
   return true;
 }
@@ -172,8 +284,9 @@ size_t MainQueue::advance(double seconds) {
   size_t ran = 0;
   for (;;) {
     takeInbox();
-    if (heap_.empty() || heap_.front().deadline > target) break;
-    manual->setMonotonic(std::max(manual->monotonic(), heap_.front().deadline));
+    Next next;
+    if (!peekNext(next) || next.deadline > target) break;
+    manual->setMonotonic(std::max(manual->monotonic(), next.deadline));
     runOneDue(manual->monotonic());
     ++ran;
   }
@@ -229,9 +342,9 @@ void MainQueue::runLoop(const std::function<void(double)>& idle) {
   while (!stopped()) {
     if (round() > 0) ++workingRounds_;
     double wait = 0.05;
-    if (!heap_.empty()) {
+    if (Next next; peekNext(next)) {
       // Sleep a little past the earliest deadline, so that tasks due just after it run with it.
-      const double untilDue = heap_.front().deadline - gClock->monotonic();
+      const double untilDue = next.deadline - gClock->monotonic();
       wait = untilDue <= 0.0 ? 0.0 : std::min(untilDue + kCoalescingWindow, 0.05);
     }
     if (idle) {
@@ -257,7 +370,7 @@ bool MainQueue::stopped() const {
 
 size_t MainQueue::pendingCount() const {
   std::lock_guard<std::mutex> lock(inboxMutex_);
-  return heap_.size() + inbox_.size();
+  return heap_.size() + timetableSteps_ + inbox_.size();
 }
 
 uint64_t MainQueue::scheduleRepeating(double interval, std::function<void()> tick) {

@@ -22,12 +22,20 @@
 // - No task is ever cancelled: a delayed step that may have gone stale checks a token of its own.
 // - Only one main queue and one clock exist per process; tests swap them with useManualClock().
 // - waitUntil() bounds real time only; it is for work that other threads hand to the inbox.
+//
+// Timetables: a sender of many like delayed steps (a satellite chain's interpolation steps, one
+// pending per row) posts each as a key into a timetable of its own, which one handler runs. A step
+// costs no task object and, while its deadlines come in order (a steady delay), nothing more than
+// a place at the back of a list. Its steps keep every promise above: each takes its turn among
+// all the queue's tasks by deadline and posting order, as a task posted at that moment with that
+// delay would.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,11 +55,25 @@ inline constexpr double kCoalescingWindow = 0.016;
 class MainQueue {
  public:
   MainQueue();
+  ~MainQueue();
   MainQueue(const MainQueue&) = delete;
   MainQueue& operator=(const MainQueue&) = delete;
 
   void async(Task task);
   void asyncAfter(double seconds, Task task);
+
+  // A timetable whose steps `run` runs, given each step's key; 0 is never a timetable. Main
+  // thread only, as are the two calls below.
+  using Timetable = uint64_t;
+  Timetable addTimetable(std::function<void(uint64_t key)> run);
+  // Posts a step of `timetable` due in `seconds`, as asyncAfter() posts a task.
+  void postStep(Timetable timetable, double seconds, uint64_t key);
+  // The timetable's steps not run yet are dropped and its handler never runs again (it is let go
+  // once no call of it is under way). An unknown or removed timetable is ignored.
+  void removeTimetable(Timetable timetable);
+  // Names this queue among every queue the process makes (useManualClock makes a new one); the
+  // current queue's serial is currentMainQueueSerial(), 0 when there is none.
+  uint64_t serial() const { return serial_; }
 
   // A repeating timer; the returned id stops it. The first tick is one interval from now.
   uint64_t scheduleRepeating(double interval, std::function<void()> tick);
@@ -91,13 +113,38 @@ class MainQueue {
     uint32_t slot;
   };
   struct Later {
-    bool operator()(const Entry& a, const Entry& b) const {
+    template <class T>
+    bool operator()(const T& a, const T& b) const {
       return a.deadline != b.deadline ? a.deadline > b.deadline : a.seq > b.seq;
     }
   };
+  // A timetable's step: its key waits in the timetable, in order of (deadline, seq) with tasks.
+  struct Step {
+    double deadline;
+    uint64_t seq;
+    uint64_t key;
+  };
+  struct TimetableState {
+    std::function<void(uint64_t)> run;
+    std::deque<Step> inOrder;  // deadlines never decreasing, as a steady delay posts them
+    std::vector<Step> early;   // a heap (Later) of steps due before the back of inOrder
+    uint32_t generation = 1;
+    uint32_t running = 0;  // calls of `run` under way
+    bool removed = true;
+  };
+  // What runs next: the heap's front (timetable 0) or a timetable's first step.
+  struct Next {
+    double deadline;
+    uint64_t seq;
+    size_t timetable;  // index + 1
+    bool early;
+  };
   void push(double deadline, Task task);
   size_t takeInbox();
+  bool peekNext(Next& next) const;
   bool runOneDue(double now);
+  void runStep(const Next& next);
+  TimetableState* findTimetable(Timetable timetable);
 
   std::vector<Entry> heap_;
   std::vector<Task> slots_;
@@ -114,8 +161,14 @@ class MainQueue {
   uint64_t nextTimer_ = 1;
   Lateness* lateness_ = nullptr;
   uint64_t workingRounds_ = 0;
+  // Stable places (a handler may add a timetable while it runs); removed ones are used again.
+  std::deque<TimetableState> timetables_;
+  size_t timetableSteps_ = 0;
+  uint64_t serial_;
 };
 
 MainQueue& mainQueue();
+// The serial of the current main queue; 0 while there is none (its teardown at the process's end).
+uint64_t currentMainQueueSerial();
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 // Main queue ordering, manual time, the inbox and repeating timers.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -154,6 +156,94 @@ TEST_F(DispatchTest, RepeatingTimerTicksUntilCancelled) {
   queue().cancelRepeating(id);
   advance(1.0);
   EXPECT_EQ(ticks, 10);
+}
+
+// Timetable steps and tasks posted in one mixed sequence, with delays drawn from a few values so
+// that deadlines tie across both kinds and a timetable's deadlines come out of order, some posted
+// from inside steps and tasks: everything runs by (deadline, posting order), as a sort of the
+// posts gives it, each at its own deadline.
+TEST_F(DispatchTest, TimetableStepsTakeTheirTurnsAmongTasks) {
+  std::mt19937 rng(11);
+  const double delays[] = {0.0, 0.5, 1.0, 1.0, 2.5, 3.75, 7.0};
+  std::uniform_int_distribution<size_t> pick(0, std::size(delays) - 1);
+  std::uniform_int_distribution<int> kind(0, 2);  // 0: task, 1: timetable a, 2: timetable b
+  struct Post {
+    double deadline;
+    int index;
+  };
+  std::vector<Post> posts;
+  std::vector<int> ran;
+  std::vector<double> ranAt;
+  std::vector<platform::MainQueue::Timetable> tables(2);
+  std::function<void(int)> post;
+  const auto reached = [&](uint64_t index) {
+    ran.push_back(static_cast<int>(index));
+    ranAt.push_back(platform::clock().monotonic());
+    // Every third one posts one more, counted from its own deadline.
+    if (index % 3 == 0 && posts.size() < 3000) post(static_cast<int>(posts.size()));
+  };
+  for (auto& table : tables) table = queue().addTimetable(reached);
+  EXPECT_NE(tables[0], tables[1]);
+  post = [&](int index) {
+    const double delay = delays[pick(rng)];
+    posts.push_back({platform::clock().monotonic() + delay, index});
+    const int k = kind(rng);
+    if (k == 0) {
+      queue().asyncAfter(delay, [&reached, index] { reached(static_cast<uint64_t>(index)); });
+    } else {
+      queue().postStep(tables[static_cast<size_t>(k - 1)], delay, static_cast<uint64_t>(index));
+    }
+  };
+  for (int i = 0; i < 1000; ++i) post(i);
+  EXPECT_EQ(queue().pendingCount(), 1000u);
+  while (queue().pendingCount() > 0) advance(10.0);
+
+  ASSERT_EQ(ran.size(), posts.size());
+  std::vector<Post> expected = posts;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const Post& a, const Post& b) { return a.deadline < b.deadline; });
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(ran[i], expected[i].index) << i;
+    EXPECT_EQ(ranAt[i], expected[i].deadline) << i;
+  }
+}
+
+// A removed timetable's steps never run and leave the count; its handler may remove it while it
+// runs; its number names no later timetable, even one that takes its place.
+TEST_F(DispatchTest, ARemovedTimetableRunsNothingMore) {
+  std::vector<std::pair<int, uint64_t>> ran;  // (timetable, key)
+  platform::MainQueue::Timetable first = 0;
+  first = queue().addTimetable([&](uint64_t key) {
+    ran.emplace_back(1, key);
+    if (key == 2) queue().removeTimetable(first);
+  });
+  for (uint64_t key = 1; key <= 4; ++key) queue().postStep(first, static_cast<double>(key), key);
+  queue().asyncAfter(10, [] {});
+  EXPECT_EQ(queue().pendingCount(), 5u);
+  advance(2.0);
+  EXPECT_EQ(ran, (std::vector<std::pair<int, uint64_t>>{{1, 1}, {1, 2}}));
+  EXPECT_EQ(queue().pendingCount(), 1u);  // steps 3 and 4 went with it
+  advance(5.0);
+  EXPECT_EQ(ran.size(), 2u);
+
+  const auto second = queue().addTimetable([&](uint64_t key) { ran.emplace_back(2, key); });
+  EXPECT_NE(second, first);
+  queue().postStep(first, 1.0, 7);  // ignored
+  queue().removeTimetable(first);   // ignored: the second stays
+  queue().postStep(second, 1.0, 8);
+  EXPECT_EQ(queue().pendingCount(), 2u);
+  advance(1.0);
+  EXPECT_EQ(ran.back(), (std::pair<int, uint64_t>{2, 8}));
+  EXPECT_EQ(ran.size(), 3u);
+
+  // A new queue has a serial of its own and none of the old queue's timetables.
+  const uint64_t serial = queue().serial();
+  EXPECT_EQ(platform::currentMainQueueSerial(), serial);
+  platform::useManualClock(orbtest::kTestEpoch);
+  EXPECT_NE(platform::currentMainQueueSerial(), serial);
+  EXPECT_EQ(platform::currentMainQueueSerial(), queue().serial());
+  queue().postStep(second, 1.0, 9);
+  EXPECT_EQ(queue().pendingCount(), 0u);
 }
 
 TEST_F(DispatchTest, ObserversRunInOrderAndCanBeRemoved) {

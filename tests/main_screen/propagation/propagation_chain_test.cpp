@@ -428,6 +428,28 @@ TEST_F(PropagationChainTest, OneChainPerRow) {
   EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 1u);
 }
 
+// The steps wait in the main queue: a queue made anew (as each test's set-up makes one) drops the
+// old one's steps, and chains started after it step on the new queue, at the same times.
+TEST_F(PropagationChainTest, ChainsStepOnAQueueMadeWhileTheyLive) {
+  vc->addSampleRows(1);
+  start(0);
+  vc->answerPending();
+  vc->answerPending();
+  advance(3.75 + 1.0);
+  platform::useManualClock(orbtest::kTestEpoch + 100);
+  EXPECT_EQ(queue().pendingCount(), 0u);
+
+  ++vc->chains.CurrentThread;
+  start(0);
+  vc->answerPending();
+  vc->answerPending();
+  const Position first = vc->catalogue.posList[0];
+  advance(3.75 - 0.01);
+  EXPECT_EQ(vc->catalogue.posList[0], first);
+  advance(0.02);
+  EXPECT_NE(vc->catalogue.posList[0], first);
+}
+
 // The real hidden web view: the first positions of a wave arrive and are drawn.
 TEST_F(PropagationChainTest, RealEngineWave) {
   vc->heldEngine = false;
