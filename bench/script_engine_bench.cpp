@@ -2,9 +2,10 @@
 // (callFunction, the TLE handed over as a string value) against evaluating the call's source text
 // and against its position entry (position(): the rows waiting answered in one call of
 // `tle2geoRows`, each element set read once), and the same first two paths synchronously in a
-// fresh context (the engine alone, no thread hand-off). BM_WebViewManySets/K/E runs the by-value
+// fresh context (the engine alone, no thread hand-off). BM_WebViewManySets/K/E/H runs the by-value
 // call (E 0) or the position entry (E 1) over K distinct element sets of the sample sky, each
-// asked for in turn, as the chains ask for every row once a minute.
+// asked for in turn, as the chains ask for every row once a minute: all 1000 calls of a batch
+// issued at once (H 0), or H at a time, each group answered before the next is issued.
 // Every call has seconds of its own (60.0, 60.25, 60.5, ...), as the chains' calls do, so no two
 // call texts are alike and the engine's cache of compiled source cannot answer for the parser.
 // The web-view figures are per batch of 1000 calls (real time, with the main queue draining the
@@ -90,7 +91,9 @@ const std::vector<std::string>& sampleSets(size_t count) {
   return sets;
 }
 
-void webView(benchmark::State& state, Path path, size_t distinctSets = 0) {
+// `perHandOff` > 0 issues that many calls and waits for their answers before the next ones, as
+// the chains' rounds do (a few rows each at 25,000 objects); 0 issues the whole batch at once.
+void webView(benchmark::State& state, Path path, size_t distinctSets = 0, int perHandOff = 0) {
   platform::useManualClock(kEpoch);
   HiddenWebView view;
   view.load(scriptOrExit(true));
@@ -126,6 +129,8 @@ void webView(benchmark::State& state, Path path, size_t distinctSets = 0) {
         view.evaluate(callText(call), completion);
       else
         view.position(call.tle, call.seconds, completion);
+      if (perHandOff > 0 && (i + 1) % perHandOff == 0)
+        platform::mainQueue().waitUntil([&] { return done == i + 1; }, 120.0);
     }
     platform::mainQueue().waitUntil([&] { return done == kBatch; }, 120.0);
     const double mainUsed = threadCpuSeconds() - main0;
@@ -177,7 +182,7 @@ void BM_WebViewPositionEntry(benchmark::State& state) {
 }
 void BM_WebViewManySets(benchmark::State& state) {
   webView(state, state.range(1) == 1 ? Path::positionEntry : Path::byValue,
-          static_cast<size_t>(state.range(0)));
+          static_cast<size_t>(state.range(0)), static_cast<int>(state.range(2)));
 }
 void BM_FreshContextTle2geoValueAgainstText(benchmark::State& state) {
   freshContext(state);
@@ -198,8 +203,10 @@ BENCHMARK(BM_WebViewTle2geoByValue)->UseRealTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_WebViewTle2geoByCallText)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WebViewPositionEntry)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WebViewManySets)
-    ->Args({25000, 0})
-    ->Args({25000, 1})
+    ->Args({25000, 0, 0})
+    ->Args({25000, 1, 0})
+    ->Args({25000, 0, 3})
+    ->Args({25000, 1, 3})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(4.0);

@@ -148,12 +148,15 @@ void HiddenWebView::run() {
       switch (item.kind) {
         case Kind::evaluate:
           answer(item, context.evaluate(item.text));
+          rows.scriptMayHaveChanged();
           break;
         case Kind::call:
           answer(item, context.callFunction(item.text, item.arguments));
+          rows.scriptMayHaveChanged();
           break;
         case Kind::position:
           answer(item, context.callFunction("tle2geo", {std::move(item.text), item.seconds}));
+          rows.scriptMayHaveChanged();
           break;
         case Kind::forget:
           rows.forget();

@@ -42,22 +42,37 @@ PositionRows::PositionRows(ScriptContext& context, size_t maxKept)
 
 PositionRows::~PositionRows() {
   JSContextRef ctx = context_.engineContext();
-  for (JSObjectRef object : {inArray_, outArray_, errors_})
+  for (JSObjectRef object : {inArray_, outArray_, errors_, rowsFunction_})
     if (object) JSValueUnprotect(ctx, object);
 }
 
 bool PositionRows::available() {
-  return inArray_ && outArray_ && errors_ && context_.hasFunction(kRows) &&
-         context_.hasFunction(kKeep);
+  if (!looked_) {
+    JSContextRef ctx = context_.engineContext();
+    if (rowsFunction_) JSValueUnprotect(ctx, rowsFunction_);
+    rowsFunction_ = context_.functionNamed(kRows);
+    if (rowsFunction_) JSValueProtect(ctx, rowsFunction_);
+    if (rowsFunction_ && !context_.functionNamed(kKeep)) {
+      JSValueUnprotect(ctx, rowsFunction_);
+      rowsFunction_ = nullptr;
+    }
+    looked_ = true;
+  }
+  return inArray_ && outArray_ && errors_ && rowsFunction_;
 }
 
 void PositionRows::forget() {
   slots_.clear();
-  if (context_.hasFunction(kForget)) context_.callFunction(kForget, {});
+  if (context_.functionNamed(kForget)) context_.callFunction(kForget, {});
 }
 
 void PositionRows::answer(const Request* requests, size_t count, ScriptResult* results) {
   if (count > kMaxRowsPerCall) count = kMaxRowsPerCall;
+  if (!available()) {
+    for (size_t i = 0; i < count; ++i)
+      results[i] = ScriptResult::failure("TypeError: " + std::string(kRows) + " is not a function");
+    return;
+  }
   rowOf_.clear();
   for (size_t i = 0; i < count; ++i) {
     const Request& request = requests[i];
@@ -91,7 +106,7 @@ void PositionRows::answer(const Request* requests, size_t count, ScriptResult* r
       inArray_, outArray_, JSValueMakeNumber(ctx, static_cast<double>(rowOf_.size())), errors_};
   // Rows the call does not reach keep the "not run" mark in their fourth number.
   for (size_t at = 0; at < rowOf_.size(); ++at) out_[4 * at + 3] = 2.0;
-  const ScriptResult call = context_.callWithValues(kRows, arguments, 4);
+  const ScriptResult call = context_.callWithValues(rowsFunction_, arguments, 4);
   for (size_t at = 0; at < rowOf_.size(); ++at) {
     ScriptResult& result = results[rowOf_[at]];
     const double* numbers = &out_[4 * at];

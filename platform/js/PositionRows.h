@@ -46,8 +46,10 @@ class PositionRows {
   PositionRows(const PositionRows&) = delete;
   PositionRows& operator=(const PositionRows&) = delete;
 
-  // True while the context defines the script's entries.
+  // True while the context defines the script's entries. They are looked up again only after
+  // scriptMayHaveChanged() (another evaluation or call ran in the context).
   bool available();
+  void scriptMayHaveChanged() { looked_ = false; }
   // Answers `count` requests (at most kMaxRowsPerCall) into `results`, in order.
   void answer(const Request* requests, size_t count, ScriptResult* results);
   // Lets every kept element set go (the catalogue changed).
@@ -63,6 +65,9 @@ class PositionRows {
   std::vector<double> in_;
   std::vector<double> out_;
   std::vector<uint32_t> rowOf_;
+  // The script's entry, kept while the script is known not to have changed.
+  bool looked_ = false;
+  JSObjectRef rowsFunction_ = nullptr;
   JSObjectRef inArray_ = nullptr;
   JSObjectRef outArray_ = nullptr;
   JSObjectRef errors_ = nullptr;

@@ -303,17 +303,14 @@ JSObjectRef ScriptContext::globalFunction(std::string_view name, ScriptResult* f
   return function;
 }
 
-bool ScriptContext::hasFunction(std::string_view name) {
-  return clockInstalled_ && globalFunction(name, nullptr) != nullptr;
+JSObjectRef ScriptContext::functionNamed(std::string_view name) {
+  return clockInstalled_ ? globalFunction(name, nullptr) : nullptr;
 }
 
-ScriptResult ScriptContext::callWithValues(std::string_view name, const JSValueRef* values,
+ScriptResult ScriptContext::callWithValues(JSObjectRef function, const JSValueRef* values,
                                            size_t count) {
   if (stopFlag_ && stopFlag_->load()) return ScriptResult::failure(kStoppedText);
   if (!clockInstalled_) return ScriptResult::failure(kNoClockText);
-  ScriptResult failure;
-  JSObjectRef function = globalFunction(name, &failure);
-  if (!function) return failure;
   JSValueRef exception = nullptr;
   startRunning();
   JSValueRef result =

@@ -53,12 +53,12 @@ class ScriptContext {
   ScriptResult callFunction(std::string_view name, const std::vector<ScriptArgument>& arguments);
 
   // For entries that hand numbers over in typed arrays (PositionRows), on this thread only: the
-  // engine's context, whether a global function is defined, a call of one with values made in
-  // this context (timed and stopped as callFunction is; a success carries no text), and a
-  // value's text as the engine's String() gives it.
+  // engine's context, the global function `name` (null when it is not one), a call of a function
+  // with values made in this context (timed and stopped as callFunction is; a success carries no
+  // text), and a value's text as the engine's String() gives it.
   JSGlobalContextRef engineContext() const { return ctx_; }
-  bool hasFunction(std::string_view name);
-  ScriptResult callWithValues(std::string_view name, const JSValueRef* values, size_t count);
+  JSObjectRef functionNamed(std::string_view name);
+  ScriptResult callWithValues(JSObjectRef function, const JSValueRef* values, size_t count);
   std::string textOf(JSValueRef value);
 
  private:

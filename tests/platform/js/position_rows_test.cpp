@@ -243,6 +243,20 @@ TEST_F(PositionRowsTest, WithoutTheEntryEachPositionIsATle2geoCall) {
   EXPECT_EQ(answers[0].text, answers[2].text);
   EXPECT_FALSE(answers[1].ok);
   EXPECT_EQ(answers[1].text, "TypeError: tle2geo is not a function");
+
+  // A script that takes the entry away after positions were answered: later ones go to the
+  // tle2geo now defined.
+  HiddenWebView replaced;
+  replaced.load(*full_);
+  const auto later = answersOf(3, [&](size_t i, HiddenWebView::Completion done) {
+    if (i == 1)
+      replaced.evaluate("tle2geoRows = undefined; tle2geo = function () { return 'replaced'; };",
+                        std::move(done));
+    else
+      replaced.position(tle, 60.0, std::move(done));
+  });
+  EXPECT_EQ(later[0].text, answers[2].text);
+  EXPECT_EQ(later[2].text, "replaced");
 }
 
 // Past the bound, sets are read again at each request and still answer as tle2geo does; the
