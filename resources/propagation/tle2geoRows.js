@@ -3,21 +3,62 @@
 // at the row's issue time: the same reading of the element set, the same date, the same steps.
 //
 // An element set is read once, into a slot the engine numbers (tle2geoKeep), and used until the
-// engine lets it go (tle2geoForget). A kept set answers as a freshly read one: a propagation
-// writes into the set only what it reads back later in the same propagation (the time, the error
-// code, the deep-space periodics), so no answer depends on the ones before it.
+// engine lets it go (tle2geoForget). A kept set answers as a freshly read one: before each
+// propagation every field of the set is written back into an object of the same shape, so the
+// propagation starts from the state the reading left (and a propagation reads nothing an earlier
+// one left behind anyway).
+//
+// A set is kept small: its numbers in a Float64Array (outside the collector's objects), its other
+// fields apart, and one object per list of fields, refilled for each propagation by a copier
+// made for that list.
 var tle2geoKept = [];
+var tle2geoShapes = Object.create(null);
+
+function tle2geoShape(satrec, keys) {
+  var signature = keys.join(",");
+  var shape = tle2geoShapes[signature];
+  if (shape === undefined) {
+    var body = "";
+    for (var k = 0; k < keys.length; ++k)
+      body += "s[" + JSON.stringify(keys[k]) + "] = v[" + k + "];";
+    body += "for (var j = 0; j < o.length; j += 2) s[K[o[j]]] = o[j + 1];";
+    shape = {
+      scratch: satrec,
+      fill: new Function("K", "return function (s, v, o) {" + body + "};")(keys)
+    };
+    tle2geoShapes[signature] = shape;
+  }
+  return shape;
+}
 
 // Reads an element set into a slot, exactly as tle2geo reads it; throws what tle2geo would throw.
 function tle2geoKeep(slot, tle) {
   tle2geoKept[slot] = undefined;
-  tle2geoKept[slot] = satellite.twoline2satrec(tle.substring(0, 69), tle.substring(71, 142));
+  var satrec = satellite.twoline2satrec(tle.substring(0, 69), tle.substring(71, 142));
+  var keys = Object.keys(satrec);
+  var numbers = new Float64Array(keys.length);
+  var others = [];
+  for (var k = 0; k < keys.length; ++k) {
+    var value = satrec[keys[k]];
+    if (typeof value === "number") numbers[k] = value;
+    else others.push(k, value);
+  }
+  tle2geoKept[slot] = {shape: tle2geoShape(satrec, keys), numbers: numbers, others: others};
   return "";
 }
 
 function tle2geoForget() {
   tle2geoKept = [];
+  tle2geoShapes = Object.create(null);
   return "";
+}
+
+// The kept set of a slot, as an object in the state its reading left.
+function tle2geoSatrec(slot) {
+  var kept = tle2geoKept[slot];
+  var shape = kept.shape;
+  shape.fill(shape.scratch, kept.numbers, kept.others);
+  return shape.scratch;
 }
 
 // rows: 3 numbers per row (slot, issue time in milliseconds, seconds ahead); out: 4 numbers per
@@ -32,7 +73,7 @@ function tle2geoRows(rows, out, count, errors) {
   for (var i = 0; i < count; ++i) {
     var o = 4 * i;
     try {
-      var satrec = tle2geoKept[rows[3 * i]];
+      var satrec = tle2geoSatrec(rows[3 * i]);
       var issue = rows[3 * i + 1];
       if (issue !== lastIssue) {
         lastIssue = issue;
