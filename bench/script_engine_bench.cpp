@@ -1,6 +1,11 @@
 // Time per `tle2geo` call in the script engine: the hidden web view called by value
-// (callFunction, the TLE handed over as a string value) against evaluating the call's source text,
-// and the same two paths synchronously in a fresh context (the engine alone, no thread hand-off).
+// (callFunction, the TLE handed over as a string value) against evaluating the call's source text
+// and against its position entry (position(): the rows waiting answered in one call of
+// `tle2geoRows`, each element set read once), and the same first two paths synchronously in a
+// fresh context (the engine alone, no thread hand-off). BM_WebViewManySets/K/E/H runs the by-value
+// call (E 0) or the position entry (E 1) over K distinct element sets of the sample sky, each
+// asked for in turn, as the chains ask for every row once a minute: all 1000 calls of a batch
+// issued at once (H 0), or H at a time, each group answered before the next is issued.
 // Every call has seconds of its own (60.0, 60.25, 60.5, ...), as the chains' calls do, so no two
 // call texts are alike and the engine's cache of compiled source cannot answer for the parser.
 // The web-view figures are per batch of 1000 calls (real time, with the main queue draining the
@@ -18,6 +23,7 @@
 #include "platform/js/HiddenWebView.h"
 #include "platform/js/PropagationCall.h"
 #include "platform/js/PropagationScript.h"
+#include "tools/local_service/SampleCatalogue.h"
 
 namespace {
 
@@ -73,13 +79,40 @@ std::string scriptOrExit(bool full) {
 
 constexpr int kBatch = 1000;
 
-void webView(benchmark::State& state, bool byValue) {
+enum class Path { byValue, byText, positionEntry };
+
+const std::vector<std::string>& sampleSets(size_t count) {
+  static std::vector<std::string> sets;
+  if (sets.size() != count) {
+    sets.clear();
+    for (const auto& sat : localservice::generateCatalogue(count, kEpoch, 5).satellites)
+      sets.push_back(sat.tle);
+  }
+  return sets;
+}
+
+// `perHandOff` > 0 issues that many calls and waits for their answers before the next ones, as
+// the chains' rounds do (a few rows each at 25,000 objects); 0 issues the whole batch at once.
+void webView(benchmark::State& state, Path path, size_t distinctSets = 0, int perHandOff = 0) {
   platform::useManualClock(kEpoch);
   HiddenWebView view;
   view.load(scriptOrExit(true));
   uint64_t n = 0;
   size_t failures = 0;
   double mainCpu = 0, otherCpu = 0;
+  if (distinctSets > 0) {
+    // Every set asked for once before the figures: the entry has read and kept them all, as in
+    // the chains' steady state.
+    size_t warmed = 0;
+    for (const std::string& tle : sampleSets(distinctSets)) {
+      auto done = [&warmed](const ScriptResult&) { ++warmed; };
+      if (path == Path::positionEntry)
+        view.position(tle, 0.0, done);
+      else
+        view.callFunction("tle2geo", {tle, 0.0}, done);
+    }
+    platform::mainQueue().waitUntil([&] { return warmed == distinctSets; }, 600.0);
+  }
   for (auto _ : state) {
     const double main0 = threadCpuSeconds(), process0 = processCpuSeconds();
     int done = 0;
@@ -88,11 +121,16 @@ void webView(benchmark::State& state, bool byValue) {
       ++done;
     };
     for (int i = 0; i < kBatch; ++i, ++n) {
-      const Call call = nthCall(n);
-      if (byValue)
+      const Call call =
+          distinctSets > 0 ? Call{sampleSets(distinctSets)[n % distinctSets], 60.0} : nthCall(n);
+      if (path == Path::byValue)
         view.callFunction("tle2geo", {call.tle, call.seconds}, completion);
-      else
+      else if (path == Path::byText)
         view.evaluate(callText(call), completion);
+      else
+        view.position(call.tle, call.seconds, completion);
+      if (perHandOff > 0 && (i + 1) % perHandOff == 0)
+        platform::mainQueue().waitUntil([&] { return done == i + 1; }, 120.0);
     }
     platform::mainQueue().waitUntil([&] { return done == kBatch; }, 120.0);
     const double mainUsed = threadCpuSeconds() - main0;
@@ -134,10 +172,17 @@ void freshContext(benchmark::State& state) {
 }
 
 void BM_WebViewTle2geoByValue(benchmark::State& state) {
-  webView(state, true);
+  webView(state, Path::byValue);
 }
 void BM_WebViewTle2geoByCallText(benchmark::State& state) {
-  webView(state, false);
+  webView(state, Path::byText);
+}
+void BM_WebViewPositionEntry(benchmark::State& state) {
+  webView(state, Path::positionEntry);
+}
+void BM_WebViewManySets(benchmark::State& state) {
+  webView(state, state.range(1) == 1 ? Path::positionEntry : Path::byValue,
+          static_cast<size_t>(state.range(0)), static_cast<int>(state.range(2)));
 }
 void BM_FreshContextTle2geoValueAgainstText(benchmark::State& state) {
   freshContext(state);
@@ -156,5 +201,14 @@ void BM_FreshContextCreateAndLoadShortCopy(benchmark::State& state) {
 
 BENCHMARK(BM_WebViewTle2geoByValue)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WebViewTle2geoByCallText)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WebViewPositionEntry)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WebViewManySets)
+    ->Args({25000, 0, 0})
+    ->Args({25000, 1, 0})
+    ->Args({25000, 0, 3})
+    ->Args({25000, 1, 3})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4.0);
 BENCHMARK(BM_FreshContextTle2geoValueAgainstText)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_FreshContextCreateAndLoadShortCopy)->Unit(benchmark::kMillisecond);

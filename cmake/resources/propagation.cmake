@@ -1,18 +1,21 @@
 # The propagation script, written at build time into ${ORB_RESOURCES_OUT}/propagation/:
 #   PropagationScript.js       the SGP4 library (satellite.js, licence header kept), tle2geo, ";",
-#                              batchTle2Geo: for the hidden web view;
+#                              batchTle2Geo and the chains' entry (tle2geoRows): for the hidden
+#                              web view;
 #   PropagationScriptShort.js  the library and tle2geo: for fresh contexts; the full copy's prefix.
 # The library comes from node_modules (pinned in package.json and package-lock.json, installed by
 # scripts/setup) and is never copied into the repository. Included from the top-level
 # CMakeLists.txt (through cmake/resources.cmake); run with -P it writes the two copies.
 
 if(CMAKE_SCRIPT_MODE_FILE)
-  # cmake -DLIBRARY=... -DTLE2GEO=... -DBATCH=... -DFULL=... -DSHORT=... -P propagation.cmake
+  # cmake -DLIBRARY=... -DTLE2GEO=... -DBATCH=... -DROWS=... -DFULL=... -DSHORT=...
+  #   -P propagation.cmake
   file(READ "${LIBRARY}" orb_library)
   file(READ "${TLE2GEO}" orb_tle2geo)
   file(READ "${BATCH}" orb_batch)
+  file(READ "${ROWS}" orb_rows)
   file(WRITE "${SHORT}.tmp" "${orb_library}${orb_tle2geo}")
-  file(WRITE "${FULL}.tmp" "${orb_library}${orb_tle2geo};${orb_batch}")
+  file(WRITE "${FULL}.tmp" "${orb_library}${orb_tle2geo};${orb_batch}${orb_rows}")
   file(RENAME "${SHORT}.tmp" "${SHORT}")
   file(RENAME "${FULL}.tmp" "${FULL}")
   return()
@@ -45,11 +48,13 @@ add_custom_command(
     -DLIBRARY=${orb_satellite_js}
     -DTLE2GEO=${orb_propagation_src}/tle2geo.js
     -DBATCH=${orb_propagation_src}/batchTle2Geo.js
+    -DROWS=${orb_propagation_src}/tle2geoRows.js
     -DFULL=${orb_propagation_full}
     -DSHORT=${orb_propagation_short}
     -P ${CMAKE_CURRENT_LIST_FILE}
   DEPENDS ${orb_satellite_js} ${orb_propagation_src}/tle2geo.js
-    ${orb_propagation_src}/batchTle2Geo.js ${CMAKE_CURRENT_LIST_FILE}
+    ${orb_propagation_src}/batchTle2Geo.js ${orb_propagation_src}/tle2geoRows.js
+    ${CMAKE_CURRENT_LIST_FILE}
   COMMENT "Writing the propagation script"
   VERBATIM)
 list(APPEND orb_generated_resources ${orb_propagation_full} ${orb_propagation_short})

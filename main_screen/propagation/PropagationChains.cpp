@@ -69,6 +69,8 @@ platform::js::HiddenWebView& PropagationChains::scriptView() {
 void PropagationChains::resetPropagationRows() {
   ++catalogueGeneration;
   rowChain.clear();
+  // The element sets the engine keeps are the old rows'.
+  if (webView) webView->forgetElementSets();
 }
 
 bool PropagationChains::holdsRow(const Chain& chain) const {
@@ -196,7 +198,7 @@ void PropagationChains::evaluatePosition(int64_t row, double seconds,
     });
     return;
   }
-  scriptView().callFunction("tle2geo", {catalogue_.satTLE[r], seconds}, std::move(completion));
+  scriptView().position(catalogue_.satTLE[r], seconds, std::move(completion));
 }
 
 void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,

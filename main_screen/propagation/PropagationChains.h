@@ -66,8 +66,8 @@ class PropagationChains {
   void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
                          const std::string& longitude, const std::string& height, int64_t token,
                          int64_t openCard);
-  // Asks the script for the row's position `seconds` from now (`tle2geo` by value in the hidden
-  // web view); the completion runs later on the main queue.
+  // Asks the script for the row's position `seconds` from now, as `tle2geo` gives it (the hidden
+  // web view's position entry); the completion runs later on the main queue.
   void evaluatePosition(int64_t row, double seconds, PositionCompletion completion);
   // Starts a new generation of rows: call whenever the per-row lists are emptied and rebuilt, so
   // that no chain of the old rows writes into the new ones.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/js/PositionRows.h"
 #include "platform/js/ScriptContext.h"
 #include "platform/system/Console.h"
 
@@ -42,10 +43,25 @@ void HiddenWebView::evaluate(std::string sourceText, Completion completion) {
 void HiddenWebView::callFunction(std::string name, std::vector<ScriptArgument> arguments,
                                  Completion completion) {
   Item item;
-  item.isCall = true;
+  item.kind = Kind::call;
   item.text = std::move(name);
   item.arguments = std::move(arguments);
   item.completion = std::move(completion);
+  enqueue(std::move(item));
+}
+
+void HiddenWebView::position(std::string tle, double seconds, Completion completion) {
+  Item item;
+  item.kind = Kind::position;
+  item.text = std::move(tle);
+  item.seconds = seconds;
+  item.completion = std::move(completion);
+  enqueue(std::move(item));
+}
+
+void HiddenWebView::forgetElementSets() {
+  Item item;
+  item.kind = Kind::forget;
   enqueue(std::move(item));
 }
 
@@ -86,6 +102,20 @@ void HiddenWebView::run() {
         });
     answers = {};
   };
+  PositionRows rows(context);
+  std::vector<PositionRows::Request> requests;
+  std::vector<ScriptResult> positions;
+  requests.reserve(PositionRows::kMaxRowsPerCall);
+  positions.resize(PositionRows::kMaxRowsPerCall);
+  auto answer = [&](Item& item, ScriptResult result) {
+    if (item.completion) {
+      answers.emplace_back(std::move(item.completion), std::move(result));
+      if (answers.size() >= kMaxAnswersPerTask) post();
+    } else {
+      if (!result.ok) platform::consoleError("script: " + result.text);
+      unanswered_->fetch_sub(1);
+    }
+  };
   std::deque<Item> handOff;
   for (;;) {
     {
@@ -95,18 +125,45 @@ void HiddenWebView::run() {
       handOff.swap(items_);
     }
     answers.reserve(std::min(handOff.size(), kMaxAnswersPerTask));
-    for (; !handOff.empty() && !stopping_.load(); handOff.pop_front()) {
+    while (!handOff.empty() && !stopping_.load()) {
       Item& item = handOff.front();
-      itemTime = item.nowMilliseconds;
-      ScriptResult result = item.isCall ? context.callFunction(item.text, item.arguments)
-                                        : context.evaluate(item.text);
-      if (item.completion) {
-        answers.emplace_back(std::move(item.completion), std::move(result));
-        if (answers.size() >= kMaxAnswersPerTask) post();
-      } else {
-        if (!result.ok) platform::consoleError("script: " + result.text);
-        unanswered_->fetch_sub(1);
+      if (item.kind == Kind::position && rows.available()) {
+        // The positions waiting side by side, in one call.
+        size_t count = 0;
+        while (count < handOff.size() && count < PositionRows::kMaxRowsPerCall &&
+               handOff[count].kind == Kind::position) {
+          const Item& row = handOff[count];
+          requests.push_back({&row.text, row.nowMilliseconds, row.seconds});
+          ++count;
+        }
+        rows.answer(requests.data(), count, positions.data());
+        requests.clear();
+        for (size_t i = 0; i < count; ++i) {
+          answer(handOff.front(), std::move(positions[i]));
+          handOff.pop_front();
+        }
+        continue;
       }
+      itemTime = item.nowMilliseconds;
+      switch (item.kind) {
+        case Kind::evaluate:
+          answer(item, context.evaluate(item.text));
+          rows.scriptMayHaveChanged();
+          break;
+        case Kind::call:
+          answer(item, context.callFunction(item.text, item.arguments));
+          rows.scriptMayHaveChanged();
+          break;
+        case Kind::position:
+          answer(item, context.callFunction("tle2geo", {std::move(item.text), item.seconds}));
+          rows.scriptMayHaveChanged();
+          break;
+        case Kind::forget:
+          rows.forget();
+          unanswered_->fetch_sub(1);
+          break;
+      }
+      handOff.pop_front();
     }
     post();
     if (stopping_.load()) break;

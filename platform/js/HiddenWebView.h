@@ -14,6 +14,11 @@
 // - The script's `Date` gives the app clock's time taken when the work was issued: the issuing
 //   thread (the main thread) reads the clock, the engine thread only reads that copy. A test on
 //   the manual clock therefore gets exact, repeatable times.
+// - position() answers exactly as callFunction("tle2geo", {tle, seconds}) would (the same text,
+//   or the same failure), with the position's numbers alongside. Position requests waiting side
+//   by side are answered in one call of the full script's `tle2geoRows` (PositionRows: each
+//   element set read once and kept, until forgetElementSets()); without that entry (another
+//   script loaded) each is a `tle2geo` call.
 // - The script's console writes to the app's console log. A failed evaluation without a
 //   completion writes its error there too.
 // - Destruction stops the thread after the item it is running, and stops that item's script
@@ -60,15 +65,21 @@ class HiddenWebView {
   void evaluate(std::string sourceText, Completion completion);
   // Calls the global function `name` with values, without building source text.
   void callFunction(std::string name, std::vector<ScriptArgument> arguments, Completion completion);
+  // The position of the element set `tle` `seconds` after the issue time, as `tle2geo` gives it.
+  void position(std::string tle, double seconds, Completion completion);
+  // Lets the element sets kept for position() go: call when the catalogue changes.
+  void forgetElementSets();
 
   // Items issued whose completion has not run yet (without a completion: that have not run yet).
   size_t pendingCount() const;
 
  private:
+  enum class Kind { evaluate, call, position, forget };
   struct Item {
-    bool isCall = false;
-    std::string text;  // the source text, or the function's name
+    Kind kind = Kind::evaluate;
+    std::string text;  // the source text, the function's name or the element set
     std::vector<ScriptArgument> arguments;
+    double seconds = 0.0;  // a position's
     double nowMilliseconds = 0.0;
     Completion completion;
   };

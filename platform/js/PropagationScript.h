@@ -1,6 +1,7 @@
 // The propagation script's two copies, as the build writes them into the resources:
-// - the full copy: the SGP4 library (satellite.js, its licence header kept), `tle2geo`, ";" and
-//   `batchTle2Geo`, for the hidden web view;
+// - the full copy: the SGP4 library (satellite.js, its licence header kept), `tle2geo`, ";",
+//   `batchTle2Geo` and the chains' position entry (`tle2geoRows`, `tle2geoKeep`,
+//   `tle2geoForget`), for the hidden web view;
 // - the short copy: the same bytes up to the end of `tle2geo`, for fresh contexts.
 #pragma once
 

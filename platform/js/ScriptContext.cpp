@@ -283,20 +283,58 @@ ScriptResult ScriptContext::evaluate(std::string_view source) {
   return finish(value, exception);
 }
 
-ScriptResult ScriptContext::callFunction(std::string_view name,
-                                         const std::vector<ScriptArgument>& arguments) {
-  if (stopFlag_ && stopFlag_->load()) return ScriptResult::failure(kStoppedText);
-  if (!clockInstalled_) return ScriptResult::failure(kNoClockText);
+JSObjectRef ScriptContext::globalFunction(std::string_view name, ScriptResult* failure) {
   JSObjectRef global = JSContextGetGlobalObject(ctx_);
   JSStringRef key = makeString(name);
   JSValueRef exception = nullptr;
   JSValueRef member = JSObjectGetProperty(ctx_, global, key, &exception);
   JSStringRelease(key);
-  if (exception) return resultOf(ctx_, nullptr, exception);
+  if (exception) {
+    if (failure) *failure = resultOf(ctx_, nullptr, exception);
+    return nullptr;
+  }
   JSObjectRef function =
       JSValueIsObject(ctx_, member) ? JSValueToObject(ctx_, member, nullptr) : nullptr;
-  if (!function || !JSObjectIsFunction(ctx_, function))
-    return ScriptResult::failure("TypeError: " + std::string(name) + " is not a function");
+  if (!function || !JSObjectIsFunction(ctx_, function)) {
+    if (failure)
+      *failure = ScriptResult::failure("TypeError: " + std::string(name) + " is not a function");
+    return nullptr;
+  }
+  return function;
+}
+
+JSObjectRef ScriptContext::functionNamed(std::string_view name) {
+  return clockInstalled_ ? globalFunction(name, nullptr) : nullptr;
+}
+
+ScriptResult ScriptContext::callWithValues(JSObjectRef function, const JSValueRef* values,
+                                           size_t count) {
+  if (stopFlag_ && stopFlag_->load()) return ScriptResult::failure(kStoppedText);
+  if (!clockInstalled_) return ScriptResult::failure(kNoClockText);
+  JSValueRef exception = nullptr;
+  startRunning();
+  JSValueRef result =
+      JSObjectCallAsFunction(ctx_, function, nullptr, count, count ? values : nullptr, &exception);
+  ScriptResult outcome = finish(result, exception);
+  if (outcome.ok) outcome.text.clear();
+  return outcome;
+}
+
+std::string ScriptContext::textOf(JSValueRef value) {
+  std::string text;
+  JSValueRef exception = nullptr;
+  if (!valueText(ctx_, value, text, &exception)) return exceptionText(ctx_, exception);
+  return text;
+}
+
+ScriptResult ScriptContext::callFunction(std::string_view name,
+                                         const std::vector<ScriptArgument>& arguments) {
+  if (stopFlag_ && stopFlag_->load()) return ScriptResult::failure(kStoppedText);
+  if (!clockInstalled_) return ScriptResult::failure(kNoClockText);
+  ScriptResult failure;
+  JSObjectRef function = globalFunction(name, &failure);
+  if (!function) return failure;
+  JSValueRef exception = nullptr;
 
   // A few argument values live on this thread's stack, where the collector sees them; more live
   // on the heap, out of its sight, and are protected.

@@ -52,6 +52,15 @@ class ScriptContext {
   // Calls the global function `name` with values (no source text is built); its result as text.
   ScriptResult callFunction(std::string_view name, const std::vector<ScriptArgument>& arguments);
 
+  // For entries that hand numbers over in typed arrays (PositionRows), on this thread only: the
+  // engine's context, the global function `name` (null when it is not one), a call of a function
+  // with values made in this context (timed and stopped as callFunction is; a success carries no
+  // text), and a value's text as the engine's String() gives it.
+  JSGlobalContextRef engineContext() const { return ctx_; }
+  JSObjectRef functionNamed(std::string_view name);
+  ScriptResult callWithValues(JSObjectRef function, const JSValueRef* values, size_t count);
+  std::string textOf(JSValueRef value);
+
  private:
   static JSValueRef appNow(JSContextRef ctx, JSObjectRef function, JSObjectRef thisObject,
                            size_t argumentCount, const JSValueRef arguments[],
@@ -61,6 +70,8 @@ class ScriptContext {
   bool installClock();
   void startRunning();
   ScriptResult finish(JSValueRef value, JSValueRef exception);
+  // The global function `name`, or null with the failure (what the engine threw, or a TypeError).
+  JSObjectRef globalFunction(std::string_view name, ScriptResult* failure);
 
   std::function<double()> now_;
   const std::atomic<bool>* stopFlag_;

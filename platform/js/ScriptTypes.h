@@ -7,8 +7,11 @@
 // - A ScriptResult is either the result text (the value converted to a string as the engine's
 //   String() does: a string as it is, numbers in the engine's shortest form, "undefined", "null")
 //   or the text of the exception the script threw.
+// - A position answer (HiddenWebView::position) also carries its three numbers; its text is then
+//   exactly the text JSON.stringify gives for them (positionJson).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -32,13 +35,23 @@ class ScriptArgument {
   double number_ = 0.0;
 };
 
+// A position as the propagation script computes it: radians, radians, kilometres. NaN stands
+// where the script's text says null (a decayed satellite).
+struct PositionNumbers {
+  double longitude = 0.0;
+  double latitude = 0.0;
+  double height = 0.0;
+};
+
 struct ScriptResult {
   // False when the script threw (or the engine could not run it); `text` is then the error.
   bool ok = false;
   std::string text;
+  // Set on a successful position answer only.
+  std::optional<PositionNumbers> position;
 
-  static ScriptResult success(std::string text) { return {true, std::move(text)}; }
-  static ScriptResult failure(std::string error) { return {false, std::move(error)}; }
+  static ScriptResult success(std::string text) { return {true, std::move(text), std::nullopt}; }
+  static ScriptResult failure(std::string error) { return {false, std::move(error), std::nullopt}; }
 };
 
 }  // namespace platform::js
