@@ -12,6 +12,12 @@ inline void blend(uint32_t& dst, float r, float g, float b, float alpha) {
   if (alpha > 1.0f) alpha = 1.0f;
   const uint32_t a = static_cast<uint32_t>(alpha * 255.0f + 0.5f);
   if (a == 0) return;
+  if (a == 255u) {
+    // Opaque: what was there is covered (the general formula below gives the same).
+    dst = 0xFF000000u | static_cast<uint32_t>(r * alpha + 0.5f) << 16 |
+          static_cast<uint32_t>(g * alpha + 0.5f) << 8 | static_cast<uint32_t>(b * alpha + 0.5f);
+    return;
+  }
   const uint32_t inv = 255u - a;
   const uint32_t d = dst;
   const uint32_t da = d >> 24, dr = (d >> 16) & 255u, dg = (d >> 8) & 255u, db = d & 255u;

@@ -23,6 +23,10 @@ bool samePixels(const PixelBuffer& a, const PixelBuffer& b) {
 
 GlobeRenderThread::GlobeRenderThread(bool asyncTiles) {
   renderer_.setAsyncTiles(asyncTiles);
+  // Half the machine's cores, at most kGlobeBandThreads: a frame of many thousands of discs
+  // keeps up with the camera without taking the whole machine.
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  renderer_.setBands(std::clamp(cores / 2, 1, kGlobeBandThreads));
   thread_ = std::thread([this] { run(); });
 }
 

@@ -15,6 +15,8 @@
 //   the main thread its share of a small machine's cores.
 // - picturesChanged() counts the frames whose pixels differ from the frame before: a frame that
 //   came out the same (a sphere moved less than a pixel) is no reason to show it again.
+// - A frame is drawn on up to kGlobeBandThreads threads (half the machine's cores), the same
+//   picture as on one.
 // - latest() never blocks on drawing; it gives the last finished frame or null.
 // - The destructor stops the thread and waits for the frame being drawn.
 #pragma once
@@ -30,6 +32,8 @@ namespace window {
 
 inline constexpr double kGlobeFramesPerSecond = 30.0;
 inline constexpr double kGlobeStillFramesPerSecond = 2.0;
+// Most threads one frame is drawn on (GlobeRenderer::setBands).
+inline constexpr int kGlobeBandThreads = 4;
 
 class GlobeRenderThread {
  public:
