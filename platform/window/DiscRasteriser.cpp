@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/window/BandWorkers.h"
+
 namespace window {
 namespace {
 
@@ -160,6 +162,26 @@ void drawFlatDisc(const PixelSpan& target, const Disc& disc) {
       blend(line[x], cr, cg, cb, coverage * opacity);
     }
   }
+}
+
+void drawFlatDiscs(const PixelSpan& target, const std::vector<Disc>& discs, BandWorkers& workers) {
+  constexpr size_t kBandedFrom = 2048;
+  if (discs.size() < kBandedFrom || workers.helpers() == 0 || target.y1 - target.y0 < 64) {
+    for (const Disc& disc : discs) drawFlatDisc(target, disc);
+    return;
+  }
+  const int bands = (workers.helpers() + 1) * 2;
+  workers.run(bands, [&](int band) {
+    PixelSpan part = target;
+    part.y0 = target.y0 + (target.y1 - target.y0) * band / bands;
+    part.y1 = target.y0 + (target.y1 - target.y0) * (band + 1) / bands;
+    // A margin beyond the radius (the clip keeps each disc to the band's rows); a disc whose
+    // place is not finite draws nothing anyway.
+    for (const Disc& disc : discs)
+      if (!(disc.y + disc.radius + 2.0f < static_cast<float>(part.y0)) &&
+          !(disc.y - disc.radius - 2.0f > static_cast<float>(part.y1)))
+        drawFlatDisc(part, disc);
+  });
 }
 
 }  // namespace window

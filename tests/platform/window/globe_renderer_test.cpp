@@ -642,4 +642,33 @@ TEST_F(GlobeRendererTest, TheRenderThreadWaitsLongerWhileTheCameraHoldsStillAndC
   EXPECT_DOUBLE_EQ(thread.latest()->camera.longitude, 5 * globe::kDegreesToRadians);
 }
 
+// The window hands a snapshot over only when the thread is ready for it. A frame due within a
+// part of a window frame counts as ready (the thread waits that moment itself), so that a
+// window frame coming a moment early does not put the globe's next frame off by a whole frame;
+// one due later than that is not.
+TEST_F(GlobeRendererTest, TheRenderThreadIsReadyForAFrameDueWithinAPartOfAWindowFrame) {
+  globe::GlobeView view(200, 300);
+  view.setCamera(cameraOver(0, 0, 2.5));
+  window::GlobeRenderThread thread(/*asyncTiles=*/false);
+  thread.setMinimumInterval(0);
+  thread.submit(view.snapshot(), 1.0);
+  ASSERT_TRUE(thread.waitUntilIdle(10));
+  // The next frame, of a moved camera, at these shortest times between frame starts.
+  struct Case {
+    double interval;
+    bool ready;
+  };
+  const Case cases[] = {{window::kGlobeEarlyHandOver * 0.8, true}, {60, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.interval);
+    thread.setMinimumInterval(c.interval);
+    const double wait = thread.secondsUntilReady(cameraOver(9, 9, 2.5), 200, 300, 1.0);
+    if (c.ready) {
+      EXPECT_EQ(wait, 0.0);
+    } else {
+      EXPECT_GT(wait, 50.0);
+    }
+  }
+}
+
 }  // namespace
