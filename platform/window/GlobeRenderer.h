@@ -20,8 +20,12 @@
 //   (DiscRasteriser), never through a path per sphere. While the camera, the view's size and the
 //   scale hold still, a sphere that moved (moveSphere) keeps the disc it was last drawn with until
 //   its centre has moved by a pixel or more, or its size, colour or visibility changed; only the
-//   spheres of batches that changed since the last frame are projected again. Discs are drawn far
-//   ones first; discs at the same depth in the order their batches were added.
+//   spheres of batches that changed since the last frame are projected again. A camera move
+//   projects every sphere again, from the world place kept since its batch last changed (the
+//   batch's shapes are read only when it changed). Discs are drawn far ones first; discs at the
+//   same depth in the order their batches were added.
+// - setBands(n): the discs, the projection after a camera move and the Earth's scaling are done in
+//   bands on n threads; the picture is the same, pixel for pixel.
 // - A frame where only spheres changed (the camera, the view's size, the scale, the Earth, the
 //   polylines and the stickers as before) starts from the last picture and draws again only the
 //   screen cells (kCellSize pixels square) a changed disc left or entered, each from the Earth,
