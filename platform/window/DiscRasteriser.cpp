@@ -9,7 +9,7 @@ namespace window {
 namespace {
 
 // src-over of a straight colour (0..255 channels) at coverage `alpha` (0..1).
-inline void blend(uint32_t& dst, float r, float g, float b, float alpha) {
+[[gnu::always_inline]] inline void blend(uint32_t& dst, float r, float g, float b, float alpha) {
   if (alpha <= 0.0f) return;
   if (alpha > 1.0f) alpha = 1.0f;
   const uint32_t a = static_cast<uint32_t>(alpha * 255.0f + 0.5f);

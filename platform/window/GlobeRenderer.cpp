@@ -51,7 +51,7 @@ inline uint32_t shadeWord(uint32_t p, float shade, float coverage) {
 }
 
 // Bilinear step on premultiplied words, two channels at a time; w in 0..256.
-inline uint32_t lerpWord(uint32_t a, uint32_t b, uint32_t w) {
+[[gnu::always_inline]] inline uint32_t lerpWord(uint32_t a, uint32_t b, uint32_t w) {
   const uint32_t v = 256 - w;
   const uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
   const uint32_t ag = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w) & 0xFF00FF00u;
@@ -394,7 +394,6 @@ void GlobeRenderer::composeEarth(PixelBuffer& target) {
     return;
   }
   // Bilinear, 8-bit fixed point, two channels at a time.
-  const auto lerp = lerpWord;
   const double sx = static_cast<double>(src.width) / target.width;
   const double sy = static_cast<double>(src.height) / target.height;
   std::vector<int> x0s(target.width), x1s(target.width);
@@ -405,36 +404,23 @@ void GlobeRenderer::composeEarth(PixelBuffer& target) {
     x1s[x] = std::min(x0s[x] + 1, src.width - 1);
     wxs[x] = static_cast<uint32_t>((fx - x0s[x]) * 256.0);
   }
-  // Each target pixel is the vertical step between two source rows' horizontal steps: a
-  // source row's horizontal steps serve every target row that reads it, so they are worked out
-  // once per row a band reads (the same words as pixel by pixel).
   const auto rows = [&](int firstRow, int lastRow) {
-    std::vector<uint32_t> h0(target.width), h1(target.width);
-    int have0 = -1, have1 = -1;
-    const auto across = [&](int sourceRow, std::vector<uint32_t>& out) {
-      const uint32_t* r = src.row(sourceRow);
-      for (int x = 0; x < target.width; ++x) out[x] = lerp(r[x0s[x]], r[x1s[x]], wxs[x]);
-    };
     for (int y = firstRow; y < lastRow; ++y) {
       const double fy = std::max(0.0, (y + 0.5) * sy - 0.5);
       const int y0 = std::min(static_cast<int>(fy), src.height - 1);
       const int y1 = std::min(y0 + 1, src.height - 1);
       const uint32_t wy = static_cast<uint32_t>((fy - y0) * 256.0);
-      if (have0 != y0) {
-        if (have1 == y0) {
-          std::swap(h0, h1);
-          std::swap(have0, have1);
-        } else {
-          across(y0, h0);
-          have0 = y0;
-        }
-      }
-      if (have1 != y1) {
-        across(y1, h1);
-        have1 = y1;
-      }
+      const uint32_t* r0 = src.row(y0);
+      const uint32_t* r1 = src.row(y1);
       uint32_t* out = target.row(y);
-      for (int x = 0; x < target.width; ++x) out[x] = lerp(h0[x], h1[x], wy);
+      for (int x = 0; x < target.width; ++x) {
+        const uint32_t p00 = r0[x0s[x]], p01 = r0[x1s[x]], p10 = r1[x0s[x]], p11 = r1[x1s[x]];
+        if ((p00 | p01 | p10 | p11) == 0) {
+          out[x] = 0;
+          continue;
+        }
+        out[x] = lerpWord(lerpWord(p00, p01, wxs[x]), lerpWord(p10, p11, wxs[x]), wy);
+      }
     }
   };
   if (!workers_) {
