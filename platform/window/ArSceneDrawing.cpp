@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <thread>
 #include <vector>
 
+#include "platform/window/BandWorkers.h"
 #include "platform/window/DiscRasteriser.h"
 
 namespace window {
@@ -119,8 +121,40 @@ std::optional<DirectPixels> directPixels(cairo_t* cr) {
   return out;
 }
 
-void drawSphere(cairo_t* cr, const ViewProjection& view, const DrawItem& item, double depth,
-                const DirectPixels* direct) {
+// The discs a sphere is drawn with straight into the pixels (none when it is off the view): the
+// colour a little darkened, and on one large enough a lighter spot off the middle.
+void sphereDiscs(const ViewProjection& view, const DrawItem& item, double depth,
+                 const DirectPixels& direct, std::vector<Disc>& out) {
+  const Vector3 p = view.project(item.world.position());
+  const double r =
+      std::max(kMinDot, view.focalLength() * item.geometry.radius * item.world.maxScale() / depth);
+  if (p.x + r < 0 || p.y + r < 0 || p.x - r > view.width || p.y - r > view.height) return;
+  const auto& c = item.geometry.colour;
+  const double a = std::clamp(c.alpha * item.opacity, 0.0, 1.0);
+  const auto disc = [&](double x, double y, double radius, double red, double green, double blue,
+                        double alpha) {
+    out.push_back(Disc{static_cast<float>(x * direct.scale + direct.x0),
+                       static_cast<float>(y * direct.scale + direct.y0),
+                       static_cast<float>(radius * direct.scale), static_cast<float>(red),
+                       static_cast<float>(green), static_cast<float>(blue),
+                       static_cast<float>(alpha)});
+  };
+  disc(p.x, p.y, r, c.red * 0.85, c.green * 0.85, c.blue * 0.85, a);
+  if (r >= 3)
+    disc(p.x - r * 0.3, p.y - r * 0.3, r * 0.45, std::min(1.0, c.red * 0.75 + 0.25),
+         std::min(1.0, c.green * 0.75 + 0.25), std::min(1.0, c.blue * 0.75 + 0.25), a * 0.6);
+}
+
+// Threads that draw a long run of discs in bands of rows, the caller's included: half the
+// machine's cores, at most four.
+BandWorkers& discWorkers() {
+  static BandWorkers workers(
+      std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4) - 1);
+  return workers;
+}
+
+// A sphere through Cairo (a target whose pixels cannot be written directly).
+void drawSphere(cairo_t* cr, const ViewProjection& view, const DrawItem& item, double depth) {
   const Vector3 p = view.project(item.world.position());
   const double r =
       std::max(kMinDot, view.focalLength() * item.geometry.radius * item.world.maxScale() / depth);
@@ -129,22 +163,6 @@ void drawSphere(cairo_t* cr, const ViewProjection& view, const DrawItem& item, d
   const double a = std::clamp(c.alpha * item.opacity, 0.0, 1.0);
   // Lit from the upper left: the colour a little darkened, with a lighter spot off the middle
   // (two plain fills: gradients cost too much for thousands of nodes).
-  if (direct) {
-    // Straight into the pixels: no path per sphere.
-    const auto disc = [&](double x, double y, double radius, double red, double green, double blue,
-                          double alpha) {
-      drawFlatDisc(direct->span, Disc{static_cast<float>(x * direct->scale + direct->x0),
-                                      static_cast<float>(y * direct->scale + direct->y0),
-                                      static_cast<float>(radius * direct->scale),
-                                      static_cast<float>(red), static_cast<float>(green),
-                                      static_cast<float>(blue), static_cast<float>(alpha)});
-    };
-    disc(p.x, p.y, r, c.red * 0.85, c.green * 0.85, c.blue * 0.85, a);
-    if (r >= 3)
-      disc(p.x - r * 0.3, p.y - r * 0.3, r * 0.45, std::min(1.0, c.red * 0.75 + 0.25),
-           std::min(1.0, c.green * 0.75 + 0.25), std::min(1.0, c.blue * 0.75 + 0.25), a * 0.6);
-    return;
-  }
   cairo_arc(cr, p.x, p.y, r, 0, 2 * kPi);
   cairo_set_source_rgba(cr, c.red * 0.85, c.green * 0.85, c.blue * 0.85, a);
   cairo_fill(cr);
@@ -229,11 +247,21 @@ void drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::R
                    [](const Placed& l, const Placed& r) { return l.depth > r.depth; });
   const std::optional<DirectPixels> direct = directPixels(cr);
   bool directWritten = false;
-  for (const auto& [item, depth] : placed) {
+  std::vector<Disc> run;  // consecutive spheres' discs, drawn together
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const auto& [item, depth] = placed[i];
     switch (item->geometry.kind) {
       case Geometry::Kind::sphere:
-        drawSphere(cr, view, *item, depth, direct ? &*direct : nullptr);
-        directWritten = direct.has_value();
+        if (!direct) {
+          drawSphere(cr, view, *item, depth);
+          break;
+        }
+        sphereDiscs(view, *item, depth, *direct, run);
+        if (i + 1 == placed.size() || placed[i + 1].item->geometry.kind != Geometry::Kind::sphere) {
+          drawFlatDiscs(direct->span, run, discWorkers());
+          run.clear();
+          directWritten = true;
+        }
         break;
       case Geometry::Kind::cylinder:
         if (directWritten) cairo_surface_mark_dirty(cairo_get_group_target(cr));

@@ -13,6 +13,9 @@
 //   node, its font size projected (texts below kMinTextPoints are not drawn). Colours are the
 //   diffuse colours with the node's opacity.
 // - Only the snapshot is read: the live scene graph is never touched here.
+// - Into an image surface, a long run of spheres (thousands, none of the other kinds between them
+//   in the drawing order) is drawn in bands of rows on up to four threads, the same pixels as on
+//   one.
 // Limits: main thread only (the text painter's).
 #pragma once
 

@@ -3,15 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/window/BandWorkers.h"
+
 namespace window {
 namespace {
 
 // src-over of a straight colour (0..255 channels) at coverage `alpha` (0..1).
-inline void blend(uint32_t& dst, float r, float g, float b, float alpha) {
+[[gnu::always_inline]] inline void blend(uint32_t& dst, float r, float g, float b, float alpha) {
   if (alpha <= 0.0f) return;
   if (alpha > 1.0f) alpha = 1.0f;
   const uint32_t a = static_cast<uint32_t>(alpha * 255.0f + 0.5f);
   if (a == 0) return;
+  if (a == 255u) {
+    // Opaque: what was there is covered (the general formula below gives the same).
+    dst = 0xFF000000u | static_cast<uint32_t>(r * alpha + 0.5f) << 16 |
+          static_cast<uint32_t>(g * alpha + 0.5f) << 8 | static_cast<uint32_t>(b * alpha + 0.5f);
+    return;
+  }
   const uint32_t inv = 255u - a;
   const uint32_t d = dst;
   const uint32_t da = d >> 24, dr = (d >> 16) & 255u, dg = (d >> 8) & 255u, db = d & 255u;
@@ -154,6 +162,26 @@ void drawFlatDisc(const PixelSpan& target, const Disc& disc) {
       blend(line[x], cr, cg, cb, coverage * opacity);
     }
   }
+}
+
+void drawFlatDiscs(const PixelSpan& target, const std::vector<Disc>& discs, BandWorkers& workers) {
+  constexpr size_t kBandedFrom = 2048;
+  if (discs.size() < kBandedFrom || workers.helpers() == 0 || target.y1 - target.y0 < 64) {
+    for (const Disc& disc : discs) drawFlatDisc(target, disc);
+    return;
+  }
+  const int bands = (workers.helpers() + 1) * 2;
+  workers.run(bands, [&](int band) {
+    PixelSpan part = target;
+    part.y0 = target.y0 + (target.y1 - target.y0) * band / bands;
+    part.y1 = target.y0 + (target.y1 - target.y0) * (band + 1) / bands;
+    // A margin beyond the radius (the clip keeps each disc to the band's rows); a disc whose
+    // place is not finite draws nothing anyway.
+    for (const Disc& disc : discs)
+      if (!(disc.y + disc.radius + 2.0f < static_cast<float>(part.y0)) &&
+          !(disc.y - disc.radius - 2.0f > static_cast<float>(part.y1)))
+        drawFlatDisc(part, disc);
+  });
 }
 
 }  // namespace window

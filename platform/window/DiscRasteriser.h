@@ -4,6 +4,8 @@
 // no path, no allocation and no state.
 #pragma once
 
+#include <vector>
+
 #include "platform/window/PixelBuffer.h"
 
 namespace window {
@@ -42,5 +44,12 @@ struct PixelSpan {
 // The disc in one flat colour (no light), anti-aliased, blended over `target` within its clip;
 // a disc smaller than a pixel is one pixel whose coverage is its area, as drawDisc does.
 void drawFlatDisc(const PixelSpan& target, const Disc& disc);
+
+class BandWorkers;
+
+// drawFlatDisc of each disc in order. A long run is drawn in bands of rows side by side on
+// `workers`, each band drawing the discs that reach into it clipped to its rows: every pixel gets
+// what drawing them one after the other gives it.
+void drawFlatDiscs(const PixelSpan& target, const std::vector<Disc>& discs, BandWorkers& workers);
 
 }  // namespace window

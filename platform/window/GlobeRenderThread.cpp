@@ -23,6 +23,10 @@ bool samePixels(const PixelBuffer& a, const PixelBuffer& b) {
 
 GlobeRenderThread::GlobeRenderThread(bool asyncTiles) {
   renderer_.setAsyncTiles(asyncTiles);
+  // Half the machine's cores, at most kGlobeBandThreads: a frame of many thousands of discs
+  // keeps up with the camera without taking the whole machine.
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  renderer_.setBands(std::clamp(cores / 2, 1, kGlobeBandThreads));
   thread_ = std::thread([this] { run(); });
 }
 
@@ -53,7 +57,11 @@ double GlobeRenderThread::secondsUntilReady(const globe::CameraState& camera, do
   const bool still = latest_ && camera == latest_->camera && width == latest_->viewWidth &&
                      height == latest_->viewHeight && scale == latest_->scale;
   const double interval = still ? std::max(stillInterval_, minimumInterval_) : minimumInterval_;
-  return std::max(0.0, lastStart_ + interval - steadySeconds());
+  const double due = lastStart_ + interval - steadySeconds();
+  // Due within a part of a window frame: handed over now, the thread starts on it when due.
+  // Otherwise a window frame that comes a moment early would put the hand-over off by a whole
+  // frame, and 30 frames a second would start only every 50 ms.
+  return due <= kGlobeEarlyHandOver ? 0 : due;
 }
 
 std::shared_ptr<const GlobeFrame> GlobeRenderThread::latest() const {

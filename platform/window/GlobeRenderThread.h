@@ -15,6 +15,8 @@
 //   the main thread its share of a small machine's cores.
 // - picturesChanged() counts the frames whose pixels differ from the frame before: a frame that
 //   came out the same (a sphere moved less than a pixel) is no reason to show it again.
+// - A frame is drawn on up to kGlobeBandThreads threads (half the machine's cores), the same
+//   picture as on one.
 // - latest() never blocks on drawing; it gives the last finished frame or null.
 // - The destructor stops the thread and waits for the frame being drawn.
 #pragma once
@@ -30,6 +32,11 @@ namespace window {
 
 inline constexpr double kGlobeFramesPerSecond = 30.0;
 inline constexpr double kGlobeStillFramesPerSecond = 2.0;
+// How long before a frame is due secondsUntilReady() says the thread is ready (the snapshot waits
+// there at most that long).
+inline constexpr double kGlobeEarlyHandOver = 0.006;
+// Most threads one frame is drawn on (GlobeRenderer::setBands).
+inline constexpr int kGlobeBandThreads = 4;
 
 class GlobeRenderThread {
  public:
@@ -41,7 +48,8 @@ class GlobeRenderThread {
 
   void submit(std::shared_ptr<const globe::Snapshot> snapshot, double scale);
   // Seconds until a snapshot of this camera, view size (points) and scale would start a frame at
-  // once; 0 when it would now (the thread draws nothing and the frame interval has passed). A
+  // once; 0 when it would now (the thread draws nothing and the frame interval has passed, or
+  // passes within kGlobeEarlyHandOver). A
   // caller that submits only then holds no snapshot while the thread waits, so the globe's
   // batches are not kept from changing in place meanwhile.
   double secondsUntilReady(const globe::CameraState& camera, double width, double height,

@@ -51,7 +51,7 @@ inline uint32_t shadeWord(uint32_t p, float shade, float coverage) {
 }
 
 // Bilinear step on premultiplied words, two channels at a time; w in 0..256.
-inline uint32_t lerpWord(uint32_t a, uint32_t b, uint32_t w) {
+[[gnu::always_inline]] inline uint32_t lerpWord(uint32_t a, uint32_t b, uint32_t w) {
   const uint32_t v = 256 - w;
   const uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
   const uint32_t ag = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w) & 0xFF00FF00u;
@@ -130,6 +130,27 @@ struct GlobeRenderer::Earth {
 
 GlobeRenderer::GlobeRenderer(size_t tileCapacity) : tiles_(tileCapacity) {}
 GlobeRenderer::~GlobeRenderer() = default;
+
+void GlobeRenderer::setBands(int threads) {
+  const int helpers = std::clamp(threads, 1, 16) - 1;
+  if (helpers == (workers_ ? workers_->helpers() : 0)) return;
+  workers_ = helpers > 0 ? std::make_unique<BandWorkers>(helpers) : nullptr;
+}
+
+void GlobeRenderer::inPieces(size_t count, const std::function<void(size_t, size_t)>& job) {
+  // Small jobs are not worth waking anyone for.
+  constexpr size_t kSmallest = 4096;
+  const size_t pieces =
+      workers_
+          ? std::min<size_t>(static_cast<size_t>(workers_->helpers() + 1) * 2, count / kSmallest)
+          : 1;
+  if (pieces <= 1) {
+    job(0, count);
+    return;
+  }
+  workers_->run(static_cast<int>(pieces),
+                [&](int piece) { job(count * piece / pieces, count * (piece + 1) / pieces); });
+}
 
 size_t GlobeRenderer::memoryBytes() const {
   size_t bytes = tiles_.memoryBytes();
@@ -366,14 +387,13 @@ void GlobeRenderer::drawEarth(const globe::Snapshot& snapshot, double earthScale
   earth.nextRecheck = imagery.now + tiles_.missingRecheckSeconds();
 }
 
-void GlobeRenderer::composeEarth(PixelBuffer& target) const {
+void GlobeRenderer::composeEarth(PixelBuffer& target) {
   const PixelBuffer& src = earth_->pixels;
   if (src.width == target.width && src.height == target.height) {
     std::memcpy(target.pixels.data(), src.pixels.data(), src.pixels.size() * sizeof(uint32_t));
     return;
   }
   // Bilinear, 8-bit fixed point, two channels at a time.
-  const auto lerp = lerpWord;
   const double sx = static_cast<double>(src.width) / target.width;
   const double sy = static_cast<double>(src.height) / target.height;
   std::vector<int> x0s(target.width), x1s(target.width);
@@ -384,23 +404,33 @@ void GlobeRenderer::composeEarth(PixelBuffer& target) const {
     x1s[x] = std::min(x0s[x] + 1, src.width - 1);
     wxs[x] = static_cast<uint32_t>((fx - x0s[x]) * 256.0);
   }
-  for (int y = 0; y < target.height; ++y) {
-    const double fy = std::max(0.0, (y + 0.5) * sy - 0.5);
-    const int y0 = std::min(static_cast<int>(fy), src.height - 1);
-    const int y1 = std::min(y0 + 1, src.height - 1);
-    const uint32_t wy = static_cast<uint32_t>((fy - y0) * 256.0);
-    const uint32_t* r0 = src.row(y0);
-    const uint32_t* r1 = src.row(y1);
-    uint32_t* out = target.row(y);
-    for (int x = 0; x < target.width; ++x) {
-      const uint32_t p00 = r0[x0s[x]], p01 = r0[x1s[x]], p10 = r1[x0s[x]], p11 = r1[x1s[x]];
-      if ((p00 | p01 | p10 | p11) == 0) {
-        out[x] = 0;
-        continue;
+  const auto rows = [&](int firstRow, int lastRow) {
+    for (int y = firstRow; y < lastRow; ++y) {
+      const double fy = std::max(0.0, (y + 0.5) * sy - 0.5);
+      const int y0 = std::min(static_cast<int>(fy), src.height - 1);
+      const int y1 = std::min(y0 + 1, src.height - 1);
+      const uint32_t wy = static_cast<uint32_t>((fy - y0) * 256.0);
+      const uint32_t* r0 = src.row(y0);
+      const uint32_t* r1 = src.row(y1);
+      uint32_t* out = target.row(y);
+      for (int x = 0; x < target.width; ++x) {
+        const uint32_t p00 = r0[x0s[x]], p01 = r0[x1s[x]], p10 = r1[x0s[x]], p11 = r1[x1s[x]];
+        if ((p00 | p01 | p10 | p11) == 0) {
+          out[x] = 0;
+          continue;
+        }
+        out[x] = lerpWord(lerpWord(p00, p01, wxs[x]), lerpWord(p10, p11, wxs[x]), wy);
       }
-      out[x] = lerp(lerp(p00, p01, wxs[x]), lerp(p10, p11, wxs[x]), wy);
     }
+  };
+  if (!workers_) {
+    rows(0, target.height);
+    return;
   }
+  const int pieces = (workers_->helpers() + 1) * 2;
+  workers_->run(pieces, [&](int piece) {
+    rows(target.height * piece / pieces, target.height * (piece + 1) / pieces);
+  });
 }
 
 void GlobeRenderer::drawStickers(const std::vector<const globe::Batch*>& batches,
@@ -512,6 +542,7 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
   nextBatches_.clear();
   nextDiscs_.clear();
   nextBatches_.reserve(list.size());
+  nextDiscs_.reserve(std::max(discs_.size(), list.size()));
   // Cells are marked only while the view holds still: otherwise the whole picture is drawn.
   const bool marking = sameView && havePicture_;
   if (marking) {
@@ -525,7 +556,39 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
     if (!marking) return;
     for (size_t k = 0; k < entry.count; ++k) markCells(discs_[entry.first + k]);
   };
-  for (size_t i = 0; i < list.size(); ++i) {
+  // The disc of a sphere seen from this camera (from its world place, size and colour).
+  const auto project = [&](ShapeDisc& d) {
+    d.shown = false;
+    if (!d.placed) return;
+    const auto p = projection.project(d.world);
+    if (!p) return;
+    const double radius = f * d.radius / p->depth * scale;
+    const double x = p->x * scale, y = p->y * scale;
+    if (radius > 0.0 && x + radius >= 0 && y + radius >= 0 && x - radius <= w && y - radius <= h) {
+      d.shown = true;
+      d.depth = p->depth;
+      d.disc = Disc{static_cast<float>(x),
+                    static_cast<float>(y),
+                    static_cast<float>(radius),
+                    d.color.r,
+                    d.color.g,
+                    d.color.b,
+                    d.color.a};
+    }
+  };
+  // The batches are scattered over the heap and most are untouched since the last frame: their
+  // memory is asked for ahead of use (the batch itself, then the shapes of a changed one), so
+  // that the walk does not wait on each in turn.
+  constexpr size_t kBatchAhead = 16, kShapesAhead = 8;
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kBatchAhead < count) __builtin_prefetch(list[i + kBatchAhead].get());
+    if (i + kShapesAhead < count) {
+      const globe::Batch& ahead = *list[i + kShapesAhead];
+      const size_t j = i + kShapesAhead;
+      if (j >= batches_.size() || batches_[j].revision != ahead.revision)
+        __builtin_prefetch(ahead.shapes.data());
+    }
     const globe::Batch& batch = *list[i];
     BatchDiscs entry{batch.handle,
                      batch.revision,
@@ -534,16 +597,17 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
                      static_cast<uint32_t>(batch.shapes.size()),
                      false,
                      {}};
-    const BatchDiscs* old = sameView && i < batches_.size() ? &batches_[i] : nullptr;
-    if (old && old->handle == batch.handle && old->revision == batch.revision) {
-      // The same batch, unchanged.
-      nextDiscs_.insert(nextDiscs_.end(), discs_.begin() + old->first,
-                        discs_.begin() + old->first + old->count);
-      entry.other = old->other;
-      entry.batch = old->batch;
+    const BatchDiscs* last = i < batches_.size() ? &batches_[i] : nullptr;
+    if (last && last->handle == batch.handle && last->revision == batch.revision) {
+      // The same batch, unchanged: its discs as they were, or seen from the new camera.
+      nextDiscs_.insert(nextDiscs_.end(), discs_.begin() + last->first,
+                        discs_.begin() + last->first + last->count);
+      entry.other = last->other;
+      entry.batch = last->batch;
       nextBatches_.push_back(std::move(entry));
       continue;
     }
+    const BatchDiscs* old = sameView ? last : nullptr;
     // The same batch with a sphere moved in it: each disc keeps its drawn place until it has
     // moved by a pixel.
     const bool comparable =
@@ -562,23 +626,15 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
         nextDiscs_.push_back(d);
         continue;
       }
-      if (sphere->color.a > 0.0f) {
-        const auto p =
-            projection.project(sphere->longitude * globe::kDegreesToRadians,
-                               sphere->latitude * globe::kDegreesToRadians, sphere->height);
-        if (p) {
-          const double radius = f * std::abs(sphere->radius) / p->depth * scale;
-          const double x = p->x * scale, y = p->y * scale;
-          if (radius > 0.0 && x + radius >= 0 && y + radius >= 0 && x - radius <= w &&
-              y - radius <= h) {
-            d.shown = true;
-            d.depth = p->depth;
-            d.disc = Disc{static_cast<float>(x), static_cast<float>(y), static_cast<float>(radius),
-                          sphere->color.r,       sphere->color.g,       sphere->color.b,
-                          sphere->color.a};
-          }
-        }
+      if (sphere->color.a > 0.0f && std::isfinite(sphere->longitude) &&
+          std::isfinite(sphere->latitude) && std::isfinite(sphere->height)) {
+        d.placed = true;
+        d.world = globe::geoToWorld(sphere->longitude * globe::kDegreesToRadians,
+                                    sphere->latitude * globe::kDegreesToRadians, sphere->height);
+        d.radius = std::abs(sphere->radius);
+        d.color = sphere->color;
       }
+      if (sameView) project(d);  // otherwise every disc is projected below
       if (comparable) {
         const ShapeDisc& o = discs_[old->first + k];
         const bool kept =
@@ -588,7 +644,13 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
               std::abs(d.disc.radius - o.disc.radius) < 0.25f && d.disc.r == o.disc.r &&
               d.disc.g == o.disc.g && d.disc.b == o.disc.b && d.disc.a == o.disc.a));
         if (kept) {
-          nextDiscs_.push_back(o);
+          // Drawn where it was; seen from another camera, from where it is now.
+          ShapeDisc k = o;
+          k.world = d.world;
+          k.radius = d.radius;
+          k.color = d.color;
+          k.placed = d.placed;
+          nextDiscs_.push_back(k);
           continue;
         }
         changed = true;
@@ -602,6 +664,11 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
   // Batches gone from the end of the list.
   if (sameView)
     for (size_t i = list.size(); i < batches_.size(); ++i) markEntry(batches_[i]);
+  // Another camera: every sphere seen from it.
+  if (!sameView)
+    inPieces(nextDiscs_.size(), [&](size_t first, size_t last) {
+      for (size_t k = first; k < last; ++k) project(nextDiscs_[k]);
+    });
   std::swap(batches_, nextBatches_);
   std::swap(discs_, nextDiscs_);
   nextBatches_.clear();  // holds no batch beyond this call
@@ -645,20 +712,43 @@ void GlobeRenderer::orderDiscs(bool cells) {
     for (uint32_t k = 0; k < entry.count; ++k) {
       const ShapeDisc& d = discs_[entry.first + k];
       if (!d.shown || (cells && !overMarkedCell(d.disc))) continue;
-      order_.push_back(DrawnDisc{d.depth, entry.order, k, d.disc});
+      order_.push_back(DrawnDisc{d.depth, entry.order, k, entry.first + k});
     }
   }
-  std::sort(order_.begin(), order_.end(), [](const DrawnDisc& a, const DrawnDisc& b) {
-    if (a.depth != b.depth) return a.depth > b.depth;
-    if (a.order != b.order) return a.order < b.order;
-    return a.index < b.index;
-  });
+  std::sort(order_.begin(), order_.end(), DrawnBefore{});
 }
 
 size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
-  orderDiscs(false);
-  for (const DrawnDisc& item : order_) drawDisc(target, item.disc);
-  return order_.size();
+  if (!workers_ || discs_.size() < 4096) {
+    orderDiscs(false);
+    for (const DrawnDisc& item : order_) drawDisc(target, discs_[item.disc].disc);
+    return order_.size();
+  }
+  // Bands of rows side by side: each draws, clipped to its rows, the discs that reach into
+  // them, in the drawing order (far ones first, then by batch and place), so that every pixel
+  // gets what one pass over the whole picture gives it.
+  const int bands = (workers_->helpers() + 1) * 2;
+  bandOrders_.resize(static_cast<size_t>(bands));
+  workers_->run(bands, [&](int band) {
+    const int y0 = target.height * band / bands, y1 = target.height * (band + 1) / bands;
+    std::vector<DrawnDisc>& order = bandOrders_[static_cast<size_t>(band)];
+    order.clear();
+    for (const BatchDiscs& entry : batches_)
+      for (uint32_t k = 0; k < entry.count; ++k) {
+        const ShapeDisc& d = discs_[entry.first + k];
+        // A shown disc is finite; the margin holds every pixel it may touch (the clip below
+        // keeps it to the band's rows).
+        if (!d.shown || d.disc.y + d.disc.radius + 2.0f < static_cast<float>(y0) ||
+            d.disc.y - d.disc.radius - 2.0f > static_cast<float>(y1))
+          continue;
+        order.push_back(DrawnDisc{d.depth, entry.order, k, entry.first + k});
+      }
+    std::sort(order.begin(), order.end(), DrawnBefore{});
+    const PixelRect clip{0, y0, target.width, y1};
+    for (const DrawnDisc& item : order) drawDisc(target, discs_[item.disc].disc, clip);
+  });
+  return static_cast<size_t>(
+      std::count_if(discs_.begin(), discs_.end(), [](const ShapeDisc& d) { return d.shown; }));
 }
 
 size_t GlobeRenderer::redrawCells() {
@@ -679,14 +769,15 @@ size_t GlobeRenderer::redrawCells() {
     }
   orderDiscs(true);
   for (const DrawnDisc& item : order_) {
-    const PixelRect box = discBounds(item.disc);
+    const Disc& disc = discs_[item.disc].disc;
+    const PixelRect box = discBounds(disc);
     const int cx0 = std::max(0, box.x0 / kCellSize), cy0 = std::max(0, box.y0 / kCellSize);
     const int cx1 = std::min(cellsX_ - 1, (box.x1 - 1) / kCellSize);
     const int cy1 = std::min(cellsY_ - 1, (box.y1 - 1) / kCellSize);
     for (int cy = cy0; cy <= cy1; ++cy)
       for (int cx = cx0; cx <= cx1; ++cx)
         if (cells_[static_cast<size_t>(cy) * cellsX_ + cx])
-          drawDisc(picture_, item.disc, cellRect(cx, cy));
+          drawDisc(picture_, disc, cellRect(cx, cy));
   }
   return redrawn;
 }

@@ -20,8 +20,12 @@
 //   (DiscRasteriser), never through a path per sphere. While the camera, the view's size and the
 //   scale hold still, a sphere that moved (moveSphere) keeps the disc it was last drawn with until
 //   its centre has moved by a pixel or more, or its size, colour or visibility changed; only the
-//   spheres of batches that changed since the last frame are projected again. Discs are drawn far
-//   ones first; discs at the same depth in the order their batches were added.
+//   spheres of batches that changed since the last frame are projected again. A camera move
+//   projects every sphere again, from the world place kept since its batch last changed (the
+//   batch's shapes are read only when it changed). Discs are drawn far ones first; discs at the
+//   same depth in the order their batches were added.
+// - setBands(n): the discs, the projection after a camera move and the Earth's scaling are done in
+//   bands on n threads; the picture is the same, pixel for pixel.
 // - A frame where only spheres changed (the camera, the view's size, the scale, the Earth, the
 //   polylines and the stickers as before) starts from the last picture and draws again only the
 //   screen cells (kCellSize pixels square) a changed disc left or entered, each from the Earth,
@@ -34,12 +38,14 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/globe/GlobeView.h"
+#include "platform/window/BandWorkers.h"
 #include "platform/window/DiscRasteriser.h"
 #include "platform/window/PixelBuffer.h"
 #include "platform/window/TileCache.h"
@@ -82,6 +88,10 @@ class GlobeRenderer {
   // Whether such a frame draws only the cells its changed discs touch (true by default).
   void setCellRedraw(bool on) { cellRedraw_ = on; }
 
+  // Threads that draw a frame's discs, project its spheres and scale its Earth side by side, the
+  // caller's included (1 by default); the picture is the same, pixel for pixel, at any number.
+  void setBands(int threads);
+
   // The Earth's resolution while the camera moves, as a fraction of the full one (0.5: half).
   void setMovingEarthScale(double fraction) { movingFraction_ = fraction; }
   // Finer tiles decoded on the tile cache's worker (a coarser one is drawn until they arrive,
@@ -99,9 +109,16 @@ class GlobeRenderer {
   // One shape of the last frame's batches, in the snapshot's batch order: a sphere's disc and
   // depth, or nothing (a shape that is no sphere, a sphere not drawn).
   struct ShapeDisc {
+    // The sphere as last seen (`placed`: a sphere with a finite centre and some opacity), so that
+    // a camera move projects it again without reading its batch.
+    globe::Vec3 world;
+    double radius = 0;  // Earth radii
+    globe::Color color;
+    bool placed = false;
+    // Its disc as last drawn.
+    bool shown = false;
     double depth = 0;
     Disc disc;
-    bool shown = false;
   };
   // A batch of the last frame. Only batches with polylines or stickers are held (they are drawn
   // from it again); the others are known by handle and revision, so that the globe may change
@@ -115,12 +132,21 @@ class GlobeRenderer {
     bool other = false;                         // it holds polylines or stickers
     std::shared_ptr<const globe::Batch> batch;  // when `other`
   };
-  // A shown disc in drawing order: far ones first, then by the batch's add order and place.
+  // A shown disc in drawing order: far ones first, then by the batch's add order and place;
+  // `disc` is its place in discs_.
   struct DrawnDisc {
     double depth = 0;
     uint64_t order = 0;
     uint32_t index = 0;
-    Disc disc;
+    uint32_t disc = 0;
+  };
+  // The drawing order (a type of its own, so that the sort inlines it).
+  struct DrawnBefore {
+    bool operator()(const DrawnDisc& a, const DrawnDisc& b) const {
+      if (a.depth != b.depth) return a.depth > b.depth;
+      if (a.order != b.order) return a.order < b.order;
+      return a.index < b.index;
+    }
   };
   std::shared_ptr<GlobeFrame> draw(const globe::Snapshot& snapshot, double scale, bool always);
   // Brings discs_ up to the snapshot; true when a disc, a polyline or a sticker changed. While the
@@ -131,7 +157,7 @@ class GlobeRenderer {
   // number of cells.
   size_t redrawCells();
   void drawEarth(const globe::Snapshot& snapshot, double earthScale, bool smooth);
-  void composeEarth(PixelBuffer& target) const;
+  void composeEarth(PixelBuffer& target);
   void drawStickers(const std::vector<const globe::Batch*>& batches,
                     const globe::Projection& projection, PixelBuffer& target, double scale);
   void drawPolylines(const std::vector<const globe::Batch*>& batches,
@@ -139,6 +165,8 @@ class GlobeRenderer {
   // The shown discs in drawing order into order_; with `cells`, only those over a marked cell.
   void orderDiscs(bool cells);
   size_t drawSpheres(PixelBuffer& target);
+  // Runs job(first, last) over [0, count) in pieces on the band workers.
+  void inPieces(size_t count, const std::function<void(size_t, size_t)>& job);
   bool missingTileDue(double now) const;
   std::shared_ptr<GlobeFrame> takeFrame(int width, int height);
   static constexpr size_t kFramePool = 3;
@@ -159,6 +187,8 @@ class GlobeRenderer {
   globe::CameraState discCamera_;
   double discScale_ = 0, discWidth_ = 0, discHeight_ = 0;
   std::vector<DrawnDisc> order_;
+  std::unique_ptr<BandWorkers> workers_;
+  std::vector<std::vector<DrawnDisc>> bandOrders_;  // one per band of the picture
   // The last picture (picture_) and what lies under its discs (background_: the Earth, the
   // stickers and the polylines), with the line and sticker batches it was drawn with.
   bool cellRedraw_ = true;

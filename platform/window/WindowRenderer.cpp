@@ -79,6 +79,12 @@ struct WindowRenderer::GlobeState {
   uint64_t shapes = 0, layers = 0;
   bool submitted = false;
   bool waiting = false;  // the globe changed, and the thread was not ready for it yet
+  // An opaque view drawn after it covered all of it in the last frame (the sky view over the
+  // globe): its thread is handed nothing new until it shows again.
+  bool covered = false;
+  // Where it was drawn in this frame, for that check.
+  std::optional<DeviceRect> drawnAt;
+  uint64_t drawnOrder = 0;
 
   // Hands the globe's snapshot to the thread when the thread would draw it at once; otherwise
   // notes whether a change waits for it. The seconds until the thread is ready (0: handed now).
@@ -430,6 +436,18 @@ void WindowRenderer::tellArViewsShown() {
     auto view = known.lock();
     const bool isShown = std::find(shown.begin(), shown.end(), view.get()) != shown.end();
     static_cast<platform::ar::SceneView&>(*view).setShownOnScreen(isShown);
+  }
+  for (auto& [key, state] : globes_) {
+    if (!state->drawnAt) continue;
+    const DeviceRect& r = *state->drawnAt;
+    const bool wasCovered = state->covered;
+    state->covered = std::any_of(covers_.begin(), covers_.end(), [&](const Placed& c) {
+      return c.order > state->drawnOrder && c.rect.x0 <= r.x0 && c.rect.y0 <= r.y0 &&
+             c.rect.x1 >= r.x1 && c.rect.y1 >= r.y1;
+    });
+    // Shown again: the next frame hands the thread the globe as it is now.
+    if (wasCovered && !state->covered) changesAt(now_);
+    state->drawnAt.reset();
   }
   covers_.clear();
   arDrawn_.clear();
@@ -831,7 +849,14 @@ void WindowRenderer::drawGlobe(cairo_t* cr, ui::View& host, ui::Rect bounds) {
   const globe::GlobeView& globe = *globeHost->globe();
   std::shared_ptr<const GlobeFrame> frame;
   if (globe.isMoving()) moving_ = true;
-  if (state->thread) {
+  if (!captureRoot_) {
+    state->drawnAt = placed(cr, bounds);
+    state->drawnOrder = ++drawOrder_;
+  }
+  if (state->thread && state->covered) {
+    // Hidden under an opaque view: nothing new is drawn; the last frame stands until it shows.
+    frame = state->thread->latest();
+  } else if (state->thread) {
     // Handed over only when the thread would start on it at once: a snapshot waiting there would
     // keep every batch it holds from changing in place (each satellite step would copy its
     // batch). A change that must wait brings the next frame forward to when the thread is ready.

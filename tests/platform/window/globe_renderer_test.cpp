@@ -465,6 +465,113 @@ TEST_F(GlobeRendererTest, DrawingOnlyTheChangedCellsGivesTheWholePicture) {
   }
 }
 
+// Two frames must hold the same pixels.
+void expectSamePixels(const window::GlobeFrame& a, const window::GlobeFrame& b) {
+  ASSERT_EQ(a.pixels.width, b.pixels.width);
+  ASSERT_EQ(a.pixels.height, b.pixels.height);
+  size_t differing = 0;
+  int firstX = -1, firstY = -1;
+  for (int y = 0; y < a.pixels.height; ++y)
+    for (int x = 0; x < a.pixels.width; ++x)
+      if (a.pixels.at(x, y) != b.pixels.at(x, y) && differing++ == 0) firstX = x, firstY = y;
+  EXPECT_EQ(differing, 0u) << "first at " << firstX << "," << firstY;
+}
+
+// A frame drawn in bands on several threads must be the one a single thread draws, pixel for
+// pixel, through a drag (every sphere projected again, the Earth scaled up from its moving
+// resolution), steps of the satellites and the camera coming to rest: thousands of discs, some
+// across every band's edge, translucent ones over each other, pairs at one depth.
+TEST_F(GlobeRendererTest, DrawingInBandsGivesThePictureOfOneThread) {
+  globe::GlobeView view(390, 844);
+  view.addLayer(imagery_);
+  view.setCamera(cameraOver(10, 20, 1.2));
+  std::vector<globe::Handle> handles;
+  std::vector<globe::Sphere> spheres;
+  for (int i = 0; i < 12000; ++i) {
+    globe::Sphere s;
+    s.longitude = -180 + std::fmod(i * 7.31, 360.0);
+    s.latitude = -80 + std::fmod(i * 3.77, 160.0);
+    s.height = i % 10 == 0 ? 5.6 : 0.05 + 0.01 * (i % 11);
+    s.radius = i % 20 == 0 ? 0.015 : i % 13 == 0 ? 0.0008 : 0.006;
+    s.color = {static_cast<float>(i % 3) / 2, static_cast<float>(i % 5) / 4,
+               static_cast<float>(i % 4) / 3, i % 4 == 0 ? 0.6f : 1.0f};
+    spheres.push_back(s);
+  }
+  spheres[1] = spheres[0];  // one place, one depth: the earlier added is drawn first
+  spheres[1].color = {0, 0, 1, 0.5f};
+  for (const auto& s : spheres) handles.push_back(view.add({s}));
+  GlobeRenderer one, bands;
+  bands.setBands(4);
+  globe::CameraState camera = view.camera();
+  for (int frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE(frame);
+    if (frame > 0 && frame < 6) {
+      camera.longitude += 0.05;
+      camera.heading += 0.1;
+      view.setCamera(camera);
+    }
+    for (int k = 0; k < 40; ++k) {
+      const size_t i = static_cast<size_t>((frame * 977 + k * 131) % spheres.size());
+      spheres[i].longitude += 0.7;
+      ASSERT_TRUE(view.moveSphere(handles[i], 0, spheres[i]));
+    }
+    const auto snapshot = view.snapshot();
+    const auto a = one.render(*snapshot, 1.0);
+    const auto b = bands.render(*snapshot, 1.0);
+    EXPECT_GT(a->spheresDrawn, 2000u);
+    EXPECT_EQ(a->spheresDrawn, b->spheresDrawn);
+    EXPECT_EQ(a->earthReduced, b->earthReduced);
+    expectSamePixels(*a, *b);
+  }
+}
+
+// A sphere that steps by less than a pixel keeps its drawn disc while the camera holds still;
+// once the camera moves, its disc is drawn where the sphere is now, as by a renderer that never
+// saw the old place.
+TEST_F(GlobeRendererTest, AfterSubPixelStepsACameraMoveDrawsSpheresWhereTheyAreNow) {
+  globe::GlobeView view(300, 300);
+  view.addLayer(imagery_);
+  const globe::CameraState still = cameraOver(0, 0, 2.0);
+  globe::CameraState moved = still;
+  moved.longitude += 0.02;
+  view.setCamera(still);
+  std::vector<globe::Handle> handles;
+  std::vector<globe::Sphere> spheres;
+  for (int i = 0; i < 30; ++i) {
+    globe::Sphere s;
+    s.longitude = -30 + 2.0 * i;
+    s.latitude = -20 + 1.3 * i;
+    s.height = 0.1;
+    s.radius = i % 3 == 0 ? 0.02 : 0.006;
+    s.color = {1, static_cast<float>(i % 2), 0, i % 5 == 0 ? 0.5f : 1.0f};
+    spheres.push_back(s);
+    handles.push_back(view.add({s}));
+  }
+  GlobeRenderer renderer;
+  renderer.render(*view.snapshot(), 1.0);
+  // Three steps of about a fifth of a pixel each, none drawn.
+  for (int step = 0; step < 3; ++step) {
+    for (size_t i = 0; i < spheres.size(); ++i) {
+      spheres[i].longitude += 0.02;
+      spheres[i].latitude -= 0.015;
+      ASSERT_TRUE(view.moveSphere(handles[i], 0, spheres[i]));
+    }
+    EXPECT_EQ(renderer.renderIfChanged(*view.snapshot(), 1.0), nullptr);
+  }
+  view.setCamera(moved);
+  const auto snapshot = view.snapshot();
+  const auto frame = renderer.render(*snapshot, 1.0);
+  // A renderer that saw only today's spheres, its last frame from the still camera.
+  GlobeRenderer fresh;
+  globe::Snapshot before = *snapshot;
+  before.camera = still;
+  fresh.render(before, 1.0);
+  const auto expected = fresh.render(*snapshot, 1.0);
+  EXPECT_TRUE(frame->earthReduced);
+  EXPECT_TRUE(expected->earthReduced);
+  expectSamePixels(*frame, *expected);
+}
+
 TEST_F(GlobeRendererTest, TheRenderThreadDrawsTheNewestSnapshotOnlyWhenItChanged) {
   globe::GlobeView view(200, 300);
   view.addLayer(imagery_);
@@ -533,6 +640,35 @@ TEST_F(GlobeRendererTest, TheRenderThreadWaitsLongerWhileTheCameraHoldsStillAndC
   ASSERT_TRUE(thread.waitUntilIdle(10));
   EXPECT_EQ(thread.framesDrawn(), 4u);
   EXPECT_DOUBLE_EQ(thread.latest()->camera.longitude, 5 * globe::kDegreesToRadians);
+}
+
+// The window hands a snapshot over only when the thread is ready for it. A frame due within a
+// part of a window frame counts as ready (the thread waits that moment itself), so that a
+// window frame coming a moment early does not put the globe's next frame off by a whole frame;
+// one due later than that is not.
+TEST_F(GlobeRendererTest, TheRenderThreadIsReadyForAFrameDueWithinAPartOfAWindowFrame) {
+  globe::GlobeView view(200, 300);
+  view.setCamera(cameraOver(0, 0, 2.5));
+  window::GlobeRenderThread thread(/*asyncTiles=*/false);
+  thread.setMinimumInterval(0);
+  thread.submit(view.snapshot(), 1.0);
+  ASSERT_TRUE(thread.waitUntilIdle(10));
+  // The next frame, of a moved camera, at these shortest times between frame starts.
+  struct Case {
+    double interval;
+    bool ready;
+  };
+  const Case cases[] = {{window::kGlobeEarlyHandOver * 0.8, true}, {60, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.interval);
+    thread.setMinimumInterval(c.interval);
+    const double wait = thread.secondsUntilReady(cameraOver(9, 9, 2.5), 200, 300, 1.0);
+    if (c.ready) {
+      EXPECT_EQ(wait, 0.0);
+    } else {
+      EXPECT_GT(wait, 50.0);
+    }
+  }
 }
 
 }  // namespace

@@ -499,6 +499,70 @@ TEST_F(WindowRendererTest, TheGlobeThreadHoldsNoSatelliteBetweenFramesAndDrawsWh
   EXPECT_EQ(view.batch(handle).get(), batch);
 }
 
+// Under an opaque view that covers all of it (the sky view over the globe) the globe's thread is
+// handed nothing new: satellites that step and a camera that turns draw no globe frame. Once the
+// cover goes, the globe as it is now is drawn; a cover over part of it stops nothing.
+TEST_F(WindowRendererTest, AGlobeUnderAnOpaqueViewIsNotDrawnUntilItShowsAgain) {
+  window::WindowRenderer threaded(window::GlobeDrawing::Threaded);
+  auto host = std::make_shared<window::GlobeHostView>(ui::Rect{0, 0, 390, 844});
+  root()->addSubview(host);
+  globe::GlobeView& view = *host->globe();
+  globe::CameraState camera;
+  camera.height = 2.0;
+  view.setCamera(camera);
+  globe::Sphere sphere;
+  sphere.height = 0.1;
+  sphere.radius = 0.03;
+  sphere.color = {1, 0, 0, 1};
+  const auto handle = view.add({sphere});
+  threaded.render(1.0, 0);
+  ASSERT_TRUE(threaded.waitForGlobes(10));
+  const uint64_t first = threaded.globeFramesDrawn();
+  ASSERT_GE(first, 1u);
+  // Turns the camera and steps the satellite, then draws two window frames.
+  const auto change = [&] {
+    camera.longitude += 0.1;
+    view.setCamera(camera);
+    sphere.longitude += 5;
+    ASSERT_TRUE(view.moveSphere(handle, 0, sphere));
+    threaded.render(1.0, 0);
+    ASSERT_TRUE(threaded.waitForGlobes(10));
+    threaded.render(1.0, 0);
+    ASSERT_TRUE(threaded.waitForGlobes(10));
+  };
+  struct Step {
+    const char* what;
+    ui::Rect cover;  // empty: none
+    bool drawn;      // a globe frame was drawn for the change
+  };
+  const Step steps[] = {
+      {"an opaque view over all of it", {0, 0, 390, 844}, false},
+      {"still covered", {0, 0, 390, 844}, false},
+      {"the cover gone", {}, true},
+      {"an opaque view over half of it", {0, 0, 390, 422}, true},
+  };
+  std::shared_ptr<ui::View> cover;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (cover) cover->removeFromSuperview();
+    cover.reset();
+    if (step.cover.width > 0) {
+      cover = std::make_shared<ui::View>(step.cover);
+      cover->setBackgroundColor(ui::Color::black());
+      root()->addSubview(cover);
+      threaded.render(1.0, 0);  // the frame that finds the globe covered
+      ASSERT_TRUE(threaded.waitForGlobes(10));
+    }
+    const uint64_t before = threaded.globeFramesDrawn();
+    change();
+    EXPECT_EQ(threaded.globeFramesDrawn() > before, step.drawn);
+  }
+  // Shown again, the last frame is of the camera as it is now.
+  const auto frame = threaded.lastGlobeFrame(&view);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->camera.longitude, camera.longitude);
+}
+
 // A screen that keeps its gradient on its host's bounds from its layout hook.
 class GradientScreen : public ui::ViewController {
  public:

@@ -1,0 +1,101 @@
+// The globe's frames while the user drags it: 25,000 and 100,000 satellite spheres (one batch
+// each, as the propagation chains add them), the shipped imagery, scale 1 on the 390 x 844 view;
+// between frames the camera turns a little and as many spheres step as the chains move in a
+// thirtieth of a second at that size (every row once a minute). The globe renderer alone, as its
+// thread runs it in the window: it has to keep up with 30 frames a second.
+//
+// Counters (milliseconds per frame): frame_ms (median wall time), worst_ms, cpu_ms (the drawing
+// thread's CPU time, steady on a busy machine), spheres (discs drawn in the last frame).
+// The second argument is the number of bands drawn side by side (GlobeRenderer::setBands).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <random>
+#include <vector>
+
+#include "platform/files/Files.h"
+#include "platform/globe/GlobeView.h"
+#include "platform/globe/MbtilesSource.h"
+#include "platform/window/GlobeRenderer.h"
+
+namespace {
+
+globe::Sphere satelliteSphere(std::mt19937& rng, int64_t row) {
+  std::uniform_real_distribution<double> lon(-180, 180), u(0, 1);
+  globe::Sphere s;
+  s.longitude = lon(rng);
+  s.latitude = std::asin(2 * u(rng) - 1) * 180 / 3.14159265;
+  // Most in low orbits, some medium, some geostationary.
+  const double pick = u(rng);
+  s.height = pick < 0.8 ? 0.05 + 0.1 * u(rng) : pick < 0.9 ? 3.0 * u(rng) + 0.5 : 5.6;
+  s.radius = u(rng) < 0.05 ? 0.015 : 0.006;
+  s.color = u(rng) < 0.6 ? globe::Color{0.5f, 0.5f, 0.5f, 0.8f}
+                         : globe::Color{static_cast<float>(u(rng)), static_cast<float>(u(rng)),
+                                        static_cast<float>(u(rng)), 1.0f};
+  s.selectable = true;
+  s.tag = row;
+  return s;
+}
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+double wallSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+void BM_GlobeDragFrame(benchmark::State& state) {
+  const int spheres = static_cast<int>(state.range(0));
+  globe::GlobeView view(390, 844);
+  view.addLayer(
+      globe::MbtilesSource::open(platform::files::resourcePath("satellite-lowres-v1.2-z0-z5")));
+  std::mt19937 rng(42);
+  std::vector<globe::Handle> handles;
+  std::vector<globe::Sphere> placed;
+  for (int i = 0; i < spheres; ++i) {
+    placed.push_back(satelliteSphere(rng, i));
+    handles.push_back(view.add({placed.back()}));
+  }
+  window::GlobeRenderer renderer;
+  renderer.setBands(static_cast<int>(state.range(1)));
+  globe::CameraState camera = view.camera();
+  renderer.render(*view.snapshot(), 1.0);  // the first frame: tiles decoded
+  const int stepsPerFrame = std::max(1, spheres / 1800);
+  std::vector<double> wall;
+  double cpu = 0;
+  size_t drawn = 0;
+  int next = 0;
+  for (auto _ : state) {
+    camera.longitude += 0.01;
+    camera.latitude = 0.3 * std::sin(camera.longitude);
+    view.setCamera(camera);
+    for (int k = 0; k < stepsPerFrame; ++k, next = (next + 1) % spheres) {
+      placed[next].longitude += 0.25;
+      view.moveSphere(handles[next], 0, placed[next]);
+    }
+    const auto snapshot = view.snapshot();
+    const double c0 = threadCpuSeconds(), w0 = wallSeconds();
+    const auto frame = renderer.render(*snapshot, 1.0);
+    wall.push_back(wallSeconds() - w0);
+    cpu += threadCpuSeconds() - c0;
+    drawn = frame->spheresDrawn;
+  }
+  std::sort(wall.begin(), wall.end());
+  state.counters["frame_ms"] = wall.empty() ? 0 : wall[wall.size() / 2] * 1000;
+  state.counters["worst_ms"] = wall.empty() ? 0 : wall.back() * 1000;
+  state.counters["cpu_ms"] = wall.empty() ? 0 : cpu / wall.size() * 1000;
+  state.counters["spheres"] = static_cast<double>(drawn);
+}
+BENCHMARK(BM_GlobeDragFrame)
+    ->ArgsProduct({{25000, 100000}, {1, 4}})
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
