@@ -121,16 +121,32 @@ std::optional<DirectPixels> directPixels(cairo_t* cr) {
   return out;
 }
 
+// A sphere's centre and radius on the view and its opacity; nothing when it lies off the view.
+struct ProjectedSphere {
+  Vector3 centre;
+  double radius = 0;
+  double alpha = 0;
+};
+std::optional<ProjectedSphere> projectedSphere(const ViewProjection& view, const DrawItem& item,
+                                               double depth) {
+  const Vector3 p = view.project(item.world.position());
+  const double r =
+      std::max(kMinDot, view.focalLength() * item.geometry.radius * item.world.maxScale() / depth);
+  if (p.x + r < 0 || p.y + r < 0 || p.x - r > view.width || p.y - r > view.height)
+    return std::nullopt;
+  return ProjectedSphere{p, r, std::clamp(item.geometry.colour.alpha * item.opacity, 0.0, 1.0)};
+}
+
 // The discs a sphere is drawn with straight into the pixels (none when it is off the view): the
 // colour a little darkened, and on one large enough a lighter spot off the middle.
 void sphereDiscs(const ViewProjection& view, const DrawItem& item, double depth,
                  const DirectPixels& direct, std::vector<Disc>& out) {
-  const Vector3 p = view.project(item.world.position());
-  const double r =
-      std::max(kMinDot, view.focalLength() * item.geometry.radius * item.world.maxScale() / depth);
-  if (p.x + r < 0 || p.y + r < 0 || p.x - r > view.width || p.y - r > view.height) return;
+  const auto shown = projectedSphere(view, item, depth);
+  if (!shown) return;
+  const Vector3& p = shown->centre;
+  const double r = shown->radius;
+  const double a = shown->alpha;
   const auto& c = item.geometry.colour;
-  const double a = std::clamp(c.alpha * item.opacity, 0.0, 1.0);
   const auto disc = [&](double x, double y, double radius, double red, double green, double blue,
                         double alpha) {
     out.push_back(Disc{static_cast<float>(x * direct.scale + direct.x0),
@@ -155,12 +171,12 @@ BandWorkers& discWorkers() {
 
 // A sphere through Cairo (a target whose pixels cannot be written directly).
 void drawSphere(cairo_t* cr, const ViewProjection& view, const DrawItem& item, double depth) {
-  const Vector3 p = view.project(item.world.position());
-  const double r =
-      std::max(kMinDot, view.focalLength() * item.geometry.radius * item.world.maxScale() / depth);
-  if (p.x + r < 0 || p.y + r < 0 || p.x - r > view.width || p.y - r > view.height) return;
+  const auto shown = projectedSphere(view, item, depth);
+  if (!shown) return;
+  const Vector3& p = shown->centre;
+  const double r = shown->radius;
+  const double a = shown->alpha;
   const auto& c = item.geometry.colour;
-  const double a = std::clamp(c.alpha * item.opacity, 0.0, 1.0);
   // Lit from the upper left: the colour a little darkened, with a lighter spot off the middle
   // (two plain fills: gradients cost too much for thousands of nodes).
   cairo_arc(cr, p.x, p.y, r, 0, 2 * kPi);
