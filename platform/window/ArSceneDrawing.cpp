@@ -2,6 +2,7 @@
 #include "platform/window/ArSceneDrawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <thread>
@@ -121,44 +122,48 @@ std::optional<DirectPixels> directPixels(cairo_t* cr) {
   return out;
 }
 
-// A sphere's centre and radius on the view and its opacity; nothing when it lies off the view.
-struct ProjectedSphere {
-  Vector3 centre;
-  double radius = 0;
-  double alpha = 0;
+// One flat disc of a sphere's look, in view points.
+struct LookDisc {
+  double x = 0, y = 0, radius = 0;
+  double red = 0, green = 0, blue = 0, alpha = 0;
 };
-std::optional<ProjectedSphere> projectedSphere(const ViewProjection& view, const DrawItem& item,
-                                               double depth) {
+
+// The discs a sphere is drawn with, lit from the upper left: the colour a little darkened, and on
+// one large enough a lighter spot off the middle (two plain fills: gradients cost too much for
+// thousands of nodes). Gives how many (none when the sphere lies off the view).
+int sphereLook(const ViewProjection& view, const DrawItem& item, double depth,
+               std::array<LookDisc, 2>& discs) {
   const Vector3 p = view.project(item.world.position());
   const double r =
       std::max(kMinDot, view.focalLength() * item.geometry.radius * item.world.maxScale() / depth);
-  if (p.x + r < 0 || p.y + r < 0 || p.x - r > view.width || p.y - r > view.height)
-    return std::nullopt;
-  return ProjectedSphere{p, r, std::clamp(item.geometry.colour.alpha * item.opacity, 0.0, 1.0)};
+  if (p.x + r < 0 || p.y + r < 0 || p.x - r > view.width || p.y - r > view.height) return 0;
+  const auto& c = item.geometry.colour;
+  const double a = std::clamp(c.alpha * item.opacity, 0.0, 1.0);
+  discs[0] = {p.x, p.y, r, c.red * 0.85, c.green * 0.85, c.blue * 0.85, a};
+  if (r < 3) return 1;
+  discs[1] = {p.x - r * 0.3,
+              p.y - r * 0.3,
+              r * 0.45,
+              std::min(1.0, c.red * 0.75 + 0.25),
+              std::min(1.0, c.green * 0.75 + 0.25),
+              std::min(1.0, c.blue * 0.75 + 0.25),
+              a * 0.6};
+  return 2;
 }
 
-// The discs a sphere is drawn with straight into the pixels (none when it is off the view): the
-// colour a little darkened, and on one large enough a lighter spot off the middle.
+// A sphere's discs straight into the pixels.
 void sphereDiscs(const ViewProjection& view, const DrawItem& item, double depth,
                  const DirectPixels& direct, std::vector<Disc>& out) {
-  const auto shown = projectedSphere(view, item, depth);
-  if (!shown) return;
-  const Vector3& p = shown->centre;
-  const double r = shown->radius;
-  const double a = shown->alpha;
-  const auto& c = item.geometry.colour;
-  const auto disc = [&](double x, double y, double radius, double red, double green, double blue,
-                        double alpha) {
-    out.push_back(Disc{static_cast<float>(x * direct.scale + direct.x0),
-                       static_cast<float>(y * direct.scale + direct.y0),
-                       static_cast<float>(radius * direct.scale), static_cast<float>(red),
-                       static_cast<float>(green), static_cast<float>(blue),
-                       static_cast<float>(alpha)});
-  };
-  disc(p.x, p.y, r, c.red * 0.85, c.green * 0.85, c.blue * 0.85, a);
-  if (r >= 3)
-    disc(p.x - r * 0.3, p.y - r * 0.3, r * 0.45, std::min(1.0, c.red * 0.75 + 0.25),
-         std::min(1.0, c.green * 0.75 + 0.25), std::min(1.0, c.blue * 0.75 + 0.25), a * 0.6);
+  std::array<LookDisc, 2> look;
+  const int count = sphereLook(view, item, depth, look);
+  for (int i = 0; i < count; ++i) {
+    const LookDisc& d = look[static_cast<size_t>(i)];
+    out.push_back(Disc{static_cast<float>(d.x * direct.scale + direct.x0),
+                       static_cast<float>(d.y * direct.scale + direct.y0),
+                       static_cast<float>(d.radius * direct.scale), static_cast<float>(d.red),
+                       static_cast<float>(d.green), static_cast<float>(d.blue),
+                       static_cast<float>(d.alpha)});
+  }
 }
 
 // Threads that draw a long run of discs in bands of rows, the caller's included: half the
@@ -171,22 +176,12 @@ BandWorkers& discWorkers() {
 
 // A sphere through Cairo (a target whose pixels cannot be written directly).
 void drawSphere(cairo_t* cr, const ViewProjection& view, const DrawItem& item, double depth) {
-  const auto shown = projectedSphere(view, item, depth);
-  if (!shown) return;
-  const Vector3& p = shown->centre;
-  const double r = shown->radius;
-  const double a = shown->alpha;
-  const auto& c = item.geometry.colour;
-  // Lit from the upper left: the colour a little darkened, with a lighter spot off the middle
-  // (two plain fills: gradients cost too much for thousands of nodes).
-  cairo_arc(cr, p.x, p.y, r, 0, 2 * kPi);
-  cairo_set_source_rgba(cr, c.red * 0.85, c.green * 0.85, c.blue * 0.85, a);
-  cairo_fill(cr);
-  if (r >= 3) {
-    cairo_arc(cr, p.x - r * 0.3, p.y - r * 0.3, r * 0.45, 0, 2 * kPi);
-    cairo_set_source_rgba(cr, std::min(1.0, c.red * 0.75 + 0.25),
-                          std::min(1.0, c.green * 0.75 + 0.25), std::min(1.0, c.blue * 0.75 + 0.25),
-                          a * 0.6);
+  std::array<LookDisc, 2> look;
+  const int count = sphereLook(view, item, depth, look);
+  for (int i = 0; i < count; ++i) {
+    const LookDisc& d = look[static_cast<size_t>(i)];
+    cairo_arc(cr, d.x, d.y, d.radius, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, d.red, d.green, d.blue, d.alpha);
     cairo_fill(cr);
   }
 }
