@@ -1,0 +1,351 @@
+// A probe preloaded into the app (LD_PRELOAD) by bench/tap_latency.sh: a thread of its own clicks
+// the window through the X server (XTest, as a pointer would), and the probe times each click to
+// the first frame SDL shows with what the click asked for. It changes nothing in the app, so the
+// same probe measures any build of it. Window pixels are points at scale 1 (390 x 844).
+//
+// Settings (environment):
+//   ORB_PROBE_MODE      "card": click the globe, time to the first frame showing the satellite
+//                       card (its dark panel, a run of #0C0C10 across a row), then Escape closes
+//                       it; "pass": open the list screen and its first row's details, then click
+//                       the details' NEXT PASS button, time to the first frame showing the third
+//                       pass (its row drawn at least nearly as it finally stands: correlation >=
+//                       0.9 with the row as shown once it holds a pass and the popup's fade ended),
+//                       then Escape closes the passes.
+//   ORB_PROBE_TAP_AT    seconds after the window opened at which the first click comes (default
+//   120) ORB_PROBE_TAPS      clicks to time (default 20) ORB_PROBE_REPORT    the file the report
+//   goes to (default /dev/stderr) ORB_PROBE_DUMP      a directory: the frame shown as each tap is
+//   judged goes there (PPM)
+// The report: a line "tap=I ms=M" per click ("ms=none" when nothing showed within 5 s, or 10 s for
+// the passes), a line "card_settled_ms=M" after each card (its slide ended) and "done" at the end.
+#define _GNU_SOURCE
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <dlfcn.h>
+#include <math.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+static double monotonic(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+static void pause_for(double seconds) {
+  struct timespec t = {(time_t)seconds, (long)((seconds - (time_t)seconds) * 1e9)};
+  nanosleep(&t, NULL);
+}
+
+static double setting(const char* name, double fallback) {
+  const char* text = getenv(name);
+  return text && *text ? atof(text) : fallback;
+}
+
+// --- What SDL shows: a copy of the texture's pixels, kept up to date from its updates ---------
+enum { kWidth = 390, kHeight = 844, kCardColour = 0x0C0C10 };
+// The third pass's row in the passes popup: the popup at (20, 160), its table 50 below, rows of 40.
+enum { kRowX = 24, kRowY = 292, kRowW = 342, kRowH = 36, kHistory = 600 };
+
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+static uint32_t shown[kWidth * kHeight];
+static int shownWidth = 0, shownHeight = 0;
+static Window xWindow = 0;
+static double windowOpened = -1;
+
+// Per click, filled by the present hook while `watching`.
+static int watching = 0;
+static double clickAt = 0, firstShown = -1, lastTopChange = -1;
+static int cardTop = -1;
+static double historyAt[kHistory];
+static unsigned char history[kHistory][kRowW * kRowH];
+static int historyCount = 0;
+
+static unsigned char luminance(uint32_t argb) {
+  const unsigned r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+  return (unsigned char)((r * 77 + g * 150 + b * 29) >> 8);
+}
+
+// The top row of the card's panel on screen, or -1: the first row with 200 or more of its
+// pixels exactly the panel's colour.
+static int cardTopRow(void) {
+  for (int y = 0; y < shownHeight && y < kHeight; ++y) {
+    int run = 0;
+    const uint32_t* row = shown + (size_t)y * kWidth;
+    for (int x = 0; x < shownWidth && x < kWidth; ++x)
+      if ((row[x] & 0xFFFFFF) == kCardColour) ++run;
+    if (run >= 200) return y;
+  }
+  return -1;
+}
+
+int SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch) {
+  static int (*real)(SDL_Texture*, const SDL_Rect*, const void*, int);
+  if (!real)
+    real = (int (*)(SDL_Texture*, const SDL_Rect*, const void*, int))dlsym(RTLD_NEXT,
+                                                                           "SDL_UpdateTexture");
+  int w = 0, h = 0;
+  SDL_QueryTexture(texture, NULL, NULL, &w, &h);
+  pthread_mutex_lock(&lock);
+  shownWidth = w;
+  shownHeight = h;
+  const int x0 = rect ? rect->x : 0, y0 = rect ? rect->y : 0;
+  const int rw = rect ? rect->w : w, rh = rect ? rect->h : h;
+  for (int y = 0; y < rh; ++y) {
+    const int ty = y0 + y;
+    if (ty < 0 || ty >= kHeight) continue;
+    const int n = (x0 + rw > kWidth ? kWidth - x0 : rw);
+    if (n > 0 && x0 >= 0)
+      memcpy(shown + (size_t)ty * kWidth + x0, (const char*)pixels + (size_t)y * pitch,
+             (size_t)n * 4);
+  }
+  pthread_mutex_unlock(&lock);
+  return real(texture, rect, pixels, pitch);
+}
+
+static int mode_pass(void) {
+  const char* mode = getenv("ORB_PROBE_MODE");
+  return mode && strcmp(mode, "pass") == 0;
+}
+
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+  static void (*real)(SDL_Renderer*);
+  if (!real) real = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+  real(renderer);
+  const double now = monotonic();
+  // The window shown, as the X server knows it (the clicks go there).
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  const int known = window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+  pthread_mutex_lock(&lock);
+  if (known && xWindow != info.info.x11.window) {
+    xWindow = info.info.x11.window;
+    windowOpened = now;
+  }
+  if (watching) {
+    if (mode_pass()) {
+      if (historyCount < kHistory) {
+        historyAt[historyCount] = now;
+        for (int y = 0; y < kRowH; ++y)
+          for (int x = 0; x < kRowW; ++x)
+            history[historyCount][y * kRowW + x] =
+                luminance(shown[(size_t)(kRowY + y) * kWidth + kRowX + x]);
+        ++historyCount;
+      }
+    } else {
+      const int top = cardTopRow();
+      if (top >= 0 && firstShown < 0) firstShown = now;
+      if (top != cardTop) {
+        cardTop = top;
+        lastTopChange = now;
+      }
+    }
+  }
+  pthread_mutex_unlock(&lock);
+}
+
+// With ORB_PROBE_DUMP (a directory), the frame shown as each tap is judged, as NAME-I.ppm.
+static void dump(const char* name, int tap) {
+  const char* dir = getenv("ORB_PROBE_DUMP");
+  if (!dir || !*dir) return;
+  char path[4096];
+  snprintf(path, sizeof path, "%s/%s-%d.ppm", dir, name, tap);
+  FILE* file = fopen(path, "wb");
+  if (!file) return;
+  fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
+  pthread_mutex_lock(&lock);
+  for (size_t i = 0; i < (size_t)kWidth * kHeight; ++i) {
+    const unsigned char rgb[3] = {(unsigned char)(shown[i] >> 16), (unsigned char)(shown[i] >> 8),
+                                  (unsigned char)shown[i]};
+    fwrite(rgb, 1, 3, file);
+  }
+  pthread_mutex_unlock(&lock);
+  fclose(file);
+}
+
+// --- The clicking thread -----------------------------------------------------------------------
+static Display* display;
+static FILE* out;
+
+static void click(int x, int y) {
+  Window child;
+  int rootX = 0, rootY = 0;
+  XTranslateCoordinates(display, xWindow, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
+  XFlush(display);
+  pause_for(0.05);
+  pthread_mutex_lock(&lock);
+  clickAt = monotonic();
+  firstShown = -1;
+  lastTopChange = -1;
+  cardTop = -1;
+  historyCount = 0;
+  watching = 1;
+  pthread_mutex_unlock(&lock);
+  XTestFakeButtonEvent(display, 1, True, 0);
+  XFlush(display);
+  pause_for(0.03);
+  XTestFakeButtonEvent(display, 1, False, 0);
+  XFlush(display);
+}
+
+static void escape(void) {
+  const KeyCode code = XKeysymToKeycode(display, XK_Escape);
+  XTestFakeKeyEvent(display, code, True, 0);
+  XFlush(display);
+  pause_for(0.03);
+  XTestFakeKeyEvent(display, code, False, 0);
+  XFlush(display);
+}
+
+static void plainClick(int x, int y) {
+  click(x, y);
+  pthread_mutex_lock(&lock);
+  watching = 0;
+  pthread_mutex_unlock(&lock);
+}
+
+// Pearson correlation of two rows' luminance.
+static double correlation(const unsigned char* a, const unsigned char* b) {
+  const int n = kRowW * kRowH;
+  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+  for (int i = 0; i < n; ++i) {
+    sa += a[i];
+    sb += b[i];
+    saa += (double)a[i] * a[i];
+    sbb += (double)b[i] * b[i];
+    sab += (double)a[i] * b[i];
+  }
+  const double cov = sab - sa * sb / n, va = saa - sa * sa / n, vb = sbb - sb * sb / n;
+  return va > 0 && vb > 0 ? cov / sqrt(va * vb) : 0;
+}
+
+static void timeCard(int tap, int x, int y) {
+  click(x, y);
+  for (double waited = 0; waited < 5; waited += 0.01) {
+    pthread_mutex_lock(&lock);
+    const double at = firstShown;
+    pthread_mutex_unlock(&lock);
+    if (at >= 0) break;
+    pause_for(0.01);
+  }
+  pause_for(1.5);
+  pthread_mutex_lock(&lock);
+  watching = 0;
+  const double shownAt = firstShown, settled = lastTopChange, at = clickAt;
+  const int top = cardTop;
+  pthread_mutex_unlock(&lock);
+  if (shownAt >= 0) {
+    fprintf(out, "tap=%d ms=%.1f\n", tap, (shownAt - at) * 1000);
+    fprintf(out, "card_settled_ms=%.1f top=%d\n", (settled - at) * 1000, top);
+  } else {
+    fprintf(out, "tap=%d ms=none\n", tap);
+  }
+  fflush(out);
+  dump("card", tap);
+  escape();
+  pause_for(1.5);
+}
+
+// Whether the third pass row holds a pass, not the footer: a pass row has its alarm button at the
+// left (dark pixels where the footer's centred text never reaches).
+static int thirdRowIsPass(const unsigned char* row) {
+  int dark = 0;
+  for (int y = 6; y < kRowH - 6; ++y)
+    for (int x = 36 - kRowX; x < 56 - kRowX; ++x)
+      if (row[y * kRowW + x] < 160) ++dark;
+  return dark >= 10;
+}
+
+static void timePasses(int tap) {
+  click(90, 710);  // the details popup's NEXT PASS button
+  // Until the third row holds a pass (at most 10 s), then a moment for the popup's fade to end.
+  int found = 0;
+  for (double waited = 0; waited < 10 && !found; waited += 0.02) {
+    pause_for(0.02);
+    pthread_mutex_lock(&lock);
+    found = historyCount > 0 && thirdRowIsPass(history[historyCount - 1]);
+    pthread_mutex_unlock(&lock);
+  }
+  pause_for(0.5);
+  pthread_mutex_lock(&lock);
+  watching = 0;
+  const double at = clickAt;
+  double shownAt = -1;
+  if (found && historyCount > 0) {
+    const unsigned char* final = history[historyCount - 1];
+    for (int i = 0; i < historyCount; ++i)
+      if (thirdRowIsPass(history[i]) && correlation(history[i], final) >= 0.9) {
+        shownAt = historyAt[i];
+        break;
+      }
+  }
+  pthread_mutex_unlock(&lock);
+  if (shownAt >= 0)
+    fprintf(out, "tap=%d ms=%.1f\n", tap, (shownAt - at) * 1000);
+  else
+    fprintf(out, "tap=%d ms=none\n", tap);
+  fflush(out);
+  dump("pass", tap);
+  escape();
+  pause_for(1.5);
+}
+
+static void* drive(void* unused) {
+  (void)unused;
+  const double tapAt = setting("ORB_PROBE_TAP_AT", 120);
+  const int taps = (int)setting("ORB_PROBE_TAPS", 20);
+  for (;;) {
+    pthread_mutex_lock(&lock);
+    const double opened = windowOpened;
+    pthread_mutex_unlock(&lock);
+    if (opened >= 0 && monotonic() - opened >= tapAt) break;
+    pause_for(0.1);
+  }
+  const char* path = getenv("ORB_PROBE_REPORT");
+  out = fopen(path && *path ? path : "/dev/stderr", "a");
+  if (!out) return NULL;
+  display = XOpenDisplay(NULL);
+  if (!display) {
+    fprintf(out, "no display\n");
+    fclose(out);
+    return NULL;
+  }
+  // The service's welcome notice, when it shows, goes first (its DISMISS button); without it the
+  // click opens a card, which Escape closes.
+  plainClick(270, 353);
+  pause_for(2.0);
+  escape();
+  pause_for(2.0);
+  if (mode_pass()) {
+    plainClick(47, 774);  // the main screen's list button
+    pause_for(3.0);
+    dump("list", 0);
+    plainClick(195, 236);  // the list's first row: its details
+    pause_for(3.0);
+    dump("details", 0);
+    for (int i = 0; i < taps; ++i) timePasses(i);
+  } else {
+    // Spots over the globe, away from where the card rises; each click selects the satellite
+    // nearest it.
+    static const int spots[][2] = {{195, 300}, {140, 360}, {250, 360}, {195, 420},
+                                   {150, 260}, {240, 260}, {120, 420}, {270, 420}};
+    const int count = (int)(sizeof spots / sizeof spots[0]);
+    for (int i = 0; i < taps; ++i) timeCard(i, spots[i % count][0], spots[i % count][1]);
+  }
+  fprintf(out, "done\n");
+  fclose(out);
+  XCloseDisplay(display);
+  return NULL;
+}
+
+__attribute__((constructor)) static void startDriving(void) {
+  pthread_t thread;
+  if (pthread_create(&thread, NULL, drive, NULL) == 0) pthread_detach(thread);
+}
