@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/dispatch/Dispatch.h"
 #include "platform/files/Files.h"
 #include "platform/js/PropagationScript.h"
 #include "platform/js/ScriptContext.h"
@@ -72,6 +73,12 @@ class PassEngine {
 };
 
 }  // namespace
+
+void PassSteps::prepareInBackground() {
+  static std::atomic<bool> asked{false};
+  if (asked.exchange(true)) return;
+  platform::globalQueue().async([] { PassEngine::shared().ready(); });
+}
 
 PassSteps::PassSteps(const std::string& tle, double windowStart, const std::atomic<bool>* stop)
     : tle_(scriptTleText(tle)),

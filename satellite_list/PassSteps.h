@@ -35,6 +35,11 @@ class PassSteps {
   // `windowStart` in Unix seconds; `stop` (may be null) ends the script calls.
   PassSteps(const std::string& tle, double windowStart, const std::atomic<bool>* stop = nullptr);
 
+  // Makes the run's script context ready on a worker thread (the engine compiles the script
+  // there), so that the first search of the run starts at once; asked once per run, later calls
+  // do nothing. A context that could not load is made again at the next search, as before.
+  static void prepareInBackground();
+
   // False when the propagation script could not be loaded.
   bool ready() const { return ready_; }
   // The script's answer for a step, as text ("undefined" when it threw).

@@ -15,6 +15,7 @@
 #include "satellite_list/ListCellTypes.h"
 #include "satellite_list/ListDetails.h"
 #include "satellite_list/ListRows.h"
+#include "satellite_list/PassSteps.h"
 #include "satellite_list/RestyleRules.h"
 
 namespace {
@@ -313,6 +314,8 @@ void ListDetails::fillDetails(const std::string& satId, int row) {
   PassPredictionBlock = trackable ? 0 : 1;
   if (PassPredictionButton) PassPredictionButton->setAlpha(trackable ? 1 : 0.5);
   if (!trackable && SatMoreGoToSat) SatMoreGoToSat->setHidden(true);
+  // Its NEXT PASS button may come next: the pass search's script is made ready meanwhile.
+  if (trackable) passes::PassSteps::prepareInBackground();
   const std::string status = satlist::statusText(orbitValue, at(t.decayDate, row));
 
   // 9. The captioned lines; statistics wait for the reply.
