@@ -1,10 +1,14 @@
 // The list screen's visible-pass prediction and pass reminders: the pass list popup over the
 // details popup, its table, the minimum-angle slider and the reminder confirmation.
 //
-// A prediction covers the 72 hours from the moment it starts (`passWindowStart`); each search of a
-// batch runs on a worker thread in a fresh script context and its result is applied on the main
-// queue, where `recordPassResult` chains the next search. While a batch runs the footer reads
-// "CALCULATING..." and `PassSearchShield` takes every touch on the screen.
+// A prediction covers the 72 hours from the moment it starts (`passWindowStart`); the searches of
+// a batch run on a worker thread and each result is applied on the main queue, where
+// `recordPassResult` chains the next search. The worker goes on by itself from the end of each
+// pass it finds while the batch has searches left, so the next pass does not wait for the main
+// queue; the main queue takes that search as the batch's next one only when it would have started
+// the same search (same satellite, element set, place, angle and start), else it starts its own.
+// While a batch runs the footer reads "CALCULATING..." and `PassSearchShield` takes every touch on
+// the screen.
 //
 // Promises:
 // - Every delayed step, reply and worker result holds this object weakly and does nothing once it
@@ -73,8 +77,12 @@ class ListPasses : public WeakSelf<ListPasses>,
   void NextPassAction();
   // Starts the search for row `row` from `startStep` of the prediction's window.
   void searchNextPass(int row, int startStep);
-  // Applies the result of search `number` (dropped when a newer prediction started).
-  void applyPassSearchResult(int number, const passes::PassSearchResult& result, double searchNow);
+  // Applies the result of search `number` (dropped when a newer prediction started);
+  // `workerGoesOn`: the worker has started the next search, from the result's end. A result of a
+  // search the worker went on to carries no `searchNow`: the main queue's time when it took that
+  // search as the batch's next one stands for it.
+  void applyPassSearchResult(int number, const passes::PassSearchResult& result, double searchNow,
+                             bool workerGoesOn = false);
   // Appends the pass just found and chains the batch.
   void recordPassResult();
   // `MinimumPassAngleSlider`: stores the whole angle and shows it.
@@ -175,6 +183,20 @@ class ListPasses : public WeakSelf<ListPasses>,
       NotificationConfirmNo, NotificationConfirmYes;
 
  private:
+  // What the latest worker searches with, and whether it went on from the end of its last result.
+  struct WorkerSearch {
+    int row = -1;
+    std::string tle;
+    double latitude = 0, longitude = 0, angle = 0, windowStart = 0;
+    bool goesOn = false;
+    int goesOnFrom = -1;
+    double searchNow = 0;  // the main queue's time when it took the search the worker went on to
+  };
+  // True (and the batch's next search under way) when the worker already runs the search that
+  // `searchNextPass(row, startStep)` would start.
+  bool takeWorkerSearch(int row, int startStep);
+
   PassHost& host_;
   ui::Scene* scene_ = nullptr;
+  WorkerSearch worker_;
 };

@@ -172,33 +172,70 @@ void ListPasses::searchNextPass(int row, int startStep) {
   const double latitude = host_.passLatitude(), longitude = host_.passLongitude(),
                angle = MinimumPassAngle;
   const double windowStart = passWindowStart, searchNow = platform::now();
+  worker_ = WorkerSearch();
+  worker_.row = row;
+  worker_.tle = tle;
+  worker_.latitude = latitude;
+  worker_.longitude = longitude;
+  worker_.angle = angle;
+  worker_.windowStart = windowStart;
+  // The searches this batch has left, this one included (recordPassResult chains up to three).
+  const int searches = std::max(1, 3 - nextPassCount);
   std::weak_ptr<ListPasses> weak = weakSelf();
-  platform::globalQueue().async(
-      [weak, number, stop, tle, latitude, longitude, angle, windowStart, searchNow, startStep] {
-        passes::PassSearchResult result;
-        {
-          passes::PassSteps propagator(tle, windowStart, stop.get());
-          if (!propagator.ready()) {
-            platform::consoleError("passes: the propagation script could not be loaded");
-            result.outcome = passes::PassOutcome::noPosition;
-          } else {
-            result = passes::searchPass(
-                [&](int step) -> std::optional<double> {
-                  if (weak.expired()) stop->store(true);
-                  return propagator.zenithAt(step, latitude, longitude);
-                },
-                angle, startStep, stop.get());
-          }
-        }
-        platform::mainQueue().async([weak, number, result, searchNow] {
-          if (auto self = weak.lock()) self->applyPassSearchResult(number, result, searchNow);
-        });
+  platform::globalQueue().async([weak, number, stop, tle, latitude, longitude, angle, windowStart,
+                                 searchNow, startStep, searches] {
+    passes::PassSteps propagator(tle, windowStart, stop.get());
+    int start = startStep;
+    for (int search = 0; search < searches; ++search) {
+      passes::PassSearchResult result;
+      if (!propagator.ready()) {
+        platform::consoleError("passes: the propagation script could not be loaded");
+        result.outcome = passes::PassOutcome::noPosition;
+      } else {
+        result = passes::searchPass(
+            [&](int step) -> std::optional<double> {
+              if (weak.expired()) stop->store(true);
+              return propagator.zenithAt(step, latitude, longitude);
+            },
+            angle, start, stop.get());
+      }
+      // Only a whole pass lets a batch go on, from its end.
+      const bool goesOn = search + 1 < searches && result.outcome == passes::PassOutcome::pass &&
+                          !result.atLeast && !stop->load();
+      platform::mainQueue().async([weak, number, result, searchNow, goesOn, first = search == 0] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->applyPassSearchResult(number, result, first ? searchNow : self->worker_.searchNow,
+                                    goesOn);
       });
+      if (!goesOn) return;
+      start = result.endStep;
+    }
+  });
+}
+
+bool ListPasses::takeWorkerSearch(int row, int startStep) {
+  const WorkerSearch& w = worker_;
+  if (!w.goesOn || w.goesOnFrom != startStep || w.row != row ||
+      !rowIsValid(row, host_.passSatTles()) ||
+      w.tle != host_.passSatTles()[static_cast<size_t>(row)] ||
+      w.latitude != host_.passLatitude() || w.longitude != host_.passLongitude() ||
+      w.angle != MinimumPassAngle || w.windowStart != passWindowStart)
+    return false;
+  // What searchNextPass does before its worker starts; the search number stays the worker's.
+  loadingNextPass = true;
+  nextPassHold = 0;
+  notifyHold = 0;
+  setPassBatchRunning(true);
+  worker_.searchNow = platform::now();
+  return true;
 }
 
 void ListPasses::applyPassSearchResult(int number, const passes::PassSearchResult& result,
-                                       double searchNow) {
+                                       double searchNow, bool workerGoesOn) {
   if (number != passSearchNumber || result.outcome == passes::PassOutcome::stopped) return;
+  worker_.goesOn = workerGoesOn;
+  worker_.goesOnFrom = workerGoesOn ? result.endStep : -1;
   const passes::PassTexts texts = passes::passTexts(result, passWindowStart, searchNow);
   if (result.beginStep >= 0) dateHold = passWindowStart + result.beginStep * passes::kStepSeconds;
   if (result.outcome == passes::PassOutcome::pass) currentPassHold = result.endStep;
@@ -216,12 +253,16 @@ void ListPasses::recordPassResult() {
   dateHoldBin.push_back({passString, passSubString, dateHold, notifyHold, passEndHold});
   if (nextPassHold == 0 && nextPassCount <= 1) {
     ++nextPassCount;
-    searchNextPass(host_.passRow(), currentPassHold);
+    if (!takeWorkerSearch(host_.passRow(), currentPassHold))
+      searchNextPass(host_.passRow(), currentPassHold);
   } else {
     // A batch of three, or a search that cannot go on: the next batch starts from zero.
     nextPassCount = 0;
     loadingNextPass = false;
     setPassBatchRunning(false);
+    // A search the worker went on to is not this batch's: it stops.
+    if (worker_.goesOn && passSearchStop) passSearchStop->store(true);
+    worker_.goesOn = false;
   }
   if (NextPassTable) NextPassTable->reloadData();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "common/LaunchedWithCells.h"
 #include "satellite_list/ListScreenFixture.h"
@@ -227,6 +228,51 @@ TEST_F(PassesTest, LoadNextPassesUsesTheRowsElementSetAsItIsThen) {
   awaitBatch();
   ASSERT_EQ(list_->passList.dateHoldBin.size(), 4u);
   EXPECT_EQ(list_->passList.dateHoldBin[3].passString, "NO MORE PASSES IN NEXT THREE DAYS");
+}
+
+// A batch's searches follow one another on the worker, but each takes the angle, place and
+// element set as they stand when the pass before it is listed: what changes while the first
+// search runs decides the second and third passes.
+TEST_F(PassesTest, ABatchsLaterSearchesUseWhatChangedWhileTheFirstRan) {
+  const ReferenceCase& at20 = kReferenceCases[0];
+  const ReferenceCase& at10 = kReferenceCases[1];
+  const ReferenceCase& sydney = kReferenceCases[2];
+  ASSERT_EQ(at10.angle, 10.0);
+  ASSERT_EQ(sydney.latitude, -33.87);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    // The second and third passes; none: "NO MORE PASSES IN NEXT THREE DAYS" second.
+    std::vector<std::pair<double, double>> then;
+  };
+  const std::vector<Case> cases = {
+      {"the angle lowered",
+       [&] { list_->passList.MinimumPassAngleSlider->userSetValue(10); },
+       {at10.spans[1], at10.spans[2]}},
+      {"the observer moved",
+       [&] {
+         list_->myLat = sydney.latitude;
+         list_->myLong = sydney.longitude;
+       },
+       {sydney.spans[0], sydney.spans[1]}},
+      {"the element set replaced", [&] { list_->satTLE[0] = kTle_geofar; }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    useSatellite(at20.tle, at20.latitude, at20.longitude, at20.angle);
+    list_->passList.MinimumPassAngleSlider->userSetValue(at20.angle);
+    list_->FirstPass->sendTouchUpInside();
+    c.change();  // the first search has its inputs already
+    awaitBatch();
+    expectPassMatches(0, at20.spans[0]);
+    if (c.then.empty()) {
+      ASSERT_EQ(list_->passList.dateHoldBin.size(), 2u);
+      EXPECT_EQ(list_->passList.dateHoldBin[1].passString, "NO MORE PASSES IN NEXT THREE DAYS");
+      continue;
+    }
+    ASSERT_EQ(list_->passList.dateHoldBin.size(), 3u);
+    for (size_t i = 0; i < c.then.size(); ++i) expectPassMatches(i + 1, c.then[i]);
+  }
 }
 
 TEST_F(PassesTest, ANewerPredictionDropsTheResultsOfTheOlderOne) {
