@@ -398,8 +398,18 @@ std::optional<Selection> GlobeView::hitTest(double x, double y) const {
       best = Selection{batch.handle, index, kind, tag};
     }
   };
-  for (uint32_t slotIndex : dense_) {
-    const Slot& slot = slots_[slotIndex];
+  // The batches lie scattered over the heap (a hundred thousand of them at the largest
+  // catalogues): each batch's memory, then its shapes', is asked for ahead of its turn, so that
+  // the walk does not wait on each in turn.
+  constexpr size_t kBatchAhead = 16, kShapesAhead = 8;
+  const size_t count = dense_.size();
+  for (size_t k = 0; k < count; ++k) {
+    if (k + kBatchAhead < count) __builtin_prefetch(slots_[dense_[k + kBatchAhead]].batch.get());
+    if (k + kShapesAhead < count) {
+      if (const Batch* ahead = slots_[dense_[k + kShapesAhead]].batch.get())
+        __builtin_prefetch(ahead->shapes.data());
+    }
+    const Slot& slot = slots_[dense_[k]];
     if (slot.hidden) continue;
     const Batch& batch = *slot.batch;
     for (size_t i = 0; i < batch.shapes.size(); ++i) {
