@@ -248,7 +248,8 @@ TEST_F(PassesTest, ABatchsLaterSearchesUseWhatChangedWhileTheFirstRan) {
   const std::vector<Case> cases = {
       {"the angle lowered",
        [&] { list_->passList.MinimumPassAngleSlider->userSetValue(10); },
-       {at10.spans[1], at10.spans[2]}},
+       // Still above 10 degrees as its 20-degree pass ends: the second pass runs on from there.
+       {{at20.spans[0].second, at10.spans[0].second}, at10.spans[1]}},
       {"the observer moved",
        [&] {
          list_->myLat = sydney.latitude;
