@@ -264,6 +264,18 @@ static int thirdRowIsPass(const unsigned char* row) {
 }
 
 static void timePasses(int tap) {
+  // The last tap's passes must be gone from the screen first (at most 5 s): the same passes drawn
+  // again must not count as this tap's.
+  for (double waited = 0; waited < 5; waited += 0.05) {
+    pthread_mutex_lock(&lock);
+    unsigned char row[kRowW * kRowH];
+    for (int y = 0; y < kRowH; ++y)
+      for (int x = 0; x < kRowW; ++x)
+        row[y * kRowW + x] = luminance(shown[(size_t)(kRowY + y) * kWidth + kRowX + x]);
+    pthread_mutex_unlock(&lock);
+    if (!thirdRowIsPass(row)) break;
+    pause_for(0.05);
+  }
   click(90, 710);  // the details popup's NEXT PASS button
   // Until the third row holds a pass (at most 10 s), then a moment for the popup's fade to end.
   int found = 0;
@@ -280,7 +292,10 @@ static void timePasses(int tap) {
   double shownAt = -1;
   if (found && historyCount > 0) {
     const unsigned char* final = history[historyCount - 1];
-    for (int i = 0; i < historyCount; ++i)
+    // Only after a frame without a pass in the row: the list was emptied for this tap.
+    int cleared = 0;
+    while (cleared < historyCount && thirdRowIsPass(history[cleared])) ++cleared;
+    for (int i = cleared; i < historyCount; ++i)
       if (thirdRowIsPass(history[i]) && correlation(history[i], final) >= 0.9) {
         shownAt = historyAt[i];
         break;
