@@ -105,8 +105,9 @@ void GlobeRenderThread::run() {
     // Not sooner than the frame rate allows; newer snapshots replace the waiting one meanwhile
     // (and a camera that starts to move shortens a still globe's wait).
     double interval = 0;
+    bool still = false;
     for (;;) {
-      const bool still = latest_ && holdsStill(*pending_, pendingScale_, *latest_);
+      still = latest_ && holdsStill(*pending_, pendingScale_, *latest_);
       interval = still ? std::max(stillInterval_, minimumInterval_) : minimumInterval_;
       const double due = lastStart_ + interval - steadySeconds();
       if (due <= 0) break;
@@ -115,9 +116,10 @@ void GlobeRenderThread::run() {
                      [&] { return stop_ || pending_ != waiting; });
       if (stop_) return;
     }
-    // On the rate's grid while frames follow each other at it: a frame that started a moment
-    // late (the window hands snapshots over at its own frames) does not put the next one off.
-    lastStart_ = frameSlot(lastStart_, interval, steadySeconds());
+    // While the camera moves, on the rate's grid: a frame that started a moment late (the window
+    // hands snapshots over at its own frames) does not put the next one off. A still globe's
+    // frames count from their own start: nobody watches that rate, and it bounds their cost.
+    lastStart_ = still ? steadySeconds() : frameSlot(lastStart_, interval, steadySeconds());
     auto snapshot = std::move(pending_);
     pending_.reset();
     const double scale = pendingScale_;
