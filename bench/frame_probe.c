@@ -9,9 +9,11 @@
 //   ORB_PROBE_X, ORB_PROBE_Y  the centre of the drag's circle, window pixels (default 195, 420)
 //   ORB_PROBE_RADIUS    the circle's radius in pixels (default 60); one turn takes 4 s
 //   ORB_PROBE_REPORT    the file the report goes to (default /dev/stderr)
-// The report is one line, written when the drag ends:
+// The report, written when the drag ends: a line "still_frames=N seconds=S" for the same length
+// of time before the drag, then
 //   frames=N seconds=S fps=F worst_gap_ms=G main_cpu_s=C
-// and a line "still_frames=N seconds=S" for the same length of time before the drag.
+//   gaps_in_60hz_frames: 1=N 2=N 3=N 4+=N
+// the last one counting the gaps between the drag's frames by the display frames they span.
 #define _GNU_SOURCE
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -35,6 +37,9 @@ static double started = -1, dragAt, dragFor, centreX, centreY, radius;
 static int phase = 0;  // 0 before, 1 pressed, 2 released, 3 reported
 static double lastMotion = 0, lastPresent = -1, worstGap = 0, mainCpuAtStart = 0;
 static long framesBefore = 0, framesDuring = 0;
+// Gaps between shown frames during the drag, by how many 60 Hz display frames they span
+// (1, 2, 3, 4 or more): at 30 frames a second every gap spans 2; a 3 is a missed slot.
+static long gaps[4] = {0, 0, 0, 0};
 static Uint32 windowId = 0;
 
 static void begin(void) {
@@ -55,6 +60,8 @@ static void report(void) {
   fprintf(out, "frames=%ld seconds=%.1f fps=%.1f worst_gap_ms=%.0f main_cpu_s=%.2f\n",
           framesDuring, dragFor, framesDuring / dragFor, worstGap * 1000,
           seconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuAtStart);
+  fprintf(out, "gaps_in_60hz_frames: 1=%ld 2=%ld 3=%ld 4+=%ld\n", gaps[0], gaps[1], gaps[2],
+          gaps[3]);
   fclose(out);
 }
 
@@ -135,7 +142,12 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
   if (phase == 0 && now >= dragAt - dragFor) ++framesBefore;
   if (phase == 1) {
     ++framesDuring;
-    if (lastPresent >= 0 && now - lastPresent > worstGap) worstGap = now - lastPresent;
+    if (lastPresent >= 0) {
+      const double gap = now - lastPresent;
+      if (gap > worstGap) worstGap = gap;
+      const long spans = lround(gap * 60);
+      ++gaps[spans <= 1 ? 0 : spans >= 4 ? 3 : spans - 1];
+    }
     lastPresent = now;
   }
 }

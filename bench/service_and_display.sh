@@ -28,9 +28,10 @@ start_display() {
 }
 
 # threadTimes PID: "tid name ticks" per thread of a process (spaces in names become "_"; the main
-# thread is named "main"), in one pass so that a loaded machine reads it quickly.
+# thread is named "main"), in one pass so that a loaded machine reads it quickly. A thread that
+# ends while it is read is left out (cat then fails, which must not end a `set -e` caller).
 threadTimes() {
-  cat /proc/"$1"/task/*/stat 2>/dev/null | awk -v pid="$1" '{
+  { cat /proc/"$1"/task/*/stat 2>/dev/null || true; } | awk -v pid="$1" '{
     line = $0
     op = index(line, "("); cl = match(line, /\) [A-Z] /)
     name = substr(line, op + 1, cl - op - 1); gsub(/ /, "_", name)

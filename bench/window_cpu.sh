@@ -8,7 +8,8 @@
 # Usage: bench/window_cpu.sh [BUILD_DIR]   (default build/)
 # Settings (environment): ORB_CATALOGUE (objects, default 25000), ORB_WARMUP (s, default 150),
 # ORB_MEASURE (s, default 60), ORB_SCALE (window scale, default 1), ORB_ARGS (more app arguments,
-# e.g. "--location 52.52,13.405").
+# e.g. "--location 52.52,13.405"), ORB_FIRST_START=1 (the first start's tutorial; by default a
+# returning user, the globe shown).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
@@ -35,6 +36,8 @@ start_display "$work"
 for side in window nowindow; do
   mkdir -p "$work/$side/Documents"
   printf '"1"' >"$work/$side/Documents/renderFilterString.txt"
+  # A returning user (the first start's tutorial done), unless ORB_FIRST_START=1.
+  [ "${ORB_FIRST_START:-0}" = 1 ] || printf '{"tutorialComplete": true}' >"$work/$side/settings.json"
 done
 runFor=$((warmup + measure + 600))  # stopped by this script long before
 # shellcheck disable=SC2086
@@ -77,7 +80,7 @@ perMinute() {
     ($1 in before) { d = $3 - before[$1]; total += d
       printf "%-24s %7.2f\n", $2 "[" $1 "]", d / ticks * 60 / wall }
     END { printf "%-24s %7.2f\n", "TOTAL", total / ticks * 60 / wall }' "$1" "$2" |
-    sort -k2 -nr
+    sort -k2 -nr | head -8
 }
 
 echo "window_cpu: $objects objects, render filter \"1\", window scale $scale, nothing touched"

@@ -16,6 +16,7 @@
 #include "platform/system/Clipboard.h"
 #include "platform/system/Console.h"
 #include "platform/ui/AnimationCount.h"
+#include "platform/window/FramePacing.h"
 #include "platform/window/PixelCanvas.h"
 
 namespace window {
@@ -46,6 +47,25 @@ bool isDesktopDriver(const char* driver) {
   // Asked for by name: the person's own choice.
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   return asked && name == asked;
+}
+
+// A person's input: keys, typed text, the mouse's buttons and wheel, and the pointer moving
+// while pressed.
+bool isInput(const SDL_Event& event, bool pointerDown) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+      return true;
+    case SDL_MOUSEMOTION:
+      return pointerDown;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -236,7 +256,12 @@ void AppWindow::frame(double wait) {
     while (SDL_PollEvent(&event)) handle(event);
     lastPump_ = started;
   }
-  if (!background_ && steadyNow() >= nextFrameAt(steadyNow())) draw();
+  if (const double now = steadyNow(); !background_ && now >= nextFrameAt(now)) {
+    // While something moves, frames keep to the full rate's grid: one drawn a moment late (the
+    // main queue had a task, the wait ended on a millisecond) does not put the next one off.
+    draw(lastFrame_ >= 0 && isMoving(now) ? frameSlot(lastFrame_, 1.0 / kFramesPerSecond, now)
+                                          : now);
+  }
   // Wait for input, the next frame or the next task, whichever comes first.
   const double now = steadyNow();
   const double untilFrame = std::max(0.0, nextFrameAt(now) - now);
@@ -256,10 +281,10 @@ void AppWindow::frame(double wait) {
   }
 }
 
-void AppWindow::draw() {
+void AppWindow::draw(double slot) {
   if (!updateSize()) return;
   const double now = steadyNow();
-  lastFrame_ = now;
+  lastFrame_ = lastFrame_ < 0 ? now : slot;  // a new size draws at once and starts anew
   animationsSeen_ = ui::animationsRecorded();
   const auto screens = ui::window().screens();
   screensDrawn_.assign(screens.begin(), screens.end());
@@ -282,10 +307,26 @@ void AppWindow::draw() {
   showAgain_ = false;
   const SDL_Rect band{0, first, width, last - first + 1};
   SDL_UpdateTexture(texture_, &band, pixels_.row(first), pixels_.strideBytes());
+  present();
+  ++framesShown_;
+}
+
+void AppWindow::present() {
   SDL_RenderClear(sdlRenderer_);
   SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(sdlRenderer_);
-  ++framesShown_;
+  ++presented_;
+}
+
+void AppWindow::presentAgain() {
+  if (!texture_) return;
+  // Nothing shown at this size yet (the frame due at once shows it whole), or the window is
+  // coming back from the background: the next frame is shown whole, changed or not.
+  if (showAgain_ || background_) {
+    showAgain_ = true;
+    return;
+  }
+  present();
 }
 
 void AppWindow::goToBackground(const char* why) {
@@ -307,11 +348,11 @@ void AppWindow::comeToForeground(const char* why) {
 }
 
 void AppWindow::handle(const SDL_Event& event) {
-  // Input and window changes draw at full rate for a while (a pointer passing over the window
-  // without a press, or the window being moved, changes nothing drawn).
-  const bool idleMotion = event.type == SDL_MOUSEMOTION && !input_.isPointerDown();
-  const bool moved = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED;
-  if (!idleMotion && !moved) lastInput_ = steadyNow();
+  // A person's input draws at full rate for a while. What the desktop says about the window
+  // (shown, exposed, focus, the pointer entering or leaving, moved) and a pointer passing over it
+  // without a press are no input: they change nothing drawn, and they come whenever the display
+  // gets round to sending them.
+  if (isInput(event, input_.isPointerDown())) lastInput_ = steadyNow();
   switch (event.type) {
     case SDL_QUIT:
       quit();
@@ -416,9 +457,9 @@ void AppWindow::handle(const SDL_Event& event) {
           updateSize();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
-          // The window's contents were lost: show the next frame even if it is the same.
-          showAgain_ = true;
-          lastFrame_ = -1;
+          // The window's contents were lost: the picture shown is handed to the display again
+          // as it stands (it changed nothing drawn, so nothing is drawn for it).
+          presentAgain();
           break;
         default:
           break;

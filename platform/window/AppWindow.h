@@ -22,11 +22,15 @@
 //   it did: at most kFramesPerSecond times a second while something moves (input in the last
 //   kInputActiveSeconds or a pressed pointer, a view animation or cross-fade (from the frame
 //   after it was recorded), a screen presented or dismissed, a screen's or the banner's slide,
-//   a globe camera's move), at the time a still picture changes by itself (a spinner's step, the
-//   caret's blink), and otherwise at most kStillFramesPerSecond times a second (labels the main
-//   queue changed, a new globe picture of satellites that moved). A frame that comes out the same
-//   as the one shown is not shown again; only the rows that changed are copied to SDL. Drawing
-//   never waits for the globe, which draws on its own thread.
+//   a globe camera's move; on average: such frames keep to that rate's grid, so one drawn a
+//   moment late does not put the next one off), at the time a still picture changes by itself
+//   (a spinner's step, the caret's blink), and otherwise at most kStillFramesPerSecond times a
+//   second (labels the main queue changed, a new globe picture of satellites that moved). A
+//   frame that comes out the same as the one shown is not shown again; only the rows that
+//   changed are copied to SDL. Drawing never waits for the globe, which draws on its own thread.
+//   What the desktop says about the window (exposed, focus, the pointer entering or leaving,
+//   shown, moved) is no input: it draws nothing, and an exposed window gets the picture shown
+//   handed to the display again.
 // - On the system clock, while nothing moves, the display's events are taken at most
 //   kIdleEventsPerSecond times a second, however often the main queue wakes; while something
 //   moves (and on a manual clock) at every round.
@@ -87,6 +91,9 @@ class AppWindow {
   // Frames drawn, and the ones among them shown because they differed (tests, measurements).
   uint64_t framesDrawn() const { return framesDrawn_; }
   uint64_t framesShown() const { return framesShown_; }
+  // Times a picture was handed to the display: each frame shown, and the one shown again when
+  // the window's contents were lost (exposed).
+  uint64_t presented() const { return presented_; }
   // The monotonic time the next frame is due at (-infinity: at once).
   double nextFrameAt(double now) const;
   // The largest whole scale (1 or 2) at which the window fits the display; 1 when unknown.
@@ -95,7 +102,12 @@ class AppWindow {
  private:
   AppWindow() = default;
   void handle(const SDL_Event& event);
-  void draw();
+  // Draws a frame; `slot` is the time it counts as drawn at for the pacing (FramePacing).
+  void draw(double slot);
+  // Hands the texture (the picture shown) to the display.
+  void present();
+  // The window's contents were lost: the picture shown goes to the display again, undrawn.
+  void presentAgain();
   // Follows the drawable's size: the texture, the pixels and the fit.
   bool updateSize();
   ui::Point toPoints(int x, int y) const;
@@ -123,8 +135,8 @@ class AppWindow {
   double lastPump_ = -1e9;  // when the display's events were last taken
   uint64_t animationsSeen_ = 0;
   std::vector<std::weak_ptr<ui::ViewController>> screensDrawn_;
-  bool showAgain_ = true;  // the window's contents were lost (new size, exposed)
-  uint64_t framesDrawn_ = 0, framesShown_ = 0;
+  bool showAgain_ = true;  // nothing shown at this size yet: the next frame is shown whole
+  uint64_t framesDrawn_ = 0, framesShown_ = 0, presented_ = 0;
   bool background_ = false;
   ui::Point pointer_;
   std::optional<WindowPlace> saved_;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/window/FramePacing.h"
+
 namespace window {
 
 namespace {
@@ -102,9 +104,11 @@ void GlobeRenderThread::run() {
     if (stop_) return;
     // Not sooner than the frame rate allows; newer snapshots replace the waiting one meanwhile
     // (and a camera that starts to move shortens a still globe's wait).
+    double interval = 0;
+    bool still = false;
     for (;;) {
-      const bool still = latest_ && holdsStill(*pending_, pendingScale_, *latest_);
-      const double interval = still ? std::max(stillInterval_, minimumInterval_) : minimumInterval_;
+      still = latest_ && holdsStill(*pending_, pendingScale_, *latest_);
+      interval = still ? std::max(stillInterval_, minimumInterval_) : minimumInterval_;
       const double due = lastStart_ + interval - steadySeconds();
       if (due <= 0) break;
       const auto waiting = pending_;
@@ -112,7 +116,10 @@ void GlobeRenderThread::run() {
                      [&] { return stop_ || pending_ != waiting; });
       if (stop_) return;
     }
-    lastStart_ = steadySeconds();
+    // While the camera moves, on the rate's grid: a frame that started a moment late (the window
+    // hands snapshots over at its own frames) does not put the next one off. A still globe's
+    // frames count from their own start: nobody watches that rate, and it bounds their cost.
+    lastStart_ = still ? steadySeconds() : frameSlot(lastStart_, interval, steadySeconds());
     auto snapshot = std::move(pending_);
     pending_.reset();
     const double scale = pendingScale_;

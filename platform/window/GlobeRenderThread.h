@@ -12,7 +12,10 @@
 //   they hold still (only shapes move: each satellite crosses a pixel every few seconds, but
 //   among thousands some disc crosses one at almost every frame, so this rate is what bounds the
 //   cost): snapshots handed over in between are folded into the next frame, so the globe leaves
-//   the main thread its share of a small machine's cores.
+//   the main thread its share of a small machine's cores. While the camera moves, frames keep
+//   to the rate's grid (frameSlot): one that starts a moment late does not put the next one off,
+//   so the rate holds on average; after a pause or a frame late by a whole interval the grid
+//   starts anew (no burst makes up for lost time). A still globe's frames count from their start.
 // - picturesChanged() counts the frames whose pixels differ from the frame before: a frame that
 //   came out the same (a sphere moved less than a pixel) is no reason to show it again.
 // - A frame is drawn on up to kGlobeBandThreads threads (half the machine's cores), the same

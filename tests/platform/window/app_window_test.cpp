@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -281,6 +282,105 @@ TEST_F(AppWindowTest, FramesAreDrawnOnlyWhenThePictureMayChangeAndShownOnlyWhenI
     EXPECT_FALSE(drawnAfter(1.0 / window::kFramesPerSecond));
   }
   EXPECT_GT(window_->framesShown(), shown + 1);
+}
+
+// While something moves, frames keep to the full rate's grid: the main loop wakes at odd moments
+// (a task ran, a wait ended on a millisecond), and a frame drawn a moment late must not put the
+// next one off, or "60 a second" becomes 50. After a pause no burst makes up for lost frames.
+TEST_F(AppWindowTest, WhileSomethingMovesFramesKeepTheFullRateWhenTheLoopWakesAtOddMoments) {
+  deliver();
+  for (int i = 0; i < 3; ++i) {
+    advance(1.0);
+    window_->frame(0);
+  }
+  push(SDL_MOUSEBUTTONDOWN, 20, 700);
+  deliver();
+  advance(1.0);
+  window_->frame(0);
+  // Wake-ups every 0.55 of a frame for one second: one frame per slot, no more.
+  const double wake = 0.55 / window::kFramesPerSecond;
+  const int rounds = static_cast<int>(std::lround(1.0 / wake));
+  const uint64_t before = window_->framesDrawn();
+  for (int i = 0; i < rounds; ++i) {
+    advance(wake);
+    window_->frame(0);
+  }
+  const uint64_t drawn = window_->framesDrawn() - before;
+  EXPECT_GE(drawn, static_cast<uint64_t>(window::kFramesPerSecond) - 1);
+  EXPECT_LE(drawn, static_cast<uint64_t>(window::kFramesPerSecond) + 1);
+  // A pause of many frames: one frame at once, then the rate again from there.
+  advance(0.3);
+  uint64_t at = window_->framesDrawn();
+  window_->frame(0);
+  EXPECT_EQ(window_->framesDrawn(), at + 1);
+  at = window_->framesDrawn();
+  advance(wake);
+  window_->frame(0);
+  EXPECT_EQ(window_->framesDrawn(), at);
+  advance(wake);
+  window_->frame(0);
+  EXPECT_EQ(window_->framesDrawn(), at + 1);
+  push(SDL_MOUSEBUTTONUP, 20, 700);
+  deliver();
+}
+
+// What the desktop says about the window comes whenever the display gets round to sending it
+// (on a loaded machine well after the window opened): it is no input, so it must not start
+// full-rate frames, and an exposure shows the picture again without drawing one. A key press,
+// for contrast, does draw at full rate.
+TEST_F(AppWindowTest, TheDesktopsWordsAboutTheWindowAreNoInputAndDrawNothing) {
+  deliver();
+  for (int i = 0; i < 3; ++i) {
+    advance(1.0);
+    window_->frame(0);
+  }
+  ASSERT_GE(window_->framesShown(), 1u);
+  const auto windowEvent = [&](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = SDL_GetWindowID(window_->sdlWindow());
+    return e;
+  };
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.windowID = SDL_GetWindowID(window_->sdlWindow());
+  key.key.keysym.sym = SDLK_LSHIFT;
+  key.key.state = SDL_PRESSED;
+  struct Case {
+    const char* what;
+    SDL_Event event;
+    bool drawsAtFullRate;
+    uint64_t presentedAgain;
+  };
+  const Case cases[] = {
+      {"the pointer entering", windowEvent(SDL_WINDOWEVENT_ENTER), false, 0},
+      {"the pointer leaving", windowEvent(SDL_WINDOWEVENT_LEAVE), false, 0},
+      {"focus gained", windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), false, 0},
+      {"focus lost", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), false, 0},
+      {"offered the focus", windowEvent(SDL_WINDOWEVENT_TAKE_FOCUS), false, 0},
+      {"shown", windowEvent(SDL_WINDOWEVENT_SHOWN), false, 0},
+      {"moved", windowEvent(SDL_WINDOWEVENT_MOVED), false, 0},
+      {"exposed", windowEvent(SDL_WINDOWEVENT_EXPOSED), false, 1},
+      {"a key pressed", key, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Still, past any input's full-rate time and the still frame's.
+    for (int i = 0; i < 2; ++i) {
+      advance(1.0);
+      window_->frame(0);
+    }
+    const uint64_t drawn = window_->framesDrawn(), presented = window_->presented();
+    SDL_Event event = c.event;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    window_->frame(0);
+    EXPECT_EQ(window_->framesDrawn(), drawn);
+    EXPECT_EQ(window_->presented(), presented + c.presentedAgain);
+    advance(1.0 / window::kFramesPerSecond + 1e-6);
+    window_->frame(0);
+    EXPECT_EQ(window_->framesDrawn() > drawn, c.drawsAtFullRate);
+  }
 }
 
 TEST_F(AppWindowTest, AShareShowsTheSheetAndPutsTheLinkOnTheDesktopClipboard) {

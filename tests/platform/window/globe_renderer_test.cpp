@@ -14,6 +14,7 @@
 #include "platform/globe/MbtilesSource.h"
 #include "platform/globe/RemoteTileFetch.h"
 #include "platform/globe/RemoteTileSource.h"
+#include "platform/window/FramePacing.h"
 #include "platform/window/GlobeRenderThread.h"
 #include "platform/window/GlobeRenderer.h"
 #include "platform/window/PngFile.h"
@@ -668,6 +669,37 @@ TEST_F(GlobeRendererTest, TheRenderThreadIsReadyForAFrameDueWithinAPartOfAWindow
     } else {
       EXPECT_GT(wait, 50.0);
     }
+  }
+}
+
+// A frame counts as started in its slot on the rate's grid when it starts within one interval
+// after it, so frames that each start a little late keep the rate; one that starts earlier, or
+// a whole interval or more later (a pause, a long frame), starts the grid anew from its own time.
+TEST(FramePacingTest, AFrameCountsAsStartedInItsSlotOnlyWhenItStartsWithinAnIntervalAfterIt) {
+  struct Case {
+    const char* what;
+    double now, counts;
+  };
+  // Times a binary fraction apart, so that "a whole interval late" is exactly that.
+  const double previous = 10.0, interval = 0.125;
+  const Case cases[] = {
+      {"on time", 10.125, 10.125},
+      {"a moment late", 10.128, 10.125},
+      {"late by most of an interval", 10.249, 10.125},
+      {"late by a whole interval", 10.25, 10.25},
+      {"after a pause", 25.0, 25.0},
+      {"early", 10.0625, 10.0625},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_DOUBLE_EQ(window::frameSlot(previous, interval, c.now), c.counts);
+  }
+  // Starts that are each late by a different part of an interval: the slots stay on the grid.
+  double slot = 0;
+  const double lateBy[] = {0.03, 0.0, 0.12, 0.01, 0.05};
+  for (int i = 1; i <= 5; ++i) {
+    slot = window::frameSlot(slot, interval, i * interval + lateBy[i - 1]);
+    EXPECT_NEAR(slot, i * interval, 1e-12) << i;
   }
 }
 

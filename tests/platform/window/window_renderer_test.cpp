@@ -486,6 +486,9 @@ TEST_F(WindowRendererTest, TheGlobeThreadHoldsNoSatelliteBetweenFramesAndDrawsWh
   auto px = threaded.render(1.0, 0);
   EXPECT_TRUE(redAt(px, 0));
   EXPECT_FALSE(redAt(px, 20));
+  // That frame may have handed the thread the unchanged globe again (on a loaded machine the
+  // still interval can pass meanwhile): once the thread is done, it holds no batch.
+  ASSERT_TRUE(threaded.waitForGlobes(10));
 
   const globe::Batch* batch = view.batch(handle).get();
   ASSERT_TRUE(view.moveSphere(handle, 0, sphereAt(20)));
