@@ -138,7 +138,7 @@ TEST(CatalogueJsonParser, TheCopyToStoreIsWrittenInTheReadingPass) {
        true},
       {R"j({"cacheCreatedTime":"86400","satellites":[{"satID":"1","tle":")j" + lf +
            R"j("},{"satName":")j" + longName + R"j(","satName":")j" + longName +
-           R"j(x","x":[{"y":""z"}]}]})j",
+           R"j(x","x":[{"y":"\"z"}]}]})j",
        2, true},
       {R"j({"satellites":[{"satID":"gone"}],"satellites":[)j" + record + R"j(,7,null,{}]})j", 4,
        true},
