@@ -62,6 +62,9 @@ using bench::threadCpu;
 
 namespace fs = std::filesystem;
 
+// The longest the benchmarks wait for the loopback service's port to answer.
+constexpr double kServiceWait = 300.0;
+
 double steadyNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -162,7 +165,8 @@ void BM_AppNoWindow(benchmark::State& state) {
     const pid_t servicePid = spawn({service.string(), "--port", std::to_string(port),
                                     "--catalogue-size", std::to_string(objects)},
                                    -1);
-    const double serviceLimit = steadyNow() + 30.0;
+    // The service makes its reply before it listens: under load that takes a minute at 100k.
+    const double serviceLimit = steadyNow() + kServiceWait;
     while (!portAnswers(port) && steadyNow() < serviceLimit)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const char* warm = std::getenv("ORB_APP_BENCH_WARM_SERVICE");
@@ -291,7 +295,7 @@ void BM_StopUnderLoad(benchmark::State& state) {
     const int port = freePort();
     const pid_t servicePid =
         spawn({service.string(), "--port", std::to_string(port), "--catalogue-size", "25000"}, -1);
-    const double serviceLimit = steadyNow() + 30.0;
+    const double serviceLimit = steadyNow() + kServiceWait;
     while (!portAnswers(port) && steadyNow() < serviceLimit)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     char dirTemplate[] = "/tmp/orb-stop-bench-XXXXXX";

@@ -1,6 +1,7 @@
 // Streaming reader of the catalogue reply: one pass over the text, values decoded into columns.
 #include "main_screen/catalogue/CatalogueJsonParser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -21,6 +22,9 @@ int recordKeyIndex(std::string_view key) {
   return -1;
 }
 constexpr int kOrbitIndex = 7;
+// Fewer bytes than any record of the service takes (its element set alone is 140): the rows a
+// text can hold are reserved by its length over this.
+constexpr size_t kRecordBytesAtLeast = 256;
 
 class Cursor {
  public:
@@ -42,12 +46,14 @@ class Cursor {
     skipSpace();
     return p_ == end_;
   }
+  size_t remaining() const { return static_cast<size_t>(end_ - p_); }
 
   // A string at the cursor; its decoded text replaces `out` (when given).
   bool readString(std::string* out) {
     if (!at('"')) return false;
     ++p_;
     if (out) out->clear();
+    bool reserved = false;
     while (true) {
       const char* start = p_;
       while (p_ < end_) {
@@ -61,6 +67,12 @@ class Cursor {
       if (c == '"') {
         ++p_;
         return true;
+      }
+      // The decoded rest is no longer than its source: one allocation for the whole value (an
+      // element set's two lines come with an escaped line break between them).
+      if (out && !reserved) {
+        reserved = true;
+        out->reserve(out->size() + rawLengthToQuote());
       }
       if (c < 0x20) return false;
       if (c == '\\') {
@@ -248,6 +260,14 @@ class Cursor {
  private:
   static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+  // Bytes from the cursor to the closing quote of the string it is in (escapes stepped over), or
+  // to the end of the text.
+  size_t rawLengthToQuote() const {
+    const char* q = p_;
+    while (q < end_ && *q != '"') q += *q == '\\' && end_ - q > 1 ? 2 : 1;
+    return static_cast<size_t>(q - p_);
+  }
+
   // An integer token of at most 18 digits, not "-0": its text is itself.
   static bool isShortInteger(std::string_view token) {
     const size_t digits = token.size() - (token.front() == '-' ? 1 : 0);
@@ -371,94 +391,6 @@ class Cursor {
   const char* end_;
 };
 
-// One satellite's values while its object is read; a key given twice keeps the last value.
-struct RecordValues {
-  std::string text[11];
-  int64_t orbit = 0;
-  void reset() {
-    for (auto& value : text) value.clear();
-    orbit = 0;
-  }
-  void appendTo(CatalogueRows& rows) {
-    rows.append(std::move(text[0]), std::move(text[1]), std::move(text[2]), std::move(text[3]),
-                std::move(text[4]), std::move(text[5]), std::move(text[6]), orbit,
-                std::move(text[8]), std::move(text[9]), std::move(text[10]));
-  }
-};
-
-// The "satellites" array at the cursor, into `rows`.
-bool readSatellites(Cursor& in, CatalogueRows& rows) {
-  rows.clear();
-  if (!in.take('[')) return false;
-  in.skipSpace();
-  if (in.take(']')) return true;
-  RecordValues values;
-  std::string scratch;
-  std::string_view key;
-  while (true) {
-    values.reset();
-    in.skipSpace();
-    if (in.take('{')) {
-      in.skipSpace();
-      if (!in.take('}')) {
-        while (true) {
-          if (!in.readKey(key, scratch)) return false;
-          const int index = recordKeyIndex(key);
-          bool ok = index < 0              ? in.skipValue()
-                    : index == kOrbitIndex ? in.readIntegerValue(values.orbit, scratch)
-                                           : in.readTextValue(values.text[index]);
-          if (!ok) return false;
-          if (in.take(',')) continue;
-          if (in.take('}')) break;
-          return false;
-        }
-      }
-    } else if (!in.skipValue()) {
-      return false;
-    }
-    values.appendTo(rows);
-    if (in.take(',')) continue;
-    if (in.take(']')) return true;
-    return false;
-  }
-}
-
-}  // namespace
-
-std::optional<ParsedCatalogue> parseCatalogueJson(std::string_view text) {
-  Cursor in(text);
-  if (!in.take('{')) return std::nullopt;
-  ParsedCatalogue catalogue;
-  bool haveSatellites = false;
-  std::string scratch;
-  std::string_view key;
-  in.skipSpace();
-  if (!in.take('}')) {
-    while (true) {
-      if (!in.readKey(key, scratch)) return std::nullopt;
-      bool ok = true;
-      if (key == "satellites") {
-        in.skipSpace();
-        haveSatellites = in.at('[');
-        ok = haveSatellites ? readSatellites(in, catalogue.rows) : in.skipValue();
-        if (!haveSatellites) catalogue.rows.clear();
-      } else if (key == "cacheCreatedTime") {
-        ok = in.readIntegerValue(catalogue.cacheCreatedTime, scratch);
-      } else {
-        ok = in.skipValue();
-      }
-      if (!ok) return std::nullopt;
-      if (in.take(',')) continue;
-      if (in.take('}')) break;
-      return std::nullopt;
-    }
-  }
-  if (!in.atEnd() || !haveSatellites) return std::nullopt;
-  return catalogue;
-}
-
-namespace {
-
 bool needsEscape(char c) {
   return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
 }
@@ -537,26 +469,157 @@ constexpr std::pair<std::string_view, TextColumn> kStoredTexts[] = {
     {"\"intldes\":", &CatalogueRows::intldes},    {"\"period\":", &CatalogueRows::period},
 };
 
+constexpr std::string_view kCatalogueStart = "{\"satellites\":[";
+
+// One row's record, after a "," when it is not the first.
+template <class Sink>
+void putRecord(Sink& out, const CatalogueRows& rows, size_t row) {
+  if (row) out.put(',');
+  char separator = '{';
+  for (const auto& [key, column] : kStoredTexts) {
+    out.put(separator);
+    separator = ',';
+    out.put(key);
+    putJsonString(out, (rows.*column)[row]);
+  }
+  out.put(",\"orbit\":");
+  out.put(std::to_string(rows.orbit[row]));
+  out.put('}');
+}
+
+template <class Sink>
+void putCatalogueEnd(Sink& out, int64_t cacheCreatedTime) {
+  out.put("],\"cacheCreatedTime\":");
+  out.put(std::to_string(cacheCreatedTime));
+  out.put('}');
+}
+
 template <class Sink>
 void putCatalogue(Sink& out, const ParsedCatalogue& catalogue) {
-  const CatalogueRows& rows = catalogue.rows;
-  out.put("{\"satellites\":[");
-  for (size_t row = 0; row < rows.size(); ++row) {
-    if (row) out.put(',');
-    char separator = '{';
-    for (const auto& [key, column] : kStoredTexts) {
-      out.put(separator);
-      separator = ',';
-      out.put(key);
-      putJsonString(out, (rows.*column)[row]);
-    }
-    out.put(",\"orbit\":");
-    out.put(std::to_string(rows.orbit[row]));
-    out.put('}');
+  out.put(kCatalogueStart);
+  for (size_t row = 0; row < catalogue.rows.size(); ++row) putRecord(out, catalogue.rows, row);
+  putCatalogueEnd(out, catalogue.cacheCreatedTime);
+}
+
+// One satellite's values while its object is read; a key given twice keeps the last value.
+struct RecordValues {
+  std::string text[11];
+  int64_t orbit = 0;
+  void reset() {
+    for (auto& value : text) value.clear();
+    orbit = 0;
   }
-  out.put("],\"cacheCreatedTime\":");
-  out.put(std::to_string(catalogue.cacheCreatedTime));
-  out.put('}');
+  void appendTo(CatalogueRows& rows) {
+    rows.append(std::move(text[0]), std::move(text[1]), std::move(text[2]), std::move(text[3]),
+                std::move(text[4]), std::move(text[5]), std::move(text[6]), orbit,
+                std::move(text[8]), std::move(text[9]), std::move(text[10]));
+  }
+};
+
+// The "satellites" array at the cursor, into `rows`; with `stored`, each row's record goes there
+// too as it is read, in the stored file form (the text begun afresh).
+bool readSatellites(Cursor& in, CatalogueRows& rows, std::string* stored) {
+  rows.clear();
+  // A record of the service takes some 330 bytes: room for the rows the rest of the text can
+  // hold, so the columns are not moved again and again as they grow.
+  rows.reserve(in.remaining() / kRecordBytesAtLeast);
+  if (stored) {
+    stored->clear();
+    // The stored form is the records' kept texts with their quotes escaped: about the reply.
+    stored->reserve(in.remaining() + in.remaining() / 4 + 64);
+    stored->push_back('"');
+    Quoted sink{*stored};
+    sink.put(kCatalogueStart);
+  }
+  if (!in.take('[')) return false;
+  in.skipSpace();
+  if (in.take(']')) return true;
+  RecordValues values;
+  std::string scratch;
+  std::string_view key;
+  while (true) {
+    values.reset();
+    in.skipSpace();
+    if (in.take('{')) {
+      in.skipSpace();
+      if (!in.take('}')) {
+        while (true) {
+          if (!in.readKey(key, scratch)) return false;
+          const int index = recordKeyIndex(key);
+          bool ok = index < 0              ? in.skipValue()
+                    : index == kOrbitIndex ? in.readIntegerValue(values.orbit, scratch)
+                                           : in.readTextValue(values.text[index]);
+          if (!ok) return false;
+          if (in.take(',')) continue;
+          if (in.take('}')) break;
+          return false;
+        }
+      }
+    } else if (!in.skipValue()) {
+      return false;
+    }
+    values.appendTo(rows);
+    if (stored) {
+      Quoted sink{*stored};
+      putRecord(sink, rows, rows.size() - 1);
+    }
+    if (in.take(',')) continue;
+    if (in.take(']')) return true;
+    return false;
+  }
+}
+
+std::optional<ParsedCatalogue> readCatalogue(std::string_view text, std::string* stored);
+
+}  // namespace
+
+std::optional<ParsedCatalogue> parseCatalogueJson(std::string_view text,
+                                                  std::string* storedFileText) {
+  if (storedFileText) storedFileText->clear();
+  std::optional<ParsedCatalogue> parsed = readCatalogue(text, storedFileText);
+  if (!storedFileText) return parsed;
+  if (!parsed) {
+    std::string().swap(*storedFileText);
+    return parsed;
+  }
+  Quoted sink{*storedFileText};
+  putCatalogueEnd(sink, parsed->cacheCreatedTime);
+  storedFileText->push_back('"');
+  return parsed;
+}
+
+namespace {
+
+std::optional<ParsedCatalogue> readCatalogue(std::string_view text, std::string* stored) {
+  Cursor in(text);
+  if (!in.take('{')) return std::nullopt;
+  ParsedCatalogue catalogue;
+  bool haveSatellites = false;
+  std::string scratch;
+  std::string_view key;
+  in.skipSpace();
+  if (!in.take('}')) {
+    while (true) {
+      if (!in.readKey(key, scratch)) return std::nullopt;
+      bool ok = true;
+      if (key == "satellites") {
+        in.skipSpace();
+        haveSatellites = in.at('[');
+        ok = haveSatellites ? readSatellites(in, catalogue.rows, stored) : in.skipValue();
+        if (!haveSatellites) catalogue.rows.clear();
+      } else if (key == "cacheCreatedTime") {
+        ok = in.readIntegerValue(catalogue.cacheCreatedTime, scratch);
+      } else {
+        ok = in.skipValue();
+      }
+      if (!ok) return std::nullopt;
+      if (in.take(',')) continue;
+      if (in.take('}')) break;
+      return std::nullopt;
+    }
+  }
+  if (!in.atEnd() || !haveSatellites) return std::nullopt;
+  return catalogue;
 }
 
 }  // namespace

@@ -27,8 +27,11 @@ struct ParsedCatalogue {
   int64_t cacheCreatedTime = 0;
 };
 
-// The catalogue of a reply, or nothing when it is not a catalogue.
-std::optional<ParsedCatalogue> parseCatalogueJson(std::string_view text);
+// The catalogue of a reply, or nothing when it is not a catalogue. With `storedFileText`, it
+// gets, in the same pass, the text storedCatalogueFileText gives for the catalogue read ("" when
+// there is none).
+std::optional<ParsedCatalogue> parseCatalogueJson(std::string_view text,
+                                                  std::string* storedFileText = nullptr);
 
 // The catalogue as `CatalogueJson` text holding only what the reader keeps ("satellites" with the
 // eleven record keys, and "cacheCreatedTime"): parseCatalogueJson reads it back to the same rows.

@@ -28,6 +28,7 @@
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/PropagationChains.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/net/UrlSession.h"
 #include "platform/ui/Scene.h"
 #include "platform/ui/UIKit.h"
@@ -67,6 +68,7 @@ class FeedHost {
 class CatalogueFeed {
  public:
   CatalogueFeed(SatelliteCatalogue& catalogue, PropagationChains& chains, FeedHost& host);
+  ~CatalogueFeed();
   CatalogueFeed(const CatalogueFeed&) = delete;
   CatalogueFeed& operator=(const CatalogueFeed&) = delete;
 
@@ -189,6 +191,9 @@ class CatalogueFeed {
   bool applyCategoryText(const std::string& text);
   // The first position of a row as a load schedules it, with the token taken then.
   void startFirstPosition(int64_t row, int64_t token);
+  // Posts a row's first start after `seconds` into the feed's timetable of the main queue (made
+  // at the first, and again when the queue was replaced): a load posts one per row in orbit.
+  void laterFirstStart(double seconds, int64_t row, int64_t token);
   // A catalogue reply as the network thread read it: the catalogue (nothing when the reply is
   // none or is refused), why it was refused, and the copy to store in its file form
   // (storedCatalogueFileText).
@@ -240,6 +245,10 @@ class CatalogueFeed {
   PropagationChains& chains_;
   FeedHost& host_;
   int64_t networkWatch_ = 0;
+  // The rows' first starts wait in one timetable of the main queue (`firstStartsQueue_` names the
+  // queue that holds it); each key is the load's token and the row.
+  platform::MainQueue::Timetable firstStarts_ = 0;
+  uint64_t firstStartsQueue_ = 0;
   // Reads of the stored copy begun; a read's result applies only if it is still the latest.
   int64_t storedCatalogueReads_ = 0;
   bool storedCatalogueReading_ = false;

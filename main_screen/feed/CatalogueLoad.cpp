@@ -24,6 +24,12 @@ CatalogueFeed::CatalogueFeed(SatelliteCatalogue& catalogue, PropagationChains& c
                              FeedHost& host)
     : catalogue_(catalogue), chains_(chains), host_(host) {}
 
+CatalogueFeed::~CatalogueFeed() {
+  // Starts still waiting go with the feed (a queue made since has none of them).
+  if (firstStarts_ != 0 && firstStartsQueue_ == platform::currentMainQueueSerial())
+    platform::mainQueue().removeTimetable(firstStarts_);
+}
+
 ORB_OUTLET_FUNCTIONS(CatalogueFeed, ORB_FEED_OUTLETS)
 
 void CatalogueFeed::bindOutlets(ui::Scene& scene) {
@@ -76,8 +82,7 @@ void CatalogueFeed::applyCatalogueRows(CatalogueRows&& rows) {
     if (catalogue_.orbit[row] < 1) continue;
     chains_.lastShownSat = static_cast<int64_t>(row);
     const auto r = static_cast<int64_t>(row);
-    later(static_cast<double>(scheduled) * spread,
-          [r, token](CatalogueFeed& self) { self.startFirstPosition(r, token); });
+    laterFirstStart(static_cast<double>(scheduled) * spread, r, token);
     ++scheduled;
   }
   // A load with nothing to position has no first wave to wait for.
@@ -92,6 +97,22 @@ void CatalogueFeed::applyCatalogueRows(CatalogueRows&& rows) {
     if (!self.LoadingBar) return;
     ui::animate(kLoadingBarFade, [&] { self.LoadingBar->setAlpha(show ? 1.0 : 0.0); });
   });
+}
+
+void CatalogueFeed::laterFirstStart(double seconds, int64_t row, int64_t token) {
+  // A start is 24 bytes in the queue's timetable instead of a task object: a full catalogue posts
+  // one for each of its rows at once. It takes the turn a task posted here would take.
+  platform::MainQueue& queue = platform::mainQueue();
+  if (firstStarts_ == 0 || firstStartsQueue_ != queue.serial()) {
+    firstStarts_ = queue.addTimetable([life = host_.feedLife(), this](uint64_t key) {
+      if (const auto alive = life.lock())
+        startFirstPosition(static_cast<int64_t>(key & 0xffffffffu),
+                           static_cast<int64_t>(key >> 32));
+    });
+    firstStartsQueue_ = queue.serial();
+  }
+  queue.postStep(firstStarts_, seconds,
+                 (static_cast<uint64_t>(token) << 32) | static_cast<uint64_t>(row));
 }
 
 void CatalogueFeed::startFirstPosition(int64_t row, int64_t token) {

@@ -150,9 +150,11 @@ void CatalogueFeed::requestCatalogue() {
           if (reply.data.size() > kMaxCatalogueBytes) {
             read->refusal = "the reply is over " + std::to_string(kMaxCatalogueBytes >> 20) + " MB";
           } else {
-            read->parsed = parseCatalogueJson(reply.data);
-            // Read: nothing needs the text any more, so it goes before the copy to store is
-            // written (the two would otherwise be held at once, with the rows).
+            // The copy to store is written in the same pass as the rows are read, each record
+            // while it is at hand, instead of in a second walk over every row before the rows
+            // can go to the main thread.
+            read->parsed = parseCatalogueJson(reply.data, &read->storedText);
+            // Read: nothing needs the text any more.
             if (read->parsed) std::string().swap(reply.data);
             if (read->parsed && read->parsed->rows.size() > kMaxCatalogueRecords) {
               read->refusal =
@@ -163,7 +165,7 @@ void CatalogueFeed::requestCatalogue() {
               read->refusal = "no record of the reply holds a usable element set";
               read->parsed.reset();
             }
-            if (read->parsed) read->storedText = storedCatalogueFileText(*read->parsed);
+            if (!read->parsed) std::string().swap(read->storedText);
           }
         }
         auto shared = std::make_shared<net::Response>(std::move(reply));

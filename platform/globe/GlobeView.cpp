@@ -133,6 +133,10 @@ void GlobeView::remove(Handle handle) {
   const uint32_t index = static_cast<uint32_t>((handle.id & 0xffffffffu) - 1);
   countSlot(*slot, -1, false);
   --counts_.batches;
+  if (slot->hasPending) {
+    slot->hasPending = false;
+    --pendingCount_;
+  }
   if (slot->hidden) --counts_.hiddenBatches;
   // Swap-remove from the dense list.
   const uint32_t last = dense_.back();
@@ -148,26 +152,56 @@ void GlobeView::remove(Handle handle) {
 
 bool GlobeView::moveSphere(Handle handle, size_t index, const Sphere& sphere) {
   Slot* slot = find(handle);
-  if (!slot || index >= slot->batch->shapes.size() ||
-      !std::holds_alternative<Sphere>(slot->batch->shapes[index]))
-    return false;
+  if (!slot) return false;
   // The list of the last snapshot is out of date now: let it go, so that it holds no batch once
   // the snapshots made from it are gone.
   shapeCache_.reset();
+  if (index == 0 && slot->spheres == 1 && slot->polylines == 0 && slot->stickers == 0) {
+    // A satellite's batch moves at every step: note the place and leave the batch until it is
+    // read, so that steps nobody sees touch neither the batch nor its shapes.
+    slot->pending = sphere;
+    if (!slot->hasPending) {
+      slot->hasPending = true;
+      ++pendingCount_;
+    }
+    ++shapesGeneration_;
+    return true;
+  }
+  if (index >= slot->batch->shapes.size() ||
+      !std::holds_alternative<Sphere>(slot->batch->shapes[index]))
+    return false;
+  placePending(*slot);
+  placeSphere(*slot, index, sphere);
+  ++shapesGeneration_;
+  return true;
+}
+
+void GlobeView::placeSphere(Slot& slot, size_t index, const Sphere& sphere) {
   // Only the slot holds the batch: no snapshot can see it, so it changes in place. Otherwise the
   // snapshots keep the old batch and the slot takes a copy.
-  if (slot->batch.use_count() == 1) {
-    Batch& batch = const_cast<Batch&>(*slot->batch);
+  if (slot.batch.use_count() == 1) {
+    Batch& batch = const_cast<Batch&>(*slot.batch);
     std::get<Sphere>(batch.shapes[index]) = sphere;
     batch.revision = nextRevision_++;
   } else {
-    auto copy = std::make_shared<Batch>(*slot->batch);
+    auto copy = std::make_shared<Batch>(*slot.batch);
     std::get<Sphere>(copy->shapes[index]) = sphere;
     copy->revision = nextRevision_++;
-    slot->batch = std::move(copy);
+    slot.batch = std::move(copy);
   }
-  ++shapesGeneration_;
-  return true;
+}
+
+void GlobeView::placePending(Slot& slot) const {
+  if (!slot.hasPending) return;
+  slot.hasPending = false;
+  --pendingCount_;
+  // What the readers see is the last move's batch, as if every move had been put in at once.
+  const_cast<GlobeView*>(this)->placeSphere(slot, 0, slot.pending);
+}
+
+void GlobeView::placeAllPending() const {
+  if (pendingCount_ == 0) return;
+  for (uint32_t index : dense_) placePending(const_cast<Slot&>(slots_[index]));
 }
 
 void GlobeView::setHidden(const std::vector<Handle>& handles, bool hidden) {
@@ -203,10 +237,13 @@ bool GlobeView::isHidden(Handle handle) const {
 
 std::shared_ptr<const Batch> GlobeView::batch(Handle handle) const {
   const Slot* slot = find(handle);
-  return slot ? slot->batch : nullptr;
+  if (!slot) return nullptr;
+  placePending(const_cast<Slot&>(*slot));
+  return slot->batch;
 }
 
 void GlobeView::forEachBatch(const std::function<void(const Batch&, bool)>& visit) const {
+  placeAllPending();
   for (uint32_t index : dense_) visit(*slots_[index].batch, slots_[index].hidden);
 }
 
@@ -214,8 +251,12 @@ std::shared_ptr<const Snapshot> GlobeView::snapshot() const {
   if (!shapeCache_ || shapeCacheGeneration_ != shapesGeneration_) {
     auto list = std::make_shared<ShapeList>();
     list->reserve(dense_.size() - counts_.hiddenBatches);
-    for (uint32_t index : dense_)
-      if (!slots_[index].hidden) list->push_back(slots_[index].batch);
+    for (uint32_t index : dense_) {
+      Slot& slot = const_cast<Slot&>(slots_[index]);
+      if (slot.hidden) continue;
+      placePending(slot);
+      list->push_back(slot.batch);
+    }
     shapeCache_ = std::move(list);
     shapeCacheGeneration_ = shapesGeneration_;
   }
@@ -386,6 +427,7 @@ void GlobeView::userRotate(double headingDelta, double tiltDelta) {
 }
 
 std::optional<Selection> GlobeView::hitTest(double x, double y) const {
+  placeAllPending();
   const Projection p = projection();
   std::optional<Selection> best;
   double bestDistance = std::numeric_limits<double>::infinity();

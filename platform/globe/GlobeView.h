@@ -9,6 +9,10 @@
 //   order and its hidden state stay, the batch's revision is new. Snapshots taken before keep
 //   what they showed (a batch a snapshot or any other holder still holds is copied, never
 //   changed; one only the globe holds changes where it is, without a copy).
+// - The sphere of a one-sphere batch is only noted by moveSphere() (its latest place wins) and
+//   put into the batch when the batch is next read: by snapshot(), batch(), forEachBatch() or a
+//   tap. So a globe nobody draws costs a step no more than the note, and every reader sees each
+//   sphere at its latest place; shapesGeneration() changes with every move, as before.
 // - Every camera angle is in radians (Camera.h gives the convention that the hit test, the
 //   screen-point conversion and the renderer share); flyTo() takes its target in degrees.
 // - setCamera() applies at once. animateTo() moves the camera in steps on the main queue
@@ -183,13 +187,21 @@ class GlobeView {
     uint32_t generation = 1;
     uint32_t denseIndex = 0;
     bool hidden = false;
+    bool hasPending = false;  // `pending` is the batch's one sphere, not yet put in the batch
     uint32_t spheres = 0, polylines = 0, stickers = 0;
+    Sphere pending;
   };
   struct Animation;
 
   Slot* find(Handle handle);
   const Slot* find(Handle handle) const;
   void countSlot(const Slot& slot, int sign, bool visibleOnly);
+  // Puts `sphere` at `index` of the slot's batch: in place when only the slot holds the batch,
+  // else into a copy the slot takes. The batch gets a new revision.
+  void placeSphere(Slot& slot, size_t index, const Sphere& sphere);
+  // Puts a noted sphere into its batch; the readers below call these before they look.
+  void placePending(Slot& slot) const;
+  void placeAllPending() const;
   void setHidden(const std::vector<Handle>& handles, bool hidden);
   CameraState sanitized(const CameraState& wanted) const;
   void stopAnimation();
@@ -205,7 +217,8 @@ class GlobeView {
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> dense_;  // slots in use
   uint64_t nextOrder_ = 1;
-  uint64_t nextRevision_ = 1;
+  mutable uint64_t nextRevision_ = 1;
+  mutable size_t pendingCount_ = 0;  // slots with a noted sphere
   uint64_t shapesGeneration_ = 1;
   ShapeCounts counts_;
   mutable std::shared_ptr<const ShapeList> shapeCache_;

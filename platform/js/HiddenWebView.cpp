@@ -12,13 +12,19 @@
 
 namespace platform::js {
 
-HiddenWebView::HiddenWebView() : unanswered_(std::make_shared<std::atomic<size_t>>(0)) {
+HiddenWebView::HiddenWebView()
+    : unanswered_(std::make_shared<std::atomic<size_t>>(0)), waker_(std::make_shared<Waker>()) {
+  waker_->view = this;
   thread_ = std::thread([this] { run(); });
   // Named, so that per-thread figures (top, /proc) tell the engine's thread apart.
   pthread_setname_np(thread_.native_handle(), "orb-script");
 }
 
 HiddenWebView::~HiddenWebView() {
+  {
+    std::lock_guard<std::mutex> lock(waker_->mutex);
+    waker_->view = nullptr;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -71,6 +77,7 @@ size_t HiddenWebView::pendingCount() const {
 
 void HiddenWebView::enqueue(Item item) {
   item.nowMilliseconds = platform::clock().unixTime() * 1000.0;
+  const bool later = item.kind == Kind::position && platform::mainQueue().isMainThread();
   bool wasEmpty;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -81,7 +88,20 @@ void HiddenWebView::enqueue(Item item) {
   }
   // The engine thread waits only while the queue is empty; otherwise it takes this item with
   // the others when it comes back for the next hand-off.
-  if (wasEmpty) signal_.notify_one();
+  if (!wasEmpty) return;
+  if (later)
+    wakeLater();
+  else
+    signal_.notify_one();
+}
+
+void HiddenWebView::wakeLater() {
+  // Steps due together each ask for a position; the engine starts on them once they have all
+  // asked. The task runs in the same turn of the main queue, after the tasks already due.
+  platform::mainQueue().async([waker = waker_] {
+    std::lock_guard<std::mutex> lock(waker->mutex);
+    if (waker->view) waker->view->signal_.notify_one();
+  });
 }
 
 void HiddenWebView::run() {
@@ -124,6 +144,7 @@ void HiddenWebView::run() {
       if (stop_) break;
       handOff.swap(items_);
     }
+    handOffs_.fetch_add(1, std::memory_order_relaxed);
     answers.reserve(std::min(handOff.size(), kMaxAnswersPerTask));
     while (!handOff.empty() && !stopping_.load()) {
       Item& item = handOff.front();

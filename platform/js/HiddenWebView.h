@@ -8,7 +8,10 @@
 //   with the result text or the error (the text of the exception the script threw). The engine
 //   thread takes every item waiting in one hand-off and sends the answers of a hand-off (up to
 //   kMaxAnswersPerTask of them) to the main queue as one task, still one completion call each, in
-//   order; this spares both threads a wake-up per item.
+//   order; this spares both threads a wake-up per item. A position request issued on the main
+//   thread into an empty queue wakes the engine from a main-queue task of its own, which runs
+//   once the tasks already due have run: the requests that the steps of one turn of the main
+//   queue issue make one hand-off, one script call and one answer task.
 // - Each item runs under the script time limit (ScriptContext): an item that runs longer than
 //   kScriptTimeLimit is stopped and fails with kStoppedText, and the items after it run as usual.
 // - The script's `Date` gives the app clock's time taken when the work was issued: the issuing
@@ -72,6 +75,8 @@ class HiddenWebView {
 
   // Items issued whose completion has not run yet (without a completion: that have not run yet).
   size_t pendingCount() const;
+  // How many times the engine thread has taken the waiting items (for tests and benchmarks).
+  size_t handOffCount() const { return handOffs_.load(); }
 
  private:
   enum class Kind { evaluate, call, position, forget };
@@ -83,7 +88,14 @@ class HiddenWebView {
     double nowMilliseconds = 0.0;
     Completion completion;
   };
+  // What a wake-up task posted on the main queue reaches the engine through; the view lets go of
+  // it (under its mutex) before it goes.
+  struct Waker {
+    std::mutex mutex;
+    HiddenWebView* view = nullptr;
+  };
   void enqueue(Item item);
+  void wakeLater();
   void run();
 
   mutable std::mutex mutex_;
@@ -94,6 +106,8 @@ class HiddenWebView {
   std::atomic<bool> stopping_{false};
   // Shared with the completion tasks on the main queue, which may outlive the view.
   std::shared_ptr<std::atomic<size_t>> unanswered_;
+  std::shared_ptr<Waker> waker_;
+  std::atomic<size_t> handOffs_{0};
   std::thread thread_;
 };
 

@@ -51,6 +51,21 @@ struct UrlSession::Transfer {
     if (headers) curl_slist_free_all(headers);
   }
 
+  // A large body (the catalogue: tens of megabytes) grown by doubling is copied again at every
+  // step: room for it is made at its first bytes. The announced length is the compressed one
+  // when the body comes compressed (JSON compresses about fourfold), so room for kRoomPerByte
+  // times that is made; pages never written take no memory.
+  static constexpr curl_off_t kLargeBody = 1 << 20;
+  static constexpr curl_off_t kRoomPerByte = 6;
+  void reserveForBody() {
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK ||
+        announced < kLargeBody)
+      return;
+    const auto room = static_cast<size_t>(announced) * kRoomPerByte;
+    data.reserve(std::min(room, request.maxBytes));
+  }
+
   static size_t write(char* bytes, size_t size, size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
     const size_t n = size * count;
@@ -58,6 +73,7 @@ struct UrlSession::Transfer {
       t->tooLarge = true;
       return 0;  // makes libcurl stop with a write error
     }
+    if (t->data.empty()) t->reserveForBody();
     t->data.append(bytes, n);
     return n;
   }

@@ -98,10 +98,75 @@ TEST(CatalogueJsonParser, AgreesWithTheDocumentReader) {
     auto expected = referenceParse(text);
     auto actual = parseCatalogueJson(text);
     ASSERT_EQ(expected.has_value(), actual.has_value());
-    if (!expected) continue;
+    // The stored copy written in the same pass: the file form of the rows read, "" for none.
+    std::string stored = "left over";
+    auto withStored = parseCatalogueJson(text, &stored);
+    ASSERT_EQ(withStored.has_value(), actual.has_value());
+    if (!expected) {
+      EXPECT_EQ(stored, "");
+      continue;
+    }
     EXPECT_EQ(expected->cacheCreatedTime, actual->cacheCreatedTime);
     expectSameRows(expected->rows, actual->rows);
+    expectSameRows(withStored->rows, actual->rows);
+    EXPECT_EQ(stored, nlohmann::json(catalogueJsonText(*actual)).dump());
   }
+}
+
+// The copy to store comes out of the reading pass itself: the same bytes as the JSON library
+// writes for the catalogue's text as one string value, with each row as the catalogue keeps it
+// (an element set's lone line feed taken as CR LF, a long text cut), whatever order the keys
+// came in, with keys given twice, a second "satellites" array, long texts with escapes late in
+// them, and the save time before, after or without the array. A text cut off or broken gives
+// no rows and no copy.
+TEST(CatalogueJsonParser, TheCopyToStoreIsWrittenInTheReadingPass) {
+  const std::string lf = kLine1 + "\\n" + kLine2;
+  const std::string crlf = kLine1 + "\\r\\n" + kLine2;
+  const std::string longName = std::string(1100, 'n') + "\\\"\\u00e9\\\\";
+  const std::string record = R"j({"period":"92.9","intldes":"1998-067A","decayDate":"",)j"
+                             R"j("orbit":1,"norad":"25544","launchDate":"11/20/1998","tle":")j" +
+                             crlf +
+                             R"j(","purpose":"12","country":"3","satName":"ISS",)j"
+                             R"j("satID":"25544"})j";
+  struct Case {
+    std::string text;
+    size_t rows;  // 0 with `read` false: not a catalogue
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {R"j({"satellites":[)j" + record + "," + record + R"j(],"cacheCreatedTime":1700000000})j", 2,
+       true},
+      {R"j({"cacheCreatedTime":"86400","satellites":[{"satID":"1","tle":")j" + lf +
+           R"j("},{"satName":")j" + longName + R"j(","satName":")j" + longName +
+           R"j(x","x":[{"y":"\"z"}]}]})j",
+       2, true},
+      {R"j({"satellites":[{"satID":"gone"}],"satellites":[)j" + record + R"j(,7,null,{}]})j", 4,
+       true},
+      {R"j({"satellites":[]})j", 0, true},
+      {R"j({"satellites":[)j" + record + "," + record, 0, false},
+      {R"j({"satellites":[)j" + record + R"j(],"cacheCreatedTime":})j", 0, false},
+      {R"j({"satellites":[)j" + record + R"j(],"satellites":1})j", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 120));
+    std::string stored = "left over";
+    const auto parsed = parseCatalogueJson(c.text, &stored);
+    ASSERT_EQ(parsed.has_value(), c.read);
+    if (!parsed) {
+      EXPECT_EQ(stored, "");
+      continue;
+    }
+    ASSERT_EQ(parsed->rows.size(), c.rows);
+    EXPECT_EQ(stored, nlohmann::json(catalogueJsonText(*parsed)).dump());
+    expectSameRows(parsed->rows, parseCatalogueJson(c.text)->rows);
+  }
+  // The element set with a lone line feed is kept, and stored, with CR LF; the long name is cut.
+  std::string stored;
+  const auto parsed = parseCatalogueJson(cases[1].text, &stored);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->rows.satTLE[0], kLine1 + "\r\n" + kLine2);
+  EXPECT_LT(parsed->rows.satName[1].size(), 1100u);
+  EXPECT_NE(stored.find(kLine1 + "\\\\u000d\\\\u000a" + kLine2), std::string::npos);
 }
 
 // The stored copy of a catalogue: its exact form for a plain record, and texts with every kind

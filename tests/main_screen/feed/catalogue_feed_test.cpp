@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "main_screen/feed/CatalogueFeed.h"
 #include "main_screen/catalogue/CatalogueTestSupport.h"
+#include "main_screen/feed/CatalogueFeed.h"
 #include "platform/settings/Settings.h"
 #include "support/TestEnv.h"
 
@@ -137,6 +137,31 @@ TEST_F(CatalogueFeedTest, StepsPendingWhenTheHostEndsDoNothing) {
   advance(120);
   EXPECT_TRUE(host->starts.empty());
   EXPECT_EQ(host->calls.size(), 2u);  // the load's own two calls
+}
+
+// The feed goes while its host stays (the screen builds a new one): the starts it had scheduled
+// go with it, and a new feed's load starts its own rows at their times, in row order.
+TEST_F(CatalogueFeedTest, StartsOfAFeedThatWentNeverRun) {
+  feed->loadCatalogue(catalogueText(std::vector<int>(300, 1)));
+  advance(0.05);
+  const size_t early = host->starts.size();
+  EXPECT_GT(early, 0u);
+  feed.reset();
+  advance(1);
+  EXPECT_EQ(host->starts.size(), early);
+
+  feed = std::make_unique<CatalogueFeed>(catalogue, chains, *host);
+  feed->loadCatalogue(catalogueText({1, 0, 1, 1}, 700));
+  const int64_t token = chains.CurrentThread;
+  advance(0.0005);
+  ASSERT_EQ(host->starts.size(), early + 2);  // three starts a thousandth of a second apart
+  advance(0.001);
+  ASSERT_EQ(host->starts.size(), early + 3);
+  const int64_t rows[] = {0, 2, 3};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(host->starts[early + i].row, rows[i]);
+    EXPECT_EQ(host->starts[early + i].token, token);
+  }
 }
 
 TEST_F(CatalogueFeedTest, TheRenderFilterIsAskedForOnlyWhenSomethingChanged) {

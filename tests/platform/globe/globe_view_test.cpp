@@ -1,6 +1,7 @@
 // The globe model: batches and handles, snapshots, hit testing, camera moves and gestures, layers.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -215,6 +216,74 @@ TEST_F(GlobeViewTest, MoveSphereKeepsTheHandleAndLeavesEarlierSnapshotsAsTheyWer
   view.show({pair});
   EXPECT_EQ(std::get<Sphere>(view.batch(pair)->shapes[0]).longitude, 21.0);
   EXPECT_GT(view.snapshot()->shapesGeneration, generation);
+}
+
+// A satellite's sphere moves at every step whether or not anything reads the globe. Each way of
+// reading it (a snapshot for the renderer, one batch, every batch, a tap) sees the last move, and
+// every move counts as a change of the shapes.
+TEST_F(GlobeViewTest, EveryReaderSeesTheLastMoveOfASphere) {
+  struct Reader {
+    const char* name;
+    // The sphere the reader finds for `handle`, which lies near (12°, 10°) after the moves.
+    std::function<Sphere(GlobeView&, Recorder&, Handle)> read;
+  };
+  const std::vector<Reader> readers = {
+      {"snapshot",
+       [](GlobeView& v, Recorder&, Handle h) {
+         for (const auto& batch : *v.snapshot()->batches)
+           if (batch->handle == h) return std::get<Sphere>(batch->shapes[0]);
+         return Sphere{};
+       }},
+      {"batch",
+       [](GlobeView& v, Recorder&, Handle h) { return std::get<Sphere>(v.batch(h)->shapes[0]); }},
+      {"every batch",
+       [](GlobeView& v, Recorder&, Handle h) {
+         Sphere found;
+         v.forEachBatch([&](const Batch& batch, bool) {
+           if (batch.handle == h) found = std::get<Sphere>(batch.shapes[0]);
+         });
+         return found;
+       }},
+      {"tap",
+       [](GlobeView& v, Recorder& r, Handle) {
+         const auto p = v.screenPoint(12 * kPi / 180, 10 * kPi / 180);
+         v.userTap(p.x, p.y);
+         Sphere found;
+         if (!r.selections.empty()) found.tag = r.selections.back().tag;
+         found.longitude = 12;
+         return found;
+       }},
+  };
+  for (const auto& reader : readers) {
+    SCOPED_TRACE(reader.name);
+    GlobeView globe;
+    Recorder taps;
+    globe.setDelegate(&taps);
+    const Handle other = globe.add({sphere(-30, -30, 100)});
+    const Handle moving = globe.add({sphere(10, 10, 1)});
+    uint64_t generation = globe.shapesGeneration();
+    for (int step = 1; step <= 20; ++step) {
+      ASSERT_TRUE(globe.moveSphere(moving, 0, sphere(10 + step * 0.1, 10, step)));
+      EXPECT_GT(globe.shapesGeneration(), generation);
+      generation = globe.shapesGeneration();
+    }
+    const Sphere seen = reader.read(globe, taps, moving);
+    EXPECT_EQ(seen.longitude, 12.0);
+    EXPECT_EQ(seen.tag, 20);
+    EXPECT_EQ(std::get<Sphere>(globe.batch(other)->shapes[0]).tag, 100);
+    EXPECT_EQ(globe.counts().spheres, 2u);
+  }
+
+  // A batch removed after its moves: a new batch in its slot shows its own sphere, and the old
+  // handle moves nothing.
+  const Handle gone = view.add({sphere(0, 0, 1)});
+  ASSERT_TRUE(view.moveSphere(gone, 0, sphere(5, 5, 2)));
+  view.remove(gone);
+  EXPECT_FALSE(view.moveSphere(gone, 0, sphere(6, 6, 3)));
+  const Handle next = view.add({sphere(40, 40, 9)});
+  EXPECT_EQ(std::get<Sphere>(view.batch(next)->shapes[0]).tag, 9);
+  ASSERT_EQ(view.snapshot()->batches->size(), 1u);
+  EXPECT_EQ(std::get<Sphere>(view.snapshot()->batches->at(0)->shapes[0]).longitude, 40.0);
 }
 
 // --- Hit testing --------------------------------------------------------------------------------

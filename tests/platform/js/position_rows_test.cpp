@@ -228,6 +228,52 @@ TEST_F(PositionRowsTest, AnswersAsTle2geoOverManySetsAndTimes) {
   }
 }
 
+// Steps that fall due together each ask for a position from a task of their own, as the chains
+// do. The engine starts on them only once every one of them has asked: one hand-off answers
+// them all, in the order asked, each as tle2geo answers it. A request among other items (a call
+// issued before it, an evaluation after it) keeps its place in the order.
+TEST_F(PositionRowsTest, PositionsAskedByStepsDueTogetherAreAnsweredInOneHandOff) {
+  const std::vector<std::string> sets = elementSets();
+  HiddenWebView view, old;
+  view.load(*full_);
+  old.load(*full_);
+  ASSERT_TRUE(waitUntil([&] { return view.pendingCount() == 0 && old.pendingCount() == 0; }, 60.0));
+
+  std::vector<ScriptResult> answers(sets.size());
+  std::vector<size_t> order;
+  size_t takenWhileAsking = 0;
+  const size_t handOffsBefore = view.handOffCount();
+  for (size_t i = 0; i < sets.size(); ++i) {
+    queue().asyncAfter(3.75, [&, i] {
+      view.position(sets[i], 90.0, [&, i](const ScriptResult& result) {
+        answers[i] = result;
+        order.push_back(i);
+      });
+      takenWhileAsking += view.handOffCount() - handOffsBefore;
+    });
+  }
+  queue().advance(3.75);
+  ASSERT_TRUE(waitUntil([&] { return order.size() == sets.size(); }, 60.0));
+  EXPECT_EQ(takenWhileAsking, 0u);
+  EXPECT_EQ(view.handOffCount() - handOffsBefore, 1u);
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
+  const auto expected = answersOf(sets.size(), [&](size_t i, HiddenWebView::Completion done) {
+    old.callFunction("tle2geo", {sets[i], 90.0}, std::move(done));
+  });
+  for (size_t i = 0; i < sets.size(); ++i)
+    expectSameAnswer(answers[i], expected[i], "set " + std::to_string(i));
+
+  // Mixed with the other kinds of item: each answer in the order issued.
+  std::vector<std::string> texts;
+  auto keep = [&](const ScriptResult& result) { texts.push_back(result.ok ? "ok" : result.text); };
+  view.callFunction("String", {7.0}, [&](const ScriptResult& r) { texts.push_back(r.text); });
+  view.position(sets[0], 0.0, keep);
+  view.evaluate("1 + 1", [&](const ScriptResult& r) { texts.push_back(r.text); });
+  view.position(sets[1], 0.0, keep);
+  ASSERT_TRUE(waitUntil([&] { return texts.size() == 4; }, 60.0));
+  EXPECT_EQ(texts, (std::vector<std::string>{"7", "ok", "2", "ok"}));
+}
+
 TEST_F(PositionRowsTest, WithoutTheEntryEachPositionIsATle2geoCall) {
   const std::string tle = fixture()["cases"][0]["tle"];
   HiddenWebView shortCopy, none, old;

@@ -526,6 +526,89 @@ TEST_F(GlobeRendererTest, DrawingInBandsGivesThePictureOfOneThread) {
   }
 }
 
+// A globe nobody drew while its satellites stepped: its first frame shows every sphere where its
+// last step put it, the same pixels as a globe whose spheres were added there. Among them a
+// sphere beside a line in one batch, a batch hidden while it moved, one removed after its moves
+// whose slot a new batch takes, and one moved again after a snapshot was kept.
+TEST_F(GlobeRendererTest, AGlobeFirstDrawnAfterManyStepsShowsEverySphereAtItsLatestPlace) {
+  const globe::CameraState camera = cameraOver(20, 10, 1.6);
+  constexpr int kSpheres = 400;
+  auto place = [](int i, int step) {
+    globe::Sphere s;
+    s.longitude = -40 + std::fmod(i * 7.31 + step * 0.37 * (1 + i % 3), 120.0);
+    s.latitude = -50 + std::fmod(i * 3.77 + step * 0.21, 100.0);
+    s.height = 0.05 + 0.01 * (i % 7);
+    s.radius = i % 9 == 0 ? 0.02 : 0.007;
+    s.color = {static_cast<float>(i % 3) / 2, static_cast<float>(i % 5) / 4, 1.0f,
+               i % 4 == 0 ? 0.6f : 1.0f};
+    s.tag = i;
+    return s;
+  };
+  globe::Polyline line;
+  line.points = {{0.1, 0.1, 0.02}, {0.5, 0.3, 0.02}};
+  line.color = {0, 1, 0, 1};
+  line.width = 3;
+  constexpr int kSteps = 60;
+  constexpr int kPair = 0, kHidden = 1, kRemoved = 2;
+
+  // Steps every sphere through kSteps places without a frame; `kept` holds a snapshot taken
+  // half-way, so the later steps meet batches another holder shares.
+  globe::GlobeView stepped(300, 300);
+  stepped.addLayer(imagery_);
+  stepped.setCamera(camera);
+  std::vector<globe::Handle> handles;
+  for (int i = 0; i < kSpheres; ++i) {
+    std::vector<globe::Shape> shapes{place(i, 0)};
+    if (i == kPair) shapes.push_back(line);
+    handles.push_back(stepped.add(std::move(shapes)));
+  }
+  GlobeRenderer firstLook;
+  const auto atStart = firstLook.render(*stepped.snapshot(), 1.0);
+  stepped.hide({handles[kHidden]});
+  std::shared_ptr<const globe::Snapshot> kept;
+  for (int step = 1; step <= kSteps; ++step) {
+    if (step == kSteps / 2) kept = stepped.snapshot();
+    for (int i = 0; i < kSpheres; ++i)
+      ASSERT_TRUE(stepped.moveSphere(handles[static_cast<size_t>(i)], 0, place(i, step)));
+  }
+  stepped.show({handles[kHidden]});
+  stepped.remove(handles[kRemoved]);
+  const globe::Handle added = stepped.add({place(kSpheres, 0)});
+  // The kept snapshot still shows the places of its moment.
+  for (const auto& batch : *kept->batches) {
+    const auto& s = std::get<globe::Sphere>(batch->shapes[0]);
+    EXPECT_EQ(s.longitude, place(static_cast<int>(s.tag), kSteps / 2 - 1).longitude);
+  }
+
+  // The same globe built at the last places, batch by batch in the same order.
+  globe::GlobeView placed(300, 300);
+  placed.addLayer(imagery_);
+  placed.setCamera(camera);
+  std::vector<globe::Handle> placedHandles;
+  for (int i = 0; i < kSpheres; ++i) {
+    std::vector<globe::Shape> shapes{place(i, kSteps)};
+    if (i == kPair) shapes.push_back(line);
+    placedHandles.push_back(placed.add(std::move(shapes)));
+  }
+  placed.remove(placedHandles[kRemoved]);
+  placed.add({place(kSpheres, 0)});
+
+  const auto snapshot = stepped.snapshot();
+  ASSERT_EQ(snapshot->batches->size(), static_cast<size_t>(kSpheres));
+  EXPECT_EQ(std::get<globe::Sphere>(stepped.batch(added)->shapes[0]).tag, kSpheres);
+  GlobeRenderer drawn, reference;
+  const auto frame = drawn.render(*snapshot, 1.0);
+  const auto expected = reference.render(*placed.snapshot(), 1.0);
+  EXPECT_GT(frame->spheresDrawn, static_cast<size_t>(kSpheres / 2));
+  expectSamePixels(*frame, *expected);
+  // The steps moved the spheres far enough to change the picture.
+  size_t moved = 0;
+  for (int y = 0; y < frame->pixels.height; ++y)
+    for (int x = 0; x < frame->pixels.width; ++x)
+      if (frame->pixels.at(x, y) != atStart->pixels.at(x, y)) ++moved;
+  EXPECT_GT(moved, 1000u);
+}
+
 // A sphere that steps by less than a pixel keeps its drawn disc while the camera holds still;
 // once the camera moves, its disc is drawn where the sphere is now, as by a renderer that never
 // saw the old place.
