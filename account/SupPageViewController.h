@@ -153,7 +153,7 @@ class SupPageViewController : public ui::ViewController,
   std::vector<std::string>& TitleString = member.TitleString;
   std::vector<std::string>& TitleDescription = member.TitleDescription;
   std::vector<std::string>& TitleLink = member.TitleLink;
-  std::vector<int>& TitleStartMark = member.TitleStartMark;
+  std::vector<int64_t>& TitleStartMark = member.TitleStartMark;
   // The member's points total, kept in `myPoints`.
   void showPoints(int points) override { myPoints = points; }
 

@@ -147,7 +147,7 @@ class LeaderViewController : public ui::ViewController,
   int currentlyViewingChatScreen = 0;
   // The title ladder (without links).
   std::vector<std::string> TitleString, TitleDescription;
-  std::vector<int> TitleStartMark;
+  std::vector<int64_t> TitleStartMark;
 
   // --- Exchange and list state ---
 
