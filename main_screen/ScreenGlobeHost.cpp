@@ -182,7 +182,9 @@ class ScreenLocationHost final : public LocationHost {
       s_.tutorials.NewestTutorialButton1->sendTouchUpInside();
   }
   void locationObserverMoved(float latitude, float longitude) override {
-    globefx::copyObserver(*s_.SatListVC, latitude, longitude);
+    // The list screen's copy of the observer is the main screen's single-precision place: the
+    // floats arrive here already rounded and widen exactly.
+    static_cast<ListScreen&>(*s_.SatListVC).setObserver(latitude, longitude);
   }
   void locationFirstFix() override {
     const auto& globe = s_.globeCamera.theViewC;

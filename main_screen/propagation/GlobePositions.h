@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "main_screen/catalogue/PositionList.h"
-#include "satellite_list/SatListViewController.h"
 
 namespace globefx {
 
@@ -62,15 +61,6 @@ inline bool groundPoint(const PositionList& positions, size_t row, float& latitu
 inline bool hasFullPosition(const std::array<std::string, 3>& position) {
   return hasPosition(position) && numberText(position[1]).has_value() &&
          numberText(position[2]).has_value();
-}
-
-// The list screen's copy of the observer takes the main screen's single-precision values.
-// It goes through a call that takes floats: g++ 12.2 at -O2 otherwise widens the unrounded double
-// when a float just made from a double is copied into a double in the same function.
-[[gnu::noinline]] inline void copyObserver(SatListViewController& list, float latitude,
-                                           float longitude) {
-  list.myLat = latitude;
-  list.myLong = longitude;
 }
 
 }  // namespace globefx
