@@ -46,7 +46,7 @@ class ScreenGlobeHost final : public GlobeHost {
   std::weak_ptr<const void> globeLife() override {
     return std::weak_ptr<const void>(s_.weak_from_this());
   }
-  ui::ViewController& globeScreen() override { return s_; }
+  ui::ScreenController& globeScreen() override { return s_; }
   std::pair<float, float> globeObserver() const override {
     return {s_.location.myLat, s_.location.myLong};
   }

@@ -99,7 +99,7 @@ void ViewController::later(double seconds, std::function<void(ViewController&)> 
   later(weak_from_this(), seconds, std::move(step));
 }
 
-void ViewController::later(const std::weak_ptr<ui::ViewController>& weak, double seconds,
+void ViewController::later(const std::weak_ptr<ui::ScreenController>& weak, double seconds,
                            std::function<void(ViewController&)> step) {
   platform::mainQueue().asyncAfter(seconds, whileAlive(weak, std::move(step)));
 }

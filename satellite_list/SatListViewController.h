@@ -40,7 +40,7 @@
 #include "satellite_list/ListSearch.h"
 #include "satellite_list/ListTable.h"
 
-class SatListViewController : public ui::ViewController,
+class SatListViewController : public ui::ScreenController,
                               public ListScreen,
                               public FilterViewDelegate,
                               public ui::TableViewDataSource,
@@ -185,7 +185,7 @@ class SatListViewController : public ui::ViewController,
 
   int TutorialModeOn = 0;
   void setTourStep(int step) override { TutorialModeOn = step; }
-  // --- ListStartUpView: what the start-up and the session hand over (MainScreenInputs.cpp) ---
+  // --- ListStartUpView: what the start-up and the session hand over (ListScreenInputs.cpp) ---
   void setMemberId(int id) override { myID = id; }
   void setFilterPages(const json::Document& pages, const json::Document& defaultFilter) override;
   void setFavourites(std::vector<std::string> favourites) override {

@@ -203,7 +203,7 @@ void SkyView::addArrowNode(int64_t) {
 void SkyView::setUpArView() {
   if (!sceneView || arView) return;
   arView = std::make_shared<platform::ar::SceneView>(
-      sceneView->bounds(), std::make_shared<platform::ar::Scene>(arScene));
+      sceneView->bounds(), std::make_shared<platform::ar::SceneGraph>(arScene));
   sceneView->addSubview(arView);
   // The callback outlives neither the view (whose render thread it runs on) nor the published
   // aim it holds.

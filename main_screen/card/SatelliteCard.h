@@ -26,7 +26,7 @@
 #include "main_screen/card/LaunchedWithCache.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/ColourRules.h"
-#include "platform/ar/Scene.h"
+#include "platform/ar/SceneGraph.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/json/Json.h"
 #include "platform/ui/UIKit.h"
@@ -57,7 +57,7 @@ class CardHost {
   virtual std::pair<double, double> cardObserver() const = 0;
   virtual const std::vector<ColorRule>& cardColourRules() const = 0;
   virtual const std::vector<RgbColor>& cardColourPalette() const = 0;
-  virtual platform::ar::Scene& cardArScene() = 0;
+  virtual platform::ar::SceneGraph& cardArScene() = 0;
   // The globe the card's track is on; null when there is none.
   virtual globe::GlobeView* cardGlobe() = 0;
   // The 62 tle2geo answers of the minute path (fewer when one gives the path up).
