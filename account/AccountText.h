@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/TitleLadder.h"
+
 namespace account {
 
 // --- Forms ---------------------------------------------------------------------------------------
@@ -54,11 +56,6 @@ std::string settingsCountLabel(size_t n);
 std::string satelliteCountText(const std::string& count);
 
 // --- Title ladder --------------------------------------------------------------------------------
-
-struct TitleLadder {
-  std::vector<std::string> titles, descriptions, links;
-  std::vector<int> startMarks;
-};
 
 struct TitleStanding {
   size_t number = 0;  // the current title's number, counted from 1

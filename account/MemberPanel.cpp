@@ -93,8 +93,8 @@ void MemberPanel::viewDidLoad() {
   wireAction(TitleMoreDismiss, up, self, &Panel::TitleMoreDismissAction);
 }
 
-account::TitleLadder MemberPanel::ladder() const {
-  return {TitleString, TitleDescription, TitleLink, TitleStartMark};
+TitleLadder MemberPanel::ladder() const {
+  return {TitleString, TitleStartMark, TitleDescription, TitleLink};
 }
 
 void MemberPanel::showTitleLine(int64_t points) {

@@ -68,14 +68,14 @@ class MemberPanel : public WeakSelf<MemberPanel> {
   void TitleMoreDismissAction();
   // The labels' title line for a points total (unchanged when there is no standing).
   void showTitleLine(int64_t points);
-  account::TitleLadder ladder() const;
+  TitleLadder ladder() const;
 
   // --- The member's profile and the title ladder (the main screen sets them) ---
 
   std::string myName, myPersonal, myEmail, myTP, myTC, mySS, myTPrank, myTCrank, mySSrank;
   int myPoints = 0;
   std::vector<std::string> TitleString, TitleDescription, TitleLink;
-  std::vector<int> TitleStartMark;
+  std::vector<int64_t> TitleStartMark;
   std::string titleLink;
 
   // --- Request state ---

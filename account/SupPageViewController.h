@@ -51,7 +51,7 @@ class SettingsCell : public ui::TableViewCell {
   void bindOutlets(ui::Scene& scene) override;
 };
 
-class SupPageViewController : public ui::ViewController,
+class SupPageViewController : public ui::ScreenController,
                               public AccountPage,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
@@ -135,7 +135,7 @@ class SupPageViewController : public ui::ViewController,
   double PopupAnimate = 0.2;
   int TutorialModeOn = 0;
   void setTourStep(int step) override { TutorialModeOn = step; }
-  // --- AccountPage (MainScreenInputs.cpp) -------------------------------------------------------
+  // --- AccountPage (AccountPageInputs.cpp) -------------------------------------------------------
   void setMemberId(int id) override { myID = id; }
   void showMemberSummary(const MemberSummary& member) override;
   void setTitleLadder(const TitleLadder& ladder) override;
@@ -153,7 +153,7 @@ class SupPageViewController : public ui::ViewController,
   std::vector<std::string>& TitleString = member.TitleString;
   std::vector<std::string>& TitleDescription = member.TitleDescription;
   std::vector<std::string>& TitleLink = member.TitleLink;
-  std::vector<int>& TitleStartMark = member.TitleStartMark;
+  std::vector<int64_t>& TitleStartMark = member.TitleStartMark;
   // The member's points total, kept in `myPoints`.
   void showPoints(int points) override { myPoints = points; }
 

@@ -7,9 +7,9 @@
 #include "common/TimeText.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/Url.h"
+#include "platform/settings/Device.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
-#include "platform/system/Device.h"
 #include "platform/system/Links.h"
 
 namespace {

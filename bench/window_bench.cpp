@@ -41,7 +41,7 @@ constexpr int kSpheres = 25000;
 constexpr int kReplacedPerFrame = 400;
 constexpr int kFrames = 40;
 
-class MainLikeScreen : public ui::ViewController {
+class MainLikeScreen : public ui::ScreenController {
  public:
   std::string sceneName() const override { return "Main"; }
 };

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-std::shared_ptr<platform::ar::Node> lineNode(const platform::ar::Scene& scene,
+std::shared_ptr<platform::ar::Node> lineNode(const platform::ar::SceneGraph& scene,
                                              const platform::ar::Colour& contents, float x1,
                                              float y1, float z1, float x2, float y2, float z2) {
   const double dx = double(x1) - x2, dy = double(y1) - y2, dz = double(z1) - z2;

@@ -8,11 +8,11 @@
 
 #include <memory>
 
-#include "platform/ar/Scene.h"
+#include "platform/ar/SceneGraph.h"
 
 inline constexpr double kLineNodeRadius = 2.0;
 inline constexpr int kLineNodeRadialSegments = 5;
 
-std::shared_ptr<platform::ar::Node> lineNode(const platform::ar::Scene& scene,
+std::shared_ptr<platform::ar::Node> lineNode(const platform::ar::SceneGraph& scene,
                                              const platform::ar::Colour& contents, float x1,
                                              float y1, float z1, float x2, float y2, float z2);

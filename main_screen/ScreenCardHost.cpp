@@ -39,7 +39,7 @@ class ScreenCardHost final : public CardHost {
   const std::vector<RgbColor>& cardColourPalette() const override {
     return s_.spheres.colorPalette;
   }
-  platform::ar::Scene& cardArScene() override { return s_.sky.arScene; }
+  platform::ar::SceneGraph& cardArScene() override { return s_.sky.arScene; }
   globe::GlobeView* cardGlobe() override { return s_.globeCamera.theViewC.get(); }
   std::vector<std::string> cardMinutePathAnswers(const std::string& tle) override {
     return s_.minutePathAnswers(tle);

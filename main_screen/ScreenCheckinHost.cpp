@@ -85,7 +85,7 @@ class ScreenCheckinHost final : public CheckinHost {
   }
   std::optional<checkins::Promotion> checkinPromotion(int64_t oldTotal,
                                                       int64_t newTotal) const override {
-    return checkins::promotionFor(s_.session, oldTotal, newTotal);
+    return checkins::promotionFor(s_.session.titleLadder(), oldTotal, newTotal);
   }
   History checkinTakeHistory() override {
     SessionState& session = s_.session;

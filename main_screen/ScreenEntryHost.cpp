@@ -22,7 +22,7 @@ class ScreenEntryHost final : public EntryHost {
   }
   bool entryListShown() override {
     const auto presented = s_.presentedViewController();
-    return presented && presented == std::static_pointer_cast<ui::ViewController>(s_.SatListVC);
+    return presented && presented == std::static_pointer_cast<ui::ScreenController>(s_.SatListVC);
   }
   void entryDismissChildScreen() override {
     if (s_.presentedViewController()) s_.dismiss(true);

@@ -46,7 +46,7 @@ class ScreenGlobeHost final : public GlobeHost {
   std::weak_ptr<const void> globeLife() override {
     return std::weak_ptr<const void>(s_.weak_from_this());
   }
-  ui::ViewController& globeScreen() override { return s_; }
+  ui::ScreenController& globeScreen() override { return s_; }
   std::pair<float, float> globeObserver() const override {
     return {s_.location.myLat, s_.location.myLong};
   }
@@ -182,7 +182,9 @@ class ScreenLocationHost final : public LocationHost {
       s_.tutorials.NewestTutorialButton1->sendTouchUpInside();
   }
   void locationObserverMoved(float latitude, float longitude) override {
-    globefx::copyObserver(*s_.SatListVC, latitude, longitude);
+    // The list screen's copy of the observer is the main screen's single-precision place: the
+    // floats arrive here already rounded and widen exactly.
+    static_cast<ListScreen&>(*s_.SatListVC).setObserver(latitude, longitude);
   }
   void locationFirstFix() override {
     const auto& globe = s_.globeCamera.theViewC;

@@ -38,7 +38,7 @@ std::unique_ptr<StartUpHost> makeScreenStartUpHost(ViewController& screen) {
 }
 
 void ViewController::viewDidLoad() {
-  ui::ViewController::viewDidLoad();
+  ui::ScreenController::viewDidLoad();
   if (startsUpOnLoad()) {
     startUp.run();
     return;

@@ -2,6 +2,9 @@
 #include "main_screen/ViewController.h"
 
 #include <map>
+#include <optional>
+#include <tuple>
+#include <type_traits>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
@@ -14,6 +17,23 @@ template <class T>
 void bindOutlet(ui::Scene& scene, std::shared_ptr<T>& field, const char* name) {
   field = scene.outlet<T>(name);
 }
+
+// The screen's objects that hold outlets of its scene, in the order they are declared: their
+// names, the bound check and the binding all go through this one list.
+constexpr auto kOutletObjects = std::make_tuple(
+    &ViewController::feed, &ViewController::card, &ViewController::events, &ViewController::sky,
+    &ViewController::globeCamera, &ViewController::location, &ViewController::checkins,
+    &ViewController::menu, &ViewController::tutorials, &ViewController::banner);
+
+// Calls `visit(member)` with each member pointer of kOutletObjects, in order.
+template <class Visit>
+void forEachOutletObject(Visit&& visit) {
+  std::apply([&](auto... member) { (visit(member), ...); }, kOutletObjects);
+}
+
+// The class of the object a member pointer of kOutletObjects names.
+template <class Member>
+using OutletObject = std::remove_cvref_t<decltype(std::declval<ViewController&>().*Member{})>;
 
 }  // namespace
 
@@ -33,15 +53,10 @@ const std::vector<std::string>& ViewController::outletNames() {
 #include "main_screen/Outlets.inc"
 #undef X
     };
-    const auto& card = SatelliteCard::outletNames();
-    all.insert(all.end(), card.begin(), card.end());
-    for (const auto* names :
-         {&ConjunctionEvents::outletNames(), &CheckIns::outletNames(), &SkyView::outletNames(),
-          &GlobeCamera::outletNames(), &ObserverLocation::outletNames(), &Tutorials::outletNames(),
-          &MainMenu::outletNames(), &WaitBanner::outletNames()})
-      all.insert(all.end(), names->begin(), names->end());
-    const auto& feed = CatalogueFeed::outletNames();
-    all.insert(all.end(), feed.begin(), feed.end());
+    forEachOutletObject([&](auto member) {
+      const auto& names = OutletObject<decltype(member)>::outletNames();
+      all.insert(all.end(), names.begin(), names.end());
+    });
     return all;
   }();
   return names;
@@ -52,32 +67,18 @@ bool ViewController::isOutletBound(const std::string& name) const {
   if (name == #field) return field != nullptr;
 #include "main_screen/Outlets.inc"
 #undef X
-  if (const auto bound = sky.isOutletBound(name)) return *bound;
-  if (const auto bound = globeCamera.isOutletBound(name)) return *bound;
-  if (const auto bound = location.isOutletBound(name)) return *bound;
-  if (const auto bound = card.isOutletBound(name)) return *bound;
-  if (const auto bound = events.isOutletBound(name)) return *bound;
-  if (const auto bound = checkins.isOutletBound(name)) return *bound;
-  if (const auto bound = tutorials.isOutletBound(name)) return *bound;
-  if (const auto bound = menu.isOutletBound(name)) return *bound;
-  if (const auto bound = banner.isOutletBound(name)) return *bound;
-  return feed.isOutletBound(name).value_or(false);
+  std::optional<bool> bound;
+  forEachOutletObject([&](auto member) {
+    if (!bound) bound = (this->*member).isOutletBound(name);
+  });
+  return bound.value_or(false);
 }
 
 void ViewController::bindOutlets(ui::Scene& scene) {
 #define X(field) bindOutlet(scene, field, #field);
 #include "main_screen/Outlets.inc"
 #undef X
-  card.bindOutlets(scene);
-  events.bindOutlets(scene);
-  checkins.bindOutlets(scene);
-  sky.bindOutlets(scene);
-  globeCamera.bindOutlets(scene);
-  location.bindOutlets(scene);
-  feed.bindOutlets(scene);
-  tutorials.bindOutlets(scene);
-  menu.bindOutlets(scene);
-  banner.bindOutlets(scene);
+  forEachOutletObject([&](auto member) { (this->*member).bindOutlets(scene); });
   wireActions(scene);
 }
 
@@ -99,7 +100,7 @@ void ViewController::later(double seconds, std::function<void(ViewController&)> 
   later(weak_from_this(), seconds, std::move(step));
 }
 
-void ViewController::later(const std::weak_ptr<ui::ViewController>& weak, double seconds,
+void ViewController::later(const std::weak_ptr<ui::ScreenController>& weak, double seconds,
                            std::function<void(ViewController&)> step) {
   platform::mainQueue().asyncAfter(seconds, whileAlive(weak, std::move(step)));
 }

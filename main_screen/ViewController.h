@@ -62,7 +62,7 @@
 #include "main_screen/tutorials/Tutorials.h"
 #include "main_screen/tutorials/WaitBanner.h"
 #include "news/NewsViewController.h"
-#include "platform/ar/Scene.h"
+#include "platform/ar/SceneGraph.h"
 #include "platform/ar/SceneView.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/js/HiddenWebView.h"
@@ -101,7 +101,7 @@ std::unique_ptr<LifecycleHost> makeScreenLifecycleHost(ViewController& screen);
 // The main screen's answers to its start-up sequence.
 std::unique_ptr<StartUpHost> makeScreenStartUpHost(ViewController& screen);
 
-class ViewController : public ui::ViewController,
+class ViewController : public ui::ScreenController,
                        public ui::TableViewDataSource,
                        public ui::TableViewDelegate,
                        public SatDelegate,
@@ -350,7 +350,7 @@ class ViewController : public ui::ViewController,
     return whileAlive(weak_from_this(), std::move(step));
   }
   template <class Step>
-  static auto whileAlive(std::weak_ptr<ui::ViewController> weak, Step step) {
+  static auto whileAlive(std::weak_ptr<ui::ScreenController> weak, Step step) {
     return [weak = std::move(weak), step = std::move(step)](auto&&... args) {
       if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
         step(*self, std::forward<decltype(args)>(args)...);
@@ -359,7 +359,7 @@ class ViewController : public ui::ViewController,
   // Runs `step` on the main queue after `seconds`, unless this screen is gone by then.
   void later(double seconds, std::function<void(ViewController&)> step);
   // The same for the screen `weak` names; from any thread (a reply's completion).
-  static void later(const std::weak_ptr<ui::ViewController>& weak, double seconds,
+  static void later(const std::weak_ptr<ui::ScreenController>& weak, double seconds,
                     std::function<void(ViewController&)> step);
 
   // Set once this screen made itself the notification centre's delegate.

@@ -2,13 +2,13 @@
 // the globe and choosing the report version shown.
 #include "common/EventTexts.h"
 #include "common/ScreenActions.h"
+#include "common/SectionCell.h"
 #include "common/filter/FilteredSearch.h"
 #include "news/EventCells.h"
 #include "news/NewsViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 #include "platform/ui/TextBounds.h"
-#include "satellite_list/ListCellTypes.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "news/NewsViewController.h"
 
 #include "common/ScreenActions.h"
+#include "common/SectionCell.h"
 #include "news/NewsCells.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
-#include "satellite_list/ListCellTypes.h"
 
 namespace {
 constexpr double kTickInterval = 1.0;

@@ -39,7 +39,7 @@
 class NewsCell;
 class NewsTextCell;
 
-class NewsViewController : public ui::ViewController,
+class NewsViewController : public ui::ScreenController,
                            public FilterViewDelegate,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
@@ -48,7 +48,7 @@ class NewsViewController : public ui::ViewController,
                            public NewsScreen {
  public:
   NewsViewController();
-  // --- NewsScreen (MainScreenInputs.cpp) --------------------------------------------------------
+  // --- NewsScreen (NewsScreenInputs.cpp) --------------------------------------------------------
   void setFilterPages(const json::Document& pages, const json::Document& defaultFilter) override;
   void setArticleRules(std::vector<json::Document> rules) override { newsCache = std::move(rules); }
   std::string sceneName() const override { return "News"; }

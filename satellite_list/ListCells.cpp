@@ -30,12 +30,6 @@ void SatGroupCell::bindOutlets(ui::Scene& scene) {
   GoTo = scene.outlet<ui::Button>("GoTo");
 }
 
-void SectionCell::bindOutlets(ui::Scene& scene) {
-  FilterCellEventSort = scene.outlet<ui::Button>("FilterCellEventSort");
-  FilterCellEventFilter = scene.outlet<ui::Button>("FilterCellEventFilter");
-  Count = scene.outlet<ui::Label>("Count");
-}
-
 namespace {
 
 constexpr double kRuleAlpha = 0.75;

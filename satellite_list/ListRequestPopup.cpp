@@ -6,9 +6,9 @@
 #include "common/ScreenActions.h"
 #include "common/TimeText.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/settings/Device.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
-#include "platform/system/Device.h"
 #include "satellite_list/DimmedPopup.h"
 
 namespace {

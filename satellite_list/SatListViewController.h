@@ -40,7 +40,7 @@
 #include "satellite_list/ListSearch.h"
 #include "satellite_list/ListTable.h"
 
-class SatListViewController : public ui::ViewController,
+class SatListViewController : public ui::ScreenController,
                               public ListScreen,
                               public FilterViewDelegate,
                               public ui::TableViewDataSource,
@@ -178,14 +178,19 @@ class SatListViewController : public ui::ViewController,
   std::vector<std::string> purposeIDs, purposeList, purposeCounts, purposeDesc, purposeWeblink,
       purposeImagelink, countryIDs, countryList, countryCounts, countryDesc;
   std::vector<std::shared_ptr<const ui::Image>> purposeImageBin;
+  // The debris category's index, -1 when none. Kept under this name with the category copies the
+  // main screen hands over, though no row of this screen reads it yet.
   int debrisIndex = -1;
 
+  // 1 while an on-demand fetch the main screen started for this screen is awaited, else 0
+  // (setSatDataAwaited). Kept under this name as this screen's side of the fetch hand-over; its
+  // waits go through the fetch's own completion, so nothing here reads it.
   int checkIfSatDataNeededBool = 0;
   std::vector<std::string> checkDist, checkName, checkCountry, checkPurpose, checkID, checkinData;
 
   int TutorialModeOn = 0;
   void setTourStep(int step) override { TutorialModeOn = step; }
-  // --- ListStartUpView: what the start-up and the session hand over (MainScreenInputs.cpp) ---
+  // --- ListStartUpView: what the start-up and the session hand over (ListScreenInputs.cpp) ---
   void setMemberId(int id) override { myID = id; }
   void setFilterPages(const json::Document& pages, const json::Document& defaultFilter) override;
   void setFavourites(std::vector<std::string> favourites) override {

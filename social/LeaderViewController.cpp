@@ -330,7 +330,7 @@ void LeaderViewController::parseLeaderReplies(const std::string& reply) {
   // The lists belong to the table: a reply handed over from another thread waits its turn on
   // the main queue.
   if (!platform::mainQueue().isMainThread()) {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    std::weak_ptr<ui::ScreenController> weak = weak_from_this();
     platform::mainQueue().async([weak, reply] {
       if (auto self = std::dynamic_pointer_cast<LeaderViewController>(weak.lock()))
         self->parseLeaderReplies(reply);

@@ -42,7 +42,7 @@
 #include "social/LeaderCells.h"
 #include "social/LeaderEntries.h"
 
-class LeaderViewController : public ui::ViewController,
+class LeaderViewController : public ui::ScreenController,
                              public ui::TableViewDataSource,
                              public ui::TableViewDelegate,
                              public ui::SearchBarDelegate,
@@ -59,7 +59,7 @@ class LeaderViewController : public ui::ViewController,
   // friends reply into the friend lists; the first run past a friends reply also loads the
   // stored unread flags and chat history.
   void parseLeaderReplies(const std::string& reply);
-  // --- LeaderboardScreen (MainScreenInputs.cpp) ---
+  // --- LeaderboardScreen (LeaderboardInputs.cpp) ---
   void setMemberId(int id) override;
   void setMemberName(const std::string& name) override;
   void setTitleLadder(const TitleLadder& ladder) override;
@@ -147,7 +147,7 @@ class LeaderViewController : public ui::ViewController,
   int currentlyViewingChatScreen = 0;
   // The title ladder (without links).
   std::vector<std::string> TitleString, TitleDescription;
-  std::vector<int> TitleStartMark;
+  std::vector<int64_t> TitleStartMark;
 
   // --- Exchange and list state ---
 

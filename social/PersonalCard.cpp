@@ -35,7 +35,7 @@ void hideLater(const std::shared_ptr<ui::View>& popup, const std::shared_ptr<ui:
 // The title for a number of points: the title before the first start mark above the points,
 // the top title when no mark is above them, none below the first mark.
 std::string titleFor(long long points, const std::vector<std::string>& names,
-                     const std::vector<int>& marks, size_t descriptions) {
+                     const std::vector<int64_t>& marks, size_t descriptions) {
   const size_t n = std::min({names.size(), marks.size(), descriptions});
   if (n == 0) return "";
   size_t k = 0;

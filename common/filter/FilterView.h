@@ -46,7 +46,7 @@ class FilterCell : public ui::TableViewCell {
   void bindOutlets(ui::Scene& scene) override;
 };
 
-class FilterView : public ui::ViewController,
+class FilterView : public ui::ScreenController,
                    public ui::TableViewDataSource,
                    public ui::TableViewDelegate,
                    public ui::SearchBarDelegate {

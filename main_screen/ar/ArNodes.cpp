@@ -33,9 +33,9 @@ std::shared_ptr<platform::ar::Node> makeArSatelliteNode(const ArSatelliteRow& ro
                                                         const std::vector<RgbColor>& palette) {
   if (row.orbit <= 0) return nullptr;
   if (row.position[0] == "0" || row.position[0] == "null") return nullptr;
-  const auto latitude = globefx::numberText(row.position[0]);
-  const auto longitude = globefx::numberText(row.position[1]);
-  const auto height = globefx::numberText(row.position[2]);
+  const auto latitude = globefx::positionNumber(row.position[0]);
+  const auto longitude = globefx::positionNumber(row.position[1]);
+  const auto height = globefx::positionNumber(row.position[2]);
   if (!latitude || !longitude || !height) return nullptr;
 
   const ArPlacement at =

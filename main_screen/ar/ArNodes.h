@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "common/SharedTypes.h"
-#include "platform/ar/Scene.h"
+#include "platform/ar/SceneGraph.h"
 
 inline constexpr double kArMaxRangeKm = 13000.0;
 // The observer's degrees to radians in every AR direction (this approximation, not pi).

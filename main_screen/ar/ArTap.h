@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ar/Scene.h"
+#include "platform/ar/SceneGraph.h"
 
 // A point projected into the view: x and y in view points, z the depth (0 near, 1 far).
 struct ArViewPoint {

@@ -8,11 +8,11 @@
 
 #include "common/LaterWhileAlive.h"
 #include "common/ObserverPlace.h"
-#include "main_screen/OutletLists.h"
 #include "main_screen/ar/ArNodes.h"
 #include "main_screen/ar/ArTap.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 
@@ -203,7 +203,7 @@ void SkyView::addArrowNode(int64_t) {
 void SkyView::setUpArView() {
   if (!sceneView || arView) return;
   arView = std::make_shared<platform::ar::SceneView>(
-      sceneView->bounds(), std::make_shared<platform::ar::Scene>(arScene));
+      sceneView->bounds(), std::make_shared<platform::ar::SceneGraph>(arScene));
   sceneView->addSubview(arView);
   // The callback outlives neither the view (whose render thread it runs on) nor the published
   // aim it holds.

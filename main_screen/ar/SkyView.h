@@ -25,7 +25,7 @@
 #include "main_screen/ar/ArConfiguration.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/ColourRules.h"
-#include "platform/ar/Scene.h"
+#include "platform/ar/SceneGraph.h"
 #include "platform/ar/SceneView.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/ui/UIKit.h"
@@ -83,7 +83,7 @@ class SkyView {
   ArConfiguration configuration;
   // The scene the view shows: every AR node (satellites, events, the arrow, the card's minute
   // path, tracks) hangs under its root node.
-  platform::ar::Scene arScene;
+  platform::ar::SceneGraph arScene;
   // What the render thread reads to turn the arrow: the arrow and its target, published by the
   // main thread whenever the arrow, the card's row, the last event flight or their nodes change.
   // The nodes are only compared and copied there, never read.

@@ -70,7 +70,7 @@ void SatelliteCard::drawMinutePath(const std::string& satId) {
   const platform::ar::Colour colour = arColour(match.slot, host_.cardColourPalette());
 
   const MinutePathPlan plan = planMinutePath(points);
-  platform::ar::Scene& arScene = host_.cardArScene();
+  platform::ar::SceneGraph& arScene = host_.cardArScene();
   const auto root = arScene.rootNode();
   for (const int minute : plan.labels) {
     const platform::ar::Vector3& at = points.at(minute);

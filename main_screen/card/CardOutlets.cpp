@@ -1,8 +1,8 @@
 // The card's outlets by name, and the wiring of its buttons, taps and swipes.
 #include <initializer_list>
 
-#include "main_screen/OutletLists.h"
 #include "main_screen/card/SatelliteCard.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 
@@ -21,9 +21,10 @@ constexpr const char* kCdmPopupShareButton = "CdmPopupShareButton";
   X(MultiSelectButton)                                                                             \
   X(Popup)                                                                                         \
   X(PopupBottom)                                                                                   \
-  X(PopupLabel) X(PopupLabel2) X(PopupTag) X(PopupTagHeightPriority) X(PopupLaunch)                \
-      X(PopupLaunch2) X(PopupNorad) X(PopupIntldes) X(PopupChecks) X(PopupPoints) X(PopupWeblink)  \
-          X(PopupFavorite) X(PopupGoToSat) X(PopupImage) X(PopupImageWidth) X(PopupImageExpanded)  \
+  X(PopupLabel)                                                                                    \
+  X(PopupLabel2) X(PopupTag) X(PopupTagHeightPriority) X(PopupLaunch) X(PopupLaunch2)              \
+      X(PopupNorad) X(PopupIntldes) X(PopupChecks) X(PopupPoints) X(PopupWeblink) X(PopupFavorite) \
+          X(PopupGoToSat) X(PopupImage) X(PopupImageWidth) X(PopupImageExpanded)                   \
               X(PopupDescription) X(PopupDescriptionScrollView)                                    \
                   X(PopupDescriptionScrollViewHeight) X(IconTrayMargin) X(IconTrayHeight)          \
                       X(NextPassHeight) X(LaunchImageContainerWidth) X(ExtraSatDetailsTextView)    \

@@ -16,9 +16,9 @@ MinutePathAnswer readMinutePathAnswer(std::string_view text) {
     answer.kind = MinutePathAnswer::Kind::givesUp;
     return answer;
   }
-  const auto latitude = globefx::numberText(pieces->latitude);
-  const auto longitude = globefx::numberText(pieces->longitude);
-  const auto height = globefx::numberText(pieces->height);
+  const auto latitude = globefx::positionNumber(pieces->latitude);
+  const auto longitude = globefx::positionNumber(pieces->longitude);
+  const auto height = globefx::positionNumber(pieces->height);
   if (!latitude || !longitude || !height) return answer;
   answer.kind = MinutePathAnswer::Kind::point;
   answer.latitude = *latitude;

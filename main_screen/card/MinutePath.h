@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ar/Scene.h"
+#include "platform/ar/SceneGraph.h"
 
 // Minutes asked for (0 to 61) and the minutes that carry a label.
 inline constexpr int kMinutePathCalls = 62;

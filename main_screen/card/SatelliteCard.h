@@ -26,7 +26,7 @@
 #include "main_screen/card/LaunchedWithCache.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/ColourRules.h"
-#include "platform/ar/Scene.h"
+#include "platform/ar/SceneGraph.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/json/Json.h"
 #include "platform/ui/UIKit.h"
@@ -57,7 +57,7 @@ class CardHost {
   virtual std::pair<double, double> cardObserver() const = 0;
   virtual const std::vector<ColorRule>& cardColourRules() const = 0;
   virtual const std::vector<RgbColor>& cardColourPalette() const = 0;
-  virtual platform::ar::Scene& cardArScene() = 0;
+  virtual platform::ar::SceneGraph& cardArScene() = 0;
   // The globe the card's track is on; null when there is none.
   virtual globe::GlobeView* cardGlobe() = 0;
   // The 62 tle2geo answers of the minute path (fewer when one gives the path up).
@@ -135,6 +135,9 @@ class SatelliteCard : public ui::TableViewDataSource, public ui::TableViewDelega
   std::string selectedID;
   int64_t popupIsFav = 0;
   int64_t PurposeIndexForWeblink = -1;
+  // "0", or a fetched category description waiting to be shown. Kept under this name as part of
+  // the card's recorded state, though nothing waits on it: a fetched description goes straight to
+  // the card's label and the list screen's copy, so it stays "0".
   std::string fetchPurposeDescHelperBool = "0";
   int64_t ViewingPopupLaunchedList = 0;
   std::vector<std::string> LaunchedWithData;
@@ -164,6 +167,9 @@ class SatelliteCard : public ui::TableViewDataSource, public ui::TableViewDelega
   std::vector<std::string> multiGoToSatBin;
   int64_t multiGoToSatIndex = 0;
   int64_t MultiSelectEnabled = 0;
+  // "0", or the random satellite picked and not yet opened. Kept under this name as part of the
+  // card's recorded state, though nothing waits on it: the random pick's reply opens the satellite
+  // itself, so it stays "0".
   std::string pickRandomSatBool = "0";
   // goToIdList calls so far: the fetch wait of an older list ends when a newer one starts.
   uint64_t goToRequest = 0;

@@ -26,7 +26,7 @@
 
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/catalogue/PositionList.h"
-#include "platform/ar/Scene.h"
+#include "platform/ar/SceneGraph.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/ui/UIKit.h"
 

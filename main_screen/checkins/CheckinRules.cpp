@@ -8,7 +8,6 @@
 
 #include "common/TextSplit.h"
 #include "common/ViewHelpers.h"
-#include "main_screen/session/SessionState.h"
 
 namespace checkins {
 
@@ -222,12 +221,12 @@ ui::AttributedText failureBanner() {
   return {run("CHECK-IN FAILED", kTextSize)};
 }
 
-std::optional<Promotion> promotionFor(const SessionState& session, int64_t oldTotal,
+std::optional<Promotion> promotionFor(const TitleLadder& ladder, int64_t oldTotal,
                                       int64_t newTotal) {
-  const size_t titles = std::min({session.TitleString.size(), session.TitleStartMark.size(),
-                                  session.TitleDescription.size(), session.TitleLink.size()});
+  const size_t titles = std::min({ladder.titles.size(), ladder.startMarks.size(),
+                                  ladder.descriptions.size(), ladder.links.size()});
   if (titles == 0) return std::nullopt;
-  const auto& marks = session.TitleStartMark;
+  const auto& marks = ladder.startMarks;
   // The title a total holds: the one before the first mark above it; -1 below the first mark.
   const auto held = [&](int64_t total) {
     size_t k = 0;
@@ -239,14 +238,14 @@ std::optional<Promotion> promotionFor(const SessionState& session, int64_t oldTo
   if (reached <= before || reached < 0) return std::nullopt;
   const auto at = static_cast<size_t>(reached);
   Promotion promotion;
-  if (before >= 0) promotion.prevTitle = session.TitleString[static_cast<size_t>(before)];
-  promotion.postTitle = session.TitleString[at];
-  promotion.body = session.TitleDescription[at];
-  promotion.link = session.TitleLink[at];
+  if (before >= 0) promotion.prevTitle = ladder.titles[static_cast<size_t>(before)];
+  promotion.postTitle = ladder.titles[at];
+  promotion.body = ladder.descriptions[at];
+  promotion.link = ladder.links[at];
   promotion.imageNumber = reached + 1;
   if (at + 1 < titles)
     promotion.upcoming = "NEXT PROMOTION IN " + std::to_string(marks[at + 1] - newTotal) +
-                         " POINTS:\n" + session.TitleString[at + 1];
+                         " POINTS:\n" + ladder.titles[at + 1];
   return promotion;
 }
 

@@ -20,9 +20,8 @@
 #include <vector>
 
 #include "common/TextSplit.h"
+#include "common/TitleLadder.h"
 #include "platform/ui/Text.h"
-
-struct SessionState;
 
 namespace checkins {
 
@@ -114,7 +113,7 @@ struct Promotion {
 };
 // The promotion when the total moves from `oldTotal` to `newTotal` past one or more marks of the
 // ladder, naming the title actually reached; nothing when no mark is crossed.
-std::optional<Promotion> promotionFor(const SessionState& session, int64_t oldTotal,
+std::optional<Promotion> promotionFor(const TitleLadder& ladder, int64_t oldTotal,
                                       int64_t newTotal);
 
 }  // namespace checkins

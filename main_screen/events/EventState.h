@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/SharedTypes.h"
-#include "platform/ar/Scene.h"
+#include "platform/ar/SceneGraph.h"
 #include "platform/globe/GlobeView.h"
 
 struct EventState {

@@ -43,9 +43,9 @@ void GlobeCamera::flyToSatellite(int64_t row) {
     return;
   }
   const auto& position = catalogue_.posList[row];
-  const double satLat = *globefx::numberText(position[0]);
-  const double satLon = *globefx::numberText(position[1]);
-  const double heightKm = *globefx::numberText(position[2]);
+  const double satLat = *globefx::positionNumber(position[0]);
+  const double satLon = *globefx::positionNumber(position[1]);
+  const double heightKm = *globefx::positionNumber(position[2]);
   const double d =
       distanceBetween(degreesFromSatellite(camera.latitude), degreesFromSatellite(camera.longitude),
                       degreesFromSatellite(satLat), degreesFromSatellite(satLon), "K");
@@ -68,8 +68,8 @@ void GlobeCamera::flyToSatellite(int64_t row) {
     const std::string cameraLon = json::formatDouble(camera.longitude);
     const std::string midLat = midpointLatitude(cameraLat, cameraLon, position[0], position[1]);
     const std::string midLon = midpointLongitude(cameraLat, cameraLon, position[0], position[1]);
-    theViewC->flyTo(degreesFromSatellite(globefx::numberText(midLon).value_or(0)),
-                    degreesFromSatellite(globefx::numberText(midLat).value_or(0)), 1.2,
+    theViewC->flyTo(degreesFromSatellite(globefx::positionNumber(midLon).value_or(0)),
+                    degreesFromSatellite(globefx::positionNumber(midLat).value_or(0)), 1.2,
                     camera.heading, animateTime * 0.75);
     later(animateTime * 0.75, [row, token](GlobeCamera& self) {
       if (self.goToCount == token) self.finishSatelliteFlight(row, token);
@@ -81,7 +81,7 @@ void GlobeCamera::flyToSatellite(int64_t row) {
 void GlobeCamera::settleSatelliteZoom(int64_t row, int64_t token, double longitude,
                                       double latitude) {
   if (!theViewC || row >= static_cast<int64_t>(catalogue_.posList.size())) return;
-  const auto height = globefx::numberText(catalogue_.posList[row][2]);
+  const auto height = globefx::positionNumber(catalogue_.posList[row][2]);
   if (!height || !globefx::hasPosition(catalogue_.posList[row])) return;
   theViewC->flyTo(longitude, latitude, *height / 6371.0 + 0.2, theViewC->camera().heading,
                   animateTime * 0.3);
@@ -92,9 +92,9 @@ void GlobeCamera::finishSatelliteFlight(int64_t row, int64_t token) {
       !globefx::hasFullPosition(catalogue_.posList[row]))
     return;
   const auto& position = catalogue_.posList[row];
-  theViewC->flyTo(degreesFromSatellite(*globefx::numberText(position[1])),
-                  degreesFromSatellite(*globefx::numberText(position[0])),
-                  *globefx::numberText(position[2]) / 6371.0 + 0.2, theViewC->camera().heading,
+  theViewC->flyTo(degreesFromSatellite(*globefx::positionNumber(position[1])),
+                  degreesFromSatellite(*globefx::positionNumber(position[0])),
+                  *globefx::positionNumber(position[2]) / 6371.0 + 0.2, theViewC->camera().heading,
                   animateTime * 0.75);
 }
 

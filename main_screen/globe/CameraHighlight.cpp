@@ -66,7 +66,7 @@ void GlobeCamera::blinkHighlight(int64_t row, int64_t count, globe::Sphere spher
     return;
   }
   if (host_.globeCardRow() != -1 && globefx::hasPosition(catalogue_.posList[row])) {
-    if (const auto km = globefx::numberText(catalogue_.posList[row][2]))
+    if (const auto km = globefx::positionNumber(catalogue_.posList[row][2]))
       host_.globeCardAltitude(*km);
   }
   later(kBlinkSeconds, [row, count, sphere, handle, blinkSize, generation](GlobeCamera& self) {

@@ -42,7 +42,7 @@ class GlobeHost {
   // Delayed steps, controls and joysticks reach the globe only while this lives.
   virtual std::weak_ptr<const void> globeLife() = 0;
   // The screen the joysticks' hosts are children of.
-  virtual ui::ViewController& globeScreen() = 0;
+  virtual ui::ScreenController& globeScreen() = 0;
   // The observer's latitude and longitude in degrees.
   virtual std::pair<float, float> globeObserver() const = 0;
   virtual const std::vector<ColorRule>& globeColourRules() const = 0;
@@ -124,7 +124,7 @@ class GlobeCamera {
   // The current highlight; a blink step of an older one ends.
   uint64_t highlightGeneration = 0;
   // The three joystick hosts once made (altitude, position, orientation).
-  std::vector<std::shared_ptr<ui::ViewController>> joystickHosts;
+  std::vector<std::shared_ptr<ui::ScreenController>> joystickHosts;
 
   // --- Outlets -----------------------------------------------------------------------------------
   std::shared_ptr<ui::Button> GoToMe, Geostationary;

@@ -84,11 +84,11 @@ void GlobeCamera::onGlobeObjectSelected(const globe::Selection& selection) {
       if (row >= catalogue_.componentObjects.size() || catalogue_.componentObjects[row] != handle)
         return;
       if (row < catalogue_.posList.size() && globefx::hasPosition(catalogue_.posList[row]) &&
-          globefx::numberText(catalogue_.posList[row][1])) {
+          globefx::positionNumber(catalogue_.posList[row][1])) {
         const double lat =
-            *globefx::numberText(catalogue_.posList[row][0]) * 180.0 / std::numbers::pi;
+            *globefx::positionNumber(catalogue_.posList[row][0]) * 180.0 / std::numbers::pi;
         const double lon =
-            *globefx::numberText(catalogue_.posList[row][1]) * 180.0 / std::numbers::pi;
+            *globefx::positionNumber(catalogue_.posList[row][1]) * 180.0 / std::numbers::pi;
         if (distanceBetween(cameraLat, cameraLon, lat, lon, "K") <= kSelectableKm)
           selectGlobeObject(static_cast<int64_t>(row));
       }

@@ -62,7 +62,7 @@ std::shared_ptr<window::JoystickView> GlobeJoystickView::body() const {
 }
 
 void JoystickHost::viewDidLoad() {
-  ui::ViewController::viewDidLoad();
+  ui::ScreenController::viewDidLoad();
   joystickView_ = rootView_.body();
   view()->addSubview(joystickView_);
   placeJoystick();

@@ -56,7 +56,7 @@ struct GlobeJoystickView {
 };
 
 // The screen that hosts one joystick; it keeps the joystick (and so its timer) alive.
-class JoystickHost : public ui::ViewController {
+class JoystickHost : public ui::ScreenController {
  public:
   explicit JoystickHost(GlobeJoystickView rootView) : rootView_(std::move(rootView)) {}
   const GlobeJoystickView& rootView() const { return rootView_; }

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "main_screen/catalogue/PositionList.h"
-#include "satellite_list/SatListViewController.h"
 
 namespace globefx {
 
@@ -21,7 +20,7 @@ inline constexpr double kSatellitePi = 3.1415;
 inline constexpr double kObserverPi = 3.14159;
 
 // The whole text as a finite number; nothing otherwise.
-inline std::optional<double> numberText(std::string_view text) {
+inline std::optional<double> positionNumber(std::string_view text) {
   if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -32,12 +31,12 @@ inline std::optional<double> numberText(std::string_view text) {
 
 // The text as a 32-bit number, 0 when it is not one.
 inline float floatText(std::string_view text) {
-  return static_cast<float>(numberText(text).value_or(0.0));
+  return static_cast<float>(positionNumber(text).value_or(0.0));
 }
 
 // True when the row's latitude text holds a position.
 inline bool hasPosition(const std::array<std::string, 3>& position) {
-  return position[0] != "0" && position[0] != "null" && numberText(position[0]).has_value();
+  return position[0] != "0" && position[0] != "null" && positionNumber(position[0]).has_value();
 }
 
 // The row's ground point as floatText() reads its latitude and longitude texts, false where
@@ -60,17 +59,8 @@ inline bool groundPoint(const PositionList& positions, size_t row, float& latitu
 
 // True when, besides, the longitude and the height read as numbers (what a flight needs).
 inline bool hasFullPosition(const std::array<std::string, 3>& position) {
-  return hasPosition(position) && numberText(position[1]).has_value() &&
-         numberText(position[2]).has_value();
-}
-
-// The list screen's copy of the observer takes the main screen's single-precision values.
-// It goes through a call that takes floats: g++ 12.2 at -O2 otherwise widens the unrounded double
-// when a float just made from a double is copied into a double in the same function.
-[[gnu::noinline]] inline void copyObserver(SatListViewController& list, float latitude,
-                                           float longitude) {
-  list.myLat = latitude;
-  list.myLong = longitude;
+  return hasPosition(position) && positionNumber(position[1]).has_value() &&
+         positionNumber(position[2]).has_value();
 }
 
 }  // namespace globefx

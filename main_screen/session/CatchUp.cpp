@@ -13,9 +13,9 @@
 #include "main_screen/session/Session.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/UrlSession.h"
+#include "platform/settings/Device.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
-#include "platform/system/Device.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The menu's outlets by name, the wiring of its buttons, and the way its delayed steps reach it.
-#include "main_screen/OutletLists.h"
 #include "main_screen/session/MainMenu.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/OutletLists.h"
 
 // Every outlet of the header and menu: X(field).
 #define ORB_MENU_OUTLETS(X)                                                              \
   X(Header)                                                                              \
   X(HeaderTop)                                                                           \
   X(HeaderGradientBackground)                                                            \
-  X(LabelGradientBackground) X(SatList) X(News) X(Leaders) X(Contact) X(UnreadChatBadge) \
-      X(UnreadChatBadgePosition) X(NotificationSymbol) X(RightMainMenuButton)            \
-          X(RightMainButtonColumnHeight)
+  X(LabelGradientBackground)                                                             \
+  X(SatList) X(News) X(Leaders) X(Contact) X(UnreadChatBadge) X(UnreadChatBadgePosition) \
+      X(NotificationSymbol) X(RightMainMenuButton) X(RightMainButtonColumnHeight)
 
 MainMenu::MainMenu(Session& session, MenuHost& host) : session_(session), host_(host) {}
 

@@ -94,10 +94,10 @@ class Session : public SessionState {
   // the description and tag lists are replaced, never appended to; a notice whose id is not
   // empty, not "-1" and not the stored one is saved to "LastNotification.txt" and then shown.
   void applyNewsBundle(const json::Reader& bundle);
+  // The title ladder as the child screens and the check-in promotions take it.
+  TitleLadder titleLadder() const;
 
  private:
-  // The title ladder as the child screens take it.
-  TitleLadder titleLadder() const;
   // Runs `work` now on the main thread, else on the main queue while the host lives.
   void writeOnMainQueue(std::function<void(Session&)> work);
   // Runs `step` on the main queue after `seconds` while the host lives (from any thread).

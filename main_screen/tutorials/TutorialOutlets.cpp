@@ -1,8 +1,8 @@
 // The guides' and popups' outlets by name, the wiring of their buttons and taps, and the way their
 // delayed steps reach them.
-#include "main_screen/OutletLists.h"
 #include "main_screen/tutorials/Tutorials.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 
@@ -16,19 +16,19 @@ constexpr const char* kNotificationDismissButton = "NotificationDismissButton";
 }  // namespace
 
 // Every outlet of the guides and popups: X(field).
-#define ORB_TUTORIAL_OUTLETS(X)                                                               \
-  X(HelpLabel)                                                                                \
-  X(HelpMenu)                                                                                 \
-  X(HelpOkayButton)                                                                           \
-  X(NetworkErrorPopup) X(PromotionPopup) X(PrevTitle) X(PostTitle) X(PromotionBody)           \
-      X(PromotionUpcoming) X(PromotionImage) X(NotificationPopup) X(NotificationTitle)        \
-          X(NotificationImage) X(NotificationBody) X(NotificationGoToSat)                     \
-              X(NotificationConstraint) X(TutorialLabel) X(TutorialGoToMe) X(TutorialCheckin) \
-                  X(TutorialAccount) X(TutorialStart) X(TutorialSatlist) X(TutorialLeaders)   \
-                      X(TutorialNews) X(TutorialCheckinImage) X(TutorialOkayPosition)         \
-                          X(TutorialToes) X(NewStartTutorialButton) X(NewestTutorial)         \
-                              X(NewestTutorialImage) X(NewestTutorialButton1)                 \
-                                  X(NewestTutorialButton2) X(NewestTutorialButton3)
+#define ORB_TUTORIAL_OUTLETS(X)                                                                 \
+  X(HelpLabel)                                                                                  \
+  X(HelpMenu)                                                                                   \
+  X(HelpOkayButton)                                                                             \
+  X(NetworkErrorPopup)                                                                          \
+  X(PromotionPopup) X(PrevTitle) X(PostTitle) X(PromotionBody) X(PromotionUpcoming)             \
+      X(PromotionImage) X(NotificationPopup) X(NotificationTitle) X(NotificationImage)          \
+          X(NotificationBody) X(NotificationGoToSat) X(NotificationConstraint) X(TutorialLabel) \
+              X(TutorialGoToMe) X(TutorialCheckin) X(TutorialAccount) X(TutorialStart)          \
+                  X(TutorialSatlist) X(TutorialLeaders) X(TutorialNews) X(TutorialCheckinImage) \
+                      X(TutorialOkayPosition) X(TutorialToes) X(NewStartTutorialButton)         \
+                          X(NewestTutorial) X(NewestTutorialImage) X(NewestTutorialButton1)     \
+                              X(NewestTutorialButton2) X(NewestTutorialButton3)
 
 Tutorials::Tutorials(TutorialHost& host) : host_(host) {}
 

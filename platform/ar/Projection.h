@@ -12,7 +12,7 @@
 #pragma once
 
 #include "platform/ar/Math.h"
-#include "platform/ar/Session.h"
+#include "platform/ar/TrackingSession.h"
 
 namespace platform::ar {
 

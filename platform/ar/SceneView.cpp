@@ -52,7 +52,7 @@ struct SceneView::Loop {
   struct FrameRequest {
     double time = 0;
   };
-  Session session;
+  TrackingSession session;
   std::mutex mutex;
   std::condition_variable wake;
   std::condition_variable framesDone;
@@ -66,9 +66,9 @@ struct SceneView::Loop {
   uint64_t passes = 0;  // times the loop went round (woken, by a frame's time or a change)
 };
 
-SceneView::SceneView(ui::Rect frame, std::shared_ptr<Scene> scene)
+SceneView::SceneView(ui::Rect frame, std::shared_ptr<SceneGraph> scene)
     : ui::View(frame),
-      scene_(scene ? std::move(scene) : std::make_shared<Scene>()),
+      scene_(scene ? std::move(scene) : std::make_shared<SceneGraph>()),
       pointOfView_(Node::make("pointOfView")),
       loop_(std::make_shared<Loop>()) {
   loop_->continuous = !platform::clock().isManual();
@@ -87,15 +87,15 @@ SceneView::~SceneView() {
   if (thread_.joinable()) thread_.detach();
 }
 
-Session& SceneView::session() {
+TrackingSession& SceneView::session() {
   return loop_->session;
 }
-const Session& SceneView::session() const {
+const TrackingSession& SceneView::session() const {
   return loop_->session;
 }
 
-void SceneView::setScene(std::shared_ptr<Scene> scene) {
-  scene_ = scene ? std::move(scene) : std::make_shared<Scene>();
+void SceneView::setScene(std::shared_ptr<SceneGraph> scene) {
+  scene_ = scene ? std::move(scene) : std::make_shared<SceneGraph>();
 }
 
 std::shared_ptr<Node> SceneView::pointOfView() {

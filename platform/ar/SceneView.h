@@ -1,12 +1,13 @@
-// The AR scene view: a view of custom kind "arScene" that shows a Scene through the world-tracking
-// Session's camera, answers projections and hit tests at view points, and calls a per-frame
-// callback (the renderer's updateAtTime) on a render thread of its own while its session runs.
-// The window draws it from snapshots (platform/window/ArSceneDrawing.h) over a dark sky with the
-// horizon and compass marks, and routes drags, arrow keys and the wheel to its session.
+// The AR scene view: a view of custom kind "arScene" that shows a SceneGraph through the
+// world-tracking TrackingSession's camera, answers projections and hit tests at view points, and
+// calls a per-frame callback (the renderer's updateAtTime) on a render thread of its own while its
+// session runs. The window draws it from snapshots (platform/window/ArSceneDrawing.h) over a dark
+// sky with the horizon and compass marks, and routes drags, arrow keys and the wheel to its
+// session.
 //
-// Use: the screen puts it over its AR container, shows its scene (a Scene copy shares the tree,
-// so make_shared<Scene>(screenScene) will do) and wires the callback, which captures only what
-// outlives the view (a Published value held by shared_ptr, a weak owner):
+// Use: the screen puts it over its AR container, shows its scene (a SceneGraph copy shares the
+// tree, so make_shared<SceneGraph>(screenScene) will do) and wires the callback, which captures
+// only what outlives the view (a Published value held by shared_ptr, a weak owner):
 //   auto view = std::make_shared<platform::ar::SceneView>(container->bounds(), scene);
 //   container->addSubview(view);
 //   view->setRendererUpdate([weak](double time) { /* reads a Published snapshot only */ });
@@ -47,9 +48,9 @@
 #include <vector>
 
 #include "platform/ar/Projection.h"
-#include "platform/ar/Scene.h"
-#include "platform/ar/Session.h"
+#include "platform/ar/SceneGraph.h"
 #include "platform/ar/Snapshot.h"
+#include "platform/ar/TrackingSession.h"
 #include "platform/ui/View.h"
 
 namespace platform::ar {
@@ -70,16 +71,16 @@ class SceneView : public ui::View {
   using RendererUpdate = std::function<void(double time)>;
 
   // A view of `frame` showing `scene` (a new one when null).
-  explicit SceneView(ui::Rect frame, std::shared_ptr<Scene> scene = nullptr);
+  explicit SceneView(ui::Rect frame, std::shared_ptr<SceneGraph> scene = nullptr);
   ~SceneView() override;
 
   ui::ViewKind kind() const override { return ui::ViewKind::Custom; }
   std::string customKind() const override { return kArSceneCustomKind; }
 
-  const std::shared_ptr<Scene>& scene() const { return scene_; }
-  void setScene(std::shared_ptr<Scene> scene);
-  Session& session();
-  const Session& session() const;
+  const std::shared_ptr<SceneGraph>& scene() const { return scene_; }
+  void setScene(std::shared_ptr<SceneGraph> scene);
+  TrackingSession& session();
+  const TrackingSession& session() const;
 
   // The camera as a node (main thread): its transform is the camera's now; no geometry.
   std::shared_ptr<Node> pointOfView();
@@ -143,7 +144,7 @@ class SceneView : public ui::View {
   void walk(const std::shared_ptr<Node>& node, const Node* parent, const Matrix4& parentWorld,
             bool parentKept, double opacity, Walk& state);
 
-  std::shared_ptr<Scene> scene_;
+  std::shared_ptr<SceneGraph> scene_;
   std::shared_ptr<Node> pointOfView_;
   PoseSlots poses_;
   size_t lastItemCount_ = 0;                     // drawables last time: the next walk's reserve

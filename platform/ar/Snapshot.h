@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/ar/Projection.h"
-#include "platform/ar/Scene.h"
+#include "platform/ar/SceneGraph.h"
 
 namespace platform::ar {
 

@@ -2,8 +2,8 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/Scene.h"
+#include "platform/ui/ScreenController.h"
 #include "platform/ui/TextInput.h"
-#include "platform/ui/ViewController.h"
 
 namespace ui {
 
@@ -12,7 +12,7 @@ Window& window() {
   return w;
 }
 
-void Window::setRootViewController(std::shared_ptr<ViewController> root) {
+void Window::setRootViewController(std::shared_ptr<ScreenController> root) {
   if (root == root_) return;
   auto old = root_;
   if (old) old->viewWillDisappear(false);
@@ -26,8 +26,8 @@ void Window::setRootViewController(std::shared_ptr<ViewController> root) {
   if (root_) root_->viewDidAppear(false);
 }
 
-std::vector<std::shared_ptr<ViewController>> Window::screens() const {
-  std::vector<std::shared_ptr<ViewController>> out;
+std::vector<std::shared_ptr<ScreenController>> Window::screens() const {
+  std::vector<std::shared_ptr<ScreenController>> out;
   for (auto vc = root_; vc; vc = vc->presentedViewController()) {
     out.push_back(vc);
     if (out.size() > 64) break;  // a cycle cannot happen, but never loop forever
@@ -35,7 +35,7 @@ std::vector<std::shared_ptr<ViewController>> Window::screens() const {
   return out;
 }
 
-std::shared_ptr<ViewController> Window::topViewController() const {
+std::shared_ptr<ScreenController> Window::topViewController() const {
   auto all = screens();
   return all.empty() ? nullptr : all.back();
 }

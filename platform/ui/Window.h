@@ -21,7 +21,7 @@
 namespace ui {
 
 class View;
-class ViewController;
+class ScreenController;
 class TextInput;
 
 // The keyboard's height in points on the desktop: none is shown.
@@ -30,11 +30,11 @@ inline constexpr double kDesktopKeyboardHeight = 0;
 class Window {
  public:
   // Loads the screen's view, sizes it to the window and runs its appear hooks.
-  void setRootViewController(std::shared_ptr<ViewController> root);
-  std::shared_ptr<ViewController> rootViewController() const { return root_; }
+  void setRootViewController(std::shared_ptr<ScreenController> root);
+  std::shared_ptr<ScreenController> rootViewController() const { return root_; }
   // The root screen, then each presented screen above it, bottom to top.
-  std::vector<std::shared_ptr<ViewController>> screens() const;
-  std::shared_ptr<ViewController> topViewController() const;
+  std::vector<std::shared_ptr<ScreenController>> screens() const;
+  std::shared_ptr<ScreenController> topViewController() const;
   // The deepest view under a window point on the top screen, or null.
   std::shared_ptr<View> hitTest(Point p) const;
 
@@ -57,7 +57,7 @@ class Window {
   void setFocus(const std::shared_ptr<TextInput>& input);
   void clearFocus();
 
-  std::shared_ptr<ViewController> root_;
+  std::shared_ptr<ScreenController> root_;
   std::weak_ptr<TextInput> focused_;
   bool keyboardVisible_ = false;
   double keyboardHeight_ = kDesktopKeyboardHeight;

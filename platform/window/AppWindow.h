@@ -134,7 +134,7 @@ class AppWindow {
   double lastInput_ = -1e9;
   double lastPump_ = -1e9;  // when the display's events were last taken
   uint64_t animationsSeen_ = 0;
-  std::vector<std::weak_ptr<ui::ViewController>> screensDrawn_;
+  std::vector<std::weak_ptr<ui::ScreenController>> screensDrawn_;
   bool showAgain_ = true;  // nothing shown at this size yet: the next frame is shown whole
   uint64_t framesDrawn_ = 0, framesShown_ = 0, presented_ = 0;
   bool background_ = false;

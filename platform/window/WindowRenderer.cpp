@@ -195,7 +195,7 @@ void WindowRenderer::trackScreens(double now) {
   });
 }
 
-double WindowRenderer::screenOffset(const ui::ViewController& screen, double now) const {
+double WindowRenderer::screenOffset(const ui::ScreenController& screen, double now) const {
   for (const auto& t : transitionsRunning_) {
     if (t.screen.lock().get() != &screen) continue;
     const double p = ease((now - t.start) / kScreenSlideSeconds);

@@ -79,7 +79,7 @@ class WindowRenderer {
   // Screens presented after the first frame slide in (and dismissed ones out); off by default.
   void setScreenTransitions(bool on) { transitions_ = on; }
   // The vertical offset (points) at which a screen is drawn now (0 when in place).
-  double screenOffset(const ui::ViewController& screen, double now) const;
+  double screenOffset(const ui::ScreenController& screen, double now) const;
   bool isTransitionRunning(double now) const;
 
   // What the last draw() showed that changes by itself. Moving: a view animation, a cross-fade,
@@ -126,8 +126,8 @@ class WindowRenderer {
  private:
   struct GlobeState;
   struct Transition {
-    std::weak_ptr<ui::ViewController> screen;
-    std::shared_ptr<ui::ViewController> leaving;  // held while it slides out
+    std::weak_ptr<ui::ScreenController> screen;
+    std::shared_ptr<ui::ScreenController> leaving;  // held while it slides out
     double start = 0;
     bool in = true;
   };
@@ -180,7 +180,7 @@ class WindowRenderer {
   bool moving_ = false;
   double nextChange_ = 0;
   void changesAt(double when) { nextChange_ = std::min(nextChange_, when); }
-  std::vector<std::weak_ptr<ui::ViewController>> lastScreens_;
+  std::vector<std::weak_ptr<ui::ScreenController>> lastScreens_;
   std::vector<Transition> transitionsRunning_;
   std::weak_ptr<ui::View> highlighted_;
   DateFocus dateFocus_;

@@ -124,10 +124,10 @@ TEST(SignUpChecks, OrderFiltersAndUserPerceivedCharacters) {
 }
 
 TEST(TitleLadderRule, StandingForPoints) {
-  const TitleLadder ladder{{"Cadet", "Navigator", "Commander"},
-                           {"d1", "d2", "d3"},
-                           {"https://l/1", "https://l/2", "https://l/3"},
-                           {0, 100, 500}};
+  const TitleLadder ladder{.titles = {"Cadet", "Navigator", "Commander"},
+                           .startMarks = {0, 100, 500},
+                           .descriptions = {"d1", "d2", "d3"},
+                           .links = {"https://l/1", "https://l/2", "https://l/3"}};
   struct Case {
     int64_t points;
     bool has;
@@ -156,7 +156,10 @@ TEST(TitleLadderRule, StandingForPoints) {
   }
   EXPECT_FALSE(titleStanding(TitleLadder{}, 50));
   // Lists of unequal length are read only as far as all of them go.
-  const TitleLadder uneven{{"A", "B", "C"}, {"a", "b"}, {"x"}, {0, 10, 20, 30}};
+  const TitleLadder uneven{.titles = {"A", "B", "C"},
+                           .startMarks = {0, 10, 20, 30},
+                           .descriptions = {"a", "b"},
+                           .links = {"x"}};
   const auto standing = titleStanding(uneven, 25);
   ASSERT_TRUE(standing);
   EXPECT_EQ(standing->title, "A");

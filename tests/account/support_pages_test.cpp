@@ -7,7 +7,7 @@
 #include "common/TimeText.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/UrlSession.h"
-#include "platform/system/Device.h"
+#include "platform/settings/Device.h"
 #include "support/ScopedTimeZone.h"
 
 namespace {
@@ -43,7 +43,8 @@ TEST_F(SupportPagesTest, FaqLoadsOnceAndReloadsAfterAnotherPage) {
   const std::string faq = service_.baseUrl() + "olfaq";
   openAndLoad(faq);
   EXPECT_EQ(page_->support.webViewFAQ->pageTitle(), "Orbelune FAQ");
-  EXPECT_NE(page_->support.webViewFAQ->pageText().find("Frequently asked questions"), std::string::npos);
+  EXPECT_NE(page_->support.webViewFAQ->pageText().find("Frequently asked questions"),
+            std::string::npos);
   EXPECT_TRUE(page_->support.webViewFAQspinner->isHidden());
   EXPECT_FALSE(page_->support.webViewFAQ->isHidden());
   EXPECT_EQ(service_.requestCount("olfaq"), 1u);

@@ -155,7 +155,7 @@ TEST_F(DeepLinkTest, LinkTable) {
 TEST_F(DeepLinkTest, LinksNeedTheMainScreenAsTheWindowsRoot) {
   scene.window = nullptr;
   scene.handleIncomingUrl("orbelune://open?norad=25544");
-  ui::window().setRootViewController(std::make_shared<ui::ViewController>());
+  ui::window().setRootViewController(std::make_shared<ui::ScreenController>());
   scene.window = &ui::window();
   scene.handleIncomingUrl("orbelune://open?norad=25544&ID=5");
   advance(1);

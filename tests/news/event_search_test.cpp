@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "common/EventTexts.h"
+#include "common/SectionCell.h"
 #include "main_screen/RecordingViewController.h"
 #include "news/EventCells.h"
 #include "news/NewsViewController.h"
 #include "platform/net/RequestCount.h"
 #include "platform/system/Config.h"
 #include "platform/ui/TextBounds.h"
-#include "satellite_list/ListCellTypes.h"
 #include "support/LoopbackServiceTest.h"
 #include "support/ScopedTimeZone.h"
 #include "support/ScreenTest.h"

@@ -13,16 +13,16 @@ class ScreenTest : public ManualTimeTest {
  protected:
   void SetUp() override {
     ManualTimeTest::SetUp();
-    root_ = std::make_shared<ui::ViewController>();
+    root_ = std::make_shared<ui::ScreenController>();
     ui::window().setRootViewController(root_);
   }
   void TearDown() override { ui::window().reset(); }
   // Presents `screen` over the root screen and lets the presentation finish.
-  void presentOverRoot(const std::shared_ptr<ui::ViewController>& screen) {
+  void presentOverRoot(const std::shared_ptr<ui::ScreenController>& screen) {
     root_->present(screen, true);
     advance(ui::kPresentDuration);
   }
-  std::shared_ptr<ui::ViewController> root_;
+  std::shared_ptr<ui::ScreenController> root_;
 };
 
 // Counts how often a table asks for its rows (one ask per reload).

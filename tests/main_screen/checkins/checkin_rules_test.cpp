@@ -1,8 +1,8 @@
 // The check-in game's texts and rules: replies read, requests written, banners and promotions.
 #include <gtest/gtest.h>
 
+#include "common/TitleLadder.h"
 #include "main_screen/checkins/CheckinRules.h"
-#include "main_screen/session/SessionState.h"
 
 namespace {
 
@@ -192,13 +192,13 @@ TEST(CheckinBannerTest, RankBannerTable) {
             (Runs{{"CREATE AN ACCOUNT TO\nKEEP YOUR POINTS", 15}}));
 }
 
-SessionState ladder(std::vector<int64_t> marks) {
-  SessionState s;
-  s.TitleStartMark = marks;
+TitleLadder ladder(std::vector<int64_t> marks) {
+  TitleLadder s;
+  s.startMarks = marks;
   for (size_t i = 0; i < marks.size(); ++i) {
-    s.TitleString.push_back("T" + std::to_string(i));
-    s.TitleDescription.push_back("D" + std::to_string(i));
-    s.TitleLink.push_back("https://example.org/L" + std::to_string(i));
+    s.titles.push_back("T" + std::to_string(i));
+    s.descriptions.push_back("D" + std::to_string(i));
+    s.links.push_back("https://example.org/L" + std::to_string(i));
   }
   return s;
 }
@@ -233,7 +233,7 @@ TEST(PromotionTest, TitleReachedTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.before) + "+" + std::to_string(c.points));
-    const SessionState s = ladder(c.marks);
+    const TitleLadder s = ladder(c.marks);
     const auto promotion = checkins::promotionFor(s, c.before, c.before + c.points);
     ASSERT_EQ(promotion.has_value(), c.promoted);
     if (!promotion) continue;
@@ -247,10 +247,10 @@ TEST(PromotionTest, TitleReachedTable) {
 }
 
 TEST(PromotionTest, AMissingOrShortLadderNeverIndexesOutside) {
-  EXPECT_FALSE(checkins::promotionFor(SessionState{}, 0, 1000));
+  EXPECT_FALSE(checkins::promotionFor(TitleLadder{}, 0, 1000));
   // Marks without their titles: only the complete entries count.
-  SessionState s = ladder({0, 100, 250});
-  s.TitleDescription.pop_back();
+  TitleLadder s = ladder({0, 100, 250});
+  s.descriptions.pop_back();
   const auto promotion = checkins::promotionFor(s, 90, 300);
   ASSERT_TRUE(promotion);
   EXPECT_EQ(promotion->postTitle, "T1");

@@ -45,7 +45,8 @@ class EventScreen : public ViewController {
     if (!goToListOpensFirstEntry) return;
     const std::string first = idList.substr(0, idList.find(','));
     auto open = whileAliveOpen(first);
-    if (feed.fetchSatDataByIds({first}, false, [open](const FetchResult&) { open(); }).empty()) open();
+    if (feed.fetchSatDataByIds({first}, false, [open](const FetchResult&) { open(); }).empty())
+      open();
   }
   void evaluateEventPoint(
       const std::string& tle, int64_t seconds,
@@ -64,7 +65,7 @@ class EventScreen : public ViewController {
 
  private:
   std::function<void()> whileAliveOpen(const std::string& entry) {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    std::weak_ptr<ui::ScreenController> weak = weak_from_this();
     return [weak, entry] {
       auto self = std::dynamic_pointer_cast<EventScreen>(weak.lock());
       if (!self) return;
@@ -170,7 +171,8 @@ class EventTest : public ManualTimeTest {
   // Fetches events ("-id") and satellites through the fetch-by-ids reply, and waits for it.
   void fetch(const std::vector<std::string>& ids) {
     bool done = false;
-    vc->feed.fetchSatDataByIds(ids, false, [&](const ViewController::FetchResult&) { done = true; });
+    vc->feed.fetchSatDataByIds(ids, false,
+                               [&](const ViewController::FetchResult&) { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
   }
   // Waits until the script engine has answered everything asked of it (tracks ask point by

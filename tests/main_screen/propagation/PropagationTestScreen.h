@@ -135,7 +135,7 @@ class PropagationTestScreen : public ViewController {
     chains.currentlyUpdating = 1;
     ++chains.CurrentThread;
     int64_t j = 0;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    std::weak_ptr<ui::ScreenController> weak = weak_from_this();
     const int64_t token = chains.CurrentThread;
     for (int64_t i = 0; i < rows; ++i) {
       if (catalogue.orbit[static_cast<size_t>(i)] < 1) continue;

@@ -105,7 +105,7 @@ class MainScreenFixture : public ManualTimeTest {
   }
   // Sends the news bundle request as the start-up does, without waiting.
   void sendBundleRequest() {
-    std::weak_ptr<ui::ViewController> weak = vc_;
+    std::weak_ptr<ui::ScreenController> weak = vc_;
     net::UrlSession::shared().get(
         platform::Config::serviceUrl(kNewsScript), {}, [weak](net::Response response) {
           platform::mainQueue().async([weak, reply = readNewsBundleReply(response)] {

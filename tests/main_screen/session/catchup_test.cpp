@@ -6,8 +6,8 @@
 #include <string>
 
 #include "main_screen/ViewController.h"
+#include "platform/settings/Device.h"
 #include "platform/system/Config.h"
-#include "platform/system/Device.h"
 #include "support/LoopbackServiceTest.h"
 #include "support/TestEnv.h"
 #include "tools/local_service/AccountScripts.h"

@@ -207,14 +207,14 @@ TEST_F(EntryPointsTest, ALinkDismissesAPresentedChildScreenFirst) {
   vc->loadSampleCatalogue();
   for (const std::string norad : {"25544", "11111"}) {
     SCOPED_TRACE(norad);
-    auto child = std::make_shared<ui::ViewController>();
+    auto child = std::make_shared<ui::ScreenController>();
     vc->present(child, false);
     advance(1);
     ASSERT_EQ(vc->presentedViewController(), child);
     vc->openByNorad(norad);
     // A satellite without an orbit opens in the list screen, which the SatList press presents.
-    const std::shared_ptr<ui::ViewController> shown =
-        norad == "11111" ? std::shared_ptr<ui::ViewController>(vc->SatListVC) : nullptr;
+    const std::shared_ptr<ui::ScreenController> shown =
+        norad == "11111" ? std::shared_ptr<ui::ScreenController>(vc->SatListVC) : nullptr;
     EXPECT_EQ(vc->presentedViewController(), shown);
     vc->dismiss(false);
     advance(1);
@@ -222,7 +222,7 @@ TEST_F(EntryPointsTest, ALinkDismissesAPresentedChildScreenFirst) {
   EXPECT_EQ(vc->calls, (Calls{"popup 5", "press SatList", "details 7"}));
 
   vc->calls.clear();
-  auto child = std::make_shared<ui::ViewController>();
+  auto child = std::make_shared<ui::ScreenController>();
   vc->present(child, false);
   advance(1);
   vc->openByIdLink("5");

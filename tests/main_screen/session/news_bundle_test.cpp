@@ -203,7 +203,7 @@ TEST_F(NewsBundleTest, ALadderOfThreeInEveryScreenInOrder) {
   EXPECT_EQ(vc_->noticesShown, 0);
   const std::vector<std::string> names = {"CADET", "SPOTTER", "TRACKER"};
   const std::vector<std::string> descriptions = {"first", "second", "third"};
-  const std::vector<int> marks = {0, 100, 300};
+  const std::vector<int64_t> marks = {0, 100, 300};
   EXPECT_EQ(vc_->session.TitleString, names);
   EXPECT_EQ(vc_->session.TitleStartMark, (std::vector<int64_t>{0, 100, 300}));
   EXPECT_EQ(vc_->session.TitleDescription, descriptions);

@@ -29,7 +29,7 @@ class SessionMenuTest : public orbtest::MainScreenFixture {
     button->sendTouchUpInside();
     advance(ui::kPresentDuration);
   }
-  std::shared_ptr<ui::ViewController> presented() const { return vc_->presentedViewController(); }
+  std::shared_ptr<ui::ScreenController> presented() const { return vc_->presentedViewController(); }
 };
 
 TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {

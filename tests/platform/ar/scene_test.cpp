@@ -1,10 +1,10 @@
 // The AR scene graph stand-in: adding, moving and removing nodes.
-#include "platform/ar/Scene.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/ar/SceneGraph.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using platform::ar::Geometry;
 using platform::ar::Node;
 
 TEST(ArSceneTest, NodesMoveBetweenParentsAndLeaveCleanly) {
-  platform::ar::Scene scene;
+  platform::ar::SceneGraph scene;
   auto satellite = Node::make("25544", Geometry::sphere(5.0, Colour{1, 0, 0, 1}));
   auto label = Node::make("label", Geometry::textGeometry("ISS", 0.1, Colour{}));
   auto arrow = Node::make("arrow", Geometry::cylinder(0.01, 0.2, Colour{}));
@@ -39,8 +39,8 @@ TEST(ArSceneTest, NodesMoveBetweenParentsAndLeaveCleanly) {
 }
 
 TEST(ArSceneTest, CopiesOfASceneShareItsTreeAndClearingLeavesNoParents) {
-  platform::ar::Scene scene;
-  const platform::ar::Scene shown = scene;
+  platform::ar::SceneGraph scene;
+  const platform::ar::SceneGraph shown = scene;
   auto a = Node::make("a");
   auto b = Node::make("b");
   scene.rootNode()->addChild(a);
@@ -94,7 +94,7 @@ TEST(ArSceneTest, ChildrenKeepTheirOrderWhateverLeavesAndReturns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::ar::Scene scene;
+    platform::ar::SceneGraph scene;
     const auto root = scene.rootNode();
     const auto elsewhere = Node::make("elsewhere");
     std::vector<std::shared_ptr<Node>> nodes;
@@ -138,7 +138,7 @@ TEST(ArSceneTest, ChildrenKeepTheirOrderWhateverLeavesAndReturns) {
 
 // A node whose last holder was its parent lives through its own removal.
 TEST(ArSceneTest, ANodeHeldOnlyByItsParentCanRemoveItself) {
-  platform::ar::Scene scene;
+  platform::ar::SceneGraph scene;
   std::weak_ptr<Node> watched;
   {
     auto node = Node::make("only");

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "platform/files/Files.h"
+#include "platform/settings/Device.h"
 #include "platform/settings/Settings.h"
-#include "platform/system/Device.h"
 #include "platform/system/Links.h"
 #include "platform/system/Notices.h"
 #include "platform/system/ShareSheet.h"

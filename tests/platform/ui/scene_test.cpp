@@ -6,7 +6,7 @@ namespace {
 
 class SceneTest : public uitest::UiTest {};
 
-class OutletScreen : public ui::ViewController {
+class OutletScreen : public ui::ScreenController {
  public:
   std::string sceneName() const override { return "test_outlets"; }
   void bindOutlets(ui::Scene& scene) override {
@@ -153,7 +153,7 @@ TEST_F(SceneTest, ATrailingConstraintNarrowsAViewWhoseLeadingEdgeIsPinned) {
 }
 
 TEST_F(SceneTest, BrokenOrMissingSceneFilesGiveAnEmptyFullScreenRoot) {
-  struct Named : ui::ViewController {
+  struct Named : ui::ScreenController {
     explicit Named(std::string n) : n_(std::move(n)) {}
     std::string sceneName() const override { return n_; }
     void bindOutlets(ui::Scene& scene) override { outlet = scene.outlet<ui::View>("A"); }

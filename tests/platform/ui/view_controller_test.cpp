@@ -8,7 +8,7 @@ namespace {
 
 class ViewControllerTest : public uitest::UiTest {};
 
-class Screen : public ui::ViewController {
+class Screen : public ui::ScreenController {
  public:
   explicit Screen(std::string name, std::vector<std::string>* log)
       : name_(std::move(name)), log_(log) {}
@@ -131,7 +131,7 @@ TEST_F(ViewControllerTest, ChildScreens) {
 }
 
 // A screen with a gradient that follows its host, as the screens keep theirs.
-class GradientScreen : public ui::ViewController {
+class GradientScreen : public ui::ScreenController {
  public:
   void viewDidLoad() override {
     host = std::make_shared<ui::View>(ui::Rect{10, 20, 100, 40});

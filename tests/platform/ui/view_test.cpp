@@ -67,7 +67,7 @@ TEST_F(ViewTest, HitTestFindsTheTopmostInteractiveVisibleView) {
   EXPECT_EQ(root->hitTest({20, 20}), root);
   EXPECT_EQ(root->hitTest({-1, 20}), nullptr);
 
-  struct Host : ui::ViewController {};
+  struct Host : ui::ScreenController {};
   auto host = std::make_shared<Host>();
   ui::window().setRootViewController(host);
   auto target = std::make_shared<ui::View>(ui::Rect{100, 100, 10, 10});

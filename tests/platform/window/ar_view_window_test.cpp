@@ -207,7 +207,7 @@ TEST_F(ArViewWindowTest, TheRenderThreadSleepsWhileTheViewCannotBeSeenAndWakesWh
     EXPECT_EQ(view->renderLoopPasses(), passes);
   };
 
-  auto modal = std::make_shared<ui::ViewController>();
+  auto modal = std::make_shared<ui::ScreenController>();
   auto popup = std::make_shared<ui::View>(ui::Rect{-10, -10, 410, 900});
   auto half = std::make_shared<ui::View>(ui::Rect{0, 0, 390, 422});
   auto veil = std::make_shared<ui::View>(ui::Rect{0, 0, 390, 844});

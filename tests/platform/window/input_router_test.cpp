@@ -19,7 +19,7 @@
 namespace {
 
 // A modal screen with a close button named "GoAway" in its scene.
-class ModalScreen : public ui::ViewController {
+class ModalScreen : public ui::ScreenController {
  public:
   std::string sceneName() const override { return ""; }
   int closes = 0;
@@ -355,7 +355,7 @@ TEST_F(InputRouterTest, ReturnEndsEditingAsTheReturnActionSaysAndNoticesCarryNoH
 // The list screen's layout as shipped (its scene only): editing its search bar changes nothing
 // drawn outside the bar, and the keyboard notices carry a height of 0.
 TEST_F(InputRouterTest, EditingTheListScreensSearchBarDrawsNoKeyboard) {
-  struct ListLayout : ui::ViewController {
+  struct ListLayout : ui::ScreenController {
     std::string sceneName() const override { return "SatList"; }
   };
   auto list = std::make_shared<ListLayout>();

@@ -304,7 +304,7 @@ TEST_F(WindowRendererTest, ACrossFadeBeginsFromTheWholeViewAtTheWindowScale) {
 TEST_F(WindowRendererTest, PresentedScreensDrawOverTheRootAndSlideWhenTransitionsAreOn) {
   renderer_.setScreenTransitions(true);
   render();
-  auto modal = std::make_shared<ui::ViewController>();
+  auto modal = std::make_shared<ui::ScreenController>();
   root_->present(modal, true);
   modal->view()->setBackgroundColor(ui::Color::black());
   auto px = render();
@@ -567,7 +567,7 @@ TEST_F(WindowRendererTest, AGlobeUnderAnOpaqueViewIsNotDrawnUntilItShowsAgain) {
 }
 
 // A screen that keeps its gradient on its host's bounds from its layout hook.
-class GradientScreen : public ui::ViewController {
+class GradientScreen : public ui::ScreenController {
  public:
   void viewDidLoad() override {
     view()->setBackgroundColor(ui::Color::white());

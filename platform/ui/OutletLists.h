@@ -1,4 +1,4 @@
-// The outlets of one of the main screen's objects, listed once as a list macro of field names,
+// The outlets of an object bound from a scene, listed once as a list macro of field names,
 // LIST(X) expanding to X(field) for each:
 // - ORB_OUTLET_FUNCTIONS(Class, LIST) defines Class::outletNames() (the names in list order) and
 //   Class::isOutletBound(name) (whether that outlet is bound; nothing for a name not listed);

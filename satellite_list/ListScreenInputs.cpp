@@ -28,7 +28,7 @@ void SatListViewController::forgetCheckIns(bool redraw) {
        {&checkDist, &checkName, &checkCountry, &checkPurpose, &checkID, &checkinData})
     column->clear();
   if (!redraw || !Satlist) return;
-  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  std::weak_ptr<ui::ScreenController> weak = weak_from_this();
   platform::mainQueue().asyncAfter(0, [weak] {
     auto self = std::dynamic_pointer_cast<SatListViewController>(weak.lock());
     if (self && self->Satlist) self->Satlist->reloadData();

@@ -134,9 +134,9 @@ Matrix4 evaluatedWorldTransform(const Node& node, const Matrix4& parentWorld,
                                 const Matrix4& camera);
 
 // A handle to a tree: copies share the same root node (and so the same nodes).
-class Scene {
+class SceneGraph {
  public:
-  Scene() : rootNode_(Node::make("root")) {}
+  SceneGraph() : rootNode_(Node::make("root")) {}
   const std::shared_ptr<Node>& rootNode() const { return rootNode_; }
 
  private:

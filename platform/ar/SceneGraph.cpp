@@ -1,5 +1,5 @@
 // The AR scene graph: nodes, their transforms and constraints.
-#include "platform/ar/Scene.h"
+#include "platform/ar/SceneGraph.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Vendor identifier and app version.
-#include "platform/system/Device.h"
+#include "platform/settings/Device.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -16,7 +16,7 @@ void LeaderViewController::setMemberName(const std::string& name) {
 
 void LeaderViewController::setTitleLadder(const TitleLadder& ladder) {
   TitleString = ladder.titles;
-  TitleStartMark.assign(ladder.startMarks.begin(), ladder.startMarks.end());
+  TitleStartMark = ladder.startMarks;
   TitleDescription = ladder.descriptions;
 }
 

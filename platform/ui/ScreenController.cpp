@@ -1,4 +1,4 @@
-#include "platform/ui/ViewController.h"
+#include "platform/ui/ScreenController.h"
 
 #include <algorithm>
 
@@ -9,17 +9,17 @@
 
 namespace ui {
 
-std::string ViewController::title() const {
+std::string ScreenController::title() const {
   std::string name = sceneName();
-  return name.empty() ? "ViewController" : name;
+  return name.empty() ? "ScreenController" : name;
 }
 
-std::shared_ptr<View> ViewController::view() {
+std::shared_ptr<View> ScreenController::view() {
   loadViewIfNeeded();
   return view_;
 }
 
-void ViewController::loadViewIfNeeded() {
+void ScreenController::loadViewIfNeeded() {
   if (view_ || loading_) return;
   loading_ = true;
   const std::string name = sceneName();
@@ -30,7 +30,7 @@ void ViewController::loadViewIfNeeded() {
   loading_ = false;
 }
 
-void ViewController::layoutIfNeeded() {
+void ScreenController::layoutIfNeeded() {
   if (!view_) return;
   // Child screens first: their views lie in this one's tree, whose marks the pass below clears.
   const auto children = children_;
@@ -45,7 +45,7 @@ void ViewController::layoutIfNeeded() {
 namespace {
 
 // Gives up the keyboard when the focused field sits in one of these screens' views.
-void resignFocusWithin(const std::vector<std::shared_ptr<ViewController>>& screens) {
+void resignFocusWithin(const std::vector<std::shared_ptr<ScreenController>>& screens) {
   auto focused = window().focusedInput();
   if (!focused) return;
   for (const auto& screen : screens) {
@@ -58,8 +58,8 @@ void resignFocusWithin(const std::vector<std::shared_ptr<ViewController>>& scree
 
 }  // namespace
 
-void ViewController::present(const std::shared_ptr<ViewController>& screen, bool animated,
-                             std::function<void()> completion) {
+void ScreenController::present(const std::shared_ptr<ScreenController>& screen, bool animated,
+                               std::function<void()> completion) {
   if (!screen || screen.get() == this) return;
   if (presented_) {
     platform::console("Attempt to present " + screen->title() + " on " + title() +
@@ -91,11 +91,11 @@ void ViewController::present(const std::shared_ptr<ViewController>& screen, bool
                                    });
 }
 
-void ViewController::dismiss(bool animated, std::function<void()> completion) {
-  std::shared_ptr<ViewController> presenter =
+void ScreenController::dismiss(bool animated, std::function<void()> completion) {
+  std::shared_ptr<ScreenController> presenter =
       presented_ ? weak_from_this().lock() : presenting_.lock();
   if (!presenter) return;
-  std::vector<std::shared_ptr<ViewController>> gone;
+  std::vector<std::shared_ptr<ScreenController>> gone;
   for (auto vc = presenter->presented_; vc; vc = vc->presented_) gone.push_back(vc);
   for (auto it = gone.rbegin(); it != gone.rend(); ++it) (*it)->viewWillDisappear(animated);
   presenter->viewWillAppear(animated);
@@ -115,14 +115,14 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
                                    });
 }
 
-void ViewController::addChild(const std::shared_ptr<ViewController>& child) {
+void ScreenController::addChild(const std::shared_ptr<ScreenController>& child) {
   if (!child || child.get() == this) return;
   child->removeFromParent();
   children_.push_back(child);
   child->parent_ = weak_from_this();
 }
 
-void ViewController::removeFromParent() {
+void ScreenController::removeFromParent() {
   auto parent = parent_.lock();
   parent_.reset();
   if (!parent) return;

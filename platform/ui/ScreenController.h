@@ -32,16 +32,16 @@ namespace ui {
 
 inline constexpr double kPresentDuration = 0.3;
 
-class ViewController : public std::enable_shared_from_this<ViewController> {
+class ScreenController : public std::enable_shared_from_this<ScreenController> {
  public:
-  ViewController() = default;
-  virtual ~ViewController() = default;
-  ViewController(const ViewController&) = delete;
-  ViewController& operator=(const ViewController&) = delete;
+  ScreenController() = default;
+  virtual ~ScreenController() = default;
+  ScreenController(const ScreenController&) = delete;
+  ScreenController& operator=(const ScreenController&) = delete;
 
   // The scene file's name (without .json); "" for a plain empty view.
   virtual std::string sceneName() const { return ""; }
-  // The name used in console lines (the scene name, else "ViewController").
+  // The name used in console lines (the scene name, else "ScreenController").
   virtual std::string title() const;
 
   std::shared_ptr<View> view();
@@ -50,17 +50,17 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // The loaded scene (empty before the view loads); keeps the cell prototypes.
   const Scene& scene() const { return scene_; }
 
-  void present(const std::shared_ptr<ViewController>& screen, bool animated,
+  void present(const std::shared_ptr<ScreenController>& screen, bool animated,
                std::function<void()> completion = {});
   void dismiss(bool animated, std::function<void()> completion = {});
-  std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
-  std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+  std::shared_ptr<ScreenController> presentedViewController() const { return presented_; }
+  std::shared_ptr<ScreenController> presentingViewController() const { return presenting_.lock(); }
 
   // Child screens: the child's view is the caller's to place.
-  void addChild(const std::shared_ptr<ViewController>& child);
+  void addChild(const std::shared_ptr<ScreenController>& child);
   void removeFromParent();
-  const std::vector<std::shared_ptr<ViewController>>& children() const { return children_; }
-  std::shared_ptr<ViewController> parent() const { return parent_.lock(); }
+  const std::vector<std::shared_ptr<ScreenController>>& children() const { return children_; }
+  std::shared_ptr<ScreenController> parent() const { return parent_.lock(); }
 
   // This screen as its derived type, for handing itself out as a delegate.
   template <class T>
@@ -86,10 +86,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
  private:
   std::shared_ptr<View> view_;
   Scene scene_;
-  std::shared_ptr<ViewController> presented_;
-  std::weak_ptr<ViewController> presenting_;
-  std::vector<std::shared_ptr<ViewController>> children_;
-  std::weak_ptr<ViewController> parent_;
+  std::shared_ptr<ScreenController> presented_;
+  std::weak_ptr<ScreenController> presenting_;
+  std::vector<std::shared_ptr<ScreenController>> children_;
+  std::weak_ptr<ScreenController> parent_;
   bool loading_ = false;
   bool laidOut_ = false;
 };

@@ -17,7 +17,7 @@ void SupPageViewController::showMemberSummary(const MemberSummary& member) {
 
 void SupPageViewController::setTitleLadder(const TitleLadder& ladder) {
   TitleString = ladder.titles;
-  TitleStartMark.assign(ladder.startMarks.begin(), ladder.startMarks.end());
+  TitleStartMark = ladder.startMarks;
   TitleDescription = ladder.descriptions;
   TitleLink = ladder.links;
 }

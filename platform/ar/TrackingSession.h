@@ -58,11 +58,11 @@ struct Attitude {
 // The camera transform looking along `heading` and `elevation` from the origin.
 Matrix4 cameraTransform(double heading, double elevation);
 
-class Session {
+class TrackingSession {
  public:
-  Session() = default;
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  TrackingSession() = default;
+  TrackingSession(const TrackingSession&) = delete;
+  TrackingSession& operator=(const TrackingSession&) = delete;
 
   // Starts (or goes on) tracking with `configuration`; tracking and anchors are kept.
   void run(const WorldTrackingConfiguration& configuration);

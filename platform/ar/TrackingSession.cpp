@@ -1,5 +1,5 @@
 // The world-tracking session: the camera's attitude from input, and its frames.
-#include "platform/ar/Session.h"
+#include "platform/ar/TrackingSession.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +37,7 @@ Matrix4 cameraTransform(double heading, double elevation) {
   return Matrix4::fromColumns(right, up, -forward, {});
 }
 
-void Session::run(const WorldTrackingConfiguration& configuration) {
+void TrackingSession::run(const WorldTrackingConfiguration& configuration) {
   std::function<void()> observer;
   {
     std::lock_guard lock(mutex_);
@@ -49,7 +49,7 @@ void Session::run(const WorldTrackingConfiguration& configuration) {
   if (observer) observer();
 }
 
-void Session::pause() {
+void TrackingSession::pause() {
   std::function<void()> observer;
   {
     std::lock_guard lock(mutex_);
@@ -59,37 +59,37 @@ void Session::pause() {
   if (observer) observer();
 }
 
-void Session::setRunningObserver(std::function<void()> observer) {
+void TrackingSession::setRunningObserver(std::function<void()> observer) {
   std::lock_guard lock(mutex_);
   runningObserver_ = std::move(observer);
 }
 
-bool Session::isRunning() const {
+bool TrackingSession::isRunning() const {
   std::lock_guard lock(mutex_);
   return running_;
 }
 
-WorldTrackingConfiguration Session::configuration() const {
+WorldTrackingConfiguration TrackingSession::configuration() const {
   std::lock_guard lock(mutex_);
   return configuration_;
 }
 
-int Session::runCount() const {
+int TrackingSession::runCount() const {
   std::lock_guard lock(mutex_);
   return runCount_;
 }
 
-Attitude Session::attitude() const {
+Attitude TrackingSession::attitude() const {
   std::lock_guard lock(mutex_);
   return attitude_;
 }
 
-void Session::setAttitude(Attitude attitude) {
+void TrackingSession::setAttitude(Attitude attitude) {
   std::lock_guard lock(mutex_);
   attitude_ = clamped(attitude);
 }
 
-void Session::turn(double headingDegrees, double elevationDegrees) {
+void TrackingSession::turn(double headingDegrees, double elevationDegrees) {
   std::lock_guard lock(mutex_);
   Attitude a = attitude_;
   a.heading += headingDegrees;
@@ -97,7 +97,7 @@ void Session::turn(double headingDegrees, double elevationDegrees) {
   attitude_ = clamped(a);
 }
 
-void Session::zoom(double factor) {
+void TrackingSession::zoom(double factor) {
   if (!(factor > 0) || !std::isfinite(factor)) return;
   std::lock_guard lock(mutex_);
   Attitude a = attitude_;
@@ -105,17 +105,17 @@ void Session::zoom(double factor) {
   attitude_ = clamped(a);
 }
 
-Camera Session::camera() const {
+Camera TrackingSession::camera() const {
   std::lock_guard lock(mutex_);
   return {cameraTransform(attitude_.heading, attitude_.elevation), attitude_.fieldOfView};
 }
 
-std::optional<Frame> Session::currentFrame() const {
+std::optional<Frame> TrackingSession::currentFrame() const {
   std::lock_guard lock(mutex_);
   return currentFrame_;
 }
 
-std::optional<Frame> Session::makeFrame(double time) {
+std::optional<Frame> TrackingSession::makeFrame(double time) {
   std::lock_guard lock(mutex_);
   if (!running_) return std::nullopt;
   currentFrame_ =
