@@ -28,19 +28,6 @@ void CdmCell::bindOutlets(ui::Scene& scene) {
   cdmMinRange = scene.outlet<ui::Label>("cdmMinRange");
 }
 
-std::shared_ptr<ui::Button> CdmCell::precedenceButton(int64_t level) const {
-  switch (level) {
-    case 2:
-      return Precedence2Button;
-    case 3:
-      return Precedence3Button;
-    case 4:
-      return Precedence4Button;
-    default:
-      return Precedence1Button;
-  }
-}
-
 std::string eventHeaderCountText(bool loading, int64_t total) {
   if (loading) return "LOADING";
   return std::to_string(total) + (total == 1 ? " RESULT" : " RESULTS");

@@ -108,7 +108,7 @@ void FilterView::viewDidLoad() {
   wireAction(startDatePicker, ui::ControlEvent::ValueChanged, self, &FilterView::startDateChanged);
   wireAction(endDatePicker, ui::ControlEvent::ValueChanged, self, &FilterView::endDateChanged);
   for (int level = 1; level <= 4; ++level) {
-    if (auto button = precedenceButton(level))
+    if (auto button = precedenceButton(precedenceButtons(), level))
       button->addAction([weak, level] {
         if (auto s = weak.lock()) s->togglePrecedenceLevel(level);
       });
@@ -522,19 +522,8 @@ void FilterView::updateSliderLabels(int64_t position, const json::Document& defi
 
 // --- Precedence pages ---
 
-std::shared_ptr<ui::Button> FilterView::precedenceButton(int level) const {
-  switch (level) {
-    case 1:
-      return Precedence1Button;
-    case 2:
-      return Precedence2Button;
-    case 3:
-      return Precedence3Button;
-    case 4:
-      return Precedence4Button;
-    default:
-      return nullptr;
-  }
+PrecedenceButtons FilterView::precedenceButtons() const {
+  return {Precedence1Button, Precedence2Button, Precedence3Button, Precedence4Button};
 }
 
 bool* FilterView::precedenceFlag(int level) {
@@ -554,7 +543,7 @@ bool* FilterView::precedenceFlag(int level) {
 
 void FilterView::fillPrecedencePage() {
   for (int level = 1; level <= 4; ++level) {
-    if (auto button = precedenceButton(level)) button->setAlpha(0.5);
+    if (auto button = precedenceButton(precedenceButtons(), level)) button->setAlpha(0.5);
     *precedenceFlag(level) = false;
   }
   for (const json::Reader& element : json::Reader(filterObject)["allowedPrecedence"].array()) {
@@ -563,7 +552,7 @@ void FilterView::fillPrecedencePage() {
       platform::console("Unknown Precedence");
       continue;
     }
-    if (auto button = precedenceButton(static_cast<int>(level))) button->setAlpha(1.0);
+    if (auto button = precedenceButton(precedenceButtons(), level)) button->setAlpha(1.0);
     *precedenceFlag(static_cast<int>(level)) = true;
   }
   showFilterBox(NewsFilterPrecedenceBoxHeight);
@@ -573,7 +562,8 @@ void FilterView::togglePrecedenceLevel(int level) {
   bool* selected = precedenceFlag(level);
   if (!selected) return;
   toggleFilterArrayValue(pageId(), level);
-  if (auto button = precedenceButton(level)) button->setAlpha(*selected ? 0.5 : 1.0);
+  if (auto button = precedenceButton(precedenceButtons(), level))
+    button->setAlpha(*selected ? 0.5 : 1.0);
   *selected = !*selected;
 }
 
