@@ -10,6 +10,7 @@
 #include "common/LaterWhileAlive.h"
 #include "common/LaunchAnniversary.h"
 #include "main_screen/card/SatelliteCard.h"
+#include "main_screen/catalogue/CatalogueRecords.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 #include "platform/system/Links.h"
@@ -196,12 +197,7 @@ void SatelliteCard::openSatelliteCard(const std::string& id) {
   else
     trackToken += 1;
   if (!host_.cardArOn()) {
-    double minutes = 0;
-    const std::string& period = i < catalogue_.period.size() ? catalogue_.period[i] : std::string();
-    const auto [end, error] =
-        std::from_chars(period.data(), period.data() + period.size(), minutes);
-    if (error != std::errc() || end != period.data() + period.size() || !std::isfinite(minutes))
-      minutes = 0;
+    const double minutes = i < catalogue_.period.size() ? periodMinutes(catalogue_.period[i]) : 0;
     const auto span = static_cast<int64_t>(minutes * 60);
     const auto step = static_cast<int64_t>(minutes * 60 / 180);
     host_.cardDrawTrack(row, span, step);
