@@ -8,11 +8,11 @@
 
 #include "common/LaterWhileAlive.h"
 #include "common/ObserverPlace.h"
-#include "main_screen/OutletLists.h"
 #include "main_screen/ar/ArNodes.h"
 #include "main_screen/ar/ArTap.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 

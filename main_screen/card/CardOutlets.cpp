@@ -1,8 +1,8 @@
 // The card's outlets by name, and the wiring of its buttons, taps and swipes.
 #include <initializer_list>
 
-#include "main_screen/OutletLists.h"
 #include "main_screen/card/SatelliteCard.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The check-ins' outlets by name, the wiring of the check-in button, the delayed steps, and the
 // controls' waiting look until the nearby cycle refreshes them.
 #include "common/LaterWhileAlive.h"
-#include "main_screen/OutletLists.h"
 #include "main_screen/checkins/CheckIns.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 constexpr const char* kNothingOverhead = "NO NEW SATELLITES OVERHEAD";

@@ -5,10 +5,10 @@
 
 #include "common/EventTexts.h"
 #include "common/LaterWhileAlive.h"
-#include "main_screen/OutletLists.h"
 #include "main_screen/events/ConjunctionEvents.h"
 #include "platform/ar/Scene.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <unordered_set>
 
 #include "common/LaterWhileAlive.h"
-#include "main_screen/OutletLists.h"
 #include "main_screen/feed/CatalogueFeed.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The globe's outlets, the wiring of its buttons and its delayed steps.
 #include "main_screen/globe/GlobeCamera.h"
 
-#include "main_screen/OutletLists.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/OutletLists.h"
 
 // Every outlet of the globe: X(field).
 #define ORB_GLOBE_OUTLETS(X)                                                              \

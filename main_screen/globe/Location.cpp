@@ -10,10 +10,10 @@
 #include "common/ObserverPlace.h"
 #include "common/Storage.h"
 #include "common/ViewHelpers.h"
-#include "main_screen/OutletLists.h"
 #include "main_screen/globe/ObserverLocation.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 

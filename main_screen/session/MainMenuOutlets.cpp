@@ -1,7 +1,7 @@
 // The menu's outlets by name, the wiring of its buttons, and the way its delayed steps reach it.
-#include "main_screen/OutletLists.h"
 #include "main_screen/session/MainMenu.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/OutletLists.h"
 
 // Every outlet of the header and menu: X(field).
 #define ORB_MENU_OUTLETS(X)                                                              \

@@ -1,8 +1,8 @@
 // The guides' and popups' outlets by name, the wiring of their buttons and taps, and the way their
 // delayed steps reach them.
-#include "main_screen/OutletLists.h"
 #include "main_screen/tutorials/Tutorials.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 

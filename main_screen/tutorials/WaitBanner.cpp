@@ -2,7 +2,7 @@
 
 #include "common/LaterWhileAlive.h"
 #include "common/ViewHelpers.h"
-#include "main_screen/OutletLists.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 constexpr double kFade = 0.2;
