@@ -5,17 +5,10 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
+#include "platform/ui/OutletLists.h"
 
-namespace {
-
-// The scene's buttons that carry an action but are no outlet of the screen.
-
-template <class T>
-void bindOutlet(ui::Scene& scene, std::shared_ptr<T>& field, const char* name) {
-  field = scene.outlet<T>(name);
-}
-
-}  // namespace
+// The screen's own outlets (its objects list theirs): X(field).
+#define ORB_MAIN_SCREEN_OUTLETS(X) X(GlobeBox) X(LocalSearch)
 
 ViewController::ViewController() {
   card.TodaysDateDate = platform::now();
@@ -28,11 +21,7 @@ ViewController::~ViewController() {
 
 const std::vector<std::string>& ViewController::outletNames() {
   static const std::vector<std::string> names = [] {
-    std::vector<std::string> all = {
-#define X(field) #field,
-#include "main_screen/Outlets.inc"
-#undef X
-    };
+    std::vector<std::string> all = {ORB_OUTLET_NAMES(ORB_MAIN_SCREEN_OUTLETS)};
     const auto& card = SatelliteCard::outletNames();
     all.insert(all.end(), card.begin(), card.end());
     for (const auto* names :
@@ -48,10 +37,7 @@ const std::vector<std::string>& ViewController::outletNames() {
 }
 
 bool ViewController::isOutletBound(const std::string& name) const {
-#define X(field) \
-  if (name == #field) return field != nullptr;
-#include "main_screen/Outlets.inc"
-#undef X
+  ORB_RETURN_IF_OUTLET_BOUND(ORB_MAIN_SCREEN_OUTLETS)
   if (const auto bound = sky.isOutletBound(name)) return *bound;
   if (const auto bound = globeCamera.isOutletBound(name)) return *bound;
   if (const auto bound = location.isOutletBound(name)) return *bound;
@@ -65,9 +51,7 @@ bool ViewController::isOutletBound(const std::string& name) const {
 }
 
 void ViewController::bindOutlets(ui::Scene& scene) {
-#define X(field) bindOutlet(scene, field, #field);
-#include "main_screen/Outlets.inc"
-#undef X
+  ORB_BIND_OUTLETS(ORB_MAIN_SCREEN_OUTLETS)
   card.bindOutlets(scene);
   events.bindOutlets(scene);
   checkins.bindOutlets(scene);
