@@ -6,6 +6,7 @@
 #include "common/EmailAddress.h"
 #include "common/ScreenActions.h"
 #include "platform/system/Console.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 
@@ -32,34 +33,18 @@ using account::showError;
 using account::showPopup;
 using account::usableReply;
 
+// Every outlet of AccountSignIn: X(field).
+// clang-format off
+#define ORB_ACCOUNT_SIGN_IN_OUTLETS(X)                                                             \
+  X(LoginPopup) X(NewAccPopup) X(PasswordRecoveryPopup) X(Username) X(Password)                    \
+  X(NewAccUsername) X(NewAccEmail) X(NewAccPassword) X(NewAccPasswordConf) X(NewAccPersonal)       \
+  X(PasswordRecoveryField) X(LoginError) X(NewAccError) X(PasswordRecoveryError) X(Login)          \
+  X(NewAccButton) X(ForgotPasswordButton) X(closeLoginPopupButton) X(CreateNewAcc)                 \
+  X(BackToLogin) X(closeNewAccPopupButton) X(PasswordRecoveryRequest) X(PasswordRecoveryDismiss)
+// clang-format on
+
 void AccountSignIn::bindOutlets(ui::Scene& scene) {
-  auto button = [&](const char* name) { return scene.outlet<ui::Button>(name); };
-  auto label = [&](const char* name) { return scene.outlet<ui::Label>(name); };
-  auto view = [&](const char* name) { return scene.outlet<ui::View>(name); };
-  auto field = [&](const char* name) { return scene.outlet<ui::TextField>(name); };
-  LoginPopup = view("LoginPopup");
-  NewAccPopup = view("NewAccPopup");
-  PasswordRecoveryPopup = view("PasswordRecoveryPopup");
-  Username = field("Username");
-  Password = field("Password");
-  NewAccUsername = field("NewAccUsername");
-  NewAccEmail = field("NewAccEmail");
-  NewAccPassword = field("NewAccPassword");
-  NewAccPasswordConf = field("NewAccPasswordConf");
-  NewAccPersonal = field("NewAccPersonal");
-  PasswordRecoveryField = field("PasswordRecoveryField");
-  LoginError = label("LoginError");
-  NewAccError = label("NewAccError");
-  PasswordRecoveryError = label("PasswordRecoveryError");
-  Login = button("Login");
-  NewAccButton = button("NewAccButton");
-  ForgotPasswordButton = button("ForgotPasswordButton");
-  closeLoginPopupButton = button("closeLoginPopupButton");
-  CreateNewAcc = button("CreateNewAcc");
-  BackToLogin = button("BackToLogin");
-  closeNewAccPopupButton = button("closeNewAccPopupButton");
-  PasswordRecoveryRequest = button("PasswordRecoveryRequest");
-  PasswordRecoveryDismiss = button("PasswordRecoveryDismiss");
+  ORB_BIND_OUTLETS(ORB_ACCOUNT_SIGN_IN_OUTLETS)
 }
 
 void AccountSignIn::viewDidLoad() {

@@ -10,6 +10,7 @@
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
 #include "platform/system/Links.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 
@@ -21,47 +22,21 @@ constexpr const char* kNetworkErrorText = "NETWORK ERROR - PLEASE TRY AGAIN";
 
 }  // namespace
 
+// Every outlet of MemberPanel: X(field).
+// clang-format off
+#define ORB_MEMBER_PANEL_OUTLETS(X)                                                                \
+  X(MemberPopup) X(MemberUpdatePopup) X(LogoutConfirm) X(TitleMorePopup) X(MemberName)             \
+  X(MemberTitle) X(MemberPersonal) X(MemberTP) X(MemberTPrank) X(MemberTC) X(MemberTCrank)         \
+  X(MemberSS) X(MemberSSrank) X(UpdateLabel) X(MemberUpdateError) X(TitleMoreTitle)                \
+  X(TitleMoreBody) X(TitleMoreUpcoming) X(MemberUpdateContent) X(MemberUpdatePassword)             \
+  X(MyAccUpdate) X(Header) X(UpdateUsername) X(UpdatePersonal) X(UpdateEmail) X(UpdatePassword)    \
+  X(TitleMoreButton) X(LogoutButton) X(closeMemberPopupButton) X(UpdateButton)                     \
+  X(MemberUpdateCancel) X(LogoutYes) X(LogoutNo) X(TitleMoreDismiss) X(TitleMoreLearn)             \
+  X(TitleMoreImage)
+// clang-format on
+
 void MemberPanel::bindOutlets(ui::Scene& scene) {
-  auto button = [&](const char* name) { return scene.outlet<ui::Button>(name); };
-  auto label = [&](const char* name) { return scene.outlet<ui::Label>(name); };
-  auto view = [&](const char* name) { return scene.outlet<ui::View>(name); };
-  auto field = [&](const char* name) { return scene.outlet<ui::TextField>(name); };
-  MemberPopup = view("MemberPopup");
-  MemberUpdatePopup = view("MemberUpdatePopup");
-  LogoutConfirm = view("LogoutConfirm");
-  TitleMorePopup = view("TitleMorePopup");
-  MemberName = label("MemberName");
-  MemberTitle = label("MemberTitle");
-  MemberPersonal = label("MemberPersonal");
-  MemberTP = label("MemberTP");
-  MemberTPrank = label("MemberTPrank");
-  MemberTC = label("MemberTC");
-  MemberTCrank = label("MemberTCrank");
-  MemberSS = label("MemberSS");
-  MemberSSrank = label("MemberSSrank");
-  UpdateLabel = label("UpdateLabel");
-  MemberUpdateError = label("MemberUpdateError");
-  TitleMoreTitle = label("TitleMoreTitle");
-  TitleMoreBody = label("TitleMoreBody");
-  TitleMoreUpcoming = label("TitleMoreUpcoming");
-  MemberUpdateContent = field("MemberUpdateContent");
-  MemberUpdatePassword = field("MemberUpdatePassword");
-  MyAccUpdate = button("MyAccUpdate");
-  Header = button("Header");
-  UpdateUsername = button("UpdateUsername");
-  UpdatePersonal = button("UpdatePersonal");
-  UpdateEmail = button("UpdateEmail");
-  UpdatePassword = button("UpdatePassword");
-  TitleMoreButton = button("TitleMoreButton");
-  LogoutButton = button("LogoutButton");
-  closeMemberPopupButton = button("closeMemberPopupButton");
-  UpdateButton = button("UpdateButton");
-  MemberUpdateCancel = button("MemberUpdateCancel");
-  LogoutYes = button("LogoutYes");
-  LogoutNo = button("LogoutNo");
-  TitleMoreDismiss = button("TitleMoreDismiss");
-  TitleMoreLearn = button("TitleMoreLearn");
-  TitleMoreImage = scene.outlet<ui::ImageView>("TitleMoreImage");
+  ORB_BIND_OUTLETS(ORB_MEMBER_PANEL_OUTLETS)
 }
 
 void MemberPanel::viewDidLoad() {

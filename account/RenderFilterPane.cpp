@@ -9,6 +9,7 @@
 #include "common/Storage.h"
 #include "common/TextSplit.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 
@@ -29,10 +30,14 @@ std::string lowered(std::string text) {
 
 }  // namespace
 
+// Every outlet of RenderFilterTypeCell: X(field).
+// clang-format off
+#define ORB_RENDER_FILTER_TYPE_CELL_OUTLETS(X)                                                     \
+  X(ShowByDefultSwitch) X(SatCellName) X(SatCellStatus)
+// clang-format on
+
 void RenderFilterTypeCell::bindOutlets(ui::Scene& scene) {
-  ShowByDefultSwitch = scene.outlet<ui::Switch>("ShowByDefultSwitch");
-  SatCellName = scene.outlet<ui::Label>("SatCellName");
-  SatCellStatus = scene.outlet<ui::Label>("SatCellStatus");
+  ORB_BIND_OUTLETS(ORB_RENDER_FILTER_TYPE_CELL_OUTLETS)
 }
 
 // The show-all keys with their reset values, in the reset's order.
@@ -53,34 +58,21 @@ static const ShowAllSetting kShowAll[] = {
     {"ShowAllEEO", &RenderFilterPane::ShowAllEEO, false},
 };
 
+// Every outlet of RenderFilterPane: X(field).
+// clang-format off
+#define ORB_RENDER_FILTER_PANE_OUTLETS(X)                                                          \
+  X(RenderFilter) X(RenderFilterListFrame) X(RenderFilterBasicFrame) X(RenderFilterScrollView)     \
+  X(RenderFilterConstraint) X(ShowAllUnderDaysOld) X(ShowAllWithReEntryEvent)                      \
+  X(ShowAllWithConjunctionEvent) X(ShowAllWithActiveRadio) X(ShowAllWithInactiveRadio)             \
+  X(ShowAllLEO) X(ShowAllMEO) X(ShowAllGEO) X(ShowAllEEO) X(RenderFilterDefaultSwitch)             \
+  X(RenderFilterBasicButton) X(RenderFilterTypeButton) X(RenderFilterOriginButton)                 \
+  X(RenderFilterDismiss) X(RenderFilterApply) X(ResetDefaultButton) X(RenderFilterListLabel)       \
+  X(RenderFilterRecycler) X(searchBar)
+// clang-format on
+
 void RenderFilterPane::bindOutlets(ui::Scene& scene) {
   scene_ = &scene;
-  auto button = [&](const char* name) { return scene.outlet<ui::Button>(name); };
-  auto toggle = [&](const char* name) { return scene.outlet<ui::Switch>(name); };
-  RenderFilter = scene.outlet<ui::View>("RenderFilter");
-  RenderFilterListFrame = scene.outlet<ui::View>("RenderFilterListFrame");
-  RenderFilterBasicFrame = scene.outlet<ui::View>("RenderFilterBasicFrame");
-  RenderFilterScrollView = scene.outlet<ui::ScrollView>("RenderFilterScrollView");
-  RenderFilterConstraint = scene.outlet<ui::LayoutConstraint>("RenderFilterConstraint");
-  ShowAllUnderDaysOld = scene.outlet<ui::TextField>("ShowAllUnderDaysOld");
-  ShowAllWithReEntryEvent = toggle("ShowAllWithReEntryEvent");
-  ShowAllWithConjunctionEvent = toggle("ShowAllWithConjunctionEvent");
-  ShowAllWithActiveRadio = toggle("ShowAllWithActiveRadio");
-  ShowAllWithInactiveRadio = toggle("ShowAllWithInactiveRadio");
-  ShowAllLEO = toggle("ShowAllLEO");
-  ShowAllMEO = toggle("ShowAllMEO");
-  ShowAllGEO = toggle("ShowAllGEO");
-  ShowAllEEO = toggle("ShowAllEEO");
-  RenderFilterDefaultSwitch = toggle("RenderFilterDefaultSwitch");
-  RenderFilterBasicButton = button("RenderFilterBasicButton");
-  RenderFilterTypeButton = button("RenderFilterTypeButton");
-  RenderFilterOriginButton = button("RenderFilterOriginButton");
-  RenderFilterDismiss = button("RenderFilterDismiss");
-  RenderFilterApply = button("RenderFilterApply");
-  ResetDefaultButton = button("ResetDefaultButton");
-  RenderFilterListLabel = scene.outlet<ui::Label>("RenderFilterListLabel");
-  RenderFilterRecycler = scene.outlet<ui::TableView>("RenderFilterRecycler");
-  searchBar = scene.outlet<ui::SearchBar>("searchBar");
+  ORB_BIND_OUTLETS(ORB_RENDER_FILTER_PANE_OUTLETS)
 }
 
 void RenderFilterPane::viewDidLoad() {

@@ -4,6 +4,7 @@
 #include "account/RenderFilterPane.h"
 #include "common/ScreenActions.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 
@@ -40,25 +41,18 @@ void colourMapButtons(const std::shared_ptr<ui::Button>& chosen,
 
 }  // namespace
 
+// Every outlet of AccountSettingsPane: X(field).
+// clang-format off
+#define ORB_ACCOUNT_SETTINGS_PANE_OUTLETS(X)                                                       \
+  X(SettingsPane) X(SettingsPaneConstraint) X(MapSettingsBoxHeight)                                \
+  X(ManualLocationSettingsBoxHeight) X(ManualLocationButton) X(SettingsPaneBody)                   \
+  X(SettingsSwitchTitle) X(ContinuousLocationSwitch) X(JoystickSwitch) X(MapSatelliteButton)       \
+  X(MapStreetViewButton) X(MapSatelliteButtonImage) X(MapStreetViewButtonImage)                    \
+  X(SettingsPaneDismiss)
+// clang-format on
+
 void AccountSettingsPane::bindOutlets(ui::Scene& scene) {
-  auto button = [&](const char* name) { return scene.outlet<ui::Button>(name); };
-  auto label = [&](const char* name) { return scene.outlet<ui::Label>(name); };
-  auto toggle = [&](const char* name) { return scene.outlet<ui::Switch>(name); };
-  auto constraint = [&](const char* name) { return scene.outlet<ui::LayoutConstraint>(name); };
-  SettingsPane = scene.outlet<ui::View>("SettingsPane");
-  SettingsPaneConstraint = constraint("SettingsPaneConstraint");
-  MapSettingsBoxHeight = constraint("MapSettingsBoxHeight");
-  ManualLocationSettingsBoxHeight = constraint("ManualLocationSettingsBoxHeight");
-  ManualLocationButton = button("ManualLocationButton");
-  SettingsPaneBody = label("SettingsPaneBody");
-  SettingsSwitchTitle = label("SettingsSwitchTitle");
-  ContinuousLocationSwitch = toggle("ContinuousLocationSwitch");
-  JoystickSwitch = toggle("JoystickSwitch");
-  MapSatelliteButton = button("MapSatelliteButton");
-  MapStreetViewButton = button("MapStreetViewButton");
-  MapSatelliteButtonImage = scene.outlet<ui::ImageView>("MapSatelliteButtonImage");
-  MapStreetViewButtonImage = scene.outlet<ui::ImageView>("MapStreetViewButtonImage");
-  SettingsPaneDismiss = button("SettingsPaneDismiss");
+  ORB_BIND_OUTLETS(ORB_ACCOUNT_SETTINGS_PANE_OUTLETS)
 }
 
 void AccountSettingsPane::viewDidLoad() {

@@ -8,6 +8,7 @@
 #include "platform/net/Url.h"
 #include "platform/system/Config.h"
 #include "platform/system/Links.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 
@@ -36,9 +37,13 @@ void openOutside(const std::string& address) {
 
 }  // namespace
 
-void SettingsCell::bindOutlets(ui::Scene& scene) {
-  SettingTitle = scene.outlet<ui::Label>("SettingTitle");
-}
+// Every outlet of SettingsCell: X(field).
+// clang-format off
+#define ORB_SETTINGS_CELL_OUTLETS(X)                                                               \
+  X(SettingTitle)
+// clang-format on
+
+void SettingsCell::bindOutlets(ui::Scene& scene){ORB_BIND_OUTLETS(ORB_SETTINGS_CELL_OUTLETS)}
 
 SupPageViewController::SupPageViewController()
     : renderFilterHost_(account::makeRenderFilterHost(*this)),
@@ -47,26 +52,19 @@ SupPageViewController::SupPageViewController()
       memberHost_(account::makeMemberPanelHost(*this)),
       supportHost_(account::makeSupportHost(*this)) {}
 
+// Every outlet of SupPageViewController: X(field).
+// clang-format off
+#define ORB_SUP_PAGE_VIEW_CONTROLLER_OUTLETS(X)                                                    \
+  X(GoAway) X(SupportOuterView) X(SettingsList) X(ViewBlock) X(ViewBlock2) X(AckPopup)             \
+  X(closeAcc)
+// clang-format on
+
 void SupPageViewController::bindOutlets(ui::Scene& scene) {
-  auto button = [&](const char* name) { return scene.outlet<ui::Button>(name); };
-  auto view = [&](const char* name) { return scene.outlet<ui::View>(name); };
-
-  GoAway = button("GoAway");
-  SupportOuterView = view("SupportOuterView");
-  SettingsList = scene.outlet<ui::TableView>("SettingsList");
-  ViewBlock = view("ViewBlock");
-  ViewBlock2 = view("ViewBlock2");
-  AckPopup = view("AckPopup");
-  closeAcc = button("closeAcc");
-
+  ORB_BIND_OUTLETS(ORB_SUP_PAGE_VIEW_CONTROLLER_OUTLETS)
   renderFilter.bindOutlets(scene);
-
   settingsPane.bindOutlets(scene);
-
   signIn.bindOutlets(scene);
-
   member.bindOutlets(scene);
-
   support.bindOutlets(scene);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
 #include "platform/system/Links.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 
@@ -28,28 +29,18 @@ void placeholder(const std::shared_ptr<ui::TextField>& field, const std::string&
 
 }  // namespace
 
+// Every outlet of SupportPages: X(field).
+// clang-format off
+#define ORB_SUPPORT_PAGES_OUTLETS(X)                                                               \
+  X(webViewFAQ) X(webViewFAQdismiss) X(webViewFAQspinner) X(SuggestionPopup) X(ThanksPopup)        \
+  X(RedirectPopup) X(SuggestionPopupTitle) X(ThanksPopupLabel) X(SuggestionPopupTopic)             \
+  X(SuggestionPopupForm) X(SuggestionPopupEmail) X(SuggestionPopupOkay) X(SuggestionPopupCancel)   \
+  X(ThanksPopupOkay) X(RedirectYes) X(RedirectNo)
+// clang-format on
+
 void SupportPages::bindOutlets(ui::Scene& scene) {
   scene_ = &scene;
-  auto button = [&](const char* name) { return scene.outlet<ui::Button>(name); };
-  auto label = [&](const char* name) { return scene.outlet<ui::Label>(name); };
-  auto view = [&](const char* name) { return scene.outlet<ui::View>(name); };
-  auto field = [&](const char* name) { return scene.outlet<ui::TextField>(name); };
-  webViewFAQ = scene.outlet<ui::WebView>("webViewFAQ");
-  webViewFAQdismiss = button("webViewFAQdismiss");
-  webViewFAQspinner = scene.outlet<ui::ActivityIndicator>("webViewFAQspinner");
-  SuggestionPopup = view("SuggestionPopup");
-  ThanksPopup = view("ThanksPopup");
-  RedirectPopup = view("RedirectPopup");
-  SuggestionPopupTitle = label("SuggestionPopupTitle");
-  ThanksPopupLabel = label("ThanksPopupLabel");
-  SuggestionPopupTopic = field("SuggestionPopupTopic");
-  SuggestionPopupForm = field("SuggestionPopupForm");
-  SuggestionPopupEmail = field("SuggestionPopupEmail");
-  SuggestionPopupOkay = button("SuggestionPopupOkay");
-  SuggestionPopupCancel = button("SuggestionPopupCancel");
-  ThanksPopupOkay = button("ThanksPopupOkay");
-  RedirectYes = button("RedirectYes");
-  RedirectNo = button("RedirectNo");
+  ORB_BIND_OUTLETS(ORB_SUPPORT_PAGES_OUTLETS)
 }
 
 void SupportPages::viewDidLoad() {

@@ -2,9 +2,9 @@
 #include "app/ProgramOptions.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
+#include "platform/json/NumberText.h"
 #include "platform/location/LocationOption.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
@@ -14,11 +14,8 @@ namespace app {
 namespace {
 
 std::optional<double> parseSeconds(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !(value >= 0 && value <= kLongestRunFor))
-    return std::nullopt;
+  const auto value = json::numberFromText<double>(text, json::PlusSign::Accepted);
+  if (!value || !(*value >= 0 && *value <= kLongestRunFor)) return std::nullopt;
   return value;
 }
 

@@ -27,15 +27,7 @@ std::optional<double> decimalNumber(const std::string& text) {
 }
 
 std::optional<int64_t> decimalInteger(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  if (i == text.size()) return std::nullopt;
-  for (size_t k = i; k < text.size(); ++k)
-    if (text[k] < '0' || text[k] > '9') return std::nullopt;
-  errno = 0;
-  const long long value = std::strtoll(text.c_str(), nullptr, 10);
-  if (errno == ERANGE) return std::nullopt;
-  return static_cast<int64_t>(value);
+  return json::parseInteger(text);
 }
 
 std::string cdmProbabilityText(const std::string& probability) {

@@ -1,6 +1,7 @@
 // The launched-with table's cells and the texts they show.
 #include "common/LaunchedWithCells.h"
 
+#include "platform/ui/OutletLists.h"
 #include "platform/ui/Scene.h"
 
 namespace {
@@ -27,11 +28,14 @@ LaunchedWithCell::LaunchedWithCell(std::string reuseIdentifier, double width)
   contentView()->addSubview(GoToSat);
 }
 
-void LaunchedWithCell::bindOutlets(ui::Scene& scene) {
-  SatName = scene.outlet<ui::Label>("SatName");
-  SatStatus = scene.outlet<ui::Label>("SatStatus");
-  GoToSat = scene.outlet<ui::Button>("GoToSat");
-}
+// Every outlet of LaunchedWithCell: X(field).
+// clang-format off
+#define ORB_LAUNCHED_WITH_CELL_OUTLETS(X)                                                          \
+  X(SatName) X(SatStatus) X(GoToSat)
+// clang-format on
+
+void LaunchedWithCell::bindOutlets(ui::Scene& scene){
+    ORB_BIND_OUTLETS(ORB_LAUNCHED_WITH_CELL_OUTLETS)}
 
 FooterCell::FooterCell(std::string reuseIdentifier, double width)
     : ui::TableViewCell(std::move(reuseIdentifier)) {
@@ -42,9 +46,13 @@ FooterCell::FooterCell(std::string reuseIdentifier, double width)
   contentView()->addSubview(FooterLabel);
 }
 
-void FooterCell::bindOutlets(ui::Scene& scene) {
-  FooterLabel = scene.outlet<ui::Label>("FooterLabel");
-}
+// Every outlet of FooterCell: X(field).
+// clang-format off
+#define ORB_FOOTER_CELL_OUTLETS(X)                                                                 \
+  X(FooterLabel)
+// clang-format on
+
+void FooterCell::bindOutlets(ui::Scene& scene){ORB_BIND_OUTLETS(ORB_FOOTER_CELL_OUTLETS)}
 
 LaunchedWithStatus launchedWithStatus(const std::string& status) {
   if (status == "-1") return {"DECAYED", "ellipsis.circle.fill"};

@@ -1,7 +1,13 @@
 #include "common/SectionCell.h"
 
+#include "platform/ui/OutletLists.h"
+
+// Every outlet of SectionCell: X(field).
+// clang-format off
+#define ORB_SECTION_CELL_OUTLETS(X)                                                                \
+  X(FilterCellEventSort) X(FilterCellEventFilter) X(Count)
+// clang-format on
+
 void SectionCell::bindOutlets(ui::Scene& scene) {
-  FilterCellEventSort = scene.outlet<ui::Button>("FilterCellEventSort");
-  FilterCellEventFilter = scene.outlet<ui::Button>("FilterCellEventFilter");
-  Count = scene.outlet<ui::Label>("Count");
+  ORB_BIND_OUTLETS(ORB_SECTION_CELL_OUTLETS)
 }

@@ -1,6 +1,6 @@
 #include "common/TextSplit.h"
 
-#include <charconv>
+#include "platform/json/NumberText.h"
 
 std::vector<std::string> splitOn(std::string_view text, char separator) {
   std::vector<std::string> pieces;
@@ -43,9 +43,5 @@ std::vector<std::string> splitSections(std::string_view text) {
 }
 
 std::optional<int64_t> wholeNumber(std::string_view text) {
-  int64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
+  return json::numberFromText<int64_t>(text, json::PlusSign::Refused);
 }

@@ -8,15 +8,12 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 
-// The scene's buttons that carry an action but are no outlet of the screen.
-
-template <class T>
-void bindOutlet(ui::Scene& scene, std::shared_ptr<T>& field, const char* name) {
-  field = scene.outlet<T>(name);
-}
+// The screen's own outlets (its objects list theirs): X(field).
+#define ORB_MAIN_SCREEN_OUTLETS(X) X(GlobeBox) X(LocalSearch)
 
 // The screen's objects that hold outlets of its scene, in the order they are declared: their
 // names, the bound check and the binding all go through this one list.
@@ -48,11 +45,7 @@ ViewController::~ViewController() {
 
 const std::vector<std::string>& ViewController::outletNames() {
   static const std::vector<std::string> names = [] {
-    std::vector<std::string> all = {
-#define X(field) #field,
-#include "main_screen/Outlets.inc"
-#undef X
-    };
+    std::vector<std::string> all = {ORB_OUTLET_NAMES(ORB_MAIN_SCREEN_OUTLETS)};
     forEachOutletObject([&](auto member) {
       const auto& names = OutletObject<decltype(member)>::outletNames();
       all.insert(all.end(), names.begin(), names.end());
@@ -63,10 +56,7 @@ const std::vector<std::string>& ViewController::outletNames() {
 }
 
 bool ViewController::isOutletBound(const std::string& name) const {
-#define X(field) \
-  if (name == #field) return field != nullptr;
-#include "main_screen/Outlets.inc"
-#undef X
+  ORB_RETURN_IF_OUTLET_BOUND(ORB_MAIN_SCREEN_OUTLETS)
   std::optional<bool> bound;
   forEachOutletObject([&](auto member) {
     if (!bound) bound = (this->*member).isOutletBound(name);
@@ -75,9 +65,7 @@ bool ViewController::isOutletBound(const std::string& name) const {
 }
 
 void ViewController::bindOutlets(ui::Scene& scene) {
-#define X(field) bindOutlet(scene, field, #field);
-#include "main_screen/Outlets.inc"
-#undef X
+  ORB_BIND_OUTLETS(ORB_MAIN_SCREEN_OUTLETS)
   forEachOutletObject([&](auto member) { (this->*member).bindOutlets(scene); });
   wireActions(scene);
 }

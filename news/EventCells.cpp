@@ -4,42 +4,18 @@
 #include <cmath>
 
 #include "common/EventTexts.h"
+#include "platform/ui/OutletLists.h"
 
-void CdmCell::bindOutlets(ui::Scene& scene) {
-  Precedence1Button = scene.outlet<ui::Button>("Precedence1Button");
-  Precedence2Button = scene.outlet<ui::Button>("Precedence2Button");
-  Precedence3Button = scene.outlet<ui::Button>("Precedence3Button");
-  Precedence4Button = scene.outlet<ui::Button>("Precedence4Button");
-  ObserveCDM = scene.outlet<ui::Button>("ObserveCDM");
-  TopLeftLabel = scene.outlet<ui::Label>("TopLeftLabel");
-  DatetimeLabel = scene.outlet<ui::Label>("DatetimeLabel");
-  PrecedenceBox = scene.outlet<ui::View>("PrecedenceBox");
-  LineBetweenSatNames = scene.outlet<ui::View>("LineBetweenSatNames");
-  MarginAboveSat1Name = scene.outlet<ui::LayoutConstraint>("MarginAboveSat1Name");
-  Sat1Name = scene.outlet<ui::Label>("Sat1Name");
-  Sat2Name = scene.outlet<ui::Label>("Sat2Name");
-  Sat1Type = scene.outlet<ui::Label>("Sat1Type");
-  Sat2Type = scene.outlet<ui::Label>("Sat2Type");
-  Sat1Country = scene.outlet<ui::Label>("Sat1Country");
-  Sat2Country = scene.outlet<ui::Label>("Sat2Country");
-  cdmCreated = scene.outlet<ui::Label>("cdmCreated");
-  cdmDatetime = scene.outlet<ui::Label>("cdmDatetime");
-  cdmProb = scene.outlet<ui::Label>("cdmProb");
-  cdmMinRange = scene.outlet<ui::Label>("cdmMinRange");
-}
+// Every outlet of CdmCell: X(field).
+// clang-format off
+#define ORB_CDM_CELL_OUTLETS(X)                                                                    \
+  X(Precedence1Button) X(Precedence2Button) X(Precedence3Button) X(Precedence4Button)              \
+  X(ObserveCDM) X(TopLeftLabel) X(DatetimeLabel) X(PrecedenceBox) X(LineBetweenSatNames)           \
+  X(MarginAboveSat1Name) X(Sat1Name) X(Sat2Name) X(Sat1Type) X(Sat2Type) X(Sat1Country)            \
+  X(Sat2Country) X(cdmCreated) X(cdmDatetime) X(cdmProb) X(cdmMinRange)
+// clang-format on
 
-std::shared_ptr<ui::Button> CdmCell::precedenceButton(int64_t level) const {
-  switch (level) {
-    case 2:
-      return Precedence2Button;
-    case 3:
-      return Precedence3Button;
-    case 4:
-      return Precedence4Button;
-    default:
-      return Precedence1Button;
-  }
-}
+void CdmCell::bindOutlets(ui::Scene& scene){ORB_BIND_OUTLETS(ORB_CDM_CELL_OUTLETS)}
 
 std::string eventHeaderCountText(bool loading, int64_t total) {
   if (loading) return "LOADING";

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "common/PrecedenceButtons.h"
 #include "platform/ui/UIKit.h"
 
 class CdmCell : public ui::TableViewCell {
@@ -29,8 +30,9 @@ class CdmCell : public ui::TableViewCell {
       cdmCreated, cdmDatetime, cdmProb, cdmMinRange;
   void bindOutlets(ui::Scene& scene) override;
 
-  // The level button of a report version: 2, 3 and 4 their own, any other level button 1.
-  std::shared_ptr<ui::Button> precedenceButton(int64_t level) const;
+  PrecedenceButtons precedenceButtons() const {
+    return {Precedence1Button, Precedence2Button, Precedence3Button, Precedence4Button};
+  }
 };
 
 std::string eventHeaderCountText(bool loading, int64_t total);

@@ -218,9 +218,7 @@ std::shared_ptr<ui::TableViewCell> NewsViewController::makeEventCell(ui::TableVi
     d = eventCountdownSeconds(now, textOf(event, "Datetime"));
     setText(cell->cdmCreated, "UPDATED " + cdmReportTimeText(textOf(event, "created")));
   } else {
-    const std::shared_ptr<ui::Button> buttons[] = {cell->Precedence1Button, cell->Precedence2Button,
-                                                   cell->Precedence3Button,
-                                                   cell->Precedence4Button};
+    const PrecedenceButtons buttons = cell->precedenceButtons();
     for (int level = 4; level >= 1; --level) {
       const auto& button = buttons[level - 1];
       if (!button) continue;
@@ -241,7 +239,8 @@ std::shared_ptr<ui::TableViewCell> NewsViewController::makeEventCell(ui::TableVi
     }
     for (const json::Reader& version : event["Precedence"].array()) {
       const int64_t level = version["precedence"].integer();
-      const auto button = cell->precedenceButton(level);
+      // Every level lights a button: one outside 2 to 4 lights the first.
+      const auto button = precedenceButton(buttons, precedenceButtonLevel(level));
       if (button) button->setAlpha(1.0);
       if (level != mainLevel) continue;
       d = eventCountdownSeconds(now, version["Datetime"].text());

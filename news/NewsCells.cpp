@@ -3,16 +3,17 @@
 
 #include <algorithm>
 
+#include "platform/ui/OutletLists.h"
+
+// Every outlet of NewsCell: X(field).
+// clang-format off
+#define ORB_NEWS_CELL_OUTLETS(X)                                                                   \
+  X(Headline) X(Dates) X(Source) X(NewsContent) X(Link) X(ImageButton) X(ArticlePicture)           \
+  X(headerEnd) X(ImageButtonAspectRatio)
+// clang-format on
+
 void NewsCell::bindOutlets(ui::Scene& scene) {
-  Headline = scene.outlet<ui::Label>("Headline");
-  Dates = scene.outlet<ui::Label>("Dates");
-  Source = scene.outlet<ui::Label>("Source");
-  NewsContent = scene.outlet<ui::View>("NewsContent");
-  Link = scene.outlet<ui::Button>("Link");
-  ImageButton = scene.outlet<ui::Button>("ImageButton");
-  ArticlePicture = scene.outlet<ui::ImageView>("ArticlePicture");
-  headerEnd = scene.outlet<ui::LayoutConstraint>("headerEnd");
-  ImageButtonAspectRatio = scene.outlet<ui::LayoutConstraint>("ImageButtonAspectRatio");
+  ORB_BIND_OUTLETS(ORB_NEWS_CELL_OUTLETS)
   layoutPicture();
 }
 
@@ -55,15 +56,24 @@ void NewsCell::layoutPicture() {
   if (NewsContent) NewsContent->setFrame({0, 0, width, height + kTextBlock});
 }
 
+// Every outlet of NewsTextCell: X(field).
+// clang-format off
+#define ORB_NEWS_TEXT_CELL_OUTLETS(X)                                                              \
+  X(Headline) X(Dates) X(Link) X(headerEnd)
+// clang-format on
+
 void NewsTextCell::bindOutlets(ui::Scene& scene) {
-  Headline = scene.outlet<ui::Label>("Headline");
-  Dates = scene.outlet<ui::Label>("Dates");
-  Link = scene.outlet<ui::Button>("Link");
-  headerEnd = scene.outlet<ui::LayoutConstraint>("headerEnd");
+  ORB_BIND_OUTLETS(ORB_NEWS_TEXT_CELL_OUTLETS)
 }
 
+// Every outlet of MoreCell: X(field).
+// clang-format off
+#define ORB_MORE_CELL_OUTLETS(X)                                                                   \
+  X(More)
+// clang-format on
+
 void MoreCell::bindOutlets(ui::Scene& scene) {
-  More = scene.outlet<ui::Button>("More");
+  ORB_BIND_OUTLETS(ORB_MORE_CELL_OUTLETS)
 }
 
 const std::shared_ptr<const ui::Image>& blankPicture() {

@@ -9,6 +9,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 constexpr double kTickInterval = 1.0;
@@ -20,14 +21,14 @@ constexpr double kEstimatedRowHeight = 350;
 
 NewsViewController::NewsViewController() : link404(platform::Config::placeholderImage()) {}
 
+// Every outlet of NewsViewController: X(field).
+// clang-format off
+#define ORB_NEWS_VIEW_CONTROLLER_OUTLETS(X)                                                        \
+  X(GoAway) X(Refresh) X(searchBar) X(NewsButton) X(CDMButton) X(NewsList) X(LoadingSpinner)
+// clang-format on
+
 void NewsViewController::bindOutlets(ui::Scene& scene) {
-  GoAway = scene.outlet<ui::Button>("GoAway");
-  Refresh = scene.outlet<ui::Button>("Refresh");
-  searchBar = scene.outlet<ui::SearchBar>("searchBar");
-  NewsButton = scene.outlet<ui::Button>("NewsButton");
-  CDMButton = scene.outlet<ui::Button>("CDMButton");
-  NewsList = scene.outlet<ui::TableView>("NewsList");
-  LoadingSpinner = scene.outlet<ui::ActivityIndicator>("LoadingSpinner");
+  ORB_BIND_OUTLETS(ORB_NEWS_VIEW_CONTROLLER_OUTLETS)
 }
 
 void NewsViewController::viewDidLoad() {

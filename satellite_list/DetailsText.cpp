@@ -1,10 +1,9 @@
 // The details popup's texts: status and decay, the details reply, sharing and the launch rows.
 #include "satellite_list/DetailsText.h"
 
-#include <charconv>
-
 #include "common/RadioDetails.h"
 #include "platform/json/Json.h"
+#include "platform/json/NumberText.h"
 #include "platform/net/Url.h"
 #include "platform/ui/Text.h"
 
@@ -20,11 +19,7 @@ std::optional<long long> wholeNumber(const json::Reader& value) {
     return static_cast<long long>(number);
   }
   if (!value.isString()) return std::nullopt;
-  const std::string text = value.text();
-  long long result = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return result;
+  return json::numberFromText<long long>(value.text(), json::PlusSign::Refused);
 }
 
 // Digits without leading zeros ("03" gives "3", "00" gives "0").

@@ -7,27 +7,30 @@
 #include "common/LaunchAnniversary.h"
 #include "common/ScreenActions.h"
 #include "common/TextSplit.h"
+#include "platform/ui/OutletLists.h"
 #include "satellite_list/ListCellTypes.h"
 #include "satellite_list/ListRows.h"
 #include "satellite_list/ListTable.h"
 #include "satellite_list/RestyleRules.h"
 
+// Every outlet of SatCell: X(field).
+// clang-format off
+#define ORB_SAT_CELL_OUTLETS(X)                                                                    \
+  X(Name) X(Country) X(Purpose) X(LaunchDate) X(ColorPref) X(GoTo) X(FavoriteStar) X(MoreButton)
+// clang-format on
+
 void SatCell::bindOutlets(ui::Scene& scene) {
-  Name = scene.outlet<ui::Label>("Name");
-  Country = scene.outlet<ui::Label>("Country");
-  Purpose = scene.outlet<ui::Label>("Purpose");
-  LaunchDate = scene.outlet<ui::Label>("LaunchDate");
-  ColorPref = scene.outlet<ui::Button>("ColorPref");
-  GoTo = scene.outlet<ui::Button>("GoTo");
-  FavoriteStar = scene.outlet<ui::Button>("FavoriteStar");
-  MoreButton = scene.outlet<ui::Button>("MoreButton");
+  ORB_BIND_OUTLETS(ORB_SAT_CELL_OUTLETS)
 }
 
+// Every outlet of SatGroupCell: X(field).
+// clang-format off
+#define ORB_SAT_GROUP_CELL_OUTLETS(X)                                                              \
+  X(GroupName) X(GroupNumber) X(ColorPref) X(GoTo)
+// clang-format on
+
 void SatGroupCell::bindOutlets(ui::Scene& scene) {
-  GroupName = scene.outlet<ui::Label>("GroupName");
-  GroupNumber = scene.outlet<ui::Label>("GroupNumber");
-  ColorPref = scene.outlet<ui::Button>("ColorPref");
-  GoTo = scene.outlet<ui::Button>("GoTo");
+  ORB_BIND_OUTLETS(ORB_SAT_GROUP_CELL_OUTLETS)
 }
 
 namespace {

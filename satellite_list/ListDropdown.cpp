@@ -4,6 +4,7 @@
 #include "common/ScreenActions.h"
 #include "common/TextFold.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/OutletLists.h"
 #include "satellite_list/DimmedPopup.h"
 
 namespace {
@@ -55,29 +56,19 @@ void closeTypeAhead(const TypeAheadRow& row) {
 
 }  // namespace
 
+// Every outlet of ListDropdown: X(field).
+// clang-format off
+#define ORB_LIST_DROPDOWN_OUTLETS(X)                                                               \
+  X(FilterPopup) X(FilterCount) X(OpenFilter) X(StatusDropdownText) X(PurposeDropdownText)         \
+  X(OriginDropdownText) X(StatusDropdown) X(PurposeDropdown) X(OriginDropdown)                     \
+  X(PurposeDropdownSelector) X(OriginDropdownSelector) X(PurposeSelectorText)                      \
+  X(OriginSelectorText) X(PurposeSelectorCount) X(OriginSelectorCount) X(PurposeSelectorDone)      \
+  X(OriginSelectorDone) X(PurposeSelectorConstraint) X(OriginSelectorConstraint) X(FilterReset)    \
+  X(FilterApply) X(FilterDismiss)
+// clang-format on
+
 void ListDropdown::bindOutlets(ui::Scene& scene) {
-  FilterPopup = scene.outlet<ui::View>("FilterPopup");
-  FilterCount = scene.outlet<ui::Label>("FilterCount");
-  OpenFilter = scene.outlet<ui::Button>("OpenFilter");
-  StatusDropdownText = scene.outlet<ui::TextField>("StatusDropdownText");
-  PurposeDropdownText = scene.outlet<ui::TextField>("PurposeDropdownText");
-  OriginDropdownText = scene.outlet<ui::TextField>("OriginDropdownText");
-  StatusDropdown = scene.outlet<ui::Button>("StatusDropdown");
-  PurposeDropdown = scene.outlet<ui::Button>("PurposeDropdown");
-  OriginDropdown = scene.outlet<ui::Button>("OriginDropdown");
-  PurposeDropdownSelector = scene.outlet<ui::Button>("PurposeDropdownSelector");
-  OriginDropdownSelector = scene.outlet<ui::Button>("OriginDropdownSelector");
-  PurposeSelectorText = scene.outlet<ui::TextField>("PurposeSelectorText");
-  OriginSelectorText = scene.outlet<ui::TextField>("OriginSelectorText");
-  PurposeSelectorCount = scene.outlet<ui::Label>("PurposeSelectorCount");
-  OriginSelectorCount = scene.outlet<ui::Label>("OriginSelectorCount");
-  PurposeSelectorDone = scene.outlet<ui::Button>("PurposeSelectorDone");
-  OriginSelectorDone = scene.outlet<ui::Button>("OriginSelectorDone");
-  PurposeSelectorConstraint = scene.outlet<ui::LayoutConstraint>("PurposeSelectorConstraint");
-  OriginSelectorConstraint = scene.outlet<ui::LayoutConstraint>("OriginSelectorConstraint");
-  FilterReset = scene.outlet<ui::Button>("FilterReset");
-  FilterApply = scene.outlet<ui::Button>("FilterApply");
-  FilterDismiss = scene.outlet<ui::Button>("FilterDismiss");
+  ORB_BIND_OUTLETS(ORB_LIST_DROPDOWN_OUTLETS)
 }
 
 void ListDropdown::wireControls() {

@@ -4,6 +4,7 @@
 #include "common/ScreenActions.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 
@@ -12,14 +13,15 @@ constexpr double kDimmed = 0.5;
 
 }  // namespace
 
+// Every outlet of ListMessages: X(field).
+// clang-format off
+#define ORB_LIST_MESSAGES_OUTLETS(X)                                                               \
+  X(Header) X(HelpButton) X(HelpMenu) X(HelpOkayButton) X(CheckinPopup) X(CheckinPopupLabel)       \
+  X(CheckinOkay)
+// clang-format on
+
 void ListMessages::bindOutlets(ui::Scene& scene) {
-  Header = scene.outlet<ui::View>("Header");
-  HelpButton = scene.outlet<ui::Button>("HelpButton");
-  HelpMenu = scene.outlet<ui::View>("HelpMenu");
-  HelpOkayButton = scene.outlet<ui::Button>("HelpOkayButton");
-  CheckinPopup = scene.outlet<ui::View>("CheckinPopup");
-  CheckinPopupLabel = scene.outlet<ui::Label>("CheckinPopupLabel");
-  CheckinOkay = scene.outlet<ui::Button>("CheckinOkay");
+  ORB_BIND_OUTLETS(ORB_LIST_MESSAGES_OUTLETS)
 }
 
 void ListMessages::wireControls() {

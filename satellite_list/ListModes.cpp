@@ -4,6 +4,7 @@
 
 #include "common/ScreenActions.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/ui/OutletLists.h"
 #include "satellite_list/ListRows.h"
 
 namespace {
@@ -21,11 +22,14 @@ const char* const kGroupTimedOut =
 
 }  // namespace
 
+// Every outlet of ListModes: X(field).
+// clang-format off
+#define ORB_LIST_MODES_OUTLETS(X)                                                                  \
+  X(SatlistButton) X(OriginButton) X(PurposeButton) X(CheckinButton)
+// clang-format on
+
 void ListModes::bindOutlets(ui::Scene& scene) {
-  SatlistButton = scene.outlet<ui::Button>("SatlistButton");
-  OriginButton = scene.outlet<ui::Button>("OriginButton");
-  PurposeButton = scene.outlet<ui::Button>("PurposeButton");
-  CheckinButton = scene.outlet<ui::Button>("CheckinButton");
+  ORB_BIND_OUTLETS(ORB_LIST_MODES_OUTLETS)
 }
 
 void ListModes::wireControls() {

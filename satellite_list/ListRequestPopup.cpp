@@ -9,6 +9,7 @@
 #include "platform/settings/Device.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "platform/ui/OutletLists.h"
 #include "satellite_list/DimmedPopup.h"
 
 namespace {
@@ -33,12 +34,14 @@ RequestKind requestKind(int listMode) {
 
 }  // namespace
 
+// Every outlet of ListRequestPopup: X(field).
+// clang-format off
+#define ORB_LIST_REQUEST_POPUP_OUTLETS(X)                                                          \
+  X(RequestPopup) X(RequestPopupTitle) X(RequestPopupField) X(RequestSend) X(RequestCancel)
+// clang-format on
+
 void ListRequestPopup::bindOutlets(ui::Scene& scene) {
-  RequestPopup = scene.outlet<ui::View>("RequestPopup");
-  RequestPopupTitle = scene.outlet<ui::Label>("RequestPopupTitle");
-  RequestPopupField = scene.outlet<ui::TextField>("RequestPopupField");
-  RequestSend = scene.outlet<ui::Button>("RequestSend");
-  RequestCancel = scene.outlet<ui::Button>("RequestCancel");
+  ORB_BIND_OUTLETS(ORB_LIST_REQUEST_POPUP_OUTLETS)
 }
 
 void ListRequestPopup::wireControls() {

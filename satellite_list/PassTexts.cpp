@@ -3,9 +3,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/dispatch/LocalTime.h"
+#include "platform/json/NumberText.h"
 #include "platform/system/Console.h"
 
 namespace passes {
@@ -96,10 +96,9 @@ std::string timeText(double time) {
 
 std::optional<double> timeFrom(const platform::NotificationUserInfo& info, const char* key) {
   const auto it = info.find(key);
-  if (it == info.end() || it->second.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(it->second.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(value) || value <= 0) return std::nullopt;
+  if (it == info.end()) return std::nullopt;
+  const auto value = json::numberFromText<double>(it->second, json::PlusSign::Refused);
+  if (!value || *value <= 0) return std::nullopt;
   return value;
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/notifications/CalendarTrigger.h"
 #include "platform/system/Console.h"
+#include "platform/ui/OutletLists.h"
 #include "satellite_list/ListPasses.h"
 #include "satellite_list/PassSteps.h"
 
@@ -40,27 +41,19 @@ bool rowIsValid(int row, const std::vector<std::string>& column) {
 
 }  // namespace
 
+// Every outlet of ListPasses: X(field).
+// clang-format off
+#define ORB_LIST_PASSES_OUTLETS(X)                                                                 \
+  X(NextPassPopup) X(NextPassTable) X(PassOkay) X(ViewBlockThree) X(FlyoverL1)                     \
+  X(MinimumPassAngleLabel) X(MinimumPassAngleSlider) X(NotifyMe) X(PassSearchShield)               \
+  X(NotificationConfirmPopup) X(NotificationConfirmTitle) X(NotificationConfirmBody)               \
+  X(MinBefore0) X(MinBefore1) X(MinBefore5) X(MinBefore10) X(MinBefore15)                          \
+  X(NotificationConfirmNo) X(NotificationConfirmYes)
+// clang-format on
+
 void ListPasses::bindOutlets(ui::Scene& scene) {
   scene_ = &scene;
-  NextPassPopup = scene.outlet<ui::View>("NextPassPopup");
-  NextPassTable = scene.outlet<ui::TableView>("NextPassTable");
-  PassOkay = scene.outlet<ui::Button>("PassOkay");
-  ViewBlockThree = scene.outlet<ui::View>("ViewBlockThree");
-  FlyoverL1 = scene.outlet<ui::Label>("FlyoverL1");
-  MinimumPassAngleLabel = scene.outlet<ui::Label>("MinimumPassAngleLabel");
-  MinimumPassAngleSlider = scene.outlet<ui::Slider>("MinimumPassAngleSlider");
-  NotifyMe = scene.outlet<ui::Button>("NotifyMe");
-  PassSearchShield = scene.outlet<ui::View>("PassSearchShield");
-  NotificationConfirmPopup = scene.outlet<ui::View>("NotificationConfirmPopup");
-  NotificationConfirmTitle = scene.outlet<ui::Label>("NotificationConfirmTitle");
-  NotificationConfirmBody = scene.outlet<ui::Label>("NotificationConfirmBody");
-  MinBefore0 = scene.outlet<ui::Button>("MinBefore0");
-  MinBefore1 = scene.outlet<ui::Button>("MinBefore1");
-  MinBefore5 = scene.outlet<ui::Button>("MinBefore5");
-  MinBefore10 = scene.outlet<ui::Button>("MinBefore10");
-  MinBefore15 = scene.outlet<ui::Button>("MinBefore15");
-  NotificationConfirmNo = scene.outlet<ui::Button>("NotificationConfirmNo");
-  NotificationConfirmYes = scene.outlet<ui::Button>("NotificationConfirmYes");
+  ORB_BIND_OUTLETS(ORB_LIST_PASSES_OUTLETS)
 }
 
 void ListPasses::setUpPassViews() {

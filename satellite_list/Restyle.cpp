@@ -4,6 +4,7 @@
 #include "common/ScreenActions.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
+#include "platform/ui/OutletLists.h"
 #include "platform/window/TextPainter.h"
 #include "satellite_list/ListRestyle.h"
 #include "satellite_list/ListRows.h"
@@ -69,32 +70,17 @@ void markSwitch(const std::shared_ptr<ui::View>& view, bool selected) {
 
 }  // namespace
 
+// Every outlet of ListRestyle: X(field).
+// clang-format off
+#define ORB_LIST_RESTYLE_OUTLETS(X)                                                                \
+  X(ColorPopup) X(EntityTitle) X(RecolorSwitchSat) X(RecolorSwitchType) X(RecolorSwitchOrigin)     \
+  X(RecolorTypeCount) X(RecolorOriginCount)                                                        \
+  X(b1) X(b2) X(b3) X(b4) X(c1) X(c2) X(c3) X(c4) X(d1) X(d2) X(d3) X(d4)                          \
+  X(SizeChangeContainer) X(SizeChangeButton) X(SizeChangeButton2) X(RecolorDismiss) X(UpdateButton)
+// clang-format on
+
 void ListRestyle::bindOutlets(ui::Scene& scene) {
-  ColorPopup = scene.outlet<ui::View>("ColorPopup");
-  EntityTitle = scene.outlet<ui::Label>("EntityTitle");
-  RecolorSwitchSat = scene.outlet<ui::View>("RecolorSwitchSat");
-  RecolorSwitchType = scene.outlet<ui::View>("RecolorSwitchType");
-  RecolorSwitchOrigin = scene.outlet<ui::View>("RecolorSwitchOrigin");
-  RecolorTypeCount = scene.outlet<ui::Label>("RecolorTypeCount");
-  RecolorOriginCount = scene.outlet<ui::Label>("RecolorOriginCount");
-  for (auto [button, name] : {std::pair{&b1, "b1"},
-                              {&b2, "b2"},
-                              {&b3, "b3"},
-                              {&b4, "b4"},
-                              {&c1, "c1"},
-                              {&c2, "c2"},
-                              {&c3, "c3"},
-                              {&c4, "c4"},
-                              {&d1, "d1"},
-                              {&d2, "d2"},
-                              {&d3, "d3"},
-                              {&d4, "d4"}})
-    *button = scene.outlet<ui::Button>(name);
-  SizeChangeContainer = scene.outlet<ui::View>("SizeChangeContainer");
-  SizeChangeButton = scene.outlet<ui::Button>("SizeChangeButton");
-  SizeChangeButton2 = scene.outlet<ui::Button>("SizeChangeButton2");
-  RecolorDismiss = scene.outlet<ui::Button>("RecolorDismiss");
-  UpdateButton = scene.outlet<ui::Button>("UpdateButton");
+  ORB_BIND_OUTLETS(ORB_LIST_RESTYLE_OUTLETS)
 }
 
 void ListRestyle::wireControls() {

@@ -1,10 +1,10 @@
 // The restyle popup's rule edits and slot titles.
 #include "satellite_list/RestyleRules.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "common/TextClusters.h"
+#include "platform/json/NumberText.h"
 
 namespace satlist {
 
@@ -25,10 +25,7 @@ std::string titleIn(const std::vector<std::string>& ids, const std::vector<std::
 }  // namespace
 
 std::optional<int> idValue(const std::string& text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return json::numberFromText<int>(text, json::PlusSign::Refused);
 }
 
 std::vector<ColorRule> removeRule(std::vector<ColorRule> rules, int kind, int id) {

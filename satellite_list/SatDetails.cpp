@@ -11,6 +11,7 @@
 #include "platform/system/Console.h"
 #include "platform/system/Links.h"
 #include "platform/system/ShareSheet.h"
+#include "platform/ui/OutletLists.h"
 #include "satellite_list/DetailsText.h"
 #include "satellite_list/ListCellTypes.h"
 #include "satellite_list/ListDetails.h"
@@ -67,40 +68,22 @@ bool hasPicture(const std::shared_ptr<const ui::Image>& image) {
 
 }  // namespace
 
+// Every outlet of ListDetails: X(field).
+// clang-format off
+#define ORB_LIST_DETAILS_OUTLETS(X)                                                                \
+  X(SatMorePopup) X(SatMoreTickerText) X(SatMoreTickerHeight) X(MoreDesc) X(MoreDescScrollView)    \
+  X(SatMoreImageLaunchToggle) X(SatMoreImageHeight) X(SatMoreLaunchedWithLabel)                    \
+  X(SatMoreLaunchedWithTable) X(MoreOkay) X(MoreName) X(MoreCountry) X(MorePurpose) X(MoreDate)    \
+  X(MoreDate2) X(MoreNorad) X(MoreNorad2) X(MoreCheckPoints) X(MoreCheckPoints2)                   \
+  X(ExtraSatDetailsTextView) X(SatMoreTag) X(SatMoreTagHeightPriority) X(SatMoreImage)             \
+  X(SatMoreImageExpanded) X(SatMoreWeblink) X(SatMoreTickerNextButton)                             \
+  X(SatMoreTickerPrevButton) X(PassPredictionButton) X(SatMoreFavorite) X(SatMoreRecolor)          \
+  X(SatMoreGoToSat) X(MorePopupShareButton)
+// clang-format on
+
 void ListDetails::bindOutlets(ui::Scene& scene) {
   scene_ = &scene;
-  SatMorePopup = scene.outlet<ui::View>("SatMorePopup");
-  SatMoreTickerText = scene.outlet<ui::Label>("SatMoreTickerText");
-  SatMoreTickerHeight = scene.outlet<ui::LayoutConstraint>("SatMoreTickerHeight");
-  MoreDesc = scene.outlet<ui::Label>("MoreDesc");
-  MoreDescScrollView = scene.outlet<ui::ScrollView>("MoreDescScrollView");
-  SatMoreImageLaunchToggle = scene.outlet<ui::Button>("SatMoreImageLaunchToggle");
-  SatMoreImageHeight = scene.outlet<ui::LayoutConstraint>("SatMoreImageHeight");
-  SatMoreLaunchedWithLabel = scene.outlet<ui::Label>("SatMoreLaunchedWithLabel");
-  SatMoreLaunchedWithTable = scene.outlet<ui::TableView>("SatMoreLaunchedWithTable");
-  MoreOkay = scene.outlet<ui::Button>("MoreOkay");
-  MoreName = scene.outlet<ui::Label>("MoreName");
-  MoreCountry = scene.outlet<ui::Label>("MoreCountry");
-  MorePurpose = scene.outlet<ui::Label>("MorePurpose");
-  MoreDate = scene.outlet<ui::Label>("MoreDate");
-  MoreDate2 = scene.outlet<ui::Label>("MoreDate2");
-  MoreNorad = scene.outlet<ui::Label>("MoreNorad");
-  MoreNorad2 = scene.outlet<ui::Label>("MoreNorad2");
-  MoreCheckPoints = scene.outlet<ui::Label>("MoreCheckPoints");
-  MoreCheckPoints2 = scene.outlet<ui::Label>("MoreCheckPoints2");
-  ExtraSatDetailsTextView = scene.outlet<ui::Label>("ExtraSatDetailsTextView");
-  SatMoreTag = scene.outlet<ui::Label>("SatMoreTag");
-  SatMoreTagHeightPriority = scene.outlet<ui::LayoutConstraint>("SatMoreTagHeightPriority");
-  SatMoreImage = scene.outlet<ui::ImageView>("SatMoreImage");
-  SatMoreImageExpanded = scene.outlet<ui::ImageView>("SatMoreImageExpanded");
-  SatMoreWeblink = scene.outlet<ui::Button>("SatMoreWeblink");
-  SatMoreTickerNextButton = scene.outlet<ui::Button>("SatMoreTickerNextButton");
-  SatMoreTickerPrevButton = scene.outlet<ui::Button>("SatMoreTickerPrevButton");
-  PassPredictionButton = scene.outlet<ui::Button>("PassPredictionButton");
-  SatMoreFavorite = scene.outlet<ui::Button>("SatMoreFavorite");
-  SatMoreRecolor = scene.outlet<ui::Button>("SatMoreRecolor");
-  SatMoreGoToSat = scene.outlet<ui::Button>("SatMoreGoToSat");
-  MorePopupShareButton = scene.outlet<ui::Button>("MorePopupShareButton");
+  ORB_BIND_OUTLETS(ORB_LIST_DETAILS_OUTLETS)
 }
 
 void ListDetails::wireControls() {

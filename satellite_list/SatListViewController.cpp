@@ -8,6 +8,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Console.h"
+#include "platform/ui/OutletLists.h"
 #include "satellite_list/ListCellTypes.h"
 #include "satellite_list/ListHosts.h"
 #include "satellite_list/ListRows.h"
@@ -23,13 +24,14 @@ SatListViewController::SatListViewController()
       searchHost_(satlist::makeSearchHost(*this)),
       tableHost_(satlist::makeTableHost(*this)) {}
 
+// Every outlet of SatListViewController: X(field).
+// clang-format off
+#define ORB_SAT_LIST_VIEW_CONTROLLER_OUTLETS(X)                                                    \
+  X(ViewBlockTwo) X(GoAway) X(searchBar) X(Satlist) X(ViewBlock) X(FirstPass)
+// clang-format on
+
 void SatListViewController::bindOutlets(ui::Scene& scene) {
-  ViewBlockTwo = scene.outlet<ui::View>("ViewBlockTwo");
-  GoAway = scene.outlet<ui::Button>("GoAway");
-  searchBar = scene.outlet<ui::SearchBar>("searchBar");
-  Satlist = scene.outlet<ui::TableView>("Satlist");
-  ViewBlock = scene.outlet<ui::View>("ViewBlock");
-  FirstPass = scene.outlet<ui::Button>("FirstPass");
+  ORB_BIND_OUTLETS(ORB_SAT_LIST_VIEW_CONTROLLER_OUTLETS)
   modes.bindOutlets(scene);
   details.bindOutlets(scene);
   dropdown.bindOutlets(scene);

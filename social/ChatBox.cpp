@@ -1,8 +1,14 @@
 // The conversation's message input row.
 #include "social/ChatBox.h"
 
+#include "platform/ui/OutletLists.h"
+
+// Every outlet of ChatBox: X(field).
+// clang-format off
+#define ORB_CHAT_BOX_OUTLETS(X)                                                                    \
+  X(Bubble) X(MessageBox) X(SendButton)
+// clang-format on
+
 void ChatBox::bindOutlets(ui::Scene& scene) {
-  Bubble = scene.outlet<ui::View>("Bubble");
-  MessageBox = scene.outlet<ui::TextField>("MessageBox");
-  SendButton = scene.outlet<ui::Button>("SendButton");
+  ORB_BIND_OUTLETS(ORB_CHAT_BOX_OUTLETS)
 }

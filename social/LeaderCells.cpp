@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/OutletLists.h"
 #include "platform/window/TextPainter.h"
 #include "social/ChatBubbleLayout.h"
 #include "social/LeaderTabs.h"
@@ -43,12 +44,14 @@ void dimSortButtons(const std::shared_ptr<ui::Button>& chosen,
   });
 }
 
+// Every outlet of GlobalCell: X(field).
+// clang-format off
+#define ORB_GLOBAL_CELL_OUTLETS(X)                                                                 \
+  X(FriendsByPoints) X(GlobalHelpButton) X(FriendsByChecks) X(FriendsBySats) X(Count)
+// clang-format on
+
 void GlobalCell::bindOutlets(ui::Scene& scene) {
-  FriendsByPoints = scene.outlet<ui::Button>("FriendsByPoints");
-  GlobalHelpButton = scene.outlet<ui::Button>("GlobalHelpButton");
-  FriendsByChecks = scene.outlet<ui::Button>("FriendsByChecks");
-  FriendsBySats = scene.outlet<ui::Button>("FriendsBySats");
-  Count = scene.outlet<ui::Label>("Count");
+  ORB_BIND_OUTLETS(ORB_GLOBAL_CELL_OUTLETS)
   wireOwn(FriendsByPoints, this, &GlobalCell::FBP);
   wireOwn(FriendsByChecks, this, &GlobalCell::FBC);
   wireOwn(FriendsBySats, this, &GlobalCell::FBS);
@@ -64,14 +67,15 @@ void GlobalCell::FBS() {
   dimSortButtons(FriendsBySats, FriendsByPoints, FriendsByChecks);
 }
 
+// Every outlet of FriendCell: X(field).
+// clang-format off
+#define ORB_FRIEND_CELL_OUTLETS(X)                                                                 \
+  X(EditModeButton) X(AddFriendButton) X(FriendByPoints) X(FriendsHelpButton) X(Count)             \
+  X(FriendByChecks) X(FriendBySats)
+// clang-format on
+
 void FriendCell::bindOutlets(ui::Scene& scene) {
-  EditModeButton = scene.outlet<ui::Button>("EditModeButton");
-  AddFriendButton = scene.outlet<ui::Button>("AddFriendButton");
-  FriendByPoints = scene.outlet<ui::Button>("FriendByPoints");
-  FriendsHelpButton = scene.outlet<ui::Button>("FriendsHelpButton");
-  Count = scene.outlet<ui::Label>("Count");
-  FriendByChecks = scene.outlet<ui::Button>("FriendByChecks");
-  FriendBySats = scene.outlet<ui::Button>("FriendBySats");
+  ORB_BIND_OUTLETS(ORB_FRIEND_CELL_OUTLETS)
   wireOwn(EditModeButton, this, &FriendCell::EditModeButtonAction);
   wireOwn(FriendByPoints, this, &FriendCell::FBP);
   wireOwn(FriendByChecks, this, &FriendCell::FBC);
@@ -97,25 +101,34 @@ void FriendCell::FBS() {
   dimSortButtons(FriendBySats, FriendByPoints, FriendByChecks);
 }
 
+// Every outlet of LeaderCell: X(field).
+// clang-format off
+#define ORB_LEADER_CELL_OUTLETS(X)                                                                 \
+  X(LeaderLabel) X(LeaderRank) X(PersonalButton) X(ParentView)
+// clang-format on
+
 void LeaderCell::bindOutlets(ui::Scene& scene) {
-  LeaderLabel = scene.outlet<ui::Label>("LeaderLabel");
-  LeaderRank = scene.outlet<ui::Label>("LeaderRank");
-  PersonalButton = scene.outlet<ui::Button>("PersonalButton");
-  ParentView = scene.outlet<ui::View>("ParentView");
+  ORB_BIND_OUTLETS(ORB_LEADER_CELL_OUTLETS)
 }
+
+// Every outlet of LeaderFriendCell: X(field).
+// clang-format off
+#define ORB_LEADER_FRIEND_CELL_OUTLETS(X)                                                          \
+  X(LeaderLabel) X(LeaderRank) X(PersonalButton) X(RemoveFriendButton) X(ParentView)
+// clang-format on
 
 void LeaderFriendCell::bindOutlets(ui::Scene& scene) {
-  LeaderLabel = scene.outlet<ui::Label>("LeaderLabel");
-  LeaderRank = scene.outlet<ui::Label>("LeaderRank");
-  PersonalButton = scene.outlet<ui::Button>("PersonalButton");
-  RemoveFriendButton = scene.outlet<ui::Button>("RemoveFriendButton");
-  ParentView = scene.outlet<ui::View>("ParentView");
+  ORB_BIND_OUTLETS(ORB_LEADER_FRIEND_CELL_OUTLETS)
 }
 
+// Every outlet of ChatBubbleCell: X(field).
+// clang-format off
+#define ORB_CHAT_BUBBLE_CELL_OUTLETS(X)                                                            \
+  X(Bubble) X(TextBubble) X(dateTime)
+// clang-format on
+
 void ChatBubbleCell::bindOutlets(ui::Scene& scene) {
-  Bubble = scene.outlet<ui::View>("Bubble");
-  TextBubble = scene.outlet<ui::Label>("TextBubble");
-  dateTime = scene.outlet<ui::Label>("dateTime");
+  ORB_BIND_OUTLETS(ORB_CHAT_BUBBLE_CELL_OUTLETS)
 }
 
 void showChatMessage(ChatBubbleCell& cell, const std::string& content, const std::string& time) {

@@ -1,8 +1,7 @@
 // Reading the leaderboard, friends and chat replies into rows and messages.
 #include "social/LeaderEntries.h"
 
-#include <charconv>
-
+#include "platform/json/NumberText.h"
 #include "platform/ui/TextBounds.h"
 
 std::string LeaderEntry::text() const {
@@ -123,15 +122,9 @@ std::optional<std::vector<ChatMessage>> chatPostConversation(std::string_view re
 }
 
 bool isWholeNumber(std::string_view text) {
-  long long value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return !text.empty() && ec == std::errc() && ptr == end;
+  return json::numberFromText<long long>(text, json::PlusSign::Refused).has_value();
 }
 
 long long wholeNumberOr0(std::string_view text) {
-  long long value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end ? value : 0;
+  return json::numberFromText<long long>(text, json::PlusSign::Refused).value_or(0);
 }

@@ -12,6 +12,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
+#include "platform/ui/OutletLists.h"
 #include "social/LeaderTabs.h"
 
 namespace {
@@ -46,30 +47,18 @@ LeaderViewController::~LeaderViewController() {
   if (keyboardToken_ != 0) platform::observerCenter().removeObserver(keyboardToken_);
 }
 
+// Every outlet of LeaderViewController: X(field).
+// clang-format off
+#define ORB_LEADER_VIEW_CONTROLLER_OUTLETS(X)                                                      \
+  X(GoAway) X(Refresh) X(searchBar) X(GlobalButton) X(FriendsButton) X(LeaderList)                 \
+  X(UnreadBadge) X(PersonalPopup) X(PersonalPopupName) X(PersonalPopupPersonal)                    \
+  X(PersonalPopupTitle) X(PersonalPopupOkay) X(FriendChange) X(ViewBlock) X(RemoveFriendConfirm)   \
+  X(RemoveFriendYes) X(RemoveFriendNo) X(ViewBlockTwo) X(HelpBlock) X(HelpPopup)                   \
+  X(HelpPopupTitle) X(HelpPopupText) X(HelpPopupOkay)
+// clang-format on
+
 void LeaderViewController::bindOutlets(ui::Scene& scene) {
-  GoAway = scene.outlet<ui::Button>("GoAway");
-  Refresh = scene.outlet<ui::Button>("Refresh");
-  searchBar = scene.outlet<ui::SearchBar>("searchBar");
-  GlobalButton = scene.outlet<ui::Button>("GlobalButton");
-  FriendsButton = scene.outlet<ui::Button>("FriendsButton");
-  LeaderList = scene.outlet<ui::TableView>("LeaderList");
-  UnreadBadge = scene.outlet<ui::Button>("UnreadBadge");
-  PersonalPopup = scene.outlet<ui::View>("PersonalPopup");
-  PersonalPopupName = scene.outlet<ui::Label>("PersonalPopupName");
-  PersonalPopupPersonal = scene.outlet<ui::Label>("PersonalPopupPersonal");
-  PersonalPopupTitle = scene.outlet<ui::Label>("PersonalPopupTitle");
-  PersonalPopupOkay = scene.outlet<ui::Button>("PersonalPopupOkay");
-  FriendChange = scene.outlet<ui::Button>("FriendChange");
-  ViewBlock = scene.outlet<ui::View>("ViewBlock");
-  RemoveFriendConfirm = scene.outlet<ui::View>("RemoveFriendConfirm");
-  RemoveFriendYes = scene.outlet<ui::Button>("RemoveFriendYes");
-  RemoveFriendNo = scene.outlet<ui::Button>("RemoveFriendNo");
-  ViewBlockTwo = scene.outlet<ui::View>("ViewBlockTwo");
-  HelpBlock = scene.outlet<ui::View>("HelpBlock");
-  HelpPopup = scene.outlet<ui::View>("HelpPopup");
-  HelpPopupTitle = scene.outlet<ui::Label>("HelpPopupTitle");
-  HelpPopupText = scene.outlet<ui::Label>("HelpPopupText");
-  HelpPopupOkay = scene.outlet<ui::Button>("HelpPopupOkay");
+  ORB_BIND_OUTLETS(ORB_LEADER_VIEW_CONTROLLER_OUTLETS)
 }
 
 void LeaderViewController::viewDidLoad() {

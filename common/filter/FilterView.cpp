@@ -10,6 +10,7 @@
 #include "common/TextFold.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 
@@ -33,48 +34,33 @@ std::vector<json::Document> toVector(const json::Document& array) {
 
 }  // namespace
 
-void FilterCell::bindOutlets(ui::Scene& scene) {
-  CellButton = scene.outlet<ui::Button>("CellButton");
-  CellContent = scene.outlet<ui::Label>("CellContent");
-}
+// Every outlet of FilterCell: X(field).
+// clang-format off
+#define ORB_FILTER_CELL_OUTLETS(X)                                                                 \
+  X(CellButton) X(CellContent)
+// clang-format on
+
+void FilterCell::bindOutlets(ui::Scene& scene){ORB_BIND_OUTLETS(ORB_FILTER_CELL_OUTLETS)}
 
 FilterView::~FilterView() {
   for (auto token : keyboardTokens_) platform::observerCenter().removeObserver(token);
 }
 
+// Every outlet of FilterView: X(field).
+// clang-format off
+#define ORB_FILTER_VIEW_OUTLETS(X)                                                                 \
+  X(ViewBlock) X(newsFilterPopup) X(Background) X(NewsFilterTitle) X(NewsFilterBody)               \
+  X(NewsFilterSearch) X(NewsFilterSearchBarHeight) X(NewsFilterRecycler)                           \
+  X(NewsFilterListBoxHeight) X(NewsFilterSliderBoxHeight) X(NewsFilterPrecedenceBoxHeight)         \
+  X(NewsFilterDatetimeBoxHeight) X(NewsFilterReset) X(NewsFilterApply) X(NewsFilterCancel)         \
+  X(BackButton) X(PopupBottomMargin) X(NewsFilterSlider) X(minValueTextView) X(maxValueTextView)   \
+  X(currentValueTextView) X(Precedence1Button) X(Precedence2Button) X(Precedence3Button)           \
+  X(Precedence4Button) X(startDatePicker) X(endDatePicker) X(startDateTextView)                    \
+  X(endDateTextView) X(startDateContainerView) X(endDateContainerView)
+// clang-format on
+
 void FilterView::bindOutlets(ui::Scene& scene) {
-  ViewBlock = scene.outlet<ui::View>("ViewBlock");
-  newsFilterPopup = scene.outlet<ui::View>("newsFilterPopup");
-  Background = scene.outlet<ui::View>("Background");
-  NewsFilterTitle = scene.outlet<ui::Label>("NewsFilterTitle");
-  NewsFilterBody = scene.outlet<ui::Label>("NewsFilterBody");
-  NewsFilterSearch = scene.outlet<ui::SearchBar>("NewsFilterSearch");
-  NewsFilterSearchBarHeight = scene.outlet<ui::LayoutConstraint>("NewsFilterSearchBarHeight");
-  NewsFilterRecycler = scene.outlet<ui::TableView>("NewsFilterRecycler");
-  NewsFilterListBoxHeight = scene.outlet<ui::LayoutConstraint>("NewsFilterListBoxHeight");
-  NewsFilterSliderBoxHeight = scene.outlet<ui::LayoutConstraint>("NewsFilterSliderBoxHeight");
-  NewsFilterPrecedenceBoxHeight =
-      scene.outlet<ui::LayoutConstraint>("NewsFilterPrecedenceBoxHeight");
-  NewsFilterDatetimeBoxHeight = scene.outlet<ui::LayoutConstraint>("NewsFilterDatetimeBoxHeight");
-  NewsFilterReset = scene.outlet<ui::Button>("NewsFilterReset");
-  NewsFilterApply = scene.outlet<ui::Button>("NewsFilterApply");
-  NewsFilterCancel = scene.outlet<ui::Button>("NewsFilterCancel");
-  BackButton = scene.outlet<ui::Button>("BackButton");
-  PopupBottomMargin = scene.outlet<ui::LayoutConstraint>("PopupBottomMargin");
-  NewsFilterSlider = scene.outlet<ui::Slider>("NewsFilterSlider");
-  minValueTextView = scene.outlet<ui::Label>("minValueTextView");
-  maxValueTextView = scene.outlet<ui::Label>("maxValueTextView");
-  currentValueTextView = scene.outlet<ui::Label>("currentValueTextView");
-  Precedence1Button = scene.outlet<ui::Button>("Precedence1Button");
-  Precedence2Button = scene.outlet<ui::Button>("Precedence2Button");
-  Precedence3Button = scene.outlet<ui::Button>("Precedence3Button");
-  Precedence4Button = scene.outlet<ui::Button>("Precedence4Button");
-  startDatePicker = scene.outlet<ui::DatePicker>("startDatePicker");
-  endDatePicker = scene.outlet<ui::DatePicker>("endDatePicker");
-  startDateTextView = scene.outlet<ui::TextField>("startDateTextView");
-  endDateTextView = scene.outlet<ui::TextField>("endDateTextView");
-  startDateContainerView = scene.outlet<ui::View>("startDateContainerView");
-  endDateContainerView = scene.outlet<ui::View>("endDateContainerView");
+  ORB_BIND_OUTLETS(ORB_FILTER_VIEW_OUTLETS)
 }
 
 void FilterView::viewDidLoad() {
@@ -108,7 +94,7 @@ void FilterView::viewDidLoad() {
   wireAction(startDatePicker, ui::ControlEvent::ValueChanged, self, &FilterView::startDateChanged);
   wireAction(endDatePicker, ui::ControlEvent::ValueChanged, self, &FilterView::endDateChanged);
   for (int level = 1; level <= 4; ++level) {
-    if (auto button = precedenceButton(level))
+    if (auto button = precedenceButton(precedenceButtons(), level))
       button->addAction([weak, level] {
         if (auto s = weak.lock()) s->togglePrecedenceLevel(level);
       });
@@ -522,19 +508,8 @@ void FilterView::updateSliderLabels(int64_t position, const json::Document& defi
 
 // --- Precedence pages ---
 
-std::shared_ptr<ui::Button> FilterView::precedenceButton(int level) const {
-  switch (level) {
-    case 1:
-      return Precedence1Button;
-    case 2:
-      return Precedence2Button;
-    case 3:
-      return Precedence3Button;
-    case 4:
-      return Precedence4Button;
-    default:
-      return nullptr;
-  }
+PrecedenceButtons FilterView::precedenceButtons() const {
+  return {Precedence1Button, Precedence2Button, Precedence3Button, Precedence4Button};
 }
 
 bool* FilterView::precedenceFlag(int level) {
@@ -554,7 +529,7 @@ bool* FilterView::precedenceFlag(int level) {
 
 void FilterView::fillPrecedencePage() {
   for (int level = 1; level <= 4; ++level) {
-    if (auto button = precedenceButton(level)) button->setAlpha(0.5);
+    if (auto button = precedenceButton(precedenceButtons(), level)) button->setAlpha(0.5);
     *precedenceFlag(level) = false;
   }
   for (const json::Reader& element : json::Reader(filterObject)["allowedPrecedence"].array()) {
@@ -563,7 +538,7 @@ void FilterView::fillPrecedencePage() {
       platform::console("Unknown Precedence");
       continue;
     }
-    if (auto button = precedenceButton(static_cast<int>(level))) button->setAlpha(1.0);
+    if (auto button = precedenceButton(precedenceButtons(), level)) button->setAlpha(1.0);
     *precedenceFlag(static_cast<int>(level)) = true;
   }
   showFilterBox(NewsFilterPrecedenceBoxHeight);
@@ -573,7 +548,8 @@ void FilterView::togglePrecedenceLevel(int level) {
   bool* selected = precedenceFlag(level);
   if (!selected) return;
   toggleFilterArrayValue(pageId(), level);
-  if (auto button = precedenceButton(level)) button->setAlpha(*selected ? 0.5 : 1.0);
+  if (auto button = precedenceButton(precedenceButtons(), level))
+    button->setAlpha(*selected ? 0.5 : 1.0);
   *selected = !*selected;
 }
 

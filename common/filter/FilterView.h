@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "common/FilterViewDelegate.h"
+#include "common/PrecedenceButtons.h"
 #include "common/filter/SliderScript.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/ObserverCenter.h"
@@ -160,7 +161,7 @@ class FilterView : public ui::ScreenController,
   void fillListPage(const json::Reader& page);
   void fillSliderPage(const json::Reader& page);
   void fillPrecedencePage();
-  std::shared_ptr<ui::Button> precedenceButton(int level) const;
+  PrecedenceButtons precedenceButtons() const;
   bool* precedenceFlag(int level);
   void showFilterBox(const std::shared_ptr<ui::LayoutConstraint>& box);
   void showFilterPopup();

@@ -1,12 +1,12 @@
 // The satellite card's companions that answer later: the user's statistics and the radio details,
 // the category picture and the category description.
-#include <charconv>
 #include <cmath>
 
 #include "common/RadioDetails.h"
 #include "common/Utf8Text.h"
 #include "main_screen/card/SatelliteCard.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/json/NumberText.h"
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
@@ -17,9 +17,7 @@ namespace {
 
 // A decimal integer text (as a reply field gives it); 0 when it is empty or not one.
 int64_t integerOrZero(const std::string& text) {
-  int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() ? value : 0;
+  return json::numberFromText<int64_t>(text, json::PlusSign::Refused).value_or(0);
 }
 
 std::shared_ptr<const ui::Image> emptyImage() {

@@ -10,7 +10,9 @@
 #include "common/LaterWhileAlive.h"
 #include "common/LaunchAnniversary.h"
 #include "main_screen/card/SatelliteCard.h"
+#include "main_screen/catalogue/CatalogueRecords.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/json/NumberText.h"
 #include "platform/system/Console.h"
 #include "platform/system/Links.h"
 
@@ -18,9 +20,10 @@ namespace {
 
 // A whole decimal number of 1 to `maxDigits` digits.
 bool readNumber(std::string_view text, int maxDigits, int64_t& value) {
-  if (text.empty() || static_cast<int>(text.size()) > maxDigits) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
+  if (static_cast<int>(text.size()) > maxDigits) return false;
+  const auto number = json::numberFromText<int64_t>(text, json::PlusSign::Refused);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 // The civil day number of a "MM/dd/yyyy" launch text (one or two digits for month and day).
@@ -97,10 +100,7 @@ std::string SatelliteCard::launchMark(const std::string& launch, double todaysDa
 }
 
 std::string SatelliteCard::cardAltitudeText(const std::string& heightKm) {
-  double height = 0;
-  const char* begin = heightKm.data();
-  const auto [end, error] = std::from_chars(begin, begin + heightKm.size(), height);
-  if (error != std::errc() || end != begin + heightKm.size() || !std::isfinite(height)) height = 0;
+  const double height = json::parseNumber(heightKm).value_or(0);
   const double rounded = std::round(height * 1000) / 1000;
   char buffer[64];
   const auto [last, problem] = std::to_chars(buffer, buffer + sizeof buffer, rounded);
@@ -196,12 +196,7 @@ void SatelliteCard::openSatelliteCard(const std::string& id) {
   else
     trackToken += 1;
   if (!host_.cardArOn()) {
-    double minutes = 0;
-    const std::string& period = i < catalogue_.period.size() ? catalogue_.period[i] : std::string();
-    const auto [end, error] =
-        std::from_chars(period.data(), period.data() + period.size(), minutes);
-    if (error != std::errc() || end != period.data() + period.size() || !std::isfinite(minutes))
-      minutes = 0;
+    const double minutes = i < catalogue_.period.size() ? periodMinutes(catalogue_.period[i]) : 0;
     const auto span = static_cast<int64_t>(minutes * 60);
     const auto step = static_cast<int64_t>(minutes * 60 / 180);
     host_.cardDrawTrack(row, span, step);

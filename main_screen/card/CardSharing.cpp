@@ -1,9 +1,9 @@
 // Sharing what the card or the go-to list shows as a phrase and a link, and the random satellite.
 #include <algorithm>
-#include <charconv>
 
 #include "common/Utf8Text.h"
 #include "main_screen/card/SatelliteCard.h"
+#include "platform/json/NumberText.h"
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
@@ -22,10 +22,8 @@ std::string listPhrase(const std::string& ids) {
 
 // A whole positive decimal number, as a satellite id is.
 bool isPositiveId(const std::string& text) {
-  int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && value > 0 &&
-         text.front() != '+';
+  const auto value = json::numberFromText<int64_t>(text, json::PlusSign::Refused);
+  return value && *value > 0;
 }
 
 }  // namespace

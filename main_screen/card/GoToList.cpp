@@ -1,11 +1,11 @@
 // The go-to list: opening a list of satellites and events, the multi-select add, the ticker and
 // its stepping, the card's swipes and close button, the multi-select switch and the More button.
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 #include "common/TextSplit.h"
 #include "main_screen/card/SatelliteCard.h"
+#include "platform/json/NumberText.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Console.h"
 
@@ -14,10 +14,8 @@ namespace {
 // An entry is an event exactly when it reads as a whole decimal number below 0; its EventID is
 // the number without the minus.
 std::optional<std::string> eventIdOf(const std::string& entry) {
-  int64_t value = 0;
-  const auto [end, error] = std::from_chars(entry.data(), entry.data() + entry.size(), value);
-  if (entry.empty() || error != std::errc() || end != entry.data() + entry.size() || value >= 0)
-    return std::nullopt;
+  const auto value = json::numberFromText<int64_t>(entry, json::PlusSign::Refused);
+  if (!value || *value >= 0) return std::nullopt;
   return entry.substr(1);
 }
 

@@ -197,6 +197,10 @@ void CatalogueRows::append(std::string id, std::string name, std::string country
   period.push_back(std::move(periodText));
 }
 
+double periodMinutes(std::string_view periodText) {
+  return json::parseNumber(periodText).value_or(0);
+}
+
 bool checkTleText(std::string& tle) {
   using platform::js::kTleLineLength;
   // Lines split by a lone LF are taken with CR LF, the form the propagation call accepts.

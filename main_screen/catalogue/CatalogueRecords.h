@@ -80,6 +80,10 @@ struct CatalogueRows {
 // Checks a TLE text, turning a lone LF between its lines into CR LF; true when usable.
 bool checkTleText(std::string& tle);
 
+// A row's orbital period in minutes, read from its period text as a number (a sign, a fraction
+// and an exponent allowed, nothing around it); 0 when the text is not a finite number.
+double periodMinutes(std::string_view periodText);
+
 // The records of a `SatelliteRecordText`.
 CatalogueRows parseSatelliteRecordText(std::string_view text);
 

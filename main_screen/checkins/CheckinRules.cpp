@@ -8,6 +8,7 @@
 
 #include "common/TextSplit.h"
 #include "common/ViewHelpers.h"
+#include "platform/json/NumberText.h"
 
 namespace checkins {
 
@@ -27,12 +28,8 @@ ui::TextRun run(const std::string& text, double size) {
 }  // namespace
 
 std::optional<double> pointsNumber(std::string_view text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) ||
-      std::fabs(value) > kMaxPoints)
-    return std::nullopt;
+  const auto value = json::numberFromText<double>(text, json::PlusSign::Refused);
+  if (!value || std::fabs(*value) > kMaxPoints) return std::nullopt;
   return value;
 }
 
@@ -100,14 +97,11 @@ std::vector<RecentCheckin> parseRecentCheckins(std::string_view text, double now
     if (fields.size() != 3) continue;
     const std::optional<int64_t> user = wholeNumber(fields[0]);
     const std::optional<int64_t> sat = wholeNumber(fields[1]);
-    double time = 0;
-    const auto [end, error] =
-        std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), time);
-    if (!user || !sat || *sat < 1 || error != std::errc() ||
-        end != fields[2].data() + fields[2].size() || !std::isfinite(time))
-      continue;
-    if (now - std::min(time, now) >= kCheckinHourSeconds) continue;
-    out.push_back({*user, std::to_string(*sat), std::min(time, now)});
+    const std::optional<double> time =
+        json::numberFromText<double>(fields[2], json::PlusSign::Refused);
+    if (!user || !sat || *sat < 1 || !time) continue;
+    if (now - std::min(*time, now) >= kCheckinHourSeconds) continue;
+    out.push_back({*user, std::to_string(*sat), std::min(*time, now)});
   }
   return out;
 }

@@ -12,6 +12,7 @@
 
 #include "common/EventTexts.h"
 #include "common/Geometry.h"
+#include "common/PrecedenceButtons.h"
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "main_screen/events/ConjunctionEvents.h"
 #include "platform/dispatch/Dispatch.h"
@@ -108,8 +109,8 @@ void ConjunctionEvents::showEvent(const std::string& eventId, int flag) {
   if (!conjunction) {
     // 6. A decay report: its report versions on the level buttons.
     setText(CdmSatellitesInvolvedLabel, "SATELLITE INVOLVED");
-    const std::array<std::shared_ptr<ui::Button>, 4> buttons = {
-        Precedence1Button, Precedence2Button, Precedence3Button, Precedence4Button};
+    const PrecedenceButtons buttons = {Precedence1Button, Precedence2Button, Precedence3Button,
+                                       Precedence4Button};
     for (size_t b = 0; b < buttons.size(); ++b) {
       if (!buttons[b]) continue;
       buttons[b]->setAlpha(0.4);
@@ -120,7 +121,7 @@ void ConjunctionEvents::showEvent(const std::string& eventId, int flag) {
     for (const json::Reader& entry : reader["Precedence"].array()) {
       const int64_t level = entry["precedence"].integer();
       const int64_t buttonLevel = precedenceButtonLevel(level);
-      const auto& button = buttons[static_cast<size_t>(buttonLevel - 1)];
+      const auto button = precedenceButton(buttons, buttonLevel);
       if (button) button->setAlpha(1.0);
       // The image follows the button, so a level outside 1 to 4 still lights an image.
       if (level == main && button)

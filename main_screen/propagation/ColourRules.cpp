@@ -1,21 +1,13 @@
 // Colour-rule matching and the stored text of the rules.
 #include "main_screen/propagation/ColourRules.h"
 
-#include <charconv>
 #include <cstdint>
 
 #include "common/TextSplit.h"
+#include "platform/json/NumberText.h"
 
 std::optional<long long> ruleInteger(std::string_view text) {
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-  }
-  long long value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
+  return json::numberFromText<long long>(text, json::PlusSign::Accepted);
 }
 
 RuleMatch matchColourRules(const std::vector<ColorRule>& rules, const RuleSubject& subject,

@@ -4,13 +4,13 @@
 #pragma once
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "main_screen/catalogue/PositionList.h"
+#include "platform/json/Json.h"
 
 namespace globefx {
 
@@ -21,12 +21,7 @@ inline constexpr double kObserverPi = 3.14159;
 
 // The whole text as a finite number; nothing otherwise.
 inline std::optional<double> positionNumber(std::string_view text) {
-  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
+  return json::parseNumber(text);
 }
 
 // The text as a 32-bit number, 0 when it is not one.

@@ -2,12 +2,12 @@
 #include "main_screen/propagation/PropagationSegment.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "common/Geometry.h"
 #include "main_screen/propagation/GlobePositions.h"
 #include "platform/json/Json.h"
+#include "platform/json/NumberText.h"
 
 double firstSegmentSeconds(long row, long rows, double satRenderTime) {
   if (rows <= 1) return kSegmentSeconds;
@@ -70,15 +70,7 @@ SegmentWalk::Point SegmentWalk::advanceTo(size_t k) {
 }
 
 std::optional<float> positionNumber(const std::string& text) {
-  float value = 0;
-  const char* begin = text.data();
-  const char* stop = begin + text.size();
-  if (begin != stop && *begin == '+') ++begin;
-  auto [ptr, ec] = std::from_chars(begin, stop, value);
-  if (text.empty() || ec != std::errc() || ptr != stop || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
+  return json::numberFromText<float>(text, json::PlusSign::Accepted);
 }
 
 bool isNumericPosition(const PositionPoint& point) {

@@ -4,7 +4,6 @@
 //
 // The request names the member by the bare user id, as the web service expects: the service
 // checks no credential, so this is only as private as the service makes it.
-#include <charconv>
 #include <cstdint>
 
 #include "common/EmailAddress.h"
@@ -12,6 +11,7 @@
 #include "common/Utf8Text.h"
 #include "main_screen/session/Session.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/json/NumberText.h"
 #include "platform/net/UrlSession.h"
 #include "platform/settings/Device.h"
 #include "platform/system/Config.h"
@@ -24,11 +24,7 @@ constexpr size_t kCatchUpFields = 9;
 
 // The whole text as a decimal integer of the points' range, or nothing.
 std::optional<int> pointsTotal(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
+  return json::numberFromText<int>(text, json::PlusSign::Refused);
 }
 
 }  // namespace

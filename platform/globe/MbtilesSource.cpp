@@ -3,8 +3,7 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
-
+#include "platform/json/NumberText.h"
 #include "platform/system/Console.h"
 
 namespace globe {
@@ -13,10 +12,8 @@ namespace {
 
 std::optional<int> parseZoom(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  int value = 0;
-  const char* end = text->data() + text->size();
-  auto [ptr, ec] = std::from_chars(text->data(), end, value);
-  if (ec != std::errc() || ptr != end || value < 0 || value > 30) return std::nullopt;
+  const auto value = json::numberFromText<int>(*text, json::PlusSign::Refused);
+  if (!value || *value < 0 || *value > 30) return std::nullopt;
   return value;
 }
 

@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "platform/json/NumberText.h"
 
 namespace json {
 
@@ -160,30 +161,12 @@ const Document& Reader::document() const {
   return node_ ? *node_ : nullDocument();
 }
 
-namespace {
-// The whole text as one T, with an optional leading sign ("+" too, as Swift accepts it).
-template <typename T>
-std::optional<T> parseWhole(std::string_view text) {
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text.front() == '-') return std::nullopt;
-  }
-  if (text.empty()) return std::nullopt;
-  T value{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-}  // namespace
-
 std::optional<int64_t> parseInteger(std::string_view text) {
-  return parseWhole<int64_t>(text);
+  return numberFromText<int64_t>(text, PlusSign::Accepted);
 }
 
 std::optional<double> parseNumber(std::string_view text) {
-  auto value = parseWhole<double>(text);
-  if (value && !std::isfinite(*value)) return std::nullopt;
-  return value;
+  return numberFromText<double>(text, PlusSign::Accepted);
 }
 
 }  // namespace json

@@ -1,10 +1,10 @@
 // The --location option and setting.
 #include "platform/location/LocationOption.h"
 
-#include <charconv>
 #include <cmath>
 #include <mutex>
 
+#include "platform/json/NumberText.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Console.h"
 
@@ -22,14 +22,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 std::optional<double> wholeNumber(std::string_view text) {
-  text = trimmed(text);
-  if (text.empty()) return std::nullopt;
-  if (text.front() == '+') text.remove_prefix(1);
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
+  return json::numberFromText<double>(trimmed(text), json::PlusSign::Accepted);
 }
 
 bool takeValue(const std::string& text) {

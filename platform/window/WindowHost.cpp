@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/json/NumberText.h"
 #include "platform/system/Console.h"
 #include "platform/ui/UIKit.h"
 #include "platform/window/AppWindow.h"
@@ -19,9 +20,7 @@ namespace {
 constexpr double kReadyPoll = 0.5;
 
 double number(const char* text, double fallback) {
-  char* end = nullptr;
-  const double v = std::strtod(text, &end);
-  return end && *end == '\0' && v == v ? v : fallback;
+  return json::numberFromText<double>(text, json::PlusSign::Accepted).value_or(fallback);
 }
 
 void collectGlobes(const std::shared_ptr<ui::View>& view, std::vector<globe::GlobeView*>& out) {

@@ -82,6 +82,10 @@ TEST_F(LaunchTest, CommandLine) {
       {{"--run-for", "-0.5"}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},
       {{"--run-for", "nan"}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},
       {{"--run-for", "inf"}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},
+      // Seconds are written in decimal, nothing around them.
+      {{"--run-for", " 5"}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},
+      {{"--run-for", "0x10"}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},
+      {{"--run-for", "+2.5"}, 2.5, std::nullopt, std::nullopt, ""},
       // Past what the stop's nanosecond clock holds (9.2e9 s), and just past the longest run.
       {{"--run-for", "9.3e9"}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},
       {{"--run-for", "1000000001"}, std::nullopt, std::nullopt, std::nullopt, "not a number", true},

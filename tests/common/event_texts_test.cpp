@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/EventTexts.h"
+#include "common/PrecedenceButtons.h"
 #include "support/ScopedTimeZone.h"
 
 namespace {
@@ -129,6 +130,32 @@ TEST(EventTextsTest, ShownVersionOfConjunctionsAndDecayReports) {
 
   for (int64_t level : {-1, 0, 1, 5, 7}) EXPECT_EQ(precedenceButtonLevel(level), 1) << level;
   for (int64_t level : {2, 3, 4}) EXPECT_EQ(precedenceButtonLevel(level), level);
+}
+
+TEST(EventTextsTest, LevelButtons) {
+  const PrecedenceButtons buttons = {std::make_shared<ui::Button>(), std::make_shared<ui::Button>(),
+                                     std::make_shared<ui::Button>(),
+                                     std::make_shared<ui::Button>()};
+  // {level, index of its own button (-1: none), index of the button that shows it (every level
+  // shows on one, as the event card and the news list's cells show them)}.
+  const struct {
+    int64_t level;
+    int own, shown;
+  } cases[] = {{1, 0, 0},  {2, 1, 1},   {3, 2, 2},  {4, 3, 3},
+               {0, -1, 0}, {-1, -1, 0}, {5, -1, 0}, {INT64_MIN, -1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    const auto expected = [&](int index) {
+      return index < 0 ? nullptr : buttons[static_cast<size_t>(index)];
+    };
+    EXPECT_EQ(precedenceButton(buttons, c.level), expected(c.own));
+    EXPECT_EQ(precedenceButton(buttons, precedenceButtonLevel(c.level)), expected(c.shown));
+  }
+  // A scene without a level's button gives nothing for it, and never another level's button.
+  PrecedenceButtons missing = buttons;
+  missing[2] = nullptr;
+  EXPECT_EQ(precedenceButton(missing, 3), nullptr);
+  EXPECT_EQ(precedenceButton(missing, 4), buttons[3]);
 }
 
 }  // namespace

@@ -602,7 +602,7 @@ TEST_F(EventSearchWithMainScreenTest, ARowShowsTheVersionChosenThroughTheMainScr
   news_->NewsList->scrollToRow({0, row});
   auto cell = std::dynamic_pointer_cast<CdmCell>(news_->NewsList->cellForRow({0, row}));
   ASSERT_NE(cell, nullptr);
-  cell->precedenceButton(level)->sendTouchUpInside();
+  precedenceButton(cell->precedenceButtons(), level)->sendTouchUpInside();
 
   const std::string eventId =
       ::json::Reader(news_->filteredEventCache[static_cast<size_t>(row) - 1])["EventID"].text();
@@ -610,7 +610,8 @@ TEST_F(EventSearchWithMainScreenTest, ARowShowsTheVersionChosenThroughTheMainScr
                 .integer(),
             level);
   cell = std::dynamic_pointer_cast<CdmCell>(news_->NewsList->cellForRow({0, row}));
-  EXPECT_EQ(cell->precedenceButton(level)->imageName(), "precedence" + std::to_string(level) + "s");
+  EXPECT_EQ(precedenceButton(cell->precedenceButtons(), level)->imageName(),
+            "precedence" + std::to_string(level) + "s");
   EXPECT_EQ(
       cell->cdmDatetime->text(),
       cdmCountdownText(static_cast<int64_t>(std::trunc(platform::now() - std::stod(versionTime)))));

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/json/NumberText.h"
 #include "platform/ui/Text.h"
 #include "tools/local_service/LocalService.h"
 #include "tools/local_service/ServiceData.h"
@@ -21,11 +21,7 @@ constexpr const char* kCatchUpScript = "appCatchup2-18-2023.php";
 
 // The whole text as a decimal integer, or nothing.
 std::optional<int64_t> wholeNumber(const std::string& text) {
-  int64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
+  return json::numberFromText<int64_t>(text, json::PlusSign::Refused);
 }
 
 // A field as the reply carries it: without the reply's own separators.

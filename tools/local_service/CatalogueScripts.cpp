@@ -30,7 +30,6 @@
 #include "tools/local_service/CatalogueScripts.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -38,6 +37,7 @@
 #include <string_view>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/json/NumberText.h"
 #include "platform/system/ConsoleWarning.h"
 #include "tools/local_service/SampleEvents.h"
 #include "tools/local_service/SampleSky.h"
@@ -75,10 +75,7 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
 }
 
 std::optional<long long> wholeNumber(std::string_view text) {
-  long long value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return json::numberFromText<long long>(text, json::PlusSign::Refused);
 }
 
 std::string jsonText(const nlohmann::json& body, const char* key) {
@@ -317,13 +314,10 @@ std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service,
         return ServiceReply::text(categoriesText(world->ready().catalogue, service.baseUrl()));
       });
   script("appValidateSatCat.php", [](const ServiceRequest& request, CatalogueWorld& w) {
-    const std::string time = request.field("time");
-    double saved = 0;
-    auto [end, error] = std::from_chars(time.data(), time.data() + time.size(), saved);
-    if (time.empty() || error != std::errc() || end != time.data() + time.size() ||
-        !std::isfinite(saved))
-      return ServiceReply::text("-1");
-    return ServiceReply::text(static_cast<double>(w.cacheCreatedTime) > saved ? "0" : "1");
+    const std::optional<double> saved =
+        json::numberFromText<double>(request.field("time"), json::PlusSign::Refused);
+    if (!saved) return ServiceReply::text("-1");
+    return ServiceReply::text(static_cast<double>(w.cacheCreatedTime) > *saved ? "0" : "1");
   });
   script("appFetchSatDataByPurpose.php", [](const ServiceRequest& request, CatalogueWorld& w) {
     const std::string id = request.field("PurpID");

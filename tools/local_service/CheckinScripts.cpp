@@ -5,11 +5,11 @@
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/json/NumberText.h"
 #include "platform/system/ConsoleWarning.h"
 #include "tools/local_service/CatalogueScripts.h"
 #include "tools/local_service/LocalService.h"
@@ -35,19 +35,11 @@ std::vector<std::string> pieces(std::string_view text, char separator) {
 }
 
 std::optional<int64_t> wholeNumber(std::string_view text) {
-  int64_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return json::numberFromText<int64_t>(text, json::PlusSign::Refused);
 }
 
 std::optional<double> number(std::string_view text) {
-  double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      !std::isfinite(value))
-    return std::nullopt;
-  return value;
+  return json::numberFromText<double>(text, json::PlusSign::Refused);
 }
 
 // The satellites in orbit above the observer's horizon now, highest first, at most

@@ -337,6 +337,41 @@ TEST(TleIntake, PublishedElementSetsPass) {
   }
 }
 
+TEST(RowPeriod, PublishedElementSetsGiveTheirPeriodInMinutes) {
+  // The service writes a row's period as 1440 / mean motion (revolutions a day, line 2 columns
+  // 53-63) with two decimals. Worked by hand:
+  //   ISS, 15.72125391 rev/day: 1440 / 15.72125391 = 91.5957 min -> "91.60"; the card's track
+  //   then spans 91.60 x 60 = 5496 s in steps of 5496 / 180 = 30.5 -> 30 s.
+  //   Molniya 1-83 (09880), 2.00813614 rev/day: 1440 / 2.00813614 = 717.0829 min -> "717.08".
+  //   Vanguard 1 (00005), 10.82419157 rev/day: 1440 / 10.82419157 = 133.0353 min -> "133.04".
+  const struct {
+    std::string line2;
+    std::string periodText;
+    double minutes;
+  } published[] = {
+      {"2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537", "91.60", 91.5957},
+      {"2 09880  64.5968 349.3786 7069051 270.0229  16.3320  2.00813614112380", "717.08", 717.0829},
+      {"2 00005  34.2682 348.7242 1859667 331.7664  19.3264 10.82419157413667", "133.04", 133.0353},
+  };
+  for (const auto& set : published) {
+    const double meanMotion = std::stod(set.line2.substr(52, 11));
+    EXPECT_NEAR(1440 / meanMotion, set.minutes, 1e-4) << set.line2;
+    EXPECT_NEAR(periodMinutes(set.periodText), set.minutes, 0.005) << set.periodText;
+  }
+  const double iss = periodMinutes("91.60");
+  EXPECT_EQ(5496, static_cast<int64_t>(iss * 60));
+  EXPECT_EQ(30, static_cast<int64_t>(iss * 60 / 180));
+}
+
+TEST(RowPeriod, TextThatIsNoNumberReadsAsNoPeriod) {
+  const std::pair<const char*, double> cases[] = {
+      {"92.68", 92.68}, {"+92.68", 92.68}, {"9.268e1", 92.68}, {"92", 92},    {"0", 0},
+      {"", 0},          {"abc", 0},        {"92.68 ", 0},      {" 92.68", 0}, {"92,68", 0},
+      {"92.68min", 0},  {"+-92.68", 0},    {"nan", 0},         {"inf", 0},    {"1e400", 0},
+  };
+  for (const auto& [text, minutes] : cases) EXPECT_DOUBLE_EQ(minutes, periodMinutes(text)) << text;
+}
+
 TEST(TleIntake, LinesThatAreNoElementSetFail) {
   const std::string l1 = "1 00005U 58002B   00179.78495062  .00000023  00000-0  28098-4 0  4753";
   const std::string l2 = "2 00005  34.2682 348.7242 1859667 331.7664  19.3264 10.82419157413667";

@@ -33,7 +33,8 @@ TEST_F(LocationOptionTest, OnlyTwoNumbersInRangeAreTaken) {
         Case{" -33.9 , +151.2 ", Coordinate{-33.9, 151.2}}, Case{"90,180", Coordinate{90, 180}},
         Case{"90.01,0", std::nullopt}, Case{"0,-180.5", std::nullopt}, Case{"51.5", std::nullopt},
         Case{"1,2,3", std::nullopt}, Case{"nan,1", std::nullopt}, Case{"inf,1", std::nullopt},
-        Case{"12abc,3", std::nullopt}, Case{",", std::nullopt}, Case{"", std::nullopt}}) {
+        Case{"12abc,3", std::nullopt}, Case{"+-12,3", std::nullopt}, Case{"1,++3", std::nullopt},
+        Case{",", std::nullopt}, Case{"", std::nullopt}}) {
     EXPECT_EQ(platform::parseLocationText(c.text), c.expected) << c.text;
   }
 }

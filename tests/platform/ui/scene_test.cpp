@@ -1,6 +1,7 @@
 // Scene files: outlets bound after the view loads, kind mismatches, broken files, constraints
 // tied to frames and cells made from prototypes.
 #include "UiTest.h"
+#include "platform/ui/OutletLists.h"
 
 namespace {
 
@@ -81,6 +82,56 @@ TEST_F(SceneTest, KindMismatchAndMissingOutletsAreNullWithAConsoleLine) {
   ASSERT_NE(mystery, nullptr);
   EXPECT_EQ(mystery->kind(), ui::ViewKind::View);
   EXPECT_TRUE(platform::consoleContains("unknown kind \"hologram\""));
+}
+
+// An object whose outlets are bound from one list: each field's declared type is the kind its
+// view must have.
+#define ORB_LISTED_OUTLETS(X) X(Title) X(Close) X(Box) X(BoxHeight) X(Headline) X(Gone)
+struct ListedOutlets {
+  std::shared_ptr<ui::Label> Title;
+  std::shared_ptr<ui::Button> Close;
+  std::shared_ptr<ui::View> Box;
+  std::shared_ptr<ui::LayoutConstraint> BoxHeight;
+  std::shared_ptr<ui::Button> Headline;  // a label in the scene
+  std::shared_ptr<ui::Slider> Gone;      // not in the scene
+
+  static const std::vector<std::string>& outletNames();
+  std::optional<bool> isOutletBound(const std::string& name) const;
+  void bindOutlets(ui::Scene& scene) { ORB_BIND_OUTLETS(ORB_LISTED_OUTLETS) }
+};
+ORB_OUTLET_FUNCTIONS(ListedOutlets, ORB_LISTED_OUTLETS)
+
+TEST_F(SceneTest, ListedOutletsAreBoundByNameAndKindAndEveryMissOneIsReported) {
+  ui::Scene scene = ui::Scene::fromJson("Listed", R"({"root": {"children": [
+      {"name": "Title", "kind": "label", "text": "T"},
+      {"name": "Close", "kind": "button"},
+      {"name": "Box", "kind": "scrollView"},
+      {"name": "Headline", "kind": "label"}]},
+      "constraints": [{"name": "BoxHeight", "constant": 40, "view": "Box", "attribute": "height"}]})");
+  ListedOutlets outlets;
+  EXPECT_EQ(ListedOutlets::outletNames(),
+            (std::vector<std::string>{"Title", "Close", "Box", "BoxHeight", "Headline", "Gone"}));
+  for (const auto& name : ListedOutlets::outletNames())
+    EXPECT_EQ(outlets.isOutletBound(name), false) << name;
+
+  outlets.bindOutlets(scene);
+  ASSERT_NE(outlets.Title, nullptr);
+  EXPECT_EQ(outlets.Title->text(), "T");
+  EXPECT_EQ(outlets.Close, scene.view("Close"));
+  // A field of a base type takes a view of any kind derived from it.
+  EXPECT_EQ(outlets.Box, scene.view("Box"));
+  ASSERT_NE(outlets.BoxHeight, nullptr);
+  EXPECT_EQ(outlets.BoxHeight->constant(), 40);
+  EXPECT_EQ(outlets.Headline, nullptr);
+  EXPECT_EQ(outlets.Gone, nullptr);
+  EXPECT_EQ(platform::consoleLines(),
+            (std::vector<std::string>{
+                "scene Listed: outlet Headline is a label, not the kind the screen expects",
+                "scene Listed: no outlet named Gone"}));
+  for (const char* name : {"Title", "Close", "Box", "BoxHeight"})
+    EXPECT_EQ(outlets.isOutletBound(name), true) << name;
+  EXPECT_EQ(outlets.isOutletBound("Headline"), false);
+  EXPECT_EQ(outlets.isOutletBound("NotListed"), std::nullopt);
 }
 
 TEST_F(SceneTest, ConstraintsAreReadByNameAndMoveTheirEdge) {
