@@ -101,13 +101,14 @@ double peakRssMb() {
 }
 
 // The main screen without its view: a globe model and the hidden web view with the script.
-class BenchScreen : public ViewController {
+class BenchScreen : public ViewController, public PositionSource {
  public:
+  BenchScreen() { chains.setPositionSource(this); }
   size_t calls = 0;
   void requestPosition(int64_t row, double seconds,
                        std::function<void(const platform::js::ScriptResult&)> done) override {
     ++calls;
-    ViewController::requestPosition(row, seconds, std::move(done));
+    chains.evaluatePosition(row, seconds, std::move(done));
   }
 };
 

@@ -63,6 +63,3 @@ void ViewController::positionSatellite(int64_t row, int64_t firstCall, const std
                                        int64_t token, int64_t openCard) {
   chains.positionSatellite(row, firstCall, latitude, longitude, height, token, openCard);
 }
-void ViewController::requestPosition(int64_t row, double seconds, PositionCompletion completion) {
-  chains.evaluatePosition(row, seconds, std::move(completion));
-}

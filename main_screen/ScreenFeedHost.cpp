@@ -21,6 +21,11 @@ class ScreenFeedHost final : public FeedHost {
   void feedStartPosition(int64_t row, int64_t token) override {
     s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
   }
+  PropagationChains::NewLoad feedNewLoad(size_t rows, double rowsPerSecond) override {
+    return s_.chains.beginLoad(rows, rowsPerSecond);
+  }
+  int64_t feedRunToken() const override { return s_.chains.runToken(); }
+  bool feedWaveRunning() const override { return s_.chains.waveRunning(); }
   void feedCloseRowHolders() override {
     closeCard();
     if (s_.SatListVC) s_.SatListVC->closeSatelliteDetails();

@@ -134,7 +134,7 @@ class ViewController : public ui::ViewController,
   // The catalogue's loading, requests, on-demand fetches and render filter; it reaches the screen
   // through `feedHost` (ScreenFeedHost.cpp).
   std::unique_ptr<FeedHost> feedHost = makeScreenFeedHost(*this);
-  CatalogueFeed feed{catalogue, chains, *feedHost};
+  CatalogueFeed feed{catalogue, *feedHost};
   // The satellite card with its go-to list, sharing and AR minute path; it reaches the screen
   // through `cardHost` (ScreenCardHost.cpp).
   std::unique_ptr<CardHost> cardHost = makeScreenCardHost(*this);
@@ -277,9 +277,6 @@ class ViewController : public ui::ViewController,
   virtual void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
                                  const std::string& longitude, const std::string& height,
                                  int64_t token, int64_t openCard);
-  // Asks the script for the row's position `seconds` from now; the completion runs later on the
-  // main queue. A TLE that failed the intake check answers as a failed evaluation.
-  virtual void requestPosition(int64_t row, double seconds, PositionCompletion completion);
 
   // --- LoginDelegate and LeaderDelegate ----------------------------------------------------------
   void applyLogin(const std::string& userId, const std::vector<std::string>& checkIds,

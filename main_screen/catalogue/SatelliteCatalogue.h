@@ -55,6 +55,11 @@ class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
   size_t append(CatalogueRows&& rows, ListScreen* list);
   // The row of a satellite id, -1 when none.
   int64_t rowOf(const std::string& id) const;
+  // Keeps a purpose's picture and description as they arrive (nothing for an index out of range).
+  void keepPurposeImage(int64_t purpose, std::shared_ptr<const ui::Image> image);
+  void keepPurposeDescription(int64_t purpose, const std::string& text);
+  // Every selection blink stops at its next step.
+  void stopHighlights();
   // Replaces the purpose and origin tables; every purpose picture is empty again.
   void replaceCategories(CategoryTables&& tables);
 

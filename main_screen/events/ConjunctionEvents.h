@@ -92,6 +92,9 @@ class ConjunctionEvents : public EventState {
   ConjunctionEvents(const ConjunctionEvents&) = delete;
   ConjunctionEvents& operator=(const ConjunctionEvents&) = delete;
 
+  // The event on the event card; "-1" when none.
+  const std::string& eventOnShow() const { return cdmEventIdStore; }
+
   // Over the globe when the event asked to be on show is not known.
   static constexpr const char* kEventNotFoundBanner = "EVENT NOT FOUND";
 

@@ -40,6 +40,12 @@ class FeedHost {
   virtual std::weak_ptr<const void> feedLife() = 0;
   // Starts a row's first position, carrying the run token of the load that scheduled it.
   virtual void feedStartPosition(int64_t row, int64_t token) = 0;
+  // The new rows are in place: the propagation chains start their first wave over them (the rows
+  // at `rowsPerSecond`), giving the load's run token and the seconds between two starts.
+  virtual PropagationChains::NewLoad feedNewLoad(size_t rows, double rowsPerSecond) = 0;
+  // The chains' current run token, and whether their first wave runs.
+  virtual int64_t feedRunToken() const = 0;
+  virtual bool feedWaveRunning() const = 0;
   // Before a reload: the card and the list screen's details, which hold row indexes, close.
   virtual void feedCloseRowHolders() = 0;
   // Before a reload: the old rows' spheres leave the globe and every node leaves the AR scene.
@@ -66,7 +72,7 @@ class FeedHost {
 
 class CatalogueFeed {
  public:
-  CatalogueFeed(SatelliteCatalogue& catalogue, PropagationChains& chains, FeedHost& host);
+  CatalogueFeed(SatelliteCatalogue& catalogue, FeedHost& host);
   CatalogueFeed(const CatalogueFeed&) = delete;
   CatalogueFeed& operator=(const CatalogueFeed&) = delete;
 
@@ -100,6 +106,12 @@ class CatalogueFeed {
 
   // Catalogue network state: 0 pending, 1 failed, -1 done.
   int64_t NetworkErrorBool = 0;
+  // True once the catalogue request has been answered and applied.
+  bool catalogueReady() const { return NetworkErrorBool == -1; }
+  // The loading bar shows the first wave's progress, and fades out over `seconds` at its end
+  // (nothing before the outlets are bound).
+  void showWaveProgress(double fraction);
+  void fadeOutLoadingBar(double seconds);
   // Polls of the network watcher, and its bound.
   int64_t errorCount = 0;
   int64_t errorCountMax = 240;
@@ -237,7 +249,6 @@ class CatalogueFeed {
   Inbox inbox() { return {host_.feedLife(), this}; }
 
   SatelliteCatalogue& catalogue_;
-  PropagationChains& chains_;
   FeedHost& host_;
   int64_t networkWatch_ = 0;
   // Reads of the stored copy begun; a read's result applies only if it is still the latest.

@@ -102,6 +102,8 @@ class ObserverLocation : public platform::LocationManagerDelegate {
   void didFailWithError(const std::string& error) override;
   // True when `myLat` and `myLong` hold a position in use (common/ObserverPlace.h).
   bool observerKnown() const;
+  // The observer's latitude and longitude (degrees), as they stand.
+  std::pair<double, double> observer() const { return {myLat, myLong}; }
   // The banner says that the location is not known, so `cannot` (what the user asked for, in
   // capitals), and how to give one.
   void sayNoObserver(const std::string& cannot);

@@ -12,9 +12,10 @@
 //   answers as a failed evaluation.
 // - Steps and replies that arrive after the chains are gone do nothing.
 //
-// Limits: main thread only. The chains reach the screen only through `ChainHost` (position
-// requests, the globe, the colour rules, the AR view, the loading bar and a waiting card) and the
-// catalogue's rows and per-row state.
+// Limits: main thread only. The chains reach the screen only through `ChainHost` (the globe, the
+// colour rules, the AR view, the loading bar and a waiting card) and the catalogue's rows and
+// per-row state. Positions come from their own script engine, or from a `PositionSource` set in
+// its place (tests answer positions themselves).
 #pragma once
 
 #include <cstdint>
@@ -31,12 +32,18 @@
 
 using PositionCompletion = std::function<void(const platform::js::ScriptResult&)>;
 
+// Where the chains' positions come from when not from their own script engine.
+class PositionSource {
+ public:
+  virtual ~PositionSource() = default;
+  // Asks for the row's position `seconds` from now; the completion runs later on the main queue.
+  virtual void requestPosition(int64_t row, double seconds, PositionCompletion completion) = 0;
+};
+
 // What the chains need of the screen that shows them.
 class ChainHost {
  public:
   virtual ~ChainHost() = default;
-  // Asks for the row's position `seconds` from now; the completion runs later on the main queue.
-  virtual void requestPosition(int64_t row, double seconds, PositionCompletion completion) = 0;
   // The globe the spheres go on; null when there is none.
   virtual globe::GlobeView* chainGlobe() = 0;
   virtual const std::vector<ColorRule>& chainColourRules() const = 0;
@@ -76,6 +83,24 @@ class PropagationChains {
   platform::js::HiddenWebView& scriptView();
   // Answers from now on go to `host` (one that wraps the screen's, to watch what the chains ask).
   void setHost(ChainHost& host) { host_ = &host; }
+  // Positions are asked of `source` from now on instead of the script engine (null: the engine
+  // again); it must outlive its use here.
+  void setPositionSource(PositionSource* source) { source_ = source; }
+
+  // The run token, and the first wave a new catalogue load starts.
+  struct NewLoad {
+    int64_t token = 0;
+    // Seconds between two starts of the wave.
+    double spread = 0;
+  };
+  // A catalogue load put `rows` rows (the catalogue's) in place: a new generation of rows and a
+  // new run token; the first wave covers the rows in orbit, its starts spread over
+  // `satRenderTime` (the rows at `rowsPerSecond`).
+  NewLoad beginLoad(size_t rows, double rowsPerSecond);
+  // The run token a new chain must carry.
+  int64_t runToken() const { return CurrentThread; }
+  // True while the first positioning wave runs.
+  bool waveRunning() const { return currentlyUpdating == 1; }
 
   // A chain's working data, handed from step to step.
   struct Chain;
@@ -131,6 +156,7 @@ class PropagationChains {
 
   SatelliteCatalogue& catalogue_;
   ChainHost* host_;
+  PositionSource* source_ = nullptr;
   // Expires with these chains: queued replies check it first.
   std::shared_ptr<PropagationChains*> alive_;
   // The interpolation steps wait in one timetable of the main queue (`stepsQueue_` names the

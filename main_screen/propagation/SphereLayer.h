@@ -31,6 +31,10 @@ class SphereLayer {
   // Letter spacing of the screen's spaced labels.
   double kernValue = 1.1;
 
+  const std::vector<ColorRule>& colourRules() const { return colorPref; }
+  const std::vector<RgbColor>& colourPalette() const { return colorPalette; }
+  bool spheresHidden() const { return objectsDisabled; }
+
   // Takes the rules the list screen's restyle popup hands back.
   void saveColorPrefs(const std::vector<ColorRule>& rules);
 

@@ -62,6 +62,11 @@ class Session : public SessionState {
   // The start-up leaderboard reply as it came.
   std::string leaderString;
 
+  // The member's id (-2 before start-up reads it, -1 when no one is signed in).
+  int64_t userId() const { return myID; }
+  // True while a signed-in member's account data is still on its way.
+  bool accountWaiting() const { return myAccHold == 1 && myID > 0; }
+
   static constexpr const char* kLastNotificationFile = "LastNotification.txt";
 
   // --- Start-up (SessionStartUp.cpp) ------------------------------------------------------------

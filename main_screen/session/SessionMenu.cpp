@@ -66,6 +66,10 @@ void MainMenu::placeUnreadChatBadge() {
   }
 }
 
+void MainMenu::pressSatList() {
+  if (SatList) SatList->sendTouchUpInside();
+}
+
 void MainMenu::hideUnreadChatBadge() {
   auto work = [](MainMenu& menu) {
     auto badge = menu.UnreadChatBadge;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "main_screen/feed/CatalogueFeed.h"
 #include "main_screen/catalogue/CatalogueTestSupport.h"
+#include "main_screen/feed/CatalogueFeed.h"
 #include "platform/settings/Settings.h"
 #include "support/TestEnv.h"
 
@@ -19,7 +19,6 @@ using orbtest::catalogueText;
 // Chains that are never asked anything here: the fake host records the starts instead.
 class IdleChainHost final : public ChainHost {
  public:
-  void requestPosition(int64_t, double, PositionCompletion) override {}
   globe::GlobeView* chainGlobe() override { return nullptr; }
   const std::vector<ColorRule>& chainColourRules() const override { return rules_; }
   const std::vector<RgbColor>& chainColourPalette() const override { return palette_; }
@@ -37,7 +36,8 @@ class IdleChainHost final : public ChainHost {
 // Records each call as a line, with the rows the catalogue held at that moment.
 class FakeFeedHost final : public FeedHost {
  public:
-  explicit FakeFeedHost(SatelliteCatalogue& catalogue) : catalogue_(catalogue) {}
+  FakeFeedHost(SatelliteCatalogue& catalogue, PropagationChains& chains)
+      : catalogue_(catalogue), chains_(chains) {}
 
   std::shared_ptr<int> life = std::make_shared<int>(0);
   std::vector<std::string> calls;
@@ -49,6 +49,11 @@ class FakeFeedHost final : public FeedHost {
 
   std::weak_ptr<const void> feedLife() override { return std::weak_ptr<const void>(life); }
   void feedStartPosition(int64_t row, int64_t token) override { starts.push_back({row, token}); }
+  PropagationChains::NewLoad feedNewLoad(size_t rows, double rowsPerSecond) override {
+    return chains_.beginLoad(rows, rowsPerSecond);
+  }
+  int64_t feedRunToken() const override { return chains_.runToken(); }
+  bool feedWaveRunning() const override { return chains_.waveRunning(); }
   void feedCloseRowHolders() override { note("close holders"); }
   void feedRemoveDrawnRows() override { note("remove drawn"); }
   void feedReplaceRows(CatalogueRows&& rows) override {
@@ -72,6 +77,7 @@ class FakeFeedHost final : public FeedHost {
     calls.push_back(call + " " + std::to_string(catalogue_.satID.size()));
   }
   SatelliteCatalogue& catalogue_;
+  PropagationChains& chains_;
   std::vector<ColorRule> rules_ = defaultColorRules();
   std::vector<CdmEvent> events_;
 };
@@ -80,8 +86,8 @@ class CatalogueFeedTest : public orbtest::ManualTimeTest {
  protected:
   void SetUp() override {
     ManualTimeTest::SetUp();
-    host = std::make_unique<FakeFeedHost>(catalogue);
-    feed = std::make_unique<CatalogueFeed>(catalogue, chains, *host);
+    host = std::make_unique<FakeFeedHost>(catalogue, chains);
+    feed = std::make_unique<CatalogueFeed>(catalogue, *host);
   }
   void TearDown() override {
     // Replies still on their way find the host gone.

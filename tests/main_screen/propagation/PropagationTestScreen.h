@@ -19,7 +19,7 @@
 
 namespace orbtest {
 
-class PropagationTestScreen : public ViewController {
+class PropagationTestScreen : public ViewController, public PositionSource {
  public:
   using Answer = platform::js::ScriptResult;
   struct Call {
@@ -42,12 +42,13 @@ class PropagationTestScreen : public ViewController {
     globeCamera.theViewC = std::make_shared<globe::GlobeView>();
     if (auto script = platform::js::shortPropagationScript()) engine_.evaluate(*script);
     chains.setHost(recorder_);
+    chains.setPositionSource(this);
   }
 
   void requestPosition(int64_t row, double seconds,
                        std::function<void(const Answer&)> completion) override {
     if (!heldEngine) {
-      ViewController::requestPosition(row, seconds, std::move(completion));
+      chains.evaluatePosition(row, seconds, std::move(completion));
       return;
     }
     Answer answer = scripted
@@ -168,9 +169,6 @@ class PropagationTestScreen : public ViewController {
    public:
     RecordingChainHost(ChainHost& screen, std::vector<std::string>& cards)
         : screen_(screen), cards_(cards) {}
-    void requestPosition(int64_t row, double seconds, PositionCompletion completion) override {
-      screen_.requestPosition(row, seconds, std::move(completion));
-    }
     globe::GlobeView* chainGlobe() override { return screen_.chainGlobe(); }
     const std::vector<ColorRule>& chainColourRules() const override {
       return screen_.chainColourRules();

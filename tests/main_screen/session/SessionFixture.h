@@ -21,8 +21,9 @@ namespace orbtest {
 
 // Counts the news bundle replies it applies and the in-app notices it shows; records every start
 // of a propagation chain; answers positions from a fixed text instead of the script when told.
-class NoticeCountingViewController : public ViewController {
+class NoticeCountingViewController : public ViewController, public PositionSource {
  public:
+  NoticeCountingViewController() { chains.setPositionSource(this); }
   int bundleReplies = 0;
   int noticesShown = 0;
   struct ChainStart {
@@ -51,7 +52,7 @@ class NoticeCountingViewController : public ViewController {
   void requestPosition(int64_t row, double seconds,
                        std::function<void(const platform::js::ScriptResult&)> completion) override {
     if (!fakePositions) {
-      ViewController::requestPosition(row, seconds, std::move(completion));
+      chains.evaluatePosition(row, seconds, std::move(completion));
       return;
     }
     ++positionRequests;

@@ -21,8 +21,9 @@ constexpr const char* kCatalogueScript = "appSats8-19-2023.php";
 
 // Positions come from a fixed formula instead of the script engine, through the main queue as
 // the engine's answers do.
-class RetryScreen : public TutorialScreen {
+class RetryScreen : public TutorialScreen, public PositionSource {
  public:
+  RetryScreen() { chains.setPositionSource(this); }
   int arPresses = 0;
   void requestPosition(int64_t row, double seconds,
                        std::function<void(const platform::js::ScriptResult&)> completion) override {
