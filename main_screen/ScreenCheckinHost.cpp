@@ -30,7 +30,7 @@ class ScreenCheckinHost final : public CheckinHost {
     return {s_.location.myLat, s_.location.myLong, s_.location.ManualLocationEnabled,
             s_.location.AddingManualLocation};
   }
-  bool checkinPropagationStopped() const override { return s_.chains.killThread != 0; }
+  bool checkinPropagationStopped() const override { return s_.chains.stopFlag() != 0; }
   double checkinLetterSpacing() const override { return s_.spheres.kernValue; }
   const std::vector<ColorRule>& checkinColourRules() const override { return s_.spheres.colorPref; }
   const std::vector<RgbColor>& checkinColourPalette() const override {
@@ -42,7 +42,7 @@ class ScreenCheckinHost final : public CheckinHost {
     s_.feed.appendSatelliteRecords(text);
   }
   void checkinPosition(int64_t row) override {
-    s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.CurrentThread, 0);
+    s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.runToken(), 0);
   }
   void checkinMarkRow(int64_t row, int64_t mark) override {
     auto& marks = s_.catalogue.DidCheckin;

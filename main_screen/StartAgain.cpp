@@ -9,11 +9,11 @@ constexpr double kLoadingMessageAlpha = 0.7;
 
 void ViewController::emptyLoadedState() {
   // Every chain and every reply in flight is stale from here on.
-  chains.killThread = 1;
-  ++chains.CurrentThread;
+  chains.stop();
+  chains.newRunToken();
   feed.LoadingBarBool = 0;
   feed.NetworkErrorBool = 0;
-  chains.shownSats = 0;
+  chains.forgetWave();
   feed.errorCount = 0;
 
   // The title ladder, the past check-ins and the satellite descriptions.

@@ -152,6 +152,19 @@ void PropagationChains::request(
     evaluatePosition(chain->row, seconds, std::move(done));
 }
 
+int64_t PropagationChains::beginRestart() {
+  LoadingBarSatNum = 0;
+  shownSats = 0;
+  ++CurrentThread;
+  killThread = 0;
+  return CurrentThread;
+}
+
+void PropagationChains::planWave(int64_t rows, double rowsPerSecond) {
+  shownSats = rows;
+  satRenderTime = static_cast<double>(rows) / rowsPerSecond;
+}
+
 PropagationChains::NewLoad PropagationChains::beginLoad(size_t rows, double rowsPerSecond) {
   shownSats = 0;
   LoadingBarSatNum = 0;

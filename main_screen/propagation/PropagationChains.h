@@ -97,10 +97,6 @@ class PropagationChains {
   // new run token; the first wave covers the rows in orbit, its starts spread over
   // `satRenderTime` (the rows at `rowsPerSecond`).
   NewLoad beginLoad(size_t rows, double rowsPerSecond);
-  // The run token a new chain must carry.
-  int64_t runToken() const { return CurrentThread; }
-  // True while the first positioning wave runs.
-  bool waveRunning() const { return currentlyUpdating == 1; }
 
   // A chain's working data, handed from step to step.
   struct Chain;
@@ -110,6 +106,78 @@ class PropagationChains {
     int64_t token = 0;
     std::weak_ptr<Chain> current;
   };
+
+  // --- The run state as others read it -----------------------------------------------------------
+  // The run token a new chain must carry.
+  int64_t runToken() const { return CurrentThread; }
+  // 1 while every chain stops at its next step.
+  int64_t stopFlag() const { return killThread; }
+  // Seconds over which a load spreads its first positions.
+  double renderTime() const { return satRenderTime; }
+  // The first wave: rows it positions, its last row, rows positioned so far, 1 while it runs.
+  int64_t waveRows() const { return shownSats; }
+  int64_t waveLastRow() const { return lastShownSat; }
+  int64_t wavePositioned() const { return LoadingBarSatNum; }
+  int64_t updatingFlag() const { return currentlyUpdating; }
+  bool waveRunning() const { return currentlyUpdating == 1; }
+  // First positioning waves completed, and the satellites the last one positioned.
+  int64_t wavesDone() const { return wavesCompleted; }
+  int64_t lastWaveCount() const { return lastWavePositioned; }
+  // Who holds the row now (nobody for a row no chain has held).
+  RowChainHold rowHold(size_t row) const {
+    return row < rowChain.size() ? rowChain[row] : RowChainHold{};
+  }
+  // The script engine when made, else null.
+  std::shared_ptr<platform::js::HiddenWebView> scriptViewIfMade() const { return webView; }
+
+  // --- The run state as the screen's life cycle moves it ---------------------------------------
+  // A new run token: every chain of an older one stops at its next step.
+  int64_t newRunToken() { return ++CurrentThread; }
+  // Every chain stops at its next step until running is allowed again.
+  void stop() { killThread = 1; }
+  void allowRunning() { killThread = 0; }
+  // The foreground restart: a new token, running allowed, the wave's counts from nothing; the
+  // wave then covers `rows` rows spread at `rowsPerSecond`, up to its last row.
+  int64_t beginRestart();
+  void planWave(int64_t rows, double rowsPerSecond);
+  void waveIncludes(int64_t row) { lastShownSat = row; }
+  void markWaveRunning(bool running) { currentlyUpdating = running ? 1 : 0; }
+  // No rows are in a wave (the catalogue goes).
+  void forgetWave() { shownSats = 0; }
+
+  // --- Test hooks: the wave's counts and the engine set directly -----------------------------
+  void setWaveForTest(int64_t rows, int64_t lastRow) {
+    shownSats = rows;
+    lastShownSat = lastRow;
+  }
+  void setWavePositionedForTest(int64_t rows) { LoadingBarSatNum = rows; }
+  void setRenderTimeForTest(double seconds) { satRenderTime = seconds; }
+  void setScriptViewForTest(std::shared_ptr<platform::js::HiddenWebView> view) {
+    webView = std::move(view);
+  }
+
+ private:
+  void applyFirstPosition(const std::shared_ptr<Chain>& chain,
+                          const platform::js::ScriptResult& result);
+  void drawAndRequestNext(const std::shared_ptr<Chain>& chain);
+  void applyNextPosition(const std::shared_ptr<Chain>& chain,
+                         const platform::js::ScriptResult& result);
+  void stepSatellite(const std::shared_ptr<Chain>& chain);
+  void drawInterpolatedStep(const std::shared_ptr<Chain>& chain);
+  // Ends the first positioning wave.
+  void completeWave();
+  bool holdsRow(const Chain& chain) const;
+  bool isCurrent(const Chain& chain) const;
+  void releaseRow(const Chain& chain);
+  void endStaleSegment(const Chain& chain);
+  void scheduleStep(double delay, const std::shared_ptr<Chain>& chain);
+  // Runs the step that waited in `slot` of `stepping_`.
+  void runStep(uint64_t slot);
+  // Asks the position source (or the script engine) for the row's position; the answer reaches
+  // `then` while these chains live.
+  void request(const std::shared_ptr<Chain>& chain, double seconds,
+               void (PropagationChains::*then)(const std::shared_ptr<Chain>&,
+                                               const platform::js::ScriptResult&));
 
   // The run token: a chain of another token stops at its next step.
   int64_t CurrentThread = 0;
@@ -131,28 +199,6 @@ class PropagationChains {
   int64_t lastWavePositioned = 0;
   // The script engine; made on first use.
   std::shared_ptr<platform::js::HiddenWebView> webView;
-
- private:
-  void applyFirstPosition(const std::shared_ptr<Chain>& chain,
-                          const platform::js::ScriptResult& result);
-  void drawAndRequestNext(const std::shared_ptr<Chain>& chain);
-  void applyNextPosition(const std::shared_ptr<Chain>& chain,
-                         const platform::js::ScriptResult& result);
-  void stepSatellite(const std::shared_ptr<Chain>& chain);
-  void drawInterpolatedStep(const std::shared_ptr<Chain>& chain);
-  // Ends the first positioning wave.
-  void completeWave();
-  bool holdsRow(const Chain& chain) const;
-  bool isCurrent(const Chain& chain) const;
-  void releaseRow(const Chain& chain);
-  void endStaleSegment(const Chain& chain);
-  void scheduleStep(double delay, const std::shared_ptr<Chain>& chain);
-  // Runs the step that waited in `slot` of `stepping_`.
-  void runStep(uint64_t slot);
-  // Asks the host for the row's position; the answer reaches `then` while these chains live.
-  void request(const std::shared_ptr<Chain>& chain, double seconds,
-               void (PropagationChains::*then)(const std::shared_ptr<Chain>&,
-                                               const platform::js::ScriptResult&));
 
   SatelliteCatalogue& catalogue_;
   ChainHost* host_;

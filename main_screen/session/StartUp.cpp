@@ -80,7 +80,7 @@ void StartUp::run() {
 
 void StartUp::readyPropagationScript() {
   // Chains may run; the full script is defined before the first call.
-  p_.chains.killThread = 0;
+  p_.chains.allowRunning();
   if (auto script = platform::js::fullPropagationScript())
     p_.chains.scriptView().load(std::move(*script));
 }

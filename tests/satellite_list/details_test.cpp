@@ -56,7 +56,7 @@ class DetailsTest : public ManualTimeTest {
     vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->card.TodaysDateDate = kTestEpoch;
     vc->card.TodaysDate = "12/14/";
-    vc->chains.currentlyUpdating = 0;
+    vc->chains.markWaveRunning(false);
     vc->feed.NetworkErrorBool = -1;
     ui::window().setRootViewController(vc);
     list = vc->SatListVC;

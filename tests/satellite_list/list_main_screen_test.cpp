@@ -103,7 +103,7 @@ TEST_F(ListWithMainScreenTest, FavouritesFromTheCardAndTheListSurviveARestart) {
   ASSERT_TRUE(waitUntil(
       [&] { return vc->catalogue.rowOf(first.satID) != -1 && !vc->catalogue.purposeID.empty(); }));
   vc->catalogue.posList[vc->catalogue.rowOf(first.satID)] = {"0.5", "1.2", "412.34567"};
-  vc->chains.currentlyUpdating = 0;
+  vc->chains.markWaveRunning(false);
   vc->showSatellitePopup(first.satID);
   EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star.fill");
 

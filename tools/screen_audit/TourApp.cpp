@@ -209,7 +209,7 @@ void TourApp::quiesce() {
   // replies are taken in before time moves on: what is drawn then depends on the clock alone. A
   // request that does not come back within kPatience is not waited for again until none is out.
   std::shared_ptr<platform::js::HiddenWebView> view;
-  if (main_) view = main_->chains.webView;
+  if (main_) view = main_->chains.scriptViewIfMade();
   if (stalledRequests_ && net::requestsOutstanding() == 0) stalledRequests_ = false;
   const bool answered = platform::mainQueue().waitUntil(
       [&] {

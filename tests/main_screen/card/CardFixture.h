@@ -99,7 +99,7 @@ class CardTest : public ManualTimeTest {
     vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->card.TodaysDateDate = kTestEpoch;
     vc->card.TodaysDate = "12/14/";
-    vc->chains.currentlyUpdating = 0;
+    vc->chains.markWaveRunning(false);
     vc->feed.NetworkErrorBool = -1;
   }
   void TearDown() override {

@@ -213,7 +213,7 @@ TEST_F(CardPopupTest, APositionThatExpiredShowsTheBannerAndTheCameraStays) {
             "THIS SAT IS EITHER OUT OF RANGE, OR ITS POSITION DATA HAS EXPIRED");
   EXPECT_FALSE(vc->called("arrow " + std::to_string(row)));
   EXPECT_EQ(vc->text(vc->card.PopupLaunch2), "ALTITUDE: 0.0KM");
-  vc->chains.currentlyUpdating = 1;
+  vc->chains.markWaveRunning(true);
   vc->showSatellitePopup(sample().satellites.at(0).satID);
   EXPECT_EQ(vc->text(vc->banner.WaitLabelText), "STILL CALCULATING POSITIONS, PLEASE TRY AGAIN");
 }

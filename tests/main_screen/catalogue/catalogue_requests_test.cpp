@@ -579,14 +579,14 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
   vc->applyRenderFilters();
   EXPECT_EQ(vc->feed.catalogueRequestCounter, 0);
   EXPECT_EQ(closes, 0);
-  EXPECT_EQ(vc->chains.CurrentThread, 0);
+  EXPECT_EQ(vc->chains.runToken(), 0);
 
   // Only "ShowAllEEO" changed: the card closes, the bar restarts, one reload; the catalogue in
   // force runs on until the new one is in.
   settings.setBool("ShowAllEEO", true);
   vc->applyRenderFilters();
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(vc->chains.CurrentThread, 0);
+  EXPECT_EQ(vc->chains.runToken(), 0);
   EXPECT_EQ(vc->feed.LoadingBar->progress(), 0.0);
   EXPECT_TRUE(vc->feed.ShowAllEEO);
   EXPECT_EQ(vc->feed.catalogueRequestCounter, 1);
@@ -610,7 +610,7 @@ TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
   ASSERT_TRUE(waitForCatalogue());
   int64_t rows = vc->catalogue.sats;
   advance(5);
-  int64_t token = vc->chains.CurrentThread;
+  int64_t token = vc->chains.runToken();
   ASSERT_FALSE(vc->starts.empty());
   for (const auto& start : vc->starts) ASSERT_EQ(start.token, token);
 
@@ -631,7 +631,7 @@ TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
     ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }));
     // The rows and their chains' run token are those of the catalogue in force.
     EXPECT_EQ(vc->catalogue.sats, rows);
-    EXPECT_EQ(vc->chains.CurrentThread, token);
+    EXPECT_EQ(vc->chains.runToken(), token);
     EXPECT_EQ(vc->feed.pastRenderFilterString, "0");
     // Coming back from the background does not take the failed filter for the one in force.
     vc->willEnterForeground();
@@ -656,7 +656,7 @@ TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
     ASSERT_EQ(vc->feed.pastRenderFilterString, "0");
     ASSERT_EQ(vc->feed.NetworkErrorBool, -1);
     rows = vc->catalogue.sats;
-    token = vc->chains.CurrentThread;
+    token = vc->chains.runToken();
   }
 }
 

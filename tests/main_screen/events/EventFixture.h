@@ -45,7 +45,8 @@ class EventScreen : public ViewController {
     if (!goToListOpensFirstEntry) return;
     const std::string first = idList.substr(0, idList.find(','));
     auto open = whileAliveOpen(first);
-    if (feed.fetchSatDataByIds({first}, false, [open](const FetchResult&) { open(); }).empty()) open();
+    if (feed.fetchSatDataByIds({first}, false, [open](const FetchResult&) { open(); }).empty())
+      open();
   }
   void evaluateEventPoint(
       const std::string& tle, int64_t seconds,
@@ -88,23 +89,25 @@ class EventTest : public ManualTimeTest {
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->feed.NetworkErrorBool = -1;
-    vc->chains.currentlyUpdating = 0;
+    vc->chains.markWaveRunning(false);
     globe = std::make_shared<globe::GlobeView>(390, 844);
     globe->setDelegate(vc.get());
     vc->globeCamera.theViewC = globe;
     const auto script = platform::js::fullPropagationScript();
     ASSERT_TRUE(script);
-    vc->chains.webView = std::make_shared<platform::js::HiddenWebView>();
-    vc->chains.webView->load(*script);
+    vc->chains.setScriptViewForTest(std::make_shared<platform::js::HiddenWebView>());
+    vc->chains.scriptViewIfMade()->load(*script);
     // The load answers nobody; a call after it that answers tells when it has run.
     bool loaded = false;
-    vc->chains.webView->evaluate("0", [&](const platform::js::ScriptResult&) { loaded = true; });
+    vc->chains.scriptViewIfMade()->evaluate(
+        "0", [&](const platform::js::ScriptResult&) { loaded = true; });
     ASSERT_TRUE(waitUntil([&] { return loaded; }));
   }
   void TearDown() override {
     if (vc) {
-      if (vc->chains.webView) waitUntil([&] { return vc->chains.webView->pendingCount() == 0; });
-      vc->chains.webView.reset();
+      if (vc->chains.scriptViewIfMade())
+        waitUntil([&] { return vc->chains.scriptViewIfMade()->pendingCount() == 0; });
+      vc->chains.setScriptViewForTest(nullptr);
     }
     if (globe) globe->setDelegate(nullptr);
     advance(1.0);
@@ -170,13 +173,14 @@ class EventTest : public ManualTimeTest {
   // Fetches events ("-id") and satellites through the fetch-by-ids reply, and waits for it.
   void fetch(const std::vector<std::string>& ids) {
     bool done = false;
-    vc->feed.fetchSatDataByIds(ids, false, [&](const ViewController::FetchResult&) { done = true; });
+    vc->feed.fetchSatDataByIds(ids, false,
+                               [&](const ViewController::FetchResult&) { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
   }
   // Waits until the script engine has answered everything asked of it (tracks ask point by
   // point, so this is the end of every track).
   void settle() {
-    ASSERT_TRUE(waitUntil([&] { return vc->chains.webView->pendingCount() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->chains.scriptViewIfMade()->pendingCount() == 0; }));
   }
   size_t indexOf(const std::string& id) { return *vc->events.eventIndexOf(id); }
   std::string text(const std::shared_ptr<ui::Label>& label) { return label ? label->text() : "?"; }

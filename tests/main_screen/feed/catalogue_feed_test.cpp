@@ -127,7 +127,7 @@ TEST_F(CatalogueFeedTest, OnlyTheLatestLoadStartsItsRows) {
   EXPECT_GT(early, 0u);
   EXPECT_LT(early, 3000u);
   feed->loadCatalogue(catalogueText({0, 1, 1}, 5000));
-  const int64_t token = chains.CurrentThread;
+  const int64_t token = chains.runToken();
   advance(2);
   ASSERT_EQ(host->starts.size(), early + 2);
   for (size_t i = early; i < host->starts.size(); ++i) EXPECT_EQ(host->starts[i].token, token);

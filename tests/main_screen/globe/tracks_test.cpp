@@ -261,8 +261,8 @@ TEST_F(TracksTest, TheRealEngineDrawsAnEventTrack) {
   vc->catalogue.satTLE[row] = fixture["cases"][0]["tle"].get<std::string>();
   const auto script = platform::js::fullPropagationScript();
   ASSERT_TRUE(script);
-  vc->chains.webView = std::make_shared<platform::js::HiddenWebView>();
-  vc->chains.webView->load(*script);
+  vc->chains.setScriptViewForTest(std::make_shared<platform::js::HiddenWebView>());
+  vc->chains.scriptViewIfMade()->load(*script);
   vc->trackAnswer = nullptr;
 
   vc->globeCamera.drawOrbitPath(row, 0, 90, 30, 0);
@@ -274,7 +274,7 @@ TEST_F(TracksTest, TheRealEngineDrawsAnEventTrack) {
   EXPECT_NEAR(first.longitude, expected["longitude"].get<double>(), 1e-6);
   EXPECT_NEAR(first.latitude, expected["latitude"].get<double>(), 1e-6);
   EXPECT_NEAR(first.height * 6371.0, expected["height"].get<double>(), 1e-2);
-  vc->chains.webView.reset();
+  vc->chains.setScriptViewForTest(nullptr);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class NoticeCountingViewController : public ViewController, public PositionSourc
                          int64_t openCard) override {
     if (firstCall == 1)
       chainStarts.push_back(
-          {row, token, token == chains.CurrentThread, platform::clock().monotonic()});
+          {row, token, token == chains.runToken(), platform::clock().monotonic()});
     ViewController::positionSatellite(row, firstCall, latitude, longitude, height, token, openCard);
   }
   void requestPosition(int64_t row, double seconds,

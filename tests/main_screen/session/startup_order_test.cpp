@@ -174,7 +174,7 @@ TEST_F(StartUpTest, OrderOfTheSequence) {
       [&] { return position(screen.calls, "applyNewsBootstrapReply") < screen.calls.size(); }));
 
   // The script is loaded, the globe made and the camera flown to the stored place.
-  ASSERT_TRUE(screen.chains.webView);
+  ASSERT_TRUE(screen.chains.scriptViewIfMade());
   ASSERT_TRUE(screen.globeCamera.theViewC);
   EXPECT_EQ(screen.GlobeBox->cornerRadius(), 10);
   EXPECT_EQ(screen.globeCamera.theViewC->width(), screen.GlobeBox->bounds().width);
@@ -184,7 +184,7 @@ TEST_F(StartUpTest, OrderOfTheSequence) {
   EXPECT_NEAR(screen.globeCamera.theViewC->camera().height, 1.2, 1e-9);
   EXPECT_FLOAT_EQ(screen.location.myLat, 48.85f);
   EXPECT_FLOAT_EQ(static_cast<float>(screen.SatListVC->myLong), 2.35f);
-  EXPECT_EQ(screen.chains.killThread, 0);
+  EXPECT_EQ(screen.chains.stopFlag(), 0);
 }
 
 TEST_F(StartUpTest, UserIdText) {
@@ -396,11 +396,11 @@ TEST_F(StartUpTest, TheFirstWavePositionsEverySatelliteInOrbit) {
   vc->positionsForReal = true;
   vc->loadViewIfNeeded();
   ASSERT_TRUE(waitUntil([&] { return vc->catalogue.sats > 0; }, 30));
-  for (int i = 0; i < 4000 && vc->chains.wavesCompleted == 0; ++i) {
+  for (int i = 0; i < 4000 && vc->chains.wavesDone() == 0; ++i) {
     advance(1.0 / 256);
-    ASSERT_TRUE(waitUntil([&] { return vc->chains.webView->pendingCount() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->chains.scriptViewIfMade()->pendingCount() == 0; }));
   }
-  ASSERT_EQ(vc->chains.wavesCompleted, 1);
+  ASSERT_EQ(vc->chains.wavesDone(), 1);
   size_t inOrbit = 0, positioned = 0;
   for (size_t row = 0; row < vc->catalogue.satID.size(); ++row) {
     inOrbit += vc->catalogue.orbit[row] >= 1;
@@ -411,7 +411,7 @@ TEST_F(StartUpTest, TheFirstWavePositionsEverySatelliteInOrbit) {
   EXPECT_EQ(positioned, inOrbit);
   EXPECT_EQ(vc->globeCamera.theViewC->counts().visibleSpheres, positioned);
   EXPECT_TRUE(platform::consoleContains("propagation: wave complete, " +
-                                        std::to_string(vc->chains.lastWavePositioned) +
+                                        std::to_string(vc->chains.lastWaveCount()) +
                                         " satellites positioned"));
 }
 

@@ -105,7 +105,7 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   EXPECT_NE(vc->SatListVC, oldList) << "fresh child screens";
   EXPECT_NE(vc->globeCamera.theViewC, oldGlobe) << "a new globe";
   EXPECT_EQ(globeHosts(), 1u);
-  EXPECT_EQ(vc->chains.killThread, 0);
+  EXPECT_EQ(vc->chains.stopFlag(), 0);
   advance(0.2);
   EXPECT_TRUE(vc->tutorials.NetworkErrorPopup->isHidden());
 
@@ -169,7 +169,7 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   vc->events.cdmShapeSphere[0].latitude = 0.5;
   vc->events.cdmComponentObject.assign(
       2, vc->globeCamera.theViewC->add({vc->events.cdmShapeSphere[0]}));
-  const int64_t staleToken = vc->chains.CurrentThread;
+  const int64_t staleToken = vc->chains.runToken();
   const auto oldGlobe = vc->globeCamera.theViewC;
   vc->sky.inAR = 1;
   platform::Settings::shared().setBool("inAR", true);
