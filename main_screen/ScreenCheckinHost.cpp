@@ -27,8 +27,8 @@ class ScreenCheckinHost final : public CheckinHost {
   bool checkinJustCheckedIn() const override { return s_.session.JustCheckedIn == 1; }
   void checkinSetJustCheckedIn(bool on) override { s_.session.JustCheckedIn = on ? 1 : 0; }
   Place checkinPlace() const override {
-    return {s_.location.myLat, s_.location.myLong, s_.location.ManualLocationEnabled,
-            s_.location.AddingManualLocation};
+    return {s_.location.latitude(), s_.location.longitude(), s_.location.manualLocationEnabled(),
+            s_.location.pickingManualLocation()};
   }
   bool checkinPropagationStopped() const override { return s_.chains.stopFlag() != 0; }
   double checkinLetterSpacing() const override { return s_.spheres.kernValue; }

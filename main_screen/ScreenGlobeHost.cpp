@@ -48,7 +48,7 @@ class ScreenGlobeHost final : public GlobeHost {
   }
   ui::ViewController& globeScreen() override { return s_; }
   std::pair<float, float> globeObserver() const override {
-    return {s_.location.myLat, s_.location.myLong};
+    return {s_.location.latitude(), s_.location.longitude()};
   }
   const std::vector<ColorRule>& globeColourRules() const override { return s_.spheres.colorPref; }
   const std::vector<RgbColor>& globeColourPalette() const override {
@@ -57,7 +57,7 @@ class ScreenGlobeHost final : public GlobeHost {
   int64_t globeCardRow() const override { return s_.card.AltitudeOnPopupRenderID; }
   uint64_t globeCardTrack() const override { return s_.card.trackToken; }
   bool globeMultiSelect() const override { return s_.card.MultiSelectEnabled != 0; }
-  bool globePickingLocation() const override { return s_.location.AddingManualLocation; }
+  bool globePickingLocation() const override { return s_.location.pickingManualLocation(); }
   bool globeArOn() const override { return s_.sky.inAR == 1; }
   bool globeJoysticksOn() const override { return s_.joysticksEnabled; }
   bool globeEventTrackCurrent(int64_t eventIndex, uint64_t drawing) const override {
@@ -187,7 +187,8 @@ class ScreenLocationHost final : public LocationHost {
   void locationFirstFix() override {
     const auto& globe = s_.globeCamera.theViewC;
     if (globe)
-      globe->flyTo(s_.location.myLong, s_.location.myLat, 1.2, globe->camera().heading, 1.0);
+      globe->flyTo(s_.location.longitude(), s_.location.latitude(), 1.2, globe->camera().heading,
+                   1.0);
   }
   void locationShowPin() override { s_.showLocationPin(); }
   void locationBanner(const ui::AttributedText& text) override {

@@ -23,7 +23,7 @@ class ScreenSkyHost final : public SkyHost {
     return std::weak_ptr<const void>(s_.weak_from_this());
   }
   std::pair<float, float> skyObserver() const override {
-    return {s_.location.myLat, s_.location.myLong};
+    return {s_.location.latitude(), s_.location.longitude()};
   }
   const std::vector<ColorRule>& skyColourRules() const override { return s_.spheres.colorPref; }
   const std::vector<RgbColor>& skyColourPalette() const override { return s_.spheres.colorPalette; }
@@ -51,7 +51,7 @@ class ScreenSkyHost final : public SkyHost {
   }
   void skyGlobeToObserver() override {
     if (!s_.globeCamera.theViewC) return;
-    s_.globeCamera.theViewC->flyTo(s_.location.myLong, s_.location.myLat, 0,
+    s_.globeCamera.theViewC->flyTo(s_.location.longitude(), s_.location.latitude(), 0,
                                    s_.globeCamera.theViewC->camera().heading,
                                    s_.globeCamera.animateTime);
   }

@@ -251,11 +251,11 @@ class ViewController : public ui::ViewController,
   // --- SupPageDelegate ---------------------------------------------------------------------------
   void applyRenderFilters() override;
   void setRenderFilterString(const std::string& value) override;
-  bool getActiveTrackerOn() const override { return location.ActiveTrackerOn; }
-  void setActiveTrackerOn(bool on) override { location.ActiveTrackerOn = on; }
+  bool getActiveTrackerOn() const override { return location.activeTrackerOn(); }
+  void setActiveTrackerOn(bool on) override { location.setActiveTrackerOn(on); }
   bool getJoysticksEnabled() const override { return joysticksEnabled; }
   void setJoysticksEnabled(bool enabled) override { joysticksEnabled = enabled; }
-  bool getManualLocationEnabled() const override { return location.ManualLocationEnabled; }
+  bool getManualLocationEnabled() const override { return location.manualLocationEnabled(); }
   int getMultiSelectEnabled() const override { return static_cast<int>(card.MultiSelectEnabled); }
   void pressMultiSelectButton() override;
   void openManualLocationPopup() override;

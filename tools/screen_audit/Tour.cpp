@@ -266,13 +266,13 @@ void setManualLocation(TourApp& app) {
   auto& vc = app.main();
   app.input().click({150, 480});
   app.settle(0.5);
-  if (vc.location.myLat == vc.location.myLatBackup &&
-      vc.location.myLong == vc.location.myLonBackup) {
+  if (vc.location.latitude() == vc.location.backupObserver().first &&
+      vc.location.longitude() == vc.location.backupObserver().second) {
     // The click missed the globe (the camera far off or close in): the tap a click on the globe
     // gives, a few degrees east of where the user is.
     constexpr double kDegrees = 3.14159265358979 / 180;
-    vc.globeCamera.onGlobeTapped((vc.location.myLong + 4) * kDegrees,
-                                 (vc.location.myLat - 3) * kDegrees);
+    vc.globeCamera.onGlobeTapped((vc.location.longitude() + 4) * kDegrees,
+                                 (vc.location.latitude() - 3) * kDegrees);
     app.settle(0.5);
   }
   app.press("ManualLocationConfirm");

@@ -155,7 +155,7 @@ bool TourApp::restart(bool located) {
 bool TourApp::isLocationKnown() const {
   if (!main_) return false;
   const auto& location = main_->location;
-  if (location.FirstLocationReceived || location.ManualLocationEnabled) return true;
+  if (location.firstLocationReceived() || location.manualLocationEnabled()) return true;
   const auto dir = Storage::directoryUrl(StorageDirectory::documents);
   std::error_code ec;
   return dir && std::filesystem::exists(std::filesystem::path(*dir) / kStoredLocationFile, ec);
@@ -279,7 +279,7 @@ void TourApp::home() {
     advance(0.5);
   }
   // A manual location set by a state gives way to the tour's place again.
-  if (vc.location.ManualLocationEnabled) {
+  if (vc.location.manualLocationEnabled()) {
     vc.location.disableManualLocation();
     advance(0.5);
   }

@@ -59,8 +59,7 @@ TEST_F(ArTest, NodesStandInTheSatellitesDirectionsAndShrinkWithRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    vc->location.myLat = c.observerLatitude;
-    vc->location.myLong = c.observerLongitude;
+    vc->location.setObserver(c.observerLatitude, c.observerLongitude);
     const int64_t row = vc->addRow(std::string("r") + c.what,
                                    {textOf(c.latitude), textOf(c.longitude), textOf(c.heightKm)});
     vc->sky.buildArSatelliteNodes(row);
@@ -140,8 +139,7 @@ TEST_F(ArTest, ColoursAndSizesFollowTheRulesAndRowsWithoutAPositionGetNoNode) {
 // nodes and their order; a row without a position loses its node at the next full rebuild and
 // gets one again at its next step with a position.
 TEST_F(ArTest, AStepMovesTheRowsShownNode) {
-  vc->location.myLat = 10;
-  vc->location.myLong = 20;
+  vc->location.setObserver(10, 20);
   for (int i = 0; i < 4; ++i)
     vc->addRow(std::to_string(i), {textOf(0.1 + 0.05 * i), textOf(0.3), "550"});
   vc->sky.StartAR->sendTouchUpInside();
@@ -202,8 +200,7 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
 }
 
 TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
-  vc->location.myLat = 10;
-  vc->location.myLong = 20;
+  vc->location.setObserver(10, 20);
   for (int i = 0; i < 5; ++i)
     vc->addRow(std::to_string(i), {textOf(0.1 * i), textOf(0.3 + 0.05 * i), "550"});
   vc->addRow("unplaced", {"0", "0", "0"});

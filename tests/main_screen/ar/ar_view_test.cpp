@@ -29,8 +29,7 @@ class ArViewTest : public ArTest {
   void SetUp() override {
     ArTest::SetUp();
     // The sky view opens only around a known observer.
-    vc->location.myLat = 48.85f;
-    vc->location.myLong = 2.35f;
+    vc->location.setObserver(48.85f, 2.35f);
     ASSERT_TRUE(vc->sky.arView);
     vc->sky.arView->session().setAttitude(Attitude{0, 0, 60});
   }

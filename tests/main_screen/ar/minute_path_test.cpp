@@ -94,8 +94,7 @@ class MinutePathTest : public ManualTimeTest {
     ManualTimeTest::SetUp();
     vc = std::make_shared<MinutePathScreen>();
     vc->loadViewIfNeeded();
-    vc->location.myLat = 40.0f;
-    vc->location.myLong = -75.0f;
+    vc->location.setObserver(40.0f, -75.0f);
     const auto sample = localservice::generateCatalogue(12, kTestEpoch, 7);
     for (const auto& sat : sample.satellites) {
       if (sat.orbit != 1 || sat.orbitClass != localservice::OrbitClass::Leo) continue;

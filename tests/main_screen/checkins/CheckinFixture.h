@@ -58,8 +58,7 @@ class CheckinTest : public ManualTimeTest {
     vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
     vc->session.myAccHold = 0;
     vc->session.myID = -1;
-    vc->location.myLat = 37.7749f;
-    vc->location.myLong = -122.4194f;
+    vc->location.setObserver(37.7749f, -122.4194f);
     vc->feed.NetworkErrorBool = -1;
   }
   void TearDown() override {

@@ -168,8 +168,7 @@ TEST_F(CheckinRequestTest, SatellitesNewToTheCatalogueAreAppendedAndMarked) {
 TEST_F(CheckinRequestTest, WithoutAnObserverThePressSaysSo) {
   for (const auto& [latitude, longitude] :
        std::vector<std::pair<float, float>>{{0, 0}, {-0.0f, 0}}) {
-    vc->location.myLat = latitude;
-    vc->location.myLong = longitude;
+    vc->location.setObserver(latitude, longitude);
     vc->banner.WaitLabelText->setText("");
     offer({{inOrbit(0).satID, "5"}});
     vc->checkins.CheckIn->sendActions(ui::ControlEvent::TouchUpInside);
@@ -204,8 +203,7 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
     vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
     vc->session.myAccHold = 0;
     vc->session.myID = member;
-    vc->location.myLat = 37.7749f;
-    vc->location.myLong = -122.4194f;
+    vc->location.setObserver(37.7749f, -122.4194f);
     vc->feed.NetworkErrorBool = -1;
   };
   const auto label = [&](const std::shared_ptr<ui::Label>& l) { return CheckinScreen::text(l); };

@@ -80,7 +80,7 @@ TEST_F(NearbyTest, ManualLocationSendsNothingAndSaysSo) {
   answerWith("1>5|12>|5>");
   startCycle();
   ASSERT_EQ(line1(), "1 NEARBY SATELLITE");
-  vc->location.ManualLocationEnabled = true;
+  vc->location.setManualLocationEnabled(true);
   const size_t asked = requestsFor(localservice::kNearbySatsScript);
   advance(2.0);
   advance(0.1);
@@ -91,7 +91,7 @@ TEST_F(NearbyTest, ManualLocationSendsNothingAndSaysSo) {
 }
 
 TEST_F(NearbyTest, WithoutAFixNothingIsAskedAndPassesRepeatEvery2Point1Seconds) {
-  vc->location.myLat = 0;
+  vc->location.setObserver(0, vc->location.longitude());
   vc->checkins.NearbyLabel1->setText("STORYBOARD");
   vc->requestNearbySatellites();
   // Each pass is one 0.1 s poll plus the 2.0 s wait.
@@ -104,7 +104,7 @@ TEST_F(NearbyTest, WithoutAFixNothingIsAskedAndPassesRepeatEvery2Point1Seconds) 
   EXPECT_EQ(requestsFor(localservice::kNearbySatsScript), 0u);
   EXPECT_EQ(line1(), "STORYBOARD");
   // A fix comes: the next pass asks.
-  vc->location.myLat = 10;
+  vc->location.setObserver(10, vc->location.longitude());
   advance(2.1);
   finishPass();
   EXPECT_EQ(requestsFor(localservice::kNearbySatsScript), 1u);

@@ -562,8 +562,7 @@ TEST_F(HeldPointTest, MultiSelectKeepsTheSatelliteTracks) {
 
 TEST_F(HeldPointTest, InTheArViewThePointGetsANodeAndTheFlightAnArrow) {
   vc->sky.inAR = 1;
-  vc->location.myLat = 0.4 * 180 / 3.1415;
-  vc->location.myLong = 0.3 * 180 / 3.1415;
+  vc->location.setObserver(0.4 * 180 / 3.1415, 0.3 * 180 / 3.1415);
   vc->showEvent("9101", 1);
   answer(kPoint);
   const auto node = vc->events.cdmNodes[index];

@@ -211,8 +211,7 @@ TEST_F(CameraTest, FlyingToTheHighlightedSatelliteAgainLeavesOneBlinkLoop) {
 }
 
 TEST_F(CameraTest, GoToMeTwiceGoesOverTheObserverAndThenDown) {
-  vc->location.myLat = 48.85f;
-  vc->location.myLong = 2.35f;
+  vc->location.setObserver(48.85f, 2.35f);
   placeCamera(-70, 10, 0.3, 0.2);
   vc->globeCamera.GoToMe->sendTouchUpInside();
   EXPECT_FALSE(vc->globeCamera.GoToMe->isEnabled());
@@ -239,8 +238,7 @@ TEST_F(CameraTest, GoToMeTwiceGoesOverTheObserverAndThenDown) {
 TEST_F(CameraTest, GoToMeWithoutAnObserverSaysSoInsteadOfFlyingToZeroZero) {
   const std::vector<std::pair<float, float>> unknown = {{0, 0}, {-0.0f, -0.0f}};
   for (const auto& [latitude, longitude] : unknown) {
-    vc->location.myLat = latitude;
-    vc->location.myLong = longitude;
+    vc->location.setObserver(latitude, longitude);
     placeCamera(-70, 10, 0.3, 0.2);
     vc->banner.WaitLabelText->setText("");
     vc->globeCamera.GoToMe->sendTouchUpInside();
@@ -256,16 +254,14 @@ TEST_F(CameraTest, GoToMeWithoutAnObserverSaysSoInsteadOfFlyingToZeroZero) {
   // The banner goes after its time; a known observer is flown to.
   advance(10);
   EXPECT_TRUE(vc->banner.WaitLabel->isHidden());
-  vc->location.myLat = -33.87f;
-  vc->location.myLong = 151.21f;
+  vc->location.setObserver(-33.87f, 151.21f);
   vc->globeCamera.GoToMe->sendTouchUpInside();
   advance(1.5);
   expectCameraAt(151.21f * kPi / 180, -33.87f * kPi / 180, 1.2, "observer known");
 }
 
 TEST_F(CameraTest, GoToMeResetsTiltOnlyWhenNothingMovedTheCamera) {
-  vc->location.myLat = 48.85f;
-  vc->location.myLong = 2.35f;
+  vc->location.setObserver(48.85f, 2.35f);
   vc->joysticksEnabled = true;
   for (bool gesture : {false, true}) {
     placeCamera(0, 0, 1.2, 0.5, 0.3);
@@ -344,8 +340,7 @@ TEST_F(CameraTest, TheGeostationaryViewLooksDownOnTheOtherPole) {
 }
 
 TEST_F(CameraTest, ThePinShrinksBelowHeight017AndSpansTheCosineOfTheLatitude) {
-  vc->location.myLat = 3;
-  vc->location.myLong = 10;
+  vc->location.setObserver(3, 10);
   struct Case {
     double height, halfSize;
   };

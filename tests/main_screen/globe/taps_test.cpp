@@ -89,15 +89,15 @@ TEST_F(TapsTest, SatellitesTheViewCannotShowAreSkipped) {
 TEST_F(TapsTest, WhileTheManualLocationPopupIsOpenATapMovesThePinInstead) {
   vc->addRow("300", "0.01", "0.01");
   drawSatellite(0);
-  vc->location.AddingManualLocation = true;
+  vc->location.setPickingManualLocationForTest(true);
   vc->location.ManualLocationConfirm->setAlpha(0.5);
   // The tap's radians become degrees with 3.1415925.
   vc->globeCamera.onGlobeTapped(-0.1278 * 3.1415925 / 180, 51.5074 * 3.1415925 / 180);
   EXPECT_TRUE(vc->calls.empty());
-  EXPECT_FLOAT_EQ(vc->location.myLat, 51.5074f);
-  EXPECT_FLOAT_EQ(vc->location.myLong, -0.1278f);
-  EXPECT_DOUBLE_EQ(vc->SatListVC->myLat, vc->location.myLat);
-  EXPECT_DOUBLE_EQ(vc->SatListVC->myLong, vc->location.myLong);
+  EXPECT_FLOAT_EQ(vc->location.latitude(), 51.5074f);
+  EXPECT_FLOAT_EQ(vc->location.longitude(), -0.1278f);
+  EXPECT_DOUBLE_EQ(vc->SatListVC->myLat, vc->location.latitude());
+  EXPECT_DOUBLE_EQ(vc->SatListVC->myLong, vc->location.longitude());
   EXPECT_EQ(vc->location.ManualLocationPositionLabel->text(),
             "LATITUDE: 51.507\nLONGITUDE: -0.128");
   EXPECT_DOUBLE_EQ(vc->location.ManualLocationConfirm->alpha(), 1);
@@ -111,7 +111,7 @@ TEST_F(TapsTest, WhileTheManualLocationPopupIsOpenATapMovesThePinInstead) {
   tapGround(0.2, 0.2);
   tapSphere(vc->catalogue.objects[0]);
   EXPECT_TRUE(vc->calls.empty());
-  EXPECT_NEAR(vc->location.myLat, 0.2 * 180 / 3.1415925, 0.01);
+  EXPECT_NEAR(vc->location.latitude(), 0.2 * 180 / 3.1415925, 0.01);
   EXPECT_EQ(globe->counts().stickers, 1u);
 }
 
@@ -167,8 +167,8 @@ TEST_F(TapsTest, SelectionsThatDoNothing) {
     std::function<void()> set, reset;
   };
   const std::vector<Case> cases = {
-      {"manual location popup open", [&] { vc->location.AddingManualLocation = true; },
-       [&] { vc->location.AddingManualLocation = false; }},
+      {"manual location popup open", [&] { vc->location.setPickingManualLocationForTest(true); },
+       [&] { vc->location.setPickingManualLocationForTest(false); }},
       {"a selection being handled", [&] { vc->globeCamera.ARselectHold = 1; },
        [&] { vc->globeCamera.ARselectHold = 0; }},
       {"no position any more",
@@ -264,8 +264,7 @@ TEST_F(TapsTest, ATrackPieceOpensItsSatellite) {
 }
 
 TEST_F(TapsTest, ALowCameraRedrawsThePinWhenItsHeightChanges) {
-  vc->location.myLat = 10;
-  vc->location.myLong = 10;
+  vc->location.setObserver(10, 10);
   vc->showLocationPin();
   auto pin = vc->globeCamera.locationPin;
   // A pan above 0.17: no redraw.

@@ -211,8 +211,7 @@ TEST_F(TracksTest, TheColourIsDecidedOnceFromTheRules) {
 }
 
 TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTrack) {
-  vc->location.myLat = 51.5f;
-  vc->location.myLong = -0.1f;
+  vc->location.setObserver(51.5f, -0.1f);
   vc->sky.inAR = 1;
   vc->globeCamera.drawOrbitPath(row, 0, 90, 30, 0);
   settle();

@@ -182,7 +182,7 @@ TEST_F(StartUpTest, OrderOfTheSequence) {
   EXPECT_NEAR(screen.globeCamera.theViewC->camera().latitude, 48.85 * std::numbers::pi / 180, 1e-5);
   EXPECT_NEAR(screen.globeCamera.theViewC->camera().longitude, 2.35 * std::numbers::pi / 180, 1e-5);
   EXPECT_NEAR(screen.globeCamera.theViewC->camera().height, 1.2, 1e-9);
-  EXPECT_FLOAT_EQ(screen.location.myLat, 48.85f);
+  EXPECT_FLOAT_EQ(screen.location.latitude(), 48.85f);
   EXPECT_FLOAT_EQ(static_cast<float>(screen.SatListVC->myLong), 2.35f);
   EXPECT_EQ(screen.chains.stopFlag(), 0);
 }
@@ -320,12 +320,12 @@ TEST_F(StartUpTest, FirstRunArAndManualLocation) {
   settings().setBool("ActiveTrackerOn", true);
   auto& later = launch();
   EXPECT_TRUE(later.tutorials.NewestTutorial->isHidden());
-  EXPECT_TRUE(later.location.ManualLocationEnabled);
+  EXPECT_TRUE(later.location.manualLocationEnabled());
   EXPECT_EQ(later.location.ManualLocationBadgeHeight->constant(), 64);
   EXPECT_EQ(position(later.calls, "requestLocationPermission"), later.calls.size());
   EXPECT_EQ(later.animateTimeWhenArPressed, std::vector<double>{0.0});
   EXPECT_EQ(later.globeCamera.animateTime, 1.5);
-  EXPECT_TRUE(later.location.ActiveTrackerOn);
+  EXPECT_TRUE(later.location.activeTrackerOn());
 }
 
 TEST_F(StartUpTest, AFailedImagerySourceSkipsOnlyItsLayer) {
