@@ -20,12 +20,10 @@ class ScreenCheckinHost final : public CheckinHost {
   std::weak_ptr<const void> checkinLife() override {
     return std::weak_ptr<const void>(s_.weak_from_this());
   }
-  int64_t checkinUserId() const override { return s_.session.myID; }
-  bool checkinAccountWaiting() const override {
-    return s_.session.myAccHold == 1 && s_.session.myID > 0;
-  }
-  bool checkinJustCheckedIn() const override { return s_.session.JustCheckedIn == 1; }
-  void checkinSetJustCheckedIn(bool on) override { s_.session.JustCheckedIn = on ? 1 : 0; }
+  int64_t checkinUserId() const override { return s_.session.userId(); }
+  bool checkinAccountWaiting() const override { return s_.session.accountWaiting(); }
+  bool checkinJustCheckedIn() const override { return s_.session.state().JustCheckedIn == 1; }
+  void checkinSetJustCheckedIn(bool on) override { s_.session.setJustCheckedIn(on); }
   Place checkinPlace() const override {
     return {s_.location.latitude(), s_.location.longitude(), s_.location.manualLocationEnabled(),
             s_.location.pickingManualLocation()};
@@ -75,9 +73,9 @@ class ScreenCheckinHost final : public CheckinHost {
   }
 
   // --- The member's points and check-in history ------------------------------------------------
-  int64_t checkinMemberPoints() const override { return s_.session.myPoints; }
+  int64_t checkinMemberPoints() const override { return s_.session.state().myPoints; }
   void checkinSetMemberPoints(int64_t points) override {
-    s_.session.myPoints = points;
+    s_.session.setPoints(points);
     // The account page keeps an int: a total beyond it shows as its largest value.
     if (s_.SupPageVC)
       s_.SupPageVC->showPoints(static_cast<int>(std::clamp<int64_t>(
@@ -85,17 +83,11 @@ class ScreenCheckinHost final : public CheckinHost {
   }
   std::optional<checkins::Promotion> checkinPromotion(int64_t oldTotal,
                                                       int64_t newTotal) const override {
-    return checkins::promotionFor(s_.session, oldTotal, newTotal);
+    return checkins::promotionFor(s_.session.state(), oldTotal, newTotal);
   }
   History checkinTakeHistory() override {
-    SessionState& session = s_.session;
-    History history{std::move(session.prevCheckID), std::move(session.prevCheckDatetime),
-                    std::move(session.prevCheckPoints), session.OpenCount == 0};
-    session.prevCheckID.clear();
-    session.prevCheckDatetime.clear();
-    session.prevCheckPoints.clear();
-    ++session.OpenCount;
-    return history;
+    Session::PastCheckIns past = s_.session.takePastCheckIns();
+    return {std::move(past.ids), std::move(past.datetimes), std::move(past.points), past.first};
   }
   CheckInHistoryView* checkinList() override { return s_.SatListVC.get(); }
 

@@ -48,8 +48,8 @@ TEST_F(PageOnMainScreenTest, LoginSignsInOnTheMainScreen) {
   ASSERT_TRUE(waitUntil([&] { return page.signIn.loginExchange.reply.has_value(); }));
   advance(0.25);
   advance(ui::kPresentDuration);
-  EXPECT_EQ(vc_->session.myID, 42);
-  EXPECT_EQ(vc_->session.myPoints, 777);
+  EXPECT_EQ(vc_->session.state().myID, 42);
+  EXPECT_EQ(vc_->session.state().myPoints, 777);
   EXPECT_EQ(vc_->LeadersVC->myName, "VEGA");
   EXPECT_EQ(Storage::load("myID.txt"), "42");
   EXPECT_EQ(page.myID, 42);

@@ -21,12 +21,12 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
     double expected;
   };
   const std::vector<Number> numbers = {
-      {"myID", double(vc->session.myID), -2},
+      {"myID", double(vc->session.state().myID), -2},
       {"sats", double(vc->catalogue.sats), -1},
       {"satRenderTime", vc->chains.renderTime(), 3.0},
       {"errorCountMax", double(vc->feed.errorCountMax), 240},
       {"firstTimeHold", double(vc->spheres.firstTimeHold), 1},
-      {"myAccHold", double(vc->session.myAccHold), 1},
+      {"myAccHold", double(vc->session.state().myAccHold), 1},
       {"inAR", double(vc->sky.inAR), -1},
       {"animateTime", vc->globeCamera.animateTime, 1.5},
       {"AltitudeOnPopupRenderID", double(vc->card.AltitudeOnPopupRenderID), -1},

@@ -122,7 +122,7 @@ bool TourApp::bringUp(bool located, std::string* error) {
   const bool up = waitFor(
       [&] {
         return platform::consoleContains("propagation: wave complete") &&
-               main_->session.myAccHold == 0;
+               main_->session.state().myAccHold == 0;
       },
       90.0);
   if (!up) {
@@ -273,7 +273,7 @@ void TourApp::home() {
   if (vc.tutorials.NetworkErrorPopup && !vc.tutorials.NetworkErrorPopup->isHidden())
     rerunStartUp(false);
   // A member signed in by a state signs out, and leaves no friends behind.
-  if (vc.session.myID > 0) {
+  if (vc.session.state().myID > 0) {
     vc.applyLogout();
     platform::Settings::shared().setString("myPals", "");
     advance(0.5);

@@ -293,15 +293,15 @@ TEST_F(GoToListTest, TheCloseAndMoreButtonsAndTheMultiSelectSwitch) {
   // More with an account still catching up: the card closes and nothing else.
   int listPresses = 0;
   vc->menu.SatList->addAction([&] { ++listPresses; });
-  vc->session.myAccHold = 1;
-  vc->session.myID = 5;
+  vc->session.stateForTest().myAccHold = 1;
+  vc->session.stateForTest().myID = 5;
   vc->showSatellitePopup(ids[0]);
   vc->card.MorePopup->sendTouchUpInside();
   EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(listPresses, 0);
   EXPECT_FALSE(vc->called("details " + ids[0]));
   // Without an account: the list screen's details of the card's satellite.
-  vc->session.myID = -1;
+  vc->session.stateForTest().myID = -1;
   vc->showSatellitePopup(ids[0]);
   vc->card.MorePopup->sendTouchUpInside();
   EXPECT_EQ(listPresses, 1);

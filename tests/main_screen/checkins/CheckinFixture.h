@@ -56,8 +56,8 @@ class CheckinTest : public ManualTimeTest {
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
-    vc->session.myAccHold = 0;
-    vc->session.myID = -1;
+    vc->session.stateForTest().myAccHold = 0;
+    vc->session.stateForTest().myID = -1;
     vc->location.setObserver(37.7749f, -122.4194f);
     vc->feed.NetworkErrorBool = -1;
   }

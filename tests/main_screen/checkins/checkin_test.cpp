@@ -39,7 +39,7 @@ class CheckinRequestTest : public CheckinTest {
   }
   // Lets the check-in end after a failure: the reply applied, the banner shown.
   void expectEndedCleanly() {
-    EXPECT_EQ(vc->session.JustCheckedIn, 0);
+    EXPECT_EQ(vc->session.state().JustCheckedIn, 0);
     EXPECT_TRUE(vc->checkins.IDTmp.empty());
     EXPECT_TRUE(vc->checkins.distTmp.empty());
     EXPECT_EQ(vc->checkins.RemoveCount, 0);
@@ -77,12 +77,12 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
     std::function<void(CheckinScreen&)> change;
   };
   const Case cases[] = {
-      {"in progress", [](CheckinScreen& s) { s.session.JustCheckedIn = 1; }},
+      {"in progress", [](CheckinScreen& s) { s.session.stateForTest().JustCheckedIn = 1; }},
       {"no categories", [](CheckinScreen& s) { s.catalogue.purposeID.clear(); }},
       {"account data not arrived",
        [](CheckinScreen& s) {
-         s.session.myAccHold = 1;
-         s.session.myID = 101;
+         s.session.stateForTest().myAccHold = 1;
+         s.session.stateForTest().myID = 101;
        }},
       {"no nearby reply", [](CheckinScreen& s) { s.checkins.nearbySatIdBin.clear(); }},
       {"no satellite in the reply",
@@ -92,26 +92,26 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    vc->session.JustCheckedIn = 0;
-    vc->session.myAccHold = 0;
-    vc->session.myID = -1;
+    vc->session.stateForTest().JustCheckedIn = 0;
+    vc->session.stateForTest().myAccHold = 0;
+    vc->session.stateForTest().myID = -1;
     vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->checkins.nearbySatIdBin = {"12", ""};
     vc->checkins.nearbySatPointBin = {"5", ""};
     c.change(*vc);
-    const int64_t before = vc->session.JustCheckedIn;
+    const int64_t before = vc->session.state().JustCheckedIn;
     vc->checkins.checkIn();
     advance(0.5);
-    EXPECT_EQ(vc->session.JustCheckedIn, before);
+    EXPECT_EQ(vc->session.state().JustCheckedIn, before);
     EXPECT_TRUE(vc->checkins.IDTmp.empty());
   }
   EXPECT_EQ(service.requestsFor(localservice::kCheckinScript).size(), 0u);
   // Without an account nothing waits for the account data.
-  vc->session.myAccHold = 1;
-  vc->session.JustCheckedIn = 0;
+  vc->session.stateForTest().myAccHold = 1;
+  vc->session.stateForTest().JustCheckedIn = 0;
   vc->checkins.nearbySatIdBin = {"12", ""};
   vc->checkins.checkIn();
-  EXPECT_EQ(vc->session.JustCheckedIn, 1);
+  EXPECT_EQ(vc->session.state().JustCheckedIn, 1);
 }
 
 TEST_F(CheckinRequestTest, DuplicatesLeaveTheWorkingListsButAreMarked) {
@@ -173,7 +173,7 @@ TEST_F(CheckinRequestTest, WithoutAnObserverThePressSaysSo) {
     offer({{inOrbit(0).satID, "5"}});
     vc->checkins.CheckIn->sendActions(ui::ControlEvent::TouchUpInside);
     advance(0.5);
-    EXPECT_EQ(vc->session.JustCheckedIn, 0);
+    EXPECT_EQ(vc->session.state().JustCheckedIn, 0);
     const std::string said = vc->banner.WaitLabelText->text();
     EXPECT_NE(said.find("YOUR LOCATION IS NOT KNOWN"), std::string::npos) << said;
     EXPECT_NE(said.find("--location LAT,LON"), std::string::npos) << said;
@@ -189,7 +189,7 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
   const auto& a = inOrbit(0);
   const auto& b = inOrbit(1);
   const auto& c = inOrbit(2);
-  vc->session.myID = 101;
+  vc->session.stateForTest().myID = 101;
   setOverhead({{a.satID, 5}, {b.satID, 3}, {c.satID, 2}});
   offer({{a.satID, "5"}, {b.satID, "3"}});
   checkInAndWaitForReply();
@@ -201,8 +201,8 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
-    vc->session.myAccHold = 0;
-    vc->session.myID = member;
+    vc->session.stateForTest().myAccHold = 0;
+    vc->session.stateForTest().myID = member;
     vc->location.setObserver(37.7749f, -122.4194f);
     vc->feed.NetworkErrorBool = -1;
   };
@@ -352,8 +352,8 @@ TEST_F(CheckinRequestTest, AFailedCheckInEndsCleanly) {
     c.fault();
     const size_t rows = vc->catalogue.satID.size();
     vc->checkins.CheckIn->sendTouchUpInside();
-    ASSERT_EQ(vc->session.JustCheckedIn, 1);
-    ASSERT_TRUE(waitUntil([&] { return vc->session.JustCheckedIn == 0; }));
+    ASSERT_EQ(vc->session.state().JustCheckedIn, 1);
+    ASSERT_TRUE(waitUntil([&] { return vc->session.state().JustCheckedIn == 0; }));
     expectEndedCleanly();
     EXPECT_EQ(vc->catalogue.satID.size(), rows);
     // The result poll has stopped: nothing is shown later, and a new check-in can start.

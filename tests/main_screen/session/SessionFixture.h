@@ -92,7 +92,7 @@ class MainScreenFixture : public ManualTimeTest {
     ui::window().setRootViewController(vc_);
     ASSERT_TRUE(waitUntil([&] {
       return vc_->bundleReplies == 1 && !vc_->session.leaderString.empty() &&
-             vc_->session.myAccHold == 0;
+             vc_->session.state().myAccHold == 0;
     }));
     advance(0);
   }

@@ -212,7 +212,7 @@ TEST_F(StartUpTest, UserIdText) {
     if (c.file) Storage::save(*c.file, "myID.txt");
     if (c.key) settings().setString("myID", *c.key);
     auto& screen = launch();
-    EXPECT_EQ(screen.session.myID, c.myID) << c.name;
+    EXPECT_EQ(screen.session.state().myID, c.myID) << c.name;
     EXPECT_EQ(screen.SupPageVC->myID, c.myID) << c.name;
     EXPECT_EQ(screen.LeadersVC->myID, c.myID) << c.name;
     EXPECT_EQ(screen.SatListVC->myID, c.myID) << c.name;

@@ -133,14 +133,14 @@ TEST_F(HelpTourTest, TheOpenerOnTheMainScreenIsReachableAndOpensTheOverlay) {
 }
 
 TEST_F(HelpTourTest, OkayBeforeTheIdIsReadLeavesItUnknown) {
-  vc->session.myID = -2;
+  vc->session.stateForTest().myID = -2;
   openOverlay();
   vc->tutorials.HelpOkayButton->sendTouchUpInside();
-  EXPECT_EQ(vc->session.myID, -1);
-  vc->session.myID = 42;
+  EXPECT_EQ(vc->session.state().myID, -1);
+  vc->session.stateForTest().myID = 42;
   openOverlay();
   vc->tutorials.HelpOkayButton->sendTouchUpInside();
-  EXPECT_EQ(vc->session.myID, 42);
+  EXPECT_EQ(vc->session.state().myID, 42);
 }
 
 TEST_F(HelpTourTest, TheTourRunsStepByStepToItsEnd) {

@@ -100,7 +100,7 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   EXPECT_DOUBLE_EQ(vc->feed.ActivityWheel->alpha(), 1);
   EXPECT_FALSE(vc->feed.LoadingMessage->isHidden());
   EXPECT_DOUBLE_EQ(vc->feed.LoadingMessage->alpha(), 0.7);
-  EXPECT_TRUE(vc->session.TitleString.empty());
+  EXPECT_TRUE(vc->session.state().TitleString.empty());
   EXPECT_TRUE(vc->catalogue.purposeID.empty());
   EXPECT_NE(vc->SatListVC, oldList) << "fresh child screens";
   EXPECT_NE(vc->globeCamera.theViewC, oldGlobe) << "a new globe";
