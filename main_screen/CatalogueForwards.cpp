@@ -44,7 +44,7 @@ void ViewController::applyRenderFilters() {
   feed.applyRenderFilters();
 }
 void ViewController::setRenderFilterString(const std::string& value) {
-  feed.renderFilterString = value;
+  feed.setRenderFilter(value);
 }
 
 // --- The entry points' fetches and the chains ------------------------------------------------

@@ -42,10 +42,7 @@ class ScreenCheckinHost final : public CheckinHost {
   void checkinPosition(int64_t row) override {
     s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.runToken(), 0);
   }
-  void checkinMarkRow(int64_t row, int64_t mark) override {
-    auto& marks = s_.catalogue.DidCheckin;
-    if (row >= 0 && static_cast<size_t>(row) < marks.size()) marks[static_cast<size_t>(row)] = mark;
-  }
+  void checkinMarkRow(int64_t row, int64_t mark) override { s_.catalogue.markCheckedIn(row, mark); }
   globe::GlobeView* checkinGlobe() override { return s_.globeCamera.theViewC.get(); }
   void checkinGoToList(const std::string& idList) override { s_.goToIdList(idList, 0, 1); }
 

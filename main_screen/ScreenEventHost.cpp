@@ -45,12 +45,10 @@ class ScreenEventHost final : public EventHost {
   void eventPlaceArNode(size_t index, double latitude, double longitude, double heightKm) override {
     s_.sky.placeArEventNode(index, latitude, longitude, heightKm);
   }
-  void eventStopHighlights() override {
-    for (auto& stop : s_.catalogue.highlightStop) stop = 1;
-  }
-  int64_t eventStartFlight() override { return ++s_.globeCamera.goToCount; }
+  void eventStopHighlights() override { s_.catalogue.stopHighlights(); }
+  int64_t eventStartFlight() override { return s_.globeCamera.startFlight(); }
   bool eventFlightCurrent(int64_t token) const override {
-    return s_.globeCamera.goToCount == token;
+    return s_.globeCamera.flightCurrent(token);
   }
   double eventFlightSeconds() const override { return s_.globeCamera.animateTime; }
   void eventArrowChanged() override { s_.sky.publishArrowAim(); }

@@ -29,7 +29,7 @@ class ScreenFeedHost final : public FeedHost {
   void feedCloseRowHolders() override {
     closeCard();
     if (s_.SatListVC) s_.SatListVC->closeSatelliteDetails();
-    s_.globeCamera.lastGoToSatID = -1;
+    s_.globeCamera.forgetGoTo();
   }
   void feedRemoveDrawnRows() override {
     if (s_.globeCamera.theViewC)

@@ -87,15 +87,10 @@ class ScreenGlobeHost final : public GlobeHost {
   void globeTrackPiece(bool cardTrack, const globe::Polyline& line, int64_t row,
                        const globe::Handle& handle, int64_t eventIndex) override {
     if (cardTrack) {
-      s_.card.satPathLine.push_back(line);
-      s_.card.satPathRenderId.push_back(row);
-      s_.card.satPathComponentObject.push_back(handle);
+      s_.card.keepTrackPiece(line, row, handle);
       return;
     }
-    s_.events.cdmSatPathLine.push_back(line);
-    s_.events.cdmSatPathRenderId.push_back(row);
-    s_.events.cdmSatPathComponentObject.push_back(handle);
-    s_.events.cdmSatPathEvent.push_back(eventIndex);
+    s_.events.keepTrackPiece(line, row, handle, eventIndex);
   }
   void globeArTrackPiece(const globe::Color& colour, const std::array<double, 4>& from,
                          const std::array<double, 4>& to, int64_t eventIndex) override {
@@ -104,41 +99,12 @@ class ScreenGlobeHost final : public GlobeHost {
                             static_cast<float>(from[2]), static_cast<float>(to[0]),
                             static_cast<float>(to[1]), static_cast<float>(to[2]));
     s_.sky.arScene.rootNode()->addChild(segment);
-    s_.events.cdmNodeBin.push_back(std::move(segment));
-    s_.events.cdmNodeBinEvent.push_back(eventIndex);
+    s_.events.keepArTrackPiece(std::move(segment), eventIndex);
   }
   void globeClearPaths(bool alsoEvents) override {
-    globe::GlobeView* globe = s_.globeCamera.theViewC.get();
-    auto removeAll = [globe](const std::vector<globe::Handle>& handles) {
-      if (!globe) return;
-      for (const auto& handle : handles) globe->remove(handle);
-    };
-    auto detachAll = [](const std::vector<std::shared_ptr<platform::ar::Node>>& nodes) {
-      for (const auto& node : nodes)
-        if (node) node->removeFromParent();
-    };
-    EventState& events = s_.events;
-    if (alsoEvents) {
-      detachAll(events.cdmNodes);
-      detachAll(events.cdmNodeBin);
-      events.cdmNodeBin.clear();
-      removeAll(events.cdmComponentObject);
-      // Fresh spheres without a position: the event display places them again.
-      for (size_t w = 0; w < events.cdmShapeSphere.size(); ++w)
-        events.cdmShapeSphere[w] = EventState::unplacedSphere(w);
-      removeAll(events.cdmSatPathComponentObject);
-      events.cdmSatPathComponentObject.clear();
-      events.cdmSatPathRenderId.clear();
-      events.cdmSatPathLine.clear();
-      events.forgetEventObjects();
-    }
-    SatelliteCard& card = s_.card;
-    removeAll(card.satPathComponentObject);
-    detachAll(card.nodeBin);
-    card.nodeBin.clear();
-    card.satPathComponentObject.clear();
-    card.satPathRenderId.clear();
-    card.satPathLine.clear();
+    globe::GlobeView* globe = s_.globeCamera.globe();
+    if (alsoEvents) s_.events.removeAllEventObjects(globe);
+    s_.card.removeDrawnPaths(globe);
   }
   void globeCardAltitude(double km) override {
     const auto& PopupLaunch2 = s_.card.PopupLaunch2;
@@ -221,16 +187,13 @@ class ScreenLocationHost final : public LocationHost {
       else
         globe->hide(s_.catalogue.componentObjects);
     }
-    s_.spheres.objectsDisabled = !shown;
+    s_.spheres.setSpheresHidden(!shown);
   }
   void locationSettingShown(bool manual) override {
     s_.SupPageVC->showManualLocationSetting(manual);
   }
   void locationTrackerSwitchedOff() override { s_.SupPageVC->showContinuousLocationOff(); }
-  void locationManualSet() override {
-    s_.checkins.nearbySatCount = 0;
-    s_.checkins.nearbyPointCount = 0;
-  }
+  void locationManualSet() override { s_.checkins.forgetNearby(); }
 
  private:
   ViewController& s_;

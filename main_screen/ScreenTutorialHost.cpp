@@ -24,9 +24,7 @@ class ScreenTutorialHost final : public TutorialHost {
     s_.SupPageVC->setTourStep(step);
     s_.SatListVC->setTourStep(step);
   }
-  void tutorialStopHighlights() override {
-    for (auto& stop : s_.catalogue.highlightStop) stop = 1;
-  }
+  void tutorialStopHighlights() override { s_.catalogue.stopHighlights(); }
   void tutorialOkayPressed() override { s_.session.treatUnreadIdAsNoMember(); }
   void tutorialRetryStartUp() override { s_.startAgain(); }
   void tutorialOpenSupport() override {

@@ -18,7 +18,7 @@ void bindOutlet(ui::Scene& scene, std::shared_ptr<T>& field, const char* name) {
 }  // namespace
 
 ViewController::ViewController() {
-  card.TodaysDateDate = platform::now();
+  card.setMadeAt(platform::now());
 }
 
 ViewController::~ViewController() {

@@ -94,3 +94,14 @@ void SatelliteCard::drawMinutePath(const std::string& satId) {
     nodeBin.push_back(std::move(segment));
   }
 }
+
+void SatelliteCard::removeDrawnPaths(globe::GlobeView* globe) {
+  if (globe)
+    for (const auto& handle : satPathComponentObject) globe->remove(handle);
+  for (const auto& node : nodeBin)
+    if (node) node->removeFromParent();
+  nodeBin.clear();
+  satPathComponentObject.clear();
+  satPathRenderId.clear();
+  satPathLine.clear();
+}

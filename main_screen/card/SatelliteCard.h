@@ -225,6 +225,26 @@ class SatelliteCard : public ui::TableViewDataSource, public ui::TableViewDelega
   void fillCard(int64_t row);
   // Closes the card: below the screen, no row, no picture width.
   void closePopup();
+  // No row is on the card (the rows are going; the card is already closed).
+  void forgetRow() { AltitudeOnPopupRenderID = -1; }
+  // The moment the screen was made (Unix seconds).
+  void setMadeAt(double seconds) { TodaysDateDate = seconds; }
+  // Descriptions and tags of single satellites, as the start-up news bundle brought them.
+  void keepSatelliteNotes(std::vector<std::vector<std::string>> descriptions,
+                          std::vector<std::vector<std::string>> tags,
+                          std::vector<std::vector<std::string>> tagNames) {
+    satDescriptionHold = std::move(descriptions);
+    satTagHold = std::move(tags);
+    satTagTable = std::move(tagNames);
+  }
+  // A piece of the card's orbit track drawn on the globe (its line, row and handle).
+  void keepTrackPiece(const globe::Polyline& line, int64_t row, const globe::Handle& handle) {
+    satPathLine.push_back(line);
+    satPathRenderId.push_back(row);
+    satPathComponentObject.push_back(handle);
+  }
+  // The card's track and minute path leave the globe and the AR scene.
+  void removeDrawnPaths(globe::GlobeView* globe);
   // The banner for a satellite without a usable position.
   void showNoPositionBanner();
   // The launch mark after the satellite's name: "", " " U+1F195 (new) or " " U+1F382 (birthday).

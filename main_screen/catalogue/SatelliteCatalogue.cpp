@@ -101,6 +101,15 @@ void SatelliteCatalogue::stopHighlights() {
   for (auto& stop : highlightStop) stop = 1;
 }
 
+void SatelliteCatalogue::markCheckedIn(int64_t row, int64_t mark) {
+  if (row >= 0 && static_cast<size_t>(row) < DidCheckin.size())
+    DidCheckin[static_cast<size_t>(row)] = mark;
+}
+
+void SatelliteCatalogue::clearCheckIns() {
+  for (auto& checkedIn : DidCheckin) checkedIn = 0;
+}
+
 void SatelliteCatalogue::replaceCategories(CategoryTables&& tables) {
   const size_t purposeRows = tables.purposeID.size();
   static_cast<CategoryTables&>(*this) = std::move(tables);

@@ -60,6 +60,11 @@ class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
   void keepPurposeDescription(int64_t purpose, const std::string& text);
   // Every selection blink stops at its next step.
   void stopHighlights();
+  // The row's check-in mark (nothing for a row out of range), and no row checked in.
+  void markCheckedIn(int64_t row, int64_t mark);
+  void clearCheckIns();
+  // No catalogue is loaded (as before the first load).
+  void markNotLoaded() { sats = -1; }
   // Replaces the purpose and origin tables; every purpose picture is empty again.
   void replaceCategories(CategoryTables&& tables);
 

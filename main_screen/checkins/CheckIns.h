@@ -109,6 +109,12 @@ class CheckIns : public CheckinState {
   CheckIns(const CheckIns&) = delete;
   CheckIns& operator=(const CheckIns&) = delete;
 
+  // The nearby counts start again (the observer moved by hand).
+  void forgetNearby() {
+    nearbySatCount = 0;
+    nearbyPointCount = 0;
+  }
+
   // --- Outlets: the check-in button, its image and the two nearby labels ------------------------
   std::shared_ptr<ui::Button> CheckIn;
   std::shared_ptr<ui::ImageView> CheckInImage;

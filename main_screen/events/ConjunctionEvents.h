@@ -133,6 +133,15 @@ class ConjunctionEvents : public EventState {
   void removeEventObjects(size_t index);
   // Hides the event card and ends its countdown and arrow.
   void hideEventPopup();
+  // No event was flown to last.
+  void forgetGoTo() { lastGoToCdmID = -1; }
+  // A piece of an event's track drawn on the globe, and a segment of it in the AR scene.
+  void keepTrackPiece(const globe::Polyline& line, int64_t row, const globe::Handle& handle,
+                      int64_t eventIndex);
+  void keepArTrackPiece(std::shared_ptr<platform::ar::Node> segment, int64_t eventIndex);
+  // Every event's sphere, node and track leave the globe and the AR scene; the spheres become
+  // unplaced and placements and tracks under way end.
+  void removeAllEventObjects(globe::GlobeView* globe);
   void cdmClosePopup();
 
   // --- The countdown, the report versions and the observe control (EventCountdown.cpp) ----------

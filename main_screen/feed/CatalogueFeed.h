@@ -108,6 +108,30 @@ class CatalogueFeed {
   int64_t NetworkErrorBool = 0;
   // True once the catalogue request has been answered and applied.
   bool catalogueReady() const { return NetworkErrorBool == -1; }
+  // The web service could not be reached (the network watcher shows the error), or it answered
+  // with the catalogue already in place (the loading state ends).
+  void markServiceUnreachable() { NetworkErrorBool = 1; }
+  void markCatalogueReady() { NetworkErrorBool = -1; }
+  // The network state and the loading bar's mark as before the first request (a retry).
+  void resetNetworkState() {
+    LoadingBarBool = 0;
+    NetworkErrorBool = 0;
+    errorCount = 0;
+  }
+  // True once after an on-demand fetch's reply was applied (the mark is taken).
+  bool takeSatDataArrival() {
+    if (checkIfSatDataNeededBool != 1) return false;
+    checkIfSatDataNeededBool = 0;
+    return true;
+  }
+  // The render filter as set by the user; and as stored, which the catalogue in force was asked
+  // with and last applied.
+  void setRenderFilter(const std::string& filter) { renderFilterString = filter; }
+  void restoreRenderFilter(const std::string& filter) {
+    renderFilterString = filter;
+    previouslyAppliedRenderFilter = filter;
+    pastRenderFilterString = filter;
+  }
   // The loading bar shows the first wave's progress, and fades out over `seconds` at its end
   // (nothing before the outlets are bound).
   void showWaveProgress(double fraction);

@@ -34,6 +34,13 @@ class SphereLayer {
   const std::vector<ColorRule>& colourRules() const { return colorPref; }
   const std::vector<RgbColor>& colourPalette() const { return colorPalette; }
   bool spheresHidden() const { return objectsDisabled; }
+  void setSpheresHidden(bool hidden) { objectsDisabled = hidden; }
+  // True once, at the first return to the foreground (the hold ends then).
+  bool takeFirstShow() {
+    if (firstTimeHold != 1) return false;
+    firstTimeHold = 0;
+    return true;
+  }
 
   // Takes the rules the list screen's restyle popup hands back.
   void saveColorPrefs(const std::vector<ColorRule>& rules);

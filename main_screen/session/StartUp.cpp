@@ -143,9 +143,7 @@ StartUp::StoredStart StartUp::restoreStoredFiles() {
   StoredStart stored;
   stored.locationText = storedText("myLoc.txt").value_or("");
   if (auto filter = storedText("renderFilterString.txt")) {
-    p_.feed.renderFilterString = *filter;
-    p_.feed.previouslyAppliedRenderFilter = *filter;
-    p_.feed.pastRenderFilterString = *filter;
+    p_.feed.restoreRenderFilter(*filter);
   }
   host_.startUpAccountPage().setRenderFilterText(p_.feed.renderFilterString);
   stored.idText = "-1";

@@ -157,6 +157,8 @@ class Tutorials : public TutorialState {
                      const std::string& upcoming, const std::string& link);
   void openPromotionLink();
   void dismissPromotion();
+  // Keeps the start-up news bundle's notice (an object; empty when none).
+  void keepNotice(const nlohmann::json& notice) { notificationCache = notice; }
   // Fills the in-app notice from notificationCache and shows it 3 s later.
   void fillNotificationPopup();
   void showNotificationPopup();
