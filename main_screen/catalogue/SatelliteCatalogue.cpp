@@ -110,6 +110,14 @@ void SatelliteCatalogue::clearCheckIns() {
   for (auto& checkedIn : DidCheckin) checkedIn = 0;
 }
 
+void SatelliteCatalogue::forgetPositions() {
+  for (auto& position : posList) position = {"0", "0", "0"};
+}
+
+void SatelliteCatalogue::markAllForRecolour() {
+  for (auto& flag : colorChange) flag = 1;
+}
+
 void SatelliteCatalogue::replaceCategories(CategoryTables&& tables) {
   const size_t purposeRows = tables.purposeID.size();
   static_cast<CategoryTables&>(*this) = std::move(tables);

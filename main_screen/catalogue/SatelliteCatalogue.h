@@ -63,6 +63,10 @@ class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
   // The row's check-in mark (nothing for a row out of range), and no row checked in.
   void markCheckedIn(int64_t row, int64_t mark);
   void clearCheckIns();
+  // Every row is without a position ("0") until its chain draws it again.
+  void forgetPositions();
+  // Every drawn sphere takes the colour rules anew at its next step.
+  void markAllForRecolour();
   // No catalogue is loaded (as before the first load).
   void markNotLoaded() { sats = -1; }
   // Replaces the purpose and origin tables; every purpose picture is empty again.

@@ -58,7 +58,7 @@ void Lifecycle::willEnterForeground() {
   host_.lifecycleWaitForNearby();
 
   chains.planWave(rows, kRowsPerSecond);
-  for (auto& position : catalogue.posList) position = {"0", "0", "0"};
+  catalogue.forgetPositions();
 
   if (rows == 1) {
     // A catalogue of one row starts at once.
