@@ -70,13 +70,9 @@ class FeedHost {
   virtual void feedCloseCard() = 0;
 };
 
-class CatalogueFeed {
- public:
-  CatalogueFeed(SatelliteCatalogue& catalogue, FeedHost& host);
-  CatalogueFeed(const CatalogueFeed&) = delete;
-  CatalogueFeed& operator=(const CatalogueFeed&) = delete;
-
-  // --- State -------------------------------------------------------------------------------------
+// The feed's state, at its initial values: the feed's own, read by others through
+// `CatalogueFeed::state()`.
+struct FeedState {
   // The keys the on-demand fetches brought in since the last catalogue request (not asked again).
   std::vector<std::string> satCachePurposeKey;
   std::vector<std::string> satCacheCountryKey;
@@ -106,6 +102,30 @@ class CatalogueFeed {
 
   // Catalogue network state: 0 pending, 1 failed, -1 done.
   int64_t NetworkErrorBool = 0;
+  // Polls of the network watcher, and its bound.
+  int64_t errorCount = 0;
+  int64_t errorCountMax = 240;
+  // -1 once a load applied its rows (the loading bar may fade in).
+  int64_t LoadingBarBool = 0;
+  // Catalogue requests made; the replies of an older request are dropped.
+  int64_t catalogueRequestCounter = 0;
+  // Stored copies of a catalogue reply still being written on a worker thread.
+  int64_t catalogueSavesPending = 0;
+};
+
+// The feed keeps its state as a private base: others change it only through the operations.
+class CatalogueFeed : private FeedState {
+ public:
+  CatalogueFeed(SatelliteCatalogue& catalogue, FeedHost& host);
+  CatalogueFeed(const CatalogueFeed&) = delete;
+  CatalogueFeed& operator=(const CatalogueFeed&) = delete;
+
+  // --- State -------------------------------------------------------------------------------------
+  // The feed's state as it stands.
+  const FeedState& state() const { return *this; }
+  // Test hook: the feed's state set directly.
+  FeedState& stateForTest() { return *this; }
+
   // True once the catalogue request has been answered and applied.
   bool catalogueReady() const { return NetworkErrorBool == -1; }
   // The web service could not be reached (the network watcher shows the error), or it answered
@@ -136,15 +156,6 @@ class CatalogueFeed {
   // (nothing before the outlets are bound).
   void showWaveProgress(double fraction);
   void fadeOutLoadingBar(double seconds);
-  // Polls of the network watcher, and its bound.
-  int64_t errorCount = 0;
-  int64_t errorCountMax = 240;
-  // -1 once a load applied its rows (the loading bar may fade in).
-  int64_t LoadingBarBool = 0;
-  // Catalogue requests made; the replies of an older request are dropped.
-  int64_t catalogueRequestCounter = 0;
-  // Stored copies of a catalogue reply still being written on a worker thread.
-  int64_t catalogueSavesPending = 0;
 
   // --- Outlets: the loading screen ---------------------------------------------------------------
   std::shared_ptr<ui::ProgressView> LoadingBar;

@@ -145,7 +145,7 @@ StartUp::StoredStart StartUp::restoreStoredFiles() {
   if (auto filter = storedText("renderFilterString.txt")) {
     p_.feed.restoreRenderFilter(*filter);
   }
-  host_.startUpAccountPage().setRenderFilterText(p_.feed.renderFilterString);
+  host_.startUpAccountPage().setRenderFilterText(p_.feed.state().renderFilterString);
   stored.idText = "-1";
   if (auto text = storedText("myID.txt")) {
     stored.idText = *text;

@@ -29,7 +29,7 @@ TEST_F(PageOnMainScreenTest, RenderFilterIsSavedAndReloadsTheCatalogue) {
   page.renderFilter.RenderFilterDefaultSwitch->userToggle();
   EXPECT_EQ(page.renderFilterString, "1>61");
   page.renderFilter.RenderFilterDismiss->sendTouchUpInside();
-  EXPECT_EQ(vc_->feed.renderFilterString, "1>61");
+  EXPECT_EQ(vc_->feed.state().renderFilterString, "1>61");
   EXPECT_EQ(Storage::load("renderFilterString.txt"), "1>61");
   ASSERT_TRUE(waitUntil([&] { return sentWith("1>61") > 0; }));
   EXPECT_EQ(sentWith("1>61"), 1u) << "one reload";

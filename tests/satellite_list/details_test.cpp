@@ -57,7 +57,7 @@ class DetailsTest : public ManualTimeTest {
     vc->card.TodaysDateDate = kTestEpoch;
     vc->card.TodaysDate = "12/14/";
     vc->chains.markWaveRunning(false);
-    vc->feed.NetworkErrorBool = -1;
+    vc->feed.markCatalogueReady();
     ui::window().setRootViewController(vc);
     list = vc->SatListVC;
   }

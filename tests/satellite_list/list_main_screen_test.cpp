@@ -192,9 +192,9 @@ TEST_F(ListWithMainScreenTest, AGroupJumpAfterHidingTheCategoryFetchesIt) {
   // Everything shown (no favourites, which a catalogue always holds): the category is in the
   // catalogue and the jump needs no fetch.
   vc->SatListVC->favStore = {};
-  vc->feed.renderFilterString = "1";
+  vc->feed.setRenderFilter("1");
   vc->applyRenderFilters();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.pastRenderFilterString == "1"; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().pastRenderFilterString == "1"; }));
   std::string purpose;
   for (const std::string& field : vc->SatListVC->satPurpose)
     if (purpose.empty() && !field.empty() && field.find(';') == std::string::npos) purpose = field;
@@ -209,9 +209,9 @@ TEST_F(ListWithMainScreenTest, AGroupJumpAfterHidingTheCategoryFetchesIt) {
 
   // The category hidden: once the new catalogue is in, it lacks most of the category (what the
   // service always sends may stay), and a jump fetches the rest before the go-to list opens.
-  vc->feed.renderFilterString = "1>" + purpose;
+  vc->feed.setRenderFilter("1>" + purpose);
   vc->applyRenderFilters();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.pastRenderFilterString == "1>" + purpose; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().pastRenderFilterString == "1>" + purpose; }));
   ASSERT_NE(vc->SatListVC->modes.groupIdList(purpose, 2), shownIds);
   vc->calls.clear();
   vc->SatListVC->goToGroup(purpose, 2);

@@ -322,7 +322,7 @@ bool TourApp::rerunStartUp(bool failing) {
   const bool up = waitFor(
       [&] {
         return platform::consoleContains("propagation: wave complete") &&
-               vc.feed.NetworkErrorBool == -1;
+               vc.feed.state().NetworkErrorBool == -1;
       },
       90.0);
   settle(3.0);

@@ -100,7 +100,7 @@ class CardTest : public ManualTimeTest {
     vc->card.TodaysDateDate = kTestEpoch;
     vc->card.TodaysDate = "12/14/";
     vc->chains.markWaveRunning(false);
-    vc->feed.NetworkErrorBool = -1;
+    vc->feed.markCatalogueReady();
   }
   void TearDown() override {
     // A presentation the card started (the list screen) finishes, and the presented screens leave

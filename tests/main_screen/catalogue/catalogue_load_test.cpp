@@ -115,7 +115,7 @@ TEST_F(CatalogueLoadTest, AReplyThatIsNoCatalogueChangesNothing) {
         catalogueText({1, 1}).substr(0, 40)}) {
     vc->feed.loadCatalogue(text);
     EXPECT_EQ(vc->catalogue.sats, -1);
-    EXPECT_EQ(vc->feed.LoadingBarBool, 0);
+    EXPECT_EQ(vc->feed.state().LoadingBarBool, 0);
     EXPECT_EQ(vc->chains.runToken(), 0);
   }
   vc->feed.loadCatalogue(catalogueText({1, 0, 1}));

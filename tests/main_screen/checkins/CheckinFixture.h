@@ -59,7 +59,7 @@ class CheckinTest : public ManualTimeTest {
     vc->session.stateForTest().myAccHold = 0;
     vc->session.stateForTest().myID = -1;
     vc->location.setObserver(37.7749f, -122.4194f);
-    vc->feed.NetworkErrorBool = -1;
+    vc->feed.markCatalogueReady();
   }
   void TearDown() override {
     ui::window().reset();

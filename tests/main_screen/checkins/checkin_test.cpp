@@ -204,7 +204,7 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
     vc->session.stateForTest().myAccHold = 0;
     vc->session.stateForTest().myID = member;
     vc->location.setObserver(37.7749f, -122.4194f);
-    vc->feed.NetworkErrorBool = -1;
+    vc->feed.markCatalogueReady();
   };
   const auto label = [&](const std::shared_ptr<ui::Label>& l) { return CheckinScreen::text(l); };
 

@@ -88,7 +88,7 @@ class EventTest : public ManualTimeTest {
     vc = std::make_shared<EventScreen>();
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->feed.NetworkErrorBool = -1;
+    vc->feed.markCatalogueReady();
     vc->chains.markWaveRunning(false);
     globe = std::make_shared<globe::GlobeView>(390, 844);
     globe->setDelegate(vc.get());

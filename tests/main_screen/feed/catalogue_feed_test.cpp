@@ -111,7 +111,7 @@ TEST_F(CatalogueFeedTest, AReloadClosesWhatHoldsRowsWhileTheOldRowsAreThere) {
   feed->loadCatalogue(catalogueText({1, 0, 1}, 10));
   EXPECT_EQ(host->calls,
             (std::vector<std::string>{"close holders 2", "remove drawn 2", "replaced 3"}));
-  EXPECT_EQ(feed->LoadingBarBool, -1);
+  EXPECT_EQ(feed->state().LoadingBarBool, -1);
   // Not a catalogue: nothing is asked of the screen and the rows stay.
   host->calls.clear();
   feed->loadCatalogue("{\"satellites\":7}");
@@ -155,23 +155,23 @@ TEST_F(CatalogueFeedTest, TheRenderFilterIsAskedForOnlyWhenSomethingChanged) {
   };
   const std::vector<Case> cases = {
       {"nothing changed", [] {}, false},
-      {"a new filter", [&] { feed->renderFilterString = "1>61"; }, true},
+      {"a new filter", [&] { feed->setRenderFilter("1>61"); }, true},
       {"the same filter again", [] {}, false},
       {"a show-all setting",
        [&] { settings.setBool("ShowAllGEO", !settings.boolean("ShowAllGEO")); }, true},
-      {"the last request failed", [&] { feed->renderFilterUnapplied = true; }, true},
+      {"the last request failed", [&] { feed->stateForTest().renderFilterUnapplied = true; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.change();
     host->calls.clear();
-    const int64_t requests = feed->catalogueRequestCounter;
+    const int64_t requests = feed->state().catalogueRequestCounter;
     feed->applyRenderFilters();
-    EXPECT_EQ(feed->catalogueRequestCounter, requests + (c.asks ? 1 : 0));
+    EXPECT_EQ(feed->state().catalogueRequestCounter, requests + (c.asks ? 1 : 0));
     EXPECT_EQ(host->calls,
               c.asks ? std::vector<std::string>{"close card 0"} : std::vector<std::string>{});
-    EXPECT_EQ(feed->previouslyAppliedRenderFilter, feed->renderFilterString);
-    EXPECT_FALSE(feed->renderFilterUnapplied);
+    EXPECT_EQ(feed->state().previouslyAppliedRenderFilter, feed->state().renderFilterString);
+    EXPECT_FALSE(feed->state().renderFilterUnapplied);
   }
 }
 

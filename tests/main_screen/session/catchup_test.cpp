@@ -96,7 +96,7 @@ TEST_F(CatchUpTest, ReplyTable) {
     vc->session.applyCatchUpReply(c.data, c.error, c.status);
     EXPECT_EQ(profileOf(*vc), c.profile) << c.name;
     EXPECT_EQ(vc->session.state().myAccHold, c.hold) << c.name;
-    EXPECT_EQ(vc->feed.NetworkErrorBool, c.network) << c.name;
+    EXPECT_EQ(vc->feed.state().NetworkErrorBool, c.network) << c.name;
     EXPECT_EQ(vc->logouts, c.logouts) << c.name;
     EXPECT_EQ(vc->SupPageVC->myID, c.logouts ? -1 : 7) << c.name;
     if (!c.error.empty()) {
@@ -107,7 +107,7 @@ TEST_F(CatchUpTest, ReplyTable) {
   auto vc = screen();
   vc->catalogue.sats = 0;
   vc->session.applyCatchUpReply("", "", 200);
-  EXPECT_EQ(vc->feed.NetworkErrorBool, -1);
+  EXPECT_EQ(vc->feed.state().NetworkErrorBool, -1);
 }
 
 TEST_F(CatchUpTest, AddressRule) {

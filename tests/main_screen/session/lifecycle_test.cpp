@@ -68,7 +68,7 @@ TEST_F(LifecycleTest, TheLaunchForegroundIsAbsorbedAndTheNextOneRestarts) {
 TEST_F(LifecycleTest, ComingBackStaggersTheRowsInOrbitOverTheRenderTime) {
   launched();
   loadRows({1, 0, 1, 1, 0});
-  vc_->feed.renderFilterString = "1>61";
+  vc_->feed.setRenderFilter("1>61");
   vc_->chains.setWavePositionedForTest(4);
   foreground();
   const double renderTime = 5.0 / 3000.0;
@@ -78,7 +78,7 @@ TEST_F(LifecycleTest, ComingBackStaggersTheRowsInOrbitOverTheRenderTime) {
   EXPECT_EQ(vc_->chains.stopFlag(), 0);
   EXPECT_EQ(vc_->chains.waveLastRow(), 3);
   // The catalogue on the globe is still the one loaded with the filter in force then.
-  EXPECT_EQ(vc_->feed.pastRenderFilterString, "0");
+  EXPECT_EQ(vc_->feed.state().pastRenderFilterString, "0");
   for (const auto& position : vc_->catalogue.posList)
     EXPECT_EQ(position, (std::array<std::string, 3>{"0", "0", "0"}));
 

@@ -263,9 +263,9 @@ TEST_F(StartUpTest, FavouritesColoursAndRenderFilter) {
   Storage::save(colorPrefsText(rules), kColorPrefsFile);
   Storage::save("1>61", "renderFilterString.txt");
   EXPECT_EQ(launch().spheres.colorPref, rules);
-  EXPECT_EQ(vc->feed.renderFilterString, "1>61");
-  EXPECT_EQ(vc->feed.pastRenderFilterString, "1>61");
-  EXPECT_EQ(vc->feed.previouslyAppliedRenderFilter, "1>61");
+  EXPECT_EQ(vc->feed.state().renderFilterString, "1>61");
+  EXPECT_EQ(vc->feed.state().pastRenderFilterString, "1>61");
+  EXPECT_EQ(vc->feed.state().previouslyAppliedRenderFilter, "1>61");
   EXPECT_EQ(vc->SupPageVC->renderFilterString, "1>61");
   Storage::save("0>3>0>-1>", kColorPrefsFile);
   EXPECT_EQ(launch().spheres.colorPref, defaultColorRules());

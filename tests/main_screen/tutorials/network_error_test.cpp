@@ -66,8 +66,9 @@ class NetworkErrorTest : public ManualTimeTest {
            vc->tutorials.NetworkErrorPopup->alpha() == 1;
   }
   bool catalogueLoaded() {
-    return waitUntil(
-        [&] { return vc->feed.NetworkErrorBool == -1 && !vc->catalogue.purposeID.empty(); });
+    return waitUntil([&] {
+      return vc->feed.state().NetworkErrorBool == -1 && !vc->catalogue.purposeID.empty();
+    });
   }
   size_t globeHosts() const {
     size_t hosts = 0;
@@ -83,7 +84,7 @@ class NetworkErrorTest : public ManualTimeTest {
 TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   service_.failWith(kCatalogueScript, 500);
   launch();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }));
   advance(0.25);
   ASSERT_TRUE(popupShown());
   EXPECT_TRUE(vc->catalogue.satID.empty());
@@ -132,7 +133,7 @@ TEST_F(NetworkErrorTest, PopupAfter240PollsWithoutAnAnswer) {
 TEST_F(NetworkErrorTest, AfterRetryOnlyTheCatalogueEndsTheWaitNotTheAccountReply) {
   service_.failWith(kCatalogueScript, 500);
   launch();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }));
   advance(0.25);
   ASSERT_TRUE(popupShown());
   service_.clearFaults(kCatalogueScript);
@@ -145,7 +146,7 @@ TEST_F(NetworkErrorTest, AfterRetryOnlyTheCatalogueEndsTheWaitNotTheAccountReply
       waitUntil([&] { return service_.requestCount("appCatchup2-18-2023.php") > catchUps; }));
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kCatalogueScript) == 1; }));
   advance(1);
-  EXPECT_NE(vc->feed.NetworkErrorBool, -1);
+  EXPECT_NE(vc->feed.state().NetworkErrorBool, -1);
   advance(60);
   EXPECT_TRUE(popupShown());
   service_.release(kCatalogueScript);
@@ -176,7 +177,7 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   vc->arPresses = 0;
   // The new start-up asks the web service again (no day cache) and waits for its answer.
   // The first load's copy is saved by a worker: it is on disk before it is removed.
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.catalogueSavesPending == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().catalogueSavesPending == 0; }));
   std::error_code ignored;
   std::filesystem::remove(
       *Storage::directoryUrl(StorageDirectory::documents) + "/appSatsString2.txt", ignored);
@@ -248,7 +249,7 @@ TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
   ASSERT_EQ(rowsShown(), shown);
 
   // The first load's copy is saved by a worker: it is on disk before it is removed.
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.catalogueSavesPending == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().catalogueSavesPending == 0; }));
   std::error_code ignored;
   std::filesystem::remove(
       *Storage::directoryUrl(StorageDirectory::documents) + "/appSatsString2.txt", ignored);
@@ -268,7 +269,7 @@ TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
 TEST_F(NetworkErrorTest, OkayOpensTheSupportPageWithItsRedirectPopup) {
   service_.failWith(kCatalogueScript, 500);
   launch();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }));
   advance(0.25);
   ASSERT_TRUE(popupShown());
   ui::window().setRootViewController(vc);
