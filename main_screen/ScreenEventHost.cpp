@@ -18,7 +18,7 @@ class ScreenEventHost final : public EventHost {
     s_.closePopup();
   }
   void eventClearCardTrack() override {
-    if (s_.card.MultiSelectEnabled != 1) s_.clearCardOrbitTrack();
+    if (s_.card.state().MultiSelectEnabled != 1) s_.clearCardOrbitTrack();
   }
   void eventCloseTicker() override { s_.closeTicker(); }
   void eventClearPaths() override { s_.globeCamera.clearPathObjects(1); }
@@ -54,7 +54,7 @@ class ScreenEventHost final : public EventHost {
   void eventArrowChanged() override { s_.sky.publishArrowAim(); }
   void eventArrowToEvent() override { s_.addArrowNode(-1); }
   void eventRemoveArrow() override {
-    if (s_.card.arrowNode) s_.card.arrowNode->removeFromParent();
+    if (s_.card.state().arrowNode) s_.card.state().arrowNode->removeFromParent();
   }
 
  private:

@@ -85,7 +85,7 @@ class ScreenFeedHost final : public FeedHost {
   // Closes the card when one is open, as its close button does.
   void closeCard() {
     SatelliteCard& card = s_.card;
-    if (card.AltitudeOnPopupRenderID == -1) return;
+    if (card.state().AltitudeOnPopupRenderID == -1) return;
     if (card.ClosePopup)
       card.ClosePopup->sendTouchUpInside();
     else

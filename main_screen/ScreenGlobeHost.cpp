@@ -54,9 +54,9 @@ class ScreenGlobeHost final : public GlobeHost {
   const std::vector<RgbColor>& globeColourPalette() const override {
     return s_.spheres.colorPalette;
   }
-  int64_t globeCardRow() const override { return s_.card.AltitudeOnPopupRenderID; }
-  uint64_t globeCardTrack() const override { return s_.card.trackToken; }
-  bool globeMultiSelect() const override { return s_.card.MultiSelectEnabled != 0; }
+  int64_t globeCardRow() const override { return s_.card.state().AltitudeOnPopupRenderID; }
+  uint64_t globeCardTrack() const override { return s_.card.state().trackToken; }
+  bool globeMultiSelect() const override { return s_.card.state().MultiSelectEnabled != 0; }
   bool globePickingLocation() const override { return s_.location.pickingManualLocation(); }
   bool globeArOn() const override { return s_.sky.inAR == 1; }
   bool globeJoysticksOn() const override { return s_.joysticksEnabled; }
@@ -77,7 +77,7 @@ class ScreenGlobeHost final : public GlobeHost {
     const auto has = [&handle](const std::vector<globe::Handle>& pieces) {
       return std::find(pieces.begin(), pieces.end(), handle) != pieces.end();
     };
-    return has(s_.card.satPathComponentObject) || has(s_.events.cdmSatPathComponentObject);
+    return has(s_.card.state().satPathComponentObject) || has(s_.events.cdmSatPathComponentObject);
   }
 
   // --- What the globe asks of the screen ---------------------------------------------------------
@@ -110,10 +110,10 @@ class ScreenGlobeHost final : public GlobeHost {
     const auto& PopupLaunch2 = s_.card.PopupLaunch2;
     if (!PopupLaunch2) return;
     // The attributes carry only the fonts: both runs keep the label's own colour.
-    ui::TextRun label = s_.card.bold;
+    ui::TextRun label = s_.card.state().bold;
     label.text = "ALTITUDE: ";
     label.color = PopupLaunch2->textColor();
-    ui::TextRun value = s_.card.regular;
+    ui::TextRun value = s_.card.state().regular;
     value.text = altitudeText(km) + "KM";
     value.color = PopupLaunch2->textColor();
     PopupLaunch2->setAttributedText({label, value});

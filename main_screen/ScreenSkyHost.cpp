@@ -27,8 +27,8 @@ class ScreenSkyHost final : public SkyHost {
   }
   const std::vector<ColorRule>& skyColourRules() const override { return s_.spheres.colorPref; }
   const std::vector<RgbColor>& skyColourPalette() const override { return s_.spheres.colorPalette; }
-  int64_t skyCardRow() const override { return s_.card.AltitudeOnPopupRenderID; }
-  std::shared_ptr<platform::ar::Node>& skyArrow() override { return s_.card.arrowNode; }
+  int64_t skyCardRow() const override { return s_.card.state().AltitudeOnPopupRenderID; }
+  std::shared_ptr<platform::ar::Node>& skyArrow() override { return s_.card.arrowSlot(); }
   std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() override {
     return s_.events.cdmNodes;
   }
@@ -70,7 +70,7 @@ class ScreenSkyHost final : public SkyHost {
     s_.layoutIfNeeded();
   }
   void skyOpen(const std::string& id) override {
-    if (s_.card.MultiSelectEnabled == 1)
+    if (s_.card.state().MultiSelectEnabled == 1)
       s_.addToGoToList(id);
     else
       s_.goToIdList(id, 0, 1);

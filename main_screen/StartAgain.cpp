@@ -17,7 +17,7 @@ void ViewController::emptyLoadedState() {
   // The title ladder, the past check-ins and the satellite descriptions.
   session.forgetLoaded();
   SatListVC->forgetSatelliteDescriptions();
-  card.satDescriptionHold.clear();
+  card.forgetDescriptions();
 
   // The categories and the rows with their per-row state, here and in the list screen's copies.
   catalogue.replaceCategories(CategoryTables{});

@@ -256,7 +256,9 @@ class ViewController : public ui::ViewController,
   bool getJoysticksEnabled() const override { return joysticksEnabled; }
   void setJoysticksEnabled(bool enabled) override { joysticksEnabled = enabled; }
   bool getManualLocationEnabled() const override { return location.manualLocationEnabled(); }
-  int getMultiSelectEnabled() const override { return static_cast<int>(card.MultiSelectEnabled); }
+  int getMultiSelectEnabled() const override {
+    return static_cast<int>(card.state().MultiSelectEnabled);
+  }
   void pressMultiSelectButton() override;
   void openManualLocationPopup() override;
   void disableManualLocation() override;

@@ -123,13 +123,9 @@ class CardHost {
                                          bool hasPicture) = 0;
 };
 
-class SatelliteCard : public ui::TableViewDataSource, public ui::TableViewDelegate {
- public:
-  SatelliteCard(const SatelliteCatalogue& catalogue, CardHost& host);
-  SatelliteCard(const SatelliteCard&) = delete;
-  SatelliteCard& operator=(const SatelliteCard&) = delete;
-
-  // --- State -------------------------------------------------------------------------------------
+// The card's state, at its initial values: the card's own, read by others through
+// `SatelliteCard::state()`.
+struct CardState {
   // Row on the card; -1 when no card is open.
   int64_t AltitudeOnPopupRenderID = -1;
   std::string selectedID;
@@ -176,6 +172,28 @@ class SatelliteCard : public ui::TableViewDataSource, public ui::TableViewDelega
   std::vector<std::vector<std::string>> satDescriptionHold;
   std::vector<std::vector<std::string>> satTagHold;
   std::vector<std::vector<std::string>> satTagTable;
+};
+
+// The card keeps its state as a private base: others change it only through the operations.
+class SatelliteCard : public ui::TableViewDataSource,
+                      public ui::TableViewDelegate,
+                      private CardState {
+ public:
+  SatelliteCard(const SatelliteCatalogue& catalogue, CardHost& host);
+  SatelliteCard(const SatelliteCard&) = delete;
+  SatelliteCard& operator=(const SatelliteCard&) = delete;
+
+  // --- State -------------------------------------------------------------------------------------
+  // The card's state as it stands.
+  const CardState& state() const { return *this; }
+  // Test hook: the card's state set directly.
+  CardState& stateForTest() { return *this; }
+  // The AR arrow the sky view draws for the card: the sky view puts a new one in this slot.
+  std::shared_ptr<platform::ar::Node>& arrowSlot() { return arrowNode; }
+  // No satellite descriptions are kept (a retry reads them again).
+  void forgetDescriptions() { satDescriptionHold.clear(); }
+  // Writes today's date text from the moment the screen was made.
+  void writeTodaysDate();
 
   static constexpr double PopupBottomOn = 7;
   static constexpr double PopupBottomOff = 500;

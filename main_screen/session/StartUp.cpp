@@ -86,7 +86,7 @@ void StartUp::readyPropagationScript() {
 }
 
 void StartUp::prepareScreenChrome() {
-  p_.card.TodaysDate = launchdate::todaysDateText(p_.card.TodaysDateDate);
+  p_.card.writeTodaysDate();
 
   // The card's launched-with table and the notification centre answer to this screen.
   host_.startUpTakeDelegateRoles();

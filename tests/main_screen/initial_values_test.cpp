@@ -29,14 +29,14 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
       {"myAccHold", double(vc->session.state().myAccHold), 1},
       {"inAR", double(vc->sky.inAR), -1},
       {"animateTime", vc->globeCamera.animateTime, 1.5},
-      {"AltitudeOnPopupRenderID", double(vc->card.AltitudeOnPopupRenderID), -1},
+      {"AltitudeOnPopupRenderID", double(vc->card.state().AltitudeOnPopupRenderID), -1},
       {"CurrentThread", double(vc->chains.runToken()), 0},
       {"checkIfSatDataNeededBool", double(vc->feed.state().checkIfSatDataNeededBool), 0},
       {"currentlyUpdating", double(vc->chains.updatingFlag()), 1},
       {"lastShownSat", double(vc->chains.waveLastRow()), -1},
       {"lastGoToSatID", double(vc->globeCamera.lastGoToSatID), -1},
       {"lastGoToCdmID", double(vc->events.lastGoToCdmID), -1},
-      {"PurposeIndexForWeblink", double(vc->card.PurposeIndexForWeblink), -1},
+      {"PurposeIndexForWeblink", double(vc->card.state().PurposeIndexForWeblink), -1},
       {"ShowAllUnderDaysOld", double(vc->feed.state().ShowAllUnderDaysOld), 60},
       {"kernValue", vc->spheres.kernValue, 1.1},
       {"PopupBottomOff", SatelliteCard::PopupBottomOff, 500},
@@ -50,8 +50,8 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
       {vc->feed.state().pastRenderFilterString, "0"},
       {vc->feed.state().previouslyAppliedRenderFilter, "0"},
       {vc->events.cdmEventIdStore, "-1"},
-      {vc->card.pickRandomSatBool, "0"},
-      {vc->card.fetchPurposeDescHelperBool, "0"},
+      {vc->card.state().pickRandomSatBool, "0"},
+      {vc->card.state().fetchPurposeDescHelperBool, "0"},
   };
   for (const auto& [actual, expected] : texts) EXPECT_EQ(actual, expected);
 
@@ -61,9 +61,9 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
   EXPECT_TRUE(vc->events.eventCache.empty());
   EXPECT_TRUE(vc->tutorials.notificationCache.is_object() &&
               vc->tutorials.notificationCache.empty());
-  EXPECT_DOUBLE_EQ(vc->card.TodaysDateDate, orbtest::kTestEpoch);
-  EXPECT_EQ(vc->card.bold.font, ui::Font::bold(9));
-  EXPECT_EQ(vc->card.regular.font, ui::Font::medium(9));
+  EXPECT_DOUBLE_EQ(vc->card.state().TodaysDateDate, orbtest::kTestEpoch);
+  EXPECT_EQ(vc->card.state().bold.font, ui::Font::bold(9));
+  EXPECT_EQ(vc->card.state().regular.font, ui::Font::medium(9));
 
   const std::vector<ColorRule> rules = {{0, 3, 0},    {-1, -1, -1}, {0, 10, 0}, {1, 200, 0},
                                         {1, 52, 0},   {2, 1703, 1}, {0, 1, 0},  {2, 2401, 1},

@@ -161,7 +161,7 @@ TEST_F(ListWithMainScreenTest, AGroupJumpFetchesTheMissingSatellitesAndOpensTheG
   EXPECT_THAT(fetches[0].body, ::testing::HasSubstr("PurpID=" + target.purpose));
 
   // The go-to list holds the fetched members, in the catalogue's order, and opens the first.
-  std::vector<std::string> opened = vc->card.multiGoToSatBin;
+  std::vector<std::string> opened = vc->card.state().multiGoToSatBin;
   EXPECT_EQ(std::set<std::string>(opened.begin(), opened.end()),
             std::set<std::string>(expected.begin(), expected.end()));
   // The card of the first opens once it is positioned; the others start moving.

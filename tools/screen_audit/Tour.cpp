@@ -45,7 +45,7 @@ void openLinkedCard(TourApp& app, const Sat* sat) {
   if (!sat) return;
   app.main().openByIdLink(sat->satID);
   app.settle(1.0);
-  app.waitFor([&] { return app.main().card.AltitudeOnPopupRenderID >= 0; }, 10.0);
+  app.waitFor([&] { return app.main().card.state().AltitudeOnPopupRenderID >= 0; }, 10.0);
   app.settle(2.5);
 }
 

@@ -90,7 +90,7 @@ TEST_F(ArViewTest, ATapOnANodeOpensItsSatelliteOrEventAndMultiSelectAddsIt) {
   tap(centre, ui::GestureState::Began);
   EXPECT_TRUE(vc->calls.empty());
 
-  vc->card.MultiSelectEnabled = 1;
+  vc->card.stateForTest().MultiSelectEnabled = 1;
   tap(projected(vc->catalogue.nodes[static_cast<size_t>(a)]->position));
   tap(projected(vc->events.cdmNodes[e]->position));
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"add 25544", "add -777"}));
@@ -145,9 +145,9 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
 
   // The card shows the satellite: the arrow stands one metre along the line of sight and its
   // tip (local y) points at the satellite.
-  vc->card.AltitudeOnPopupRenderID = row;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
   vc->addArrowNode(row);
-  const auto arrow = vc->card.arrowNode;
+  const auto arrow = vc->card.state().arrowNode;
   ASSERT_TRUE(arrow);
   ASSERT_EQ(arrow->children().size(), 3u);
   EXPECT_EQ(arrow->parent(), vc->sky.arScene.rootNode());
@@ -167,7 +167,7 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
   EXPECT_NEAR(tipDirection().dot(aimAt(vc->catalogue.nodes[static_cast<size_t>(row)])), 1, 1e-9);
 
   // The card closes; the last event flight is the target now.
-  vc->card.AltitudeOnPopupRenderID = -1;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
   vc->events.lastGoToCdmID = static_cast<int64_t>(e);
   vc->sky.publishArrowAim();
   vc->sky.arView->session().setAttitude(Attitude{300, 5, 60});
@@ -189,12 +189,12 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
 TEST_F(ArViewTest, WithoutACurrentFrameTheArrowIsNotMoved) {
   // The session has never run, so it has no frame.
   const int64_t row = satelliteAt("25544", 40, 30);
-  vc->card.AltitudeOnPopupRenderID = row;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
   vc->addArrowNode(row);
   ASSERT_FALSE(vc->sky.arView->session().currentFrame());
   SkyView::updateArrowNode(*vc->sky.arView, vc->sky.arrowAim->read().get());
   EXPECT_EQ(vc->sky.arView->applyPoses(), 0u);
-  EXPECT_EQ(vc->card.arrowNode->position, Vector3{});
+  EXPECT_EQ(vc->card.state().arrowNode->position, Vector3{});
 }
 
 // The render thread turns the arrow every frame while the main thread appends rows (the node
@@ -214,11 +214,11 @@ TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
     const int64_t row = satelliteAt(std::to_string(1000 + i), (i * 37) % 360, (i * 7) % 60);
     switch (i % 6) {
       case 0:
-        vc->card.AltitudeOnPopupRenderID = row;
+        vc->card.stateForTest().AltitudeOnPopupRenderID = row;
         vc->addArrowNode(row);
         break;
       case 1:
-        vc->card.AltitudeOnPopupRenderID = -1;
+        vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
         vc->events.lastGoToCdmID = static_cast<int64_t>(e);
         vc->sky.publishArrowAim();
         break;
@@ -249,13 +249,13 @@ TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), static_cast<size_t>(kSteps));
 
   // After it all, a frame still puts the arrow one metre along the line of sight.
-  vc->card.AltitudeOnPopupRenderID = 0;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = 0;
   vc->addArrowNode(0);
   vc->sky.arView->session().setAttitude(Attitude{45, 10, 60});
   renderFrames(1);
   const Vector3 ahead = toward(45, 10, 1);
-  EXPECT_NEAR(vc->card.arrowNode->position.x, ahead.x, 1e-9);
-  EXPECT_NEAR(vc->card.arrowNode->position.y, ahead.y, 1e-9);
+  EXPECT_NEAR(vc->card.state().arrowNode->position.x, ahead.x, 1e-9);
+  EXPECT_NEAR(vc->card.state().arrowNode->position.y, ahead.y, 1e-9);
   ui::window().reset();
 }
 

@@ -83,7 +83,7 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
     const Vector3 d = node->position.normalized();
     session.setAttitude({std::atan2(d.x, -d.z) * 180 / kPi, std::asin(d.y) * 180 / kPi - 8,
                          platform::ar::kMaxFieldOfView});
-    for (const auto& text : vc->card.textNodeBin)
+    for (const auto& text : vc->card.state().textNodeBin)
       if (inView(vc->sky.arView->projectPoint(text->position))) {
         sphere = node;
         label = text;

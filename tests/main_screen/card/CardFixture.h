@@ -97,8 +97,8 @@ class CardTest : public ManualTimeTest {
     vc = std::make_shared<CardScreen>();
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->card.TodaysDateDate = kTestEpoch;
-    vc->card.TodaysDate = "12/14/";
+    vc->card.stateForTest().TodaysDateDate = kTestEpoch;
+    vc->card.stateForTest().TodaysDate = "12/14/";
     vc->chains.markWaveRunning(false);
     vc->feed.markCatalogueReady();
   }

@@ -200,7 +200,7 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
   vc->card.ClosePopup->addAction([&] { ++closes; });
   vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
 
-  vc->card.AltitudeOnPopupRenderID = 0;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = 0;
   vc->feed.loadCatalogue(catalogueText({1, 1}));
   EXPECT_EQ(closes, 0);  // the first load replaced no rows
 

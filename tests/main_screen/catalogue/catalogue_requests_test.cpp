@@ -511,7 +511,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
   vc->card.ClosePopup->addAction([&] { ++closes; });
   ASSERT_TRUE(applyDayCacheRule());
   ASSERT_EQ(vc->catalogue.sats, 3);
-  vc->card.AltitudeOnPopupRenderID = 1;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = 1;
   ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 1; }));
   ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == -1; }));
   ASSERT_TRUE(waitForCatalogue());
@@ -570,7 +570,7 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
                              {"ShowAllGEO", true}});
   int closes = 0;
   vc->card.ClosePopup->addAction([&] { ++closes; });
-  vc->card.AltitudeOnPopupRenderID = 0;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = 0;
   vc->feed.LoadingBar->setProgress(0.5);
 
   // No change, and a filter edited and edited back: nothing happens.

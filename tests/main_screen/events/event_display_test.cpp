@@ -547,16 +547,16 @@ TEST_F(HeldPointTest, MultiSelectKeepsTheSatelliteTracks) {
   globe::Polyline line;
   line.points = {{0, 0, 0.1}, {0.1, 0.1, 0.1}};
   const globe::Handle cardTrack = globe->add({line});
-  vc->card.satPathComponentObject = {cardTrack};
-  vc->card.MultiSelectEnabled = 1;
+  vc->card.stateForTest().satPathComponentObject = {cardTrack};
+  vc->card.stateForTest().MultiSelectEnabled = 1;
   vc->showEvent("9101", 1);
   EXPECT_TRUE(globe->contains(cardTrack));
-  EXPECT_EQ(vc->card.satPathComponentObject.size(), 1u);
+  EXPECT_EQ(vc->card.state().satPathComponentObject.size(), 1u);
   EXPECT_EQ(vc->events.cdmEventIdStore, "9101");
-  vc->card.MultiSelectEnabled = 0;
+  vc->card.stateForTest().MultiSelectEnabled = 0;
   vc->showEvent("9101", 1);
   EXPECT_FALSE(globe->contains(cardTrack));
-  EXPECT_TRUE(vc->card.satPathComponentObject.empty());
+  EXPECT_TRUE(vc->card.state().satPathComponentObject.empty());
   settle();
 }
 

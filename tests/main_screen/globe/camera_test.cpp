@@ -129,7 +129,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
     // A big satellite-id rule for the satellite, or none.
     vc->spheres.colorPref = std::vector<ColorRule>(11, ColorRule{});
     if (c.big) vc->spheres.colorPref[5] = ColorRule{2, 25544, 1};
-    vc->card.AltitudeOnPopupRenderID = sat;
+    vc->card.stateForTest().AltitudeOnPopupRenderID = sat;
     vc->globeCamera.flyToSatellite(sat);
     for (size_t i = 0; i < c.radii.size(); ++i) {
       const auto shown = highlights();
@@ -141,7 +141,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
     }
     // Closing the card: stop flags 1, no card row; the highlight goes at the next step.
     for (auto& stop : vc->catalogue.highlightStop) stop = 1;
-    vc->card.AltitudeOnPopupRenderID = -1;
+    vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
     advance(1.5);
     EXPECT_TRUE(highlights().empty());
     advance(10);
@@ -151,7 +151,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
 
 TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
   ASSERT_TRUE(vc->card.PopupLaunch2);
-  vc->card.AltitudeOnPopupRenderID = sat;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = sat;
   struct Case {
     const char* height;
     const char* text;
@@ -191,7 +191,7 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
 }
 
 TEST_F(CameraTest, FlyingToTheHighlightedSatelliteAgainLeavesOneBlinkLoop) {
-  vc->card.AltitudeOnPopupRenderID = sat;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = sat;
   vc->globeCamera.flyToSatellite(sat);
   advance(0.7);
   vc->globeCamera.flyToSatellite(sat);
@@ -378,10 +378,10 @@ TEST_F(CameraTest, ClearingRemovesTheCardsObjectsAndWithEventsTheEventObjects) {
     return node;
   };
   for (int i = 0; i < 2; ++i) {
-    vc->card.satPathLine.push_back(line(sat));
-    vc->card.satPathRenderId.push_back(sat);
-    vc->card.satPathComponentObject.push_back(globe->add({line(sat)}));
-    vc->card.nodeBin.push_back(attached());
+    vc->card.stateForTest().satPathLine.push_back(line(sat));
+    vc->card.stateForTest().satPathRenderId.push_back(sat);
+    vc->card.stateForTest().satPathComponentObject.push_back(globe->add({line(sat)}));
+    vc->card.stateForTest().nodeBin.push_back(attached());
     vc->events.cdmSatPathLine.push_back(line(other));
     vc->events.cdmSatPathRenderId.push_back(other);
     vc->events.cdmSatPathComponentObject.push_back(globe->add({line(other)}));
@@ -396,8 +396,8 @@ TEST_F(CameraTest, ClearingRemovesTheCardsObjectsAndWithEventsTheEventObjects) {
   ASSERT_EQ(root->children().size(), 6u);
 
   vc->globeCamera.clearPathObjects(0);
-  EXPECT_TRUE(vc->card.satPathLine.empty() && vc->card.satPathRenderId.empty() &&
-              vc->card.satPathComponentObject.empty() && vc->card.nodeBin.empty());
+  EXPECT_TRUE(vc->card.state().satPathLine.empty() && vc->card.state().satPathRenderId.empty() &&
+              vc->card.state().satPathComponentObject.empty() && vc->card.state().nodeBin.empty());
   EXPECT_EQ(globe->counts().polylines, 2u);
   EXPECT_EQ(globe->counts().spheres, 2u);
   EXPECT_EQ(root->children().size(), 4u);

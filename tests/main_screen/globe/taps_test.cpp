@@ -54,13 +54,13 @@ TEST_F(TapsTest, ATapPicksTheSatelliteNearestOnScreenAndTheEarlierRowOnATie) {
 
   // The card of that satellite is open: the ticker stays.
   vc->calls.clear();
-  vc->card.AltitudeOnPopupRenderID = 2;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = 2;
   tapGround(0.06, 0.04);
   EXPECT_EQ(vc->calls, Calls{"popup 102"});
 
   // Multi-select adds it to the go-to list instead.
   vc->calls.clear();
-  vc->card.MultiSelectEnabled = 1;
+  vc->card.stateForTest().MultiSelectEnabled = 1;
   tapGround(-0.25, -0.25);
   EXPECT_EQ(vc->calls, Calls{"add 104"});
 }
@@ -125,7 +125,7 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
 
   // The open card's satellite keeps the ticker.
   vc->calls.clear();
-  vc->card.AltitudeOnPopupRenderID = 1;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = 1;
   tapSphere(vc->catalogue.objects[1]);
   EXPECT_EQ(vc->calls, Calls{"popup 401"});
 
@@ -150,7 +150,7 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
 
   // Multi-select: the satellite id, or "-" and the event id.
   vc->calls.clear();
-  vc->card.MultiSelectEnabled = 1;
+  vc->card.stateForTest().MultiSelectEnabled = 1;
   tapSphere(vc->catalogue.objects[0]);
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, (Calls{"add 400", "add -77"}));
@@ -245,9 +245,9 @@ TEST_F(TapsTest, ATrackPieceOpensItsSatellite) {
     return line;
   };
   const auto cardPiece = piece(-0.2, -0.1, -0.1, -0.1, 0);
-  vc->card.satPathLine = {cardPiece};
-  vc->card.satPathRenderId = {0};
-  vc->card.satPathComponentObject = {globe->add({cardPiece})};
+  vc->card.stateForTest().satPathLine = {cardPiece};
+  vc->card.stateForTest().satPathRenderId = {0};
+  vc->card.stateForTest().satPathComponentObject = {globe->add({cardPiece})};
   const auto eventPiece = piece(0.1, 0.2, 0.2, 0.2, 1);
   vc->events.cdmSatPathLine = {eventPiece};
   vc->events.cdmSatPathRenderId = {1};

@@ -38,47 +38,47 @@ class TracksTest : public GlobeScreenTest {
 };
 
 TEST_F(TracksTest, ACardTrackOfOnePeriodEvaluates188PointsAndDraws187Lines) {
-  vc->card.AltitudeOnPopupRenderID = row;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
   // Period 92.68 minutes: span 5560 s, step 30 s.
   vc->globeCamera.drawOrbitPath(row, 0, 5560, 30, 1);
   settle();
   EXPECT_EQ(vc->trackSeconds, offsets(0, 30, 5580));
   EXPECT_EQ(vc->trackSeconds.size(), 188u);
-  ASSERT_EQ(vc->card.satPathLine.size(), 187u);
-  EXPECT_EQ(vc->card.satPathComponentObject.size(), 187u);
-  EXPECT_EQ(vc->card.satPathRenderId, std::vector<int64_t>(187, row));
+  ASSERT_EQ(vc->card.state().satPathLine.size(), 187u);
+  EXPECT_EQ(vc->card.state().satPathComponentObject.size(), 187u);
+  EXPECT_EQ(vc->card.state().satPathRenderId, std::vector<int64_t>(187, row));
   EXPECT_EQ(globe->counts().polylines, 187u);
   EXPECT_TRUE(vc->events.cdmSatPathLine.empty());
 
   // The first line joins two answers for the same moment; the others follow one another.
-  const auto& first = vc->card.satPathLine.front();
+  const auto& first = vc->card.state().satPathLine.front();
   ASSERT_EQ(first.points.size(), 2u);
   EXPECT_EQ(first.points[0].longitude, first.points[1].longitude);
   EXPECT_FLOAT_EQ(first.points[0].height, 420.5f / 6371.0);
-  EXPECT_EQ(vc->card.satPathLine[1].points[0].longitude, first.points[1].longitude);
-  EXPECT_FLOAT_EQ(vc->card.satPathLine.back().points[1].longitude, 0.558f);
+  EXPECT_EQ(vc->card.state().satPathLine[1].points[0].longitude, first.points[1].longitude);
+  EXPECT_FLOAT_EQ(vc->card.state().satPathLine.back().points[1].longitude, 0.558f);
   EXPECT_EQ(first.width, 8);
   EXPECT_TRUE(first.selectable);
   // Each line is its own selectable batch on the globe.
-  EXPECT_TRUE(globe->contains(vc->card.satPathComponentObject[10]));
+  EXPECT_TRUE(globe->contains(vc->card.state().satPathComponentObject[10]));
 }
 
 TEST_F(TracksTest, ClosingTheCardStopsTheTrackAndKeepsItsLines) {
-  vc->card.AltitudeOnPopupRenderID = row;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
   vc->trackAnswer = [this](int64_t seconds) {
-    if (vc->trackSeconds.size() == 50) vc->card.AltitudeOnPopupRenderID = -1;
+    if (vc->trackSeconds.size() == 50) vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
     return positionAt(seconds);
   };
   vc->globeCamera.drawOrbitPath(row, 0, 5560, 30, 1);
   settle();
   EXPECT_EQ(vc->trackSeconds.size(), 50u);
-  EXPECT_EQ(vc->card.satPathLine.size(), 49u);
+  EXPECT_EQ(vc->card.state().satPathLine.size(), 49u);
   EXPECT_EQ(globe->counts().polylines, 49u);
 
   // Another satellite on the card ends a card track too; an event track has no such check.
   vc->trackSeconds.clear();
   vc->trackAnswer = [](int64_t seconds) { return positionAt(seconds); };
-  vc->card.AltitudeOnPopupRenderID = row + 1;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = row + 1;
   vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 1);
   vc->globeCamera.drawOrbitPath(row, 0, 60, 30, 0);
   settle();
@@ -96,7 +96,7 @@ TEST_F(TracksTest, EventTracksCoverTheEightMinutesBeforeTheEvent) {
   EXPECT_EQ(vc->events.cdmSatPathLine.size(), 17u);
   EXPECT_EQ(vc->events.cdmSatPathRenderId, std::vector<int64_t>(17, row));
   EXPECT_EQ(vc->events.cdmSatPathComponentObject.size(), 17u);
-  EXPECT_TRUE(vc->card.satPathLine.empty());
+  EXPECT_TRUE(vc->card.state().satPathLine.empty());
 
   // An event in the past: negative offsets.
   vc->trackSeconds.clear();
@@ -106,7 +106,7 @@ TEST_F(TracksTest, EventTracksCoverTheEightMinutesBeforeTheEvent) {
 }
 
 TEST_F(TracksTest, AStepOfZeroOrLessDrawsOneLineAndStops) {
-  vc->card.AltitudeOnPopupRenderID = row;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
   struct Case {
     int64_t span, step;
   };
@@ -118,7 +118,7 @@ TEST_F(TracksTest, AStepOfZeroOrLessDrawsOneLineAndStops) {
     vc->globeCamera.drawOrbitPath(row, 0, c.span, c.step, 1);
     settle();
     EXPECT_EQ(vc->trackSeconds, (std::vector<int64_t>{0, 0})) << c.span << " " << c.step;
-    EXPECT_EQ(vc->card.satPathLine.size(), 1u) << c.span << " " << c.step;
+    EXPECT_EQ(vc->card.state().satPathLine.size(), 1u) << c.span << " " << c.step;
   }
   EXPECT_EQ(queue().pendingCount(), 0u);
 }
@@ -224,7 +224,7 @@ TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTr
 
   // The AR view comes on during a card track: the next answer draws its line and ends it.
   vc->sky.inAR = 0;
-  vc->card.AltitudeOnPopupRenderID = row;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
   vc->trackSeconds.clear();
   vc->trackAnswer = [this](int64_t seconds) {
     if (vc->trackSeconds.size() == 4) vc->sky.inAR = 1;
@@ -233,7 +233,7 @@ TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTr
   vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 1);
   settle();
   EXPECT_EQ(vc->trackSeconds.size(), 4u);
-  EXPECT_EQ(vc->card.satPathLine.size(), 3u);
+  EXPECT_EQ(vc->card.state().satPathLine.size(), 3u);
   EXPECT_EQ(vc->events.cdmNodeBin.size(), 4u);
 }
 

@@ -87,12 +87,13 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
     EXPECT_EQ(n, titles);
 
   // Descriptions and tags of the well-known satellites, on both screens.
-  EXPECT_EQ(vc_->card.satDescriptionHold.front()[0], "1703");
-  EXPECT_EQ(vc_->card.satTagHold.size(), sample["TagSatsJsonCache"].size());
-  EXPECT_EQ(vc_->card.satTagTable.front(), (std::vector<std::string>{"1", "CREWED STATIONS"}));
-  EXPECT_EQ(list.satDescriptionHold, vc_->card.satDescriptionHold);
-  EXPECT_EQ(list.satTagHold, vc_->card.satTagHold);
-  EXPECT_EQ(list.satTagTable, vc_->card.satTagTable);
+  EXPECT_EQ(vc_->card.state().satDescriptionHold.front()[0], "1703");
+  EXPECT_EQ(vc_->card.state().satTagHold.size(), sample["TagSatsJsonCache"].size());
+  EXPECT_EQ(vc_->card.state().satTagTable.front(),
+            (std::vector<std::string>{"1", "CREWED STATIONS"}));
+  EXPECT_EQ(list.satDescriptionHold, vc_->card.state().satDescriptionHold);
+  EXPECT_EQ(list.satTagHold, vc_->card.state().satTagHold);
+  EXPECT_EQ(list.satTagTable, vc_->card.state().satTagTable);
 
   // The same bundle at the next start: nothing shown again, one ladder.
   fetchBundleAgain();
@@ -134,7 +135,7 @@ TEST_F(NewsBundleTest, ANoticeIsShownOncePerIdAndNeverBlank) {
 TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
   startScreen();
   const auto ladder = vc_->session.state().TitleString;
-  const auto descriptions = vc_->card.satDescriptionHold;
+  const auto descriptions = vc_->card.state().satDescriptionHold;
   const auto tags = vc_->SatListVC->satTagTable;
   const auto rules = vc_->NewsPageVC->newsCache;
   const auto pages = vc_->NewsPageVC->FilterObjectsCache;
@@ -170,7 +171,7 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
     EXPECT_EQ(storedNotice(), "1") << c.name;
     EXPECT_EQ(vc_->session.state().TitleString, ladder) << c.name;
     EXPECT_EQ(vc_->LeadersVC->TitleString, ladder) << c.name;
-    EXPECT_EQ(vc_->card.satDescriptionHold, descriptions) << c.name;
+    EXPECT_EQ(vc_->card.state().satDescriptionHold, descriptions) << c.name;
     EXPECT_EQ(vc_->SatListVC->satTagTable, tags) << c.name;
     EXPECT_EQ(vc_->NewsPageVC->newsCache, rules) << c.name;
     EXPECT_EQ(vc_->NewsPageVC->FilterObjectsCache, pages) << c.name;
@@ -187,14 +188,14 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
 TEST_F(NewsBundleTest, ATransportErrorLeavesEverythingAsItWas) {
   startScreen();
   const auto ladder = vc_->session.state().TitleString;
-  const auto tags = vc_->card.satTagHold;
+  const auto tags = vc_->card.state().satTagHold;
   const auto pages = vc_->SatListVC->FilterObjectsCache;
   service_.dropConnection(localservice::kNewsBundleScript);
   platform::clearConsole();
   fetchBundleAgain();
   EXPECT_TRUE(platform::consoleContains("error: "));
   EXPECT_EQ(vc_->session.state().TitleString, ladder);
-  EXPECT_EQ(vc_->card.satTagHold, tags);
+  EXPECT_EQ(vc_->card.state().satTagHold, tags);
   EXPECT_EQ(vc_->SatListVC->FilterObjectsCache, pages);
   EXPECT_EQ(vc_->noticesShown, 1);
 }
@@ -243,10 +244,10 @@ TEST_F(NewsBundleTest, ARetryAndALateFirstReplyStillGiveOneLadderAndOneTagList) 
   EXPECT_EQ(vc_->session.state().TitleString.size(), 3u);
   EXPECT_EQ(vc_->SupPageVC->TitleLink.size(), 3u);
   EXPECT_EQ(vc_->LeadersVC->TitleStartMark.size(), 3u);
-  EXPECT_EQ(vc_->card.satTagHold.size(), 1u);
+  EXPECT_EQ(vc_->card.state().satTagHold.size(), 1u);
   EXPECT_EQ(vc_->SatListVC->satTagHold.size(), 1u);
   // Reply order kept: the first description of a satellite comes first.
-  EXPECT_EQ(vc_->card.satDescriptionHold,
+  EXPECT_EQ(vc_->card.state().satDescriptionHold,
             (std::vector<std::vector<std::string>>{{"1703", "A"}, {"1703", "B"}}));
 }
 

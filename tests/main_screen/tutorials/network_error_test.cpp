@@ -162,8 +162,8 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   const size_t spheresOnce = vc->globeCamera.theViewC->counts().spheres;
 
   // A card, an event card and a highlight are open; an event is placed on the old globe.
-  vc->card.AltitudeOnPopupRenderID = 3;
-  vc->card.multiGoToSatBin = {"5", "7"};
+  vc->card.stateForTest().AltitudeOnPopupRenderID = 3;
+  vc->card.stateForTest().multiGoToSatBin = {"5", "7"};
   vc->events.lastGoToCdmID = 0;
   vc->catalogue.highlightStop.assign(rows, 0);
   vc->events.cdmShapeSphere.assign(2, globe::Sphere{});
@@ -186,7 +186,7 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   vc->tutorials.NetworkErrorRetry();
   EXPECT_EQ(vc->calls,
             (std::vector<std::string>{"close ticker", "close card", "close event card"}));
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(vc->events.lastGoToCdmID, -1);
   EXPECT_TRUE(vc->catalogue.satID.empty());
   EXPECT_TRUE(vc->catalogue.posList.empty());
