@@ -93,7 +93,7 @@ class CheckinTest : public ManualTimeTest {
   }
   // Waits for the pass's reply (when one was asked for) and runs the poll that shows it.
   void finishPass() {
-    waitUntil([&] { return vc->checkins.NearbyCheckHelperBool != 0; });
+    waitUntil([&] { return vc->checkins.state().NearbyCheckHelperBool != 0; });
     advance(0.1);
   }
   // The next pass, 2 s after the last, to its labels.
@@ -104,7 +104,7 @@ class CheckinTest : public ManualTimeTest {
   // Taps the check-in button and waits for the reply to be applied (not yet shown).
   void checkInAndWaitForReply() {
     vc->checkins.CheckIn->sendActions(ui::ControlEvent::TouchUpInside);
-    ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
   }
   size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }
   size_t lines() { return vc->globeCamera.theViewC->counts().visiblePolylines; }

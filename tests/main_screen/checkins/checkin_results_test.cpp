@@ -24,17 +24,17 @@ class CheckinResultTest : public CheckinTest {
   // Checks in with the satellites (id, points text) as a nearby reply offered them, and shows the
   // result.
   void checkInWith(const std::vector<std::pair<std::string, std::string>>& satellites) {
-    vc->checkins.nearbySatIdBin.clear();
-    vc->checkins.nearbySatPointBin.clear();
+    vc->checkins.stateForTest().nearbySatIdBin.clear();
+    vc->checkins.stateForTest().nearbySatPointBin.clear();
     for (const auto& [id, points] : satellites) {
-      vc->checkins.nearbySatIdBin.push_back(id);
-      vc->checkins.nearbySatPointBin.push_back(points);
+      vc->checkins.stateForTest().nearbySatIdBin.push_back(id);
+      vc->checkins.stateForTest().nearbySatPointBin.push_back(points);
     }
-    vc->checkins.nearbySatIdBin.emplace_back();
-    vc->checkins.nearbySatPointBin.emplace_back();
+    vc->checkins.stateForTest().nearbySatIdBin.emplace_back();
+    vc->checkins.stateForTest().nearbySatPointBin.emplace_back();
     vc->checkins.checkIn();
     ASSERT_EQ(vc->session.state().JustCheckedIn, 1);
-    ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
     advance(0.1);
     ASSERT_EQ(vc->session.state().JustCheckedIn, 0);
   }
@@ -257,7 +257,7 @@ TEST_F(CheckinResultTest, TheButtonComesBackWithTheNextPass) {
   EXPECT_FALSE(vc->checkins.CheckIn->isEnabled());
   EXPECT_EQ(vc->checkins.NearbyLabel1->text(), "1 NEARBY SATELLITE");
   service.release(localservice::kCheckinScript);
-  ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
   advance(0.1);
   EXPECT_EQ(vc->session.state().JustCheckedIn, 0);
   // The satellite is marked now: the service has nothing new to offer.

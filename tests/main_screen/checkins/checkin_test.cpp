@@ -19,14 +19,14 @@ class CheckinRequestTest : public CheckinTest {
   }
   // The nearby lists as a reply left them, without the cycle running.
   void offer(const std::vector<std::pair<std::string, std::string>>& satellites) {
-    vc->checkins.nearbySatIdBin.clear();
-    vc->checkins.nearbySatPointBin.clear();
+    vc->checkins.stateForTest().nearbySatIdBin.clear();
+    vc->checkins.stateForTest().nearbySatPointBin.clear();
     for (const auto& [id, points] : satellites) {
-      vc->checkins.nearbySatIdBin.push_back(id);
-      vc->checkins.nearbySatPointBin.push_back(points);
+      vc->checkins.stateForTest().nearbySatIdBin.push_back(id);
+      vc->checkins.stateForTest().nearbySatPointBin.push_back(points);
     }
-    vc->checkins.nearbySatIdBin.emplace_back();
-    vc->checkins.nearbySatPointBin.emplace_back();
+    vc->checkins.stateForTest().nearbySatIdBin.emplace_back();
+    vc->checkins.stateForTest().nearbySatPointBin.emplace_back();
     vc->checkins.CheckIn->setEnabled(true);
   }
   void answerCheckinWith(const std::string& text) {
@@ -40,10 +40,10 @@ class CheckinRequestTest : public CheckinTest {
   // Lets the check-in end after a failure: the reply applied, the banner shown.
   void expectEndedCleanly() {
     EXPECT_EQ(vc->session.state().JustCheckedIn, 0);
-    EXPECT_TRUE(vc->checkins.IDTmp.empty());
-    EXPECT_TRUE(vc->checkins.distTmp.empty());
-    EXPECT_EQ(vc->checkins.RemoveCount, 0);
-    EXPECT_EQ(vc->checkins.viewHelperBool, 0);
+    EXPECT_TRUE(vc->checkins.state().IDTmp.empty());
+    EXPECT_TRUE(vc->checkins.state().distTmp.empty());
+    EXPECT_EQ(vc->checkins.state().RemoveCount, 0);
+    EXPECT_EQ(vc->checkins.state().viewHelperBool, 0);
     EXPECT_TRUE(vc->checkins.CheckIn->isEnabled());
     EXPECT_DOUBLE_EQ(vc->checkins.CheckInImage->alpha(), 1.0);
     EXPECT_EQ(vc->banner.WaitLabelText->text(), "CHECK-IN FAILED");
@@ -84,10 +84,11 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
          s.session.stateForTest().myAccHold = 1;
          s.session.stateForTest().myID = 101;
        }},
-      {"no nearby reply", [](CheckinScreen& s) { s.checkins.nearbySatIdBin.clear(); }},
+      {"no nearby reply",
+       [](CheckinScreen& s) { s.checkins.stateForTest().nearbySatIdBin.clear(); }},
       {"no satellite in the reply",
        [](CheckinScreen& s) {
-         s.checkins.nearbySatIdBin = {"x", ""};
+         s.checkins.stateForTest().nearbySatIdBin = {"x", ""};
        }},
   };
   for (const Case& c : cases) {
@@ -96,20 +97,20 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
     vc->session.stateForTest().myAccHold = 0;
     vc->session.stateForTest().myID = -1;
     vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->checkins.nearbySatIdBin = {"12", ""};
-    vc->checkins.nearbySatPointBin = {"5", ""};
+    vc->checkins.stateForTest().nearbySatIdBin = {"12", ""};
+    vc->checkins.stateForTest().nearbySatPointBin = {"5", ""};
     c.change(*vc);
     const int64_t before = vc->session.state().JustCheckedIn;
     vc->checkins.checkIn();
     advance(0.5);
     EXPECT_EQ(vc->session.state().JustCheckedIn, before);
-    EXPECT_TRUE(vc->checkins.IDTmp.empty());
+    EXPECT_TRUE(vc->checkins.state().IDTmp.empty());
   }
   EXPECT_EQ(service.requestsFor(localservice::kCheckinScript).size(), 0u);
   // Without an account nothing waits for the account data.
   vc->session.stateForTest().myAccHold = 1;
   vc->session.stateForTest().JustCheckedIn = 0;
-  vc->checkins.nearbySatIdBin = {"12", ""};
+  vc->checkins.stateForTest().nearbySatIdBin = {"12", ""};
   vc->checkins.checkIn();
   EXPECT_EQ(vc->session.state().JustCheckedIn, 1);
 }
@@ -120,10 +121,10 @@ TEST_F(CheckinRequestTest, DuplicatesLeaveTheWorkingListsButAreMarked) {
   addSatellite(inOrbit(1));
   answerCheckinWith("0>1>|0>0>0|");
   checkInAndWaitForReply();
-  EXPECT_EQ(vc->checkins.RemoveCount, 1);
-  EXPECT_EQ(vc->checkins.IDTmp, (std::vector<int64_t>{std::stoll(inOrbit(1).satID)}));
-  EXPECT_EQ(vc->checkins.distTmp, (std::vector<double>{3}));
-  EXPECT_EQ(vc->checkins.nameTmp.size(), 1u);
+  EXPECT_EQ(vc->checkins.state().RemoveCount, 1);
+  EXPECT_EQ(vc->checkins.state().IDTmp, (std::vector<int64_t>{std::stoll(inOrbit(1).satID)}));
+  EXPECT_EQ(vc->checkins.state().distTmp, (std::vector<double>{3}));
+  EXPECT_EQ(vc->checkins.state().nameTmp.size(), 1u);
   EXPECT_TRUE(marked(inOrbit(0).satID));
   EXPECT_TRUE(marked(inOrbit(1).satID));
 }
@@ -132,10 +133,10 @@ TEST_F(CheckinRequestTest, AllDuplicatesEmptyTheWorkingLists) {
   twoOverhead();
   answerCheckinWith("0>0>|0>0>0|");
   checkInAndWaitForReply();
-  EXPECT_EQ(vc->checkins.RemoveCount, 2);
-  EXPECT_TRUE(vc->checkins.IDTmp.empty());
-  EXPECT_TRUE(vc->checkins.distTmp.empty());
-  EXPECT_TRUE(vc->checkins.purposeTmp.empty());
+  EXPECT_EQ(vc->checkins.state().RemoveCount, 2);
+  EXPECT_TRUE(vc->checkins.state().IDTmp.empty());
+  EXPECT_TRUE(vc->checkins.state().distTmp.empty());
+  EXPECT_TRUE(vc->checkins.state().purposeTmp.empty());
 }
 
 TEST_F(CheckinRequestTest, SatellitesNewToTheCatalogueAreAppendedAndMarked) {
@@ -220,8 +221,8 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
   EXPECT_EQ(label(vc->checkins.NearbyLabel2), "CHECK IN TO GAIN 2 POINTS");
   // What is offered is what the press gives: no duplicate.
   checkInAndWaitForReply();
-  EXPECT_EQ(vc->checkins.RemoveCount, 0);
-  EXPECT_EQ(vc->checkins.IDTmp, (std::vector<int64_t>{std::stoll(c.satID)}));
+  EXPECT_EQ(vc->checkins.state().RemoveCount, 0);
+  EXPECT_EQ(vc->checkins.state().IDTmp, (std::vector<int64_t>{std::stoll(c.satID)}));
   advance(0.1);
 
   // Another member's start names none of them.
@@ -283,13 +284,13 @@ TEST_F(CheckinRequestTest, ALaterCheckInOfTheSameSatelliteKeepsItsOwnHour) {
   addSatellite(a);
   offer({{a.satID, "5"}});
   vc->checkins.checkIn();
-  ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
   advance(0.1);
   // A logout clears the marks; the satellite is checked in with again 40 minutes later.
   advance(2400);
   vc->catalogue.DidCheckin.assign(vc->catalogue.DidCheckin.size(), 0);
   vc->checkins.checkIn();
-  ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
   advance(0.1);
   advance(1200);  // the first hour is over
   EXPECT_TRUE(marked(a.satID));

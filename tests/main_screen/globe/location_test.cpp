@@ -138,8 +138,8 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   ASSERT_TRUE(vc->SupPageVC->settingsPane.ContinuousLocationSwitch &&
               vc->SupPageVC->settingsPane.ManualLocationButton);
   vc->SupPageVC->settingsPane.ContinuousLocationSwitch->setOn(true);
-  vc->checkins.nearbySatCount = 3;
-  vc->checkins.nearbyPointCount = 12;
+  vc->checkins.stateForTest().nearbySatCount = 3;
+  vc->checkins.stateForTest().nearbyPointCount = 12;
 
   vc->openManualLocationPopup();
   EXPECT_TRUE(vc->location.pickingManualLocation());
@@ -165,8 +165,8 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   EXPECT_TRUE(settings.isSet("ActiveTrackerOn"));
   EXPECT_FALSE(settings.boolean("ActiveTrackerOn"));
   EXPECT_FALSE(vc->SupPageVC->settingsPane.ContinuousLocationSwitch->isOn());
-  EXPECT_EQ(vc->checkins.nearbySatCount, 0);
-  EXPECT_EQ(vc->checkins.nearbyPointCount, 0);
+  EXPECT_EQ(vc->checkins.state().nearbySatCount, 0);
+  EXPECT_EQ(vc->checkins.state().nearbyPointCount, 0);
   EXPECT_EQ(vc->location.ManualLocationBadgeHeight->constant(), 64);
   EXPECT_DOUBLE_EQ(vc->location.ManualLocationConfirm->alpha(), 0.5);
   EXPECT_EQ(vc->SupPageVC->settingsPane.ManualLocationButton->title(), "DISABLE MANUAL LOCATION");
