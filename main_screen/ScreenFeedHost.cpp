@@ -63,7 +63,9 @@ class ScreenFeedHost final : public FeedHost {
   void feedListDataFlag(bool raised) override {
     if (s_.SatListVC) s_.SatListVC->setSatDataAwaited(raised);
   }
-  const std::vector<CdmEvent>& feedEventCache() const override { return s_.events.eventCache; }
+  const std::vector<CdmEvent>& feedEventCache() const override {
+    return s_.events.state().eventCache;
+  }
   void feedMergeEvents(const std::vector<CdmEvent>& events) override {
     s_.mergeConjunctionEvents(events);
   }

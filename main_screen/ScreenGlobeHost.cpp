@@ -61,23 +61,24 @@ class ScreenGlobeHost final : public GlobeHost {
   bool globeArOn() const override { return s_.sky.inAR == 1; }
   bool globeJoysticksOn() const override { return s_.joysticksEnabled; }
   bool globeEventTrackCurrent(int64_t eventIndex, uint64_t drawing) const override {
-    return s_.events.isCurrentEventTrack(eventIndex, drawing);
+    return s_.events.state().isCurrentEventTrack(eventIndex, drawing);
   }
   std::optional<EventSphere> globeEventSphere(int64_t tag,
                                               const globe::Handle& handle) const override {
-    const EventState& events = s_.events;
+    const EventState& events = s_.events.state();
     const size_t w = EventState::eventIndexOfSphereTag(tag);
     if (w >= events.cdmComponentObject.size() || events.cdmComponentObject[w] != handle)
       return std::nullopt;
     if (w >= events.cdmShapeSphere.size() || w >= events.eventCache.size()) return std::nullopt;
     return EventSphere{events.cdmShapeSphere[w], eventIdText(events.eventCache[w])};
   }
-  std::string globeEventOnShow() const override { return s_.events.cdmEventIdStore; }
+  std::string globeEventOnShow() const override { return s_.events.state().cdmEventIdStore; }
   bool globeIsTrackPiece(const globe::Handle& handle) const override {
     const auto has = [&handle](const std::vector<globe::Handle>& pieces) {
       return std::find(pieces.begin(), pieces.end(), handle) != pieces.end();
     };
-    return has(s_.card.state().satPathComponentObject) || has(s_.events.cdmSatPathComponentObject);
+    return has(s_.card.state().satPathComponentObject) ||
+           has(s_.events.state().cdmSatPathComponentObject);
   }
 
   // --- What the globe asks of the screen ---------------------------------------------------------

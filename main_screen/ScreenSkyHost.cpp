@@ -30,16 +30,17 @@ class ScreenSkyHost final : public SkyHost {
   int64_t skyCardRow() const override { return s_.card.state().AltitudeOnPopupRenderID; }
   std::shared_ptr<platform::ar::Node>& skyArrow() override { return s_.card.arrowSlot(); }
   std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() override {
-    return s_.events.cdmNodes;
+    return s_.events.arNodeSlots();
   }
-  int64_t skyLastEventFlight() const override { return s_.events.lastGoToCdmID; }
+  int64_t skyLastEventFlight() const override { return s_.events.state().lastGoToCdmID; }
   const std::vector<globe::Sphere>& skyEventPoints() const override {
-    return s_.events.cdmShapeSphere;
+    return s_.events.state().cdmShapeSphere;
   }
   std::vector<std::string> skyEventIds() const override {
     std::vector<std::string> ids;
-    ids.reserve(s_.events.eventCache.size());
-    for (const auto& event : s_.events.eventCache) ids.push_back(eventText(event, "EventID"));
+    ids.reserve(s_.events.state().eventCache.size());
+    for (const auto& event : s_.events.state().eventCache)
+      ids.push_back(eventText(event, "EventID"));
     return ids;
   }
   double skySwitchSeconds() const override { return s_.globeCamera.animateTime; }

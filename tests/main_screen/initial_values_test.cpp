@@ -35,7 +35,7 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
       {"currentlyUpdating", double(vc->chains.updatingFlag()), 1},
       {"lastShownSat", double(vc->chains.waveLastRow()), -1},
       {"lastGoToSatID", double(vc->globeCamera.lastGoToSatID), -1},
-      {"lastGoToCdmID", double(vc->events.lastGoToCdmID), -1},
+      {"lastGoToCdmID", double(vc->events.state().lastGoToCdmID), -1},
       {"PurposeIndexForWeblink", double(vc->card.state().PurposeIndexForWeblink), -1},
       {"ShowAllUnderDaysOld", double(vc->feed.state().ShowAllUnderDaysOld), 60},
       {"kernValue", vc->spheres.kernValue, 1.1},
@@ -49,7 +49,7 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
       {vc->feed.state().renderFilterString, "0"},
       {vc->feed.state().pastRenderFilterString, "0"},
       {vc->feed.state().previouslyAppliedRenderFilter, "0"},
-      {vc->events.cdmEventIdStore, "-1"},
+      {vc->events.state().cdmEventIdStore, "-1"},
       {vc->card.state().pickRandomSatBool, "0"},
       {vc->card.state().fetchPurposeDescHelperBool, "0"},
   };
@@ -58,7 +58,7 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
   // Before the first load every column is empty although `sats` is -1.
   EXPECT_TRUE(vc->catalogue.satID.empty());
   EXPECT_TRUE(vc->catalogue.posList.empty());
-  EXPECT_TRUE(vc->events.eventCache.empty());
+  EXPECT_TRUE(vc->events.state().eventCache.empty());
   EXPECT_TRUE(vc->tutorials.notificationCache.is_object() &&
               vc->tutorials.notificationCache.empty());
   EXPECT_DOUBLE_EQ(vc->card.state().TodaysDateDate, orbtest::kTestEpoch);

@@ -77,7 +77,7 @@ void showEvent(TourApp& app, const std::string& type) {
   app.settle(1.0);
   app.waitFor(
       [&] {
-        for (const auto& event : app.main().events.eventCache)
+        for (const auto& event : app.main().events.state().eventCache)
           if (eventText(event, "EventID") == id) return true;
         return false;
       },

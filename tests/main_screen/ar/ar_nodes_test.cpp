@@ -205,11 +205,11 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
     vc->addRow(std::to_string(i), {textOf(0.1 * i), textOf(0.3 + 0.05 * i), "550"});
   vc->addRow("unplaced", {"0", "0", "0"});
   // An event placed on the globe before the view came on.
-  vc->events.cdmShapeSphere.assign(2, globe::Sphere{});
-  vc->events.cdmNodes = {platform::ar::Node::make(), platform::ar::Node::make()};
-  vc->events.cdmShapeSphere[1].longitude = 25;
-  vc->events.cdmShapeSphere[1].latitude = 12;
-  vc->events.cdmShapeSphere[1].height = 500 / 6371.0;
+  vc->events.stateForTest().cdmShapeSphere.assign(2, globe::Sphere{});
+  vc->events.stateForTest().cdmNodes = {platform::ar::Node::make(), platform::ar::Node::make()};
+  vc->events.stateForTest().cdmShapeSphere[1].longitude = 25;
+  vc->events.stateForTest().cdmShapeSphere[1].latitude = 12;
+  vc->events.stateForTest().cdmShapeSphere[1].height = 500 / 6371.0;
 
   vc->sky.StartAR->sendTouchUpInside();
   ASSERT_EQ(vc->sky.inAR, 1);
@@ -219,8 +219,8 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   EXPECT_TRUE(platform::Settings::shared().boolean("inAR"));
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), 5u);
   EXPECT_EQ(vc->nodesInScene(kArEventNodeName), 1u) << "the placed event shows too";
-  EXPECT_EQ(vc->events.cdmNodes[1]->parent(), vc->sky.arScene.rootNode());
-  EXPECT_FALSE(vc->events.cdmNodes[0]->parent()) << "the unplaced one does not";
+  EXPECT_EQ(vc->events.state().cdmNodes[1]->parent(), vc->sky.arScene.rootNode());
+  EXPECT_FALSE(vc->events.state().cdmNodes[0]->parent()) << "the unplaced one does not";
 
   // Off, and on again before the clean-up falls due; the satellites have moved meanwhile.
   vc->sky.StartAR->sendTouchUpInside();

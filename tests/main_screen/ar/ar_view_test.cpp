@@ -43,13 +43,13 @@ class ArViewTest : public ArTest {
   // A cached event with a shown node at `heading`, `elevation`.
   size_t eventAt(const std::string& eventId, double heading, double elevation) {
     CdmEvent event = {{"EventID", eventId}, {"typeid", "0"}};
-    vc->events.eventCache.push_back(event);
-    vc->events.cdmShapeSphere.push_back(globe::Sphere{});
-    vc->events.cdmComponentObject.push_back(globe::Handle{});
-    vc->events.cdmNodes.push_back(platform::ar::Node::make());
-    const size_t index = vc->events.cdmNodes.size() - 1;
+    vc->events.stateForTest().eventCache.push_back(event);
+    vc->events.stateForTest().cdmShapeSphere.push_back(globe::Sphere{});
+    vc->events.stateForTest().cdmComponentObject.push_back(globe::Handle{});
+    vc->events.stateForTest().cdmNodes.push_back(platform::ar::Node::make());
+    const size_t index = vc->events.state().cdmNodes.size() - 1;
     vc->sky.placeArEventNode(index, 0.1, 0.2, 500);
-    vc->events.cdmNodes[index]->position = toward(heading, elevation, 1000);
+    vc->events.state().cdmNodes[index]->position = toward(heading, elevation, 1000);
     return index;
   }
   ui::Point projected(const Vector3& world) {
@@ -82,7 +82,7 @@ TEST_F(ArViewTest, ATapOnANodeOpensItsSatelliteOrEventAndMultiSelectAddsIt) {
 
   tap(centre);
   tap(projected(toward(12, 5, 1000)));
-  tap(projected(vc->events.cdmNodes[e]->position));
+  tap(projected(vc->events.state().cdmNodes[e]->position));
   EXPECT_EQ(vc->calls,
             (std::vector<std::string>{"goto 25544 0 1", "goto 20580 0 1", "goto -777 0 1"}));
   vc->calls.clear();
@@ -92,7 +92,7 @@ TEST_F(ArViewTest, ATapOnANodeOpensItsSatelliteOrEventAndMultiSelectAddsIt) {
 
   vc->card.stateForTest().MultiSelectEnabled = 1;
   tap(projected(vc->catalogue.nodes[static_cast<size_t>(a)]->position));
-  tap(projected(vc->events.cdmNodes[e]->position));
+  tap(projected(vc->events.state().cdmNodes[e]->position));
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"add 25544", "add -777"}));
 }
 
@@ -122,7 +122,7 @@ TEST_F(ArViewTest, ATapBesideEveryNodeOpensTheNearestProjection) {
   EXPECT_GT(vc->sky.arView->projectPoint(vc->catalogue.nodes[2]->position).z, 1);
   // With only the node behind and none in the scene otherwise, nothing opens.
   for (size_t r : {0u, 1u}) vc->catalogue.nodes[r]->removeFromParent();
-  vc->events.cdmNodes[e]->removeFromParent();
+  vc->events.state().cdmNodes[e]->removeFromParent();
   vc->calls.clear();
   tap({195, 422});
   EXPECT_TRUE(vc->calls.empty());
@@ -168,17 +168,17 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
 
   // The card closes; the last event flight is the target now.
   vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
-  vc->events.lastGoToCdmID = static_cast<int64_t>(e);
+  vc->events.stateForTest().lastGoToCdmID = static_cast<int64_t>(e);
   vc->sky.publishArrowAim();
   vc->sky.arView->session().setAttitude(Attitude{300, 5, 60});
   renderFrames(1);
   const Vector3 ahead2 = toward(300, 5, 1);
   EXPECT_NEAR(arrow->position.x, ahead2.x, 1e-9);
   EXPECT_NEAR(arrow->position.z, ahead2.z, 1e-9);
-  EXPECT_NEAR(tipDirection().dot(aimAt(vc->events.cdmNodes[e])), 1, 1e-9);
+  EXPECT_NEAR(tipDirection().dot(aimAt(vc->events.state().cdmNodes[e])), 1, 1e-9);
 
   // Neither: the arrow stays where it was.
-  vc->events.lastGoToCdmID = -1;
+  vc->events.stateForTest().lastGoToCdmID = -1;
   vc->sky.publishArrowAim();
   vc->sky.arView->session().setAttitude(Attitude{100, 0, 60});
   renderFrames(2);
@@ -219,14 +219,14 @@ TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
         break;
       case 1:
         vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
-        vc->events.lastGoToCdmID = static_cast<int64_t>(e);
+        vc->events.stateForTest().lastGoToCdmID = static_cast<int64_t>(e);
         vc->sky.publishArrowAim();
         break;
       case 2:
         vc->sky.buildArSatelliteNodes(i % 4 == 0 ? -1 : row / 2);
         break;
       case 3:
-        vc->events.lastGoToCdmID = -1;
+        vc->events.stateForTest().lastGoToCdmID = -1;
         vc->sky.placeArEventNode(e, 0.1 * (i % 5), 0.2, 600);
         vc->sky.publishArrowAim();
         break;

@@ -238,7 +238,7 @@ TEST_F(GoToListTest, MultiSelectAddsToTheListFromTheOpenCard) {
 
   // From the event card: its event again reopens it; another id makes a list of the two.
   vc->closePopup();
-  vc->events.cdmEventIdStore = "301";
+  vc->events.stateForTest().cdmEventIdStore = "301";
   vc->calls.clear();
   vc->addToGoToList("-301");
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"event 301 1"}));

@@ -62,7 +62,7 @@ TEST_F(CardSharingTest, PhraseAndLinkFollowWhatIsShown) {
             (std::vector<std::string>{"AirDrop", "AddToReadingList"}));
   // The event card alone.
   vc->closePopup();
-  vc->events.cdmEventIdStore = "301";
+  vc->events.stateForTest().cdmEventIdStore = "301";
   vc->card.CdmPopupShare();
   EXPECT_EQ(lastShare().first, "Check out this conjunction on Orbelune!\n");
   EXPECT_EQ(lastShare().second, "https://orbelune.example/?ID=-301");

@@ -133,8 +133,8 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
     }
   }
   // The id reply's event is in the cache and on the news screen.
-  EXPECT_EQ(vc->events.eventCache.size(), 1u);
-  EXPECT_EQ(vc->NewsPageVC->eventCache, vc->events.eventCache);
+  EXPECT_EQ(vc->events.state().eventCache.size(), 1u);
+  EXPECT_EQ(vc->NewsPageVC->eventCache, vc->events.state().eventCache);
 }
 
 TEST_F(CatalogueFetchTest, KeysAreFetchedOncePerCatalogue) {
@@ -326,15 +326,15 @@ TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForAgainInTheNextOpening) {
 }
 
 TEST_F(CatalogueFetchTest, AnEventIsFetchedIntoAnEmptyCache) {
-  ASSERT_TRUE(vc->events.eventCache.empty());
+  ASSERT_TRUE(vc->events.state().eventCache.empty());
   const nlohmann::json event = events().back();
   const std::string id = "-" + event["EventID"].get<std::string>();
   Outcome outcome;
   EXPECT_EQ(vc->feed.fetchSatDataByIds({id}, false, outcome.done()), id + ",");
   const FetchResult result = wait(outcome);
   EXPECT_TRUE(result.missing.empty());
-  ASSERT_EQ(vc->events.eventCache.size(), 1u);
-  EXPECT_EQ(vc->events.eventCache[0]["EventID"], event["EventID"]);
+  ASSERT_EQ(vc->events.state().eventCache.size(), 1u);
+  EXPECT_EQ(vc->events.state().eventCache[0]["EventID"], event["EventID"]);
   EXPECT_EQ(vc->NewsPageVC->eventCache.size(), 1u);
   EXPECT_TRUE(isRow(event["Sat1Id"].get<std::string>()));
   EXPECT_EQ(vc->feed.fetchSatDataByIds({id}, false, nullptr), "");

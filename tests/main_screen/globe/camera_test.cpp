@@ -382,16 +382,16 @@ TEST_F(CameraTest, ClearingRemovesTheCardsObjectsAndWithEventsTheEventObjects) {
     vc->card.stateForTest().satPathRenderId.push_back(sat);
     vc->card.stateForTest().satPathComponentObject.push_back(globe->add({line(sat)}));
     vc->card.stateForTest().nodeBin.push_back(attached());
-    vc->events.cdmSatPathLine.push_back(line(other));
-    vc->events.cdmSatPathRenderId.push_back(other);
-    vc->events.cdmSatPathComponentObject.push_back(globe->add({line(other)}));
-    vc->events.cdmNodeBin.push_back(attached());
+    vc->events.stateForTest().cdmSatPathLine.push_back(line(other));
+    vc->events.stateForTest().cdmSatPathRenderId.push_back(other);
+    vc->events.stateForTest().cdmSatPathComponentObject.push_back(globe->add({line(other)}));
+    vc->events.stateForTest().cdmNodeBin.push_back(attached());
     globe::Sphere placed;
     placed.longitude = 20 + i;
     placed.latitude = 10;
-    vc->events.cdmShapeSphere.push_back(placed);
-    vc->events.cdmComponentObject.push_back(globe->add({placed}));
-    vc->events.cdmNodes.push_back(attached());
+    vc->events.stateForTest().cdmShapeSphere.push_back(placed);
+    vc->events.stateForTest().cdmComponentObject.push_back(globe->add({placed}));
+    vc->events.stateForTest().cdmNodes.push_back(attached());
   }
   ASSERT_EQ(root->children().size(), 6u);
 
@@ -401,20 +401,22 @@ TEST_F(CameraTest, ClearingRemovesTheCardsObjectsAndWithEventsTheEventObjects) {
   EXPECT_EQ(globe->counts().polylines, 2u);
   EXPECT_EQ(globe->counts().spheres, 2u);
   EXPECT_EQ(root->children().size(), 4u);
-  EXPECT_EQ(vc->events.cdmSatPathLine.size(), 2u);
+  EXPECT_EQ(vc->events.state().cdmSatPathLine.size(), 2u);
 
   vc->globeCamera.clearPathObjects(1);
   EXPECT_EQ(globe->counts().polylines, 0u);
   EXPECT_EQ(globe->counts().spheres, 0u);
   EXPECT_TRUE(root->children().empty());
-  EXPECT_TRUE(vc->events.cdmSatPathLine.empty() && vc->events.cdmSatPathRenderId.empty() &&
-              vc->events.cdmSatPathComponentObject.empty() && vc->events.cdmNodeBin.empty());
+  EXPECT_TRUE(vc->events.state().cdmSatPathLine.empty() &&
+              vc->events.state().cdmSatPathRenderId.empty() &&
+              vc->events.state().cdmSatPathComponentObject.empty() &&
+              vc->events.state().cdmNodeBin.empty());
   // The per-event lists keep their length; the spheres are unplaced again.
-  EXPECT_EQ(vc->events.cdmNodes.size(), 2u);
-  EXPECT_EQ(vc->events.cdmComponentObject.size(), 2u);
-  ASSERT_EQ(vc->events.cdmShapeSphere.size(), 2u);
-  EXPECT_EQ(vc->events.cdmShapeSphere[0].longitude, 0.0);
-  EXPECT_EQ(vc->events.cdmShapeSphere[1].longitude, 0.0);
+  EXPECT_EQ(vc->events.state().cdmNodes.size(), 2u);
+  EXPECT_EQ(vc->events.state().cdmComponentObject.size(), 2u);
+  ASSERT_EQ(vc->events.state().cdmShapeSphere.size(), 2u);
+  EXPECT_EQ(vc->events.state().cdmShapeSphere[0].longitude, 0.0);
+  EXPECT_EQ(vc->events.state().cdmShapeSphere[1].longitude, 0.0);
 }
 
 }  // namespace

@@ -137,14 +137,14 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
   eventSphere.radius = 0.01;
   eventSphere.selectable = true;
   eventSphere.tag = EventState::sphereTagOfEvent(0);
-  vc->events.eventCache = {CdmEvent{{"EventID", 77}, {"typeid", "0"}}};
-  vc->events.cdmShapeSphere = {eventSphere};
-  vc->events.cdmComponentObject = {globe->add({eventSphere})};
+  vc->events.stateForTest().eventCache = {CdmEvent{{"EventID", 77}, {"typeid", "0"}}};
+  vc->events.stateForTest().cdmShapeSphere = {eventSphere};
+  vc->events.stateForTest().cdmComponentObject = {globe->add({eventSphere})};
   vc->calls.clear();
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "event 77 1"}));
   vc->calls.clear();
-  vc->events.cdmEventIdStore = "77";
+  vc->events.stateForTest().cdmEventIdStore = "77";
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, Calls{"event 77 1"});
 
@@ -249,9 +249,9 @@ TEST_F(TapsTest, ATrackPieceOpensItsSatellite) {
   vc->card.stateForTest().satPathRenderId = {0};
   vc->card.stateForTest().satPathComponentObject = {globe->add({cardPiece})};
   const auto eventPiece = piece(0.1, 0.2, 0.2, 0.2, 1);
-  vc->events.cdmSatPathLine = {eventPiece};
-  vc->events.cdmSatPathRenderId = {1};
-  vc->events.cdmSatPathComponentObject = {globe->add({eventPiece})};
+  vc->events.stateForTest().cdmSatPathLine = {eventPiece};
+  vc->events.stateForTest().cdmSatPathRenderId = {1};
+  vc->events.stateForTest().cdmSatPathComponentObject = {globe->add({eventPiece})};
 
   auto tapPiece = [&](const globe::Polyline& line) {
     const auto point = globe->screenPoint((line.points[0].longitude + line.points[1].longitude) / 2,

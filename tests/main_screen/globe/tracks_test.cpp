@@ -48,7 +48,7 @@ TEST_F(TracksTest, ACardTrackOfOnePeriodEvaluates188PointsAndDraws187Lines) {
   EXPECT_EQ(vc->card.state().satPathComponentObject.size(), 187u);
   EXPECT_EQ(vc->card.state().satPathRenderId, std::vector<int64_t>(187, row));
   EXPECT_EQ(globe->counts().polylines, 187u);
-  EXPECT_TRUE(vc->events.cdmSatPathLine.empty());
+  EXPECT_TRUE(vc->events.state().cdmSatPathLine.empty());
 
   // The first line joins two answers for the same moment; the others follow one another.
   const auto& first = vc->card.state().satPathLine.front();
@@ -84,7 +84,7 @@ TEST_F(TracksTest, ClosingTheCardStopsTheTrackAndKeepsItsLines) {
   settle();
   // The card track's first answer comes, then it ends; the event track runs to its end.
   EXPECT_EQ(vc->trackSeconds, (std::vector<int64_t>{0, 0, 0, 30, 60}));
-  EXPECT_EQ(vc->events.cdmSatPathLine.size(), 3u);
+  EXPECT_EQ(vc->events.state().cdmSatPathLine.size(), 3u);
 }
 
 TEST_F(TracksTest, EventTracksCoverTheEightMinutesBeforeTheEvent) {
@@ -93,9 +93,9 @@ TEST_F(TracksTest, EventTracksCoverTheEightMinutesBeforeTheEvent) {
   settle();
   EXPECT_EQ(vc->trackSeconds, offsets(120, 30, 600));
   EXPECT_EQ(vc->trackSeconds.size(), 18u);
-  EXPECT_EQ(vc->events.cdmSatPathLine.size(), 17u);
-  EXPECT_EQ(vc->events.cdmSatPathRenderId, std::vector<int64_t>(17, row));
-  EXPECT_EQ(vc->events.cdmSatPathComponentObject.size(), 17u);
+  EXPECT_EQ(vc->events.state().cdmSatPathLine.size(), 17u);
+  EXPECT_EQ(vc->events.state().cdmSatPathRenderId, std::vector<int64_t>(17, row));
+  EXPECT_EQ(vc->events.state().cdmSatPathComponentObject.size(), 17u);
   EXPECT_TRUE(vc->card.state().satPathLine.empty());
 
   // An event in the past: negative offsets.
@@ -154,7 +154,7 @@ TEST_F(TracksTest, FailuresEndTheTrackWhereItIs) {
     vc->trackAnswer = c.answer;
     vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 0);
     settle();
-    EXPECT_EQ(vc->events.cdmSatPathLine.size(), c.lines) << c.name;
+    EXPECT_EQ(vc->events.state().cdmSatPathLine.size(), c.lines) << c.name;
     EXPECT_EQ(globe->counts().polylines, c.lines) << c.name;
   }
 }
@@ -172,7 +172,7 @@ TEST_F(TracksTest, ATrackKeepsItsSatelliteAcrossACatalogueReload) {
   settle();
   EXPECT_EQ(vc->trackSeconds.size(), 3u);
   EXPECT_EQ(vc->trackTles, std::vector<std::string>(3, "TLE 25544"));
-  EXPECT_EQ(vc->events.cdmSatPathLine.size(), 2u);
+  EXPECT_EQ(vc->events.state().cdmSatPathLine.size(), 2u);
 
   // A row that is gone ends it as well; a row never there starts nothing.
   vc->trackSeconds.clear();
@@ -191,8 +191,8 @@ TEST_F(TracksTest, TheColourIsDecidedOnceFromTheRules) {
   vc->spheres.colorPref = std::vector<ColorRule>(11, ColorRule{});
   vc->globeCamera.drawOrbitPath(row, 0, 60, 30, 0);
   settle();
-  ASSERT_EQ(vc->events.cdmSatPathLine.size(), 3u);
-  EXPECT_EQ(vc->events.cdmSatPathLine[0].color, (globe::Color{0.5f, 0.5f, 0.5f, 0.75f}));
+  ASSERT_EQ(vc->events.state().cdmSatPathLine.size(), 3u);
+  EXPECT_EQ(vc->events.state().cdmSatPathLine[0].color, (globe::Color{0.5f, 0.5f, 0.5f, 0.75f}));
 
   // A purpose rule in slot 4, then an origin rule in slot 1 added while drawing: the colour stays.
   vc->globeCamera.clearPathObjects(1);
@@ -203,11 +203,11 @@ TEST_F(TracksTest, TheColourIsDecidedOnceFromTheRules) {
   };
   vc->globeCamera.drawOrbitPath(row, 0, 90, 30, 0);
   settle();
-  ASSERT_EQ(vc->events.cdmSatPathLine.size(), 4u);
+  ASSERT_EQ(vc->events.state().cdmSatPathLine.size(), 4u);
   const RgbColor& slot4 = vc->spheres.colorPalette[4];
   const globe::Color expected{static_cast<float>(slot4.red), static_cast<float>(slot4.green),
                               static_cast<float>(slot4.blue), 1.0f};
-  for (const auto& line : vc->events.cdmSatPathLine) EXPECT_EQ(line.color, expected);
+  for (const auto& line : vc->events.state().cdmSatPathLine) EXPECT_EQ(line.color, expected);
 }
 
 TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTrack) {
@@ -215,11 +215,12 @@ TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTr
   vc->sky.inAR = 1;
   vc->globeCamera.drawOrbitPath(row, 0, 90, 30, 0);
   settle();
-  EXPECT_EQ(vc->events.cdmSatPathLine.size(), 4u);
-  ASSERT_EQ(vc->events.cdmNodeBin.size(), 4u);
-  EXPECT_EQ(vc->events.cdmNodeBin[1]->geometry.kind, platform::ar::Geometry::Kind::cylinder);
-  EXPECT_GT(vc->events.cdmNodeBin[1]->geometry.height, 0);
-  for (const auto& segment : vc->events.cdmNodeBin)
+  EXPECT_EQ(vc->events.state().cdmSatPathLine.size(), 4u);
+  ASSERT_EQ(vc->events.state().cdmNodeBin.size(), 4u);
+  EXPECT_EQ(vc->events.state().cdmNodeBin[1]->geometry.kind,
+            platform::ar::Geometry::Kind::cylinder);
+  EXPECT_GT(vc->events.state().cdmNodeBin[1]->geometry.height, 0);
+  for (const auto& segment : vc->events.state().cdmNodeBin)
     EXPECT_EQ(segment->parent(), vc->sky.arScene.rootNode()) << "each segment is in the scene";
 
   // The AR view comes on during a card track: the next answer draws its line and ends it.
@@ -234,7 +235,7 @@ TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTr
   settle();
   EXPECT_EQ(vc->trackSeconds.size(), 4u);
   EXPECT_EQ(vc->card.state().satPathLine.size(), 3u);
-  EXPECT_EQ(vc->events.cdmNodeBin.size(), 4u);
+  EXPECT_EQ(vc->events.state().cdmNodeBin.size(), 4u);
 }
 
 TEST_F(TracksTest, WithoutAGlobeOrAWebViewNothingIsDrawn) {
@@ -242,13 +243,13 @@ TEST_F(TracksTest, WithoutAGlobeOrAWebViewNothingIsDrawn) {
   vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 0);
   settle();
   EXPECT_EQ(vc->trackSeconds.size(), 2u);
-  EXPECT_TRUE(vc->events.cdmSatPathLine.empty());
+  EXPECT_TRUE(vc->events.state().cdmSatPathLine.empty());
 
   vc->globeCamera.theViewC = globe;
   vc->trackAnswer = nullptr;  // the real evaluation, but no web view exists
   vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 0);
   settle();
-  EXPECT_TRUE(vc->events.cdmSatPathLine.empty());
+  EXPECT_TRUE(vc->events.state().cdmSatPathLine.empty());
 }
 
 TEST_F(TracksTest, TheRealEngineDrawsAnEventTrack) {
@@ -265,11 +266,11 @@ TEST_F(TracksTest, TheRealEngineDrawsAnEventTrack) {
   vc->trackAnswer = nullptr;
 
   vc->globeCamera.drawOrbitPath(row, 0, 90, 30, 0);
-  ASSERT_TRUE(waitUntil([&] { return vc->events.cdmSatPathLine.size() == 4; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->events.state().cdmSatPathLine.size() == 4; }));
   EXPECT_EQ(vc->trackSeconds, (std::vector<int64_t>{0, 0, 30, 60, 90}));
   // The first point is where the engine puts the satellite now (the fixture's case at 0 s).
   const auto& expected = fixture["cases"][0]["position"];
-  const auto& first = vc->events.cdmSatPathLine[0].points[0];
+  const auto& first = vc->events.state().cdmSatPathLine[0].points[0];
   EXPECT_NEAR(first.longitude, expected["longitude"].get<double>(), 1e-6);
   EXPECT_NEAR(first.latitude, expected["latitude"].get<double>(), 1e-6);
   EXPECT_NEAR(first.height * 6371.0, expected["height"].get<double>(), 1e-2);

@@ -145,7 +145,7 @@ TEST_F(EntryPointsTest, WhenSatDataArrivedClearsTheFlagFirstAndWaitsBoundedly) {
 
 TEST_F(EntryPointsTest, IdLinksOpenWithoutWaitingForTheEventCache) {
   vc->loadSampleCatalogue();
-  ASSERT_TRUE(vc->events.eventCache.empty());
+  ASSERT_TRUE(vc->events.state().eventCache.empty());
   vc->openByIdLink("12,45");
   vc->openByIdLink("123,-456");
   EXPECT_EQ(vc->calls, (Calls{"goto 12,45 0 1", "goto 123,-456 0 1"}));

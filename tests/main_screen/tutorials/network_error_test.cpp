@@ -164,12 +164,12 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   // A card, an event card and a highlight are open; an event is placed on the old globe.
   vc->card.stateForTest().AltitudeOnPopupRenderID = 3;
   vc->card.stateForTest().multiGoToSatBin = {"5", "7"};
-  vc->events.lastGoToCdmID = 0;
+  vc->events.stateForTest().lastGoToCdmID = 0;
   vc->catalogue.highlightStop.assign(rows, 0);
-  vc->events.cdmShapeSphere.assign(2, globe::Sphere{});
-  vc->events.cdmShapeSphere[0].latitude = 0.5;
-  vc->events.cdmComponentObject.assign(
-      2, vc->globeCamera.theViewC->add({vc->events.cdmShapeSphere[0]}));
+  vc->events.stateForTest().cdmShapeSphere.assign(2, globe::Sphere{});
+  vc->events.stateForTest().cdmShapeSphere[0].latitude = 0.5;
+  vc->events.stateForTest().cdmComponentObject.assign(
+      2, vc->globeCamera.theViewC->add({vc->events.state().cdmShapeSphere[0]}));
   const int64_t staleToken = vc->chains.runToken();
   const auto oldGlobe = vc->globeCamera.theViewC;
   vc->sky.inAR = 1;
@@ -187,7 +187,7 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   EXPECT_EQ(vc->calls,
             (std::vector<std::string>{"close ticker", "close card", "close event card"}));
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
-  EXPECT_EQ(vc->events.lastGoToCdmID, -1);
+  EXPECT_EQ(vc->events.state().lastGoToCdmID, -1);
   EXPECT_TRUE(vc->catalogue.satID.empty());
   EXPECT_TRUE(vc->catalogue.posList.empty());
   EXPECT_TRUE(vc->catalogue.componentObjects.empty());
@@ -195,8 +195,8 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   EXPECT_EQ(vc->sky.inAR, 1);
   EXPECT_EQ(globeHosts(), 1u);
   // The kept events are unplaced, to be placed again on the new globe.
-  ASSERT_EQ(vc->events.cdmShapeSphere.size(), 2u);
-  EXPECT_DOUBLE_EQ(vc->events.cdmShapeSphere[0].latitude, 0);
+  ASSERT_EQ(vc->events.state().cdmShapeSphere.size(), 2u);
+  EXPECT_DOUBLE_EQ(vc->events.state().cdmShapeSphere[0].latitude, 0);
 
   // A chain step of the old run answers late: it writes nothing into the emptied lists.
   vc->positionSatellite(3, 0, "0.1", "0.2", "400", staleToken, 0);
