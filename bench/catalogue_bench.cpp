@@ -145,12 +145,12 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
   for (auto _ : state) {
     // Network path: every main-queue round from the request until the copy is stored.
     auto screen = std::make_shared<CatalogueOnlyScreen>();
-    screen->feed.renderFilterString = std::string("1");  // (g++ 12 warns of a false overlap)
+    screen->feed.setRenderFilter(std::string("1"));  // (g++ 12 warns of a false overlap)
     screen->feed.requestCatalogue();
     const auto deadline = Clock::now() + std::chrono::seconds(120);
     double longest = 0, longestCpu = 0;
-    while (!(screen->feed.NetworkErrorBool != 0 && !screen->catalogue.purposeID.empty() &&
-             screen->feed.catalogueSavesPending == 0) &&
+    while (!(screen->feed.state().NetworkErrorBool != 0 && !screen->catalogue.purposeID.empty() &&
+             screen->feed.state().catalogueSavesPending == 0) &&
            Clock::now() < deadline) {
       const auto start = Clock::now();
       const double cpuStart = threadCpuMs();
@@ -162,7 +162,7 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }
-    if (screen->feed.NetworkErrorBool != -1) {
+    if (screen->feed.state().NetworkErrorBool != -1) {
       state.SkipWithError("the catalogue did not load");
       break;
     }

@@ -101,13 +101,14 @@ double peakRssMb() {
 }
 
 // The main screen without its view: a globe model and the hidden web view with the script.
-class BenchScreen : public ViewController {
+class BenchScreen : public ViewController, public PositionSource {
  public:
+  BenchScreen() { chains.setPositionSource(this); }
   size_t calls = 0;
   void requestPosition(int64_t row, double seconds,
                        std::function<void(const platform::js::ScriptResult&)> done) override {
     ++calls;
-    ViewController::requestPosition(row, seconds, std::move(done));
+    chains.evaluatePosition(row, seconds, std::move(done));
   }
 };
 
@@ -123,7 +124,8 @@ void runManual(BenchScreen& screen, double seconds) {
   const int ticks = static_cast<int>(seconds / kTick + 0.5);
   for (int i = 0; i < ticks; ++i) {
     platform::mainQueue().advance(kTick);
-    platform::mainQueue().waitUntil([&] { return screen.chains.webView->pendingCount() == 0; }, 60);
+    platform::mainQueue().waitUntil(
+        [&] { return screen.chains.scriptViewIfMade()->pendingCount() == 0; }, 60);
   }
 }
 
@@ -141,7 +143,7 @@ void BM_PropagationManualClock(benchmark::State& state) {
     }
     const int mainTid = static_cast<int>(gettid());
     runManual(*screen, kWarmUpMinutes * 60);
-    if (screen->chains.wavesCompleted != 1) {
+    if (screen->chains.wavesDone() != 1) {
       state.SkipWithError("the first wave did not complete");
       break;
     }
@@ -173,7 +175,7 @@ void BM_PropagationManualClock(benchmark::State& state) {
     size_t drawn = screen->globeCamera.theViewC->counts().visibleSpheres;
 
     state.counters["rows_in_orbit"] = static_cast<double>(screen->catalogue.sats);
-    state.counters["wave_positioned"] = static_cast<double>(screen->chains.lastWavePositioned);
+    state.counters["wave_positioned"] = static_cast<double>(screen->chains.lastWaveCount());
     state.counters["spheres_visible"] = static_cast<double>(drawn);
     state.counters["calls_per_sim_min"] = static_cast<double>(calls) / kMeasuredMinutes;
     state.counters["main_cpu_s_per_sim_min"] = mainSeconds / kMeasuredMinutes;
@@ -227,7 +229,7 @@ void BM_PropagationRealClock(benchmark::State& state) {
     });
     // Notes when the first wave completes, looking every 50 ms.
     const uint64_t watch = platform::mainQueue().scheduleRepeating(0.05, [&, screen] {
-      if (firstWave < 0 && screen->chains.wavesCompleted >= 1)
+      if (firstWave < 0 && screen->chains.wavesDone() >= 1)
         firstWave = platform::clock().monotonic() - loaded;
     });
     platform::mainQueue().asyncAfter(kWarmUpMinutes * 60, [&] {
@@ -300,7 +302,7 @@ void BM_PropagationRealClock(benchmark::State& state) {
     state.counters["heap_bytes_per_sat"] = static_cast<double>(heapAtSteady - heapBefore) /
                                            static_cast<double>(screen->catalogue.sats);
     state.counters["peak_rss_MB"] = peakRssMb();
-    state.counters["waves"] = static_cast<double>(screen->chains.wavesCompleted);
+    state.counters["waves"] = static_cast<double>(screen->chains.wavesDone());
     screen.reset();
     platform::useSystemClock();
   }

@@ -34,8 +34,7 @@ void ViewController::clearCardOrbitTrack() {
   card.clearCardOrbitTrack();
 }
 void ViewController::storePurposeImage(int categoryIndex, std::shared_ptr<const ui::Image> image) {
-  if (categoryIndex >= 0 && static_cast<size_t>(categoryIndex) < catalogue.purposeImageBin.size())
-    catalogue.purposeImageBin[categoryIndex] = std::move(image);
+  catalogue.keepPurposeImage(categoryIndex, std::move(image));
 }
 void ViewController::closePopup() {
   card.closePopup();

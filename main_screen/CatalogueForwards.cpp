@@ -44,7 +44,7 @@ void ViewController::applyRenderFilters() {
   feed.applyRenderFilters();
 }
 void ViewController::setRenderFilterString(const std::string& value) {
-  feed.renderFilterString = value;
+  feed.setRenderFilter(value);
 }
 
 // --- The entry points' fetches and the chains ------------------------------------------------
@@ -62,7 +62,4 @@ void ViewController::positionSatellite(int64_t row, int64_t firstCall, const std
                                        const std::string& longitude, const std::string& height,
                                        int64_t token, int64_t openCard) {
   chains.positionSatellite(row, firstCall, latitude, longitude, height, token, openCard);
-}
-void ViewController::requestPosition(int64_t row, double seconds, PositionCompletion completion) {
-  chains.evaluatePosition(row, seconds, std::move(completion));
 }

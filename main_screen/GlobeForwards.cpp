@@ -14,15 +14,15 @@ void ViewController::showLocationPin() {
 void ViewController::evaluateTrackPoint(
     const std::string& tle, int64_t seconds,
     std::function<void(const platform::js::ScriptResult&)> completion) {
-  if (!chains.webView) {
+  const auto engine = chains.scriptViewIfMade();
+  if (!engine) {
     platform::mainQueue().async([completion = std::move(completion)] {
       completion(platform::js::ScriptResult::failure("no web view"));
     });
     return;
   }
   // The TLE goes in as a string value and the seconds as a whole number.
-  chains.webView->callFunction("tle2geo", {tle, static_cast<double>(seconds)},
-                               std::move(completion));
+  engine->callFunction("tle2geo", {tle, static_cast<double>(seconds)}, std::move(completion));
 }
 
 // --- The globe delegate --------------------------------------------------------------------------

@@ -23,24 +23,22 @@ class ScreenCardHost final : public CardHost {
   bool cardCatalogueLoaded() const override {
     return s_.entryPoints.catalogueAndCategoriesLoaded();
   }
-  bool cardCatalogueReady() const override { return s_.feed.NetworkErrorBool == -1; }
-  bool cardTutorialOn() const override { return s_.tutorials.TutorialModeOn != 0; }
-  bool cardArOn() const override { return s_.sky.inAR == 1; }
-  bool cardPositionsUpdating() const override { return s_.chains.currentlyUpdating == 1; }
-  int64_t cardUserId() const override { return s_.session.myID; }
-  bool cardAccountWaiting() const override {
-    return s_.session.myAccHold == 1 && s_.session.myID > 0;
+  bool cardCatalogueReady() const override { return s_.feed.catalogueReady(); }
+  bool cardTutorialOn() const override { return s_.tutorials.tutorialOn(); }
+  bool cardArOn() const override { return s_.sky.arOn(); }
+  bool cardPositionsUpdating() const override { return s_.chains.waveRunning(); }
+  int64_t cardUserId() const override { return s_.session.userId(); }
+  bool cardAccountWaiting() const override { return s_.session.accountWaiting(); }
+  std::string cardEventOnShow() const override { return s_.events.eventOnShow(); }
+  std::pair<double, double> cardObserver() const override { return s_.location.observer(); }
+  const std::vector<ColorRule>& cardColourRules() const override {
+    return s_.spheres.colourRules();
   }
-  std::string cardEventOnShow() const override { return s_.events.cdmEventIdStore; }
-  std::pair<double, double> cardObserver() const override {
-    return {s_.location.myLat, s_.location.myLong};
-  }
-  const std::vector<ColorRule>& cardColourRules() const override { return s_.spheres.colorPref; }
   const std::vector<RgbColor>& cardColourPalette() const override {
-    return s_.spheres.colorPalette;
+    return s_.spheres.colourPalette();
   }
-  platform::ar::SceneGraph& cardArScene() override { return s_.sky.arScene; }
-  globe::GlobeView* cardGlobe() override { return s_.globeCamera.theViewC.get(); }
+  platform::ar::SceneGraph& cardArScene() override { return s_.sky.scene(); }
+  globe::GlobeView* cardGlobe() override { return s_.globeCamera.globe(); }
   std::vector<std::string> cardMinutePathAnswers(const std::string& tle) override {
     return s_.minutePathAnswers(tle);
   }
@@ -54,13 +52,11 @@ class ScreenCardHost final : public CardHost {
   }
   void cardAppendRecords(const std::string& text) override { s_.feed.appendSatelliteRecords(text); }
   void cardStorePurposeImage(int64_t k, std::shared_ptr<const ui::Image> image) override {
-    auto& bin = s_.catalogue.purposeImageBin;
-    if (static_cast<size_t>(k) < bin.size()) bin[k] = image;
+    s_.catalogue.keepPurposeImage(k, image);
     if (ListScreen* list = listScreen()) list->keepCategoryImage(k, std::move(image));
   }
   void cardStorePurposeDescription(int64_t k, const std::string& text) override {
-    auto& catalogue = s_.catalogue;
-    if (static_cast<size_t>(k) < catalogue.purposeDesc.size()) catalogue.purposeDesc[k] = text;
+    s_.catalogue.keepPurposeDescription(k, text);
     if (ListScreen* list = listScreen()) list->showCategoryDescription(k, text);
   }
   void cardPurposeDescriptionLoading() override {
@@ -69,10 +65,10 @@ class ScreenCardHost final : public CardHost {
 
   // --- Globe, camera and AR ----------------------------------------------------------------------
   void cardPositionThenOpen(int64_t row) override {
-    s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.CurrentThread, 1);
+    s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.runToken(), 1);
   }
   void cardStartMoving(int64_t row) override {
-    s_.positionSatellite(row, 1, "", "", "", s_.chains.CurrentThread, 0);
+    s_.positionSatellite(row, 1, "", "", "", s_.chains.runToken(), 0);
   }
   void cardDrawTrack(int64_t row, int64_t span, int64_t step) override {
     s_.globeCamera.drawOrbitPath(row, 0, span, step, 1);
@@ -83,14 +79,11 @@ class ScreenCardHost final : public CardHost {
   }
   void cardRowChanged() override { s_.sky.publishArrowAim(); }
   void cardClosing() override {
-    s_.globeCamera.lastGoToSatID = -1;
-    // Every selection blink stops.
-    for (auto& stop : s_.catalogue.highlightStop) stop = 1;
+    s_.globeCamera.forgetGoTo();
+    s_.catalogue.stopHighlights();
   }
   void cardClearPaths() override { s_.globeCamera.clearPathObjects(1); }
-  void cardToggleAr() override {
-    if (s_.sky.StartAR) s_.sky.StartAR->sendTouchUpInside();
-  }
+  void cardToggleAr() override { s_.sky.pressStartAr(); }
   void cardShowBanner(const std::string& text) override { s_.banner.show(text); }
 
   // --- The event card ----------------------------------------------------------------------------
@@ -103,7 +96,7 @@ class ScreenCardHost final : public CardHost {
       if (s_.NewsPageVC) s_.NewsPageVC->pressGoAway();
       if (ListScreen* list = listScreen()) list->returnToMainAfterwards();
     }
-    if (s_.menu.SatList) s_.menu.SatList->sendTouchUpInside();
+    s_.menu.pressSatList();
     s_.showSatelliteDetailsInList(id);
   }
   void cardHideListDetails() override {
@@ -122,7 +115,7 @@ class ScreenCardHost final : public CardHost {
   void cardRestyle(const std::string& id) override {
     ListScreen* list = listScreen();
     if (!list) return;
-    if (s_.menu.SatList) s_.menu.SatList->sendTouchUpInside();
+    s_.menu.pressSatList();
     list->returnToMainAfterwards();
     list->openRestyleForSatellite(id, 1);
   }
@@ -135,7 +128,7 @@ class ScreenCardHost final : public CardHost {
       return;
     }
     list->preparePassesFor(row);
-    if (s_.menu.SatList) s_.menu.SatList->sendTouchUpInside();
+    s_.menu.pressSatList();
     pressFirstPassWhenReady(s_, 0);
   }
   void cardGoToListChanged(const std::vector<std::string>& entries, int64_t index) override {

@@ -20,17 +20,15 @@ class ScreenCheckinHost final : public CheckinHost {
   std::weak_ptr<const void> checkinLife() override {
     return std::weak_ptr<const void>(s_.weak_from_this());
   }
-  int64_t checkinUserId() const override { return s_.session.myID; }
-  bool checkinAccountWaiting() const override {
-    return s_.session.myAccHold == 1 && s_.session.myID > 0;
-  }
-  bool checkinJustCheckedIn() const override { return s_.session.JustCheckedIn == 1; }
-  void checkinSetJustCheckedIn(bool on) override { s_.session.JustCheckedIn = on ? 1 : 0; }
+  int64_t checkinUserId() const override { return s_.session.userId(); }
+  bool checkinAccountWaiting() const override { return s_.session.accountWaiting(); }
+  bool checkinJustCheckedIn() const override { return s_.session.state().JustCheckedIn == 1; }
+  void checkinSetJustCheckedIn(bool on) override { s_.session.setJustCheckedIn(on); }
   Place checkinPlace() const override {
-    return {s_.location.myLat, s_.location.myLong, s_.location.ManualLocationEnabled,
-            s_.location.AddingManualLocation};
+    return {s_.location.latitude(), s_.location.longitude(), s_.location.manualLocationEnabled(),
+            s_.location.pickingManualLocation()};
   }
-  bool checkinPropagationStopped() const override { return s_.chains.killThread != 0; }
+  bool checkinPropagationStopped() const override { return s_.chains.stopFlag() != 0; }
   double checkinLetterSpacing() const override { return s_.spheres.kernValue; }
   const std::vector<ColorRule>& checkinColourRules() const override { return s_.spheres.colorPref; }
   const std::vector<RgbColor>& checkinColourPalette() const override {
@@ -42,12 +40,9 @@ class ScreenCheckinHost final : public CheckinHost {
     s_.feed.appendSatelliteRecords(text);
   }
   void checkinPosition(int64_t row) override {
-    s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.CurrentThread, 0);
+    s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.runToken(), 0);
   }
-  void checkinMarkRow(int64_t row, int64_t mark) override {
-    auto& marks = s_.catalogue.DidCheckin;
-    if (row >= 0 && static_cast<size_t>(row) < marks.size()) marks[static_cast<size_t>(row)] = mark;
-  }
+  void checkinMarkRow(int64_t row, int64_t mark) override { s_.catalogue.markCheckedIn(row, mark); }
   globe::GlobeView* checkinGlobe() override { return s_.globeCamera.theViewC.get(); }
   void checkinGoToList(const std::string& idList) override { s_.goToIdList(idList, 0, 1); }
 
@@ -75,9 +70,9 @@ class ScreenCheckinHost final : public CheckinHost {
   }
 
   // --- The member's points and check-in history ------------------------------------------------
-  int64_t checkinMemberPoints() const override { return s_.session.myPoints; }
+  int64_t checkinMemberPoints() const override { return s_.session.state().myPoints; }
   void checkinSetMemberPoints(int64_t points) override {
-    s_.session.myPoints = points;
+    s_.session.setPoints(points);
     // The account page keeps an int: a total beyond it shows as its largest value.
     if (s_.SupPageVC)
       s_.SupPageVC->showPoints(static_cast<int>(std::clamp<int64_t>(
@@ -88,14 +83,8 @@ class ScreenCheckinHost final : public CheckinHost {
     return checkins::promotionFor(s_.session.titleLadder(), oldTotal, newTotal);
   }
   History checkinTakeHistory() override {
-    SessionState& session = s_.session;
-    History history{std::move(session.prevCheckID), std::move(session.prevCheckDatetime),
-                    std::move(session.prevCheckPoints), session.OpenCount == 0};
-    session.prevCheckID.clear();
-    session.prevCheckDatetime.clear();
-    session.prevCheckPoints.clear();
-    ++session.OpenCount;
-    return history;
+    Session::PastCheckIns past = s_.session.takePastCheckIns();
+    return {std::move(past.ids), std::move(past.datetimes), std::move(past.points), past.first};
   }
   CheckInHistoryView* checkinList() override { return s_.SatListVC.get(); }
 

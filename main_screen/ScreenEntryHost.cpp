@@ -9,11 +9,7 @@ class ScreenEntryHost final : public EntryHost {
     return std::weak_ptr<const void>(s_.weak_from_this());
   }
   void entryStartOpening() override { s_.feed.startOpening(); }
-  bool entryTakeSatDataArrival() override {
-    if (s_.feed.checkIfSatDataNeededBool != 1) return false;
-    s_.feed.checkIfSatDataNeededBool = 0;
-    return true;
-  }
+  bool entryTakeSatDataArrival() override { return s_.feed.takeSatDataArrival(); }
   bool entryFetchByNorad(const std::string& norad, std::function<void()> arrived) override {
     return s_.fetchSatDataByNorad(norad, false, afterFetch(std::move(arrived)));
   }

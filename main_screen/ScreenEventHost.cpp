@@ -18,7 +18,7 @@ class ScreenEventHost final : public EventHost {
     s_.closePopup();
   }
   void eventClearCardTrack() override {
-    if (s_.card.MultiSelectEnabled != 1) s_.clearCardOrbitTrack();
+    if (s_.card.state().MultiSelectEnabled != 1) s_.clearCardOrbitTrack();
   }
   void eventCloseTicker() override { s_.closeTicker(); }
   void eventClearPaths() override { s_.globeCamera.clearPathObjects(1); }
@@ -45,18 +45,16 @@ class ScreenEventHost final : public EventHost {
   void eventPlaceArNode(size_t index, double latitude, double longitude, double heightKm) override {
     s_.sky.placeArEventNode(index, latitude, longitude, heightKm);
   }
-  void eventStopHighlights() override {
-    for (auto& stop : s_.catalogue.highlightStop) stop = 1;
-  }
-  int64_t eventStartFlight() override { return ++s_.globeCamera.goToCount; }
+  void eventStopHighlights() override { s_.catalogue.stopHighlights(); }
+  int64_t eventStartFlight() override { return s_.globeCamera.startFlight(); }
   bool eventFlightCurrent(int64_t token) const override {
-    return s_.globeCamera.goToCount == token;
+    return s_.globeCamera.flightCurrent(token);
   }
   double eventFlightSeconds() const override { return s_.globeCamera.animateTime; }
   void eventArrowChanged() override { s_.sky.publishArrowAim(); }
   void eventArrowToEvent() override { s_.addArrowNode(-1); }
   void eventRemoveArrow() override {
-    if (s_.card.arrowNode) s_.card.arrowNode->removeFromParent();
+    if (s_.card.state().arrowNode) s_.card.state().arrowNode->removeFromParent();
   }
 
  private:

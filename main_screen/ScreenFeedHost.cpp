@@ -21,10 +21,15 @@ class ScreenFeedHost final : public FeedHost {
   void feedStartPosition(int64_t row, int64_t token) override {
     s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
   }
+  PropagationChains::NewLoad feedNewLoad(size_t rows, double rowsPerSecond) override {
+    return s_.chains.beginLoad(rows, rowsPerSecond);
+  }
+  int64_t feedRunToken() const override { return s_.chains.runToken(); }
+  bool feedWaveRunning() const override { return s_.chains.waveRunning(); }
   void feedCloseRowHolders() override {
     closeCard();
     if (s_.SatListVC) s_.SatListVC->closeSatelliteDetails();
-    s_.globeCamera.lastGoToSatID = -1;
+    s_.globeCamera.forgetGoTo();
   }
   void feedRemoveDrawnRows() override {
     if (s_.globeCamera.theViewC)
@@ -58,7 +63,9 @@ class ScreenFeedHost final : public FeedHost {
   void feedListDataFlag(bool raised) override {
     if (s_.SatListVC) s_.SatListVC->setSatDataAwaited(raised);
   }
-  const std::vector<CdmEvent>& feedEventCache() const override { return s_.events.eventCache; }
+  const std::vector<CdmEvent>& feedEventCache() const override {
+    return s_.events.state().eventCache;
+  }
   void feedMergeEvents(const std::vector<CdmEvent>& events) override {
     s_.mergeConjunctionEvents(events);
   }
@@ -80,7 +87,7 @@ class ScreenFeedHost final : public FeedHost {
   // Closes the card when one is open, as its close button does.
   void closeCard() {
     SatelliteCard& card = s_.card;
-    if (card.AltitudeOnPopupRenderID == -1) return;
+    if (card.state().AltitudeOnPopupRenderID == -1) return;
     if (card.ClosePopup)
       card.ClosePopup->sendTouchUpInside();
     else

@@ -48,36 +48,37 @@ class ScreenGlobeHost final : public GlobeHost {
   }
   ui::ScreenController& globeScreen() override { return s_; }
   std::pair<float, float> globeObserver() const override {
-    return {s_.location.myLat, s_.location.myLong};
+    return {s_.location.latitude(), s_.location.longitude()};
   }
   const std::vector<ColorRule>& globeColourRules() const override { return s_.spheres.colorPref; }
   const std::vector<RgbColor>& globeColourPalette() const override {
     return s_.spheres.colorPalette;
   }
-  int64_t globeCardRow() const override { return s_.card.AltitudeOnPopupRenderID; }
-  uint64_t globeCardTrack() const override { return s_.card.trackToken; }
-  bool globeMultiSelect() const override { return s_.card.MultiSelectEnabled != 0; }
-  bool globePickingLocation() const override { return s_.location.AddingManualLocation; }
+  int64_t globeCardRow() const override { return s_.card.state().AltitudeOnPopupRenderID; }
+  uint64_t globeCardTrack() const override { return s_.card.state().trackToken; }
+  bool globeMultiSelect() const override { return s_.card.state().MultiSelectEnabled != 0; }
+  bool globePickingLocation() const override { return s_.location.pickingManualLocation(); }
   bool globeArOn() const override { return s_.sky.inAR == 1; }
   bool globeJoysticksOn() const override { return s_.joysticksEnabled; }
   bool globeEventTrackCurrent(int64_t eventIndex, uint64_t drawing) const override {
-    return s_.events.isCurrentEventTrack(eventIndex, drawing);
+    return s_.events.state().isCurrentEventTrack(eventIndex, drawing);
   }
   std::optional<EventSphere> globeEventSphere(int64_t tag,
                                               const globe::Handle& handle) const override {
-    const EventState& events = s_.events;
+    const EventState& events = s_.events.state();
     const size_t w = EventState::eventIndexOfSphereTag(tag);
     if (w >= events.cdmComponentObject.size() || events.cdmComponentObject[w] != handle)
       return std::nullopt;
     if (w >= events.cdmShapeSphere.size() || w >= events.eventCache.size()) return std::nullopt;
     return EventSphere{events.cdmShapeSphere[w], eventIdText(events.eventCache[w])};
   }
-  std::string globeEventOnShow() const override { return s_.events.cdmEventIdStore; }
+  std::string globeEventOnShow() const override { return s_.events.state().cdmEventIdStore; }
   bool globeIsTrackPiece(const globe::Handle& handle) const override {
     const auto has = [&handle](const std::vector<globe::Handle>& pieces) {
       return std::find(pieces.begin(), pieces.end(), handle) != pieces.end();
     };
-    return has(s_.card.satPathComponentObject) || has(s_.events.cdmSatPathComponentObject);
+    return has(s_.card.state().satPathComponentObject) ||
+           has(s_.events.state().cdmSatPathComponentObject);
   }
 
   // --- What the globe asks of the screen ---------------------------------------------------------
@@ -87,15 +88,10 @@ class ScreenGlobeHost final : public GlobeHost {
   void globeTrackPiece(bool cardTrack, const globe::Polyline& line, int64_t row,
                        const globe::Handle& handle, int64_t eventIndex) override {
     if (cardTrack) {
-      s_.card.satPathLine.push_back(line);
-      s_.card.satPathRenderId.push_back(row);
-      s_.card.satPathComponentObject.push_back(handle);
+      s_.card.keepTrackPiece(line, row, handle);
       return;
     }
-    s_.events.cdmSatPathLine.push_back(line);
-    s_.events.cdmSatPathRenderId.push_back(row);
-    s_.events.cdmSatPathComponentObject.push_back(handle);
-    s_.events.cdmSatPathEvent.push_back(eventIndex);
+    s_.events.keepTrackPiece(line, row, handle, eventIndex);
   }
   void globeArTrackPiece(const globe::Color& colour, const std::array<double, 4>& from,
                          const std::array<double, 4>& to, int64_t eventIndex) override {
@@ -104,50 +100,21 @@ class ScreenGlobeHost final : public GlobeHost {
                             static_cast<float>(from[2]), static_cast<float>(to[0]),
                             static_cast<float>(to[1]), static_cast<float>(to[2]));
     s_.sky.arScene.rootNode()->addChild(segment);
-    s_.events.cdmNodeBin.push_back(std::move(segment));
-    s_.events.cdmNodeBinEvent.push_back(eventIndex);
+    s_.events.keepArTrackPiece(std::move(segment), eventIndex);
   }
   void globeClearPaths(bool alsoEvents) override {
-    globe::GlobeView* globe = s_.globeCamera.theViewC.get();
-    auto removeAll = [globe](const std::vector<globe::Handle>& handles) {
-      if (!globe) return;
-      for (const auto& handle : handles) globe->remove(handle);
-    };
-    auto detachAll = [](const std::vector<std::shared_ptr<platform::ar::Node>>& nodes) {
-      for (const auto& node : nodes)
-        if (node) node->removeFromParent();
-    };
-    EventState& events = s_.events;
-    if (alsoEvents) {
-      detachAll(events.cdmNodes);
-      detachAll(events.cdmNodeBin);
-      events.cdmNodeBin.clear();
-      removeAll(events.cdmComponentObject);
-      // Fresh spheres without a position: the event display places them again.
-      for (size_t w = 0; w < events.cdmShapeSphere.size(); ++w)
-        events.cdmShapeSphere[w] = EventState::unplacedSphere(w);
-      removeAll(events.cdmSatPathComponentObject);
-      events.cdmSatPathComponentObject.clear();
-      events.cdmSatPathRenderId.clear();
-      events.cdmSatPathLine.clear();
-      events.forgetEventObjects();
-    }
-    SatelliteCard& card = s_.card;
-    removeAll(card.satPathComponentObject);
-    detachAll(card.nodeBin);
-    card.nodeBin.clear();
-    card.satPathComponentObject.clear();
-    card.satPathRenderId.clear();
-    card.satPathLine.clear();
+    globe::GlobeView* globe = s_.globeCamera.globe();
+    if (alsoEvents) s_.events.removeAllEventObjects(globe);
+    s_.card.removeDrawnPaths(globe);
   }
   void globeCardAltitude(double km) override {
     const auto& PopupLaunch2 = s_.card.PopupLaunch2;
     if (!PopupLaunch2) return;
     // The attributes carry only the fonts: both runs keep the label's own colour.
-    ui::TextRun label = s_.card.bold;
+    ui::TextRun label = s_.card.state().bold;
     label.text = "ALTITUDE: ";
     label.color = PopupLaunch2->textColor();
-    ui::TextRun value = s_.card.regular;
+    ui::TextRun value = s_.card.state().regular;
     value.text = altitudeText(km) + "KM";
     value.color = PopupLaunch2->textColor();
     PopupLaunch2->setAttributedText({label, value});
@@ -189,7 +156,8 @@ class ScreenLocationHost final : public LocationHost {
   void locationFirstFix() override {
     const auto& globe = s_.globeCamera.theViewC;
     if (globe)
-      globe->flyTo(s_.location.myLong, s_.location.myLat, 1.2, globe->camera().heading, 1.0);
+      globe->flyTo(s_.location.longitude(), s_.location.latitude(), 1.2, globe->camera().heading,
+                   1.0);
   }
   void locationShowPin() override { s_.showLocationPin(); }
   void locationBanner(const ui::AttributedText& text) override {
@@ -222,16 +190,13 @@ class ScreenLocationHost final : public LocationHost {
       else
         globe->hide(s_.catalogue.componentObjects);
     }
-    s_.spheres.objectsDisabled = !shown;
+    s_.spheres.setSpheresHidden(!shown);
   }
   void locationSettingShown(bool manual) override {
     s_.SupPageVC->showManualLocationSetting(manual);
   }
   void locationTrackerSwitchedOff() override { s_.SupPageVC->showContinuousLocationOff(); }
-  void locationManualSet() override {
-    s_.checkins.nearbySatCount = 0;
-    s_.checkins.nearbyPointCount = 0;
-  }
+  void locationManualSet() override { s_.checkins.forgetNearby(); }
 
  private:
   ViewController& s_;

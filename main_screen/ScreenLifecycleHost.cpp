@@ -18,11 +18,7 @@ class ScreenLifecycleHost final : public LifecycleHost {
     for (const auto& handle : s_.catalogue.componentObjects)
       s_.globeCamera.theViewC->remove(handle);
   }
-  bool lifecycleTakeFirstShow() override {
-    if (s_.spheres.firstTimeHold != 1) return false;
-    s_.spheres.firstTimeHold = 0;
-    return true;
-  }
+  bool lifecycleTakeFirstShow() override { return s_.spheres.takeFirstShow(); }
   void lifecycleShowLoadingBar() override {
     if (auto bar = s_.feed.LoadingBar)
       ui::animate(Lifecycle::kLoadingBarFadeIn, [bar] { bar->setAlpha(1); });

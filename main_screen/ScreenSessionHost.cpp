@@ -16,26 +16,22 @@ class ScreenSessionHost final : public SessionHost {
   LeaderboardScreen& sessionLeaderboard() override { return *s_.LeadersVC; }
   ListStartUpView& sessionList() override { return *s_.SatListVC; }
   NewsScreen& sessionNews() override { return *s_.NewsPageVC; }
-  void sessionServiceUnreachable() override { s_.feed.NetworkErrorBool = 1; }
+  void sessionServiceUnreachable() override { s_.feed.markServiceUnreachable(); }
   void sessionServiceAnswered() override {
     // The reply ends the loading state of a catalogue already loaded (the stored copy, or one
     // still being read back: a stale copy's request starts the wait again), an empty one too; a
     // catalogue still being asked for ends it with its own reply.
-    if (s_.catalogue.sats >= 0 || s_.feed.storedCatalogueReading()) s_.feed.NetworkErrorBool = -1;
+    if (s_.catalogue.sats >= 0 || s_.feed.storedCatalogueReading()) s_.feed.markCatalogueReady();
   }
-  void sessionCheckInsForgotten() override {
-    for (auto& checkedIn : s_.catalogue.DidCheckin) checkedIn = 0;
-  }
+  void sessionCheckInsForgotten() override { s_.catalogue.clearCheckIns(); }
   void sessionNoticeReceived(const nlohmann::json& notice) override {
-    s_.tutorials.notificationCache = notice;
+    s_.tutorials.keepNotice(notice);
   }
   void sessionShowNotice() override { s_.fillNotificationPopup(); }
   void sessionSatelliteNotes(const std::vector<std::vector<std::string>>& descriptions,
                              const std::vector<std::vector<std::string>>& tags,
                              const std::vector<std::vector<std::string>>& tagNames) override {
-    s_.card.satDescriptionHold = descriptions;
-    s_.card.satTagHold = tags;
-    s_.card.satTagTable = tagNames;
+    s_.card.keepSatelliteNotes(descriptions, tags, tagNames);
   }
 
  private:

@@ -23,23 +23,24 @@ class ScreenSkyHost final : public SkyHost {
     return std::weak_ptr<const void>(s_.weak_from_this());
   }
   std::pair<float, float> skyObserver() const override {
-    return {s_.location.myLat, s_.location.myLong};
+    return {s_.location.latitude(), s_.location.longitude()};
   }
   const std::vector<ColorRule>& skyColourRules() const override { return s_.spheres.colorPref; }
   const std::vector<RgbColor>& skyColourPalette() const override { return s_.spheres.colorPalette; }
-  int64_t skyCardRow() const override { return s_.card.AltitudeOnPopupRenderID; }
-  std::shared_ptr<platform::ar::Node>& skyArrow() override { return s_.card.arrowNode; }
+  int64_t skyCardRow() const override { return s_.card.state().AltitudeOnPopupRenderID; }
+  std::shared_ptr<platform::ar::Node>& skyArrow() override { return s_.card.arrowSlot(); }
   std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() override {
-    return s_.events.cdmNodes;
+    return s_.events.arNodeSlots();
   }
-  int64_t skyLastEventFlight() const override { return s_.events.lastGoToCdmID; }
+  int64_t skyLastEventFlight() const override { return s_.events.state().lastGoToCdmID; }
   const std::vector<globe::Sphere>& skyEventPoints() const override {
-    return s_.events.cdmShapeSphere;
+    return s_.events.state().cdmShapeSphere;
   }
   std::vector<std::string> skyEventIds() const override {
     std::vector<std::string> ids;
-    ids.reserve(s_.events.eventCache.size());
-    for (const auto& event : s_.events.eventCache) ids.push_back(eventText(event, "EventID"));
+    ids.reserve(s_.events.state().eventCache.size());
+    for (const auto& event : s_.events.state().eventCache)
+      ids.push_back(eventText(event, "EventID"));
     return ids;
   }
   double skySwitchSeconds() const override { return s_.globeCamera.animateTime; }
@@ -51,7 +52,7 @@ class ScreenSkyHost final : public SkyHost {
   }
   void skyGlobeToObserver() override {
     if (!s_.globeCamera.theViewC) return;
-    s_.globeCamera.theViewC->flyTo(s_.location.myLong, s_.location.myLat, 0,
+    s_.globeCamera.theViewC->flyTo(s_.location.longitude(), s_.location.latitude(), 0,
                                    s_.globeCamera.theViewC->camera().heading,
                                    s_.globeCamera.animateTime);
   }
@@ -70,7 +71,7 @@ class ScreenSkyHost final : public SkyHost {
     s_.layoutIfNeeded();
   }
   void skyOpen(const std::string& id) override {
-    if (s_.card.MultiSelectEnabled == 1)
+    if (s_.card.state().MultiSelectEnabled == 1)
       s_.addToGoToList(id);
     else
       s_.goToIdList(id, 0, 1);

@@ -2,7 +2,6 @@
 #include "main_screen/ViewController.h"
 
 namespace {
-constexpr int64_t kIdNotRead = -2;
 constexpr int kTourAccountStep = 1;
 }  // namespace
 
@@ -25,12 +24,8 @@ class ScreenTutorialHost final : public TutorialHost {
     s_.SupPageVC->setTourStep(step);
     s_.SatListVC->setTourStep(step);
   }
-  void tutorialStopHighlights() override {
-    for (auto& stop : s_.catalogue.highlightStop) stop = 1;
-  }
-  void tutorialOkayPressed() override {
-    if (s_.session.myID == kIdNotRead) s_.session.myID = -1;
-  }
+  void tutorialStopHighlights() override { s_.catalogue.stopHighlights(); }
+  void tutorialOkayPressed() override { s_.session.treatUnreadIdAsNoMember(); }
   void tutorialRetryStartUp() override { s_.startAgain(); }
   void tutorialOpenSupport() override {
     if (s_.menu.Contact) s_.menu.Contact->sendTouchUpInside();

@@ -9,17 +9,15 @@ constexpr double kLoadingMessageAlpha = 0.7;
 
 void ViewController::emptyLoadedState() {
   // Every chain and every reply in flight is stale from here on.
-  chains.killThread = 1;
-  ++chains.CurrentThread;
-  feed.LoadingBarBool = 0;
-  feed.NetworkErrorBool = 0;
-  chains.shownSats = 0;
-  feed.errorCount = 0;
+  chains.stop();
+  chains.newRunToken();
+  feed.resetNetworkState();
+  chains.forgetWave();
 
   // The title ladder, the past check-ins and the satellite descriptions.
   session.forgetLoaded();
   SatListVC->forgetSatelliteDescriptions();
-  card.satDescriptionHold.clear();
+  card.forgetDescriptions();
 
   // The categories and the rows with their per-row state, here and in the list screen's copies.
   catalogue.replaceCategories(CategoryTables{});
@@ -27,7 +25,7 @@ void ViewController::emptyLoadedState() {
   catalogue.replace(CatalogueRows{}, SatListVC.get());
   // No catalogue is loaded until the new start-up's arrives: as at the first start, the account
   // reply alone does not end the wait for it.
-  catalogue.sats = -1;
+  catalogue.markNotLoaded();
 }
 
 void ViewController::startAgain() {
@@ -35,11 +33,11 @@ void ViewController::startAgain() {
   closeTicker();
   closePopup();
   hideEventPopup();
-  card.AltitudeOnPopupRenderID = -1;
-  events.lastGoToCdmID = -1;
+  card.forgetRow();
+  events.forgetGoTo();
   sky.publishArrowAim();
-  ++globeCamera.highlightGeneration;
-  for (auto& stop : catalogue.highlightStop) stop = 1;
+  globeCamera.endHighlight();
+  catalogue.stopHighlights();
   // The old globe's tracks and event spheres go with it; the kept events are unplaced.
   globeCamera.clearPathObjects(1);
 

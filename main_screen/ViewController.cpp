@@ -35,7 +35,7 @@ using OutletObject = std::remove_cvref_t<decltype(std::declval<ViewController&>(
 }  // namespace
 
 ViewController::ViewController() {
-  card.TodaysDateDate = platform::now();
+  card.setMadeAt(platform::now());
 }
 
 ViewController::~ViewController() {

@@ -134,7 +134,7 @@ class ViewController : public ui::ScreenController,
   // The catalogue's loading, requests, on-demand fetches and render filter; it reaches the screen
   // through `feedHost` (ScreenFeedHost.cpp).
   std::unique_ptr<FeedHost> feedHost = makeScreenFeedHost(*this);
-  CatalogueFeed feed{catalogue, chains, *feedHost};
+  CatalogueFeed feed{catalogue, *feedHost};
   // The satellite card with its go-to list, sharing and AR minute path; it reaches the screen
   // through `cardHost` (ScreenCardHost.cpp).
   std::unique_ptr<CardHost> cardHost = makeScreenCardHost(*this);
@@ -251,12 +251,14 @@ class ViewController : public ui::ScreenController,
   // --- SupPageDelegate ---------------------------------------------------------------------------
   void applyRenderFilters() override;
   void setRenderFilterString(const std::string& value) override;
-  bool getActiveTrackerOn() const override { return location.ActiveTrackerOn; }
-  void setActiveTrackerOn(bool on) override { location.ActiveTrackerOn = on; }
+  bool getActiveTrackerOn() const override { return location.activeTrackerOn(); }
+  void setActiveTrackerOn(bool on) override { location.setActiveTrackerOn(on); }
   bool getJoysticksEnabled() const override { return joysticksEnabled; }
   void setJoysticksEnabled(bool enabled) override { joysticksEnabled = enabled; }
-  bool getManualLocationEnabled() const override { return location.ManualLocationEnabled; }
-  int getMultiSelectEnabled() const override { return static_cast<int>(card.MultiSelectEnabled); }
+  bool getManualLocationEnabled() const override { return location.manualLocationEnabled(); }
+  int getMultiSelectEnabled() const override {
+    return static_cast<int>(card.state().MultiSelectEnabled);
+  }
   void pressMultiSelectButton() override;
   void openManualLocationPopup() override;
   void disableManualLocation() override;
@@ -277,9 +279,6 @@ class ViewController : public ui::ScreenController,
   virtual void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
                                  const std::string& longitude, const std::string& height,
                                  int64_t token, int64_t openCard);
-  // Asks the script for the row's position `seconds` from now; the completion runs later on the
-  // main queue. A TLE that failed the intake check answers as a failed evaluation.
-  virtual void requestPosition(int64_t row, double seconds, PositionCompletion completion);
 
   // --- LoginDelegate and LeaderDelegate ----------------------------------------------------------
   void applyLogin(const std::string& userId, const std::vector<std::string>& checkIds,

@@ -58,6 +58,10 @@ void SkyView::StartARAction() {
   toggleAr();
 }
 
+void SkyView::pressStartAr() {
+  if (StartAR) StartAR->sendTouchUpInside();
+}
+
 void SkyView::toggleAr() {
   auto& settings = platform::Settings::shared();
   if (inAR == 1) {

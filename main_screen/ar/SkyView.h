@@ -80,10 +80,13 @@ class SkyView {
   // --- State -------------------------------------------------------------------------------------
   // -1 never started, 0 off, 1 on.
   int64_t inAR = -1;
+  // True while the view is on.
+  bool arOn() const { return inAR == 1; }
   ArConfiguration configuration;
   // The scene the view shows: every AR node (satellites, events, the arrow, the card's minute
   // path, tracks) hangs under its root node.
   platform::ar::SceneGraph arScene;
+  platform::ar::SceneGraph& scene() { return arScene; }
   // What the render thread reads to turn the arrow: the arrow and its target, published by the
   // main thread whenever the arrow, the card's row, the last event flight or their nodes change.
   // The nodes are only compared and copied there, never read.
@@ -118,6 +121,8 @@ class SkyView {
   // Switches the view on (from 0 or -1) or off; the `StartAR` control's action.
   void toggleAr();
   void StartARAction();
+  // Presses the `StartAR` control, as a tap does (nothing before the outlets are bound).
+  void pressStartAr();
   // Rebuilds the satellite node of one row, or of every row for -1. Each row's new node takes
   // the place of the one it had, in `nodes` and in the scene, so a row is never shown twice.
   void buildArSatelliteNodes(int64_t row);

@@ -1,5 +1,6 @@
 // The card's minute path in the AR view: the satellite's apparent positions at every whole
-// minute of the next hour, joined by segments in its colour, with a label every ten minutes.
+// minute of the next hour, joined by segments in its colour, with a label every ten minutes; and
+// taking the card's drawn paths (track and minute path) off the globe and the AR scene.
 // The positions come from tle2geo in a fresh script context of their own, one per path.
 #include <map>
 
@@ -93,4 +94,15 @@ void SatelliteCard::drawMinutePath(const std::string& satId) {
     root->addChild(segment);
     nodeBin.push_back(std::move(segment));
   }
+}
+
+void SatelliteCard::removeDrawnPaths(globe::GlobeView* globe) {
+  if (globe)
+    for (const auto& handle : satPathComponentObject) globe->remove(handle);
+  for (const auto& node : nodeBin)
+    if (node) node->removeFromParent();
+  nodeBin.clear();
+  satPathComponentObject.clear();
+  satPathRenderId.clear();
+  satPathLine.clear();
 }

@@ -452,3 +452,7 @@ void SatelliteCard::clearCardOrbitTrack() {
   satPathRenderId.clear();
   satPathLine.clear();
 }
+
+void SatelliteCard::writeTodaysDate() {
+  TodaysDate = launchdate::todaysDateText(TodaysDateDate);
+}

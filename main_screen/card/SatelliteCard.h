@@ -123,13 +123,9 @@ class CardHost {
                                          bool hasPicture) = 0;
 };
 
-class SatelliteCard : public ui::TableViewDataSource, public ui::TableViewDelegate {
- public:
-  SatelliteCard(const SatelliteCatalogue& catalogue, CardHost& host);
-  SatelliteCard(const SatelliteCard&) = delete;
-  SatelliteCard& operator=(const SatelliteCard&) = delete;
-
-  // --- State -------------------------------------------------------------------------------------
+// The card's state, at its initial values: the card's own, read by others through
+// `SatelliteCard::state()`.
+struct CardState {
   // Row on the card; -1 when no card is open.
   int64_t AltitudeOnPopupRenderID = -1;
   std::string selectedID;
@@ -182,6 +178,28 @@ class SatelliteCard : public ui::TableViewDataSource, public ui::TableViewDelega
   std::vector<std::vector<std::string>> satDescriptionHold;
   std::vector<std::vector<std::string>> satTagHold;
   std::vector<std::vector<std::string>> satTagTable;
+};
+
+// The card keeps its state as a private base: others change it only through the operations.
+class SatelliteCard : public ui::TableViewDataSource,
+                      public ui::TableViewDelegate,
+                      private CardState {
+ public:
+  SatelliteCard(const SatelliteCatalogue& catalogue, CardHost& host);
+  SatelliteCard(const SatelliteCard&) = delete;
+  SatelliteCard& operator=(const SatelliteCard&) = delete;
+
+  // --- State -------------------------------------------------------------------------------------
+  // The card's state as it stands.
+  const CardState& state() const { return *this; }
+  // Test hook: the card's state set directly.
+  CardState& stateForTest() { return *this; }
+  // The AR arrow the sky view draws for the card: the sky view puts a new one in this slot.
+  std::shared_ptr<platform::ar::Node>& arrowSlot() { return arrowNode; }
+  // No satellite descriptions are kept (a retry reads them again).
+  void forgetDescriptions() { satDescriptionHold.clear(); }
+  // Writes today's date text from the moment the screen was made.
+  void writeTodaysDate();
 
   static constexpr double PopupBottomOn = 7;
   static constexpr double PopupBottomOff = 500;
@@ -231,6 +249,26 @@ class SatelliteCard : public ui::TableViewDataSource, public ui::TableViewDelega
   void fillCard(int64_t row);
   // Closes the card: below the screen, no row, no picture width.
   void closePopup();
+  // No row is on the card (the rows are going; the card is already closed).
+  void forgetRow() { AltitudeOnPopupRenderID = -1; }
+  // The moment the screen was made (Unix seconds).
+  void setMadeAt(double seconds) { TodaysDateDate = seconds; }
+  // Descriptions and tags of single satellites, as the start-up news bundle brought them.
+  void keepSatelliteNotes(std::vector<std::vector<std::string>> descriptions,
+                          std::vector<std::vector<std::string>> tags,
+                          std::vector<std::vector<std::string>> tagNames) {
+    satDescriptionHold = std::move(descriptions);
+    satTagHold = std::move(tags);
+    satTagTable = std::move(tagNames);
+  }
+  // A piece of the card's orbit track drawn on the globe (its line, row and handle).
+  void keepTrackPiece(const globe::Polyline& line, int64_t row, const globe::Handle& handle) {
+    satPathLine.push_back(line);
+    satPathRenderId.push_back(row);
+    satPathComponentObject.push_back(handle);
+  }
+  // The card's track and minute path leave the globe and the AR scene.
+  void removeDrawnPaths(globe::GlobeView* globe);
   // The banner for a satellite without a usable position.
   void showNoPositionBanner();
   // The launch mark after the satellite's name: "", " " U+1F195 (new) or " " U+1F382 (birthday).

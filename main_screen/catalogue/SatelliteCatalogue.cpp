@@ -87,6 +87,37 @@ int64_t SatelliteCatalogue::rowOf(const std::string& id) const {
   return rowOf(id);
 }
 
+void SatelliteCatalogue::keepPurposeImage(int64_t purpose, std::shared_ptr<const ui::Image> image) {
+  if (purpose >= 0 && static_cast<size_t>(purpose) < purposeImageBin.size())
+    purposeImageBin[static_cast<size_t>(purpose)] = std::move(image);
+}
+
+void SatelliteCatalogue::keepPurposeDescription(int64_t purpose, const std::string& text) {
+  if (purpose >= 0 && static_cast<size_t>(purpose) < purposeDesc.size())
+    purposeDesc[static_cast<size_t>(purpose)] = text;
+}
+
+void SatelliteCatalogue::stopHighlights() {
+  for (auto& stop : highlightStop) stop = 1;
+}
+
+void SatelliteCatalogue::markCheckedIn(int64_t row, int64_t mark) {
+  if (row >= 0 && static_cast<size_t>(row) < DidCheckin.size())
+    DidCheckin[static_cast<size_t>(row)] = mark;
+}
+
+void SatelliteCatalogue::clearCheckIns() {
+  for (auto& checkedIn : DidCheckin) checkedIn = 0;
+}
+
+void SatelliteCatalogue::forgetPositions() {
+  for (auto& position : posList) position = {"0", "0", "0"};
+}
+
+void SatelliteCatalogue::markAllForRecolour() {
+  for (auto& flag : colorChange) flag = 1;
+}
+
 void SatelliteCatalogue::replaceCategories(CategoryTables&& tables) {
   const size_t purposeRows = tables.purposeID.size();
   static_cast<CategoryTables&>(*this) = std::move(tables);

@@ -55,6 +55,20 @@ class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
   size_t append(CatalogueRows&& rows, ListScreen* list);
   // The row of a satellite id, -1 when none.
   int64_t rowOf(const std::string& id) const;
+  // Keeps a purpose's picture and description as they arrive (nothing for an index out of range).
+  void keepPurposeImage(int64_t purpose, std::shared_ptr<const ui::Image> image);
+  void keepPurposeDescription(int64_t purpose, const std::string& text);
+  // Every selection blink stops at its next step.
+  void stopHighlights();
+  // The row's check-in mark (nothing for a row out of range), and no row checked in.
+  void markCheckedIn(int64_t row, int64_t mark);
+  void clearCheckIns();
+  // Every row is without a position ("0") until its chain draws it again.
+  void forgetPositions();
+  // Every drawn sphere takes the colour rules anew at its next step.
+  void markAllForRecolour();
+  // No catalogue is loaded (as before the first load).
+  void markNotLoaded() { sats = -1; }
   // Replaces the purpose and origin tables; every purpose picture is empty again.
   void replaceCategories(CategoryTables&& tables);
 

@@ -103,11 +103,24 @@ class CheckinHost {
   virtual CheckInHistoryView* checkinList() = 0;
 };
 
-class CheckIns : public CheckinState {
+// The check-ins keep their state as a private base: others change it only through the
+// operations.
+class CheckIns : private CheckinState {
  public:
   CheckIns(const SatelliteCatalogue& catalogue, CheckinHost& host);
   CheckIns(const CheckIns&) = delete;
   CheckIns& operator=(const CheckIns&) = delete;
+
+  // The check-ins' state as it stands.
+  const CheckinState& state() const { return *this; }
+  // Test hook: the check-ins' state set directly.
+  CheckinState& stateForTest() { return *this; }
+
+  // The nearby counts start again (the observer moved by hand).
+  void forgetNearby() {
+    nearbySatCount = 0;
+    nearbyPointCount = 0;
+  }
 
   // --- Outlets: the check-in button, its image and the two nearby labels ------------------------
   std::shared_ptr<ui::Button> CheckIn;

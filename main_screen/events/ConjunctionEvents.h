@@ -86,11 +86,20 @@ class EventHost {
   virtual void eventRemoveArrow() = 0;
 };
 
-class ConjunctionEvents : public EventState {
+// The events keep their state as a private base: others change it only through the operations.
+class ConjunctionEvents : private EventState {
  public:
   ConjunctionEvents(const SatelliteCatalogue& catalogue, EventHost& host);
   ConjunctionEvents(const ConjunctionEvents&) = delete;
   ConjunctionEvents& operator=(const ConjunctionEvents&) = delete;
+
+  // The events' state as it stands.
+  const EventState& state() const { return *this; }
+  // Test hook: the events' state set directly.
+  EventState& stateForTest() { return *this; }
+
+  // The event on the event card; "-1" when none.
+  const std::string& eventOnShow() const { return cdmEventIdStore; }
 
   // Over the globe when the event asked to be on show is not known.
   static constexpr const char* kEventNotFoundBanner = "EVENT NOT FOUND";
@@ -130,6 +139,17 @@ class ConjunctionEvents : public EventState {
   void removeEventObjects(size_t index);
   // Hides the event card and ends its countdown and arrow.
   void hideEventPopup();
+  // The events' AR nodes, which the sky view builds and puts in place (one slot per event).
+  std::vector<std::shared_ptr<platform::ar::Node>>& arNodeSlots() { return cdmNodes; }
+  // No event was flown to last.
+  void forgetGoTo() { lastGoToCdmID = -1; }
+  // A piece of an event's track drawn on the globe, and a segment of it in the AR scene.
+  void keepTrackPiece(const globe::Polyline& line, int64_t row, const globe::Handle& handle,
+                      int64_t eventIndex);
+  void keepArTrackPiece(std::shared_ptr<platform::ar::Node> segment, int64_t eventIndex);
+  // Every event's sphere, node and track leave the globe and the AR scene; the spheres become
+  // unplaced and placements and tracks under way end.
+  void removeAllEventObjects(globe::GlobeView* globe);
   void cdmClosePopup();
 
   // --- The countdown, the report versions and the observe control (EventCountdown.cpp) ----------

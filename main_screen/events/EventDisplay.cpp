@@ -358,3 +358,39 @@ void ConjunctionEvents::removeEventObjects(size_t index) {
   cdmNodeBin.resize(kept);
   cdmNodeBinEvent.resize(kept);
 }
+
+void ConjunctionEvents::keepTrackPiece(const globe::Polyline& line, int64_t row,
+                                       const globe::Handle& handle, int64_t eventIndex) {
+  cdmSatPathLine.push_back(line);
+  cdmSatPathRenderId.push_back(row);
+  cdmSatPathComponentObject.push_back(handle);
+  cdmSatPathEvent.push_back(eventIndex);
+}
+
+void ConjunctionEvents::keepArTrackPiece(std::shared_ptr<platform::ar::Node> segment,
+                                         int64_t eventIndex) {
+  cdmNodeBin.push_back(std::move(segment));
+  cdmNodeBinEvent.push_back(eventIndex);
+}
+
+void ConjunctionEvents::removeAllEventObjects(globe::GlobeView* globe) {
+  auto removeAll = [globe](const std::vector<globe::Handle>& handles) {
+    if (!globe) return;
+    for (const auto& handle : handles) globe->remove(handle);
+  };
+  auto detachAll = [](const std::vector<std::shared_ptr<platform::ar::Node>>& nodes) {
+    for (const auto& node : nodes)
+      if (node) node->removeFromParent();
+  };
+  detachAll(cdmNodes);
+  detachAll(cdmNodeBin);
+  cdmNodeBin.clear();
+  removeAll(cdmComponentObject);
+  // Fresh spheres without a position: the event display places them again.
+  for (size_t w = 0; w < cdmShapeSphere.size(); ++w) cdmShapeSphere[w] = unplacedSphere(w);
+  removeAll(cdmSatPathComponentObject);
+  cdmSatPathComponentObject.clear();
+  cdmSatPathRenderId.clear();
+  cdmSatPathLine.clear();
+  forgetEventObjects();
+}

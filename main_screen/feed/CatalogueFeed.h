@@ -41,6 +41,12 @@ class FeedHost {
   virtual std::weak_ptr<const void> feedLife() = 0;
   // Starts a row's first position, carrying the run token of the load that scheduled it.
   virtual void feedStartPosition(int64_t row, int64_t token) = 0;
+  // The new rows are in place: the propagation chains start their first wave over them (the rows
+  // at `rowsPerSecond`), giving the load's run token and the seconds between two starts.
+  virtual PropagationChains::NewLoad feedNewLoad(size_t rows, double rowsPerSecond) = 0;
+  // The chains' current run token, and whether their first wave runs.
+  virtual int64_t feedRunToken() const = 0;
+  virtual bool feedWaveRunning() const = 0;
   // Before a reload: the card and the list screen's details, which hold row indexes, close.
   virtual void feedCloseRowHolders() = 0;
   // Before a reload: the old rows' spheres leave the globe and every node leaves the AR scene.
@@ -65,14 +71,9 @@ class FeedHost {
   virtual void feedCloseCard() = 0;
 };
 
-class CatalogueFeed {
- public:
-  CatalogueFeed(SatelliteCatalogue& catalogue, PropagationChains& chains, FeedHost& host);
-  ~CatalogueFeed();
-  CatalogueFeed(const CatalogueFeed&) = delete;
-  CatalogueFeed& operator=(const CatalogueFeed&) = delete;
-
-  // --- State -------------------------------------------------------------------------------------
+// The feed's state, at its initial values: the feed's own, read by others through
+// `CatalogueFeed::state()`.
+struct FeedState {
   // The keys the on-demand fetches brought in since the last catalogue request (not asked again).
   std::vector<std::string> satCachePurposeKey;
   std::vector<std::string> satCacheCountryKey;
@@ -111,6 +112,52 @@ class CatalogueFeed {
   int64_t catalogueRequestCounter = 0;
   // Stored copies of a catalogue reply still being written on a worker thread.
   int64_t catalogueSavesPending = 0;
+};
+
+// The feed keeps its state as a private base: others change it only through the operations.
+class CatalogueFeed : private FeedState {
+ public:
+  CatalogueFeed(SatelliteCatalogue& catalogue, FeedHost& host);
+  ~CatalogueFeed();
+  CatalogueFeed(const CatalogueFeed&) = delete;
+  CatalogueFeed& operator=(const CatalogueFeed&) = delete;
+
+  // --- State -------------------------------------------------------------------------------------
+  // The feed's state as it stands.
+  const FeedState& state() const { return *this; }
+  // Test hook: the feed's state set directly.
+  FeedState& stateForTest() { return *this; }
+
+  // True once the catalogue request has been answered and applied.
+  bool catalogueReady() const { return NetworkErrorBool == -1; }
+  // The web service could not be reached (the network watcher shows the error), or it answered
+  // with the catalogue already in place (the loading state ends).
+  void markServiceUnreachable() { NetworkErrorBool = 1; }
+  void markCatalogueReady() { NetworkErrorBool = -1; }
+  // The network state and the loading bar's mark as before the first request (a retry).
+  void resetNetworkState() {
+    LoadingBarBool = 0;
+    NetworkErrorBool = 0;
+    errorCount = 0;
+  }
+  // True once after an on-demand fetch's reply was applied (the mark is taken).
+  bool takeSatDataArrival() {
+    if (checkIfSatDataNeededBool != 1) return false;
+    checkIfSatDataNeededBool = 0;
+    return true;
+  }
+  // The render filter as set by the user; and as stored, which the catalogue in force was asked
+  // with and last applied.
+  void setRenderFilter(const std::string& filter) { renderFilterString = filter; }
+  void restoreRenderFilter(const std::string& filter) {
+    renderFilterString = filter;
+    previouslyAppliedRenderFilter = filter;
+    pastRenderFilterString = filter;
+  }
+  // The loading bar shows the first wave's progress, and fades out over `seconds` at its end
+  // (nothing before the outlets are bound).
+  void showWaveProgress(double fraction);
+  void fadeOutLoadingBar(double seconds);
 
   // --- Outlets: the loading screen ---------------------------------------------------------------
   std::shared_ptr<ui::ProgressView> LoadingBar;
@@ -242,7 +289,6 @@ class CatalogueFeed {
   Inbox inbox() { return {host_.feedLife(), this}; }
 
   SatelliteCatalogue& catalogue_;
-  PropagationChains& chains_;
   FeedHost& host_;
   int64_t networkWatch_ = 0;
   // The rows' first starts wait in one timetable of the main queue (`firstStartsQueue_` names the

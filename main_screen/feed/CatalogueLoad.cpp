@@ -20,9 +20,8 @@ constexpr double kLoadingBarFade = 0.7;
 // Every outlet of the feed: X(field).
 #define ORB_FEED_OUTLETS(X) X(LoadingBar) X(LoadingMessage) X(ActivityWheel)
 
-CatalogueFeed::CatalogueFeed(SatelliteCatalogue& catalogue, PropagationChains& chains,
-                             FeedHost& host)
-    : catalogue_(catalogue), chains_(chains), host_(host) {}
+CatalogueFeed::CatalogueFeed(SatelliteCatalogue& catalogue, FeedHost& host)
+    : catalogue_(catalogue), host_(host) {}
 
 CatalogueFeed::~CatalogueFeed() {
   // Starts still waiting go with the feed (a queue made since has none of them).
@@ -63,30 +62,19 @@ void CatalogueFeed::applyCatalogueRows(CatalogueRows&& rows) {
 
   const size_t count = rows.size();
   host_.feedReplaceRows(std::move(rows));
-  chains_.shownSats = 0;
-  chains_.LoadingBarSatNum = 0;
-  chains_.lastShownSat = -1;
-  chains_.resetPropagationRows();
+  const PropagationChains::NewLoad load = host_.feedNewLoad(count, kRowsPerSecond);
 
-  if (count > 0) {
-    chains_.shownSats = catalogue_.sats;
-    chains_.satRenderTime = static_cast<double>(count) / kRowsPerSecond;
-  }
-  ++chains_.CurrentThread;
-
-  // First positions, spread evenly over satRenderTime; each start carries the token of this load.
-  const int64_t token = chains_.CurrentThread;
-  const double spread = count > 1 ? chains_.satRenderTime / static_cast<double>(count - 1) : 0.0;
+  // First positions, spread evenly over the chains' render time; each start carries the token of
+  // this load.
+  const int64_t token = load.token;
+  const double spread = load.spread;
   int64_t scheduled = 0;
   for (size_t row = 0; row < count; ++row) {
     if (catalogue_.orbit[row] < 1) continue;
-    chains_.lastShownSat = static_cast<int64_t>(row);
     const auto r = static_cast<int64_t>(row);
     laterFirstStart(static_cast<double>(scheduled) * spread, r, token);
     ++scheduled;
   }
-  // A load with nothing to position has no first wave to wait for.
-  chains_.currentlyUpdating = scheduled > 0 ? 1 : 0;
   platform::console(
       "catalogue: " + std::to_string(scheduled) + " first positions, the last " +
       std::to_string(scheduled > 0 ? static_cast<double>(scheduled - 1) * spread : 0.0) +
@@ -115,9 +103,17 @@ void CatalogueFeed::laterFirstStart(double seconds, int64_t row, int64_t token) 
                  (static_cast<uint64_t>(token) << 32) | static_cast<uint64_t>(row));
 }
 
+void CatalogueFeed::showWaveProgress(double fraction) {
+  if (LoadingBar) LoadingBar->setProgress(fraction);
+}
+
+void CatalogueFeed::fadeOutLoadingBar(double seconds) {
+  if (auto bar = LoadingBar) ui::animate(seconds, [bar] { bar->setAlpha(0); });
+}
+
 void CatalogueFeed::startFirstPosition(int64_t row, int64_t token) {
   // The token of the load that scheduled it: a later load has made this start stale.
-  if (token != chains_.CurrentThread) return;
+  if (token != host_.feedRunToken()) return;
   host_.feedStartPosition(row, token);
 }
 

@@ -323,7 +323,7 @@ void CatalogueFeed::watchLoadingBarStep(int64_t polls) {
   // Bounded like the network watcher: a catalogue that comes later fades the bar in itself.
   if (LoadingBarBool == -1) {
     // Only while the first wave runs: a wave already over (or empty) keeps the bar out.
-    if (chains_.currentlyUpdating == 1 && LoadingBar)
+    if (host_.feedWaveRunning() && LoadingBar)
       ui::animate(kBarFadeIn, [&] { LoadingBar->setAlpha(1.0); });
     return;
   }

@@ -28,7 +28,7 @@ double degreesFromSatellite(double radians) {
 }  // namespace
 
 void GlobeCamera::flyToSatellite(int64_t row) {
-  for (auto& stop : catalogue_.highlightStop) stop = 1;
+  catalogue_.stopHighlights();
   if (!theViewC) return;
   highlightSatellite(row);
 

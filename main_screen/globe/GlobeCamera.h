@@ -131,6 +131,16 @@ class GlobeCamera {
   std::shared_ptr<ui::LayoutConstraint> GoToMeHeight, GeostationaryBottom;
   std::shared_ptr<ui::View> altitudeJoystickView, positionJoystickView, orientationJoystickView;
 
+  // The globe view; null until the host makes it.
+  globe::GlobeView* globe() const { return theViewC.get(); }
+  // No satellite was flown to last (its row is gone or the card closed).
+  void forgetGoTo() { lastGoToSatID = -1; }
+  // A new flight (its number; an older flight's steps end), and whether `flight` is the current.
+  int64_t startFlight() { return ++goToCount; }
+  bool flightCurrent(int64_t flight) const { return goToCount == flight; }
+  // The current highlight ends (its blink steps stop).
+  void endHighlight() { ++highlightGeneration; }
+
   // The outlet names the globe takes from the scene.
   static const std::vector<std::string>& outletNames();
   // True when the outlet of that name is bound; nullopt for a name that is not the globe's.

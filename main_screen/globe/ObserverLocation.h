@@ -63,22 +63,33 @@ class ObserverLocation : public platform::LocationManagerDelegate {
   ObserverLocation(const ObserverLocation&) = delete;
   ObserverLocation& operator=(const ObserverLocation&) = delete;
 
-  // --- State -------------------------------------------------------------------------------------
-  float myLat = 0;
-  float myLong = 0;
-  std::shared_ptr<platform::LocationManager> locationManager =
-      std::make_shared<platform::LocationManager>();
-  bool ActiveTrackerOn = false;
-  bool FirstLocationReceived = false;
-  bool AddingManualLocation = false;
-  bool ManualLocationEnabled = false;
-  float myLatBackup = 0;
-  float myLonBackup = 0;
-  bool ManualLocationBadgeButtonBool = false;
-  // The banner saying that no position can come has been shown.
-  bool NoLocationShown = false;
-  // The manual-location banner on show; only its own timer hides it.
-  uint64_t manualLocationBannerToken = 0;
+  // --- The observer and the location state as others read them ---------------------------------
+  // The observer's latitude and longitude (degrees) as stored.
+  float latitude() const { return myLat; }
+  float longitude() const { return myLong; }
+  // The place kept while a manual location is picked.
+  std::pair<float, float> backupObserver() const { return {myLatBackup, myLonBackup}; }
+  const std::shared_ptr<platform::LocationManager>& manager() const { return locationManager; }
+  bool activeTrackerOn() const { return ActiveTrackerOn; }
+  bool firstLocationReceived() const { return FirstLocationReceived; }
+  // True while the manual-location popup waits for a tap on the globe.
+  bool pickingManualLocation() const { return AddingManualLocation; }
+  bool manualLocationEnabled() const { return ManualLocationEnabled; }
+  bool manualBadgeOpen() const { return ManualLocationBadgeButtonBool; }
+  bool noLocationShown() const { return NoLocationShown; }
+
+  // --- Setting them ------------------------------------------------------------------------------
+  // The observer as stored (degrees), e.g. the place read back at start-up.
+  void setObserver(double latitude, double longitude) {
+    myLat = static_cast<float>(latitude);
+    myLong = static_cast<float>(longitude);
+  }
+  void setActiveTrackerOn(bool on) { ActiveTrackerOn = on; }
+  // Whether a manual location is in use (start-up reads it back from the settings).
+  void setManualLocationEnabled(bool enabled) { ManualLocationEnabled = enabled; }
+  // Test hooks: the popup's picking state and the once-only banner's mark set directly.
+  void setPickingManualLocationForTest(bool picking) { AddingManualLocation = picking; }
+  void setNoLocationShownForTest(bool shown) { NoLocationShown = shown; }
 
   // --- Outlets -----------------------------------------------------------------------------------
   std::shared_ptr<ui::View> ManualLocationPopup, ManualLocationBadge;
@@ -102,6 +113,8 @@ class ObserverLocation : public platform::LocationManagerDelegate {
   void didFailWithError(const std::string& error) override;
   // True when `myLat` and `myLong` hold a position in use (common/ObserverPlace.h).
   bool observerKnown() const;
+  // The observer's latitude and longitude (degrees), as they stand.
+  std::pair<double, double> observer() const { return {myLat, myLong}; }
   // The banner says that the location is not known, so `cannot` (what the user asked for, in
   // capitals), and how to give one.
   void sayNoObserver(const std::string& cannot);
@@ -124,6 +137,22 @@ class ObserverLocation : public platform::LocationManagerDelegate {
   void hideManualLocationInfo(uint64_t token);
   // Runs `step` on the main queue after `seconds` while the host lives.
   void later(double seconds, std::function<void(ObserverLocation&)> step);
+
+  float myLat = 0;
+  float myLong = 0;
+  std::shared_ptr<platform::LocationManager> locationManager =
+      std::make_shared<platform::LocationManager>();
+  bool ActiveTrackerOn = false;
+  bool FirstLocationReceived = false;
+  bool AddingManualLocation = false;
+  bool ManualLocationEnabled = false;
+  float myLatBackup = 0;
+  float myLonBackup = 0;
+  bool ManualLocationBadgeButtonBool = false;
+  // The banner saying that no position can come has been shown.
+  bool NoLocationShown = false;
+  // The manual-location banner on show; only its own timer hides it.
+  uint64_t manualLocationBannerToken = 0;
 
   LocationHost& host_;
 };

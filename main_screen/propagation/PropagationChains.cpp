@@ -143,10 +143,48 @@ void PropagationChains::request(
     const std::shared_ptr<Chain>& chain, double seconds,
     void (PropagationChains::*then)(const std::shared_ptr<Chain>&,
                                     const platform::js::ScriptResult&)) {
-  host_->requestPosition(chain->row, seconds,
-                         [chain, then](const platform::js::ScriptResult& result) {
-                           if (auto self = chain->owner.lock()) ((*self)->*then)(chain, result);
-                         });
+  PositionCompletion done = [chain, then](const platform::js::ScriptResult& result) {
+    if (auto self = chain->owner.lock()) ((*self)->*then)(chain, result);
+  };
+  if (source_)
+    source_->requestPosition(chain->row, seconds, std::move(done));
+  else
+    evaluatePosition(chain->row, seconds, std::move(done));
+}
+
+int64_t PropagationChains::beginRestart() {
+  LoadingBarSatNum = 0;
+  shownSats = 0;
+  ++CurrentThread;
+  killThread = 0;
+  return CurrentThread;
+}
+
+void PropagationChains::planWave(int64_t rows, double rowsPerSecond) {
+  shownSats = rows;
+  satRenderTime = static_cast<double>(rows) / rowsPerSecond;
+}
+
+PropagationChains::NewLoad PropagationChains::beginLoad(size_t rows, double rowsPerSecond) {
+  shownSats = 0;
+  LoadingBarSatNum = 0;
+  lastShownSat = -1;
+  resetPropagationRows();
+  if (rows > 0) {
+    shownSats = catalogue_.sats;
+    satRenderTime = static_cast<double>(rows) / rowsPerSecond;
+  }
+  ++CurrentThread;
+  bool anyInOrbit = false;
+  for (size_t row = 0; row < rows && row < catalogue_.orbit.size(); ++row) {
+    if (catalogue_.orbit[row] < 1) continue;
+    lastShownSat = static_cast<int64_t>(row);
+    anyInOrbit = true;
+  }
+  // A load with nothing to position has no first wave to wait for.
+  currentlyUpdating = anyInOrbit ? 1 : 0;
+  const double spread = rows > 1 ? satRenderTime / static_cast<double>(rows - 1) : 0.0;
+  return {CurrentThread, spread};
 }
 
 void PropagationChains::positionSatellite(int64_t row, int64_t firstCall,

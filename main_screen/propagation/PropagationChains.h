@@ -12,9 +12,10 @@
 //   answers as a failed evaluation.
 // - Steps and replies that arrive after the chains are gone do nothing.
 //
-// Limits: main thread only. The chains reach the screen only through `ChainHost` (position
-// requests, the globe, the colour rules, the AR view, the loading bar and a waiting card) and the
-// catalogue's rows and per-row state.
+// Limits: main thread only. The chains reach the screen only through `ChainHost` (the globe, the
+// colour rules, the AR view, the loading bar and a waiting card) and the catalogue's rows and
+// per-row state. Positions come from their own script engine, or from a `PositionSource` set in
+// its place (tests answer positions themselves).
 #pragma once
 
 #include <cstdint>
@@ -31,12 +32,18 @@
 
 using PositionCompletion = std::function<void(const platform::js::ScriptResult&)>;
 
+// Where the chains' positions come from when not from their own script engine.
+class PositionSource {
+ public:
+  virtual ~PositionSource() = default;
+  // Asks for the row's position `seconds` from now; the completion runs later on the main queue.
+  virtual void requestPosition(int64_t row, double seconds, PositionCompletion completion) = 0;
+};
+
 // What the chains need of the screen that shows them.
 class ChainHost {
  public:
   virtual ~ChainHost() = default;
-  // Asks for the row's position `seconds` from now; the completion runs later on the main queue.
-  virtual void requestPosition(int64_t row, double seconds, PositionCompletion completion) = 0;
   // The globe the spheres go on; null when there is none.
   virtual globe::GlobeView* chainGlobe() = 0;
   virtual const std::vector<ColorRule>& chainColourRules() const = 0;
@@ -76,6 +83,20 @@ class PropagationChains {
   platform::js::HiddenWebView& scriptView();
   // Answers from now on go to `host` (one that wraps the screen's, to watch what the chains ask).
   void setHost(ChainHost& host) { host_ = &host; }
+  // Positions are asked of `source` from now on instead of the script engine (null: the engine
+  // again); it must outlive its use here.
+  void setPositionSource(PositionSource* source) { source_ = source; }
+
+  // The run token, and the first wave a new catalogue load starts.
+  struct NewLoad {
+    int64_t token = 0;
+    // Seconds between two starts of the wave.
+    double spread = 0;
+  };
+  // A catalogue load put `rows` rows (the catalogue's) in place: a new generation of rows and a
+  // new run token; the first wave covers the rows in orbit, its starts spread over
+  // `satRenderTime` (the rows at `rowsPerSecond`).
+  NewLoad beginLoad(size_t rows, double rowsPerSecond);
 
   // A chain's working data, handed from step to step.
   struct Chain;
@@ -85,6 +106,78 @@ class PropagationChains {
     int64_t token = 0;
     std::weak_ptr<Chain> current;
   };
+
+  // --- The run state as others read it -----------------------------------------------------------
+  // The run token a new chain must carry.
+  int64_t runToken() const { return CurrentThread; }
+  // 1 while every chain stops at its next step.
+  int64_t stopFlag() const { return killThread; }
+  // Seconds over which a load spreads its first positions.
+  double renderTime() const { return satRenderTime; }
+  // The first wave: rows it positions, its last row, rows positioned so far, 1 while it runs.
+  int64_t waveRows() const { return shownSats; }
+  int64_t waveLastRow() const { return lastShownSat; }
+  int64_t wavePositioned() const { return LoadingBarSatNum; }
+  int64_t updatingFlag() const { return currentlyUpdating; }
+  bool waveRunning() const { return currentlyUpdating == 1; }
+  // First positioning waves completed, and the satellites the last one positioned.
+  int64_t wavesDone() const { return wavesCompleted; }
+  int64_t lastWaveCount() const { return lastWavePositioned; }
+  // Who holds the row now (nobody for a row no chain has held).
+  RowChainHold rowHold(size_t row) const {
+    return row < rowChain.size() ? rowChain[row] : RowChainHold{};
+  }
+  // The script engine when made, else null.
+  std::shared_ptr<platform::js::HiddenWebView> scriptViewIfMade() const { return webView; }
+
+  // --- The run state as the screen's life cycle moves it ---------------------------------------
+  // A new run token: every chain of an older one stops at its next step.
+  int64_t newRunToken() { return ++CurrentThread; }
+  // Every chain stops at its next step until running is allowed again.
+  void stop() { killThread = 1; }
+  void allowRunning() { killThread = 0; }
+  // The foreground restart: a new token, running allowed, the wave's counts from nothing; the
+  // wave then covers `rows` rows spread at `rowsPerSecond`, up to its last row.
+  int64_t beginRestart();
+  void planWave(int64_t rows, double rowsPerSecond);
+  void waveIncludes(int64_t row) { lastShownSat = row; }
+  void markWaveRunning(bool running) { currentlyUpdating = running ? 1 : 0; }
+  // No rows are in a wave (the catalogue goes).
+  void forgetWave() { shownSats = 0; }
+
+  // --- Test hooks: the wave's counts and the engine set directly -----------------------------
+  void setWaveForTest(int64_t rows, int64_t lastRow) {
+    shownSats = rows;
+    lastShownSat = lastRow;
+  }
+  void setWavePositionedForTest(int64_t rows) { LoadingBarSatNum = rows; }
+  void setRenderTimeForTest(double seconds) { satRenderTime = seconds; }
+  void setScriptViewForTest(std::shared_ptr<platform::js::HiddenWebView> view) {
+    webView = std::move(view);
+  }
+
+ private:
+  void applyFirstPosition(const std::shared_ptr<Chain>& chain,
+                          const platform::js::ScriptResult& result);
+  void drawAndRequestNext(const std::shared_ptr<Chain>& chain);
+  void applyNextPosition(const std::shared_ptr<Chain>& chain,
+                         const platform::js::ScriptResult& result);
+  void stepSatellite(const std::shared_ptr<Chain>& chain);
+  void drawInterpolatedStep(const std::shared_ptr<Chain>& chain);
+  // Ends the first positioning wave.
+  void completeWave();
+  bool holdsRow(const Chain& chain) const;
+  bool isCurrent(const Chain& chain) const;
+  void releaseRow(const Chain& chain);
+  void endStaleSegment(const Chain& chain);
+  void scheduleStep(double delay, const std::shared_ptr<Chain>& chain);
+  // Runs the step that waited in `slot` of `stepping_`.
+  void runStep(uint64_t slot);
+  // Asks the position source (or the script engine) for the row's position; the answer reaches
+  // `then` while these chains live.
+  void request(const std::shared_ptr<Chain>& chain, double seconds,
+               void (PropagationChains::*then)(const std::shared_ptr<Chain>&,
+                                               const platform::js::ScriptResult&));
 
   // The run token: a chain of another token stops at its next step.
   int64_t CurrentThread = 0;
@@ -107,30 +200,9 @@ class PropagationChains {
   // The script engine; made on first use.
   std::shared_ptr<platform::js::HiddenWebView> webView;
 
- private:
-  void applyFirstPosition(const std::shared_ptr<Chain>& chain,
-                          const platform::js::ScriptResult& result);
-  void drawAndRequestNext(const std::shared_ptr<Chain>& chain);
-  void applyNextPosition(const std::shared_ptr<Chain>& chain,
-                         const platform::js::ScriptResult& result);
-  void stepSatellite(const std::shared_ptr<Chain>& chain);
-  void drawInterpolatedStep(const std::shared_ptr<Chain>& chain);
-  // Ends the first positioning wave.
-  void completeWave();
-  bool holdsRow(const Chain& chain) const;
-  bool isCurrent(const Chain& chain) const;
-  void releaseRow(const Chain& chain);
-  void endStaleSegment(const Chain& chain);
-  void scheduleStep(double delay, const std::shared_ptr<Chain>& chain);
-  // Runs the step that waited in `slot` of `stepping_`.
-  void runStep(uint64_t slot);
-  // Asks the host for the row's position; the answer reaches `then` while these chains live.
-  void request(const std::shared_ptr<Chain>& chain, double seconds,
-               void (PropagationChains::*then)(const std::shared_ptr<Chain>&,
-                                               const platform::js::ScriptResult&));
-
   SatelliteCatalogue& catalogue_;
   ChainHost* host_;
+  PositionSource* source_ = nullptr;
   // Expires with these chains: queued replies check it first.
   std::shared_ptr<PropagationChains*> alive_;
   // The interpolation steps wait in one timetable of the main queue (`stepsQueue_` names the

@@ -31,6 +31,17 @@ class SphereLayer {
   // Letter spacing of the screen's spaced labels.
   double kernValue = 1.1;
 
+  const std::vector<ColorRule>& colourRules() const { return colorPref; }
+  const std::vector<RgbColor>& colourPalette() const { return colorPalette; }
+  bool spheresHidden() const { return objectsDisabled; }
+  void setSpheresHidden(bool hidden) { objectsDisabled = hidden; }
+  // True once, at the first return to the foreground (the hold ends then).
+  bool takeFirstShow() {
+    if (firstTimeHold != 1) return false;
+    firstTimeHold = 0;
+    return true;
+  }
+
   // Takes the rules the list screen's restyle popup hands back.
   void saveColorPrefs(const std::vector<ColorRule>& rules);
 

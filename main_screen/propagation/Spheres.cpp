@@ -11,6 +11,6 @@ void SphereLayer::saveColorPrefs(const std::vector<ColorRule>& rules) {
   slots.resize(kColorSlotCount, ColorRule{-1, -1, -1});
   colorPref = std::move(slots);
   // Every drawn sphere takes the new colours at its next step.
-  for (auto& flag : catalogue_.colorChange) flag = 1;
+  catalogue_.markAllForRecolour();
   Storage::save(colorPrefsText(colorPref), kColorPrefsFile);
 }

@@ -27,8 +27,8 @@ void Lifecycle::observe(std::function<void()> toForeground, std::function<void()
 }
 
 void Lifecycle::willResignActive() {
-  chains_.killThread = 1;
-  ++chains_.CurrentThread;
+  chains_.stop();
+  chains_.newRunToken();
   // Only the satellites' spheres go; their handles, positions, events and tracks stay.
   host_.lifecycleHideSpheres();
 }
@@ -36,12 +36,9 @@ void Lifecycle::willResignActive() {
 void Lifecycle::willEnterForeground() {
   auto& chains = chains_;
   auto& catalogue = catalogue_;
-  chains.currentlyUpdating = 1;
+  chains.markWaveRunning(true);
   if (host_.lifecycleTakeFirstShow()) return;
-  chains.LoadingBarSatNum = 0;
-  chains.shownSats = 0;
-  ++chains.CurrentThread;
-  chains.killThread = 0;
+  chains.beginRestart();
   const auto rows = static_cast<int64_t>(catalogue.satID.size());
   // The bar shows only when a wave starts (a row in orbit), since only a wave's end takes it out.
   const size_t known = std::min(catalogue.orbit.size(), catalogue.satID.size());
@@ -51,7 +48,7 @@ void Lifecycle::willEnterForeground() {
   if (waveStarts) {
     host_.lifecycleShowLoadingBar();
   } else {
-    chains.currentlyUpdating = 0;
+    chains.markWaveRunning(false);
   }
   // The filter of the catalogue in force stays as its load recorded it: a filter whose catalogue
   // never loaded is not taken for it.
@@ -60,15 +57,14 @@ void Lifecycle::willEnterForeground() {
   // Check-in controls wait for the nearby loop to refresh them.
   host_.lifecycleWaitForNearby();
 
-  chains.shownSats = rows;
-  chains.satRenderTime = static_cast<double>(rows) / kRowsPerSecond;
-  for (auto& position : catalogue.posList) position = {"0", "0", "0"};
+  chains.planWave(rows, kRowsPerSecond);
+  catalogue.forgetPositions();
 
   if (rows == 1) {
     // A catalogue of one row starts at once.
     if (!catalogue.orbit.empty() && catalogue.orbit.front() >= 1) {
-      chains.lastShownSat = 0;
-      host_.lifecycleStartChain(0, chains.CurrentThread);
+      chains.waveIncludes(0);
+      host_.lifecycleStartChain(0, chains.runToken());
     }
     return;
   }
@@ -77,9 +73,9 @@ void Lifecycle::willEnterForeground() {
     if (static_cast<size_t>(row) >= catalogue.orbit.size() ||
         catalogue.orbit[static_cast<size_t>(row)] < 1)
       continue;
-    chains.lastShownSat = row;
+    chains.waveIncludes(row);
     const double delay =
-        static_cast<double>(started) / static_cast<double>(rows - 1) * chains.satRenderTime;
+        static_cast<double>(started) / static_cast<double>(rows - 1) * chains.renderTime();
     scheduleChainRestart(row, delay);
     ++started;
   }
@@ -88,7 +84,7 @@ void Lifecycle::willEnterForeground() {
 void Lifecycle::scheduleChainRestart(int64_t row, double delay) {
   // The token is taken now: a start still pending when the app goes away and comes back again
   // carries an old token and ends at its first step.
-  const int64_t token = chains_.CurrentThread;
+  const int64_t token = chains_.runToken();
   platform::mainQueue().asyncAfter(delay, [life = host_.lifecycleLife(), self = this, row, token] {
     if (const auto alive = life.lock()) self->host_.lifecycleStartChain(row, token);
   });

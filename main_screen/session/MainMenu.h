@@ -79,6 +79,8 @@ class MainMenu {
   void placeUnreadChatBadge();
   // Fades the unread-chat badge out (from any thread; the views change on the main queue).
   void hideUnreadChatBadge();
+  // Presses the list screen's button, as a tap does (nothing before the outlets are bound).
+  void pressSatList();
 
   // --- Actions -----------------------------------------------------------------------------------
   void SatListAction();

@@ -53,7 +53,9 @@ class SessionHost {
                                      const std::vector<std::vector<std::string>>& tagNames) = 0;
 };
 
-class Session : public SessionState {
+// The account's state is the session's own (a private base): others read it through `state()`
+// and change it through the operations below.
+class Session : private SessionState {
  public:
   explicit Session(SessionHost& host);
   Session(const Session&) = delete;
@@ -61,6 +63,40 @@ class Session : public SessionState {
 
   // The start-up leaderboard reply as it came.
   std::string leaderString;
+
+  // The account's state as it stands (points, past check-ins, title ladder, the menu's counts).
+  const SessionState& state() const { return *this; }
+  // Test hook: the account's state set directly.
+  SessionState& stateForTest() { return *this; }
+
+  // The member's id (-2 before start-up reads it, -1 when no one is signed in).
+  int64_t userId() const { return myID; }
+  // True while a signed-in member's account data is still on its way.
+  bool accountWaiting() const { return myAccHold == 1 && myID > 0; }
+  // An id start-up never read counts as no member from here on (-2 becomes -1).
+  void treatUnreadIdAsNoMember() {
+    if (myID == -2) myID = -1;
+  }
+  // A check-in is being made (1) or not (0).
+  void setJustCheckedIn(bool on) { JustCheckedIn = on ? 1 : 0; }
+  void setPoints(int64_t points) { myPoints = points; }
+  // The past check-ins handed over once (emptied here), and whether this is the first hand-over
+  // (counted).
+  struct PastCheckIns {
+    std::vector<std::string> ids, datetimes, points;
+    bool first = false;
+  };
+  PastCheckIns takePastCheckIns() {
+    PastCheckIns past{std::move(prevCheckID), std::move(prevCheckDatetime),
+                      std::move(prevCheckPoints), OpenCount == 0};
+    prevCheckID.clear();
+    prevCheckDatetime.clear();
+    prevCheckPoints.clear();
+    ++OpenCount;
+    return past;
+  }
+  // True the first time the menu opens the leaderboard (counted).
+  bool takeFirstLeaderboardOpening() { return OpenCount2++ == 0; }
 
   static constexpr const char* kLastNotificationFile = "LastNotification.txt";
 

@@ -14,15 +14,15 @@ void MainMenu::NewsAction() {
 
 void MainMenu::LeadersAction() {
   // The first check-in runs before the list screen was ever opened: not now.
-  if (session_.OpenCount == 0 && session_.JustCheckedIn == 1) return;
+  if (session_.state().OpenCount == 0 && session_.state().JustCheckedIn == 1) return;
   host_.menuLeaderboardOpening();
-  host_.menuPresentLeaderboard().shownFromMenu(session_.OpenCount2 == 0);
-  ++session_.OpenCount2;
+  const bool first = session_.takeFirstLeaderboardOpening();
+  host_.menuPresentLeaderboard().shownFromMenu(first);
 }
 
 void MainMenu::ContactAction() {
-  if (session_.OpenCount == 0 && session_.JustCheckedIn == 1) return;
-  host_.menuPresentAccountPage().setMemberId(static_cast<int>(session_.myID));
+  if (session_.state().OpenCount == 0 && session_.state().JustCheckedIn == 1) return;
+  host_.menuPresentAccountPage().setMemberId(static_cast<int>(session_.state().myID));
 }
 
 void MainMenu::RightMainMenuButtonAction() {
@@ -64,6 +64,10 @@ void MainMenu::placeUnreadChatBadge() {
   if (UnreadChatBadgePosition) {
     UnreadChatBadgePosition->setConstant(((ui::kScreenWidth - 20) - 32) / 5 + 20);
   }
+}
+
+void MainMenu::pressSatList() {
+  if (SatList) SatList->sendTouchUpInside();
 }
 
 void MainMenu::hideUnreadChatBadge() {

@@ -80,13 +80,13 @@ void StartUp::run() {
 
 void StartUp::readyPropagationScript() {
   // Chains may run; the full script is defined before the first call.
-  p_.chains.killThread = 0;
+  p_.chains.allowRunning();
   if (auto script = platform::js::fullPropagationScript())
     p_.chains.scriptView().load(std::move(*script));
 }
 
 void StartUp::prepareScreenChrome() {
-  p_.card.TodaysDate = launchdate::todaysDateText(p_.card.TodaysDateDate);
+  p_.card.writeTodaysDate();
 
   // The card's launched-with table and the notification centre answer to this screen.
   host_.startUpTakeDelegateRoles();
@@ -113,7 +113,7 @@ void StartUp::restoreSettingsChoices() {
   // The first run shows the tutorial panel and asks for nothing yet.
   if (settings.boolean("tutorialComplete")) {
     if (settings.boolean("manualLocation")) {
-      p_.location.ManualLocationEnabled = true;
+      p_.location.setManualLocationEnabled(true);
       if (p_.location.ManualLocationBadgeHeight) {
         auto badge = p_.location.ManualLocationBadgeHeight;
         ui::animate(0.2, [badge] { badge->setConstant(64); });
@@ -124,7 +124,7 @@ void StartUp::restoreSettingsChoices() {
   } else {
     p_.tutorials.openPictureTutorial();
   }
-  if (settings.boolean("ActiveTrackerOn")) p_.location.ActiveTrackerOn = true;
+  if (settings.boolean("ActiveTrackerOn")) p_.location.setActiveTrackerOn(true);
   if (settings.boolean("joysticksEnabled")) {
     host_.startUpEnableJoysticks();
   }
@@ -143,11 +143,9 @@ StartUp::StoredStart StartUp::restoreStoredFiles() {
   StoredStart stored;
   stored.locationText = storedText("myLoc.txt").value_or("");
   if (auto filter = storedText("renderFilterString.txt")) {
-    p_.feed.renderFilterString = *filter;
-    p_.feed.previouslyAppliedRenderFilter = *filter;
-    p_.feed.pastRenderFilterString = *filter;
+    p_.feed.restoreRenderFilter(*filter);
   }
-  host_.startUpAccountPage().setRenderFilterText(p_.feed.renderFilterString);
+  host_.startUpAccountPage().setRenderFilterText(p_.feed.state().renderFilterString);
   stored.idText = "-1";
   if (auto text = storedText("myID.txt")) {
     stored.idText = *text;
@@ -234,9 +232,9 @@ void StartUp::makeGlobe() {
 void StartUp::readStoredObserver(const std::string& locationText) {
   const size_t blank = locationText.find(' ');
   if (locationText.empty() || blank == std::string::npos) return;
-  p_.location.myLat = positionNumber(locationText.substr(0, blank)).value_or(0);
-  p_.location.myLong = positionNumber(locationText.substr(blank + 1)).value_or(0);
-  host_.startUpList().setObserver(p_.location.myLat, p_.location.myLong);
+  p_.location.setObserver(positionNumber(locationText.substr(0, blank)).value_or(0),
+                          positionNumber(locationText.substr(blank + 1)).value_or(0));
+  host_.startUpList().setObserver(p_.location.latitude(), p_.location.longitude());
 }
 
 void StartUp::placeCamera(const std::string& locationText) {
@@ -244,9 +242,9 @@ void StartUp::placeCamera(const std::string& locationText) {
   globe::CameraState camera = p_.globeCamera.theViewC->camera();
   camera.height = kStartCameraHeight;
   p_.globeCamera.theViewC->setCamera(camera);
-  if (locationText.find(' ') != std::string::npos && p_.location.myLat != 0 &&
-      p_.location.myLong != 0) {
-    p_.globeCamera.theViewC->flyTo(p_.location.myLong, p_.location.myLat, camera.height,
+  if (locationText.find(' ') != std::string::npos && p_.location.latitude() != 0 &&
+      p_.location.longitude() != 0) {
+    p_.globeCamera.theViewC->flyTo(p_.location.longitude(), p_.location.latitude(), camera.height,
                                    camera.heading, 1.0);
     host_.startUpShowLocationPin();
   }

@@ -63,6 +63,8 @@ class Tutorials : public TutorialState {
   // The page of the picture tutorial (1 to 6; -1 while a page changes) or the tour's step (1 the
   // check-in hint, 2 the later hints, 3 the GEO hint); 0 when no guide asks for anything.
   int64_t TutorialModeOn = 0;
+  // True while a guide (the picture tutorial or the tour) is on.
+  bool tutorialOn() const { return TutorialModeOn != 0; }
   // The in-app notice of the start-up news bundle (an object as the reply gave it).
   nlohmann::json notificationCache = nlohmann::json::object();
   // Where the promotion popup's link goes.
@@ -155,6 +157,8 @@ class Tutorials : public TutorialState {
                      const std::string& upcoming, const std::string& link);
   void openPromotionLink();
   void dismissPromotion();
+  // Keeps the start-up news bundle's notice (an object; empty when none).
+  void keepNotice(const nlohmann::json& notice) { notificationCache = notice; }
   // Fills the in-app notice from notificationCache and shows it 3 s later.
   void fillNotificationPopup();
   void showNotificationPopup();

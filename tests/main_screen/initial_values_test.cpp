@@ -21,23 +21,23 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
     double expected;
   };
   const std::vector<Number> numbers = {
-      {"myID", double(vc->session.myID), -2},
+      {"myID", double(vc->session.state().myID), -2},
       {"sats", double(vc->catalogue.sats), -1},
-      {"satRenderTime", vc->chains.satRenderTime, 3.0},
-      {"errorCountMax", double(vc->feed.errorCountMax), 240},
+      {"satRenderTime", vc->chains.renderTime(), 3.0},
+      {"errorCountMax", double(vc->feed.state().errorCountMax), 240},
       {"firstTimeHold", double(vc->spheres.firstTimeHold), 1},
-      {"myAccHold", double(vc->session.myAccHold), 1},
+      {"myAccHold", double(vc->session.state().myAccHold), 1},
       {"inAR", double(vc->sky.inAR), -1},
       {"animateTime", vc->globeCamera.animateTime, 1.5},
-      {"AltitudeOnPopupRenderID", double(vc->card.AltitudeOnPopupRenderID), -1},
-      {"CurrentThread", double(vc->chains.CurrentThread), 0},
-      {"checkIfSatDataNeededBool", double(vc->feed.checkIfSatDataNeededBool), 0},
-      {"currentlyUpdating", double(vc->chains.currentlyUpdating), 1},
-      {"lastShownSat", double(vc->chains.lastShownSat), -1},
+      {"AltitudeOnPopupRenderID", double(vc->card.state().AltitudeOnPopupRenderID), -1},
+      {"CurrentThread", double(vc->chains.runToken()), 0},
+      {"checkIfSatDataNeededBool", double(vc->feed.state().checkIfSatDataNeededBool), 0},
+      {"currentlyUpdating", double(vc->chains.updatingFlag()), 1},
+      {"lastShownSat", double(vc->chains.waveLastRow()), -1},
       {"lastGoToSatID", double(vc->globeCamera.lastGoToSatID), -1},
-      {"lastGoToCdmID", double(vc->events.lastGoToCdmID), -1},
-      {"PurposeIndexForWeblink", double(vc->card.PurposeIndexForWeblink), -1},
-      {"ShowAllUnderDaysOld", double(vc->feed.ShowAllUnderDaysOld), 60},
+      {"lastGoToCdmID", double(vc->events.state().lastGoToCdmID), -1},
+      {"PurposeIndexForWeblink", double(vc->card.state().PurposeIndexForWeblink), -1},
+      {"ShowAllUnderDaysOld", double(vc->feed.state().ShowAllUnderDaysOld), 60},
       {"kernValue", vc->spheres.kernValue, 1.1},
       {"PopupBottomOff", SatelliteCard::PopupBottomOff, 500},
       {"PopupTickerHeightOn", SatelliteCard::PopupTickerHeightOn, 47},
@@ -46,24 +46,24 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
   for (const auto& n : numbers) EXPECT_EQ(n.actual, n.expected) << n.field;
 
   const std::vector<std::pair<std::string, std::string>> texts = {
-      {vc->feed.renderFilterString, "0"},
-      {vc->feed.pastRenderFilterString, "0"},
-      {vc->feed.previouslyAppliedRenderFilter, "0"},
-      {vc->events.cdmEventIdStore, "-1"},
-      {vc->card.pickRandomSatBool, "0"},
-      {vc->card.fetchPurposeDescHelperBool, "0"},
+      {vc->feed.state().renderFilterString, "0"},
+      {vc->feed.state().pastRenderFilterString, "0"},
+      {vc->feed.state().previouslyAppliedRenderFilter, "0"},
+      {vc->events.state().cdmEventIdStore, "-1"},
+      {vc->card.state().pickRandomSatBool, "0"},
+      {vc->card.state().fetchPurposeDescHelperBool, "0"},
   };
   for (const auto& [actual, expected] : texts) EXPECT_EQ(actual, expected);
 
   // Before the first load every column is empty although `sats` is -1.
   EXPECT_TRUE(vc->catalogue.satID.empty());
   EXPECT_TRUE(vc->catalogue.posList.empty());
-  EXPECT_TRUE(vc->events.eventCache.empty());
+  EXPECT_TRUE(vc->events.state().eventCache.empty());
   EXPECT_TRUE(vc->tutorials.notificationCache.is_object() &&
               vc->tutorials.notificationCache.empty());
-  EXPECT_DOUBLE_EQ(vc->card.TodaysDateDate, orbtest::kTestEpoch);
-  EXPECT_EQ(vc->card.bold.font, ui::Font::bold(9));
-  EXPECT_EQ(vc->card.regular.font, ui::Font::medium(9));
+  EXPECT_DOUBLE_EQ(vc->card.state().TodaysDateDate, orbtest::kTestEpoch);
+  EXPECT_EQ(vc->card.state().bold.font, ui::Font::bold(9));
+  EXPECT_EQ(vc->card.state().regular.font, ui::Font::medium(9));
 
   const std::vector<ColorRule> rules = {{0, 3, 0},    {-1, -1, -1}, {0, 10, 0}, {1, 200, 0},
                                         {1, 52, 0},   {2, 1703, 1}, {0, 1, 0},  {2, 2401, 1},

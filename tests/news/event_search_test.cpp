@@ -582,8 +582,8 @@ TEST_F(EventSearchWithMainScreenTest, ARowShowsTheVersionChosenThroughTheMainScr
   news_->searchEvents("", 1, "");
   ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
   ASSERT_FALSE(news_->filteredEventCache.empty());
-  EXPECT_EQ(main_->events.eventCache.size(), news_->filteredEventCache.size());
-  EXPECT_EQ(news_->eventCache, main_->events.eventCache);
+  EXPECT_EQ(main_->events.state().eventCache.size(), news_->filteredEventCache.size());
+  EXPECT_EQ(news_->eventCache, main_->events.state().eventCache);
 
   // A decay event with more than one report version, and a version it does not show.
   int row = 0;
@@ -606,7 +606,8 @@ TEST_F(EventSearchWithMainScreenTest, ARowShowsTheVersionChosenThroughTheMainScr
 
   const std::string eventId =
       ::json::Reader(news_->filteredEventCache[static_cast<size_t>(row) - 1])["EventID"].text();
-  EXPECT_EQ(::json::Reader(main_->events.eventCache[static_cast<size_t>(row) - 1])["MainPrecedence"]
+  EXPECT_EQ(::json::Reader(
+                main_->events.state().eventCache[static_cast<size_t>(row) - 1])["MainPrecedence"]
                 .integer(),
             level);
   cell = std::dynamic_pointer_cast<CdmCell>(news_->NewsList->cellForRow({0, row}));

@@ -54,10 +54,10 @@ class DetailsTest : public ManualTimeTest {
     vc = std::make_shared<DetailsScreen>();
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->card.TodaysDateDate = kTestEpoch;
-    vc->card.TodaysDate = "12/14/";
-    vc->chains.currentlyUpdating = 0;
-    vc->feed.NetworkErrorBool = -1;
+    vc->card.stateForTest().TodaysDateDate = kTestEpoch;
+    vc->card.stateForTest().TodaysDate = "12/14/";
+    vc->chains.markWaveRunning(false);
+    vc->feed.markCatalogueReady();
     ui::window().setRootViewController(vc);
     list = vc->SatListVC;
   }
@@ -677,15 +677,15 @@ TEST_F(DetailsTest, SwipesStepTheGoToListOnlyWithTwoEntriesTheTickerAlways) {
   addSatellite(a);
   vc->goToRuns = false;
   list->showSatelliteDetails(a.satID);
-  vc->card.multiGoToSatBin = {a.satID};
+  vc->card.stateForTest().multiGoToSatBin = {a.satID};
   list->details.multiGoToSatBin = {a.satID};
   const size_t before = vc->calls.size();
-  const uint64_t openings = vc->card.cardOpening;
+  const uint64_t openings = vc->card.state().cardOpening;
   list->details.respondToSwipeGesture2(ui::SwipeDirection::Left);
   EXPECT_EQ(vc->calls.size(), before);  // one entry: nothing
-  EXPECT_EQ(vc->card.cardOpening, openings);
+  EXPECT_EQ(vc->card.state().cardOpening, openings);
   list->details.SatMoreTickerNextButton->sendTouchUpInside();
-  EXPECT_EQ(vc->card.cardOpening, openings + 1);  // wraps to the same entry, opened again
+  EXPECT_EQ(vc->card.state().cardOpening, openings + 1);  // wraps to the same entry, opened again
 }
 
 TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {

@@ -103,7 +103,7 @@ TEST_F(ListWithMainScreenTest, FavouritesFromTheCardAndTheListSurviveARestart) {
   ASSERT_TRUE(waitUntil(
       [&] { return vc->catalogue.rowOf(first.satID) != -1 && !vc->catalogue.purposeID.empty(); }));
   vc->catalogue.posList[vc->catalogue.rowOf(first.satID)] = {"0.5", "1.2", "412.34567"};
-  vc->chains.currentlyUpdating = 0;
+  vc->chains.markWaveRunning(false);
   vc->showSatellitePopup(first.satID);
   EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star.fill");
 
@@ -161,7 +161,7 @@ TEST_F(ListWithMainScreenTest, AGroupJumpFetchesTheMissingSatellitesAndOpensTheG
   EXPECT_THAT(fetches[0].body, ::testing::HasSubstr("PurpID=" + target.purpose));
 
   // The go-to list holds the fetched members, in the catalogue's order, and opens the first.
-  std::vector<std::string> opened = vc->card.multiGoToSatBin;
+  std::vector<std::string> opened = vc->card.state().multiGoToSatBin;
   EXPECT_EQ(std::set<std::string>(opened.begin(), opened.end()),
             std::set<std::string>(expected.begin(), expected.end()));
   // The card of the first opens once it is positioned; the others start moving.
@@ -192,9 +192,9 @@ TEST_F(ListWithMainScreenTest, AGroupJumpAfterHidingTheCategoryFetchesIt) {
   // Everything shown (no favourites, which a catalogue always holds): the category is in the
   // catalogue and the jump needs no fetch.
   vc->SatListVC->favStore = {};
-  vc->feed.renderFilterString = "1";
+  vc->feed.setRenderFilter("1");
   vc->applyRenderFilters();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.pastRenderFilterString == "1"; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().pastRenderFilterString == "1"; }));
   std::string purpose;
   for (const std::string& field : vc->SatListVC->satPurpose)
     if (purpose.empty() && !field.empty() && field.find(';') == std::string::npos) purpose = field;
@@ -209,9 +209,9 @@ TEST_F(ListWithMainScreenTest, AGroupJumpAfterHidingTheCategoryFetchesIt) {
 
   // The category hidden: once the new catalogue is in, it lacks most of the category (what the
   // service always sends may stay), and a jump fetches the rest before the go-to list opens.
-  vc->feed.renderFilterString = "1>" + purpose;
+  vc->feed.setRenderFilter("1>" + purpose);
   vc->applyRenderFilters();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.pastRenderFilterString == "1>" + purpose; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().pastRenderFilterString == "1>" + purpose; }));
   ASSERT_NE(vc->SatListVC->modes.groupIdList(purpose, 2), shownIds);
   vc->calls.clear();
   vc->SatListVC->goToGroup(purpose, 2);

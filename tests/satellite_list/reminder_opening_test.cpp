@@ -66,7 +66,7 @@ TEST_F(ReminderOpeningTest, ASatelliteOutsideTheCatalogueIsFetchedOnceThenOpened
   ASSERT_TRUE(waitUntil([&] { return vc->called("position " + std::to_string(row) + " 1 1"); }));
   vc->catalogue.posList[row] = {"0.1", "0.2", "550"};
   vc->showSatellitePopup(sat.satID);
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, row);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
 }
 
@@ -74,7 +74,7 @@ TEST_F(ReminderOpeningTest, ASatelliteInTheCatalogueOpensAtOnce) {
   const auto& sat = sample().satellites.at(0);
   remindAndOpen(sat.satID, sat.satName);
   EXPECT_TRUE(vc->called("popup " + sat.satID));
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, vc->catalogue.rowOf(sat.satID));
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, vc->catalogue.rowOf(sat.satID));
   EXPECT_EQ(requestsFor(kFetchScript), 0u);
 }
 
@@ -83,7 +83,7 @@ TEST_F(ReminderOpeningTest, AnIdTheServiceDoesNotKnowEndsWithAMessage) {
   ASSERT_TRUE(
       waitUntil([&] { return vc->text(vc->banner.WaitLabelText) == "SATELLITE NOT FOUND"; }));
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
   // Nothing keeps waiting or asking.
   advance(120);
   EXPECT_EQ(requestsFor(kFetchScript), 1u);

@@ -45,7 +45,7 @@ void openLinkedCard(TourApp& app, const Sat* sat) {
   if (!sat) return;
   app.main().openByIdLink(sat->satID);
   app.settle(1.0);
-  app.waitFor([&] { return app.main().card.AltitudeOnPopupRenderID >= 0; }, 10.0);
+  app.waitFor([&] { return app.main().card.state().AltitudeOnPopupRenderID >= 0; }, 10.0);
   app.settle(2.5);
 }
 
@@ -77,7 +77,7 @@ void showEvent(TourApp& app, const std::string& type) {
   app.settle(1.0);
   app.waitFor(
       [&] {
-        for (const auto& event : app.main().events.eventCache)
+        for (const auto& event : app.main().events.state().eventCache)
           if (eventText(event, "EventID") == id) return true;
         return false;
       },
@@ -266,13 +266,13 @@ void setManualLocation(TourApp& app) {
   auto& vc = app.main();
   app.input().click({150, 480});
   app.settle(0.5);
-  if (vc.location.myLat == vc.location.myLatBackup &&
-      vc.location.myLong == vc.location.myLonBackup) {
+  if (vc.location.latitude() == vc.location.backupObserver().first &&
+      vc.location.longitude() == vc.location.backupObserver().second) {
     // The click missed the globe (the camera far off or close in): the tap a click on the globe
     // gives, a few degrees east of where the user is.
     constexpr double kDegrees = 3.14159265358979 / 180;
-    vc.globeCamera.onGlobeTapped((vc.location.myLong + 4) * kDegrees,
-                                 (vc.location.myLat - 3) * kDegrees);
+    vc.globeCamera.onGlobeTapped((vc.location.longitude() + 4) * kDegrees,
+                                 (vc.location.latitude() - 3) * kDegrees);
     app.settle(0.5);
   }
   app.press("ManualLocationConfirm");

@@ -122,7 +122,7 @@ bool TourApp::bringUp(bool located, std::string* error) {
   const bool up = waitFor(
       [&] {
         return platform::consoleContains("propagation: wave complete") &&
-               main_->session.myAccHold == 0;
+               main_->session.state().myAccHold == 0;
       },
       90.0);
   if (!up) {
@@ -155,7 +155,7 @@ bool TourApp::restart(bool located) {
 bool TourApp::isLocationKnown() const {
   if (!main_) return false;
   const auto& location = main_->location;
-  if (location.FirstLocationReceived || location.ManualLocationEnabled) return true;
+  if (location.firstLocationReceived() || location.manualLocationEnabled()) return true;
   const auto dir = Storage::directoryUrl(StorageDirectory::documents);
   std::error_code ec;
   return dir && std::filesystem::exists(std::filesystem::path(*dir) / kStoredLocationFile, ec);
@@ -209,7 +209,7 @@ void TourApp::quiesce() {
   // replies are taken in before time moves on: what is drawn then depends on the clock alone. A
   // request that does not come back within kPatience is not waited for again until none is out.
   std::shared_ptr<platform::js::HiddenWebView> view;
-  if (main_) view = main_->chains.webView;
+  if (main_) view = main_->chains.scriptViewIfMade();
   if (stalledRequests_ && net::requestsOutstanding() == 0) stalledRequests_ = false;
   const bool answered = platform::mainQueue().waitUntil(
       [&] {
@@ -273,13 +273,13 @@ void TourApp::home() {
   if (vc.tutorials.NetworkErrorPopup && !vc.tutorials.NetworkErrorPopup->isHidden())
     rerunStartUp(false);
   // A member signed in by a state signs out, and leaves no friends behind.
-  if (vc.session.myID > 0) {
+  if (vc.session.state().myID > 0) {
     vc.applyLogout();
     platform::Settings::shared().setString("myPals", "");
     advance(0.5);
   }
   // A manual location set by a state gives way to the tour's place again.
-  if (vc.location.ManualLocationEnabled) {
+  if (vc.location.manualLocationEnabled()) {
     vc.location.disableManualLocation();
     advance(0.5);
   }
@@ -322,7 +322,7 @@ bool TourApp::rerunStartUp(bool failing) {
   const bool up = waitFor(
       [&] {
         return platform::consoleContains("propagation: wave complete") &&
-               vc.feed.NetworkErrorBool == -1;
+               vc.feed.state().NetworkErrorBool == -1;
       },
       90.0);
   settle(3.0);

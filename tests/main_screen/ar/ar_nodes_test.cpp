@@ -59,8 +59,7 @@ TEST_F(ArTest, NodesStandInTheSatellitesDirectionsAndShrinkWithRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    vc->location.myLat = c.observerLatitude;
-    vc->location.myLong = c.observerLongitude;
+    vc->location.setObserver(c.observerLatitude, c.observerLongitude);
     const int64_t row = vc->addRow(std::string("r") + c.what,
                                    {textOf(c.latitude), textOf(c.longitude), textOf(c.heightKm)});
     vc->sky.buildArSatelliteNodes(row);
@@ -140,8 +139,7 @@ TEST_F(ArTest, ColoursAndSizesFollowTheRulesAndRowsWithoutAPositionGetNoNode) {
 // nodes and their order; a row without a position loses its node at the next full rebuild and
 // gets one again at its next step with a position.
 TEST_F(ArTest, AStepMovesTheRowsShownNode) {
-  vc->location.myLat = 10;
-  vc->location.myLong = 20;
+  vc->location.setObserver(10, 20);
   for (int i = 0; i < 4; ++i)
     vc->addRow(std::to_string(i), {textOf(0.1 + 0.05 * i), textOf(0.3), "550"});
   vc->sky.StartAR->sendTouchUpInside();
@@ -202,17 +200,16 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
 }
 
 TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
-  vc->location.myLat = 10;
-  vc->location.myLong = 20;
+  vc->location.setObserver(10, 20);
   for (int i = 0; i < 5; ++i)
     vc->addRow(std::to_string(i), {textOf(0.1 * i), textOf(0.3 + 0.05 * i), "550"});
   vc->addRow("unplaced", {"0", "0", "0"});
   // An event placed on the globe before the view came on.
-  vc->events.cdmShapeSphere.assign(2, globe::Sphere{});
-  vc->events.cdmNodes = {platform::ar::Node::make(), platform::ar::Node::make()};
-  vc->events.cdmShapeSphere[1].longitude = 25;
-  vc->events.cdmShapeSphere[1].latitude = 12;
-  vc->events.cdmShapeSphere[1].height = 500 / 6371.0;
+  vc->events.stateForTest().cdmShapeSphere.assign(2, globe::Sphere{});
+  vc->events.stateForTest().cdmNodes = {platform::ar::Node::make(), platform::ar::Node::make()};
+  vc->events.stateForTest().cdmShapeSphere[1].longitude = 25;
+  vc->events.stateForTest().cdmShapeSphere[1].latitude = 12;
+  vc->events.stateForTest().cdmShapeSphere[1].height = 500 / 6371.0;
 
   vc->sky.StartAR->sendTouchUpInside();
   ASSERT_EQ(vc->sky.inAR, 1);
@@ -222,8 +219,8 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   EXPECT_TRUE(platform::Settings::shared().boolean("inAR"));
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), 5u);
   EXPECT_EQ(vc->nodesInScene(kArEventNodeName), 1u) << "the placed event shows too";
-  EXPECT_EQ(vc->events.cdmNodes[1]->parent(), vc->sky.arScene.rootNode());
-  EXPECT_FALSE(vc->events.cdmNodes[0]->parent()) << "the unplaced one does not";
+  EXPECT_EQ(vc->events.state().cdmNodes[1]->parent(), vc->sky.arScene.rootNode());
+  EXPECT_FALSE(vc->events.state().cdmNodes[0]->parent()) << "the unplaced one does not";
 
   // Off, and on again before the clean-up falls due; the satellites have moved meanwhile.
   vc->sky.StartAR->sendTouchUpInside();

@@ -29,8 +29,7 @@ class ArViewTest : public ArTest {
   void SetUp() override {
     ArTest::SetUp();
     // The sky view opens only around a known observer.
-    vc->location.myLat = 48.85f;
-    vc->location.myLong = 2.35f;
+    vc->location.setObserver(48.85f, 2.35f);
     ASSERT_TRUE(vc->sky.arView);
     vc->sky.arView->session().setAttitude(Attitude{0, 0, 60});
   }
@@ -44,13 +43,13 @@ class ArViewTest : public ArTest {
   // A cached event with a shown node at `heading`, `elevation`.
   size_t eventAt(const std::string& eventId, double heading, double elevation) {
     CdmEvent event = {{"EventID", eventId}, {"typeid", "0"}};
-    vc->events.eventCache.push_back(event);
-    vc->events.cdmShapeSphere.push_back(globe::Sphere{});
-    vc->events.cdmComponentObject.push_back(globe::Handle{});
-    vc->events.cdmNodes.push_back(platform::ar::Node::make());
-    const size_t index = vc->events.cdmNodes.size() - 1;
+    vc->events.stateForTest().eventCache.push_back(event);
+    vc->events.stateForTest().cdmShapeSphere.push_back(globe::Sphere{});
+    vc->events.stateForTest().cdmComponentObject.push_back(globe::Handle{});
+    vc->events.stateForTest().cdmNodes.push_back(platform::ar::Node::make());
+    const size_t index = vc->events.state().cdmNodes.size() - 1;
     vc->sky.placeArEventNode(index, 0.1, 0.2, 500);
-    vc->events.cdmNodes[index]->position = toward(heading, elevation, 1000);
+    vc->events.state().cdmNodes[index]->position = toward(heading, elevation, 1000);
     return index;
   }
   ui::Point projected(const Vector3& world) {
@@ -83,7 +82,7 @@ TEST_F(ArViewTest, ATapOnANodeOpensItsSatelliteOrEventAndMultiSelectAddsIt) {
 
   tap(centre);
   tap(projected(toward(12, 5, 1000)));
-  tap(projected(vc->events.cdmNodes[e]->position));
+  tap(projected(vc->events.state().cdmNodes[e]->position));
   EXPECT_EQ(vc->calls,
             (std::vector<std::string>{"goto 25544 0 1", "goto 20580 0 1", "goto -777 0 1"}));
   vc->calls.clear();
@@ -91,9 +90,9 @@ TEST_F(ArViewTest, ATapOnANodeOpensItsSatelliteOrEventAndMultiSelectAddsIt) {
   tap(centre, ui::GestureState::Began);
   EXPECT_TRUE(vc->calls.empty());
 
-  vc->card.MultiSelectEnabled = 1;
+  vc->card.stateForTest().MultiSelectEnabled = 1;
   tap(projected(vc->catalogue.nodes[static_cast<size_t>(a)]->position));
-  tap(projected(vc->events.cdmNodes[e]->position));
+  tap(projected(vc->events.state().cdmNodes[e]->position));
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"add 25544", "add -777"}));
 }
 
@@ -123,7 +122,7 @@ TEST_F(ArViewTest, ATapBesideEveryNodeOpensTheNearestProjection) {
   EXPECT_GT(vc->sky.arView->projectPoint(vc->catalogue.nodes[2]->position).z, 1);
   // With only the node behind and none in the scene otherwise, nothing opens.
   for (size_t r : {0u, 1u}) vc->catalogue.nodes[r]->removeFromParent();
-  vc->events.cdmNodes[e]->removeFromParent();
+  vc->events.state().cdmNodes[e]->removeFromParent();
   vc->calls.clear();
   tap({195, 422});
   EXPECT_TRUE(vc->calls.empty());
@@ -146,9 +145,9 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
 
   // The card shows the satellite: the arrow stands one metre along the line of sight and its
   // tip (local y) points at the satellite.
-  vc->card.AltitudeOnPopupRenderID = row;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
   vc->addArrowNode(row);
-  const auto arrow = vc->card.arrowNode;
+  const auto arrow = vc->card.state().arrowNode;
   ASSERT_TRUE(arrow);
   ASSERT_EQ(arrow->children().size(), 3u);
   EXPECT_EQ(arrow->parent(), vc->sky.arScene.rootNode());
@@ -168,18 +167,18 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
   EXPECT_NEAR(tipDirection().dot(aimAt(vc->catalogue.nodes[static_cast<size_t>(row)])), 1, 1e-9);
 
   // The card closes; the last event flight is the target now.
-  vc->card.AltitudeOnPopupRenderID = -1;
-  vc->events.lastGoToCdmID = static_cast<int64_t>(e);
+  vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
+  vc->events.stateForTest().lastGoToCdmID = static_cast<int64_t>(e);
   vc->sky.publishArrowAim();
   vc->sky.arView->session().setAttitude(Attitude{300, 5, 60});
   renderFrames(1);
   const Vector3 ahead2 = toward(300, 5, 1);
   EXPECT_NEAR(arrow->position.x, ahead2.x, 1e-9);
   EXPECT_NEAR(arrow->position.z, ahead2.z, 1e-9);
-  EXPECT_NEAR(tipDirection().dot(aimAt(vc->events.cdmNodes[e])), 1, 1e-9);
+  EXPECT_NEAR(tipDirection().dot(aimAt(vc->events.state().cdmNodes[e])), 1, 1e-9);
 
   // Neither: the arrow stays where it was.
-  vc->events.lastGoToCdmID = -1;
+  vc->events.stateForTest().lastGoToCdmID = -1;
   vc->sky.publishArrowAim();
   vc->sky.arView->session().setAttitude(Attitude{100, 0, 60});
   renderFrames(2);
@@ -190,12 +189,12 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
 TEST_F(ArViewTest, WithoutACurrentFrameTheArrowIsNotMoved) {
   // The session has never run, so it has no frame.
   const int64_t row = satelliteAt("25544", 40, 30);
-  vc->card.AltitudeOnPopupRenderID = row;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
   vc->addArrowNode(row);
   ASSERT_FALSE(vc->sky.arView->session().currentFrame());
   SkyView::updateArrowNode(*vc->sky.arView, vc->sky.arrowAim->read().get());
   EXPECT_EQ(vc->sky.arView->applyPoses(), 0u);
-  EXPECT_EQ(vc->card.arrowNode->position, Vector3{});
+  EXPECT_EQ(vc->card.state().arrowNode->position, Vector3{});
 }
 
 // The render thread turns the arrow every frame while the main thread appends rows (the node
@@ -215,19 +214,19 @@ TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
     const int64_t row = satelliteAt(std::to_string(1000 + i), (i * 37) % 360, (i * 7) % 60);
     switch (i % 6) {
       case 0:
-        vc->card.AltitudeOnPopupRenderID = row;
+        vc->card.stateForTest().AltitudeOnPopupRenderID = row;
         vc->addArrowNode(row);
         break;
       case 1:
-        vc->card.AltitudeOnPopupRenderID = -1;
-        vc->events.lastGoToCdmID = static_cast<int64_t>(e);
+        vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
+        vc->events.stateForTest().lastGoToCdmID = static_cast<int64_t>(e);
         vc->sky.publishArrowAim();
         break;
       case 2:
         vc->sky.buildArSatelliteNodes(i % 4 == 0 ? -1 : row / 2);
         break;
       case 3:
-        vc->events.lastGoToCdmID = -1;
+        vc->events.stateForTest().lastGoToCdmID = -1;
         vc->sky.placeArEventNode(e, 0.1 * (i % 5), 0.2, 600);
         vc->sky.publishArrowAim();
         break;
@@ -250,13 +249,13 @@ TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), static_cast<size_t>(kSteps));
 
   // After it all, a frame still puts the arrow one metre along the line of sight.
-  vc->card.AltitudeOnPopupRenderID = 0;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = 0;
   vc->addArrowNode(0);
   vc->sky.arView->session().setAttitude(Attitude{45, 10, 60});
   renderFrames(1);
   const Vector3 ahead = toward(45, 10, 1);
-  EXPECT_NEAR(vc->card.arrowNode->position.x, ahead.x, 1e-9);
-  EXPECT_NEAR(vc->card.arrowNode->position.y, ahead.y, 1e-9);
+  EXPECT_NEAR(vc->card.state().arrowNode->position.x, ahead.x, 1e-9);
+  EXPECT_NEAR(vc->card.state().arrowNode->position.y, ahead.y, 1e-9);
   ui::window().reset();
 }
 

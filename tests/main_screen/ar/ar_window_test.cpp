@@ -45,8 +45,7 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   // The start-up's loading wheel and message are not part of this picture.
   vc->feed.ActivityWheel->setHidden(true);
   vc->feed.LoadingMessage->setHidden(true);
-  vc->location.myLat = 40.0f;
-  vc->location.myLong = -75.0f;
+  vc->location.setObserver(40.0f, -75.0f);
   vc->spheres.colorPref.assign(11, ColorRule{-1, 0, 0});
   const auto sample = localservice::generateCatalogue(12, kTestEpoch, 7);
 
@@ -84,7 +83,7 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
     const Vector3 d = node->position.normalized();
     session.setAttitude({std::atan2(d.x, -d.z) * 180 / kPi, std::asin(d.y) * 180 / kPi - 8,
                          platform::ar::kMaxFieldOfView});
-    for (const auto& text : vc->card.textNodeBin)
+    for (const auto& text : vc->card.state().textNodeBin)
       if (inView(vc->sky.arView->projectPoint(text->position))) {
         sphere = node;
         label = text;

@@ -94,8 +94,7 @@ class MinutePathTest : public ManualTimeTest {
     ManualTimeTest::SetUp();
     vc = std::make_shared<MinutePathScreen>();
     vc->loadViewIfNeeded();
-    vc->location.myLat = 40.0f;
-    vc->location.myLong = -75.0f;
+    vc->location.setObserver(40.0f, -75.0f);
     const auto sample = localservice::generateCatalogue(12, kTestEpoch, 7);
     for (const auto& sat : sample.satellites) {
       if (sat.orbit != 1 || sat.orbitClass != localservice::OrbitClass::Leo) continue;
@@ -111,7 +110,7 @@ class MinutePathTest : public ManualTimeTest {
   }
   std::vector<std::string> labelTexts() const {
     std::vector<std::string> texts;
-    for (const auto& node : vc->card.textNodeBin) texts.push_back(node->geometry.text);
+    for (const auto& node : vc->card.state().textNodeBin) texts.push_back(node->geometry.text);
     return texts;
   }
   static double length(const platform::ar::Vector3& v) {
@@ -128,11 +127,11 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
   vc->spheres.colorPref[5] = {2, std::stoi(leo[0].satID), 0};
   vc->card.drawMinutePath(leo[0].satID);
 
-  ASSERT_EQ(vc->card.nodeBin.size(), 61u);
+  ASSERT_EQ(vc->card.state().nodeBin.size(), 61u);
   EXPECT_EQ(labelTexts(),
             (std::vector<std::string>{"10 MIN", "20 MIN", "30 MIN", "40 MIN", "50 MIN", "60 MIN"}));
   const RgbColor& slot5 = vc->spheres.colorPalette[5];
-  for (const auto& segment : vc->card.nodeBin) {
+  for (const auto& segment : vc->card.state().nodeBin) {
     EXPECT_EQ(segment->parent(), vc->sky.arScene.rootNode());
     ASSERT_EQ(segment->geometry.kind, platform::ar::Geometry::Kind::cylinder);
     EXPECT_DOUBLE_EQ(segment->geometry.radius, 2);
@@ -152,7 +151,7 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
     EXPECT_NEAR(length(segment->position - axis * half), 1000, 1e-3);
   }
   // The labels sit at half the distance of the path's points.
-  for (const auto& label : vc->card.textNodeBin) {
+  for (const auto& label : vc->card.state().textNodeBin) {
     EXPECT_EQ(label->parent(), vc->sky.arScene.rootNode());
     EXPECT_NEAR(length(label->position), 500, 1e-6);
     EXPECT_DOUBLE_EQ(label->geometry.extrusion, 2);
@@ -167,24 +166,24 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
 TEST_F(MinutePathTest, NoRuleIsGreyAndMultiSelectKeepsSegmentsButReplacesLabels) {
   vc->spheres.colorPref.assign(11, ColorRule{-1, 0, 0});
   vc->card.drawMinutePath(leo[0].satID);
-  ASSERT_EQ(vc->card.nodeBin.size(), 61u);
-  EXPECT_DOUBLE_EQ(vc->card.nodeBin[0]->geometry.colour.red, 0.5);
-  EXPECT_DOUBLE_EQ(vc->card.nodeBin[0]->geometry.colour.alpha, 1);
-  const auto firstLabels = vc->card.textNodeBin;
+  ASSERT_EQ(vc->card.state().nodeBin.size(), 61u);
+  EXPECT_DOUBLE_EQ(vc->card.state().nodeBin[0]->geometry.colour.red, 0.5);
+  EXPECT_DOUBLE_EQ(vc->card.state().nodeBin[0]->geometry.colour.alpha, 1);
+  const auto firstLabels = vc->card.state().textNodeBin;
 
-  vc->card.MultiSelectEnabled = 1;
+  vc->card.stateForTest().MultiSelectEnabled = 1;
   vc->card.drawMinutePath(leo[1].satID);
-  EXPECT_EQ(vc->card.nodeBin.size(), 122u);
-  EXPECT_EQ(vc->card.textNodeBin.size(), 6u);
+  EXPECT_EQ(vc->card.state().nodeBin.size(), 122u);
+  EXPECT_EQ(vc->card.state().textNodeBin.size(), 6u);
   for (const auto& label : firstLabels) EXPECT_FALSE(label->parent());
   size_t inScene = 0;
   for (const auto& child : vc->sky.arScene.rootNode()->children()) inScene += child->name == "line";
   EXPECT_EQ(inScene, 122u);
 
   // Without multi-select the next path replaces both.
-  vc->card.MultiSelectEnabled = 0;
+  vc->card.stateForTest().MultiSelectEnabled = 0;
   vc->card.drawMinutePath(leo[0].satID);
-  EXPECT_EQ(vc->card.nodeBin.size(), 61u);
+  EXPECT_EQ(vc->card.state().nodeBin.size(), 61u);
   EXPECT_EQ(vc->sky.arScene.rootNode()->children().size(), 61u + 6u);
 }
 
@@ -195,20 +194,20 @@ TEST_F(MinutePathTest, AMissingPointLeavesAGapAndNoLabelAtItsMinute) {
     std::erase(answers[30], ',');
   };
   vc->card.drawMinutePath(leo[0].satID);
-  EXPECT_EQ(vc->card.nodeBin.size(), 59u);
+  EXPECT_EQ(vc->card.state().nodeBin.size(), 59u);
   EXPECT_EQ(labelTexts(),
             (std::vector<std::string>{"10 MIN", "20 MIN", "40 MIN", "50 MIN", "60 MIN"}));
 }
 
 TEST_F(MinutePathTest, AnswersWithoutAPositionDrawNothingAndTheOldLabelsGo) {
   vc->card.drawMinutePath(leo[0].satID);
-  ASSERT_EQ(vc->card.textNodeBin.size(), 6u);
+  ASSERT_EQ(vc->card.state().textNodeBin.size(), 6u);
   // An element set the script cannot read, and one whose position runs out mid-path.
   const int64_t broken = vc->addRow("broken", {"0.1", "0.1", "400"});
   vc->catalogue.satTLE[static_cast<size_t>(broken)] = "NOT AN ELEMENT SET";
   vc->card.drawMinutePath("broken");
-  EXPECT_TRUE(vc->card.textNodeBin.empty());
-  EXPECT_TRUE(vc->card.nodeBin.empty());
+  EXPECT_TRUE(vc->card.state().textNodeBin.empty());
+  EXPECT_TRUE(vc->card.state().nodeBin.empty());
   EXPECT_TRUE(vc->sky.arScene.rootNode()->children().empty());
 
   vc->card.drawMinutePath(leo[0].satID);
@@ -217,14 +216,14 @@ TEST_F(MinutePathTest, AnswersWithoutAPositionDrawNothingAndTheOldLabelsGo) {
     answers.back() = R"({"longitude":null,"latitude":null,"height":null})";
   };
   vc->card.drawMinutePath(leo[1].satID);
-  EXPECT_TRUE(vc->card.textNodeBin.empty());
+  EXPECT_TRUE(vc->card.state().textNodeBin.empty());
   EXPECT_TRUE(vc->sky.arScene.rootNode()->children().empty());
 
   // An id that is no row draws nothing and removes nothing.
   vc->spoil = nullptr;
   vc->card.drawMinutePath(leo[0].satID);
   vc->card.drawMinutePath("no such id");
-  EXPECT_EQ(vc->card.textNodeBin.size(), 6u);
+  EXPECT_EQ(vc->card.state().textNodeBin.size(), 6u);
 }
 
 }  // namespace

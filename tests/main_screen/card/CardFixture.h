@@ -97,10 +97,10 @@ class CardTest : public ManualTimeTest {
     vc = std::make_shared<CardScreen>();
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->card.TodaysDateDate = kTestEpoch;
-    vc->card.TodaysDate = "12/14/";
-    vc->chains.currentlyUpdating = 0;
-    vc->feed.NetworkErrorBool = -1;
+    vc->card.stateForTest().TodaysDateDate = kTestEpoch;
+    vc->card.stateForTest().TodaysDate = "12/14/";
+    vc->chains.markWaveRunning(false);
+    vc->feed.markCatalogueReady();
   }
   void TearDown() override {
     // A presentation the card started (the list screen) finishes, and the presented screens leave

@@ -44,8 +44,8 @@ class GoToListTest : public CardTest {
 TEST_F(GoToListTest, OpensTheFirstEntryWithTheTickerAndStartsTheOthersMoving) {
   const auto ids = addInOrbit(2, 1);
   vc->goToIdList(ids[0] + "," + ids[1] + ",", 0, 1);
-  EXPECT_EQ(vc->card.selectedID, ids[0]);
-  EXPECT_EQ(vc->card.multiGoToSatBin, ids);
+  EXPECT_EQ(vc->card.state().selectedID, ids[0]);
+  EXPECT_EQ(vc->card.state().multiGoToSatBin, ids);
   EXPECT_EQ(vc->SatListVC->details.multiGoToSatBin, ids);
   EXPECT_EQ(ticker(), "1 / 2");
   EXPECT_EQ(tickerHeight(), SatelliteCard::PopupTickerHeightOn);
@@ -60,11 +60,11 @@ TEST_F(GoToListTest, StepsWrapAtBothEndsAndTheButtonsAndSwipesStep) {
   vc->goToIdList(ids[0] + "," + ids[1] + "," + ids[2], 0, 1);
   vc->showPreviousInGoToList();
   EXPECT_EQ(ticker(), "3 / 3");
-  EXPECT_EQ(vc->card.selectedID, ids[2]);
+  EXPECT_EQ(vc->card.state().selectedID, ids[2]);
   EXPECT_EQ(vc->SatListVC->details.multiGoToSatIndex, 2);
   vc->showNextInGoToList();
   EXPECT_EQ(ticker(), "1 / 3");
-  EXPECT_EQ(vc->card.selectedID, ids[0]);
+  EXPECT_EQ(vc->card.state().selectedID, ids[0]);
 
   // The ticker's buttons and the card's swipes step the same way.
   std::dynamic_pointer_cast<ui::Button>(vc->view()->findByName("PopupTickerNextButton"))
@@ -75,28 +75,28 @@ TEST_F(GoToListTest, StepsWrapAtBothEndsAndTheButtonsAndSwipesStep) {
   EXPECT_EQ(ticker(), "1 / 3");
   ui::SwipeGestureRecognizer left(ui::SwipeDirection::Left), right(ui::SwipeDirection::Right);
   vc->card.respondToSwipeGestureWithGesture(left);
-  EXPECT_EQ(vc->card.selectedID, ids[1]);
+  EXPECT_EQ(vc->card.state().selectedID, ids[1]);
   vc->card.respondToSwipeGestureWithGesture(right);
   vc->card.respondToSwipeGestureWithGesture(right);
-  EXPECT_EQ(vc->card.selectedID, ids[2]);
+  EXPECT_EQ(vc->card.state().selectedID, ids[2]);
   EXPECT_EQ(ticker(), "3 / 3");
 }
 
 TEST_F(GoToListTest, OneEntryATutorialStepAndNothingToOpen) {
   const auto ids = addInOrbit(2);
   vc->goToIdList(ids[0] + ",", 0, 1);
-  EXPECT_EQ(vc->card.selectedID, ids[0]);
-  EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
+  EXPECT_EQ(vc->card.state().selectedID, ids[0]);
+  EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
   EXPECT_EQ(tickerHeight(), 0);
   // A one-entry list: the swipes do nothing.
   ui::SwipeGestureRecognizer left(ui::SwipeDirection::Left);
   vc->card.respondToSwipeGestureWithGesture(left);
-  EXPECT_EQ(vc->card.selectedID, ids[0]);
+  EXPECT_EQ(vc->card.state().selectedID, ids[0]);
 
   vc->tutorials.TutorialModeOn = 1;
   vc->goToIdList(ids[1] + "," + ids[0], 0, 1);
-  EXPECT_EQ(vc->card.selectedID, ids[1]);
-  EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
+  EXPECT_EQ(vc->card.state().selectedID, ids[1]);
+  EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
   EXPECT_EQ(tickerHeight(), 0);
   vc->tutorials.TutorialModeOn = 0;
 
@@ -105,7 +105,7 @@ TEST_F(GoToListTest, OneEntryATutorialStepAndNothingToOpen) {
   for (const auto& [list, start] : std::vector<std::pair<std::string, int>>{
            {"", 0}, {",", 0}, {",,,", 0}, {ids[0], 1}, {ids[0] + "," + ids[1], 2}, {ids[0], -1}})
     vc->goToIdList(list, start, 1);
-  EXPECT_EQ(vc->card.selectedID, ids[1]);
+  EXPECT_EQ(vc->card.state().selectedID, ids[1]);
   EXPECT_EQ(requestsFor(kFetchScript), 0u);
   EXPECT_EQ(openings(ids[0]), 0u);
 }
@@ -150,9 +150,9 @@ TEST_F(GoToListTest, EventsOpenOnTheEventCardAndTheOthersAreDrawn) {
   // Stepping onto an event closes the satellite card first.
   vc->catalogue.posList[vc->catalogue.rowOf(ids[0])] = {"0.5", "1.2", "420"};
   vc->goToIdList(ids[0] + ",-" + e2, 0, 1);
-  EXPECT_GE(vc->card.AltitudeOnPopupRenderID, 0);
+  EXPECT_GE(vc->card.state().AltitudeOnPopupRenderID, 0);
   vc->showNextInGoToList();
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(vc->calls.back(), "event " + e2 + " 1");
   EXPECT_EQ(ticker(), "2 / 2");
   EXPECT_EQ(vc->card.CdmPopupTickerBottomConstraint->priority(), 750);
@@ -172,7 +172,7 @@ TEST_F(GoToListTest, AMissingSatelliteIsFetchedOnceAndTheListOpensWhenItArrives)
   ASSERT_TRUE(waitUntil([&] { return service.heldCount(kFetchScript) == 1; }));
   // Nothing shows while the fetch is out.
   EXPECT_FALSE(openings(ids[0]) > 0);
-  EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
+  EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
   service.release(kFetchScript);
   ASSERT_TRUE(waitUntil([&] { return openings(ids[0]) > 0; }));
   EXPECT_EQ(openings(ids[0]), 1u);
@@ -196,7 +196,7 @@ TEST_F(GoToListTest, AFailedFetchDropsItsListAndALaterFetchDoesNotOpenIt) {
   ASSERT_TRUE(waitUntil([&] { return done; }));
   advance(1);
   EXPECT_FALSE(openings(ids[0]) > 0);
-  EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
+  EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
 
   // A list superseded by a newer one while its fetch is out is not opened either.
   service.hold(kFetchScript);
@@ -215,41 +215,41 @@ TEST_F(GoToListTest, MultiSelectAddsToTheListFromTheOpenCard) {
   const auto ids = addInOrbit(2);
   vc->showSatellitePopup(ids[0]);
   vc->addToGoToList(ids[1]);
-  EXPECT_EQ(vc->card.multiGoToSatBin, ids);
-  EXPECT_EQ(vc->card.multiGoToSatIndex, 1);
+  EXPECT_EQ(vc->card.state().multiGoToSatBin, ids);
+  EXPECT_EQ(vc->card.state().multiGoToSatIndex, 1);
   EXPECT_EQ(vc->SatListVC->details.multiGoToSatIndex,
             1);  // the list screen's copy follows the index
   EXPECT_EQ(ticker(), "2 / 2");
-  EXPECT_EQ(vc->card.selectedID, ids[1]);
+  EXPECT_EQ(vc->card.state().selectedID, ids[1]);
   vc->addToGoToList(ids[0]);
-  EXPECT_EQ(vc->card.multiGoToSatBin, ids);
+  EXPECT_EQ(vc->card.state().multiGoToSatBin, ids);
   EXPECT_EQ(ticker(), "1 / 2");
-  EXPECT_EQ(vc->card.selectedID, ids[0]);
+  EXPECT_EQ(vc->card.state().selectedID, ids[0]);
 
   // With nothing open the id opens alone, without a ticker.
   vc->closeTicker();
   vc->closePopup();
   vc->addToGoToList(ids[1]);
-  EXPECT_EQ(vc->card.selectedID, ids[1]);
-  EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
+  EXPECT_EQ(vc->card.state().selectedID, ids[1]);
+  EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
   // The open card's own satellite: the card opens again.
   vc->addToGoToList(ids[1]);
-  EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
+  EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
 
   // From the event card: its event again reopens it; another id makes a list of the two.
   vc->closePopup();
-  vc->events.cdmEventIdStore = "301";
+  vc->events.stateForTest().cdmEventIdStore = "301";
   vc->calls.clear();
   vc->addToGoToList("-301");
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"event 301 1"}));
-  const uint64_t lists = vc->card.goToRequest;
+  const uint64_t lists = vc->card.state().goToRequest;
   vc->addToGoToList(ids[0]);
-  EXPECT_EQ(vc->card.goToRequest, lists + 1);
+  EXPECT_EQ(vc->card.state().goToRequest, lists + 1);
   // The list of the two opens at the id once the event's fetch has ended.
-  ASSERT_TRUE(waitUntil([&] { return !vc->card.multiGoToSatBin.empty(); }));
-  EXPECT_EQ(vc->card.multiGoToSatBin, (std::vector<std::string>{"-301", ids[0]}));
-  EXPECT_EQ(vc->card.multiGoToSatIndex, 1);
-  EXPECT_EQ(vc->card.selectedID, ids[0]);
+  ASSERT_TRUE(waitUntil([&] { return !vc->card.state().multiGoToSatBin.empty(); }));
+  EXPECT_EQ(vc->card.state().multiGoToSatBin, (std::vector<std::string>{"-301", ids[0]}));
+  EXPECT_EQ(vc->card.state().multiGoToSatIndex, 1);
+  EXPECT_EQ(vc->card.state().selectedID, ids[0]);
 }
 
 TEST_F(GoToListTest, AnEntryThatIsNoWholeNegativeNumberIsASatellite) {
@@ -258,7 +258,7 @@ TEST_F(GoToListTest, AnEntryThatIsNoWholeNegativeNumberIsASatellite) {
   // Both are satellite ids: the card says there is no such satellite; no event is asked for.
   EXPECT_TRUE(vc->called("hide event"));  // the card's opening ran for "-abc"
   EXPECT_EQ(vc->text(vc->banner.WaitLabelText), "SATELLITE NOT FOUND");
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
   for (const std::string& call : vc->calls) EXPECT_NE(call.rfind("event", 0), 0u) << call;
   EXPECT_EQ(requestsFor(kFetchScript), 0u);
 }
@@ -284,24 +284,24 @@ TEST_F(GoToListTest, TheCloseAndMoreButtonsAndTheMultiSelectSwitch) {
   const auto ids = addInOrbit(2);
   vc->goToIdList(ids[0] + "," + ids[1], 0, 1);
   vc->card.ClosePopup->sendTouchUpInside();
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
-  EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
+  EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
   EXPECT_TRUE(vc->SatListVC->details.multiGoToSatBin.empty());
   EXPECT_EQ(tickerHeight(), 0);
 
   // More with an account still catching up: the card closes and nothing else.
   int listPresses = 0;
   vc->menu.SatList->addAction([&] { ++listPresses; });
-  vc->session.myAccHold = 1;
-  vc->session.myID = 5;
+  vc->session.stateForTest().myAccHold = 1;
+  vc->session.stateForTest().myID = 5;
   vc->showSatellitePopup(ids[0]);
   vc->card.MorePopup->sendTouchUpInside();
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(listPresses, 0);
   EXPECT_FALSE(vc->called("details " + ids[0]));
   // Without an account: the list screen's details of the card's satellite.
-  vc->session.myID = -1;
+  vc->session.stateForTest().myID = -1;
   vc->showSatellitePopup(ids[0]);
   vc->card.MorePopup->sendTouchUpInside();
   EXPECT_EQ(listPresses, 1);
@@ -311,11 +311,11 @@ TEST_F(GoToListTest, TheCloseAndMoreButtonsAndTheMultiSelectSwitch) {
   EXPECT_EQ(listPresses, 1);
 
   vc->card.MultiSelectButton->sendTouchUpInside();
-  EXPECT_EQ(vc->card.MultiSelectEnabled, 1);
+  EXPECT_EQ(vc->card.state().MultiSelectEnabled, 1);
   EXPECT_TRUE(platform::Settings::shared().boolean("MultiSelectEnabled"));
   EXPECT_EQ(vc->card.MultiSelectButton->imageName(), "multiselectblue");
   vc->card.MultiSelectButton->sendTouchUpInside();
-  EXPECT_EQ(vc->card.MultiSelectEnabled, 0);
+  EXPECT_EQ(vc->card.state().MultiSelectEnabled, 0);
   EXPECT_FALSE(platform::Settings::shared().boolean("MultiSelectEnabled"));
   EXPECT_EQ(vc->card.MultiSelectButton->imageName(), "multiselectwhite");
 }

@@ -140,12 +140,12 @@ TEST_F(CardLaunchedWithTest, ThreeSatellitesSeenFromOneAndTheCacheServesTheNext)
   vc->showSatellitePopup("991");
   // While the list is fetched: no label, no rows, an empty footer, no toggle.
   EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "");
-  EXPECT_EQ(vc->card.LaunchedWithDebrisCount, -1);
+  EXPECT_EQ(vc->card.state().LaunchedWithDebrisCount, -1);
   EXPECT_TRUE(vc->card.PopupImageLaunchToggle->isHidden());
-  ASSERT_TRUE(waitUntil([&] { return !vc->card.LaunchedWithData.empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !vc->card.state().LaunchedWithData.empty(); }));
   EXPECT_EQ(service.requestsFor(localservice::kLaunchedWithScript).at(0).field("intldes"),
             "2023-001A");
-  EXPECT_EQ(vc->card.LaunchedWithData,
+  EXPECT_EQ(vc->card.state().LaunchedWithData,
             (std::vector<std::string>{"992>OBJECT 992>0", "993>OBJECT 993>-1"}));
   EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 2 OTHERS\nTAP HERE TO SEE ALL");
   {
@@ -169,29 +169,29 @@ TEST_F(CardLaunchedWithTest, ThreeSatellitesSeenFromOneAndTheCacheServesTheNext)
   EXPECT_EQ(vc->card.LaunchedWithTable->rectForRow({0, 2}).height, 34);
 
   // The footer opens the launch in cache order; a tap on a row does nothing.
-  const uint64_t lists = vc->card.goToRequest;
+  const uint64_t lists = vc->card.state().goToRequest;
   vc->card.LaunchedWithTable->userSelectRow({0, 0});
-  EXPECT_EQ(vc->card.goToRequest, lists);
+  EXPECT_EQ(vc->card.state().goToRequest, lists);
   vc->card.LaunchedWithTable->userSelectRow({0, 2});
-  EXPECT_EQ(vc->card.goToRequest, lists + 1);
-  EXPECT_EQ(vc->card.multiGoToSatBin, (std::vector<std::string>{"991", "992", "993"}));
+  EXPECT_EQ(vc->card.state().goToRequest, lists + 1);
+  EXPECT_EQ(vc->card.state().multiGoToSatBin, (std::vector<std::string>{"991", "992", "993"}));
 
   // The toggle shows the list and brings the picture back.
   vc->card.PopupImageLaunchToggle->sendTouchUpInside();
-  EXPECT_EQ(vc->card.ViewingPopupLaunchedList, 1);
+  EXPECT_EQ(vc->card.state().ViewingPopupLaunchedList, 1);
   EXPECT_EQ(vc->card.PopupImageLaunchToggle->imageName(), "picture");
   EXPECT_FALSE(vc->card.LaunchedWithContainer->isHidden());
   advance(0.3);
   EXPECT_TRUE(vc->card.PopupImage->isHidden());
   vc->card.PopupImageLaunchToggle->sendTouchUpInside();
-  EXPECT_EQ(vc->card.ViewingPopupLaunchedList, 0);
+  EXPECT_EQ(vc->card.state().ViewingPopupLaunchedList, 0);
   EXPECT_EQ(vc->card.PopupImageLaunchToggle->imageName(), "rocket");
   EXPECT_FALSE(vc->card.PopupImage->isHidden());
 
   // Another satellite of the launch is served from the cache.
   vc->showSatellitePopup("993");
   EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 2 OTHERS\nTAP HERE TO SEE ALL");
-  EXPECT_EQ(vc->card.LaunchedWithData.front(), "991>OBJECT 991>1");
+  EXPECT_EQ(vc->card.state().LaunchedWithData.front(), "991>OBJECT 991>1");
   EXPECT_EQ(launchRequests(), 1u);
 }
 
@@ -201,28 +201,28 @@ TEST_F(CardLaunchedWithTest, DebrisCountsInTheFooterAndOnlyTheFooterListsIt) {
   addObject("995", "2023-002B");
   const int64_t row = vc->catalogue.rowOf("994");
   vc->showSatellitePopup("994");
-  ASSERT_TRUE(waitUntil([&] { return vc->card.LaunchedWithDebrisCount == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->card.state().LaunchedWithDebrisCount == 1; }));
   EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 1 OTHER\nTAP HERE TO SEE ALL");
   EXPECT_EQ(cellText(0, false), "OBJECT 995 TRACKABLE location.fill");
   EXPECT_EQ(cellText(1, true), "WITH 1 PIECE OF DEBRIS\nTAP HERE TO SEE EVERYTHING");
   // No category picture: the list takes its place, the toggle stays hidden.
-  EXPECT_EQ(vc->card.ViewingPopupLaunchedList, 1);
+  EXPECT_EQ(vc->card.state().ViewingPopupLaunchedList, 1);
   EXPECT_TRUE(vc->card.PopupImageLaunchToggle->isHidden());
   EXPECT_EQ(vc->card.PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
   EXPECT_EQ(vc->launchedWithIdList(static_cast<int>(row), true), "994,995,996,");
   EXPECT_EQ(vc->launchedWithIdList(static_cast<int>(row), false), "994,995,");
   ui::TapGestureRecognizer tap;
   vc->card.loadLaunchedWithListFromPopup(tap);
-  EXPECT_EQ(vc->card.multiGoToSatBin, (std::vector<std::string>{"994", "995"}));
+  EXPECT_EQ(vc->card.state().multiGoToSatBin, (std::vector<std::string>{"994", "995"}));
 
   // The row's button opens its satellite (found through the button's place in the table).
   auto cell =
       std::dynamic_pointer_cast<LaunchedWithCell>(vc->card.LaunchedWithTable->cellForRow({0, 0}));
   ASSERT_TRUE(cell);
   cell->GoToSat->sendTouchUpInside();
-  EXPECT_EQ(vc->card.selectedID, "995");
+  EXPECT_EQ(vc->card.state().selectedID, "995");
   // The next card shows its picture side first.
-  EXPECT_EQ(vc->card.ViewingPopupLaunchedList, 1);  // no picture: the list again
+  EXPECT_EQ(vc->card.state().ViewingPopupLaunchedList, 1);  // no picture: the list again
 }
 
 TEST_F(CardLaunchedWithTest, ALaunchAloneShowsNoRowsAndNoToggle) {
@@ -230,10 +230,10 @@ TEST_F(CardLaunchedWithTest, ALaunchAloneShowsNoRowsAndNoToggle) {
   withPicture();
   addObject("997", "2023-003A");
   vc->showSatellitePopup("997");
-  ASSERT_TRUE(waitUntil([&] { return vc->card.LaunchedWithDebrisCount == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->card.state().LaunchedWithDebrisCount == 0; }));
   EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LAUNCHED ALONE");
   EXPECT_TRUE(vc->card.PopupImageLaunchToggle->isHidden());
-  EXPECT_EQ(vc->card.ViewingPopupLaunchedList, 0);
+  EXPECT_EQ(vc->card.state().ViewingPopupLaunchedList, 0);
 }
 
 TEST_F(CardLaunchedWithTest, UnusableRepliesAreNotCachedAndNothingBreaks) {
@@ -256,8 +256,8 @@ TEST_F(CardLaunchedWithTest, UnusableRepliesAreNotCachedAndNothingBreaks) {
     })) << text;
     EXPECT_EQ(launchRequests(), before + 1);
     EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "") << text;
-    EXPECT_EQ(vc->card.LaunchedWithDebrisCount, -1) << text;
-    EXPECT_TRUE(vc->card.launchedWithCache.entries().empty()) << text;
+    EXPECT_EQ(vc->card.state().LaunchedWithDebrisCount, -1) << text;
+    EXPECT_TRUE(vc->card.state().launchedWithCache.entries().empty()) << text;
     EXPECT_EQ(vc->launchedWithIdList(static_cast<int>(vc->catalogue.rowOf(satId)), true), "-1");
   }
   // A short key cached by an older build would match everything; here the next satellite of
@@ -265,8 +265,8 @@ TEST_F(CardLaunchedWithTest, UnusableRepliesAreNotCachedAndNothingBreaks) {
   reply("2024-005A", "2024-005|986>B>1>| ");
   addObject("986", "2024-005A");
   vc->showSatellitePopup("986");
-  ASSERT_TRUE(waitUntil([&] { return vc->card.LaunchedWithDebrisCount == 0; }));
-  EXPECT_EQ(vc->card.launchedWithCache.entries().size(), 1u);
+  ASSERT_TRUE(waitUntil([&] { return vc->card.state().LaunchedWithDebrisCount == 0; }));
+  EXPECT_EQ(vc->card.state().launchedWithCache.entries().size(), 1u);
 }
 
 TEST_F(CardLaunchedWithTest, AReplyForASatelliteNoLongerShownIsCachedForTheNextVisit) {
@@ -279,9 +279,9 @@ TEST_F(CardLaunchedWithTest, AReplyForASatelliteNoLongerShownIsCachedForTheNextV
   vc->showSatellitePopup("971");
   ASSERT_TRUE(waitUntil([&] { return service.heldCount(localservice::kLaunchedWithScript) == 2; }));
   service.release(localservice::kLaunchedWithScript);
-  ASSERT_TRUE(waitUntil([&] { return vc->card.launchedWithCache.entries().size() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->card.state().launchedWithCache.entries().size() == 1; }));
   // The card shows 971, which has no launch: its list stays empty.
-  EXPECT_TRUE(vc->card.LaunchedWithData.empty());
+  EXPECT_TRUE(vc->card.state().LaunchedWithData.empty());
   EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "");
   vc->showSatellitePopup("970");
   EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 1 OTHER\nTAP HERE TO SEE ALL");
@@ -299,11 +299,11 @@ TEST_F(CardLaunchedWithTest, TheListScreensDetailsGetTheSameRowsFromTheSameCache
   EXPECT_EQ(list.details.LaunchedWithDebrisCount, -1);
   ASSERT_TRUE(waitUntil([&] { return list.details.LaunchedWithDebrisCount == 2; }));
   EXPECT_EQ(list.details.LaunchedWithData, (std::vector<std::string>{"960>OBJECT 960>1"}));
-  EXPECT_TRUE(vc->card.LaunchedWithData.empty());  // the card is not touched
+  EXPECT_TRUE(vc->card.state().LaunchedWithData.empty());  // the card is not touched
   EXPECT_EQ(vc->launchedWithIdList(row, true), "960,961,962,963,");
   // The card of the other satellite is served from the cache.
   vc->showSatellitePopup("960");
-  EXPECT_EQ(vc->card.LaunchedWithData, (std::vector<std::string>{"961>OBJECT 961>0"}));
+  EXPECT_EQ(vc->card.state().LaunchedWithData, (std::vector<std::string>{"961>OBJECT 961>0"}));
   EXPECT_EQ(launchRequests(), 1u);
 }
 
@@ -334,10 +334,10 @@ TEST_F(CardTest, TheServiceAnswersALaunchWithItsSatellitesAndDebris) {
   addSatellite(*chosen);
   vc->goToRuns = false;
   vc->showSatellitePopup(chosen->satID);
-  ASSERT_TRUE(waitUntil([&] { return vc->card.LaunchedWithDebrisCount >= 0; }));
-  EXPECT_EQ(vc->card.LaunchedWithData.size(), others);
-  EXPECT_EQ(vc->card.LaunchedWithDebrisCount, static_cast<int64_t>(debris));
-  EXPECT_EQ(vc->card.launchedWithCache.entries().at(0).key, chosen->intldes.substr(0, 8));
+  ASSERT_TRUE(waitUntil([&] { return vc->card.state().LaunchedWithDebrisCount >= 0; }));
+  EXPECT_EQ(vc->card.state().LaunchedWithData.size(), others);
+  EXPECT_EQ(vc->card.state().LaunchedWithDebrisCount, static_cast<int64_t>(debris));
+  EXPECT_EQ(vc->card.state().launchedWithCache.entries().at(0).key, chosen->intldes.substr(0, 8));
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(CardPopupTest, FillsEveryLabelAndTheStatisticsOfTheMember) {
   const SampleSatellite& sat = sampleWhere(
       [](const SampleSatellite& s) { return s.radio == localservice::RadioState::Active; });
   const int64_t row = addSatellite(sat);
-  vc->session.myID = 101;
+  vc->session.stateForTest().myID = 101;
   service.update([&](localservice::ServiceData& data) {
     data.satelliteCheckins.push_back({101, sat.satID, 3, 40});
     data.satelliteCheckins.push_back({102, sat.satID, 9, 90});
@@ -82,8 +82,8 @@ TEST_F(CardPopupTest, FillsEveryLabelAndTheStatisticsOfTheMember) {
   vc->SatListVC->favStore = {sat.satID};
   vc->showSatellitePopup(sat.satID);
 
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, row);
-  EXPECT_EQ(vc->card.selectedID, sat.satID);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
+  EXPECT_EQ(vc->card.state().selectedID, sat.satID);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOn);
   EXPECT_EQ(requestsFor(kFetchScript), 0u);  // already a row: nothing fetched
   const std::string mark = SatelliteCard::launchMark(sat.launchDate, kTestEpoch, "12/14/");
@@ -96,8 +96,8 @@ TEST_F(CardPopupTest, FillsEveryLabelAndTheStatisticsOfTheMember) {
   EXPECT_EQ(vc->text(vc->card.PopupLabel), origin + ": " + purpose);
   EXPECT_EQ(vc->text(vc->card.PopupLaunch), "LAUNCHED: " + sat.launchDate);
   ASSERT_EQ(vc->card.PopupLaunch->attributedText().size(), 2u);
-  EXPECT_EQ(vc->card.PopupLaunch->attributedText()[0].font, vc->card.bold.font);
-  EXPECT_EQ(vc->card.PopupLaunch->attributedText()[1].font, vc->card.regular.font);
+  EXPECT_EQ(vc->card.PopupLaunch->attributedText()[0].font, vc->card.state().bold.font);
+  EXPECT_EQ(vc->card.PopupLaunch->attributedText()[1].font, vc->card.state().regular.font);
   EXPECT_EQ(vc->text(vc->card.PopupLaunch2), "ALTITUDE: 412.346KM");
   EXPECT_EQ(vc->text(vc->card.PopupNorad), "NORAD: " + sat.norad);
   EXPECT_EQ(vc->text(vc->card.PopupIntldes), "INTLDES: " + sat.intldes);
@@ -134,11 +134,11 @@ TEST_F(CardPopupTest, AListRowClickEntersTheOpeningOnceTheSatelliteIsFetchedAndP
   ASSERT_NE(vc->SatListVC->satDelegate, nullptr);
   // What a click on the list screen's row calls.
   vc->SatListVC->satDelegate->showSatellitePopup(sat.satID);
-  ASSERT_TRUE(waitUntil([&] { return vc->card.AltitudeOnPopupRenderID >= 0; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->card.state().AltitudeOnPopupRenderID >= 0; }));
 
   const int64_t row = vc->catalogue.rowOf(sat.satID);
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, row);
-  EXPECT_EQ(vc->card.selectedID, sat.satID);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
+  EXPECT_EQ(vc->card.state().selectedID, sat.satID);
   EXPECT_NE(vc->catalogue.posList[row][0], "0");
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
   // One positioning that opens the card, and one entry into the opening: its first step makes
@@ -155,7 +155,7 @@ TEST_F(CardPopupTest, AnIdTheServiceDoesNotKnowIsFetchedOnceAndLeavesTheCardClos
   ASSERT_TRUE(
       waitUntil([&] { return vc->text(vc->banner.WaitLabelText) == "SATELLITE NOT FOUND"; }));
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
   EXPECT_FALSE(vc->called("arrow 0"));
   // Opening it again asks no more: the service said it has no such satellite.
@@ -172,7 +172,7 @@ TEST_F(CardPopupTest, AnIdThatIsNoNumberOpensNothingAndTheButtonsDoNothing) {
   vc->showSatellitePopup("abc");
   EXPECT_EQ(requestsFor(kFetchScript), 0u);
   EXPECT_EQ(vc->text(vc->banner.WaitLabelText), "SATELLITE NOT FOUND");
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
   EXPECT_FALSE(vc->called("arrow " + std::to_string(row)));
   vc->card.PopupFavorite->sendTouchUpInside();
   vc->card.PopupRecolor();
@@ -198,22 +198,22 @@ TEST_F(CardPopupTest, AFetchedSatelliteIsPositionedFirstAndOpensWhenTheChainAsks
   ASSERT_TRUE(
       waitUntil([&] { return !vc->calls.empty() && vc->calls.back().rfind("position", 0) == 0; }));
   EXPECT_EQ(vc->calls.back(), "position " + std::to_string(row) + " 1 1");
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);  // not filled before its first position
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);  // not filled before its first position
   vc->catalogue.posList[row] = {"0.1", "0.2", "550"};
   vc->showSatellitePopup(sat.satID);
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, row);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
 }
 
 TEST_F(CardPopupTest, APositionThatExpiredShowsTheBannerAndTheCameraStays) {
   const int64_t row = addSatellite(sample().satellites.at(0), {"null", "null", "null"});
   vc->showSatellitePopup(sample().satellites.at(0).satID);
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, row);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
   EXPECT_EQ(vc->text(vc->banner.WaitLabelText),
             "THIS SAT IS EITHER OUT OF RANGE, OR ITS POSITION DATA HAS EXPIRED");
   EXPECT_FALSE(vc->called("arrow " + std::to_string(row)));
   EXPECT_EQ(vc->text(vc->card.PopupLaunch2), "ALTITUDE: 0.0KM");
-  vc->chains.currentlyUpdating = 1;
+  vc->chains.markWaveRunning(true);
   vc->showSatellitePopup(sample().satellites.at(0).satID);
   EXPECT_EQ(vc->text(vc->banner.WaitLabelText), "STILL CALCULATING POSITIONS, PLEASE TRY AGAIN");
 }
@@ -225,7 +225,7 @@ TEST_F(CardPopupTest, ASatelliteNotOnTheGlobeOpensItsDetailsInTheList) {
   vc->showSatellitePopup(sat.satID);
   EXPECT_TRUE(vc->called("details " + sat.satID));
   EXPECT_TRUE(vc->SatListVC->returnsToMain());
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
 }
 
@@ -233,7 +233,7 @@ TEST_F(CardPopupTest, DuringATutorialTheCardIsFilledButStaysBelow) {
   const int64_t row = addSatellite(sample().satellites.at(0));
   vc->tutorials.TutorialModeOn = 1;
   vc->showSatellitePopup(sample().satellites.at(0).satID);
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, row);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
 }
 
@@ -260,9 +260,9 @@ TEST_F(CardPopupTest, AMissingCategoryOrTagNameLeavesNothingOfTheLastCard) {
   odd.purpose = "424242";
   odd.country = "424242";
   addSatellite(odd);
-  vc->card.satDescriptionHold = {{first.satID, "FIRST'S OWN TEXT"}};
-  vc->card.satTagHold = {{first.satID, "7"}, {odd.satID, "8"}};
-  vc->card.satTagTable = {{"7", "STARLINK"}};
+  vc->card.stateForTest().satDescriptionHold = {{first.satID, "FIRST'S OWN TEXT"}};
+  vc->card.stateForTest().satTagHold = {{first.satID, "7"}, {odd.satID, "8"}};
+  vc->card.stateForTest().satTagTable = {{"7", "STARLINK"}};
   vc->catalogue.purposeWeblink.assign(vc->catalogue.purposeID.size(), "https://example.com/x");
   vc->showSatellitePopup(first.satID);
   EXPECT_EQ(vc->text(vc->card.PopupDescription), "FIRST'S OWN TEXT");
@@ -273,7 +273,7 @@ TEST_F(CardPopupTest, AMissingCategoryOrTagNameLeavesNothingOfTheLastCard) {
   vc->showSatellitePopup(odd.satID);
   EXPECT_EQ(vc->text(vc->card.PopupDescription), "");
   EXPECT_TRUE(vc->card.PopupWeblink->isHidden());
-  EXPECT_EQ(vc->card.PurposeIndexForWeblink, -1);
+  EXPECT_EQ(vc->card.state().PurposeIndexForWeblink, -1);
   EXPECT_TRUE(vc->card.PopupImageLaunchToggle->isHidden());
   EXPECT_EQ(vc->text(vc->card.PopupLabel), "");
   EXPECT_EQ(vc->card.PopupTagHeightPriority->priority(), 1000);  // tag 8 has no name
@@ -300,7 +300,7 @@ TEST_F(CardPopupTest, AStaleStatisticsReplyIsDropped) {
   const SampleSatellite& b = sample().satellites.at(1);
   addSatellite(a);
   addSatellite(b);
-  vc->session.myID = 101;
+  vc->session.stateForTest().myID = 101;
   service.update([&](localservice::ServiceData& data) {
     data.satelliteCheckins.push_back({101, a.satID, 5, 50});
   });
@@ -344,7 +344,7 @@ TEST_F(CardPopupTest, ADescriptionIsStoredUnderItsCategoryAfterTheCategoriesRelo
 
 TEST_F(CardPopupTest, ARadioReplyLeavesOutEmptyKeys) {
   const int64_t row = addSatellite(sample().satellites.at(0));
-  vc->card.AltitudeOnPopupRenderID = row;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
   vc->card.showPopupRadioDetails(
       0, 7,
       json::Reader::parse(R"({"radioIncluded":true,"radioItems":[{"name":"AO-7","uplink":"",)"

@@ -44,14 +44,14 @@ TEST_F(CardSharingTest, PhraseAndLinkFollowWhatIsShown) {
       {{"-301", "-302"}, "Check out these conjunctions on Orbelune!", "-301,-302"},
   };
   for (const Case& c : cases) {
-    vc->card.multiGoToSatBin = c.list;
+    vc->card.stateForTest().multiGoToSatBin = c.list;
     vc->card.PopupShare();
     EXPECT_EQ(lastShare().first, c.phrase + "\n");
     EXPECT_EQ(lastShare().second, "https://orbelune.example/?ID=" + c.ids);
     EXPECT_EQ(platform::clipboardText(), "https://orbelune.example/?ID=" + c.ids);
   }
   // The satellite card alone.
-  vc->card.multiGoToSatBin.clear();
+  vc->card.stateForTest().multiGoToSatBin.clear();
   const auto& sat = sample().satellites.at(0);
   addSatellite(sat);
   vc->showSatellitePopup(sat.satID);
@@ -62,7 +62,7 @@ TEST_F(CardSharingTest, PhraseAndLinkFollowWhatIsShown) {
             (std::vector<std::string>{"AirDrop", "AddToReadingList"}));
   // The event card alone.
   vc->closePopup();
-  vc->events.cdmEventIdStore = "301";
+  vc->events.stateForTest().cdmEventIdStore = "301";
   vc->card.CdmPopupShare();
   EXPECT_EQ(lastShare().first, "Check out this conjunction on Orbelune!\n");
   EXPECT_EQ(lastShare().second, "https://orbelune.example/?ID=-301");
@@ -70,7 +70,7 @@ TEST_F(CardSharingTest, PhraseAndLinkFollowWhatIsShown) {
 
 TEST_F(CardSharingTest, ALinkThatIsNoWebLinkSharesNothing) {
   platform::Config::values().webAddress = "javascript:alert(1)";
-  vc->card.multiGoToSatBin = {"12"};
+  vc->card.stateForTest().multiGoToSatBin = {"12"};
   vc->card.PopupShare();
   EXPECT_FALSE(platform::ShareSheet::shared().last().has_value());
 }
@@ -94,14 +94,14 @@ TEST_F(CardSharingTest, OddRandomRepliesOpenNothing) {
     randomReplies(reply);
     vc->card.LocalSearchAction();
     ASSERT_TRUE(waitUntil([] { return platform::consoleContains("random satellite:"); })) << reply;
-    EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1) << reply;
+    EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1) << reply;
     EXPECT_TRUE(vc->calls.empty()) << reply;
   }
   // A good id that is a row already opens the card.
   randomReplies(localservice::satelliteRecordText(sat));
   vc->card.LocalSearchAction();
-  ASSERT_TRUE(waitUntil([&] { return vc->card.AltitudeOnPopupRenderID != -1; }));
-  EXPECT_EQ(vc->card.selectedID, sat.satID);
+  ASSERT_TRUE(waitUntil([&] { return vc->card.state().AltitudeOnPopupRenderID != -1; }));
+  EXPECT_EQ(vc->card.state().selectedID, sat.satID);
 }
 
 TEST_F(CardSharingTest, TheRandomButtonWaitsForTheCatalogue) {

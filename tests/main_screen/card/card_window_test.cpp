@@ -92,7 +92,7 @@ TEST_F(CardWindowTest, TheCardSlidesUpWithItsTextsInPlaceAndAwayWhenClosed) {
   // A click on the close button: the card slides back below the screen.
   window::InputRouter input(&renderer_);
   input.click(centre(*vc->card.ClosePopup));
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
   advance(0.5);
   EXPECT_GE(popup.frameInWindow().y, ui::kScreenHeight);
   const window::PixelBuffer closed = render();
@@ -176,7 +176,7 @@ TEST_F(CardWindowTest, TheTickerStepsWithClicksAndTheCardWithDrags) {
   ASSERT_TRUE(next && previous);
   input.click(centre(*next));
   EXPECT_EQ(vc->card.PopupTickerText->text(), "2 / 3");
-  EXPECT_EQ(vc->card.selectedID, ids[1]);
+  EXPECT_EQ(vc->card.state().selectedID, ids[1]);
   input.click(centre(*previous));
   input.click(centre(*previous));
   EXPECT_EQ(vc->card.PopupTickerText->text(), "3 / 3");
@@ -193,14 +193,14 @@ TEST_F(CardWindowTest, TheTickerStepsWithClicksAndTheCardWithDrags) {
   EXPECT_EQ(vc->card.PopupTickerText->text(), "1 / 3");
   input.drag(left, right);
   EXPECT_EQ(vc->card.PopupTickerText->text(), "3 / 3");
-  EXPECT_EQ(vc->card.selectedID, ids[2]);
+  EXPECT_EQ(vc->card.state().selectedID, ids[2]);
 }
 
 TEST_F(CardWindowTest, TheDescriptionStartsAtTheTopInWholeLinesAtEveryOpening) {
   const auto ids = addInOrbit(2);
   std::string longText;
   for (int i = 0; i < 60; ++i) longText += "A LONG DESCRIPTION OF WORDS ";
-  vc->card.satDescriptionHold = {{ids[0], "ONE SHORT LINE"}, {ids[1], longText}};
+  vc->card.stateForTest().satDescriptionHold = {{ids[0], "ONE SHORT LINE"}, {ids[1], longText}};
   const auto& label = *vc->card.PopupDescription;
   const auto& scroll = *vc->card.PopupDescriptionScrollView;
   window::TextPainter painter;
@@ -208,7 +208,7 @@ TEST_F(CardWindowTest, TheDescriptionStartsAtTheTopInWholeLinesAtEveryOpening) {
   for (const size_t which : {0u, 1u, 0u, 1u}) {
     vc->showSatellitePopup(ids[which]);
     advance(0.5);
-    const std::string& text = vc->card.satDescriptionHold[which][1];
+    const std::string& text = vc->card.state().satDescriptionHold[which][1];
     ASSERT_EQ(label.text(), text);
     const double lines =
         painter
@@ -323,21 +323,21 @@ TEST_F(CardTest, TheNetworkErrorRetryClosesTheCardAndTheTicker) {
   }
   vc->goToIdList(ids[0] + "," + ids[1], 0, 1);
   ASSERT_EQ(vc->card.PopupTickerHeight->constant(), SatelliteCard::PopupTickerHeightOn);
-  ASSERT_GE(vc->card.AltitudeOnPopupRenderID, 0);
+  ASSERT_GE(vc->card.state().AltitudeOnPopupRenderID, 0);
   auto retry =
       std::dynamic_pointer_cast<ui::Button>(vc->view()->findByName("NetworkErrorRetryButton"));
   ASSERT_TRUE(retry);
   vc->calls.clear();
   retry->sendTouchUpInside();
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
   EXPECT_EQ(vc->card.PopupTickerHeight->constant(), 0);
-  EXPECT_TRUE(vc->card.multiGoToSatBin.empty());
+  EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
   EXPECT_TRUE(vc->SatListVC->details.multiGoToSatBin.empty());
   EXPECT_TRUE(vc->called("hide event"));
   // The ticker's buttons find nothing to step to.
   vc->showNextInGoToList();
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ class CatalogueNetworkTest : public ManualTimeTest {
   // categories are applied.
   bool waitForCatalogue() {
     return waitUntil([&] {
-      return vc->feed.NetworkErrorBool != 0 && !vc->catalogue.purposeID.empty() &&
-             vc->feed.catalogueSavesPending == 0;
+      return vc->feed.state().NetworkErrorBool != 0 && !vc->catalogue.purposeID.empty() &&
+             vc->feed.state().catalogueSavesPending == 0;
     });
   }
 

@@ -27,10 +27,10 @@ class CatalogueFetchTest : public orbtest::CatalogueNetworkTest {
   // A fresh screen with the service's catalogue of everything but debris.
   void loadAllButDebris() {
     newScreen();
-    vc->feed.renderFilterString = "1>61";
+    vc->feed.setRenderFilter("1>61");
     vc->feed.requestCatalogue();
     ASSERT_TRUE(waitForCatalogue());
-    ASSERT_EQ(vc->feed.NetworkErrorBool, -1);
+    ASSERT_EQ(vc->feed.state().NetworkErrorBool, -1);
     ASSERT_GT(vc->catalogue.sats, 0);
   }
 
@@ -73,7 +73,7 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
     const char* name;
     std::function<bool(ViewController::FetchCompletion)> fetch;
     std::vector<std::string> expectedRows;
-    std::vector<std::string> CatalogueFeed::*keys;
+    std::vector<std::string> FeedState::*keys;
     std::string key;
     bool forList;
   };
@@ -83,14 +83,14 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
     if (s.country == piece.country) ofCountry.push_back(s.satID);
   const std::vector<Case> cases = {
       {"purpose", [&](auto done) { return vc->feed.fetchSatDataByPurpose("61", true, done); },
-       allDebris, &CatalogueFeed::satCachePurposeKey, "61", true},
+       allDebris, &FeedState::satCachePurposeKey, "61", true},
       {"country",
        [&](auto done) { return vc->feed.fetchSatDataByCountry(piece.country, false, done); },
-       ofCountry, &CatalogueFeed::satCacheCountryKey, piece.country, false},
+       ofCountry, &FeedState::satCacheCountryKey, piece.country, false},
       {"designator",
        [&](auto done) { return vc->fetchSatDataByIntldes(piece.intldes, true, done); },
        {piece.satID},
-       &CatalogueFeed::satCacheIntldesKey,
+       &FeedState::satCacheIntldesKey,
        piece.intldes,
        true},
       {"norad",
@@ -117,8 +117,9 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
     const int64_t before = vc->catalogue.sats;
     Outcome outcome;
     ASSERT_TRUE(c.fetch(outcome.done()));
-    EXPECT_EQ(
-        c.forList ? vc->SatListVC->checkIfSatDataNeededBool : vc->feed.checkIfSatDataNeededBool, 0);
+    EXPECT_EQ(c.forList ? vc->SatListVC->checkIfSatDataNeededBool
+                        : vc->feed.state().checkIfSatDataNeededBool,
+              0);
     const FetchResult result = wait(outcome);
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(result.missing.empty());
@@ -126,14 +127,14 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
     for (const std::string& id : c.expectedRows) EXPECT_TRUE(isRow(id)) << id;
     orbtest::expectRowListsMatch(*vc);
     EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, c.forList ? 1 : 0);
-    EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, c.forList ? 0 : 1);
+    EXPECT_EQ(vc->feed.state().checkIfSatDataNeededBool, c.forList ? 0 : 1);
     if (c.keys) {
-      EXPECT_EQ(vc->feed.*c.keys, std::vector<std::string>{c.key});
+      EXPECT_EQ(vc->feed.state().*c.keys, std::vector<std::string>{c.key});
     }
   }
   // The id reply's event is in the cache and on the news screen.
-  EXPECT_EQ(vc->events.eventCache.size(), 1u);
-  EXPECT_EQ(vc->NewsPageVC->eventCache, vc->events.eventCache);
+  EXPECT_EQ(vc->events.state().eventCache.size(), 1u);
+  EXPECT_EQ(vc->NewsPageVC->eventCache, vc->events.state().eventCache);
 }
 
 TEST_F(CatalogueFetchTest, KeysAreFetchedOncePerCatalogue) {
@@ -144,7 +145,7 @@ TEST_F(CatalogueFetchTest, KeysAreFetchedOncePerCatalogue) {
   // Shown by the catalogue in force ("1>61" shows every purpose but 61): never fetched.
   EXPECT_FALSE(vc->feed.fetchSatDataByPurpose(sample.satellites.front().purpose, false, nullptr));
   vc->feed.requestCatalogue();
-  EXPECT_TRUE(vc->feed.satCachePurposeKey.empty());
+  EXPECT_TRUE(vc->feed.state().satCachePurposeKey.empty());
   ASSERT_TRUE(waitForCatalogue());
   Outcome again;
   EXPECT_TRUE(vc->feed.fetchSatDataByPurpose("61", false, again.done()));
@@ -177,17 +178,17 @@ TEST_F(CatalogueFetchTest, IdListAsksOnlyForWhatIsMissing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sent);
-    vc->feed.checkIfSatDataNeededBool = 1;
+    vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
     vc->SatListVC->checkIfSatDataNeededBool = 1;
     Outcome outcome;
     EXPECT_EQ(vc->feed.fetchSatDataByIds(c.ids, false, outcome.done()), c.sent);
     if (c.sent.empty()) {
       // Nothing sent: no flag lowered, no completion.
-      EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 1);
+      EXPECT_EQ(vc->feed.state().checkIfSatDataNeededBool, 1);
       queue().drain();
       EXPECT_TRUE(outcome.results->empty());
     } else {
-      EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 0);
+      EXPECT_EQ(vc->feed.state().checkIfSatDataNeededBool, 0);
       wait(outcome);
       EXPECT_EQ(lastIdString(), c.sent);
     }
@@ -225,7 +226,7 @@ TEST_F(CatalogueFetchTest, ThousandsOfIdsGoInPiecesAndCompleteOnce) {
     EXPECT_EQ(vc->feed.fetchSatDataByIds(ids, false, outcome.done()), expected);
     const FetchResult result = wait(outcome);
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 1);
+    EXPECT_EQ(vc->feed.state().checkIfSatDataNeededBool, 1);
     // Every id went out once, in pieces of at most 500 (the pieces travel side by side, so the
     // service may see them in any order).
     const auto requests = service.requestsFor("appFetchSatData4-29-2023.php");
@@ -245,7 +246,7 @@ TEST_F(CatalogueFetchTest, ThousandsOfIdsGoInPiecesAndCompleteOnce) {
     // The debris at the end of the list arrived; the unknown ids are the missing ones.
     for (const SampleSatellite& s : debris) EXPECT_TRUE(isRow(s.satID)) << s.satID;
     EXPECT_EQ(result.missing.size(), c.unknown);
-    EXPECT_EQ(vc->feed.satUnknownIdKey.size(), c.unknown);
+    EXPECT_EQ(vc->feed.state().satUnknownIdKey.size(), c.unknown);
   }
 }
 
@@ -265,7 +266,7 @@ TEST_F(CatalogueFetchTest, APieceThatFailsFailsTheFetchOnceWithItsIds) {
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.missing.size(), 600u);
   // Only the answered piece's ids are remembered as unknown to the service.
-  EXPECT_EQ(vc->feed.satUnknownIdKey.size(), 500u);
+  EXPECT_EQ(vc->feed.state().satUnknownIdKey.size(), 500u);
   EXPECT_TRUE(platform::consoleContains("appFetchSatData4-29-2023.php: HTTP status 413"));
 }
 
@@ -279,7 +280,7 @@ TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForOnce) {
   const FetchResult result = wait(outcome);
   EXPECT_TRUE(result.ok);
   EXPECT_EQ(result.missing, (std::vector<std::string>{"99999999", "-19"}));
-  EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 1);
+  EXPECT_EQ(vc->feed.state().checkIfSatDataNeededBool, 1);
   EXPECT_EQ(vc->feed.fetchSatDataByIds({"99999999", "-19"}, false, nullptr), "");
   EXPECT_EQ(service.requestCount("appFetchSatData4-29-2023.php"), 1u);
 
@@ -300,7 +301,7 @@ TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForAgainInTheNextOpening) {
   Storage::save(json::formatDouble(platform::now()), "appSatsSaveTime.txt");
   ASSERT_TRUE(applyDayCacheRule());
   ASSERT_EQ(vc->catalogue.sats, 2);
-  ASSERT_EQ(vc->feed.catalogueRequestCounter, 0);
+  ASSERT_EQ(vc->feed.state().catalogueRequestCounter, 0);
 
   struct Case {
     const char* name;
@@ -321,19 +322,19 @@ TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForAgainInTheNextOpening) {
     EXPECT_EQ(vc->feed.fetchSatDataByIds({"99999999"}, false, nullptr), "");
   }
   EXPECT_EQ(service.requestCount("appFetchSatData4-29-2023.php"), cases.size());
-  EXPECT_EQ(vc->feed.catalogueRequestCounter, 0);
+  EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 0);
 }
 
 TEST_F(CatalogueFetchTest, AnEventIsFetchedIntoAnEmptyCache) {
-  ASSERT_TRUE(vc->events.eventCache.empty());
+  ASSERT_TRUE(vc->events.state().eventCache.empty());
   const nlohmann::json event = events().back();
   const std::string id = "-" + event["EventID"].get<std::string>();
   Outcome outcome;
   EXPECT_EQ(vc->feed.fetchSatDataByIds({id}, false, outcome.done()), id + ",");
   const FetchResult result = wait(outcome);
   EXPECT_TRUE(result.missing.empty());
-  ASSERT_EQ(vc->events.eventCache.size(), 1u);
-  EXPECT_EQ(vc->events.eventCache[0]["EventID"], event["EventID"]);
+  ASSERT_EQ(vc->events.state().eventCache.size(), 1u);
+  EXPECT_EQ(vc->events.state().eventCache[0]["EventID"], event["EventID"]);
   EXPECT_EQ(vc->NewsPageVC->eventCache.size(), 1u);
   EXPECT_TRUE(isRow(event["Sat1Id"].get<std::string>()));
   EXPECT_EQ(vc->feed.fetchSatDataByIds({id}, false, nullptr), "");
@@ -346,10 +347,10 @@ TEST_F(CatalogueFetchTest, EveryWaiterWakesOnce) {
   ASSERT_FALSE(vc->feed.fetchSatDataByIds({debris[1].satID}, false, byIds.done()).empty());
   EXPECT_TRUE(wait(byNorad).ok);
   EXPECT_TRUE(wait(byIds).ok);
-  EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 1);
+  EXPECT_EQ(vc->feed.state().checkIfSatDataNeededBool, 1);
   // A fetch that has nothing to ask leaves a raised flag for its waiter.
   EXPECT_EQ(vc->feed.fetchSatDataByIds({debris[0].satID}, false, nullptr), "");
-  EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 1);
+  EXPECT_EQ(vc->feed.state().checkIfSatDataNeededBool, 1);
   advance(1);
   EXPECT_EQ(byNorad.results->size(), 1u);
   EXPECT_EQ(byIds.results->size(), 1u);
@@ -359,9 +360,9 @@ TEST_F(CatalogueFetchTest, EveryWaiterWakesOnce) {
   ASSERT_TRUE(vc->fetchSatDataByNorad("999999999", false, unknown.done()));
   EXPECT_EQ(wait(unknown).missing, std::vector<std::string>{"999999999"});
   // Not a number: nothing is sent, the waiter wakes at once.
-  vc->feed.checkIfSatDataNeededBool = 0;
+  vc->feed.stateForTest().checkIfSatDataNeededBool = 0;
   EXPECT_FALSE(vc->fetchSatDataByNorad("12a&Norad=5", false, nullptr));
-  EXPECT_EQ(vc->feed.checkIfSatDataNeededBool, 1);
+  EXPECT_EQ(vc->feed.state().checkIfSatDataNeededBool, 1);
 }
 
 // Two links in flight over real HTTP, the first one's reply held back: each opens on its own
@@ -401,10 +402,10 @@ TEST_F(CatalogueFetchTest, TwoLinksInFlightEachOpenOnTheirOwnReply) {
     SCOPED_TRACE(c.name);
     auto screen = std::make_shared<LinkScreen>();
     screen->loadViewIfNeeded();
-    screen->feed.renderFilterString = "1>61";
+    screen->feed.setRenderFilter("1>61");
     screen->feed.requestCatalogue();
     ASSERT_TRUE(waitUntil([&] {
-      return screen->feed.NetworkErrorBool == -1 && !screen->catalogue.purposeID.empty();
+      return screen->feed.state().NetworkErrorBool == -1 && !screen->catalogue.purposeID.empty();
     }));
     platform::clearConsole();
     service.hold(c.heldScript);
@@ -462,7 +463,7 @@ TEST_F(CatalogueFetchTest, AFailedFetchEndsTheWaitAndIsTriedAgainNextTime) {
     EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, 0);
     EXPECT_FALSE(wait(outcome).ok);
     EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, 1);
-    EXPECT_TRUE(vc->feed.satCachePurposeKey.empty());
+    EXPECT_TRUE(vc->feed.state().satCachePurposeKey.empty());
     service.clearFaults("appFetchSatDataByPurpose.php");
   }
   const int64_t before = vc->catalogue.sats;
@@ -478,7 +479,7 @@ TEST_F(CatalogueFetchTest, AFailedFetchEndsTheWaitAndIsTriedAgainNextTime) {
   const FetchResult failed = wait(ids);
   EXPECT_FALSE(failed.ok);
   EXPECT_EQ(failed.missing, std::vector<std::string>{"99999999"});
-  EXPECT_TRUE(vc->feed.satUnknownIdKey.empty());
+  EXPECT_TRUE(vc->feed.state().satUnknownIdKey.empty());
 }
 
 }  // namespace

@@ -47,10 +47,10 @@ TEST_F(CatalogueLoadTest, FirstPositionsSpreadOverTheRenderTime) {
     vc->starts.clear();
     const double loadedAt = platform::clock().monotonic();
     vc->feed.loadCatalogue(catalogueText(c.orbits));
-    EXPECT_DOUBLE_EQ(vc->chains.satRenderTime, c.renderTime);
-    EXPECT_EQ(vc->chains.lastShownSat, c.lastShown);
-    EXPECT_EQ(vc->chains.shownSats, static_cast<int64_t>(c.orbits.size()));
-    EXPECT_EQ(vc->chains.currentlyUpdating, c.starts.empty() ? 0 : 1);
+    EXPECT_DOUBLE_EQ(vc->chains.renderTime(), c.renderTime);
+    EXPECT_EQ(vc->chains.waveLastRow(), c.lastShown);
+    EXPECT_EQ(vc->chains.waveRows(), static_cast<int64_t>(c.orbits.size()));
+    EXPECT_EQ(vc->chains.updatingFlag(), c.starts.empty() ? 0 : 1);
     advance(2);
     size_t inOrbit = 0;
     for (int o : c.orbits) inOrbit += o >= 1;
@@ -60,7 +60,7 @@ TEST_F(CatalogueLoadTest, FirstPositionsSpreadOverTheRenderTime) {
                                 [row = row](const auto& s) { return s.row == row; });
       ASSERT_NE(start, vc->starts.end()) << row;
       EXPECT_NEAR(start->at - loadedAt, delay, 1e-9) << row;
-      EXPECT_EQ(start->token, vc->chains.CurrentThread);
+      EXPECT_EQ(start->token, vc->chains.runToken());
     }
   }
 }
@@ -68,7 +68,7 @@ TEST_F(CatalogueLoadTest, FirstPositionsSpreadOverTheRenderTime) {
 TEST_F(CatalogueLoadTest, StartsCarryTheTokenOfTheirLoad) {
   // The token moves between scheduling and firing: no start happens.
   vc->feed.loadCatalogue(catalogueText({1, 1, 1, 1}));
-  ++vc->chains.CurrentThread;
+  vc->chains.newRunToken();
   advance(1);
   EXPECT_TRUE(vc->starts.empty());
 
@@ -83,7 +83,7 @@ TEST_F(CatalogueLoadTest, StartsCarryTheTokenOfTheirLoad) {
   advance(2);
   std::vector<int> perRow(3000, 0);
   for (size_t i = firstWave; i < vc->starts.size(); ++i) {
-    EXPECT_EQ(vc->starts[i].token, vc->chains.CurrentThread);
+    EXPECT_EQ(vc->starts[i].token, vc->chains.runToken());
     ++perRow[static_cast<size_t>(vc->starts[i].row)];
   }
   EXPECT_EQ(vc->starts.size() - firstWave, 3000u);
@@ -115,20 +115,20 @@ TEST_F(CatalogueLoadTest, AReplyThatIsNoCatalogueChangesNothing) {
         catalogueText({1, 1}).substr(0, 40)}) {
     vc->feed.loadCatalogue(text);
     EXPECT_EQ(vc->catalogue.sats, -1);
-    EXPECT_EQ(vc->feed.LoadingBarBool, 0);
-    EXPECT_EQ(vc->chains.CurrentThread, 0);
+    EXPECT_EQ(vc->feed.state().LoadingBarBool, 0);
+    EXPECT_EQ(vc->chains.runToken(), 0);
   }
   vc->feed.loadCatalogue(catalogueText({1, 0, 1}));
-  const int64_t token = vc->chains.CurrentThread;
+  const int64_t token = vc->chains.runToken();
   vc->feed.loadCatalogue("{\"cacheCreatedTime\":5}");
   EXPECT_EQ(vc->catalogue.sats, 3);
-  EXPECT_EQ(vc->chains.CurrentThread, token);
+  EXPECT_EQ(vc->chains.runToken(), token);
   orbtest::expectRowListsMatch(*vc);
 
   // An empty catalogue empties every list and schedules nothing.
   vc->feed.loadCatalogue("{\"satellites\":[]}");
   EXPECT_EQ(vc->catalogue.sats, 0);
-  EXPECT_EQ(vc->chains.currentlyUpdating, 0);
+  EXPECT_EQ(vc->chains.updatingFlag(), 0);
   orbtest::expectRowListsMatch(*vc);
 }
 
@@ -200,7 +200,7 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
   vc->card.ClosePopup->addAction([&] { ++closes; });
   vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
 
-  vc->card.AltitudeOnPopupRenderID = 0;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = 0;
   vc->feed.loadCatalogue(catalogueText({1, 1}));
   EXPECT_EQ(closes, 0);  // the first load replaced no rows
 

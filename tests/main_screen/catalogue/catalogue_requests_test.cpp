@@ -142,18 +142,18 @@ TEST_F(CatalogueRequestsTest, DayCacheDecidesBetweenStoredCopyAndService) {
       // Load, categories and watchers at once; then only the validation request.
       EXPECT_EQ(vc->catalogue.sats, 3);
       EXPECT_EQ(vc->catalogue.purposes, std::vector<std::string>{"Stored"});
-      EXPECT_EQ(vc->feed.LoadingBarBool, -1);
-      EXPECT_EQ(vc->feed.catalogueRequestCounter, 0);
+      EXPECT_EQ(vc->feed.state().LoadingBarBool, -1);
+      EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 0);
       ASSERT_TRUE(waitUntil(
           [&] { return platform::consoleContains("catalogue: the stored copy stays in use"); }));
       EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
       platform::clearConsole();
     } else {
       EXPECT_EQ(vc->catalogue.sats, -1);
-      EXPECT_EQ(vc->feed.catalogueRequestCounter, 1);
+      EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 1);
       service.release(kCatalogueScript);
       ASSERT_TRUE(waitForCatalogue());
-      EXPECT_EQ(vc->feed.NetworkErrorBool, -1);
+      EXPECT_EQ(vc->feed.state().NetworkErrorBool, -1);
       EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
       EXPECT_GT(vc->catalogue.purposeID.size(), 1u);
       EXPECT_EQ(service.requestCount(kValidateScript), 0u);
@@ -221,7 +221,7 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
     c.fault();
     ASSERT_TRUE(applyDayCacheRule());
     // A 64 MB reply takes a while over loopback on a busy machine: a longer bound.
-    ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }, 60));
+    ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }, 60));
     // Rows and stored files as they were; the failure shows at the watcher's next poll.
     EXPECT_EQ(vc->catalogue.sats, 2);
     EXPECT_EQ(Storage::load("appSatsString2.txt"), storedCatalogue);
@@ -252,7 +252,7 @@ TEST_F(CatalogueRequestsTest, TheMenuStartsHiddenAndOutOfReach) {
   // A failed load keeps them so.
   service.failWith(kCatalogueScript, 500);
   vc->feed.requestCatalogue();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }));
   advance(kPoll + 1);
   EXPECT_TRUE(popupShown());
   for (const auto& view : menu()) EXPECT_EQ(view->alpha(), 0.0);
@@ -271,7 +271,7 @@ TEST_F(CatalogueRequestsTest, TheStoredCopyIsReadOffTheMainQueueAndANewerLoadWin
   vc->feed.applyDayCacheRule();
   EXPECT_TRUE(vc->feed.storedCatalogueReading());
   EXPECT_EQ(vc->catalogue.sats, -1);
-  EXPECT_EQ(vc->feed.LoadingBarBool, 0);
+  EXPECT_EQ(vc->feed.state().LoadingBarBool, 0);
 
   // Read twice (a start-up run again): only the later read applies, once.
   vc->feed.applyDayCacheRule();
@@ -319,7 +319,7 @@ TEST_F(CatalogueRequestsTest, ACatchUpAnsweredWhileTheCopyIsReadCounts) {
   vc->feed.applyDayCacheRule();
   vc->session.applyCatchUpReply("", "", 200);
   ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
-  EXPECT_EQ(vc->feed.NetworkErrorBool, 0);
+  EXPECT_EQ(vc->feed.state().NetworkErrorBool, 0);
   advance(10 * kPoll);
   EXPECT_FALSE(menuShown());
   service.release(kCatalogueScript);
@@ -333,7 +333,7 @@ TEST_F(CatalogueRequestsTest, ACatchUpAnsweredWhileTheCopyIsReadCounts) {
   vc->feed.applyDayCacheRule();
   vc->session.applyCatchUpReply("", "Could not connect", 0);
   ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
-  EXPECT_EQ(vc->feed.NetworkErrorBool, 1);
+  EXPECT_EQ(vc->feed.state().NetworkErrorBool, 1);
   advance(kPoll);
   EXPECT_TRUE(popupShown());
   service.release(kCatalogueScript);
@@ -347,7 +347,7 @@ TEST_F(CatalogueRequestsTest, TheCatchUpEndsTheWatcherOfAnEmptyStoredCatalogue) 
   ASSERT_FALSE(vc->catalogue.purposeID.empty());
   vc->session.requestCatchUp();
   ASSERT_TRUE(waitUntil([&] { return service.requestCount("appCatchup2-18-2023.php") == 1; }));
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == -1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == -1; }));
   advance(kPoll + 0.2);
   EXPECT_TRUE(menuShown());
   EXPECT_TRUE(vc->feed.ActivityWheel->isHidden());
@@ -372,7 +372,7 @@ TEST_F(CatalogueRequestsTest, TheStoredCopyHoldsOnlyWhatTheReaderKeeps) {
   });
   vc->feed.requestCatalogue();
   ASSERT_TRUE(waitForCatalogue());
-  ASSERT_EQ(vc->feed.NetworkErrorBool, -1);
+  ASSERT_EQ(vc->feed.state().NetworkErrorBool, -1);
   const std::string stored = Storage::load("appSatsString2.txt").value_or("");
   EXPECT_LT(stored.size(), 8000u);
   EXPECT_EQ(stored.find("ppp"), std::string::npos);
@@ -402,7 +402,7 @@ TEST_F(CatalogueRequestsTest, LongTextsAreCutBeforeTheyAreStored) {
   });
   vc->feed.requestCatalogue();
   ASSERT_TRUE(waitForCatalogue());
-  ASSERT_EQ(vc->feed.NetworkErrorBool, -1);
+  ASSERT_EQ(vc->feed.state().NetworkErrorBool, -1);
   EXPECT_EQ(vc->catalogue.satName[0], kept);
   EXPECT_EQ(vc->catalogue.intldes[0], kept);
   EXPECT_EQ(vc->catalogue.satPurpose[1], kept);
@@ -428,7 +428,7 @@ TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
   service.hold(kCatalogueScript);
   vc->feed.requestCatalogue();
   advance(199 * kPoll);
-  EXPECT_EQ(vc->feed.errorCount, 200);
+  EXPECT_EQ(vc->feed.state().errorCount, 200);
   service.release(kCatalogueScript);
   ASSERT_TRUE(waitForCatalogue());
   advance(kPoll);
@@ -446,15 +446,16 @@ TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
   EXPECT_FALSE(menuShown());
   service.release(kCatalogueScript);
   ASSERT_TRUE(waitForCatalogue());
-  EXPECT_EQ(vc->feed.NetworkErrorBool, -1);
+  EXPECT_EQ(vc->feed.state().NetworkErrorBool, -1);
 
   // The next request counts from 0: its reply ends the loading state normally.
   hideMenuAndPopup();
   vc->feed.requestCatalogue();
-  EXPECT_EQ(vc->feed.errorCount, 1);
+  EXPECT_EQ(vc->feed.state().errorCount, 1);
   ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 3; }));
-  ASSERT_TRUE(waitUntil(
-      [&] { return vc->feed.catalogueRequestCounter == 2 && vc->feed.NetworkErrorBool == -1; }));
+  ASSERT_TRUE(waitUntil([&] {
+    return vc->feed.state().catalogueRequestCounter == 2 && vc->feed.state().NetworkErrorBool == -1;
+  }));
   advance(kPoll);
   EXPECT_TRUE(menuShown());
   EXPECT_FALSE(popupShown());
@@ -463,7 +464,7 @@ TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
 TEST_F(CatalogueRequestsTest, MissingCategoriesEndInThePopupNotAnEndlessWait) {
   service.failWith(kCategoriesScript, 500);
   vc->feed.requestCatalogue();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == -1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == -1; }));
   ASSERT_TRUE(waitUntil([&] { return platform::consoleContains("categories: HTTP status 500"); }));
   advance(239 * kPoll);
   EXPECT_FALSE(popupShown());
@@ -487,18 +488,18 @@ TEST_F(CatalogueRequestsTest, MissingCategoriesEndInThePopupNotAnEndlessWait) {
 
 TEST_F(CatalogueRequestsTest, ASupersededReplyIsDropped) {
   service.hold(kCatalogueScript);
-  vc->feed.renderFilterString = "0";
+  vc->feed.setRenderFilter("0");
   vc->feed.requestCatalogue();
-  vc->feed.renderFilterString = "1>61";
+  vc->feed.setRenderFilter("1>61");
   vc->feed.requestCatalogue();
   ASSERT_TRUE(waitUntil([&] { return service.heldCount(kCatalogueScript) == 2; }));
   service.release(kCatalogueScript);
   ASSERT_TRUE(waitUntil([&] {
-    return vc->feed.NetworkErrorBool == -1 &&
+    return vc->feed.state().NetworkErrorBool == -1 &&
            platform::consoleContains("catalogue: a reply to an older request is dropped");
   }));
   EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("1>61"));
-  EXPECT_EQ(vc->feed.pastRenderFilterString, "1>61");
+  EXPECT_EQ(vc->feed.state().pastRenderFilterString, "1>61");
 }
 
 TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
@@ -510,9 +511,9 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
   vc->card.ClosePopup->addAction([&] { ++closes; });
   ASSERT_TRUE(applyDayCacheRule());
   ASSERT_EQ(vc->catalogue.sats, 3);
-  vc->card.AltitudeOnPopupRenderID = 1;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = 1;
   ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 1; }));
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == -1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == -1; }));
   ASSERT_TRUE(waitForCatalogue());
   EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
   EXPECT_EQ(closes, 1);
@@ -542,7 +543,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
           [&] { return platform::consoleContains("catalogue: the stored copy stays in use"); }));
     }
     EXPECT_EQ(service.requestCount(kValidateScript), c.validations);
-    EXPECT_EQ(vc->feed.catalogueRequestCounter, 0);
+    EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 0);
     platform::clearConsole();
     EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
   }
@@ -552,7 +553,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
   storeCache(static_cast<int64_t>(platform::now()));
   Storage::save("", "appSatsSaveTime.txt");
   ASSERT_TRUE(applyDayCacheRule());
-  EXPECT_EQ(vc->feed.catalogueRequestCounter, 1);
+  EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 1);
   ASSERT_TRUE(waitForCatalogue());
   EXPECT_EQ(service.requestCount(kValidateScript), 0u);
 }
@@ -569,37 +570,37 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
                              {"ShowAllGEO", true}});
   int closes = 0;
   vc->card.ClosePopup->addAction([&] { ++closes; });
-  vc->card.AltitudeOnPopupRenderID = 0;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = 0;
   vc->feed.LoadingBar->setProgress(0.5);
 
   // No change, and a filter edited and edited back: nothing happens.
   vc->applyRenderFilters();
-  vc->feed.renderFilterString = "1>61";
-  vc->feed.renderFilterString = "0";
+  vc->feed.setRenderFilter("1>61");
+  vc->feed.setRenderFilter("0");
   vc->applyRenderFilters();
-  EXPECT_EQ(vc->feed.catalogueRequestCounter, 0);
+  EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 0);
   EXPECT_EQ(closes, 0);
-  EXPECT_EQ(vc->chains.CurrentThread, 0);
+  EXPECT_EQ(vc->chains.runToken(), 0);
 
   // Only "ShowAllEEO" changed: the card closes, the bar restarts, one reload; the catalogue in
   // force runs on until the new one is in.
   settings.setBool("ShowAllEEO", true);
   vc->applyRenderFilters();
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(vc->chains.CurrentThread, 0);
+  EXPECT_EQ(vc->chains.runToken(), 0);
   EXPECT_EQ(vc->feed.LoadingBar->progress(), 0.0);
-  EXPECT_TRUE(vc->feed.ShowAllEEO);
-  EXPECT_EQ(vc->feed.catalogueRequestCounter, 1);
+  EXPECT_TRUE(vc->feed.state().ShowAllEEO);
+  EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 1);
   ASSERT_TRUE(waitForCatalogue());
   vc->applyRenderFilters();
-  EXPECT_EQ(vc->feed.catalogueRequestCounter, 1);
+  EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 1);
 
   // A new filter: after its catalogue is in, the purpose fetch decides by it.
-  vc->feed.renderFilterString = "1>61";
+  vc->feed.setRenderFilter("1>61");
   vc->applyRenderFilters();
-  EXPECT_EQ(vc->feed.previouslyAppliedRenderFilter, "1>61");
-  EXPECT_EQ(vc->feed.pastRenderFilterString, "0");
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.pastRenderFilterString == "1>61"; }));
+  EXPECT_EQ(vc->feed.state().previouslyAppliedRenderFilter, "1>61");
+  EXPECT_EQ(vc->feed.state().pastRenderFilterString, "0");
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().pastRenderFilterString == "1>61"; }));
   EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("1>61"));
   EXPECT_FALSE(vc->feed.fetchSatDataByPurpose("12", false, nullptr));
   EXPECT_TRUE(vc->feed.fetchSatDataByPurpose("61", false, nullptr));
@@ -610,7 +611,7 @@ TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
   ASSERT_TRUE(waitForCatalogue());
   int64_t rows = vc->catalogue.sats;
   advance(5);
-  int64_t token = vc->chains.CurrentThread;
+  int64_t token = vc->chains.runToken();
   ASSERT_FALSE(vc->starts.empty());
   for (const auto& start : vc->starts) ASSERT_EQ(start.token, token);
 
@@ -619,44 +620,44 @@ TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
     std::function<void()> change;
   };
   const std::vector<Case> cases = {
-      {"a new filter", [&] { vc->feed.renderFilterString = "1>61"; }},
+      {"a new filter", [&] { vc->feed.setRenderFilter("1>61"); }},
       {"a show-all setting", [&] { platform::Settings::shared().setBool("ShowAllEEO", true); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.change();
     service.failWith(kCatalogueScript, 500);
-    const int64_t before = vc->feed.catalogueRequestCounter;
+    const int64_t before = vc->feed.state().catalogueRequestCounter;
     vc->applyRenderFilters();
-    ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }));
     // The rows and their chains' run token are those of the catalogue in force.
     EXPECT_EQ(vc->catalogue.sats, rows);
-    EXPECT_EQ(vc->chains.CurrentThread, token);
-    EXPECT_EQ(vc->feed.pastRenderFilterString, "0");
+    EXPECT_EQ(vc->chains.runToken(), token);
+    EXPECT_EQ(vc->feed.state().pastRenderFilterString, "0");
     // Coming back from the background does not take the failed filter for the one in force.
     vc->willEnterForeground();
     vc->willEnterForeground();
-    EXPECT_EQ(vc->feed.pastRenderFilterString, "0");
+    EXPECT_EQ(vc->feed.state().pastRenderFilterString, "0");
     advance(5);
 
     // Pressing apply again sends the request again.
     service.clearFaults(kCatalogueScript);
     vc->applyRenderFilters();
-    EXPECT_EQ(vc->feed.catalogueRequestCounter, before + 2);
+    EXPECT_EQ(vc->feed.state().catalogueRequestCounter, before + 2);
     ASSERT_TRUE(waitForCatalogue());
-    EXPECT_EQ(vc->feed.NetworkErrorBool, -1);
-    EXPECT_EQ(vc->feed.pastRenderFilterString, vc->feed.renderFilterString);
+    EXPECT_EQ(vc->feed.state().NetworkErrorBool, -1);
+    EXPECT_EQ(vc->feed.state().pastRenderFilterString, vc->feed.state().renderFilterString);
     vc->applyRenderFilters();
-    EXPECT_EQ(vc->feed.catalogueRequestCounter, before + 2);
+    EXPECT_EQ(vc->feed.state().catalogueRequestCounter, before + 2);
     // The next case starts from this catalogue.
-    vc->feed.renderFilterString = "0";
+    vc->feed.setRenderFilter("0");
     vc->applyRenderFilters();
     ASSERT_TRUE(waitForCatalogue());
     advance(5);
-    ASSERT_EQ(vc->feed.pastRenderFilterString, "0");
-    ASSERT_EQ(vc->feed.NetworkErrorBool, -1);
+    ASSERT_EQ(vc->feed.state().pastRenderFilterString, "0");
+    ASSERT_EQ(vc->feed.state().NetworkErrorBool, -1);
     rows = vc->catalogue.sats;
-    token = vc->chains.CurrentThread;
+    token = vc->chains.runToken();
   }
 }
 

@@ -56,11 +56,10 @@ class CheckinTest : public ManualTimeTest {
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
-    vc->session.myAccHold = 0;
-    vc->session.myID = -1;
-    vc->location.myLat = 37.7749f;
-    vc->location.myLong = -122.4194f;
-    vc->feed.NetworkErrorBool = -1;
+    vc->session.stateForTest().myAccHold = 0;
+    vc->session.stateForTest().myID = -1;
+    vc->location.setObserver(37.7749f, -122.4194f);
+    vc->feed.markCatalogueReady();
   }
   void TearDown() override {
     ui::window().reset();
@@ -94,7 +93,7 @@ class CheckinTest : public ManualTimeTest {
   }
   // Waits for the pass's reply (when one was asked for) and runs the poll that shows it.
   void finishPass() {
-    waitUntil([&] { return vc->checkins.NearbyCheckHelperBool != 0; });
+    waitUntil([&] { return vc->checkins.state().NearbyCheckHelperBool != 0; });
     advance(0.1);
   }
   // The next pass, 2 s after the last, to its labels.
@@ -105,7 +104,7 @@ class CheckinTest : public ManualTimeTest {
   // Taps the check-in button and waits for the reply to be applied (not yet shown).
   void checkInAndWaitForReply() {
     vc->checkins.CheckIn->sendActions(ui::ControlEvent::TouchUpInside);
-    ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
   }
   size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }
   size_t lines() { return vc->globeCamera.theViewC->counts().visiblePolylines; }

@@ -14,28 +14,29 @@ class CheckinResultTest : public CheckinTest {
   void SetUp() override {
     CheckinTest::SetUp();
     // The ladder of the promotion cases.
-    vc->session.TitleString = {"CADET", "SPOTTER", "TRACKER", "OBSERVER"};
-    vc->session.TitleStartMark = {0, 100, 250, 500};
-    vc->session.TitleDescription = {"D0", "D1", "D2", "D3"};
-    vc->session.TitleLink = {"https://orbelune.example/0", "https://orbelune.example/1",
-                             "https://orbelune.example/2", "https://orbelune.example/3"};
+    vc->session.stateForTest().TitleString = {"CADET", "SPOTTER", "TRACKER", "OBSERVER"};
+    vc->session.stateForTest().TitleStartMark = {0, 100, 250, 500};
+    vc->session.stateForTest().TitleDescription = {"D0", "D1", "D2", "D3"};
+    vc->session.stateForTest().TitleLink = {
+        "https://orbelune.example/0", "https://orbelune.example/1", "https://orbelune.example/2",
+        "https://orbelune.example/3"};
   }
   // Checks in with the satellites (id, points text) as a nearby reply offered them, and shows the
   // result.
   void checkInWith(const std::vector<std::pair<std::string, std::string>>& satellites) {
-    vc->checkins.nearbySatIdBin.clear();
-    vc->checkins.nearbySatPointBin.clear();
+    vc->checkins.stateForTest().nearbySatIdBin.clear();
+    vc->checkins.stateForTest().nearbySatPointBin.clear();
     for (const auto& [id, points] : satellites) {
-      vc->checkins.nearbySatIdBin.push_back(id);
-      vc->checkins.nearbySatPointBin.push_back(points);
+      vc->checkins.stateForTest().nearbySatIdBin.push_back(id);
+      vc->checkins.stateForTest().nearbySatPointBin.push_back(points);
     }
-    vc->checkins.nearbySatIdBin.emplace_back();
-    vc->checkins.nearbySatPointBin.emplace_back();
+    vc->checkins.stateForTest().nearbySatIdBin.emplace_back();
+    vc->checkins.stateForTest().nearbySatPointBin.emplace_back();
     vc->checkins.checkIn();
-    ASSERT_EQ(vc->session.JustCheckedIn, 1);
-    ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+    ASSERT_EQ(vc->session.state().JustCheckedIn, 1);
+    ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
     advance(0.1);
-    ASSERT_EQ(vc->session.JustCheckedIn, 0);
+    ASSERT_EQ(vc->session.state().JustCheckedIn, 0);
   }
   void answerCheckinWith(const std::string& text) {
     service.addScript(localservice::kCheckinScript,
@@ -60,7 +61,7 @@ TEST_F(CheckinResultTest, WithoutAnAccountTheBannerThenTheReminder) {
   EXPECT_EQ(banner(), "YOU CHECKED IN WITH 1 SATELLITE\nFOR 5 POINTS!");
   EXPECT_TRUE(bannerShown());
   // No points kept, no promotion; the first satellite opens and a line is drawn.
-  EXPECT_EQ(vc->session.myPoints, 0);
+  EXPECT_EQ(vc->session.state().myPoints, 0);
   EXPECT_TRUE(vc->tutorials.PromotionPopup->isHidden());
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"goto " + inOrbit(0).satID + ", 0 1"}));
   advance(2.95);
@@ -84,12 +85,12 @@ TEST_F(CheckinResultTest, WithoutAnAccountTheBannerThenTheReminder) {
 TEST_F(CheckinResultTest, AMemberGainsPointsRankAndNeverSeenSatellites) {
   // NIGHT OWL (310 points, third of four) checks in with two satellites for 60 and 9 points:
   // 379 points, still third; then with a satellite worth 900: 1279, first.
-  vc->session.myID = 102;
-  vc->session.myPoints = 310;
+  vc->session.stateForTest().myID = 102;
+  vc->session.stateForTest().myPoints = 310;
   setOverhead({{inOrbit(0).satID, 60}, {inOrbit(1).satID, 9}, {inOrbit(2).satID, 900}});
   checkInWith({{inOrbit(0).satID, "60"}, {inOrbit(1).satID, "9.5"}});
   EXPECT_EQ(banner(), "YOU CHECKED IN WITH 2 SATELLITES\nFOR 69 POINTS!");
-  EXPECT_EQ(vc->session.myPoints, 379);
+  EXPECT_EQ(vc->session.state().myPoints, 379);
   EXPECT_EQ(vc->SupPageVC->myPoints, 379);
   EXPECT_EQ(member(102).points, 379);
   EXPECT_EQ(member(102).satellitesSeen, 9 + 2);
@@ -107,7 +108,7 @@ TEST_F(CheckinResultTest, AMemberGainsPointsRankAndNeverSeenSatellites) {
   // The same satellite again within the hour is a duplicate; the new one moves the rank.
   checkInWith({{inOrbit(0).satID, "60"}, {inOrbit(2).satID, "900"}});
   EXPECT_EQ(banner(), "YOU CHECKED IN WITH 1 SATELLITE\nFOR 900 POINTS!\nONE WAS A DUPLICATE.");
-  EXPECT_EQ(vc->session.myPoints, 1279);
+  EXPECT_EQ(vc->session.state().myPoints, 1279);
   EXPECT_EQ(member(102).points, 1279);
   advance(3.25);
   EXPECT_EQ(banner(), "1 YOU HAVE NOT SEEN BEFORE\nAND\nYOU MOVED FROM RANK \n3 TO 1");
@@ -119,18 +120,18 @@ TEST_F(CheckinResultTest, AMemberGainsPointsRankAndNeverSeenSatellites) {
   EXPECT_EQ(banner(), "YOU ALREADY CHECKED IN WITH THESE SATELLITES");
   EXPECT_TRUE(vc->calls.empty());
   EXPECT_EQ(lines(), 0u);
-  EXPECT_EQ(vc->session.myPoints, 1279);
+  EXPECT_EQ(vc->session.state().myPoints, 1279);
   // Nothing new and no rank change: the banner goes at 3.2 s.
   advance(3.25);
   EXPECT_TRUE(vc->banner.WaitLabel->isHidden());
 }
 
 TEST_F(CheckinResultTest, ThePastCheckInsReachTheListScreen) {
-  vc->session.myID = 101;
-  vc->session.myPoints = 1250;
-  vc->session.prevCheckID = {"7", "8"};
-  vc->session.prevCheckDatetime = {"2026-12-01 10:00:00", "2026-12-02 11:00:00"};
-  vc->session.prevCheckPoints = {"3.0", "4.5"};
+  vc->session.stateForTest().myID = 101;
+  vc->session.stateForTest().myPoints = 1250;
+  vc->session.stateForTest().prevCheckID = {"7", "8"};
+  vc->session.stateForTest().prevCheckDatetime = {"2026-12-01 10:00:00", "2026-12-02 11:00:00"};
+  vc->session.stateForTest().prevCheckPoints = {"3.0", "4.5"};
   vc->spheres.colorPref[0] = ColorRule{0, 12, 1};
   checkInWith({{inOrbit(0).satID, "5"}, {inOrbit(1).satID, "2.7"}});
   // The first time with the colour rules, the login's check-ins first, then this one's.
@@ -140,12 +141,12 @@ TEST_F(CheckinResultTest, ThePastCheckInsReachTheListScreen) {
             (std::vector<std::string>{"7", "8", inOrbit(0).satID, inOrbit(1).satID}));
   EXPECT_EQ(list.pastCheckIns().times[2], "2026-12-14 12:00:00");
   EXPECT_EQ(list.pastCheckIns().points, (std::vector<std::string>{"3.0", "4.5", "5.0", "2.7"}));
-  EXPECT_TRUE(vc->session.prevCheckID.empty());
-  EXPECT_EQ(vc->session.OpenCount, 1);
+  EXPECT_TRUE(vc->session.state().prevCheckID.empty());
+  EXPECT_EQ(vc->session.state().OpenCount, 1);
   // A later login's check-ins are appended, and the list screen's rules are left alone.
-  vc->session.prevCheckID = {"9"};
-  vc->session.prevCheckDatetime = {"2026-12-03 12:00:00"};
-  vc->session.prevCheckPoints = {"1.0"};
+  vc->session.stateForTest().prevCheckID = {"9"};
+  vc->session.stateForTest().prevCheckDatetime = {"2026-12-03 12:00:00"};
+  vc->session.stateForTest().prevCheckPoints = {"1.0"};
   list.restyle.colorPrefs[0] = ColorRule{1, 3, 0};
   advance(10);
   checkInWith({{inOrbit(2).satID, "4"}});
@@ -153,7 +154,7 @@ TEST_F(CheckinResultTest, ThePastCheckInsReachTheListScreen) {
   EXPECT_EQ(list.pastCheckIns().ids,
             (std::vector<std::string>{"7", "8", inOrbit(0).satID, inOrbit(1).satID, "9",
                                       inOrbit(2).satID}));
-  EXPECT_EQ(vc->session.OpenCount, 2);
+  EXPECT_EQ(vc->session.state().OpenCount, 2);
 }
 
 TEST_F(CheckinResultTest, CrossingAMarkShowsThePromotionWithItsPicture) {
@@ -175,16 +176,16 @@ TEST_F(CheckinResultTest, CrossingAMarkShowsThePromotionWithItsPicture) {
       // To the top title: no next mark.
       {400, "150", true, "TRACKER", "OBSERVER", "D3", "", "https://orbelune.example/3", 4},
   };
-  vc->session.myID = 104;
+  vc->session.stateForTest().myID = 104;
   size_t satellite = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.before) + "+" + c.points);
     vc->tutorials.PromotionPopup->setHidden(true);
     vc->tutorials.PromotionPopup->setAlpha(0);
     vc->tutorials.PromotionImage->setImage(nullptr);
-    vc->session.myPoints = c.before;
+    vc->session.stateForTest().myPoints = c.before;
     checkInWith({{inOrbit(satellite++).satID, c.points}});
-    EXPECT_EQ(vc->session.myPoints, c.before + std::stoll(c.points));
+    EXPECT_EQ(vc->session.state().myPoints, c.before + std::stoll(c.points));
     EXPECT_EQ(!vc->tutorials.PromotionPopup->isHidden(), c.promoted);
     if (c.promoted) {
       EXPECT_EQ(vc->tutorials.PrevTitle->text(), c.prev);
@@ -224,9 +225,9 @@ TEST_F(CheckinResultTest, CrossingAMarkShowsThePromotionWithItsPicture) {
 }
 
 TEST_F(CheckinResultTest, APromotionFromLevelZeroAndAMissingLadder) {
-  vc->session.myID = 104;
-  vc->session.TitleStartMark = {50, 100, 250, 500};
-  vc->session.myPoints = 10;
+  vc->session.stateForTest().myID = 104;
+  vc->session.stateForTest().TitleStartMark = {50, 100, 250, 500};
+  vc->session.stateForTest().myPoints = 10;
   checkInWith({{inOrbit(0).satID, "45"}});
   ASSERT_FALSE(vc->tutorials.PromotionPopup->isHidden());
   EXPECT_EQ(vc->tutorials.PrevTitle->text(), "");
@@ -235,12 +236,12 @@ TEST_F(CheckinResultTest, APromotionFromLevelZeroAndAMissingLadder) {
   vc->tutorials.PromotionDismiss();
   advance(10);
   // The news bundle never came: points are kept, no promotion.
-  vc->session.TitleString.clear();
-  vc->session.TitleStartMark.clear();
-  vc->session.TitleDescription.clear();
-  vc->session.TitleLink.clear();
+  vc->session.stateForTest().TitleString.clear();
+  vc->session.stateForTest().TitleStartMark.clear();
+  vc->session.stateForTest().TitleDescription.clear();
+  vc->session.stateForTest().TitleLink.clear();
   checkInWith({{inOrbit(1).satID, "500"}});
-  EXPECT_EQ(vc->session.myPoints, 555);
+  EXPECT_EQ(vc->session.state().myPoints, 555);
   EXPECT_TRUE(vc->tutorials.PromotionPopup->isHidden());
 }
 
@@ -256,9 +257,9 @@ TEST_F(CheckinResultTest, TheButtonComesBackWithTheNextPass) {
   EXPECT_FALSE(vc->checkins.CheckIn->isEnabled());
   EXPECT_EQ(vc->checkins.NearbyLabel1->text(), "1 NEARBY SATELLITE");
   service.release(localservice::kCheckinScript);
-  ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
   advance(0.1);
-  EXPECT_EQ(vc->session.JustCheckedIn, 0);
+  EXPECT_EQ(vc->session.state().JustCheckedIn, 0);
   // The satellite is marked now: the service has nothing new to offer.
   nextPass();
   EXPECT_EQ(vc->checkins.NearbyLabel1->text(), "NO NEW SATELLITES NEARBY");

@@ -19,14 +19,14 @@ class CheckinRequestTest : public CheckinTest {
   }
   // The nearby lists as a reply left them, without the cycle running.
   void offer(const std::vector<std::pair<std::string, std::string>>& satellites) {
-    vc->checkins.nearbySatIdBin.clear();
-    vc->checkins.nearbySatPointBin.clear();
+    vc->checkins.stateForTest().nearbySatIdBin.clear();
+    vc->checkins.stateForTest().nearbySatPointBin.clear();
     for (const auto& [id, points] : satellites) {
-      vc->checkins.nearbySatIdBin.push_back(id);
-      vc->checkins.nearbySatPointBin.push_back(points);
+      vc->checkins.stateForTest().nearbySatIdBin.push_back(id);
+      vc->checkins.stateForTest().nearbySatPointBin.push_back(points);
     }
-    vc->checkins.nearbySatIdBin.emplace_back();
-    vc->checkins.nearbySatPointBin.emplace_back();
+    vc->checkins.stateForTest().nearbySatIdBin.emplace_back();
+    vc->checkins.stateForTest().nearbySatPointBin.emplace_back();
     vc->checkins.CheckIn->setEnabled(true);
   }
   void answerCheckinWith(const std::string& text) {
@@ -39,11 +39,11 @@ class CheckinRequestTest : public CheckinTest {
   }
   // Lets the check-in end after a failure: the reply applied, the banner shown.
   void expectEndedCleanly() {
-    EXPECT_EQ(vc->session.JustCheckedIn, 0);
-    EXPECT_TRUE(vc->checkins.IDTmp.empty());
-    EXPECT_TRUE(vc->checkins.distTmp.empty());
-    EXPECT_EQ(vc->checkins.RemoveCount, 0);
-    EXPECT_EQ(vc->checkins.viewHelperBool, 0);
+    EXPECT_EQ(vc->session.state().JustCheckedIn, 0);
+    EXPECT_TRUE(vc->checkins.state().IDTmp.empty());
+    EXPECT_TRUE(vc->checkins.state().distTmp.empty());
+    EXPECT_EQ(vc->checkins.state().RemoveCount, 0);
+    EXPECT_EQ(vc->checkins.state().viewHelperBool, 0);
     EXPECT_TRUE(vc->checkins.CheckIn->isEnabled());
     EXPECT_DOUBLE_EQ(vc->checkins.CheckInImage->alpha(), 1.0);
     EXPECT_EQ(vc->banner.WaitLabelText->text(), "CHECK-IN FAILED");
@@ -77,41 +77,42 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
     std::function<void(CheckinScreen&)> change;
   };
   const Case cases[] = {
-      {"in progress", [](CheckinScreen& s) { s.session.JustCheckedIn = 1; }},
+      {"in progress", [](CheckinScreen& s) { s.session.stateForTest().JustCheckedIn = 1; }},
       {"no categories", [](CheckinScreen& s) { s.catalogue.purposeID.clear(); }},
       {"account data not arrived",
        [](CheckinScreen& s) {
-         s.session.myAccHold = 1;
-         s.session.myID = 101;
+         s.session.stateForTest().myAccHold = 1;
+         s.session.stateForTest().myID = 101;
        }},
-      {"no nearby reply", [](CheckinScreen& s) { s.checkins.nearbySatIdBin.clear(); }},
+      {"no nearby reply",
+       [](CheckinScreen& s) { s.checkins.stateForTest().nearbySatIdBin.clear(); }},
       {"no satellite in the reply",
        [](CheckinScreen& s) {
-         s.checkins.nearbySatIdBin = {"x", ""};
+         s.checkins.stateForTest().nearbySatIdBin = {"x", ""};
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    vc->session.JustCheckedIn = 0;
-    vc->session.myAccHold = 0;
-    vc->session.myID = -1;
+    vc->session.stateForTest().JustCheckedIn = 0;
+    vc->session.stateForTest().myAccHold = 0;
+    vc->session.stateForTest().myID = -1;
     vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->checkins.nearbySatIdBin = {"12", ""};
-    vc->checkins.nearbySatPointBin = {"5", ""};
+    vc->checkins.stateForTest().nearbySatIdBin = {"12", ""};
+    vc->checkins.stateForTest().nearbySatPointBin = {"5", ""};
     c.change(*vc);
-    const int64_t before = vc->session.JustCheckedIn;
+    const int64_t before = vc->session.state().JustCheckedIn;
     vc->checkins.checkIn();
     advance(0.5);
-    EXPECT_EQ(vc->session.JustCheckedIn, before);
-    EXPECT_TRUE(vc->checkins.IDTmp.empty());
+    EXPECT_EQ(vc->session.state().JustCheckedIn, before);
+    EXPECT_TRUE(vc->checkins.state().IDTmp.empty());
   }
   EXPECT_EQ(service.requestsFor(localservice::kCheckinScript).size(), 0u);
   // Without an account nothing waits for the account data.
-  vc->session.myAccHold = 1;
-  vc->session.JustCheckedIn = 0;
-  vc->checkins.nearbySatIdBin = {"12", ""};
+  vc->session.stateForTest().myAccHold = 1;
+  vc->session.stateForTest().JustCheckedIn = 0;
+  vc->checkins.stateForTest().nearbySatIdBin = {"12", ""};
   vc->checkins.checkIn();
-  EXPECT_EQ(vc->session.JustCheckedIn, 1);
+  EXPECT_EQ(vc->session.state().JustCheckedIn, 1);
 }
 
 TEST_F(CheckinRequestTest, DuplicatesLeaveTheWorkingListsButAreMarked) {
@@ -120,10 +121,10 @@ TEST_F(CheckinRequestTest, DuplicatesLeaveTheWorkingListsButAreMarked) {
   addSatellite(inOrbit(1));
   answerCheckinWith("0>1>|0>0>0|");
   checkInAndWaitForReply();
-  EXPECT_EQ(vc->checkins.RemoveCount, 1);
-  EXPECT_EQ(vc->checkins.IDTmp, (std::vector<int64_t>{std::stoll(inOrbit(1).satID)}));
-  EXPECT_EQ(vc->checkins.distTmp, (std::vector<double>{3}));
-  EXPECT_EQ(vc->checkins.nameTmp.size(), 1u);
+  EXPECT_EQ(vc->checkins.state().RemoveCount, 1);
+  EXPECT_EQ(vc->checkins.state().IDTmp, (std::vector<int64_t>{std::stoll(inOrbit(1).satID)}));
+  EXPECT_EQ(vc->checkins.state().distTmp, (std::vector<double>{3}));
+  EXPECT_EQ(vc->checkins.state().nameTmp.size(), 1u);
   EXPECT_TRUE(marked(inOrbit(0).satID));
   EXPECT_TRUE(marked(inOrbit(1).satID));
 }
@@ -132,10 +133,10 @@ TEST_F(CheckinRequestTest, AllDuplicatesEmptyTheWorkingLists) {
   twoOverhead();
   answerCheckinWith("0>0>|0>0>0|");
   checkInAndWaitForReply();
-  EXPECT_EQ(vc->checkins.RemoveCount, 2);
-  EXPECT_TRUE(vc->checkins.IDTmp.empty());
-  EXPECT_TRUE(vc->checkins.distTmp.empty());
-  EXPECT_TRUE(vc->checkins.purposeTmp.empty());
+  EXPECT_EQ(vc->checkins.state().RemoveCount, 2);
+  EXPECT_TRUE(vc->checkins.state().IDTmp.empty());
+  EXPECT_TRUE(vc->checkins.state().distTmp.empty());
+  EXPECT_TRUE(vc->checkins.state().purposeTmp.empty());
 }
 
 TEST_F(CheckinRequestTest, SatellitesNewToTheCatalogueAreAppendedAndMarked) {
@@ -168,13 +169,12 @@ TEST_F(CheckinRequestTest, SatellitesNewToTheCatalogueAreAppendedAndMarked) {
 TEST_F(CheckinRequestTest, WithoutAnObserverThePressSaysSo) {
   for (const auto& [latitude, longitude] :
        std::vector<std::pair<float, float>>{{0, 0}, {-0.0f, 0}}) {
-    vc->location.myLat = latitude;
-    vc->location.myLong = longitude;
+    vc->location.setObserver(latitude, longitude);
     vc->banner.WaitLabelText->setText("");
     offer({{inOrbit(0).satID, "5"}});
     vc->checkins.CheckIn->sendActions(ui::ControlEvent::TouchUpInside);
     advance(0.5);
-    EXPECT_EQ(vc->session.JustCheckedIn, 0);
+    EXPECT_EQ(vc->session.state().JustCheckedIn, 0);
     const std::string said = vc->banner.WaitLabelText->text();
     EXPECT_NE(said.find("YOUR LOCATION IS NOT KNOWN"), std::string::npos) << said;
     EXPECT_NE(said.find("--location LAT,LON"), std::string::npos) << said;
@@ -190,7 +190,7 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
   const auto& a = inOrbit(0);
   const auto& b = inOrbit(1);
   const auto& c = inOrbit(2);
-  vc->session.myID = 101;
+  vc->session.stateForTest().myID = 101;
   setOverhead({{a.satID, 5}, {b.satID, 3}, {c.satID, 2}});
   offer({{a.satID, "5"}, {b.satID, "3"}});
   checkInAndWaitForReply();
@@ -202,11 +202,10 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
-    vc->session.myAccHold = 0;
-    vc->session.myID = member;
-    vc->location.myLat = 37.7749f;
-    vc->location.myLong = -122.4194f;
-    vc->feed.NetworkErrorBool = -1;
+    vc->session.stateForTest().myAccHold = 0;
+    vc->session.stateForTest().myID = member;
+    vc->location.setObserver(37.7749f, -122.4194f);
+    vc->feed.markCatalogueReady();
   };
   const auto label = [&](const std::shared_ptr<ui::Label>& l) { return CheckinScreen::text(l); };
 
@@ -222,8 +221,8 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
   EXPECT_EQ(label(vc->checkins.NearbyLabel2), "CHECK IN TO GAIN 2 POINTS");
   // What is offered is what the press gives: no duplicate.
   checkInAndWaitForReply();
-  EXPECT_EQ(vc->checkins.RemoveCount, 0);
-  EXPECT_EQ(vc->checkins.IDTmp, (std::vector<int64_t>{std::stoll(c.satID)}));
+  EXPECT_EQ(vc->checkins.state().RemoveCount, 0);
+  EXPECT_EQ(vc->checkins.state().IDTmp, (std::vector<int64_t>{std::stoll(c.satID)}));
   advance(0.1);
 
   // Another member's start names none of them.
@@ -285,13 +284,13 @@ TEST_F(CheckinRequestTest, ALaterCheckInOfTheSameSatelliteKeepsItsOwnHour) {
   addSatellite(a);
   offer({{a.satID, "5"}});
   vc->checkins.checkIn();
-  ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
   advance(0.1);
   // A logout clears the marks; the satellite is checked in with again 40 minutes later.
   advance(2400);
   vc->catalogue.DidCheckin.assign(vc->catalogue.DidCheckin.size(), 0);
   vc->checkins.checkIn();
-  ASSERT_TRUE(waitUntil([&] { return vc->checkins.viewHelperBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
   advance(0.1);
   advance(1200);  // the first hour is over
   EXPECT_TRUE(marked(a.satID));
@@ -354,8 +353,8 @@ TEST_F(CheckinRequestTest, AFailedCheckInEndsCleanly) {
     c.fault();
     const size_t rows = vc->catalogue.satID.size();
     vc->checkins.CheckIn->sendTouchUpInside();
-    ASSERT_EQ(vc->session.JustCheckedIn, 1);
-    ASSERT_TRUE(waitUntil([&] { return vc->session.JustCheckedIn == 0; }));
+    ASSERT_EQ(vc->session.state().JustCheckedIn, 1);
+    ASSERT_TRUE(waitUntil([&] { return vc->session.state().JustCheckedIn == 0; }));
     expectEndedCleanly();
     EXPECT_EQ(vc->catalogue.satID.size(), rows);
     // The result poll has stopped: nothing is shown later, and a new check-in can start.

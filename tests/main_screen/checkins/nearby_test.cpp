@@ -48,8 +48,8 @@ TEST_F(NearbyTest, LabelsAndButtonFollowTheReply) {
     EXPECT_EQ(!runs.empty() && runs.front().kern == 1.1, c.enabled);
   }
   // The lists keep their trailing empty piece and outlive the pass's counts.
-  EXPECT_EQ(vc->checkins.nearbySatIdBin, (std::vector<std::string>{"12", "45", ""}));
-  EXPECT_EQ(vc->checkins.nearbySatCount, 0);
+  EXPECT_EQ(vc->checkins.state().nearbySatIdBin, (std::vector<std::string>{"12", "45", ""}));
+  EXPECT_EQ(vc->checkins.state().nearbySatCount, 0);
 }
 
 TEST_F(NearbyTest, RequestNamesThePositionAndTheMarkedSatellites) {
@@ -80,7 +80,7 @@ TEST_F(NearbyTest, ManualLocationSendsNothingAndSaysSo) {
   answerWith("1>5|12>|5>");
   startCycle();
   ASSERT_EQ(line1(), "1 NEARBY SATELLITE");
-  vc->location.ManualLocationEnabled = true;
+  vc->location.setManualLocationEnabled(true);
   const size_t asked = requestsFor(localservice::kNearbySatsScript);
   advance(2.0);
   advance(0.1);
@@ -91,20 +91,20 @@ TEST_F(NearbyTest, ManualLocationSendsNothingAndSaysSo) {
 }
 
 TEST_F(NearbyTest, WithoutAFixNothingIsAskedAndPassesRepeatEvery2Point1Seconds) {
-  vc->location.myLat = 0;
+  vc->location.setObserver(0, vc->location.longitude());
   vc->checkins.NearbyLabel1->setText("STORYBOARD");
   vc->requestNearbySatellites();
   // Each pass is one 0.1 s poll plus the 2.0 s wait.
   for (int pass = 0; pass < 5; ++pass) {
-    EXPECT_EQ(vc->checkins.NearbyCheckHelperBool, -1) << pass;
+    EXPECT_EQ(vc->checkins.state().NearbyCheckHelperBool, -1) << pass;
     advance(0.1);
-    EXPECT_EQ(vc->checkins.NearbyCheckHelperBool, 0) << pass;
+    EXPECT_EQ(vc->checkins.state().NearbyCheckHelperBool, 0) << pass;
     advance(2.0);
   }
   EXPECT_EQ(requestsFor(localservice::kNearbySatsScript), 0u);
   EXPECT_EQ(line1(), "STORYBOARD");
   // A fix comes: the next pass asks.
-  vc->location.myLat = 10;
+  vc->location.setObserver(10, vc->location.longitude());
   advance(2.1);
   finishPass();
   EXPECT_EQ(requestsFor(localservice::kNearbySatsScript), 1u);
@@ -113,12 +113,12 @@ TEST_F(NearbyTest, WithoutAFixNothingIsAskedAndPassesRepeatEvery2Point1Seconds) 
 TEST_F(NearbyTest, ACheckInInProgressFreezesTheLabelsButNotTheLists) {
   answerWith("1>5|12>|5>");
   startCycle();
-  vc->session.JustCheckedIn = 1;
+  vc->session.stateForTest().JustCheckedIn = 1;
   answerWith("2>8|12>45>|5>3>");
   nextPass();
   EXPECT_EQ(line1(), "1 NEARBY SATELLITE");
-  EXPECT_EQ(vc->checkins.nearbySatIdBin, (std::vector<std::string>{"12", "45", ""}));
-  EXPECT_EQ(vc->checkins.nearbySatPointBin, (std::vector<std::string>{"5", "3", ""}));
+  EXPECT_EQ(vc->checkins.state().nearbySatIdBin, (std::vector<std::string>{"12", "45", ""}));
+  EXPECT_EQ(vc->checkins.state().nearbySatPointBin, (std::vector<std::string>{"5", "3", ""}));
 }
 
 TEST_F(NearbyTest, BadRepliesKeepTheLabelsAndTheCycleGoing) {
@@ -131,7 +131,7 @@ TEST_F(NearbyTest, BadRepliesKeepTheLabelsAndTheCycleGoing) {
     nextPass();
     EXPECT_EQ(requestsFor(localservice::kNearbySatsScript), asked + 1);
     EXPECT_EQ(line1(), "1 NEARBY SATELLITE");
-    EXPECT_EQ(vc->checkins.nearbySatIdBin, (std::vector<std::string>{"12", ""}));
+    EXPECT_EQ(vc->checkins.state().nearbySatIdBin, (std::vector<std::string>{"12", ""}));
   }
   // A failed request and an error page too.
   service.dropConnection(localservice::kNearbySatsScript);

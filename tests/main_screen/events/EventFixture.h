@@ -88,24 +88,26 @@ class EventTest : public ManualTimeTest {
     vc = std::make_shared<EventScreen>();
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->feed.NetworkErrorBool = -1;
-    vc->chains.currentlyUpdating = 0;
+    vc->feed.markCatalogueReady();
+    vc->chains.markWaveRunning(false);
     globe = std::make_shared<globe::GlobeView>(390, 844);
     globe->setDelegate(vc.get());
     vc->globeCamera.theViewC = globe;
     const auto script = platform::js::fullPropagationScript();
     ASSERT_TRUE(script);
-    vc->chains.webView = std::make_shared<platform::js::HiddenWebView>();
-    vc->chains.webView->load(*script);
+    vc->chains.setScriptViewForTest(std::make_shared<platform::js::HiddenWebView>());
+    vc->chains.scriptViewIfMade()->load(*script);
     // The load answers nobody; a call after it that answers tells when it has run.
     bool loaded = false;
-    vc->chains.webView->evaluate("0", [&](const platform::js::ScriptResult&) { loaded = true; });
+    vc->chains.scriptViewIfMade()->evaluate(
+        "0", [&](const platform::js::ScriptResult&) { loaded = true; });
     ASSERT_TRUE(waitUntil([&] { return loaded; }));
   }
   void TearDown() override {
     if (vc) {
-      if (vc->chains.webView) waitUntil([&] { return vc->chains.webView->pendingCount() == 0; });
-      vc->chains.webView.reset();
+      if (vc->chains.scriptViewIfMade())
+        waitUntil([&] { return vc->chains.scriptViewIfMade()->pendingCount() == 0; });
+      vc->chains.setScriptViewForTest(nullptr);
     }
     if (globe) globe->setDelegate(nullptr);
     advance(1.0);
@@ -178,7 +180,7 @@ class EventTest : public ManualTimeTest {
   // Waits until the script engine has answered everything asked of it (tracks ask point by
   // point, so this is the end of every track).
   void settle() {
-    ASSERT_TRUE(waitUntil([&] { return vc->chains.webView->pendingCount() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->chains.scriptViewIfMade()->pendingCount() == 0; }));
   }
   size_t indexOf(const std::string& id) { return *vc->events.eventIndexOf(id); }
   std::string text(const std::shared_ptr<ui::Label>& label) { return label ? label->text() : "?"; }

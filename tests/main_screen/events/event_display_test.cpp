@@ -25,9 +25,9 @@ double scriptRadians(double degrees) {
 }
 
 // The track pieces of one satellite row, in drawing order.
-std::vector<globe::Polyline> piecesOf(const EventState& events, int64_t row) {
+std::vector<globe::Polyline> piecesOf(const ConjunctionEvents& events, int64_t row) {
   std::vector<globe::Polyline> found;
-  for (const auto& line : events.cdmSatPathLine)
+  for (const auto& line : events.state().cdmSatPathLine)
     if (line.tag == row) found.push_back(line);
   return found;
 }
@@ -46,7 +46,7 @@ TEST_F(EventTest, ConjunctionShowsItsTextsPointTracksAndFlight) {
   placeCamera(-40, 10, 2.5);
 
   vc->showEvent("5001", 1);
-  EXPECT_EQ(vc->events.cdmEventIdStore, "5001");
+  EXPECT_EQ(vc->events.state().cdmEventIdStore, "5001");
   EXPECT_EQ(text(vc->events.TopLeftLabel), "CONJUNCTION REPORT");
   EXPECT_EQ(text(vc->events.CdmDatetimeTopLabel), "CLOSEST APPROACH TIME");
   EXPECT_EQ(text(vc->events.CdmSatellitesInvolvedLabel), "SATELLITES INVOLVED");
@@ -67,9 +67,9 @@ TEST_F(EventTest, ConjunctionShowsItsTextsPointTracksAndFlight) {
   EXPECT_EQ(vc->pointSeconds, (std::vector<int64_t>{7500}));
 
   settle();
-  const globe::Sphere sphere = vc->events.cdmShapeSphere[index];
+  const globe::Sphere sphere = vc->events.state().cdmShapeSphere[index];
   ASSERT_NE(sphere.longitude, 0) << "the event point is placed";
-  EXPECT_TRUE(globe->contains(vc->events.cdmComponentObject[index]));
+  EXPECT_TRUE(globe->contains(vc->events.state().cdmComponentObject[index]));
   EXPECT_TRUE(sphere.selectable);
   EXPECT_EQ(sphere.tag, EventState::sphereTagOfEvent(index));
   EXPECT_NEAR(sphere.radius, 0.02, 1e-12);
@@ -85,14 +85,15 @@ TEST_F(EventTest, ConjunctionShowsItsTextsPointTracksAndFlight) {
   ASSERT_FALSE(trackA.empty());
   EXPECT_NEAR(trackA.back().points[1].longitude, scriptRadians(sphere.longitude), 1e-5);
   EXPECT_NEAR(trackA.back().points[1].latitude, scriptRadians(sphere.latitude), 1e-5);
-  for (int64_t owner : vc->events.cdmSatPathEvent) EXPECT_EQ(owner, static_cast<int64_t>(index));
+  for (int64_t owner : vc->events.state().cdmSatPathEvent)
+    EXPECT_EQ(owner, static_cast<int64_t>(index));
 
   // The camera flies to the point, 0.2 above it.
   advance(vc->globeCamera.animateTime + 0.1);
   EXPECT_NEAR(globe->camera().longitude / globe::kDegreesToRadians, sphere.longitude, 1e-6);
   EXPECT_NEAR(globe->camera().latitude / globe::kDegreesToRadians, sphere.latitude, 1e-6);
   EXPECT_NEAR(globe->camera().height, sphere.height + 0.2, 1e-9);
-  EXPECT_EQ(vc->events.lastGoToCdmID, static_cast<int64_t>(index));
+  EXPECT_EQ(vc->events.state().lastGoToCdmID, static_cast<int64_t>(index));
   EXPECT_FALSE(vc->called("arrow -1")) << "no arrow outside the AR view";
 }
 
@@ -112,14 +113,14 @@ TEST_F(EventTest, TheEventPointIsWhereAnotherImplementationPutsTheSatellite) {
 
   vc->showEvent("5002", 0);
   settle();
-  const globe::Sphere sphere = vc->events.cdmShapeSphere[indexOf("5002")];
+  const globe::Sphere sphere = vc->events.state().cdmShapeSphere[indexOf("5002")];
   const auto& expected = reference["position"];
   EXPECT_NEAR(scriptRadians(sphere.longitude), expected["longitude"].get<double>(), 1e-9);
   EXPECT_NEAR(scriptRadians(sphere.latitude), expected["latitude"].get<double>(), 1e-9);
   EXPECT_NEAR(sphere.height * 6371.0, expected["height"].get<double>(), 1e-6);
   // Flag 0 places and draws but neither names the card's event nor flies.
-  EXPECT_EQ(vc->events.cdmEventIdStore, "-1");
-  EXPECT_EQ(vc->events.lastGoToCdmID, -1);
+  EXPECT_EQ(vc->events.state().cdmEventIdStore, "-1");
+  EXPECT_EQ(vc->events.state().lastGoToCdmID, -1);
 }
 
 TEST_F(EventTest, DecayReportShowsItsMainVersionAndLeavesNothingForTheNextCard) {
@@ -213,8 +214,8 @@ TEST_F(EventTest, AnEventWithoutAShownVersionSaysNowAndPlacesNothing) {
   advance(2);
   EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "NOW");
   settle();
-  EXPECT_TRUE(vc->events.cdmSatPathLine.empty());
-  EXPECT_EQ(vc->events.cdmShapeSphere[indexOf("6201")].longitude, 0);
+  EXPECT_TRUE(vc->events.state().cdmSatPathLine.empty());
+  EXPECT_EQ(vc->events.state().cdmShapeSphere[indexOf("6201")].longitude, 0);
 }
 
 TEST_F(EventTest, CountdownTicksEverySecondThroughTheEventAndEndsWithTheCard) {
@@ -252,7 +253,7 @@ TEST_F(EventTest, CountdownTicksEverySecondThroughTheEventAndEndsWithTheCard) {
 
   // Hiding the card ends the chain at its next tick.
   vc->hideEventPopup();
-  EXPECT_EQ(vc->events.cdmEventIdStore, "-1");
+  EXPECT_EQ(vc->events.state().cdmEventIdStore, "-1");
   EXPECT_EQ(vc->events.cdmPopupHeight->constant(), 0);
   EXPECT_EQ(vc->events.cdmPopup->alpha(), 0);
   vc->events.cdmDatetimeLabel->setText("closed");
@@ -286,9 +287,9 @@ TEST_F(EventTest, PrecedenceButtonRedrawsTheVersionAndRemovesTheOldTracks) {
 
   vc->showEvent("8001", 1);
   settle();
-  const globe::Handle oldSphere = vc->events.cdmComponentObject[index];
-  const double oldLongitude = vc->events.cdmShapeSphere[index].longitude;
-  const std::vector<globe::Handle> oldTracks = vc->events.cdmSatPathComponentObject;
+  const globe::Handle oldSphere = vc->events.state().cdmComponentObject[index];
+  const double oldLongitude = vc->events.state().cdmShapeSphere[index].longitude;
+  const std::vector<globe::Handle> oldTracks = vc->events.state().cdmSatPathComponentObject;
   ASSERT_EQ(oldTracks.size(), 17u);
   EXPECT_EQ(text(vc->events.cdmCreatedLabel), "UPDATED DEC 30 2024 11:13 PM");
   EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 2 HRS");
@@ -303,20 +304,20 @@ TEST_F(EventTest, PrecedenceButtonRedrawsTheVersionAndRemovesTheOldTracks) {
   for (const auto& handle : oldTracks) EXPECT_FALSE(globe->contains(handle));
   // The news screen's copy follows at once.
   EXPECT_EQ(json::Reader(vc->NewsPageVC->eventCache[index])["MainPrecedence"].integer(), 2);
-  EXPECT_EQ(json::Reader(vc->events.eventCache[index])["MainPrecedence"].integer(), 2);
+  EXPECT_EQ(json::Reader(vc->events.state().eventCache[index])["MainPrecedence"].integer(), 2);
 
   settle();
   EXPECT_EQ(vc->pointSeconds, (std::vector<int64_t>{7200, 10800}));
-  EXPECT_NE(vc->events.cdmShapeSphere[index].longitude, oldLongitude);
-  EXPECT_TRUE(globe->contains(vc->events.cdmComponentObject[index]));
-  EXPECT_EQ(vc->events.cdmSatPathComponentObject.size(), 17u);
+  EXPECT_NE(vc->events.state().cdmShapeSphere[index].longitude, oldLongitude);
+  EXPECT_TRUE(globe->contains(vc->events.state().cdmComponentObject[index]));
+  EXPECT_EQ(vc->events.state().cdmSatPathComponentObject.size(), 17u);
   EXPECT_EQ(globe->counts().polylines, 17u);
 
   // A level the event does not list does nothing.
-  const globe::Handle placed = vc->events.cdmComponentObject[index];
+  const globe::Handle placed = vc->events.state().cdmComponentObject[index];
   vc->events.Precedence4Button->sendTouchUpInside();
-  EXPECT_EQ(json::Reader(vc->events.eventCache[index])["MainPrecedence"].integer(), 2);
-  EXPECT_EQ(vc->events.cdmComponentObject[index], placed);
+  EXPECT_EQ(json::Reader(vc->events.state().eventCache[index])["MainPrecedence"].integer(), 2);
+  EXPECT_EQ(vc->events.state().cdmComponentObject[index], placed);
   EXPECT_EQ(vc->pointSeconds.size(), 2u);
   EXPECT_EQ(vc->events.Precedence2Button->imageName(), "precedence2s");
 }
@@ -330,14 +331,14 @@ TEST_F(EventTest, ASwitchWhileTheOldTracksAreDrawnStopsThem) {
   // Another event's tracks stay.
   vc->showEvent("8101", 0);
   settle();
-  ASSERT_EQ(vc->events.cdmSatPathComponentObject.size(), 34u);
+  ASSERT_EQ(vc->events.state().cdmSatPathComponentObject.size(), 34u);
 
   vc->showEvent("8102", 1);
   vc->events.Precedence3Button->sendTouchUpInside();
   settle();
   const size_t index = indexOf("8102");
   size_t own = 0;
-  for (int64_t owner : vc->events.cdmSatPathEvent)
+  for (int64_t owner : vc->events.state().cdmSatPathEvent)
     if (owner == static_cast<int64_t>(index)) ++own;
   EXPECT_EQ(own, 17u) << "only the new version's track";
   EXPECT_EQ(globe->counts().polylines, 51u);
@@ -354,13 +355,13 @@ TEST_F(EventTest, ALevelChosenOnTheNewsScreenShowsAtTheNextOpening) {
   const size_t index = indexOf("8201");
   vc->showEvent("8201", 1);
   settle();
-  const globe::Handle placed = vc->events.cdmComponentObject[index];
+  const globe::Handle placed = vc->events.state().cdmComponentObject[index];
 
   vc->NewsPageVC->newsDelegate->setEventMainPrecedence("8201", 2, false);
   EXPECT_EQ(json::Reader(vc->NewsPageVC->eventCache[index])["MainPrecedence"].integer(), 2);
   // The card and the globe wait for the next opening.
   EXPECT_EQ(vc->events.Precedence1Button->imageName(), "precedence1s");
-  EXPECT_EQ(vc->events.cdmComponentObject[index], placed);
+  EXPECT_EQ(vc->events.state().cdmComponentObject[index], placed);
 
   vc->hideEventPopup();
   vc->showEvent("8201", 1);
@@ -380,7 +381,7 @@ TEST_F(EventTest, UnknownEventsAndSatellitesChangeNothing) {
   addSatellite(*lowSatellites()[0]);
   vc->showEvent("9001", 1);
   EXPECT_TRUE(vc->calls.empty());
-  EXPECT_EQ(vc->events.cdmEventIdStore, "-1");
+  EXPECT_EQ(vc->events.state().cdmEventIdStore, "-1");
   EXPECT_EQ(vc->events.cdmPopupHeight->constant(), 0);
   EXPECT_EQ(text(vc->events.cdmSat1Name), "");
   EXPECT_TRUE(vc->pointSeconds.empty());
@@ -430,10 +431,10 @@ TEST_F(HeldPointTest, NoPositionLeavesTheEventUnplacedAndTheCameraStill) {
     vc->showEvent("9101", 1);
     answer(text, ok);
     advance(5);
-    EXPECT_EQ(vc->events.cdmShapeSphere[index].longitude, 0) << text;
+    EXPECT_EQ(vc->events.state().cdmShapeSphere[index].longitude, 0) << text;
     EXPECT_EQ(globe->counts().spheres, 0u) << text;
     EXPECT_NEAR(cameraLongitude(), -40, 1e-9) << text;
-    EXPECT_EQ(vc->events.lastGoToCdmID, -1) << text;
+    EXPECT_EQ(vc->events.state().lastGoToCdmID, -1) << text;
   }
   // Every opening tried again.
   EXPECT_EQ(vc->pointSeconds.size(), 4u);
@@ -446,7 +447,7 @@ TEST_F(HeldPointTest, OnePlacementAtATimeKeepsTheStrongerOpening) {
   vc->showEvent("9101", 1);
   EXPECT_EQ(vc->pointSeconds.size(), 1u);
   settle();
-  EXPECT_EQ(vc->events.cdmSatPathComponentObject.size(), 34u) << "the tracks drawn once";
+  EXPECT_EQ(vc->events.state().cdmSatPathComponentObject.size(), 34u) << "the tracks drawn once";
   answer(kPoint);
   EXPECT_EQ(globe->counts().spheres, 1u);
   advance(vc->globeCamera.animateTime + 0.1);
@@ -459,12 +460,12 @@ TEST_F(HeldPointTest, OnePlacementAtATimeKeepsTheStrongerOpening) {
   EXPECT_TRUE(vc->called("close ticker"));
   EXPECT_EQ(globe->counts().spheres, 0u);
   EXPECT_EQ(globe->counts().polylines, 0u);
-  EXPECT_EQ(vc->events.cdmShapeSphere[index].longitude, 0);
+  EXPECT_EQ(vc->events.state().cdmShapeSphere[index].longitude, 0);
   vc->showEvent("9101", 1);
   vc->events.cdmClosePopup();
   answer(kPoint);
   EXPECT_EQ(globe->counts().spheres, 0u);
-  EXPECT_EQ(vc->events.cdmEventIdStore, "-1");
+  EXPECT_EQ(vc->events.state().cdmEventIdStore, "-1");
   settle();
 }
 
@@ -480,7 +481,7 @@ TEST_F(HeldPointTest, APlacedEventFliesWithoutANewEvaluation) {
   advance(vc->globeCamera.animateTime + 0.1);
   EXPECT_NEAR(cameraLongitude(), pointLongitude(), 1e-9);
   EXPECT_EQ(vc->pointSeconds.size(), 1u);
-  EXPECT_EQ(vc->events.cdmSatPathComponentObject.size(), 34u) << "nothing redrawn";
+  EXPECT_EQ(vc->events.state().cdmSatPathComponentObject.size(), 34u) << "nothing redrawn";
 }
 
 TEST_F(HeldPointTest, FlightGeometry) {
@@ -547,26 +548,25 @@ TEST_F(HeldPointTest, MultiSelectKeepsTheSatelliteTracks) {
   globe::Polyline line;
   line.points = {{0, 0, 0.1}, {0.1, 0.1, 0.1}};
   const globe::Handle cardTrack = globe->add({line});
-  vc->card.satPathComponentObject = {cardTrack};
-  vc->card.MultiSelectEnabled = 1;
+  vc->card.stateForTest().satPathComponentObject = {cardTrack};
+  vc->card.stateForTest().MultiSelectEnabled = 1;
   vc->showEvent("9101", 1);
   EXPECT_TRUE(globe->contains(cardTrack));
-  EXPECT_EQ(vc->card.satPathComponentObject.size(), 1u);
-  EXPECT_EQ(vc->events.cdmEventIdStore, "9101");
-  vc->card.MultiSelectEnabled = 0;
+  EXPECT_EQ(vc->card.state().satPathComponentObject.size(), 1u);
+  EXPECT_EQ(vc->events.state().cdmEventIdStore, "9101");
+  vc->card.stateForTest().MultiSelectEnabled = 0;
   vc->showEvent("9101", 1);
   EXPECT_FALSE(globe->contains(cardTrack));
-  EXPECT_TRUE(vc->card.satPathComponentObject.empty());
+  EXPECT_TRUE(vc->card.state().satPathComponentObject.empty());
   settle();
 }
 
 TEST_F(HeldPointTest, InTheArViewThePointGetsANodeAndTheFlightAnArrow) {
   vc->sky.inAR = 1;
-  vc->location.myLat = 0.4 * 180 / 3.1415;
-  vc->location.myLong = 0.3 * 180 / 3.1415;
+  vc->location.setObserver(0.4 * 180 / 3.1415, 0.3 * 180 / 3.1415);
   vc->showEvent("9101", 1);
   answer(kPoint);
-  const auto node = vc->events.cdmNodes[index];
+  const auto node = vc->events.state().cdmNodes[index];
   ASSERT_TRUE(node);
   EXPECT_EQ(node->parent(), vc->sky.arScene.rootNode());
   // Straight overhead, 400 km away: radius (400 / -13000 + 1) x 14 + 8, up the second axis.
@@ -602,7 +602,7 @@ TEST_F(EventTest, ALinkHandedOverOpensTheEvent) {
   app::LinkListener listener([&scene](const std::string& link) { scene.openURLContexts({link}); });
   ASSERT_TRUE(listener.start(dataDir_));
   ASSERT_TRUE(app::handLinkToRunningApp(dataDir_, "orbelune://open?ID=-9301,"));
-  ASSERT_TRUE(waitUntil([&] { return vc->events.cdmEventIdStore == "9301"; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->events.state().cdmEventIdStore == "9301"; }));
   listener.stop();
   EXPECT_TRUE(vc->called("goto -9301 0 1")) << "the link's checked list";
   EXPECT_EQ(text(vc->events.cdmSat1Name), lows[0]->satName);
@@ -610,7 +610,7 @@ TEST_F(EventTest, ALinkHandedOverOpensTheEvent) {
   EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 15 MIN");
   EXPECT_EQ(service.requestsFor("appFetchSatData4-29-2023.php").size(), 1u);
   settle();
-  EXPECT_NE(vc->events.cdmShapeSphere[indexOf("9301")].longitude, 0);
+  EXPECT_NE(vc->events.state().cdmShapeSphere[indexOf("9301")].longitude, 0);
 }
 
 TEST_F(EventTest, ALinkOpensTheServicesOwnDecayReport) {
@@ -630,7 +630,7 @@ TEST_F(EventTest, ALinkOpensTheServicesOwnDecayReport) {
   app::SceneDelegate scene;
   scene.window = &ui::window();
   scene.openURLContexts({"https://orbelune.example/?ID=-" + id});
-  ASSERT_TRUE(waitUntil([&] { return vc->events.cdmEventIdStore == id; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->events.state().cdmEventIdStore == id; }));
 
   // The latest version is shown: its level's image, its report time, its countdown.
   const auto& latest = report["Precedence"].back();
@@ -653,7 +653,7 @@ TEST_F(EventTest, ALinkOpensTheServicesOwnDecayReport) {
   EXPECT_EQ(buttons[firstLevel - 1]->imageName(), "precedence" + std::to_string(firstLevel) + "s");
   EXPECT_EQ(vc->pointSeconds.back(), std::stoll(first["Datetime"].get<std::string>()) - epoch());
   settle();
-  EXPECT_NE(vc->events.cdmShapeSphere[indexOf(id)].longitude, 0);
+  EXPECT_NE(vc->events.state().cdmShapeSphere[indexOf(id)].longitude, 0);
 }
 
 TEST_F(EventTest, NetworkErrorRetryClosesTheEventCard) {
@@ -664,10 +664,10 @@ TEST_F(EventTest, NetworkErrorRetryClosesTheEventCard) {
   settle();
   ASSERT_EQ(vc->events.cdmPopupHeight->constant(), 196);
   vc->tutorials.NetworkErrorRetry();
-  EXPECT_EQ(vc->events.cdmEventIdStore, "-1");
+  EXPECT_EQ(vc->events.state().cdmEventIdStore, "-1");
   EXPECT_EQ(vc->events.cdmPopupHeight->constant(), 0);
   EXPECT_EQ(vc->events.cdmPopup->alpha(), 0);
-  EXPECT_EQ(vc->events.lastGoToCdmID, -1);
+  EXPECT_EQ(vc->events.state().lastGoToCdmID, -1);
   EXPECT_EQ(globe->counts().spheres, 0u);
   EXPECT_EQ(globe->counts().polylines, 0u);
   vc->events.cdmDatetimeLabel->setText("closed");

@@ -33,7 +33,7 @@ TEST_F(EventTest, SnapshotShowsTheEventPointAndItsTracks) {
   vc->showEvent("5101", 1);
   settle();
   advance(vc->globeCamera.animateTime + 0.1);
-  const globe::Sphere point = vc->events.cdmShapeSphere[index];
+  const globe::Sphere point = vc->events.state().cdmShapeSphere[index];
   ASSERT_NE(point.longitude, 0);
 
   // The snapshot holds the event point: a selectable, all but transparent white sphere.
@@ -56,7 +56,7 @@ TEST_F(EventTest, SnapshotShowsTheEventPointAndItsTracks) {
 
   // Along each track, the drawn points that lie in view show the track over the Earth.
   size_t inView = 0, drawn = 0;
-  ASSERT_TRUE(vc->events.cdmSatPathLine.empty());
+  ASSERT_TRUE(vc->events.state().cdmSatPathLine.empty());
   for (const auto& batch : *snapshot->batches)
     for (const auto& shape : batch->shapes) {
       const auto* line = std::get_if<globe::Polyline>(&shape);

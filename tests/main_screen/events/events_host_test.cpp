@@ -120,14 +120,15 @@ TEST_F(EventsHostTest, AnOpeningAsksTheHostForWayPointAndBothTracks) {
   EXPECT_EQ(host.calls,
             (std::vector<std::string>{"make way", "track 0 120 480 30 0", "track 1 120 480 30 0"}));
   EXPECT_EQ(host.pointSeconds, (std::vector<int64_t>{600}));
-  EXPECT_EQ(events.cdmEventIdStore, "-1") << "an opening with flag 0 is not the current event";
+  EXPECT_EQ(events.state().cdmEventIdStore, "-1")
+      << "an opening with flag 0 is not the current event";
 
   // The current event: the card's track goes first; one placement at a time, so no new point.
   host.calls.clear();
   events.showEvent("71", 1);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"make way", "clear card track"}));
   EXPECT_EQ(host.points.size(), 1u);
-  EXPECT_EQ(events.cdmEventIdStore, "71");
+  EXPECT_EQ(events.state().cdmEventIdStore, "71");
   EXPECT_EQ(countdown(), "T - 10 MIN");
   advance(60);
   EXPECT_EQ(countdown(), "T - 9 MIN");
@@ -135,9 +136,9 @@ TEST_F(EventsHostTest, AnOpeningAsksTheHostForWayPointAndBothTracks) {
   // The answer places the point on the host's globe and the flight starts.
   host.points.front()(
       platform::js::ScriptResult::success(R"({"longitude":0.3,"latitude":0.4,"height":400})"));
-  EXPECT_TRUE(host.globe->contains(events.cdmComponentObject[0]));
+  EXPECT_TRUE(host.globe->contains(events.state().cdmComponentObject[0]));
   EXPECT_EQ(host.flights, 1);
-  EXPECT_EQ(events.lastGoToCdmID, 0);
+  EXPECT_EQ(events.state().lastGoToCdmID, 0);
 
   // Closing the card: the ticker and paths go, and the countdown stops.
   host.calls.clear();
@@ -168,7 +169,7 @@ TEST_F(EventsHostTest, AnEventAskedForThatIsNotThereIsSaidOnScreen) {
     host.calls.clear();
     events.showEvent(c.id, c.flag);
     EXPECT_EQ(host.calls, c.calls) << c.id << " " << c.flag;
-    EXPECT_EQ(events.cdmEventIdStore, "-1") << c.id;
+    EXPECT_EQ(events.state().cdmEventIdStore, "-1") << c.id;
   }
 }
 
@@ -176,7 +177,7 @@ TEST_F(EventsHostTest, AChangeOfShownVersionHandsTheNewsScreenItsCopyToRedraw) {
   events.mergeConjunctionEvents({decay("81", ids[0], 1)});
   ASSERT_EQ(host.handed.size(), 1u);
   EXPECT_FALSE(host.handed.back().second) << "a merge does not redraw the news list";
-  EXPECT_EQ(host.handed.back().first, events.eventCache);
+  EXPECT_EQ(host.handed.back().first, events.state().eventCache);
 
   struct Case {
     const char* id;
@@ -194,10 +195,10 @@ TEST_F(EventsHostTest, AChangeOfShownVersionHandsTheNewsScreenItsCopyToRedraw) {
     const size_t before = host.handed.size();
     events.setEventMainPrecedence(c.id, c.level, false);
     EXPECT_EQ(host.handed.size(), before + (c.handed ? 1 : 0)) << c.id << " " << c.level;
-    EXPECT_EQ(json::Reader(events.eventCache[0])["MainPrecedence"].integer(), c.shown);
+    EXPECT_EQ(json::Reader(events.state().eventCache[0])["MainPrecedence"].integer(), c.shown);
     if (c.handed) {
       EXPECT_TRUE(host.handed.back().second);
-      EXPECT_EQ(host.handed.back().first, events.eventCache);
+      EXPECT_EQ(host.handed.back().first, events.state().eventCache);
     }
   }
   EXPECT_TRUE(host.pointSeconds.empty()) << "without redraw nothing is drawn again";
@@ -212,7 +213,7 @@ TEST_F(EventsHostTest, NothingReachesTheEventsOnceTheirHostIsGone) {
   host.points.front()(
       platform::js::ScriptResult::success(R"({"longitude":0.3,"latitude":0.4,"height":400})"));
   advance(5);
-  EXPECT_EQ(events.cdmShapeSphere[0].longitude, 0) << "the answer placed no point";
+  EXPECT_EQ(events.state().cdmShapeSphere[0].longitude, 0) << "the answer placed no point";
   EXPECT_EQ(host.flights, 0);
   EXPECT_EQ(countdown(), shown) << "the countdown stopped";
 }

@@ -19,7 +19,6 @@ using orbtest::catalogueText;
 // Chains that are never asked anything here: the fake host records the starts instead.
 class IdleChainHost final : public ChainHost {
  public:
-  void requestPosition(int64_t, double, PositionCompletion) override {}
   globe::GlobeView* chainGlobe() override { return nullptr; }
   const std::vector<ColorRule>& chainColourRules() const override { return rules_; }
   const std::vector<RgbColor>& chainColourPalette() const override { return palette_; }
@@ -37,7 +36,8 @@ class IdleChainHost final : public ChainHost {
 // Records each call as a line, with the rows the catalogue held at that moment.
 class FakeFeedHost final : public FeedHost {
  public:
-  explicit FakeFeedHost(SatelliteCatalogue& catalogue) : catalogue_(catalogue) {}
+  FakeFeedHost(SatelliteCatalogue& catalogue, PropagationChains& chains)
+      : catalogue_(catalogue), chains_(chains) {}
 
   std::shared_ptr<int> life = std::make_shared<int>(0);
   std::vector<std::string> calls;
@@ -49,6 +49,11 @@ class FakeFeedHost final : public FeedHost {
 
   std::weak_ptr<const void> feedLife() override { return std::weak_ptr<const void>(life); }
   void feedStartPosition(int64_t row, int64_t token) override { starts.push_back({row, token}); }
+  PropagationChains::NewLoad feedNewLoad(size_t rows, double rowsPerSecond) override {
+    return chains_.beginLoad(rows, rowsPerSecond);
+  }
+  int64_t feedRunToken() const override { return chains_.runToken(); }
+  bool feedWaveRunning() const override { return chains_.waveRunning(); }
   void feedCloseRowHolders() override { note("close holders"); }
   void feedRemoveDrawnRows() override { note("remove drawn"); }
   void feedReplaceRows(CatalogueRows&& rows) override {
@@ -72,6 +77,7 @@ class FakeFeedHost final : public FeedHost {
     calls.push_back(call + " " + std::to_string(catalogue_.satID.size()));
   }
   SatelliteCatalogue& catalogue_;
+  PropagationChains& chains_;
   std::vector<ColorRule> rules_ = defaultColorRules();
   std::vector<CdmEvent> events_;
 };
@@ -80,8 +86,8 @@ class CatalogueFeedTest : public orbtest::ManualTimeTest {
  protected:
   void SetUp() override {
     ManualTimeTest::SetUp();
-    host = std::make_unique<FakeFeedHost>(catalogue);
-    feed = std::make_unique<CatalogueFeed>(catalogue, chains, *host);
+    host = std::make_unique<FakeFeedHost>(catalogue, chains);
+    feed = std::make_unique<CatalogueFeed>(catalogue, *host);
   }
   void TearDown() override {
     // Replies still on their way find the host gone.
@@ -105,7 +111,7 @@ TEST_F(CatalogueFeedTest, AReloadClosesWhatHoldsRowsWhileTheOldRowsAreThere) {
   feed->loadCatalogue(catalogueText({1, 0, 1}, 10));
   EXPECT_EQ(host->calls,
             (std::vector<std::string>{"close holders 2", "remove drawn 2", "replaced 3"}));
-  EXPECT_EQ(feed->LoadingBarBool, -1);
+  EXPECT_EQ(feed->state().LoadingBarBool, -1);
   // Not a catalogue: nothing is asked of the screen and the rows stay.
   host->calls.clear();
   feed->loadCatalogue("{\"satellites\":7}");
@@ -121,7 +127,7 @@ TEST_F(CatalogueFeedTest, OnlyTheLatestLoadStartsItsRows) {
   EXPECT_GT(early, 0u);
   EXPECT_LT(early, 3000u);
   feed->loadCatalogue(catalogueText({0, 1, 1}, 5000));
-  const int64_t token = chains.CurrentThread;
+  const int64_t token = chains.runToken();
   advance(2);
   ASSERT_EQ(host->starts.size(), early + 2);
   for (size_t i = early; i < host->starts.size(); ++i) EXPECT_EQ(host->starts[i].token, token);
@@ -174,23 +180,23 @@ TEST_F(CatalogueFeedTest, TheRenderFilterIsAskedForOnlyWhenSomethingChanged) {
   };
   const std::vector<Case> cases = {
       {"nothing changed", [] {}, false},
-      {"a new filter", [&] { feed->renderFilterString = "1>61"; }, true},
+      {"a new filter", [&] { feed->setRenderFilter("1>61"); }, true},
       {"the same filter again", [] {}, false},
       {"a show-all setting",
        [&] { settings.setBool("ShowAllGEO", !settings.boolean("ShowAllGEO")); }, true},
-      {"the last request failed", [&] { feed->renderFilterUnapplied = true; }, true},
+      {"the last request failed", [&] { feed->stateForTest().renderFilterUnapplied = true; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.change();
     host->calls.clear();
-    const int64_t requests = feed->catalogueRequestCounter;
+    const int64_t requests = feed->state().catalogueRequestCounter;
     feed->applyRenderFilters();
-    EXPECT_EQ(feed->catalogueRequestCounter, requests + (c.asks ? 1 : 0));
+    EXPECT_EQ(feed->state().catalogueRequestCounter, requests + (c.asks ? 1 : 0));
     EXPECT_EQ(host->calls,
               c.asks ? std::vector<std::string>{"close card 0"} : std::vector<std::string>{});
-    EXPECT_EQ(feed->previouslyAppliedRenderFilter, feed->renderFilterString);
-    EXPECT_FALSE(feed->renderFilterUnapplied);
+    EXPECT_EQ(feed->state().previouslyAppliedRenderFilter, feed->state().renderFilterString);
+    EXPECT_FALSE(feed->state().renderFilterUnapplied);
   }
 }
 

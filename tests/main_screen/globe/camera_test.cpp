@@ -129,7 +129,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
     // A big satellite-id rule for the satellite, or none.
     vc->spheres.colorPref = std::vector<ColorRule>(11, ColorRule{});
     if (c.big) vc->spheres.colorPref[5] = ColorRule{2, 25544, 1};
-    vc->card.AltitudeOnPopupRenderID = sat;
+    vc->card.stateForTest().AltitudeOnPopupRenderID = sat;
     vc->globeCamera.flyToSatellite(sat);
     for (size_t i = 0; i < c.radii.size(); ++i) {
       const auto shown = highlights();
@@ -141,7 +141,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
     }
     // Closing the card: stop flags 1, no card row; the highlight goes at the next step.
     for (auto& stop : vc->catalogue.highlightStop) stop = 1;
-    vc->card.AltitudeOnPopupRenderID = -1;
+    vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
     advance(1.5);
     EXPECT_TRUE(highlights().empty());
     advance(10);
@@ -151,7 +151,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
 
 TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
   ASSERT_TRUE(vc->card.PopupLaunch2);
-  vc->card.AltitudeOnPopupRenderID = sat;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = sat;
   struct Case {
     const char* height;
     const char* text;
@@ -191,7 +191,7 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
 }
 
 TEST_F(CameraTest, FlyingToTheHighlightedSatelliteAgainLeavesOneBlinkLoop) {
-  vc->card.AltitudeOnPopupRenderID = sat;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = sat;
   vc->globeCamera.flyToSatellite(sat);
   advance(0.7);
   vc->globeCamera.flyToSatellite(sat);
@@ -211,8 +211,7 @@ TEST_F(CameraTest, FlyingToTheHighlightedSatelliteAgainLeavesOneBlinkLoop) {
 }
 
 TEST_F(CameraTest, GoToMeTwiceGoesOverTheObserverAndThenDown) {
-  vc->location.myLat = 48.85f;
-  vc->location.myLong = 2.35f;
+  vc->location.setObserver(48.85f, 2.35f);
   placeCamera(-70, 10, 0.3, 0.2);
   vc->globeCamera.GoToMe->sendTouchUpInside();
   EXPECT_FALSE(vc->globeCamera.GoToMe->isEnabled());
@@ -239,8 +238,7 @@ TEST_F(CameraTest, GoToMeTwiceGoesOverTheObserverAndThenDown) {
 TEST_F(CameraTest, GoToMeWithoutAnObserverSaysSoInsteadOfFlyingToZeroZero) {
   const std::vector<std::pair<float, float>> unknown = {{0, 0}, {-0.0f, -0.0f}};
   for (const auto& [latitude, longitude] : unknown) {
-    vc->location.myLat = latitude;
-    vc->location.myLong = longitude;
+    vc->location.setObserver(latitude, longitude);
     placeCamera(-70, 10, 0.3, 0.2);
     vc->banner.WaitLabelText->setText("");
     vc->globeCamera.GoToMe->sendTouchUpInside();
@@ -256,16 +254,14 @@ TEST_F(CameraTest, GoToMeWithoutAnObserverSaysSoInsteadOfFlyingToZeroZero) {
   // The banner goes after its time; a known observer is flown to.
   advance(10);
   EXPECT_TRUE(vc->banner.WaitLabel->isHidden());
-  vc->location.myLat = -33.87f;
-  vc->location.myLong = 151.21f;
+  vc->location.setObserver(-33.87f, 151.21f);
   vc->globeCamera.GoToMe->sendTouchUpInside();
   advance(1.5);
   expectCameraAt(151.21f * kPi / 180, -33.87f * kPi / 180, 1.2, "observer known");
 }
 
 TEST_F(CameraTest, GoToMeResetsTiltOnlyWhenNothingMovedTheCamera) {
-  vc->location.myLat = 48.85f;
-  vc->location.myLong = 2.35f;
+  vc->location.setObserver(48.85f, 2.35f);
   vc->joysticksEnabled = true;
   for (bool gesture : {false, true}) {
     placeCamera(0, 0, 1.2, 0.5, 0.3);
@@ -344,8 +340,7 @@ TEST_F(CameraTest, TheGeostationaryViewLooksDownOnTheOtherPole) {
 }
 
 TEST_F(CameraTest, ThePinShrinksBelowHeight017AndSpansTheCosineOfTheLatitude) {
-  vc->location.myLat = 3;
-  vc->location.myLong = 10;
+  vc->location.setObserver(3, 10);
   struct Case {
     double height, halfSize;
   };
@@ -383,43 +378,45 @@ TEST_F(CameraTest, ClearingRemovesTheCardsObjectsAndWithEventsTheEventObjects) {
     return node;
   };
   for (int i = 0; i < 2; ++i) {
-    vc->card.satPathLine.push_back(line(sat));
-    vc->card.satPathRenderId.push_back(sat);
-    vc->card.satPathComponentObject.push_back(globe->add({line(sat)}));
-    vc->card.nodeBin.push_back(attached());
-    vc->events.cdmSatPathLine.push_back(line(other));
-    vc->events.cdmSatPathRenderId.push_back(other);
-    vc->events.cdmSatPathComponentObject.push_back(globe->add({line(other)}));
-    vc->events.cdmNodeBin.push_back(attached());
+    vc->card.stateForTest().satPathLine.push_back(line(sat));
+    vc->card.stateForTest().satPathRenderId.push_back(sat);
+    vc->card.stateForTest().satPathComponentObject.push_back(globe->add({line(sat)}));
+    vc->card.stateForTest().nodeBin.push_back(attached());
+    vc->events.stateForTest().cdmSatPathLine.push_back(line(other));
+    vc->events.stateForTest().cdmSatPathRenderId.push_back(other);
+    vc->events.stateForTest().cdmSatPathComponentObject.push_back(globe->add({line(other)}));
+    vc->events.stateForTest().cdmNodeBin.push_back(attached());
     globe::Sphere placed;
     placed.longitude = 20 + i;
     placed.latitude = 10;
-    vc->events.cdmShapeSphere.push_back(placed);
-    vc->events.cdmComponentObject.push_back(globe->add({placed}));
-    vc->events.cdmNodes.push_back(attached());
+    vc->events.stateForTest().cdmShapeSphere.push_back(placed);
+    vc->events.stateForTest().cdmComponentObject.push_back(globe->add({placed}));
+    vc->events.stateForTest().cdmNodes.push_back(attached());
   }
   ASSERT_EQ(root->children().size(), 6u);
 
   vc->globeCamera.clearPathObjects(0);
-  EXPECT_TRUE(vc->card.satPathLine.empty() && vc->card.satPathRenderId.empty() &&
-              vc->card.satPathComponentObject.empty() && vc->card.nodeBin.empty());
+  EXPECT_TRUE(vc->card.state().satPathLine.empty() && vc->card.state().satPathRenderId.empty() &&
+              vc->card.state().satPathComponentObject.empty() && vc->card.state().nodeBin.empty());
   EXPECT_EQ(globe->counts().polylines, 2u);
   EXPECT_EQ(globe->counts().spheres, 2u);
   EXPECT_EQ(root->children().size(), 4u);
-  EXPECT_EQ(vc->events.cdmSatPathLine.size(), 2u);
+  EXPECT_EQ(vc->events.state().cdmSatPathLine.size(), 2u);
 
   vc->globeCamera.clearPathObjects(1);
   EXPECT_EQ(globe->counts().polylines, 0u);
   EXPECT_EQ(globe->counts().spheres, 0u);
   EXPECT_TRUE(root->children().empty());
-  EXPECT_TRUE(vc->events.cdmSatPathLine.empty() && vc->events.cdmSatPathRenderId.empty() &&
-              vc->events.cdmSatPathComponentObject.empty() && vc->events.cdmNodeBin.empty());
+  EXPECT_TRUE(vc->events.state().cdmSatPathLine.empty() &&
+              vc->events.state().cdmSatPathRenderId.empty() &&
+              vc->events.state().cdmSatPathComponentObject.empty() &&
+              vc->events.state().cdmNodeBin.empty());
   // The per-event lists keep their length; the spheres are unplaced again.
-  EXPECT_EQ(vc->events.cdmNodes.size(), 2u);
-  EXPECT_EQ(vc->events.cdmComponentObject.size(), 2u);
-  ASSERT_EQ(vc->events.cdmShapeSphere.size(), 2u);
-  EXPECT_EQ(vc->events.cdmShapeSphere[0].longitude, 0.0);
-  EXPECT_EQ(vc->events.cdmShapeSphere[1].longitude, 0.0);
+  EXPECT_EQ(vc->events.state().cdmNodes.size(), 2u);
+  EXPECT_EQ(vc->events.state().cdmComponentObject.size(), 2u);
+  ASSERT_EQ(vc->events.state().cdmShapeSphere.size(), 2u);
+  EXPECT_EQ(vc->events.state().cdmShapeSphere[0].longitude, 0.0);
+  EXPECT_EQ(vc->events.state().cdmShapeSphere[1].longitude, 0.0);
 }
 
 }  // namespace

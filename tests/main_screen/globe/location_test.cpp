@@ -24,7 +24,7 @@ class LocationTest : public GlobeScreenTest {
   // Asks for the location and waits until the updates run (they start on a worker thread).
   void startTracking() {
     vc->requestLocationPermission();
-    ASSERT_TRUE(eventually([&] { return vc->location.locationManager->isUpdating(); }));
+    ASSERT_TRUE(eventually([&] { return vc->location.manager()->isUpdating(); }));
   }
   std::string locationFile() { return Storage::load("myLoc.txt").value_or("<none>"); }
   void tap(double latitudeDegrees, double longitudeDegrees) {
@@ -46,18 +46,18 @@ class LocationTest : public GlobeScreenTest {
 TEST_F(LocationTest, WithoutContinuousTrackingOneFixIsAppliedSavedAndFlownTo) {
   placeCamera(-70, 10, 2.0, 0.3);
   startTracking();
-  EXPECT_EQ(vc->location.locationManager->desiredAccuracy(), 10);
-  ASSERT_TRUE(vc->location.locationManager->pushFix(51.5074, -0.1278));
+  EXPECT_EQ(vc->location.manager()->desiredAccuracy(), 10);
+  ASSERT_TRUE(vc->location.manager()->pushFix(51.5074, -0.1278));
   advance(0);
-  EXPECT_FLOAT_EQ(vc->location.myLat, 51.5074f);
-  EXPECT_FLOAT_EQ(vc->location.myLong, -0.1278f);
+  EXPECT_FLOAT_EQ(vc->location.latitude(), 51.5074f);
+  EXPECT_FLOAT_EQ(vc->location.longitude(), -0.1278f);
   EXPECT_EQ(vc->SatListVC->myLat, static_cast<double>(51.5074f));
   EXPECT_EQ(vc->SatListVC->myLong, static_cast<double>(-0.1278f));
   EXPECT_EQ(locationFile(), "51.5074 -0.1278");
-  EXPECT_TRUE(vc->location.FirstLocationReceived);
+  EXPECT_TRUE(vc->location.firstLocationReceived());
   EXPECT_TRUE(pinAround(51.5074, -0.1278));
   // The updates stop after it; the camera arrives over the fix at 1.2 within 1 s.
-  EXPECT_FALSE(vc->location.locationManager->isUpdating());
+  EXPECT_FALSE(vc->location.manager()->isUpdating());
   advance(1.05);
   EXPECT_NEAR(globe->camera().latitude, 51.5074 * globe::kDegreesToRadians, 1e-6);
   EXPECT_NEAR(globe->camera().longitude, -0.1278 * globe::kDegreesToRadians, 1e-6);
@@ -68,46 +68,45 @@ TEST_F(LocationTest, WithoutContinuousTrackingOneFixIsAppliedSavedAndFlownTo) {
 TEST_F(LocationTest, TheLocationOptionStandsForTheDevicesFix) {
   platform::applyLocationArguments({"orbelune", "--location", "48.8566,2.3522"});
   vc->requestLocationPermission();
-  ASSERT_TRUE(waitUntil([&] { return vc->location.FirstLocationReceived; }));
-  EXPECT_FALSE(vc->location.locationManager->isUpdating());
-  EXPECT_FLOAT_EQ(vc->location.myLat, 48.8566f);
-  EXPECT_FLOAT_EQ(vc->location.myLong, 2.3522f);
+  ASSERT_TRUE(waitUntil([&] { return vc->location.firstLocationReceived(); }));
+  EXPECT_FALSE(vc->location.manager()->isUpdating());
+  EXPECT_FLOAT_EQ(vc->location.latitude(), 48.8566f);
+  EXPECT_FLOAT_EQ(vc->location.longitude(), 2.3522f);
   EXPECT_EQ(locationFile(), "48.8566 2.3522");
 }
 
 TEST_F(LocationTest, ContinuousTrackingMovesTheObserverAndThePinButNotTheCamera) {
-  vc->location.ActiveTrackerOn = true;
+  vc->location.setActiveTrackerOn(true);
   startTracking();
-  vc->location.locationManager->pushFix(51.5, -0.12);
+  vc->location.manager()->pushFix(51.5, -0.12);
   advance(2);
   const auto camera = globe->camera();
   // Fixes at exactly 0 are ignored and the updates go on.
-  vc->location.locationManager->pushFix(0, 10);
-  vc->location.locationManager->pushFix(10, 0);
+  vc->location.manager()->pushFix(0, 10);
+  vc->location.manager()->pushFix(10, 0);
   advance(0);
-  EXPECT_FLOAT_EQ(vc->location.myLat, 51.5f);
-  EXPECT_TRUE(vc->location.locationManager->isUpdating());
-  vc->location.locationManager->pushFix(52.0, 0.5);
+  EXPECT_FLOAT_EQ(vc->location.latitude(), 51.5f);
+  EXPECT_TRUE(vc->location.manager()->isUpdating());
+  vc->location.manager()->pushFix(52.0, 0.5);
   advance(2);
-  EXPECT_FLOAT_EQ(vc->location.myLat, 52.0f);
+  EXPECT_FLOAT_EQ(vc->location.latitude(), 52.0f);
   EXPECT_TRUE(pinAround(52.0, 0.5));
   EXPECT_EQ(locationFile(), "52 0.5");
   EXPECT_EQ(globe->camera(), camera);
-  EXPECT_TRUE(vc->location.locationManager->isUpdating());
+  EXPECT_TRUE(vc->location.manager()->isUpdating());
 }
 
 TEST_F(LocationTest, AFixWhileTheManualLocationIsOpenOrInForceMovesNothing) {
-  vc->location.myLat = 10;
-  vc->location.myLong = 20;
+  vc->location.setObserver(10, 20);
   vc->openManualLocationPopup();
   startTracking();
-  vc->location.locationManager->pushFix(51.5, -0.12);
+  vc->location.manager()->pushFix(51.5, -0.12);
   advance(0);
-  EXPECT_FLOAT_EQ(vc->location.myLat, 10);
+  EXPECT_FLOAT_EQ(vc->location.latitude(), 10);
   EXPECT_EQ(locationFile(), "<none>");
   // Without continuous tracking the updates stop all the same.
-  EXPECT_FALSE(vc->location.locationManager->isUpdating());
-  EXPECT_FALSE(vc->location.FirstLocationReceived);
+  EXPECT_FALSE(vc->location.manager()->isUpdating());
+  EXPECT_FALSE(vc->location.firstLocationReceived());
 }
 
 TEST_F(LocationTest, TheTutorialMovesOnWithAFixOnlyWhileItsPanelShows) {
@@ -117,15 +116,15 @@ TEST_F(LocationTest, TheTutorialMovesOnWithAFixOnlyWhileItsPanelShows) {
   // The help tour's check-in hint uses mode 1 too: its panel is not showing.
   vc->tutorials.open = TutorialState::Guide::HelpTour;
   vc->tutorials.NewestTutorial->setHidden(true);
-  vc->location.ActiveTrackerOn = true;
+  vc->location.setActiveTrackerOn(true);
   startTracking();
-  vc->location.locationManager->pushFix(51.5, -0.12);
+  vc->location.manager()->pushFix(51.5, -0.12);
   advance(0);
   EXPECT_FALSE(pressed);
   vc->tutorials.open = TutorialState::Guide::Picture;
   vc->tutorials.NewestTutorial->setHidden(false);
   vc->tutorials.NewestTutorial->setAlpha(1);
-  vc->location.locationManager->pushFix(51.6, -0.12);
+  vc->location.manager()->pushFix(51.6, -0.12);
   advance(0);
   EXPECT_TRUE(pressed);
 }
@@ -133,18 +132,17 @@ TEST_F(LocationTest, TheTutorialMovesOnWithAFixOnlyWhileItsPanelShows) {
 TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   vc->addRow("1", "0.1", "0.1");
   vc->catalogue.componentObjects[0] = globe->add({globe::Sphere{}});
-  vc->location.myLat = 40;
-  vc->location.myLong = -74;
-  vc->location.ActiveTrackerOn = true;
+  vc->location.setObserver(40, -74);
+  vc->location.setActiveTrackerOn(true);
   vc->SupPageVC->loadViewIfNeeded();
   ASSERT_TRUE(vc->SupPageVC->settingsPane.ContinuousLocationSwitch &&
               vc->SupPageVC->settingsPane.ManualLocationButton);
   vc->SupPageVC->settingsPane.ContinuousLocationSwitch->setOn(true);
-  vc->checkins.nearbySatCount = 3;
-  vc->checkins.nearbyPointCount = 12;
+  vc->checkins.stateForTest().nearbySatCount = 3;
+  vc->checkins.stateForTest().nearbyPointCount = 12;
 
   vc->openManualLocationPopup();
-  EXPECT_TRUE(vc->location.AddingManualLocation);
+  EXPECT_TRUE(vc->location.pickingManualLocation());
   EXPECT_FALSE(vc->location.ManualLocationPopup->isHidden());
   EXPECT_TRUE(vc->spheres.objectsDisabled);
   EXPECT_TRUE(globe->isHidden(vc->catalogue.componentObjects[0]));
@@ -154,21 +152,21 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
 
   // Confirm before any tap does nothing.
   vc->location.ManualLocationConfirm->sendTouchUpInside();
-  EXPECT_TRUE(vc->location.AddingManualLocation);
-  EXPECT_FALSE(vc->location.ManualLocationEnabled);
+  EXPECT_TRUE(vc->location.pickingManualLocation());
+  EXPECT_FALSE(vc->location.manualLocationEnabled());
 
   tap(51.5074, -0.1278);
   vc->location.ManualLocationConfirm->sendTouchUpInside();
   auto& settings = platform::Settings::shared();
-  EXPECT_FALSE(vc->location.AddingManualLocation);
-  EXPECT_TRUE(vc->location.ManualLocationEnabled);
+  EXPECT_FALSE(vc->location.pickingManualLocation());
+  EXPECT_TRUE(vc->location.manualLocationEnabled());
   EXPECT_TRUE(settings.boolean("manualLocation"));
-  EXPECT_FALSE(vc->location.ActiveTrackerOn);
+  EXPECT_FALSE(vc->location.activeTrackerOn());
   EXPECT_TRUE(settings.isSet("ActiveTrackerOn"));
   EXPECT_FALSE(settings.boolean("ActiveTrackerOn"));
   EXPECT_FALSE(vc->SupPageVC->settingsPane.ContinuousLocationSwitch->isOn());
-  EXPECT_EQ(vc->checkins.nearbySatCount, 0);
-  EXPECT_EQ(vc->checkins.nearbyPointCount, 0);
+  EXPECT_EQ(vc->checkins.state().nearbySatCount, 0);
+  EXPECT_EQ(vc->checkins.state().nearbyPointCount, 0);
   EXPECT_EQ(vc->location.ManualLocationBadgeHeight->constant(), 64);
   EXPECT_DOUBLE_EQ(vc->location.ManualLocationConfirm->alpha(), 0.5);
   EXPECT_EQ(vc->SupPageVC->settingsPane.ManualLocationButton->title(), "DISABLE MANUAL LOCATION");
@@ -188,28 +186,27 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   EXPECT_EQ(stored, "51.5074 -0.1278");
   const auto blank = stored.find(' ');
   ASSERT_NE(blank, std::string::npos);
-  EXPECT_EQ(std::stof(stored.substr(0, blank)), vc->location.myLat);
-  EXPECT_EQ(std::stof(stored.substr(blank + 1)), vc->location.myLong);
+  EXPECT_EQ(std::stof(stored.substr(0, blank)), vc->location.latitude());
+  EXPECT_EQ(std::stof(stored.substr(blank + 1)), vc->location.longitude());
 
   // The settings button while it is in force ends it instead of opening the popup.
   vc->openManualLocationPopup();
-  EXPECT_FALSE(vc->location.AddingManualLocation);
-  EXPECT_FALSE(vc->location.ManualLocationEnabled);
+  EXPECT_FALSE(vc->location.pickingManualLocation());
+  EXPECT_FALSE(vc->location.manualLocationEnabled());
   EXPECT_FALSE(settings.boolean("manualLocation"));
   EXPECT_EQ(vc->location.ManualLocationBadgeHeight->constant(), 0);
   EXPECT_EQ(vc->SupPageVC->settingsPane.ManualLocationButton->title(), "SET LOCATION MANUALLY");
   EXPECT_EQ(vc->SupPageVC->settingsPane.SettingsPaneBody->text(),
             "ORBELUNE WILL ONLY PULL YOUR LOCATION ONCE, AT THE START OF THE APP");
   // The observer keeps the manual position until a fix replaces it.
-  EXPECT_FLOAT_EQ(vc->location.myLat, 51.5074f);
-  ASSERT_TRUE(eventually([&] { return vc->location.locationManager->isUpdating(); }));
+  EXPECT_FLOAT_EQ(vc->location.latitude(), 51.5074f);
+  ASSERT_TRUE(eventually([&] { return vc->location.manager()->isUpdating(); }));
 }
 
 TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
   vc->addRow("1", "0.1", "0.1");
   vc->catalogue.componentObjects[0] = globe->add({globe::Sphere{}});
-  vc->location.myLat = 40;
-  vc->location.myLong = -74;
+  vc->location.setObserver(40, -74);
   vc->SatListVC->myLat = 40;
   vc->SatListVC->myLong = -74;
   vc->openManualLocationPopup();
@@ -217,13 +214,13 @@ TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
   EXPECT_NEAR(vc->SatListVC->myLat, 10, 1e-4);
   vc->location.ManualLocationConfirm->setAlpha(1);
   vc->location.CloseManualLocationButton();
-  EXPECT_FLOAT_EQ(vc->location.myLat, 40);
-  EXPECT_FLOAT_EQ(vc->location.myLong, -74);
+  EXPECT_FLOAT_EQ(vc->location.latitude(), 40);
+  EXPECT_FLOAT_EQ(vc->location.longitude(), -74);
   EXPECT_EQ(vc->SatListVC->myLat, 40);
   EXPECT_EQ(vc->SatListVC->myLong, -74);
   EXPECT_TRUE(pinAround(40, -74));
-  EXPECT_FALSE(vc->location.AddingManualLocation);
-  EXPECT_FALSE(vc->location.ManualLocationEnabled);
+  EXPECT_FALSE(vc->location.pickingManualLocation());
+  EXPECT_FALSE(vc->location.manualLocationEnabled());
   EXPECT_FALSE(vc->spheres.objectsDisabled);
   EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects[0]));
   EXPECT_DOUBLE_EQ(vc->location.ManualLocationConfirm->alpha(), 0.5);
@@ -261,11 +258,11 @@ TEST_F(LocationTest, WhileTheBadgeShowsItAndTheHeaderControlsBesideItAreReachabl
 }
 
 TEST_F(LocationTest, TheBadgeShowsItsBannerAndASecondPressEndsTheManualLocation) {
-  vc->location.ManualLocationEnabled = true;
+  vc->location.setManualLocationEnabled(true);
   vc->location.ManualLocationBadgeHeight->setConstant(64);
   // One press: the banner for 3 s.
   vc->location.ManualLocationBadgeButton();
-  EXPECT_TRUE(vc->location.ManualLocationBadgeButtonBool);
+  EXPECT_TRUE(vc->location.manualBadgeOpen());
   const auto& runs = vc->banner.WaitLabelText->attributedText();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].text,
@@ -276,19 +273,19 @@ TEST_F(LocationTest, TheBadgeShowsItsBannerAndASecondPressEndsTheManualLocation)
   EXPECT_FALSE(vc->banner.WaitLabel->isHidden());
   EXPECT_DOUBLE_EQ(vc->banner.WaitLabel->alpha(), 1);
   advance(3.05);
-  EXPECT_FALSE(vc->location.ManualLocationBadgeButtonBool);
+  EXPECT_FALSE(vc->location.manualBadgeOpen());
   EXPECT_DOUBLE_EQ(vc->banner.WaitLabel->alpha(), 0);
   EXPECT_FALSE(vc->banner.WaitLabel->isHidden());
-  EXPECT_TRUE(vc->location.ManualLocationEnabled);
+  EXPECT_TRUE(vc->location.manualLocationEnabled());
 
   // Twice within 3 s: the manual location ends and the device location is asked for.
   vc->location.ManualLocationBadgeButton();
   advance(1);
   vc->location.ManualLocationBadgeButton();
   EXPECT_EQ(vc->banner.WaitLabelText->text(), "");
-  EXPECT_FALSE(vc->location.ManualLocationEnabled);
+  EXPECT_FALSE(vc->location.manualLocationEnabled());
   EXPECT_EQ(vc->location.ManualLocationBadgeHeight->constant(), 0);
-  ASSERT_TRUE(eventually([&] { return vc->location.locationManager->isUpdating(); }));
+  ASSERT_TRUE(eventually([&] { return vc->location.manager()->isUpdating(); }));
 
   // Another banner put up meanwhile stays: the manual banner's timer hides only its own.
   vc->banner.WaitLabelText->setText("CHECKED IN");
@@ -323,10 +320,9 @@ TEST_F(LocationTest, TheNoLocationBannerComesOnlyWithoutAPositionAndInPlainWords
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    vc->location.NoLocationShown = false;
-    vc->location.myLat = c.latitude;
-    vc->location.myLong = c.longitude;
-    vc->location.ManualLocationEnabled = c.manual;
+    vc->location.setNoLocationShownForTest(false);
+    vc->location.setObserver(c.latitude, c.longitude);
+    vc->location.setManualLocationEnabled(c.manual);
     vc->banner.WaitLabelText->setText("");
     vc->banner.WaitLabel->setHidden(true);
     vc->location.didFailWithError(c.reason);

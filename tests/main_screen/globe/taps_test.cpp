@@ -54,13 +54,13 @@ TEST_F(TapsTest, ATapPicksTheSatelliteNearestOnScreenAndTheEarlierRowOnATie) {
 
   // The card of that satellite is open: the ticker stays.
   vc->calls.clear();
-  vc->card.AltitudeOnPopupRenderID = 2;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = 2;
   tapGround(0.06, 0.04);
   EXPECT_EQ(vc->calls, Calls{"popup 102"});
 
   // Multi-select adds it to the go-to list instead.
   vc->calls.clear();
-  vc->card.MultiSelectEnabled = 1;
+  vc->card.stateForTest().MultiSelectEnabled = 1;
   tapGround(-0.25, -0.25);
   EXPECT_EQ(vc->calls, Calls{"add 104"});
 }
@@ -89,15 +89,15 @@ TEST_F(TapsTest, SatellitesTheViewCannotShowAreSkipped) {
 TEST_F(TapsTest, WhileTheManualLocationPopupIsOpenATapMovesThePinInstead) {
   vc->addRow("300", "0.01", "0.01");
   drawSatellite(0);
-  vc->location.AddingManualLocation = true;
+  vc->location.setPickingManualLocationForTest(true);
   vc->location.ManualLocationConfirm->setAlpha(0.5);
   // The tap's radians become degrees with 3.1415925.
   vc->globeCamera.onGlobeTapped(-0.1278 * 3.1415925 / 180, 51.5074 * 3.1415925 / 180);
   EXPECT_TRUE(vc->calls.empty());
-  EXPECT_FLOAT_EQ(vc->location.myLat, 51.5074f);
-  EXPECT_FLOAT_EQ(vc->location.myLong, -0.1278f);
-  EXPECT_DOUBLE_EQ(vc->SatListVC->myLat, vc->location.myLat);
-  EXPECT_DOUBLE_EQ(vc->SatListVC->myLong, vc->location.myLong);
+  EXPECT_FLOAT_EQ(vc->location.latitude(), 51.5074f);
+  EXPECT_FLOAT_EQ(vc->location.longitude(), -0.1278f);
+  EXPECT_DOUBLE_EQ(vc->SatListVC->myLat, vc->location.latitude());
+  EXPECT_DOUBLE_EQ(vc->SatListVC->myLong, vc->location.longitude());
   EXPECT_EQ(vc->location.ManualLocationPositionLabel->text(),
             "LATITUDE: 51.507\nLONGITUDE: -0.128");
   EXPECT_DOUBLE_EQ(vc->location.ManualLocationConfirm->alpha(), 1);
@@ -111,7 +111,7 @@ TEST_F(TapsTest, WhileTheManualLocationPopupIsOpenATapMovesThePinInstead) {
   tapGround(0.2, 0.2);
   tapSphere(vc->catalogue.objects[0]);
   EXPECT_TRUE(vc->calls.empty());
-  EXPECT_NEAR(vc->location.myLat, 0.2 * 180 / 3.1415925, 0.01);
+  EXPECT_NEAR(vc->location.latitude(), 0.2 * 180 / 3.1415925, 0.01);
   EXPECT_EQ(globe->counts().stickers, 1u);
 }
 
@@ -125,7 +125,7 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
 
   // The open card's satellite keeps the ticker.
   vc->calls.clear();
-  vc->card.AltitudeOnPopupRenderID = 1;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = 1;
   tapSphere(vc->catalogue.objects[1]);
   EXPECT_EQ(vc->calls, Calls{"popup 401"});
 
@@ -137,20 +137,20 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
   eventSphere.radius = 0.01;
   eventSphere.selectable = true;
   eventSphere.tag = EventState::sphereTagOfEvent(0);
-  vc->events.eventCache = {CdmEvent{{"EventID", 77}, {"typeid", "0"}}};
-  vc->events.cdmShapeSphere = {eventSphere};
-  vc->events.cdmComponentObject = {globe->add({eventSphere})};
+  vc->events.stateForTest().eventCache = {CdmEvent{{"EventID", 77}, {"typeid", "0"}}};
+  vc->events.stateForTest().cdmShapeSphere = {eventSphere};
+  vc->events.stateForTest().cdmComponentObject = {globe->add({eventSphere})};
   vc->calls.clear();
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "event 77 1"}));
   vc->calls.clear();
-  vc->events.cdmEventIdStore = "77";
+  vc->events.stateForTest().cdmEventIdStore = "77";
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, Calls{"event 77 1"});
 
   // Multi-select: the satellite id, or "-" and the event id.
   vc->calls.clear();
-  vc->card.MultiSelectEnabled = 1;
+  vc->card.stateForTest().MultiSelectEnabled = 1;
   tapSphere(vc->catalogue.objects[0]);
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, (Calls{"add 400", "add -77"}));
@@ -167,8 +167,8 @@ TEST_F(TapsTest, SelectionsThatDoNothing) {
     std::function<void()> set, reset;
   };
   const std::vector<Case> cases = {
-      {"manual location popup open", [&] { vc->location.AddingManualLocation = true; },
-       [&] { vc->location.AddingManualLocation = false; }},
+      {"manual location popup open", [&] { vc->location.setPickingManualLocationForTest(true); },
+       [&] { vc->location.setPickingManualLocationForTest(false); }},
       {"a selection being handled", [&] { vc->globeCamera.ARselectHold = 1; },
        [&] { vc->globeCamera.ARselectHold = 0; }},
       {"no position any more",
@@ -245,13 +245,13 @@ TEST_F(TapsTest, ATrackPieceOpensItsSatellite) {
     return line;
   };
   const auto cardPiece = piece(-0.2, -0.1, -0.1, -0.1, 0);
-  vc->card.satPathLine = {cardPiece};
-  vc->card.satPathRenderId = {0};
-  vc->card.satPathComponentObject = {globe->add({cardPiece})};
+  vc->card.stateForTest().satPathLine = {cardPiece};
+  vc->card.stateForTest().satPathRenderId = {0};
+  vc->card.stateForTest().satPathComponentObject = {globe->add({cardPiece})};
   const auto eventPiece = piece(0.1, 0.2, 0.2, 0.2, 1);
-  vc->events.cdmSatPathLine = {eventPiece};
-  vc->events.cdmSatPathRenderId = {1};
-  vc->events.cdmSatPathComponentObject = {globe->add({eventPiece})};
+  vc->events.stateForTest().cdmSatPathLine = {eventPiece};
+  vc->events.stateForTest().cdmSatPathRenderId = {1};
+  vc->events.stateForTest().cdmSatPathComponentObject = {globe->add({eventPiece})};
 
   auto tapPiece = [&](const globe::Polyline& line) {
     const auto point = globe->screenPoint((line.points[0].longitude + line.points[1].longitude) / 2,
@@ -264,8 +264,7 @@ TEST_F(TapsTest, ATrackPieceOpensItsSatellite) {
 }
 
 TEST_F(TapsTest, ALowCameraRedrawsThePinWhenItsHeightChanges) {
-  vc->location.myLat = 10;
-  vc->location.myLong = 10;
+  vc->location.setObserver(10, 10);
   vc->showLocationPin();
   auto pin = vc->globeCamera.locationPin;
   // A pan above 0.17: no redraw.

@@ -19,7 +19,7 @@
 
 namespace orbtest {
 
-class PropagationTestScreen : public ViewController {
+class PropagationTestScreen : public ViewController, public PositionSource {
  public:
   using Answer = platform::js::ScriptResult;
   struct Call {
@@ -42,12 +42,13 @@ class PropagationTestScreen : public ViewController {
     globeCamera.theViewC = std::make_shared<globe::GlobeView>();
     if (auto script = platform::js::shortPropagationScript()) engine_.evaluate(*script);
     chains.setHost(recorder_);
+    chains.setPositionSource(this);
   }
 
   void requestPosition(int64_t row, double seconds,
                        std::function<void(const Answer&)> completion) override {
     if (!heldEngine) {
-      ViewController::requestPosition(row, seconds, std::move(completion));
+      chains.evaluatePosition(row, seconds, std::move(completion));
       return;
     }
     Answer answer = scripted
@@ -100,7 +101,7 @@ class PropagationTestScreen : public ViewController {
     catalogue.componentObjects.emplace_back();
     catalogue.nodes.emplace_back();
     catalogue.sats = static_cast<int64_t>(catalogue.satID.size());
-    chains.satRenderTime = static_cast<double>(catalogue.satID.size()) / 3000.0;
+    chains.setRenderTimeForTest(static_cast<double>(catalogue.satID.size()) / 3000.0);
   }
   // `n` satellites in orbit from the sample catalogue, ids "1000" up.
   void addSampleRows(size_t n, uint64_t seed = 7) {
@@ -130,18 +131,20 @@ class PropagationTestScreen : public ViewController {
   // `satRenderTime`, each start carrying the token taken when it was scheduled.
   void startWave() {
     const auto rows = static_cast<int64_t>(catalogue.satID.size());
-    chains.shownSats = rows;
-    chains.LoadingBarSatNum = 0;
-    chains.currentlyUpdating = 1;
-    ++chains.CurrentThread;
+    int64_t last = chains.waveLastRow();
+    for (int64_t i = 0; i < rows; ++i)
+      if (catalogue.orbit[static_cast<size_t>(i)] >= 1) last = i;
+    chains.setWaveForTest(rows, last);
+    chains.setWavePositionedForTest(0);
+    chains.markWaveRunning(true);
+    chains.newRunToken();
     int64_t j = 0;
     std::weak_ptr<ui::ScreenController> weak = weak_from_this();
-    const int64_t token = chains.CurrentThread;
+    const int64_t token = chains.runToken();
     for (int64_t i = 0; i < rows; ++i) {
       if (catalogue.orbit[static_cast<size_t>(i)] < 1) continue;
-      chains.lastShownSat = i;
       const double delay =
-          rows > 1 ? static_cast<double>(j) / static_cast<double>(rows - 1) * chains.satRenderTime
+          rows > 1 ? static_cast<double>(j) / static_cast<double>(rows - 1) * chains.renderTime()
                    : 0.0;
       platform::mainQueue().asyncAfter(delay, [weak, i, token] {
         if (auto self = std::static_pointer_cast<PropagationTestScreen>(weak.lock()))
@@ -168,9 +171,6 @@ class PropagationTestScreen : public ViewController {
    public:
     RecordingChainHost(ChainHost& screen, std::vector<std::string>& cards)
         : screen_(screen), cards_(cards) {}
-    void requestPosition(int64_t row, double seconds, PositionCompletion completion) override {
-      screen_.requestPosition(row, seconds, std::move(completion));
-    }
     globe::GlobeView* chainGlobe() override { return screen_.chainGlobe(); }
     const std::vector<ColorRule>& chainColourRules() const override {
       return screen_.chainColourRules();

@@ -41,7 +41,7 @@ class PropagationChainTest : public orbtest::ManualTimeTest {
 
   // Starts one row's chain now, as a wave start does.
   void start(int64_t row, int64_t openCard = 0) {
-    vc->positionSatellite(row, 1, "0.0", "0.0", "0.0", vc->chains.CurrentThread, openCard);
+    vc->positionSatellite(row, 1, "0.0", "0.0", "0.0", vc->chains.runToken(), openCard);
   }
   size_t visibleSpheres() const { return vc->globeCamera.theViewC->counts().visibleSpheres; }
 
@@ -54,10 +54,10 @@ TEST_F(PropagationChainTest, AWaveDrawsEverySatelliteInOrbitAndEndsAtItsLastRow)
   vc->addRow("78", std::string(vc->catalogue.satTLE[1]), 1);
   vc->feed.LoadingBar = std::make_shared<ui::ProgressView>();
   vc->startWave();
-  ASSERT_EQ(vc->chains.lastShownSat, 6);
-  EXPECT_EQ(vc->chains.shownSats, 7);
+  ASSERT_EQ(vc->chains.waveLastRow(), 6);
+  EXPECT_EQ(vc->chains.waveRows(), 7);
 
-  advance(vc->chains.satRenderTime);
+  advance(vc->chains.renderTime());
   ASSERT_EQ(vc->calls.size(), 6u);
   for (size_t k = 0; k < 5; ++k) {
     auto call = vc->calls[k];
@@ -66,13 +66,13 @@ TEST_F(PropagationChainTest, AWaveDrawsEverySatelliteInOrbitAndEndsAtItsLastRow)
     EXPECT_DOUBLE_EQ(vc->feed.LoadingBar->progress(), static_cast<double>(k) / 7.0);
   }
   vc->answered = 5;
-  EXPECT_EQ(vc->chains.wavesCompleted, 0);
-  EXPECT_EQ(vc->chains.currentlyUpdating, 1);
+  EXPECT_EQ(vc->chains.wavesDone(), 0);
+  EXPECT_EQ(vc->chains.updatingFlag(), 1);
   vc->answerPending();
 
-  EXPECT_EQ(vc->chains.wavesCompleted, 1);
-  EXPECT_EQ(vc->chains.currentlyUpdating, 0);
-  EXPECT_EQ(vc->chains.lastWavePositioned, 6);
+  EXPECT_EQ(vc->chains.wavesDone(), 1);
+  EXPECT_EQ(vc->chains.updatingFlag(), 0);
+  EXPECT_EQ(vc->chains.lastWaveCount(), 6);
   EXPECT_TRUE(platform::consoleContains("propagation: wave complete, 6 satellites positioned"));
   EXPECT_EQ(vc->feed.LoadingBar->alpha(), 0.0);
   EXPECT_EQ(visibleSpheres(), 6u);
@@ -86,48 +86,46 @@ TEST_F(PropagationChainTest, AWaveDrawsEverySatelliteInOrbitAndEndsAtItsLastRow)
 
 TEST_F(PropagationChainTest, TheWaveEndsWhenItsLastRowAnswersEvenWithOthersPending) {
   vc->addSampleRows(5);
-  vc->chains.shownSats = 4000;
-  vc->chains.lastShownSat = 2;
+  vc->chains.setWaveForTest(4000, 2);
   for (int64_t row = 0; row < 5; ++row) start(row);
   // Answer rows 0 to 2: the wave is over although rows 3 and 4 still wait.
   for (size_t k = 0; k < 3; ++k) {
     auto call = vc->calls[k];
     call.completion(call.answer);
   }
-  EXPECT_EQ(vc->chains.wavesCompleted, 1);
-  EXPECT_EQ(vc->chains.lastWavePositioned, 3);
-  EXPECT_EQ(vc->chains.LoadingBarSatNum, 3);
+  EXPECT_EQ(vc->chains.wavesDone(), 1);
+  EXPECT_EQ(vc->chains.lastWaveCount(), 3);
+  EXPECT_EQ(vc->chains.wavePositioned(), 3);
 
   // A card that positions the wave's last row before the wave reaches it ends the wave, once.
   auto card = std::make_shared<PropagationTestScreen>();
   card->addSampleRows(2);
   card->startWave();
-  card->positionSatellite(1, 1, "0.0", "0.0", "0.0", card->chains.CurrentThread, 1);
+  card->positionSatellite(1, 1, "0.0", "0.0", "0.0", card->chains.runToken(), 1);
   card->answerPending();
-  EXPECT_EQ(card->chains.wavesCompleted, 1);
+  EXPECT_EQ(card->chains.wavesDone(), 1);
   advance(1);  // the wave's starts fire; row 1's start meets the card's chain
-  EXPECT_EQ(card->chains.wavesCompleted, 1);
+  EXPECT_EQ(card->chains.wavesDone(), 1);
   card->answerPending();
-  EXPECT_EQ(card->chains.wavesCompleted, 1);
+  EXPECT_EQ(card->chains.wavesDone(), 1);
 
   // A failed first answer of the last row ends the wave too, so the bar never stays up.
   auto failing = std::make_shared<PropagationTestScreen>();
   failing->addRow("1", orbtest::kRejectedTle);
   failing->feed.LoadingBar = std::make_shared<ui::ProgressView>();
-  failing->chains.lastShownSat = 0;
-  failing->chains.shownSats = 1;
-  failing->positionSatellite(0, 1, "0.0", "0.0", "0.0", failing->chains.CurrentThread, 0);
+  failing->chains.setWaveForTest(1, 0);
+  failing->positionSatellite(0, 1, "0.0", "0.0", "0.0", failing->chains.runToken(), 0);
   failing->answerPending();
   EXPECT_FALSE(failing->calls[0].answer.ok);
   EXPECT_EQ(failing->catalogue.posList[0], kNull);
-  EXPECT_EQ(failing->chains.wavesCompleted, 1);
-  EXPECT_EQ(failing->chains.LoadingBarSatNum, 0);  // a failure does not count
+  EXPECT_EQ(failing->chains.wavesDone(), 1);
+  EXPECT_EQ(failing->chains.wavePositioned(), 0);  // a failure does not count
   EXPECT_EQ(failing->feed.LoadingBar->alpha(), 0.0);
 }
 
 TEST_F(PropagationChainTest, FirstSegmentsSpreadTheirEndsAndLaterSegmentsLastAMinute) {
   vc->addSampleRows(3);
-  vc->chains.satRenderTime = 1.0;
+  vc->chains.setRenderTimeForTest(1.0);
   for (int64_t row = 0; row < 3; ++row) start(row);
   vc->answerPending();  // first positions at t = 0; the segment ends are asked now
   ASSERT_EQ(vc->calls.size(), 6u);
@@ -230,9 +228,9 @@ TEST_F(PropagationChainTest, StopTable) {
     }
     const Position before = vc->catalogue.posList[0];
     if (c.kill) {
-      vc->chains.killThread = 1;
+      vc->chains.stop();
     } else {
-      ++vc->chains.CurrentThread;
+      vc->chains.newRunToken();
     }
     vc->answerPending();
     advance(10);
@@ -243,9 +241,9 @@ TEST_F(PropagationChainTest, StopTable) {
       EXPECT_NE(before, kZero) << c.name;
     }
     EXPECT_EQ(vc->unanswered(), 0u) << c.name;
-    EXPECT_EQ(vc->chains.rowChain[0].chain, 0u) << c.name;
+    EXPECT_EQ(vc->chains.rowHold(static_cast<size_t>(0)).chain, 0u) << c.name;
     // A stopped row starts again with the current token.
-    vc->chains.killThread = 0;
+    vc->chains.allowRunning();
     start(0);
     EXPECT_EQ(vc->unanswered(), 1u) << c.name;
   }
@@ -264,8 +262,8 @@ TEST_F(PropagationChainTest, FailedAndEmptyAnswers) {
   start(1);
   // A TLE that fails the intake check never reaches the script.
   start(2, 1);
-  ASSERT_TRUE(
-      waitUntil([&] { return vc->chains.webView->pendingCount() == 0 && vc->cards.size() == 2; }));
+  ASSERT_TRUE(waitUntil(
+      [&] { return vc->chains.scriptViewIfMade()->pendingCount() == 0 && vc->cards.size() == 2; }));
   queue().drain();
   EXPECT_EQ(vc->catalogue.posList[0], kNull);
   EXPECT_EQ(vc->catalogue.posList[1], kNull);
@@ -340,8 +338,8 @@ TEST_F(PropagationChainTest, StaleRepliesLeaveTheNewCatalogueAlone) {
   vc->startWave();
   advance(1);
   // Cards wait for rows 0 and 1; each joins the chain already pending for its row.
-  vc->positionSatellite(0, 1, "0.0", "0.0", "0.0", vc->chains.CurrentThread, 1);
-  vc->positionSatellite(1, 1, "0.0", "0.0", "0.0", vc->chains.CurrentThread, 1);
+  vc->positionSatellite(0, 1, "0.0", "0.0", "0.0", vc->chains.runToken(), 1);
+  vc->positionSatellite(1, 1, "0.0", "0.0", "0.0", vc->chains.runToken(), 1);
   ASSERT_EQ(vc->unanswered(), 3u);
 
   // The reload: two rows; row 0 is the same satellite, row 1 another one.
@@ -351,18 +349,17 @@ TEST_F(PropagationChainTest, StaleRepliesLeaveTheNewCatalogueAlone) {
   vc->addRow("1000", tle0);
   vc->addRow("2000", tle2);
   vc->feed.LoadingBar = std::make_shared<ui::ProgressView>();
-  ++vc->chains.CurrentThread;
-  vc->chains.shownSats = 0;
-  vc->chains.LoadingBarSatNum = 0;
-  vc->chains.lastShownSat = 1;
+  vc->chains.newRunToken();
+  vc->chains.setWaveForTest(0, 1);
+  vc->chains.setWavePositionedForTest(0);
 
   vc->answerPending();
   advance(200);
   EXPECT_EQ(vc->catalogue.posList[0], kZero);
   EXPECT_EQ(vc->catalogue.posList[1], kZero);
-  EXPECT_EQ(vc->chains.LoadingBarSatNum, 0);
+  EXPECT_EQ(vc->chains.wavePositioned(), 0);
   EXPECT_EQ(vc->feed.LoadingBar->progress(), 0.0);
-  EXPECT_EQ(vc->chains.wavesCompleted, 0);
+  EXPECT_EQ(vc->chains.wavesDone(), 0);
   EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 0u);
   // Only the card of the satellite still in its row opens.
   EXPECT_EQ(vc->cards, (std::vector<std::string>{"1000"}));
@@ -383,7 +380,7 @@ TEST_F(PropagationChainTest, AStoppedOldChainWritesNothingIntoNewRows) {
     const std::string tle = vc->catalogue.satTLE[0];
     vc->clearRows();
     vc->addRow("3000", tle);
-    ++vc->chains.CurrentThread;
+    vc->chains.newRunToken();
     start(0);
     const size_t newFirst = vc->calls.size() - 1;
     auto call = vc->calls[newFirst];
@@ -420,7 +417,7 @@ TEST_F(PropagationChainTest, OneChainPerRow) {
   EXPECT_EQ(segmentEnds, 3u);
 
   // A chain of an older token never blocks: after the token moves, a start starts.
-  ++vc->chains.CurrentThread;
+  vc->chains.newRunToken();
   start(0);
   EXPECT_EQ(vc->unanswered(), 2u);
   vc->answerPending();
@@ -439,7 +436,7 @@ TEST_F(PropagationChainTest, ChainsStepOnAQueueMadeWhileTheyLive) {
   platform::useManualClock(orbtest::kTestEpoch + 100);
   EXPECT_EQ(queue().pendingCount(), 0u);
 
-  ++vc->chains.CurrentThread;
+  vc->chains.newRunToken();
   start(0);
   vc->answerPending();
   vc->answerPending();
@@ -457,12 +454,12 @@ TEST_F(PropagationChainTest, RealEngineWave) {
   vc->addSampleRows(20);
   const std::string expected0 = vc->positionText(0, 0.0);
   vc->startWave();
-  for (int i = 0; i < 100 && vc->chains.wavesCompleted == 0; ++i) {
+  for (int i = 0; i < 100 && vc->chains.wavesDone() == 0; ++i) {
     advance(1.0 / 256);
-    ASSERT_TRUE(waitUntil([&] { return vc->chains.webView->pendingCount() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->chains.scriptViewIfMade()->pendingCount() == 0; }));
   }
-  EXPECT_EQ(vc->chains.wavesCompleted, 1);
-  EXPECT_EQ(vc->chains.lastWavePositioned, 20);
+  EXPECT_EQ(vc->chains.wavesDone(), 1);
+  EXPECT_EQ(vc->chains.lastWaveCount(), 20);
   EXPECT_EQ(vc->catalogue.posList[0], positionOf(expected0));
   EXPECT_EQ(visibleSpheres(), 20u);
 }

@@ -21,8 +21,9 @@ namespace orbtest {
 
 // Counts the news bundle replies it applies and the in-app notices it shows; records every start
 // of a propagation chain; answers positions from a fixed text instead of the script when told.
-class NoticeCountingViewController : public ViewController {
+class NoticeCountingViewController : public ViewController, public PositionSource {
  public:
+  NoticeCountingViewController() { chains.setPositionSource(this); }
   int bundleReplies = 0;
   int noticesShown = 0;
   struct ChainStart {
@@ -45,13 +46,13 @@ class NoticeCountingViewController : public ViewController {
                          int64_t openCard) override {
     if (firstCall == 1)
       chainStarts.push_back(
-          {row, token, token == chains.CurrentThread, platform::clock().monotonic()});
+          {row, token, token == chains.runToken(), platform::clock().monotonic()});
     ViewController::positionSatellite(row, firstCall, latitude, longitude, height, token, openCard);
   }
   void requestPosition(int64_t row, double seconds,
                        std::function<void(const platform::js::ScriptResult&)> completion) override {
     if (!fakePositions) {
-      ViewController::requestPosition(row, seconds, std::move(completion));
+      chains.evaluatePosition(row, seconds, std::move(completion));
       return;
     }
     ++positionRequests;
@@ -91,7 +92,7 @@ class MainScreenFixture : public ManualTimeTest {
     ui::window().setRootViewController(vc_);
     ASSERT_TRUE(waitUntil([&] {
       return vc_->bundleReplies == 1 && !vc_->session.leaderString.empty() &&
-             vc_->session.myAccHold == 0;
+             vc_->session.state().myAccHold == 0;
     }));
     advance(0);
   }

@@ -31,9 +31,12 @@ struct Profile {
 
 Profile profileOf(const CatchUpScreen& vc) {
   const auto& p = *vc.SupPageVC;
-  return {p.myName,   p.myPersonal,       p.myEmail,  p.myTP,     p.myTC,
-          p.mySS,     p.myTPrank,         p.myTCrank, p.mySSrank, vc.LeadersVC->myName,
-          p.myPoints, vc.session.myPoints};
+  return {p.myName,   p.myPersonal,
+          p.myEmail,  p.myTP,
+          p.myTC,     p.mySS,
+          p.myTPrank, p.myTCrank,
+          p.mySSrank, vc.LeadersVC->myName,
+          p.myPoints, vc.session.state().myPoints};
 }
 
 class CatchUpTest : public orbtest::ManualTimeTest {
@@ -92,8 +95,8 @@ TEST_F(CatchUpTest, ReplyTable) {
     }
     vc->session.applyCatchUpReply(c.data, c.error, c.status);
     EXPECT_EQ(profileOf(*vc), c.profile) << c.name;
-    EXPECT_EQ(vc->session.myAccHold, c.hold) << c.name;
-    EXPECT_EQ(vc->feed.NetworkErrorBool, c.network) << c.name;
+    EXPECT_EQ(vc->session.state().myAccHold, c.hold) << c.name;
+    EXPECT_EQ(vc->feed.state().NetworkErrorBool, c.network) << c.name;
     EXPECT_EQ(vc->logouts, c.logouts) << c.name;
     EXPECT_EQ(vc->SupPageVC->myID, c.logouts ? -1 : 7) << c.name;
     if (!c.error.empty()) {
@@ -104,7 +107,7 @@ TEST_F(CatchUpTest, ReplyTable) {
   auto vc = screen();
   vc->catalogue.sats = 0;
   vc->session.applyCatchUpReply("", "", 200);
-  EXPECT_EQ(vc->feed.NetworkErrorBool, -1);
+  EXPECT_EQ(vc->feed.state().NetworkErrorBool, -1);
 }
 
 TEST_F(CatchUpTest, AddressRule) {
@@ -158,9 +161,9 @@ TEST_F(CatchUpTest, ExchangeWithTheService) {
   size_t sent = 0;
   for (const auto& c : cases) {
     auto vc = screen();
-    vc->session.myID = c.id;
+    vc->session.stateForTest().myID = c.id;
     vc->session.requestCatchUp();
-    ASSERT_TRUE(waitUntil([&] { return vc->session.myAccHold == 0; })) << c.id;
+    ASSERT_TRUE(waitUntil([&] { return vc->session.state().myAccHold == 0; })) << c.id;
     const auto request = service.requestsFor("appCatchup2-18-2023.php").at(sent++);
     EXPECT_EQ(request.field("userID"), std::to_string(c.id));
     EXPECT_EQ(request.field("deviceID"), platform::identifierForVendor());

@@ -90,7 +90,7 @@ TEST_F(EntryPointsTest, FetchedNoradOpensOnceItsRowArrives) {
   advance(2);
   vc->addRow("88", "43013", 1, "2017-073A");
   // Another request's reply raising the shared flag does not wake this link.
-  vc->feed.checkIfSatDataNeededBool = 1;
+  vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
   advance(EntryPoints::kSatDataRecheckSeconds);
   EXPECT_EQ(vc->calls, (Calls{"fetch norad 43013 main"}));
   vc->finishFetch(0);
@@ -118,18 +118,18 @@ TEST_F(EntryPointsTest, WhenSatDataArrivedClearsTheFlagFirstAndWaitsBoundedly) {
   int64_t flagSeen = -1;
   vc->entryPoints.whenSatDataArrived([&] {
     ++runs;
-    flagSeen = vc->feed.checkIfSatDataNeededBool;
+    flagSeen = vc->feed.state().checkIfSatDataNeededBool;
   });
   advance(1);
   EXPECT_EQ(runs, 0);
-  vc->feed.checkIfSatDataNeededBool = 1;
+  vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
   advance(EntryPoints::kSatDataRecheckSeconds);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(flagSeen, 0);
 
   // A continuation that waits again does not consume the same reply twice.
   int nested = 0;
-  vc->feed.checkIfSatDataNeededBool = 1;
+  vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
   vc->entryPoints.whenSatDataArrived(
       [&] { vc->entryPoints.whenSatDataArrived([&] { ++nested; }); });
   advance(1);
@@ -138,14 +138,14 @@ TEST_F(EntryPointsTest, WhenSatDataArrivedClearsTheFlagFirstAndWaitsBoundedly) {
   // A reply that never comes: the waiter gives up instead of polling for ever.
   advance(EntryPoints::kSatDataWaitSeconds + 1);
   EXPECT_EQ(queue().pendingCount(), 0u);
-  vc->feed.checkIfSatDataNeededBool = 1;
+  vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
   advance(1);
   EXPECT_EQ(nested, 0);
 }
 
 TEST_F(EntryPointsTest, IdLinksOpenWithoutWaitingForTheEventCache) {
   vc->loadSampleCatalogue();
-  ASSERT_TRUE(vc->events.eventCache.empty());
+  ASSERT_TRUE(vc->events.state().eventCache.empty());
   vc->openByIdLink("12,45");
   vc->openByIdLink("123,-456");
   EXPECT_EQ(vc->calls, (Calls{"goto 12,45 0 1", "goto 123,-456 0 1"}));

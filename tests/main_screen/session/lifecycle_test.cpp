@@ -49,36 +49,36 @@ class LifecycleTest : public orbtest::MainScreenFixture {
 
 TEST_F(LifecycleTest, TheLaunchForegroundIsAbsorbedAndTheNextOneRestarts) {
   loadRows({1, 1});
-  const int64_t token = vc_->chains.CurrentThread;
-  vc_->chains.currentlyUpdating = 0;
+  const int64_t token = vc_->chains.runToken();
+  vc_->chains.markWaveRunning(false);
   foreground();
   EXPECT_EQ(vc_->spheres.firstTimeHold, 0);
-  EXPECT_EQ(vc_->chains.currentlyUpdating, 1);
-  EXPECT_EQ(vc_->chains.CurrentThread, token);
+  EXPECT_EQ(vc_->chains.updatingFlag(), 1);
+  EXPECT_EQ(vc_->chains.runToken(), token);
   advance(1);
   EXPECT_TRUE(vc_->chainStarts.empty());
 
   background();
   foreground();
   advance(1);
-  EXPECT_EQ(vc_->chains.CurrentThread, token + 2);
+  EXPECT_EQ(vc_->chains.runToken(), token + 2);
   EXPECT_EQ(liveStarts(), (std::vector<int>{1, 1}));
 }
 
 TEST_F(LifecycleTest, ComingBackStaggersTheRowsInOrbitOverTheRenderTime) {
   launched();
   loadRows({1, 0, 1, 1, 0});
-  vc_->feed.renderFilterString = "1>61";
-  vc_->chains.LoadingBarSatNum = 4;
+  vc_->feed.setRenderFilter("1>61");
+  vc_->chains.setWavePositionedForTest(4);
   foreground();
   const double renderTime = 5.0 / 3000.0;
-  EXPECT_DOUBLE_EQ(vc_->chains.satRenderTime, renderTime);
-  EXPECT_EQ(vc_->chains.shownSats, 5);
-  EXPECT_EQ(vc_->chains.LoadingBarSatNum, 0);
-  EXPECT_EQ(vc_->chains.killThread, 0);
-  EXPECT_EQ(vc_->chains.lastShownSat, 3);
+  EXPECT_DOUBLE_EQ(vc_->chains.renderTime(), renderTime);
+  EXPECT_EQ(vc_->chains.waveRows(), 5);
+  EXPECT_EQ(vc_->chains.wavePositioned(), 0);
+  EXPECT_EQ(vc_->chains.stopFlag(), 0);
+  EXPECT_EQ(vc_->chains.waveLastRow(), 3);
   // The catalogue on the globe is still the one loaded with the filter in force then.
-  EXPECT_EQ(vc_->feed.pastRenderFilterString, "0");
+  EXPECT_EQ(vc_->feed.state().pastRenderFilterString, "0");
   for (const auto& position : vc_->catalogue.posList)
     EXPECT_EQ(position, (std::array<std::string, 3>{"0", "0", "0"}));
 
@@ -106,11 +106,11 @@ TEST_F(LifecycleTest, BackgroundStopsEveryChainAndTakesOnlyTheSpheresAway) {
   ASSERT_EQ(spheresOnGlobe(), 2u);
   const auto positions = vc_->catalogue.posList;
   const auto handles = vc_->catalogue.componentObjects;
-  const int64_t token = vc_->chains.CurrentThread;
+  const int64_t token = vc_->chains.runToken();
 
   background();
-  EXPECT_EQ(vc_->chains.killThread, 1);
-  EXPECT_EQ(vc_->chains.CurrentThread, token + 1);
+  EXPECT_EQ(vc_->chains.stopFlag(), 1);
+  EXPECT_EQ(vc_->chains.runToken(), token + 1);
   EXPECT_EQ(spheresOnGlobe(), 0u);
   EXPECT_EQ(vc_->catalogue.posList, positions);
   EXPECT_EQ(vc_->catalogue.componentObjects, handles);
@@ -140,7 +140,7 @@ TEST_F(LifecycleTest, QuickSwitchesLeaveExactlyOneChainPerRow) {
   // The first return's starts ran with their own, older token and ended at once.
   for (const auto& start : vc_->chainStarts) {
     if (!start.current) {
-      EXPECT_LT(start.token, vc_->chains.CurrentThread);
+      EXPECT_LT(start.token, vc_->chains.runToken());
     }
   }
 
@@ -148,8 +148,8 @@ TEST_F(LifecycleTest, QuickSwitchesLeaveExactlyOneChainPerRow) {
   advance(200);
   EXPECT_EQ(spheresOnGlobe(), 3u);
   for (size_t row : {0u, 2u, 3u}) {
-    EXPECT_EQ(vc_->chains.rowChain[row].token, vc_->chains.CurrentThread) << row;
-    EXPECT_NE(vc_->chains.rowChain[row].chain, 0u) << row;
+    EXPECT_EQ(vc_->chains.rowHold(static_cast<size_t>(row)).token, vc_->chains.runToken()) << row;
+    EXPECT_NE(vc_->chains.rowHold(static_cast<size_t>(row)).chain, 0u) << row;
   }
 }
 
@@ -177,13 +177,13 @@ TEST_F(LifecycleTest, ComingBackSetsTheCheckInControlsToWaiting) {
 
 TEST_F(LifecycleTest, AnEmptyCatalogueMovesTheTokenAndStartsNothing) {
   launched();
-  vc_->chains.killThread = 1;
+  vc_->chains.stop();
   vc_->checkins.NearbyLabel1->setText("ISS OVERHEAD");
   vc_->checkins.CheckIn->setEnabled(true);
-  const int64_t token = vc_->chains.CurrentThread;
+  const int64_t token = vc_->chains.runToken();
   foreground();
-  EXPECT_EQ(vc_->chains.CurrentThread, token + 1);
-  EXPECT_EQ(vc_->chains.killThread, 0);
+  EXPECT_EQ(vc_->chains.runToken(), token + 1);
+  EXPECT_EQ(vc_->chains.stopFlag(), 0);
   EXPECT_EQ(vc_->checkins.NearbyLabel1->text(), "ISS OVERHEAD");
   EXPECT_TRUE(vc_->checkins.CheckIn->isEnabled());
   advance(1);
@@ -213,7 +213,7 @@ TEST_F(LifecycleTest, TheLoadingBarShowsOnlyWhenAWaveStarts) {
       // No wave would ever take the bar out again: it stays out, and no wave counts as running.
       advance(60);
       EXPECT_EQ(vc_->feed.LoadingBar->alpha(), 0.0);
-      EXPECT_EQ(vc_->chains.currentlyUpdating, 0);
+      EXPECT_EQ(vc_->chains.updatingFlag(), 0);
     }
   }
 }
@@ -224,7 +224,7 @@ TEST_F(LifecycleTest, ACatalogueOfOneRowStartsAtOnce) {
   foreground();
   ASSERT_EQ(vc_->chainStarts.size(), 1u);  // before any time passes
   EXPECT_TRUE(vc_->chainStarts[0].current);
-  EXPECT_EQ(vc_->chains.lastShownSat, 0);
+  EXPECT_EQ(vc_->chains.waveLastRow(), 0);
 }
 
 }  // namespace

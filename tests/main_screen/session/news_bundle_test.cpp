@@ -74,29 +74,31 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   // The ladder, ascending, on every screen; the leaderboard without links.
   const size_t titles = sample["TitleCache"].size();
   ASSERT_GE(titles, 3u);
-  EXPECT_TRUE(
-      std::is_sorted(vc_->session.TitleStartMark.begin(), vc_->session.TitleStartMark.end()));
-  EXPECT_EQ(vc_->session.TitleString.front(), sample["TitleCache"][0]["title"]);
-  for (size_t n : {vc_->session.TitleString.size(), vc_->session.TitleStartMark.size(),
-                   vc_->session.TitleDescription.size(), vc_->session.TitleLink.size(),
-                   vc_->SupPageVC->TitleString.size(), vc_->SupPageVC->TitleStartMark.size(),
-                   vc_->SupPageVC->TitleDescription.size(), vc_->SupPageVC->TitleLink.size(),
-                   vc_->LeadersVC->TitleString.size(), vc_->LeadersVC->TitleStartMark.size(),
-                   vc_->LeadersVC->TitleDescription.size()})
+  EXPECT_TRUE(std::is_sorted(vc_->session.state().TitleStartMark.begin(),
+                             vc_->session.state().TitleStartMark.end()));
+  EXPECT_EQ(vc_->session.state().TitleString.front(), sample["TitleCache"][0]["title"]);
+  for (size_t n :
+       {vc_->session.state().TitleString.size(), vc_->session.state().TitleStartMark.size(),
+        vc_->session.state().TitleDescription.size(), vc_->session.state().TitleLink.size(),
+        vc_->SupPageVC->TitleString.size(), vc_->SupPageVC->TitleStartMark.size(),
+        vc_->SupPageVC->TitleDescription.size(), vc_->SupPageVC->TitleLink.size(),
+        vc_->LeadersVC->TitleString.size(), vc_->LeadersVC->TitleStartMark.size(),
+        vc_->LeadersVC->TitleDescription.size()})
     EXPECT_EQ(n, titles);
 
   // Descriptions and tags of the well-known satellites, on both screens.
-  EXPECT_EQ(vc_->card.satDescriptionHold.front()[0], "1703");
-  EXPECT_EQ(vc_->card.satTagHold.size(), sample["TagSatsJsonCache"].size());
-  EXPECT_EQ(vc_->card.satTagTable.front(), (std::vector<std::string>{"1", "CREWED STATIONS"}));
-  EXPECT_EQ(list.satDescriptionHold, vc_->card.satDescriptionHold);
-  EXPECT_EQ(list.satTagHold, vc_->card.satTagHold);
-  EXPECT_EQ(list.satTagTable, vc_->card.satTagTable);
+  EXPECT_EQ(vc_->card.state().satDescriptionHold.front()[0], "1703");
+  EXPECT_EQ(vc_->card.state().satTagHold.size(), sample["TagSatsJsonCache"].size());
+  EXPECT_EQ(vc_->card.state().satTagTable.front(),
+            (std::vector<std::string>{"1", "CREWED STATIONS"}));
+  EXPECT_EQ(list.satDescriptionHold, vc_->card.state().satDescriptionHold);
+  EXPECT_EQ(list.satTagHold, vc_->card.state().satTagHold);
+  EXPECT_EQ(list.satTagTable, vc_->card.state().satTagTable);
 
   // The same bundle at the next start: nothing shown again, one ladder.
   fetchBundleAgain();
   EXPECT_EQ(vc_->noticesShown, 1);
-  EXPECT_EQ(vc_->session.TitleString.size(), titles);
+  EXPECT_EQ(vc_->session.state().TitleString.size(), titles);
 }
 
 TEST_F(NewsBundleTest, ANoticeIsShownOncePerIdAndNeverBlank) {
@@ -126,14 +128,14 @@ TEST_F(NewsBundleTest, ANoticeIsShownOncePerIdAndNeverBlank) {
     fetchBundleAgain();
     EXPECT_EQ(vc_->noticesShown, c.shown ? 1 : 0) << c.name;
     EXPECT_EQ(storedNotice(), c.storedAfter) << c.name;
-    EXPECT_EQ(vc_->session.TitleString.size(), 3u) << c.name;
+    EXPECT_EQ(vc_->session.state().TitleString.size(), 3u) << c.name;
   }
 }
 
 TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
   startScreen();
-  const auto ladder = vc_->session.TitleString;
-  const auto descriptions = vc_->card.satDescriptionHold;
+  const auto ladder = vc_->session.state().TitleString;
+  const auto descriptions = vc_->card.state().satDescriptionHold;
   const auto tags = vc_->SatListVC->satTagTable;
   const auto rules = vc_->NewsPageVC->newsCache;
   const auto pages = vc_->NewsPageVC->FilterObjectsCache;
@@ -167,9 +169,9 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
     EXPECT_TRUE(platform::consoleContains("news bundle: ")) << c.name;
     EXPECT_EQ(vc_->noticesShown, 0) << c.name;
     EXPECT_EQ(storedNotice(), "1") << c.name;
-    EXPECT_EQ(vc_->session.TitleString, ladder) << c.name;
+    EXPECT_EQ(vc_->session.state().TitleString, ladder) << c.name;
     EXPECT_EQ(vc_->LeadersVC->TitleString, ladder) << c.name;
-    EXPECT_EQ(vc_->card.satDescriptionHold, descriptions) << c.name;
+    EXPECT_EQ(vc_->card.state().satDescriptionHold, descriptions) << c.name;
     EXPECT_EQ(vc_->SatListVC->satTagTable, tags) << c.name;
     EXPECT_EQ(vc_->NewsPageVC->newsCache, rules) << c.name;
     EXPECT_EQ(vc_->NewsPageVC->FilterObjectsCache, pages) << c.name;
@@ -179,20 +181,21 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
   // A whole bundle after them is applied again.
   serve(bundleWithNotice("-1"));
   fetchBundleAgain();
-  EXPECT_EQ(vc_->session.TitleString, (std::vector<std::string>{"CADET", "SPOTTER", "TRACKER"}));
+  EXPECT_EQ(vc_->session.state().TitleString,
+            (std::vector<std::string>{"CADET", "SPOTTER", "TRACKER"}));
 }
 
 TEST_F(NewsBundleTest, ATransportErrorLeavesEverythingAsItWas) {
   startScreen();
-  const auto ladder = vc_->session.TitleString;
-  const auto tags = vc_->card.satTagHold;
+  const auto ladder = vc_->session.state().TitleString;
+  const auto tags = vc_->card.state().satTagHold;
   const auto pages = vc_->SatListVC->FilterObjectsCache;
   service_.dropConnection(localservice::kNewsBundleScript);
   platform::clearConsole();
   fetchBundleAgain();
   EXPECT_TRUE(platform::consoleContains("error: "));
-  EXPECT_EQ(vc_->session.TitleString, ladder);
-  EXPECT_EQ(vc_->card.satTagHold, tags);
+  EXPECT_EQ(vc_->session.state().TitleString, ladder);
+  EXPECT_EQ(vc_->card.state().satTagHold, tags);
   EXPECT_EQ(vc_->SatListVC->FilterObjectsCache, pages);
   EXPECT_EQ(vc_->noticesShown, 1);
 }
@@ -204,14 +207,14 @@ TEST_F(NewsBundleTest, ALadderOfThreeInEveryScreenInOrder) {
   const std::vector<std::string> names = {"CADET", "SPOTTER", "TRACKER"};
   const std::vector<std::string> descriptions = {"first", "second", "third"};
   const std::vector<int64_t> marks = {0, 100, 300};
-  EXPECT_EQ(vc_->session.TitleString, names);
-  EXPECT_EQ(vc_->session.TitleStartMark, (std::vector<int64_t>{0, 100, 300}));
-  EXPECT_EQ(vc_->session.TitleDescription, descriptions);
-  EXPECT_EQ(vc_->session.TitleLink, (std::vector<std::string>{"l0", "l1", "l2"}));
+  EXPECT_EQ(vc_->session.state().TitleString, names);
+  EXPECT_EQ(vc_->session.state().TitleStartMark, (std::vector<int64_t>{0, 100, 300}));
+  EXPECT_EQ(vc_->session.state().TitleDescription, descriptions);
+  EXPECT_EQ(vc_->session.state().TitleLink, (std::vector<std::string>{"l0", "l1", "l2"}));
   EXPECT_EQ(vc_->SupPageVC->TitleString, names);
   EXPECT_EQ(vc_->SupPageVC->TitleStartMark, marks);
   EXPECT_EQ(vc_->SupPageVC->TitleDescription, descriptions);
-  EXPECT_EQ(vc_->SupPageVC->TitleLink, vc_->session.TitleLink);
+  EXPECT_EQ(vc_->SupPageVC->TitleLink, vc_->session.state().TitleLink);
   EXPECT_EQ(vc_->LeadersVC->TitleString, names);
   EXPECT_EQ(vc_->LeadersVC->TitleStartMark, marks);
   EXPECT_EQ(vc_->LeadersVC->TitleDescription, descriptions);
@@ -238,13 +241,13 @@ TEST_F(NewsBundleTest, ARetryAndALateFirstReplyStillGiveOneLadderAndOneTagList) 
   service_.release(localservice::kNewsBundleScript);
   ASSERT_TRUE(waitUntil([&] { return vc_->bundleReplies == 3 && vc_->noticesShown == 2; }));
 
-  EXPECT_EQ(vc_->session.TitleString.size(), 3u);
+  EXPECT_EQ(vc_->session.state().TitleString.size(), 3u);
   EXPECT_EQ(vc_->SupPageVC->TitleLink.size(), 3u);
   EXPECT_EQ(vc_->LeadersVC->TitleStartMark.size(), 3u);
-  EXPECT_EQ(vc_->card.satTagHold.size(), 1u);
+  EXPECT_EQ(vc_->card.state().satTagHold.size(), 1u);
   EXPECT_EQ(vc_->SatListVC->satTagHold.size(), 1u);
   // Reply order kept: the first description of a satellite comes first.
-  EXPECT_EQ(vc_->card.satDescriptionHold,
+  EXPECT_EQ(vc_->card.state().satDescriptionHold,
             (std::vector<std::vector<std::string>>{{"1703", "A"}, {"1703", "B"}}));
 }
 

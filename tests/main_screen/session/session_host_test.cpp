@@ -86,7 +86,7 @@ class SessionHostTest : public ManualTimeTest {
 
 TEST_F(SessionHostTest, SignInAndOutTellEveryScreenAndOnlyAMemberIdSignsIn) {
   session.applyLogin("41", {"7"}, {"2026-12-01 20:00:00"}, {"15"}, "ORBITER", 320);
-  EXPECT_EQ(session.myID, 41);
+  EXPECT_EQ(session.state().myID, 41);
   EXPECT_EQ(host.page.id, 41);
   EXPECT_EQ(host.leaders.id, 41);
   EXPECT_EQ(host.list.id, 41);
@@ -100,7 +100,7 @@ TEST_F(SessionHostTest, SignInAndOutTellEveryScreenAndOnlyAMemberIdSignsIn) {
   // No member id: nobody is told anything.
   for (const char* bad : {"0", "-3", "2147483648", "12a", ""}) {
     session.applyLogin(bad, {}, {}, {}, "X", 1);
-    EXPECT_EQ(session.myID, 41) << bad;
+    EXPECT_EQ(session.state().myID, 41) << bad;
     EXPECT_EQ(host.list.id, 41) << bad;
     EXPECT_EQ(host.leaders.name, "ORBITER") << bad;
   }
@@ -108,13 +108,13 @@ TEST_F(SessionHostTest, SignInAndOutTellEveryScreenAndOnlyAMemberIdSignsIn) {
   // Signing out before the list screen was opened forgets the check-ins quietly; after, with a
   // redraw.
   session.applyLogout();
-  EXPECT_EQ(session.myID, -1);
+  EXPECT_EQ(session.state().myID, -1);
   EXPECT_EQ((std::vector<int>{host.page.id, host.leaders.id, host.list.id}),
             (std::vector<int>{-1, -1, -1}));
   EXPECT_EQ(host.leaders.name, ">");
   EXPECT_EQ(host.checkInsForgotten, 1);
-  EXPECT_TRUE(session.prevCheckID.empty());
-  session.OpenCount = 1;
+  EXPECT_TRUE(session.state().prevCheckID.empty());
+  session.stateForTest().OpenCount = 1;
   session.applyLogout();
   EXPECT_EQ(host.list.forgets, (std::vector<std::string>{"quiet", "redraw"}));
 }
@@ -123,14 +123,14 @@ TEST_F(SessionHostTest, ASignInFromAnotherThreadIsWrittenOnTheMainQueueWhileTheH
   std::thread([&] { session.applyLogin("9", {}, {}, {}, "LATE", 5); }).join();
   EXPECT_EQ(host.list.id, -5) << "written only by the main queue";
   ASSERT_TRUE(waitUntil([&] { return host.list.id == 9; }));
-  EXPECT_EQ(session.myID, 9);
+  EXPECT_EQ(session.state().myID, 9);
 
   // The host is gone before the main queue runs the write: nothing is written.
   std::thread([&] { session.applyLogin("10", {}, {}, {}, "GONE", 5); }).join();
   std::thread([&] { session.setLeaderboardName("RENAMED"); }).join();
   host.life.reset();
   advance(1);
-  EXPECT_EQ(session.myID, 9);
+  EXPECT_EQ(session.state().myID, 9);
   EXPECT_EQ(host.leaders.name, "LATE");
 }
 

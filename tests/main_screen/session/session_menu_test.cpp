@@ -38,9 +38,9 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
                                        {-1, -1, -1},  {-1, -1, -1}, {-1, -1, -1}};
   vc_->spheres.colorPref = mine;
   vc_->spheres.colorPalette[0] = {0.1, 0.2, 0.3};
-  vc_->session.prevCheckID = {"1703"};
-  vc_->session.prevCheckDatetime = {"2026-12-01 20:00:00"};
-  vc_->session.prevCheckPoints = {"40"};
+  vc_->session.stateForTest().prevCheckID = {"1703"};
+  vc_->session.stateForTest().prevCheckDatetime = {"2026-12-01 20:00:00"};
+  vc_->session.stateForTest().prevCheckPoints = {"40"};
   auto& list = *vc_->SatListVC;
 
   press(vc_->menu.SatList);
@@ -50,52 +50,52 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
   EXPECT_EQ(list.restyle.colorPalettes, vc_->spheres.colorPalette);
   EXPECT_EQ(list.pastCheckIns().ids, (std::vector<std::string>{"1703"}));
   EXPECT_EQ(list.pastCheckIns().points, (std::vector<std::string>{"40"}));
-  EXPECT_TRUE(vc_->session.prevCheckID.empty());
-  EXPECT_TRUE(vc_->session.prevCheckDatetime.empty());
-  EXPECT_TRUE(vc_->session.prevCheckPoints.empty());
-  EXPECT_EQ(vc_->session.OpenCount, 1);
+  EXPECT_TRUE(vc_->session.state().prevCheckID.empty());
+  EXPECT_TRUE(vc_->session.state().prevCheckDatetime.empty());
+  EXPECT_TRUE(vc_->session.state().prevCheckPoints.empty());
+  EXPECT_EQ(vc_->session.state().OpenCount, 1);
 
   // Later openings append the new check-ins and leave the list screen's rules alone.
   dismissChild();
   list.restyle.colorPrefs = defaultColorRules();
-  vc_->session.prevCheckID = {"2401", "89668"};
-  vc_->session.prevCheckDatetime = {"a", "b"};
-  vc_->session.prevCheckPoints = {"15", "5"};
+  vc_->session.stateForTest().prevCheckID = {"2401", "89668"};
+  vc_->session.stateForTest().prevCheckDatetime = {"a", "b"};
+  vc_->session.stateForTest().prevCheckPoints = {"15", "5"};
   press(vc_->menu.SatList);
   EXPECT_EQ(list.restyle.colorPrefs, defaultColorRules());
   EXPECT_EQ(list.pastCheckIns().ids, (std::vector<std::string>{"1703", "2401", "89668"}));
   EXPECT_EQ(list.pastCheckIns().times.size(), 3u);
   EXPECT_EQ(list.pastCheckIns().points, (std::vector<std::string>{"40", "15", "5"}));
-  EXPECT_TRUE(vc_->session.prevCheckID.empty());
-  EXPECT_EQ(vc_->session.OpenCount, 2);
+  EXPECT_TRUE(vc_->session.state().prevCheckID.empty());
+  EXPECT_EQ(vc_->session.state().OpenCount, 2);
 
   // Pressed while the list is up (another part presses it from code): no second presentation,
   // but the hand-over and the count still happen.
-  vc_->session.prevCheckID = {"7"};
-  vc_->session.prevCheckDatetime = {"c"};
-  vc_->session.prevCheckPoints = {"1"};
+  vc_->session.stateForTest().prevCheckID = {"7"};
+  vc_->session.stateForTest().prevCheckDatetime = {"c"};
+  vc_->session.stateForTest().prevCheckPoints = {"1"};
   platform::clearConsole();
   press(vc_->menu.SatList);
   EXPECT_FALSE(platform::consoleContains("Attempt to present"));
   EXPECT_EQ(presented(), vc_->SatListVC);
   EXPECT_EQ(list.pastCheckIns().ids.back(), "7");
-  EXPECT_EQ(vc_->session.OpenCount, 3);
+  EXPECT_EQ(vc_->session.state().OpenCount, 3);
 }
 
 TEST_F(SessionMenuTest, LeadersAndContactWaitForTheFirstCheckInBeforeTheListWasOpened) {
-  vc_->session.JustCheckedIn = 1;
+  vc_->session.stateForTest().JustCheckedIn = 1;
   press(vc_->menu.Leaders);
   press(vc_->menu.Contact);
   EXPECT_EQ(presented(), nullptr);
-  EXPECT_EQ(vc_->session.OpenCount2, 0);
+  EXPECT_EQ(vc_->session.state().OpenCount2, 0);
 
   press(vc_->menu.SatList);
   dismissChild();
   press(vc_->menu.Leaders);
   EXPECT_EQ(presented(), vc_->LeadersVC);
-  EXPECT_EQ(vc_->session.OpenCount2, 1);
+  EXPECT_EQ(vc_->session.state().OpenCount2, 1);
   dismissChild();
-  vc_->session.myID = 42;
+  vc_->session.stateForTest().myID = 42;
   press(vc_->menu.Contact);
   EXPECT_EQ(presented(), vc_->SupPageVC);
   EXPECT_EQ(vc_->SupPageVC->myID, 42);
@@ -131,14 +131,14 @@ TEST_F(SessionMenuTest, EveryLeaderboardOpeningRefreshesAndReopensAnOpenConversa
   auto chatBox = leaders->chatBoxInView();
   ASSERT_TRUE(chatBox && chatBox->MessageBox);
   EXPECT_TRUE(chatBox->MessageBox->isFirstResponder());
-  EXPECT_EQ(vc_->session.OpenCount2, 2);
+  EXPECT_EQ(vc_->session.state().OpenCount2, 2);
   dismissChild();
 
   // An open conversation whose index has no flag (flags not loaded yet) is no crash.
   leaders->changeLog.clear();
   leaders->conversationMode = 5;
   press(vc_->menu.Leaders);
-  EXPECT_EQ(vc_->session.OpenCount2, 3);
+  EXPECT_EQ(vc_->session.state().OpenCount2, 3);
 }
 
 TEST_F(SessionMenuTest, NewsOpensTheNewsScreen) {

@@ -174,7 +174,7 @@ TEST_F(StartUpTest, OrderOfTheSequence) {
       [&] { return position(screen.calls, "applyNewsBootstrapReply") < screen.calls.size(); }));
 
   // The script is loaded, the globe made and the camera flown to the stored place.
-  ASSERT_TRUE(screen.chains.webView);
+  ASSERT_TRUE(screen.chains.scriptViewIfMade());
   ASSERT_TRUE(screen.globeCamera.theViewC);
   EXPECT_EQ(screen.GlobeBox->cornerRadius(), 10);
   EXPECT_EQ(screen.globeCamera.theViewC->width(), screen.GlobeBox->bounds().width);
@@ -182,9 +182,9 @@ TEST_F(StartUpTest, OrderOfTheSequence) {
   EXPECT_NEAR(screen.globeCamera.theViewC->camera().latitude, 48.85 * std::numbers::pi / 180, 1e-5);
   EXPECT_NEAR(screen.globeCamera.theViewC->camera().longitude, 2.35 * std::numbers::pi / 180, 1e-5);
   EXPECT_NEAR(screen.globeCamera.theViewC->camera().height, 1.2, 1e-9);
-  EXPECT_FLOAT_EQ(screen.location.myLat, 48.85f);
+  EXPECT_FLOAT_EQ(screen.location.latitude(), 48.85f);
   EXPECT_FLOAT_EQ(static_cast<float>(screen.SatListVC->myLong), 2.35f);
-  EXPECT_EQ(screen.chains.killThread, 0);
+  EXPECT_EQ(screen.chains.stopFlag(), 0);
 }
 
 TEST_F(StartUpTest, UserIdText) {
@@ -212,7 +212,7 @@ TEST_F(StartUpTest, UserIdText) {
     if (c.file) Storage::save(*c.file, "myID.txt");
     if (c.key) settings().setString("myID", *c.key);
     auto& screen = launch();
-    EXPECT_EQ(screen.session.myID, c.myID) << c.name;
+    EXPECT_EQ(screen.session.state().myID, c.myID) << c.name;
     EXPECT_EQ(screen.SupPageVC->myID, c.myID) << c.name;
     EXPECT_EQ(screen.LeadersVC->myID, c.myID) << c.name;
     EXPECT_EQ(screen.SatListVC->myID, c.myID) << c.name;
@@ -263,9 +263,9 @@ TEST_F(StartUpTest, FavouritesColoursAndRenderFilter) {
   Storage::save(colorPrefsText(rules), kColorPrefsFile);
   Storage::save("1>61", "renderFilterString.txt");
   EXPECT_EQ(launch().spheres.colorPref, rules);
-  EXPECT_EQ(vc->feed.renderFilterString, "1>61");
-  EXPECT_EQ(vc->feed.pastRenderFilterString, "1>61");
-  EXPECT_EQ(vc->feed.previouslyAppliedRenderFilter, "1>61");
+  EXPECT_EQ(vc->feed.state().renderFilterString, "1>61");
+  EXPECT_EQ(vc->feed.state().pastRenderFilterString, "1>61");
+  EXPECT_EQ(vc->feed.state().previouslyAppliedRenderFilter, "1>61");
   EXPECT_EQ(vc->SupPageVC->renderFilterString, "1>61");
   Storage::save("0>3>0>-1>", kColorPrefsFile);
   EXPECT_EQ(launch().spheres.colorPref, defaultColorRules());
@@ -301,9 +301,9 @@ TEST_F(StartUpTest, TodaysDateTable) {
                         {1791633600, "10/10/"}, {1798200000, "12/25/"}, {1797249600, "12/14/"}};
   for (const auto& c : cases) {
     vc = std::make_shared<StartUpScreen>();
-    vc->card.TodaysDateDate = c.unixTime;
+    vc->card.stateForTest().TodaysDateDate = c.unixTime;
     vc->loadViewIfNeeded();
-    EXPECT_EQ(vc->card.TodaysDate, c.expected) << c.unixTime;
+    EXPECT_EQ(vc->card.state().TodaysDate, c.expected) << c.unixTime;
   }
 }
 
@@ -320,12 +320,12 @@ TEST_F(StartUpTest, FirstRunArAndManualLocation) {
   settings().setBool("ActiveTrackerOn", true);
   auto& later = launch();
   EXPECT_TRUE(later.tutorials.NewestTutorial->isHidden());
-  EXPECT_TRUE(later.location.ManualLocationEnabled);
+  EXPECT_TRUE(later.location.manualLocationEnabled());
   EXPECT_EQ(later.location.ManualLocationBadgeHeight->constant(), 64);
   EXPECT_EQ(position(later.calls, "requestLocationPermission"), later.calls.size());
   EXPECT_EQ(later.animateTimeWhenArPressed, std::vector<double>{0.0});
   EXPECT_EQ(later.globeCamera.animateTime, 1.5);
-  EXPECT_TRUE(later.location.ActiveTrackerOn);
+  EXPECT_TRUE(later.location.activeTrackerOn());
 }
 
 TEST_F(StartUpTest, AFailedImagerySourceSkipsOnlyItsLayer) {
@@ -396,11 +396,11 @@ TEST_F(StartUpTest, TheFirstWavePositionsEverySatelliteInOrbit) {
   vc->positionsForReal = true;
   vc->loadViewIfNeeded();
   ASSERT_TRUE(waitUntil([&] { return vc->catalogue.sats > 0; }, 30));
-  for (int i = 0; i < 4000 && vc->chains.wavesCompleted == 0; ++i) {
+  for (int i = 0; i < 4000 && vc->chains.wavesDone() == 0; ++i) {
     advance(1.0 / 256);
-    ASSERT_TRUE(waitUntil([&] { return vc->chains.webView->pendingCount() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->chains.scriptViewIfMade()->pendingCount() == 0; }));
   }
-  ASSERT_EQ(vc->chains.wavesCompleted, 1);
+  ASSERT_EQ(vc->chains.wavesDone(), 1);
   size_t inOrbit = 0, positioned = 0;
   for (size_t row = 0; row < vc->catalogue.satID.size(); ++row) {
     inOrbit += vc->catalogue.orbit[row] >= 1;
@@ -411,7 +411,7 @@ TEST_F(StartUpTest, TheFirstWavePositionsEverySatelliteInOrbit) {
   EXPECT_EQ(positioned, inOrbit);
   EXPECT_EQ(vc->globeCamera.theViewC->counts().visibleSpheres, positioned);
   EXPECT_TRUE(platform::consoleContains("propagation: wave complete, " +
-                                        std::to_string(vc->chains.lastWavePositioned) +
+                                        std::to_string(vc->chains.lastWaveCount()) +
                                         " satellites positioned"));
 }
 

@@ -133,14 +133,14 @@ TEST_F(HelpTourTest, TheOpenerOnTheMainScreenIsReachableAndOpensTheOverlay) {
 }
 
 TEST_F(HelpTourTest, OkayBeforeTheIdIsReadLeavesItUnknown) {
-  vc->session.myID = -2;
+  vc->session.stateForTest().myID = -2;
   openOverlay();
   vc->tutorials.HelpOkayButton->sendTouchUpInside();
-  EXPECT_EQ(vc->session.myID, -1);
-  vc->session.myID = 42;
+  EXPECT_EQ(vc->session.state().myID, -1);
+  vc->session.stateForTest().myID = 42;
   openOverlay();
   vc->tutorials.HelpOkayButton->sendTouchUpInside();
-  EXPECT_EQ(vc->session.myID, 42);
+  EXPECT_EQ(vc->session.state().myID, 42);
 }
 
 TEST_F(HelpTourTest, TheTourRunsStepByStepToItsEnd) {
@@ -257,9 +257,9 @@ TEST_F(HelpTourTest, ALocationFixDuringTheCheckInHintLeavesTheTourWhereItIs) {
   const std::string checkInHint = hint();
   const std::string title = vc->tutorials.NewestTutorialButton1->title();
   vc->requestLocationPermission();
-  ASSERT_TRUE(waitUntil([&] { return vc->location.locationManager->isUpdating(); }));
-  ASSERT_TRUE(vc->location.locationManager->pushFix(51.5, -0.12));
-  ASSERT_TRUE(waitUntil([&] { return vc->location.FirstLocationReceived; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->location.manager()->isUpdating(); }));
+  ASSERT_TRUE(vc->location.manager()->pushFix(51.5, -0.12));
+  ASSERT_TRUE(waitUntil([&] { return vc->location.firstLocationReceived(); }));
   advance(1.0);
   EXPECT_EQ(vc->tutorials.TutorialModeOn, 1);
   EXPECT_EQ(hint(), checkInHint);

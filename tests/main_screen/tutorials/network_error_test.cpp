@@ -21,8 +21,9 @@ constexpr const char* kCatalogueScript = "appSats8-19-2023.php";
 
 // Positions come from a fixed formula instead of the script engine, through the main queue as
 // the engine's answers do.
-class RetryScreen : public TutorialScreen {
+class RetryScreen : public TutorialScreen, public PositionSource {
  public:
+  RetryScreen() { chains.setPositionSource(this); }
   int arPresses = 0;
   void requestPosition(int64_t row, double seconds,
                        std::function<void(const platform::js::ScriptResult&)> completion) override {
@@ -65,8 +66,9 @@ class NetworkErrorTest : public ManualTimeTest {
            vc->tutorials.NetworkErrorPopup->alpha() == 1;
   }
   bool catalogueLoaded() {
-    return waitUntil(
-        [&] { return vc->feed.NetworkErrorBool == -1 && !vc->catalogue.purposeID.empty(); });
+    return waitUntil([&] {
+      return vc->feed.state().NetworkErrorBool == -1 && !vc->catalogue.purposeID.empty();
+    });
   }
   size_t globeHosts() const {
     size_t hosts = 0;
@@ -82,7 +84,7 @@ class NetworkErrorTest : public ManualTimeTest {
 TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   service_.failWith(kCatalogueScript, 500);
   launch();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }));
   advance(0.25);
   ASSERT_TRUE(popupShown());
   EXPECT_TRUE(vc->catalogue.satID.empty());
@@ -99,12 +101,12 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   EXPECT_DOUBLE_EQ(vc->feed.ActivityWheel->alpha(), 1);
   EXPECT_FALSE(vc->feed.LoadingMessage->isHidden());
   EXPECT_DOUBLE_EQ(vc->feed.LoadingMessage->alpha(), 0.7);
-  EXPECT_TRUE(vc->session.TitleString.empty());
+  EXPECT_TRUE(vc->session.state().TitleString.empty());
   EXPECT_TRUE(vc->catalogue.purposeID.empty());
   EXPECT_NE(vc->SatListVC, oldList) << "fresh child screens";
   EXPECT_NE(vc->globeCamera.theViewC, oldGlobe) << "a new globe";
   EXPECT_EQ(globeHosts(), 1u);
-  EXPECT_EQ(vc->chains.killThread, 0);
+  EXPECT_EQ(vc->chains.stopFlag(), 0);
   advance(0.2);
   EXPECT_TRUE(vc->tutorials.NetworkErrorPopup->isHidden());
 
@@ -131,7 +133,7 @@ TEST_F(NetworkErrorTest, PopupAfter240PollsWithoutAnAnswer) {
 TEST_F(NetworkErrorTest, AfterRetryOnlyTheCatalogueEndsTheWaitNotTheAccountReply) {
   service_.failWith(kCatalogueScript, 500);
   launch();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }));
   advance(0.25);
   ASSERT_TRUE(popupShown());
   service_.clearFaults(kCatalogueScript);
@@ -144,7 +146,7 @@ TEST_F(NetworkErrorTest, AfterRetryOnlyTheCatalogueEndsTheWaitNotTheAccountReply
       waitUntil([&] { return service_.requestCount("appCatchup2-18-2023.php") > catchUps; }));
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kCatalogueScript) == 1; }));
   advance(1);
-  EXPECT_NE(vc->feed.NetworkErrorBool, -1);
+  EXPECT_NE(vc->feed.state().NetworkErrorBool, -1);
   advance(60);
   EXPECT_TRUE(popupShown());
   service_.release(kCatalogueScript);
@@ -160,22 +162,22 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   const size_t spheresOnce = vc->globeCamera.theViewC->counts().spheres;
 
   // A card, an event card and a highlight are open; an event is placed on the old globe.
-  vc->card.AltitudeOnPopupRenderID = 3;
-  vc->card.multiGoToSatBin = {"5", "7"};
-  vc->events.lastGoToCdmID = 0;
+  vc->card.stateForTest().AltitudeOnPopupRenderID = 3;
+  vc->card.stateForTest().multiGoToSatBin = {"5", "7"};
+  vc->events.stateForTest().lastGoToCdmID = 0;
   vc->catalogue.highlightStop.assign(rows, 0);
-  vc->events.cdmShapeSphere.assign(2, globe::Sphere{});
-  vc->events.cdmShapeSphere[0].latitude = 0.5;
-  vc->events.cdmComponentObject.assign(
-      2, vc->globeCamera.theViewC->add({vc->events.cdmShapeSphere[0]}));
-  const int64_t staleToken = vc->chains.CurrentThread;
+  vc->events.stateForTest().cdmShapeSphere.assign(2, globe::Sphere{});
+  vc->events.stateForTest().cdmShapeSphere[0].latitude = 0.5;
+  vc->events.stateForTest().cdmComponentObject.assign(
+      2, vc->globeCamera.theViewC->add({vc->events.state().cdmShapeSphere[0]}));
+  const int64_t staleToken = vc->chains.runToken();
   const auto oldGlobe = vc->globeCamera.theViewC;
   vc->sky.inAR = 1;
   platform::Settings::shared().setBool("inAR", true);
   vc->arPresses = 0;
   // The new start-up asks the web service again (no day cache) and waits for its answer.
   // The first load's copy is saved by a worker: it is on disk before it is removed.
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.catalogueSavesPending == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().catalogueSavesPending == 0; }));
   std::error_code ignored;
   std::filesystem::remove(
       *Storage::directoryUrl(StorageDirectory::documents) + "/appSatsString2.txt", ignored);
@@ -184,8 +186,8 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   vc->tutorials.NetworkErrorRetry();
   EXPECT_EQ(vc->calls,
             (std::vector<std::string>{"close ticker", "close card", "close event card"}));
-  EXPECT_EQ(vc->card.AltitudeOnPopupRenderID, -1);
-  EXPECT_EQ(vc->events.lastGoToCdmID, -1);
+  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->events.state().lastGoToCdmID, -1);
   EXPECT_TRUE(vc->catalogue.satID.empty());
   EXPECT_TRUE(vc->catalogue.posList.empty());
   EXPECT_TRUE(vc->catalogue.componentObjects.empty());
@@ -193,8 +195,8 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   EXPECT_EQ(vc->sky.inAR, 1);
   EXPECT_EQ(globeHosts(), 1u);
   // The kept events are unplaced, to be placed again on the new globe.
-  ASSERT_EQ(vc->events.cdmShapeSphere.size(), 2u);
-  EXPECT_DOUBLE_EQ(vc->events.cdmShapeSphere[0].latitude, 0);
+  ASSERT_EQ(vc->events.state().cdmShapeSphere.size(), 2u);
+  EXPECT_DOUBLE_EQ(vc->events.state().cdmShapeSphere[0].latitude, 0);
 
   // A chain step of the old run answers late: it writes nothing into the emptied lists.
   vc->positionSatellite(3, 0, "0.1", "0.2", "400", staleToken, 0);
@@ -247,7 +249,7 @@ TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
   ASSERT_EQ(rowsShown(), shown);
 
   // The first load's copy is saved by a worker: it is on disk before it is removed.
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.catalogueSavesPending == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().catalogueSavesPending == 0; }));
   std::error_code ignored;
   std::filesystem::remove(
       *Storage::directoryUrl(StorageDirectory::documents) + "/appSatsString2.txt", ignored);
@@ -267,7 +269,7 @@ TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
 TEST_F(NetworkErrorTest, OkayOpensTheSupportPageWithItsRedirectPopup) {
   service_.failWith(kCatalogueScript, 500);
   launch();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.NetworkErrorBool == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }));
   advance(0.25);
   ASSERT_TRUE(popupShown());
   ui::window().setRootViewController(vc);

@@ -162,8 +162,8 @@ TEST_F(PictureTutorialTest, ALocationFixOnTheFirstPageMovesToPageTwo) {
   press(vc->tutorials.NewestTutorialButton1);
   press(vc->tutorials.NewestTutorialButton2);
   ASSERT_EQ(vc->tutorials.TutorialModeOn, 1);
-  ASSERT_TRUE(waitUntil([&] { return vc->location.locationManager->isUpdating(); }));
-  ASSERT_TRUE(vc->location.locationManager->pushFix(51.5, -0.12));
+  ASSERT_TRUE(waitUntil([&] { return vc->location.manager()->isUpdating(); }));
+  ASSERT_TRUE(vc->location.manager()->pushFix(51.5, -0.12));
   ASSERT_TRUE(waitUntil([&] { return vc->tutorials.TutorialModeOn != 1; }));
   advance(Tutorials::kTutorialPageChange);
   EXPECT_EQ(vc->tutorials.TutorialModeOn, 2);
