@@ -42,7 +42,7 @@ class ScreenOutletsTest : public orbtest::ScreenTest {
 };
 
 TEST_F(ScreenOutletsTest, EveryScreenFindsItsOutlets) {
-  const std::vector<std::pair<std::string, std::function<std::shared_ptr<ui::ViewController>()>>>
+  const std::vector<std::pair<std::string, std::function<std::shared_ptr<ui::ScreenController>()>>>
       screens = {
           {"SatList", [] { return std::make_shared<SatListViewController>(); }},
           {"News", [] { return std::make_shared<NewsViewController>(); }},
