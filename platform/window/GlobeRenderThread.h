@@ -33,7 +33,9 @@
 
 namespace window {
 
-inline constexpr double kGlobeFramesPerSecond = 30.0;
+// A little above 30: the window shows frames on a 60 Hz grid, so a globe frame that misses its
+// slot shows one window frame later; with headroom the drag still keeps 30 frames a second.
+inline constexpr double kGlobeFramesPerSecond = 40.0;
 inline constexpr double kGlobeStillFramesPerSecond = 2.0;
 // How long before a frame is due secondsUntilReady() says the thread is ready (the snapshot waits
 // there at most that long).

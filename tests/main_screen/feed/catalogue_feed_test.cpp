@@ -156,9 +156,9 @@ TEST_F(CatalogueFeedTest, StartsOfAFeedThatWentNeverRun) {
   advance(1);
   EXPECT_EQ(host->starts.size(), early);
 
-  feed = std::make_unique<CatalogueFeed>(catalogue, chains, *host);
+  feed = std::make_unique<CatalogueFeed>(catalogue, *host);
   feed->loadCatalogue(catalogueText({1, 0, 1, 1}, 700));
-  const int64_t token = chains.CurrentThread;
+  const int64_t token = chains.runToken();
   advance(0.0005);
   ASSERT_EQ(host->starts.size(), early + 2);  // three starts a thousandth of a second apart
   advance(0.001);
