@@ -443,14 +443,7 @@ void SatelliteCard::PopupImageExpandedTappedWithTapGestureRecognizer(ui::Gesture
 
 void SatelliteCard::clearCardOrbitTrack() {
   trackToken += 1;
-  if (globe::GlobeView* globe = host_.cardGlobe())
-    for (const globe::Handle& handle : satPathComponentObject) globe->remove(handle);
-  for (const auto& node : nodeBin)
-    if (node) node->removeFromParent();
-  nodeBin.clear();
-  satPathComponentObject.clear();
-  satPathRenderId.clear();
-  satPathLine.clear();
+  removeDrawnPaths(host_.cardGlobe());
 }
 
 void SatelliteCard::writeTodaysDate() {
