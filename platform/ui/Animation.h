@@ -3,9 +3,9 @@
 // animate(duration, changes, completion) runs `changes` at once, so every value it sets is the
 // end value straight away, and records on each view whose alpha or frame it changed the start
 // and end values and the start time on the app clock (View::animation()), for the window to
-// interpolate. `completion(true)` runs `duration` seconds later on the main queue. In nested calls
-// a view keeps the record of the outermost call that changed it. Views not owned by a shared_ptr
-// change without a record.
+// interpolate, decelerating (View::presentationAlpha, presentationFrame). `completion(true)` runs
+// `duration` seconds later on the main queue. In nested calls a view keeps the record of the
+// outermost call that changed it. Views not owned by a shared_ptr change without a record.
 #pragma once
 
 #include <functional>

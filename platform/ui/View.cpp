@@ -193,11 +193,13 @@ void View::fadeTransition(double duration) {
 
 namespace {
 
-// Ease in, ease out over 0..1.
+// Decelerating over 0..1 (cubic ease-out): what a tap brings in starts to move at once, at its
+// fastest, and settles gently; an ease-in would keep a card that slides in from far below the
+// screen out of sight for a third of its slide.
 double eased(const ViewAnimation& a, double t) {
   if (a.duration <= 0) return 1.0;
-  double p = std::clamp((t - a.startTime) / a.duration, 0.0, 1.0);
-  return p * p * (3 - 2 * p);
+  const double rest = 1.0 - std::clamp((t - a.startTime) / a.duration, 0.0, 1.0);
+  return 1.0 - rest * rest * rest;
 }
 
 }  // namespace

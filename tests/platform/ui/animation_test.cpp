@@ -33,9 +33,11 @@ TEST_F(AnimationTest, EndValuesAtOnceAndCompletionAfterTheDuration) {
   EXPECT_EQ(a.toAlpha, 1);
   EXPECT_EQ(a.fromFrame.y, 500);
   EXPECT_EQ(a.toFrame.y, 300);
-  // Halfway the window draws the midpoint; afterwards the end values.
-  EXPECT_DOUBLE_EQ(popup->presentationAlpha(0.1), 0.5);
-  EXPECT_DOUBLE_EQ(popup->presentationFrame(0.1).y, 400);
+  // The window draws a decelerating move: a quarter of the way in, more than half of it is done
+  // (1 - 0.75^3 = 0.578125), halfway seven eighths (1 - 0.5^3); afterwards the end values.
+  EXPECT_DOUBLE_EQ(popup->presentationAlpha(0.05), 0.578125);
+  EXPECT_DOUBLE_EQ(popup->presentationAlpha(0.1), 0.875);
+  EXPECT_DOUBLE_EQ(popup->presentationFrame(0.1).y, 325);
   EXPECT_EQ(popup->presentationAlpha(0.0), 0);
   EXPECT_EQ(popup->presentationAlpha(0.3), 1);
 
@@ -71,7 +73,7 @@ TEST_F(AnimationTest, AnAnimationStartsFromWhatIsOnScreen) {
   ui::animate(1.0, [&] { v->setAlpha(0); });
   advance(0.5);
   ui::animate(1.0, [&] { v->setAlpha(1); });
-  EXPECT_DOUBLE_EQ(v->animation()->fromAlpha, 0.5);
+  EXPECT_DOUBLE_EQ(v->animation()->fromAlpha, 0.125);  // 1 - (1 - 0.5^3) on screen
   EXPECT_EQ(v->animation()->startTime, 0.5);
 }
 

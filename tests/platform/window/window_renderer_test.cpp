@@ -243,9 +243,10 @@ TEST_F(WindowRendererTest, AnimationsAreDrawnBetweenTheirStartAndEndValues) {
   ui::animate(1.0, [&] { box->setFrame({200, 0, 100, 100}); });
   advance(0.5);
   auto px = render();
-  // Half way (eased): the box stands around x = 100.
-  EXPECT_EQ(notWhite(px, {0, 0, 90, 100}), 0);
-  EXPECT_EQ(notWhite(px, {110, 0, 80, 100}), 80 * 100);
+  // Half way in time the decelerating move has done seven eighths of its way (1 - 0.5^3): the
+  // box stands around x = 175.
+  EXPECT_EQ(notWhite(px, {0, 0, 165, 100}), 0);
+  EXPECT_EQ(notWhite(px, {185, 0, 80, 100}), 80 * 100);
   advance(0.6);
   px = render();
   EXPECT_EQ(notWhite(px, {200, 0, 100, 100}), 100 * 100);
