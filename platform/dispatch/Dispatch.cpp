@@ -339,13 +339,17 @@ void MainQueue::runLoop(const std::function<void(double)>& idle) {
     return runPasses([this] { takeInbox(); }, [this](double now) { return runOneDue(now); },
                      [until] { return std::chrono::steady_clock::now() >= until; });
   };
+  // Without a window nothing is drawn on a frame's grid, and each wake-up of the thread costs
+  // more than the steps it runs: tasks wait longer for each other.
+  const double coalescing = idle ? kCoalescingWindow : kHeadlessCoalescingWindow;
+  const double longestSleep = std::max(0.05, 2 * coalescing);
   while (!stopped()) {
     if (round() > 0) ++workingRounds_;
-    double wait = 0.05;
+    double wait = longestSleep;
     if (Next next; peekNext(next)) {
       // Sleep a little past the earliest deadline, so that tasks due just after it run with it.
       const double untilDue = next.deadline - gClock->monotonic();
-      wait = untilDue <= 0.0 ? 0.0 : std::min(untilDue + kCoalescingWindow, 0.05);
+      wait = untilDue <= 0.0 ? 0.0 : std::min(untilDue + coalescing, longestSleep);
     }
     if (idle) {
       idle(wait);

@@ -9,8 +9,9 @@
 //   through the inbox, a mutex-guarded list that the main thread empties before it runs due
 //   tasks; the delay is counted from the moment the main thread takes it from the inbox.
 // - On the system clock, runLoop() lets tasks that fall due close together share one wake-up: it
-//   sleeps until kCoalescingWindow past the earliest deadline, then runs the tasks due by then,
-//   so a task may run up to that much late (never early), in the same order as ever. A round stops
+//   sleeps until kCoalescingWindow past the earliest deadline (kHeadlessCoalescingWindow when it
+//   has no `idle`, that is no window), then runs the tasks due by then, so a task may run up to
+//   that much late (never early), in the same order as ever. A round stops
 //   after 12 ms of real time and lets `idle` (the window's frame) run before the next round takes
 //   the tasks still due, so a main thread that falls behind still draws and takes input. A task
 //   posted from another thread wakes the loop at once only when the inbox was empty.
@@ -51,6 +52,9 @@ using Task = std::function<void()>;
 // a frame's time at 60 frames a second, so thousands of satellite steps a second cost about 60
 // wake-ups, and a window that draws at full rate wakes the loop that often anyway.
 inline constexpr double kCoalescingWindow = 0.016;
+// The same without a window (runLoop() without `idle`): nothing is drawn, so nothing gains from a
+// frame's grid, and at 25,000 satellites the wake-ups cost the main thread more than its steps.
+inline constexpr double kHeadlessCoalescingWindow = 0.05;
 
 class MainQueue {
  public:

@@ -72,12 +72,15 @@ TEST_F(DispatchTest, OtherThreadsPostThroughTheInbox) {
 
 // On the system clock, tasks due within the coalescing window of the earliest one run in the same
 // wake-up of the loop, in deadline order and, on equal deadlines, in posting order; none runs
-// before its deadline. Nothing here waits on a fixed time: the loop itself stops.
+// before its deadline. Nothing here waits on a fixed time: the loop itself stops. Without a
+// window (no idle) the loop takes the wider window: the tasks spread over three quarters of it
+// lie beyond the window a frame's grid allows.
 TEST_F(DispatchTest, TheLoopRunsTasksDueCloseTogetherInOneWakeUp) {
   platform::useSystemClock();
   auto& loop = platform::mainQueue();
   const double posted = platform::clock().monotonic();
-  const double window = platform::kCoalescingWindow;
+  const double window = platform::kHeadlessCoalescingWindow;
+  ASSERT_GT(0.75 * window, platform::kCoalescingWindow);
   std::vector<std::pair<int, double>> ran;  // (task, monotonic time it ran)
   auto task = [&](int id) {
     return [&, id] { ran.emplace_back(id, platform::clock().monotonic()); };
