@@ -253,7 +253,8 @@ CatalogueWorld& CatalogueWorld::ready() {
   return *this;
 }
 
-std::string CatalogueWorld::catalogueReply(const CatalogueSelection& selection, double nowUnix) {
+std::shared_ptr<const std::string> CatalogueWorld::catalogueReply(
+    const CatalogueSelection& selection, double nowUnix) {
   if (replyRecords.size() != catalogue.satellites.size() ||
       replyRecordsCreated != cacheCreatedTime) {
     replyRecords.clear();
@@ -272,6 +273,8 @@ std::string CatalogueWorld::catalogueReply(const CatalogueSelection& selection, 
     included.push_back(i);
     size += replyRecords[i].size() + 1;
   }
+  if (lastReply && lastReplyCreated == cacheCreatedTime && included == lastReplyRecords)
+    return lastReply;
   std::string out;
   out.reserve(size);
   out += "{\"satellites\":[";
@@ -284,7 +287,10 @@ std::string CatalogueWorld::catalogueReply(const CatalogueSelection& selection, 
   out += "],\"cacheCreatedTime\":";
   out += std::to_string(cacheCreatedTime);
   out += '}';
-  return out;
+  lastReply = std::make_shared<const std::string>(std::move(out));
+  lastReplyRecords = std::move(included);
+  lastReplyCreated = cacheCreatedTime;
+  return lastReply;
 }
 
 std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service,
@@ -304,7 +310,7 @@ std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service,
       return ServiceReply::error(400, "a JSON object body is expected");
     const CatalogueSelection selection = selectionFromRequest(*request.json);
     const double now = platform::now();
-    ServiceReply reply = ServiceReply::text(w.catalogueReply(selection, now));
+    ServiceReply reply = ServiceReply::kept(w.catalogueReply(selection, now));
     reply.contentType = "application/json";
     return reply;
   });

@@ -72,8 +72,14 @@ struct CatalogueWorld {
   int64_t replyRecordsCreated = 0;
   std::unordered_map<std::string, std::vector<EventTime>> eventTimes;
   size_t eventTimesFrom = 0;
-  // The catalogue reply for the selection, from the kept record texts.
-  std::string catalogueReply(const CatalogueSelection& selection, double nowUnix);
+  // The catalogue reply for the selection, from the kept record texts. The last reply is kept:
+  // a request that selects the same records gets it again without a copy, as a service hands out
+  // the catalogue it has ready.
+  std::shared_ptr<const std::string> catalogueReply(const CatalogueSelection& selection,
+                                                    double nowUnix);
+  std::vector<size_t> lastReplyRecords;
+  int64_t lastReplyCreated = 0;
+  std::shared_ptr<const std::string> lastReply;
 };
 
 // The options registerCatalogueScripts(service) uses (the program's --catalogue-size).

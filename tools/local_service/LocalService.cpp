@@ -120,6 +120,12 @@ ServiceReply ServiceReply::text(std::string body) {
   return reply;
 }
 
+ServiceReply ServiceReply::kept(std::shared_ptr<const std::string> body) {
+  ServiceReply reply;
+  reply.keptBody = std::move(body);
+  return reply;
+}
+
 ServiceReply ServiceReply::json(const nlohmann::json& value) {
   ServiceReply reply;
   reply.body = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -163,10 +169,11 @@ struct LocalService::Impl {
 
   // The kept forms of the script's large reply `body`, compressed anew only when it changed.
   // Under compressedMutex.
-  const Compressed& keepCompressed(const std::string& path, std::string body) {
+  const Compressed& keepCompressed(const std::string& path,
+                                   std::shared_ptr<const std::string> body) {
     Compressed& kept = compressed[path];
-    if (!kept.plain || *kept.plain != body) {
-      kept.plain = std::make_shared<const std::string>(std::move(body));
+    if (!kept.plain || (kept.plain != body && *kept.plain != *body)) {
+      kept.plain = std::move(body);
       kept.gzip = std::make_shared<const std::string>(gzipOf(*kept.plain));
       ++compressions;
     }
@@ -176,8 +183,9 @@ struct LocalService::Impl {
   // Sends a large body as it is, or its kept gzip form when the client takes gzip. The server's
   // own compression (Brotli or gzip of every reply, at every request) is bypassed: a body given
   // through a provider of known length goes out unchanged.
-  void sendLarge(const std::string& path, const std::string& acceptEncoding, std::string body,
-                 const std::string& contentType, httplib::Response& res) {
+  void sendLarge(const std::string& path, const std::string& acceptEncoding,
+                 std::shared_ptr<const std::string> body, const std::string& contentType,
+                 httplib::Response& res) {
     std::shared_ptr<const std::string> out;
     if (acceptsGzip(acceptEncoding)) {
       std::lock_guard<std::mutex> lock(compressedMutex);
@@ -189,7 +197,7 @@ struct LocalService::Impl {
         out = kept.plain;
       }
     } else {
-      out = std::make_shared<const std::string>(std::move(body));
+      out = std::move(body);
     }
     res.set_header("Vary", "Accept-Encoding");
     res.set_content_provider(out->size(), contentType,
@@ -287,13 +295,19 @@ struct LocalService::Impl {
     }
     res.status = reply.status;
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+    if (reply.keptBody && reply.keptBody->size() >= kLargeReply && fault.kind != Fault::Trickle) {
+      sendLarge(request.path, request.acceptEncoding, std::move(reply.keptBody), reply.contentType,
+                res);
+      return;
+    }
+    if (reply.keptBody) reply.body = *reply.keptBody;
     if (fault.kind == Fault::Trickle) {
       trickle(std::move(reply.body), reply.contentType, fault.interval, res);
       return;
     }
     if (reply.body.size() >= kLargeReply) {
-      sendLarge(request.path, request.acceptEncoding, std::move(reply.body), reply.contentType,
-                res);
+      sendLarge(request.path, request.acceptEncoding,
+                std::make_shared<const std::string>(std::move(reply.body)), reply.contentType, res);
       return;
     }
     res.set_content(reply.body, reply.contentType);
@@ -314,9 +328,12 @@ int LocalService::prepare(const ServiceRequest& request) {
       return 500;
     }
   }
-  if (reply.body.size() >= kLargeReply) {
+  std::shared_ptr<const std::string> body =
+      reply.keptBody ? std::move(reply.keptBody)
+                     : std::make_shared<const std::string>(std::move(reply.body));
+  if (body->size() >= kLargeReply) {
     std::lock_guard<std::mutex> lock(impl_->compressedMutex);
-    impl_->keepCompressed(request.path, std::move(reply.body));
+    impl_->keepCompressed(request.path, std::move(body));
   }
   return reply.status;
 }

@@ -58,10 +58,14 @@ struct ServiceRequest {
 struct ServiceReply {
   int status = 200;
   std::string body;
+  // A large body a script keeps between requests, sent in place of `body` without a copy (a
+  // catalogue of tens of megabytes asked for again and again).
+  std::shared_ptr<const std::string> keptBody;
   std::string contentType = "text/html; charset=UTF-8";
   std::vector<std::pair<std::string, std::string>> headers;  // further headers ("Location", ...)
 
   static ServiceReply text(std::string body);
+  static ServiceReply kept(std::shared_ptr<const std::string> body);
   static ServiceReply json(const nlohmann::json& value);
   static ServiceReply error(int status, std::string body = "");
 };
