@@ -100,6 +100,18 @@ TEST_F(PictureTutorialTest, NextWalksToTheLastPageAndStartEndsItForGood) {
   EXPECT_EQ(vc->permissionRequests, 1);
 }
 
+TEST_F(PictureTutorialTest, DroppedDuringAPageChangeStaysClosedAndShowsAgainNextTime) {
+  vc->tutorials.NewestTutorialButton1->sendTouchUpInside();
+  ASSERT_EQ(vc->tutorials.guideStep(), -1) << "the page is changing";
+  vc->tutorials.dropPictureTutorial();
+  EXPECT_TRUE(vc->tutorials.NewestTutorial->isHidden());
+  EXPECT_EQ(vc->tutorials.state().open, TutorialState::Guide::None);
+  advance(Tutorials::kTutorialPageChange * 2);
+  EXPECT_EQ(vc->tutorials.guideStep(), 0) << "the page change's end opens nothing";
+  EXPECT_FALSE(vc->tutorials.tutorialOn());
+  EXPECT_FALSE(completeStored()) << "never finished: it shows at the next start";
+}
+
 TEST_F(PictureTutorialTest, SkipOnPageThreeEndsItAtOnce) {
   press(vc->tutorials.NewestTutorialButton1);
   press(vc->tutorials.NewestTutorialButton3);
