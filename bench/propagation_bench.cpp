@@ -114,7 +114,7 @@ class BenchScreen : public ViewController, public PositionSource {
 
 std::shared_ptr<BenchScreen> makeScreen() {
   auto screen = std::make_shared<BenchScreen>();
-  screen->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
+  screen->globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
   screen->chains.scriptView().load(*platform::js::fullPropagationScript());
   return screen;
 }
@@ -172,7 +172,7 @@ void BM_PropagationManualClock(benchmark::State& state) {
         helperSeconds += used;
       }
     }
-    size_t drawn = screen->globeCamera.theViewC->counts().visibleSpheres;
+    size_t drawn = screen->globeCamera.globe()->counts().visibleSpheres;
 
     state.counters["rows_in_orbit"] = static_cast<double>(screen->catalogue.sats);
     state.counters["wave_positioned"] = static_cast<double>(screen->chains.lastWaveCount());

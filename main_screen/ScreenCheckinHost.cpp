@@ -29,10 +29,12 @@ class ScreenCheckinHost final : public CheckinHost {
             s_.location.pickingManualLocation()};
   }
   bool checkinPropagationStopped() const override { return s_.chains.stopFlag() != 0; }
-  double checkinLetterSpacing() const override { return s_.spheres.kernValue; }
-  const std::vector<ColorRule>& checkinColourRules() const override { return s_.spheres.colorPref; }
+  double checkinLetterSpacing() const override { return s_.spheres.letterSpacing(); }
+  const std::vector<ColorRule>& checkinColourRules() const override {
+    return s_.spheres.colourRules();
+  }
   const std::vector<RgbColor>& checkinColourPalette() const override {
-    return s_.spheres.colorPalette;
+    return s_.spheres.colourPalette();
   }
 
   // --- The catalogue and the globe ---------------------------------------------------------------
@@ -43,7 +45,7 @@ class ScreenCheckinHost final : public CheckinHost {
     s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.runToken(), 0);
   }
   void checkinMarkRow(int64_t row, int64_t mark) override { s_.catalogue.markCheckedIn(row, mark); }
-  globe::GlobeView* checkinGlobe() override { return s_.globeCamera.theViewC.get(); }
+  globe::GlobeView* checkinGlobe() override { return s_.globeCamera.globe(); }
   void checkinGoToList(const std::string& idList) override { s_.goToIdList(idList, 0, 1); }
 
   // --- The banner, the guide and the promotion ---------------------------------------------------
@@ -52,10 +54,9 @@ class ScreenCheckinHost final : public CheckinHost {
   uint64_t checkinBannerToken() const override { return s_.banner.token(); }
   uint64_t checkinNewBanner() override { return s_.banner.newToken(); }
   void checkinGuideImageAlpha(double alpha) override {
-    const bool guideWaits = s_.tutorials.TutorialModeOn == kGuideCheckInStep && s_.SatListVC &&
+    const bool guideWaits = s_.tutorials.guideStep() == kGuideCheckInStep && s_.SatListVC &&
                             s_.SatListVC->hasNoCheckIns();
-    if (guideWaits && s_.tutorials.TutorialCheckinImage)
-      s_.tutorials.TutorialCheckinImage->setAlpha(alpha);
+    if (guideWaits) s_.tutorials.setCheckInHintAlpha(alpha);
   }
   void checkinShowPromotion(const checkins::Promotion& promotion) override {
     s_.tutorials.showPromotion(

@@ -33,8 +33,8 @@ class ScreenEventHost final : public EventHost {
   }
 
   // --- Globe, camera and AR ----------------------------------------------------------------------
-  globe::GlobeView* eventGlobe() override { return s_.globeCamera.theViewC.get(); }
-  bool eventArOn() const override { return s_.sky.inAR == 1; }
+  globe::GlobeView* eventGlobe() override { return s_.globeCamera.globe(); }
+  bool eventArOn() const override { return s_.sky.arOn(); }
   void eventEvaluatePoint(const std::string& tle, int64_t seconds, PointDone done) override {
     s_.evaluateEventPoint(tle, seconds, std::move(done));
   }
@@ -50,7 +50,7 @@ class ScreenEventHost final : public EventHost {
   bool eventFlightCurrent(int64_t token) const override {
     return s_.globeCamera.flightCurrent(token);
   }
-  double eventFlightSeconds() const override { return s_.globeCamera.animateTime; }
+  double eventFlightSeconds() const override { return s_.globeCamera.flightSeconds(); }
   void eventArrowChanged() override { s_.sky.publishArrowAim(); }
   void eventArrowToEvent() override { s_.addArrowNode(-1); }
   void eventRemoveArrow() override {

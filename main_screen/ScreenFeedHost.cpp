@@ -32,12 +32,11 @@ class ScreenFeedHost final : public FeedHost {
     s_.globeCamera.forgetGoTo();
   }
   void feedRemoveDrawnRows() override {
-    if (s_.globeCamera.theViewC)
-      for (const globe::Handle& handle : s_.catalogue.componentObjects)
-        s_.globeCamera.theViewC->remove(handle);
+    if (globe::GlobeView* globe = s_.globeCamera.globe())
+      for (const globe::Handle& handle : s_.catalogue.componentObjects) globe->remove(handle);
     for (const auto& node : s_.catalogue.nodes)
       if (node) node->removeFromParent();
-    for (const auto& child : std::vector(s_.sky.arScene.rootNode()->children()))
+    for (const auto& child : std::vector(s_.sky.scene().rootNode()->children()))
       child->removeFromParent();
   }
   void feedReplaceRows(CatalogueRows&& rows) override {
@@ -59,7 +58,9 @@ class ScreenFeedHost final : public FeedHost {
   std::vector<std::string> feedFavourites() const override {
     return s_.SatListVC ? s_.SatListVC->favStore : std::vector<std::string>{};
   }
-  const std::vector<ColorRule>& feedColourRules() const override { return s_.spheres.colorPref; }
+  const std::vector<ColorRule>& feedColourRules() const override {
+    return s_.spheres.colourRules();
+  }
   void feedListDataFlag(bool raised) override {
     if (s_.SatListVC) s_.SatListVC->setSatDataAwaited(raised);
   }

@@ -50,15 +50,17 @@ class ScreenGlobeHost final : public GlobeHost {
   std::pair<float, float> globeObserver() const override {
     return {s_.location.latitude(), s_.location.longitude()};
   }
-  const std::vector<ColorRule>& globeColourRules() const override { return s_.spheres.colorPref; }
+  const std::vector<ColorRule>& globeColourRules() const override {
+    return s_.spheres.colourRules();
+  }
   const std::vector<RgbColor>& globeColourPalette() const override {
-    return s_.spheres.colorPalette;
+    return s_.spheres.colourPalette();
   }
   int64_t globeCardRow() const override { return s_.card.state().AltitudeOnPopupRenderID; }
   uint64_t globeCardTrack() const override { return s_.card.state().trackToken; }
   bool globeMultiSelect() const override { return s_.card.state().MultiSelectEnabled != 0; }
   bool globePickingLocation() const override { return s_.location.pickingManualLocation(); }
-  bool globeArOn() const override { return s_.sky.inAR == 1; }
+  bool globeArOn() const override { return s_.sky.arOn(); }
   bool globeJoysticksOn() const override { return s_.joysticksEnabled; }
   bool globeEventTrackCurrent(int64_t eventIndex, uint64_t drawing) const override {
     return s_.events.state().isCurrentEventTrack(eventIndex, drawing);
@@ -95,11 +97,11 @@ class ScreenGlobeHost final : public GlobeHost {
   }
   void globeArTrackPiece(const globe::Color& colour, const std::array<double, 4>& from,
                          const std::array<double, 4>& to, int64_t eventIndex) override {
-    auto segment = lineNode(s_.sky.arScene, {colour.r, colour.g, colour.b, colour.a},
+    auto segment = lineNode(s_.sky.scene(), {colour.r, colour.g, colour.b, colour.a},
                             static_cast<float>(from[0]), static_cast<float>(from[1]),
                             static_cast<float>(from[2]), static_cast<float>(to[0]),
                             static_cast<float>(to[1]), static_cast<float>(to[2]));
-    s_.sky.arScene.rootNode()->addChild(segment);
+    s_.sky.scene().rootNode()->addChild(segment);
     s_.events.keepArTrackPiece(std::move(segment), eventIndex);
   }
   void globeClearPaths(bool alsoEvents) override {
@@ -128,7 +130,7 @@ class ScreenGlobeHost final : public GlobeHost {
   void globeAddToGoToList(const std::string& id) override { s_.addToGoToList(id); }
   void globeCloseTicker() override { s_.closeTicker(); }
   void globeGoToMePressed() override {
-    if (s_.tutorials.TutorialModeOn == 2) s_.tutorials.tutorialGoToMeStep();
+    if (s_.tutorials.guideStep() == 2) s_.tutorials.tutorialGoToMeStep();
   }
   void globeNoObserver() override { s_.location.sayNoObserver("THE GLOBE CANNOT FLY TO IT"); }
 
@@ -154,8 +156,7 @@ class ScreenLocationHost final : public LocationHost {
     static_cast<ListScreen&>(*s_.SatListVC).setObserver(latitude, longitude);
   }
   void locationFirstFix() override {
-    const auto& globe = s_.globeCamera.theViewC;
-    if (globe)
+    if (globe::GlobeView* globe = s_.globeCamera.globe())
       globe->flyTo(s_.location.longitude(), s_.location.latitude(), 1.2, globe->camera().heading,
                    1.0);
   }
@@ -184,7 +185,7 @@ class ScreenLocationHost final : public LocationHost {
     return {s_.globeCamera.GoToMe, s_.LocalSearch, s_.sky.StartAR};
   }
   void locationSatellitesShown(bool shown) override {
-    if (const auto& globe = s_.globeCamera.theViewC) {
+    if (globe::GlobeView* globe = s_.globeCamera.globe()) {
       if (shown)
         globe->show(s_.catalogue.componentObjects);
       else

@@ -14,9 +14,9 @@ class ScreenLifecycleHost final : public LifecycleHost {
     return std::weak_ptr<const void>(s_.weak_from_this());
   }
   void lifecycleHideSpheres() override {
-    if (!s_.globeCamera.theViewC) return;
-    for (const auto& handle : s_.catalogue.componentObjects)
-      s_.globeCamera.theViewC->remove(handle);
+    globe::GlobeView* globe = s_.globeCamera.globe();
+    if (!globe) return;
+    for (const auto& handle : s_.catalogue.componentObjects) globe->remove(handle);
   }
   bool lifecycleTakeFirstShow() override { return s_.spheres.takeFirstShow(); }
   void lifecycleShowLoadingBar() override {
@@ -25,8 +25,8 @@ class ScreenLifecycleHost final : public LifecycleHost {
   }
   void lifecycleWaitForNearby() override {
     s_.checkins.showWaitingForNearby();
-    if (s_.tutorials.TutorialModeOn == kTourCheckInStep && s_.tutorials.TutorialCheckinImage)
-      s_.tutorials.TutorialCheckinImage->setAlpha(kWaitingOpacity);
+    if (s_.tutorials.guideStep() == kTourCheckInStep)
+      s_.tutorials.setCheckInHintAlpha(kWaitingOpacity);
   }
   void lifecycleStartChain(int64_t row, int64_t token) override {
     s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);

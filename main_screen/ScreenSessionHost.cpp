@@ -59,7 +59,7 @@ class ScreenMenuHost final : public MenuHost {
     return *s_.SupPageVC;
   }
   void menuLeaderboardOpening() override {
-    if (s_.tutorials.TutorialModeOn == kTourLeaderboardStep) s_.tutorials.tutorialLeaderboardStep();
+    if (s_.tutorials.guideStep() == kTourLeaderboardStep) s_.tutorials.tutorialLeaderboardStep();
   }
 
  private:

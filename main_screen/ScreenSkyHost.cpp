@@ -25,8 +25,10 @@ class ScreenSkyHost final : public SkyHost {
   std::pair<float, float> skyObserver() const override {
     return {s_.location.latitude(), s_.location.longitude()};
   }
-  const std::vector<ColorRule>& skyColourRules() const override { return s_.spheres.colorPref; }
-  const std::vector<RgbColor>& skyColourPalette() const override { return s_.spheres.colorPalette; }
+  const std::vector<ColorRule>& skyColourRules() const override { return s_.spheres.colourRules(); }
+  const std::vector<RgbColor>& skyColourPalette() const override {
+    return s_.spheres.colourPalette();
+  }
   int64_t skyCardRow() const override { return s_.card.state().AltitudeOnPopupRenderID; }
   std::shared_ptr<platform::ar::Node>& skyArrow() override { return s_.card.arrowSlot(); }
   std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() override {
@@ -43,7 +45,7 @@ class ScreenSkyHost final : public SkyHost {
       ids.push_back(eventText(event, "EventID"));
     return ids;
   }
-  double skySwitchSeconds() const override { return s_.globeCamera.animateTime; }
+  double skySwitchSeconds() const override { return s_.globeCamera.flightSeconds(); }
 
   // --- What the sky view asks of the screen ------------------------------------------------------
   void skyCardCameraIcons(const char* imageName) override {
@@ -51,10 +53,10 @@ class ScreenSkyHost final : public SkyHost {
     setImage(s_.card.PopupGoToSat, imageName);
   }
   void skyGlobeToObserver() override {
-    if (!s_.globeCamera.theViewC) return;
-    s_.globeCamera.theViewC->flyTo(s_.location.longitude(), s_.location.latitude(), 0,
-                                   s_.globeCamera.theViewC->camera().heading,
-                                   s_.globeCamera.animateTime);
+    globe::GlobeView* globe = s_.globeCamera.globe();
+    if (!globe) return;
+    globe->flyTo(s_.location.longitude(), s_.location.latitude(), 0, globe->camera().heading,
+                 s_.globeCamera.flightSeconds());
   }
   void skyChrome(bool on) override {
     if (on) {

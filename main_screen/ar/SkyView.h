@@ -71,33 +71,48 @@ class SkyHost {
   virtual void skyNoObserver() = 0;
 };
 
-class SkyView {
+// What the render thread reads to turn the arrow: the arrow and its target, published by the
+// main thread whenever the arrow, the card's row, the last event flight or their nodes change.
+// The nodes are only compared and copied there, never read.
+struct ArrowAim {
+  std::shared_ptr<platform::ar::Node> arrow;
+  std::shared_ptr<platform::ar::Node> target;
+};
+
+// The sky view's state, at its initial values: the view's own, read by others through
+// `SkyView::state()`.
+struct SkyState {
+  // -1 never started, 0 off, 1 on.
+  int64_t inAR = -1;
+  ArConfiguration configuration;
+  // The arrow and its target as last published (the render thread's copy).
+  std::shared_ptr<platform::ar::Published<ArrowAim>> arrowAim =
+      std::make_shared<platform::ar::Published<ArrowAim>>();
+};
+
+// The sky view keeps its state as a private base: others change it only through the operations.
+class SkyView : private SkyState {
  public:
+  using ArrowAim = ::ArrowAim;
+
   SkyView(SatelliteCatalogue& catalogue, SkyHost& host);
   SkyView(const SkyView&) = delete;
   SkyView& operator=(const SkyView&) = delete;
 
   // --- State -------------------------------------------------------------------------------------
-  // -1 never started, 0 off, 1 on.
-  int64_t inAR = -1;
+  // The sky view's state as it stands.
+  const SkyState& state() const { return *this; }
+  // Test hook: the sky view's state set directly.
+  SkyState& stateForTest() { return *this; }
   // True while the view is on.
   bool arOn() const { return inAR == 1; }
-  ArConfiguration configuration;
   // The scene the view shows: every AR node (satellites, events, the arrow, the card's minute
   // path, tracks) hangs under its root node.
-  platform::ar::SceneGraph arScene;
   platform::ar::SceneGraph& scene() { return arScene; }
-  // What the render thread reads to turn the arrow: the arrow and its target, published by the
-  // main thread whenever the arrow, the card's row, the last event flight or their nodes change.
-  // The nodes are only compared and copied there, never read.
-  struct ArrowAim {
-    std::shared_ptr<platform::ar::Node> arrow;
-    std::shared_ptr<platform::ar::Node> target;
-  };
-  // The AR view shown in `sceneView` (made with the outlets; null before the view loads).
+  const platform::ar::SceneGraph& scene() const { return arScene; }
+
+  // The AR view shown in `sceneView`, made with the outlets (null before the view loads).
   std::shared_ptr<platform::ar::SceneView> arView;
-  std::shared_ptr<platform::ar::Published<ArrowAim>> arrowAim =
-      std::make_shared<platform::ar::Published<ArrowAim>>();
 
   // --- Outlets -----------------------------------------------------------------------------------
   std::shared_ptr<ui::Button> StartAR;
@@ -146,6 +161,7 @@ class SkyView {
   // Runs `step` on the main queue after `seconds` while the host lives.
   void later(double seconds, std::function<void(SkyView&)> step);
 
+  platform::ar::SceneGraph arScene;
   SatelliteCatalogue& catalogue_;
   SkyHost& host_;
 };

@@ -5,12 +5,11 @@
 #include "platform/ui/OutletLists.h"
 
 // Every outlet of the globe: X(field).
-#define ORB_GLOBE_OUTLETS(X)                                             \
-  X(GoToMe)                                                              \
-  X(GoToMeHeight)                                                        \
-  X(Geostationary)                                                       \
-  X(GeostationaryBottom) X(altitudeJoystickView) X(positionJoystickView) \
-      X(orientationJoystickView)
+#define ORB_GLOBE_OUTLETS(X) \
+  X(GoToMe)                  \
+  X(GoToMeHeight)            \
+  X(Geostationary)           \
+  X(GeostationaryBottom) X(altitudeJoystickView) X(positionJoystickView) X(orientationJoystickView)
 
 GlobeCamera::GlobeCamera(SatelliteCatalogue& catalogue, GlobeHost& host)
     : catalogue_(catalogue), host_(host) {}
@@ -22,6 +21,25 @@ void GlobeCamera::bindOutlets(ui::Scene& scene) {
   if (GoToMe) GoToMe->addAction(whileAlive([](GlobeCamera& self) { self.GoToMeAction(); }));
   if (Geostationary)
     Geostationary->addAction(whileAlive([](GlobeCamera& self) { self.GeostationaryAction(); }));
+}
+
+void GlobeCamera::setGlobe(std::shared_ptr<globe::GlobeView> view) {
+  theViewC = std::move(view);
+}
+
+void GlobeCamera::addImageryLayers(std::shared_ptr<const globe::TileSource> shipped,
+                                   std::shared_ptr<const globe::TileSource> remote) {
+  if (!theViewC) return;
+  if (shipped) theViewC->addLayer(std::move(shipped));
+  layer2 = {};
+  if (remote) layer2 = {theViewC->addLayer(remote), remote};
+}
+
+void GlobeCamera::withoutFlightTime(const std::function<void()>& step) {
+  const double keep = animateTime;
+  animateTime = 0;
+  step();
+  animateTime = keep;
 }
 
 void GlobeCamera::later(double seconds, std::function<void(GlobeCamera&)> step) {

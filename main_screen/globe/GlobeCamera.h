@@ -98,16 +98,13 @@ class GlobeHost {
   virtual void globeNoObserver() = 0;
 };
 
-class GlobeCamera {
- public:
-  GlobeCamera(SatelliteCatalogue& catalogue, GlobeHost& host);
-  GlobeCamera(const GlobeCamera&) = delete;
-  GlobeCamera& operator=(const GlobeCamera&) = delete;
-
-  // --- State -------------------------------------------------------------------------------------
+// The globe camera's state, at its initial values: the camera's own, read by others through
+// `GlobeCamera::state()`.
+struct GlobeCameraState {
   std::shared_ptr<globe::GlobeView> theViewC;
   globe::ImageryLayer layer2;
   globe::Handle locationPin;
+  // How long a flight of the camera takes (s).
   double animateTime = 1.5;
   int64_t goToCount = 0;
   int64_t lastGoToSatID = -1;
@@ -119,20 +116,46 @@ class GlobeCamera {
   int64_t ARselectHold = 0;
   bool addedJoystick = false;
   // The longitude (degrees) a geostationary view from the south looks down from: uniform in
-  // [-180, 180] unless a test puts its own here.
+  // [-180, 180] unless another source is handed in (`useRandomLongitude`).
   std::function<double()> randomLongitude;
   // The current highlight; a blink step of an older one ends.
   uint64_t highlightGeneration = 0;
   // The three joystick hosts once made (altitude, position, orientation).
   std::vector<std::shared_ptr<ui::ScreenController>> joystickHosts;
+};
+
+// The camera keeps its state as a private base: others change it only through the operations.
+class GlobeCamera : private GlobeCameraState {
+ public:
+  GlobeCamera(SatelliteCatalogue& catalogue, GlobeHost& host);
+  GlobeCamera(const GlobeCamera&) = delete;
+  GlobeCamera& operator=(const GlobeCamera&) = delete;
+
+  // --- State -------------------------------------------------------------------------------------
+  // The camera's state as it stands.
+  const GlobeCameraState& state() const { return *this; }
+  // Test hook: the camera's state set directly.
+  GlobeCameraState& stateForTest() { return *this; }
 
   // --- Outlets -----------------------------------------------------------------------------------
   std::shared_ptr<ui::Button> GoToMe, Geostationary;
   std::shared_ptr<ui::LayoutConstraint> GoToMeHeight, GeostationaryBottom;
   std::shared_ptr<ui::View> altitudeJoystickView, positionJoystickView, orientationJoystickView;
 
-  // The globe view; null until the host makes it.
+  // The globe view; null until the start-up makes it.
   globe::GlobeView* globe() const { return theViewC.get(); }
+  const std::shared_ptr<globe::GlobeView>& globeView() const { return theViewC; }
+  // Shows `view` (null: no globe).
+  void setGlobe(std::shared_ptr<globe::GlobeView> view);
+  // Adds the shipped imagery (when given) and the remote layer over it (when given) to the globe.
+  void addImageryLayers(std::shared_ptr<const globe::TileSource> shipped,
+                        std::shared_ptr<const globe::TileSource> remote);
+  // How long a flight of the camera takes (s).
+  double flightSeconds() const { return animateTime; }
+  // Runs `step` with flights taking no time (a view switched at start-up opens at once).
+  void withoutFlightTime(const std::function<void()>& step);
+  // The source of the geostationary view's longitude (null: uniform in [-180, 180]).
+  void useRandomLongitude(std::function<double()> source) { randomLongitude = std::move(source); }
   // No satellite was flown to last (its row is gone or the card closed).
   void forgetGoTo() { lastGoToSatID = -1; }
   // A new flight (its number; an older flight's steps end), and whether `flight` is the current.
@@ -197,7 +220,7 @@ class GlobeCamera {
   // raises the same id (`lastPosSetId` or `lastTiltSetId`) makes the older steps do nothing.
   using CameraBlend = std::function<void(globe::CameraState& camera,
                                          const globe::CameraState& start, double fraction)>;
-  void animateCamera(int64_t GlobeCamera::*lastSetId, double duration, CameraBlend blend);
+  void animateCamera(int64_t GlobeCameraState::*lastSetId, double duration, CameraBlend blend);
   void settleSatelliteZoom(int64_t row, int64_t token, double longitude, double latitude);
   void finishSatelliteFlight(int64_t row, int64_t token);
   void finishGoToMe(int64_t posToken, int64_t tiltToken);

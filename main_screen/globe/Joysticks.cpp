@@ -77,7 +77,7 @@ void JoystickHost::placeJoystick() {
 
 // --- Camera animations ---------------------------------------------------------------------------
 
-void GlobeCamera::animateCamera(int64_t GlobeCamera::*lastSetId, double duration,
+void GlobeCamera::animateCamera(int64_t GlobeCameraState::*lastSetId, double duration,
                                 CameraBlend blend) {
   this->*lastSetId += 1;
   const int64_t token = this->*lastSetId;
@@ -98,7 +98,7 @@ void GlobeCamera::animateCamera(int64_t GlobeCamera::*lastSetId, double duration
 
 void GlobeCamera::animateCameraPosition(double latitude, double longitude, double height,
                                         double duration) {
-  animateCamera(&GlobeCamera::lastPosSetId, duration,
+  animateCamera(&GlobeCameraState::lastPosSetId, duration,
                 [=](globe::CameraState& camera, const globe::CameraState& start, double fraction) {
                   camera.longitude = start.longitude + (longitude - start.longitude) * fraction;
                   camera.latitude = start.latitude + (latitude - start.latitude) * fraction;
@@ -107,7 +107,7 @@ void GlobeCamera::animateCameraPosition(double latitude, double longitude, doubl
 }
 
 void GlobeCamera::animateCameraTilt(double tilt, double heading, double duration) {
-  animateCamera(&GlobeCamera::lastTiltSetId, duration,
+  animateCamera(&GlobeCameraState::lastTiltSetId, duration,
                 [=](globe::CameraState& camera, const globe::CameraState& start, double fraction) {
                   camera.tilt = start.tilt + (tilt - start.tilt) * fraction;
                   camera.heading = start.heading + (heading - start.heading) * fraction;

@@ -11,17 +11,15 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "common/SharedTypes.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 
-class SphereLayer {
- public:
-  explicit SphereLayer(SatelliteCatalogue& catalogue) : catalogue_(catalogue) {}
-  SphereLayer(const SphereLayer&) = delete;
-  SphereLayer& operator=(const SphereLayer&) = delete;
-
+// The layer's state, at its initial values: the layer's own, read by others through
+// `SphereLayer::state()`.
+struct SphereLayerState {
   // 1 until the first return to the foreground, which restarts nothing (the load does).
   int64_t firstTimeHold = 1;
   // True while new spheres are hidden as they are drawn.
@@ -30,9 +28,24 @@ class SphereLayer {
   std::vector<RgbColor> colorPalette = defaultColorPalette();
   // Letter spacing of the screen's spaced labels.
   double kernValue = 1.1;
+};
+
+// The layer keeps its state as a private base: others change it only through the operations.
+class SphereLayer : private SphereLayerState {
+ public:
+  explicit SphereLayer(SatelliteCatalogue& catalogue) : catalogue_(catalogue) {}
+  SphereLayer(const SphereLayer&) = delete;
+  SphereLayer& operator=(const SphereLayer&) = delete;
+
+  // The layer's state as it stands.
+  const SphereLayerState& state() const { return *this; }
+  // Test hook: the layer's state set directly.
+  SphereLayerState& stateForTest() { return *this; }
 
   const std::vector<ColorRule>& colourRules() const { return colorPref; }
   const std::vector<RgbColor>& colourPalette() const { return colorPalette; }
+  // Letter spacing of the screen's spaced labels.
+  double letterSpacing() const { return kernValue; }
   bool spheresHidden() const { return objectsDisabled; }
   void setSpheresHidden(bool hidden) { objectsDisabled = hidden; }
   // True once, at the first return to the foreground (the hold ends then).
@@ -42,6 +55,8 @@ class SphereLayer {
     return true;
   }
 
+  // The rules read from the stored file at start-up (whole: 11 slots), kept as they are.
+  void useStoredColourRules(std::vector<ColorRule> rules) { colorPref = std::move(rules); }
   // Takes the rules the list screen's restyle popup hands back.
   void saveColorPrefs(const std::vector<ColorRule>& rules);
 

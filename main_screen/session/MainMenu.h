@@ -47,9 +47,8 @@ class MainMenu {
   MainMenu& operator=(const MainMenu&) = delete;
 
   // --- State -------------------------------------------------------------------------------------
-  std::shared_ptr<ui::GradientLayer> gradientLayer = std::make_shared<ui::GradientLayer>();
-  std::shared_ptr<ui::GradientLayer> gradientLayer2 = std::make_shared<ui::GradientLayer>();
-  bool RightMainMenuOpen = false;
+  // True while the right-hand menu column is open.
+  bool rightMenuOpen() const { return RightMainMenuOpen; }
 
   // Open, the column shows all five of its 52-point-spaced buttons.
   static constexpr double kRightMenuOpenHeight = 260;
@@ -93,6 +92,10 @@ class MainMenu {
   // Runs `step` on the main queue after `seconds` while the host lives.
   void later(double seconds, std::function<void(MainMenu&)> step);
 
+  // The header's two gradient layers.
+  std::shared_ptr<ui::GradientLayer> gradientLayer = std::make_shared<ui::GradientLayer>();
+  std::shared_ptr<ui::GradientLayer> gradientLayer2 = std::make_shared<ui::GradientLayer>();
+  bool RightMainMenuOpen = false;
   Session& session_;
   MenuHost& host_;
 };

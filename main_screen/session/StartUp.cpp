@@ -98,11 +98,10 @@ void StartUp::restoreSettingsChoices() {
   auto& settings = platform::Settings::shared();
   // The AR view opens at once, without a camera flight; a second run (the network-error retry)
   // leaves it as it is.
-  if (settings.boolean("inAR") && p_.sky.inAR != 1) {
-    const double keep = p_.globeCamera.animateTime;
-    p_.globeCamera.animateTime = 0;
-    if (p_.sky.StartAR) p_.sky.StartAR->sendTouchUpInside();
-    p_.globeCamera.animateTime = keep;
+  if (settings.boolean("inAR") && !p_.sky.arOn()) {
+    p_.globeCamera.withoutFlightTime([&] {
+      if (p_.sky.StartAR) p_.sky.StartAR->sendTouchUpInside();
+    });
   }
   if (settings.boolean("MultiSelectEnabled") && p_.card.MultiSelectButton) {
     p_.card.MultiSelectButton->sendTouchUpInside();
@@ -135,7 +134,7 @@ StartUp::StoredStart StartUp::restoreStoredFiles() {
   // The colour rules; a damaged file keeps the current rules whole.
   if (auto text = storedText(kColorPrefsFile); text && !text->empty()) {
     if (auto rules = colorRulesFromText(*text)) {
-      p_.spheres.colorPref = std::move(*rules);
+      p_.spheres.useStoredColourRules(std::move(*rules));
     } else {
       platform::console(std::string(kColorPrefsFile) + ": not 33 whole numbers, rules kept");
     }
@@ -201,13 +200,14 @@ void StartUp::makeGlobe() {
   const auto GlobeBox = host_.startUpGlobeBox();
   const ui::Rect box =
       GlobeBox ? GlobeBox->bounds() : ui::Rect{0, 0, ui::kScreenWidth, ui::kScreenHeight};
-  p_.globeCamera.theViewC = std::make_shared<globe::GlobeView>(box.width, box.height);
-  p_.globeCamera.theViewC->setDelegate(host_.startUpGlobeDelegate());
+  const auto view = std::make_shared<globe::GlobeView>(box.width, box.height);
+  p_.globeCamera.setGlobe(view);
+  view->setDelegate(host_.startUpGlobeDelegate());
   if (GlobeBox) {
     // A second run (network-error retry) replaces the globe drawn by the first.
     for (const auto& old : std::vector(GlobeBox->subviews()))
       if (std::dynamic_pointer_cast<window::GlobeHostView>(old)) old->removeFromSuperview();
-    GlobeBox->addSubview(std::make_shared<window::GlobeHostView>(box, p_.globeCamera.theViewC));
+    GlobeBox->addSubview(std::make_shared<window::GlobeHostView>(box, view));
     GlobeBox->setCornerRadius(10);
   }
 
@@ -224,9 +224,7 @@ void StartUp::makeGlobe() {
   } else {
     platform::console("imagery: remote layer skipped");
   }
-  if (shipped) p_.globeCamera.theViewC->addLayer(shipped);
-  p_.globeCamera.layer2 = {};
-  if (remote) p_.globeCamera.layer2 = {p_.globeCamera.theViewC->addLayer(remote), remote};
+  p_.globeCamera.addImageryLayers(std::move(shipped), std::move(remote));
 }
 
 void StartUp::readStoredObserver(const std::string& locationText) {
@@ -239,13 +237,14 @@ void StartUp::readStoredObserver(const std::string& locationText) {
 
 void StartUp::placeCamera(const std::string& locationText) {
   // The camera over the stored location, with its pin.
-  globe::CameraState camera = p_.globeCamera.theViewC->camera();
+  globe::GlobeView& globe = *p_.globeCamera.globe();
+  globe::CameraState camera = globe.camera();
   camera.height = kStartCameraHeight;
-  p_.globeCamera.theViewC->setCamera(camera);
+  globe.setCamera(camera);
   if (locationText.find(' ') != std::string::npos && p_.location.latitude() != 0 &&
       p_.location.longitude() != 0) {
-    p_.globeCamera.theViewC->flyTo(p_.location.longitude(), p_.location.latitude(), camera.height,
-                                   camera.heading, 1.0);
+    globe.flyTo(p_.location.longitude(), p_.location.latitude(), camera.height, camera.heading,
+                1.0);
     host_.startUpShowLocationPin();
   }
 }

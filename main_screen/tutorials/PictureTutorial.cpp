@@ -45,7 +45,17 @@ void Tutorials::showNewestTutorialPage(const std::string& imageName, int page) {
     NewestTutorialImage->setImage(ui::Image::named(name));
   }
   TutorialModeOn = -1;
-  later(kTutorialPageChange, [page](Tutorials& self) { self.TutorialModeOn = page; });
+  // A tutorial closed meanwhile stays closed.
+  later(kTutorialPageChange, [page](Tutorials& self) {
+    if (self.open == Guide::Picture) self.TutorialModeOn = page;
+  });
+}
+
+void Tutorials::dropPictureTutorial() {
+  if (!NewestTutorial || NewestTutorial->isHidden()) return;
+  NewestTutorial->setHidden(true);
+  open = TutorialState::Guide::None;
+  TutorialModeOn = 0;
 }
 
 void Tutorials::tutorialPrimaryButton() {

@@ -53,22 +53,28 @@ class TutorialHost {
   virtual bool tutorialCheckIn() = 0;
 };
 
-class Tutorials : public TutorialState {
+// The guides keep their state as a private base: others change it only through the operations.
+class Tutorials : private TutorialState {
  public:
+  using Guide = TutorialState::Guide;
+
   explicit Tutorials(TutorialHost& host);
   Tutorials(const Tutorials&) = delete;
   Tutorials& operator=(const Tutorials&) = delete;
 
   // --- State -------------------------------------------------------------------------------------
-  // The page of the picture tutorial (1 to 6; -1 while a page changes) or the tour's step (1 the
-  // check-in hint, 2 the later hints, 3 the GEO hint); 0 when no guide asks for anything.
-  int64_t TutorialModeOn = 0;
+  // The guides' state as it stands.
+  const TutorialState& state() const { return *this; }
+  // Test hook: the guides' state set directly.
+  TutorialState& stateForTest() { return *this; }
+  // The picture tutorial's page or the tour's step (`TutorialModeOn`); 0 when no guide asks.
+  int64_t guideStep() const { return TutorialModeOn; }
   // True while a guide (the picture tutorial or the tour) is on.
   bool tutorialOn() const { return TutorialModeOn != 0; }
-  // The in-app notice of the start-up news bundle (an object as the reply gave it).
-  nlohmann::json notificationCache = nlohmann::json::object();
-  // Where the promotion popup's link goes.
-  std::string titleLink;
+  // The check-in hint's picture at `alpha` (nothing before the outlets are bound).
+  void setCheckInHintAlpha(double alpha) {
+    if (TutorialCheckinImage) TutorialCheckinImage->setAlpha(alpha);
+  }
 
   static constexpr double kTutorialPageChange = 0.5;
   static constexpr const char* kTutorialCompleteKey = "tutorialComplete";
@@ -106,6 +112,8 @@ class Tutorials : public TutorialState {
   // `TutorialModeOn` (-1 until then: the buttons do nothing while a page changes).
   void showNewestTutorialPage(const std::string& imageName, int page);
   void tutorialPrimaryButton();
+  // Hides the picture tutorial at once, not stored as finished (it shows again at the next start).
+  void dropPictureTutorial();
   void tutorialBack();
   void tutorialNext();
   // True while the picture tutorial's first page (the location permission's) is on show: a

@@ -25,20 +25,20 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
       {"sats", double(vc->catalogue.sats), -1},
       {"satRenderTime", vc->chains.renderTime(), 3.0},
       {"errorCountMax", double(vc->feed.state().errorCountMax), 240},
-      {"firstTimeHold", double(vc->spheres.firstTimeHold), 1},
+      {"firstTimeHold", double(vc->spheres.state().firstTimeHold), 1},
       {"myAccHold", double(vc->session.state().myAccHold), 1},
-      {"inAR", double(vc->sky.inAR), -1},
-      {"animateTime", vc->globeCamera.animateTime, 1.5},
+      {"inAR", double(vc->sky.state().inAR), -1},
+      {"animateTime", vc->globeCamera.state().animateTime, 1.5},
       {"AltitudeOnPopupRenderID", double(vc->card.state().AltitudeOnPopupRenderID), -1},
       {"CurrentThread", double(vc->chains.runToken()), 0},
       {"checkIfSatDataNeededBool", double(vc->feed.state().checkIfSatDataNeededBool), 0},
       {"currentlyUpdating", double(vc->chains.updatingFlag()), 1},
       {"lastShownSat", double(vc->chains.waveLastRow()), -1},
-      {"lastGoToSatID", double(vc->globeCamera.lastGoToSatID), -1},
+      {"lastGoToSatID", double(vc->globeCamera.state().lastGoToSatID), -1},
       {"lastGoToCdmID", double(vc->events.state().lastGoToCdmID), -1},
       {"PurposeIndexForWeblink", double(vc->card.state().PurposeIndexForWeblink), -1},
       {"ShowAllUnderDaysOld", double(vc->feed.state().ShowAllUnderDaysOld), 60},
-      {"kernValue", vc->spheres.kernValue, 1.1},
+      {"kernValue", vc->spheres.state().kernValue, 1.1},
       {"PopupBottomOff", SatelliteCard::PopupBottomOff, 500},
       {"PopupTickerHeightOn", SatelliteCard::PopupTickerHeightOn, 47},
       {"cdmPopupHeightOn", EventState::cdmPopupHeightOn, 196},
@@ -59,8 +59,8 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
   EXPECT_TRUE(vc->catalogue.satID.empty());
   EXPECT_TRUE(vc->catalogue.posList.empty());
   EXPECT_TRUE(vc->events.state().eventCache.empty());
-  EXPECT_TRUE(vc->tutorials.notificationCache.is_object() &&
-              vc->tutorials.notificationCache.empty());
+  EXPECT_TRUE(vc->tutorials.state().notificationCache.is_object() &&
+              vc->tutorials.state().notificationCache.empty());
   EXPECT_DOUBLE_EQ(vc->card.state().TodaysDateDate, orbtest::kTestEpoch);
   EXPECT_EQ(vc->card.state().bold.font, ui::Font::bold(9));
   EXPECT_EQ(vc->card.state().regular.font, ui::Font::medium(9));
@@ -68,13 +68,13 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
   const std::vector<ColorRule> rules = {{0, 3, 0},    {-1, -1, -1}, {0, 10, 0}, {1, 200, 0},
                                         {1, 52, 0},   {2, 1703, 1}, {0, 1, 0},  {2, 2401, 1},
                                         {-1, -1, -1}, {1, 205, 0},  {1, 232, 0}};
-  EXPECT_EQ(vc->spheres.colorPref, rules);
+  EXPECT_EQ(vc->spheres.state().colorPref, rules);
   const std::vector<RgbColor> palette = {
       {0.9803, 0.1647, 0.1647}, {1.0, 0.4392, 0.149},     {1.0, 0.9176, 0.0},
       {0.6274, 1.0, 0.3607},    {0.1921, 0.5803, 0.0},    {0.0941, 0.8431, 0.8705},
       {0.3311, 0.3394, 1.0},    {0.4431, 0.1372, 0.6901}, {0.608, 0.502, 0.808},
       {1.0, 0.5803, 0.7215},    {0.8392, 0.6901, 0.5372}};
-  EXPECT_EQ(vc->spheres.colorPalette, palette);
+  EXPECT_EQ(vc->spheres.state().colorPalette, palette);
 }
 
 // Every outlet the main screen's design names, by concern.

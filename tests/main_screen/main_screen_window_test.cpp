@@ -178,7 +178,7 @@ TEST_F(MainScreenWindowTest, TheRightColumnShowsAndTakesClicksOnAllItsButtonsOnl
     SCOPED_TRACE(open ? "open" : "collapsed");
     vc->menu.RightMainMenuButton->sendTouchUpInside();
     advance(0.5);
-    ASSERT_EQ(vc->menu.RightMainMenuOpen, open);
+    ASSERT_EQ(vc->menu.rightMenuOpen(), open);
     const window::PixelBuffer pixels = render();
     if (open) keepSnapshot(pixels, "main-right-column-open");
     const ui::Rect column = rightColumn()->frameInWindow();
@@ -311,11 +311,10 @@ TEST_F(MainScreenWindowTest, TheNoticeHasNoPictureAreaUntilItsPictureArrives) {
                         Case{service.url("resources/app/none.jpg"), false}}) {
     SCOPED_TRACE(c.imageUrl);
     vc->tutorials.NotificationImage->setImage(nullptr);
-    vc->tutorials.notificationCache = {
-        {"title", "NEW ON ORBELUNE"},
-        {"body", "THE SKY VIEW NOW SHOWS EVERY SATELLITE ABOVE YOU."},
-        {"buttonText", "SHOW ME"},
-        {"imageUrl", c.imageUrl}};
+    vc->tutorials.keepNotice({{"title", "NEW ON ORBELUNE"},
+                              {"body", "THE SKY VIEW NOW SHOWS EVERY SATELLITE ABOVE YOU."},
+                              {"buttonText", "SHOW ME"},
+                              {"imageUrl", c.imageUrl}});
     vc->fillNotificationPopup();
     advance(3.5);
     if (c.imageUrl.rfind("http", 0) == 0) {

@@ -710,10 +710,10 @@ TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
   const ColorRule placed{2, std::stoi(a.satID), 1 - size};
   EXPECT_EQ(list->restyle.colorPrefs[8], placed);
   advance(0.25);
-  EXPECT_EQ(vc->spheres.colorPref[8], placed);
+  EXPECT_EQ(vc->spheres.state().colorPref[8], placed);
   EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
   EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"),
-            colorPrefsText(vc->spheres.colorPref));
+            colorPrefsText(vc->spheres.state().colorPref));
   // The details popup stays, with its dimming; the second dimming view is gone.
   EXPECT_TRUE(popupShown());
   EXPECT_FALSE(list->ViewBlock->isHidden());
@@ -738,8 +738,9 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
     // No rule at all to begin with: the satellite is grey.
     const Rules empty(kColorSlotCount, ColorRule{-1, -1, -1});
     vc->saveColorPrefs(empty);
-    list->setPaletteAndCheckIns(empty, vc->spheres.colorPalette, {}, {}, {});
-    EXPECT_EQ(matchColourRules(vc->spheres.colorPref, subject, ColourVariant::recolour).slot, -1);
+    list->setPaletteAndCheckIns(empty, vc->spheres.state().colorPalette, {}, {}, {});
+    EXPECT_EQ(
+        matchColourRules(vc->spheres.state().colorPref, subject, ColourVariant::recolour).slot, -1);
     for (auto& flag : vc->catalogue.colorChange) flag = 0;
 
     list->showSatelliteDetails(a.satID);
@@ -757,8 +758,8 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
     // that step the rule match gives the placed slot and size.
     EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
     EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"),
-              colorPrefsText(vc->spheres.colorPref));
-    EXPECT_EQ(matchColourRules(vc->spheres.colorPref, subject, ColourVariant::recolour),
+              colorPrefsText(vc->spheres.state().colorPref));
+    EXPECT_EQ(matchColourRules(vc->spheres.state().colorPref, subject, ColourVariant::recolour),
               (RuleMatch{c.slot, c.big}));
     list->details.MoreOkay->sendTouchUpInside();
     advance(0.25);
@@ -779,8 +780,8 @@ TEST_F(DetailsTest, RestyleFromTheCardClosesTheListOnCommit) {
   EXPECT_FALSE(list->returnsToMain());
   advance(ui::kPresentDuration + 0.1);
   EXPECT_EQ(vc->presentedViewController(), nullptr);
-  EXPECT_EQ(vc->spheres.colorPref, list->restyle.colorPrefs);
-  EXPECT_NE(vc->spheres.colorPref, defaultColorRules());
+  EXPECT_EQ(vc->spheres.state().colorPref, list->restyle.colorPrefs);
+  EXPECT_NE(vc->spheres.state().colorPref, defaultColorRules());
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ AppTrace traceApp(TourApp& app) {
     }
   trace.picture = app.renderer().render(1.0, now);
   for (const auto& view : moving) view->setHidden(false);
-  const auto& camera = app.main().globeCamera;
+  const auto& camera = app.main().globeCamera.state();
   trace.values["globe flights"] = std::to_string(camera.goToCount) + " " +
                                   std::to_string(camera.lastPosSetId) + " " +
                                   std::to_string(camera.lastTiltSetId);

@@ -283,7 +283,7 @@ void TourApp::home() {
     vc.location.disableManualLocation();
     advance(0.5);
   }
-  if (vc.sky.inAR == 1) vc.sky.toggleAr();
+  if (vc.sky.arOn()) vc.sky.toggleAr();
   vc.closeTicker();
   vc.closePopup();
   vc.hideEventPopup();
@@ -292,12 +292,8 @@ void TourApp::home() {
     vc.tutorials.dismissPromotion();
   if (vc.tutorials.NotificationPopup && !vc.tutorials.NotificationPopup->isHidden())
     vc.tutorials.dismissNotification();
-  if (vc.menu.RightMainMenuOpen) vc.menu.RightMainMenuButtonAction();
-  if (vc.tutorials.NewestTutorial && !vc.tutorials.NewestTutorial->isHidden()) {
-    vc.tutorials.NewestTutorial->setHidden(true);
-    vc.tutorials.open = TutorialState::Guide::None;
-    vc.tutorials.TutorialModeOn = 0;
-  }
+  if (vc.menu.rightMenuOpen()) vc.menu.RightMainMenuButtonAction();
+  vc.tutorials.dropPictureTutorial();
   settle(1.5);
 }
 

@@ -53,7 +53,7 @@ class ArScreen : public ViewController {
   // The satellite and event nodes now in the scene.
   size_t nodesInScene(const char* name) const {
     size_t count = 0;
-    for (const auto& child : sky.arScene.rootNode()->children())
+    for (const auto& child : sky.scene().rootNode()->children())
       if (child->name == name) ++count;
     return count;
   }
@@ -67,7 +67,7 @@ class ArTest : public ManualTimeTest {
     vc = std::make_shared<ArScreen>();
     vc->loadViewIfNeeded();
     globe = std::make_shared<globe::GlobeView>(390, 844);
-    vc->globeCamera.theViewC = globe;
+    vc->globeCamera.setGlobe(globe);
   }
   void TearDown() override {
     vc.reset();

@@ -24,7 +24,7 @@ std::string textOf(double value) {
 // The row's node, when it is shown.
 std::shared_ptr<platform::ar::Node> shownNode(ArScreen& vc, int64_t row) {
   const auto& node = vc.catalogue.nodes[static_cast<size_t>(row)];
-  return node && node->parent() == vc.sky.arScene.rootNode() ? node : nullptr;
+  return node && node->parent() == vc.sky.scene().rootNode() ? node : nullptr;
 }
 
 // Expected look directions worked out by plane geometry in the plane through the Earth's centre,
@@ -87,14 +87,14 @@ TEST(ArNodeRules, SphereRadiusByRangeAndSize) {
 }
 
 TEST_F(ArTest, ColoursAndSizesFollowTheRulesAndRowsWithoutAPositionGetNoNode) {
-  vc->spheres.colorPref.assign(11, ColorRule{-1, 0, 0});
-  vc->spheres.colorPref[0] = {0, 5, 1};    // origin 5, big
-  vc->spheres.colorPref[3] = {1, 12, 0};   // purpose 12
-  vc->spheres.colorPref[7] = {2, 900, 0};  // satellite 900
+  vc->spheres.stateForTest().colorPref.assign(11, ColorRule{-1, 0, 0});
+  vc->spheres.stateForTest().colorPref[0] = {0, 5, 1};    // origin 5, big
+  vc->spheres.stateForTest().colorPref[3] = {1, 12, 0};   // purpose 12
+  vc->spheres.stateForTest().colorPref[7] = {2, 900, 0};  // satellite 900
   const std::array<std::string, 3> overhead{"0.0", "0.0", "400"};
   const double plain = (400 / -13000.0 + 1) * 14 + 5;
   const auto palette = [&](int slot) {
-    const RgbColor& c = vc->spheres.colorPalette[static_cast<size_t>(slot)];
+    const RgbColor& c = vc->spheres.state().colorPalette[static_cast<size_t>(slot)];
     return platform::ar::Colour{c.red, c.green, c.blue, 1};
   };
   struct Case {
@@ -144,7 +144,7 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
     vc->addRow(std::to_string(i), {textOf(0.1 + 0.05 * i), textOf(0.3), "550"});
   vc->sky.StartAR->sendTouchUpInside();
   ASSERT_EQ(vc->nodesInScene(kArSatelliteNodeName), 4u);
-  const auto before = vc->sky.arScene.rootNode()->children();
+  const auto before = vc->sky.scene().rootNode()->children();
 
   struct Case {
     const char* what;
@@ -179,10 +179,10 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
     if (wasShown) {
       EXPECT_EQ(node, held) << "the shown node moves";
     }
-    const auto expected =
-        makeArSatelliteNode({c.position, 1, vc->catalogue.satCountry[c.row],
-                             vc->catalogue.satPurpose[c.row], vc->catalogue.satID[c.row]},
-                            10, 20, vc->spheres.colorPref, vc->spheres.colorPalette);
+    const auto expected = makeArSatelliteNode(
+        {c.position, 1, vc->catalogue.satCountry[c.row], vc->catalogue.satPurpose[c.row],
+         vc->catalogue.satID[c.row]},
+        10, 20, vc->spheres.state().colorPref, vc->spheres.state().colorPalette);
     ASSERT_TRUE(expected);
     EXPECT_EQ(node->position, expected->position);
     EXPECT_EQ(node->geometry.radius, expected->geometry.radius);
@@ -191,7 +191,7 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
   }
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), 4u);
   // Rows 0, 1 and 3 kept their nodes in their places; row 2's new node came last.
-  const auto& after = vc->sky.arScene.rootNode()->children();
+  const auto& after = vc->sky.scene().rootNode()->children();
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after[0], before[0]);
   EXPECT_EQ(after[1], before[1]);
@@ -212,40 +212,40 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   vc->events.stateForTest().cdmShapeSphere[1].height = 500 / 6371.0;
 
   vc->sky.StartAR->sendTouchUpInside();
-  ASSERT_EQ(vc->sky.inAR, 1);
+  ASSERT_EQ(vc->sky.state().inAR, 1);
   EXPECT_FALSE(vc->sky.sceneView->isHidden());
   EXPECT_EQ(vc->sky.StartAR->imageName(), "ar_blue");
   EXPECT_EQ(vc->card.PopupGoToSat->imageName(), "location.fill");
   EXPECT_TRUE(platform::Settings::shared().boolean("inAR"));
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), 5u);
   EXPECT_EQ(vc->nodesInScene(kArEventNodeName), 1u) << "the placed event shows too";
-  EXPECT_EQ(vc->events.state().cdmNodes[1]->parent(), vc->sky.arScene.rootNode());
+  EXPECT_EQ(vc->events.state().cdmNodes[1]->parent(), vc->sky.scene().rootNode());
   EXPECT_FALSE(vc->events.state().cdmNodes[0]->parent()) << "the unplaced one does not";
 
   // Off, and on again before the clean-up falls due; the satellites have moved meanwhile.
   vc->sky.StartAR->sendTouchUpInside();
-  EXPECT_EQ(vc->sky.inAR, 0);
+  EXPECT_EQ(vc->sky.state().inAR, 0);
   EXPECT_EQ(vc->sky.StartAR->imageName(), "aricon");
   EXPECT_EQ(vc->events.ObserveCDMButton->imageName(), "cameraIconWhite");
   EXPECT_FALSE(platform::Settings::shared().boolean("inAR"));
-  advance(vc->globeCamera.animateTime / 2);
+  advance(vc->globeCamera.state().animateTime / 2);
   for (size_t r = 0; r < 5; ++r) vc->catalogue.posList[r][1] = textOf(0.4 + 0.05 * r);
   vc->sky.StartAR->sendTouchUpInside();
-  advance(vc->globeCamera.animateTime * 2);
-  EXPECT_EQ(vc->sky.inAR, 1);
+  advance(vc->globeCamera.state().animateTime * 2);
+  EXPECT_EQ(vc->sky.state().inAR, 1);
   EXPECT_FALSE(vc->sky.sceneView->isHidden());
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), 5u) << "each row's new node replaced its old";
   EXPECT_EQ(vc->nodesInScene(kArEventNodeName), 1u);
   for (size_t r = 0; r < 5; ++r)
-    EXPECT_EQ(vc->catalogue.nodes[r]->parent(), vc->sky.arScene.rootNode()) << r;
+    EXPECT_EQ(vc->catalogue.nodes[r]->parent(), vc->sky.scene().rootNode()) << r;
 
   // Off for good: after the animation time the view hides and the scene is empty.
   vc->sky.StartAR->sendTouchUpInside();
-  advance(vc->globeCamera.animateTime - 0.01);
+  advance(vc->globeCamera.state().animateTime - 0.01);
   EXPECT_FALSE(vc->sky.sceneView->isHidden());
   advance(0.02);
   EXPECT_TRUE(vc->sky.sceneView->isHidden());
-  EXPECT_TRUE(vc->sky.arScene.rootNode()->children().empty());
+  EXPECT_TRUE(vc->sky.scene().rootNode()->children().empty());
 }
 
 }  // namespace

@@ -130,8 +130,8 @@ TEST_F(ArViewTest, ATapBesideEveryNodeOpensTheNearestProjection) {
 
 TEST_F(ArViewTest, ATapOnThePathOrTheArrowOpensNothing) {
   satelliteAt("100", 30, 0);
-  auto segment = lineNode(vc->sky.arScene, {0, 1, 0, 1}, 0, -200, -1000, 0, 200, -1000);
-  vc->sky.arScene.rootNode()->addChild(segment);
+  auto segment = lineNode(vc->sky.scene(), {0, 1, 0, 1}, 0, -200, -1000, 0, 200, -1000);
+  vc->sky.scene().rootNode()->addChild(segment);
   ASSERT_FALSE(vc->sky.arView->hitTest({195, 422}).empty());
   tap({195, 422});
   EXPECT_TRUE(vc->calls.empty());
@@ -150,7 +150,7 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
   const auto arrow = vc->card.state().arrowNode;
   ASSERT_TRUE(arrow);
   ASSERT_EQ(arrow->children().size(), 3u);
-  EXPECT_EQ(arrow->parent(), vc->sky.arScene.rootNode());
+  EXPECT_EQ(arrow->parent(), vc->sky.scene().rootNode());
   renderFrames(1);
   const Vector3 ahead = toward(20, 15, 1);
   EXPECT_NEAR(arrow->position.x, ahead.x, 1e-9);
@@ -192,7 +192,7 @@ TEST_F(ArViewTest, WithoutACurrentFrameTheArrowIsNotMoved) {
   vc->card.stateForTest().AltitudeOnPopupRenderID = row;
   vc->addArrowNode(row);
   ASSERT_FALSE(vc->sky.arView->session().currentFrame());
-  SkyView::updateArrowNode(*vc->sky.arView, vc->sky.arrowAim->read().get());
+  SkyView::updateArrowNode(*vc->sky.arView, vc->sky.state().arrowAim->read().get());
   EXPECT_EQ(vc->sky.arView->applyPoses(), 0u);
   EXPECT_EQ(vc->card.state().arrowNode->position, Vector3{});
 }

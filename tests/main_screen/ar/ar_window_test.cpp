@@ -46,7 +46,7 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   vc->feed.ActivityWheel->setHidden(true);
   vc->feed.LoadingMessage->setHidden(true);
   vc->location.setObserver(40.0f, -75.0f);
-  vc->spheres.colorPref.assign(11, ColorRule{-1, 0, 0});
+  vc->spheres.stateForTest().colorPref.assign(11, ColorRule{-1, 0, 0});
   const auto sample = localservice::generateCatalogue(12, kTestEpoch, 7);
 
   // Every satellite in a low orbit gets a row at its position now; the view comes on.
@@ -74,11 +74,11 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   std::shared_ptr<platform::ar::Node> sphere, label;
   for (const auto& sat : leo) {
     const int64_t row = vc->catalogue.rowOf(sat.satID);
-    vc->spheres.colorPref[0] = {2, std::stoi(sat.satID), 0};
+    vc->spheres.stateForTest().colorPref[0] = {2, std::stoi(sat.satID), 0};
     vc->sky.buildArSatelliteNodes(row);
     vc->card.drawMinutePath(sat.satID);
     const auto node = vc->catalogue.nodes[static_cast<size_t>(row)];
-    ASSERT_EQ(node->parent(), vc->sky.arScene.rootNode());
+    ASSERT_EQ(node->parent(), vc->sky.scene().rootNode());
     // Look at the sphere, a little from above, with the widest lens.
     const Vector3 d = node->position.normalized();
     session.setAttitude({std::atan2(d.x, -d.z) * 180 / kPi, std::asin(d.y) * 180 / kPi - 8,

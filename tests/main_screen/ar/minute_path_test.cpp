@@ -122,17 +122,17 @@ class MinutePathTest : public ManualTimeTest {
 };
 
 TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
-  vc->spheres.colorPref.assign(11, ColorRule{-1, 0, 0});
-  vc->spheres.colorPref[2] = {0, std::stoi(leo[0].country), 1};
-  vc->spheres.colorPref[5] = {2, std::stoi(leo[0].satID), 0};
+  vc->spheres.stateForTest().colorPref.assign(11, ColorRule{-1, 0, 0});
+  vc->spheres.stateForTest().colorPref[2] = {0, std::stoi(leo[0].country), 1};
+  vc->spheres.stateForTest().colorPref[5] = {2, std::stoi(leo[0].satID), 0};
   vc->card.drawMinutePath(leo[0].satID);
 
   ASSERT_EQ(vc->card.state().nodeBin.size(), 61u);
   EXPECT_EQ(labelTexts(),
             (std::vector<std::string>{"10 MIN", "20 MIN", "30 MIN", "40 MIN", "50 MIN", "60 MIN"}));
-  const RgbColor& slot5 = vc->spheres.colorPalette[5];
+  const RgbColor& slot5 = vc->spheres.state().colorPalette[5];
   for (const auto& segment : vc->card.state().nodeBin) {
-    EXPECT_EQ(segment->parent(), vc->sky.arScene.rootNode());
+    EXPECT_EQ(segment->parent(), vc->sky.scene().rootNode());
     ASSERT_EQ(segment->geometry.kind, platform::ar::Geometry::Kind::cylinder);
     EXPECT_DOUBLE_EQ(segment->geometry.radius, 2);
     // The satellite's rule comes after the origin's; the big flag plays no part.
@@ -152,7 +152,7 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
   }
   // The labels sit at half the distance of the path's points.
   for (const auto& label : vc->card.state().textNodeBin) {
-    EXPECT_EQ(label->parent(), vc->sky.arScene.rootNode());
+    EXPECT_EQ(label->parent(), vc->sky.scene().rootNode());
     EXPECT_NEAR(length(label->position), 500, 1e-6);
     EXPECT_DOUBLE_EQ(label->geometry.extrusion, 2);
     EXPECT_EQ(label->geometry.font, "Futura-Bold");
@@ -164,7 +164,7 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
 }
 
 TEST_F(MinutePathTest, NoRuleIsGreyAndMultiSelectKeepsSegmentsButReplacesLabels) {
-  vc->spheres.colorPref.assign(11, ColorRule{-1, 0, 0});
+  vc->spheres.stateForTest().colorPref.assign(11, ColorRule{-1, 0, 0});
   vc->card.drawMinutePath(leo[0].satID);
   ASSERT_EQ(vc->card.state().nodeBin.size(), 61u);
   EXPECT_DOUBLE_EQ(vc->card.state().nodeBin[0]->geometry.colour.red, 0.5);
@@ -177,14 +177,14 @@ TEST_F(MinutePathTest, NoRuleIsGreyAndMultiSelectKeepsSegmentsButReplacesLabels)
   EXPECT_EQ(vc->card.state().textNodeBin.size(), 6u);
   for (const auto& label : firstLabels) EXPECT_FALSE(label->parent());
   size_t inScene = 0;
-  for (const auto& child : vc->sky.arScene.rootNode()->children()) inScene += child->name == "line";
+  for (const auto& child : vc->sky.scene().rootNode()->children()) inScene += child->name == "line";
   EXPECT_EQ(inScene, 122u);
 
   // Without multi-select the next path replaces both.
   vc->card.stateForTest().MultiSelectEnabled = 0;
   vc->card.drawMinutePath(leo[0].satID);
   EXPECT_EQ(vc->card.state().nodeBin.size(), 61u);
-  EXPECT_EQ(vc->sky.arScene.rootNode()->children().size(), 61u + 6u);
+  EXPECT_EQ(vc->sky.scene().rootNode()->children().size(), 61u + 6u);
 }
 
 TEST_F(MinutePathTest, AMissingPointLeavesAGapAndNoLabelAtItsMinute) {
@@ -208,7 +208,7 @@ TEST_F(MinutePathTest, AnswersWithoutAPositionDrawNothingAndTheOldLabelsGo) {
   vc->card.drawMinutePath("broken");
   EXPECT_TRUE(vc->card.state().textNodeBin.empty());
   EXPECT_TRUE(vc->card.state().nodeBin.empty());
-  EXPECT_TRUE(vc->sky.arScene.rootNode()->children().empty());
+  EXPECT_TRUE(vc->sky.scene().rootNode()->children().empty());
 
   vc->card.drawMinutePath(leo[0].satID);
   vc->spoil = [](std::vector<std::string>& answers) {
@@ -217,7 +217,7 @@ TEST_F(MinutePathTest, AnswersWithoutAPositionDrawNothingAndTheOldLabelsGo) {
   };
   vc->card.drawMinutePath(leo[1].satID);
   EXPECT_TRUE(vc->card.state().textNodeBin.empty());
-  EXPECT_TRUE(vc->sky.arScene.rootNode()->children().empty());
+  EXPECT_TRUE(vc->sky.scene().rootNode()->children().empty());
 
   // An id that is no row draws nothing and removes nothing.
   vc->spoil = nullptr;

@@ -75,7 +75,7 @@ class SkyViewHostTest : public ManualTimeTest {
 
   size_t satelliteNodesInScene() const {
     size_t count = 0;
-    for (const auto& child : sky.arScene.rootNode()->children())
+    for (const auto& child : sky.scene().rootNode()->children())
       count += child->name == kArSatelliteNodeName;
     return count;
   }
@@ -87,21 +87,22 @@ class SkyViewHostTest : public ManualTimeTest {
 
 TEST_F(SkyViewHostTest, TheSwitchAsksTheHostInOrderAndEmptiesTheSceneOnlyOnceTheSwitchIsOver) {
   sky.toggleAr();
-  EXPECT_EQ(sky.inAR, 1);
-  EXPECT_EQ(sky.configuration.worldAlignment, platform::ar::WorldAlignment::gravityAndHeading);
+  EXPECT_EQ(sky.state().inAR, 1);
+  EXPECT_EQ(sky.state().configuration.worldAlignment,
+            platform::ar::WorldAlignment::gravityAndHeading);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"icons location.fill", "to observer", "chrome on",
                                                   "fade on"}));
   EXPECT_EQ(satelliteNodesInScene(), 1u) << "only the satellite with a position";
 
   host.calls.clear();
   sky.toggleAr();
-  EXPECT_EQ(sky.inAR, 0);
+  EXPECT_EQ(sky.state().inAR, 0);
   EXPECT_EQ(host.calls,
             (std::vector<std::string>{"icons cameraIconWhite", "chrome off", "fade off"}));
   advance(host.switchSeconds - 0.01);
   EXPECT_EQ(satelliteNodesInScene(), 1u) << "the scene stays while the switch runs";
   advance(0.02);
-  EXPECT_TRUE(sky.arScene.rootNode()->children().empty());
+  EXPECT_TRUE(sky.scene().rootNode()->children().empty());
 }
 
 // 0 N 0 E is the observer's start value: no position in use, the view stays off and the host says
@@ -118,7 +119,7 @@ TEST_F(SkyViewHostTest, WithoutAnObserverTheViewStaysOffAndTheHostSaysWhy) {
     host.observer = c.observer;
     host.calls.clear();
     sky.toggleAr();
-    EXPECT_EQ(sky.inAR == 1, c.opens);
+    EXPECT_EQ(sky.state().inAR == 1, c.opens);
     EXPECT_EQ(platform::Settings::shared().boolean("inAR"), c.opens);
     if (c.opens) {
       EXPECT_EQ(host.calls.front(), "icons location.fill");
@@ -137,21 +138,21 @@ TEST_F(SkyViewHostTest, TheArrowAimsAtTheCardsSatelliteElseAtTheLastEventFlownTo
   host.lastEventFlight = 0;
   sky.addArrowNode(-1);
   ASSERT_TRUE(host.arrow) << "the arrow is kept where the host keeps it";
-  auto aim = sky.arrowAim->read();
+  auto aim = sky.state().arrowAim->read();
   ASSERT_TRUE(aim);
   EXPECT_EQ(aim->arrow, host.arrow);
   EXPECT_EQ(aim->target, host.eventNodes[0]);
 
   host.cardRow = 0;
   sky.publishArrowAim();
-  aim = sky.arrowAim->read();
+  aim = sky.state().arrowAim->read();
   EXPECT_EQ(aim->target, catalogue.nodes[0]);
 
   // A second arrow takes the first one's place in the scene.
   const auto first = host.arrow;
   sky.addArrowNode(0);
   EXPECT_EQ(first->parent(), nullptr);
-  EXPECT_EQ(host.arrow->parent(), sky.arScene.rootNode());
+  EXPECT_EQ(host.arrow->parent(), sky.scene().rootNode());
 }
 
 TEST_F(SkyViewHostTest, TheSwitchsDelayedStepDoesNothingOnceTheHostIsGone) {

@@ -93,12 +93,12 @@ TEST_F(GoToListTest, OneEntryATutorialStepAndNothingToOpen) {
   vc->card.respondToSwipeGestureWithGesture(left);
   EXPECT_EQ(vc->card.state().selectedID, ids[0]);
 
-  vc->tutorials.TutorialModeOn = 1;
+  vc->tutorials.stateForTest().TutorialModeOn = 1;
   vc->goToIdList(ids[1] + "," + ids[0], 0, 1);
   EXPECT_EQ(vc->card.state().selectedID, ids[1]);
   EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
   EXPECT_EQ(tickerHeight(), 0);
-  vc->tutorials.TutorialModeOn = 0;
+  vc->tutorials.stateForTest().TutorialModeOn = 0;
 
   // Nothing in the list, or a start past its end: nothing changes, nothing is fetched.
   vc->calls.clear();

@@ -231,7 +231,7 @@ TEST_F(CardPopupTest, ASatelliteNotOnTheGlobeOpensItsDetailsInTheList) {
 
 TEST_F(CardPopupTest, DuringATutorialTheCardIsFilledButStaysBelow) {
   const int64_t row = addSatellite(sample().satellites.at(0));
-  vc->tutorials.TutorialModeOn = 1;
+  vc->tutorials.stateForTest().TutorialModeOn = 1;
   vc->showSatellitePopup(sample().satellites.at(0).satID);
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);

@@ -103,7 +103,7 @@ TEST_F(CardWindowTest, TheCardSlidesUpWithItsTextsInPlaceAndAwayWhenClosed) {
 
 TEST_F(CardWindowTest, EveryLineAndIconShowsOnTheDarkCardAfterTheBlinkAndWithRadioDetails) {
   // The highlight blink runs with a globe.
-  vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>(390, 844);
+  vc->globeCamera.setGlobe(std::make_shared<globe::GlobeView>(390, 844));
   const auto& sat = sampleWhere([](const SampleSatellite& s) {
     return s.orbit >= 1 && s.intldes != "TBD" && s.radio != localservice::RadioState::None;
   });
@@ -131,7 +131,7 @@ TEST_F(CardWindowTest, EveryLineAndIconShowsOnTheDarkCardAfterTheBlinkAndWithRad
     vc->SatListVC->favStore.clear();
     if (c.favourite) vc->SatListVC->favStore.push_back(sat.satID);
     if (c.afterSkyView) {
-      vc->sky.inAR = 1;
+      vc->sky.stateForTest().inAR = 1;
       vc->sky.toggleAr();
       advance(2.0);
     }

@@ -198,26 +198,26 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
   ASSERT_TRUE(vc->card.ClosePopup);
   int closes = 0;
   vc->card.ClosePopup->addAction([&] { ++closes; });
-  vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
+  vc->globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
 
   vc->card.stateForTest().AltitudeOnPopupRenderID = 0;
   vc->feed.loadCatalogue(catalogueText({1, 1}));
   EXPECT_EQ(closes, 0);  // the first load replaced no rows
 
-  const globe::Handle drawn = vc->globeCamera.theViewC->add({globe::Sphere{}});
+  const globe::Handle drawn = vc->globeCamera.globe()->add({globe::Sphere{}});
   vc->catalogue.componentObjects[1] = drawn;
   vc->SatListVC->MoreIDHold = 1;
-  vc->globeCamera.lastGoToSatID = 1;
+  vc->globeCamera.stateForTest().lastGoToSatID = 1;
   vc->feed.loadCatalogue(catalogueText({1}));
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(vc->SatListVC->MoreIDHold, -1);
-  EXPECT_EQ(vc->globeCamera.lastGoToSatID, -1);
-  EXPECT_FALSE(vc->globeCamera.theViewC->contains(drawn));
+  EXPECT_EQ(vc->globeCamera.state().lastGoToSatID, -1);
+  EXPECT_FALSE(vc->globeCamera.globe()->contains(drawn));
 }
 
 TEST_F(CatalogueLoadTest, AReloadEmptiesTheArScene) {
   vc->feed.loadCatalogue(catalogueText({1, 1}));
-  const auto& root = vc->sky.arScene.rootNode();
+  const auto& root = vc->sky.scene().rootNode();
   root->addChild(vc->catalogue.nodes[0]);
   const auto eventNode = platform::ar::Node::make("event");
   const auto arrow = platform::ar::Node::make("arrow");

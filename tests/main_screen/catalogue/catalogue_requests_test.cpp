@@ -42,8 +42,9 @@ class CatalogueRequestsTest : public orbtest::CatalogueNetworkTest {
  protected:
   // How many objects the service sends for the filter with the screen's other request fields.
   size_t rowsForFilter(const std::string& filter) {
-    const auto body = catalogueRequestBody(filter, vc->SatListVC->favStore, vc->spheres.colorPref,
-                                           platform::Settings::shared());
+    const auto body =
+        catalogueRequestBody(filter, vc->SatListVC->favStore, vc->spheres.state().colorPref,
+                             platform::Settings::shared());
     const auto selection = localservice::selectionFromRequest(nlohmann::json::parse(body.dump()));
     size_t rows = 0;
     withWorld([&](localservice::CatalogueWorld& w) {

@@ -55,7 +55,7 @@ class CheckinTest : public ManualTimeTest {
     vc = std::make_shared<CheckinScreen>();
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
+    vc->globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
     vc->session.stateForTest().myAccHold = 0;
     vc->session.stateForTest().myID = -1;
     vc->location.setObserver(37.7749f, -122.4194f);
@@ -107,7 +107,7 @@ class CheckinTest : public ManualTimeTest {
     ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
   }
   size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }
-  size_t lines() { return vc->globeCamera.theViewC->counts().visiblePolylines; }
+  size_t lines() { return vc->globeCamera.globe()->counts().visiblePolylines; }
 
   localservice::LocalService service;
   std::shared_ptr<localservice::CatalogueWorld> world;

@@ -132,11 +132,11 @@ TEST_F(CheckinResultTest, ThePastCheckInsReachTheListScreen) {
   vc->session.stateForTest().prevCheckID = {"7", "8"};
   vc->session.stateForTest().prevCheckDatetime = {"2026-12-01 10:00:00", "2026-12-02 11:00:00"};
   vc->session.stateForTest().prevCheckPoints = {"3.0", "4.5"};
-  vc->spheres.colorPref[0] = ColorRule{0, 12, 1};
+  vc->spheres.stateForTest().colorPref[0] = ColorRule{0, 12, 1};
   checkInWith({{inOrbit(0).satID, "5"}, {inOrbit(1).satID, "2.7"}});
   // The first time with the colour rules, the login's check-ins first, then this one's.
   auto& list = *vc->SatListVC;
-  EXPECT_EQ(list.restyle.colorPrefs, vc->spheres.colorPref);
+  EXPECT_EQ(list.restyle.colorPrefs, vc->spheres.state().colorPref);
   EXPECT_EQ(list.pastCheckIns().ids,
             (std::vector<std::string>{"7", "8", inOrbit(0).satID, inOrbit(1).satID}));
   EXPECT_EQ(list.pastCheckIns().times[2], "2026-12-14 12:00:00");
@@ -192,7 +192,7 @@ TEST_F(CheckinResultTest, CrossingAMarkShowsThePromotionWithItsPicture) {
       EXPECT_EQ(vc->tutorials.PostTitle->text(), c.post);
       EXPECT_EQ(vc->tutorials.PromotionBody->text(), c.body);
       EXPECT_EQ(vc->tutorials.PromotionUpcoming->text(), c.upcoming);
-      EXPECT_EQ(vc->tutorials.titleLink, c.link);
+      EXPECT_EQ(vc->tutorials.state().titleLink, c.link);
       // The popup fades in from 0.2 s over the dimming views.
       EXPECT_EQ(vc->tutorials.PromotionPopup->alpha(), 0);
       advance(0.25);

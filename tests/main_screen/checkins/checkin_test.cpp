@@ -201,7 +201,7 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
     vc = std::make_shared<CheckinScreen>();
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>();
+    vc->globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
     vc->session.stateForTest().myAccHold = 0;
     vc->session.stateForTest().myID = member;
     vc->location.setObserver(37.7749f, -122.4194f);
@@ -302,7 +302,7 @@ TEST_F(CheckinRequestTest, OneLinePerPositionedSatelliteForSixSeconds) {
   const int64_t row = addSatellite(inOrbit(0), {"0.5", "1.2", "637.1"});
   vc->checkins.drawCheckInLines({std::stoll(inOrbit(0).satID), 999999});
   ASSERT_EQ(lines(), 1u);
-  const auto batches = vc->globeCamera.theViewC->snapshot()->batches;
+  const auto batches = vc->globeCamera.globe()->snapshot()->batches;
   ASSERT_EQ(batches->size(), 1u);
   const auto& line = std::get<globe::Polyline>(batches->front()->shapes.at(0));
   ASSERT_EQ(line.points.size(), 2u);

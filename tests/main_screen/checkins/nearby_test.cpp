@@ -158,7 +158,7 @@ TEST_F(NearbyTest, StartingTheCycleAgainLeavesOneCycle) {
 }
 
 TEST_F(NearbyTest, TheGuideImageFollowsWhileTheTourWaitsForAFirstCheckIn) {
-  vc->tutorials.TutorialModeOn = 1;
+  vc->tutorials.stateForTest().TutorialModeOn = 1;
   answerWith("1>5|12>|5>");
   startCycle();
   EXPECT_DOUBLE_EQ(vc->tutorials.TutorialCheckinImage->alpha(), 1.0);

@@ -92,7 +92,7 @@ class EventTest : public ManualTimeTest {
     vc->chains.markWaveRunning(false);
     globe = std::make_shared<globe::GlobeView>(390, 844);
     globe->setDelegate(vc.get());
-    vc->globeCamera.theViewC = globe;
+    vc->globeCamera.setGlobe(globe);
     const auto script = platform::js::fullPropagationScript();
     ASSERT_TRUE(script);
     vc->chains.setScriptViewForTest(std::make_shared<platform::js::HiddenWebView>());

@@ -89,7 +89,7 @@ TEST_F(EventTest, ConjunctionShowsItsTextsPointTracksAndFlight) {
     EXPECT_EQ(owner, static_cast<int64_t>(index));
 
   // The camera flies to the point, 0.2 above it.
-  advance(vc->globeCamera.animateTime + 0.1);
+  advance(vc->globeCamera.state().animateTime + 0.1);
   EXPECT_NEAR(globe->camera().longitude / globe::kDegreesToRadians, sphere.longitude, 1e-6);
   EXPECT_NEAR(globe->camera().latitude / globe::kDegreesToRadians, sphere.latitude, 1e-6);
   EXPECT_NEAR(globe->camera().height, sphere.height + 0.2, 1e-9);
@@ -450,7 +450,7 @@ TEST_F(HeldPointTest, OnePlacementAtATimeKeepsTheStrongerOpening) {
   EXPECT_EQ(vc->events.state().cdmSatPathComponentObject.size(), 34u) << "the tracks drawn once";
   answer(kPoint);
   EXPECT_EQ(globe->counts().spheres, 1u);
-  advance(vc->globeCamera.animateTime + 0.1);
+  advance(vc->globeCamera.state().animateTime + 0.1);
   EXPECT_NEAR(cameraLongitude(), pointLongitude(), 1e-9);
   EXPECT_NEAR(cameraLatitude(), pointLatitude(), 1e-9);
   EXPECT_NEAR(globe->camera().height, pointHeight() + 0.2, 1e-9);
@@ -478,7 +478,7 @@ TEST_F(HeldPointTest, APlacedEventFliesWithoutANewEvaluation) {
   advance(3);
   EXPECT_NEAR(cameraLongitude(), -40, 1e-9) << "flag 0 does not fly";
   vc->showEvent("9101", 1);
-  advance(vc->globeCamera.animateTime + 0.1);
+  advance(vc->globeCamera.state().animateTime + 0.1);
   EXPECT_NEAR(cameraLongitude(), pointLongitude(), 1e-9);
   EXPECT_EQ(vc->pointSeconds.size(), 1u);
   EXPECT_EQ(vc->events.state().cdmSatPathComponentObject.size(), 34u) << "nothing redrawn";
@@ -505,10 +505,10 @@ TEST_F(HeldPointTest, FlightGeometry) {
   // Near and repeated: up to +0.25 first, then settled at +0.2.
   placeCamera(pointLongitude(), pointLatitude(), 1.0);
   vc->showEvent("9101", 1);
-  advance(vc->globeCamera.animateTime + 0.1);
+  advance(vc->globeCamera.state().animateTime + 0.1);
   EXPECT_NEAR(globe->camera().height, pointHeight() + 0.2, 1e-9);
   vc->showEvent("9101", 1);
-  const Path repeated = follow(vc->globeCamera.animateTime * 0.6 + 0.2);
+  const Path repeated = follow(vc->globeCamera.state().animateTime * 0.6 + 0.2);
   EXPECT_NEAR(repeated.highest.height, pointHeight() + 0.25, 1e-3);
   EXPECT_NEAR(repeated.last.height, pointHeight() + 0.2, 1e-9);
 
@@ -529,7 +529,7 @@ TEST_F(HeldPointTest, FlightGeometry) {
   const double midLon = std::atan2(my, mx) * 180 / 3.1415;
   const double midLat = std::atan2(mz, std::hypot(mx, my)) * 180 / 3.1415;
   vc->showEvent("9101", 1);
-  const Path far = follow(vc->globeCamera.animateTime * 1.5 + 0.2);
+  const Path far = follow(vc->globeCamera.state().animateTime * 1.5 + 0.2);
   EXPECT_NEAR(far.highest.height, 1.2, 5e-3);
   EXPECT_NEAR(far.highest.longitude / globe::kDegreesToRadians, midLon, 0.05);
   EXPECT_NEAR(far.highest.latitude / globe::kDegreesToRadians, midLat, 0.05);
@@ -539,8 +539,8 @@ TEST_F(HeldPointTest, FlightGeometry) {
   // Another flight took over meanwhile: the follow-up does nothing.
   placeCamera(startLon, startLat, 0.4);
   vc->showEvent("9101", 1);
-  vc->globeCamera.goToCount += 1;
-  advance(vc->globeCamera.animateTime * 2);
+  vc->globeCamera.startFlight();
+  advance(vc->globeCamera.state().animateTime * 2);
   EXPECT_NEAR(globe->camera().height, 1.2, 1e-9);
 }
 
@@ -562,13 +562,13 @@ TEST_F(HeldPointTest, MultiSelectKeepsTheSatelliteTracks) {
 }
 
 TEST_F(HeldPointTest, InTheArViewThePointGetsANodeAndTheFlightAnArrow) {
-  vc->sky.inAR = 1;
+  vc->sky.stateForTest().inAR = 1;
   vc->location.setObserver(0.4 * 180 / 3.1415, 0.3 * 180 / 3.1415);
   vc->showEvent("9101", 1);
   answer(kPoint);
   const auto node = vc->events.state().cdmNodes[index];
   ASSERT_TRUE(node);
-  EXPECT_EQ(node->parent(), vc->sky.arScene.rootNode());
+  EXPECT_EQ(node->parent(), vc->sky.scene().rootNode());
   // Straight overhead, 400 km away: radius (400 / -13000 + 1) x 14 + 8, up the second axis.
   EXPECT_NEAR(node->geometry.radius, (400.0 / -13000 + 1) * 14 + 8, 0.05);
   EXPECT_GT(node->position.y, 900);

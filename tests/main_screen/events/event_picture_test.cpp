@@ -32,7 +32,7 @@ TEST_F(EventTest, SnapshotShowsTheEventPointAndItsTracks) {
   const size_t index = indexOf("5101");
   vc->showEvent("5101", 1);
   settle();
-  advance(vc->globeCamera.animateTime + 0.1);
+  advance(vc->globeCamera.state().animateTime + 0.1);
   const globe::Sphere point = vc->events.state().cdmShapeSphere[index];
   ASSERT_NE(point.longitude, 0);
 

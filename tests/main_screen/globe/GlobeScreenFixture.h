@@ -77,7 +77,7 @@ class GlobeScreenTest : public ManualTimeTest {
     vc->loadViewIfNeeded();
     globe = std::make_shared<globe::GlobeView>(390, 844);
     globe->setDelegate(vc.get());
-    vc->globeCamera.theViewC = globe;
+    vc->globeCamera.setGlobe(globe);
   }
   void TearDown() override {
     if (globe) globe->setDelegate(nullptr);

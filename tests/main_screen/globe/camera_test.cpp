@@ -47,12 +47,12 @@ TEST_F(CameraTest, FlightsDependOnCameraHeightAndDistance) {
   for (const Case& c :
        {Case{"low and far", -60, -20, 0.3, true}, Case{"high and far", -60, -20, 1.2, false},
         Case{"low and near", 52, 28, 0.3, false}}) {
-    vc->globeCamera.lastGoToSatID = -1;
+    vc->globeCamera.forgetGoTo();
     placeCamera(c.lon, c.lat, c.h, 0.4);
-    const int64_t before = vc->globeCamera.goToCount;
+    const int64_t before = vc->globeCamera.state().goToCount;
     vc->globeCamera.flyToSatellite(sat);
-    EXPECT_EQ(vc->globeCamera.goToCount, before + 1) << c.name;
-    EXPECT_EQ(vc->globeCamera.lastGoToSatID, sat) << c.name;
+    EXPECT_EQ(vc->globeCamera.state().goToCount, before + 1) << c.name;
+    EXPECT_EQ(vc->globeCamera.state().lastGoToSatID, sat) << c.name;
     if (c.viaMidpoint) {
       // The follow-up starts at 1.125 s, as the first move arrives near the great-circle
       // midpoint at height 1.2, about as far from both ends.
@@ -97,23 +97,23 @@ TEST_F(CameraTest, TheSameSatelliteAgainZoomsInAndSettles) {
   vc->globeCamera.flyToSatellite(other);
   advance(5);
   expectCameraAt(flownRadians(-1.5), flownRadians(-0.2), 35786.0 / 6371.0 + 0.2, "newer flight");
-  EXPECT_EQ(vc->globeCamera.lastGoToSatID, other);
+  EXPECT_EQ(vc->globeCamera.state().lastGoToSatID, other);
 }
 
 TEST_F(CameraTest, NoPositionNoFlight) {
   placeCamera(10, 10, 1.2);
   for (const char* text : {"0", "null", "abc"}) {
     vc->catalogue.posList[sat] = {text, text, text};
-    const int64_t before = vc->globeCamera.goToCount;
+    const int64_t before = vc->globeCamera.state().goToCount;
     vc->globeCamera.flyToSatellite(sat);
     advance(3);
     expectCameraAt(10 * kPi / 180, 10 * kPi / 180, 1.2, text);
     EXPECT_TRUE(highlights().empty()) << text;
     // The token moved on, so no older follow-up can run.
-    EXPECT_EQ(vc->globeCamera.goToCount, before + 1) << text;
+    EXPECT_EQ(vc->globeCamera.state().goToCount, before + 1) << text;
   }
   // Without a globe only the stop flags change.
-  vc->globeCamera.theViewC.reset();
+  vc->globeCamera.setGlobe(nullptr);
   vc->catalogue.highlightStop[other] = 0;
   vc->globeCamera.flyToSatellite(other);
   EXPECT_EQ(vc->catalogue.highlightStop[other], 1);
@@ -127,8 +127,8 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
   for (const Case& c :
        {Case{false, {0.01, 0, 0.01, 0, 0.01}}, Case{true, {0.0153, 0, 0.0198, 0, 0.0198}}}) {
     // A big satellite-id rule for the satellite, or none.
-    vc->spheres.colorPref = std::vector<ColorRule>(11, ColorRule{});
-    if (c.big) vc->spheres.colorPref[5] = ColorRule{2, 25544, 1};
+    vc->spheres.stateForTest().colorPref = std::vector<ColorRule>(11, ColorRule{});
+    if (c.big) vc->spheres.stateForTest().colorPref[5] = ColorRule{2, 25544, 1};
     vc->card.stateForTest().AltitudeOnPopupRenderID = sat;
     vc->globeCamera.flyToSatellite(sat);
     for (size_t i = 0; i < c.radii.size(); ++i) {
@@ -215,13 +215,13 @@ TEST_F(CameraTest, GoToMeTwiceGoesOverTheObserverAndThenDown) {
   placeCamera(-70, 10, 0.3, 0.2);
   vc->globeCamera.GoToMe->sendTouchUpInside();
   EXPECT_FALSE(vc->globeCamera.GoToMe->isEnabled());
-  EXPECT_EQ(vc->globeCamera.GeoBool, 1);
+  EXPECT_EQ(vc->globeCamera.state().GeoBool, 1);
   EXPECT_DOUBLE_EQ(vc->globeCamera.GoToMe->alpha(), 0.5);
   advance(1.5);
   expectCameraAt(2.35f * kPi / 180, 48.85f * kPi / 180, 1.2, "first press");
   EXPECT_DOUBLE_EQ(globe->camera().heading, 0.2);
   EXPECT_TRUE(vc->globeCamera.GoToMe->isEnabled());
-  EXPECT_EQ(vc->globeCamera.GeoBool, 0);
+  EXPECT_EQ(vc->globeCamera.state().GeoBool, 0);
   EXPECT_DOUBLE_EQ(vc->globeCamera.GoToMe->alpha(), 1);
 
   vc->globeCamera.GoToMe->sendTouchUpInside();
@@ -286,8 +286,8 @@ TEST_F(CameraTest, GoToMeResetsTiltOnlyWhenNothingMovedTheCamera) {
 }
 
 TEST_F(CameraTest, GoToMeDuringTheHelpTourMovesTheTourOn) {
-  vc->tutorials.open = TutorialState::Guide::HelpTour;
-  vc->tutorials.TutorialModeOn = 2;
+  vc->tutorials.stateForTest().open = TutorialState::Guide::HelpTour;
+  vc->tutorials.stateForTest().TutorialModeOn = 2;
   vc->catalogue.highlightStop[sat] = 0;
   vc->globeCamera.GoToMe->sendTouchUpInside();
   EXPECT_EQ(vc->catalogue.highlightStop[sat], 1);
@@ -305,7 +305,7 @@ TEST_F(CameraTest, GoToMeDuringTheHelpTourMovesTheTourOn) {
 }
 
 TEST_F(CameraTest, TheGeostationaryViewLooksDownOnTheOtherPole) {
-  vc->globeCamera.randomLongitude = [] { return 123.0; };
+  vc->globeCamera.useRandomLongitude([] { return 123.0; });
   struct Case {
     double cameraLat;
     double lon, lat;
@@ -313,7 +313,7 @@ TEST_F(CameraTest, TheGeostationaryViewLooksDownOnTheOtherPole) {
   for (const Case& c : {Case{30, 45, -90}, Case{0, 45, -90}, Case{-30, 123, 89.99}}) {
     placeCamera(10, c.cameraLat, 1.2, 0.7);
     vc->globeCamera.Geostationary->sendTouchUpInside();
-    EXPECT_EQ(vc->globeCamera.GeoBool, 1);
+    EXPECT_EQ(vc->globeCamera.state().GeoBool, 1);
     EXPECT_FALSE(vc->globeCamera.GoToMe->isEnabled());
     EXPECT_DOUBLE_EQ(vc->globeCamera.Geostationary->alpha(), 0.5);
     // A second press while it runs is ignored.
@@ -322,14 +322,14 @@ TEST_F(CameraTest, TheGeostationaryViewLooksDownOnTheOtherPole) {
     advance(2.05);
     expectCameraAt(c.lon * kPi / 180, c.lat * kPi / 180, 8.5, "geostationary");
     EXPECT_DOUBLE_EQ(globe->camera().heading, 0.7);
-    EXPECT_EQ(vc->globeCamera.GeoBool, 1);
+    EXPECT_EQ(vc->globeCamera.state().GeoBool, 1);
     advance(0.1);
-    EXPECT_EQ(vc->globeCamera.GeoBool, 0);
+    EXPECT_EQ(vc->globeCamera.state().GeoBool, 0);
     EXPECT_TRUE(vc->globeCamera.GoToMe->isEnabled());
     EXPECT_DOUBLE_EQ(vc->globeCamera.Geostationary->alpha(), 1);
   }
   // The drawn longitude stays within [-180, 180].
-  vc->globeCamera.randomLongitude = nullptr;
+  vc->globeCamera.useRandomLongitude(nullptr);
   for (int i = 0; i < 5; ++i) {
     placeCamera(0, -10, 1.2);
     vc->globeCamera.Geostationary->sendTouchUpInside();
@@ -349,7 +349,7 @@ TEST_F(CameraTest, ThePinShrinksBelowHeight017AndSpansTheCosineOfTheLatitude) {
     vc->showLocationPin();
     // One pin on the globe: the old one goes.
     ASSERT_EQ(globe->counts().stickers, 1u);
-    auto batch = globe->batch(vc->globeCamera.locationPin);
+    auto batch = globe->batch(vc->globeCamera.state().locationPin);
     ASSERT_TRUE(batch);
     const auto& pin = std::get<globe::Sticker>(batch->shapes[0]);
     const double toRadians = 3.14159 / 180;
@@ -361,7 +361,7 @@ TEST_F(CameraTest, ThePinShrinksBelowHeight017AndSpansTheCosineOfTheLatitude) {
     EXPECT_NEAR(pin.upperRightLatitude, (3 + span) * toRadians, 1e-12) << c.height;
     EXPECT_LT(pin.lowerLeftLatitude, pin.upperRightLatitude);
   }
-  vc->globeCamera.theViewC.reset();
+  vc->globeCamera.setGlobe(nullptr);
   vc->showLocationPin();  // no globe: nothing happens
 }
 

@@ -20,14 +20,14 @@ class JoysticksTest : public GlobeScreenTest {
  protected:
   // The joystick host of a kind: 0 altitude, 1 position, 2 orientation.
   std::shared_ptr<JoystickHost> host(int kind) {
-    return std::dynamic_pointer_cast<JoystickHost>(vc->globeCamera.joystickHosts.at(kind));
+    return std::dynamic_pointer_cast<JoystickHost>(vc->globeCamera.state().joystickHosts.at(kind));
   }
   double g(double h) { return 1.0 / (std::exp(h) - 1.0) + 1.0; }
 };
 
 TEST_F(JoysticksTest, KnobsAtRestReportButMoveNothing) {
   vc->addJoysticks();
-  ASSERT_EQ(vc->globeCamera.joystickHosts.size(), 3u);
+  ASSERT_EQ(vc->globeCamera.state().joystickHosts.size(), 3u);
   int reports = 0;
   for (int kind = 0; kind < 3; ++kind)
     host(kind)->rootView().observableJoystick->subscribe([&](ui::Point p) {
@@ -37,15 +37,15 @@ TEST_F(JoysticksTest, KnobsAtRestReportButMoveNothing) {
   const auto before = globe->camera();
   advance(1.05);
   EXPECT_EQ(reports, 30);  // ten a second, each joystick
-  EXPECT_EQ(vc->globeCamera.lastPosSetId, 0);
-  EXPECT_EQ(vc->globeCamera.lastTiltSetId, 0);
+  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 0);
+  EXPECT_EQ(vc->globeCamera.state().lastTiltSetId, 0);
   EXPECT_EQ(globe->camera(), before);
   // Inside the dead zone too.
   vc->globeCamera.onAltitudeJoystick(50, 50.09f);
   vc->globeCamera.onPositionJoystick(50.9f, 49.1f);
   vc->globeCamera.onOrientationJoystick(50.4f, 51.2f);
-  EXPECT_EQ(vc->globeCamera.lastPosSetId, 0);
-  EXPECT_EQ(vc->globeCamera.lastTiltSetId, 0);
+  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 0);
+  EXPECT_EQ(vc->globeCamera.state().lastTiltSetId, 0);
 }
 
 TEST_F(JoysticksTest, TheAltitudeKnobChangesTheHeightByAQuarterPerReport) {
@@ -118,7 +118,7 @@ TEST_F(JoysticksTest, StepsInterpolateExactlyAndStopWhenTheTokenMovesOn) {
   placeCamera(10, 20, 1.2);
   const auto start = globe->camera();
   vc->globeCamera.animateCameraPosition(0.5, 0.7, 2.0, 1.0);
-  EXPECT_EQ(vc->globeCamera.lastPosSetId, 1);
+  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 1);
   for (int i = 1; i <= 30; ++i) {
     advance(1.0 / 30 + (i == 1 ? 1e-9 : 0));
     const double f = static_cast<double>(i) / 30;
@@ -161,14 +161,14 @@ TEST_F(JoysticksTest, ATooShortAnimationMovesNothingButTakesTheToken) {
   vc->globeCamera.animateCameraPosition(1, 1, 2, 0.02);
   vc->globeCamera.animateCameraTilt(1, 1, 0.03);
   advance(1);
-  EXPECT_EQ(vc->globeCamera.lastPosSetId, 1);
-  EXPECT_EQ(vc->globeCamera.lastTiltSetId, 1);
+  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 1);
+  EXPECT_EQ(vc->globeCamera.state().lastTiltSetId, 1);
   EXPECT_EQ(globe->camera(), before);
   // Without a globe too.
-  vc->globeCamera.theViewC.reset();
+  vc->globeCamera.setGlobe(nullptr);
   vc->globeCamera.animateCameraPosition(1, 1, 2, 1);
   vc->globeCamera.onAltitudeJoystick(50, 100);
-  EXPECT_EQ(vc->globeCamera.lastPosSetId, 2);
+  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 2);
 }
 
 TEST_F(JoysticksTest, TheHostsAreMadeOnceAndFollowTheSetting) {
@@ -182,7 +182,7 @@ TEST_F(JoysticksTest, TheHostsAreMadeOnceAndFollowTheSetting) {
     EXPECT_FALSE(container->isUserInteractionEnabled());
   }
   vc->addJoysticks();
-  EXPECT_EQ(vc->globeCamera.joystickHosts.size(), 3u);
+  EXPECT_EQ(vc->globeCamera.state().joystickHosts.size(), 3u);
   EXPECT_EQ(vc->children().size(), 3u);
   const std::shared_ptr<ui::View> containers[] = {vc->globeCamera.altitudeJoystickView,
                                                   vc->globeCamera.positionJoystickView,
@@ -221,18 +221,18 @@ TEST_F(JoysticksTest, DraggingAKnobWithTheMouseSteersTheCameraAtTheNextReport) {
   input.pointerMove({centre.x, centre.y + 80});
   EXPECT_EQ(host(0)->joystickView()->knob(), (ui::Point{50, 100}));
   advance(0.05);
-  EXPECT_EQ(vc->globeCamera.lastPosSetId, 0);  // nothing until the next report
+  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 0);  // nothing until the next report
   advance(0.1);
-  EXPECT_EQ(vc->globeCamera.lastPosSetId, 1);
+  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 1);
   advance(0.3);
   EXPECT_GT(globe->camera().height, 1.25);
   // Let go: the knob rests and the reports stop steering.
   input.pointerUp({centre.x, centre.y + 80});
   advance(0.2);
-  const int64_t token = vc->globeCamera.lastPosSetId;
+  const int64_t token = vc->globeCamera.state().lastPosSetId;
   const double height = globe->camera().height;
   advance(1);
-  EXPECT_EQ(vc->globeCamera.lastPosSetId, token);
+  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, token);
   EXPECT_EQ(globe->camera().height, height);
   ui::window().reset();
 }

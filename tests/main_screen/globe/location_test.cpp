@@ -32,7 +32,7 @@ class LocationTest : public GlobeScreenTest {
                                   latitudeDegrees * 3.1415925 / 180);
   }
   bool pinAround(double latitude, double longitude) {
-    auto batch = globe->batch(vc->globeCamera.locationPin);
+    auto batch = globe->batch(vc->globeCamera.state().locationPin);
     if (!batch) return false;
     const auto& pin = std::get<globe::Sticker>(batch->shapes[0]);
     const double toRadians = 3.14159 / 180;
@@ -112,16 +112,16 @@ TEST_F(LocationTest, AFixWhileTheManualLocationIsOpenOrInForceMovesNothing) {
 TEST_F(LocationTest, TheTutorialMovesOnWithAFixOnlyWhileItsPanelShows) {
   bool pressed = false;
   vc->tutorials.NewestTutorialButton1->addAction([&] { pressed = true; });
-  vc->tutorials.TutorialModeOn = 1;
+  vc->tutorials.stateForTest().TutorialModeOn = 1;
   // The help tour's check-in hint uses mode 1 too: its panel is not showing.
-  vc->tutorials.open = TutorialState::Guide::HelpTour;
+  vc->tutorials.stateForTest().open = TutorialState::Guide::HelpTour;
   vc->tutorials.NewestTutorial->setHidden(true);
   vc->location.setActiveTrackerOn(true);
   startTracking();
   vc->location.manager()->pushFix(51.5, -0.12);
   advance(0);
   EXPECT_FALSE(pressed);
-  vc->tutorials.open = TutorialState::Guide::Picture;
+  vc->tutorials.stateForTest().open = TutorialState::Guide::Picture;
   vc->tutorials.NewestTutorial->setHidden(false);
   vc->tutorials.NewestTutorial->setAlpha(1);
   vc->location.manager()->pushFix(51.6, -0.12);
@@ -144,7 +144,7 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   vc->openManualLocationPopup();
   EXPECT_TRUE(vc->location.pickingManualLocation());
   EXPECT_FALSE(vc->location.ManualLocationPopup->isHidden());
-  EXPECT_TRUE(vc->spheres.objectsDisabled);
+  EXPECT_TRUE(vc->spheres.state().objectsDisabled);
   EXPECT_TRUE(globe->isHidden(vc->catalogue.componentObjects[0]));
   advance(0.25);
   EXPECT_TRUE(vc->globeCamera.GoToMe->isHidden() && vc->LocalSearch->isHidden() &&
@@ -174,7 +174,7 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
             ui::Color::systemBlue());
   EXPECT_EQ(vc->SupPageVC->settingsPane.SettingsPaneBody->text(),
             "YOUR LOCATION IS SET MANUALLY - ORBELUNE WILL NOT USE LOCATION SERVICES");
-  EXPECT_FALSE(vc->spheres.objectsDisabled);
+  EXPECT_FALSE(vc->spheres.state().objectsDisabled);
   EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects[0]));
   advance(0.25);
   EXPECT_TRUE(vc->location.ManualLocationPopup->isHidden());
@@ -221,7 +221,7 @@ TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
   EXPECT_TRUE(pinAround(40, -74));
   EXPECT_FALSE(vc->location.pickingManualLocation());
   EXPECT_FALSE(vc->location.manualLocationEnabled());
-  EXPECT_FALSE(vc->spheres.objectsDisabled);
+  EXPECT_FALSE(vc->spheres.state().objectsDisabled);
   EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects[0]));
   EXPECT_DOUBLE_EQ(vc->location.ManualLocationConfirm->alpha(), 0.5);
   EXPECT_EQ(locationFile(), "<none>");

@@ -81,7 +81,7 @@ TEST_F(TapsTest, SatellitesTheViewCannotShowAreSkipped) {
   vc->calls.clear();
   placeCamera(0, 0, 1.2);
   globe->userTap(2, 2);
-  vc->globeCamera.theViewC.reset();
+  vc->globeCamera.setGlobe(nullptr);
   vc->globeCamera.onGlobeTapped(0.01, 0.01);
   EXPECT_TRUE(vc->calls.empty());
 }
@@ -101,7 +101,7 @@ TEST_F(TapsTest, WhileTheManualLocationPopupIsOpenATapMovesThePinInstead) {
   EXPECT_EQ(vc->location.ManualLocationPositionLabel->text(),
             "LATITUDE: 51.507\nLONGITUDE: -0.128");
   EXPECT_DOUBLE_EQ(vc->location.ManualLocationConfirm->alpha(), 1);
-  auto pin = globe->batch(vc->globeCamera.locationPin);
+  auto pin = globe->batch(vc->globeCamera.state().locationPin);
   ASSERT_TRUE(pin);
   const auto& sticker = std::get<globe::Sticker>(pin->shapes[0]);
   EXPECT_NEAR((sticker.lowerLeftLongitude + sticker.upperRightLongitude) / 2,
@@ -154,7 +154,7 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
   tapSphere(vc->catalogue.objects[0]);
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, (Calls{"add 400", "add -77"}));
-  EXPECT_EQ(vc->globeCamera.ARselectHold, 0);
+  EXPECT_EQ(vc->globeCamera.state().ARselectHold, 0);
 }
 
 TEST_F(TapsTest, SelectionsThatDoNothing) {
@@ -169,8 +169,8 @@ TEST_F(TapsTest, SelectionsThatDoNothing) {
   const std::vector<Case> cases = {
       {"manual location popup open", [&] { vc->location.setPickingManualLocationForTest(true); },
        [&] { vc->location.setPickingManualLocationForTest(false); }},
-      {"a selection being handled", [&] { vc->globeCamera.ARselectHold = 1; },
-       [&] { vc->globeCamera.ARselectHold = 0; }},
+      {"a selection being handled", [&] { vc->globeCamera.stateForTest().ARselectHold = 1; },
+       [&] { vc->globeCamera.stateForTest().ARselectHold = 0; }},
       {"no position any more",
        [&] {
          vc->catalogue.posList[0] = {"0", "0", "0"};
@@ -266,33 +266,33 @@ TEST_F(TapsTest, ATrackPieceOpensItsSatellite) {
 TEST_F(TapsTest, ALowCameraRedrawsThePinWhenItsHeightChanges) {
   vc->location.setObserver(10, 10);
   vc->showLocationPin();
-  auto pin = vc->globeCamera.locationPin;
+  auto pin = vc->globeCamera.state().locationPin;
   // A pan above 0.17: no redraw.
   globe->userDrag({195, 422}, {200, 430});
-  EXPECT_EQ(vc->globeCamera.locationPin, pin);
+  EXPECT_EQ(vc->globeCamera.state().locationPin, pin);
   // A pinch below 0.17 redraws; a pan at that height does not.
   globe->userZoom(1.2 / 0.1);
-  EXPECT_NE(vc->globeCamera.locationPin, pin);
-  EXPECT_DOUBLE_EQ(vc->globeCamera.prevHeight, globe->camera().height);
-  pin = vc->globeCamera.locationPin;
+  EXPECT_NE(vc->globeCamera.state().locationPin, pin);
+  EXPECT_DOUBLE_EQ(vc->globeCamera.state().prevHeight, globe->camera().height);
+  pin = vc->globeCamera.state().locationPin;
   globe->userDrag({195, 422}, {200, 430});
-  EXPECT_EQ(vc->globeCamera.locationPin, pin);
+  EXPECT_EQ(vc->globeCamera.state().locationPin, pin);
   globe->userZoom(2);
-  EXPECT_NE(vc->globeCamera.locationPin, pin);
+  EXPECT_NE(vc->globeCamera.state().locationPin, pin);
   EXPECT_EQ(globe->counts().stickers, 1u);
 }
 
 TEST_F(TapsTest, UserGesturesAdvanceBothTokensProgramMovesDoNot) {
-  vc->globeCamera.lastPosSetId = 4;
-  vc->globeCamera.lastTiltSetId = 9;
+  vc->globeCamera.stateForTest().lastPosSetId = 4;
+  vc->globeCamera.stateForTest().lastTiltSetId = 9;
   globe->flyTo(10, 10, 1.0, 0, 1.0);
   advance(1.1);
-  EXPECT_EQ(vc->globeCamera.lastPosSetId, 4);
-  EXPECT_EQ(vc->globeCamera.lastTiltSetId, 9);
+  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 4);
+  EXPECT_EQ(vc->globeCamera.state().lastTiltSetId, 9);
   globe->userRotate(0.1, 0.1);
   globe->userZoom(1.1);
-  EXPECT_EQ(vc->globeCamera.lastPosSetId, 6);
-  EXPECT_EQ(vc->globeCamera.lastTiltSetId, 11);
+  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 6);
+  EXPECT_EQ(vc->globeCamera.state().lastTiltSetId, 11);
 }
 
 }  // namespace

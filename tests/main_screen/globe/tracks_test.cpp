@@ -188,7 +188,7 @@ TEST_F(TracksTest, ATrackKeepsItsSatelliteAcrossACatalogueReload) {
 
 TEST_F(TracksTest, TheColourIsDecidedOnceFromTheRules) {
   // No rule matches: grey at 0.75.
-  vc->spheres.colorPref = std::vector<ColorRule>(11, ColorRule{});
+  vc->spheres.stateForTest().colorPref = std::vector<ColorRule>(11, ColorRule{});
   vc->globeCamera.drawOrbitPath(row, 0, 60, 30, 0);
   settle();
   ASSERT_EQ(vc->events.state().cdmSatPathLine.size(), 3u);
@@ -196,15 +196,15 @@ TEST_F(TracksTest, TheColourIsDecidedOnceFromTheRules) {
 
   // A purpose rule in slot 4, then an origin rule in slot 1 added while drawing: the colour stays.
   vc->globeCamera.clearPathObjects(1);
-  vc->spheres.colorPref[4] = ColorRule{1, 2, 0};
+  vc->spheres.stateForTest().colorPref[4] = ColorRule{1, 2, 0};
   vc->trackAnswer = [this](int64_t seconds) {
-    if (vc->trackSeconds.size() == 2) vc->spheres.colorPref[4] = ColorRule{};
+    if (vc->trackSeconds.size() == 2) vc->spheres.stateForTest().colorPref[4] = ColorRule{};
     return positionAt(seconds);
   };
   vc->globeCamera.drawOrbitPath(row, 0, 90, 30, 0);
   settle();
   ASSERT_EQ(vc->events.state().cdmSatPathLine.size(), 4u);
-  const RgbColor& slot4 = vc->spheres.colorPalette[4];
+  const RgbColor& slot4 = vc->spheres.state().colorPalette[4];
   const globe::Color expected{static_cast<float>(slot4.red), static_cast<float>(slot4.green),
                               static_cast<float>(slot4.blue), 1.0f};
   for (const auto& line : vc->events.state().cdmSatPathLine) EXPECT_EQ(line.color, expected);
@@ -212,7 +212,7 @@ TEST_F(TracksTest, TheColourIsDecidedOnceFromTheRules) {
 
 TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTrack) {
   vc->location.setObserver(51.5f, -0.1f);
-  vc->sky.inAR = 1;
+  vc->sky.stateForTest().inAR = 1;
   vc->globeCamera.drawOrbitPath(row, 0, 90, 30, 0);
   settle();
   EXPECT_EQ(vc->events.state().cdmSatPathLine.size(), 4u);
@@ -221,14 +221,14 @@ TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTr
             platform::ar::Geometry::Kind::cylinder);
   EXPECT_GT(vc->events.state().cdmNodeBin[1]->geometry.height, 0);
   for (const auto& segment : vc->events.state().cdmNodeBin)
-    EXPECT_EQ(segment->parent(), vc->sky.arScene.rootNode()) << "each segment is in the scene";
+    EXPECT_EQ(segment->parent(), vc->sky.scene().rootNode()) << "each segment is in the scene";
 
   // The AR view comes on during a card track: the next answer draws its line and ends it.
-  vc->sky.inAR = 0;
+  vc->sky.stateForTest().inAR = 0;
   vc->card.stateForTest().AltitudeOnPopupRenderID = row;
   vc->trackSeconds.clear();
   vc->trackAnswer = [this](int64_t seconds) {
-    if (vc->trackSeconds.size() == 4) vc->sky.inAR = 1;
+    if (vc->trackSeconds.size() == 4) vc->sky.stateForTest().inAR = 1;
     return positionAt(seconds);
   };
   vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 1);
@@ -239,13 +239,13 @@ TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTr
 }
 
 TEST_F(TracksTest, WithoutAGlobeOrAWebViewNothingIsDrawn) {
-  vc->globeCamera.theViewC.reset();
+  vc->globeCamera.setGlobe(nullptr);
   vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 0);
   settle();
   EXPECT_EQ(vc->trackSeconds.size(), 2u);
   EXPECT_TRUE(vc->events.state().cdmSatPathLine.empty());
 
-  vc->globeCamera.theViewC = globe;
+  vc->globeCamera.setGlobe(globe);
   vc->trackAnswer = nullptr;  // the real evaluation, but no web view exists
   vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 0);
   settle();

@@ -39,7 +39,7 @@ class PropagationTestScreen : public ViewController, public PositionSource {
   std::vector<std::string> cards;
 
   PropagationTestScreen() {
-    globeCamera.theViewC = std::make_shared<globe::GlobeView>();
+    globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
     if (auto script = platform::js::shortPropagationScript()) engine_.evaluate(*script);
     chains.setHost(recorder_);
     chains.setPositionSource(this);
@@ -155,7 +155,7 @@ class PropagationTestScreen : public ViewController, public PositionSource {
   }
   // The globe batch drawn for a row now, or null.
   std::shared_ptr<const globe::Batch> drawnBatch(int64_t row) const {
-    return globeCamera.theViewC->batch(catalogue.componentObjects[static_cast<size_t>(row)]);
+    return globeCamera.globe()->batch(catalogue.componentObjects[static_cast<size_t>(row)]);
   }
   const globe::Sphere* drawnSphere(int64_t row) const {
     auto batch = drawnBatch(row);

@@ -43,7 +43,7 @@ class PropagationChainTest : public orbtest::ManualTimeTest {
   void start(int64_t row, int64_t openCard = 0) {
     vc->positionSatellite(row, 1, "0.0", "0.0", "0.0", vc->chains.runToken(), openCard);
   }
-  size_t visibleSpheres() const { return vc->globeCamera.theViewC->counts().visibleSpheres; }
+  size_t visibleSpheres() const { return vc->globeCamera.globe()->counts().visibleSpheres; }
 
   std::shared_ptr<PropagationTestScreen> vc;
 };
@@ -190,14 +190,14 @@ TEST_F(PropagationChainTest, SixteenStepsAlongTheGreatCircleWithOneSphereAlwaysV
 
 TEST_F(PropagationChainTest, HiddenWhileObjectsAreDisabled) {
   vc->addSampleRows(1);
-  vc->spheres.objectsDisabled = true;
+  vc->spheres.setSpheresHidden(true);
   start(0);
   vc->answerPending();
-  EXPECT_TRUE(vc->globeCamera.theViewC->isHidden(vc->catalogue.componentObjects[0]));
+  EXPECT_TRUE(vc->globeCamera.globe()->isHidden(vc->catalogue.componentObjects[0]));
   vc->answerPending();
   advance(3.75);
-  EXPECT_TRUE(vc->globeCamera.theViewC->isHidden(vc->catalogue.componentObjects[0]));
-  EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 1u);
+  EXPECT_TRUE(vc->globeCamera.globe()->isHidden(vc->catalogue.componentObjects[0]));
+  EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, 1u);
   EXPECT_EQ(visibleSpheres(), 0u);
 }
 
@@ -234,7 +234,7 @@ TEST_F(PropagationChainTest, StopTable) {
     }
     vc->answerPending();
     advance(10);
-    EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 0u) << c.name;
+    EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, 0u) << c.name;
     // Steps keep the last point drawn; elsewhere the row says "no position".
     EXPECT_EQ(vc->catalogue.posList[0], c.pending == Pending::steps ? before : kZero) << c.name;
     if (c.pending == Pending::steps) {
@@ -270,7 +270,7 @@ TEST_F(PropagationChainTest, FailedAndEmptyAnswers) {
   EXPECT_EQ(vc->catalogue.posList[2], kNull);
   std::sort(vc->cards.begin(), vc->cards.end());
   EXPECT_EQ(vc->cards, (std::vector<std::string>{"5", "7"}));
-  EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 0u);
+  EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, 0u);
 }
 
 TEST_F(PropagationChainTest, ASegmentEndingInNullLeavesTheSatelliteWhereItWas) {
@@ -300,7 +300,8 @@ TEST_F(PropagationChainTest, ASegmentEndingInNullLeavesTheSatelliteWhereItWas) {
 
 TEST_F(PropagationChainTest, RecolouredAtTheNextStep) {
   vc->addSampleRows(1);
-  vc->spheres.colorPref = std::vector<ColorRule>(kColorSlotCount, ColorRule{-1, -1, -1});
+  vc->spheres.stateForTest().colorPref =
+      std::vector<ColorRule>(kColorSlotCount, ColorRule{-1, -1, -1});
   start(0);
   vc->answerPending();
   vc->answerPending();
@@ -309,13 +310,13 @@ TEST_F(PropagationChainTest, RecolouredAtTheNextStep) {
   EXPECT_EQ(vc->drawnSphere(0)->color, grey);
   EXPECT_EQ(vc->drawnSphere(0)->radius, kSphereRadius);
 
-  auto rules = vc->spheres.colorPref;
+  auto rules = vc->spheres.state().colorPref;
   rules[4] = {2, 1000, 1};
   vc->saveColorPrefs(rules);
   EXPECT_EQ(vc->catalogue.colorChange[0], 1);
   EXPECT_EQ(Storage::load(kColorPrefsFile), colorPrefsText(rules));
   advance(3.75);
-  const RgbColor slot4 = vc->spheres.colorPalette[4];
+  const RgbColor slot4 = vc->spheres.state().colorPalette[4];
   EXPECT_EQ(vc->drawnSphere(0)->color,
             (globe::Color{float(slot4.red), float(slot4.green), float(slot4.blue), 0.8f}));
   EXPECT_EQ(vc->drawnSphere(0)->radius, kBigSphereRadius);
@@ -360,7 +361,7 @@ TEST_F(PropagationChainTest, StaleRepliesLeaveTheNewCatalogueAlone) {
   EXPECT_EQ(vc->chains.wavePositioned(), 0);
   EXPECT_EQ(vc->feed.LoadingBar->progress(), 0.0);
   EXPECT_EQ(vc->chains.wavesDone(), 0);
-  EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 0u);
+  EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, 0u);
   // Only the card of the satellite still in its row opens.
   EXPECT_EQ(vc->cards, (std::vector<std::string>{"1000"}));
 }
@@ -394,7 +395,7 @@ TEST_F(PropagationChainTest, AStoppedOldChainWritesNothingIntoNewRows) {
     }
     advance(3.75);  // an old step meets its stop
     EXPECT_EQ(vc->catalogue.posList[0], fresh) << betweenSteps;
-    EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 1u) << betweenSteps;
+    EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, 1u) << betweenSteps;
   }
 }
 
@@ -411,7 +412,7 @@ TEST_F(PropagationChainTest, OneChainPerRow) {
   advance(120);
   vc->answerPending();
   advance(60);
-  EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 1u);
+  EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, 1u);
   size_t segmentEnds = 0;
   for (const auto& call : vc->calls) segmentEnds += call.seconds > 0;
   EXPECT_EQ(segmentEnds, 3u);
@@ -422,7 +423,7 @@ TEST_F(PropagationChainTest, OneChainPerRow) {
   EXPECT_EQ(vc->unanswered(), 2u);
   vc->answerPending();
   advance(10);
-  EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 1u);
+  EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, 1u);
 }
 
 // The steps wait in the main queue: a queue made anew (as each test's set-up makes one) drops the

@@ -35,9 +35,9 @@ class LifecycleTest : public orbtest::MainScreenFixture {
   // The launch's own foreground notice, which the screen absorbs.
   void launched() {
     foreground();
-    ASSERT_EQ(vc_->spheres.firstTimeHold, 0);
+    ASSERT_EQ(vc_->spheres.state().firstTimeHold, 0);
   }
-  size_t spheresOnGlobe() const { return vc_->globeCamera.theViewC->counts().visibleSpheres; }
+  size_t spheresOnGlobe() const { return vc_->globeCamera.globe()->counts().visibleSpheres; }
   // Starts that ran with the current token, per row.
   std::vector<int> liveStarts() const {
     std::vector<int> perRow(vc_->catalogue.satID.size(), 0);
@@ -52,7 +52,7 @@ TEST_F(LifecycleTest, TheLaunchForegroundIsAbsorbedAndTheNextOneRestarts) {
   const int64_t token = vc_->chains.runToken();
   vc_->chains.markWaveRunning(false);
   foreground();
-  EXPECT_EQ(vc_->spheres.firstTimeHold, 0);
+  EXPECT_EQ(vc_->spheres.state().firstTimeHold, 0);
   EXPECT_EQ(vc_->chains.updatingFlag(), 1);
   EXPECT_EQ(vc_->chains.runToken(), token);
   advance(1);
@@ -159,7 +159,7 @@ TEST_F(LifecycleTest, ComingBackSetsTheCheckInControlsToWaiting) {
   vc_->checkins.CheckIn->setEnabled(true);
   vc_->checkins.CheckInImage->setAlpha(1);
   vc_->tutorials.TutorialCheckinImage->setAlpha(1);
-  vc_->tutorials.TutorialModeOn = 1;
+  vc_->tutorials.stateForTest().TutorialModeOn = 1;
   vc_->checkins.NearbyLabel1->setText("ISS OVERHEAD");
   vc_->feed.LoadingBar->setAlpha(0);
   foreground();

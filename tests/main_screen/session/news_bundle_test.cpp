@@ -52,7 +52,7 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   // The notice: shown once, its id kept.
   EXPECT_EQ(vc_->noticesShown, 1);
   EXPECT_EQ(storedNotice(), "1");
-  EXPECT_EQ(vc_->tutorials.notificationCache, sample["notificationCache"]);
+  EXPECT_EQ(vc_->tutorials.state().notificationCache, sample["notificationCache"]);
 
   // Article rules and the filter popups of both screens.
   auto& news = *vc_->NewsPageVC;
@@ -140,7 +140,7 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
   const auto rules = vc_->NewsPageVC->newsCache;
   const auto pages = vc_->NewsPageVC->FilterObjectsCache;
   const auto listFilter = vc_->SatListVC->filterView->filterObject;
-  const auto notice = vc_->tutorials.notificationCache;
+  const auto notice = vc_->tutorials.state().notificationCache;
   ASSERT_FALSE(ladder.empty());
   ASSERT_FALSE(rules.empty());
   const std::string whole = localservice::sampleNewsBundle().dump();
@@ -176,7 +176,7 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
     EXPECT_EQ(vc_->NewsPageVC->newsCache, rules) << c.name;
     EXPECT_EQ(vc_->NewsPageVC->FilterObjectsCache, pages) << c.name;
     EXPECT_EQ(vc_->SatListVC->filterView->filterObject, listFilter) << c.name;
-    EXPECT_EQ(vc_->tutorials.notificationCache, notice) << c.name;
+    EXPECT_EQ(vc_->tutorials.state().notificationCache, notice) << c.name;
   }
   // A whole bundle after them is applied again.
   serve(bundleWithNotice("-1"));

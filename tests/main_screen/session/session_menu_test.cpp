@@ -36,8 +36,8 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
   const std::vector<ColorRule> mine = {{2, 25544, 1}, {-1, -1, -1}, {0, 3, 0},   {-1, -1, -1},
                                        {-1, -1, -1},  {-1, -1, -1}, {1, 52, 0},  {-1, -1, -1},
                                        {-1, -1, -1},  {-1, -1, -1}, {-1, -1, -1}};
-  vc_->spheres.colorPref = mine;
-  vc_->spheres.colorPalette[0] = {0.1, 0.2, 0.3};
+  vc_->spheres.stateForTest().colorPref = mine;
+  vc_->spheres.stateForTest().colorPalette[0] = {0.1, 0.2, 0.3};
   vc_->session.stateForTest().prevCheckID = {"1703"};
   vc_->session.stateForTest().prevCheckDatetime = {"2026-12-01 20:00:00"};
   vc_->session.stateForTest().prevCheckPoints = {"40"};
@@ -47,7 +47,7 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
   EXPECT_EQ(presented(), vc_->SatListVC);
   EXPECT_EQ(list.restyle.colorPrefs, mine);
   EXPECT_EQ(list.restyle.paletteHold, mine);
-  EXPECT_EQ(list.restyle.colorPalettes, vc_->spheres.colorPalette);
+  EXPECT_EQ(list.restyle.colorPalettes, vc_->spheres.state().colorPalette);
   EXPECT_EQ(list.pastCheckIns().ids, (std::vector<std::string>{"1703"}));
   EXPECT_EQ(list.pastCheckIns().points, (std::vector<std::string>{"40"}));
   EXPECT_TRUE(vc_->session.state().prevCheckID.empty());
@@ -149,7 +149,7 @@ TEST_F(SessionMenuTest, NewsOpensTheNewsScreen) {
 TEST_F(SessionMenuTest, RightColumnTogglesWithEachPress) {
   auto height = vc_->menu.RightMainButtonColumnHeight;
   ASSERT_TRUE(height);
-  EXPECT_FALSE(vc_->menu.RightMainMenuOpen);
+  EXPECT_FALSE(vc_->menu.rightMenuOpen());
   struct Step {
     bool open;
     double height;
@@ -158,15 +158,15 @@ TEST_F(SessionMenuTest, RightColumnTogglesWithEachPress) {
   for (const Step& step : {Step{true, 260, "chevrondown"}, Step{false, 0, "chevronup"},
                            Step{true, 260, "chevrondown"}}) {
     press(vc_->menu.RightMainMenuButton);
-    EXPECT_EQ(vc_->menu.RightMainMenuOpen, step.open);
+    EXPECT_EQ(vc_->menu.rightMenuOpen(), step.open);
     EXPECT_EQ(height->constant(), step.height);
     EXPECT_EQ(vc_->menu.RightMainMenuButton->imageName(), step.image);
   }
 }
 
 TEST_F(SessionMenuTest, LeaderboardDuringTheTourMovesItToTheNewsHint) {
-  vc_->tutorials.open = TutorialState::Guide::HelpTour;
-  vc_->tutorials.TutorialModeOn = 2;
+  vc_->tutorials.stateForTest().open = TutorialState::Guide::HelpTour;
+  vc_->tutorials.stateForTest().TutorialModeOn = 2;
   vc_->tutorials.TutorialLeaders->setAlpha(1);
   vc_->tutorials.TutorialNews->setAlpha(0);
   vc_->tutorials.TutorialNews->setEnabled(false);

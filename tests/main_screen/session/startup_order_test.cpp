@@ -71,7 +71,7 @@ class StartUpScreen : public ViewController {
     ViewController::bindOutlets(scene);
     if (sky.StartAR)
       sky.StartAR->addAction(
-          [this] { animateTimeWhenArPressed.push_back(globeCamera.animateTime); });
+          [this] { animateTimeWhenArPressed.push_back(globeCamera.state().animateTime); });
   }
 };
 
@@ -175,13 +175,13 @@ TEST_F(StartUpTest, OrderOfTheSequence) {
 
   // The script is loaded, the globe made and the camera flown to the stored place.
   ASSERT_TRUE(screen.chains.scriptViewIfMade());
-  ASSERT_TRUE(screen.globeCamera.theViewC);
+  ASSERT_TRUE(screen.globeCamera.globeView());
   EXPECT_EQ(screen.GlobeBox->cornerRadius(), 10);
-  EXPECT_EQ(screen.globeCamera.theViewC->width(), screen.GlobeBox->bounds().width);
+  EXPECT_EQ(screen.globeCamera.globe()->width(), screen.GlobeBox->bounds().width);
   advance(1.0);
-  EXPECT_NEAR(screen.globeCamera.theViewC->camera().latitude, 48.85 * std::numbers::pi / 180, 1e-5);
-  EXPECT_NEAR(screen.globeCamera.theViewC->camera().longitude, 2.35 * std::numbers::pi / 180, 1e-5);
-  EXPECT_NEAR(screen.globeCamera.theViewC->camera().height, 1.2, 1e-9);
+  EXPECT_NEAR(screen.globeCamera.globe()->camera().latitude, 48.85 * std::numbers::pi / 180, 1e-5);
+  EXPECT_NEAR(screen.globeCamera.globe()->camera().longitude, 2.35 * std::numbers::pi / 180, 1e-5);
+  EXPECT_NEAR(screen.globeCamera.globe()->camera().height, 1.2, 1e-9);
   EXPECT_FLOAT_EQ(screen.location.latitude(), 48.85f);
   EXPECT_FLOAT_EQ(static_cast<float>(screen.SatListVC->myLong), 2.35f);
   EXPECT_EQ(screen.chains.stopFlag(), 0);
@@ -262,15 +262,15 @@ TEST_F(StartUpTest, FavouritesColoursAndRenderFilter) {
   rules[1] = {2, 25544, 1};
   Storage::save(colorPrefsText(rules), kColorPrefsFile);
   Storage::save("1>61", "renderFilterString.txt");
-  EXPECT_EQ(launch().spheres.colorPref, rules);
+  EXPECT_EQ(launch().spheres.state().colorPref, rules);
   EXPECT_EQ(vc->feed.state().renderFilterString, "1>61");
   EXPECT_EQ(vc->feed.state().pastRenderFilterString, "1>61");
   EXPECT_EQ(vc->feed.state().previouslyAppliedRenderFilter, "1>61");
   EXPECT_EQ(vc->SupPageVC->renderFilterString, "1>61");
   Storage::save("0>3>0>-1>", kColorPrefsFile);
-  EXPECT_EQ(launch().spheres.colorPref, defaultColorRules());
+  EXPECT_EQ(launch().spheres.state().colorPref, defaultColorRules());
   Storage::save("", kColorPrefsFile);
-  EXPECT_EQ(launch().spheres.colorPref, defaultColorRules());
+  EXPECT_EQ(launch().spheres.state().colorPref, defaultColorRules());
 }
 
 TEST_F(StartUpTest, StoredLocation) {
@@ -286,8 +286,8 @@ TEST_F(StartUpTest, StoredLocation) {
     advance(1.5);
     const bool pin = position(screen.calls, "showLocationPin") < screen.calls.size();
     EXPECT_EQ(pin, c.moves) << c.text;
-    EXPECT_EQ(screen.globeCamera.theViewC->camera().latitude != 0, c.moves) << c.text;
-    EXPECT_NEAR(screen.globeCamera.theViewC->camera().height, 1.2, 1e-9) << c.text;
+    EXPECT_EQ(screen.globeCamera.globe()->camera().latitude != 0, c.moves) << c.text;
+    EXPECT_NEAR(screen.globeCamera.globe()->camera().height, 1.2, 1e-9) << c.text;
   }
 }
 
@@ -324,18 +324,19 @@ TEST_F(StartUpTest, FirstRunArAndManualLocation) {
   EXPECT_EQ(later.location.ManualLocationBadgeHeight->constant(), 64);
   EXPECT_EQ(position(later.calls, "requestLocationPermission"), later.calls.size());
   EXPECT_EQ(later.animateTimeWhenArPressed, std::vector<double>{0.0});
-  EXPECT_EQ(later.globeCamera.animateTime, 1.5);
+  EXPECT_EQ(later.globeCamera.state().animateTime, 1.5);
   EXPECT_TRUE(later.location.activeTrackerOn());
 }
 
 TEST_F(StartUpTest, AFailedImagerySourceSkipsOnlyItsLayer) {
   // Normal start: the shipped tiles under the remote ones.
   auto& normal = launch();
-  ASSERT_EQ(normal.globeCamera.theViewC->layers().size(), 2u);
-  EXPECT_EQ(normal.globeCamera.layer2.id, normal.globeCamera.theViewC->layers()[1].id);
-  EXPECT_EQ(normal.globeCamera.layer2.source->describe(), platform::Config::tileTemplate(0));
-  auto remote =
-      std::dynamic_pointer_cast<const globe::RemoteTileSource>(normal.globeCamera.layer2.source);
+  ASSERT_EQ(normal.globeCamera.globe()->layers().size(), 2u);
+  EXPECT_EQ(normal.globeCamera.state().layer2.id, normal.globeCamera.globe()->layers()[1].id);
+  EXPECT_EQ(normal.globeCamera.state().layer2.source->describe(),
+            platform::Config::tileTemplate(0));
+  auto remote = std::dynamic_pointer_cast<const globe::RemoteTileSource>(
+      normal.globeCamera.state().layer2.source);
   ASSERT_TRUE(remote);
   EXPECT_EQ(
       std::filesystem::path(remote->cacheDirectory()),
@@ -348,8 +349,8 @@ TEST_F(StartUpTest, AFailedImagerySourceSkipsOnlyItsLayer) {
   Storage::save("48.85 2.35", "myLoc.txt");
   platform::Config::values().imageryTiles = "ftp://tiles.invalid/{z}/{y}/{x}";
   auto& noRemote = launch();
-  EXPECT_EQ(noRemote.globeCamera.theViewC->layers().size(), 1u);
-  EXPECT_EQ(noRemote.globeCamera.layer2.id, 0u);
+  EXPECT_EQ(noRemote.globeCamera.globe()->layers().size(), 1u);
+  EXPECT_EQ(noRemote.globeCamera.state().layer2.id, 0u);
   EXPECT_EQ(noRemote.SupPageVC->myID, 101);
   EXPECT_EQ(noRemote.calls.back(), "showLocationPin");
   EXPECT_EQ(requestsOf("appCatchup2-18-2023.php", 2).back().field("userID"), "101");
@@ -364,8 +365,8 @@ TEST_F(StartUpTest, AFailedImagerySourceSkipsOnlyItsLayer) {
   platform::files::setResourcesDirectory(bare);
   auto& noShipped = launch();
   platform::files::setResourcesDirectory(resources);
-  ASSERT_EQ(noShipped.globeCamera.theViewC->layers().size(), 1u);
-  EXPECT_EQ(noShipped.globeCamera.layer2.id, noShipped.globeCamera.theViewC->layers()[0].id);
+  ASSERT_EQ(noShipped.globeCamera.globe()->layers().size(), 1u);
+  EXPECT_EQ(noShipped.globeCamera.state().layer2.id, noShipped.globeCamera.globe()->layers()[0].id);
   EXPECT_EQ(noShipped.SatListVC->myID, 101);
   EXPECT_EQ(noShipped.calls.back(), "showLocationPin");
   EXPECT_EQ(requestsOf("appCatchup2-18-2023.php", 3).size(), 3u);
@@ -375,11 +376,11 @@ TEST_F(StartUpTest, AFailedImagerySourceSkipsOnlyItsLayer) {
 TEST_F(StartUpTest, ASecondRunObservesTheLifeCycleOnce) {
   auto& screen = launch();
   const auto firstList = screen.SatListVC;
-  const auto firstGlobe = screen.globeCamera.theViewC;
+  const auto firstGlobe = screen.globeCamera.globeView();
   screen.rerun();
   EXPECT_NE(screen.SatListVC, firstList);
   EXPECT_EQ(screen.SatListVC->satDelegate, &screen);
-  EXPECT_NE(screen.globeCamera.theViewC, firstGlobe);
+  EXPECT_NE(screen.globeCamera.globeView(), firstGlobe);
   EXPECT_EQ(platform::observerCenter().observerCount(platform::kWillEnterForeground), 1u);
   EXPECT_EQ(platform::observerCenter().observerCount(platform::kDidEnterBackground), 1u);
   screen.calls.clear();
@@ -409,7 +410,7 @@ TEST_F(StartUpTest, TheFirstWavePositionsEverySatelliteInOrbit) {
   // Every satellite in orbit of the sample catalogue has a valid element set: all are positioned.
   EXPECT_GT(inOrbit, 0u);
   EXPECT_EQ(positioned, inOrbit);
-  EXPECT_EQ(vc->globeCamera.theViewC->counts().visibleSpheres, positioned);
+  EXPECT_EQ(vc->globeCamera.globe()->counts().visibleSpheres, positioned);
   EXPECT_TRUE(platform::consoleContains("propagation: wave complete, " +
                                         std::to_string(vc->chains.lastWaveCount()) +
                                         " satellites positioned"));

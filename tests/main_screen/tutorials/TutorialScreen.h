@@ -45,7 +45,7 @@ class TutorialScreenTest : public ManualTimeTest {
     });
     vc = std::make_shared<TutorialScreen>();
     vc->loadViewIfNeeded();
-    vc->globeCamera.theViewC = std::make_shared<globe::GlobeView>(390, 844);
+    vc->globeCamera.setGlobe(std::make_shared<globe::GlobeView>(390, 844));
   }
   void TearDown() override {
     platform::setUrlOpener({});

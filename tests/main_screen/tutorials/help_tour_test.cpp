@@ -29,7 +29,7 @@ class HelpTourTest : public TutorialScreenTest {
   }
   // Every screen's tour mode.
   std::vector<int64_t> modes() const {
-    return {vc->tutorials.TutorialModeOn, vc->SupPageVC->TutorialModeOn,
+    return {vc->tutorials.state().TutorialModeOn, vc->SupPageVC->TutorialModeOn,
             vc->SatListVC->TutorialModeOn};
   }
   std::string hint() const { return vc->tutorials.TutorialLabel->text(); }
@@ -79,20 +79,20 @@ TEST_F(HelpTourTest, ThePanelNamesTheControlsAndGivesWayToTheTourHints) {
 
 TEST_F(HelpTourTest, TheCheckInStepsRingedControlSaysHowToGoOnWhenNoCheckInIsPossible) {
   tourToCheckInHint();
-  ASSERT_EQ(vc->tutorials.TutorialModeOn, 1);
+  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 1);
   vc->checkins.CheckIn->setEnabled(false);
   const ui::Rect ring = vc->tutorials.TutorialCheckin->frameInWindow();
   auto hit = vc->view()->hitTest({ring.x + ring.width / 2, ring.y + ring.height / 2});
   ASSERT_EQ(hit, vc->tutorials.TutorialCheckin);
   vc->tutorials.TutorialCheckin->sendTouchUpInside();
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 1);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 1);
   EXPECT_EQ(hint(),
             "CHECKING IN IS NOT AVAILABLE RIGHT NOW: NO NEW SATELLITES ARE OVERHEAD.\n\nPRESS "
             "OKAY TO GO ON.");
   // With a check-in possible, the ring's click is the check-in button's, and the tour goes on.
   vc->checkins.CheckIn->setEnabled(true);
   vc->tutorials.TutorialCheckin->sendTouchUpInside();
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 2);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 2);
   EXPECT_EQ(hint(), "TAP THE LOCATION BUTTON IN THE UPPER RIGHT TO FLY TO WHERE YOU ARE.");
 }
 
@@ -160,9 +160,9 @@ TEST_F(HelpTourTest, TheTourRunsStepByStepToItsEnd) {
   ASSERT_TRUE(vc->SupPageVC->signIn.NewAccPopup);
   EXPECT_FALSE(vc->SupPageVC->signIn.NewAccPopup->isHidden());
   advance(0.9);
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 0);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 0);
   advance(0.11);
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 1);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 1);
   EXPECT_EQ(hint(),
             "NOW LET'S TRY CHECKING IN!\n\nDON'T WORRY IF IT'S UNAVAILABLE, THAT WILL CHANGE VERY "
             "SOON! PRESS OKAY TO GO ON.");
@@ -176,7 +176,7 @@ TEST_F(HelpTourTest, TheTourRunsStepByStepToItsEnd) {
   // The check-in hint's OKAY moves on to flying to the user.
   ASSERT_FALSE(vc->tutorials.HelpOkayButton->isHidden());
   vc->tutorials.HelpOkayButton->sendTouchUpInside();
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 2);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 2);
   advance(Tutorials::kTourFade);
   EXPECT_TRUE(vc->tutorials.TutorialGoToMe->isEnabled());
   EXPECT_FALSE(vc->tutorials.TutorialCheckin->isEnabled());
@@ -203,7 +203,7 @@ TEST_F(HelpTourTest, TheTourRunsStepByStepToItsEnd) {
   advance(ui::kPresentDuration);
 
   vc->tutorials.HelpOkayButton->sendTouchUpInside();
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 3);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 3);
   EXPECT_EQ(hint(), "THE 'GEO' BUTTON IN THE UPPER LEFT WILL BRING YOU TO GEOSTATIONARY VIEW.");
   vc->SatListVC->TutorialModeOn = 3;
   vc->tutorials.HelpOkayButton->sendTouchUpInside();
@@ -215,7 +215,7 @@ TEST_F(HelpTourTest, TheTourRunsStepByStepToItsEnd) {
   vc->tutorials.HelpOkayButton->sendTouchUpInside();
   advance(0.2);
   EXPECT_FALSE(overlayShown());
-  EXPECT_EQ(vc->tutorials.open, TutorialState::Guide::None);
+  EXPECT_EQ(vc->tutorials.state().open, TutorialState::Guide::None);
 }
 
 TEST_F(HelpTourTest, ClosingAtTheStartOfTheTourEndsIt) {
@@ -229,16 +229,16 @@ TEST_F(HelpTourTest, ClosingAtTheStartOfTheTourEndsIt) {
   EXPECT_FALSE(overlayShown());
   EXPECT_TRUE(vc->tutorials.TutorialAccount->isHidden());
   EXPECT_FALSE(vc->tutorials.TutorialAccount->isEnabled());
-  EXPECT_EQ(vc->tutorials.open, TutorialState::Guide::None);
+  EXPECT_EQ(vc->tutorials.state().open, TutorialState::Guide::None);
 }
 
 TEST_F(HelpTourTest, AfterTheCheckInHintThereIsAlwaysAWayOut) {
   tourToCheckInHint();
-  ASSERT_EQ(vc->tutorials.TutorialModeOn, 1);
+  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 1);
   vc->SatListVC->TutorialModeOn = 1;
   // However long the user waits, OKAY leads out in three taps; each step shows a new hint.
   std::vector<std::string> hints;
-  for (int tap = 0; tap < 4 && vc->tutorials.open != TutorialState::Guide::None; ++tap) {
+  for (int tap = 0; tap < 4 && vc->tutorials.state().open != TutorialState::Guide::None; ++tap) {
     vc->tutorials.HelpOkayButton->sendTouchUpInside();
     advance(Tutorials::kTourFade);
     hints.push_back(hint());
@@ -253,7 +253,7 @@ TEST_F(HelpTourTest, AfterTheCheckInHintThereIsAlwaysAWayOut) {
 
 TEST_F(HelpTourTest, ALocationFixDuringTheCheckInHintLeavesTheTourWhereItIs) {
   tourToCheckInHint();
-  ASSERT_EQ(vc->tutorials.TutorialModeOn, 1);
+  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 1);
   const std::string checkInHint = hint();
   const std::string title = vc->tutorials.NewestTutorialButton1->title();
   vc->requestLocationPermission();
@@ -261,7 +261,7 @@ TEST_F(HelpTourTest, ALocationFixDuringTheCheckInHintLeavesTheTourWhereItIs) {
   ASSERT_TRUE(vc->location.manager()->pushFix(51.5, -0.12));
   ASSERT_TRUE(waitUntil([&] { return vc->location.firstLocationReceived(); }));
   advance(1.0);
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 1);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 1);
   EXPECT_EQ(hint(), checkInHint);
   EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), title);
   EXPECT_TRUE(vc->tutorials.NewestTutorialButton2->isHidden());
@@ -272,13 +272,13 @@ TEST_F(HelpTourTest, PictureTutorialPagesDoNotDriveTheTour) {
   vc->tutorials.openPictureTutorial();
   vc->tutorials.NewestTutorialButton1->sendTouchUpInside();
   advance(Tutorials::kTutorialPageChange);
-  ASSERT_EQ(vc->tutorials.TutorialModeOn, 2);
+  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 2);
   const std::string before = hint();
   vc->globeCamera.GoToMe->sendTouchUpInside();
   vc->menu.Leaders->sendTouchUpInside();
   advance(1.0);
   EXPECT_EQ(hint(), before);
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 2);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 2);
   EXPECT_TRUE(vc->tutorials.TutorialLeaders->isHidden());
 }
 

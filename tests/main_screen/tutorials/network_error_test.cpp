@@ -89,7 +89,7 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   ASSERT_TRUE(popupShown());
   EXPECT_TRUE(vc->catalogue.satID.empty());
   const size_t requestsBefore = service_.requestCount(kCatalogueScript);
-  const auto oldGlobe = vc->globeCamera.theViewC;
+  const auto oldGlobe = vc->globeCamera.globeView();
   const auto oldList = vc->SatListVC;
 
   service_.clearFaults(kCatalogueScript);
@@ -104,7 +104,7 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   EXPECT_TRUE(vc->session.state().TitleString.empty());
   EXPECT_TRUE(vc->catalogue.purposeID.empty());
   EXPECT_NE(vc->SatListVC, oldList) << "fresh child screens";
-  EXPECT_NE(vc->globeCamera.theViewC, oldGlobe) << "a new globe";
+  EXPECT_NE(vc->globeCamera.globeView(), oldGlobe) << "a new globe";
   EXPECT_EQ(globeHosts(), 1u);
   EXPECT_EQ(vc->chains.stopFlag(), 0);
   advance(0.2);
@@ -158,8 +158,8 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   // Let the chains place every sphere on the first globe.
   advance(120);
   const size_t rows = vc->catalogue.satID.size();
-  ASSERT_GT(vc->globeCamera.theViewC->counts().spheres, 0u);
-  const size_t spheresOnce = vc->globeCamera.theViewC->counts().spheres;
+  ASSERT_GT(vc->globeCamera.globe()->counts().spheres, 0u);
+  const size_t spheresOnce = vc->globeCamera.globe()->counts().spheres;
 
   // A card, an event card and a highlight are open; an event is placed on the old globe.
   vc->card.stateForTest().AltitudeOnPopupRenderID = 3;
@@ -169,10 +169,10 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   vc->events.stateForTest().cdmShapeSphere.assign(2, globe::Sphere{});
   vc->events.stateForTest().cdmShapeSphere[0].latitude = 0.5;
   vc->events.stateForTest().cdmComponentObject.assign(
-      2, vc->globeCamera.theViewC->add({vc->events.state().cdmShapeSphere[0]}));
+      2, vc->globeCamera.globe()->add({vc->events.state().cdmShapeSphere[0]}));
   const int64_t staleToken = vc->chains.runToken();
-  const auto oldGlobe = vc->globeCamera.theViewC;
-  vc->sky.inAR = 1;
+  const auto oldGlobe = vc->globeCamera.globeView();
+  vc->sky.stateForTest().inAR = 1;
   platform::Settings::shared().setBool("inAR", true);
   vc->arPresses = 0;
   // The new start-up asks the web service again (no day cache) and waits for its answer.
@@ -192,7 +192,7 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   EXPECT_TRUE(vc->catalogue.posList.empty());
   EXPECT_TRUE(vc->catalogue.componentObjects.empty());
   EXPECT_EQ(vc->arPresses, 0) << "the AR view stays as it was";
-  EXPECT_EQ(vc->sky.inAR, 1);
+  EXPECT_EQ(vc->sky.state().inAR, 1);
   EXPECT_EQ(globeHosts(), 1u);
   // The kept events are unplaced, to be placed again on the new globe.
   ASSERT_EQ(vc->events.state().cdmShapeSphere.size(), 2u);
@@ -204,14 +204,14 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   advance(5);
   EXPECT_TRUE(vc->catalogue.posList.empty());
   EXPECT_TRUE(vc->catalogue.objects.empty());
-  EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, 0u);
+  EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, 0u);
 
   // The new run loads and places one globe's worth of spheres, on the new globe only.
   service_.release(kCatalogueScript);
   ASSERT_TRUE(catalogueLoaded());
   advance(120);
   EXPECT_EQ(vc->catalogue.satID.size(), rows);
-  EXPECT_EQ(vc->globeCamera.theViewC->counts().spheres, spheresOnce);
+  EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, spheresOnce);
   EXPECT_EQ(vc->arPresses, 0);
 }
 
@@ -220,7 +220,7 @@ TEST_F(NetworkErrorTest, StartUpOpensTheArViewOnlyWhenItIsOff) {
   launch();
   // The first start switched the view on; switched off since, the retry presses it again.
   const int firstPresses = vc->arPresses;
-  vc->sky.inAR = 0;
+  vc->sky.stateForTest().inAR = 0;
   vc->tutorials.NetworkErrorRetry();
   EXPECT_EQ(vc->arPresses, firstPresses + 1);
 }
@@ -229,19 +229,19 @@ TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
   platform::Settings::shared().setBool("inAR", true);
   Storage::save("48.85 2.35", "myLoc.txt");  // the sky view opens around a known observer
   launch();
-  ASSERT_EQ(vc->sky.inAR, 1) << "the start-up switched the sky view on";
+  ASSERT_EQ(vc->sky.state().inAR, 1) << "the start-up switched the sky view on";
   ASSERT_TRUE(catalogueLoaded());
   advance(120);
   const auto satelliteNodes = [this] {
     size_t count = 0;
-    for (const auto& child : vc->sky.arScene.rootNode()->children())
+    for (const auto& child : vc->sky.scene().rootNode()->children())
       count += child->name == kArSatelliteNodeName;
     return count;
   };
   const auto rowsShown = [this] {
     size_t count = 0;
     for (const auto& node : vc->catalogue.nodes)
-      count += node->parent() == vc->sky.arScene.rootNode();
+      count += node->parent() == vc->sky.scene().rootNode();
     return count;
   };
   const size_t shown = satelliteNodes();
@@ -256,7 +256,7 @@ TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
   vc->tutorials.NetworkErrorRetry();
   ASSERT_TRUE(catalogueLoaded());
   advance(120);
-  EXPECT_EQ(vc->sky.inAR, 1);
+  EXPECT_EQ(vc->sky.state().inAR, 1);
   EXPECT_EQ(vc->arPresses, 0) << "the retry leaves the switch alone";
   EXPECT_TRUE(platform::Settings::shared().boolean("inAR"));
   EXPECT_FALSE(vc->sky.sceneView->isHidden());
@@ -273,7 +273,7 @@ TEST_F(NetworkErrorTest, OkayOpensTheSupportPageWithItsRedirectPopup) {
   advance(0.25);
   ASSERT_TRUE(popupShown());
   ui::window().setRootViewController(vc);
-  const auto globe = vc->globeCamera.theViewC;
+  const auto globe = vc->globeCamera.globeView();
   vc->tutorials.NetworkErrorOkay();
   EXPECT_EQ(vc->presentedViewController(), vc->SupPageVC);
   ASSERT_TRUE(vc->SupPageVC->support.RedirectPopup);
@@ -281,7 +281,7 @@ TEST_F(NetworkErrorTest, OkayOpensTheSupportPageWithItsRedirectPopup) {
   EXPECT_DOUBLE_EQ(vc->tutorials.NetworkErrorPopup->alpha(), 0);
   advance(0.4);
   EXPECT_TRUE(vc->tutorials.NetworkErrorPopup->isHidden());
-  EXPECT_EQ(vc->globeCamera.theViewC, globe);
+  EXPECT_EQ(vc->globeCamera.globeView(), globe);
   EXPECT_EQ(globeHosts(), 1u);
 }
 

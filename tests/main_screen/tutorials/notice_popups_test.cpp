@@ -37,7 +37,7 @@ class NoticePopupsTest : public TutorialScreenTest {
     TutorialScreenTest::TearDown();
   }
   void fill(nlohmann::json notice) {
-    vc->tutorials.notificationCache = std::move(notice);
+    vc->tutorials.keepNotice(std::move(notice));
     vc->fillNotificationPopup();
   }
 
@@ -103,7 +103,7 @@ TEST_F(NoticePopupsTest, GoButtonOpensTheLinkOrTheSatellites) {
   for (const Case& c : cases) {
     opened.clear();
     vc->calls.clear();
-    vc->tutorials.notificationCache = c.notice;
+    vc->tutorials.keepNotice(c.notice);
     vc->tutorials.NotificationPopup->setHidden(false);
     vc->tutorials.NotificationPopup->setAlpha(1);
     vc->tutorials.NotificationGoToSat->sendTouchUpInside();
@@ -136,7 +136,7 @@ TEST_F(NoticePopupsTest, PromotionLinkOpensOnlyWebLinksAndKeepsThePopup) {
        {std::string("https://example.org/titles/3"), std::string("http://example.org/t"),
         std::string("javascript:alert(1)"), std::string("file:///home"), std::string("")}) {
     opened.clear();
-    vc->tutorials.titleLink = link;
+    vc->tutorials.stateForTest().titleLink = link;
     vc->tutorials.PromotionLink();
     const bool web = link.rfind("http", 0) == 0;
     EXPECT_EQ(opened, web ? std::vector<std::string>{link} : std::vector<std::string>{}) << link;
@@ -146,7 +146,7 @@ TEST_F(NoticePopupsTest, PromotionLinkOpensOnlyWebLinksAndKeepsThePopup) {
 
 TEST_F(NoticePopupsTest, DismissingThePromotionKeepsTheDimmingWhileAGuideRuns) {
   for (int64_t mode : {0, 1}) {
-    vc->tutorials.TutorialModeOn = mode;
+    vc->tutorials.stateForTest().TutorialModeOn = mode;
     for (const auto& view :
          {vc->tutorials.PromotionPopup, vc->tutorials.HelpMenu, vc->tutorials.TutorialToes}) {
       view->setHidden(false);

@@ -39,7 +39,7 @@ class PictureTutorialTest : public TutorialScreenTest {
 
 TEST_F(PictureTutorialTest, FirstPageAsksForPermissionAndMovesOnInOneTap) {
   EXPECT_FALSE(vc->tutorials.NewestTutorial->isHidden());
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 0);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 0);
   EXPECT_EQ(picture(), "arpage");
   ASSERT_NE(vc->tutorials.NewestTutorialImage->image(), nullptr)
       << "the page picture ships with the app";
@@ -48,9 +48,9 @@ TEST_F(PictureTutorialTest, FirstPageAsksForPermissionAndMovesOnInOneTap) {
 
   vc->tutorials.NewestTutorialButton1->sendTouchUpInside();
   EXPECT_EQ(vc->permissionRequests, 1);
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, -1);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, -1);
   advance(Tutorials::kTutorialPageChange);
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 2);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 2);
   EXPECT_EQ(picture(), "basicspage");
   EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), "SKIP");
   EXPECT_TRUE(backAndNextShown());
@@ -78,7 +78,7 @@ TEST_F(PictureTutorialTest, NextWalksToTheLastPageAndStartEndsItForGood) {
   const char* pages[] = {"newspage", "checkinpage", "restylepage", "settingspage"};
   for (int k = 0; k < 4; ++k) {
     press(vc->tutorials.NewestTutorialButton3);
-    EXPECT_EQ(vc->tutorials.TutorialModeOn, k + 3);
+    EXPECT_EQ(vc->tutorials.state().TutorialModeOn, k + 3);
     EXPECT_EQ(picture(), pages[k]);
     ASSERT_NE(vc->tutorials.NewestTutorialImage->image(), nullptr) << pages[k];
   }
@@ -86,27 +86,39 @@ TEST_F(PictureTutorialTest, NextWalksToTheLastPageAndStartEndsItForGood) {
   EXPECT_FALSE(backAndNextShown());
   // Next on the last page does nothing.
   press(vc->tutorials.NewestTutorialButton3);
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 6);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 6);
 
   EXPECT_FALSE(completeStored());
   vc->tutorials.NewestTutorialButton1->sendTouchUpInside();
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 0);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 0);
   EXPECT_TRUE(completeStored());
   EXPECT_DOUBLE_EQ(vc->tutorials.NewestTutorial->alpha(), 0);
   EXPECT_FALSE(vc->tutorials.NewestTutorial->isHidden());
   advance(Tutorials::kTutorialPageChange);
   EXPECT_TRUE(vc->tutorials.NewestTutorial->isHidden());
-  EXPECT_EQ(vc->tutorials.open, TutorialState::Guide::None);
+  EXPECT_EQ(vc->tutorials.state().open, TutorialState::Guide::None);
   EXPECT_EQ(vc->permissionRequests, 1);
+}
+
+TEST_F(PictureTutorialTest, DroppedDuringAPageChangeStaysClosedAndShowsAgainNextTime) {
+  vc->tutorials.NewestTutorialButton1->sendTouchUpInside();
+  ASSERT_EQ(vc->tutorials.guideStep(), -1) << "the page is changing";
+  vc->tutorials.dropPictureTutorial();
+  EXPECT_TRUE(vc->tutorials.NewestTutorial->isHidden());
+  EXPECT_EQ(vc->tutorials.state().open, TutorialState::Guide::None);
+  advance(Tutorials::kTutorialPageChange * 2);
+  EXPECT_EQ(vc->tutorials.guideStep(), 0) << "the page change's end opens nothing";
+  EXPECT_FALSE(vc->tutorials.tutorialOn());
+  EXPECT_FALSE(completeStored()) << "never finished: it shows at the next start";
 }
 
 TEST_F(PictureTutorialTest, SkipOnPageThreeEndsItAtOnce) {
   press(vc->tutorials.NewestTutorialButton1);
   press(vc->tutorials.NewestTutorialButton3);
-  ASSERT_EQ(vc->tutorials.TutorialModeOn, 3);
+  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 3);
   EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), "SKIP");
   vc->tutorials.NewestTutorialButton1->sendTouchUpInside();
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 0);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 0);
   EXPECT_TRUE(completeStored());
   advance(Tutorials::kTutorialPageChange);
   EXPECT_TRUE(vc->tutorials.NewestTutorial->isHidden());
@@ -115,7 +127,7 @@ TEST_F(PictureTutorialTest, SkipOnPageThreeEndsItAtOnce) {
 TEST_F(PictureTutorialTest, ButtonsDoNothingWhileAPageChanges) {
   press(vc->tutorials.NewestTutorialButton1);
   vc->tutorials.NewestTutorialButton3->sendTouchUpInside();
-  ASSERT_EQ(vc->tutorials.TutorialModeOn, -1);
+  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, -1);
   for (const auto& button :
        {vc->tutorials.NewestTutorialButton1, vc->tutorials.NewestTutorialButton2,
         vc->tutorials.NewestTutorialButton3})
@@ -123,7 +135,7 @@ TEST_F(PictureTutorialTest, ButtonsDoNothingWhileAPageChanges) {
   EXPECT_FALSE(completeStored());
   EXPECT_EQ(picture(), "newspage");
   advance(Tutorials::kTutorialPageChange);
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 3);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 3);
 }
 
 TEST_F(PictureTutorialTest, BackWalksToTheFirstPageWhichThenMovesOnWithoutAskingAgain) {
@@ -131,42 +143,42 @@ TEST_F(PictureTutorialTest, BackWalksToTheFirstPageWhichThenMovesOnWithoutAsking
   press(vc->tutorials.NewestTutorialButton3);
   press(vc->tutorials.NewestTutorialButton3);
   press(vc->tutorials.NewestTutorialButton3);
-  ASSERT_EQ(vc->tutorials.TutorialModeOn, 5);
+  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 5);
   const char* pages[] = {"checkinpage", "newspage", "basicspage", "arpage"};
   for (int k = 0; k < 4; ++k) {
     press(vc->tutorials.NewestTutorialButton2);
-    EXPECT_EQ(vc->tutorials.TutorialModeOn, 4 - k);
+    EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 4 - k);
     EXPECT_EQ(picture(), pages[k]);
   }
   EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), "REQUEST LOCATION PERMISSION");
   EXPECT_FALSE(backAndNextShown());
   // Back on page 1 does nothing.
   press(vc->tutorials.NewestTutorialButton2);
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 1);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 1);
 
   press(vc->tutorials.NewestTutorialButton1);
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 2);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 2);
   EXPECT_EQ(vc->permissionRequests, 1);
   EXPECT_TRUE(backAndNextShown());
 
   // From page 6 back to page 5.
   for (int k = 0; k < 4; ++k) press(vc->tutorials.NewestTutorialButton3);
-  ASSERT_EQ(vc->tutorials.TutorialModeOn, 6);
+  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 6);
   vc->tutorials.tutorialBack();
   advance(Tutorials::kTutorialPageChange);
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 5);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 5);
   EXPECT_EQ(picture(), "restylepage");
 }
 
 TEST_F(PictureTutorialTest, ALocationFixOnTheFirstPageMovesToPageTwo) {
   press(vc->tutorials.NewestTutorialButton1);
   press(vc->tutorials.NewestTutorialButton2);
-  ASSERT_EQ(vc->tutorials.TutorialModeOn, 1);
+  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 1);
   ASSERT_TRUE(waitUntil([&] { return vc->location.manager()->isUpdating(); }));
   ASSERT_TRUE(vc->location.manager()->pushFix(51.5, -0.12));
-  ASSERT_TRUE(waitUntil([&] { return vc->tutorials.TutorialModeOn != 1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->tutorials.state().TutorialModeOn != 1; }));
   advance(Tutorials::kTutorialPageChange);
-  EXPECT_EQ(vc->tutorials.TutorialModeOn, 2);
+  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 2);
   EXPECT_EQ(vc->permissionRequests, 1);
 }
 

@@ -48,17 +48,17 @@ TEST_F(TutorialsHostTest, TheTourAsksTheScreenForEachOfItsSteps) {
   guides.TutorialAccountAction();
   EXPECT_EQ(host.calls, std::vector<std::string>{"account"});
   advance(1.0);
-  EXPECT_EQ(guides.TutorialModeOn, 1);
+  EXPECT_EQ(guides.state().TutorialModeOn, 1);
   // OKAY: from the check-in hint to the later hints, then the GEO hint, then the last one, where
   // the child screens leave the tour; then OKAY closes the overlay.
   guides.HelpOkayButtonAction();
   guides.HelpOkayButtonAction();
   guides.HelpOkayButtonAction();
-  EXPECT_EQ(guides.TutorialModeOn, 0);
+  EXPECT_EQ(guides.state().TutorialModeOn, 0);
   guides.HelpOkayButtonAction();
   EXPECT_EQ(host.calls, (std::vector<std::string>{"account", "okay", "okay", "okay", "child step 0",
                                                   "okay", "child step 0"}));
-  EXPECT_EQ(guides.open, TutorialState::Guide::None);
+  EXPECT_EQ(guides.state().open, TutorialState::Guide::None);
 }
 
 TEST_F(TutorialsHostTest, TheCheckInStepsControlChecksInOrSaysThatOkayGoesOn) {
@@ -76,13 +76,13 @@ TEST_F(TutorialsHostTest, TheCheckInStepsControlChecksInOrSaysThatOkayGoesOn) {
     tour.TutorialStartAction();
     tour.TutorialAccountAction();
     advance(1.0 + Tutorials::kTourFade);
-    ASSERT_EQ(tour.TutorialModeOn, 1);
+    ASSERT_EQ(tour.state().TutorialModeOn, 1);
     EXPECT_NE(tour.TutorialLabel->text().find("PRESS OKAY TO GO ON."), std::string::npos);
     host.calls.clear();
     host.checkInPossible = c.possible;
     tour.TutorialCheckinAction();
     EXPECT_EQ(host.calls, std::vector<std::string>{c.possible ? "check in" : "no check-in"});
-    EXPECT_EQ(tour.TutorialModeOn, c.stepAfter);
+    EXPECT_EQ(tour.state().TutorialModeOn, c.stepAfter);
     EXPECT_EQ(tour.TutorialLabel->text().rfind(c.hintStart, 0), 0u) << tour.TutorialLabel->text();
     if (!c.possible) {
       EXPECT_NE(tour.TutorialLabel->text().find("PRESS OKAY TO GO ON."), std::string::npos);
@@ -100,15 +100,15 @@ TEST_F(TutorialsHostTest, NoDelayedStepRunsOnceTheHostIsGone) {
   guides.TutorialStartAction();
   guides.TutorialAccountAction();
   guides.showNewestTutorialPage("basicspage.png", 2);
-  EXPECT_EQ(guides.TutorialModeOn, -1);
+  EXPECT_EQ(guides.state().TutorialModeOn, -1);
   host.life.reset();
   advance(5);
   // Neither the page number nor the check-in hint arrives.
-  EXPECT_EQ(guides.TutorialModeOn, -1);
+  EXPECT_EQ(guides.state().TutorialModeOn, -1);
 }
 
 TEST_F(TutorialsHostTest, TheNoticeButtonOpensItsSatellitesWhenItHasNoLink) {
-  guides.notificationCache = {{"buttonSats", "25544,-7"}, {"buttonLink", ""}};
+  guides.keepNotice({{"buttonSats", "25544,-7"}, {"buttonLink", ""}});
   guides.openNotificationTarget();
   EXPECT_EQ(host.calls, std::vector<std::string>{"goto 25544,-7"});
 }
