@@ -114,11 +114,13 @@ class PropagationChains {
   int64_t stopFlag() const { return killThread; }
   // Seconds over which a load spreads its first positions.
   double renderTime() const { return satRenderTime; }
-  // The first wave: rows it positions, its last row, rows positioned so far, 1 while it runs.
+  // The first wave: rows it positions, its last row, rows positioned so far.
   int64_t waveRows() const { return shownSats; }
   int64_t waveLastRow() const { return lastShownSat; }
   int64_t wavePositioned() const { return LoadingBarSatNum; }
-  int64_t updatingFlag() const { return currentlyUpdating; }
+  // True while the first wave runs. The flag behind it, `currentlyUpdating`, keeps the integer
+  // form the screen's design gives it but only ever holds 1 (running) or 0, so this one reader
+  // says all of it.
   bool waveRunning() const { return currentlyUpdating == 1; }
   // First positioning waves completed, and the satellites the last one positioned.
   int64_t wavesDone() const { return wavesCompleted; }

@@ -67,11 +67,11 @@ TEST_F(PropagationChainTest, AWaveDrawsEverySatelliteInOrbitAndEndsAtItsLastRow)
   }
   vc->answered = 5;
   EXPECT_EQ(vc->chains.wavesDone(), 0);
-  EXPECT_EQ(vc->chains.updatingFlag(), 1);
+  EXPECT_TRUE(vc->chains.waveRunning());
   vc->answerPending();
 
   EXPECT_EQ(vc->chains.wavesDone(), 1);
-  EXPECT_EQ(vc->chains.updatingFlag(), 0);
+  EXPECT_FALSE(vc->chains.waveRunning());
   EXPECT_EQ(vc->chains.lastWaveCount(), 6);
   EXPECT_TRUE(platform::consoleContains("propagation: wave complete, 6 satellites positioned"));
   EXPECT_EQ(vc->feed.LoadingBar->alpha(), 0.0);
