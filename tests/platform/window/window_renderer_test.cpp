@@ -41,7 +41,7 @@ class WindowRendererTest : public orbtest::WindowTest {
   struct OneSphereGlobe {
     std::shared_ptr<window::GlobeHostView> host;
     globe::CameraState camera;
-    globe::GlobeView::Handle handle;
+    globe::Handle handle;
     globe::GlobeView& view() const { return *host->globe(); }
   };
   OneSphereGlobe addOneSphereGlobe() {
