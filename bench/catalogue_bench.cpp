@@ -114,8 +114,9 @@ BENCHMARK(BM_CatalogueStreamingParse)->Unit(benchmark::kMillisecond);
 // A screen whose chains are not started: the steps measured are the catalogue's own.
 class CatalogueOnlyScreen : public ViewController {
  public:
-  void positionSatellite(int64_t, int64_t, const std::string&, const std::string&,
-                         const std::string&, int64_t, int64_t) override {}
+  CatalogueOnlyScreen() {
+    chains.setStartWatchForTest([](const PropagationChains::StartRequest&) { return false; });
+  }
 };
 
 // The longest single main-queue step at start-up with a 25,000-object catalogue, on both paths:

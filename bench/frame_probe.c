@@ -57,8 +57,8 @@ static void report(void) {
   FILE* out = fopen(path && *path ? path : "/dev/stderr", "a");
   if (!out) return;
   fprintf(out, "still_frames=%ld seconds=%.1f\n", framesBefore, dragFor);
-  fprintf(out, "frames=%ld seconds=%.1f fps=%.1f worst_gap_ms=%.0f main_cpu_s=%.2f\n",
-          framesDuring, dragFor, framesDuring / dragFor, worstGap * 1000,
+  fprintf(out, "frames=%ld seconds=%.1f fps=%.1f worst_gap_ms=%.0f main_cpu_s=%.2f\n", framesDuring,
+          dragFor, framesDuring / dragFor, worstGap * 1000,
           seconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuAtStart);
   fprintf(out, "gaps_in_60hz_frames: 1=%ld 2=%ld 3=%ld 4+=%ld\n", gaps[0], gaps[1], gaps[2],
           gaps[3]);
@@ -111,7 +111,9 @@ static int madeUp(SDL_Event* event) {
 
 SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
   static SDL_Window* (*real)(const char*, int, int, int, int, Uint32);
-  if (!real) real = (SDL_Window * (*)(const char*, int, int, int, int, Uint32)) dlsym(RTLD_NEXT, "SDL_CreateWindow");
+  if (!real)
+    real = (SDL_Window * (*)(const char*, int, int, int, int, Uint32))
+        dlsym(RTLD_NEXT, "SDL_CreateWindow");
   SDL_Window* window = real(title, x, y, w, h, flags);
   if (window) windowId = SDL_GetWindowID(window);
   return window;

@@ -2,7 +2,6 @@
 // to it.
 #include "common/ViewHelpers.h"
 #include "main_screen/ViewController.h"
-#include "main_screen/card/MinutePath.h"
 
 // --- Forwards: the child screens' delegate calls and the other concerns' calls -----------------
 
@@ -54,9 +53,6 @@ void ViewController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath)
 }
 double ViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
   return card.heightForRow(table, indexPath);
-}
-std::vector<std::string> ViewController::minutePathAnswers(const std::string& tle) {
-  return minutePathScriptAnswers(tle);
 }
 
 // --- The banner --------------------------------------------------------------------------------

@@ -48,18 +48,3 @@ void ViewController::setRenderFilterString(const std::string& value) {
 }
 
 // --- The entry points' fetches and the chains ------------------------------------------------
-
-bool ViewController::fetchSatDataByIntldes(const std::string& designator, bool forList,
-                                           FetchCompletion done) {
-  return feed.fetchSatDataByIntldes(designator, forList, std::move(done));
-}
-bool ViewController::fetchSatDataByNorad(const std::string& norad, bool forList,
-                                         FetchCompletion done) {
-  return feed.fetchSatDataByNorad(norad, forList, std::move(done));
-}
-
-void ViewController::positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
-                                       const std::string& longitude, const std::string& height,
-                                       int64_t token, int64_t openCard) {
-  chains.positionSatellite(row, firstCall, latitude, longitude, height, token, openCard);
-}

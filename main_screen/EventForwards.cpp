@@ -14,9 +14,3 @@ void ViewController::showEvent(const std::string& eventId, int flag) {
 void ViewController::hideEventPopup() {
   events.hideEventPopup();
 }
-void ViewController::evaluateEventPoint(
-    const std::string& tle, int64_t seconds,
-    std::function<void(const platform::js::ScriptResult&)> completion) {
-  // The same evaluation as a track point's, whatever a subclass does with track points.
-  ViewController::evaluateTrackPoint(tle, seconds, std::move(completion));
-}

@@ -3,6 +3,7 @@
 #include "common/ListScreen.h"
 #include "common/ObserverPlace.h"
 #include "main_screen/ViewController.h"
+#include "main_screen/card/MinutePath.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class ScreenCardHost final : public CardHost {
   platform::ar::SceneGraph& cardArScene() override { return s_.sky.scene(); }
   globe::GlobeView* cardGlobe() override { return s_.globeCamera.globe(); }
   std::vector<std::string> cardMinutePathAnswers(const std::string& tle) override {
-    return s_.minutePathAnswers(tle);
+    return minutePathScriptAnswers(tle);
   }
 
   // --- The catalogue -----------------------------------------------------------------------------
@@ -65,10 +66,10 @@ class ScreenCardHost final : public CardHost {
 
   // --- Globe, camera and AR ----------------------------------------------------------------------
   void cardPositionThenOpen(int64_t row) override {
-    s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.runToken(), 1);
+    s_.chains.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.runToken(), 1);
   }
   void cardStartMoving(int64_t row) override {
-    s_.positionSatellite(row, 1, "", "", "", s_.chains.runToken(), 0);
+    s_.chains.positionSatellite(row, 1, "", "", "", s_.chains.runToken(), 0);
   }
   void cardDrawTrack(int64_t row, int64_t span, int64_t step) override {
     s_.globeCamera.drawOrbitPath(row, 0, span, step, 1);

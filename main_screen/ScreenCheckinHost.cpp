@@ -42,7 +42,7 @@ class ScreenCheckinHost final : public CheckinHost {
     s_.feed.appendSatelliteRecords(text);
   }
   void checkinPosition(int64_t row) override {
-    s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.runToken(), 0);
+    s_.chains.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.runToken(), 0);
   }
   void checkinMarkRow(int64_t row, int64_t mark) override { s_.catalogue.markCheckedIn(row, mark); }
   globe::GlobeView* checkinGlobe() override { return s_.globeCamera.globe(); }

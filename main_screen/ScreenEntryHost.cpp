@@ -11,10 +11,10 @@ class ScreenEntryHost final : public EntryHost {
   void entryStartOpening() override { s_.feed.startOpening(); }
   bool entryTakeSatDataArrival() override { return s_.feed.takeSatDataArrival(); }
   bool entryFetchByNorad(const std::string& norad, std::function<void()> arrived) override {
-    return s_.fetchSatDataByNorad(norad, false, afterFetch(std::move(arrived)));
+    return s_.feed.fetchSatDataByNorad(norad, false, afterFetch(std::move(arrived)));
   }
   bool entryFetchByIntldes(const std::string& designator, std::function<void()> arrived) override {
-    return s_.fetchSatDataByIntldes(designator, false, afterFetch(std::move(arrived)));
+    return s_.feed.fetchSatDataByIntldes(designator, false, afterFetch(std::move(arrived)));
   }
   bool entryListShown() override {
     const auto presented = s_.presentedViewController();

@@ -36,7 +36,7 @@ class ScreenEventHost final : public EventHost {
   globe::GlobeView* eventGlobe() override { return s_.globeCamera.globe(); }
   bool eventArOn() const override { return s_.sky.arOn(); }
   void eventEvaluatePoint(const std::string& tle, int64_t seconds, PointDone done) override {
-    s_.evaluateEventPoint(tle, seconds, std::move(done));
+    s_.chains.evaluateTle(tle, seconds, std::move(done));
   }
   void eventDrawTrack(int64_t row, int64_t start, int64_t span, int64_t step, int64_t eventIndex,
                       uint64_t drawing) override {

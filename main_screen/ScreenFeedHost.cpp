@@ -19,7 +19,7 @@ class ScreenFeedHost final : public FeedHost {
     return std::weak_ptr<const void>(s_.weak_from_this());
   }
   void feedStartPosition(int64_t row, int64_t token) override {
-    s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
+    s_.chains.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
   }
   PropagationChains::NewLoad feedNewLoad(size_t rows, double rowsPerSecond) override {
     return s_.chains.beginLoad(rows, rowsPerSecond);

@@ -85,7 +85,7 @@ class ScreenGlobeHost final : public GlobeHost {
 
   // --- What the globe asks of the screen ---------------------------------------------------------
   void globeTrackPoint(const std::string& tle, int64_t seconds, TrackPointDone done) override {
-    s_.evaluateTrackPoint(tle, seconds, std::move(done));
+    s_.chains.evaluateTle(tle, seconds, std::move(done));
   }
   void globeTrackPiece(bool cardTrack, const globe::Polyline& line, int64_t row,
                        const globe::Handle& handle, int64_t eventIndex) override {
@@ -160,7 +160,7 @@ class ScreenLocationHost final : public LocationHost {
       globe->flyTo(s_.location.longitude(), s_.location.latitude(), 1.2, globe->camera().heading,
                    1.0);
   }
-  void locationShowPin() override { s_.showLocationPin(); }
+  void locationShowPin() override { s_.globeCamera.showLocationPin(); }
   void locationBanner(const ui::AttributedText& text) override {
     if (s_.banner.WaitLabelText) s_.banner.WaitLabelText->setAttributedText(text);
     if (s_.banner.WaitLabel) {

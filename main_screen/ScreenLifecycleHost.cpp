@@ -29,7 +29,7 @@ class ScreenLifecycleHost final : public LifecycleHost {
       s_.tutorials.setCheckInHintAlpha(kWaitingOpacity);
   }
   void lifecycleStartChain(int64_t row, int64_t token) override {
-    s_.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
+    s_.chains.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
   }
 
  private:
@@ -38,11 +38,4 @@ class ScreenLifecycleHost final : public LifecycleHost {
 
 std::unique_ptr<LifecycleHost> makeScreenLifecycleHost(ViewController& screen) {
   return std::make_unique<ScreenLifecycleHost>(screen);
-}
-
-void ViewController::willResignActive() {
-  lifecycle.willResignActive();
-}
-void ViewController::willEnterForeground() {
-  lifecycle.willEnterForeground();
 }

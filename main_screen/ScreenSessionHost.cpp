@@ -27,7 +27,7 @@ class ScreenSessionHost final : public SessionHost {
   void sessionNoticeReceived(const nlohmann::json& notice) override {
     s_.tutorials.keepNotice(notice);
   }
-  void sessionShowNotice() override { s_.fillNotificationPopup(); }
+  void sessionShowNotice() override { s_.tutorials.fillNotificationPopup(); }
   void sessionSatelliteNotes(const std::vector<std::vector<std::string>>& descriptions,
                              const std::vector<std::vector<std::string>>& tags,
                              const std::vector<std::vector<std::string>>& tagNames) override {
@@ -96,10 +96,6 @@ void ViewController::hideUnreadChatBadge() {
 }
 
 // --- The start-up's replies and the layout ------------------------------------------------------
-
-void ViewController::applyNewsBootstrapReply(const NewsBundleReply& reply) {
-  session.applyNewsBootstrapReply(reply);
-}
 
 void ViewController::viewDidLayoutSubviews() {
   menu.layOutGradientFrames();

@@ -30,9 +30,11 @@ class ScreenSkyHost final : public SkyHost {
     return s_.spheres.colourPalette();
   }
   int64_t skyCardRow() const override { return s_.card.state().AltitudeOnPopupRenderID; }
-  std::shared_ptr<platform::ar::Node>& skyArrow() override { return s_.card.arrowSlot(); }
-  std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() override {
-    return s_.events.arNodeSlots();
+  std::shared_ptr<platform::ar::Node> skyArrow() const override {
+    return s_.card.state().arrowNode;
+  }
+  const std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() const override {
+    return s_.events.state().cdmNodes;
   }
   int64_t skyLastEventFlight() const override { return s_.events.state().lastGoToCdmID; }
   const std::vector<globe::Sphere>& skyEventPoints() const override {
@@ -77,6 +79,12 @@ class ScreenSkyHost final : public SkyHost {
       s_.addToGoToList(id);
     else
       s_.goToIdList(id, 0, 1);
+  }
+  void skyKeepArrow(std::shared_ptr<platform::ar::Node> arrow) override {
+    s_.card.keepArrowNode(std::move(arrow));
+  }
+  void skyKeepEventNode(size_t index, std::shared_ptr<platform::ar::Node> node) override {
+    s_.events.keepArNode(index, std::move(node));
   }
   void skyNoObserver() override { s_.location.sayNoObserver("THE SKY ABOVE YOU CANNOT BE SHOWN"); }
 

@@ -11,8 +11,9 @@ class ScreenStartUpHost final : public StartUpHost {
   void startUpMakeChildScreens() override { s_.makeChildScreens(); }
   void startUpTakeDelegateRoles() override { s_.takeDelegateRoles(); }
   void startUpObserveLifecycle() override {
-    s_.lifecycle.observe(s_.whileAlive([](ViewController& self) { self.willEnterForeground(); }),
-                         s_.whileAlive([](ViewController& self) { self.willResignActive(); }));
+    s_.lifecycle.observe(
+        s_.whileAlive([](ViewController& self) { self.lifecycle.willEnterForeground(); }),
+        s_.whileAlive([](ViewController& self) { self.lifecycle.willResignActive(); }));
   }
   MemberAccountView& startUpAccountPage() override { return *s_.SupPageVC; }
   ListStartUpView& startUpList() override { return *s_.SatListVC; }
@@ -21,13 +22,13 @@ class ScreenStartUpHost final : public StartUpHost {
     s_.joysticksEnabled = true;
     s_.addJoysticks();
   }
-  void startUpRequestNearby() override { s_.requestNearbySatellites(); }
+  void startUpRequestNearby() override { s_.checkins.requestNearbySatellites(); }
   void startUpNewsBundleReply(const NewsBundleReply& reply) override {
-    s_.applyNewsBootstrapReply(reply);
+    s_.session.applyNewsBootstrapReply(reply);
   }
   std::shared_ptr<ui::View> startUpGlobeBox() override { return s_.GlobeBox; }
   globe::GlobeDelegate* startUpGlobeDelegate() override { return &s_; }
-  void startUpShowLocationPin() override { s_.showLocationPin(); }
+  void startUpShowLocationPin() override { s_.globeCamera.showLocationPin(); }
 
  private:
   ViewController& s_;

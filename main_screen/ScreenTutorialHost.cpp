@@ -46,7 +46,3 @@ class ScreenTutorialHost final : public TutorialHost {
 std::unique_ptr<TutorialHost> makeScreenTutorialHost(ViewController& screen) {
   return std::make_unique<ScreenTutorialHost>(screen);
 }
-
-void ViewController::fillNotificationPopup() {
-  tutorials.fillNotificationPopup();
-}

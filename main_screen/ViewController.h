@@ -184,18 +184,8 @@ class ViewController : public ui::ScreenController,
   // Whether loading the view runs the whole start-up sequence (true) or only makes the child
   // screens and takes the delegate roles (false: tests of one part, without its requests).
   virtual bool startsUpOnLoad() const { return true; }
-  // Going to the background and coming back (forwards to `lifecycle`; virtual so a test can
-  // watch).
-  virtual void willResignActive();
-  virtual void willEnterForeground();
-  // The start-up news bundle's reply (forward to `session`; virtual so a test can answer).
-  virtual void applyNewsBootstrapReply(const NewsBundleReply& reply);
-  // The nearby-satellite loop: starts the cycle anew; it repeats itself.
-  virtual void requestNearbySatellites();
   // Gives the header gradients the bounds of their host views (after a layout change).
   void viewDidLayoutSubviews();
-  // Fills the in-app notice from the guides' notificationCache and shows it 3 s later.
-  virtual void fillNotificationPopup();
 
   // --- Entry points (forwards to `entryPoints`; app/ opens links through them) ------------------
   void openByNorad(const std::string& norad);
@@ -268,17 +258,9 @@ class ViewController : public ui::ScreenController,
   void addJoysticks() override;
   void hideJoysticks() override;
 
-  // --- The catalogue and the chains as the other concerns use them (forwards; virtual so a test
-  // can answer) --------------------------------------------------------------------------------
+  // --- The catalogue feed's fetch results, as the screen's hosts and tests name them ------------
   using FetchResult = CatalogueFeed::FetchResult;
   using FetchCompletion = CatalogueFeed::FetchCompletion;
-  virtual bool fetchSatDataByIntldes(const std::string& designator, bool forList,
-                                     FetchCompletion done);
-  virtual bool fetchSatDataByNorad(const std::string& norad, bool forList, FetchCompletion done);
-  // Starts a row's chain or the next segment of one (see PropagationChains::positionSatellite).
-  virtual void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
-                                 const std::string& longitude, const std::string& height,
-                                 int64_t token, int64_t openCard);
 
   // --- LoginDelegate and LeaderDelegate ----------------------------------------------------------
   void applyLogin(const std::string& userId, const std::vector<std::string>& checkIds,
@@ -298,17 +280,8 @@ class ViewController : public ui::ScreenController,
 
   // --- The card as the other concerns use it (each a forward; virtual so a test can watch) ------
   virtual void closePopup();
-  // The 62 tle2geo answers of the card's minute path, from a fresh script context.
-  virtual std::vector<std::string> minutePathAnswers(const std::string& tle);
   // The AR sky view's pointer arrow (virtual so a test can watch).
   virtual void addArrowNode(int64_t row);
-  // The globe as the other concerns use it (virtual so a test can watch or answer).
-  virtual void showLocationPin();
-  // Evaluates tle2geo for a track point in the hidden web view; the completion runs on the main
-  // queue (a failure when there is no web view).
-  virtual void evaluateTrackPoint(
-      const std::string& tle, int64_t seconds,
-      std::function<void(const platform::js::ScriptResult&)> completion);
   // The globe delegate's answers.
   void globeDidStartMoving(bool userMotion) override;
   void globeDidStopMoving() override;
@@ -320,10 +293,6 @@ class ViewController : public ui::ScreenController,
   // --- The events as the other concerns use them (each a forward; virtual so a test can watch) --
   virtual void showEvent(const std::string& eventId, int flag);
   virtual void hideEventPopup();
-  // Evaluates tle2geo for an event point as for a track point; a test may answer by itself.
-  virtual void evaluateEventPoint(
-      const std::string& tle, int64_t seconds,
-      std::function<void(const platform::js::ScriptResult&)> completion);
 
   // --- Actions of the scene's controls and gestures ----------------------------------------------
   // Header.

@@ -163,13 +163,11 @@ void SkyView::replaceArSatelliteNode(int64_t row) {
 }
 
 void SkyView::placeArEventNode(size_t index, double latitude, double longitude, double heightKm) {
-  auto& eventNodes = host_.skyEventNodes();
-  if (index >= eventNodes.size()) return;
+  if (index >= host_.skyEventNodes().size()) return;
   const auto [observerLatitude, observerLongitude] = host_.skyObserver();
   auto node = makeArEventNode(observerLatitude, observerLongitude, latitude, longitude, heightKm);
-  if (eventNodes[index]) eventNodes[index]->removeFromParent();
-  arScene.rootNode()->addChild(node);
-  eventNodes[index] = std::move(node);
+  host_.skyKeepEventNode(index, node);
+  arScene.rootNode()->addChild(std::move(node));
   if (static_cast<int64_t>(index) == host_.skyLastEventFlight()) publishArrowAim();
 }
 
@@ -186,8 +184,6 @@ void SkyView::buildArEventNodes() {
 }
 
 void SkyView::addArrowNode(int64_t) {
-  auto& arrowNode = host_.skyArrow();
-  if (arrowNode) arrowNode->removeFromParent();
   auto arrow = platform::ar::Node::make(kArArrowNodeName);
   auto ball = platform::ar::Node::make("arrowBall", platform::ar::Geometry::sphere(0.006, {}));
   auto shaft = platform::ar::Node::make(
@@ -199,7 +195,7 @@ void SkyView::addArrowNode(int64_t) {
   arrow->addChild(ball);
   arrow->addChild(shaft);
   arrow->addChild(tip);
-  arrowNode = arrow;
+  host_.skyKeepArrow(arrow);
   arScene.rootNode()->addChild(arrow);
   publishArrowAim();
 }

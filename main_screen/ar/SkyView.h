@@ -44,11 +44,12 @@ class SkyHost {
   virtual const std::vector<RgbColor>& skyColourPalette() const = 0;
   // The row on the satellite card; -1 when none is open.
   virtual int64_t skyCardRow() const = 0;
-  // The pointer arrow's node (kept with the card, which removes it when it closes).
-  virtual std::shared_ptr<platform::ar::Node>& skyArrow() = 0;
-  // The events' nodes, one slot per cached event; the event last flown to (-1 for none); the
-  // event points on the globe (a centre longitude of 0: not placed) and the events' ids.
-  virtual std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() = 0;
+  // The pointer arrow's node (kept with the card, which removes it when it closes); null when
+  // none was made.
+  virtual std::shared_ptr<platform::ar::Node> skyArrow() const = 0;
+  // The events' nodes, one per cached event; the event last flown to (-1 for none); the event
+  // points on the globe (a centre longitude of 0: not placed) and the events' ids.
+  virtual const std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() const = 0;
   virtual int64_t skyLastEventFlight() const = 0;
   virtual const std::vector<globe::Sphere>& skyEventPoints() const = 0;
   virtual std::vector<std::string> skyEventIds() const = 0;
@@ -65,6 +66,10 @@ class SkyHost {
   virtual void skyChrome(bool on) = 0;
   // Inside the switch's fade: the globe's controls fade and the layout follows.
   virtual void skyFadeChrome(bool on) = 0;
+  // The card keeps `arrow` as its pointer arrow; the one it held leaves the scene.
+  virtual void skyKeepArrow(std::shared_ptr<platform::ar::Node> arrow) = 0;
+  // The event at `index` keeps `node` as its AR node; the one it held leaves the scene.
+  virtual void skyKeepEventNode(size_t index, std::shared_ptr<platform::ar::Node> node) = 0;
   // A tap picked `id` (a satellite id, or "-" and an event id).
   virtual void skyOpen(const std::string& id) = 0;
   // The observer is not known: the screen says so instead of opening the view for (0, 0).

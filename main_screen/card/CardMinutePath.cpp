@@ -51,7 +51,8 @@ void SatelliteCard::drawMinutePath(const std::string& satId) {
   const std::string tle = row < catalogue_.satTLE.size() ? catalogue_.satTLE[row] : std::string();
   std::map<int, platform::ar::Vector3> points;
   const std::pair<double, double> observer = host_.cardObserver();
-  const std::vector<std::string> answers = host_.cardMinutePathAnswers(tle);
+  const std::vector<std::string> answers =
+      minutePathSource_ ? minutePathSource_(tle) : host_.cardMinutePathAnswers(tle);
   for (size_t minute = 0; minute < answers.size(); ++minute) {
     const MinutePathAnswer answer = readMinutePathAnswer(answers[minute]);
     if (answer.kind == MinutePathAnswer::Kind::givesUp) return;

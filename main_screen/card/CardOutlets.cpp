@@ -17,22 +17,18 @@ constexpr const char* kCdmPopupShareButton = "CdmPopupShareButton";
 }  // namespace
 
 // Every outlet of the card: X(field).
+// clang-format off
 #define ORB_CARD_OUTLETS(X)                                                                        \
-  X(MultiSelectButton)                                                                             \
-  X(Popup)                                                                                         \
-  X(PopupBottom)                                                                                   \
-  X(PopupLabel)                                                                                    \
-  X(PopupLabel2) X(PopupTag) X(PopupTagHeightPriority) X(PopupLaunch) X(PopupLaunch2)              \
-      X(PopupNorad) X(PopupIntldes) X(PopupChecks) X(PopupPoints) X(PopupWeblink) X(PopupFavorite) \
-          X(PopupGoToSat) X(PopupImage) X(PopupImageWidth) X(PopupImageExpanded)                   \
-              X(PopupDescription) X(PopupDescriptionScrollView)                                    \
-                  X(PopupDescriptionScrollViewHeight) X(IconTrayMargin) X(IconTrayHeight)          \
-                      X(NextPassHeight) X(LaunchImageContainerWidth) X(ExtraSatDetailsTextView)    \
-                          X(MorePopup) X(MorePopupWidth) X(ClosePopup) X(PopupTickerView)          \
-                              X(PopupTickerText) X(PopupTickerHeight)                              \
-                                  X(PopupTickerBottomConstraint) X(CdmPopupTickerBottomConstraint) \
-                                      X(PopupImageLaunchToggle) X(LaunchedWithTable)               \
-                                          X(LaunchedWithLabel) X(LaunchedWithContainer)
+  X(MultiSelectButton) X(Popup) X(PopupBottom) X(PopupLabel) X(PopupLabel2) X(PopupTag)            \
+  X(PopupTagHeightPriority) X(PopupLaunch) X(PopupLaunch2) X(PopupNorad) X(PopupIntldes)           \
+  X(PopupChecks) X(PopupPoints) X(PopupWeblink) X(PopupFavorite) X(PopupGoToSat) X(PopupImage)     \
+  X(PopupImageWidth) X(PopupImageExpanded) X(PopupDescription) X(PopupDescriptionScrollView)       \
+  X(PopupDescriptionScrollViewHeight) X(IconTrayMargin) X(IconTrayHeight) X(NextPassHeight)        \
+  X(LaunchImageContainerWidth) X(ExtraSatDetailsTextView) X(MorePopup) X(MorePopupWidth)           \
+  X(ClosePopup) X(PopupTickerView) X(PopupTickerText) X(PopupTickerHeight)                         \
+  X(PopupTickerBottomConstraint) X(CdmPopupTickerBottomConstraint) X(PopupImageLaunchToggle)       \
+  X(LaunchedWithTable) X(LaunchedWithLabel) X(LaunchedWithContainer)
+// clang-format on
 
 ORB_OUTLET_FUNCTIONS(SatelliteCard, ORB_CARD_OUTLETS)
 

@@ -360,6 +360,11 @@ void SatelliteCard::fillCard(int64_t row) {
     PopupLabel->setText(origin.empty() && purpose.empty() ? "" : origin + ": " + purpose);
 }
 
+void SatelliteCard::keepArrowNode(std::shared_ptr<platform::ar::Node> arrow) {
+  if (arrowNode && arrowNode != arrow) arrowNode->removeFromParent();
+  arrowNode = std::move(arrow);
+}
+
 void SatelliteCard::closePopup() {
   // The AR arrow and minute labels go; the minute path stays in multi-select.
   if (arrowNode) arrowNode->removeFromParent();

@@ -189,13 +189,19 @@ class SatelliteCard : public ui::TableViewDataSource,
   SatelliteCard(const SatelliteCard&) = delete;
   SatelliteCard& operator=(const SatelliteCard&) = delete;
 
+  // Where the minute path's script answers come from when not from the host (a test answers or
+  // watches them itself); empty: the host again.
+  using MinutePathSource = std::function<std::vector<std::string>(const std::string& tle)>;
+  void setMinutePathSource(MinutePathSource source) { minutePathSource_ = std::move(source); }
+
   // --- State -------------------------------------------------------------------------------------
   // The card's state as it stands.
   const CardState& state() const { return *this; }
   // Test hook: the card's state set directly.
   CardState& stateForTest() { return *this; }
-  // The AR arrow the sky view draws for the card: the sky view puts a new one in this slot.
-  std::shared_ptr<platform::ar::Node>& arrowSlot() { return arrowNode; }
+  // The card keeps `arrow`, the AR arrow the sky view drew for it; the one it held leaves the
+  // scene. The card removes it when it closes.
+  void keepArrowNode(std::shared_ptr<platform::ar::Node> arrow);
   // No satellite descriptions are kept (a retry reads them again).
   void forgetDescriptions() { satDescriptionHold.clear(); }
   // Writes today's date text from the moment the screen was made.
@@ -368,6 +374,7 @@ class SatelliteCard : public ui::TableViewDataSource,
   void respondToSwipeGestureWithGesture(ui::SwipeGestureRecognizer& gesture);
 
  private:
+  MinutePathSource minutePathSource_;
   // Steps 1 and 2 of an opening: the one fetch, then the positioning, then the opening.
   void prepareCard(const std::string& satId, bool fetched);
   // Runs `step` on the main queue after `seconds` while the host lives (callable from any thread).

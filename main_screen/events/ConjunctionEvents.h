@@ -93,6 +93,12 @@ class ConjunctionEvents : private EventState {
   ConjunctionEvents(const ConjunctionEvents&) = delete;
   ConjunctionEvents& operator=(const ConjunctionEvents&) = delete;
 
+  // Where the event points come from when not from the host (a test answers them itself); empty:
+  // the host again.
+  using EventPointSource =
+      std::function<void(const std::string& tle, int64_t seconds, EventHost::PointDone done)>;
+  void setEventPointSource(EventPointSource source) { eventPointSource_ = std::move(source); }
+
   // The events' state as it stands.
   const EventState& state() const { return *this; }
   // Test hook: the events' state set directly.
@@ -139,8 +145,9 @@ class ConjunctionEvents : private EventState {
   void removeEventObjects(size_t index);
   // Hides the event card and ends its countdown and arrow.
   void hideEventPopup();
-  // The events' AR nodes, which the sky view builds and puts in place (one slot per event).
-  std::vector<std::shared_ptr<platform::ar::Node>>& arNodeSlots() { return cdmNodes; }
+  // The event at `index` keeps `node`, the AR node the sky view built and put in place for it; the
+  // one it held leaves the scene. Nothing for an index past the cached events.
+  void keepArNode(size_t index, std::shared_ptr<platform::ar::Node> node);
   // No event was flown to last.
   void forgetGoTo() { lastGoToCdmID = -1; }
   // A piece of an event's track drawn on the globe, and a segment of it in the AR scene.
@@ -166,6 +173,9 @@ class ConjunctionEvents : private EventState {
  private:
   // Runs `step` on the main queue after `seconds` while the host lives.
   void later(double seconds, std::function<void(ConjunctionEvents&)> step);
+  // Asks the event point source, else the host, for an event point.
+  void askEventPoint(const std::string& tle, int64_t seconds, EventHost::PointDone done);
+  EventPointSource eventPointSource_;
 
   const SatelliteCatalogue& catalogue_;
   EventHost& host_;

@@ -184,12 +184,12 @@ void ConjunctionEvents::showEvent(const std::string& eventId, int flag) {
                          static_cast<int64_t>(std::floor(platform::now()));
   const uint64_t ticket = ++lastPlacementTicket;
   cdmPendingPlacement[index] = {ticket, flag};
-  host_.eventEvaluatePoint(catalogue_.satTLE[static_cast<size_t>(row1)], offset,
-                           [life = host_.eventLife(), events = this, index,
-                            ticket](const platform::js::ScriptResult& result) {
-                             if (const auto alive = life.lock())
-                               events->applyEventPoint(result, index, ticket);
-                           });
+  askEventPoint(catalogue_.satTLE[static_cast<size_t>(row1)], offset,
+                [life = host_.eventLife(), events = this, index,
+                 ticket](const platform::js::ScriptResult& result) {
+                  if (const auto alive = life.lock())
+                    events->applyEventPoint(result, index, ticket);
+                });
   const uint64_t drawing = ++lastTrackDrawing;
   cdmTrackDrawing[index] = drawing;
   for (const int64_t row : {row1, row2})
@@ -393,4 +393,13 @@ void ConjunctionEvents::removeAllEventObjects(globe::GlobeView* globe) {
   cdmSatPathRenderId.clear();
   cdmSatPathLine.clear();
   forgetEventObjects();
+}
+
+void ConjunctionEvents::askEventPoint(const std::string& tle, int64_t seconds,
+                                      EventHost::PointDone done) {
+  if (eventPointSource_) {
+    eventPointSource_(tle, seconds, std::move(done));
+    return;
+  }
+  host_.eventEvaluatePoint(tle, seconds, std::move(done));
 }

@@ -82,6 +82,12 @@ void ConjunctionEvents::mergeConjunctionEvents(const std::vector<CdmEvent>& arri
   host_.eventCacheChanged(eventCache, false);
 }
 
+void ConjunctionEvents::keepArNode(size_t index, std::shared_ptr<platform::ar::Node> node) {
+  if (index >= cdmNodes.size()) return;
+  if (cdmNodes[index] && cdmNodes[index] != node) cdmNodes[index]->removeFromParent();
+  cdmNodes[index] = std::move(node);
+}
+
 bool ConjunctionEvents::hasEventObjects(size_t index) const {
   return index < cdmShapeSphere.size() && index < cdmComponentObject.size() &&
          index < cdmNodes.size();

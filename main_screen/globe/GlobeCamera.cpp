@@ -5,11 +5,11 @@
 #include "platform/ui/OutletLists.h"
 
 // Every outlet of the globe: X(field).
-#define ORB_GLOBE_OUTLETS(X) \
-  X(GoToMe)                  \
-  X(GoToMeHeight)            \
-  X(Geostationary)           \
-  X(GeostationaryBottom) X(altitudeJoystickView) X(positionJoystickView) X(orientationJoystickView)
+// clang-format off
+#define ORB_GLOBE_OUTLETS(X)                                                                       \
+  X(GoToMe) X(GoToMeHeight) X(Geostationary) X(GeostationaryBottom) X(altitudeJoystickView)        \
+  X(positionJoystickView) X(orientationJoystickView)
+// clang-format on
 
 GlobeCamera::GlobeCamera(SatelliteCatalogue& catalogue, GlobeHost& host)
     : catalogue_(catalogue), host_(host) {}

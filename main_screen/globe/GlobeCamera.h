@@ -131,6 +131,12 @@ class GlobeCamera : private GlobeCameraState {
   GlobeCamera(const GlobeCamera&) = delete;
   GlobeCamera& operator=(const GlobeCamera&) = delete;
 
+  // Where the orbit tracks' points come from when not from the host (a test answers them itself);
+  // empty: the host again.
+  using TrackPointSource =
+      std::function<void(const std::string& tle, int64_t seconds, GlobeHost::TrackPointDone done)>;
+  void setTrackPointSource(TrackPointSource source) { trackPointSource_ = std::move(source); }
+
   // --- State -------------------------------------------------------------------------------------
   // The camera's state as it stands.
   const GlobeCameraState& state() const { return *this; }
@@ -208,6 +214,9 @@ class GlobeCamera : private GlobeCameraState {
 
  private:
   struct TrackRun;
+  TrackPointSource trackPointSource_;
+  // Asks the track point source, else the host, for a track point.
+  void askTrackPoint(const std::string& tle, int64_t seconds, GlobeHost::TrackPointDone done);
   void applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
                             const platform::js::ScriptResult& result);
   void requestOrbitPoint(std::shared_ptr<TrackRun> run);

@@ -60,10 +60,19 @@ void GlobeCamera::drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_
   run->token = host_.globeCardTrack();
   run->eventIndex = cardFlag == 1 ? -1 : eventIndex;
   run->eventDrawing = eventDrawing;
-  host_.globeTrackPoint(run->tle, start,
-                        whileAlive([run](GlobeCamera& self, const platform::js::ScriptResult& r) {
-                          self.applyFirstOrbitPoint(run, r);
-                        }));
+  askTrackPoint(run->tle, start,
+                whileAlive([run](GlobeCamera& self, const platform::js::ScriptResult& r) {
+                  self.applyFirstOrbitPoint(run, r);
+                }));
+}
+
+void GlobeCamera::askTrackPoint(const std::string& tle, int64_t seconds,
+                                GlobeHost::TrackPointDone done) {
+  if (trackPointSource_) {
+    trackPointSource_(tle, seconds, std::move(done));
+    return;
+  }
+  host_.globeTrackPoint(tle, seconds, std::move(done));
 }
 
 void GlobeCamera::applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
@@ -100,10 +109,10 @@ void GlobeCamera::requestOrbitPoint(std::shared_ptr<TrackRun> run) {
       catalogue_.satID[run->row] != run->satId)
     return;
   const int64_t seconds = run->n * run->step + run->start;
-  host_.globeTrackPoint(run->tle, seconds,
-                        whileAlive([run](GlobeCamera& self, const platform::js::ScriptResult& r) {
-                          self.applyOrbitPoint(run, r);
-                        }));
+  askTrackPoint(run->tle, seconds,
+                whileAlive([run](GlobeCamera& self, const platform::js::ScriptResult& r) {
+                  self.applyOrbitPoint(run, r);
+                }));
 }
 
 void GlobeCamera::applyOrbitPoint(std::shared_ptr<TrackRun> run,

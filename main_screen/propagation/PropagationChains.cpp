@@ -191,6 +191,8 @@ void PropagationChains::positionSatellite(int64_t row, int64_t firstCall,
                                           const std::string& latitude, const std::string& longitude,
                                           const std::string& height, int64_t token,
                                           int64_t openCard) {
+  if (startWatch_ && !startWatch_({row, firstCall, latitude, longitude, height, token, openCard}))
+    return;
   if (token != CurrentThread) return;
   if (row < 0 || static_cast<size_t>(row) >= catalogue_.satID.size()) return;
   const auto r = static_cast<size_t>(row);
@@ -237,6 +239,18 @@ void PropagationChains::evaluatePosition(int64_t row, double seconds,
     return;
   }
   scriptView().position(catalogue_.satTLE[r], seconds, std::move(completion));
+}
+
+void PropagationChains::evaluateTle(const std::string& tle, int64_t seconds,
+                                    PositionCompletion completion) {
+  if (!webView) {
+    platform::mainQueue().async([completion = std::move(completion)] {
+      completion(platform::js::ScriptResult::failure("no web view"));
+    });
+    return;
+  }
+  // The TLE goes in as a string value and the seconds as a whole number.
+  webView->callFunction("tle2geo", {tle, static_cast<double>(seconds)}, std::move(completion));
 }
 
 void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,

@@ -76,6 +76,9 @@ class PropagationChains {
   // Asks the script for the row's position `seconds` from now, as `tle2geo` gives it (the hidden
   // web view's position entry); the completion runs later on the main queue.
   void evaluatePosition(int64_t row, double seconds, PositionCompletion completion);
+  // Evaluates `tle2geo` for a TLE text `seconds` from now (a track or event point) on the script
+  // engine; the completion runs later on the main queue, with a failure while no engine is made.
+  void evaluateTle(const std::string& tle, int64_t seconds, PositionCompletion completion);
   // Starts a new generation of rows: call whenever the per-row lists are emptied and rebuilt, so
   // that no chain of the old rows writes into the new ones.
   void resetPropagationRows();
@@ -114,11 +117,13 @@ class PropagationChains {
   int64_t stopFlag() const { return killThread; }
   // Seconds over which a load spreads its first positions.
   double renderTime() const { return satRenderTime; }
-  // The first wave: rows it positions, its last row, rows positioned so far, 1 while it runs.
+  // The first wave: rows it positions, its last row, rows positioned so far.
   int64_t waveRows() const { return shownSats; }
   int64_t waveLastRow() const { return lastShownSat; }
   int64_t wavePositioned() const { return LoadingBarSatNum; }
-  int64_t updatingFlag() const { return currentlyUpdating; }
+  // True while the first wave runs. The flag behind it, `currentlyUpdating`, keeps the integer
+  // form the screen's design gives it but only ever holds 1 (running) or 0, so this one reader
+  // says all of it.
   bool waveRunning() const { return currentlyUpdating == 1; }
   // First positioning waves completed, and the satellites the last one positioned.
   int64_t wavesDone() const { return wavesCompleted; }
@@ -146,6 +151,19 @@ class PropagationChains {
   void forgetWave() { shownSats = 0; }
 
   // --- Test hooks: the wave's counts and the engine set directly -----------------------------
+  // A start or next segment as positionSatellite is asked for it.
+  struct StartRequest {
+    int64_t row = 0;
+    int64_t firstCall = 0;
+    std::string latitude, longitude, height;
+    int64_t token = 0;
+    int64_t openCard = 0;
+  };
+  // Every start asked of the chains goes to `watch` first, which says whether the chains go on
+  // with it: tests record the starts the other objects ask for, and may keep chains from running.
+  // Empty: none.
+  using StartWatch = std::function<bool(const StartRequest&)>;
+  void setStartWatchForTest(StartWatch watch) { startWatch_ = std::move(watch); }
   void setWaveForTest(int64_t rows, int64_t lastRow) {
     shownSats = rows;
     lastShownSat = lastRow;
@@ -199,6 +217,7 @@ class PropagationChains {
   int64_t lastWavePositioned = 0;
   // The script engine; made on first use.
   std::shared_ptr<platform::js::HiddenWebView> webView;
+  StartWatch startWatch_;
 
   SatelliteCatalogue& catalogue_;
   ChainHost* host_;

@@ -42,7 +42,7 @@ void Session::requestCatchUp() {
   };
   net::UrlSession::shared().postForm(
       platform::Config::serviceUrl(kCatchUpScript), items,
-      [life = host_.sessionLife(), self = this](net::Response response) {
+      [life = host_->sessionLife(), self = this](net::Response response) {
         platform::mainQueue().async([life, self, response = std::move(response)] {
           if (const auto alive = life.lock())
             self->applyCatchUpReply(response.data, response.error, response.status);
@@ -55,14 +55,14 @@ void Session::applyCatchUpReply(const std::string& data, const std::string& erro
     // The service cannot be reached: the account data stays and a signed-in member still cannot
     // check in.
     platform::consoleError(error);
-    host_.sessionServiceUnreachable();
+    host_->sessionServiceUnreachable();
     return;
   }
   if (!isUtf8Text(data)) return;
   // The reply ends the loading state of a catalogue already loaded (the stored copy, or one still
   // being read back: a stale copy's request starts the wait again), an empty one too; a catalogue
   // still being asked for ends it with its own reply.
-  host_.sessionServiceAnswered();
+  host_->sessionServiceAnswered();
   if (status != 200) {
     // The service answered, but with an error page: its text is no account data.
     platform::consoleError("catch-up: HTTP status " + std::to_string(status));
@@ -72,7 +72,7 @@ void Session::applyCatchUpReply(const std::string& data, const std::string& erro
   if (data.empty()) {
     // Signed out: nothing to catch up.
   } else if (data == "noacc") {
-    host_.sessionAccountPage().signOutLocally();
+    host_->sessionAccountPage().signOutLocally();
   } else {
     const std::vector<std::string> fields = components(data, ">");
     const auto points = fields.size() >= kCatchUpFields ? pointsTotal(fields[3]) : std::nullopt;
@@ -93,8 +93,8 @@ void Session::applyCatchUpReply(const std::string& data, const std::string& erro
     member.pointsRank = fields[6];
     member.checkinsRank = fields[7];
     member.satellitesSeenRank = fields[8];
-    host_.sessionAccountPage().showMemberSummary(member);
-    host_.sessionLeaderboard().setMemberName(fields[0]);
+    host_->sessionAccountPage().showMemberSummary(member);
+    host_->sessionLeaderboard().setMemberName(fields[0]);
     myPoints = *points;
   }
   myAccHold = 0;

@@ -23,14 +23,14 @@ bool hasPosition(const std::array<std::string, 3>& position) {
 }  // namespace
 
 EntryPoints::EntryPoints(const SatelliteCatalogue& catalogue, EntryHost& host)
-    : catalogue_(catalogue), host_(host) {}
+    : catalogue_(catalogue), host_(&host) {}
 
 void EntryPoints::later(double seconds, std::function<void(EntryPoints&)> step) {
   platform::mainQueue().asyncAfter(seconds, whileAlive(std::move(step)));
 }
 
 std::function<void()> EntryPoints::whileAlive(std::function<void(EntryPoints&)> step) {
-  return [life = host_.entryLife(), self = this, step = std::move(step)] {
+  return [life = host_->entryLife(), self = this, step = std::move(step)] {
     if (const auto alive = life.lock()) step(*self);
   };
 }
@@ -40,7 +40,7 @@ bool EntryPoints::catalogueAndCategoriesLoaded() const {
 }
 
 void EntryPoints::openByNorad(const std::string& norad) {
-  host_.entryStartOpening();
+  host_->entryStartOpening();
   openByNoradStep(norad, false);
 }
 
@@ -59,30 +59,30 @@ void EntryPoints::openByNoradStep(const std::string& norad, bool fetched) {
     if (!onGlobe) {
       // Not drawn on the globe: the list screen shows its details. A list screen already up
       // stays; any other child screen makes way for it first.
-      if (!host_.entryListShown()) {
-        host_.entryDismissChildScreen();
-        host_.entryPresentList();
+      if (!host_->entryListShown()) {
+        host_->entryDismissChildScreen();
+        host_->entryPresentList();
       }
-      host_.entryShowDetailsInList(id);
+      host_->entryShowDetailsInList(id);
       return;
     }
-    host_.entryDismissChildScreen();
-    host_.entryShowCard(id);
+    host_->entryDismissChildScreen();
+    host_->entryShowCard(id);
     return;
   }
   if (fetched) {
     // One fetch per link: a number the service does not know ends here.
     platform::console("link: no satellite with NORAD number " + norad);
-    host_.entryShowNotFound("NO SATELLITE WITH NORAD NUMBER " + norad);
+    host_->entryShowNotFound("NO SATELLITE WITH NORAD NUMBER " + norad);
     return;
   }
   // Waits on this request's own completion: another request's reply does not wake it.
   auto arrived = whileAlive([norad](EntryPoints& self) { self.openByNoradStep(norad, true); });
-  if (!host_.entryFetchByNorad(norad, arrived)) openByNoradStep(norad, true);
+  if (!host_->entryFetchByNorad(norad, arrived)) openByNoradStep(norad, true);
 }
 
 void EntryPoints::openByIdLink(const std::string& idList) {
-  host_.entryStartOpening();
+  host_->entryStartOpening();
   openByIdLinkStep(idList);
 }
 
@@ -93,12 +93,12 @@ void EntryPoints::openByIdLinkStep(const std::string& idList) {
     later(kEntryRecheckSeconds, [idList](EntryPoints& self) { self.openByIdLinkStep(idList); });
     return;
   }
-  host_.entryDismissChildScreen();
-  host_.entryGoToIdList(idList);
+  host_->entryDismissChildScreen();
+  host_->entryGoToIdList(idList);
 }
 
 void EntryPoints::openByIntldes(const std::string& designator) {
-  host_.entryStartOpening();
+  host_->entryStartOpening();
   openByIntldesStep(designator, false);
 }
 
@@ -114,7 +114,7 @@ void EntryPoints::openByIntldesStep(const std::string& designator, bool fetched)
   // The list is built once this request's own pieces have arrived.
   auto arrived =
       whileAlive([designator](EntryPoints& self) { self.openByIntldesStep(designator, true); });
-  if (!fetched && host_.entryFetchByIntldes(designator, arrived)) return;
+  if (!fetched && host_->entryFetchByIntldes(designator, arrived)) return;
   const auto& catalogue = catalogue_;
   std::string list;
   const size_t rows = std::min(catalogue.satID.size(), catalogue.intldes.size());
@@ -123,15 +123,15 @@ void EntryPoints::openByIntldesStep(const std::string& designator, bool fetched)
       list += catalogue.satID[row] + ",";
   if (list.empty()) {
     platform::console("link: no satellite with designator " + designator);
-    host_.entryShowNotFound("NO SATELLITE WITH DESIGNATOR " + designator);
+    host_->entryShowNotFound("NO SATELLITE WITH DESIGNATOR " + designator);
     return;
   }
-  host_.entryDismissChildScreen();
-  host_.entryGoToIdList(list);
+  host_->entryDismissChildScreen();
+  host_->entryGoToIdList(list);
 }
 
 void EntryPoints::openNotifiedSatellite(const std::string& satId) {
-  host_.entryStartOpening();
+  host_->entryStartOpening();
   openNotifiedSatelliteStep(satId, 0);
 }
 
@@ -154,8 +154,8 @@ void EntryPoints::openNotifiedSatelliteStep(const std::string& satId, int polls)
           [satId, polls](EntryPoints& self) { self.openNotifiedSatelliteStep(satId, polls + 1); });
     return;
   }
-  host_.entryDismissChildScreen();
-  host_.entryShowCard(satId);
+  host_->entryDismissChildScreen();
+  host_->entryShowCard(satId);
 }
 
 void EntryPoints::whenSatDataArrived(std::function<void()> continuation) {
@@ -164,7 +164,7 @@ void EntryPoints::whenSatDataArrived(std::function<void()> continuation) {
 
 void EntryPoints::whenSatDataArrivedStep(std::function<void()> continuation, int polls) {
   // Cleared first, so a continuation that waits again does not see this reply twice.
-  if (host_.entryTakeSatDataArrival()) {
+  if (host_->entryTakeSatDataArrival()) {
     continuation();
     return;
   }

@@ -54,6 +54,9 @@ class EntryPoints {
   EntryPoints(const SatelliteCatalogue& catalogue, EntryHost& host);
   EntryPoints(const EntryPoints&) = delete;
   EntryPoints& operator=(const EntryPoints&) = delete;
+  // Asks `host` from now on (a test hands in one that watches or answers some of the calls and
+  // passes the rest to the screen's); it must outlive its use here.
+  void setHost(EntryHost& host) { host_ = &host; }
 
   // Opens the satellite with that NORAD number (the card, or the list screen's details).
   void openByNorad(const std::string& norad);
@@ -90,5 +93,5 @@ class EntryPoints {
   std::function<void()> whileAlive(std::function<void(EntryPoints&)> step);
 
   const SatelliteCatalogue& catalogue_;
-  EntryHost& host_;
+  EntryHost* host_;
 };

@@ -4,13 +4,12 @@
 #include "platform/ui/OutletLists.h"
 
 // Every outlet of the header and menu: X(field).
-#define ORB_MENU_OUTLETS(X)                                                              \
-  X(Header)                                                                              \
-  X(HeaderTop)                                                                           \
-  X(HeaderGradientBackground)                                                            \
-  X(LabelGradientBackground)                                                             \
-  X(SatList) X(News) X(Leaders) X(Contact) X(UnreadChatBadge) X(UnreadChatBadgePosition) \
-      X(NotificationSymbol) X(RightMainMenuButton) X(RightMainButtonColumnHeight)
+// clang-format off
+#define ORB_MENU_OUTLETS(X)                                                                        \
+  X(Header) X(HeaderTop) X(HeaderGradientBackground) X(LabelGradientBackground) X(SatList) X(News) \
+  X(Leaders) X(Contact) X(UnreadChatBadge) X(UnreadChatBadgePosition) X(NotificationSymbol)        \
+  X(RightMainMenuButton) X(RightMainButtonColumnHeight)
+// clang-format on
 
 MainMenu::MainMenu(Session& session, MenuHost& host) : session_(session), host_(host) {}
 

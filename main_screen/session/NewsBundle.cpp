@@ -48,7 +48,7 @@ void Session::applyNewsBootstrapReply(const NewsBundleReply& reply) {
 void Session::applyNewsBundle(const json::Reader& bundle) {
   // The notice: shown once per id, the id saved before the popup is filled.
   const auto notice = bundle["notificationCache"];
-  host_.sessionNoticeReceived(nlohmann::json(objectOrEmpty(notice)));
+  host_->sessionNoticeReceived(nlohmann::json(objectOrEmpty(notice)));
   std::string storedId;
   if (Storage::exists(kLastNotificationFile))
     storedId = Storage::load(kLastNotificationFile).value_or("");
@@ -56,7 +56,7 @@ void Session::applyNewsBundle(const json::Reader& bundle) {
   // An empty id is no notice, like "-1": no blank popup after an earlier notice.
   if (!noticeId.empty() && noticeId != kNoNotice && noticeId != storedId) {
     Storage::save(noticeId, kLastNotificationFile);
-    later(0, [](Session& self) { self.host_.sessionShowNotice(); });
+    later(0, [](Session& self) { self.host_->sessionShowNotice(); });
   }
 
   const auto filters = bundle["FilterObjectsCache"];
@@ -67,11 +67,11 @@ void Session::applyNewsBundle(const json::Reader& bundle) {
   for (const auto& rule : bundle["newsCache"].array()) {
     if (rule.isObject()) rules.push_back(objectOrEmpty(rule));
   }
-  NewsScreen& news = host_.sessionNews();
+  NewsScreen& news = host_->sessionNews();
   news.setArticleRules(std::move(rules));
   news.setFilterPages(filterPages, objectOrEmpty(filters["defaultNewsFilterString"]));
-  host_.sessionList().setFilterPages(filterPages,
-                                     objectOrEmpty(filters["defaultSatListFilterString"]));
+  host_->sessionList().setFilterPages(filterPages,
+                                      objectOrEmpty(filters["defaultSatListFilterString"]));
 
   // The title ladder, whole, in every screen that reads it.
   TitleString.clear();
@@ -84,16 +84,16 @@ void Session::applyNewsBundle(const json::Reader& bundle) {
     TitleDescription.push_back(title["description"].text());
     TitleLink.push_back(title["link"].text());
   }
-  host_.sessionAccountPage().setTitleLadder(titleLadder());
-  host_.sessionLeaderboard().setTitleLadder(titleLadder());
+  host_->sessionAccountPage().setTitleLadder(titleLadder());
+  host_->sessionLeaderboard().setTitleLadder(titleLadder());
 
   // Descriptions and tags of single satellites.
   auto descriptions = pairs(bundle["SatDescriptionJsonCache"], "satid", "description");
   auto tags = pairs(bundle["TagSatsJsonCache"], "satid", "tag");
   auto tagNames = pairs(bundle["TagDictionaryJsonCache"], "tagid", "tagname");
-  host_.sessionSatelliteNotes(descriptions, tags, tagNames);
-  host_.sessionList().setSatelliteNotes(std::move(descriptions), std::move(tags),
-                                        std::move(tagNames));
+  host_->sessionSatelliteNotes(descriptions, tags, tagNames);
+  host_->sessionList().setSatelliteNotes(std::move(descriptions), std::move(tags),
+                                         std::move(tagNames));
 }
 
 TitleLadder Session::titleLadder() const {

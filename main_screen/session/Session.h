@@ -60,6 +60,9 @@ class Session : private SessionState {
   explicit Session(SessionHost& host);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
+  // Asks `host` from now on (a test hands in one that watches or answers some of the calls and
+  // passes the rest to the screen's); it must outlive its use here.
+  void setHost(SessionHost& host) { host_ = &host; }
 
   // The start-up leaderboard reply as it came.
   std::string leaderString;
@@ -139,5 +142,5 @@ class Session : private SessionState {
   // Runs `step` on the main queue after `seconds` while the host lives (from any thread).
   void later(double seconds, std::function<void(Session&)> step);
 
-  SessionHost& host_;
+  SessionHost* host_;
 };

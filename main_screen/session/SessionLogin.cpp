@@ -15,11 +15,11 @@ constexpr const char* kMyIdFile = "myID.txt";
 constexpr const char* kSignedOutName = ">";
 }  // namespace
 
-Session::Session(SessionHost& host) : host_(host) {}
+Session::Session(SessionHost& host) : host_(&host) {}
 
 void Session::later(double seconds, std::function<void(Session&)> step) {
   platform::mainQueue().asyncAfter(
-      seconds, [life = host_.sessionLife(), self = this, step = std::move(step)] {
+      seconds, [life = host_->sessionLife(), self = this, step = std::move(step)] {
         if (const auto alive = life.lock()) step(*self);
       });
 }
@@ -45,12 +45,12 @@ void Session::applyLogin(const std::string& userId, const std::vector<std::strin
     }
     self.myAccHold = 0;
     self.myID = *id;
-    MemberAccountView& page = self.host_.sessionAccountPage();
+    MemberAccountView& page = self.host_->sessionAccountPage();
     page.setMemberId(static_cast<int>(self.myID));
-    self.later(0, [](Session& s) { s.host_.sessionAccountPage().reloadSettingsList(); });
-    LeaderboardScreen& leaders = self.host_.sessionLeaderboard();
+    self.later(0, [](Session& s) { s.host_->sessionAccountPage().reloadSettingsList(); });
+    LeaderboardScreen& leaders = self.host_->sessionLeaderboard();
     leaders.setMemberId(static_cast<int>(self.myID));
-    self.host_.sessionList().setMemberId(static_cast<int>(self.myID));
+    self.host_->sessionList().setMemberId(static_cast<int>(self.myID));
     leaders.setMemberName(name);
     Storage::save(std::to_string(self.myID), kMyIdFile);
     self.prevCheckID = checkIds;
@@ -64,25 +64,25 @@ void Session::applyLogin(const std::string& userId, const std::vector<std::strin
 
 void Session::applyLogout() {
   writeOnMainQueue([](Session& self) {
-    self.host_.sessionAccountPage().setMemberId(-1);
-    LeaderboardScreen& leaders = self.host_.sessionLeaderboard();
+    self.host_->sessionAccountPage().setMemberId(-1);
+    LeaderboardScreen& leaders = self.host_->sessionLeaderboard();
     leaders.setMemberId(-1);
-    self.host_.sessionList().setMemberId(-1);
+    self.host_->sessionList().setMemberId(-1);
     leaders.setMemberName(kSignedOutName);
-    self.host_.sessionCheckInsForgotten();
+    self.host_->sessionCheckInsForgotten();
     self.myID = -1;
     Storage::save("-1", kMyIdFile);
     if (self.OpenCount == 0) {
-      self.host_.sessionList().forgetCheckIns(false);
+      self.host_->sessionList().forgetCheckIns(false);
       self.prevCheckID.clear();
       self.prevCheckDatetime.clear();
       self.prevCheckPoints.clear();
     } else {
-      self.host_.sessionList().forgetCheckIns(true);
+      self.host_->sessionList().forgetCheckIns(true);
     }
   });
 }
 
 void Session::setLeaderboardName(const std::string& name) {
-  writeOnMainQueue([name](Session& self) { self.host_.sessionLeaderboard().setMemberName(name); });
+  writeOnMainQueue([name](Session& self) { self.host_->sessionLeaderboard().setMemberName(name); });
 }

@@ -18,9 +18,9 @@ void Session::restoreMemberId(const std::string& idText) {
 }
 
 void Session::shareAccount() {
-  host_.sessionAccountPage().setMemberId(static_cast<int>(myID));
-  host_.sessionLeaderboard().setMemberId(static_cast<int>(myID));
-  host_.sessionList().setMemberId(static_cast<int>(myID));
+  host_->sessionAccountPage().setMemberId(static_cast<int>(myID));
+  host_->sessionLeaderboard().setMemberId(static_cast<int>(myID));
+  host_->sessionList().setMemberId(static_cast<int>(myID));
 
   requestCatchUp();
 }
@@ -37,7 +37,7 @@ void Session::applyLeadersReply(const std::string& data, const std::string& erro
   }
   if (!isUtf8Text(data)) return;
   leaderString = data;
-  host_.sessionLeaderboard().showRankings(leaderString);
+  host_->sessionLeaderboard().showRankings(leaderString);
 }
 
 void Session::forgetLoaded() {
@@ -45,8 +45,8 @@ void Session::forgetLoaded() {
   TitleStartMark.clear();
   TitleDescription.clear();
   TitleLink.clear();
-  host_.sessionAccountPage().setTitleLadder({});
-  host_.sessionLeaderboard().setTitleLadder({});
+  host_->sessionAccountPage().setTitleLadder({});
+  host_->sessionLeaderboard().setTitleLadder({});
   prevCheckID.clear();
   prevCheckDatetime.clear();
   prevCheckPoints.clear();

@@ -52,7 +52,7 @@ std::optional<std::string> storedText(const std::string& fileName) {
 
 }  // namespace
 
-StartUp::StartUp(StartUpParts parts, StartUpHost& host) : p_(parts), host_(host) {}
+StartUp::StartUp(StartUpParts parts, StartUpHost& host) : p_(parts), host_(&host) {}
 
 void StartUp::run() {
   p_.feed.readShowAllSettings();
@@ -63,9 +63,9 @@ void StartUp::run() {
   readyPropagationScript();
   prepareScreenChrome();
   // The taps are wired with the outlets (once per view).
-  host_.startUpObserveLifecycle();
+  host_->startUpObserveLifecycle();
   if (p_.feed.LoadingBar) p_.feed.LoadingBar->setProgress(0);
-  host_.startUpMakeChildScreens();
+  host_->startUpMakeChildScreens();
   // The stored files first: a sky view the settings bring back opens around the stored
   // observer, not around 0 N 0 E.
   const StoredStart stored = restoreStoredFiles();
@@ -89,7 +89,7 @@ void StartUp::prepareScreenChrome() {
   p_.card.writeTodaysDate();
 
   // The card's launched-with table and the notification centre answer to this screen.
-  host_.startUpTakeDelegateRoles();
+  host_->startUpTakeDelegateRoles();
 
   p_.menu.placeUnreadChatBadge();
 }
@@ -107,7 +107,7 @@ void StartUp::restoreSettingsChoices() {
     p_.card.MultiSelectButton->sendTouchUpInside();
   }
 
-  host_.startUpAccountPage().reloadSettingsList();
+  host_->startUpAccountPage().reloadSettingsList();
 
   // The first run shows the tutorial panel and asks for nothing yet.
   if (settings.boolean("tutorialComplete")) {
@@ -118,14 +118,14 @@ void StartUp::restoreSettingsChoices() {
         ui::animate(0.2, [badge] { badge->setConstant(64); });
       }
     } else {
-      host_.startUpRequestLocationPermission();
+      host_->startUpRequestLocationPermission();
     }
   } else {
     p_.tutorials.openPictureTutorial();
   }
   if (settings.boolean("ActiveTrackerOn")) p_.location.setActiveTrackerOn(true);
   if (settings.boolean("joysticksEnabled")) {
-    host_.startUpEnableJoysticks();
+    host_->startUpEnableJoysticks();
   }
 }
 
@@ -144,7 +144,7 @@ StartUp::StoredStart StartUp::restoreStoredFiles() {
   if (auto filter = storedText("renderFilterString.txt")) {
     p_.feed.restoreRenderFilter(*filter);
   }
-  host_.startUpAccountPage().setRenderFilterText(p_.feed.state().renderFilterString);
+  host_->startUpAccountPage().setRenderFilterText(p_.feed.state().renderFilterString);
   stored.idText = "-1";
   if (auto text = storedText("myID.txt")) {
     stored.idText = *text;
@@ -152,7 +152,7 @@ StartUp::StoredStart StartUp::restoreStoredFiles() {
     stored.idText = *key;
   }
   // Empty pieces and the empty-list placeholder are not favourites.
-  host_.startUpList().setFavourites(favouritesFromText(
+  host_->startUpList().setFavourites(favouritesFromText(
       settings.isSet(kFavouritesKey) ? settings.string(kFavouritesKey).value_or("")
                                      : std::optional<std::string>()));
   p_.session.restoreMemberId(stored.idText);
@@ -164,14 +164,15 @@ void StartUp::startCatalogue() {
   p_.feed.applyDayCacheRule();
 
   // The nearby loop repeats itself from then on.
-  platform::mainQueue().asyncAfter(1.0, [life = host_.startUpLife(), self = this] {
-    if (const auto alive = life.lock()) self->host_.startUpRequestNearby();
+  platform::mainQueue().asyncAfter(1.0, [life = host_->startUpLife(), self = this] {
+    if (const auto alive = life.lock()) self->host_->startUpRequestNearby();
   });
 }
 
 void StartUp::sendStartupRequests(const std::string& idText) {
   // A reply goes on from the main queue, while the screen lives.
-  auto onMainQueue = [life = host_.startUpLife(), self = this](std::function<void(StartUp&)> step) {
+  auto onMainQueue = [life = host_->startUpLife(),
+                      self = this](std::function<void(StartUp&)> step) {
     platform::mainQueue().asyncAfter(0, [life, self, step = std::move(step)] {
       if (const auto alive = life.lock()) step(*self);
     });
@@ -189,7 +190,7 @@ void StartUp::sendStartupRequests(const std::string& idText) {
       platform::Config::serviceUrl(kNewsScript), {}, [onMainQueue](net::Response response) {
         // Parsed here, off the main queue, which only applies it.
         onMainQueue([reply = readNewsBundleReply(response)](StartUp& self) {
-          self.host_.startUpNewsBundleReply(reply);
+          self.host_->startUpNewsBundleReply(reply);
         });
       });
 }
@@ -197,12 +198,12 @@ void StartUp::sendStartupRequests(const std::string& idText) {
 void StartUp::makeGlobe() {
   auto& settings = platform::Settings::shared();
   // The globe fills `GlobeBox`; the screen hears its taps and camera moves.
-  const auto GlobeBox = host_.startUpGlobeBox();
+  const auto GlobeBox = host_->startUpGlobeBox();
   const ui::Rect box =
       GlobeBox ? GlobeBox->bounds() : ui::Rect{0, 0, ui::kScreenWidth, ui::kScreenHeight};
   const auto view = std::make_shared<globe::GlobeView>(box.width, box.height);
   p_.globeCamera.setGlobe(view);
-  view->setDelegate(host_.startUpGlobeDelegate());
+  view->setDelegate(host_->startUpGlobeDelegate());
   if (GlobeBox) {
     // A second run (network-error retry) replaces the globe drawn by the first.
     for (const auto& old : std::vector(GlobeBox->subviews()))
@@ -232,7 +233,7 @@ void StartUp::readStoredObserver(const std::string& locationText) {
   if (locationText.empty() || blank == std::string::npos) return;
   p_.location.setObserver(positionNumber(locationText.substr(0, blank)).value_or(0),
                           positionNumber(locationText.substr(blank + 1)).value_or(0));
-  host_.startUpList().setObserver(p_.location.latitude(), p_.location.longitude());
+  host_->startUpList().setObserver(p_.location.latitude(), p_.location.longitude());
 }
 
 void StartUp::placeCamera(const std::string& locationText) {
@@ -245,6 +246,6 @@ void StartUp::placeCamera(const std::string& locationText) {
       p_.location.longitude() != 0) {
     globe.flyTo(p_.location.longitude(), p_.location.latitude(), camera.height, camera.heading,
                 1.0);
-    host_.startUpShowLocationPin();
+    host_->startUpShowLocationPin();
   }
 }

@@ -90,6 +90,9 @@ class StartUp {
 
   // Runs the whole sequence (the screen's viewDidLoad, and the retry's start again).
   void run();
+  // Asks `host` from now on (a test hands in one that watches or answers some of the calls and
+  // passes the rest to the screen's); it must outlive its use here.
+  void setHost(StartUpHost& host) { host_ = &host; }
 
  private:
   // What the stored files hold for the later steps.
@@ -110,5 +113,5 @@ class StartUp {
   void placeCamera(const std::string& locationText);
 
   StartUpParts p_;
-  StartUpHost& host_;
+  StartUpHost* host_;
 };

@@ -16,19 +16,17 @@ constexpr const char* kNotificationDismissButton = "NotificationDismissButton";
 }  // namespace
 
 // Every outlet of the guides and popups: X(field).
-#define ORB_TUTORIAL_OUTLETS(X)                                                                 \
-  X(HelpLabel)                                                                                  \
-  X(HelpMenu)                                                                                   \
-  X(HelpOkayButton)                                                                             \
-  X(NetworkErrorPopup)                                                                          \
-  X(PromotionPopup) X(PrevTitle) X(PostTitle) X(PromotionBody) X(PromotionUpcoming)             \
-      X(PromotionImage) X(NotificationPopup) X(NotificationTitle) X(NotificationImage)          \
-          X(NotificationBody) X(NotificationGoToSat) X(NotificationConstraint) X(TutorialLabel) \
-              X(TutorialGoToMe) X(TutorialCheckin) X(TutorialAccount) X(TutorialStart)          \
-                  X(TutorialSatlist) X(TutorialLeaders) X(TutorialNews) X(TutorialCheckinImage) \
-                      X(TutorialOkayPosition) X(TutorialToes) X(NewStartTutorialButton)         \
-                          X(NewestTutorial) X(NewestTutorialImage) X(NewestTutorialButton1)     \
-                              X(NewestTutorialButton2) X(NewestTutorialButton3)
+// clang-format off
+#define ORB_TUTORIAL_OUTLETS(X)                                                                    \
+  X(HelpLabel) X(HelpMenu) X(HelpOkayButton) X(NetworkErrorPopup) X(PromotionPopup) X(PrevTitle)   \
+  X(PostTitle) X(PromotionBody) X(PromotionUpcoming) X(PromotionImage) X(NotificationPopup)        \
+  X(NotificationTitle) X(NotificationImage) X(NotificationBody) X(NotificationGoToSat)             \
+  X(NotificationConstraint) X(TutorialLabel) X(TutorialGoToMe) X(TutorialCheckin)                  \
+  X(TutorialAccount) X(TutorialStart) X(TutorialSatlist) X(TutorialLeaders) X(TutorialNews)        \
+  X(TutorialCheckinImage) X(TutorialOkayPosition) X(TutorialToes) X(NewStartTutorialButton)        \
+  X(NewestTutorial) X(NewestTutorialImage) X(NewestTutorialButton1) X(NewestTutorialButton2)       \
+  X(NewestTutorialButton3)
+// clang-format on
 
 Tutorials::Tutorials(TutorialHost& host) : host_(host) {}
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main_screen/ViewController.h"
+#include "main_screen/session/ForwardingEntryHost.h"
 
 namespace orbtest {
 
@@ -24,17 +25,7 @@ class RecordingViewController : public ViewController {
   // Completions of the fetches started, in order; finishFetch() ends one as its reply would.
   std::vector<FetchCompletion> fetches;
 
-  bool fetchSatDataByNorad(const std::string& norad, bool forList, FetchCompletion done) override {
-    calls.push_back("fetch norad " + norad + (forList ? " list" : " main"));
-    fetches.push_back(std::move(done));
-    return true;
-  }
-  bool fetchSatDataByIntldes(const std::string& designator, bool forList,
-                             FetchCompletion done) override {
-    calls.push_back("fetch intldes " + designator + (forList ? " list" : " main"));
-    if (intldesFetchStarts) fetches.push_back(std::move(done));
-    return intldesFetchStarts;
-  }
+  RecordingViewController() { entryPoints.setHost(fetchRecorder_); }
   // Ends the fetch started `index`-th, as its applied reply does.
   void finishFetch(size_t index) {
     if (index < fetches.size() && fetches[index]) {
@@ -55,6 +46,31 @@ class RecordingViewController : public ViewController {
     loadViewIfNeeded();
     if (menu.SatList) menu.SatList->addAction([this] { calls.push_back("press SatList"); });
   }
+
+  // The entry points' fetches are recorded and held, not sent; the rest go to the screen.
+  class FetchRecorder : public ForwardingEntryHost {
+   public:
+    explicit FetchRecorder(RecordingViewController& screen)
+        : ForwardingEntryHost(*screen.entryHost), screen_(screen) {}
+    bool entryFetchByNorad(const std::string& norad, std::function<void()> arrived) override {
+      screen_.calls.push_back("fetch norad " + norad + " main");
+      screen_.fetches.push_back(afterFetch(std::move(arrived)));
+      return true;
+    }
+    bool entryFetchByIntldes(const std::string& designator,
+                             std::function<void()> arrived) override {
+      screen_.calls.push_back("fetch intldes " + designator + " main");
+      if (screen_.intldesFetchStarts) screen_.fetches.push_back(afterFetch(std::move(arrived)));
+      return screen_.intldesFetchStarts;
+    }
+
+   private:
+    static FetchCompletion afterFetch(std::function<void()> arrived) {
+      return [arrived = std::move(arrived)](const FetchResult&) { arrived(); };
+    }
+    RecordingViewController& screen_;
+  };
+  FetchRecorder fetchRecorder_{*this};
 
   // Appends one catalogue row, positioned unless told otherwise.
   void addRow(const std::string& id, const std::string& norad, int64_t inOrbit,

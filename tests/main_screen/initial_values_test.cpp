@@ -32,7 +32,7 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
       {"AltitudeOnPopupRenderID", double(vc->card.state().AltitudeOnPopupRenderID), -1},
       {"CurrentThread", double(vc->chains.runToken()), 0},
       {"checkIfSatDataNeededBool", double(vc->feed.state().checkIfSatDataNeededBool), 0},
-      {"currentlyUpdating", double(vc->chains.updatingFlag()), 1},
+      {"currentlyUpdating", double(vc->chains.waveRunning()), 1},
       {"lastShownSat", double(vc->chains.waveLastRow()), -1},
       {"lastGoToSatID", double(vc->globeCamera.state().lastGoToSatID), -1},
       {"lastGoToCdmID", double(vc->events.state().lastGoToCdmID), -1},

@@ -315,7 +315,7 @@ TEST_F(MainScreenWindowTest, TheNoticeHasNoPictureAreaUntilItsPictureArrives) {
                               {"body", "THE SKY VIEW NOW SHOWS EVERY SATELLITE ABOVE YOU."},
                               {"buttonText", "SHOW ME"},
                               {"imageUrl", c.imageUrl}});
-    vc->fillNotificationPopup();
+    vc->tutorials.fillNotificationPopup();
     advance(3.5);
     if (c.imageUrl.rfind("http", 0) == 0) {
       ASSERT_TRUE(waitUntil([&] {

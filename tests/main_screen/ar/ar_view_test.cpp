@@ -186,6 +186,39 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
   EXPECT_NEAR(arrow->position.z, ahead2.z, 1e-9);
 }
 
+// The card keeps one arrow and each event one node: a new one takes the old one's place in the
+// scene, and closing the card takes its arrow away.
+TEST_F(ArViewTest, ANewArrowOrEventNodeTakesTheOldOnesPlaceInTheScene) {
+  vc->sky.StartAR->sendTouchUpInside();
+  const int64_t row = satelliteAt("25544", 40, 30);
+  const size_t e = eventAt("777", -60, 10);
+  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
+  vc->sky.addArrowNode(row);
+  const auto firstArrow = vc->card.state().arrowNode;
+  ASSERT_TRUE(firstArrow);
+  vc->sky.addArrowNode(row);
+  const auto secondArrow = vc->card.state().arrowNode;
+  ASSERT_TRUE(secondArrow);
+  EXPECT_NE(secondArrow, firstArrow);
+  EXPECT_EQ(firstArrow->parent(), nullptr);
+  EXPECT_EQ(secondArrow->parent(), vc->sky.scene().rootNode());
+  EXPECT_EQ(vc->nodesInScene(kArArrowNodeName), 1u);
+
+  const auto firstNode = vc->events.state().cdmNodes[e];
+  vc->sky.placeArEventNode(e, 0.3, 0.4, 600);
+  const auto secondNode = vc->events.state().cdmNodes[e];
+  EXPECT_NE(secondNode, firstNode);
+  EXPECT_EQ(firstNode->parent(), nullptr);
+  EXPECT_EQ(secondNode->parent(), vc->sky.scene().rootNode());
+  // An index past the cached events places nothing.
+  const size_t childrenBefore = vc->sky.scene().rootNode()->children().size();
+  vc->sky.placeArEventNode(e + 1, 0.3, 0.4, 600);
+  EXPECT_EQ(vc->sky.scene().rootNode()->children().size(), childrenBefore);
+
+  vc->card.closePopup();
+  EXPECT_EQ(secondArrow->parent(), nullptr);
+}
+
 TEST_F(ArViewTest, WithoutACurrentFrameTheArrowIsNotMoved) {
   // The session has never run, so it has no frame.
   const int64_t row = satelliteAt("25544", 40, 30);

@@ -53,7 +53,7 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   std::vector<localservice::SampleSatellite> leo;
   for (const auto& sat : sample.satellites) {
     if (sat.orbit != 1 || sat.orbitClass != localservice::OrbitClass::Leo) continue;
-    const MinutePathAnswer now = readMinutePathAnswer(vc->minutePathAnswers(sat.tle).front());
+    const MinutePathAnswer now = readMinutePathAnswer(minutePathScriptAnswers(sat.tle).front());
     ASSERT_EQ(now.kind, MinutePathAnswer::Kind::point);
     const int64_t row = vc->addRow(
         sat.satID,

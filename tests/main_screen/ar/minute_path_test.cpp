@@ -81,10 +81,12 @@ TEST(MinutePathPlan, SegmentsJoinOnlyComputedNeighboursAndLabelsOnlyComputedMinu
 class MinutePathScreen : public ArScreen {
  public:
   std::function<void(std::vector<std::string>&)> spoil;
-  std::vector<std::string> minutePathAnswers(const std::string& tle) override {
-    auto answers = ViewController::minutePathAnswers(tle);
-    if (spoil) spoil(answers);
-    return answers;
+  MinutePathScreen() {
+    card.setMinutePathSource([this](const std::string& tle) {
+      auto answers = minutePathScriptAnswers(tle);
+      if (spoil) spoil(answers);
+      return answers;
+    });
   }
 };
 

@@ -33,8 +33,19 @@ class FakeSkyHost : public SkyHost {
   const std::vector<ColorRule>& skyColourRules() const override { return rules; }
   const std::vector<RgbColor>& skyColourPalette() const override { return palette; }
   int64_t skyCardRow() const override { return cardRow; }
-  std::shared_ptr<platform::ar::Node>& skyArrow() override { return arrow; }
-  std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() override { return eventNodes; }
+  std::shared_ptr<platform::ar::Node> skyArrow() const override { return arrow; }
+  const std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() const override {
+    return eventNodes;
+  }
+  void skyKeepArrow(std::shared_ptr<platform::ar::Node> kept) override {
+    if (arrow) arrow->removeFromParent();
+    arrow = std::move(kept);
+  }
+  void skyKeepEventNode(size_t index, std::shared_ptr<platform::ar::Node> node) override {
+    if (index >= eventNodes.size()) return;
+    if (eventNodes[index]) eventNodes[index]->removeFromParent();
+    eventNodes[index] = std::move(node);
+  }
   int64_t skyLastEventFlight() const override { return lastEventFlight; }
   const std::vector<globe::Sphere>& skyEventPoints() const override { return eventPoints; }
   std::vector<std::string> skyEventIds() const override { return {}; }

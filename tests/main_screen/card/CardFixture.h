@@ -26,24 +26,27 @@ class CardScreen : public ViewController {
   // Track evaluations waiting for an answer, oldest first.
   std::vector<std::function<void(const platform::js::ScriptResult&)>> trackPoints;
 
+  CardScreen() {
+    chains.setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
+      calls.push_back("position " + std::to_string(start.row) + " " +
+                      std::to_string(start.firstCall) + " " + std::to_string(start.openCard));
+      return positionRuns;
+    });
+    globeCamera.setTrackPointSource(
+        [this](const std::string&, int64_t, GlobeHost::TrackPointDone done) {
+          trackPoints.push_back(std::move(done));
+        });
+    // The minute path's script answers are recorded; none come, so no path is drawn.
+    card.setMinutePathSource([this](const std::string&) {
+      calls.push_back("minute path");
+      return std::vector<std::string>{};
+    });
+  }
+
   bool startsUpOnLoad() const override { return false; }
   // Positionings are recorded; they run (the real chains and script engine) only while
   // `positionRuns` is true.
   bool positionRuns = false;
-  void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
-                         const std::string& longitude, const std::string& height, int64_t token,
-                         int64_t openCard) override {
-    calls.push_back("position " + std::to_string(row) + " " + std::to_string(firstCall) + " " +
-                    std::to_string(openCard));
-    if (positionRuns)
-      ViewController::positionSatellite(row, firstCall, latitude, longitude, height, token,
-                                        openCard);
-  }
-  void evaluateTrackPoint(
-      const std::string&, int64_t,
-      std::function<void(const platform::js::ScriptResult&)> completion) override {
-    trackPoints.push_back(std::move(completion));
-  }
   // The event display is recorded (its own work draws and fills the event card).
   void hideEventPopup() override { calls.push_back("hide event"); }
   void showEvent(const std::string& eventId, int flag) override {
@@ -61,11 +64,6 @@ class CardScreen : public ViewController {
     if (goToRuns) ViewController::goToIdList(idList, startIndex, drawOthers);
   }
   void addArrowNode(int64_t row) override { calls.push_back("arrow " + std::to_string(row)); }
-  // The minute path's script answers are recorded; none come, so no path is drawn.
-  std::vector<std::string> minutePathAnswers(const std::string&) override {
-    calls.push_back("minute path");
-    return {};
-  }
   void showSatelliteDetailsInList(const std::string& id) override {
     calls.push_back("details " + id);
   }

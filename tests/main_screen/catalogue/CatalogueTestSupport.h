@@ -28,10 +28,14 @@ class CatalogueViewController : public ViewController {
   };
   std::vector<Start> starts;
 
-  void positionSatellite(int64_t row, int64_t firstCall, const std::string&, const std::string&,
-                         const std::string&, int64_t token, int64_t) override {
-    starts.push_back({row, token, platform::clock().monotonic()});
+  // Chains are recorded, not started.
+  CatalogueViewController() {
+    chains.setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
+      starts.push_back({start.row, start.token, platform::clock().monotonic()});
+      return false;
+    });
   }
+
   // The tests drive the catalogue work themselves: the view loads without the start-up's
   // catalogue, leaderboard, news and catch-up requests.
   bool startsUpOnLoad() const override { return false; }

@@ -88,13 +88,13 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
        [&](auto done) { return vc->feed.fetchSatDataByCountry(piece.country, false, done); },
        ofCountry, &FeedState::satCacheCountryKey, piece.country, false},
       {"designator",
-       [&](auto done) { return vc->fetchSatDataByIntldes(piece.intldes, true, done); },
+       [&](auto done) { return vc->feed.fetchSatDataByIntldes(piece.intldes, true, done); },
        {piece.satID},
        &FeedState::satCacheIntldesKey,
        piece.intldes,
        true},
       {"norad",
-       [&](auto done) { return vc->fetchSatDataByNorad(piece.norad, false, done); },
+       [&](auto done) { return vc->feed.fetchSatDataByNorad(piece.norad, false, done); },
        {piece.satID},
        nullptr,
        "",
@@ -343,7 +343,7 @@ TEST_F(CatalogueFetchTest, AnEventIsFetchedIntoAnEmptyCache) {
 TEST_F(CatalogueFetchTest, EveryWaiterWakesOnce) {
   // Two fetches for the main screen in flight: each completion runs once, whatever the order.
   Outcome byNorad, byIds;
-  ASSERT_TRUE(vc->fetchSatDataByNorad(debris[0].norad, false, byNorad.done()));
+  ASSERT_TRUE(vc->feed.fetchSatDataByNorad(debris[0].norad, false, byNorad.done()));
   ASSERT_FALSE(vc->feed.fetchSatDataByIds({debris[1].satID}, false, byIds.done()).empty());
   EXPECT_TRUE(wait(byNorad).ok);
   EXPECT_TRUE(wait(byIds).ok);
@@ -357,11 +357,11 @@ TEST_F(CatalogueFetchTest, EveryWaiterWakesOnce) {
 
   // A NORAD number the service does not know: the reply is applied and names it missing.
   Outcome unknown;
-  ASSERT_TRUE(vc->fetchSatDataByNorad("999999999", false, unknown.done()));
+  ASSERT_TRUE(vc->feed.fetchSatDataByNorad("999999999", false, unknown.done()));
   EXPECT_EQ(wait(unknown).missing, std::vector<std::string>{"999999999"});
   // Not a number: nothing is sent, the waiter wakes at once.
   vc->feed.stateForTest().checkIfSatDataNeededBool = 0;
-  EXPECT_FALSE(vc->fetchSatDataByNorad("12a&Norad=5", false, nullptr));
+  EXPECT_FALSE(vc->feed.fetchSatDataByNorad("12a&Norad=5", false, nullptr));
   EXPECT_EQ(vc->feed.state().checkIfSatDataNeededBool, 1);
 }
 

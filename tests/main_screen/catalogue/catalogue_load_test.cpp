@@ -50,7 +50,7 @@ TEST_F(CatalogueLoadTest, FirstPositionsSpreadOverTheRenderTime) {
     EXPECT_DOUBLE_EQ(vc->chains.renderTime(), c.renderTime);
     EXPECT_EQ(vc->chains.waveLastRow(), c.lastShown);
     EXPECT_EQ(vc->chains.waveRows(), static_cast<int64_t>(c.orbits.size()));
-    EXPECT_EQ(vc->chains.updatingFlag(), c.starts.empty() ? 0 : 1);
+    EXPECT_EQ(vc->chains.waveRunning(), !c.starts.empty());
     advance(2);
     size_t inOrbit = 0;
     for (int o : c.orbits) inOrbit += o >= 1;
@@ -128,7 +128,7 @@ TEST_F(CatalogueLoadTest, AReplyThatIsNoCatalogueChangesNothing) {
   // An empty catalogue empties every list and schedules nothing.
   vc->feed.loadCatalogue("{\"satellites\":[]}");
   EXPECT_EQ(vc->catalogue.sats, 0);
-  EXPECT_EQ(vc->chains.updatingFlag(), 0);
+  EXPECT_FALSE(vc->chains.waveRunning());
   orbtest::expectRowListsMatch(*vc);
 }
 

@@ -636,8 +636,8 @@ TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
     EXPECT_EQ(vc->chains.runToken(), token);
     EXPECT_EQ(vc->feed.state().pastRenderFilterString, "0");
     // Coming back from the background does not take the failed filter for the one in force.
-    vc->willEnterForeground();
-    vc->willEnterForeground();
+    vc->lifecycle.willEnterForeground();
+    vc->lifecycle.willEnterForeground();
     EXPECT_EQ(vc->feed.state().pastRenderFilterString, "0");
     advance(5);
 

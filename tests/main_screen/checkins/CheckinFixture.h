@@ -28,9 +28,11 @@ class CheckinScreen : public ViewController {
   // Rows whose first position was asked for.
   std::vector<int64_t> positioned;
 
-  void positionSatellite(int64_t row, int64_t firstCall, const std::string&, const std::string&,
-                         const std::string&, int64_t, int64_t) override {
-    if (firstCall == 1) positioned.push_back(row);
+  CheckinScreen() {
+    chains.setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
+      if (start.firstCall == 1) positioned.push_back(start.row);
+      return false;
+    });
   }
   void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
     calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
@@ -88,7 +90,7 @@ class CheckinTest : public ManualTimeTest {
   }
   // Starts the nearby cycle and runs its first pass to the labels.
   void startCycle() {
-    vc->requestNearbySatellites();
+    vc->checkins.requestNearbySatellites();
     finishPass();
   }
   // Waits for the pass's reply (when one was asked for) and runs the poll that shows it.

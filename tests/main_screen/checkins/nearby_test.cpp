@@ -93,7 +93,7 @@ TEST_F(NearbyTest, ManualLocationSendsNothingAndSaysSo) {
 TEST_F(NearbyTest, WithoutAFixNothingIsAskedAndPassesRepeatEvery2Point1Seconds) {
   vc->location.setObserver(0, vc->location.longitude());
   vc->checkins.NearbyLabel1->setText("STORYBOARD");
-  vc->requestNearbySatellites();
+  vc->checkins.requestNearbySatellites();
   // Each pass is one 0.1 s poll plus the 2.0 s wait.
   for (int pass = 0; pass < 5; ++pass) {
     EXPECT_EQ(vc->checkins.state().NearbyCheckHelperBool, -1) << pass;
@@ -150,7 +150,7 @@ TEST_F(NearbyTest, StartingTheCycleAgainLeavesOneCycle) {
   answerWith("1>5|12>|5>");
   startCycle();
   // A network-error retry runs the start-up again, which starts the cycle again.
-  vc->requestNearbySatellites();
+  vc->checkins.requestNearbySatellites();
   finishPass();
   const size_t asked = requestsFor(localservice::kNearbySatsScript);
   for (int pass = 0; pass < 4; ++pass) nextPass();

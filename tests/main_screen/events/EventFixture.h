@@ -36,6 +36,18 @@ class EventScreen : public ViewController {
   // open its first entry (an event "-id" opens with flag 1).
   bool goToListOpensFirstEntry = false;
 
+  EventScreen() {
+    events.setEventPointSource(
+        [this](const std::string& tle, int64_t seconds, EventHost::PointDone completion) {
+          pointSeconds.push_back(seconds);
+          if (holdEventPoints) {
+            heldPoints.push_back(std::move(completion));
+            return;
+          }
+          eventHost->eventEvaluatePoint(tle, seconds, std::move(completion));
+        });
+  }
+
   bool startsUpOnLoad() const override { return false; }
   void closeTicker() override { calls.push_back("close ticker"); }
   void addArrowNode(int64_t row) override { calls.push_back("arrow " + std::to_string(row)); }
@@ -47,16 +59,6 @@ class EventScreen : public ViewController {
     auto open = whileAliveOpen(first);
     if (feed.fetchSatDataByIds({first}, false, [open](const FetchResult&) { open(); }).empty())
       open();
-  }
-  void evaluateEventPoint(
-      const std::string& tle, int64_t seconds,
-      std::function<void(const platform::js::ScriptResult&)> completion) override {
-    pointSeconds.push_back(seconds);
-    if (holdEventPoints) {
-      heldPoints.push_back(std::move(completion));
-      return;
-    }
-    ViewController::evaluateEventPoint(tle, seconds, std::move(completion));
   }
 
   bool called(const std::string& call) const {

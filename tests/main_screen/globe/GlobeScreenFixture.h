@@ -28,18 +28,19 @@ class GlobeTestScreen : public ViewController {
   // Answers a track evaluation; unset: the real evaluation in the hidden web view.
   std::function<platform::js::ScriptResult(int64_t seconds)> trackAnswer;
 
-  void evaluateTrackPoint(
-      const std::string& tle, int64_t seconds,
-      std::function<void(const platform::js::ScriptResult&)> completion) override {
-    trackSeconds.push_back(seconds);
-    trackTles.push_back(tle);
-    if (!trackAnswer) {
-      ViewController::evaluateTrackPoint(tle, seconds, std::move(completion));
-      return;
-    }
-    auto result = trackAnswer(seconds);
-    platform::mainQueue().async(
-        [completion = std::move(completion), result] { completion(result); });
+  GlobeTestScreen() {
+    globeCamera.setTrackPointSource(
+        [this](const std::string& tle, int64_t seconds, GlobeHost::TrackPointDone completion) {
+          trackSeconds.push_back(seconds);
+          trackTles.push_back(tle);
+          if (!trackAnswer) {
+            globeHost->globeTrackPoint(tle, seconds, std::move(completion));
+            return;
+          }
+          auto result = trackAnswer(seconds);
+          platform::mainQueue().async(
+              [completion = std::move(completion), result] { completion(result); });
+        });
   }
   void showSatellitePopup(const std::string& satId) override { calls.push_back("popup " + satId); }
   void closeTicker() override { calls.push_back("close ticker"); }

@@ -346,7 +346,7 @@ TEST_F(CameraTest, ThePinShrinksBelowHeight017AndSpansTheCosineOfTheLatitude) {
   };
   for (const Case& c : {Case{0.085, 0.175}, Case{0.17, 0.35}, Case{1.2, 0.35}}) {
     placeCamera(0, 0, c.height);
-    vc->showLocationPin();
+    vc->globeCamera.showLocationPin();
     // One pin on the globe: the old one goes.
     ASSERT_EQ(globe->counts().stickers, 1u);
     auto batch = globe->batch(vc->globeCamera.state().locationPin);
@@ -362,7 +362,7 @@ TEST_F(CameraTest, ThePinShrinksBelowHeight017AndSpansTheCosineOfTheLatitude) {
     EXPECT_LT(pin.lowerLeftLatitude, pin.upperRightLatitude);
   }
   vc->globeCamera.setGlobe(nullptr);
-  vc->showLocationPin();  // no globe: nothing happens
+  vc->globeCamera.showLocationPin();  // no globe: nothing happens
 }
 
 TEST_F(CameraTest, ClearingRemovesTheCardsObjectsAndWithEventsTheEventObjects) {

@@ -265,7 +265,7 @@ TEST_F(TapsTest, ATrackPieceOpensItsSatellite) {
 
 TEST_F(TapsTest, ALowCameraRedrawsThePinWhenItsHeightChanges) {
   vc->location.setObserver(10, 10);
-  vc->showLocationPin();
+  vc->globeCamera.showLocationPin();
   auto pin = vc->globeCamera.state().locationPin;
   // A pan above 0.17: no redraw.
   globe->userDrag({195, 422}, {200, 430});

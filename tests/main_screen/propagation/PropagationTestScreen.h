@@ -148,7 +148,7 @@ class PropagationTestScreen : public ViewController, public PositionSource {
                    : 0.0;
       platform::mainQueue().asyncAfter(delay, [weak, i, token] {
         if (auto self = std::static_pointer_cast<PropagationTestScreen>(weak.lock()))
-          self->positionSatellite(i, 1, "0.0", "0.0", "0.0", token, 0);
+          self->chains.positionSatellite(i, 1, "0.0", "0.0", "0.0", token, 0);
       });
       ++j;
     }

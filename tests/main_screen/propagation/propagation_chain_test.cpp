@@ -41,7 +41,7 @@ class PropagationChainTest : public orbtest::ManualTimeTest {
 
   // Starts one row's chain now, as a wave start does.
   void start(int64_t row, int64_t openCard = 0) {
-    vc->positionSatellite(row, 1, "0.0", "0.0", "0.0", vc->chains.runToken(), openCard);
+    vc->chains.positionSatellite(row, 1, "0.0", "0.0", "0.0", vc->chains.runToken(), openCard);
   }
   size_t visibleSpheres() const { return vc->globeCamera.globe()->counts().visibleSpheres; }
 
@@ -67,11 +67,11 @@ TEST_F(PropagationChainTest, AWaveDrawsEverySatelliteInOrbitAndEndsAtItsLastRow)
   }
   vc->answered = 5;
   EXPECT_EQ(vc->chains.wavesDone(), 0);
-  EXPECT_EQ(vc->chains.updatingFlag(), 1);
+  EXPECT_TRUE(vc->chains.waveRunning());
   vc->answerPending();
 
   EXPECT_EQ(vc->chains.wavesDone(), 1);
-  EXPECT_EQ(vc->chains.updatingFlag(), 0);
+  EXPECT_FALSE(vc->chains.waveRunning());
   EXPECT_EQ(vc->chains.lastWaveCount(), 6);
   EXPECT_TRUE(platform::consoleContains("propagation: wave complete, 6 satellites positioned"));
   EXPECT_EQ(vc->feed.LoadingBar->alpha(), 0.0);
@@ -101,7 +101,7 @@ TEST_F(PropagationChainTest, TheWaveEndsWhenItsLastRowAnswersEvenWithOthersPendi
   auto card = std::make_shared<PropagationTestScreen>();
   card->addSampleRows(2);
   card->startWave();
-  card->positionSatellite(1, 1, "0.0", "0.0", "0.0", card->chains.runToken(), 1);
+  card->chains.positionSatellite(1, 1, "0.0", "0.0", "0.0", card->chains.runToken(), 1);
   card->answerPending();
   EXPECT_EQ(card->chains.wavesDone(), 1);
   advance(1);  // the wave's starts fire; row 1's start meets the card's chain
@@ -114,7 +114,7 @@ TEST_F(PropagationChainTest, TheWaveEndsWhenItsLastRowAnswersEvenWithOthersPendi
   failing->addRow("1", orbtest::kRejectedTle);
   failing->feed.LoadingBar = std::make_shared<ui::ProgressView>();
   failing->chains.setWaveForTest(1, 0);
-  failing->positionSatellite(0, 1, "0.0", "0.0", "0.0", failing->chains.runToken(), 0);
+  failing->chains.positionSatellite(0, 1, "0.0", "0.0", "0.0", failing->chains.runToken(), 0);
   failing->answerPending();
   EXPECT_FALSE(failing->calls[0].answer.ok);
   EXPECT_EQ(failing->catalogue.posList[0], kNull);
@@ -339,8 +339,8 @@ TEST_F(PropagationChainTest, StaleRepliesLeaveTheNewCatalogueAlone) {
   vc->startWave();
   advance(1);
   // Cards wait for rows 0 and 1; each joins the chain already pending for its row.
-  vc->positionSatellite(0, 1, "0.0", "0.0", "0.0", vc->chains.runToken(), 1);
-  vc->positionSatellite(1, 1, "0.0", "0.0", "0.0", vc->chains.runToken(), 1);
+  vc->chains.positionSatellite(0, 1, "0.0", "0.0", "0.0", vc->chains.runToken(), 1);
+  vc->chains.positionSatellite(1, 1, "0.0", "0.0", "0.0", vc->chains.runToken(), 1);
   ASSERT_EQ(vc->unanswered(), 3u);
 
   // The reload: two rows; row 0 is the same satellite, row 1 another one.

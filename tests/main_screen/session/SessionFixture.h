@@ -9,6 +9,8 @@
 #include <string>
 
 #include "main_screen/ViewController.h"
+#include "main_screen/session/ForwardingSessionHost.h"
+#include "main_screen/session/ForwardingStartUpHost.h"
 #include "main_screen/session/NewsBundleReply.h"
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
@@ -23,7 +25,17 @@ namespace orbtest {
 // of a propagation chain; answers positions from a fixed text instead of the script when told.
 class NoticeCountingViewController : public ViewController, public PositionSource {
  public:
-  NoticeCountingViewController() { chains.setPositionSource(this); }
+  NoticeCountingViewController() {
+    startUp.setHost(bundleCounter_);
+    session.setHost(noticeCounter_);
+    chains.setPositionSource(this);
+    chains.setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
+      if (start.firstCall == 1)
+        chainStarts.push_back({start.row, start.token, start.token == chains.runToken(),
+                               platform::clock().monotonic()});
+      return true;
+    });
+  }
   int bundleReplies = 0;
   int noticesShown = 0;
   struct ChainStart {
@@ -36,18 +48,10 @@ class NoticeCountingViewController : public ViewController, public PositionSourc
   bool fakePositions = false;
   size_t positionRequests = 0;
 
-  void applyNewsBootstrapReply(const NewsBundleReply& reply) override {
-    ViewController::applyNewsBootstrapReply(reply);
+  // A news bundle reply is applied and counted.
+  void applyBundleReply(const NewsBundleReply& reply) {
+    session.applyNewsBootstrapReply(reply);
     ++bundleReplies;
-  }
-  void fillNotificationPopup() override { ++noticesShown; }
-  void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
-                         const std::string& longitude, const std::string& height, int64_t token,
-                         int64_t openCard) override {
-    if (firstCall == 1)
-      chainStarts.push_back(
-          {row, token, token == chains.runToken(), platform::clock().monotonic()});
-    ViewController::positionSatellite(row, firstCall, latitude, longitude, height, token, openCard);
   }
   void requestPosition(int64_t row, double seconds,
                        std::function<void(const platform::js::ScriptResult&)> completion) override {
@@ -63,6 +67,32 @@ class NoticeCountingViewController : public ViewController, public PositionSourc
       completion(platform::js::ScriptResult::success(text));
     });
   }
+
+ private:
+  // The start-up's news bundle reply is counted as it is applied.
+  class BundleCounter : public ForwardingStartUpHost {
+   public:
+    explicit BundleCounter(NoticeCountingViewController& screen)
+        : ForwardingStartUpHost(*screen.startUpHost), screen_(screen) {}
+    void startUpNewsBundleReply(const NewsBundleReply& reply) override {
+      screen_.applyBundleReply(reply);
+    }
+
+   private:
+    NoticeCountingViewController& screen_;
+  };
+  BundleCounter bundleCounter_{*this};
+  // A notice the session shows is counted, not shown.
+  class NoticeCounter : public ForwardingSessionHost {
+   public:
+    explicit NoticeCounter(NoticeCountingViewController& screen)
+        : ForwardingSessionHost(*screen.sessionHost), screen_(screen) {}
+    void sessionShowNotice() override { ++screen_.noticesShown; }
+
+   private:
+    NoticeCountingViewController& screen_;
+  };
+  NoticeCounter noticeCounter_{*this};
 };
 
 class MainScreenFixture : public ManualTimeTest {
@@ -110,8 +140,8 @@ class MainScreenFixture : public ManualTimeTest {
     net::UrlSession::shared().get(
         platform::Config::serviceUrl(kNewsScript), {}, [weak](net::Response response) {
           platform::mainQueue().async([weak, reply = readNewsBundleReply(response)] {
-            if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
-              self->applyNewsBootstrapReply(reply);
+            if (auto self = std::dynamic_pointer_cast<NoticeCountingViewController>(weak.lock()))
+              self->applyBundleReply(reply);
           });
         });
   }

@@ -53,7 +53,7 @@ TEST_F(LifecycleTest, TheLaunchForegroundIsAbsorbedAndTheNextOneRestarts) {
   vc_->chains.markWaveRunning(false);
   foreground();
   EXPECT_EQ(vc_->spheres.state().firstTimeHold, 0);
-  EXPECT_EQ(vc_->chains.updatingFlag(), 1);
+  EXPECT_TRUE(vc_->chains.waveRunning());
   EXPECT_EQ(vc_->chains.runToken(), token);
   advance(1);
   EXPECT_TRUE(vc_->chainStarts.empty());
@@ -213,7 +213,7 @@ TEST_F(LifecycleTest, TheLoadingBarShowsOnlyWhenAWaveStarts) {
       // No wave would ever take the bar out again: it stays out, and no wave counts as running.
       advance(60);
       EXPECT_EQ(vc_->feed.LoadingBar->alpha(), 0.0);
-      EXPECT_EQ(vc_->chains.updatingFlag(), 0);
+      EXPECT_FALSE(vc_->chains.waveRunning());
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueTestSupport.h"
 #include "main_screen/propagation/ColourRules.h"
+#include "main_screen/session/ForwardingStartUpHost.h"
 #include "platform/globe/RemoteTileSource.h"
 #include "platform/settings/Device.h"
 #include "platform/settings/Settings.h"
@@ -38,33 +39,48 @@ class StartUpScreen : public ViewController {
 
   // False: chains are recorded, not started.
   bool positionsForReal = false;
-  void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
-                         const std::string& longitude, const std::string& height, int64_t token,
-                         int64_t openCard) override {
-    if (positionsForReal) {
-      ViewController::positionSatellite(row, firstCall, latitude, longitude, height, token,
-                                        openCard);
-      return;
-    }
-    calls.push_back("positionSatellite " + std::to_string(row));
+  StartUpScreen() {
+    startUp.setHost(recorder_);
+    chains.setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
+      if (positionsForReal) return true;
+      calls.push_back("positionSatellite " + std::to_string(start.row));
+      return false;
+    });
   }
-  // The bundle reaches the main queue already read (a bundle can be megabytes long).
-  void applyNewsBootstrapReply(const NewsBundleReply& reply) override {
-    calls.push_back(reply.failure.empty() && reply.bundle["TitleCache"].isArray()
-                        ? "applyNewsBootstrapReply"
-                        : "applyNewsBootstrapReply without a read bundle");
-  }
-  void showLocationPin() override { calls.push_back("showLocationPin"); }
   void requestLocationPermission() override {
     calls.push_back("requestLocationPermission");
     rowsAtPermission = catalogue.satID.size();
   }
-  void requestNearbySatellites() override { calls.push_back("requestNearbySatellites"); }
   // Catalogue rows when step 19 asked for the location permission.
   size_t rowsAtPermission = 0;
   void addJoysticks() override { calls.push_back("addJoysticks"); }
-  void willResignActive() override { calls.push_back("willResignActive"); }
-  void willEnterForeground() override { calls.push_back("willEnterForeground"); }
+
+  // The start-up's calls into the later work are recorded, not run; the rest go to the screen.
+  class Recorder : public orbtest::ForwardingStartUpHost {
+   public:
+    explicit Recorder(StartUpScreen& screen)
+        : ForwardingStartUpHost(*screen.startUpHost), screen_(screen) {}
+    // The bundle reaches the main queue already read (a bundle can be megabytes long).
+    void startUpNewsBundleReply(const NewsBundleReply& reply) override {
+      screen_.calls.push_back(reply.failure.empty() && reply.bundle["TitleCache"].isArray()
+                                  ? "applyNewsBootstrapReply"
+                                  : "applyNewsBootstrapReply without a read bundle");
+    }
+    void startUpShowLocationPin() override { screen_.calls.push_back("showLocationPin"); }
+    void startUpRequestNearby() override { screen_.calls.push_back("requestNearbySatellites"); }
+    void startUpObserveLifecycle() override {
+      const auto record = [life = startUpLife(), calls = &screen_.calls](const char* what) {
+        return [life, calls, what] {
+          if (const auto alive = life.lock()) calls->push_back(what);
+        };
+      };
+      screen_.lifecycle.observe(record("willEnterForeground"), record("willResignActive"));
+    }
+
+   private:
+    StartUpScreen& screen_;
+  };
+  Recorder recorder_{*this};
 
  protected:
   void bindOutlets(ui::Scene& scene) override {

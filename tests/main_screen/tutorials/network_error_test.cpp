@@ -199,8 +199,8 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   EXPECT_DOUBLE_EQ(vc->events.state().cdmShapeSphere[0].latitude, 0);
 
   // A chain step of the old run answers late: it writes nothing into the emptied lists.
-  vc->positionSatellite(3, 0, "0.1", "0.2", "400", staleToken, 0);
-  vc->positionSatellite(3, 1, "0.1", "0.2", "400", staleToken, 0);
+  vc->chains.positionSatellite(3, 0, "0.1", "0.2", "400", staleToken, 0);
+  vc->chains.positionSatellite(3, 1, "0.1", "0.2", "400", staleToken, 0);
   advance(5);
   EXPECT_TRUE(vc->catalogue.posList.empty());
   EXPECT_TRUE(vc->catalogue.objects.empty());

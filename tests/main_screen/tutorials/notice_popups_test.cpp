@@ -38,7 +38,7 @@ class NoticePopupsTest : public TutorialScreenTest {
   }
   void fill(nlohmann::json notice) {
     vc->tutorials.keepNotice(std::move(notice));
-    vc->fillNotificationPopup();
+    vc->tutorials.fillNotificationPopup();
   }
 
   localservice::LocalService service_;

@@ -1,12 +1,10 @@
-// Device identity, outside links and the share sheet record.
+// Outside links, the notices of links no browser opened and the share sheet record.
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <set>
 
 #include "platform/files/Files.h"
-#include "platform/settings/Device.h"
-#include "platform/settings/Settings.h"
 #include "platform/system/Links.h"
 #include "platform/system/Notices.h"
 #include "platform/system/ShareSheet.h"
@@ -26,27 +24,6 @@ class SystemTest : public orbtest::ManualTimeTest {
   void TearDown() override { platform::setUrlOpener({}); }
   std::vector<std::string> opened_;
 };
-
-TEST_F(SystemTest, VendorIdentifierIsAnUpperCaseUuidKeptAcrossLaunches) {
-  const std::string id = platform::identifierForVendor();
-  EXPECT_TRUE(platform::isUuidText(id)) << id;
-  EXPECT_EQ(id[14], '4');  // a random (version 4) UUID
-  EXPECT_EQ(platform::identifierForVendor(), id);
-  platform::Settings::shared().reload();
-  EXPECT_EQ(platform::identifierForVendor(), id);
-
-  // Another installation (data directory) gets another identifier.
-  platform::files::setDataDirectory(platform::files::makeTemporaryDirectory("orbelune-test"));
-  EXPECT_NE(platform::identifierForVendor(), id);
-}
-
-TEST_F(SystemTest, AStoredIdentifierThatIsNotAUuidIsReplaced) {
-  platform::Settings::shared().setString(platform::kVendorIdentifierKey, "not-a-uuid");
-  const std::string id = platform::identifierForVendor();
-  EXPECT_TRUE(platform::isUuidText(id));
-  EXPECT_EQ(platform::Settings::shared().string(platform::kVendorIdentifierKey), id);
-  EXPECT_FALSE(platform::isUuidText("0f1e2d3c-4b5a-4968-8776-655443322110"));  // lower case
-}
 
 TEST_F(SystemTest, OnlyWebLinksAreOpened) {
   const std::vector<std::string> accepted = {"https://orbelune.example/?ID=25544,-12",

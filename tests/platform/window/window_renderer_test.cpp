@@ -27,6 +27,32 @@ class WindowRendererTest : public orbtest::WindowTest {
                                    static_cast<int>(r.maxX() * scale),
                                    static_cast<int>(r.maxY() * scale), 0xFFFFFFFFu, 10);
   }
+  // A red satellite sphere on the equator at `longitude` degrees, 0.1 Earth radii up.
+  static globe::Sphere redSphereAt(double longitude) {
+    globe::Sphere s;
+    s.longitude = longitude;
+    s.height = 0.1;
+    s.radius = 0.03;
+    s.color = {1, 0, 0, 1};
+    return s;
+  }
+  // A globe filling the window with its camera 2 Earth radii over (0, 0) and one red sphere at
+  // longitude 0, in the root.
+  struct OneSphereGlobe {
+    std::shared_ptr<window::GlobeHostView> host;
+    globe::CameraState camera;
+    globe::Handle handle;
+    globe::GlobeView& view() const { return *host->globe(); }
+  };
+  OneSphereGlobe addOneSphereGlobe() {
+    OneSphereGlobe made;
+    made.host = std::make_shared<window::GlobeHostView>(ui::Rect{0, 0, 390, 844});
+    root()->addSubview(made.host);
+    made.camera.height = 2.0;
+    made.view().setCamera(made.camera);
+    made.handle = made.view().add({redSphereAt(0)});
+    return made;
+  }
 };
 
 TEST_F(WindowRendererTest, HiddenAndTransparentViewsLeaveNoPixels) {
@@ -462,21 +488,9 @@ TEST_F(WindowRendererTest, OnItsOwnThreadTheGlobeShowsTheLastFinishedFrame) {
 // the thread is ready for it.
 TEST_F(WindowRendererTest, TheGlobeThreadHoldsNoSatelliteBetweenFramesAndDrawsWhatWaited) {
   window::WindowRenderer threaded(window::GlobeDrawing::Threaded);
-  auto host = std::make_shared<window::GlobeHostView>(ui::Rect{0, 0, 390, 844});
-  root()->addSubview(host);
-  globe::GlobeView& view = *host->globe();
-  globe::CameraState camera;
-  camera.height = 2.0;
-  view.setCamera(camera);
-  const auto sphereAt = [](double longitude) {
-    globe::Sphere s;
-    s.longitude = longitude;
-    s.height = 0.1;
-    s.radius = 0.03;
-    s.color = {1, 0, 0, 1};
-    return s;
-  };
-  const auto handle = view.add({sphereAt(0)});
+  const OneSphereGlobe globe = addOneSphereGlobe();
+  globe::GlobeView& view = globe.view();
+  const auto handle = globe.handle;
   const auto redAt = [&](const window::PixelBuffer& px, double longitude) {
     const auto p = view.screenPoint(longitude * globe::kDegreesToRadians, 0, 0.1);
     const auto c = unpremultiplied(px.at(static_cast<int>(p.x), static_cast<int>(p.y)));
@@ -492,7 +506,7 @@ TEST_F(WindowRendererTest, TheGlobeThreadHoldsNoSatelliteBetweenFramesAndDrawsWh
   ASSERT_TRUE(threaded.waitForGlobes(10));
 
   const globe::Batch* batch = view.batch(handle).get();
-  ASSERT_TRUE(view.moveSphere(handle, 0, sphereAt(20)));
+  ASSERT_TRUE(view.moveSphere(handle, 0, redSphereAt(20)));
   EXPECT_EQ(view.batch(handle).get(), batch);  // changed in place
   // The thread drew a moment ago: the step waits for its next frame, then shows.
   threaded.render(1.0, 0);
@@ -508,17 +522,11 @@ TEST_F(WindowRendererTest, TheGlobeThreadHoldsNoSatelliteBetweenFramesAndDrawsWh
 // cover goes, the globe as it is now is drawn; a cover over part of it stops nothing.
 TEST_F(WindowRendererTest, AGlobeUnderAnOpaqueViewIsNotDrawnUntilItShowsAgain) {
   window::WindowRenderer threaded(window::GlobeDrawing::Threaded);
-  auto host = std::make_shared<window::GlobeHostView>(ui::Rect{0, 0, 390, 844});
-  root()->addSubview(host);
-  globe::GlobeView& view = *host->globe();
-  globe::CameraState camera;
-  camera.height = 2.0;
-  view.setCamera(camera);
-  globe::Sphere sphere;
-  sphere.height = 0.1;
-  sphere.radius = 0.03;
-  sphere.color = {1, 0, 0, 1};
-  const auto handle = view.add({sphere});
+  const OneSphereGlobe globe = addOneSphereGlobe();
+  globe::GlobeView& view = globe.view();
+  const auto handle = globe.handle;
+  globe::CameraState camera = globe.camera;
+  globe::Sphere sphere = redSphereAt(0);
   threaded.render(1.0, 0);
   ASSERT_TRUE(threaded.waitForGlobes(10));
   const uint64_t first = threaded.globeFramesDrawn();
