@@ -111,7 +111,7 @@ void SkyView::toggleAr() {
 
 void SkyView::storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Node> node) {
   if (row >= catalogue_.nodes.size()) return;
-  auto& held = catalogue_.nodes[row];
+  const auto& held = catalogue_.nodes[row];
   if (node && held && held != catalogue_.emptyNode() && held->parent() == arScene.rootNode() &&
       held->children().empty()) {
     // The row's shown node moves and takes the new look: the scene keeps one node per row and
@@ -128,7 +128,7 @@ void SkyView::storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Nod
   }
   if (held) held->removeFromParent();
   if (node) arScene.rootNode()->addChild(node);
-  catalogue_.nodes[row] = node ? std::move(node) : catalogue_.emptyNode();
+  catalogue_.setNode(row, std::move(node));
 }
 
 void SkyView::buildArSatelliteNodes(int64_t row) {

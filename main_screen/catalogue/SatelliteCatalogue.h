@@ -67,6 +67,39 @@ class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
   void forgetPositions();
   // Every drawn sphere takes the colour rules anew at its next step.
   void markAllForRecolour();
+
+  // The per-row writes of the chains, the camera and the sky view. A row out of range is left
+  // alone. The position writes run for every row at every step: inline, nothing copied.
+  //
+  // The row is at this point now (radians, km); its texts are written when it is next read.
+  void setPosition(size_t row, double latitude, double longitude, double height, bool hasHeight) {
+    if (row < posList.size()) posList.setPoint(row, latitude, longitude, height, hasHeight);
+  }
+  // The row's position texts as they stand ("0" for none, "null" for a failed propagation).
+  void setPositionTexts(size_t row, const PositionList::Texts& texts) {
+    if (row < posList.size()) posList[row] = texts;
+  }
+  // The sphere drawn for the row and its handle on the globe.
+  void setSphere(size_t row, const globe::Sphere& sphere, globe::Handle handle) {
+    if (row < objects.size()) objects[row] = sphere;
+    if (row < componentObjects.size()) componentObjects[row] = handle;
+  }
+  // The row shows no sphere until its chain draws one; the handle it had stays until then.
+  void clearSphere(size_t row) {
+    if (row < objects.size()) objects[row] = globe::Sphere{};
+  }
+  // The row's sphere took the colour rules anew.
+  void clearRecolour(size_t row) {
+    if (row < colorChange.size()) colorChange[row] = 0;
+  }
+  // The row's selection blink runs until `stopHighlights`.
+  void startHighlight(size_t row) {
+    if (row < highlightStop.size()) highlightStop[row] = 0;
+  }
+  // The row's AR node; null puts the empty node back.
+  void setNode(size_t row, std::shared_ptr<platform::ar::Node> node) {
+    if (row < nodes.size()) nodes[row] = node ? std::move(node) : emptyNode_;
+  }
   // No catalogue is loaded (as before the first load).
   void markNotLoaded() { sats = -1; }
   // Replaces the purpose and origin tables; every purpose picture is empty again.

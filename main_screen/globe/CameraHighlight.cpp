@@ -50,8 +50,7 @@ void GlobeCamera::highlightSatellite(int64_t row) {
     blinkSize = kBigBlinkSize;
   }
   const globe::Handle handle = theViewC->add({sphere});
-  if (row < static_cast<int64_t>(catalogue_.highlightStop.size()))
-    catalogue_.highlightStop[row] = 0;
+  catalogue_.startHighlight(static_cast<size_t>(row));
   highlightGeneration += 1;
   blinkHighlight(row, 1, sphere, handle, blinkSize, highlightGeneration);
 }

@@ -104,7 +104,7 @@ const std::array<std::string, 3> kFailedPosition = {"null", "null", "null"};
 // Ends a chain of an older run mid-segment: its sphere goes, and its row says "no position" only
 // while no newer chain or catalogue has taken the row.
 void PropagationChains::endStaleSegment(const Chain& chain) {
-  if (holdsRow(chain)) catalogue_.posList[static_cast<size_t>(chain.row)] = kNoPosition;
+  if (holdsRow(chain)) catalogue_.setPositionTexts(static_cast<size_t>(chain.row), kNoPosition);
   if (auto* globe = host_->chainGlobe()) globe->remove(chain.handle);
   releaseRow(chain);
 }
@@ -214,7 +214,7 @@ void PropagationChains::positionSatellite(int64_t row, int64_t firstCall,
   chain->start = {latitude, longitude, height};
   chain->owner = alive_;
   hold = {chain->id, token, chain};
-  if (r < catalogue_.objects.size()) catalogue_.objects[r] = globe::Sphere{};
+  catalogue_.clearSphere(r);
 
   if (firstCall != 1) {
     drawAndRequestNext(chain);
@@ -262,7 +262,7 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
     // any other answer ("undefined", a text that cannot be read) ends without more, so a card
     // cannot ask again and again.
     releaseRow(c);
-    if (!result.ok) catalogue_.posList[r] = kFailedPosition;
+    if (!result.ok) catalogue_.setPositionTexts(r, kFailedPosition);
     if (endsWave) completeWave();
     if (!result.ok && c.openCard == 1) host_->chainCardReady(c.satId);
     return;
@@ -293,11 +293,11 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
   Chain& c = *chain;
   const auto r = static_cast<size_t>(c.row);
   if (!isCurrent(c)) {
-    if (holdsRow(c)) catalogue_.posList[r] = kNoPosition;
+    if (holdsRow(c)) catalogue_.setPositionTexts(r, kNoPosition);
     releaseRow(c);
     return;
   }
-  catalogue_.posList[r] = texts(c.start);
+  catalogue_.setPositionTexts(r, texts(c.start));
 
   const bool numeric = isNumericPosition(c.start);
   if (r < catalogue_.orbit.size() && catalogue_.orbit[r] >= 1 && c.start.latitude != "null" &&
@@ -327,10 +327,9 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
   c.sphere = *sphere;
   c.startNumbers = pointNumbers(c.start);
   c.start = {};
-  if (r < catalogue_.objects.size()) catalogue_.objects[r] = c.sphere;
   c.handle = globe->add({c.sphere});
   if (host_->chainSpheresHidden()) globe->hide({c.handle});
-  if (r < catalogue_.componentObjects.size()) catalogue_.componentObjects[r] = c.handle;
+  catalogue_.setSphere(r, c.sphere, c.handle);
 
   c.end = {};
   c.interpolated = false;
@@ -372,7 +371,7 @@ void PropagationChains::stepSatellite(const std::shared_ptr<Chain>& chain) {
     c.end = {};
     c.x = kSegmentSeconds;
     const auto r = static_cast<size_t>(c.row);
-    if (r < catalogue_.objects.size()) catalogue_.objects[r] = globe::Sphere{};
+    catalogue_.clearSphere(r);
     drawAndRequestNext(chain);
     if (auto* globe = host_->chainGlobe()) globe->remove(previous);
     return;
@@ -412,19 +411,18 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
         matchColourRules(host_->chainColourRules(), subject, ColourVariant::recolour);
     c.colour = matchColour(match, host_->chainColourPalette(), ColourVariant::recolour);
     c.sphere.radius = sphereRadius(match);
-    catalogue_.colorChange[r] = 0;
+    catalogue_.clearRecolour(r);
   }
   c.sphere.color = c.colour;
-  if (r < catalogue_.objects.size()) catalogue_.objects[r] = c.sphere;
 
   // The sphere moves in place; only a sphere that is no longer on the globe is added anew.
   if (!globe->moveSphere(c.handle, 0, c.sphere)) {
     c.handle = globe->add({c.sphere});
     if (host_->chainSpheresHidden()) globe->hide({c.handle});
   }
-  if (r < catalogue_.componentObjects.size()) catalogue_.componentObjects[r] = c.handle;
+  catalogue_.setSphere(r, c.sphere, c.handle);
   // The texts are written when a screen reads the row: most steps are never read.
-  catalogue_.posList.setPoint(r, point.latitude, point.longitude, point.height, point.hasHeight);
+  catalogue_.setPosition(r, point.latitude, point.longitude, point.height, point.hasHeight);
   if (r < catalogue_.orbit.size() && catalogue_.orbit[r] > 0 && point.hasHeight &&
       std::isfinite(point.latitude) && std::isfinite(point.longitude) &&
       std::isfinite(point.height)) {
