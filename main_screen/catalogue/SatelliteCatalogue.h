@@ -49,6 +49,14 @@ class SatelliteCatalogue : public CatalogueRows, public CategoryTables {
   // Per purpose: its picture once loaded (an empty image until then).
   std::vector<std::shared_ptr<const ui::Image>> purposeImageBin;
 
+  // Test hook: the rows and their state written directly; the satID index is built again at the
+  // next look-up.
+  SatelliteCatalogue& stateForTest() {
+    rowBySatId_.clear();
+    indexedRows_ = 0;
+    return *this;
+  }
+
   // Replaces every row by `rows`, and the list screen's copies when `list` is given.
   void replace(CatalogueRows&& rows, ListScreen* list);
   // Appends the rows whose satID is new, to the list screen's copies too; the rows added.

@@ -91,7 +91,7 @@ class DetailsTest : public ManualTimeTest {
   int64_t addSatellite(const SampleSatellite& sat) {
     vc->feed.appendSatelliteRecords(localservice::satelliteRecordText(sat));
     const int64_t row = vc->catalogue.rowOf(sat.satID);
-    vc->catalogue.posList[row] = {"0.5", "1.2", "412.3"};
+    vc->catalogue.setPositionTexts(row, {"0.5", "1.2", "412.3"});
     return row;
   }
   // Presents the list screen as its button does and lets it appear.
@@ -417,7 +417,7 @@ TEST_F(DetailsTest, DescriptionTagAndDesignatorRules) {
 
   // A description not fetched yet: "LOADING..." until the service's text arrives.
   list->purposeDesc[k] = " ";
-  vc->catalogue.purposeDesc[k] = " ";
+  vc->catalogue.keepPurposeDescription(k, " ");
   list->showSatelliteDetails(a.satID);
   EXPECT_EQ(text(list->details.MoreDesc), "LOADING...");
   ASSERT_TRUE(waitUntil([&] { return text(list->details.MoreDesc) != "LOADING..."; }));
@@ -768,7 +768,7 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
 TEST_F(DetailsTest, RestyleFromTheCardClosesTheListOnCommit) {
   const SampleSatellite& a = sampleWhere([](const SampleSatellite& s) { return s.orbit == 1; });
   addSatellite(a);
-  vc->catalogue.sats = static_cast<int64_t>(vc->catalogue.satID.size());
+  vc->catalogue.stateForTest().sats = static_cast<int64_t>(vc->catalogue.satID.size());
   vc->showSatellitePopup(a.satID);
   vc->card.PopupRecolor();
   advance(ui::kPresentDuration + 0.1);

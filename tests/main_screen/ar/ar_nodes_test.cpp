@@ -164,7 +164,7 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
     SCOPED_TRACE(c.what);
     const auto held = vc->catalogue.nodes[c.row];
     const bool wasShown = shownNode(*vc, static_cast<int64_t>(c.row)) != nullptr;
-    vc->catalogue.posList[c.row] = c.position;
+    vc->catalogue.setPositionTexts(c.row, c.position);
     if (c.shown)
       vc->sky.replaceArSatelliteNode(static_cast<int64_t>(c.row));
     else
@@ -229,7 +229,8 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   EXPECT_EQ(vc->events.ObserveCDMButton->imageName(), "cameraIconWhite");
   EXPECT_FALSE(platform::Settings::shared().boolean("inAR"));
   advance(vc->globeCamera.animateTime / 2);
-  for (size_t r = 0; r < 5; ++r) vc->catalogue.posList[r][1] = textOf(0.4 + 0.05 * r);
+  for (size_t r = 0; r < 5; ++r)
+    vc->catalogue.stateForTest().posList[r][1] = textOf(0.4 + 0.05 * r);
   vc->sky.StartAR->sendTouchUpInside();
   advance(vc->globeCamera.animateTime * 2);
   EXPECT_EQ(vc->sky.inAR, 1);

@@ -59,7 +59,7 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
         sat.satID,
         {std::to_string(now.latitude), std::to_string(now.longitude), std::to_string(now.heightKm)},
         sat.country, sat.purpose);
-    vc->catalogue.satTLE[static_cast<size_t>(row)] = sat.tle;
+    vc->catalogue.stateForTest().satTLE[static_cast<size_t>(row)] = sat.tle;
     leo.push_back(sat);
   }
   ASSERT_FALSE(leo.empty());

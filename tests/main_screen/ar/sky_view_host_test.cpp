@@ -69,8 +69,8 @@ class SkyViewHostTest : public ManualTimeTest {
     rows.period = {"92.68", "101.2"};
     rows.tleUsable = {1, 1};
     catalogue.append(std::move(rows), nullptr);
-    catalogue.posList[0] = {"0.8526", "0.041", "420"};
-    catalogue.posList[1] = {"0", "0", "0"};
+    catalogue.setPositionTexts(0, {"0.8526", "0.041", "420"});
+    catalogue.setPositionTexts(1, {"0", "0", "0"});
   }
 
   size_t satelliteNodesInScene() const {

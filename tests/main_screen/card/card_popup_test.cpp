@@ -199,7 +199,7 @@ TEST_F(CardPopupTest, AFetchedSatelliteIsPositionedFirstAndOpensWhenTheChainAsks
       waitUntil([&] { return !vc->calls.empty() && vc->calls.back().rfind("position", 0) == 0; }));
   EXPECT_EQ(vc->calls.back(), "position " + std::to_string(row) + " 1 1");
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);  // not filled before its first position
-  vc->catalogue.posList[row] = {"0.1", "0.2", "550"};
+  vc->catalogue.setPositionTexts(row, {"0.1", "0.2", "550"});
   vc->showSatellitePopup(sat.satID);
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
@@ -263,7 +263,8 @@ TEST_F(CardPopupTest, AMissingCategoryOrTagNameLeavesNothingOfTheLastCard) {
   vc->card.stateForTest().satDescriptionHold = {{first.satID, "FIRST'S OWN TEXT"}};
   vc->card.stateForTest().satTagHold = {{first.satID, "7"}, {odd.satID, "8"}};
   vc->card.stateForTest().satTagTable = {{"7", "STARLINK"}};
-  vc->catalogue.purposeWeblink.assign(vc->catalogue.purposeID.size(), "https://example.com/x");
+  vc->catalogue.stateForTest().purposeWeblink.assign(vc->catalogue.purposeID.size(),
+                                                     "https://example.com/x");
   vc->showSatellitePopup(first.satID);
   EXPECT_EQ(vc->text(vc->card.PopupDescription), "FIRST'S OWN TEXT");
   EXPECT_EQ(vc->text(vc->card.PopupTag), "STARLINK");
@@ -321,7 +322,7 @@ TEST_F(CardPopupTest, ADescriptionIsStoredUnderItsCategoryAfterTheCategoriesRelo
   addSatellite(sat);
   const int64_t before = vc->card.purposeIndexOf(sat.purpose);
   ASSERT_GE(before, 0);
-  vc->catalogue.purposeDesc[before] = " ";
+  vc->catalogue.keepPurposeDescription(before, " ");
   service.hold(localservice::kPurposeDescriptionScript);
   vc->showSatellitePopup(sat.satID);
   EXPECT_EQ(vc->text(vc->card.PopupDescription), "LOADING...");

@@ -78,7 +78,7 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
   };
   const Case cases[] = {
       {"in progress", [](CheckinScreen& s) { s.session.stateForTest().JustCheckedIn = 1; }},
-      {"no categories", [](CheckinScreen& s) { s.catalogue.purposeID.clear(); }},
+      {"no categories", [](CheckinScreen& s) { s.catalogue.stateForTest().purposeID.clear(); }},
       {"account data not arrived",
        [](CheckinScreen& s) {
          s.session.stateForTest().myAccHold = 1;
@@ -154,7 +154,7 @@ TEST_F(CheckinRequestTest, SatellitesNewToTheCatalogueAreAppendedAndMarked) {
   EXPECT_EQ(vc->positioned, (std::vector<int64_t>{row}));
   advance(0.1);
   EXPECT_EQ(lines(), 1u);
-  vc->catalogue.posList[static_cast<size_t>(row)] = {"0.3", "0.4", "500"};
+  vc->catalogue.setPositionTexts(static_cast<size_t>(row), {"0.3", "0.4", "500"});
   advance(0.1);
   EXPECT_EQ(lines(), 2u);
   // The next nearby request lists both; the service then has nothing new to offer.
@@ -288,7 +288,7 @@ TEST_F(CheckinRequestTest, ALaterCheckInOfTheSameSatelliteKeepsItsOwnHour) {
   advance(0.1);
   // A logout clears the marks; the satellite is checked in with again 40 minutes later.
   advance(2400);
-  vc->catalogue.DidCheckin.assign(vc->catalogue.DidCheckin.size(), 0);
+  vc->catalogue.stateForTest().DidCheckin.assign(vc->catalogue.DidCheckin.size(), 0);
   vc->checkins.checkIn();
   ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
   advance(0.1);
@@ -327,7 +327,7 @@ TEST_F(CheckinRequestTest, ASatelliteGetsItsLineOnceItHasAPositionAndIsGivenUpAf
   vc->checkins.drawCheckInLines({std::stoll(inOrbit(0).satID), std::stoll(inOrbit(1).satID)});
   EXPECT_EQ(lines(), 0u);
   advance(3.0);
-  vc->catalogue.posList[static_cast<size_t>(row)] = {"0.1", "0.2", "400"};
+  vc->catalogue.setPositionTexts(static_cast<size_t>(row), {"0.1", "0.2", "400"});
   advance(0.1);
   EXPECT_EQ(lines(), 1u);
   // The other never gets a position: the retries stop after a minute.

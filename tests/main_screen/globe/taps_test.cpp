@@ -30,8 +30,8 @@ class TapsTest : public GlobeScreenTest {
     sphere.radius = 0.006;
     sphere.selectable = true;
     sphere.tag = row;
-    vc->catalogue.objects[row] = sphere;
-    vc->catalogue.componentObjects[row] = globe->add({sphere});
+    vc->catalogue.stateForTest().objects[row] = sphere;
+    vc->catalogue.stateForTest().componentObjects[row] = globe->add({sphere});
   }
   // Taps a sphere's centre.
   void tapSphere(const globe::Sphere& sphere) {
@@ -173,28 +173,28 @@ TEST_F(TapsTest, SelectionsThatDoNothing) {
        [&] { vc->globeCamera.ARselectHold = 0; }},
       {"no position any more",
        [&] {
-         vc->catalogue.posList[0] = {"0", "0", "0"};
+         vc->catalogue.setPositionTexts(0, {"0", "0", "0"});
        },
        [&] {
-         vc->catalogue.posList[0] = {"0.05", "0.05", "420"};
+         vc->catalogue.setPositionTexts(0, {"0.05", "0.05", "420"});
        }},
       {"a null position",
        [&] {
-         vc->catalogue.posList[0] = {"null", "null", "null"};
+         vc->catalogue.setPositionTexts(0, {"null", "null", "null"});
        },
        [&] {
-         vc->catalogue.posList[0] = {"0.05", "0.05", "420"};
+         vc->catalogue.setPositionTexts(0, {"0.05", "0.05", "420"});
        }},
       // The sphere's ground point more than 9000 km from the camera's (about 12,000 km here).
       {"too far away",
        [&] {
-         vc->catalogue.posList[0] = {"0", "1.9", "420"};
+         vc->catalogue.setPositionTexts(0, {"0", "1.9", "420"});
        },
        [&] {
-         vc->catalogue.posList[0] = {"0.05", "0.05", "420"};
+         vc->catalogue.setPositionTexts(0, {"0.05", "0.05", "420"});
        }},
-      {"an object in no list", [&] { vc->catalogue.componentObjects[0] = {}; },
-       [&] { vc->catalogue.componentObjects[0] = selection.handle; }},
+      {"an object in no list", [&] { vc->catalogue.stateForTest().componentObjects[0] = {}; },
+       [&] { vc->catalogue.stateForTest().componentObjects[0] = selection.handle; }},
   };
   for (const Case& c : cases) {
     c.set();
@@ -202,9 +202,10 @@ TEST_F(TapsTest, SelectionsThatDoNothing) {
     EXPECT_TRUE(vc->calls.empty()) << c.name;
     c.reset();
   }
-  vc->catalogue.posList[0] = {"0.1", "1.5", "420"};  // about 9500 km... the limit sits between
+  vc->catalogue.setPositionTexts(0,
+                                 {"0.1", "1.5", "420"});  // about 9500 km... the limit sits between
   vc->globeCamera.onGlobeObjectSelected(selection);
-  vc->catalogue.posList[0] = {"0.1", "1.3", "420"};  // about 8300 km: selected
+  vc->catalogue.setPositionTexts(0, {"0.1", "1.3", "420"});  // about 8300 km: selected
   vc->globeCamera.onGlobeObjectSelected(selection);
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 500"}));
 }

@@ -81,26 +81,27 @@ class PropagationTestScreen : public ViewController, public PositionSource {
   // One catalogue row with its per-row state, as a catalogue load makes it.
   void addRow(const std::string& id, const std::string& tle, int64_t inOrbit = 1,
               const std::string& country = "1", const std::string& purpose = "1") {
-    catalogue.satID.push_back(id);
-    catalogue.satName.push_back("SAT " + id);
-    catalogue.satCountry.push_back(country);
-    catalogue.satPurpose.push_back(purpose);
-    catalogue.satTLE.push_back(tle);
-    catalogue.satLaunch.push_back("01/01/2020");
-    catalogue.satNorad.push_back(id);
-    catalogue.orbit.push_back(inOrbit);
-    catalogue.decayDate.push_back("");
-    catalogue.intldes.push_back("2020-001A");
-    catalogue.period.push_back("90.00");
-    catalogue.tleUsable.push_back(platform::js::passesTleIntake(tle) ? 1 : 0);
-    catalogue.posList.push_back({"0", "0", "0"});
-    catalogue.colorChange.push_back(0);
-    catalogue.DidCheckin.push_back(0);
-    catalogue.highlightStop.push_back(1);
-    catalogue.objects.emplace_back();
-    catalogue.componentObjects.emplace_back();
-    catalogue.nodes.emplace_back();
-    catalogue.sats = static_cast<int64_t>(catalogue.satID.size());
+    auto& state = catalogue.stateForTest();
+    state.satID.push_back(id);
+    state.satName.push_back("SAT " + id);
+    state.satCountry.push_back(country);
+    state.satPurpose.push_back(purpose);
+    state.satTLE.push_back(tle);
+    state.satLaunch.push_back("01/01/2020");
+    state.satNorad.push_back(id);
+    state.orbit.push_back(inOrbit);
+    state.decayDate.push_back("");
+    state.intldes.push_back("2020-001A");
+    state.period.push_back("90.00");
+    state.tleUsable.push_back(platform::js::passesTleIntake(tle) ? 1 : 0);
+    state.posList.push_back({"0", "0", "0"});
+    state.colorChange.push_back(0);
+    state.DidCheckin.push_back(0);
+    state.highlightStop.push_back(1);
+    state.objects.emplace_back();
+    state.componentObjects.emplace_back();
+    state.nodes.emplace_back();
+    state.sats = static_cast<int64_t>(state.satID.size());
     chains.setRenderTimeForTest(static_cast<double>(catalogue.satID.size()) / 3000.0);
   }
   // `n` satellites in orbit from the sample catalogue, ids "1000" up.
@@ -116,16 +117,17 @@ class PropagationTestScreen : public ViewController, public PositionSource {
   }
   // Empties every per-row list, as a catalogue load or a retry does.
   void clearRows() {
-    catalogue.clear();
-    catalogue.posList.clear();
-    catalogue.colorChange.clear();
-    catalogue.DidCheckin.clear();
-    catalogue.highlightStop.clear();
-    catalogue.objects.clear();
-    catalogue.componentObjects.clear();
-    catalogue.nodes.clear();
+    auto& state = catalogue.stateForTest();
+    state.clear();
+    state.posList.clear();
+    state.colorChange.clear();
+    state.DidCheckin.clear();
+    state.highlightStop.clear();
+    state.objects.clear();
+    state.componentObjects.clear();
+    state.nodes.clear();
     chains.resetPropagationRows();
-    catalogue.sats = 0;
+    state.sats = 0;
   }
   // The first starts of a catalogue load: a new token, then each row in orbit spread over
   // `satRenderTime`, each start carrying the token taken when it was scheduled.

@@ -17,18 +17,19 @@ class LifecycleTest : public orbtest::MainScreenFixture {
     auto& v = *vc_;
     const size_t n = orbits.size();
     v.chains.resetPropagationRows();
-    v.catalogue.orbit = orbits;
-    v.catalogue.satID.clear();
-    for (size_t i = 0; i < n; ++i) v.catalogue.satID.push_back(std::to_string(100 + i));
-    v.catalogue.satTLE.assign(n, "");
-    v.catalogue.satCountry.assign(n, "1");
-    v.catalogue.satPurpose.assign(n, "2");
-    v.catalogue.posList.assign(n, {"0", "0", "0"});
-    v.catalogue.objects.assign(n, globe::Sphere{});
-    v.catalogue.componentObjects.assign(n, globe::Handle{});
-    v.catalogue.colorChange.assign(n, 0);
-    v.catalogue.DidCheckin.assign(n, 0);
-    v.catalogue.sats = static_cast<int64_t>(n);
+    auto& state = v.catalogue.stateForTest();
+    state.orbit = orbits;
+    state.satID.clear();
+    for (size_t i = 0; i < n; ++i) state.satID.push_back(std::to_string(100 + i));
+    state.satTLE.assign(n, "");
+    state.satCountry.assign(n, "1");
+    state.satPurpose.assign(n, "2");
+    state.posList.assign(n, {"0", "0", "0"});
+    state.objects.assign(n, globe::Sphere{});
+    state.componentObjects.assign(n, globe::Handle{});
+    state.colorChange.assign(n, 0);
+    state.DidCheckin.assign(n, 0);
+    state.sats = static_cast<int64_t>(n);
   }
   void background() { platform::observerCenter().post(platform::kDidEnterBackground); }
   void foreground() { platform::observerCenter().post(platform::kWillEnterForeground); }

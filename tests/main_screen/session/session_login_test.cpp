@@ -73,7 +73,7 @@ TEST_F(SessionLoginTest, CallsFromOtherThreadsWriteOnlyOnTheMainQueue) {
 
 TEST_F(SessionLoginTest, LogoutClearsEveryCopyAndTheCheckInMarks) {
   login("1234");
-  vc_->catalogue.DidCheckin = {1, 0, 1};
+  vc_->catalogue.stateForTest().DidCheckin = {1, 0, 1};
   auto& list = *vc_->SatListVC;
   for (auto* column : {&list.checkDist, &list.checkName, &list.checkCountry, &list.checkPurpose,
                        &list.checkID, &list.checkinData})
