@@ -33,9 +33,9 @@ class ScreenFeedHost final : public FeedHost {
   }
   void feedRemoveDrawnRows() override {
     if (s_.globeCamera.theViewC)
-      for (const globe::Handle& handle : s_.catalogue.componentObjects)
+      for (const globe::Handle& handle : s_.catalogue.componentObjects())
         s_.globeCamera.theViewC->remove(handle);
-    for (const auto& node : s_.catalogue.nodes)
+    for (const auto& node : s_.catalogue.nodes())
       if (node) node->removeFromParent();
     for (const auto& child : std::vector(s_.sky.arScene.rootNode()->children()))
       child->removeFromParent();

@@ -186,9 +186,9 @@ class ScreenLocationHost final : public LocationHost {
   void locationSatellitesShown(bool shown) override {
     if (const auto& globe = s_.globeCamera.theViewC) {
       if (shown)
-        globe->show(s_.catalogue.componentObjects);
+        globe->show(s_.catalogue.componentObjects());
       else
-        globe->hide(s_.catalogue.componentObjects);
+        globe->hide(s_.catalogue.componentObjects());
     }
     s_.spheres.setSpheresHidden(!shown);
   }

@@ -15,7 +15,7 @@ class ScreenLifecycleHost final : public LifecycleHost {
   }
   void lifecycleHideSpheres() override {
     if (!s_.globeCamera.theViewC) return;
-    for (const auto& handle : s_.catalogue.componentObjects)
+    for (const auto& handle : s_.catalogue.componentObjects())
       s_.globeCamera.theViewC->remove(handle);
   }
   bool lifecycleTakeFirstShow() override { return s_.spheres.takeFirstShow(); }

@@ -77,7 +77,7 @@ bool PropagationChains::holdsRow(const Chain& chain) const {
   return chain.generation == catalogueGeneration && chain.row >= 0 &&
          static_cast<size_t>(chain.row) < rowChain.size() &&
          rowChain[static_cast<size_t>(chain.row)].chain == chain.id &&
-         static_cast<size_t>(chain.row) < catalogue_.posList.size();
+         static_cast<size_t>(chain.row) < catalogue_.posList().size();
 }
 
 bool PropagationChains::isCurrent(const Chain& chain) const {
@@ -171,13 +171,13 @@ PropagationChains::NewLoad PropagationChains::beginLoad(size_t rows, double rows
   lastShownSat = -1;
   resetPropagationRows();
   if (rows > 0) {
-    shownSats = catalogue_.sats;
+    shownSats = catalogue_.sats();
     satRenderTime = static_cast<double>(rows) / rowsPerSecond;
   }
   ++CurrentThread;
   bool anyInOrbit = false;
-  for (size_t row = 0; row < rows && row < catalogue_.orbit.size(); ++row) {
-    if (catalogue_.orbit[row] < 1) continue;
+  for (size_t row = 0; row < rows && row < catalogue_.orbit().size(); ++row) {
+    if (catalogue_.orbit()[row] < 1) continue;
     lastShownSat = static_cast<int64_t>(row);
     anyInOrbit = true;
   }
@@ -192,9 +192,9 @@ void PropagationChains::positionSatellite(int64_t row, int64_t firstCall,
                                           const std::string& height, int64_t token,
                                           int64_t openCard) {
   if (token != CurrentThread) return;
-  if (row < 0 || static_cast<size_t>(row) >= catalogue_.satID.size()) return;
+  if (row < 0 || static_cast<size_t>(row) >= catalogue_.satID().size()) return;
   const auto r = static_cast<size_t>(row);
-  if (rowChain.size() < catalogue_.satID.size()) rowChain.resize(catalogue_.satID.size());
+  if (rowChain.size() < catalogue_.satID().size()) rowChain.resize(catalogue_.satID().size());
 
   // One chain per row and token: a second start adds nothing but its waiting card. A chain is
   // pending or running while anything still holds it (a queued answer or step).
@@ -209,7 +209,7 @@ void PropagationChains::positionSatellite(int64_t row, int64_t firstCall,
   chain->row = row;
   chain->token = token;
   chain->generation = catalogueGeneration;
-  chain->satId = catalogue_.satID[r];
+  chain->satId = catalogue_.satID()[r];
   chain->openCard = openCard;
   chain->start = {latitude, longitude, height};
   chain->owner = alive_;
@@ -221,22 +221,22 @@ void PropagationChains::positionSatellite(int64_t row, int64_t firstCall,
     return;
   }
 
-  chain->x = firstSegmentSeconds(row, catalogue_.sats, satRenderTime);
+  chain->x = firstSegmentSeconds(row, catalogue_.sats(), satRenderTime);
   request(chain, 0.0, &PropagationChains::applyFirstPosition);
 }
 
 void PropagationChains::evaluatePosition(int64_t row, double seconds,
                                          PositionCompletion completion) {
   const auto r = static_cast<size_t>(row);
-  const bool usable = row >= 0 && r < catalogue_.satTLE.size() && r < catalogue_.tleUsable.size() &&
-                      catalogue_.tleUsable[r] == 1;
+  const bool usable = row >= 0 && r < catalogue_.satTLE().size() &&
+                      r < catalogue_.tleUsable().size() && catalogue_.tleUsable()[r] == 1;
   if (!usable) {
     platform::mainQueue().async([completion = std::move(completion)] {
       completion(platform::js::ScriptResult::failure("TLE rejected at intake"));
     });
     return;
   }
-  scriptView().position(catalogue_.satTLE[r], seconds, std::move(completion));
+  scriptView().position(catalogue_.satTLE()[r], seconds, std::move(completion));
 }
 
 void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
@@ -246,7 +246,7 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
   if (!isCurrent(c)) {
     // A reply of an older run: it ends here; only a card waiting for this satellite still opens.
     releaseRow(c);
-    if (c.openCard == 1 && r < catalogue_.satID.size() && catalogue_.satID[r] == c.satId)
+    if (c.openCard == 1 && r < catalogue_.satID().size() && catalogue_.satID()[r] == c.satId)
       host_->chainCardReady(c.satId);
     return;
   }
@@ -300,7 +300,7 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
   catalogue_.setPositionTexts(r, texts(c.start));
 
   const bool numeric = isNumericPosition(c.start);
-  if (r < catalogue_.orbit.size() && catalogue_.orbit[r] >= 1 && c.start.latitude != "null" &&
+  if (r < catalogue_.orbit().size() && catalogue_.orbit()[r] >= 1 && c.start.latitude != "null" &&
       numeric) {
     host_->chainRowMoved(c.row);
   }
@@ -311,9 +311,9 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
   }
 
   const RuleSubject subject{
-      r < catalogue_.satCountry.size() ? catalogue_.satCountry[r] : std::string_view(),
-      r < catalogue_.satPurpose.size() ? catalogue_.satPurpose[r] : std::string_view(),
-      catalogue_.satID[r]};
+      r < catalogue_.satCountry().size() ? catalogue_.satCountry()[r] : std::string_view(),
+      r < catalogue_.satPurpose().size() ? catalogue_.satPurpose()[r] : std::string_view(),
+      catalogue_.satID()[r]};
   const RuleMatch match =
       matchColourRules(host_->chainColourRules(), subject, ColourVariant::segmentStart);
   c.colour = matchColour(match, host_->chainColourPalette(), ColourVariant::segmentStart);
@@ -402,11 +402,11 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
       static_cast<float>(point.longitude) * 180.0f / static_cast<float>(globefx::kSatellitePi);
   if (point.hasHeight) c.sphere.height = static_cast<float>(point.height) / 6371.0f;
 
-  if (r < catalogue_.colorChange.size() && catalogue_.colorChange[r] == 1) {
+  if (r < catalogue_.colorChange().size() && catalogue_.colorChange()[r] == 1) {
     const RuleSubject subject{
-        r < catalogue_.satCountry.size() ? catalogue_.satCountry[r] : std::string_view(),
-        r < catalogue_.satPurpose.size() ? catalogue_.satPurpose[r] : std::string_view(),
-        catalogue_.satID[r]};
+        r < catalogue_.satCountry().size() ? catalogue_.satCountry()[r] : std::string_view(),
+        r < catalogue_.satPurpose().size() ? catalogue_.satPurpose()[r] : std::string_view(),
+        catalogue_.satID()[r]};
     const RuleMatch match =
         matchColourRules(host_->chainColourRules(), subject, ColourVariant::recolour);
     c.colour = matchColour(match, host_->chainColourPalette(), ColourVariant::recolour);
@@ -423,7 +423,7 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
   catalogue_.setSphere(r, c.sphere, c.handle);
   // The texts are written when a screen reads the row: most steps are never read.
   catalogue_.setPosition(r, point.latitude, point.longitude, point.height, point.hasHeight);
-  if (r < catalogue_.orbit.size() && catalogue_.orbit[r] > 0 && point.hasHeight &&
+  if (r < catalogue_.orbit().size() && catalogue_.orbit()[r] > 0 && point.hasHeight &&
       std::isfinite(point.latitude) && std::isfinite(point.longitude) &&
       std::isfinite(point.height)) {
     host_->chainRowMoved(c.row);

@@ -46,7 +46,7 @@ class ArScreen : public ViewController {
     catalogue.append(std::move(rows), nullptr);
     const int64_t row = catalogue.rowOf(id);
     catalogue.setPositionTexts(static_cast<size_t>(row), position);
-    catalogue.stateForTest().sats = static_cast<int64_t>(catalogue.satID.size());
+    catalogue.stateForTest().sats = static_cast<int64_t>(catalogue.satID().size());
     return row;
   }
 

@@ -77,7 +77,7 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
     vc->spheres.colorPref[0] = {2, std::stoi(sat.satID), 0};
     vc->sky.buildArSatelliteNodes(row);
     vc->card.drawMinutePath(sat.satID);
-    const auto node = vc->catalogue.nodes[static_cast<size_t>(row)];
+    const auto node = vc->catalogue.nodes()[static_cast<size_t>(row)];
     ASSERT_EQ(node->parent(), vc->sky.arScene.rootNode());
     // Look at the sphere, a little from above, with the widest lens.
     const Vector3 d = node->position.normalized();

@@ -145,7 +145,7 @@ TEST_F(SkyViewHostTest, TheArrowAimsAtTheCardsSatelliteElseAtTheLastEventFlownTo
   host.cardRow = 0;
   sky.publishArrowAim();
   aim = sky.arrowAim->read();
-  EXPECT_EQ(aim->target, catalogue.nodes[0]);
+  EXPECT_EQ(aim->target, catalogue.nodes()[0]);
 
   // A second arrow takes the first one's place in the scene.
   const auto first = host.arrow;

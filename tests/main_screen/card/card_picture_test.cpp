@@ -56,9 +56,9 @@ TEST_F(CardPictureTest, APictureIsStoredUnderItsCategoryAndThenComesFromTheCache
   const int64_t after = vc->card.purposeIndexOf(sat.purpose);
   ASSERT_NE(after, before);
   service.release(kPicture);
-  ASSERT_TRUE(waitUntil([&] { return width(vc->catalogue.purposeImageBin[after]) == 4; }));
+  ASSERT_TRUE(waitUntil([&] { return width(vc->catalogue.purposeImageBin()[after]) == 4; }));
   EXPECT_EQ(width(vc->SatListVC->purposeImageBin[after]), 4);
-  EXPECT_EQ(width(vc->catalogue.purposeImageBin[before]), 0);
+  EXPECT_EQ(width(vc->catalogue.purposeImageBin()[before]), 0);
   EXPECT_EQ(width(vc->card.PopupImage->image()), 4);
 
   // Another satellite of the category: the picture from the cache, no second download.
@@ -79,7 +79,7 @@ TEST_F(CardPictureTest, APictureThatCannotBeDecodedIsDownloadedAgainNextTime) {
   vc->closePopup();
   vc->showSatellitePopup(sat.satID);
   ASSERT_TRUE(waitUntil([&] { return requestsFor(kBadPicture) == 2; }));
-  EXPECT_EQ(width(vc->catalogue.purposeImageBin[k]), 0);
+  EXPECT_EQ(width(vc->catalogue.purposeImageBin()[k]), 0);
   EXPECT_EQ(vc->card.PopupImage->image(), nullptr);
 }
 

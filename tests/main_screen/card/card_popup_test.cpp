@@ -139,7 +139,7 @@ TEST_F(CardPopupTest, AListRowClickEntersTheOpeningOnceTheSatelliteIsFetchedAndP
   const int64_t row = vc->catalogue.rowOf(sat.satID);
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
   EXPECT_EQ(vc->card.state().selectedID, sat.satID);
-  EXPECT_NE(vc->catalogue.posList[row][0], "0");
+  EXPECT_NE(vc->catalogue.posList()[row][0], "0");
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
   // One positioning that opens the card, and one entry into the opening: its first step makes
   // the event card give way, once.
@@ -263,7 +263,7 @@ TEST_F(CardPopupTest, AMissingCategoryOrTagNameLeavesNothingOfTheLastCard) {
   vc->card.stateForTest().satDescriptionHold = {{first.satID, "FIRST'S OWN TEXT"}};
   vc->card.stateForTest().satTagHold = {{first.satID, "7"}, {odd.satID, "8"}};
   vc->card.stateForTest().satTagTable = {{"7", "STARLINK"}};
-  vc->catalogue.stateForTest().purposeWeblink.assign(vc->catalogue.purposeID.size(),
+  vc->catalogue.stateForTest().purposeWeblink.assign(vc->catalogue.purposeID().size(),
                                                      "https://example.com/x");
   vc->showSatellitePopup(first.satID);
   EXPECT_EQ(vc->text(vc->card.PopupDescription), "FIRST'S OWN TEXT");
@@ -337,9 +337,9 @@ TEST_F(CardPopupTest, ADescriptionIsStoredUnderItsCategoryAfterTheCategoriesRelo
   std::string expected;
   for (const auto& p : sample().purposes)
     if (p.id == sat.purpose) expected = p.longDescription;
-  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.purposeDesc[after] == expected; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.purposeDesc()[after] == expected; }));
   EXPECT_EQ(vc->SatListVC->purposeDesc[after], expected);
-  EXPECT_EQ(vc->catalogue.purposeDesc[before], " ");
+  EXPECT_EQ(vc->catalogue.purposeDesc()[before], " ");
   EXPECT_EQ(vc->text(vc->card.PopupDescription), expected);
 }
 

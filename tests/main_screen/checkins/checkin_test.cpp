@@ -35,7 +35,7 @@ class CheckinRequestTest : public CheckinTest {
   }
   bool marked(const std::string& satId) {
     const int64_t row = vc->catalogue.rowOf(satId);
-    return row >= 0 && vc->catalogue.DidCheckin[static_cast<size_t>(row)] == 1;
+    return row >= 0 && vc->catalogue.DidCheckin()[static_cast<size_t>(row)] == 1;
   }
   // Lets the check-in end after a failure: the reply applied, the banner shown.
   void expectEndedCleanly() {
@@ -147,7 +147,7 @@ TEST_F(CheckinRequestTest, SatellitesNewToTheCatalogueAreAppendedAndMarked) {
   checkInAndWaitForReply();
   const int64_t row = vc->catalogue.rowOf(inOrbit(1).satID);
   ASSERT_GE(row, 0);
-  EXPECT_EQ(vc->catalogue.satName[static_cast<size_t>(row)], inOrbit(1).satName);
+  EXPECT_EQ(vc->catalogue.satName()[static_cast<size_t>(row)], inOrbit(1).satName);
   EXPECT_TRUE(marked(inOrbit(0).satID));
   EXPECT_TRUE(marked(inOrbit(1).satID));
   // The new satellite is positioned, and gets its line once it has a position.
@@ -288,7 +288,7 @@ TEST_F(CheckinRequestTest, ALaterCheckInOfTheSameSatelliteKeepsItsOwnHour) {
   advance(0.1);
   // A logout clears the marks; the satellite is checked in with again 40 minutes later.
   advance(2400);
-  vc->catalogue.stateForTest().DidCheckin.assign(vc->catalogue.DidCheckin.size(), 0);
+  vc->catalogue.stateForTest().DidCheckin.assign(vc->catalogue.DidCheckin().size(), 0);
   vc->checkins.checkIn();
   ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
   advance(0.1);
@@ -351,12 +351,12 @@ TEST_F(CheckinRequestTest, AFailedCheckInEndsCleanly) {
     SCOPED_TRACE(c.why);
     offer({{inOrbit(0).satID, "5"}, {inOrbit(1).satID, "3"}});
     c.fault();
-    const size_t rows = vc->catalogue.satID.size();
+    const size_t rows = vc->catalogue.satID().size();
     vc->checkins.CheckIn->sendTouchUpInside();
     ASSERT_EQ(vc->session.state().JustCheckedIn, 1);
     ASSERT_TRUE(waitUntil([&] { return vc->session.state().JustCheckedIn == 0; }));
     expectEndedCleanly();
-    EXPECT_EQ(vc->catalogue.satID.size(), rows);
+    EXPECT_EQ(vc->catalogue.satID().size(), rows);
     // The result poll has stopped: nothing is shown later, and a new check-in can start.
     advance(10);
     EXPECT_EQ(vc->calls.size(), 0u);

@@ -65,7 +65,7 @@ class GlobeTestScreen : public ViewController {
     state.componentObjects.push_back({});
     state.objects.push_back({});
     state.sats = static_cast<int64_t>(state.satID.size());
-    return catalogue.sats - 1;
+    return catalogue.sats() - 1;
   }
 };
 

@@ -116,7 +116,7 @@ TEST_F(CameraTest, NoPositionNoFlight) {
   vc->globeCamera.theViewC.reset();
   vc->catalogue.startHighlight(other);
   vc->globeCamera.flyToSatellite(other);
-  EXPECT_EQ(vc->catalogue.highlightStop[other], 1);
+  EXPECT_EQ(vc->catalogue.highlightStop()[other], 1);
 }
 
 TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
@@ -140,7 +140,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
       advance(1.5);
     }
     // Closing the card: stop flags 1, no card row; the highlight goes at the next step.
-    for (auto& stop : vc->catalogue.highlightStop) stop = 1;
+    vc->catalogue.stopHighlights();
     vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
     advance(1.5);
     EXPECT_TRUE(highlights().empty());
@@ -290,7 +290,7 @@ TEST_F(CameraTest, GoToMeDuringTheHelpTourMovesTheTourOn) {
   vc->tutorials.TutorialModeOn = 2;
   vc->catalogue.startHighlight(sat);
   vc->globeCamera.GoToMe->sendTouchUpInside();
-  EXPECT_EQ(vc->catalogue.highlightStop[sat], 1);
+  EXPECT_EQ(vc->catalogue.highlightStop()[sat], 1);
   EXPECT_DOUBLE_EQ(vc->tutorials.TutorialGoToMe->alpha(), 0);
   EXPECT_DOUBLE_EQ(vc->tutorials.TutorialLeaders->alpha(), 1);
   // The leaderboard hint follows once the marks have faded.

@@ -145,7 +145,7 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   EXPECT_TRUE(vc->location.pickingManualLocation());
   EXPECT_FALSE(vc->location.ManualLocationPopup->isHidden());
   EXPECT_TRUE(vc->spheres.objectsDisabled);
-  EXPECT_TRUE(globe->isHidden(vc->catalogue.componentObjects[0]));
+  EXPECT_TRUE(globe->isHidden(vc->catalogue.componentObjects()[0]));
   advance(0.25);
   EXPECT_TRUE(vc->globeCamera.GoToMe->isHidden() && vc->LocalSearch->isHidden() &&
               vc->sky.StartAR->isHidden());
@@ -175,7 +175,7 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   EXPECT_EQ(vc->SupPageVC->settingsPane.SettingsPaneBody->text(),
             "YOUR LOCATION IS SET MANUALLY - ORBELUNE WILL NOT USE LOCATION SERVICES");
   EXPECT_FALSE(vc->spheres.objectsDisabled);
-  EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects[0]));
+  EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects()[0]));
   advance(0.25);
   EXPECT_TRUE(vc->location.ManualLocationPopup->isHidden());
   EXPECT_FALSE(vc->globeCamera.GoToMe->isHidden());
@@ -222,7 +222,7 @@ TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
   EXPECT_FALSE(vc->location.pickingManualLocation());
   EXPECT_FALSE(vc->location.manualLocationEnabled());
   EXPECT_FALSE(vc->spheres.objectsDisabled);
-  EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects[0]));
+  EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects()[0]));
   EXPECT_DOUBLE_EQ(vc->location.ManualLocationConfirm->alpha(), 0.5);
   EXPECT_EQ(locationFile(), "<none>");
   // The settings page was never shown: nothing was written to it.

@@ -24,9 +24,9 @@ class TapsTest : public GlobeScreenTest {
   // Draws the row's satellite as the propagation draws it: a selectable sphere of its own.
   void drawSatellite(int64_t row) {
     globe::Sphere sphere;
-    sphere.latitude = std::stod(vc->catalogue.posList[row][0]) * 180 / 3.1415;
-    sphere.longitude = std::stod(vc->catalogue.posList[row][1]) * 180 / 3.1415;
-    sphere.height = std::stod(vc->catalogue.posList[row][2]) / 6371.0;
+    sphere.latitude = std::stod(vc->catalogue.posList()[row][0]) * 180 / 3.1415;
+    sphere.longitude = std::stod(vc->catalogue.posList()[row][1]) * 180 / 3.1415;
+    sphere.height = std::stod(vc->catalogue.posList()[row][2]) / 6371.0;
     sphere.radius = 0.006;
     sphere.selectable = true;
     sphere.tag = row;
@@ -109,7 +109,7 @@ TEST_F(TapsTest, WhileTheManualLocationPopupIsOpenATapMovesThePinInstead) {
 
   // A real tap on the globe, even on a satellite's sphere, opens no card.
   tapGround(0.2, 0.2);
-  tapSphere(vc->catalogue.objects[0]);
+  tapSphere(vc->catalogue.objects()[0]);
   EXPECT_TRUE(vc->calls.empty());
   EXPECT_NEAR(vc->location.latitude(), 0.2 * 180 / 3.1415925, 0.01);
   EXPECT_EQ(globe->counts().stickers, 1u);
@@ -120,13 +120,13 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
   vc->addRow("401", "-0.1", "0.1");
   drawSatellite(0);
   drawSatellite(1);
-  tapSphere(vc->catalogue.objects[1]);
+  tapSphere(vc->catalogue.objects()[1]);
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 401"}));
 
   // The open card's satellite keeps the ticker.
   vc->calls.clear();
   vc->card.stateForTest().AltitudeOnPopupRenderID = 1;
-  tapSphere(vc->catalogue.objects[1]);
+  tapSphere(vc->catalogue.objects()[1]);
   EXPECT_EQ(vc->calls, Calls{"popup 401"});
 
   // Events: a sphere per cached event, its id read as text.
@@ -151,7 +151,7 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
   // Multi-select: the satellite id, or "-" and the event id.
   vc->calls.clear();
   vc->card.stateForTest().MultiSelectEnabled = 1;
-  tapSphere(vc->catalogue.objects[0]);
+  tapSphere(vc->catalogue.objects()[0]);
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, (Calls{"add 400", "add -77"}));
   EXPECT_EQ(vc->globeCamera.ARselectHold, 0);
@@ -160,7 +160,7 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
 TEST_F(TapsTest, SelectionsThatDoNothing) {
   vc->addRow("500", "0.05", "0.05");
   drawSatellite(0);
-  const globe::Selection selection{vc->catalogue.componentObjects[0], 0, globe::ShapeKind::sphere,
+  const globe::Selection selection{vc->catalogue.componentObjects()[0], 0, globe::ShapeKind::sphere,
                                    0};
   struct Case {
     const char* name;
@@ -217,7 +217,7 @@ TEST_F(TapsTest, TagsThatDoNotMatchTheirShapeSelectNothing) {
   vc->addRow("701", "-0.05", "0.05");
   drawSatellite(0);
   drawSatellite(1);
-  const globe::Handle first = vc->catalogue.componentObjects[0];
+  const globe::Handle first = vc->catalogue.componentObjects()[0];
   const std::vector<std::pair<const char*, globe::Selection>> cases = {
       {"another row's tag", {first, 0, globe::ShapeKind::sphere, 1}},
       {"a tag past the rows", {first, 0, globe::ShapeKind::sphere, 2}},

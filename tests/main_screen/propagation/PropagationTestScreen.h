@@ -54,7 +54,7 @@ class PropagationTestScreen : public ViewController, public PositionSource {
     Answer answer = scripted
                         ? scripted(row, seconds)
                         : engine_.callFunctionResult(
-                              "tle2geo", {catalogue.satTLE[static_cast<size_t>(row)], seconds});
+                              "tle2geo", {catalogue.satTLE()[static_cast<size_t>(row)], seconds});
     calls.push_back({row, seconds, platform::clock().monotonic(), answer, std::move(completion)});
   }
 
@@ -75,7 +75,7 @@ class PropagationTestScreen : public ViewController, public PositionSource {
 
   // The script's answer for a row at this moment plus `seconds`.
   std::string positionText(int64_t row, double seconds) {
-    return engine_.callFunction("tle2geo", {catalogue.satTLE[static_cast<size_t>(row)], seconds});
+    return engine_.callFunction("tle2geo", {catalogue.satTLE()[static_cast<size_t>(row)], seconds});
   }
 
   // One catalogue row with its per-row state, as a catalogue load makes it.
@@ -102,7 +102,7 @@ class PropagationTestScreen : public ViewController, public PositionSource {
     state.componentObjects.emplace_back();
     state.nodes.emplace_back();
     state.sats = static_cast<int64_t>(state.satID.size());
-    chains.setRenderTimeForTest(static_cast<double>(catalogue.satID.size()) / 3000.0);
+    chains.setRenderTimeForTest(static_cast<double>(catalogue.satID().size()) / 3000.0);
   }
   // `n` satellites in orbit from the sample catalogue, ids "1000" up.
   void addSampleRows(size_t n, uint64_t seed = 7) {
@@ -132,10 +132,10 @@ class PropagationTestScreen : public ViewController, public PositionSource {
   // The first starts of a catalogue load: a new token, then each row in orbit spread over
   // `satRenderTime`, each start carrying the token taken when it was scheduled.
   void startWave() {
-    const auto rows = static_cast<int64_t>(catalogue.satID.size());
+    const auto rows = static_cast<int64_t>(catalogue.satID().size());
     int64_t last = chains.waveLastRow();
     for (int64_t i = 0; i < rows; ++i)
-      if (catalogue.orbit[static_cast<size_t>(i)] >= 1) last = i;
+      if (catalogue.orbit()[static_cast<size_t>(i)] >= 1) last = i;
     chains.setWaveForTest(rows, last);
     chains.setWavePositionedForTest(0);
     chains.markWaveRunning(true);
@@ -144,7 +144,7 @@ class PropagationTestScreen : public ViewController, public PositionSource {
     std::weak_ptr<ui::ScreenController> weak = weak_from_this();
     const int64_t token = chains.runToken();
     for (int64_t i = 0; i < rows; ++i) {
-      if (catalogue.orbit[static_cast<size_t>(i)] < 1) continue;
+      if (catalogue.orbit()[static_cast<size_t>(i)] < 1) continue;
       const double delay =
           rows > 1 ? static_cast<double>(j) / static_cast<double>(rows - 1) * chains.renderTime()
                    : 0.0;
@@ -157,7 +157,7 @@ class PropagationTestScreen : public ViewController, public PositionSource {
   }
   // The globe batch drawn for a row now, or null.
   std::shared_ptr<const globe::Batch> drawnBatch(int64_t row) const {
-    return globeCamera.theViewC->batch(catalogue.componentObjects[static_cast<size_t>(row)]);
+    return globeCamera.theViewC->batch(catalogue.componentObjects()[static_cast<size_t>(row)]);
   }
   const globe::Sphere* drawnSphere(int64_t row) const {
     auto batch = drawnBatch(row);
