@@ -64,7 +64,9 @@ struct CatalogueState : CatalogueRows, CategoryTables {
 class SatelliteCatalogue {
  public:
   // Reads. Each column by its own name (`satID()[row]`, `posList()[row]`), the rows and the
-  // tables as a whole, and the per-row state.
+  // tables as a whole, and the per-row state. The accessors keep the names the columns have
+  // throughout the app (the list screen's copies, the service's record keys), `DidCheckin` and
+  // `sats` included.
 #define ORB_READ_COLUMN(type, name)       \
   const std::vector<type>& name() const { \
     return state_.name;                   \
