@@ -65,7 +65,7 @@ void BM_LoadCatalogue(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     screen->feed.loadCatalogue(reply);
-    const bool loaded = screen->catalogue.sats > 0;
+    const bool loaded = screen->catalogue.sats() > 0;
     wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
@@ -73,7 +73,7 @@ void BM_LoadCatalogue(benchmark::State& state) {
       state.SkipWithError("not a catalogue");
       break;
     }
-    rows = screen->catalogue.sats;
+    rows = screen->catalogue.sats();
     scheduled = platform::mainQueue().pendingCount();
     bytesPerRow = static_cast<double>(heapInUse() - before) / static_cast<double>(rows);
     screen.reset();
@@ -150,7 +150,7 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
     screen->feed.requestCatalogue();
     const auto deadline = Clock::now() + std::chrono::seconds(120);
     double longest = 0, longestCpu = 0;
-    while (!(screen->feed.state().NetworkErrorBool != 0 && !screen->catalogue.purposeID.empty() &&
+    while (!(screen->feed.state().NetworkErrorBool != 0 && !screen->catalogue.purposeID().empty() &&
              screen->feed.state().catalogueSavesPending == 0) &&
            Clock::now() < deadline) {
       const auto start = Clock::now();
@@ -169,7 +169,7 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
     }
     networkStepMs = longest;
     networkStepCpuMs = longestCpu;
-    rows = screen->catalogue.sats;
+    rows = screen->catalogue.sats();
 
     // Day-cache path: the stored copy just written, read back by a new screen's start-up step.
     // Its two parts alone: reading the stored text back, and the one parse of it.
@@ -203,7 +203,7 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
       }
     }
     dayCacheLoadMs = ms(Clock::now() - start);
-    if (next->catalogue.sats != rows) {
+    if (next->catalogue.sats() != rows) {
       state.SkipWithError("the stored copy did not load");
       break;
     }

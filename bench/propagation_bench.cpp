@@ -137,7 +137,7 @@ void BM_PropagationManualClock(benchmark::State& state) {
     const size_t heapBefore = heapInUse();
     auto screen = makeScreen();
     screen->feed.loadCatalogue(reply);
-    if (screen->catalogue.sats <= 0) {
+    if (screen->catalogue.sats() <= 0) {
       state.SkipWithError("not a catalogue");
       break;
     }
@@ -174,7 +174,7 @@ void BM_PropagationManualClock(benchmark::State& state) {
     }
     size_t drawn = screen->globeCamera.globe()->counts().visibleSpheres;
 
-    state.counters["rows_in_orbit"] = static_cast<double>(screen->catalogue.sats);
+    state.counters["rows_in_orbit"] = static_cast<double>(screen->catalogue.sats());
     state.counters["wave_positioned"] = static_cast<double>(screen->chains.lastWaveCount());
     state.counters["spheres_visible"] = static_cast<double>(drawn);
     state.counters["calls_per_sim_min"] = static_cast<double>(calls) / kMeasuredMinutes;
@@ -286,7 +286,7 @@ void BM_PropagationRealClock(benchmark::State& state) {
     reportLateness(state, "start_", start.samples);
     reportLateness(state, "steady_", steady.samples);
     const double minutes = seconds / 60;
-    state.counters["rows"] = static_cast<double>(screen->catalogue.sats);
+    state.counters["rows"] = static_cast<double>(screen->catalogue.sats());
     state.counters["first_wave_s"] = firstWave;
     state.counters["steady_main_cpu_s_per_min"] = mainSeconds / minutes;
     state.counters["steady_engine_cpu_s_per_min"] = engineSeconds / minutes;
@@ -300,7 +300,7 @@ void BM_PropagationRealClock(benchmark::State& state) {
     state.counters["steady_main_us_per_step"] =
         calls ? mainSeconds / static_cast<double>(calls * kInterpolationSteps) * 1e6 : 0;
     state.counters["heap_bytes_per_sat"] = static_cast<double>(heapAtSteady - heapBefore) /
-                                           static_cast<double>(screen->catalogue.sats);
+                                           static_cast<double>(screen->catalogue.sats());
     state.counters["peak_rss_MB"] = peakRssMb();
     state.counters["waves"] = static_cast<double>(screen->chains.wavesDone());
     screen.reset();

@@ -33,8 +33,8 @@ class ScreenFeedHost final : public FeedHost {
   }
   void feedRemoveDrawnRows() override {
     if (globe::GlobeView* globe = s_.globeCamera.globe())
-      for (const globe::Handle& handle : s_.catalogue.componentObjects) globe->remove(handle);
-    for (const auto& node : s_.catalogue.nodes)
+      for (const globe::Handle& handle : s_.catalogue.componentObjects()) globe->remove(handle);
+    for (const auto& node : s_.catalogue.nodes())
       if (node) node->removeFromParent();
     for (const auto& child : std::vector(s_.sky.scene().rootNode()->children()))
       child->removeFromParent();

@@ -187,9 +187,9 @@ class ScreenLocationHost final : public LocationHost {
   void locationSatellitesShown(bool shown) override {
     if (globe::GlobeView* globe = s_.globeCamera.globe()) {
       if (shown)
-        globe->show(s_.catalogue.componentObjects);
+        globe->show(s_.catalogue.componentObjects());
       else
-        globe->hide(s_.catalogue.componentObjects);
+        globe->hide(s_.catalogue.componentObjects());
     }
     s_.spheres.setSpheresHidden(!shown);
   }

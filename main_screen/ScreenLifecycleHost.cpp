@@ -16,7 +16,7 @@ class ScreenLifecycleHost final : public LifecycleHost {
   void lifecycleHideSpheres() override {
     globe::GlobeView* globe = s_.globeCamera.globe();
     if (!globe) return;
-    for (const auto& handle : s_.catalogue.componentObjects) globe->remove(handle);
+    for (const auto& handle : s_.catalogue.componentObjects()) globe->remove(handle);
   }
   bool lifecycleTakeFirstShow() override { return s_.spheres.takeFirstShow(); }
   void lifecycleShowLoadingBar() override {

@@ -21,7 +21,7 @@ class ScreenSessionHost final : public SessionHost {
     // The reply ends the loading state of a catalogue already loaded (the stored copy, or one
     // still being read back: a stale copy's request starts the wait again), an empty one too; a
     // catalogue still being asked for ends it with its own reply.
-    if (s_.catalogue.sats >= 0 || s_.feed.storedCatalogueReading()) s_.feed.markCatalogueReady();
+    if (s_.catalogue.sats() >= 0 || s_.feed.storedCatalogueReading()) s_.feed.markCatalogueReady();
   }
   void sessionCheckInsForgotten() override { s_.catalogue.clearCheckIns(); }
   void sessionNoticeReceived(const nlohmann::json& notice) override {

@@ -110,8 +110,8 @@ void SkyView::toggleAr() {
 }
 
 void SkyView::storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Node> node) {
-  if (row >= catalogue_.nodes.size()) return;
-  auto& held = catalogue_.nodes[row];
+  if (row >= catalogue_.nodes().size()) return;
+  const auto& held = catalogue_.nodes()[row];
   if (node && held && held != catalogue_.emptyNode() && held->parent() == arScene.rootNode() &&
       held->children().empty()) {
     // The row's shown node moves and takes the new look: the scene keeps one node per row and
@@ -128,21 +128,21 @@ void SkyView::storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Nod
   }
   if (held) held->removeFromParent();
   if (node) arScene.rootNode()->addChild(node);
-  catalogue_.nodes[row] = node ? std::move(node) : catalogue_.emptyNode();
+  catalogue_.setNode(row, std::move(node));
 }
 
 void SkyView::buildArSatelliteNodes(int64_t row) {
-  if (catalogue_.posList.empty()) return;
-  const size_t rows = std::min({catalogue_.posList.size(), catalogue_.nodes.size(),
-                                catalogue_.orbit.size(), catalogue_.satID.size()});
+  if (catalogue_.posList().empty()) return;
+  const size_t rows = std::min({catalogue_.posList().size(), catalogue_.nodes().size(),
+                                catalogue_.orbit().size(), catalogue_.satID().size()});
   const auto text = [](const std::vector<std::string>& column, size_t r) -> std::string_view {
     return r < column.size() ? std::string_view(column[r]) : std::string_view();
   };
   const auto observer = host_.skyObserver();
   const auto build = [&](size_t r) {
     return makeArSatelliteNode(
-        {catalogue_.posList[r], catalogue_.orbit[r], text(catalogue_.satCountry, r),
-         text(catalogue_.satPurpose, r), text(catalogue_.satID, r)},
+        {catalogue_.posList()[r], catalogue_.orbit()[r], text(catalogue_.satCountry(), r),
+         text(catalogue_.satPurpose(), r), text(catalogue_.satID(), r)},
         observer.first, observer.second, host_.skyColourRules(), host_.skyColourPalette());
   };
   if (row >= 0) {
@@ -223,7 +223,7 @@ void SkyView::publishArrowAim() {
   };
   const int64_t cardRow = host_.skyCardRow();
   if (cardRow != -1)
-    aim.target = entry(catalogue_.nodes, cardRow);
+    aim.target = entry(catalogue_.nodes(), cardRow);
   else
     aim.target = entry(host_.skyEventNodes(), host_.skyLastEventFlight());
   arrowAim->publish(std::move(aim));
@@ -253,7 +253,7 @@ std::optional<std::string> SkyView::arTapTarget(double x, double y) {
   const auto hits = arView->hitTest({x, y});
   const std::vector<std::string> eventIds = host_.skyEventIds();
   const platform::ar::SceneView& view = *arView;
-  return arTapChoice({catalogue_.nodes, catalogue_.satID, host_.skyEventNodes(), eventIds},
+  return arTapChoice({catalogue_.nodes(), catalogue_.satID(), host_.skyEventNodes(), eventIds},
                      hits.empty() ? nullptr : hits.front().node, x, y,
                      [&view](const platform::ar::Vector3& world) {
                        const platform::ar::Vector3 p = view.projectPoint(world);

@@ -9,8 +9,9 @@
 //   switching the view off and on again quickly, or rebuilding while nodes are shown, never
 //   leaves a second node for the same object behind. A row whose node is shown keeps that node,
 //   moved and given the new look, so a step costs the same however many rows are shown.
-// - It writes only each catalogue row's AR node (`SatelliteCatalogue::nodes`); it reaches the
-//   rest of the screen only through `SkyHost`. Delayed steps run only while the host lives.
+// - Of the catalogue it changes only each row's AR node (`SatelliteCatalogue::setNode`); it
+//   reaches the rest of the screen only through `SkyHost`. Delayed steps run only while the host
+//   lives.
 //
 // Limits: main thread only (but `updateArrowNode`). Outlets are null until the host binds them.
 #pragma once

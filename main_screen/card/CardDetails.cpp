@@ -56,8 +56,8 @@ void SatelliteCard::requestPopupSatDetails(const std::string& satId) {
           // Only the newest request counts, and only while its satellite is on the card.
           const int64_t row = card.AltitudeOnPopupRenderID;
           if (request != card.statsRequest || row < 0 ||
-              row >= static_cast<int64_t>(card.catalogue_.satID.size()) ||
-              card.catalogue_.satID[row] != satId) {
+              row >= static_cast<int64_t>(card.catalogue_.satID().size()) ||
+              card.catalogue_.satID()[row] != satId) {
             platform::console("statistics for " + satId + " dropped: the card shows another");
             return;
           }
@@ -89,12 +89,12 @@ void SatelliteCard::showPopupRadioDetails(int64_t count, int64_t sum, const json
 
 void SatelliteCard::loadPurposeImage(int64_t categoryIndex) {
   if (categoryIndex < 0 ||
-      static_cast<size_t>(categoryIndex) >= catalogue_.purposeImagelink.size() ||
-      static_cast<size_t>(categoryIndex) >= catalogue_.purposeID.size())
+      static_cast<size_t>(categoryIndex) >= catalogue_.purposeImagelink().size() ||
+      static_cast<size_t>(categoryIndex) >= catalogue_.purposeID().size())
     return;
-  const std::string link = catalogue_.purposeImagelink[categoryIndex];
+  const std::string link = catalogue_.purposeImagelink()[categoryIndex];
   if (!platform::isOpenableUrl(link)) return;
-  const std::string purposeId = catalogue_.purposeID[categoryIndex];
+  const std::string purposeId = catalogue_.purposeID()[categoryIndex];
   net::UrlSession::shared().getResource(link, [inbox = inbox(), purposeId](net::Response reply) {
     if (!reply.ok() || reply.status != 200) return;
     auto data = std::make_shared<std::string>(std::move(reply.data));
@@ -110,8 +110,8 @@ void SatelliteCard::applyPurposeImage(const std::string& purposeId, const std::s
   const std::shared_ptr<const ui::Image> stored = image ? image : emptyImage();
   host_.cardStorePurposeImage(k, stored);
   const int64_t row = AltitudeOnPopupRenderID;
-  if (row >= 0 && row < static_cast<int64_t>(catalogue_.satPurpose.size()) &&
-      purposeIndexOf(catalogue_.satPurpose[row]) == k) {
+  if (row >= 0 && row < static_cast<int64_t>(catalogue_.satPurpose().size()) &&
+      purposeIndexOf(catalogue_.satPurpose()[row]) == k) {
     if (PopupImage) PopupImage->setImage(image);
     if (PopupImageExpanded) PopupImageExpanded->setImage(image);
   }
@@ -120,11 +120,11 @@ void SatelliteCard::applyPurposeImage(const std::string& purposeId, const std::s
 // --- Category description ------------------------------------------------------------------------
 
 void SatelliteCard::fetchPurposeDescription(int categoryIndex) {
-  if (categoryIndex < 0 || static_cast<size_t>(categoryIndex) >= catalogue_.purposeID.size())
+  if (categoryIndex < 0 || static_cast<size_t>(categoryIndex) >= catalogue_.purposeID().size())
     return;
   showDescription("LOADING...");
   host_.cardPurposeDescriptionLoading();
-  const std::string purposeId = catalogue_.purposeID[categoryIndex];
+  const std::string purposeId = catalogue_.purposeID()[categoryIndex];
   net::UrlSession::shared().postForm(
       platform::Config::serviceUrl("appPurposeDescription.php"), {{"purposeID", purposeId}},
       [inbox = inbox(), purposeId](net::Response reply) {
@@ -150,13 +150,13 @@ void SatelliteCard::applyPurposeDescription(const std::string& purposeId, const 
   // Shown on the card when a satellite of that category is on show without a description of its
   // own.
   const auto showsCategory = [&](int64_t row) {
-    return row >= 0 && row < static_cast<int64_t>(catalogue_.satPurpose.size()) &&
-           purposeIndexOf(catalogue_.satPurpose[row]) == k;
+    return row >= 0 && row < static_cast<int64_t>(catalogue_.satPurpose().size()) &&
+           purposeIndexOf(catalogue_.satPurpose()[row]) == k;
   };
   const auto ownDescription = [&](int64_t row) {
     for (const auto& hold : satDescriptionHold)
-      if (hold.size() >= 2 && row < static_cast<int64_t>(catalogue_.satID.size()) &&
-          hold[0] == catalogue_.satID[row])
+      if (hold.size() >= 2 && row < static_cast<int64_t>(catalogue_.satID().size()) &&
+          hold[0] == catalogue_.satID()[row])
         return true;
     return false;
   };

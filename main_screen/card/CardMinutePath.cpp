@@ -35,9 +35,9 @@ std::vector<std::string> minutePathScriptAnswers(const std::string& tle) {
 }
 
 void SatelliteCard::drawMinutePath(const std::string& satId) {
-  const auto found = std::find(catalogue_.satID.begin(), catalogue_.satID.end(), satId);
-  if (found == catalogue_.satID.end()) return;
-  const auto row = static_cast<size_t>(found - catalogue_.satID.begin());
+  const auto found = std::find(catalogue_.satID().begin(), catalogue_.satID().end(), satId);
+  if (found == catalogue_.satID().end()) return;
+  const auto row = static_cast<size_t>(found - catalogue_.satID().begin());
 
   for (const auto& node : textNodeBin)
     if (node) node->removeFromParent();
@@ -48,7 +48,8 @@ void SatelliteCard::drawMinutePath(const std::string& satId) {
     nodeBin.clear();
   }
 
-  const std::string tle = row < catalogue_.satTLE.size() ? catalogue_.satTLE[row] : std::string();
+  const std::string tle =
+      row < catalogue_.satTLE().size() ? catalogue_.satTLE()[row] : std::string();
   std::map<int, platform::ar::Vector3> points;
   const std::pair<double, double> observer = host_.cardObserver();
   const std::vector<std::string> answers =
@@ -67,8 +68,8 @@ void SatelliteCard::drawMinutePath(const std::string& satId) {
   };
   // The size flag plays no part, and the whole purpose text is compared.
   const RuleMatch match = matchColourRules(
-      host_.cardColourRules(), {text(catalogue_.satCountry), text(catalogue_.satPurpose), satId},
-      ColourVariant::track);
+      host_.cardColourRules(),
+      {text(catalogue_.satCountry()), text(catalogue_.satPurpose()), satId}, ColourVariant::track);
   const platform::ar::Colour colour = arColour(match.slot, host_.cardColourPalette());
 
   const MinutePathPlan plan = planMinutePath(points);

@@ -111,7 +111,7 @@ std::string SatelliteCard::cardAltitudeText(const std::string& heightKm) {
 
 int64_t SatelliteCard::purposeIndexOf(const std::string& purposeField) const {
   const std::string first = purposeField.substr(0, purposeField.find(';'));
-  const auto& ids = catalogue_.purposeID;
+  const auto& ids = catalogue_.purposeID();
   const auto found = std::find(ids.begin(), ids.end(), first);
   return found == ids.end() ? -1 : static_cast<int64_t>(found - ids.begin());
 }
@@ -146,9 +146,9 @@ void SatelliteCard::prepareCard(const std::string& id, bool fetched) {
 
   // 7. Not positioned yet: position it first; the host calls back once it has a position.
   const int64_t row = catalogue_.rowOf(id);
-  if (row >= 0 && row < static_cast<int64_t>(catalogue_.posList.size()) &&
-      static_cast<size_t>(row) < catalogue_.orbit.size() && catalogue_.orbit[row] >= 1 &&
-      catalogue_.posList[row][0] == "0") {
+  if (row >= 0 && row < static_cast<int64_t>(catalogue_.posList().size()) &&
+      static_cast<size_t>(row) < catalogue_.orbit().size() && catalogue_.orbit()[row] >= 1 &&
+      catalogue_.posList()[row][0] == "0") {
     host_.cardPositionThenOpen(row);
     return;
   }
@@ -166,7 +166,7 @@ void SatelliteCard::openSatelliteCard(const std::string& id) {
 
   // 4. Without a row the card stays as it is and the camera does not move.
   const int64_t row = catalogue_.rowOf(id);
-  if (row < 0 || row >= static_cast<int64_t>(catalogue_.posList.size())) {
+  if (row < 0 || row >= static_cast<int64_t>(catalogue_.posList().size())) {
     platform::console("card: no satellite " + id);
     host_.cardShowBanner(kSatelliteNotFoundBanner);
     return;
@@ -174,7 +174,7 @@ void SatelliteCard::openSatelliteCard(const std::string& id) {
   const size_t i = static_cast<size_t>(row);
 
   // 5. Not drawn on the globe: the list screen shows its details.
-  if (i >= catalogue_.orbit.size() || catalogue_.orbit[i] < 1) {
+  if (i >= catalogue_.orbit().size() || catalogue_.orbit()[i] < 1) {
     closePopup();
     if (PopupTickerHeight) PopupTickerHeight->setConstant(0);
     host_.cardShowListDetails(id, true);
@@ -185,7 +185,7 @@ void SatelliteCard::openSatelliteCard(const std::string& id) {
   host_.cardHideListDetails();
 
   // 7. Still not positioned (the positioning ended without a position of this run): ask again.
-  if (catalogue_.posList[i][0] == "0") {
+  if (catalogue_.posList()[i][0] == "0") {
     host_.cardPositionThenOpen(row);
     return;
   }
@@ -196,7 +196,8 @@ void SatelliteCard::openSatelliteCard(const std::string& id) {
   else
     trackToken += 1;
   if (!host_.cardArOn()) {
-    const double minutes = i < catalogue_.period.size() ? periodMinutes(catalogue_.period[i]) : 0;
+    const double minutes =
+        i < catalogue_.period().size() ? periodMinutes(catalogue_.period()[i]) : 0;
     const auto span = static_cast<int64_t>(minutes * 60);
     const auto step = static_cast<int64_t>(minutes * 60 / 180);
     host_.cardDrawTrack(row, span, step);
@@ -220,7 +221,7 @@ void SatelliteCard::openSatelliteCard(const std::string& id) {
   }
 
   // 25. The camera, or the banner when there is no usable position.
-  const std::string& latitude = catalogue_.posList[i][0];
+  const std::string& latitude = catalogue_.posList()[i][0];
   if (latitude != "0" && latitude != "null") {
     host_.cardFlyTo(row);
   } else {
@@ -236,7 +237,7 @@ void SatelliteCard::fillCard(int64_t row) {
   const auto text = [j](const std::vector<std::string>& column) -> std::string {
     return j < column.size() ? column[j] : std::string();
   };
-  const std::string id = text(catalogue_.satID);
+  const std::string id = text(catalogue_.satID());
 
   // 11. The picture side, no picture width yet, the row.
   if (ViewingPopupLaunchedList == 1 && PopupImageLaunchToggle)
@@ -246,7 +247,7 @@ void SatelliteCard::fillCard(int64_t row) {
   host_.cardRowChanged();
 
   // 12. The category (the first of several ids).
-  const int64_t k = purposeIndexOf(text(catalogue_.satPurpose));
+  const int64_t k = purposeIndexOf(text(catalogue_.satPurpose()));
   const auto category = [&](const std::vector<std::string>& column) -> std::string {
     return k >= 0 && static_cast<size_t>(k) < column.size() ? column[k] : std::string(" ");
   };
@@ -254,17 +255,17 @@ void SatelliteCard::fillCard(int64_t row) {
   // 13. Pictures cleared; the launched-with toggle decided by the launch's list.
   if (PopupImage) PopupImage->setImage(nullptr);
   if (PopupImageExpanded) PopupImageExpanded->setImage(nullptr);
-  if (k < 0 || text(catalogue_.intldes) == "TBD") {
+  if (k < 0 || text(catalogue_.intldes()) == "TBD") {
     if (PopupImageLaunchToggle) PopupImageLaunchToggle->setHidden(true);
   } else {
     fetchLaunchedWithList(static_cast<int>(row), static_cast<int>(k), true);
   }
 
   // 14. The category picture, from the cache or downloaded.
-  if (k >= 0 && category(catalogue_.purposeImagelink) != " ") {
+  if (k >= 0 && category(catalogue_.purposeImagelink()) != " ") {
     if (PopupImageWidth) PopupImageWidth->setConstant(PopupImageWidthValue);
-    const auto image = static_cast<size_t>(k) < catalogue_.purposeImageBin.size()
-                           ? catalogue_.purposeImageBin[k]
+    const auto image = static_cast<size_t>(k) < catalogue_.purposeImageBin().size()
+                           ? catalogue_.purposeImageBin()[k]
                            : nullptr;
     if (!image || image->width() == 0) {
       loadPurposeImage(k);
@@ -282,10 +283,10 @@ void SatelliteCard::fillCard(int64_t row) {
       break;
     }
   if (!description && k >= 0) {
-    if (category(catalogue_.purposeDesc) == " ")
+    if (category(catalogue_.purposeDesc()) == " ")
       fetchPurposeDescription(static_cast<int>(k));
     else
-      description = category(catalogue_.purposeDesc);
+      description = category(catalogue_.purposeDesc());
   }
   if (!description && k < 0) description = "";
   if (description) {
@@ -294,7 +295,7 @@ void SatelliteCard::fillCard(int64_t row) {
 
   // 16. The category's web link.
   if (PopupWeblink) PopupWeblink->setHidden(true);
-  if (k >= 0 && category(catalogue_.purposeWeblink) != " ") {
+  if (k >= 0 && category(catalogue_.purposeWeblink()) != " ") {
     if (PopupWeblink) PopupWeblink->setHidden(false);
     PurposeIndexForWeblink = k;
   } else {
@@ -316,17 +317,17 @@ void SatelliteCard::fillCard(int64_t row) {
   }
 
   // 18 and 19. The launch mark and the two-part lines.
-  const std::string launch = text(catalogue_.satLaunch);
+  const std::string launch = text(catalogue_.satLaunch());
   const std::string mark = launchMark(launch, TodaysDateDate, TodaysDate);
-  const std::string height = j < catalogue_.posList.size() ? catalogue_.posList[j][2] : "";
+  const std::string height = j < catalogue_.posList().size() ? catalogue_.posList()[j][2] : "";
   const auto line = [&](const std::shared_ptr<ui::Label>& label, std::string head,
                         std::string tail) {
     if (label) label->setAttributedText(twoPart(*label, bold, regular, head, tail));
   };
   line(PopupLaunch, "LAUNCHED: ", launch);
   line(PopupLaunch2, "ALTITUDE: ", cardAltitudeText(height) + "KM");
-  line(PopupNorad, "NORAD: ", text(catalogue_.satNorad));
-  line(PopupIntldes, "INTLDES: ", text(catalogue_.intldes));
+  line(PopupNorad, "NORAD: ", text(catalogue_.satNorad()));
+  line(PopupIntldes, "INTLDES: ", text(catalogue_.intldes()));
 
   // 20. Placeholders until the statistics arrive.
   const auto placeholder = [&](const std::shared_ptr<ui::Label>& label, std::string text) {
@@ -346,16 +347,17 @@ void SatelliteCard::fillCard(int64_t row) {
   setStar(PopupFavorite.get(), popupIsFav == 1);
 
   // 22 and 23. The name with its mark; origin and category names (none when unknown).
-  const std::string country = text(catalogue_.satCountry);
+  const std::string country = text(catalogue_.satCountry());
   std::string origin;
-  for (size_t m = 0; m < catalogue_.countryID.size() && m < catalogue_.countries.size(); ++m)
-    if (catalogue_.countryID[m] == country) {
-      origin = catalogue_.countries[m];
+  for (size_t m = 0; m < catalogue_.countryID().size() && m < catalogue_.countries().size(); ++m)
+    if (catalogue_.countryID()[m] == country) {
+      origin = catalogue_.countries()[m];
       break;
     }
-  const std::string purpose =
-      k >= 0 && static_cast<size_t>(k) < catalogue_.purposes.size() ? catalogue_.purposes[k] : "";
-  if (PopupLabel2) PopupLabel2->setText(text(catalogue_.satName) + mark);
+  const std::string purpose = k >= 0 && static_cast<size_t>(k) < catalogue_.purposes().size()
+                                  ? catalogue_.purposes()[k]
+                                  : "";
+  if (PopupLabel2) PopupLabel2->setText(text(catalogue_.satName()) + mark);
   if (PopupLabel)
     PopupLabel->setText(origin.empty() && purpose.empty() ? "" : origin + ": " + purpose);
 }
@@ -394,24 +396,24 @@ void SatelliteCard::showNoPositionBanner() {
 void SatelliteCard::PopupWeblinkAction() {
   const int64_t k = PurposeIndexForWeblink;
   if (AltitudeOnPopupRenderID < 0 || k < 0 ||
-      static_cast<size_t>(k) >= catalogue_.purposeWeblink.size())
+      static_cast<size_t>(k) >= catalogue_.purposeWeblink().size())
     return;
   // Only web links leave the app; anything else is refused with a console line.
-  platform::openUrl(catalogue_.purposeWeblink[k]);
+  platform::openUrl(catalogue_.purposeWeblink()[k]);
 }
 
 void SatelliteCard::PopupFavoriteAction() {
   const int64_t row = AltitudeOnPopupRenderID;
-  if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID.size())) return;
-  const std::string id = catalogue_.satID[row];
+  if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID().size())) return;
+  const std::string id = catalogue_.satID()[row];
   popupIsFav = host_.cardToggleFavourite(id) ? 1 : 0;
   setStar(PopupFavorite.get(), popupIsFav == 1);
 }
 
 void SatelliteCard::PopupGoToSatAction() {
   const int64_t row = AltitudeOnPopupRenderID;
-  if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID.size())) return;
-  const std::string id = catalogue_.satID[row];
+  if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID().size())) return;
+  const std::string id = catalogue_.satID()[row];
   host_.cardToggleAr();
   showSatellitePopup(id);
 }
@@ -419,15 +421,15 @@ void SatelliteCard::PopupGoToSatAction() {
 void SatelliteCard::PopupRecolor() {
   const int64_t row = AltitudeOnPopupRenderID;
   if (!host_.cardCatalogueReady() || row < 0 ||
-      row >= static_cast<int64_t>(catalogue_.satID.size()))
+      row >= static_cast<int64_t>(catalogue_.satID().size()))
     return;
-  host_.cardRestyle(catalogue_.satID[row]);
+  host_.cardRestyle(catalogue_.satID()[row]);
 }
 
 void SatelliteCard::PopupNextPass() {
   const int64_t row = AltitudeOnPopupRenderID;
   if (!host_.cardCatalogueReady() || row < 0 ||
-      row >= static_cast<int64_t>(catalogue_.satID.size()))
+      row >= static_cast<int64_t>(catalogue_.satID().size()))
     return;
   host_.cardShowNextPass(row);
 }

@@ -39,11 +39,11 @@ std::optional<SatelliteCard::ShareContent> SatelliteCard::shareContent() const {
     content.phrase = "Check out this conjunction on Orbelune!";
   } else {
     const int64_t row = AltitudeOnPopupRenderID;
-    if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID.size()) ||
-        row >= static_cast<int64_t>(catalogue_.satName.size()))
+    if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID().size()) ||
+        row >= static_cast<int64_t>(catalogue_.satName().size()))
       return std::nullopt;
-    content.ids = catalogue_.satID[row];
-    content.phrase = "Check out " + catalogue_.satName[row] + " on Orbelune!";
+    content.ids = catalogue_.satID()[row];
+    content.phrase = "Check out " + catalogue_.satName()[row] + " on Orbelune!";
   }
   content.link = platform::Config::webAddress() + "/?ID=" + content.ids;
   if (!platform::isOpenableUrl(content.link)) return std::nullopt;
@@ -70,8 +70,8 @@ void SatelliteCard::CdmPopupShare() {
 
 void SatelliteCard::LocalSearchAction() {
   if (MultiSelectEnabled != 1) closeTicker();
-  if (catalogue_.sats != static_cast<int64_t>(catalogue_.satID.size()) ||
-      catalogue_.purposes.empty() || catalogue_.sats == 0)
+  if (catalogue_.sats() != static_cast<int64_t>(catalogue_.satID().size()) ||
+      catalogue_.purposes().empty() || catalogue_.sats() == 0)
     return;
   net::UrlSession::shared().get(
       platform::Config::serviceUrl("appRandomSat.php"), {}, [inbox = inbox()](net::Response reply) {

@@ -77,8 +77,8 @@ void SatelliteCard::openGoToList(const std::string& idList, int startIndex, int 
     const int64_t found = catalogue_.rowOf(entries[i]);
     if (found < 0) continue;
     const auto r = static_cast<size_t>(found);
-    if (r < catalogue_.posList.size() && r < catalogue_.orbit.size() &&
-        catalogue_.posList[r][0] == "0" && catalogue_.orbit[r] >= 1)
+    if (r < catalogue_.posList().size() && r < catalogue_.orbit().size() &&
+        catalogue_.posList()[r][0] == "0" && catalogue_.orbit()[r] >= 1)
       host_.cardStartMoving(found);
   }
 
@@ -118,12 +118,12 @@ void SatelliteCard::addToGoToList(const std::string& id) {
   }
   // 2. The satellite card is open: a list of its satellite and the id.
   const int64_t row = AltitudeOnPopupRenderID;
-  if (row >= 0 && row < static_cast<int64_t>(catalogue_.satID.size())) {
-    if (catalogue_.satID[row] == id) {
+  if (row >= 0 && row < static_cast<int64_t>(catalogue_.satID().size())) {
+    if (catalogue_.satID()[row] == id) {
       showSatellitePopup(id);
       return;
     }
-    goToIdList(catalogue_.satID[row] + "," + id, 1, 1);
+    goToIdList(catalogue_.satID()[row] + "," + id, 1, 1);
     return;
   }
   // 3. The event card is open: a list of its event and the id.
@@ -189,8 +189,8 @@ void SatelliteCard::showGoToTicker() {
       onGlobe(true);
     } else {
       const int64_t row = catalogue_.rowOf(entry);
-      if (row >= 0 && static_cast<size_t>(row) < catalogue_.orbit.size()) {
-        if (catalogue_.orbit[row] < 1) {
+      if (row >= 0 && static_cast<size_t>(row) < catalogue_.orbit().size()) {
+        if (catalogue_.orbit()[row] < 1) {
           // Shown in the list screen's details: its own ticker.
           host_.cardListTicker(text);
           if (PopupTickerHeight) PopupTickerHeight->setConstant(0);

@@ -52,10 +52,10 @@ void SatelliteCard::fetchLaunchedWithList(int row, int categoryIndex, bool forCa
   } else {
     host_.cardListLaunchedWithCleared();
   }
-  if (row < 0 || static_cast<size_t>(row) >= catalogue_.intldes.size() ||
-      static_cast<size_t>(row) >= catalogue_.satID.size())
+  if (row < 0 || static_cast<size_t>(row) >= catalogue_.intldes().size() ||
+      static_cast<size_t>(row) >= catalogue_.satID().size())
     return;
-  const std::string designator = catalogue_.intldes[row];
+  const std::string designator = catalogue_.intldes()[row];
 
   // 2. Not cached: ask the service.
   const LaunchedWithEntry* entry = launchedWithCache.find(designator);
@@ -66,13 +66,14 @@ void SatelliteCard::fetchLaunchedWithList(int row, int categoryIndex, bool forCa
 
   // 3 and 4. The debris count and the rows of the other objects.
   const int64_t debris = LaunchedWithCache::debrisCount(*entry);
-  std::vector<std::string> rows = LaunchedWithCache::rowsWithout(*entry, catalogue_.satID[row]);
+  std::vector<std::string> rows = LaunchedWithCache::rowsWithout(*entry, catalogue_.satID()[row]);
   const size_t count = rows.size();
 
   // 6. Without a category picture the list takes the picture's place.
-  const bool hasPicture = categoryIndex >= 0 &&
-                          static_cast<size_t>(categoryIndex) < catalogue_.purposeImagelink.size() &&
-                          catalogue_.purposeImagelink[categoryIndex] != " ";
+  const bool hasPicture =
+      categoryIndex >= 0 &&
+      static_cast<size_t>(categoryIndex) < catalogue_.purposeImagelink().size() &&
+      catalogue_.purposeImagelink()[categoryIndex] != " ";
   if (!forCard) {
     // 5 and 6 on the list screen's details.
     host_.cardListLaunchedWithShown(std::move(rows), debris, hasPicture);
@@ -104,7 +105,7 @@ void SatelliteCard::fetchLaunchedWithList(int row, int categoryIndex, bool forCa
 }
 
 void SatelliteCard::requestLaunchedWithList(int row, int categoryIndex, bool forCard) {
-  const std::string designator = catalogue_.intldes[row];
+  const std::string designator = catalogue_.intldes()[row];
   net::Request request;
   request.method = "POST";
   request.url = platform::Config::serviceUrl(kLaunchedWithScript);
@@ -135,15 +136,15 @@ void SatelliteCard::applyLaunchedWithReply(const std::string& text, const std::s
   // Kept for the run even when the target has moved on: it serves the next visit.
   launchedWithCache.add(std::move(*entry));
   // The target still shows the row (and the same satellite): it is filled from the cache now.
-  const bool same =
-      static_cast<size_t>(row) < catalogue_.intldes.size() && catalogue_.intldes[row] == designator;
+  const bool same = static_cast<size_t>(row) < catalogue_.intldes().size() &&
+                    catalogue_.intldes()[row] == designator;
   const bool shown = forCard ? AltitudeOnPopupRenderID == row : host_.cardListShowsRow(row);
   if (same && shown) fetchLaunchedWithList(row, categoryIndex, forCard);
 }
 
 std::string SatelliteCard::launchedWithIdList(int row, bool includeDebris) const {
-  if (row < 0 || static_cast<size_t>(row) >= catalogue_.intldes.size()) return "-1";
-  const LaunchedWithEntry* entry = launchedWithCache.find(catalogue_.intldes[row]);
+  if (row < 0 || static_cast<size_t>(row) >= catalogue_.intldes().size()) return "-1";
+  const LaunchedWithEntry* entry = launchedWithCache.find(catalogue_.intldes()[row]);
   return entry ? LaunchedWithCache::idList(*entry, includeDebris) : "-1";
 }
 

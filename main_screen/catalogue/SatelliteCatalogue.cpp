@@ -20,24 +20,24 @@ void SatelliteCatalogue::clearRowState(size_t room) {
     list.clear();
     list.reserve(room);
   };
-  empty(posList);
-  empty(colorChange);
-  empty(DidCheckin);
-  empty(highlightStop);
-  empty(objects);
-  empty(componentObjects);
-  empty(nodes);
+  empty(state_.posList);
+  empty(state_.colorChange);
+  empty(state_.DidCheckin);
+  empty(state_.highlightStop);
+  empty(state_.objects);
+  empty(state_.componentObjects);
+  empty(state_.nodes);
 }
 
 void SatelliteCatalogue::appendRowState(size_t rows) {
   for (size_t r = 0; r < rows; ++r) {
-    posList.push_back({"0", "0", "0"});
-    colorChange.push_back(0);
-    DidCheckin.push_back(0);
-    highlightStop.push_back(1);
-    objects.push_back(globe::Sphere{});
-    componentObjects.push_back(globe::Handle{});
-    nodes.push_back(emptyNode_);
+    state_.posList.push_back({"0", "0", "0"});
+    state_.colorChange.push_back(0);
+    state_.DidCheckin.push_back(0);
+    state_.highlightStop.push_back(1);
+    state_.objects.push_back(globe::Sphere{});
+    state_.componentObjects.push_back(globe::Handle{});
+    state_.nodes.push_back(emptyNode_);
   }
 }
 
@@ -47,12 +47,11 @@ void SatelliteCatalogue::replace(CatalogueRows&& rows, ListScreen* list) {
     list->clearCatalogueCopies(count);
     appendListCopies(*list, rows);
   }
-  static_cast<CatalogueRows&>(*this) = std::move(rows);
-  sats = static_cast<int64_t>(count);
+  static_cast<CatalogueRows&>(state_) = std::move(rows);
+  state_.sats = static_cast<int64_t>(count);
   clearRowState(count);
   appendRowState(count);
-  rowBySatId_.clear();
-  indexedRows_ = 0;
+  forgetIndex();
 }
 
 size_t SatelliteCatalogue::append(CatalogueRows&& rows, ListScreen* list) {
@@ -65,61 +64,58 @@ size_t SatelliteCatalogue::append(CatalogueRows&& rows, ListScreen* list) {
   }
   if (list) appendListCopies(*list, fresh);
   appendRowState(fresh.size());
-  for (size_t r = 0; r < fresh.size(); ++r) moveRowFrom(fresh, r);
-  sats = static_cast<int64_t>(size());
+  for (size_t r = 0; r < fresh.size(); ++r) state_.moveRowFrom(fresh, r);
+  state_.sats = static_cast<int64_t>(state_.size());
   return fresh.size();
 }
 
 int64_t SatelliteCatalogue::rowOf(const std::string& id) const {
-  if (indexedRows_ > satID.size()) {
-    rowBySatId_.clear();
-    indexedRows_ = 0;
-  }
-  for (; indexedRows_ < satID.size(); ++indexedRows_)
-    rowBySatId_.try_emplace(satID[indexedRows_], static_cast<int64_t>(indexedRows_));
+  // Between replaces rows only join at the end: the look-up takes in the ones added since.
+  if (indexedRows_ > state_.satID.size()) forgetIndex();
+  for (; indexedRows_ < state_.satID.size(); ++indexedRows_)
+    rowBySatId_.try_emplace(state_.satID[indexedRows_], static_cast<int64_t>(indexedRows_));
   auto found = rowBySatId_.find(id);
   if (found == rowBySatId_.end()) return -1;
   const auto row = static_cast<size_t>(found->second);
-  if (row < satID.size() && satID[row] == id) return found->second;
-  // The rows changed under the index: build it again.
-  rowBySatId_.clear();
-  indexedRows_ = 0;
+  if (row < state_.satID.size() && state_.satID[row] == id) return found->second;
+  // Rows written through the test hook after the index was built: build it again.
+  forgetIndex();
   return rowOf(id);
 }
 
 void SatelliteCatalogue::keepPurposeImage(int64_t purpose, std::shared_ptr<const ui::Image> image) {
-  if (purpose >= 0 && static_cast<size_t>(purpose) < purposeImageBin.size())
-    purposeImageBin[static_cast<size_t>(purpose)] = std::move(image);
+  if (purpose >= 0 && static_cast<size_t>(purpose) < state_.purposeImageBin.size())
+    state_.purposeImageBin[static_cast<size_t>(purpose)] = std::move(image);
 }
 
 void SatelliteCatalogue::keepPurposeDescription(int64_t purpose, const std::string& text) {
-  if (purpose >= 0 && static_cast<size_t>(purpose) < purposeDesc.size())
-    purposeDesc[static_cast<size_t>(purpose)] = text;
+  if (purpose >= 0 && static_cast<size_t>(purpose) < state_.purposeDesc.size())
+    state_.purposeDesc[static_cast<size_t>(purpose)] = text;
 }
 
 void SatelliteCatalogue::stopHighlights() {
-  for (auto& stop : highlightStop) stop = 1;
+  for (auto& stop : state_.highlightStop) stop = 1;
 }
 
 void SatelliteCatalogue::markCheckedIn(int64_t row, int64_t mark) {
-  if (row >= 0 && static_cast<size_t>(row) < DidCheckin.size())
-    DidCheckin[static_cast<size_t>(row)] = mark;
+  if (row >= 0 && static_cast<size_t>(row) < state_.DidCheckin.size())
+    state_.DidCheckin[static_cast<size_t>(row)] = mark;
 }
 
 void SatelliteCatalogue::clearCheckIns() {
-  for (auto& checkedIn : DidCheckin) checkedIn = 0;
+  for (auto& checkedIn : state_.DidCheckin) checkedIn = 0;
 }
 
 void SatelliteCatalogue::forgetPositions() {
-  for (auto& position : posList) position = {"0", "0", "0"};
+  for (auto& position : state_.posList) position = {"0", "0", "0"};
 }
 
 void SatelliteCatalogue::markAllForRecolour() {
-  for (auto& flag : colorChange) flag = 1;
+  for (auto& flag : state_.colorChange) flag = 1;
 }
 
 void SatelliteCatalogue::replaceCategories(CategoryTables&& tables) {
   const size_t purposeRows = tables.purposeID.size();
-  static_cast<CategoryTables&>(*this) = std::move(tables);
-  purposeImageBin.assign(purposeRows, std::make_shared<const ui::Image>());
+  static_cast<CategoryTables&>(state_) = std::move(tables);
+  state_.purposeImageBin.assign(purposeRows, std::make_shared<const ui::Image>());
 }

@@ -43,7 +43,7 @@ void CheckIns::checkIn() {
     host_.checkinNoObserver();
     return;
   }
-  if (catalogue_.purposeID.empty()) return;
+  if (catalogue_.purposeID().empty()) return;
   if (host_.checkinAccountWaiting()) return;
   if (nearbySatIdBin.empty()) return;
   const std::vector<checkins::CheckinEntry> entries =
@@ -105,17 +105,17 @@ void CheckIns::applyCheckInReply(uint64_t run, const std::string& data, const st
 
   // Satellites new to the catalogue are positioned at once, so they are drawn and get their
   // lines (an appended row otherwise waits until something asks for its position).
-  const size_t rowsBefore = catalogue_.satID.size();
+  const size_t rowsBefore = catalogue_.satID().size();
   host_.checkinAppendRecords(reply->records);
-  for (size_t row = rowsBefore; row < catalogue_.satID.size(); ++row)
-    if (row < catalogue_.orbit.size() && catalogue_.orbit[row] >= 1)
+  for (size_t row = rowsBefore; row < catalogue_.satID().size(); ++row)
+    if (row < catalogue_.orbit().size() && catalogue_.orbit()[row] >= 1)
       host_.checkinPosition(static_cast<int64_t>(row));
   // Each satellite is marked for an hour by its id: the reset finds the satellite's row then, and
   // leaves a later check-in's mark alone.
   for (const int64_t id : IDTmp) {
     const std::string satId = std::to_string(id);
     const int64_t row = catalogue_.rowOf(satId);
-    if (row < 0 || static_cast<size_t>(row) >= catalogue_.DidCheckin.size()) continue;
+    if (row < 0 || static_cast<size_t>(row) >= catalogue_.DidCheckin().size()) continue;
     host_.checkinMarkRow(row, 1);
     const uint64_t mark = ++lastCheckinMark;
     checkinMarks[satId] = mark;
@@ -124,7 +124,7 @@ void CheckIns::applyCheckInReply(uint64_t run, const std::string& data, const st
       if (it == self.checkinMarks.end() || it->second != mark) return;
       self.checkinMarks.erase(it);
       const int64_t now = self.catalogue_.rowOf(satId);
-      if (now >= 0 && static_cast<size_t>(now) < self.catalogue_.DidCheckin.size())
+      if (now >= 0 && static_cast<size_t>(now) < self.catalogue_.DidCheckin().size())
         self.host_.checkinMarkRow(now, 0);
     });
   }
@@ -173,11 +173,11 @@ void CheckIns::drawCheckInLinesUntil(const std::vector<int64_t>& ids, double giv
                                  place.latitude * kDegreesToRadians, kLineStartHeight};
   for (const int64_t id : ids) {
     const int64_t row = catalogue_.rowOf(std::to_string(id));
-    if (row < 0 || static_cast<size_t>(row) >= catalogue_.posList.size()) continue;
-    const auto& position = catalogue_.posList[static_cast<size_t>(row)];
+    if (row < 0 || static_cast<size_t>(row) >= catalogue_.posList().size()) continue;
+    const auto& position = catalogue_.posList()[static_cast<size_t>(row)];
     if (position[0] == "0" || position[0] == "null") {
       // A satellite that is not in orbit is never positioned: no line to wait for.
-      const auto& orbits = catalogue_.orbit;
+      const auto& orbits = catalogue_.orbit();
       if (static_cast<size_t>(row) < orbits.size() && orbits[static_cast<size_t>(row)] < 1)
         continue;
       retry.push_back(id);

@@ -50,9 +50,9 @@ void CheckIns::nearbyPass(uint64_t cycle) {
 
 std::vector<std::string> CheckIns::alreadyCheckedIds() {
   std::vector<std::string> checked;
-  const size_t rows = std::min(catalogue_.satID.size(), catalogue_.DidCheckin.size());
+  const size_t rows = std::min(catalogue_.satID().size(), catalogue_.DidCheckin().size());
   for (size_t row = 0; row < rows; ++row)
-    if (catalogue_.DidCheckin[row] == 1) checked.push_back(catalogue_.satID[row]);
+    if (catalogue_.DidCheckin()[row] == 1) checked.push_back(catalogue_.satID()[row]);
   // A start within the hour of a check-in has no marked rows: the stored check-ins name them, so
   // the offer counts only what a check-in would still give.
   readRecentCheckins();

@@ -82,7 +82,7 @@ void ConjunctionEvents::observeEventInAr() {
     sat2 = eventText(eventCache[*index], "Sat2Id");
   }
   std::string list = "-" + cdmEventIdStore + ",";
-  for (const std::string& id : catalogue_.satID)
+  for (const std::string& id : catalogue_.satID())
     if (id == sat1 || id == sat2) list += id + ",";
   // The AR switch: on from the globe, off from the AR view.
   host_.eventToggleAr();

@@ -87,20 +87,20 @@ void ConjunctionEvents::showEvent(const std::string& eventId, int flag) {
                                     const std::shared_ptr<ui::Label>& type,
                                     const std::shared_ptr<ui::Label>& country) {
     const size_t r = static_cast<size_t>(row);
-    if (r < catalogue_.satName.size()) setText(name, catalogue_.satName[r]);
+    if (r < catalogue_.satName().size()) setText(name, catalogue_.satName()[r]);
     // The whole purpose field must equal an id: several ids ("3;7") match none, and a label
     // without a match keeps its text.
-    if (r < catalogue_.satPurpose.size()) {
-      const auto& ids = catalogue_.purposeID;
-      const auto k = std::find(ids.begin(), ids.end(), catalogue_.satPurpose[r]) - ids.begin();
-      if (static_cast<size_t>(k) < std::min(ids.size(), catalogue_.purposes.size()))
-        setText(type, catalogue_.purposes[k]);
+    if (r < catalogue_.satPurpose().size()) {
+      const auto& ids = catalogue_.purposeID();
+      const auto k = std::find(ids.begin(), ids.end(), catalogue_.satPurpose()[r]) - ids.begin();
+      if (static_cast<size_t>(k) < std::min(ids.size(), catalogue_.purposes().size()))
+        setText(type, catalogue_.purposes()[k]);
     }
-    if (r < catalogue_.satCountry.size()) {
-      const auto& ids = catalogue_.countryID;
-      const auto k = std::find(ids.begin(), ids.end(), catalogue_.satCountry[r]) - ids.begin();
-      if (static_cast<size_t>(k) < std::min(ids.size(), catalogue_.countries.size()))
-        setText(country, catalogue_.countries[k]);
+    if (r < catalogue_.satCountry().size()) {
+      const auto& ids = catalogue_.countryID();
+      const auto k = std::find(ids.begin(), ids.end(), catalogue_.satCountry()[r]) - ids.begin();
+      if (static_cast<size_t>(k) < std::min(ids.size(), catalogue_.countries().size()))
+        setText(country, catalogue_.countries()[k]);
     }
   };
   fillSatellite(row1, cdmSat1Name, cdmSat1Type, cdmSat1Country);
@@ -184,7 +184,7 @@ void ConjunctionEvents::showEvent(const std::string& eventId, int flag) {
                          static_cast<int64_t>(std::floor(platform::now()));
   const uint64_t ticket = ++lastPlacementTicket;
   cdmPendingPlacement[index] = {ticket, flag};
-  askEventPoint(catalogue_.satTLE[static_cast<size_t>(row1)], offset,
+  askEventPoint(catalogue_.satTLE()[static_cast<size_t>(row1)], offset,
                 [life = host_.eventLife(), events = this, index,
                  ticket](const platform::js::ScriptResult& result) {
                   if (const auto alive = life.lock())

@@ -54,7 +54,7 @@ void CatalogueFeed::loadCatalogue(const std::string& catalogueText) {
 
 void CatalogueFeed::applyCatalogueRows(CatalogueRows&& rows) {
   LoadingBarBool = -1;
-  if (!catalogue_.satID.empty()) host_.feedCloseRowHolders();
+  if (!catalogue_.satID().empty()) host_.feedCloseRowHolders();
 
   // The old rows' spheres leave the globe; every node leaves the AR scene (the rows' nodes and
   // those of events, the arrow and the card's minute path, which hold the old rows' places).
@@ -70,7 +70,7 @@ void CatalogueFeed::applyCatalogueRows(CatalogueRows&& rows) {
   const double spread = load.spread;
   int64_t scheduled = 0;
   for (size_t row = 0; row < count; ++row) {
-    if (catalogue_.orbit[row] < 1) continue;
+    if (catalogue_.orbit()[row] < 1) continue;
     const auto r = static_cast<int64_t>(row);
     laterFirstStart(static_cast<double>(scheduled) * spread, r, token);
     ++scheduled;

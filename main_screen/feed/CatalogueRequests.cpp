@@ -298,7 +298,7 @@ void CatalogueFeed::watchNetworkStateStep(int64_t watch) {
   if (watch != networkWatch_) return;
   // Done only with the catalogue stored and the categories applied; a missing table counts too.
   const bool waiting =
-      NetworkErrorBool == 0 || (NetworkErrorBool == -1 && catalogue_.purposeID.empty());
+      NetworkErrorBool == 0 || (NetworkErrorBool == -1 && catalogue_.purposeID().empty());
   if (waiting && errorCount < errorCountMax) {
     ++errorCount;
     later(kWatchInterval, [watch](CatalogueFeed& self) { self.watchNetworkStateStep(watch); });

@@ -99,7 +99,7 @@ void CatalogueFeed::fetchRecords(const std::string& script, const std::string& f
             if (keys && !contains(self.*keys, value)) (self.*keys).push_back(value);
             self.appendSatelliteRecords(shared->data);
           }
-          if (byNorad && !contains(self.catalogue_.satNorad, value))
+          if (byNorad && !contains(self.catalogue_.satNorad(), value))
             result.missing.push_back(value);
           self.raiseSatDataFlag(forList);
           if (done) done(result);
@@ -126,7 +126,7 @@ std::vector<std::string> CatalogueFeed::missingIdEntries(
     // Asked for before in this opening and not sent: not asked for again in it.
     if (contains(satUnknownIdKey, entry)) continue;
     if (*value > 0) {
-      if (!catalogue_.satID.empty() && catalogue_.rowOf(entry) == -1) missing.push_back(entry);
+      if (!catalogue_.satID().empty() && catalogue_.rowOf(entry) == -1) missing.push_back(entry);
       continue;
     }
     const std::string eventId = entry.substr(1);
@@ -138,7 +138,7 @@ std::vector<std::string> CatalogueFeed::missingIdEntries(
       missing.push_back(entry);
       continue;
     }
-    if (!catalogue_.satID.empty() && !eventIsComplete(*cached)) missing.push_back(entry);
+    if (!catalogue_.satID().empty() && !eventIsComplete(*cached)) missing.push_back(entry);
   }
   return missing;
 }

@@ -36,13 +36,13 @@ void GlobeCamera::flyToSatellite(int64_t row) {
   const double h = camera.height;
   goToCount += 1;
   const int64_t token = goToCount;
-  if (row < 0 || row >= static_cast<int64_t>(catalogue_.posList.size()) ||
-      !globefx::hasFullPosition(catalogue_.posList[row])) {
+  if (row < 0 || row >= static_cast<int64_t>(catalogue_.posList().size()) ||
+      !globefx::hasFullPosition(catalogue_.posList()[row])) {
     // Nothing to fly to; the token still moved on, so no older follow-up runs.
     lastGoToSatID = row;
     return;
   }
-  const auto& position = catalogue_.posList[row];
+  const auto& position = catalogue_.posList()[row];
   const double satLat = *globefx::positionNumber(position[0]);
   const double satLon = *globefx::positionNumber(position[1]);
   const double heightKm = *globefx::positionNumber(position[2]);
@@ -80,18 +80,18 @@ void GlobeCamera::flyToSatellite(int64_t row) {
 
 void GlobeCamera::settleSatelliteZoom(int64_t row, int64_t token, double longitude,
                                       double latitude) {
-  if (!theViewC || row >= static_cast<int64_t>(catalogue_.posList.size())) return;
-  const auto height = globefx::positionNumber(catalogue_.posList[row][2]);
-  if (!height || !globefx::hasPosition(catalogue_.posList[row])) return;
+  if (!theViewC || row >= static_cast<int64_t>(catalogue_.posList().size())) return;
+  const auto height = globefx::positionNumber(catalogue_.posList()[row][2]);
+  if (!height || !globefx::hasPosition(catalogue_.posList()[row])) return;
   theViewC->flyTo(longitude, latitude, *height / 6371.0 + 0.2, theViewC->camera().heading,
                   animateTime * 0.3);
 }
 
 void GlobeCamera::finishSatelliteFlight(int64_t row, int64_t token) {
-  if (!theViewC || row >= static_cast<int64_t>(catalogue_.posList.size()) ||
-      !globefx::hasFullPosition(catalogue_.posList[row]))
+  if (!theViewC || row >= static_cast<int64_t>(catalogue_.posList().size()) ||
+      !globefx::hasFullPosition(catalogue_.posList()[row]))
     return;
-  const auto& position = catalogue_.posList[row];
+  const auto& position = catalogue_.posList()[row];
   theViewC->flyTo(degreesFromSatellite(*globefx::positionNumber(position[1])),
                   degreesFromSatellite(*globefx::positionNumber(position[0])),
                   *globefx::positionNumber(position[2]) / 6371.0 + 0.2, theViewC->camera().heading,

@@ -25,8 +25,8 @@ const globe::Color kWhite{1, 1, 1, 1};
 }  // namespace
 
 void GlobeCamera::highlightSatellite(int64_t row) {
-  if (!theViewC || row < 0 || row >= static_cast<int64_t>(catalogue_.posList.size())) return;
-  const auto& position = catalogue_.posList[row];
+  if (!theViewC || row < 0 || row >= static_cast<int64_t>(catalogue_.posList().size())) return;
+  const auto& position = catalogue_.posList()[row];
   if (!globefx::hasPosition(position)) return;
 
   globe::Sphere sphere;
@@ -40,18 +40,17 @@ void GlobeCamera::highlightSatellite(int64_t row) {
     return row < static_cast<int64_t>(column.size()) ? std::string_view(column[row])
                                                      : std::string_view();
   };
-  const RuleMatch match =
-      matchColourRules(host_.globeColourRules(),
-                       {at(catalogue_.satCountry), at(catalogue_.satPurpose), at(catalogue_.satID)},
-                       ColourVariant::highlight);
+  const RuleMatch match = matchColourRules(
+      host_.globeColourRules(),
+      {at(catalogue_.satCountry()), at(catalogue_.satPurpose()), at(catalogue_.satID())},
+      ColourVariant::highlight);
   double blinkSize = kBlinkSize;
   if (match.big) {
     sphere.radius = kBigHighlightRadius;
     blinkSize = kBigBlinkSize;
   }
   const globe::Handle handle = theViewC->add({sphere});
-  if (row < static_cast<int64_t>(catalogue_.highlightStop.size()))
-    catalogue_.highlightStop[row] = 0;
+  catalogue_.startHighlight(static_cast<size_t>(row));
   highlightGeneration += 1;
   blinkHighlight(row, 1, sphere, handle, blinkSize, highlightGeneration);
 }
@@ -59,14 +58,14 @@ void GlobeCamera::highlightSatellite(int64_t row) {
 void GlobeCamera::blinkHighlight(int64_t row, int64_t count, globe::Sphere sphere,
                                  globe::Handle handle, double blinkSize, uint64_t generation) {
   const bool current = generation == highlightGeneration && row >= 0 &&
-                       row < static_cast<int64_t>(catalogue_.highlightStop.size()) &&
-                       row < static_cast<int64_t>(catalogue_.posList.size());
-  if (!current || catalogue_.highlightStop[row] != 0) {
+                       row < static_cast<int64_t>(catalogue_.highlightStop().size()) &&
+                       row < static_cast<int64_t>(catalogue_.posList().size());
+  if (!current || catalogue_.highlightStop()[row] != 0) {
     if (theViewC) theViewC->remove(handle);
     return;
   }
-  if (host_.globeCardRow() != -1 && globefx::hasPosition(catalogue_.posList[row])) {
-    if (const auto km = globefx::positionNumber(catalogue_.posList[row][2]))
+  if (host_.globeCardRow() != -1 && globefx::hasPosition(catalogue_.posList()[row])) {
+    if (const auto km = globefx::positionNumber(catalogue_.posList()[row][2]))
       host_.globeCardAltitude(*km);
   }
   later(kBlinkSeconds, [row, count, sphere, handle, blinkSize, generation](GlobeCamera& self) {
@@ -77,11 +76,11 @@ void GlobeCamera::blinkHighlight(int64_t row, int64_t count, globe::Sphere spher
 void GlobeCamera::redrawHighlight(int64_t row, int64_t count, globe::Sphere sphere,
                                   globe::Handle handle, double blinkSize, uint64_t generation) {
   const bool current = generation == highlightGeneration && row >= 0 &&
-                       row < static_cast<int64_t>(catalogue_.posList.size());
+                       row < static_cast<int64_t>(catalogue_.posList().size());
   if (host_.globeCardRow() != -1 && current && theViewC) {
-    if (globefx::hasPosition(catalogue_.posList[row])) {
-      sphere.longitude = globefx::floatText(catalogue_.posList[row][1]) * 180.0 / kSatellitePi;
-      sphere.latitude = globefx::floatText(catalogue_.posList[row][0]) * 180.0 / kSatellitePi;
+    if (globefx::hasPosition(catalogue_.posList()[row])) {
+      sphere.longitude = globefx::floatText(catalogue_.posList()[row][1]) * 180.0 / kSatellitePi;
+      sphere.latitude = globefx::floatText(catalogue_.posList()[row][0]) * 180.0 / kSatellitePi;
     }
     sphere.radius = count % 2 == 1 ? 0.0 : blinkSize + kBlinkSize;
     const globe::Handle next = theViewC->add({sphere});

@@ -9,9 +9,9 @@
 //   (`lastPosSetId`, `lastTiltSetId`); a blink step of an older highlight ends.
 // - An orbit track keeps the element set and satellite id it started with and stops when the
 //   card or event that drew it has moved on; a step of 0 or less draws one line.
-// - It writes only the catalogue's highlight stops (`SatelliteCatalogue::highlightStop`); it
-//   reaches the rest of the screen only through `GlobeHost`. Delayed steps, taps and joystick
-//   reports run only while the host lives.
+// - Of the catalogue it changes only the highlight stops (`SatelliteCatalogue::startHighlight`,
+//   `stopHighlights`); it reaches the rest of the screen only through `GlobeHost`. Delayed steps,
+//   taps and joystick reports run only while the host lives.
 //
 // Limits: main thread only. Outlets are null until the host binds them; `theViewC` is null until
 // the screen's start-up makes the globe.

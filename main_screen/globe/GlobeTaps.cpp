@@ -45,9 +45,9 @@ void GlobeCamera::onGlobeTapped(double longitude, double latitude) {
   if (tap.x == 0) return;
   int64_t best = -1;
   double bestDistance = 999999.9;
-  for (size_t row = 0; row < catalogue_.posList.size(); ++row) {
+  for (size_t row = 0; row < catalogue_.posList().size(); ++row) {
     float lat = 0.0f, lon = 0.0f;
-    if (!globefx::groundPoint(catalogue_.posList, row, lat, lon)) continue;
+    if (!globefx::groundPoint(catalogue_.posList(), row, lat, lon)) continue;
     const globe::ScreenPoint point = theViewC->screenPoint(lon, lat);
     if (point.x == 0) continue;
     const double distance = std::hypot(point.x - tap.x, point.y - tap.y);
@@ -81,14 +81,15 @@ void GlobeCamera::onGlobeObjectSelected(const globe::Selection& selection) {
   if (selection.kind == globe::ShapeKind::sphere) {
     if (selection.tag >= 0) {
       const auto row = static_cast<size_t>(selection.tag);
-      if (row >= catalogue_.componentObjects.size() || catalogue_.componentObjects[row] != handle)
+      if (row >= catalogue_.componentObjects().size() ||
+          catalogue_.componentObjects()[row] != handle)
         return;
-      if (row < catalogue_.posList.size() && globefx::hasPosition(catalogue_.posList[row]) &&
-          globefx::positionNumber(catalogue_.posList[row][1])) {
+      if (row < catalogue_.posList().size() && globefx::hasPosition(catalogue_.posList()[row]) &&
+          globefx::positionNumber(catalogue_.posList()[row][1])) {
         const double lat =
-            *globefx::positionNumber(catalogue_.posList[row][0]) * 180.0 / std::numbers::pi;
+            *globefx::positionNumber(catalogue_.posList()[row][0]) * 180.0 / std::numbers::pi;
         const double lon =
-            *globefx::positionNumber(catalogue_.posList[row][1]) * 180.0 / std::numbers::pi;
+            *globefx::positionNumber(catalogue_.posList()[row][1]) * 180.0 / std::numbers::pi;
         if (distanceBetween(cameraLat, cameraLon, lat, lon, "K") <= kSelectableKm)
           selectGlobeObject(static_cast<int64_t>(row));
       }
@@ -118,11 +119,11 @@ void GlobeCamera::onGlobeObjectSelected(const globe::Selection& selection) {
 }
 
 void GlobeCamera::selectGlobeObject(int64_t row) {
-  if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID.size())) return;
+  if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID().size())) return;
   if (!host_.globeMultiSelect()) {
     if (row != host_.globeCardRow()) host_.globeCloseTicker();
-    host_.globeOpenSatellite(catalogue_.satID[row]);
+    host_.globeOpenSatellite(catalogue_.satID()[row]);
   } else {
-    host_.globeAddToGoToList(catalogue_.satID[row]);
+    host_.globeAddToGoToList(catalogue_.satID()[row]);
   }
 }

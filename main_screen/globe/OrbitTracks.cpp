@@ -46,13 +46,13 @@ struct GlobeCamera::TrackRun {
 
 void GlobeCamera::drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_t step,
                                 int cardFlag, int64_t eventIndex, uint64_t eventDrawing) {
-  if (row < 0 || row >= static_cast<int64_t>(catalogue_.satTLE.size()) ||
-      row >= static_cast<int64_t>(catalogue_.satID.size()))
+  if (row < 0 || row >= static_cast<int64_t>(catalogue_.satTLE().size()) ||
+      row >= static_cast<int64_t>(catalogue_.satID().size()))
     return;
   auto run = std::make_shared<TrackRun>();
   run->row = row;
-  run->satId = catalogue_.satID[row];
-  run->tle = catalogue_.satTLE[row];
+  run->satId = catalogue_.satID()[row];
+  run->tle = catalogue_.satTLE()[row];
   run->start = start;
   run->span = span;
   run->step = step;
@@ -83,7 +83,7 @@ void GlobeCamera::applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
     return run->row < static_cast<int64_t>(column.size()) ? std::string_view(column[run->row])
                                                           : std::string_view();
   };
-  const RuleSubject subject{at(catalogue_.satCountry), at(catalogue_.satPurpose), run->satId};
+  const RuleSubject subject{at(catalogue_.satCountry()), at(catalogue_.satPurpose()), run->satId};
   run->colour =
       matchColour(matchColourRules(host_.globeColourRules(), subject, ColourVariant::track),
                   host_.globeColourPalette(), ColourVariant::track);
@@ -105,8 +105,8 @@ void GlobeCamera::requestOrbitPoint(std::shared_ptr<TrackRun> run) {
     return;
   if (!host_.globeEventTrackCurrent(run->eventIndex, run->eventDrawing)) return;
   // A reload that put another satellite on the row (or removed it) ends the track.
-  if (run->row >= static_cast<int64_t>(catalogue_.satID.size()) ||
-      catalogue_.satID[run->row] != run->satId)
+  if (run->row >= static_cast<int64_t>(catalogue_.satID().size()) ||
+      catalogue_.satID()[run->row] != run->satId)
     return;
   const int64_t seconds = run->n * run->step + run->start;
   askTrackPoint(run->tle, seconds,

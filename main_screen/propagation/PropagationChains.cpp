@@ -77,7 +77,7 @@ bool PropagationChains::holdsRow(const Chain& chain) const {
   return chain.generation == catalogueGeneration && chain.row >= 0 &&
          static_cast<size_t>(chain.row) < rowChain.size() &&
          rowChain[static_cast<size_t>(chain.row)].chain == chain.id &&
-         static_cast<size_t>(chain.row) < catalogue_.posList.size();
+         static_cast<size_t>(chain.row) < catalogue_.posList().size();
 }
 
 bool PropagationChains::isCurrent(const Chain& chain) const {
@@ -104,7 +104,7 @@ const std::array<std::string, 3> kFailedPosition = {"null", "null", "null"};
 // Ends a chain of an older run mid-segment: its sphere goes, and its row says "no position" only
 // while no newer chain or catalogue has taken the row.
 void PropagationChains::endStaleSegment(const Chain& chain) {
-  if (holdsRow(chain)) catalogue_.posList[static_cast<size_t>(chain.row)] = kNoPosition;
+  if (holdsRow(chain)) catalogue_.setPositionTexts(static_cast<size_t>(chain.row), kNoPosition);
   if (auto* globe = host_->chainGlobe()) globe->remove(chain.handle);
   releaseRow(chain);
 }
@@ -171,13 +171,13 @@ PropagationChains::NewLoad PropagationChains::beginLoad(size_t rows, double rows
   lastShownSat = -1;
   resetPropagationRows();
   if (rows > 0) {
-    shownSats = catalogue_.sats;
+    shownSats = catalogue_.sats();
     satRenderTime = static_cast<double>(rows) / rowsPerSecond;
   }
   ++CurrentThread;
   bool anyInOrbit = false;
-  for (size_t row = 0; row < rows && row < catalogue_.orbit.size(); ++row) {
-    if (catalogue_.orbit[row] < 1) continue;
+  for (size_t row = 0; row < rows && row < catalogue_.orbit().size(); ++row) {
+    if (catalogue_.orbit()[row] < 1) continue;
     lastShownSat = static_cast<int64_t>(row);
     anyInOrbit = true;
   }
@@ -194,9 +194,9 @@ void PropagationChains::positionSatellite(int64_t row, int64_t firstCall,
   if (startWatch_ && !startWatch_({row, firstCall, latitude, longitude, height, token, openCard}))
     return;
   if (token != CurrentThread) return;
-  if (row < 0 || static_cast<size_t>(row) >= catalogue_.satID.size()) return;
+  if (row < 0 || static_cast<size_t>(row) >= catalogue_.satID().size()) return;
   const auto r = static_cast<size_t>(row);
-  if (rowChain.size() < catalogue_.satID.size()) rowChain.resize(catalogue_.satID.size());
+  if (rowChain.size() < catalogue_.satID().size()) rowChain.resize(catalogue_.satID().size());
 
   // One chain per row and token: a second start adds nothing but its waiting card. A chain is
   // pending or running while anything still holds it (a queued answer or step).
@@ -211,34 +211,34 @@ void PropagationChains::positionSatellite(int64_t row, int64_t firstCall,
   chain->row = row;
   chain->token = token;
   chain->generation = catalogueGeneration;
-  chain->satId = catalogue_.satID[r];
+  chain->satId = catalogue_.satID()[r];
   chain->openCard = openCard;
   chain->start = {latitude, longitude, height};
   chain->owner = alive_;
   hold = {chain->id, token, chain};
-  if (r < catalogue_.objects.size()) catalogue_.objects[r] = globe::Sphere{};
+  catalogue_.clearSphere(r);
 
   if (firstCall != 1) {
     drawAndRequestNext(chain);
     return;
   }
 
-  chain->x = firstSegmentSeconds(row, catalogue_.sats, satRenderTime);
+  chain->x = firstSegmentSeconds(row, catalogue_.sats(), satRenderTime);
   request(chain, 0.0, &PropagationChains::applyFirstPosition);
 }
 
 void PropagationChains::evaluatePosition(int64_t row, double seconds,
                                          PositionCompletion completion) {
   const auto r = static_cast<size_t>(row);
-  const bool usable = row >= 0 && r < catalogue_.satTLE.size() && r < catalogue_.tleUsable.size() &&
-                      catalogue_.tleUsable[r] == 1;
+  const bool usable = row >= 0 && r < catalogue_.satTLE().size() &&
+                      r < catalogue_.tleUsable().size() && catalogue_.tleUsable()[r] == 1;
   if (!usable) {
     platform::mainQueue().async([completion = std::move(completion)] {
       completion(platform::js::ScriptResult::failure("TLE rejected at intake"));
     });
     return;
   }
-  scriptView().position(catalogue_.satTLE[r], seconds, std::move(completion));
+  scriptView().position(catalogue_.satTLE()[r], seconds, std::move(completion));
 }
 
 void PropagationChains::evaluateTle(const std::string& tle, int64_t seconds,
@@ -260,7 +260,7 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
   if (!isCurrent(c)) {
     // A reply of an older run: it ends here; only a card waiting for this satellite still opens.
     releaseRow(c);
-    if (c.openCard == 1 && r < catalogue_.satID.size() && catalogue_.satID[r] == c.satId)
+    if (c.openCard == 1 && r < catalogue_.satID().size() && catalogue_.satID()[r] == c.satId)
       host_->chainCardReady(c.satId);
     return;
   }
@@ -276,7 +276,7 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
     // any other answer ("undefined", a text that cannot be read) ends without more, so a card
     // cannot ask again and again.
     releaseRow(c);
-    if (!result.ok) catalogue_.posList[r] = kFailedPosition;
+    if (!result.ok) catalogue_.setPositionTexts(r, kFailedPosition);
     if (endsWave) completeWave();
     if (!result.ok && c.openCard == 1) host_->chainCardReady(c.satId);
     return;
@@ -307,14 +307,14 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
   Chain& c = *chain;
   const auto r = static_cast<size_t>(c.row);
   if (!isCurrent(c)) {
-    if (holdsRow(c)) catalogue_.posList[r] = kNoPosition;
+    if (holdsRow(c)) catalogue_.setPositionTexts(r, kNoPosition);
     releaseRow(c);
     return;
   }
-  catalogue_.posList[r] = texts(c.start);
+  catalogue_.setPositionTexts(r, texts(c.start));
 
   const bool numeric = isNumericPosition(c.start);
-  if (r < catalogue_.orbit.size() && catalogue_.orbit[r] >= 1 && c.start.latitude != "null" &&
+  if (r < catalogue_.orbit().size() && catalogue_.orbit()[r] >= 1 && c.start.latitude != "null" &&
       numeric) {
     host_->chainRowMoved(c.row);
   }
@@ -325,9 +325,9 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
   }
 
   const RuleSubject subject{
-      r < catalogue_.satCountry.size() ? catalogue_.satCountry[r] : std::string_view(),
-      r < catalogue_.satPurpose.size() ? catalogue_.satPurpose[r] : std::string_view(),
-      catalogue_.satID[r]};
+      r < catalogue_.satCountry().size() ? catalogue_.satCountry()[r] : std::string_view(),
+      r < catalogue_.satPurpose().size() ? catalogue_.satPurpose()[r] : std::string_view(),
+      catalogue_.satID()[r]};
   const RuleMatch match =
       matchColourRules(host_->chainColourRules(), subject, ColourVariant::segmentStart);
   c.colour = matchColour(match, host_->chainColourPalette(), ColourVariant::segmentStart);
@@ -341,10 +341,9 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
   c.sphere = *sphere;
   c.startNumbers = pointNumbers(c.start);
   c.start = {};
-  if (r < catalogue_.objects.size()) catalogue_.objects[r] = c.sphere;
   c.handle = globe->add({c.sphere});
   if (host_->chainSpheresHidden()) globe->hide({c.handle});
-  if (r < catalogue_.componentObjects.size()) catalogue_.componentObjects[r] = c.handle;
+  catalogue_.setSphere(r, c.sphere, c.handle);
 
   c.end = {};
   c.interpolated = false;
@@ -386,7 +385,7 @@ void PropagationChains::stepSatellite(const std::shared_ptr<Chain>& chain) {
     c.end = {};
     c.x = kSegmentSeconds;
     const auto r = static_cast<size_t>(c.row);
-    if (r < catalogue_.objects.size()) catalogue_.objects[r] = globe::Sphere{};
+    catalogue_.clearSphere(r);
     drawAndRequestNext(chain);
     if (auto* globe = host_->chainGlobe()) globe->remove(previous);
     return;
@@ -417,29 +416,28 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
       static_cast<float>(point.longitude) * 180.0f / static_cast<float>(globefx::kSatellitePi);
   if (point.hasHeight) c.sphere.height = static_cast<float>(point.height) / 6371.0f;
 
-  if (r < catalogue_.colorChange.size() && catalogue_.colorChange[r] == 1) {
+  if (r < catalogue_.colorChange().size() && catalogue_.colorChange()[r] == 1) {
     const RuleSubject subject{
-        r < catalogue_.satCountry.size() ? catalogue_.satCountry[r] : std::string_view(),
-        r < catalogue_.satPurpose.size() ? catalogue_.satPurpose[r] : std::string_view(),
-        catalogue_.satID[r]};
+        r < catalogue_.satCountry().size() ? catalogue_.satCountry()[r] : std::string_view(),
+        r < catalogue_.satPurpose().size() ? catalogue_.satPurpose()[r] : std::string_view(),
+        catalogue_.satID()[r]};
     const RuleMatch match =
         matchColourRules(host_->chainColourRules(), subject, ColourVariant::recolour);
     c.colour = matchColour(match, host_->chainColourPalette(), ColourVariant::recolour);
     c.sphere.radius = sphereRadius(match);
-    catalogue_.colorChange[r] = 0;
+    catalogue_.clearRecolour(r);
   }
   c.sphere.color = c.colour;
-  if (r < catalogue_.objects.size()) catalogue_.objects[r] = c.sphere;
 
   // The sphere moves in place; only a sphere that is no longer on the globe is added anew.
   if (!globe->moveSphere(c.handle, 0, c.sphere)) {
     c.handle = globe->add({c.sphere});
     if (host_->chainSpheresHidden()) globe->hide({c.handle});
   }
-  if (r < catalogue_.componentObjects.size()) catalogue_.componentObjects[r] = c.handle;
+  catalogue_.setSphere(r, c.sphere, c.handle);
   // The texts are written when a screen reads the row: most steps are never read.
-  catalogue_.posList.setPoint(r, point.latitude, point.longitude, point.height, point.hasHeight);
-  if (r < catalogue_.orbit.size() && catalogue_.orbit[r] > 0 && point.hasHeight &&
+  catalogue_.setPosition(r, point.latitude, point.longitude, point.height, point.hasHeight);
+  if (r < catalogue_.orbit().size() && catalogue_.orbit()[r] > 0 && point.hasHeight &&
       std::isfinite(point.latitude) && std::isfinite(point.longitude) &&
       std::isfinite(point.height)) {
     host_->chainRowMoved(c.row);

@@ -36,7 +36,7 @@ std::function<void()> EntryPoints::whileAlive(std::function<void(EntryPoints&)> 
 }
 
 bool EntryPoints::catalogueAndCategoriesLoaded() const {
-  return !catalogue_.satID.empty() && !catalogue_.purposeID.empty();
+  return !catalogue_.satID().empty() && !catalogue_.purposeID().empty();
 }
 
 void EntryPoints::openByNorad(const std::string& norad) {
@@ -51,11 +51,11 @@ void EntryPoints::openByNoradStep(const std::string& norad, bool fetched) {
     return;
   }
   const auto& catalogue = catalogue_;
-  const auto found = std::find(catalogue.satNorad.begin(), catalogue.satNorad.end(), norad);
-  const size_t row = static_cast<size_t>(found - catalogue.satNorad.begin());
-  if (found != catalogue.satNorad.end() && row < catalogue.satID.size()) {
-    const std::string id = catalogue.satID[row];
-    const bool onGlobe = row < catalogue.orbit.size() && catalogue.orbit[row] >= 1;
+  const auto found = std::find(catalogue.satNorad().begin(), catalogue.satNorad().end(), norad);
+  const size_t row = static_cast<size_t>(found - catalogue.satNorad().begin());
+  if (found != catalogue.satNorad().end() && row < catalogue.satID().size()) {
+    const std::string id = catalogue.satID()[row];
+    const bool onGlobe = row < catalogue.orbit().size() && catalogue.orbit()[row] >= 1;
     if (!onGlobe) {
       // Not drawn on the globe: the list screen shows its details. A list screen already up
       // stays; any other child screen makes way for it first.
@@ -117,10 +117,10 @@ void EntryPoints::openByIntldesStep(const std::string& designator, bool fetched)
   if (!fetched && host_->entryFetchByIntldes(designator, arrived)) return;
   const auto& catalogue = catalogue_;
   std::string list;
-  const size_t rows = std::min(catalogue.satID.size(), catalogue.intldes.size());
+  const size_t rows = std::min(catalogue.satID().size(), catalogue.intldes().size());
   for (size_t row = 0; row < rows; ++row)
-    if (catalogue.intldes[row].find(designator) != std::string::npos)
-      list += catalogue.satID[row] + ",";
+    if (catalogue.intldes()[row].find(designator) != std::string::npos)
+      list += catalogue.satID()[row] + ",";
   if (list.empty()) {
     platform::console("link: no satellite with designator " + designator);
     host_->entryShowNotFound("NO SATELLITE WITH DESIGNATOR " + designator);
@@ -142,11 +142,11 @@ void EntryPoints::openNotifiedSatelliteStep(const std::string& satId, int polls)
     return;
   }
   const auto& catalogue = catalogue_;
-  const auto found = std::find(catalogue.satID.begin(), catalogue.satID.end(), satId);
-  const size_t row = static_cast<size_t>(found - catalogue.satID.begin());
-  const bool inCatalogue = found != catalogue.satID.end();
+  const auto found = std::find(catalogue.satID().begin(), catalogue.satID().end(), satId);
+  const size_t row = static_cast<size_t>(found - catalogue.satID().begin());
+  const bool inCatalogue = found != catalogue.satID().end();
   const bool positioned =
-      inCatalogue && row < catalogue.posList.size() && hasPosition(catalogue.posList[row]);
+      inCatalogue && row < catalogue.posList().size() && hasPosition(catalogue.posList()[row]);
   // A satellite outside the catalogue goes to the card at once (it fetches and positions it);
   // one in the catalogue gets a bounded wait for its first position.
   if (inCatalogue && !positioned && polls < pollsFor(kPositionWaitSeconds, kEntryRecheckSeconds)) {

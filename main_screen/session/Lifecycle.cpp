@@ -39,12 +39,12 @@ void Lifecycle::willEnterForeground() {
   chains.markWaveRunning(true);
   if (host_.lifecycleTakeFirstShow()) return;
   chains.beginRestart();
-  const auto rows = static_cast<int64_t>(catalogue.satID.size());
+  const auto rows = static_cast<int64_t>(catalogue.satID().size());
   // The bar shows only when a wave starts (a row in orbit), since only a wave's end takes it out.
-  const size_t known = std::min(catalogue.orbit.size(), catalogue.satID.size());
-  const bool waveStarts =
-      std::any_of(catalogue.orbit.begin(), catalogue.orbit.begin() + static_cast<ptrdiff_t>(known),
-                  [](int64_t value) { return value >= 1; });
+  const size_t known = std::min(catalogue.orbit().size(), catalogue.satID().size());
+  const bool waveStarts = std::any_of(catalogue.orbit().begin(),
+                                      catalogue.orbit().begin() + static_cast<ptrdiff_t>(known),
+                                      [](int64_t value) { return value >= 1; });
   if (waveStarts) {
     host_.lifecycleShowLoadingBar();
   } else {
@@ -62,7 +62,7 @@ void Lifecycle::willEnterForeground() {
 
   if (rows == 1) {
     // A catalogue of one row starts at once.
-    if (!catalogue.orbit.empty() && catalogue.orbit.front() >= 1) {
+    if (!catalogue.orbit().empty() && catalogue.orbit().front() >= 1) {
       chains.waveIncludes(0);
       host_.lifecycleStartChain(0, chains.runToken());
     }
@@ -70,8 +70,8 @@ void Lifecycle::willEnterForeground() {
   }
   int64_t started = 0;
   for (int64_t row = 0; row < rows; ++row) {
-    if (static_cast<size_t>(row) >= catalogue.orbit.size() ||
-        catalogue.orbit[static_cast<size_t>(row)] < 1)
+    if (static_cast<size_t>(row) >= catalogue.orbit().size() ||
+        catalogue.orbit()[static_cast<size_t>(row)] < 1)
       continue;
     chains.waveIncludes(row);
     const double delay =

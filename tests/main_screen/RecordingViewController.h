@@ -75,18 +75,19 @@ class RecordingViewController : public ViewController {
   // Appends one catalogue row, positioned unless told otherwise.
   void addRow(const std::string& id, const std::string& norad, int64_t inOrbit,
               const std::string& designator, bool positioned = true) {
-    catalogue.satID.push_back(id);
-    catalogue.satNorad.push_back(norad);
-    catalogue.orbit.push_back(inOrbit);
-    catalogue.intldes.push_back(designator);
-    catalogue.satName.push_back("SAT " + id);
-    catalogue.posList.push_back(positioned ? std::array<std::string, 3>{"0.5", "1.2", "420"}
-                                           : std::array<std::string, 3>{"0", "0", "0"});
-    catalogue.sats = static_cast<int64_t>(catalogue.satID.size());
+    auto& state = catalogue.stateForTest();
+    state.satID.push_back(id);
+    state.satNorad.push_back(norad);
+    state.orbit.push_back(inOrbit);
+    state.intldes.push_back(designator);
+    state.satName.push_back("SAT " + id);
+    state.posList.push_back(positioned ? std::array<std::string, 3>{"0.5", "1.2", "420"}
+                                       : std::array<std::string, 3>{"0", "0", "0"});
+    state.sats = static_cast<int64_t>(state.satID.size());
   }
   void loadCategories() {
-    catalogue.purposeID = {"1", "61"};
-    catalogue.purposes = {"COMMUNICATIONS", "DEBRIS"};
+    catalogue.stateForTest().purposeID = {"1", "61"};
+    catalogue.stateForTest().purposes = {"COMMUNICATIONS", "DEBRIS"};
   }
   // Rows 5 (ISS, on the globe), 7 (not on the globe) and three pieces of one launch.
   void loadSampleCatalogue() {

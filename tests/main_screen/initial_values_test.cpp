@@ -22,7 +22,7 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
   };
   const std::vector<Number> numbers = {
       {"myID", double(vc->session.state().myID), -2},
-      {"sats", double(vc->catalogue.sats), -1},
+      {"sats", double(vc->catalogue.sats()), -1},
       {"satRenderTime", vc->chains.renderTime(), 3.0},
       {"errorCountMax", double(vc->feed.state().errorCountMax), 240},
       {"firstTimeHold", double(vc->spheres.state().firstTimeHold), 1},
@@ -56,8 +56,8 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
   for (const auto& [actual, expected] : texts) EXPECT_EQ(actual, expected);
 
   // Before the first load every column is empty although `sats` is -1.
-  EXPECT_TRUE(vc->catalogue.satID.empty());
-  EXPECT_TRUE(vc->catalogue.posList.empty());
+  EXPECT_TRUE(vc->catalogue.satID().empty());
+  EXPECT_TRUE(vc->catalogue.posList().empty());
   EXPECT_TRUE(vc->events.state().eventCache.empty());
   EXPECT_TRUE(vc->tutorials.state().notificationCache.is_object() &&
               vc->tutorials.state().notificationCache.empty());

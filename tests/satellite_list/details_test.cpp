@@ -91,7 +91,7 @@ class DetailsTest : public ManualTimeTest {
   int64_t addSatellite(const SampleSatellite& sat) {
     vc->feed.appendSatelliteRecords(localservice::satelliteRecordText(sat));
     const int64_t row = vc->catalogue.rowOf(sat.satID);
-    vc->catalogue.posList[row] = {"0.5", "1.2", "412.3"};
+    vc->catalogue.setPositionTexts(row, {"0.5", "1.2", "412.3"});
     return row;
   }
   // Presents the list screen as its button does and lets it appear.
@@ -417,7 +417,7 @@ TEST_F(DetailsTest, DescriptionTagAndDesignatorRules) {
 
   // A description not fetched yet: "LOADING..." until the service's text arrives.
   list->purposeDesc[k] = " ";
-  vc->catalogue.purposeDesc[k] = " ";
+  vc->catalogue.keepPurposeDescription(k, " ");
   list->showSatelliteDetails(a.satID);
   EXPECT_EQ(text(list->details.MoreDesc), "LOADING...");
   ASSERT_TRUE(waitUntil([&] { return text(list->details.MoreDesc) != "LOADING..."; }));
@@ -480,7 +480,7 @@ TEST_F(DetailsTest, APictureIsStoredForBothScreensAndShownOnlyUnderItsCategory) 
   ASSERT_NE(list->details.SatMoreImage->image(), nullptr);
   EXPECT_GT(list->details.SatMoreImage->image()->width(), 0);
   EXPECT_EQ(list->details.SatMoreImageExpanded->image(), list->details.SatMoreImage->image());
-  EXPECT_EQ(vc->catalogue.purposeImageBin.at(k), list->purposeImageBin.at(k));
+  EXPECT_EQ(vc->catalogue.purposeImageBin().at(k), list->purposeImageBin.at(k));
 
   // Arriving after the user moved on to another category: kept, not shown.
   list->purposeImageBin.at(k) = std::make_shared<const ui::Image>();
@@ -693,7 +693,7 @@ TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
   const SampleSatellite& a = sampleWhere([](const SampleSatellite& s) { return s.orbit == 1; });
   const int64_t row = addSatellite(a);
   list->showSatelliteDetails(a.satID);
-  for (auto& flag : vc->catalogue.colorChange) flag = 0;
+  for (size_t r = 0; r < vc->catalogue.colorChange().size(); ++r) vc->catalogue.clearRecolour(r);
   list->details.SatMoreRecolor->sendTouchUpInside();
   EXPECT_FALSE(list->ViewBlockTwo->isHidden());
   EXPECT_FALSE(list->restyle.ColorPopup->isHidden());
@@ -711,7 +711,7 @@ TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
   EXPECT_EQ(list->restyle.colorPrefs[8], placed);
   advance(0.25);
   EXPECT_EQ(vc->spheres.state().colorPref[8], placed);
-  EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
+  EXPECT_EQ(vc->catalogue.colorChange().at(row), 1);
   EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"),
             colorPrefsText(vc->spheres.state().colorPref));
   // The details popup stays, with its dimming; the second dimming view is gone.
@@ -741,7 +741,7 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
     list->setPaletteAndCheckIns(empty, vc->spheres.state().colorPalette, {}, {}, {});
     EXPECT_EQ(
         matchColourRules(vc->spheres.state().colorPref, subject, ColourVariant::recolour).slot, -1);
-    for (auto& flag : vc->catalogue.colorChange) flag = 0;
+    for (size_t r = 0; r < vc->catalogue.colorChange().size(); ++r) vc->catalogue.clearRecolour(r);
 
     list->showSatelliteDetails(a.satID);
     list->details.SatMoreRecolor->sendTouchUpInside();
@@ -756,7 +756,7 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
 
     // The main screen has the rules, marks every sphere for its next step and stores them; at
     // that step the rule match gives the placed slot and size.
-    EXPECT_EQ(vc->catalogue.colorChange.at(row), 1);
+    EXPECT_EQ(vc->catalogue.colorChange().at(row), 1);
     EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"),
               colorPrefsText(vc->spheres.state().colorPref));
     EXPECT_EQ(matchColourRules(vc->spheres.state().colorPref, subject, ColourVariant::recolour),
@@ -769,7 +769,7 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
 TEST_F(DetailsTest, RestyleFromTheCardClosesTheListOnCommit) {
   const SampleSatellite& a = sampleWhere([](const SampleSatellite& s) { return s.orbit == 1; });
   addSatellite(a);
-  vc->catalogue.sats = static_cast<int64_t>(vc->catalogue.satID.size());
+  vc->catalogue.stateForTest().sats = static_cast<int64_t>(vc->catalogue.satID().size());
   vc->showSatellitePopup(a.satID);
   vc->card.PopupRecolor();
   advance(ui::kPresentDuration + 0.1);

@@ -100,9 +100,10 @@ TEST_F(ListWithMainScreenTest, FavouritesFromTheCardAndTheListSurviveARestart) {
   vc = restarted;
   ui::window().setRootViewController(vc);
   // Its start-up loads the catalogue (favourites always in it) and the categories.
-  ASSERT_TRUE(waitUntil(
-      [&] { return vc->catalogue.rowOf(first.satID) != -1 && !vc->catalogue.purposeID.empty(); }));
-  vc->catalogue.posList[vc->catalogue.rowOf(first.satID)] = {"0.5", "1.2", "412.34567"};
+  ASSERT_TRUE(waitUntil([&] {
+    return vc->catalogue.rowOf(first.satID) != -1 && !vc->catalogue.purposeID().empty();
+  }));
+  vc->catalogue.setPositionTexts(vc->catalogue.rowOf(first.satID), {"0.5", "1.2", "412.34567"});
   vc->chains.markWaveRunning(false);
   vc->showSatellitePopup(first.satID);
   EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star.fill");

@@ -64,7 +64,7 @@ TEST_F(ReminderOpeningTest, ASatelliteOutsideTheCatalogueIsFetchedOnceThenOpened
   const int64_t row = vc->catalogue.rowOf(sat.satID);
   // The card asks for the first position of the new row and opens when the chain has it.
   ASSERT_TRUE(waitUntil([&] { return vc->called("position " + std::to_string(row) + " 1 1"); }));
-  vc->catalogue.posList[row] = {"0.1", "0.2", "550"};
+  vc->catalogue.setPositionTexts(row, {"0.1", "0.2", "550"});
   vc->showSatellitePopup(sat.satID);
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
   EXPECT_EQ(requestsFor(kFetchScript), 1u);

@@ -45,8 +45,8 @@ class ArScreen : public ViewController {
     rows.tleUsable = {1};
     catalogue.append(std::move(rows), nullptr);
     const int64_t row = catalogue.rowOf(id);
-    catalogue.posList[static_cast<size_t>(row)] = position;
-    catalogue.sats = static_cast<int64_t>(catalogue.satID.size());
+    catalogue.setPositionTexts(static_cast<size_t>(row), position);
+    catalogue.stateForTest().sats = static_cast<int64_t>(catalogue.satID().size());
     return row;
   }
 

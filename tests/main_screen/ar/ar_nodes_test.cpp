@@ -23,7 +23,7 @@ std::string textOf(double value) {
 
 // The row's node, when it is shown.
 std::shared_ptr<platform::ar::Node> shownNode(ArScreen& vc, int64_t row) {
-  const auto& node = vc.catalogue.nodes[static_cast<size_t>(row)];
+  const auto& node = vc.catalogue.nodes()[static_cast<size_t>(row)];
   return node && node->parent() == vc.sky.scene().rootNode() ? node : nullptr;
 }
 
@@ -130,7 +130,7 @@ TEST_F(ArTest, ColoursAndSizesFollowTheRulesAndRowsWithoutAPositionGetNoNode) {
   vc->sky.buildArSatelliteNodes(-1);
   for (const int64_t row : none) {
     EXPECT_FALSE(shownNode(*vc, row)) << row;
-    EXPECT_TRUE(vc->catalogue.nodes[static_cast<size_t>(row)]) << "an empty node in its place";
+    EXPECT_TRUE(vc->catalogue.nodes()[static_cast<size_t>(row)]) << "an empty node in its place";
   }
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), std::size(cases));
 }
@@ -162,9 +162,9 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto held = vc->catalogue.nodes[c.row];
+    const auto held = vc->catalogue.nodes()[c.row];
     const bool wasShown = shownNode(*vc, static_cast<int64_t>(c.row)) != nullptr;
-    vc->catalogue.posList[c.row] = c.position;
+    vc->catalogue.setPositionTexts(c.row, c.position);
     if (c.shown)
       vc->sky.replaceArSatelliteNode(static_cast<int64_t>(c.row));
     else
@@ -172,7 +172,7 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
     const auto node = shownNode(*vc, static_cast<int64_t>(c.row));
     ASSERT_EQ(node != nullptr, c.shown);
     if (!c.shown) {
-      EXPECT_EQ(vc->catalogue.nodes[c.row], vc->catalogue.emptyNode());
+      EXPECT_EQ(vc->catalogue.nodes()[c.row], vc->catalogue.emptyNode());
       EXPECT_FALSE(held->parent());
       continue;
     }
@@ -180,8 +180,8 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
       EXPECT_EQ(node, held) << "the shown node moves";
     }
     const auto expected = makeArSatelliteNode(
-        {c.position, 1, vc->catalogue.satCountry[c.row], vc->catalogue.satPurpose[c.row],
-         vc->catalogue.satID[c.row]},
+        {c.position, 1, vc->catalogue.satCountry()[c.row], vc->catalogue.satPurpose()[c.row],
+         vc->catalogue.satID()[c.row]},
         10, 20, vc->spheres.state().colorPref, vc->spheres.state().colorPalette);
     ASSERT_TRUE(expected);
     EXPECT_EQ(node->position, expected->position);
@@ -196,7 +196,7 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
   EXPECT_EQ(after[0], before[0]);
   EXPECT_EQ(after[1], before[1]);
   EXPECT_EQ(after[2], before[3]);
-  EXPECT_EQ(after[3], vc->catalogue.nodes[2]);
+  EXPECT_EQ(after[3], vc->catalogue.nodes()[2]);
 }
 
 TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
@@ -229,7 +229,8 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   EXPECT_EQ(vc->events.ObserveCDMButton->imageName(), "cameraIconWhite");
   EXPECT_FALSE(platform::Settings::shared().boolean("inAR"));
   advance(vc->globeCamera.state().animateTime / 2);
-  for (size_t r = 0; r < 5; ++r) vc->catalogue.posList[r][1] = textOf(0.4 + 0.05 * r);
+  for (size_t r = 0; r < 5; ++r)
+    vc->catalogue.stateForTest().posList[r][1] = textOf(0.4 + 0.05 * r);
   vc->sky.StartAR->sendTouchUpInside();
   advance(vc->globeCamera.state().animateTime * 2);
   EXPECT_EQ(vc->sky.state().inAR, 1);
@@ -237,7 +238,7 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), 5u) << "each row's new node replaced its old";
   EXPECT_EQ(vc->nodesInScene(kArEventNodeName), 1u);
   for (size_t r = 0; r < 5; ++r)
-    EXPECT_EQ(vc->catalogue.nodes[r]->parent(), vc->sky.scene().rootNode()) << r;
+    EXPECT_EQ(vc->catalogue.nodes()[r]->parent(), vc->sky.scene().rootNode()) << r;
 
   // Off for good: after the animation time the view hides and the scene is empty.
   vc->sky.StartAR->sendTouchUpInside();

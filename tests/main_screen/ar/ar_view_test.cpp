@@ -37,7 +37,7 @@ class ArViewTest : public ArTest {
   int64_t satelliteAt(const std::string& id, double heading, double elevation) {
     const int64_t row = vc->addRow(id, {"0.1", "0.2", "500"});
     vc->sky.buildArSatelliteNodes(row);
-    vc->catalogue.nodes[static_cast<size_t>(row)]->position = toward(heading, elevation, 1000);
+    vc->catalogue.nodes()[static_cast<size_t>(row)]->position = toward(heading, elevation, 1000);
     return row;
   }
   // A cached event with a shown node at `heading`, `elevation`.
@@ -91,7 +91,7 @@ TEST_F(ArViewTest, ATapOnANodeOpensItsSatelliteOrEventAndMultiSelectAddsIt) {
   EXPECT_TRUE(vc->calls.empty());
 
   vc->card.stateForTest().MultiSelectEnabled = 1;
-  tap(projected(vc->catalogue.nodes[static_cast<size_t>(a)]->position));
+  tap(projected(vc->catalogue.nodes()[static_cast<size_t>(a)]->position));
   tap(projected(vc->events.state().cdmNodes[e]->position));
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"add 25544", "add -777"}));
 }
@@ -119,9 +119,9 @@ TEST_F(ArViewTest, ATapBesideEveryNodeOpensTheNearestProjection) {
     EXPECT_EQ(vc->calls, std::vector<std::string>{c.opens});
   }
   // The node behind projects onto the centre, with a depth above 1.
-  EXPECT_GT(vc->sky.arView->projectPoint(vc->catalogue.nodes[2]->position).z, 1);
+  EXPECT_GT(vc->sky.arView->projectPoint(vc->catalogue.nodes()[2]->position).z, 1);
   // With only the node behind and none in the scene otherwise, nothing opens.
-  for (size_t r : {0u, 1u}) vc->catalogue.nodes[r]->removeFromParent();
+  for (size_t r : {0u, 1u}) vc->catalogue.nodes()[r]->removeFromParent();
   vc->events.state().cdmNodes[e]->removeFromParent();
   vc->calls.clear();
   tap({195, 422});
@@ -164,7 +164,7 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
   const auto aimAt = [&](const std::shared_ptr<platform::ar::Node>& target) {
     return (target->position - arrow->position).normalized();
   };
-  EXPECT_NEAR(tipDirection().dot(aimAt(vc->catalogue.nodes[static_cast<size_t>(row)])), 1, 1e-9);
+  EXPECT_NEAR(tipDirection().dot(aimAt(vc->catalogue.nodes()[static_cast<size_t>(row)])), 1, 1e-9);
 
   // The card closes; the last event flight is the target now.
   vc->card.stateForTest().AltitudeOnPopupRenderID = -1;

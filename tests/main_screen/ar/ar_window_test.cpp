@@ -59,7 +59,7 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
         sat.satID,
         {std::to_string(now.latitude), std::to_string(now.longitude), std::to_string(now.heightKm)},
         sat.country, sat.purpose);
-    vc->catalogue.satTLE[static_cast<size_t>(row)] = sat.tle;
+    vc->catalogue.stateForTest().satTLE[static_cast<size_t>(row)] = sat.tle;
     leo.push_back(sat);
   }
   ASSERT_FALSE(leo.empty());
@@ -77,7 +77,7 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
     vc->spheres.stateForTest().colorPref[0] = {2, std::stoi(sat.satID), 0};
     vc->sky.buildArSatelliteNodes(row);
     vc->card.drawMinutePath(sat.satID);
-    const auto node = vc->catalogue.nodes[static_cast<size_t>(row)];
+    const auto node = vc->catalogue.nodes()[static_cast<size_t>(row)];
     ASSERT_EQ(node->parent(), vc->sky.scene().rootNode());
     // Look at the sphere, a little from above, with the widest lens.
     const Vector3 d = node->position.normalized();

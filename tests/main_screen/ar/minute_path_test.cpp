@@ -102,7 +102,8 @@ class MinutePathTest : public ManualTimeTest {
       if (sat.orbit != 1 || sat.orbitClass != localservice::OrbitClass::Leo) continue;
       leo.push_back(sat);
       vc->addRow(sat.satID, {"0.1", "0.1", "400"}, sat.country, sat.purpose);
-      vc->catalogue.satTLE[static_cast<size_t>(vc->catalogue.rowOf(sat.satID))] = sat.tle;
+      vc->catalogue.stateForTest().satTLE[static_cast<size_t>(vc->catalogue.rowOf(sat.satID))] =
+          sat.tle;
     }
     ASSERT_GE(leo.size(), 2u);
   }
@@ -206,7 +207,7 @@ TEST_F(MinutePathTest, AnswersWithoutAPositionDrawNothingAndTheOldLabelsGo) {
   ASSERT_EQ(vc->card.state().textNodeBin.size(), 6u);
   // An element set the script cannot read, and one whose position runs out mid-path.
   const int64_t broken = vc->addRow("broken", {"0.1", "0.1", "400"});
-  vc->catalogue.satTLE[static_cast<size_t>(broken)] = "NOT AN ELEMENT SET";
+  vc->catalogue.stateForTest().satTLE[static_cast<size_t>(broken)] = "NOT AN ELEMENT SET";
   vc->card.drawMinutePath("broken");
   EXPECT_TRUE(vc->card.state().textNodeBin.empty());
   EXPECT_TRUE(vc->card.state().nodeBin.empty());

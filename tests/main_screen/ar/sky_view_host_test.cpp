@@ -80,8 +80,8 @@ class SkyViewHostTest : public ManualTimeTest {
     rows.period = {"92.68", "101.2"};
     rows.tleUsable = {1, 1};
     catalogue.append(std::move(rows), nullptr);
-    catalogue.posList[0] = {"0.8526", "0.041", "420"};
-    catalogue.posList[1] = {"0", "0", "0"};
+    catalogue.setPositionTexts(0, {"0.8526", "0.041", "420"});
+    catalogue.setPositionTexts(1, {"0", "0", "0"});
   }
 
   size_t satelliteNodesInScene() const {
@@ -157,7 +157,7 @@ TEST_F(SkyViewHostTest, TheArrowAimsAtTheCardsSatelliteElseAtTheLastEventFlownTo
   host.cardRow = 0;
   sky.publishArrowAim();
   aim = sky.state().arrowAim->read();
-  EXPECT_EQ(aim->target, catalogue.nodes[0]);
+  EXPECT_EQ(aim->target, catalogue.nodes()[0]);
 
   // A second arrow takes the first one's place in the scene.
   const auto first = host.arrow;

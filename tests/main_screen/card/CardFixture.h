@@ -123,7 +123,7 @@ class CardTest : public ManualTimeTest {
                        std::array<std::string, 3> position = {"0.5", "1.2", "412.34567"}) {
     vc->feed.appendSatelliteRecords(localservice::satelliteRecordText(sat));
     const int64_t row = vc->catalogue.rowOf(sat.satID);
-    vc->catalogue.posList[row] = position;
+    vc->catalogue.setPositionTexts(row, position);
     return row;
   }
   size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }

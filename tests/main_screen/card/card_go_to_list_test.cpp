@@ -148,7 +148,7 @@ TEST_F(GoToListTest, EventsOpenOnTheEventCardAndTheOthersAreDrawn) {
   EXPECT_EQ(vc->calls,
             (std::vector<std::string>{"goto -" + e1 + ",-" + e2 + " 1 0", "event " + e2 + " 1"}));
   // Stepping onto an event closes the satellite card first.
-  vc->catalogue.posList[vc->catalogue.rowOf(ids[0])] = {"0.5", "1.2", "420"};
+  vc->catalogue.setPositionTexts(vc->catalogue.rowOf(ids[0]), {"0.5", "1.2", "420"});
   vc->goToIdList(ids[0] + ",-" + e2, 0, 1);
   EXPECT_GE(vc->card.state().AltitudeOnPopupRenderID, 0);
   vc->showNextInGoToList();

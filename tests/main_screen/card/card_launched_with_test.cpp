@@ -113,7 +113,8 @@ class CardLaunchedWithTest : public CardTest {
   }
   int64_t category() { return vc->card.purposeIndexOf(sample().satellites.at(0).purpose); }
   void withPicture() {
-    vc->catalogue.purposeImagelink[category()] = platform::Config::serviceUrl("no-picture.png");
+    vc->catalogue.stateForTest().purposeImagelink[category()] =
+        platform::Config::serviceUrl("no-picture.png");
   }
   size_t launchRequests() { return requestsFor(localservice::kLaunchedWithScript); }
   std::string cellText(int row, bool footer) {

@@ -43,7 +43,7 @@ TEST_F(CardPictureTest, APictureIsStoredUnderItsCategoryAndThenComesFromTheCache
   addSatellite(sat);
   addSatellite(sibling);
   const int64_t before = vc->card.purposeIndexOf(sat.purpose);
-  vc->catalogue.purposeImagelink[before] = platform::Config::serviceUrl(kPicture);
+  vc->catalogue.stateForTest().purposeImagelink[before] = platform::Config::serviceUrl(kPicture);
   service.hold(kPicture);
   vc->showSatellitePopup(sat.satID);
   EXPECT_EQ(vc->card.PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
@@ -56,13 +56,13 @@ TEST_F(CardPictureTest, APictureIsStoredUnderItsCategoryAndThenComesFromTheCache
   const int64_t after = vc->card.purposeIndexOf(sat.purpose);
   ASSERT_NE(after, before);
   service.release(kPicture);
-  ASSERT_TRUE(waitUntil([&] { return width(vc->catalogue.purposeImageBin[after]) == 4; }));
+  ASSERT_TRUE(waitUntil([&] { return width(vc->catalogue.purposeImageBin()[after]) == 4; }));
   EXPECT_EQ(width(vc->SatListVC->purposeImageBin[after]), 4);
-  EXPECT_EQ(width(vc->catalogue.purposeImageBin[before]), 0);
+  EXPECT_EQ(width(vc->catalogue.purposeImageBin()[before]), 0);
   EXPECT_EQ(width(vc->card.PopupImage->image()), 4);
 
   // Another satellite of the category: the picture from the cache, no second download.
-  vc->catalogue.purposeImagelink[after] = platform::Config::serviceUrl(kPicture);
+  vc->catalogue.stateForTest().purposeImagelink[after] = platform::Config::serviceUrl(kPicture);
   vc->showSatellitePopup(sibling.satID);
   EXPECT_EQ(width(vc->card.PopupImage->image()), 4);
   EXPECT_EQ(width(vc->card.PopupImageExpanded->image()), 4);
@@ -73,13 +73,13 @@ TEST_F(CardPictureTest, APictureThatCannotBeDecodedIsDownloadedAgainNextTime) {
   const localservice::SampleSatellite& sat = sample().satellites.at(0);
   addSatellite(sat);
   const int64_t k = vc->card.purposeIndexOf(sat.purpose);
-  vc->catalogue.purposeImagelink[k] = platform::Config::serviceUrl(kBadPicture);
+  vc->catalogue.stateForTest().purposeImagelink[k] = platform::Config::serviceUrl(kBadPicture);
   vc->showSatellitePopup(sat.satID);
   ASSERT_TRUE(waitUntil([&] { return requestsFor(kBadPicture) == 1; }));
   vc->closePopup();
   vc->showSatellitePopup(sat.satID);
   ASSERT_TRUE(waitUntil([&] { return requestsFor(kBadPicture) == 2; }));
-  EXPECT_EQ(width(vc->catalogue.purposeImageBin[k]), 0);
+  EXPECT_EQ(width(vc->catalogue.purposeImageBin()[k]), 0);
   EXPECT_EQ(vc->card.PopupImage->image(), nullptr);
 }
 

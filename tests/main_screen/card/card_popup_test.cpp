@@ -139,7 +139,7 @@ TEST_F(CardPopupTest, AListRowClickEntersTheOpeningOnceTheSatelliteIsFetchedAndP
   const int64_t row = vc->catalogue.rowOf(sat.satID);
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
   EXPECT_EQ(vc->card.state().selectedID, sat.satID);
-  EXPECT_NE(vc->catalogue.posList[row][0], "0");
+  EXPECT_NE(vc->catalogue.posList()[row][0], "0");
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
   // One positioning that opens the card, and one entry into the opening: its first step makes
   // the event card give way, once.
@@ -199,7 +199,7 @@ TEST_F(CardPopupTest, AFetchedSatelliteIsPositionedFirstAndOpensWhenTheChainAsks
       waitUntil([&] { return !vc->calls.empty() && vc->calls.back().rfind("position", 0) == 0; }));
   EXPECT_EQ(vc->calls.back(), "position " + std::to_string(row) + " 1 1");
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);  // not filled before its first position
-  vc->catalogue.posList[row] = {"0.1", "0.2", "550"};
+  vc->catalogue.setPositionTexts(row, {"0.1", "0.2", "550"});
   vc->showSatellitePopup(sat.satID);
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
@@ -263,7 +263,8 @@ TEST_F(CardPopupTest, AMissingCategoryOrTagNameLeavesNothingOfTheLastCard) {
   vc->card.stateForTest().satDescriptionHold = {{first.satID, "FIRST'S OWN TEXT"}};
   vc->card.stateForTest().satTagHold = {{first.satID, "7"}, {odd.satID, "8"}};
   vc->card.stateForTest().satTagTable = {{"7", "STARLINK"}};
-  vc->catalogue.purposeWeblink.assign(vc->catalogue.purposeID.size(), "https://example.com/x");
+  vc->catalogue.stateForTest().purposeWeblink.assign(vc->catalogue.purposeID().size(),
+                                                     "https://example.com/x");
   vc->showSatellitePopup(first.satID);
   EXPECT_EQ(vc->text(vc->card.PopupDescription), "FIRST'S OWN TEXT");
   EXPECT_EQ(vc->text(vc->card.PopupTag), "STARLINK");
@@ -321,7 +322,7 @@ TEST_F(CardPopupTest, ADescriptionIsStoredUnderItsCategoryAfterTheCategoriesRelo
   addSatellite(sat);
   const int64_t before = vc->card.purposeIndexOf(sat.purpose);
   ASSERT_GE(before, 0);
-  vc->catalogue.purposeDesc[before] = " ";
+  vc->catalogue.keepPurposeDescription(before, " ");
   service.hold(localservice::kPurposeDescriptionScript);
   vc->showSatellitePopup(sat.satID);
   EXPECT_EQ(vc->text(vc->card.PopupDescription), "LOADING...");
@@ -336,9 +337,9 @@ TEST_F(CardPopupTest, ADescriptionIsStoredUnderItsCategoryAfterTheCategoriesRelo
   std::string expected;
   for (const auto& p : sample().purposes)
     if (p.id == sat.purpose) expected = p.longDescription;
-  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.purposeDesc[after] == expected; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.purposeDesc()[after] == expected; }));
   EXPECT_EQ(vc->SatListVC->purposeDesc[after], expected);
-  EXPECT_EQ(vc->catalogue.purposeDesc[before], " ");
+  EXPECT_EQ(vc->catalogue.purposeDesc()[before], " ");
   EXPECT_EQ(vc->text(vc->card.PopupDescription), expected);
 }
 

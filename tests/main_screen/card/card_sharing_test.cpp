@@ -77,11 +77,11 @@ TEST_F(CardSharingTest, ALinkThatIsNoWebLinkSharesNothing) {
 
 TEST_F(CardSharingTest, TheRandomSatelliteIsAppendedAndOpened) {
   addSatellite(sample().satellites.back());
-  const size_t rows = vc->catalogue.satID.size();
+  const size_t rows = vc->catalogue.satID().size();
   vc->card.LocalSearchAction();
-  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.satID.size() > rows; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.satID().size() > rows; }));
   // A new row has no position yet: the card has it positioned first.
-  const std::string picked = vc->catalogue.satID.back();
+  const std::string picked = vc->catalogue.satID().back();
   ASSERT_TRUE(waitUntil([&] { return !vc->calls.empty(); }));
   EXPECT_EQ(vc->calls.back(), "position " + std::to_string(vc->catalogue.rowOf(picked)) + " 1 1");
 }

@@ -244,7 +244,7 @@ TEST_F(CardWindowTest, SharingShowsTheSheetAndCopiesTheLinkAndCloseRemovesIt) {
   advance(0.5);
   const std::string link = "https://orbelune.example/?ID=" + ids[0];
   const std::string phrase =
-      "Check out " + vc->catalogue.satName.at(vc->catalogue.rowOf(ids[0])) + " on Orbelune!";
+      "Check out " + vc->catalogue.satName().at(vc->catalogue.rowOf(ids[0])) + " on Orbelune!";
 
   // Before the share nothing is drawn where the sheet comes.
   const ui::Rect place{20, 295, 350, 254};

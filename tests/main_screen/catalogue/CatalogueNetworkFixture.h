@@ -82,7 +82,7 @@ class CatalogueNetworkTest : public ManualTimeTest {
   // categories are applied.
   bool waitForCatalogue() {
     return waitUntil([&] {
-      return vc->feed.state().NetworkErrorBool != 0 && !vc->catalogue.purposeID.empty() &&
+      return vc->feed.state().NetworkErrorBool != 0 && !vc->catalogue.purposeID().empty() &&
              vc->feed.state().catalogueSavesPending == 0;
     });
   }

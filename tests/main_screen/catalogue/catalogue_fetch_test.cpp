@@ -31,7 +31,7 @@ class CatalogueFetchTest : public orbtest::CatalogueNetworkTest {
     vc->feed.requestCatalogue();
     ASSERT_TRUE(waitForCatalogue());
     ASSERT_EQ(vc->feed.state().NetworkErrorBool, -1);
-    ASSERT_GT(vc->catalogue.sats, 0);
+    ASSERT_GT(vc->catalogue.sats(), 0);
   }
 
   // A completion that keeps its result, and a wait for it.
@@ -48,8 +48,8 @@ class CatalogueFetchTest : public orbtest::CatalogueNetworkTest {
     return outcome.results->empty() ? FetchResult{} : outcome.results->front();
   }
   bool isRow(const std::string& id) {
-    return std::find(vc->catalogue.satID.begin(), vc->catalogue.satID.end(), id) !=
-           vc->catalogue.satID.end();
+    return std::find(vc->catalogue.satID().begin(), vc->catalogue.satID().end(), id) !=
+           vc->catalogue.satID().end();
   }
   std::string lastIdString() {
     auto requests = service.requestsFor("appFetchSatData4-29-2023.php");
@@ -114,7 +114,7 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     loadAllButDebris();
-    const int64_t before = vc->catalogue.sats;
+    const int64_t before = vc->catalogue.sats();
     Outcome outcome;
     ASSERT_TRUE(c.fetch(outcome.done()));
     EXPECT_EQ(c.forList ? vc->SatListVC->checkIfSatDataNeededBool
@@ -123,7 +123,7 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
     const FetchResult result = wait(outcome);
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(result.missing.empty());
-    EXPECT_GT(vc->catalogue.sats, before);
+    EXPECT_GT(vc->catalogue.sats(), before);
     for (const std::string& id : c.expectedRows) EXPECT_TRUE(isRow(id)) << id;
     orbtest::expectRowListsMatch(*vc);
     EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, c.forList ? 1 : 0);
@@ -154,8 +154,8 @@ TEST_F(CatalogueFetchTest, KeysAreFetchedOncePerCatalogue) {
 }
 
 TEST_F(CatalogueFetchTest, IdListAsksOnlyForWhatIsMissing) {
-  const std::string row = vc->catalogue.satID.front();
-  const std::string other = vc->catalogue.satID.back();
+  const std::string row = vc->catalogue.satID().front();
+  const std::string other = vc->catalogue.satID().back();
   const std::string absent = debris.front().satID;
   vc->mergeConjunctionEvents({
       {{"EventID", "17"}, {"typeid", "0"}, {"Sat1Id", row}, {"Sat2Id", other}},
@@ -271,7 +271,7 @@ TEST_F(CatalogueFetchTest, APieceThatFailsFailsTheFetchOnceWithItsIds) {
 }
 
 TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForOnce) {
-  const std::string row = vc->catalogue.satID.front();
+  const std::string row = vc->catalogue.satID().front();
   vc->mergeConjunctionEvents(
       {{{"EventID", "19"}, {"typeid", "0"}, {"Sat1Id", row}, {"Sat2Id", "88888888"}}});
   Outcome outcome;
@@ -300,7 +300,7 @@ TEST_F(CatalogueFetchTest, WhatTheServiceLacksIsAskedForAgainInTheNextOpening) {
   Storage::save("1>Stored>1>d> > >|1>Here>1>d>", "appCatsString.txt");
   Storage::save(json::formatDouble(platform::now()), "appSatsSaveTime.txt");
   ASSERT_TRUE(applyDayCacheRule());
-  ASSERT_EQ(vc->catalogue.sats, 2);
+  ASSERT_EQ(vc->catalogue.sats(), 2);
   ASSERT_EQ(vc->feed.state().catalogueRequestCounter, 0);
 
   struct Case {
@@ -405,7 +405,7 @@ TEST_F(CatalogueFetchTest, TwoLinksInFlightEachOpenOnTheirOwnReply) {
     screen->feed.setRenderFilter("1>61");
     screen->feed.requestCatalogue();
     ASSERT_TRUE(waitUntil([&] {
-      return screen->feed.state().NetworkErrorBool == -1 && !screen->catalogue.purposeID.empty();
+      return screen->feed.state().NetworkErrorBool == -1 && !screen->catalogue.purposeID().empty();
     }));
     platform::clearConsole();
     service.hold(c.heldScript);
@@ -423,8 +423,8 @@ TEST_F(CatalogueFetchTest, TwoLinksInFlightEachOpenOnTheirOwnReply) {
     // The other link's reply is applied and its link opens; the held one still waits.
     const std::string other = c.noradFirst ? launchPiece->satID : byNorad.satID;
     ASSERT_TRUE(waitUntil([&] {
-      return std::find(screen->catalogue.satID.begin(), screen->catalogue.satID.end(), other) !=
-             screen->catalogue.satID.end();
+      return std::find(screen->catalogue.satID().begin(), screen->catalogue.satID().end(), other) !=
+             screen->catalogue.satID().end();
     }));
     advance(2);
     ASSERT_EQ(screen->opened.size(), 1u);
@@ -466,11 +466,11 @@ TEST_F(CatalogueFetchTest, AFailedFetchEndsTheWaitAndIsTriedAgainNextTime) {
     EXPECT_TRUE(vc->feed.state().satCachePurposeKey.empty());
     service.clearFaults("appFetchSatDataByPurpose.php");
   }
-  const int64_t before = vc->catalogue.sats;
+  const int64_t before = vc->catalogue.sats();
   Outcome outcome;
   ASSERT_TRUE(vc->feed.fetchSatDataByPurpose("61", true, outcome.done()));
   EXPECT_TRUE(wait(outcome).ok);
-  EXPECT_EQ(vc->catalogue.sats, before + static_cast<int64_t>(debris.size()));
+  EXPECT_EQ(vc->catalogue.sats(), before + static_cast<int64_t>(debris.size()));
 
   // A failed id fetch names everything missing but does not mark it unknown.
   service.dropConnection("appFetchSatData4-29-2023.php");

@@ -97,16 +97,16 @@ TEST_F(CatalogueLoadTest, TleIsCheckedAtIntake) {
       "{\"satellites\":[" + recordJson("1", 1, lf) + "," + recordJson("2", 1, bad) + "]}";
   vc->feed.loadCatalogue(text);
   // A lone LF becomes CR LF on both screens; a TLE that fails is kept as it came, marked.
-  EXPECT_EQ(vc->catalogue.satTLE[0], orbtest::kTle);
+  EXPECT_EQ(vc->catalogue.satTLE()[0], orbtest::kTle);
   EXPECT_EQ(vc->SatListVC->satTLE[0], orbtest::kTle);
-  EXPECT_EQ(vc->catalogue.satTLE[1], bad);
-  EXPECT_EQ(vc->catalogue.tleUsable, (std::vector<uint8_t>{1, 0}));
+  EXPECT_EQ(vc->catalogue.satTLE()[1], bad);
+  EXPECT_EQ(vc->catalogue.tleUsable(), (std::vector<uint8_t>{1, 0}));
   // Both rows are listed and start like any other; the chain answers the unusable one as a
   // failed evaluation (so it still ends the wave when it is the last row).
   advance(1);
   EXPECT_EQ(vc->starts.size(), 2u);
   vc->feed.appendSatelliteRecords("3>X>1>1>" + bad + ">d>n>1>>i>p>");
-  EXPECT_EQ(vc->catalogue.tleUsable.back(), 0);
+  EXPECT_EQ(vc->catalogue.tleUsable().back(), 0);
 }
 
 TEST_F(CatalogueLoadTest, AReplyThatIsNoCatalogueChangesNothing) {
@@ -114,20 +114,20 @@ TEST_F(CatalogueLoadTest, AReplyThatIsNoCatalogueChangesNothing) {
        {std::string("<html>500</html>"), std::string("{\"satellites\":{}}"), std::string(""),
         catalogueText({1, 1}).substr(0, 40)}) {
     vc->feed.loadCatalogue(text);
-    EXPECT_EQ(vc->catalogue.sats, -1);
+    EXPECT_EQ(vc->catalogue.sats(), -1);
     EXPECT_EQ(vc->feed.state().LoadingBarBool, 0);
     EXPECT_EQ(vc->chains.runToken(), 0);
   }
   vc->feed.loadCatalogue(catalogueText({1, 0, 1}));
   const int64_t token = vc->chains.runToken();
   vc->feed.loadCatalogue("{\"cacheCreatedTime\":5}");
-  EXPECT_EQ(vc->catalogue.sats, 3);
+  EXPECT_EQ(vc->catalogue.sats(), 3);
   EXPECT_EQ(vc->chains.runToken(), token);
   orbtest::expectRowListsMatch(*vc);
 
   // An empty catalogue empties every list and schedules nothing.
   vc->feed.loadCatalogue("{\"satellites\":[]}");
-  EXPECT_EQ(vc->catalogue.sats, 0);
+  EXPECT_EQ(vc->catalogue.sats(), 0);
   EXPECT_FALSE(vc->chains.waveRunning());
   orbtest::expectRowListsMatch(*vc);
 }
@@ -151,16 +151,16 @@ TEST_F(CatalogueLoadTest, AppendsOnlyNewWholeRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const size_t before = vc->catalogue.satID.size();
+    const size_t before = vc->catalogue.satID().size();
     EXPECT_EQ(vc->feed.appendSatelliteRecords(c.text), c.added.size());
-    EXPECT_EQ(std::vector<std::string>(vc->catalogue.satID.begin() + static_cast<long>(before),
-                                       vc->catalogue.satID.end()),
+    EXPECT_EQ(std::vector<std::string>(vc->catalogue.satID().begin() + static_cast<long>(before),
+                                       vc->catalogue.satID().end()),
               c.added);
     orbtest::expectRowListsMatch(*vc);
   }
-  EXPECT_EQ(vc->catalogue.satName[0], "SAT 1");
-  EXPECT_EQ(vc->catalogue.orbit[vc->catalogue.satID.size() - 2], 0);
-  EXPECT_EQ(vc->catalogue.orbit.back(), 2);
+  EXPECT_EQ(vc->catalogue.satName()[0], "SAT 1");
+  EXPECT_EQ(vc->catalogue.orbit()[vc->catalogue.satID().size() - 2], 0);
+  EXPECT_EQ(vc->catalogue.orbit().back(), 2);
   EXPECT_EQ(vc->SatListVC->orbit.back(), 2);
   // Appended rows get no chain.
   const size_t starts = vc->starts.size();
@@ -172,22 +172,22 @@ TEST_F(CatalogueLoadTest, CategoryTablesOnEveryScreen) {
   const std::string text =
       "1>Comms>10>d1>w1> >2>Nav>3>d2> > >61>Debris>900>d3>w3>i3>9>Tail>|3>USA>100>dd>7>";
   vc->feed.applyCategories(text);
-  EXPECT_EQ(vc->catalogue.purposeID, (std::vector<std::string>{"1", "2", "61"}));
-  EXPECT_EQ(vc->catalogue.countries, std::vector<std::string>{"USA"});
-  EXPECT_EQ(vc->SatListVC->purposeIDs, vc->catalogue.purposeID);
+  EXPECT_EQ(vc->catalogue.purposeID(), (std::vector<std::string>{"1", "2", "61"}));
+  EXPECT_EQ(vc->catalogue.countries(), std::vector<std::string>{"USA"});
+  EXPECT_EQ(vc->SatListVC->purposeIDs, vc->catalogue.purposeID());
   EXPECT_EQ(vc->SatListVC->countryDesc, std::vector<std::string>{"dd"});
   EXPECT_EQ(vc->SatListVC->debrisIndex, 2);
-  ASSERT_EQ(vc->catalogue.purposeImageBin.size(), 3u);
-  EXPECT_EQ(vc->catalogue.purposeImageBin[0], vc->catalogue.purposeImageBin[2]);
+  ASSERT_EQ(vc->catalogue.purposeImageBin().size(), 3u);
+  EXPECT_EQ(vc->catalogue.purposeImageBin()[0], vc->catalogue.purposeImageBin()[2]);
   ASSERT_EQ(vc->SatListVC->purposeImageBin.size(), 3u);
-  EXPECT_NE(vc->SatListVC->purposeImageBin[0], vc->catalogue.purposeImageBin[0]);
+  EXPECT_NE(vc->SatListVC->purposeImageBin[0], vc->catalogue.purposeImageBin()[0]);
   EXPECT_EQ(vc->SupPageVC->renderFilter.purposeData,
             (std::vector<std::string>{"1>Comms>10", "2>Nav>3", "61>Debris>900"}));
   EXPECT_EQ(vc->SupPageVC->renderFilter.countryData, std::vector<std::string>{"3>USA>100"});
 
   // No usable tables: everything stays. A table without debris resets the index.
   vc->feed.applyCategories("1>Comms>10>d1>w1> >");
-  EXPECT_EQ(vc->catalogue.purposeID.size(), 3u);
+  EXPECT_EQ(vc->catalogue.purposeID().size(), 3u);
   vc->feed.applyCategories("1>Comms>10>d1>w1> >|3>USA>100>dd>");
   EXPECT_EQ(vc->SatListVC->debrisIndex, -1);
   EXPECT_EQ(vc->SatListVC->purposeList, std::vector<std::string>{"Comms"});
@@ -205,7 +205,7 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
   EXPECT_EQ(closes, 0);  // the first load replaced no rows
 
   const globe::Handle drawn = vc->globeCamera.globe()->add({globe::Sphere{}});
-  vc->catalogue.componentObjects[1] = drawn;
+  vc->catalogue.stateForTest().componentObjects[1] = drawn;
   vc->SatListVC->MoreIDHold = 1;
   vc->globeCamera.stateForTest().lastGoToSatID = 1;
   vc->feed.loadCatalogue(catalogueText({1}));
@@ -218,7 +218,7 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
 TEST_F(CatalogueLoadTest, AReloadEmptiesTheArScene) {
   vc->feed.loadCatalogue(catalogueText({1, 1}));
   const auto& root = vc->sky.scene().rootNode();
-  root->addChild(vc->catalogue.nodes[0]);
+  root->addChild(vc->catalogue.nodes()[0]);
   const auto eventNode = platform::ar::Node::make("event");
   const auto arrow = platform::ar::Node::make("arrow");
   const auto path = platform::ar::Node::make("path");
@@ -252,7 +252,7 @@ TEST_F(CatalogueLoadTest, EveryPerRowListHasSatsEntriesAfterAnySequence) {
         break;
       }
     }
-    if (vc->catalogue.sats >= 0) orbtest::expectRowListsMatch(*vc);
+    if (vc->catalogue.sats() >= 0) orbtest::expectRowListsMatch(*vc);
     if (HasFailure()) FAIL() << "after step " << step;
     advance(0.01);
   }

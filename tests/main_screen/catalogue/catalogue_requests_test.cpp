@@ -141,8 +141,8 @@ TEST_F(CatalogueRequestsTest, DayCacheDecidesBetweenStoredCopyAndService) {
     ASSERT_TRUE(applyDayCacheRule());
     if (c.cachePath) {
       // Load, categories and watchers at once; then only the validation request.
-      EXPECT_EQ(vc->catalogue.sats, 3);
-      EXPECT_EQ(vc->catalogue.purposes, std::vector<std::string>{"Stored"});
+      EXPECT_EQ(vc->catalogue.sats(), 3);
+      EXPECT_EQ(vc->catalogue.purposes(), std::vector<std::string>{"Stored"});
       EXPECT_EQ(vc->feed.state().LoadingBarBool, -1);
       EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 0);
       ASSERT_TRUE(waitUntil(
@@ -150,13 +150,13 @@ TEST_F(CatalogueRequestsTest, DayCacheDecidesBetweenStoredCopyAndService) {
       EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
       platform::clearConsole();
     } else {
-      EXPECT_EQ(vc->catalogue.sats, -1);
+      EXPECT_EQ(vc->catalogue.sats(), -1);
       EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 1);
       service.release(kCatalogueScript);
       ASSERT_TRUE(waitForCatalogue());
       EXPECT_EQ(vc->feed.state().NetworkErrorBool, -1);
-      EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
-      EXPECT_GT(vc->catalogue.purposeID.size(), 1u);
+      EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats()), rowsForFilter("0"));
+      EXPECT_GT(vc->catalogue.purposeID().size(), 1u);
       EXPECT_EQ(service.requestCount(kValidateScript), 0u);
     }
     removeStored("appSatsString2.txt");
@@ -224,7 +224,7 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
     // A 64 MB reply takes a while over loopback on a busy machine: a longer bound.
     ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }, 60));
     // Rows and stored files as they were; the failure shows at the watcher's next poll.
-    EXPECT_EQ(vc->catalogue.sats, 2);
+    EXPECT_EQ(vc->catalogue.sats(), 2);
     EXPECT_EQ(Storage::load("appSatsString2.txt"), storedCatalogue);
     EXPECT_EQ(Storage::load("appSatsSaveTime.txt"), storedTime);
     EXPECT_TRUE(platform::consoleContains("Error Grabbing Satellite Data: "));
@@ -271,14 +271,14 @@ TEST_F(CatalogueRequestsTest, TheStoredCopyIsReadOffTheMainQueueAndANewerLoadWin
   // The rule returns before the copy is read: nothing is decided until its hop back.
   vc->feed.applyDayCacheRule();
   EXPECT_TRUE(vc->feed.storedCatalogueReading());
-  EXPECT_EQ(vc->catalogue.sats, -1);
+  EXPECT_EQ(vc->catalogue.sats(), -1);
   EXPECT_EQ(vc->feed.state().LoadingBarBool, 0);
 
   // Read twice (a start-up run again): only the later read applies, once.
   vc->feed.applyDayCacheRule();
   ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
-  EXPECT_EQ(vc->catalogue.sats, 3);
-  EXPECT_EQ(vc->catalogue.purposes, std::vector<std::string>{"Stored"});
+  EXPECT_EQ(vc->catalogue.sats(), 3);
+  EXPECT_EQ(vc->catalogue.purposes(), std::vector<std::string>{"Stored"});
   ASSERT_TRUE(waitUntil(
       [&] { return platform::consoleContains("catalogue: the stored copy stays in use"); }));
   advance(1);
@@ -293,10 +293,10 @@ TEST_F(CatalogueRequestsTest, TheStoredCopyIsReadOffTheMainQueueAndANewerLoadWin
   ASSERT_TRUE(waitUntil([&] {
     return platform::consoleContains("catalogue: the stored copy read is dropped for a newer load");
   }));
-  EXPECT_EQ(vc->catalogue.sats, -1);
+  EXPECT_EQ(vc->catalogue.sats(), -1);
   service.release(kCatalogueScript);
   ASSERT_TRUE(waitForCatalogue());
-  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats()), rowsForFilter("0"));
   advance(1);
   EXPECT_EQ(service.requestCount(kValidateScript), 1u);
 }
@@ -307,7 +307,7 @@ TEST_F(CatalogueRequestsTest, ACatchUpAnsweredWhileTheCopyIsReadCounts) {
   vc->feed.applyDayCacheRule();
   vc->session.applyCatchUpReply("", "", 200);
   ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
-  EXPECT_EQ(vc->catalogue.sats, 3);
+  EXPECT_EQ(vc->catalogue.sats(), 3);
   advance(kPoll + 0.2);
   EXPECT_TRUE(menuShown());
   advance(300 * kPoll);
@@ -344,8 +344,8 @@ TEST_F(CatalogueRequestsTest, TheCatchUpEndsTheWatcherOfAnEmptyStoredCatalogue) 
   localservice::registerAccountScripts(service);
   storeCache(static_cast<int64_t>(platform::now()) - 60, {});
   ASSERT_TRUE(applyDayCacheRule());
-  ASSERT_EQ(vc->catalogue.sats, 0);
-  ASSERT_FALSE(vc->catalogue.purposeID.empty());
+  ASSERT_EQ(vc->catalogue.sats(), 0);
+  ASSERT_FALSE(vc->catalogue.purposeID().empty());
   vc->session.requestCatchUp();
   ASSERT_TRUE(waitUntil([&] { return service.requestCount("appCatchup2-18-2023.php") == 1; }));
   ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == -1; }));
@@ -381,11 +381,11 @@ TEST_F(CatalogueRequestsTest, TheStoredCopyHoldsOnlyWhatTheReaderKeeps) {
   const auto again = parseCatalogueJson(stored);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->cacheCreatedTime, 1234);
-  EXPECT_EQ(again->rows.satID, vc->catalogue.satID);
-  EXPECT_EQ(again->rows.satTLE, vc->catalogue.satTLE);
-  EXPECT_EQ(again->rows.orbit, vc->catalogue.orbit);
-  EXPECT_EQ(again->rows.period, vc->catalogue.period);
-  EXPECT_EQ(again->rows.satNorad, vc->catalogue.satNorad);
+  EXPECT_EQ(again->rows.satID, vc->catalogue.satID());
+  EXPECT_EQ(again->rows.satTLE, vc->catalogue.satTLE());
+  EXPECT_EQ(again->rows.orbit, vc->catalogue.orbit());
+  EXPECT_EQ(again->rows.period, vc->catalogue.period());
+  EXPECT_EQ(again->rows.satNorad, vc->catalogue.satNorad());
 }
 
 TEST_F(CatalogueRequestsTest, LongTextsAreCutBeforeTheyAreStored) {
@@ -404,11 +404,11 @@ TEST_F(CatalogueRequestsTest, LongTextsAreCutBeforeTheyAreStored) {
   vc->feed.requestCatalogue();
   ASSERT_TRUE(waitForCatalogue());
   ASSERT_EQ(vc->feed.state().NetworkErrorBool, -1);
-  EXPECT_EQ(vc->catalogue.satName[0], kept);
-  EXPECT_EQ(vc->catalogue.intldes[0], kept);
-  EXPECT_EQ(vc->catalogue.satPurpose[1], kept);
-  EXPECT_EQ(vc->catalogue.purposes[0], kept);
-  EXPECT_EQ(vc->catalogue.countries[0], kept);
+  EXPECT_EQ(vc->catalogue.satName()[0], kept);
+  EXPECT_EQ(vc->catalogue.intldes()[0], kept);
+  EXPECT_EQ(vc->catalogue.satPurpose()[1], kept);
+  EXPECT_EQ(vc->catalogue.purposes()[0], kept);
+  EXPECT_EQ(vc->catalogue.countries()[0], kept);
 
   // The stored copies hold what the screens hold, and read back to it.
   const std::string catalogue = Storage::load("appSatsString2.txt").value_or("");
@@ -417,10 +417,10 @@ TEST_F(CatalogueRequestsTest, LongTextsAreCutBeforeTheyAreStored) {
   EXPECT_LT(categories.size(), 12000u);
   const auto rows = parseCatalogueJson(catalogue);
   ASSERT_TRUE(rows);
-  EXPECT_EQ(rows->rows.satName, vc->catalogue.satName);
+  EXPECT_EQ(rows->rows.satName, vc->catalogue.satName());
   const auto tables = parseCategoriesText(categories);
   ASSERT_TRUE(tables);
-  EXPECT_EQ(tables->purposes, vc->catalogue.purposes);
+  EXPECT_EQ(tables->purposes, vc->catalogue.purposes());
   EXPECT_EQ(tables->purposeDesc[0], std::string(8192, 'n') + "\xE2\x80\xA6");
 }
 
@@ -484,7 +484,7 @@ TEST_F(CatalogueRequestsTest, MissingCategoriesEndInThePopupNotAnEndlessWait) {
   ASSERT_TRUE(
       waitUntil([&] { return platform::consoleContains("categories: the reply is empty"); }));
   EXPECT_EQ(Storage::load("appCatsString.txt"), "1>Kept>1>d> > >|1>Here>1>d>");
-  EXPECT_TRUE(vc->catalogue.purposeID.empty());
+  EXPECT_TRUE(vc->catalogue.purposeID().empty());
 }
 
 TEST_F(CatalogueRequestsTest, ASupersededReplyIsDropped) {
@@ -499,7 +499,7 @@ TEST_F(CatalogueRequestsTest, ASupersededReplyIsDropped) {
     return vc->feed.state().NetworkErrorBool == -1 &&
            platform::consoleContains("catalogue: a reply to an older request is dropped");
   }));
-  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("1>61"));
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats()), rowsForFilter("1>61"));
   EXPECT_EQ(vc->feed.state().pastRenderFilterString, "1>61");
 }
 
@@ -511,12 +511,12 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
   int closes = 0;
   vc->card.ClosePopup->addAction([&] { ++closes; });
   ASSERT_TRUE(applyDayCacheRule());
-  ASSERT_EQ(vc->catalogue.sats, 3);
+  ASSERT_EQ(vc->catalogue.sats(), 3);
   vc->card.stateForTest().AltitudeOnPopupRenderID = 1;
   ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 1; }));
   ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == -1; }));
   ASSERT_TRUE(waitForCatalogue());
-  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("0"));
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats()), rowsForFilter("0"));
   EXPECT_EQ(closes, 1);
   EXPECT_NE(Storage::load("appSatsString2.txt")
                 ->find("\"cacheCreatedTime\":" + std::to_string(cacheCreatedTime())),
@@ -602,7 +602,7 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
   EXPECT_EQ(vc->feed.state().previouslyAppliedRenderFilter, "1>61");
   EXPECT_EQ(vc->feed.state().pastRenderFilterString, "0");
   ASSERT_TRUE(waitUntil([&] { return vc->feed.state().pastRenderFilterString == "1>61"; }));
-  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats), rowsForFilter("1>61"));
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats()), rowsForFilter("1>61"));
   EXPECT_FALSE(vc->feed.fetchSatDataByPurpose("12", false, nullptr));
   EXPECT_TRUE(vc->feed.fetchSatDataByPurpose("61", false, nullptr));
 }
@@ -610,7 +610,7 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
 TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
   vc->feed.requestCatalogue();
   ASSERT_TRUE(waitForCatalogue());
-  int64_t rows = vc->catalogue.sats;
+  int64_t rows = vc->catalogue.sats();
   advance(5);
   int64_t token = vc->chains.runToken();
   ASSERT_FALSE(vc->starts.empty());
@@ -632,7 +632,7 @@ TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
     vc->applyRenderFilters();
     ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }));
     // The rows and their chains' run token are those of the catalogue in force.
-    EXPECT_EQ(vc->catalogue.sats, rows);
+    EXPECT_EQ(vc->catalogue.sats(), rows);
     EXPECT_EQ(vc->chains.runToken(), token);
     EXPECT_EQ(vc->feed.state().pastRenderFilterString, "0");
     // Coming back from the background does not take the failed filter for the one in force.
@@ -657,7 +657,7 @@ TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
     advance(5);
     ASSERT_EQ(vc->feed.state().pastRenderFilterString, "0");
     ASSERT_EQ(vc->feed.state().NetworkErrorBool, -1);
-    rows = vc->catalogue.sats;
+    rows = vc->catalogue.sats();
     token = vc->chains.runToken();
   }
 }

@@ -82,7 +82,7 @@ class CheckinTest : public ManualTimeTest {
                        std::array<std::string, 3> position = {"0.5", "1.2", "412.34567"}) {
     vc->feed.appendSatelliteRecords(localservice::satelliteRecordText(sat));
     const int64_t row = vc->catalogue.rowOf(sat.satID);
-    vc->catalogue.posList[static_cast<size_t>(row)] = position;
+    vc->catalogue.setPositionTexts(static_cast<size_t>(row), position);
     return row;
   }
   void setOverhead(std::vector<localservice::OverheadSatellite> overhead) {

@@ -35,7 +35,7 @@ class CheckinRequestTest : public CheckinTest {
   }
   bool marked(const std::string& satId) {
     const int64_t row = vc->catalogue.rowOf(satId);
-    return row >= 0 && vc->catalogue.DidCheckin[static_cast<size_t>(row)] == 1;
+    return row >= 0 && vc->catalogue.DidCheckin()[static_cast<size_t>(row)] == 1;
   }
   // Lets the check-in end after a failure: the reply applied, the banner shown.
   void expectEndedCleanly() {
@@ -78,7 +78,7 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
   };
   const Case cases[] = {
       {"in progress", [](CheckinScreen& s) { s.session.stateForTest().JustCheckedIn = 1; }},
-      {"no categories", [](CheckinScreen& s) { s.catalogue.purposeID.clear(); }},
+      {"no categories", [](CheckinScreen& s) { s.catalogue.stateForTest().purposeID.clear(); }},
       {"account data not arrived",
        [](CheckinScreen& s) {
          s.session.stateForTest().myAccHold = 1;
@@ -147,14 +147,14 @@ TEST_F(CheckinRequestTest, SatellitesNewToTheCatalogueAreAppendedAndMarked) {
   checkInAndWaitForReply();
   const int64_t row = vc->catalogue.rowOf(inOrbit(1).satID);
   ASSERT_GE(row, 0);
-  EXPECT_EQ(vc->catalogue.satName[static_cast<size_t>(row)], inOrbit(1).satName);
+  EXPECT_EQ(vc->catalogue.satName()[static_cast<size_t>(row)], inOrbit(1).satName);
   EXPECT_TRUE(marked(inOrbit(0).satID));
   EXPECT_TRUE(marked(inOrbit(1).satID));
   // The new satellite is positioned, and gets its line once it has a position.
   EXPECT_EQ(vc->positioned, (std::vector<int64_t>{row}));
   advance(0.1);
   EXPECT_EQ(lines(), 1u);
-  vc->catalogue.posList[static_cast<size_t>(row)] = {"0.3", "0.4", "500"};
+  vc->catalogue.setPositionTexts(static_cast<size_t>(row), {"0.3", "0.4", "500"});
   advance(0.1);
   EXPECT_EQ(lines(), 2u);
   // The next nearby request lists both; the service then has nothing new to offer.
@@ -288,7 +288,7 @@ TEST_F(CheckinRequestTest, ALaterCheckInOfTheSameSatelliteKeepsItsOwnHour) {
   advance(0.1);
   // A logout clears the marks; the satellite is checked in with again 40 minutes later.
   advance(2400);
-  vc->catalogue.DidCheckin.assign(vc->catalogue.DidCheckin.size(), 0);
+  vc->catalogue.stateForTest().DidCheckin.assign(vc->catalogue.DidCheckin().size(), 0);
   vc->checkins.checkIn();
   ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
   advance(0.1);
@@ -327,7 +327,7 @@ TEST_F(CheckinRequestTest, ASatelliteGetsItsLineOnceItHasAPositionAndIsGivenUpAf
   vc->checkins.drawCheckInLines({std::stoll(inOrbit(0).satID), std::stoll(inOrbit(1).satID)});
   EXPECT_EQ(lines(), 0u);
   advance(3.0);
-  vc->catalogue.posList[static_cast<size_t>(row)] = {"0.1", "0.2", "400"};
+  vc->catalogue.setPositionTexts(static_cast<size_t>(row), {"0.1", "0.2", "400"});
   advance(0.1);
   EXPECT_EQ(lines(), 1u);
   // The other never gets a position: the retries stop after a minute.
@@ -351,12 +351,12 @@ TEST_F(CheckinRequestTest, AFailedCheckInEndsCleanly) {
     SCOPED_TRACE(c.why);
     offer({{inOrbit(0).satID, "5"}, {inOrbit(1).satID, "3"}});
     c.fault();
-    const size_t rows = vc->catalogue.satID.size();
+    const size_t rows = vc->catalogue.satID().size();
     vc->checkins.CheckIn->sendTouchUpInside();
     ASSERT_EQ(vc->session.state().JustCheckedIn, 1);
     ASSERT_TRUE(waitUntil([&] { return vc->session.state().JustCheckedIn == 0; }));
     expectEndedCleanly();
-    EXPECT_EQ(vc->catalogue.satID.size(), rows);
+    EXPECT_EQ(vc->catalogue.satID().size(), rows);
     // The result poll has stopped: nothing is shown later, and a new check-in can start.
     advance(10);
     EXPECT_EQ(vc->calls.size(), 0u);

@@ -56,11 +56,11 @@ TEST_F(NearbyTest, RequestNamesThePositionAndTheMarkedSatellites) {
   const int64_t a = addSatellite(inOrbit(0));
   addSatellite(inOrbit(1));
   const int64_t c = addSatellite(inOrbit(2));
-  vc->catalogue.DidCheckin[static_cast<size_t>(a)] = 1;
-  vc->catalogue.DidCheckin[static_cast<size_t>(c)] = 1;
+  vc->catalogue.markCheckedIn(static_cast<size_t>(a), 1);
+  vc->catalogue.markCheckedIn(static_cast<size_t>(c), 1);
   startCycle();
-  vc->catalogue.DidCheckin[static_cast<size_t>(a)] = 0;
-  vc->catalogue.DidCheckin[static_cast<size_t>(c)] = 0;
+  vc->catalogue.markCheckedIn(static_cast<size_t>(a), 0);
+  vc->catalogue.markCheckedIn(static_cast<size_t>(c), 0);
   nextPass();
   const auto requests = service.requestsFor(localservice::kNearbySatsScript);
   ASSERT_EQ(requests.size(), 2u);
@@ -70,7 +70,7 @@ TEST_F(NearbyTest, RequestNamesThePositionAndTheMarkedSatellites) {
   EXPECT_EQ(requests[1].query, "lat=37.7749&lon=-122.4194&alreadyCheckedIdList=");
   // The service leaves out the listed satellites.
   setOverhead({{inOrbit(0).satID, 4}, {inOrbit(1).satID, 6}});
-  vc->catalogue.DidCheckin[static_cast<size_t>(a)] = 1;
+  vc->catalogue.markCheckedIn(static_cast<size_t>(a), 1);
   nextPass();
   EXPECT_EQ(line1(), "1 NEARBY SATELLITE");
   EXPECT_EQ(line2(), "CHECK IN TO GAIN 6 POINTS");

@@ -188,13 +188,13 @@ class EventTest : public ManualTimeTest {
   std::string text(const std::shared_ptr<ui::Label>& label) { return label ? label->text() : "?"; }
   // The purpose and origin names the card shows for a sample satellite.
   std::string purposeName(const localservice::SampleSatellite& sat) {
-    for (size_t k = 0; k < vc->catalogue.purposeID.size(); ++k)
-      if (vc->catalogue.purposeID[k] == sat.purpose) return vc->catalogue.purposes[k];
+    for (size_t k = 0; k < vc->catalogue.purposeID().size(); ++k)
+      if (vc->catalogue.purposeID()[k] == sat.purpose) return vc->catalogue.purposes()[k];
     return "";
   }
   std::string countryName(const localservice::SampleSatellite& sat) {
-    for (size_t k = 0; k < vc->catalogue.countryID.size(); ++k)
-      if (vc->catalogue.countryID[k] == sat.country) return vc->catalogue.countries[k];
+    for (size_t k = 0; k < vc->catalogue.countryID().size(); ++k)
+      if (vc->catalogue.countryID()[k] == sat.country) return vc->catalogue.countries()[k];
     return "";
   }
   // Puts the camera at a point (degrees) and height.

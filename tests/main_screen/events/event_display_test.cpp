@@ -109,7 +109,8 @@ TEST_F(EventTest, TheEventPointIsWhereAnotherImplementationPutsTheSatellite) {
   const auto lows = lowSatellites();
   serve(decay("5002", lows[0]->satID, {{2, epoch() + 60, epoch() - 5000}}, 2));
   fetch({"-5002"});
-  vc->catalogue.satTLE[vc->catalogue.rowOf(lows[0]->satID)] = reference["tle"].get<std::string>();
+  vc->catalogue.stateForTest().satTLE[vc->catalogue.rowOf(lows[0]->satID)] =
+      reference["tle"].get<std::string>();
 
   vc->showEvent("5002", 0);
   settle();
@@ -175,7 +176,7 @@ TEST_F(EventTest, DecayReportShowsItsMainVersionAndLeavesNothingForTheNextCard) 
 
   // The conjunction that follows shows the second satellite again. Its first satellite's purpose
   // field names two purposes, which match none: the type label keeps its text.
-  vc->catalogue.satPurpose[vc->catalogue.rowOf(lows[0]->satID)] = "3;7";
+  vc->catalogue.stateForTest().satPurpose[vc->catalogue.rowOf(lows[0]->satID)] = "3;7";
   vc->showEvent("6002", 1);
   EXPECT_EQ(text(vc->events.TopLeftLabel), "CONJUNCTION REPORT");
   EXPECT_EQ(text(vc->events.cdmSat1Name), lows[0]->satName);

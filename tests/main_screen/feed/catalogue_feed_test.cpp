@@ -74,7 +74,7 @@ class FakeFeedHost final : public FeedHost {
 
  private:
   void note(const std::string& call) {
-    calls.push_back(call + " " + std::to_string(catalogue_.satID.size()));
+    calls.push_back(call + " " + std::to_string(catalogue_.satID().size()));
   }
   SatelliteCatalogue& catalogue_;
   PropagationChains& chains_;
@@ -116,7 +116,7 @@ TEST_F(CatalogueFeedTest, AReloadClosesWhatHoldsRowsWhileTheOldRowsAreThere) {
   host->calls.clear();
   feed->loadCatalogue("{\"satellites\":7}");
   EXPECT_TRUE(host->calls.empty());
-  EXPECT_EQ(catalogue.satID.size(), 3u);
+  EXPECT_EQ(catalogue.satID().size(), 3u);
 }
 
 TEST_F(CatalogueFeedTest, OnlyTheLatestLoadStartsItsRows) {

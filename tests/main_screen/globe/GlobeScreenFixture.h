@@ -52,20 +52,21 @@ class GlobeTestScreen : public ViewController {
   // Appends a catalogue row with a position (radians, radians, km texts).
   int64_t addRow(const std::string& id, const std::string& latitude, const std::string& longitude,
                  const std::string& heightKm = "420") {
-    catalogue.satID.push_back(id);
-    catalogue.satName.push_back("SAT " + id);
-    catalogue.satCountry.push_back("1");
-    catalogue.satPurpose.push_back("2");
-    catalogue.satTLE.push_back("TLE " + id);
-    catalogue.period.push_back("92.68");
-    catalogue.orbit.push_back(1);
-    catalogue.posList.push_back({latitude, longitude, heightKm});
-    catalogue.highlightStop.push_back(0);
-    catalogue.colorChange.push_back(0);
-    catalogue.componentObjects.push_back({});
-    catalogue.objects.push_back({});
-    catalogue.sats = static_cast<int64_t>(catalogue.satID.size());
-    return catalogue.sats - 1;
+    auto& state = catalogue.stateForTest();
+    state.satID.push_back(id);
+    state.satName.push_back("SAT " + id);
+    state.satCountry.push_back("1");
+    state.satPurpose.push_back("2");
+    state.satTLE.push_back("TLE " + id);
+    state.period.push_back("92.68");
+    state.orbit.push_back(1);
+    state.posList.push_back({latitude, longitude, heightKm});
+    state.highlightStop.push_back(0);
+    state.colorChange.push_back(0);
+    state.componentObjects.push_back({});
+    state.objects.push_back({});
+    state.sats = static_cast<int64_t>(state.satID.size());
+    return catalogue.sats() - 1;
   }
 };
 

@@ -87,7 +87,7 @@ TEST_F(CameraTest, TheSameSatelliteAgainZoomsInAndSettles) {
   EXPECT_NEAR(globe->camera().height, here + 0.25, 0.002) << "short zoom";
   EXPECT_NEAR(globe->camera().latitude, flownRadians(0.5), 1e-9);
   // The settle reads the height again.
-  vc->catalogue.posList[sat][2] = "430";
+  vc->catalogue.stateForTest().posList[sat][2] = "430";
   advance(1.5 * 0.3 + 0.05);
   expectCameraAt(flownRadians(1.0), flownRadians(0.5), 430.0 / 6371.0 + 0.2, "settle");
 
@@ -103,7 +103,7 @@ TEST_F(CameraTest, TheSameSatelliteAgainZoomsInAndSettles) {
 TEST_F(CameraTest, NoPositionNoFlight) {
   placeCamera(10, 10, 1.2);
   for (const char* text : {"0", "null", "abc"}) {
-    vc->catalogue.posList[sat] = {text, text, text};
+    vc->catalogue.setPositionTexts(sat, {text, text, text});
     const int64_t before = vc->globeCamera.state().goToCount;
     vc->globeCamera.flyToSatellite(sat);
     advance(3);
@@ -114,9 +114,9 @@ TEST_F(CameraTest, NoPositionNoFlight) {
   }
   // Without a globe only the stop flags change.
   vc->globeCamera.setGlobe(nullptr);
-  vc->catalogue.highlightStop[other] = 0;
+  vc->catalogue.startHighlight(other);
   vc->globeCamera.flyToSatellite(other);
-  EXPECT_EQ(vc->catalogue.highlightStop[other], 1);
+  EXPECT_EQ(vc->catalogue.highlightStop()[other], 1);
 }
 
 TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
@@ -140,7 +140,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
       advance(1.5);
     }
     // Closing the card: stop flags 1, no card row; the highlight goes at the next step.
-    for (auto& stop : vc->catalogue.highlightStop) stop = 1;
+    vc->catalogue.stopHighlights();
     vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
     advance(1.5);
     EXPECT_TRUE(highlights().empty());
@@ -158,7 +158,7 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
   };
   for (const Case& c : {Case{"408.12345", "408.123KM"}, Case{"408", "408.0KM"},
                         Case{"408.0005", "408.001KM"}, Case{"35786.1", "35786.1KM"}}) {
-    vc->catalogue.posList[sat][2] = c.height;
+    vc->catalogue.stateForTest().posList[sat][2] = c.height;
     vc->globeCamera.flyToSatellite(sat);
     const auto& runs = vc->card.PopupLaunch2->attributedText();
     ASSERT_EQ(runs.size(), 2u) << c.height;
@@ -168,14 +168,14 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
     EXPECT_EQ(runs[1].font, ui::Font::medium(9));
   }
   // The satellite moves: the sphere follows at the next step, the line too.
-  vc->catalogue.posList[sat] = {"0.6", "1.1", "421"};
+  vc->catalogue.setPositionTexts(sat, {"0.6", "1.1", "421"});
   advance(3.0);
   ASSERT_EQ(highlights().size(), 1u);
   EXPECT_NEAR(highlights()[0].latitude, 0.6 * 180 / 3.1415, 1e-4);
   EXPECT_EQ(vc->card.PopupLaunch2->text(), "ALTITUDE: 421.0KM");
 
   // Back to "0" (after coming back from the background): the highlight stays, the line too.
-  vc->catalogue.posList[sat] = {"0", "0", "0"};
+  vc->catalogue.setPositionTexts(sat, {"0", "0", "0"});
   advance(1.5);
   advance(1.5);
   ASSERT_EQ(highlights().size(), 1u);
@@ -184,8 +184,8 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
   EXPECT_EQ(vc->card.PopupLaunch2->text(), "ALTITUDE: 421.0KM");
 
   // A retry empties the lists under a pending step: the highlight goes, nothing breaks.
-  vc->catalogue.posList.clear();
-  vc->catalogue.highlightStop.clear();
+  vc->catalogue.stateForTest().posList.clear();
+  vc->catalogue.stateForTest().highlightStop.clear();
   advance(3);
   EXPECT_TRUE(highlights().empty());
 }
@@ -288,9 +288,9 @@ TEST_F(CameraTest, GoToMeResetsTiltOnlyWhenNothingMovedTheCamera) {
 TEST_F(CameraTest, GoToMeDuringTheHelpTourMovesTheTourOn) {
   vc->tutorials.stateForTest().open = TutorialState::Guide::HelpTour;
   vc->tutorials.stateForTest().TutorialModeOn = 2;
-  vc->catalogue.highlightStop[sat] = 0;
+  vc->catalogue.startHighlight(sat);
   vc->globeCamera.GoToMe->sendTouchUpInside();
-  EXPECT_EQ(vc->catalogue.highlightStop[sat], 1);
+  EXPECT_EQ(vc->catalogue.highlightStop()[sat], 1);
   EXPECT_DOUBLE_EQ(vc->tutorials.TutorialGoToMe->alpha(), 0);
   EXPECT_DOUBLE_EQ(vc->tutorials.TutorialLeaders->alpha(), 1);
   // The leaderboard hint follows once the marks have faded.

@@ -131,7 +131,7 @@ TEST_F(LocationTest, TheTutorialMovesOnWithAFixOnlyWhileItsPanelShows) {
 
 TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   vc->addRow("1", "0.1", "0.1");
-  vc->catalogue.componentObjects[0] = globe->add({globe::Sphere{}});
+  vc->catalogue.stateForTest().componentObjects[0] = globe->add({globe::Sphere{}});
   vc->location.setObserver(40, -74);
   vc->location.setActiveTrackerOn(true);
   vc->SupPageVC->loadViewIfNeeded();
@@ -145,7 +145,7 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   EXPECT_TRUE(vc->location.pickingManualLocation());
   EXPECT_FALSE(vc->location.ManualLocationPopup->isHidden());
   EXPECT_TRUE(vc->spheres.state().objectsDisabled);
-  EXPECT_TRUE(globe->isHidden(vc->catalogue.componentObjects[0]));
+  EXPECT_TRUE(globe->isHidden(vc->catalogue.componentObjects()[0]));
   advance(0.25);
   EXPECT_TRUE(vc->globeCamera.GoToMe->isHidden() && vc->LocalSearch->isHidden() &&
               vc->sky.StartAR->isHidden());
@@ -175,7 +175,7 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   EXPECT_EQ(vc->SupPageVC->settingsPane.SettingsPaneBody->text(),
             "YOUR LOCATION IS SET MANUALLY - ORBELUNE WILL NOT USE LOCATION SERVICES");
   EXPECT_FALSE(vc->spheres.state().objectsDisabled);
-  EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects[0]));
+  EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects()[0]));
   advance(0.25);
   EXPECT_TRUE(vc->location.ManualLocationPopup->isHidden());
   EXPECT_FALSE(vc->globeCamera.GoToMe->isHidden());
@@ -205,7 +205,7 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
 
 TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
   vc->addRow("1", "0.1", "0.1");
-  vc->catalogue.componentObjects[0] = globe->add({globe::Sphere{}});
+  vc->catalogue.stateForTest().componentObjects[0] = globe->add({globe::Sphere{}});
   vc->location.setObserver(40, -74);
   vc->SatListVC->myLat = 40;
   vc->SatListVC->myLong = -74;
@@ -222,7 +222,7 @@ TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
   EXPECT_FALSE(vc->location.pickingManualLocation());
   EXPECT_FALSE(vc->location.manualLocationEnabled());
   EXPECT_FALSE(vc->spheres.state().objectsDisabled);
-  EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects[0]));
+  EXPECT_FALSE(globe->isHidden(vc->catalogue.componentObjects()[0]));
   EXPECT_DOUBLE_EQ(vc->location.ManualLocationConfirm->alpha(), 0.5);
   EXPECT_EQ(locationFile(), "<none>");
   // The settings page was never shown: nothing was written to it.

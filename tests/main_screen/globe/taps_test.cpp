@@ -24,14 +24,14 @@ class TapsTest : public GlobeScreenTest {
   // Draws the row's satellite as the propagation draws it: a selectable sphere of its own.
   void drawSatellite(int64_t row) {
     globe::Sphere sphere;
-    sphere.latitude = std::stod(vc->catalogue.posList[row][0]) * 180 / 3.1415;
-    sphere.longitude = std::stod(vc->catalogue.posList[row][1]) * 180 / 3.1415;
-    sphere.height = std::stod(vc->catalogue.posList[row][2]) / 6371.0;
+    sphere.latitude = std::stod(vc->catalogue.posList()[row][0]) * 180 / 3.1415;
+    sphere.longitude = std::stod(vc->catalogue.posList()[row][1]) * 180 / 3.1415;
+    sphere.height = std::stod(vc->catalogue.posList()[row][2]) / 6371.0;
     sphere.radius = 0.006;
     sphere.selectable = true;
     sphere.tag = row;
-    vc->catalogue.objects[row] = sphere;
-    vc->catalogue.componentObjects[row] = globe->add({sphere});
+    vc->catalogue.stateForTest().objects[row] = sphere;
+    vc->catalogue.stateForTest().componentObjects[row] = globe->add({sphere});
   }
   // Taps a sphere's centre.
   void tapSphere(const globe::Sphere& sphere) {
@@ -109,7 +109,7 @@ TEST_F(TapsTest, WhileTheManualLocationPopupIsOpenATapMovesThePinInstead) {
 
   // A real tap on the globe, even on a satellite's sphere, opens no card.
   tapGround(0.2, 0.2);
-  tapSphere(vc->catalogue.objects[0]);
+  tapSphere(vc->catalogue.objects()[0]);
   EXPECT_TRUE(vc->calls.empty());
   EXPECT_NEAR(vc->location.latitude(), 0.2 * 180 / 3.1415925, 0.01);
   EXPECT_EQ(globe->counts().stickers, 1u);
@@ -120,13 +120,13 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
   vc->addRow("401", "-0.1", "0.1");
   drawSatellite(0);
   drawSatellite(1);
-  tapSphere(vc->catalogue.objects[1]);
+  tapSphere(vc->catalogue.objects()[1]);
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 401"}));
 
   // The open card's satellite keeps the ticker.
   vc->calls.clear();
   vc->card.stateForTest().AltitudeOnPopupRenderID = 1;
-  tapSphere(vc->catalogue.objects[1]);
+  tapSphere(vc->catalogue.objects()[1]);
   EXPECT_EQ(vc->calls, Calls{"popup 401"});
 
   // Events: a sphere per cached event, its id read as text.
@@ -151,7 +151,7 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
   // Multi-select: the satellite id, or "-" and the event id.
   vc->calls.clear();
   vc->card.stateForTest().MultiSelectEnabled = 1;
-  tapSphere(vc->catalogue.objects[0]);
+  tapSphere(vc->catalogue.objects()[0]);
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, (Calls{"add 400", "add -77"}));
   EXPECT_EQ(vc->globeCamera.state().ARselectHold, 0);
@@ -160,7 +160,7 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
 TEST_F(TapsTest, SelectionsThatDoNothing) {
   vc->addRow("500", "0.05", "0.05");
   drawSatellite(0);
-  const globe::Selection selection{vc->catalogue.componentObjects[0], 0, globe::ShapeKind::sphere,
+  const globe::Selection selection{vc->catalogue.componentObjects()[0], 0, globe::ShapeKind::sphere,
                                    0};
   struct Case {
     const char* name;
@@ -173,28 +173,28 @@ TEST_F(TapsTest, SelectionsThatDoNothing) {
        [&] { vc->globeCamera.stateForTest().ARselectHold = 0; }},
       {"no position any more",
        [&] {
-         vc->catalogue.posList[0] = {"0", "0", "0"};
+         vc->catalogue.setPositionTexts(0, {"0", "0", "0"});
        },
        [&] {
-         vc->catalogue.posList[0] = {"0.05", "0.05", "420"};
+         vc->catalogue.setPositionTexts(0, {"0.05", "0.05", "420"});
        }},
       {"a null position",
        [&] {
-         vc->catalogue.posList[0] = {"null", "null", "null"};
+         vc->catalogue.setPositionTexts(0, {"null", "null", "null"});
        },
        [&] {
-         vc->catalogue.posList[0] = {"0.05", "0.05", "420"};
+         vc->catalogue.setPositionTexts(0, {"0.05", "0.05", "420"});
        }},
       // The sphere's ground point more than 9000 km from the camera's (about 12,000 km here).
       {"too far away",
        [&] {
-         vc->catalogue.posList[0] = {"0", "1.9", "420"};
+         vc->catalogue.setPositionTexts(0, {"0", "1.9", "420"});
        },
        [&] {
-         vc->catalogue.posList[0] = {"0.05", "0.05", "420"};
+         vc->catalogue.setPositionTexts(0, {"0.05", "0.05", "420"});
        }},
-      {"an object in no list", [&] { vc->catalogue.componentObjects[0] = {}; },
-       [&] { vc->catalogue.componentObjects[0] = selection.handle; }},
+      {"an object in no list", [&] { vc->catalogue.stateForTest().componentObjects[0] = {}; },
+       [&] { vc->catalogue.stateForTest().componentObjects[0] = selection.handle; }},
   };
   for (const Case& c : cases) {
     c.set();
@@ -202,9 +202,10 @@ TEST_F(TapsTest, SelectionsThatDoNothing) {
     EXPECT_TRUE(vc->calls.empty()) << c.name;
     c.reset();
   }
-  vc->catalogue.posList[0] = {"0.1", "1.5", "420"};  // about 9500 km... the limit sits between
+  vc->catalogue.setPositionTexts(0,
+                                 {"0.1", "1.5", "420"});  // about 9500 km... the limit sits between
   vc->globeCamera.onGlobeObjectSelected(selection);
-  vc->catalogue.posList[0] = {"0.1", "1.3", "420"};  // about 8300 km: selected
+  vc->catalogue.setPositionTexts(0, {"0.1", "1.3", "420"});  // about 8300 km: selected
   vc->globeCamera.onGlobeObjectSelected(selection);
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 500"}));
 }
@@ -216,7 +217,7 @@ TEST_F(TapsTest, TagsThatDoNotMatchTheirShapeSelectNothing) {
   vc->addRow("701", "-0.05", "0.05");
   drawSatellite(0);
   drawSatellite(1);
-  const globe::Handle first = vc->catalogue.componentObjects[0];
+  const globe::Handle first = vc->catalogue.componentObjects()[0];
   const std::vector<std::pair<const char*, globe::Selection>> cases = {
       {"another row's tag", {first, 0, globe::ShapeKind::sphere, 1}},
       {"a tag past the rows", {first, 0, globe::ShapeKind::sphere, 2}},

@@ -164,8 +164,8 @@ TEST_F(TracksTest, ATrackKeepsItsSatelliteAcrossACatalogueReload) {
   // The reload puts another satellite on the row after three answers.
   vc->trackAnswer = [this](int64_t seconds) {
     if (vc->trackSeconds.size() == 3) {
-      vc->catalogue.satID[row] = "99999";
-      vc->catalogue.satTLE[row] = "TLE 99999";
+      vc->catalogue.stateForTest().satID[row] = "99999";
+      vc->catalogue.stateForTest().satTLE[row] = "TLE 99999";
     }
     return positionAt(seconds);
   };
@@ -177,7 +177,7 @@ TEST_F(TracksTest, ATrackKeepsItsSatelliteAcrossACatalogueReload) {
   // A row that is gone ends it as well; a row never there starts nothing.
   vc->trackSeconds.clear();
   vc->trackAnswer = [this](int64_t seconds) {
-    vc->catalogue.satID.clear();
+    vc->catalogue.stateForTest().satID.clear();
     return positionAt(seconds);
   };
   vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 0);
@@ -258,7 +258,7 @@ TEST_F(TracksTest, TheRealEngineDrawsAnEventTrack) {
   const auto text = platform::files::readFile(path.string());
   ASSERT_TRUE(text);
   const auto fixture = nlohmann::json::parse(*text);
-  vc->catalogue.satTLE[row] = fixture["cases"][0]["tle"].get<std::string>();
+  vc->catalogue.stateForTest().satTLE[row] = fixture["cases"][0]["tle"].get<std::string>();
   const auto script = platform::js::fullPropagationScript();
   ASSERT_TRUE(script);
   vc->chains.setScriptViewForTest(std::make_shared<platform::js::HiddenWebView>());

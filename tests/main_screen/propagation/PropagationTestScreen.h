@@ -54,7 +54,7 @@ class PropagationTestScreen : public ViewController, public PositionSource {
     Answer answer = scripted
                         ? scripted(row, seconds)
                         : engine_.callFunctionResult(
-                              "tle2geo", {catalogue.satTLE[static_cast<size_t>(row)], seconds});
+                              "tle2geo", {catalogue.satTLE()[static_cast<size_t>(row)], seconds});
     calls.push_back({row, seconds, platform::clock().monotonic(), answer, std::move(completion)});
   }
 
@@ -75,33 +75,34 @@ class PropagationTestScreen : public ViewController, public PositionSource {
 
   // The script's answer for a row at this moment plus `seconds`.
   std::string positionText(int64_t row, double seconds) {
-    return engine_.callFunction("tle2geo", {catalogue.satTLE[static_cast<size_t>(row)], seconds});
+    return engine_.callFunction("tle2geo", {catalogue.satTLE()[static_cast<size_t>(row)], seconds});
   }
 
   // One catalogue row with its per-row state, as a catalogue load makes it.
   void addRow(const std::string& id, const std::string& tle, int64_t inOrbit = 1,
               const std::string& country = "1", const std::string& purpose = "1") {
-    catalogue.satID.push_back(id);
-    catalogue.satName.push_back("SAT " + id);
-    catalogue.satCountry.push_back(country);
-    catalogue.satPurpose.push_back(purpose);
-    catalogue.satTLE.push_back(tle);
-    catalogue.satLaunch.push_back("01/01/2020");
-    catalogue.satNorad.push_back(id);
-    catalogue.orbit.push_back(inOrbit);
-    catalogue.decayDate.push_back("");
-    catalogue.intldes.push_back("2020-001A");
-    catalogue.period.push_back("90.00");
-    catalogue.tleUsable.push_back(platform::js::passesTleIntake(tle) ? 1 : 0);
-    catalogue.posList.push_back({"0", "0", "0"});
-    catalogue.colorChange.push_back(0);
-    catalogue.DidCheckin.push_back(0);
-    catalogue.highlightStop.push_back(1);
-    catalogue.objects.emplace_back();
-    catalogue.componentObjects.emplace_back();
-    catalogue.nodes.emplace_back();
-    catalogue.sats = static_cast<int64_t>(catalogue.satID.size());
-    chains.setRenderTimeForTest(static_cast<double>(catalogue.satID.size()) / 3000.0);
+    auto& state = catalogue.stateForTest();
+    state.satID.push_back(id);
+    state.satName.push_back("SAT " + id);
+    state.satCountry.push_back(country);
+    state.satPurpose.push_back(purpose);
+    state.satTLE.push_back(tle);
+    state.satLaunch.push_back("01/01/2020");
+    state.satNorad.push_back(id);
+    state.orbit.push_back(inOrbit);
+    state.decayDate.push_back("");
+    state.intldes.push_back("2020-001A");
+    state.period.push_back("90.00");
+    state.tleUsable.push_back(platform::js::passesTleIntake(tle) ? 1 : 0);
+    state.posList.push_back({"0", "0", "0"});
+    state.colorChange.push_back(0);
+    state.DidCheckin.push_back(0);
+    state.highlightStop.push_back(1);
+    state.objects.emplace_back();
+    state.componentObjects.emplace_back();
+    state.nodes.emplace_back();
+    state.sats = static_cast<int64_t>(state.satID.size());
+    chains.setRenderTimeForTest(static_cast<double>(catalogue.satID().size()) / 3000.0);
   }
   // `n` satellites in orbit from the sample catalogue, ids "1000" up.
   void addSampleRows(size_t n, uint64_t seed = 7) {
@@ -116,24 +117,25 @@ class PropagationTestScreen : public ViewController, public PositionSource {
   }
   // Empties every per-row list, as a catalogue load or a retry does.
   void clearRows() {
-    catalogue.clear();
-    catalogue.posList.clear();
-    catalogue.colorChange.clear();
-    catalogue.DidCheckin.clear();
-    catalogue.highlightStop.clear();
-    catalogue.objects.clear();
-    catalogue.componentObjects.clear();
-    catalogue.nodes.clear();
+    auto& state = catalogue.stateForTest();
+    state.clear();
+    state.posList.clear();
+    state.colorChange.clear();
+    state.DidCheckin.clear();
+    state.highlightStop.clear();
+    state.objects.clear();
+    state.componentObjects.clear();
+    state.nodes.clear();
     chains.resetPropagationRows();
-    catalogue.sats = 0;
+    state.sats = 0;
   }
   // The first starts of a catalogue load: a new token, then each row in orbit spread over
   // `satRenderTime`, each start carrying the token taken when it was scheduled.
   void startWave() {
-    const auto rows = static_cast<int64_t>(catalogue.satID.size());
+    const auto rows = static_cast<int64_t>(catalogue.satID().size());
     int64_t last = chains.waveLastRow();
     for (int64_t i = 0; i < rows; ++i)
-      if (catalogue.orbit[static_cast<size_t>(i)] >= 1) last = i;
+      if (catalogue.orbit()[static_cast<size_t>(i)] >= 1) last = i;
     chains.setWaveForTest(rows, last);
     chains.setWavePositionedForTest(0);
     chains.markWaveRunning(true);
@@ -142,7 +144,7 @@ class PropagationTestScreen : public ViewController, public PositionSource {
     std::weak_ptr<ui::ScreenController> weak = weak_from_this();
     const int64_t token = chains.runToken();
     for (int64_t i = 0; i < rows; ++i) {
-      if (catalogue.orbit[static_cast<size_t>(i)] < 1) continue;
+      if (catalogue.orbit()[static_cast<size_t>(i)] < 1) continue;
       const double delay =
           rows > 1 ? static_cast<double>(j) / static_cast<double>(rows - 1) * chains.renderTime()
                    : 0.0;
@@ -155,7 +157,7 @@ class PropagationTestScreen : public ViewController, public PositionSource {
   }
   // The globe batch drawn for a row now, or null.
   std::shared_ptr<const globe::Batch> drawnBatch(int64_t row) const {
-    return globeCamera.globe()->batch(catalogue.componentObjects[static_cast<size_t>(row)]);
+    return globeCamera.globe()->batch(catalogue.componentObjects()[static_cast<size_t>(row)]);
   }
   const globe::Sphere* drawnSphere(int64_t row) const {
     auto batch = drawnBatch(row);

@@ -50,8 +50,8 @@ class PropagationChainTest : public orbtest::ManualTimeTest {
 
 TEST_F(PropagationChainTest, AWaveDrawsEverySatelliteInOrbitAndEndsAtItsLastRow) {
   vc->addSampleRows(5);
-  vc->addRow("77", std::string(vc->catalogue.satTLE[0]), 0);  // not in orbit: no chain
-  vc->addRow("78", std::string(vc->catalogue.satTLE[1]), 1);
+  vc->addRow("77", std::string(vc->catalogue.satTLE()[0]), 0);  // not in orbit: no chain
+  vc->addRow("78", std::string(vc->catalogue.satTLE()[1]), 1);
   vc->feed.LoadingBar = std::make_shared<ui::ProgressView>();
   vc->startWave();
   ASSERT_EQ(vc->chains.waveLastRow(), 6);
@@ -78,10 +78,11 @@ TEST_F(PropagationChainTest, AWaveDrawsEverySatelliteInOrbitAndEndsAtItsLastRow)
   EXPECT_EQ(visibleSpheres(), 6u);
   for (int64_t row : {0, 1, 2, 3, 4, 6}) {
     const auto& call = vc->calls[static_cast<size_t>(row < 5 ? row : 5)];
-    EXPECT_EQ(vc->catalogue.posList[static_cast<size_t>(row)], positionOf(call.answer.text)) << row;
+    EXPECT_EQ(vc->catalogue.posList()[static_cast<size_t>(row)], positionOf(call.answer.text))
+        << row;
     EXPECT_NE(vc->drawnSphere(row), nullptr) << row;
   }
-  EXPECT_EQ(vc->catalogue.posList[5], kZero);
+  EXPECT_EQ(vc->catalogue.posList()[5], kZero);
 }
 
 TEST_F(PropagationChainTest, TheWaveEndsWhenItsLastRowAnswersEvenWithOthersPending) {
@@ -117,7 +118,7 @@ TEST_F(PropagationChainTest, TheWaveEndsWhenItsLastRowAnswersEvenWithOthersPendi
   failing->chains.positionSatellite(0, 1, "0.0", "0.0", "0.0", failing->chains.runToken(), 0);
   failing->answerPending();
   EXPECT_FALSE(failing->calls[0].answer.ok);
-  EXPECT_EQ(failing->catalogue.posList[0], kNull);
+  EXPECT_EQ(failing->catalogue.posList()[0], kNull);
   EXPECT_EQ(failing->chains.wavesDone(), 1);
   EXPECT_EQ(failing->chains.wavePositioned(), 0);  // a failure does not count
   EXPECT_EQ(failing->feed.LoadingBar->alpha(), 0.0);
@@ -136,27 +137,27 @@ TEST_F(PropagationChainTest, FirstSegmentsSpreadTheirEndsAndLaterSegmentsLastAMi
   vc->answerPending();
 
   // Row 1 moves every 89.5 / 16 s, and not before.
-  const Position start1 = vc->catalogue.posList[1];
+  const Position start1 = vc->catalogue.posList()[1];
   advance(89.5 / 16 - 0.01);
-  EXPECT_EQ(vc->catalogue.posList[1], start1);
+  EXPECT_EQ(vc->catalogue.posList()[1], start1);
   advance(0.02);
-  EXPECT_NE(vc->catalogue.posList[1], start1);
+  EXPECT_NE(vc->catalogue.posList()[1], start1);
 
   // Row 0's end is drawn right after its 15th step, as the next segment's start, and its next
   // end is asked for 60 s later; the script truncates 89.5 to 89 s for row 1.
   const Position end0 = positionOf(vc->calls[3].answer.text);
   advance(15 * 3.75 - 89.5 / 16 + 0.001);
-  EXPECT_EQ(vc->catalogue.posList[0], end0);
+  EXPECT_EQ(vc->catalogue.posList()[0], end0);
   ASSERT_EQ(vc->calls.size(), 7u);
   EXPECT_EQ(vc->calls[6].row, 0);
   EXPECT_EQ(vc->calls[6].seconds, 60.0);
   vc->answerPending();
   // The new segment steps every 3.75 s from here.
-  const Position segmentStart = vc->catalogue.posList[0];
+  const Position segmentStart = vc->catalogue.posList()[0];
   advance(3.75 - 0.002);
-  EXPECT_EQ(vc->catalogue.posList[0], segmentStart);
+  EXPECT_EQ(vc->catalogue.posList()[0], segmentStart);
   advance(0.004);
-  EXPECT_NE(vc->catalogue.posList[0], segmentStart);
+  EXPECT_NE(vc->catalogue.posList()[0], segmentStart);
 }
 
 TEST_F(PropagationChainTest, SixteenStepsAlongTheGreatCircleWithOneSphereAlwaysVisible) {
@@ -168,13 +169,13 @@ TEST_F(PropagationChainTest, SixteenStepsAlongTheGreatCircleWithOneSphereAlwaysV
   const Position b = positionOf(vc->calls[1].answer.text);
   const auto points = interpolateSegment({a[0], a[1], a[2]}, {b[0], b[1], b[2]});
   ASSERT_EQ(points.size(), 17u);
-  EXPECT_EQ(vc->catalogue.posList[0], a);
+  EXPECT_EQ(vc->catalogue.posList()[0], a);
   for (int k = 1; k <= 15; ++k) {
     // Between steps: the last step drawn is point k, and one sphere is on the globe. The end is
     // drawn at once after step 15, as the next segment's start.
     advance(k == 1 ? 3.75 + 1.0 : 3.75);
     const auto& p = points[static_cast<size_t>(k == 15 ? 16 : k)];
-    EXPECT_EQ(vc->catalogue.posList[0], (Position{p.latitude, p.longitude, p.height})) << k;
+    EXPECT_EQ(vc->catalogue.posList()[0], (Position{p.latitude, p.longitude, p.height})) << k;
     EXPECT_EQ(visibleSpheres(), 1u) << k;
     const globe::Sphere* sphere = vc->drawnSphere(0);
     ASSERT_NE(sphere, nullptr);
@@ -193,10 +194,10 @@ TEST_F(PropagationChainTest, HiddenWhileObjectsAreDisabled) {
   vc->spheres.setSpheresHidden(true);
   start(0);
   vc->answerPending();
-  EXPECT_TRUE(vc->globeCamera.globe()->isHidden(vc->catalogue.componentObjects[0]));
+  EXPECT_TRUE(vc->globeCamera.globe()->isHidden(vc->catalogue.componentObjects()[0]));
   vc->answerPending();
   advance(3.75);
-  EXPECT_TRUE(vc->globeCamera.globe()->isHidden(vc->catalogue.componentObjects[0]));
+  EXPECT_TRUE(vc->globeCamera.globe()->isHidden(vc->catalogue.componentObjects()[0]));
   EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, 1u);
   EXPECT_EQ(visibleSpheres(), 0u);
 }
@@ -226,7 +227,7 @@ TEST_F(PropagationChainTest, StopTable) {
       vc->answerPending();
       advance(3 * 3.75 + 0.5);
     }
-    const Position before = vc->catalogue.posList[0];
+    const Position before = vc->catalogue.posList()[0];
     if (c.kill) {
       vc->chains.stop();
     } else {
@@ -236,7 +237,7 @@ TEST_F(PropagationChainTest, StopTable) {
     advance(10);
     EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, 0u) << c.name;
     // Steps keep the last point drawn; elsewhere the row says "no position".
-    EXPECT_EQ(vc->catalogue.posList[0], c.pending == Pending::steps ? before : kZero) << c.name;
+    EXPECT_EQ(vc->catalogue.posList()[0], c.pending == Pending::steps ? before : kZero) << c.name;
     if (c.pending == Pending::steps) {
       EXPECT_NE(before, kZero) << c.name;
     }
@@ -265,9 +266,9 @@ TEST_F(PropagationChainTest, FailedAndEmptyAnswers) {
   ASSERT_TRUE(waitUntil(
       [&] { return vc->chains.scriptViewIfMade()->pendingCount() == 0 && vc->cards.size() == 2; }));
   queue().drain();
-  EXPECT_EQ(vc->catalogue.posList[0], kNull);
-  EXPECT_EQ(vc->catalogue.posList[1], kNull);
-  EXPECT_EQ(vc->catalogue.posList[2], kNull);
+  EXPECT_EQ(vc->catalogue.posList()[0], kNull);
+  EXPECT_EQ(vc->catalogue.posList()[1], kNull);
+  EXPECT_EQ(vc->catalogue.posList()[2], kNull);
   std::sort(vc->cards.begin(), vc->cards.end());
   EXPECT_EQ(vc->cards, (std::vector<std::string>{"5", "7"}));
   EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, 0u);
@@ -284,7 +285,7 @@ TEST_F(PropagationChainTest, ASegmentEndingInNullLeavesTheSatelliteWhereItWas) {
   vc->answerPending();
   vc->answerPending();
   advance(200);
-  EXPECT_EQ(vc->catalogue.posList[0], (Position{"0.25", "0.5", "420.5"}));
+  EXPECT_EQ(vc->catalogue.posList()[0], (Position{"0.25", "0.5", "420.5"}));
   EXPECT_EQ(visibleSpheres(), 1u);
   EXPECT_EQ(vc->calls.size(), 2u);
   // An answer that cannot be read is no position either; so is "undefined".
@@ -294,7 +295,7 @@ TEST_F(PropagationChainTest, ASegmentEndingInNullLeavesTheSatelliteWhereItWas) {
   vc->addSampleRows(1);
   start(1, 1);
   vc->answerPending();
-  EXPECT_EQ(vc->catalogue.posList[1], kZero);
+  EXPECT_EQ(vc->catalogue.posList()[1], kZero);
   EXPECT_TRUE(vc->cards.empty());  // a card cannot ask again and again
 }
 
@@ -313,14 +314,14 @@ TEST_F(PropagationChainTest, RecolouredAtTheNextStep) {
   auto rules = vc->spheres.state().colorPref;
   rules[4] = {2, 1000, 1};
   vc->saveColorPrefs(rules);
-  EXPECT_EQ(vc->catalogue.colorChange[0], 1);
+  EXPECT_EQ(vc->catalogue.colorChange()[0], 1);
   EXPECT_EQ(Storage::load(kColorPrefsFile), colorPrefsText(rules));
   advance(3.75);
   const RgbColor slot4 = vc->spheres.state().colorPalette[4];
   EXPECT_EQ(vc->drawnSphere(0)->color,
             (globe::Color{float(slot4.red), float(slot4.green), float(slot4.blue), 0.8f}));
   EXPECT_EQ(vc->drawnSphere(0)->radius, kBigSphereRadius);
-  EXPECT_EQ(vc->catalogue.colorChange[0], 0);
+  EXPECT_EQ(vc->catalogue.colorChange()[0], 0);
   // The colour travels on with the chain.
   advance(3.75);
   EXPECT_EQ(vc->drawnSphere(0)->color.r, float(slot4.red));
@@ -328,7 +329,7 @@ TEST_F(PropagationChainTest, RecolouredAtTheNextStep) {
   // With no rows, saving writes the file only.
   auto empty = std::make_shared<PropagationTestScreen>();
   empty->saveColorPrefs(defaultColorRules());
-  EXPECT_TRUE(empty->catalogue.colorChange.empty());
+  EXPECT_TRUE(empty->catalogue.colorChange().empty());
   EXPECT_EQ(Storage::load(kColorPrefsFile), colorPrefsText(defaultColorRules()));
 }
 
@@ -344,8 +345,8 @@ TEST_F(PropagationChainTest, StaleRepliesLeaveTheNewCatalogueAlone) {
   ASSERT_EQ(vc->unanswered(), 3u);
 
   // The reload: two rows; row 0 is the same satellite, row 1 another one.
-  const std::string tle0 = vc->catalogue.satTLE[0];
-  const std::string tle2 = vc->catalogue.satTLE[2];
+  const std::string tle0 = vc->catalogue.satTLE()[0];
+  const std::string tle2 = vc->catalogue.satTLE()[2];
   vc->clearRows();
   vc->addRow("1000", tle0);
   vc->addRow("2000", tle2);
@@ -356,8 +357,8 @@ TEST_F(PropagationChainTest, StaleRepliesLeaveTheNewCatalogueAlone) {
 
   vc->answerPending();
   advance(200);
-  EXPECT_EQ(vc->catalogue.posList[0], kZero);
-  EXPECT_EQ(vc->catalogue.posList[1], kZero);
+  EXPECT_EQ(vc->catalogue.posList()[0], kZero);
+  EXPECT_EQ(vc->catalogue.posList()[1], kZero);
   EXPECT_EQ(vc->chains.wavePositioned(), 0);
   EXPECT_EQ(vc->feed.LoadingBar->progress(), 0.0);
   EXPECT_EQ(vc->chains.wavesDone(), 0);
@@ -378,7 +379,7 @@ TEST_F(PropagationChainTest, AStoppedOldChainWritesNothingIntoNewRows) {
       advance(3.75 + 0.5);  // the old chain waits for its next step
     }                       // else it waits for its segment end
 
-    const std::string tle = vc->catalogue.satTLE[0];
+    const std::string tle = vc->catalogue.satTLE()[0];
     vc->clearRows();
     vc->addRow("3000", tle);
     vc->chains.newRunToken();
@@ -386,7 +387,7 @@ TEST_F(PropagationChainTest, AStoppedOldChainWritesNothingIntoNewRows) {
     const size_t newFirst = vc->calls.size() - 1;
     auto call = vc->calls[newFirst];
     call.completion(call.answer);  // the new chain's first position
-    const Position fresh = vc->catalogue.posList[0];
+    const Position fresh = vc->catalogue.posList()[0];
     ASSERT_NE(fresh, kZero);
     vc->answered = vc->calls.size() - 1;
     if (!betweenSteps) {
@@ -394,7 +395,7 @@ TEST_F(PropagationChainTest, AStoppedOldChainWritesNothingIntoNewRows) {
       old.completion(old.answer);
     }
     advance(3.75);  // an old step meets its stop
-    EXPECT_EQ(vc->catalogue.posList[0], fresh) << betweenSteps;
+    EXPECT_EQ(vc->catalogue.posList()[0], fresh) << betweenSteps;
     EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, 1u) << betweenSteps;
   }
 }
@@ -441,11 +442,11 @@ TEST_F(PropagationChainTest, ChainsStepOnAQueueMadeWhileTheyLive) {
   start(0);
   vc->answerPending();
   vc->answerPending();
-  const Position first = vc->catalogue.posList[0];
+  const Position first = vc->catalogue.posList()[0];
   advance(3.75 - 0.01);
-  EXPECT_EQ(vc->catalogue.posList[0], first);
+  EXPECT_EQ(vc->catalogue.posList()[0], first);
   advance(0.02);
-  EXPECT_NE(vc->catalogue.posList[0], first);
+  EXPECT_NE(vc->catalogue.posList()[0], first);
 }
 
 // The real hidden web view: the first positions of a wave arrive and are drawn.
@@ -461,7 +462,7 @@ TEST_F(PropagationChainTest, RealEngineWave) {
   }
   EXPECT_EQ(vc->chains.wavesDone(), 1);
   EXPECT_EQ(vc->chains.lastWaveCount(), 20);
-  EXPECT_EQ(vc->catalogue.posList[0], positionOf(expected0));
+  EXPECT_EQ(vc->catalogue.posList()[0], positionOf(expected0));
   EXPECT_EQ(visibleSpheres(), 20u);
 }
 

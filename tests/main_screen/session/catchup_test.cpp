@@ -90,8 +90,8 @@ TEST_F(CatchUpTest, ReplyTable) {
     platform::clearConsole();
     auto vc = screen();
     if (c.catalogueLoaded) {
-      vc->catalogue.satID = {"5"};
-      vc->catalogue.sats = 1;
+      vc->catalogue.stateForTest().satID = {"5"};
+      vc->catalogue.stateForTest().sats = 1;
     }
     vc->session.applyCatchUpReply(c.data, c.error, c.status);
     EXPECT_EQ(profileOf(*vc), c.profile) << c.name;
@@ -105,7 +105,7 @@ TEST_F(CatchUpTest, ReplyTable) {
   }
   // A loaded catalogue without rows (an empty stored copy) ends the loading state too.
   auto vc = screen();
-  vc->catalogue.sats = 0;
+  vc->catalogue.stateForTest().sats = 0;
   vc->session.applyCatchUpReply("", "", 200);
   EXPECT_EQ(vc->feed.state().NetworkErrorBool, -1);
 }

@@ -177,14 +177,14 @@ TEST_F(EntryPointsTest, NotifiedSatelliteWaitsForItsFirstPosition) {
   vc->openNotifiedSatellite("40");
   advance(2);
   EXPECT_EQ(vc->calls, Calls{});
-  vc->catalogue.posList.back() = {"0.1", "0.2", "550"};
+  vc->catalogue.setPositionTexts(vc->catalogue.posList().size() - 1, {"0.1", "0.2", "550"});
   advance(EntryPoints::kEntryRecheckSeconds);
   EXPECT_EQ(vc->calls, Calls{"popup 40"});
 
   // "null" (decayed, or no position could be computed) is no position either, and the wait ends.
   vc->calls.clear();
   vc->addRow("41", "40001", 1, "2014-001B", false);
-  vc->catalogue.posList.back() = {"null", "null", "null"};
+  vc->catalogue.setPositionTexts(vc->catalogue.posList().size() - 1, {"null", "null", "null"});
   vc->openNotifiedSatellite("41");
   advance(EntryPoints::kPositionWaitSeconds - 1);
   EXPECT_EQ(vc->calls, Calls{});

@@ -17,18 +17,19 @@ class LifecycleTest : public orbtest::MainScreenFixture {
     auto& v = *vc_;
     const size_t n = orbits.size();
     v.chains.resetPropagationRows();
-    v.catalogue.orbit = orbits;
-    v.catalogue.satID.clear();
-    for (size_t i = 0; i < n; ++i) v.catalogue.satID.push_back(std::to_string(100 + i));
-    v.catalogue.satTLE.assign(n, "");
-    v.catalogue.satCountry.assign(n, "1");
-    v.catalogue.satPurpose.assign(n, "2");
-    v.catalogue.posList.assign(n, {"0", "0", "0"});
-    v.catalogue.objects.assign(n, globe::Sphere{});
-    v.catalogue.componentObjects.assign(n, globe::Handle{});
-    v.catalogue.colorChange.assign(n, 0);
-    v.catalogue.DidCheckin.assign(n, 0);
-    v.catalogue.sats = static_cast<int64_t>(n);
+    auto& state = v.catalogue.stateForTest();
+    state.orbit = orbits;
+    state.satID.clear();
+    for (size_t i = 0; i < n; ++i) state.satID.push_back(std::to_string(100 + i));
+    state.satTLE.assign(n, "");
+    state.satCountry.assign(n, "1");
+    state.satPurpose.assign(n, "2");
+    state.posList.assign(n, {"0", "0", "0"});
+    state.objects.assign(n, globe::Sphere{});
+    state.componentObjects.assign(n, globe::Handle{});
+    state.colorChange.assign(n, 0);
+    state.DidCheckin.assign(n, 0);
+    state.sats = static_cast<int64_t>(n);
   }
   void background() { platform::observerCenter().post(platform::kDidEnterBackground); }
   void foreground() { platform::observerCenter().post(platform::kWillEnterForeground); }
@@ -40,7 +41,7 @@ class LifecycleTest : public orbtest::MainScreenFixture {
   size_t spheresOnGlobe() const { return vc_->globeCamera.globe()->counts().visibleSpheres; }
   // Starts that ran with the current token, per row.
   std::vector<int> liveStarts() const {
-    std::vector<int> perRow(vc_->catalogue.satID.size(), 0);
+    std::vector<int> perRow(vc_->catalogue.satID().size(), 0);
     for (const auto& start : vc_->chainStarts)
       if (start.current) ++perRow[static_cast<size_t>(start.row)];
     return perRow;
@@ -79,7 +80,7 @@ TEST_F(LifecycleTest, ComingBackStaggersTheRowsInOrbitOverTheRenderTime) {
   EXPECT_EQ(vc_->chains.waveLastRow(), 3);
   // The catalogue on the globe is still the one loaded with the filter in force then.
   EXPECT_EQ(vc_->feed.state().pastRenderFilterString, "0");
-  for (const auto& position : vc_->catalogue.posList)
+  for (const auto& position : vc_->catalogue.posList())
     EXPECT_EQ(position, (std::array<std::string, 3>{"0", "0", "0"}));
 
   advance(renderTime);
@@ -93,8 +94,8 @@ TEST_F(LifecycleTest, ComingBackStaggersTheRowsInOrbitOverTheRenderTime) {
   }
   advance(0.5);
   EXPECT_EQ(spheresOnGlobe(), 3u);
-  EXPECT_NE(vc_->catalogue.posList[0][0], "0");
-  EXPECT_EQ(vc_->catalogue.posList[1][0], "0");
+  EXPECT_NE(vc_->catalogue.posList()[0][0], "0");
+  EXPECT_EQ(vc_->catalogue.posList()[1][0], "0");
 }
 
 TEST_F(LifecycleTest, BackgroundStopsEveryChainAndTakesOnlyTheSpheresAway) {
@@ -104,16 +105,16 @@ TEST_F(LifecycleTest, BackgroundStopsEveryChainAndTakesOnlyTheSpheresAway) {
   foreground();
   advance(1);
   ASSERT_EQ(spheresOnGlobe(), 2u);
-  const auto positions = vc_->catalogue.posList;
-  const auto handles = vc_->catalogue.componentObjects;
+  const auto positions = vc_->catalogue.posList();
+  const auto handles = vc_->catalogue.componentObjects();
   const int64_t token = vc_->chains.runToken();
 
   background();
   EXPECT_EQ(vc_->chains.stopFlag(), 1);
   EXPECT_EQ(vc_->chains.runToken(), token + 1);
   EXPECT_EQ(spheresOnGlobe(), 0u);
-  EXPECT_EQ(vc_->catalogue.posList, positions);
-  EXPECT_EQ(vc_->catalogue.componentObjects, handles);
+  EXPECT_EQ(vc_->catalogue.posList(), positions);
+  EXPECT_EQ(vc_->catalogue.componentObjects(), handles);
 
   // Nothing moves any more: no request, no sphere, for minutes.
   const size_t requests = vc_->positionRequests;

@@ -73,7 +73,7 @@ TEST_F(SessionLoginTest, CallsFromOtherThreadsWriteOnlyOnTheMainQueue) {
 
 TEST_F(SessionLoginTest, LogoutClearsEveryCopyAndTheCheckInMarks) {
   login("1234");
-  vc_->catalogue.DidCheckin = {1, 0, 1};
+  vc_->catalogue.stateForTest().DidCheckin = {1, 0, 1};
   auto& list = *vc_->SatListVC;
   for (auto* column : {&list.checkDist, &list.checkName, &list.checkCountry, &list.checkPurpose,
                        &list.checkID, &list.checkinData})
@@ -83,7 +83,7 @@ TEST_F(SessionLoginTest, LogoutClearsEveryCopyAndTheCheckInMarks) {
   EXPECT_EQ(ids(), (std::vector<int64_t>{-1, -1, -1, -1}));
   EXPECT_EQ(vc_->LeadersVC->myName, ">");
   EXPECT_EQ(Storage::load("myID.txt"), "-1");
-  EXPECT_EQ(vc_->catalogue.DidCheckin, (std::vector<int64_t>{0, 0, 0}));
+  EXPECT_EQ(vc_->catalogue.DidCheckin(), (std::vector<int64_t>{0, 0, 0}));
   for (auto* column : {&list.checkDist, &list.checkName, &list.checkCountry, &list.checkPurpose,
                        &list.checkID, &list.checkinData})
     EXPECT_TRUE(column->empty());

@@ -49,7 +49,7 @@ class StartUpScreen : public ViewController {
   }
   void requestLocationPermission() override {
     calls.push_back("requestLocationPermission");
-    rowsAtPermission = catalogue.satID.size();
+    rowsAtPermission = catalogue.satID().size();
   }
   // Catalogue rows when step 19 asked for the location permission.
   size_t rowsAtPermission = 0;
@@ -143,10 +143,10 @@ TEST_F(StartUpTest, DayCacheOrNetwork) {
   auto& cached = launch();
   // Not within the sequence: the start-up returns while the copy is read.
   EXPECT_EQ(cached.rowsAtPermission, 0u);
-  EXPECT_TRUE(cached.catalogue.satID.empty());
+  EXPECT_TRUE(cached.catalogue.satID().empty());
   ASSERT_TRUE(waitUntil([&] { return !cached.feed.storedCatalogueReading(); }));
-  EXPECT_EQ(cached.catalogue.satID, std::vector<std::string>{"5"});
-  EXPECT_EQ(cached.catalogue.purposeID, std::vector<std::string>{"1"});
+  EXPECT_EQ(cached.catalogue.satID(), std::vector<std::string>{"5"});
+  EXPECT_EQ(cached.catalogue.purposeID(), std::vector<std::string>{"1"});
   EXPECT_EQ(requestsOf("appValidateSatCat.php", 1).size(), 1u);
   EXPECT_EQ(service_.requestCount("appSats8-19-2023.php"), 0u);
 
@@ -154,7 +154,7 @@ TEST_F(StartUpTest, DayCacheOrNetwork) {
   Storage::save(R"({"satellites":[],"cacheCreatedTime":)" + std::to_string(made - 1) + "}",
                 "appSatsString2.txt");
   auto& network = launch();
-  EXPECT_TRUE(network.catalogue.satID.empty());
+  EXPECT_TRUE(network.catalogue.satID().empty());
   EXPECT_EQ(requestsOf("appSats8-19-2023.php", 1).size(), 1u);
   EXPECT_EQ(requestsOf("appCats11-14-2021.php", 1).size(), 1u);
 }
@@ -412,16 +412,17 @@ TEST_F(StartUpTest, TheFirstWavePositionsEverySatelliteInOrbit) {
   vc = std::make_shared<StartUpScreen>();
   vc->positionsForReal = true;
   vc->loadViewIfNeeded();
-  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.sats > 0; }, 30));
+  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.sats() > 0; }, 30));
   for (int i = 0; i < 4000 && vc->chains.wavesDone() == 0; ++i) {
     advance(1.0 / 256);
     ASSERT_TRUE(waitUntil([&] { return vc->chains.scriptViewIfMade()->pendingCount() == 0; }));
   }
   ASSERT_EQ(vc->chains.wavesDone(), 1);
   size_t inOrbit = 0, positioned = 0;
-  for (size_t row = 0; row < vc->catalogue.satID.size(); ++row) {
-    inOrbit += vc->catalogue.orbit[row] >= 1;
-    positioned += vc->catalogue.posList[row][0] != "0" && vc->catalogue.posList[row][0] != "null";
+  for (size_t row = 0; row < vc->catalogue.satID().size(); ++row) {
+    inOrbit += vc->catalogue.orbit()[row] >= 1;
+    positioned +=
+        vc->catalogue.posList()[row][0] != "0" && vc->catalogue.posList()[row][0] != "null";
   }
   // Every satellite in orbit of the sample catalogue has a valid element set: all are positioned.
   EXPECT_GT(inOrbit, 0u);

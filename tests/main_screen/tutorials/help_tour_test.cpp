@@ -181,9 +181,9 @@ TEST_F(HelpTourTest, TheTourRunsStepByStepToItsEnd) {
   EXPECT_TRUE(vc->tutorials.TutorialGoToMe->isEnabled());
   EXPECT_FALSE(vc->tutorials.TutorialCheckin->isEnabled());
 
-  vc->catalogue.highlightStop = {0, 0};
+  vc->catalogue.stateForTest().highlightStop = {0, 0};
   vc->globeCamera.GoToMe->sendTouchUpInside();
-  EXPECT_EQ(vc->catalogue.highlightStop, (std::vector<int64_t>{1, 1}));
+  EXPECT_EQ(vc->catalogue.highlightStop(), (std::vector<int64_t>{1, 1}));
   advance(Tutorials::kTourFade);
   EXPECT_EQ(hint(),
             "TAKE A QUICK LOOK AT OUR LEADERBOARDS!\n\nTAPPING THE BUTTON AT THE TOP WILL REFRESH "

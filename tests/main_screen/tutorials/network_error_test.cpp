@@ -67,7 +67,7 @@ class NetworkErrorTest : public ManualTimeTest {
   }
   bool catalogueLoaded() {
     return waitUntil([&] {
-      return vc->feed.state().NetworkErrorBool == -1 && !vc->catalogue.purposeID.empty();
+      return vc->feed.state().NetworkErrorBool == -1 && !vc->catalogue.purposeID().empty();
     });
   }
   size_t globeHosts() const {
@@ -87,7 +87,7 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }));
   advance(0.25);
   ASSERT_TRUE(popupShown());
-  EXPECT_TRUE(vc->catalogue.satID.empty());
+  EXPECT_TRUE(vc->catalogue.satID().empty());
   const size_t requestsBefore = service_.requestCount(kCatalogueScript);
   const auto oldGlobe = vc->globeCamera.globeView();
   const auto oldList = vc->SatListVC;
@@ -102,7 +102,7 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   EXPECT_FALSE(vc->feed.LoadingMessage->isHidden());
   EXPECT_DOUBLE_EQ(vc->feed.LoadingMessage->alpha(), 0.7);
   EXPECT_TRUE(vc->session.state().TitleString.empty());
-  EXPECT_TRUE(vc->catalogue.purposeID.empty());
+  EXPECT_TRUE(vc->catalogue.purposeID().empty());
   EXPECT_NE(vc->SatListVC, oldList) << "fresh child screens";
   EXPECT_NE(vc->globeCamera.globeView(), oldGlobe) << "a new globe";
   EXPECT_EQ(globeHosts(), 1u);
@@ -113,8 +113,8 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   ASSERT_TRUE(waitUntil([&] { return service_.requestCount(kCatalogueScript) > requestsBefore; }));
   service_.release(kCatalogueScript);
   ASSERT_TRUE(catalogueLoaded());
-  EXPECT_EQ(vc->catalogue.satID.size(), vc->SatListVC->satID.size());
-  EXPECT_FALSE(vc->catalogue.satID.empty());
+  EXPECT_EQ(vc->catalogue.satID().size(), vc->SatListVC->satID.size());
+  EXPECT_FALSE(vc->catalogue.satID().empty());
   advance(0.25);
   EXPECT_TRUE(vc->tutorials.NetworkErrorPopup->isHidden());
 }
@@ -157,7 +157,7 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   ASSERT_TRUE(catalogueLoaded());
   // Let the chains place every sphere on the first globe.
   advance(120);
-  const size_t rows = vc->catalogue.satID.size();
+  const size_t rows = vc->catalogue.satID().size();
   ASSERT_GT(vc->globeCamera.globe()->counts().spheres, 0u);
   const size_t spheresOnce = vc->globeCamera.globe()->counts().spheres;
 
@@ -165,7 +165,7 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   vc->card.stateForTest().AltitudeOnPopupRenderID = 3;
   vc->card.stateForTest().multiGoToSatBin = {"5", "7"};
   vc->events.stateForTest().lastGoToCdmID = 0;
-  vc->catalogue.highlightStop.assign(rows, 0);
+  vc->catalogue.stateForTest().highlightStop.assign(rows, 0);
   vc->events.stateForTest().cdmShapeSphere.assign(2, globe::Sphere{});
   vc->events.stateForTest().cdmShapeSphere[0].latitude = 0.5;
   vc->events.stateForTest().cdmComponentObject.assign(
@@ -188,9 +188,9 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
             (std::vector<std::string>{"close ticker", "close card", "close event card"}));
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(vc->events.state().lastGoToCdmID, -1);
-  EXPECT_TRUE(vc->catalogue.satID.empty());
-  EXPECT_TRUE(vc->catalogue.posList.empty());
-  EXPECT_TRUE(vc->catalogue.componentObjects.empty());
+  EXPECT_TRUE(vc->catalogue.satID().empty());
+  EXPECT_TRUE(vc->catalogue.posList().empty());
+  EXPECT_TRUE(vc->catalogue.componentObjects().empty());
   EXPECT_EQ(vc->arPresses, 0) << "the AR view stays as it was";
   EXPECT_EQ(vc->sky.state().inAR, 1);
   EXPECT_EQ(globeHosts(), 1u);
@@ -202,15 +202,15 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   vc->chains.positionSatellite(3, 0, "0.1", "0.2", "400", staleToken, 0);
   vc->chains.positionSatellite(3, 1, "0.1", "0.2", "400", staleToken, 0);
   advance(5);
-  EXPECT_TRUE(vc->catalogue.posList.empty());
-  EXPECT_TRUE(vc->catalogue.objects.empty());
+  EXPECT_TRUE(vc->catalogue.posList().empty());
+  EXPECT_TRUE(vc->catalogue.objects().empty());
   EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, 0u);
 
   // The new run loads and places one globe's worth of spheres, on the new globe only.
   service_.release(kCatalogueScript);
   ASSERT_TRUE(catalogueLoaded());
   advance(120);
-  EXPECT_EQ(vc->catalogue.satID.size(), rows);
+  EXPECT_EQ(vc->catalogue.satID().size(), rows);
   EXPECT_EQ(vc->globeCamera.globe()->counts().spheres, spheresOnce);
   EXPECT_EQ(vc->arPresses, 0);
 }
@@ -240,7 +240,7 @@ TEST_F(NetworkErrorTest, RetryWithTheSkyViewOnKeepsItOnWithOneSetOfNodes) {
   };
   const auto rowsShown = [this] {
     size_t count = 0;
-    for (const auto& node : vc->catalogue.nodes)
+    for (const auto& node : vc->catalogue.nodes())
       count += node->parent() == vc->sky.scene().rootNode();
     return count;
   };
