@@ -1,5 +1,5 @@
-// The forwards of the delegate calls the satellite card serves and of the other concerns' calls
-// to it.
+// The forwards of the delegate calls the satellite card serves, and its closing for the screen's
+// start-again.
 #include "common/ViewHelpers.h"
 #include "main_screen/ViewController.h"
 
@@ -37,9 +37,6 @@ void ViewController::storePurposeImage(int categoryIndex, std::shared_ptr<const 
 }
 void ViewController::closePopup() {
   card.closePopup();
-}
-void ViewController::addToGoToList(const std::string& id) {
-  card.addToGoToList(id);
 }
 int ViewController::numberOfRows(ui::TableView& table, int section) {
   return card.numberOfRows(table, section);

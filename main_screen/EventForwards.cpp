@@ -1,5 +1,5 @@
-// The main screen's answers that the events give: the news screen's delegate calls and the event
-// card as the other concerns open and close it.
+// The main screen's answers that the events give: the news screen's delegate calls, and the event
+// card's closing for the screen's start-again.
 #include "main_screen/ViewController.h"
 
 void ViewController::mergeConjunctionEvents(const std::vector<CdmEvent>& arrived) {
@@ -7,9 +7,6 @@ void ViewController::mergeConjunctionEvents(const std::vector<CdmEvent>& arrived
 }
 void ViewController::setEventMainPrecedence(const std::string& eventId, int level, bool redraw) {
   events.setEventMainPrecedence(eventId, level, redraw);
-}
-void ViewController::showEvent(const std::string& eventId, int flag) {
-  events.showEvent(eventId, flag);
 }
 void ViewController::hideEventPopup() {
   events.hideEventPopup();

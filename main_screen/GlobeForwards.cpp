@@ -1,10 +1,6 @@
-// The forwards of the other concerns' calls to the globe's objects: the sky view, the camera and
-// the observer's location.
+// The forwards of the globe delegate's calls and of the settings page's requests to the globe's
+// objects: the camera and the observer's location.
 #include "main_screen/ViewController.h"
-
-void ViewController::addArrowNode(int64_t row) {
-  sky.addArrowNode(row);
-}
 
 // --- The globe delegate --------------------------------------------------------------------------
 

@@ -75,7 +75,7 @@ class ScreenCardHost final : public CardHost {
     s_.globeCamera.drawOrbitPath(row, 0, span, step, 1);
   }
   void cardFlyTo(int64_t row) override {
-    s_.addArrowNode(row);
+    s_.sky.addArrowNode(row);
     s_.globeCamera.flyToSatellite(row);
   }
   void cardRowChanged() override { s_.sky.publishArrowAim(); }
@@ -88,8 +88,10 @@ class ScreenCardHost final : public CardHost {
   void cardShowBanner(const std::string& text) override { s_.banner.show(text); }
 
   // --- The event card ----------------------------------------------------------------------------
-  void cardHideEvent() override { s_.hideEventPopup(); }
-  void cardShowEvent(const std::string& eventId, int flag) override { s_.showEvent(eventId, flag); }
+  void cardHideEvent() override { s_.events.hideEventPopup(); }
+  void cardShowEvent(const std::string& eventId, int flag) override {
+    s_.events.showEvent(eventId, flag);
+  }
 
   // --- The list screen ---------------------------------------------------------------------------
   void cardShowListDetails(const std::string& id, bool comeBack) override {

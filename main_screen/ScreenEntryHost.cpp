@@ -62,5 +62,6 @@ void ViewController::didReceiveResponse(const std::string& identifier,
   entryPoints.openNotifiedSatellite(identifier);
 }
 void ViewController::showSatelliteDetailsInList(const std::string& satId) {
+  if (detailsWatch_ && !detailsWatch_(satId)) return;
   if (SatListVC) SatListVC->showSatelliteDetails(satId);
 }

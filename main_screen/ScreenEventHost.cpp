@@ -15,7 +15,7 @@ class ScreenEventHost final : public EventHost {
   void eventShowBanner(const std::string& text) override { s_.banner.show(text); }
   void eventMakeWay() override {
     if (s_.SatListVC) s_.SatListVC->pressGoAway();
-    s_.closePopup();
+    s_.card.closePopup();
   }
   void eventClearCardTrack() override {
     if (s_.card.state().MultiSelectEnabled != 1) s_.clearCardOrbitTrack();
@@ -52,7 +52,7 @@ class ScreenEventHost final : public EventHost {
   }
   double eventFlightSeconds() const override { return s_.globeCamera.flightSeconds(); }
   void eventArrowChanged() override { s_.sky.publishArrowAim(); }
-  void eventArrowToEvent() override { s_.addArrowNode(-1); }
+  void eventArrowToEvent() override { s_.sky.addArrowNode(-1); }
   void eventRemoveArrow() override {
     if (s_.card.state().arrowNode) s_.card.state().arrowNode->removeFromParent();
   }

@@ -126,8 +126,8 @@ class ScreenGlobeHost final : public GlobeHost {
   }
   void globeOpening() override { s_.feed.startOpening(); }
   void globeOpenSatellite(const std::string& satId) override { s_.showSatellitePopup(satId); }
-  void globeOpenEvent(const std::string& eventId) override { s_.showEvent(eventId, 1); }
-  void globeAddToGoToList(const std::string& id) override { s_.addToGoToList(id); }
+  void globeOpenEvent(const std::string& eventId) override { s_.events.showEvent(eventId, 1); }
+  void globeAddToGoToList(const std::string& id) override { s_.card.addToGoToList(id); }
   void globeCloseTicker() override { s_.closeTicker(); }
   void globeGoToMePressed() override {
     if (s_.tutorials.guideStep() == 2) s_.tutorials.tutorialGoToMeStep();

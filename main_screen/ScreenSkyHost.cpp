@@ -76,7 +76,7 @@ class ScreenSkyHost final : public SkyHost {
   }
   void skyOpen(const std::string& id) override {
     if (s_.card.state().MultiSelectEnabled == 1)
-      s_.addToGoToList(id);
+      s_.card.addToGoToList(id);
     else
       s_.goToIdList(id, 0, 1);
   }

@@ -18,7 +18,9 @@
 // Limits:
 // - Main thread only. Replies from other threads reach it through the main queue.
 // - Outlets are null until the view loads.
-// - Operations the entry points call are virtual, so a test can watch the calls.
+// - Virtual are only the protocols' calls (the child screens', the table's, the globe's and the
+//   notification centre's) and `startsUpOnLoad`. A test watches the other calls through the
+//   objects: a host of its own handed over with `setHost`, or a watch the object holds.
 //
 // Naming: fields, outlets and operations keep the names the screen's design gives them. An action
 // whose name is also an outlet's (the `SatList` button and its action) gets the suffix "Action"
@@ -33,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "account/SupPageViewController.h"
@@ -195,8 +198,13 @@ class ViewController : public ui::ScreenController,
   // The notification centre's response: the user opened a reminder.
   void didReceiveResponse(const std::string& identifier,
                           const platform::NotificationUserInfo& userInfo) override;
-  // Asks the list screen to show the details popup of a satellite (virtual so a test can watch).
-  virtual void showSatelliteDetailsInList(const std::string& satId);
+  // Asks the list screen to show the details popup of a satellite (the card and the entry points
+  // ask for it).
+  void showSatelliteDetailsInList(const std::string& satId);
+  // Every such request goes to `watch` first, which says whether the list screen is asked: tests
+  // record the requests. Empty: none.
+  using DetailsWatch = std::function<bool(const std::string& satId)>;
+  void setDetailsWatchForTest(DetailsWatch watch) { detailsWatch_ = std::move(watch); }
 
   // --- Notices ----------------------------------------------------------------------------------
   platform::NotificationCentre* center = &platform::NotificationCentre::shared();
@@ -278,21 +286,15 @@ class ViewController : public ui::ScreenController,
   void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override;
   double heightForRow(ui::TableView& table, ui::IndexPath indexPath) override;
 
-  // --- The card as the other concerns use it (each a forward; virtual so a test can watch) ------
-  virtual void closePopup();
-  // The AR sky view's pointer arrow (virtual so a test can watch).
-  virtual void addArrowNode(int64_t row);
+  // Closes the satellite card and the event card (the screen's start-again and the screen audit
+  // close them).
+  void closePopup();
+  void hideEventPopup();
   // The globe delegate's answers.
   void globeDidStartMoving(bool userMotion) override;
   void globeDidStopMoving() override;
   void globeDidTap(double longitude, double latitude) override;
   void globeDidSelect(const globe::Selection& selection) override;
-  // The other concerns' operations the globe calls (virtual so a test can watch).
-  virtual void addToGoToList(const std::string& id);
-
-  // --- The events as the other concerns use them (each a forward; virtual so a test can watch) --
-  virtual void showEvent(const std::string& eventId, int flag);
-  virtual void hideEventPopup();
 
   // --- Actions of the scene's controls and gestures ----------------------------------------------
   // Header.
@@ -303,6 +305,7 @@ class ViewController : public ui::ScreenController,
   void viewDidLoad() override;
 
  private:
+  DetailsWatch detailsWatch_;
   // Makes the four child screens and sets this screen as their delegate.
   void makeChildScreens();
   // Makes this screen the launched-with table's data source and delegate and the notification

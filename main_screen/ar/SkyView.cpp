@@ -183,7 +183,8 @@ void SkyView::buildArEventNodes() {
   }
 }
 
-void SkyView::addArrowNode(int64_t) {
+void SkyView::addArrowNode(int64_t row) {
+  if (arrowWatch_ && !arrowWatch_(row)) return;
   auto arrow = platform::ar::Node::make(kArArrowNodeName);
   auto ball = platform::ar::Node::make("arrowBall", platform::ar::Geometry::sphere(0.006, {}));
   auto shaft = platform::ar::Node::make(

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -155,12 +156,17 @@ class SkyView : private SkyState {
   void placeArEventNode(size_t index, double latitude, double longitude, double heightKm);
   // A new pointer arrow in the scene, in place of the old one; `row` is the card's row or -1.
   void addArrowNode(int64_t row);
+  // Every new arrow asked for goes to `watch` first, with its row, which says whether the sky view
+  // goes on with it: tests record the arrows the cards ask for. Empty: none.
+  using ArrowWatch = std::function<bool(int64_t row)>;
+  void setArrowWatchForTest(ArrowWatch watch) { arrowWatch_ = std::move(watch); }
   // The tapped node's id text ("-" and the EventID for an event), or none.
   std::optional<std::string> arTapTarget(double x, double y);
   // A tap on the view: the object it picks is opened (or added to the go-to list).
   void handleTapWithRec(ui::GestureRecognizer& gesture);
 
  private:
+  ArrowWatch arrowWatch_;
   // Puts `node` in row `row`'s place of `nodes`, the old node leaving the scene; a shown node
   // takes `node`'s place, look and name instead.
   void storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Node> node);

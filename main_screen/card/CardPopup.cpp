@@ -368,6 +368,7 @@ void SatelliteCard::keepArrowNode(std::shared_ptr<platform::ar::Node> arrow) {
 }
 
 void SatelliteCard::closePopup() {
+  if (closeWatch_ && !closeWatch_()) return;
   // The AR arrow and minute labels go; the minute path stays in multi-select.
   if (arrowNode) arrowNode->removeFromParent();
   for (const auto& node : textNodeBin)

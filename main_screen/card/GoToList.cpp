@@ -102,6 +102,7 @@ void SatelliteCard::openGoToEntry(const std::string& entry, bool closeCardFirst)
 }
 
 void SatelliteCard::addToGoToList(const std::string& id) {
+  if (goToAddWatch_ && !goToAddWatch_(id)) return;
   auto& bin = multiGoToSatBin;
   // 1. A list is open: select the id, appending it when new.
   if (!bin.empty()) {

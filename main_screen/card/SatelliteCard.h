@@ -193,6 +193,13 @@ class SatelliteCard : public ui::TableViewDataSource,
   // watches them itself); empty: the host again.
   using MinutePathSource = std::function<std::vector<std::string>(const std::string& tle)>;
   void setMinutePathSource(MinutePathSource source) { minutePathSource_ = std::move(source); }
+  // Every closing of the card goes to `watch` first, which says whether the card goes on closing;
+  // every id added to the go-to list goes to `addWatch` first, likewise. Tests record the calls
+  // the other objects make. Empty: none.
+  using CloseWatch = std::function<bool()>;
+  void setCloseWatchForTest(CloseWatch watch) { closeWatch_ = std::move(watch); }
+  using GoToAddWatch = std::function<bool(const std::string& id)>;
+  void setGoToAddWatchForTest(GoToAddWatch addWatch) { goToAddWatch_ = std::move(addWatch); }
 
   // --- State -------------------------------------------------------------------------------------
   // The card's state as it stands.
@@ -375,6 +382,8 @@ class SatelliteCard : public ui::TableViewDataSource,
 
  private:
   MinutePathSource minutePathSource_;
+  CloseWatch closeWatch_;
+  GoToAddWatch goToAddWatch_;
   // Steps 1 and 2 of an opening: the one fetch, then the positioning, then the opening.
   void prepareCard(const std::string& satId, bool fetched);
   // Runs `step` on the main queue after `seconds` while the host lives (callable from any thread).

@@ -98,6 +98,13 @@ class ConjunctionEvents : private EventState {
   using EventPointSource =
       std::function<void(const std::string& tle, int64_t seconds, EventHost::PointDone done)>;
   void setEventPointSource(EventPointSource source) { eventPointSource_ = std::move(source); }
+  // Every opening of the event card goes to `showWatch` first, with its event and flag, and every
+  // hiding to `hideWatch`; each says whether the events go on with it. Tests record the calls the
+  // other objects make. Empty: none.
+  using ShowWatch = std::function<bool(const std::string& eventId, int flag)>;
+  void setShowWatchForTest(ShowWatch showWatch) { showWatch_ = std::move(showWatch); }
+  using HideWatch = std::function<bool()>;
+  void setHideWatchForTest(HideWatch hideWatch) { hideWatch_ = std::move(hideWatch); }
 
   // The events' state as it stands.
   const EventState& state() const { return *this; }
@@ -176,6 +183,8 @@ class ConjunctionEvents : private EventState {
   // Asks the event point source, else the host, for an event point.
   void askEventPoint(const std::string& tle, int64_t seconds, EventHost::PointDone done);
   EventPointSource eventPointSource_;
+  ShowWatch showWatch_;
+  HideWatch hideWatch_;
 
   const SatelliteCatalogue& catalogue_;
   EventHost& host_;

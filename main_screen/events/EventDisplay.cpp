@@ -54,6 +54,7 @@ std::optional<double> positionNumber(const std::string& text) {
 }  // namespace
 
 void ConjunctionEvents::showEvent(const std::string& eventId, int flag) {
+  if (showWatch_ && !showWatch_(eventId, flag)) return;
   // An event that is not cached, or whose satellites have no row, changes nothing.
   const std::optional<size_t> found = eventIndexOf(eventId);
   if (!found) {
@@ -283,6 +284,7 @@ void ConjunctionEvents::flyToEvent(size_t index) {
 }
 
 void ConjunctionEvents::hideEventPopup() {
+  if (hideWatch_ && !hideWatch_()) return;
   host_.eventRemoveArrow();
   cdmEventIdStore = "-1";
   if (cdmPopupHeight) cdmPopupHeight->setConstant(cdmPopupHeightOff);

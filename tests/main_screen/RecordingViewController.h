@@ -25,7 +25,13 @@ class RecordingViewController : public ViewController {
   // Completions of the fetches started, in order; finishFetch() ends one as its reply would.
   std::vector<FetchCompletion> fetches;
 
-  RecordingViewController() { entryPoints.setHost(fetchRecorder_); }
+  RecordingViewController() {
+    entryPoints.setHost(fetchRecorder_);
+    setDetailsWatchForTest([this](const std::string& satId) {
+      calls.push_back("details " + satId);
+      return false;
+    });
+  }
   // Ends the fetch started `index`-th, as its applied reply does.
   void finishFetch(size_t index) {
     if (index < fetches.size() && fetches[index]) {
@@ -33,9 +39,6 @@ class RecordingViewController : public ViewController {
       fetches[index] = nullptr;
       done(FetchResult{true, {}});
     }
-  }
-  void showSatelliteDetailsInList(const std::string& satId) override {
-    calls.push_back("details " + satId);
   }
 
   // The entry points are tested alone: the view loads without the start-up's requests.

@@ -33,9 +33,11 @@ constexpr const char* kStatsScript = "appUserSatDetails7-29-2023.php";
 // The card's screen, whose requests for the list's details reach the list screen.
 class DetailsScreen : public CardScreen {
  public:
-  void showSatelliteDetailsInList(const std::string& id) override {
-    calls.push_back("details " + id);
-    ViewController::showSatelliteDetailsInList(id);
+  DetailsScreen() {
+    setDetailsWatchForTest([this](const std::string& id) {
+      calls.push_back("details " + id);
+      return true;
+    });
   }
 };
 

@@ -18,12 +18,17 @@ namespace orbtest {
 class ArScreen : public ViewController {
  public:
   std::vector<std::string> calls;
+  ArScreen() {
+    card.setGoToAddWatchForTest([this](const std::string& id) {
+      calls.push_back("add " + id);
+      return false;
+    });
+  }
   bool startsUpOnLoad() const override { return false; }
   void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
     calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
                     std::to_string(drawOthers));
   }
-  void addToGoToList(const std::string& id) override { calls.push_back("add " + id); }
 
   // Appends a row (country, purpose and id as the colour rules read them) with a position:
   // latitude and longitude in radians, height in km, as texts. Its row.

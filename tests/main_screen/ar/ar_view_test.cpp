@@ -146,7 +146,7 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
   // The card shows the satellite: the arrow stands one metre along the line of sight and its
   // tip (local y) points at the satellite.
   vc->card.stateForTest().AltitudeOnPopupRenderID = row;
-  vc->addArrowNode(row);
+  vc->sky.addArrowNode(row);
   const auto arrow = vc->card.state().arrowNode;
   ASSERT_TRUE(arrow);
   ASSERT_EQ(arrow->children().size(), 3u);
@@ -223,7 +223,7 @@ TEST_F(ArViewTest, WithoutACurrentFrameTheArrowIsNotMoved) {
   // The session has never run, so it has no frame.
   const int64_t row = satelliteAt("25544", 40, 30);
   vc->card.stateForTest().AltitudeOnPopupRenderID = row;
-  vc->addArrowNode(row);
+  vc->sky.addArrowNode(row);
   ASSERT_FALSE(vc->sky.arView->session().currentFrame());
   SkyView::updateArrowNode(*vc->sky.arView, vc->sky.state().arrowAim->read().get());
   EXPECT_EQ(vc->sky.arView->applyPoses(), 0u);
@@ -248,7 +248,7 @@ TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
     switch (i % 6) {
       case 0:
         vc->card.stateForTest().AltitudeOnPopupRenderID = row;
-        vc->addArrowNode(row);
+        vc->sky.addArrowNode(row);
         break;
       case 1:
         vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
@@ -283,7 +283,7 @@ TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
 
   // After it all, a frame still puts the arrow one metre along the line of sight.
   vc->card.stateForTest().AltitudeOnPopupRenderID = 0;
-  vc->addArrowNode(0);
+  vc->sky.addArrowNode(0);
   vc->sky.arView->session().setAttitude(Attitude{45, 10, 60});
   renderFrames(1);
   const Vector3 ahead = toward(45, 10, 1);

@@ -41,17 +41,29 @@ class CardScreen : public ViewController {
       calls.push_back("minute path");
       return std::vector<std::string>{};
     });
+    // The event display is recorded (its own work draws and fills the event card).
+    events.setHideWatchForTest([this] {
+      calls.push_back("hide event");
+      return false;
+    });
+    events.setShowWatchForTest([this](const std::string& eventId, int flag) {
+      calls.push_back("event " + eventId + " " + std::to_string(flag));
+      return false;
+    });
+    sky.setArrowWatchForTest([this](int64_t row) {
+      calls.push_back("arrow " + std::to_string(row));
+      return false;
+    });
+    setDetailsWatchForTest([this](const std::string& id) {
+      calls.push_back("details " + id);
+      return false;
+    });
   }
 
   bool startsUpOnLoad() const override { return false; }
   // Positionings are recorded; they run (the real chains and script engine) only while
   // `positionRuns` is true.
   bool positionRuns = false;
-  // The event display is recorded (its own work draws and fills the event card).
-  void hideEventPopup() override { calls.push_back("hide event"); }
-  void showEvent(const std::string& eventId, int flag) override {
-    calls.push_back("event " + eventId + " " + std::to_string(flag));
-  }
   void showSatellitePopup(const std::string& satId) override {
     calls.push_back("popup " + satId);
     ViewController::showSatellitePopup(satId);
@@ -62,10 +74,6 @@ class CardScreen : public ViewController {
     calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
                     std::to_string(drawOthers));
     if (goToRuns) ViewController::goToIdList(idList, startIndex, drawOthers);
-  }
-  void addArrowNode(int64_t row) override { calls.push_back("arrow " + std::to_string(row)); }
-  void showSatelliteDetailsInList(const std::string& id) override {
-    calls.push_back("details " + id);
   }
 
   size_t count(const std::string& call) const {

@@ -214,14 +214,14 @@ TEST_F(GoToListTest, AFailedFetchDropsItsListAndALaterFetchDoesNotOpenIt) {
 TEST_F(GoToListTest, MultiSelectAddsToTheListFromTheOpenCard) {
   const auto ids = addInOrbit(2);
   vc->showSatellitePopup(ids[0]);
-  vc->addToGoToList(ids[1]);
+  vc->card.addToGoToList(ids[1]);
   EXPECT_EQ(vc->card.state().multiGoToSatBin, ids);
   EXPECT_EQ(vc->card.state().multiGoToSatIndex, 1);
   EXPECT_EQ(vc->SatListVC->details.multiGoToSatIndex,
             1);  // the list screen's copy follows the index
   EXPECT_EQ(ticker(), "2 / 2");
   EXPECT_EQ(vc->card.state().selectedID, ids[1]);
-  vc->addToGoToList(ids[0]);
+  vc->card.addToGoToList(ids[0]);
   EXPECT_EQ(vc->card.state().multiGoToSatBin, ids);
   EXPECT_EQ(ticker(), "1 / 2");
   EXPECT_EQ(vc->card.state().selectedID, ids[0]);
@@ -229,21 +229,21 @@ TEST_F(GoToListTest, MultiSelectAddsToTheListFromTheOpenCard) {
   // With nothing open the id opens alone, without a ticker.
   vc->closeTicker();
   vc->closePopup();
-  vc->addToGoToList(ids[1]);
+  vc->card.addToGoToList(ids[1]);
   EXPECT_EQ(vc->card.state().selectedID, ids[1]);
   EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
   // The open card's own satellite: the card opens again.
-  vc->addToGoToList(ids[1]);
+  vc->card.addToGoToList(ids[1]);
   EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
 
   // From the event card: its event again reopens it; another id makes a list of the two.
   vc->closePopup();
   vc->events.stateForTest().cdmEventIdStore = "301";
   vc->calls.clear();
-  vc->addToGoToList("-301");
+  vc->card.addToGoToList("-301");
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"event 301 1"}));
   const uint64_t lists = vc->card.state().goToRequest;
-  vc->addToGoToList(ids[0]);
+  vc->card.addToGoToList(ids[0]);
   EXPECT_EQ(vc->card.state().goToRequest, lists + 1);
   // The list of the two opens at the id once the event's fetch has ended.
   ASSERT_TRUE(waitUntil([&] { return !vc->card.state().multiGoToSatBin.empty(); }));

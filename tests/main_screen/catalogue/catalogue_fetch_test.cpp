@@ -371,10 +371,13 @@ TEST_F(CatalogueFetchTest, TwoLinksInFlightEachOpenOnTheirOwnReply) {
   class LinkScreen : public orbtest::CatalogueViewController {
    public:
     std::vector<std::string> opened;
-    void showSatellitePopup(const std::string& id) override { opened.push_back("card " + id); }
-    void showSatelliteDetailsInList(const std::string& id) override {
-      opened.push_back("card " + id);
+    LinkScreen() {
+      setDetailsWatchForTest([this](const std::string& id) {
+        opened.push_back("card " + id);
+        return false;
+      });
     }
+    void showSatellitePopup(const std::string& id) override { opened.push_back("card " + id); }
     void goToIdList(const std::string& list, int, int) override {
       opened.push_back("list " + list);
     }

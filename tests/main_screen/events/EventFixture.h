@@ -46,11 +46,14 @@ class EventScreen : public ViewController {
           }
           eventHost->eventEvaluatePoint(tle, seconds, std::move(completion));
         });
+    sky.setArrowWatchForTest([this](int64_t row) {
+      calls.push_back("arrow " + std::to_string(row));
+      return false;
+    });
   }
 
   bool startsUpOnLoad() const override { return false; }
   void closeTicker() override { calls.push_back("close ticker"); }
-  void addArrowNode(int64_t row) override { calls.push_back("arrow " + std::to_string(row)); }
   void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
     calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
                     std::to_string(drawOthers));
@@ -72,7 +75,7 @@ class EventScreen : public ViewController {
       auto self = std::dynamic_pointer_cast<EventScreen>(weak.lock());
       if (!self) return;
       if (!entry.empty() && entry[0] == '-')
-        self->showEvent(entry.substr(1), 1);
+        self->events.showEvent(entry.substr(1), 1);
       else
         self->showSatellitePopup(entry);
     };

@@ -45,7 +45,7 @@ TEST_F(EventTest, ConjunctionShowsItsTextsPointTracksAndFlight) {
   const size_t index = indexOf("5001");
   placeCamera(-40, 10, 2.5);
 
-  vc->showEvent("5001", 1);
+  vc->events.showEvent("5001", 1);
   EXPECT_EQ(vc->events.state().cdmEventIdStore, "5001");
   EXPECT_EQ(text(vc->events.TopLeftLabel), "CONJUNCTION REPORT");
   EXPECT_EQ(text(vc->events.CdmDatetimeTopLabel), "CLOSEST APPROACH TIME");
@@ -112,7 +112,7 @@ TEST_F(EventTest, TheEventPointIsWhereAnotherImplementationPutsTheSatellite) {
   vc->catalogue.stateForTest().satTLE[vc->catalogue.rowOf(lows[0]->satID)] =
       reference["tle"].get<std::string>();
 
-  vc->showEvent("5002", 0);
+  vc->events.showEvent("5002", 0);
   settle();
   const globe::Sphere sphere = vc->events.state().cdmShapeSphere[indexOf("5002")];
   const auto& expected = reference["position"];
@@ -136,7 +136,7 @@ TEST_F(EventTest, DecayReportShowsItsMainVersionAndLeavesNothingForTheNextCard) 
   serve(conjunction("6002", lows[0]->satID, lows[1]->satID, epoch() + 600, epoch() - 60));
   fetch({"-6001", "-6002"});
 
-  vc->showEvent("6001", 1);
+  vc->events.showEvent("6001", 1);
   EXPECT_EQ(text(vc->events.TopLeftLabel), "DECAY REPORT");
   EXPECT_EQ(text(vc->events.CdmDatetimeTopLabel), "APPROXIMATE REENTRY");
   EXPECT_EQ(text(vc->events.CdmSatellitesInvolvedLabel), "SATELLITE INVOLVED");
@@ -177,7 +177,7 @@ TEST_F(EventTest, DecayReportShowsItsMainVersionAndLeavesNothingForTheNextCard) 
   // The conjunction that follows shows the second satellite again. Its first satellite's purpose
   // field names two purposes, which match none: the type label keeps its text.
   vc->catalogue.stateForTest().satPurpose[vc->catalogue.rowOf(lows[0]->satID)] = "3;7";
-  vc->showEvent("6002", 1);
+  vc->events.showEvent("6002", 1);
   EXPECT_EQ(text(vc->events.TopLeftLabel), "CONJUNCTION REPORT");
   EXPECT_EQ(text(vc->events.cdmSat1Name), lows[0]->satName);
   EXPECT_EQ(text(vc->events.cdmSat1Type), decayType);
@@ -195,7 +195,7 @@ TEST_F(EventTest, ALevelOutsideOneToFourShowsItsVersionOnButtonOne) {
   serve(decay("6101", lows[0]->satID, {{2, epoch() + 9000, epoch() - 99}, {7, epoch() + 4000, 1}},
               7));
   fetch({"-6101"});
-  vc->showEvent("6101", 1);
+  vc->events.showEvent("6101", 1);
   EXPECT_EQ(vc->events.Precedence1Button->imageName(), "precedence1s");
   EXPECT_DOUBLE_EQ(vc->events.Precedence1Button->alpha(), 1.0);
   EXPECT_EQ(vc->events.Precedence2Button->imageName(), "precedence2");
@@ -208,7 +208,7 @@ TEST_F(EventTest, AnEventWithoutAShownVersionSaysNowAndPlacesNothing) {
   serve(decay("6201", lows[0]->satID, {{1, epoch() + 9000, epoch() - 99}}, 3));
   fetch({"-6201"});
   vc->events.cdmCreatedLabel->setText("UPDATED OF ANOTHER CARD");
-  vc->showEvent("6201", 1);
+  vc->events.showEvent("6201", 1);
   EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "NOW");
   EXPECT_EQ(text(vc->events.cdmCreatedLabel), "");
   EXPECT_TRUE(vc->pointSeconds.empty());
@@ -227,7 +227,7 @@ TEST_F(EventTest, CountdownTicksEverySecondThroughTheEventAndEndsWithTheCard) {
   serve(conjunction("7002", lows[2]->satID, lows[1]->satID, epoch() + 4 + 86460, epoch() - 600));
   fetch({"-7001", "-7002"});
 
-  vc->showEvent("7001", 1);
+  vc->events.showEvent("7001", 1);
   std::vector<std::string> seen = {text(vc->events.cdmDatetimeLabel)};
   for (int k = 0; k < 4; ++k) {
     advance(1.0);
@@ -237,7 +237,7 @@ TEST_F(EventTest, CountdownTicksEverySecondThroughTheEventAndEndsWithTheCard) {
             (std::vector<std::string>{"T - 3 SEC", "T - 2 SEC", "T - 1 SEC", "NOW", "T + 1 SEC"}));
 
   // Another event takes over the label; the first chain writes no more.
-  vc->showEvent("7002", 1);
+  vc->events.showEvent("7002", 1);
   EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 1 DAY 1 MIN");
   advance(1.0);
   EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 1 DAY");
@@ -246,9 +246,9 @@ TEST_F(EventTest, CountdownTicksEverySecondThroughTheEventAndEndsWithTheCard) {
 
   // Re-opening keeps one chain per event: nothing more is queued afterwards than before.
   const size_t queued = queue().pendingCount();
-  vc->showEvent("7002", 1);
-  vc->showEvent("7002", 1);
-  vc->showEvent("7002", 0);
+  vc->events.showEvent("7002", 1);
+  vc->events.showEvent("7002", 1);
+  vc->events.showEvent("7002", 0);
   advance(5);
   EXPECT_EQ(queue().pendingCount(), queued);
 
@@ -268,7 +268,7 @@ TEST_F(EventTest, ALessThanOneSecondDifferenceIsNow) {
   serve(conjunction("7101", lows[0]->satID, lows[1]->satID, epoch() + 1, epoch() - 600));
   fetch({"-7101"});
   advance(0.3);  // now - event time = -0.7 s
-  vc->showEvent("7101", 1);
+  vc->events.showEvent("7101", 1);
   EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "NOW");
   advance(1.0);  // +0.3 s
   EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "NOW");
@@ -286,7 +286,7 @@ TEST_F(EventTest, PrecedenceButtonRedrawsTheVersionAndRemovesTheOldTracks) {
   const size_t index = indexOf("8001");
   vc->NewsPageVC->loadViewIfNeeded();
 
-  vc->showEvent("8001", 1);
+  vc->events.showEvent("8001", 1);
   settle();
   const globe::Handle oldSphere = vc->events.state().cdmComponentObject[index];
   const double oldLongitude = vc->events.state().cdmShapeSphere[index].longitude;
@@ -330,11 +330,11 @@ TEST_F(EventTest, ASwitchWhileTheOldTracksAreDrawnStopsThem) {
               {{1, epoch() + 7200, epoch() - 9000}, {3, epoch() + 5400, epoch() - 60}}, 1));
   fetch({"-8101", "-8102"});
   // Another event's tracks stay.
-  vc->showEvent("8101", 0);
+  vc->events.showEvent("8101", 0);
   settle();
   ASSERT_EQ(vc->events.state().cdmSatPathComponentObject.size(), 34u);
 
-  vc->showEvent("8102", 1);
+  vc->events.showEvent("8102", 1);
   vc->events.Precedence3Button->sendTouchUpInside();
   settle();
   const size_t index = indexOf("8102");
@@ -354,7 +354,7 @@ TEST_F(EventTest, ALevelChosenOnTheNewsScreenShowsAtTheNextOpening) {
               {{1, epoch() + 7200, epoch() - 9000}, {2, epoch() + 10800, epoch() - 3000}}, 1));
   fetch({"-8201"});
   const size_t index = indexOf("8201");
-  vc->showEvent("8201", 1);
+  vc->events.showEvent("8201", 1);
   settle();
   const globe::Handle placed = vc->events.state().cdmComponentObject[index];
 
@@ -365,14 +365,14 @@ TEST_F(EventTest, ALevelChosenOnTheNewsScreenShowsAtTheNextOpening) {
   EXPECT_EQ(vc->events.state().cdmComponentObject[index], placed);
 
   vc->hideEventPopup();
-  vc->showEvent("8201", 1);
+  vc->events.showEvent("8201", 1);
   EXPECT_EQ(vc->events.Precedence2Button->imageName(), "precedence2s");
   EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 3 HRS");
   settle();
 }
 
 TEST_F(EventTest, UnknownEventsAndSatellitesChangeNothing) {
-  vc->showEvent("424242", 1);
+  vc->events.showEvent("424242", 1);
   // An event whose satellite the service does not have.
   vc->mergeConjunctionEvents({CdmEvent{{"EventID", "9001"},
                                        {"typeid", "0"},
@@ -380,7 +380,7 @@ TEST_F(EventTest, UnknownEventsAndSatellitesChangeNothing) {
                                        {"Sat2Id", "99999999"},
                                        {"Datetime", std::to_string(epoch() + 60)}}});
   addSatellite(*lowSatellites()[0]);
-  vc->showEvent("9001", 1);
+  vc->events.showEvent("9001", 1);
   EXPECT_TRUE(vc->calls.empty());
   EXPECT_EQ(vc->events.state().cdmEventIdStore, "-1");
   EXPECT_EQ(vc->events.cdmPopupHeight->constant(), 0);
@@ -429,7 +429,7 @@ TEST_F(HeldPointTest, NoPositionLeavesTheEventUnplacedAndTheCameraStill) {
            {"undefined", true},
            {R"({"longitude":,"latitude":0.4,"height":400})", true},
            {"TypeError: satrec is undefined", false}}) {
-    vc->showEvent("9101", 1);
+    vc->events.showEvent("9101", 1);
     answer(text, ok);
     advance(5);
     EXPECT_EQ(vc->events.state().cdmShapeSphere[index].longitude, 0) << text;
@@ -444,8 +444,8 @@ TEST_F(HeldPointTest, NoPositionLeavesTheEventUnplacedAndTheCameraStill) {
 
 TEST_F(HeldPointTest, OnePlacementAtATimeKeepsTheStrongerOpening) {
   placeCamera(-40, 10, 2.5);
-  vc->showEvent("9101", 0);
-  vc->showEvent("9101", 1);
+  vc->events.showEvent("9101", 0);
+  vc->events.showEvent("9101", 1);
   EXPECT_EQ(vc->pointSeconds.size(), 1u);
   settle();
   EXPECT_EQ(vc->events.state().cdmSatPathComponentObject.size(), 34u) << "the tracks drawn once";
@@ -462,7 +462,7 @@ TEST_F(HeldPointTest, OnePlacementAtATimeKeepsTheStrongerOpening) {
   EXPECT_EQ(globe->counts().spheres, 0u);
   EXPECT_EQ(globe->counts().polylines, 0u);
   EXPECT_EQ(vc->events.state().cdmShapeSphere[index].longitude, 0);
-  vc->showEvent("9101", 1);
+  vc->events.showEvent("9101", 1);
   vc->events.cdmClosePopup();
   answer(kPoint);
   EXPECT_EQ(globe->counts().spheres, 0u);
@@ -471,14 +471,14 @@ TEST_F(HeldPointTest, OnePlacementAtATimeKeepsTheStrongerOpening) {
 }
 
 TEST_F(HeldPointTest, APlacedEventFliesWithoutANewEvaluation) {
-  vc->showEvent("9101", 0);
+  vc->events.showEvent("9101", 0);
   answer(kPoint);
   settle();
   placeCamera(-40, 10, 2.5);
-  vc->showEvent("9101", 0);
+  vc->events.showEvent("9101", 0);
   advance(3);
   EXPECT_NEAR(cameraLongitude(), -40, 1e-9) << "flag 0 does not fly";
-  vc->showEvent("9101", 1);
+  vc->events.showEvent("9101", 1);
   advance(vc->globeCamera.state().animateTime + 0.1);
   EXPECT_NEAR(cameraLongitude(), pointLongitude(), 1e-9);
   EXPECT_EQ(vc->pointSeconds.size(), 1u);
@@ -486,7 +486,7 @@ TEST_F(HeldPointTest, APlacedEventFliesWithoutANewEvaluation) {
 }
 
 TEST_F(HeldPointTest, FlightGeometry) {
-  vc->showEvent("9101", 0);
+  vc->events.showEvent("9101", 0);
   answer(kPoint);
   settle();
   // The camera at every animation step for `seconds`: the highest, and the last.
@@ -505,10 +505,10 @@ TEST_F(HeldPointTest, FlightGeometry) {
 
   // Near and repeated: up to +0.25 first, then settled at +0.2.
   placeCamera(pointLongitude(), pointLatitude(), 1.0);
-  vc->showEvent("9101", 1);
+  vc->events.showEvent("9101", 1);
   advance(vc->globeCamera.state().animateTime + 0.1);
   EXPECT_NEAR(globe->camera().height, pointHeight() + 0.2, 1e-9);
-  vc->showEvent("9101", 1);
+  vc->events.showEvent("9101", 1);
   const Path repeated = follow(vc->globeCamera.state().animateTime * 0.6 + 0.2);
   EXPECT_NEAR(repeated.highest.height, pointHeight() + 0.25, 1e-3);
   EXPECT_NEAR(repeated.last.height, pointHeight() + 0.2, 1e-9);
@@ -529,7 +529,7 @@ TEST_F(HeldPointTest, FlightGeometry) {
   const double mx = p[0] + q[0], my = p[1] + q[1], mz = p[2] + q[2];
   const double midLon = std::atan2(my, mx) * 180 / 3.1415;
   const double midLat = std::atan2(mz, std::hypot(mx, my)) * 180 / 3.1415;
-  vc->showEvent("9101", 1);
+  vc->events.showEvent("9101", 1);
   const Path far = follow(vc->globeCamera.state().animateTime * 1.5 + 0.2);
   EXPECT_NEAR(far.highest.height, 1.2, 5e-3);
   EXPECT_NEAR(far.highest.longitude / globe::kDegreesToRadians, midLon, 0.05);
@@ -539,7 +539,7 @@ TEST_F(HeldPointTest, FlightGeometry) {
 
   // Another flight took over meanwhile: the follow-up does nothing.
   placeCamera(startLon, startLat, 0.4);
-  vc->showEvent("9101", 1);
+  vc->events.showEvent("9101", 1);
   vc->globeCamera.startFlight();
   advance(vc->globeCamera.state().animateTime * 2);
   EXPECT_NEAR(globe->camera().height, 1.2, 1e-9);
@@ -551,12 +551,12 @@ TEST_F(HeldPointTest, MultiSelectKeepsTheSatelliteTracks) {
   const globe::Handle cardTrack = globe->add({line});
   vc->card.stateForTest().satPathComponentObject = {cardTrack};
   vc->card.stateForTest().MultiSelectEnabled = 1;
-  vc->showEvent("9101", 1);
+  vc->events.showEvent("9101", 1);
   EXPECT_TRUE(globe->contains(cardTrack));
   EXPECT_EQ(vc->card.state().satPathComponentObject.size(), 1u);
   EXPECT_EQ(vc->events.state().cdmEventIdStore, "9101");
   vc->card.stateForTest().MultiSelectEnabled = 0;
-  vc->showEvent("9101", 1);
+  vc->events.showEvent("9101", 1);
   EXPECT_FALSE(globe->contains(cardTrack));
   EXPECT_TRUE(vc->card.state().satPathComponentObject.empty());
   settle();
@@ -565,7 +565,7 @@ TEST_F(HeldPointTest, MultiSelectKeepsTheSatelliteTracks) {
 TEST_F(HeldPointTest, InTheArViewThePointGetsANodeAndTheFlightAnArrow) {
   vc->sky.stateForTest().inAR = 1;
   vc->location.setObserver(0.4 * 180 / 3.1415, 0.3 * 180 / 3.1415);
-  vc->showEvent("9101", 1);
+  vc->events.showEvent("9101", 1);
   answer(kPoint);
   const auto node = vc->events.state().cdmNodes[index];
   ASSERT_TRUE(node);
@@ -584,7 +584,7 @@ TEST_F(EventTest, ObserveControlSwitchesTheArViewAndOpensTheEventWithItsSatellit
   serve(conjunction("9201", lows[0]->satID, lows[1]->satID, epoch() + 900, epoch() - 600));
   fetch({"-9201"});
   vc->sky.StartAR->addAction([this] { vc->calls.push_back("AR switch"); });
-  vc->showEvent("9201", 1);
+  vc->events.showEvent("9201", 1);
   vc->events.ObserveCDMButton->sendTouchUpInside();
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"AR switch", "goto -9201," + lows[1]->satID + "," +
                                                                   lows[0]->satID + ", 0 1"}));
@@ -661,7 +661,7 @@ TEST_F(EventTest, NetworkErrorRetryClosesTheEventCard) {
   const auto lows = lowSatellites();
   serve(conjunction("9401", lows[0]->satID, lows[1]->satID, epoch() + 900, epoch() - 600));
   fetch({"-9401"});
-  vc->showEvent("9401", 1);
+  vc->events.showEvent("9401", 1);
   settle();
   ASSERT_EQ(vc->events.cdmPopupHeight->constant(), 196);
   vc->tutorials.NetworkErrorRetry();

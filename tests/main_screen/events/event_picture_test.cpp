@@ -30,7 +30,7 @@ TEST_F(EventTest, SnapshotShowsTheEventPointAndItsTracks) {
   serve(conjunction("5101", lows[0]->satID, lows[1]->satID, epoch() + 1800, epoch() - 600));
   fetch({"-5101"});
   const size_t index = indexOf("5101");
-  vc->showEvent("5101", 1);
+  vc->events.showEvent("5101", 1);
   settle();
   advance(vc->globeCamera.state().animateTime + 0.1);
   const globe::Sphere point = vc->events.state().cdmShapeSphere[index];

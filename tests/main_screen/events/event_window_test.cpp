@@ -45,7 +45,7 @@ TEST_F(EventWindowTest, ADecayAfterAConjunctionShowsOnlyItsOwnTextsAndApartLevel
               {{1, epoch() + 20000, epoch() - 100}, {3, epoch() + 18000, epoch() - 50}}, 3));
   fetch({"-7101", "-7102"});
 
-  vc->showEvent("7101", 1);
+  vc->events.showEvent("7101", 1);
   advance(0.5);
   const window::PixelBuffer conjunctionCard = render();
   keepSnapshot(conjunctionCard, "event-conjunction");
@@ -54,7 +54,7 @@ TEST_F(EventWindowTest, ADecayAfterAConjunctionShowsOnlyItsOwnTextsAndApartLevel
   for (const auto& label : {vc->events.cdmProbLabel, vc->events.cdmMinRangeLabel})
     EXPECT_GT(lightPixels(conjunctionCard, label->frameInWindow()), 10) << label->name();
 
-  vc->showEvent("7102", 1);
+  vc->events.showEvent("7102", 1);
   advance(0.5);
   const window::PixelBuffer decayCard = render();
   keepSnapshot(decayCard, "event-decay");

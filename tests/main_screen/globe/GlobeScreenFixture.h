@@ -41,13 +41,17 @@ class GlobeTestScreen : public ViewController {
           platform::mainQueue().async(
               [completion = std::move(completion), result] { completion(result); });
         });
+    events.setShowWatchForTest([this](const std::string& eventId, int flag) {
+      calls.push_back("event " + eventId + " " + std::to_string(flag));
+      return false;
+    });
+    card.setGoToAddWatchForTest([this](const std::string& id) {
+      calls.push_back("add " + id);
+      return false;
+    });
   }
   void showSatellitePopup(const std::string& satId) override { calls.push_back("popup " + satId); }
   void closeTicker() override { calls.push_back("close ticker"); }
-  void showEvent(const std::string& eventId, int flag) override {
-    calls.push_back("event " + eventId + " " + std::to_string(flag));
-  }
-  void addToGoToList(const std::string& id) override { calls.push_back("add " + id); }
 
   // Appends a catalogue row with a position (radians, radians, km texts).
   int64_t addRow(const std::string& id, const std::string& latitude, const std::string& longitude,

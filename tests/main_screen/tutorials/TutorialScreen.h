@@ -25,8 +25,16 @@ class TutorialScreen : public ViewController {
     ++permissionRequests;
     ViewController::requestLocationPermission();
   }
-  void closePopup() override { calls.push_back("close card"); }
-  void hideEventPopup() override { calls.push_back("close event card"); }
+  TutorialScreen() {
+    card.setCloseWatchForTest([this] {
+      calls.push_back("close card");
+      return false;
+    });
+    events.setHideWatchForTest([this] {
+      calls.push_back("close event card");
+      return false;
+    });
+  }
   void closeTicker() override { calls.push_back("close ticker"); }
   void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
     calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
