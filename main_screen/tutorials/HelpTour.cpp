@@ -244,11 +244,16 @@ void Tutorials::markOnly(const std::string& markName) {
 }
 
 void Tutorials::closeHelpOverlay() {
-  ui::animate(kOverlayFadeOut, [this] {
-    for (const auto& view : {HelpMenu, HelpLabel, TutorialToes}) setAlpha(view, 0);
+  // The whole panel goes: its dimming, its card and the tour's start button, which lies over the
+  // screen beside the card rather than inside it.
+  const auto start = std::static_pointer_cast<ui::View>(TutorialStart);
+  ui::animate(kOverlayFadeOut, [this, start] {
+    for (const auto& view : {HelpMenu, HelpLabel, TutorialToes, start}) setAlpha(view, 0);
   });
-  later(kOverlayFadeOut, [](Tutorials& self) {
-    for (const auto& view : {self.HelpMenu, self.HelpLabel, self.TutorialToes})
+  later(kOverlayFadeOut, [start](Tutorials& self) {
+    // Opened again meanwhile: the new showing keeps its views.
+    if (self.HelpLabel && self.HelpLabel->alpha() > 0) return;
+    for (const auto& view : {self.HelpMenu, self.HelpLabel, self.TutorialToes, start})
       if (view) view->setHidden(true);
   });
   if (open != TutorialState::Guide::HelpTour) return;

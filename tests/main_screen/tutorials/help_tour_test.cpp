@@ -49,7 +49,25 @@ TEST_F(HelpTourTest, OverlayOpensDimmedAndOkayClosesIt) {
     EXPECT_TRUE(vc->tutorials.HelpMenu->isHidden());
     EXPECT_TRUE(vc->tutorials.TutorialToes->isHidden());
     EXPECT_TRUE(vc->tutorials.HelpLabel->isHidden());
+    // The tour's start button goes with the panel: nothing of it stays over the screens after.
+    EXPECT_TRUE(vc->tutorials.TutorialStart->isHidden());
+    EXPECT_DOUBLE_EQ(vc->tutorials.TutorialStart->alpha(), 0);
   }
+}
+
+TEST_F(HelpTourTest, OpeningAgainWhileThePanelFadesOutKeepsItWhole) {
+  openOverlay();
+  vc->tutorials.HelpOkayButton->sendTouchUpInside();
+  advance(0.1);
+  openOverlay();
+  EXPECT_TRUE(overlayShown());
+  EXPECT_FALSE(vc->tutorials.TutorialStart->isHidden());
+  EXPECT_DOUBLE_EQ(vc->tutorials.TutorialStart->alpha(), 1);
+  // Started from there, the tour has its panel, dimming and OKAY.
+  vc->tutorials.TutorialStart->sendTouchUpInside();
+  advance(Tutorials::kTourFade);
+  EXPECT_TRUE(overlayShown());
+  EXPECT_FALSE(vc->tutorials.HelpOkayButton->isHidden());
 }
 
 TEST_F(HelpTourTest, ThePanelNamesTheControlsAndGivesWayToTheTourHints) {
