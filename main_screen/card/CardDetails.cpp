@@ -168,21 +168,24 @@ void SatelliteCard::showDescription(std::string text) {
   if (!PopupDescription) return;
   // The label takes the height of its lines at its width, in the font the window draws it with
   // (a label centres its text: in a taller frame the first line would sit below the top), and the
-  // scroll view scrolls over exactly that.
+  // scroll view scrolls over exactly that, showing whole lines only (its edges cut between them).
   static window::TextPainter painter;
   ui::Rect frame = PopupDescription->frame();
-  const double height =
-      text.empty() ? 0
-                   : painter
-                         .measure(window::plainRuns(text, PopupDescription->font(),
-                                                    PopupDescription->textColor()),
-                                  frame.width, window::TextStyle{PopupDescription->alignment(), 0})
-                         .height;
+  const window::TextStyle style{PopupDescription->alignment(), 0};
+  const auto measured = [&](const std::string& words) {
+    return painter
+        .measure(window::plainRuns(words, PopupDescription->font(), PopupDescription->textColor()),
+                 frame.width, style)
+        .height;
+  };
+  const double height = text.empty() ? 0 : measured(text);
+  const double lineHeight = measured("A");
   frame.y = 0;
   frame.height = std::ceil(height) + 1;
   PopupDescription->setText(std::move(text));
   PopupDescription->setFrame(frame);
   if (!PopupDescriptionScrollView) return;
+  PopupDescriptionScrollView->setTextLines(lineHeight, (frame.height - height) / 2);
   PopupDescriptionScrollView->setContentSize({frame.width, frame.height});
   PopupDescriptionScrollView->setContentOffset(
       {0, -PopupDescriptionScrollView->contentInset().top});

@@ -25,6 +25,15 @@ class ScrollView : public View {
   Point maxContentOffset() const;
   // Content offset x 0, y minus the top inset.
   void scrollToTop();
+  // Text that scrolls in lines of `height` points, the first starting `firstTop` points below the
+  // top of the content: the window draws only the lines wholly inside the frame, its clip edges
+  // falling between lines whatever the offset (0: no lines, the frame clips).
+  void setTextLines(double height, double firstTop) {
+    lineHeight_ = height > 0 ? height : 0;
+    firstLineTop_ = firstTop;
+  }
+  double lineHeight() const { return lineHeight_; }
+  double firstLineTop() const { return firstLineTop_; }
 
  protected:
   // The offset moved (table views lay out their rows).
@@ -35,6 +44,8 @@ class ScrollView : public View {
   Size contentSize_;
   EdgeInsets inset_;
   bool scrollEnabled_ = true;
+  double lineHeight_ = 0;
+  double firstLineTop_ = 0;
 };
 
 }  // namespace ui

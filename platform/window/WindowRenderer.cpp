@@ -346,11 +346,13 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
   const bool scrolls = kind == ui::ViewKind::ScrollView || kind == ui::ViewKind::TableView;
   if (!view.subviews().empty()) {
     cairo_save(cr);
+    const ui::Point origin = view.boundsOrigin();
     if (view.clipsToBounds() || scrolls) {
       roundedRectPath(cr, bounds, radius, corners);
       cairo_clip(cr);
+      if (auto* scroll = dynamic_cast<ui::ScrollView*>(&view); scroll && scroll->lineHeight() > 0)
+        clipToWholeLines(cr, *scroll, bounds, origin);
     }
-    const ui::Point origin = view.boundsOrigin();
     cairo_translate(cr, -origin.x, -origin.y);
     // Copy: drawing never changes the tree, but a subview list must not move under the loop.
     const auto children = view.subviews();
@@ -391,6 +393,19 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
     --translucent_;
   }
   cairo_restore(cr);
+}
+
+void WindowRenderer::clipToWholeLines(cairo_t* cr, const ui::ScrollView& scroll, ui::Rect bounds,
+                                      ui::Point origin) {
+  // In the content's coordinates: the first line starting at or below the top edge, the last
+  // ending at or above the bottom edge (a hair's tolerance for the layout's rounding).
+  constexpr double kTolerance = 0.01;
+  const double h = scroll.lineHeight();
+  const double first = scroll.firstLineTop();
+  const double top = first + std::ceil((origin.y - first) / h - kTolerance) * h;
+  const double bottom = first + std::floor((origin.y + bounds.height - first) / h + kTolerance) * h;
+  cairo_rectangle(cr, bounds.x, top - origin.y, bounds.width, std::max(0.0, bottom - top));
+  cairo_clip(cr);
 }
 
 std::optional<WindowRenderer::DeviceRect> WindowRenderer::placed(cairo_t* cr, ui::Rect bounds) {

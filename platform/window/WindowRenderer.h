@@ -147,6 +147,10 @@ class WindowRenderer {
 
   void trackScreens(double now);
   void drawView(cairo_t* cr, ui::View& view, double now);
+  // Narrows the clip of a scroll view that holds text lines (ScrollView::setTextLines) to the
+  // lines wholly inside its frame; `origin` is its content offset.
+  static void clipToWholeLines(cairo_t* cr, const ui::ScrollView& scroll, ui::Rect bounds,
+                               ui::Point origin);
   // The view's picture as drawn now, at its own origin and full alpha (cross-fades).
   std::shared_ptr<const PixelBuffer> capture(ui::View& view);
   void drawContent(cairo_t* cr, ui::View& view, ui::Rect bounds, double now);

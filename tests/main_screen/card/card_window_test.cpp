@@ -235,6 +235,61 @@ TEST_F(CardWindowTest, TheDescriptionStartsAtTheTopInWholeLinesAtEveryOpening) {
   }
 }
 
+// A description longer than its box shows whole lines only, whatever the scroll and in both of
+// the card's heights: no line is cut through by the box's top or bottom edge (nothing is drawn in
+// the strips between the whole lines and the edges), and the whole lines are there.
+TEST_F(CardWindowTest, TheDescriptionShowsWholeLinesAtEveryScrollAndHeight) {
+  const auto ids = addInOrbit(1);
+  std::string longText;
+  for (int i = 0; i < 60; ++i) longText += "A LONG DESCRIPTION OF WORDS ";
+  vc->card.stateForTest().satDescriptionHold = {{ids[0], longText}};
+  vc->showSatellitePopup(ids[0]);
+  advance(0.5);
+  auto& scroll = *vc->card.PopupDescriptionScrollView;
+  const auto& label = *vc->card.PopupDescription;
+  window::TextPainter painter;
+  const double line = painter
+                          .measure(window::plainRuns("A", label.font(), label.textColor()),
+                                   label.frame().width, window::TextStyle{label.alignment(), 0})
+                          .height;
+  const double first =
+      (label.frame().height -
+       painter
+           .measure(window::plainRuns(label.text(), label.font(), label.textColor()),
+                    label.frame().width, window::TextStyle{label.alignment(), 0})
+           .height) /
+      2;
+  ASSERT_GT(line, 5);
+  ui::SwipeGestureRecognizer up(ui::SwipeDirection::Up);
+  for (const bool expanded : {false, true}) {
+    if (expanded) {
+      vc->card.respondToSwipeGestureWithGesture(up);
+      advance(0.5);
+    }
+    const ui::Rect box = scroll.frameInWindow();
+    ASSERT_GT(box.height, 2 * line) << expanded;
+    for (int quarter = 0; quarter < 8; ++quarter) {
+      const double offset = quarter * line / 4;
+      SCOPED_TRACE((expanded ? "expanded, offset " : "offset ") + std::to_string(offset));
+      scroll.setContentOffset({0, offset});
+      const window::PixelBuffer shown = render();
+      // The whole lines' edges, in the window.
+      const double top = box.y + first + std::ceil((offset - first) / line - 0.01) * line - offset;
+      const double bottom =
+          box.y + first + std::floor((offset + box.height - first) / line + 0.01) * line - offset;
+      ASSERT_GT(bottom - top, line);
+      const auto strip = [&](double from, double to) {
+        const double y0 = std::ceil(from) + 1, y1 = std::floor(to) - 1;
+        return y1 > y0 ? lightPixels(shown, ui::Rect{box.x, y0, box.width, y1 - y0}) : 0;
+      };
+      EXPECT_EQ(strip(box.y, top), 0) << "a line cut by the top edge";
+      EXPECT_EQ(strip(bottom, box.maxY()), 0) << "a line cut by the bottom edge";
+      EXPECT_GT(strip(top, bottom), 20) << "the whole lines";
+      if (expanded && quarter == 2) keepSnapshot(shown, "card-description-lines");
+    }
+  }
+}
+
 TEST_F(CardWindowTest, SharingShowsTheSheetAndCopiesTheLinkAndCloseRemovesIt) {
   platform::Config::values().webAddress = "https://orbelune.example";
   platform::setClipboardText("");
