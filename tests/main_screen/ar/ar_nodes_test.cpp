@@ -249,5 +249,22 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   EXPECT_TRUE(vc->sky.scene().rootNode()->children().empty());
 }
 
+TEST_F(ArTest, TheTitleStaysWhereItWasThroughTheSkyViewAndAfter) {
+  vc->location.setObserver(10, 20);
+  const ui::Rect title = vc->menu.Header->frameInWindow();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    vc->sky.StartAR->sendTouchUpInside();
+    advance(vc->globeCamera.state().animateTime * 2);
+    ASSERT_EQ(vc->sky.state().inAR, 1);
+    EXPECT_EQ(vc->menu.Header->frameInWindow().y, title.y);
+    vc->sky.StartAR->sendTouchUpInside();
+    advance(vc->globeCamera.state().animateTime * 2);
+    ASSERT_EQ(vc->sky.state().inAR, 0);
+    EXPECT_EQ(vc->menu.Header->frameInWindow().y, title.y);
+    EXPECT_EQ(vc->menu.Header->frameInWindow().height, title.height);
+  }
+}
+
 }  // namespace
 }  // namespace orbtest
