@@ -26,10 +26,15 @@ class ScreenEntryHost final : public EntryHost {
   void entryPresentList() override {
     if (s_.menu.SatList) s_.menu.SatList->sendTouchUpInside();
   }
+  // A satellite a link names replaces any go-to list on show: its ticker goes with it.
   void entryShowDetailsInList(const std::string& satId) override {
+    s_.card.closeTicker();
     s_.showSatelliteDetailsInList(satId);
   }
-  void entryShowCard(const std::string& satId) override { s_.showSatellitePopup(satId); }
+  void entryShowCard(const std::string& satId) override {
+    s_.card.closeTicker();
+    s_.showSatellitePopup(satId);
+  }
   void entryGoToIdList(const std::string& idList) override { s_.goToIdList(idList, 0, 1); }
   void entryShowNotFound(const std::string& text) override { s_.banner.show(text); }
 

@@ -55,6 +55,29 @@ TEST_F(GoToListTest, OpensTheFirstEntryWithTheTickerAndStartsTheOthersMoving) {
   EXPECT_EQ(requestsFor(kFetchScript), 0u);
 }
 
+TEST_F(GoToListTest, ACardALinkOpensEndsTheListOnShowAndItsTicker) {
+  const auto ids = addInOrbit(3);
+  const std::string norad = vc->catalogue.satNorad().at(vc->catalogue.rowOf(ids[2]));
+  const std::vector<std::pair<const char*, std::function<void()>>> links = {
+      {"norad link", [&] { vc->openByNorad(norad); }},
+      {"reminder", [&] { vc->openNotifiedSatellite(ids[2]); }},
+  };
+  for (const auto& [name, open] : links) {
+    SCOPED_TRACE(name);
+    vc->goToIdList(ids[0] + "," + ids[1], 1, 1);
+    ASSERT_EQ(ticker(), "2 / 2");
+    open();
+    advance(1);
+    EXPECT_EQ(vc->card.state().selectedID, ids[2]);
+    EXPECT_EQ(tickerHeight(), 0);
+    EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
+    EXPECT_TRUE(vc->SatListVC->details.multiGoToSatBin.empty());
+    // Stepping does nothing now: no list is open.
+    vc->showNextInGoToList();
+    EXPECT_EQ(vc->card.state().selectedID, ids[2]);
+  }
+}
+
 TEST_F(GoToListTest, StepsWrapAtBothEndsAndTheButtonsAndSwipesStep) {
   const auto ids = addInOrbit(3);
   vc->goToIdList(ids[0] + "," + ids[1] + "," + ids[2], 0, 1);
