@@ -211,15 +211,26 @@ void FilterView::resetFilter() {
   };
   if (id == "filterSelectList") {
     filterObject = defaultFilterObject;
+    forgetDatePicks();
   } else if (page["filterType"].text() == "dateRange") {
     // The keys the page writes: those named by "minId" and "maxId".
     restore(page["minId"].text());
     restore(page["maxId"].text());
+    forgetDatePicks();
   } else {
     restore(id);
   }
   closeFilterPopup();
   if (auto host = delegate.lock()) host->filterViewDidReset();
+}
+
+void FilterView::forgetDatePicks() {
+  // The dates go with the range they made: the page shows no pick, as before the first.
+  storedDatesSet = false;
+  for (const auto& text : {startDateTextView, endDateTextView})
+    if (text) text->setText("");
+  for (const auto& picker : {startDatePicker, endDatePicker})
+    if (picker) picker->setDate(platform::now());
 }
 
 void FilterView::applyFilter() {
@@ -592,13 +603,15 @@ void FilterView::startDateChanged() {
   if (startDateTextView) startDateTextView->setText(dayText(picked));
   const json::Reader page(currentFilterObject);
   if (!filterObject.is_object()) filterObject = json::Document::object();
-  if (!storedDatesSet || storedStartDate > storedEndDate) {
+  // A date still being typed moves nothing else: its first digit is seldom the day meant.
+  const bool settled = startDatePicker->isSettled();
+  if (settled && (!storedDatesSet || storedStartDate > storedEndDate)) {
     storedEndDate = picked;
     if (endDateTextView) endDateTextView->setText(dayText(picked));
     if (endDatePicker) endDatePicker->setDate(picked);
     filterObject[page["maxId"].text()] = static_cast<int64_t>(storedStartDate + kDay);
   }
-  storedDatesSet = true;
+  if (settled) storedDatesSet = true;
   filterObject[page["minId"].text()] = static_cast<int64_t>(storedStartDate);
 }
 
@@ -609,12 +622,13 @@ void FilterView::endDateChanged() {
   if (endDateTextView) endDateTextView->setText(dayText(picked));
   const json::Reader page(currentFilterObject);
   if (!filterObject.is_object()) filterObject = json::Document::object();
-  if (!storedDatesSet || storedStartDate > storedEndDate) {
+  const bool settled = endDatePicker->isSettled();
+  if (settled && (!storedDatesSet || storedStartDate > storedEndDate)) {
     storedStartDate = picked;
     if (startDateTextView) startDateTextView->setText(dayText(picked));
     if (startDatePicker) startDatePicker->setDate(picked);
     filterObject[page["minId"].text()] = static_cast<int64_t>(storedEndDate);
   }
-  storedDatesSet = true;
+  if (settled) storedDatesSet = true;
   filterObject[page["maxId"].text()] = static_cast<int64_t>(storedEndDate + kDay);
 }

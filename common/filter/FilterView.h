@@ -20,8 +20,9 @@
 // - Precedence pages toggle levels in the working copy; apply copies it whole.
 // - Date-range pages write both bounds into `filterObject` at once, as Unix seconds: the local
 //   midnight of the first day and that of the last day plus 86400; the pickers and their texts
-//   keep the last picks for the popup's whole life. Until a pick the pickers open at today. The
-//   texts show the picks and take no typing.
+//   keep the last picks for the popup's whole life, until a reset of the dates (or of the whole
+//   filter) forgets them. Until a pick the pickers open at today. The texts show the picks and
+//   take no typing. A date still being typed (not settled) moves nothing but itself.
 // - Main queue only; the row fetch hands its reply to the main queue.
 #pragma once
 
@@ -87,6 +88,8 @@ class FilterView : public ui::ScreenController,
   std::optional<double> roundWithScript(const std::string& expression, int64_t places);
   // The precedence buttons' answer: level 1 to 4 on or off in the working copy.
   void togglePrecedenceLevel(int level);
+  // After a reset of the dates: no pick shown, the pickers at today.
+  void forgetDatePicks();
   // The date pickers' value-changed answers.
   void startDateChanged();
   void endDateChanged();

@@ -56,10 +56,17 @@ void Slider::userSetValue(double value) {
   sendValueChanged();
 }
 
-void DatePicker::userSetDate(double unixTime) {
+void DatePicker::userSetDate(double unixTime, bool settled) {
   if (!isEnabled()) return;
   date_ = unixTime;
+  settled_ = settled;
   sendValueChanged();
+}
+
+void DatePicker::settle() {
+  if (settled_) return;
+  settled_ = true;
+  if (isEnabled()) sendValueChanged();
 }
 
 }  // namespace ui

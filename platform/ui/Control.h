@@ -140,11 +140,19 @@ class DatePicker : public Control {
   // Unix seconds.
   double date() const { return date_; }
   void setDate(double unixTime) { date_ = unixTime; }
-  // The user picks a date: it changes, then the value-changed actions run.
-  void userSetDate(double unixTime);
+  // The user picks a date: it changes, then the value-changed actions run. A date typed digit by
+  // digit is not `settled` while its number may still take another digit (a day's "1" that may
+  // become "16"): the actions may leave what hangs on the whole date (another picker kept in
+  // order with this one) to `settle`, which runs them again once the typing ends.
+  void userSetDate(double unixTime, bool settled = true);
+  // False from an unsettled userSetDate until the next settled one or `settle`.
+  bool isSettled() const { return settled_; }
+  // The typing ended: an unsettled date is settled and the value-changed actions run again.
+  void settle();
 
  private:
   double date_ = 0;
+  bool settled_ = true;
 };
 
 }  // namespace ui

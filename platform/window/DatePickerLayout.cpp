@@ -101,10 +101,27 @@ std::optional<double> setDateField(double unixTime, DateField field, int value) 
   return static_cast<double>(moved) + (unixTime - whole);
 }
 
+namespace {
+
+// The most digits a field's number takes, and its largest value.
+size_t longestNumber(DateField field) {
+  return field == DateField::Year ? 4 : 2;
+}
+int largestNumber(DateField field) {
+  return field == DateField::Month ? 12 : field == DateField::Day ? 31 : 9999;
+}
+
+}  // namespace
+
+bool DateDigits::mayGrow(DateField field) const {
+  return !typed_.empty() && typed_.size() < longestNumber(field) &&
+         std::stoi(typed_ + "0") <= largestNumber(field);
+}
+
 std::optional<int> DateDigits::type(DateField field, char digit) {
   if (digit < '0' || digit > '9') return std::nullopt;
-  const size_t longest = field == DateField::Year ? 4 : 2;
-  const int largest = field == DateField::Month ? 12 : field == DateField::Day ? 31 : 9999;
+  const size_t longest = longestNumber(field);
+  const int largest = largestNumber(field);
   std::string joined = typed_ + digit;
   if (joined.size() > longest || std::stoi(joined) > largest) joined = std::string(1, digit);
   typed_ = joined;

@@ -41,6 +41,9 @@ std::optional<double> setDateField(double unixTime, DateField field, int value);
 class DateDigits {
  public:
   std::optional<int> type(DateField field, char digit);
+  // True while the number typed so far may still take another digit (a day's "1" or "3", a
+  // month's "1"): the value `type` gave is not the whole number yet.
+  bool mayGrow(DateField field) const;
   // Another field, a step or a click: the next digit starts a new number.
   void clear() { typed_.clear(); }
 

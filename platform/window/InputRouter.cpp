@@ -437,7 +437,7 @@ void InputRouter::textInput(const std::string& utf8) {
       const auto value = dateDigits_.type(dateField_, c);
       if (!value) continue;
       if (const auto date = window::setDateField(picker->date(), dateField_, *value))
-        picker->userSetDate(*date);
+        picker->userSetDate(*date, !dateDigits_.mayGrow(dateField_));
     }
     return;
   }
@@ -579,6 +579,7 @@ std::shared_ptr<ui::DatePicker> InputRouter::focusedDatePicker() {
 
 void InputRouter::focusDate(const std::shared_ptr<ui::DatePicker>& picker, DateField field) {
   if (auto input = ui::window().focusedInput()) input->resignFirstResponder();
+  settleTypedDate();
   datePicker_ = picker;
   dateField_ = field;
   dateDigits_.clear();
@@ -586,9 +587,15 @@ void InputRouter::focusDate(const std::shared_ptr<ui::DatePicker>& picker, DateF
 }
 
 void InputRouter::clearDateFocus() {
+  settleTypedDate();
   datePicker_.reset();
   dateDigits_.clear();
   if (renderer_) renderer_->setDateFocus({});
+}
+
+void InputRouter::settleTypedDate() {
+  dateDigits_.clear();
+  if (auto picker = datePicker_.lock()) picker->settle();
 }
 
 void InputRouter::stepDate(const std::shared_ptr<ui::DatePicker>& picker, DateField field,

@@ -42,7 +42,9 @@
 // - Date pickers: a click on a field (month, day, year) selects it; the wheel over a field steps
 //   it; Up and Down step the selected field, Left and Right select the field beside it; each step
 //   is the user's change (value-changed actions run); digits typed set the selected field
-//   (`DateDigits`). A click elsewhere, Return or Escape lets go.
+//   (`DateDigits`), unsettled while the number may take another digit and settled when it is
+//   whole or the typing ends (another field, a step, letting go). A click elsewhere, Return or
+//   Escape lets go.
 // - A drag that starts on a button and is long enough to be a swipe that a swipe recogniser (or
 //   the top bar's "GoAway") takes is that swipe, not a press of the button.
 // - A scroll view that is turned (View::rotation) scrolls the way it is drawn: the content follows
@@ -140,6 +142,8 @@ class InputRouter {
   void clearDateFocus();
   std::shared_ptr<ui::DatePicker> focusedDatePicker();
   void stepDate(const std::shared_ptr<ui::DatePicker>& picker, DateField field, int steps);
+  // The digits typed so far are the whole number: the focused picker's date is settled.
+  void settleTypedDate();
   void setHighlight(const std::shared_ptr<ui::View>& view);
   double now() const;
 

@@ -353,6 +353,53 @@ TEST_F(FilterEditorsTest, TheDateRangePageStartsTodayAndItsFieldsShowThePicks) {
   EXPECT_EQ(popup_->NewsFilterBody->text(), subtitle);
 }
 
+// A date typed digit by digit moves the other picker only once its number is whole: with the
+// range 12/15 to 12/16, the "1" of "16" typed into TO's day does not pull FROM to the 1st. A
+// first digit left alone is the date meant: letting go of the field keeps the range in order.
+TEST_F(FilterEditorsTest, APartlyTypedDateDoesNotMoveTheOtherPicker) {
+  orbtest::ScopedTimeZone zone("America/New_York");
+  popup_->openFilterPage("newsDateRange");
+  advance(0.5);
+  window::WindowRenderer renderer;
+  renderer.render(1.0, platform::clock().monotonic());
+  window::InputRouter input(&renderer);
+  const auto dayField = [](const ui::DatePicker& picker) {
+    const ui::Rect r =
+        window::datePickerLayout(picker.bounds()).fields[static_cast<int>(window::DateField::Day)];
+    return picker.convertToWindow({r.x + r.width / 2, r.y + r.height / 2});
+  };
+  const int64_t midnight15 = 1797310800;  // 15 December 2026, local midnight (EST)
+  for (const bool letGo : {false, true}) {
+    SCOPED_TRACE(letGo ? "one digit, then let go" : "two digits");
+    popup_->startDatePicker->userSetDate(orbtest::kTestEpoch + 86400);
+    popup_->endDatePicker->userSetDate(orbtest::kTestEpoch + 2 * 86400);
+    ASSERT_EQ(popup_->startDateTextView->text(), "12/15/2026");
+    ASSERT_EQ(popup_->endDateTextView->text(), "12/16/2026");
+    input.click(dayField(*popup_->endDatePicker));
+    input.textInput("1");
+    EXPECT_EQ(popup_->endDateTextView->text(), "12/01/2026") << "the digit shows at once";
+    EXPECT_EQ(popup_->startDateTextView->text(), "12/15/2026");
+    EXPECT_DOUBLE_EQ(popup_->startDatePicker->date(), orbtest::kTestEpoch + 86400);
+    EXPECT_EQ(popup_->filterObject["minDate"], midnight15);
+    if (!letGo) {
+      input.textInput("6");
+      EXPECT_EQ(popup_->endDateTextView->text(), "12/16/2026");
+      EXPECT_EQ(popup_->startDateTextView->text(), "12/15/2026");
+      EXPECT_EQ(popup_->filterObject["minDate"], midnight15);
+      EXPECT_EQ(popup_->filterObject["maxDate"], midnight15 + 2 * 86400);
+    }
+    input.key(window::Key::Escape);
+    if (letGo) {
+      // The 1st it is: FROM follows TO back, as a picked day before it does.
+      EXPECT_EQ(popup_->startDateTextView->text(), "12/01/2026");
+      EXPECT_EQ(popup_->filterObject["maxDate"],
+                popup_->filterObject["minDate"].get<int64_t>() + 86400);
+    } else {
+      EXPECT_EQ(popup_->startDateTextView->text(), "12/15/2026");
+    }
+  }
+}
+
 TEST_F(FilterEditorsTest, DateRangeWritesLocalDaysAtOnce) {
   orbtest::ScopedTimeZone zone("America/New_York");
   popup_->openFilterPage("newsDateRange");
@@ -395,6 +442,17 @@ TEST_F(FilterEditorsTest, DateRangeWritesLocalDaysAtOnce) {
   EXPECT_EQ(popup_->filterObject["maxDate"], 0);
   EXPECT_EQ(popup_->filterObject["sortBy"], "latest");
   EXPECT_EQ(host_->resets, 1);
+
+  // The page shows what the list now shows: no dates, the pickers at today, and the next pick
+  // makes a one-day range again.
+  popup_->openFilterPage("newsDateRange");
+  EXPECT_EQ(popup_->startDateTextView->text(), "");
+  EXPECT_EQ(popup_->endDateTextView->text(), "");
+  EXPECT_FALSE(popup_->storedDatesSet);
+  EXPECT_DOUBLE_EQ(popup_->startDatePicker->date(), orbtest::kTestEpoch);
+  EXPECT_DOUBLE_EQ(popup_->endDatePicker->date(), orbtest::kTestEpoch);
+  popup_->endDatePicker->userSetDate(1773320400);  // 12 March 09:00
+  EXPECT_EQ(popup_->startDateTextView->text(), "03/12/2026");
 }
 
 }  // namespace
