@@ -155,6 +155,8 @@ void NewsViewController::switchListMode(int mode) {
   }
   styleTab(NewsButton, mode == 0);
   styleTab(CDMButton, mode != 0);
+  // The one search bar says what it searches in the mode shown.
+  if (searchBar) searchBar->setPlaceholder(mode == 0 ? "SEARCH NEWS" : "SEARCH EVENTS");
   listmode = mode;
   if (NewsList) NewsList->reloadData();
   pressIfLoaded(Refresh);

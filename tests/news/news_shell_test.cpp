@@ -45,8 +45,10 @@ TEST_F(NewsScreenTest, TabsStyleThemselvesScrollToTheTopAndRunTheirModeAgain) {
   EXPECT_EQ(news_->NewsButton->titleColor(), ui::Color::black());
   EXPECT_EQ(news_->NewsButton->titleFont(), ui::Font::medium(14));
   EXPECT_EQ(news_->CDMButton->backgroundColor(), ui::Color::black());
+  EXPECT_EQ(news_->searchBar->placeholder(), "SEARCH NEWS");
   EXPECT_EQ(news_->CDMButton->titleColor(), ui::Color::white());
   EXPECT_EQ(news_->CDMButton->titleFont(), ui::Font::medium(12));
+  EXPECT_EQ(news_->searchBar->placeholder(), "SEARCH NEWS");
   auto& list = *news_->NewsList;
   list.setContentOffset({0, 500});
 
@@ -61,6 +63,7 @@ TEST_F(NewsScreenTest, TabsStyleThemselvesScrollToTheTopAndRunTheirModeAgain) {
   EXPECT_EQ(news_->NewsButton->backgroundColor(), ui::Color::black());
   EXPECT_EQ(news_->NewsButton->titleColor(), ui::Color::white());
   EXPECT_EQ(news_->NewsButton->titleFont(), ui::Font::medium(12));
+  EXPECT_EQ(news_->searchBar->placeholder(), "SEARCH EVENTS");
   EXPECT_EQ(articleRequests().size(), 1u);
 
   // The tab already on does it all again.
