@@ -17,8 +17,9 @@
 
 void CdmCell::bindOutlets(ui::Scene& scene){ORB_BIND_OUTLETS(ORB_CDM_CELL_OUTLETS)}
 
-std::string eventHeaderCountText(bool loading, int64_t total) {
+std::string eventHeaderCountText(bool loading, bool failed, int64_t total) {
   if (loading) return "LOADING";
+  if (failed) return "COULD NOT LOAD";
   return std::to_string(total) + (total == 1 ? " RESULT" : " RESULTS");
 }
 

@@ -2,8 +2,8 @@
 //
 // Promises:
 // - `CdmCell` only holds its outlets (prototype "cdmCell" of the News scene); the screen fills it.
-// - `eventHeaderCountText`: "LOADING" while a search is under way, else the total and " RESULT",
-//   plural unless the total is exactly 1.
+// - `eventHeaderCountText`: "LOADING" while a search is under way, "COULD NOT LOAD" after the
+//   newest search failed, else the total and " RESULT", plural unless the total is exactly 1.
 // - `eventProbabilityText`: "≈ 0 %" for the text "0"; otherwise "1 / " and the reciprocal of the
 //   probability cut toward zero, in double precision as it stands (0.00002 gives 1 / 49999); a
 //   text that is not a number counts as a reciprocal of 1. A probability whose reciprocal is not
@@ -35,6 +35,6 @@ class CdmCell : public ui::TableViewCell {
   }
 };
 
-std::string eventHeaderCountText(bool loading, int64_t total);
+std::string eventHeaderCountText(bool loading, bool failed, int64_t total);
 std::string eventProbabilityText(const std::string& probability);
 int64_t eventCountdownSeconds(double now, const std::string& eventUnixSeconds);

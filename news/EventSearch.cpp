@@ -8,6 +8,7 @@
 #include "news/NewsViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
+#include "platform/system/Notices.h"
 #include "platform/ui/TextBounds.h"
 
 namespace {
@@ -15,6 +16,8 @@ namespace {
 constexpr const char* kEventSearchScript = "appEventSearch.php";
 constexpr double kRefreshFade = 0.2;
 constexpr double kDimmedLevel = 0.4;
+constexpr const char* kFailedTitle = "THE EVENTS COULD NOT BE LOADED";
+constexpr const char* kTryAgain = " PRESS REFRESH TO TRY AGAIN.";
 
 void setText(const std::shared_ptr<ui::Label>& label, const std::string& text) {
   if (label) label->setText(text);
@@ -79,6 +82,7 @@ void NewsViewController::searchEvents(const std::string& text, int page,
   eventPageOut.reset();
   if (page > 1) eventPageOut = request;
   LoadingNewsSearch = true;
+  EventSearchFailed = false;
   if (NewsList) NewsList->reloadData();
   if (auto refresh = Refresh) ui::animate(kRefreshFade, [refresh] { refresh->setAlpha(0.5); });
 
@@ -115,29 +119,42 @@ void applySearchReply(NewsViewController& screen,
                       const net::Response& reply, std::optional<json::Reader> read) {
   if (screen.eventPageOut && screen.eventPageOut->number == request.number)
     screen.eventPageOut.reset();
-  if (!reply.ok()) {
-    platform::console("Error Grabbing Event Search Data: " + reply.error);
-    return;
-  }
-  if (reply.status != 200) {
-    platform::console("Error Grabbing Event Search Data: HTTP status " +
-                      std::to_string(reply.status));
-    return;
-  }
-  if ((request.page > 1 && request.page == screen.prevPageId) || reply.data.empty()) return;
-  if (request.number != screen.SearchNumber) return;  // a newer search was sent
-  screen.LoadingNewsSearch = false;
-
+  const bool current = request.number == screen.SearchNumber;  // else a newer search was sent
   const auto finish = [&screen] {
+    screen.LoadingNewsSearch = false;
     if (screen.NewsList) screen.NewsList->reloadData();
     if (auto refresh = screen.Refresh)
       ui::animate(kRefreshFade, [refresh] { refresh->setAlpha(1); });
   };
+  // A failure keeps the rows and counters as they are; the newest search's ends its wait, and the
+  // user is told why and that refresh tries again.
+  const auto fail = [&](const std::string& consoleLine, const std::string& why) {
+    platform::console("Error Grabbing Event Search Data: " + consoleLine);
+    if (!current) return;
+    screen.EventSearchFailed = true;
+    finish();
+    platform::postNotice(kFailedTitle, why + kTryAgain);
+  };
+  if (!reply.ok()) {
+    fail(reply.error, "THE EVENT SERVICE COULD NOT BE REACHED.");
+    return;
+  }
+  if (reply.status != 200) {
+    fail("HTTP status " + std::to_string(reply.status),
+         "THE EVENT SERVICE ANSWERED WITH AN ERROR (HTTP " + std::to_string(reply.status) + ").");
+    return;
+  }
+  if (request.page > 1 && request.page == screen.prevPageId) return;
+  if (reply.data.empty()) {
+    fail("the reply is empty", "THE EVENT SERVICE SENT AN EMPTY REPLY.");
+    return;
+  }
+  if (!current) return;
+  screen.LoadingNewsSearch = false;
+
   const json::Reader data = read ? std::move(*read) : readEventSearchReply(reply.data);
   if (!data.isObject()) {
-    // An unreadable reply keeps the rows and counters as they are.
-    platform::console("Error Grabbing Event Search Data: the reply is not a JSON object");
-    finish();
+    fail("the reply is not a JSON object", "THE EVENT SERVICE'S REPLY COULD NOT BE READ.");
     return;
   }
   std::vector<CdmEvent> events;
@@ -183,7 +200,8 @@ std::shared_ptr<ui::TableViewCell> NewsViewController::makeEventCell(ui::TableVi
                &NewsViewController::FilterCellEventFilterAction);
     wireAction(header->FilterCellEventSort, ui::ControlEvent::TouchUpInside, self,
                &NewsViewController::FilterCellEventSortAction);
-    setText(header->Count, eventHeaderCountText(LoadingNewsSearch, NewsTotalCount));
+    setText(header->Count,
+            eventHeaderCountText(LoadingNewsSearch, EventSearchFailed, NewsTotalCount));
     return header;
   }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "common/EventTexts.h"
 #include "common/SectionCell.h"
@@ -12,6 +13,7 @@
 #include "news/NewsViewController.h"
 #include "platform/net/RequestCount.h"
 #include "platform/system/Config.h"
+#include "platform/system/Notices.h"
 #include "platform/ui/TextBounds.h"
 #include "support/LoopbackServiceTest.h"
 #include "support/ScopedTimeZone.h"
@@ -290,43 +292,89 @@ TEST_F(EventSearchTest, OnlyTheNewestSearchAppliesWhateverTheOrderOfArrival) {
   EXPECT_EQ(news_->filteredEventCache.size(), localservice::kEventPageSize);
 }
 
-TEST_F(EventSearchTest, FailedAndUnreadableRepliesKeepTheRows) {
+// A failed search keeps the rows shown, and for the newest search ends the wait: the header says
+// the events could not be loaded, a notice says why in plain words, and refresh, lit again,
+// tries once more.
+TEST_F(EventSearchTest, AFailedSearchKeepsTheRowsSaysSoAndRefreshTriesAgain) {
   searchAndWait("", 1, "");
-  const auto shown = news_->filteredEventCache;
-  const int total = news_->NewsTotalCount;
-  const std::string cacheId = news_->prevNewsCacheId;
-
-  // Not JSON, for page 1 and for page 2.
-  service_.addScript(kScript, [](const localservice::ServiceRequest&, localservice::ServiceData&) {
-    return localservice::ServiceReply::text("<html>busy</html>");
+  std::vector<std::string> notices;
+  struct PresenterGoes {
+    ~PresenterGoes() { platform::setNoticePresenter({}); }
+  } presenterGoes;
+  platform::setNoticePresenter([&](const std::string& title, const std::string& body) {
+    notices.push_back(title + " | " + body);
   });
-  for (int page : {1, 2}) {
-    SCOPED_TRACE(page);
-    platform::clearConsole();
-    searchAndWait("", page, page == 1 ? "" : cacheId);
-    // The line names the event search, not the satellite catalogue.
-    EXPECT_TRUE(platform::consoleContains("Error Grabbing Event Search Data: "));
-    EXPECT_FALSE(platform::consoleContains("Satellite Data"));
-    EXPECT_EQ(news_->filteredEventCache, shown);
-    EXPECT_EQ(news_->NewsTotalCount, total);
-    EXPECT_EQ(news_->prevNewsCacheId, cacheId);
-    EXPECT_EQ(news_->prevPageId, 1);
-    EXPECT_EQ(headerText(), std::to_string(total) + " RESULTS");
-    EXPECT_DOUBLE_EQ(news_->Refresh->alpha(), 1);
+  struct Failure {
+    const char* what;
+    std::function<void()> arrange;
+    const char* why;
+  };
+  const std::vector<Failure> failures = {
+      {"not JSON",
+       [&] {
+         service_.addScript(kScript,
+                            [](const localservice::ServiceRequest&, localservice::ServiceData&) {
+                              return localservice::ServiceReply::text("<html>busy</html>");
+                            });
+       },
+       "THE EVENT SERVICE'S REPLY COULD NOT BE READ."},
+      {"HTTP 503", [&] { service_.failWith(kScript, 503); },
+       "THE EVENT SERVICE ANSWERED WITH AN ERROR (HTTP 503)."},
+      {"dropped connection", [&] { service_.dropConnection(kScript); },
+       "THE EVENT SERVICE COULD NOT BE REACHED."},
+  };
+  for (const Failure& failure : failures) {
+    const auto shown = news_->filteredEventCache;
+    const int total = news_->NewsTotalCount;
+    const std::string cacheId = news_->prevNewsCacheId;
+    for (int page : {1, 2}) {
+      SCOPED_TRACE(std::string(failure.what) + ", page " + std::to_string(page));
+      failure.arrange();
+      platform::clearConsole();
+      notices.clear();
+      searchAndWait("", page, page == 1 ? "" : cacheId);
+      // The line names the event search, not the satellite catalogue.
+      EXPECT_TRUE(platform::consoleContains("Error Grabbing Event Search Data: "));
+      EXPECT_FALSE(platform::consoleContains("Satellite Data"));
+      EXPECT_EQ(news_->filteredEventCache, shown);
+      EXPECT_EQ(news_->NewsTotalCount, total);
+      EXPECT_EQ(news_->prevNewsCacheId, cacheId);
+      EXPECT_EQ(news_->prevPageId, 1);
+      EXPECT_EQ(headerText(), "COULD NOT LOAD");
+      EXPECT_DOUBLE_EQ(news_->Refresh->alpha(), 1);
+      EXPECT_EQ(notices, std::vector<std::string>{"THE EVENTS COULD NOT BE LOADED | " +
+                                                  std::string(failure.why) +
+                                                  " PRESS REFRESH TO TRY AGAIN."});
+    }
+    // The service answers again: refresh asks anew and shows the count.
+    service_.clearFaults(kScript);
+    localservice::registerEventSearchScripts(service_,
+                                             localservice::registerCatalogueScripts(service_));
+    news_->listmode = 1;
+    service_.clearLog();
+    news_->Refresh->sendTouchUpInside();
+    EXPECT_EQ(headerText(), "LOADING");
+    ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+    advance(0.3);
+    EXPECT_EQ(service_.requestCount(kScript), 1u);
+    EXPECT_EQ(headerText(), std::to_string(news_->NewsTotalCount) + " RESULTS");
+    EXPECT_FALSE(news_->EventSearchFailed);
   }
 
-  // A dropped connection: the console line, the wait goes on, and the page can be asked again.
-  service_.dropConnection(kScript);
-  platform::clearConsole();
-  service_.clearLog();
-  news_->searchEvents("", 2, cacheId);
-  ASSERT_TRUE(
-      waitUntil([] { return platform::consoleContains("Error Grabbing Event Search Data: "); }));
+  // An older search's failure says nothing: the newest one's wait goes on.
+  service_.hold(kScript);
+  news_->searchEvents("", 1, "");
+  const NewsViewController::EventSearchRequest older{1, news_->SearchNumber - 1, ""};
+  net::Response refused;
+  refused.error = "connection refused";
+  notices.clear();
+  news_->applyEventSearchReply(older, refused);
+  advance(0.1);
   EXPECT_TRUE(news_->LoadingNewsSearch);
   EXPECT_EQ(headerText(), "LOADING");
-  EXPECT_EQ(news_->filteredEventCache, shown);
-  news_->searchEvents("", 2, cacheId);
-  ASSERT_TRUE(waitUntil([&] { return service_.requestCount(kScript) == 2; }));
+  EXPECT_TRUE(notices.empty());
+  service_.release(kScript);
+  ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
 }
 
 TEST_F(EventSearchTest, MegabyteEventTextsAreKeptOnlyAsFarAsTheirBound) {
@@ -373,6 +421,7 @@ TEST_F(EventSearchTest, HeaderCountTable) {
   for (const Case& c : {Case{true, 5, "LOADING"}, Case{false, 0, "0 RESULTS"},
                         Case{false, 1, "1 RESULT"}, Case{false, 2, "2 RESULTS"}}) {
     news_->LoadingNewsSearch = c.loading;
+    news_->EventSearchFailed = false;
     news_->NewsTotalCount = c.total;
     news_->NewsList->reloadData();
     EXPECT_EQ(headerText(), c.text);
