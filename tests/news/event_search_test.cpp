@@ -15,6 +15,8 @@
 #include "platform/system/Config.h"
 #include "platform/system/Notices.h"
 #include "platform/ui/TextBounds.h"
+#include "platform/window/WindowRenderer.h"
+#include "platform/window/WindowTestSupport.h"
 #include "support/LoopbackServiceTest.h"
 #include "support/ScopedTimeZone.h"
 #include "support/ScreenTest.h"
@@ -345,6 +347,11 @@ TEST_F(EventSearchTest, AFailedSearchKeepsTheRowsSaysSoAndRefreshTriesAgain) {
       EXPECT_EQ(notices, std::vector<std::string>{"THE EVENTS COULD NOT BE LOADED | " +
                                                   std::string(failure.why) +
                                                   " PRESS REFRESH TO TRY AGAIN."});
+      if (page == 1 && &failure == &failures.front()) {
+        window::WindowRenderer renderer;
+        orbtest::keepSnapshot(renderer.render(1.0, platform::clock().monotonic()),
+                              "news-events-failed");
+      }
     }
     // The service answers again: refresh asks anew and shows the count.
     service_.clearFaults(kScript);

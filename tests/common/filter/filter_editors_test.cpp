@@ -387,6 +387,8 @@ TEST_F(FilterEditorsTest, APartlyTypedDateDoesNotMoveTheOtherPicker) {
       EXPECT_EQ(popup_->startDateTextView->text(), "12/15/2026");
       EXPECT_EQ(popup_->filterObject["minDate"], midnight15);
       EXPECT_EQ(popup_->filterObject["maxDate"], midnight15 + 2 * 86400);
+      orbtest::keepSnapshot(renderer.render(1.0, platform::clock().monotonic()),
+                            "filter-dates-typed");
     }
     input.key(window::Key::Escape);
     if (letGo) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "main_screen/tutorials/TutorialScreen.h"
+#include "platform/window/WindowRenderer.h"
+#include "platform/window/WindowTestSupport.h"
 
 namespace orbtest {
 namespace {
@@ -53,6 +55,9 @@ TEST_F(HelpTourTest, OverlayOpensDimmedAndOkayClosesIt) {
     EXPECT_TRUE(vc->tutorials.TutorialStart->isHidden());
     EXPECT_DOUBLE_EQ(vc->tutorials.TutorialStart->alpha(), 0);
   }
+  ui::window().setRootViewController(vc);
+  window::WindowRenderer renderer;
+  keepSnapshot(renderer.render(1.0, platform::clock().monotonic()), "help-closed");
 }
 
 TEST_F(HelpTourTest, OpeningAgainWhileThePanelFadesOutKeepsItWhole) {
