@@ -58,6 +58,7 @@ TEST_F(HelpTourTest, OverlayOpensDimmedAndOkayClosesIt) {
   ui::window().setRootViewController(vc);
   window::WindowRenderer renderer;
   keepSnapshot(renderer.render(1.0, platform::clock().monotonic()), "help-closed");
+  ui::window().reset();  // the window lets go of the screen before the test's end
 }
 
 TEST_F(HelpTourTest, OpeningAgainWhileThePanelFadesOutKeepsItWhole) {
