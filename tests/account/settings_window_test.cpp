@@ -108,7 +108,8 @@ TEST_F(SettingsWindowTest, ASupportPageOwnsThePaneAndClicksReachWhatIsDrawn) {
   // the pane go, and the pane's own close control is back for the next pane.
   const ui::Rect close = page_->support.webViewFAQdismiss->frameInWindow();
   int closeControls = 0;
-  for (const auto& button : {page_->settingsPane.SettingsPaneDismiss, page_->support.webViewFAQdismiss}) {
+  for (const auto& button :
+       {page_->settingsPane.SettingsPaneDismiss, page_->support.webViewFAQdismiss}) {
     const ui::Rect r = button->frameInWindow();
     const bool overlaps =
         r.x < close.maxX() && close.x < r.maxX() && r.y < close.maxY() && close.y < r.maxY();
