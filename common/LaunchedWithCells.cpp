@@ -68,7 +68,5 @@ std::string launchedWithFooterText(long debrisCount) {
 }
 
 std::string launchedWithLabelText(size_t rows, const std::string& tail) {
-  // Alone on its launch there is nothing more to see.
-  if (rows == 0) return "LAUNCHED ALONE";
   return "LOFTED WITH " + std::to_string(rows) + " OTHER" + (rows == 1 ? "" : "S") + tail;
 }

@@ -45,6 +45,6 @@ struct LaunchedWithStatus {
 LaunchedWithStatus launchedWithStatus(const std::string& status);
 // The footer's text for a debris count (-1 while the list is fetched).
 std::string launchedWithFooterText(long debrisCount);
-// The line above the list: "LOFTED WITH n OTHER(S)" and the given tail; "LAUNCHED ALONE" when
-// the launch has no other satellite.
+// The line above the list: "LOFTED WITH n OTHER(S)" and the given tail, also for a satellite
+// launched alone ("LOFTED WITH 0 OTHERS").
 std::string launchedWithLabelText(size_t rows, const std::string& tail);

@@ -184,6 +184,27 @@ void View::clearTransitionCapture(uint64_t token) {
   if (captureHook().token == token) captureHook() = CaptureHook{};
 }
 
+double easeInEaseOut(double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  // x(s) = 3(1-s)^2 s 0.42 + 3(1-s) s^2 0.58 + s^3 rises with s: find s for x = t by halving,
+  // then y(s) = 3(1-s) s^2 + s^3.
+  const auto bezier = [](double p1, double p2, double s) {
+    const double r = 1 - s;
+    return 3 * r * r * s * p1 + 3 * r * s * s * p2 + s * s * s;
+  };
+  double lo = 0, hi = 1;
+  for (int i = 0; i < 40; ++i) {
+    const double mid = (lo + hi) / 2;
+    (bezier(0.42, 0.58, mid) < t ? lo : hi) = mid;
+  }
+  return bezier(0, 1, (lo + hi) / 2);
+}
+
+double FadeTransition::progress(double monotonicTime) const {
+  if (duration <= 0) return 1.0;
+  return easeInEaseOut((monotonicTime - startTime) / duration);
+}
+
 void View::fadeTransition(double duration) {
   std::shared_ptr<const void> before;
   if (captureHook().capture) before = captureHook().capture(*this);

@@ -74,7 +74,15 @@ struct FadeTransition {
   double startTime = 0;
   // The view's picture when the fade began, as the window's capture made it (null: none).
   std::shared_ptr<const void> before;
+  // How far the new picture has come in at `monotonicTime`, 0 to 1: slow at both ends and
+  // quickest at the middle (the cubic Bezier ease-in-ease-out curve, control points 0.42 and
+  // 0.58); 1 when the duration is not positive.
+  double progress(double monotonicTime) const;
 };
+
+// The ease-in-ease-out timing curve: the cubic Bezier from (0, 0) to (1, 1) with control points
+// (0.42, 0) and (0.58, 1), at the time fraction t (clamped to 0..1).
+double easeInEaseOut(double t);
 
 // Which corners cornerRadius rounds.
 enum Corner : unsigned {

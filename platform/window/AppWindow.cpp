@@ -371,7 +371,10 @@ void AppWindow::handle(const SDL_Event& event) {
     }
     case SDL_MOUSEMOTION:
       pointer_ = toPoints(event.motion.x, event.motion.y);
-      if (input_.isPointerDown()) input_.pointerMove(pointer_);
+      if (input_.isPointerDown())
+        input_.pointerMove(pointer_);
+      else
+        input_.hover(pointer_);
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) break;
@@ -433,6 +436,18 @@ void AppWindow::handle(const SDL_Event& event) {
         case SDLK_KP_MINUS:
           input_.key(Key::ZoomOut);
           break;
+        case SDLK_PAGEUP:
+          input_.key(Key::PageUp);
+          break;
+        case SDLK_PAGEDOWN:
+          input_.key(Key::PageDown);
+          break;
+        case SDLK_HOME:
+          input_.key(Key::Home);
+          break;
+        case SDLK_END:
+          input_.key(Key::End);
+          break;
         default:
           break;
       }
@@ -455,6 +470,9 @@ void AppWindow::handle(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           updateSize();
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          input_.pointerLeft();  // the page keys go to the list last used
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           // The window's contents were lost: the picture shown is handed to the display again

@@ -34,6 +34,34 @@ std::shared_ptr<ui::ScrollView> scrollerAbove(std::shared_ptr<ui::View> v) {
   return nullptr;
 }
 
+// The height of the table's row in the middle of its view (the estimate of an empty table).
+double rowHeightInView(const ui::TableView& table) {
+  const ui::Rect b = table.bounds();
+  if (auto row = table.indexPathForRow({b.x + b.width / 2, b.y + b.height / 2})) {
+    const double height = table.rectForRow(*row).height;
+    if (height > 0) return height;
+  }
+  return std::max(1.0, table.estimatedRowHeight());
+}
+
+// Points one wheel notch moves the list by: kWheelRows rows of a table (never more than most of
+// its visible height), kWheelScrollStep elsewhere.
+double wheelStep(const ui::ScrollView& scroll) {
+  auto table = dynamic_cast<const ui::TableView*>(&scroll);
+  if (!table) return kWheelScrollStep;
+  const double visible = std::max(kWheelScrollStep, scroll.bounds().height * 0.9);
+  return std::min(kWheelRows * rowHeightInView(*table), visible);
+}
+
+// Points Page Up and Page Down move the list by: its visible height less one row (a table's) or
+// less kWheelScrollStep, so what stood at the edge is still in sight.
+double pageStep(const ui::ScrollView& scroll) {
+  auto table = dynamic_cast<const ui::TableView*>(&scroll);
+  const double overlap = table ? rowHeightInView(*table) : kWheelScrollStep;
+  const double height = scroll.bounds().height;
+  return std::max(height - overlap, height / 2);
+}
+
 ui::Point clampedOffset(const ui::ScrollView& scroll, ui::Point offset) {
   const ui::Point max = scroll.maxContentOffset();
   const ui::EdgeInsets inset = scroll.contentInset();
@@ -120,7 +148,16 @@ void InputRouter::setHighlight(const std::shared_ptr<ui::View>& view) {
   if (renderer_) renderer_->setHighlighted(view);
 }
 
+void InputRouter::hover(ui::Point p) {
+  pointer_ = p;
+}
+
+void InputRouter::pointerLeft() {
+  pointer_.reset();
+}
+
 void InputRouter::pointerDown(ui::Point p, MouseButton button, bool shift) {
+  pointer_ = p;
   mode_ = Mode::Pending;
   button_ = button;
   down_ = last_ = p;
@@ -140,6 +177,7 @@ void InputRouter::pointerDown(ui::Point p, MouseButton button, bool shift) {
   target_ = hit;
   if (hit != focusedDatePicker()) clearDateFocus();
   if (!hit) return;
+  if (auto scroll = scrollerAbove(hit)) listFocus_ = scroll;
   if (globeHost(hit)) {
     mode_ = (button == MouseButton::Right || shift) ? Mode::GlobeTurn : Mode::Globe;
     return;
@@ -162,6 +200,7 @@ void InputRouter::pointerDown(ui::Point p, MouseButton button, bool shift) {
 }
 
 void InputRouter::pointerMove(ui::Point p) {
+  pointer_ = p;
   const ui::Point previous = last_;
   last_ = p;
   auto target = target_.lock();
@@ -247,6 +286,7 @@ void InputRouter::pointerMove(ui::Point p) {
     const bool vertical = std::abs(p.y - down_.y) >= std::abs(p.x - down_.x);
     if (vertical || scroll->maxContentOffset().x > 0) {
       scroller_ = scroll;
+      listFocus_ = scroll;
       scrollStart_ = scroll->contentOffset();
       mode_ = Mode::Scroll;
       pointerMove(p);
@@ -402,6 +442,7 @@ bool InputRouter::finishSwipe(ui::Point p) {
 }
 
 void InputRouter::wheel(ui::Point p, double steps) {
+  pointer_ = p;
   if (steps == 0 || !std::isfinite(steps)) return;
   auto hit = ui::window().hitTest(p);
   if (auto host = globeHost(hit)) {
@@ -420,10 +461,11 @@ void InputRouter::wheel(ui::Point p, double steps) {
     }
   }
   if (auto scroll = scrollerAbove(hit)) {
+    listFocus_ = scroll;
     // The content moves on screen as the wheel says, in the list's own coordinates (a turned
     // list scrolls the other way).
     const ui::Point a = scroll->convertFromWindow(p);
-    const ui::Point b = scroll->convertFromWindow({p.x, p.y + steps * kWheelScrollStep});
+    const ui::Point b = scroll->convertFromWindow({p.x, p.y + steps * wheelStep(*scroll)});
     const ui::Point o = scroll->contentOffset();
     scroll->setContentOffset(clampedOffset(*scroll, {o.x - (b.x - a.x), o.y - (b.y - a.y)}));
   }
@@ -505,6 +547,12 @@ void InputRouter::key(Key key) {
       }
       return;
     }
+    case Key::PageUp:
+    case Key::PageDown:
+    case Key::Home:
+    case Key::End:
+      if (!picker) pageKey(key);
+      return;
     case Key::ZoomIn:
     case Key::ZoomOut: {
       if (input || picker) return;
@@ -517,6 +565,38 @@ void InputRouter::key(Key key) {
       return;
     }
   }
+}
+
+std::shared_ptr<ui::ScrollView> InputRouter::keyScroller() const {
+  if (pointer_)
+    if (auto scroll = scrollerAbove(ui::window().hitTest(*pointer_))) return scroll;
+  auto focus = listFocus_.lock();
+  return focus && isShownOnTop(focus) ? focus : nullptr;
+}
+
+void InputRouter::pageKey(Key key) {
+  auto scroll = keyScroller();
+  if (!scroll) return;
+  const ui::Point o = scroll->contentOffset();
+  const ui::Point max = scroll->maxContentOffset();
+  double y = o.y;
+  switch (key) {
+    case Key::PageUp:
+      y -= pageStep(*scroll);
+      break;
+    case Key::PageDown:
+      y += pageStep(*scroll);
+      break;
+    case Key::Home:
+      y = -scroll->contentInset().top;
+      break;
+    case Key::End:
+      y = max.y;
+      break;
+    default:
+      return;
+  }
+  scroll->setContentOffset(clampedOffset(*scroll, {o.x, y}));
 }
 
 template <typename T>

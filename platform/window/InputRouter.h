@@ -30,6 +30,13 @@
 //   kGlobeKeyStep of its smaller side does, the view going the way the arrow points. + and -
 //   (ZoomIn, ZoomOut) zoom the globe, or the AR view, as one wheel step does. None of these keys
 //   acts while a text input or a date picker has the focus.
+// - Lists follow the desktop's conventions: one wheel notch moves a table by kWheelRows of its
+//   rows (the height of the row in the middle of its view), at most most of its visible height;
+//   another scroll view moves kWheelScrollStep points. Page Up and Page Down move the list by its
+//   visible height less one row (so the row at the edge stays in sight), Home and End go to its
+//   top and its end. The keys act on the list under the pointer (hover), else on the one the
+//   user last clicked, dragged or scrolled in while it shows on the top screen; not while a date
+//   picker has the focus.
 // - A joystick's knob follows the pointer from the press and returns to rest on release.
 // - Keys: typed text goes to the focused text input, Backspace deletes, Return presses return
 //   (the field's delegate decides whether editing ends); Ctrl+A selects the focused input's text.
@@ -54,6 +61,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/UIKit.h"
@@ -63,11 +71,12 @@ namespace window {
 
 class WindowRenderer;
 
-inline constexpr double kDragThreshold = 6.0;   // points
-inline constexpr double kSwipeDistance = 30.0;  // points
-inline constexpr double kTopBarHeight = 90.0;   // points
-inline constexpr double kWheelZoomStep = 1.15;  // height factor per wheel step
-inline constexpr double kWheelScrollStep = 40.0;
+inline constexpr double kDragThreshold = 6.0;     // points
+inline constexpr double kSwipeDistance = 30.0;    // points
+inline constexpr double kTopBarHeight = 90.0;     // points
+inline constexpr double kWheelZoomStep = 1.15;    // height factor per wheel step
+inline constexpr double kWheelScrollStep = 40.0;  // points per notch outside a table
+inline constexpr double kWheelRows = 3.0;         // a table's rows per notch
 inline constexpr double kRotatePerPoint = 0.006;  // radians
 
 enum class MouseButton { Left, Right };
@@ -83,7 +92,11 @@ enum class Key {
   ShiftTab,
   SelectAll,
   ZoomIn,
-  ZoomOut
+  ZoomOut,
+  PageUp,
+  PageDown,
+  Home,
+  End
 };
 
 // The AR view (platform::ar::SceneView): degrees the arrow keys turn it by.
@@ -99,6 +112,10 @@ class InputRouter {
   void pointerDown(ui::Point p, MouseButton button = MouseButton::Left, bool shift = false);
   void pointerMove(ui::Point p);
   void pointerUp(ui::Point p);
+  // The pointer moved with no button down (or left the window): the page keys act on the list
+  // under it.
+  void hover(ui::Point p);
+  void pointerLeft();
   // Positive steps: away from the user (zoom in, scroll up).
   void wheel(ui::Point p, double steps);
   void textInput(const std::string& utf8);
@@ -146,6 +163,9 @@ class InputRouter {
   void settleTypedDate();
   void setHighlight(const std::shared_ptr<ui::View>& view);
   double now() const;
+  // The list the page keys move: under the pointer, else the one last used on the top screen.
+  std::shared_ptr<ui::ScrollView> keyScroller() const;
+  void pageKey(Key key);
 
   WindowRenderer* renderer_;
   Mode mode_ = Mode::None;
@@ -159,6 +179,8 @@ class InputRouter {
   std::weak_ptr<ui::DatePicker> datePicker_;
   DateField dateField_ = DateField::Day;
   DateDigits dateDigits_;
+  std::optional<ui::Point> pointer_;         // where the pointer is, while it is over the window
+  std::weak_ptr<ui::ScrollView> listFocus_;  // the list last clicked, dragged or scrolled in
 };
 
 }  // namespace window

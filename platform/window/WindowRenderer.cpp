@@ -274,7 +274,7 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
     if (fade->duration > 0 && now - fade->startTime < fade->duration) {
       before = std::static_pointer_cast<const PixelBuffer>(fade->before);
       moving_ = true;
-      fadeDone = std::clamp((now - fade->startTime) / fade->duration, 0.0, 1.0);
+      fadeDone = fade->progress(now);
     } else {
       view.releaseTransitionPicture();  // the fade is over: the picture is no longer drawn
     }
@@ -937,13 +937,17 @@ void WindowRenderer::drawBanner(cairo_t* cr, double now) {
   const auto at = [&box](ui::Rect r) {
     return ui::Rect{box.x + r.x, box.y + r.y, r.width, r.height};
   };
-  // Sliding in or out (kBannerSlideSeconds at each end) it moves; in between it stands.
+  // Coming in or going out (kBannerSlideSeconds at each end) it moves; in between it stands. A
+  // notification stands until it is answered.
   const double shown = now - item->shownAt;
-  if (shown < kBannerSlideSeconds || shown > kBannerSeconds - kBannerSlideSeconds)
+  if (shown < kBannerSlideSeconds ||
+      (!item->staysUntilAnswered() && shown > kBannerSeconds - kBannerSlideSeconds))
     moving_ = true;
-  else
+  else if (!item->staysUntilAnswered())
     changesAt(item->shownAt + kBannerSeconds - kBannerSlideSeconds);
   cairo_save(cr);
+  const double opacity = banner_.opacity(now);
+  if (opacity < 1) cairo_push_group(cr);
   roundedRectPath(cr, {box.x, box.y + 2, box.width, box.height}, 16);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
   cairo_fill(cr);
@@ -951,10 +955,16 @@ void WindowRenderer::drawBanner(cairo_t* cr, double now) {
   cairo_set_source_rgba(cr, 0.97, 0.97, 0.97, 0.96);
   cairo_fill(cr);
   drawSymbol(cr, "bell", at(layout.icon), ui::Color::systemBlue());
+  const ui::Rect close = at(layout.close);
+  drawSymbol(cr, "xmark", {close.x + 9, close.y + 9, 14, 14}, ui::Color::darkGray());
   text_.draw(cr, plainRuns(item->title, bannerTitleFont(), ui::Color::black()), at(layout.title),
              TextStyle{ui::TextAlignment::Left, kBannerTitleLines});
   text_.draw(cr, plainRuns(item->body, bannerBodyFont(), ui::Color::darkGray()), at(layout.body),
              TextStyle{ui::TextAlignment::Left, kBannerBodyLines});
+  if (opacity < 1) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, opacity);
+  }
   cairo_restore(cr);
 }
 

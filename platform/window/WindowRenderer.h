@@ -12,7 +12,8 @@
 //   nothing, their subviews included. Running
 //   animations are drawn at their present value (View::presentationAlpha / presentationFrame).
 // - A cross-fade (View::fadeTransition) dissolves the view's picture from when the fade began
-//   into its present one over the fade's duration; the newest renderer keeps those pictures.
+//   into its present one over the fade's duration, on the ease-in-ease-out curve
+//   (FadeTransition::progress); the newest renderer keeps those pictures.
 // - Symbols and named images: a name that is a resource image (resources/images/<name>.png) is
 //   drawn as that image, otherwise as the symbol of that name (Symbols.h); a button's background
 //   image too (a symbol fitted into the button, in its tint).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AccountFixture.h"
+#include "platform/system/Notices.h"
 #include "platform/window/InputRouter.h"
 #include "platform/window/WindowRenderer.h"
 #include "platform/window/WindowTestSupport.h"
@@ -50,6 +51,31 @@ TEST_F(SettingsWindowTest, TheGlobeImageryTitlesReadChosenOrNot) {
     EXPECT_GE(titleContrast(pixels, *button), 3.0) << button->title();
 }
 
+// A notice shown while the settings list is open stands clear of its rows: a click on "My
+// Account" (the first row, under the banner's top place) opens the sign-in popup.
+TEST_F(SettingsWindowTest, ANoticeBannerLeavesTheRowsUnderItsTopPlaceClickable) {
+  presentPage();
+  advance(1);
+  renderer_.banner().attachNotices();
+  platform::postNotice("MAP TILES UNAVAILABLE", "THE MAP SERVICE COULD NOT BE REACHED");
+  advance(0);
+  render();
+  advance(1);
+  const auto pixels = render();
+  orbtest::keepSnapshot(pixels, "settings_with_notice");
+  auto cell = page_->SettingsList->cellForRow({0, 0});
+  ASSERT_TRUE(cell);
+  const ui::Rect row = cell->frameInWindow();
+  const ui::Rect banner = renderer_.banner().frame(platform::clock().monotonic());
+  EXPECT_FALSE(banner.maxY() > row.y && banner.y < row.maxY() && banner.maxX() > row.x &&
+               banner.x < row.maxX())
+      << "the banner covers the first row";
+  input_.click(centre(row));
+  advance(0.2);
+  EXPECT_FALSE(page_->signIn.LoginPopup->isHidden());
+  EXPECT_EQ(renderer_.banner().queued(), 1u) << "the click was the row's, not the banner's";
+}
+
 TEST_F(SettingsWindowTest, ASupportPageOwnsThePaneAndClicksReachWhatIsDrawn) {
   presentPage();
   // The multiselect pane first, so that its switch lies under where the page will be.
@@ -82,7 +108,8 @@ TEST_F(SettingsWindowTest, ASupportPageOwnsThePaneAndClicksReachWhatIsDrawn) {
   // the pane go, and the pane's own close control is back for the next pane.
   const ui::Rect close = page_->support.webViewFAQdismiss->frameInWindow();
   int closeControls = 0;
-  for (const auto& button : {page_->settingsPane.SettingsPaneDismiss, page_->support.webViewFAQdismiss}) {
+  for (const auto& button :
+       {page_->settingsPane.SettingsPaneDismiss, page_->support.webViewFAQdismiss}) {
     const ui::Rect r = button->frameInWindow();
     const bool overlaps =
         r.x < close.maxX() && close.x < r.maxX() && r.y < close.maxY() && close.y < r.maxY();

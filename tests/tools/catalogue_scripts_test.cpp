@@ -304,3 +304,56 @@ TEST_F(CatalogueScriptsTest, FetchesAnswerInTheRecordForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo service (the program) makes its catalogue for the day: a restart later the same day
+// serves the same ids and element sets, a start the next day a new catalogue.
+class CatalogueDayTest : public orbtest::ManualTimeTest {
+ protected:
+  // Starts a service as the program does, at the app clock's present time, and takes its whole
+  // catalogue over HTTP.
+  std::string catalogueAtStart() {
+    localservice::LocalService service;
+    localservice::CatalogueWorldOptions options;
+    options.catalogueSize = 300;
+    options.sameAllDay = true;
+    localservice::registerCatalogueScripts(service, options);
+    EXPECT_TRUE(orbtest::startLoopbackService(service));
+    net::Request request;
+    request.method = "POST";
+    request.url = service.url("appSats8-19-2023.php");
+    request.body = nlohmann::json{{"renderFilter", "1"}}.dump();
+    request.headers.push_back("Content-Type: application/json");
+    auto result = std::make_shared<std::optional<net::Response>>();
+    net::UrlSession::shared().send(std::move(request), [result](net::Response r) {
+      platform::mainQueue().async([result, r = std::move(r)] { *result = r; });
+    });
+    EXPECT_TRUE(waitUntil([&] { return result->has_value(); }));
+    orbtest::stopLoopbackService(service);
+    const net::Response response = result->value_or(net::Response{});
+    EXPECT_EQ(response.status, 200);
+    return response.data;
+  }
+};
+
+TEST_F(CatalogueDayTest, ARestartOnTheSameDayServesTheSameCatalogue) {
+  const double dayStart = localservice::sampleDayStart(platform::now());
+  EXPECT_EQ(std::fmod(dayStart, 86400.0), 0.0);
+  EXPECT_LE(dayStart, platform::now());
+  EXPECT_GT(dayStart + 86400, platform::now());
+  const std::string first = catalogueAtStart();
+  const auto firstRows = parseCatalogueJson(first);
+  ASSERT_TRUE(firstRows);
+  ASSERT_EQ(firstRows->rows.size(), 300u);
+  // Restarted twenty minutes later and again near the day's end: the same ids and orbits.
+  advance(20 * 60);
+  EXPECT_EQ(catalogueAtStart(), first);
+  advance(dayStart + 86400 - 60 - platform::now());
+  EXPECT_EQ(catalogueAtStart(), first);
+  // The next day has a catalogue of its own.
+  advance(120);
+  EXPECT_NE(catalogueAtStart(), first);
+}
+
+}  // namespace

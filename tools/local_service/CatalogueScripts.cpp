@@ -148,6 +148,11 @@ void setDefaultCatalogueOptions(const CatalogueWorldOptions& options) {
   sharedOptions() = options;
 }
 
+double sampleDayStart(double unixTime) {
+  constexpr double kDay = 86400;
+  return std::floor(unixTime / kDay) * kDay;
+}
+
 CatalogueWorldOptions defaultCatalogueOptions() {
   std::lock_guard lock(optionsMutex());
   return sharedOptions();
@@ -297,7 +302,7 @@ std::shared_ptr<CatalogueWorld> registerCatalogueScripts(LocalService& service,
                                                          const CatalogueWorldOptions& options) {
   auto world = std::make_shared<CatalogueWorld>();
   world->options = options;
-  world->epochUnix = platform::now();
+  world->epochUnix = options.sameAllDay ? sampleDayStart(platform::now()) : platform::now();
 
   // Every handler runs under the service's lock and makes the world ready first.
   const auto script = [&service, world](const std::string& name, auto answer) {

@@ -3,7 +3,8 @@
 //
 // Promises:
 // - registerCatalogueScripts() serves a sample catalogue (default 2,000 objects) and its events,
-//   generated for the app clock's time at registration, and answers the eight scripts from them in
+//   generated for the app clock's time at registration (or the start of its UTC day, with
+//   CatalogueWorldOptions::sameAllDay), and answers the eight scripts from them in
 //   the reply forms the app reads; the selection rules are written at the top of
 //   CatalogueScripts.cpp.
 // - The world it returns is read and changed only under the service's lock: change it inside
@@ -30,7 +31,15 @@ inline constexpr size_t kDefaultCatalogueSize = 2000;
 struct CatalogueWorldOptions {
   size_t catalogueSize = kDefaultCatalogueSize;
   uint64_t seed = 20231119;
+  // The catalogue and its events are made for the start of the UTC day of registration
+  // (sampleDayStart) instead of its instant: every start on one day serves the same ids, element
+  // sets and events, so a favourite or a reminder outlives a restart. The program sets it; tests
+  // that work from the clock's instant leave it off.
+  bool sameAllDay = false;
 };
+
+// 00:00 UTC of the day that holds the Unix time.
+double sampleDayStart(double unixTime);
 
 // The fields of a catalogue request the service honours.
 struct CatalogueSelection {

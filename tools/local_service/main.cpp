@@ -57,6 +57,9 @@ std::string describe(const localservice::ServiceRequest& request) {
 
 int main(int argc, char** argv) {
   int port = kDefaultPort;
+  // The demo catalogue is the day's: a restart on the same day serves the same ids and orbits.
+  localservice::CatalogueWorldOptions options = localservice::defaultCatalogueOptions();
+  options.sameAllDay = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -79,14 +82,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orbelune-local-service: bad catalogue size \"%s\"\n", argv[i]);
         return 2;
       }
-      localservice::CatalogueWorldOptions options;
       options.catalogueSize = static_cast<size_t>(value);
-      localservice::setDefaultCatalogueOptions(options);
     } else {
       usage();
       return 2;
     }
   }
+
+  localservice::setDefaultCatalogueOptions(options);
 
   // Signals are taken by sigwait below; every server thread inherits the blocked mask.
   sigset_t signals;

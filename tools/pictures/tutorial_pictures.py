@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the picture tutorial's six pages and the help panel's picture into resources/images.
 
-Flat shapes on a dark ground, written as 8-bit palette PNGs so each file stays a few kilobytes.
+Each page carries a short caption at its top that says what the page shows. Flat shapes on a
+dark ground, written as 8-bit palette PNGs so each file stays a few kilobytes.
 Run again after changing a drawing: python3 tools/pictures/tutorial_pictures.py
 """
 import math
@@ -20,6 +21,46 @@ PALETTE = [
     (230, 70, 70),    # 6 red
     (140, 140, 150),  # 7 grey
 ]
+
+
+# A 5 x 7 pixel font for the captions: each glyph is seven rows of five, "#" inked. At the
+# pictures' size (each picture pixel two points on screen) a letter stands 14 points tall.
+FONT = {
+    "A": (".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"),
+    "B": ("####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."),
+    "C": (".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."),
+    "D": ("###..", "#..#.", "#...#", "#...#", "#...#", "#..#.", "###.."),
+    "E": ("#####", "#....", "#....", "####.", "#....", "#....", "#####"),
+    "F": ("#####", "#....", "#....", "####.", "#....", "#....", "#...."),
+    "G": (".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"),
+    "H": ("#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"),
+    "I": (".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."),
+    "J": ("..###", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."),
+    "K": ("#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"),
+    "L": ("#....", "#....", "#....", "#....", "#....", "#....", "#####"),
+    "M": ("#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"),
+    "N": ("#...#", "#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"),
+    "O": (".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."),
+    "P": ("####.", "#...#", "#...#", "####.", "#....", "#....", "#...."),
+    "Q": (".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"),
+    "R": ("####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"),
+    "S": (".####", "#....", "#....", ".###.", "....#", "....#", "####."),
+    "T": ("#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."),
+    "U": ("#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."),
+    "V": ("#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."),
+    "W": ("#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."),
+    "X": ("#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"),
+    "Y": ("#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."),
+    "Z": ("#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"),
+    " ": (".....",) * 7,
+    ",": (".....", ".....", ".....", ".....", ".##..", "..#..", ".#..."),
+    ".": (".....", ".....", ".....", ".....", ".....", ".##..", ".##.."),
+    "-": (".....", ".....", ".....", "#####", ".....", ".....", "....."),
+    "'": ("..#..", "..#..", ".#...", ".....", ".....", ".....", "....."),
+}
+GLYPH_ADVANCE = 6  # five columns and one blank
+LINE_ADVANCE = 10  # seven rows and three blank
+CAPTION_TOP = 8    # the first line's top row; the drawings start below row 34
 
 
 class Canvas:
@@ -53,6 +94,21 @@ class Canvas:
             x, y = round(x0 + (x1 - x0) * t), round(y0 + (y1 - y0) * t)
             self.rect(x - width // 2, y - width // 2, width, width, c)
 
+    def text(self, x, y, words, c):
+        for k, ch in enumerate(words):
+            for j, row in enumerate(FONT[ch]):
+                for i, mark in enumerate(row):
+                    if mark == "#":
+                        self.rect(x + k * GLYPH_ADVANCE + i, y + j, 1, 1, c)
+
+    def caption(self, *lines):
+        """Writes the lines centred at the top, white on the ground, one under the other."""
+        for n, line in enumerate(lines):
+            width = len(line) * GLYPH_ADVANCE - 1
+            if width > self.w - 8:
+                raise ValueError("caption line too long: " + line)
+            self.text((self.w - width) // 2, CAPTION_TOP + n * LINE_ADVANCE, line, 3)
+
     def globe(self, cx, cy, r):
         self.disc(cx, cy, r, 1)
         self.disc(cx - r // 3, cy - r // 4, r // 3, 2)
@@ -77,6 +133,7 @@ class Canvas:
 
 def ar_page():
     c = Canvas()
+    c.caption("POINT AT THE SKY TO FIND", "THE SATELLITES OVER YOU")
     c.rect(37, 40, 100, 190, 7)          # the device
     c.rect(42, 50, 90, 170, 0)
     c.disc(87, 110, 6, 4)                # a satellite in the sky
@@ -89,6 +146,7 @@ def ar_page():
 
 def basics_page():
     c = Canvas()
+    c.caption("TAP A SATELLITE ON THE", "GLOBE TO OPEN ITS CARD")
     c.globe(87, 130, 55)
     for a in range(0, 360, 45):
         x = 87 + int(67 * math.cos(math.radians(a)))
@@ -102,6 +160,7 @@ def basics_page():
 
 def news_page():
     c = Canvas()
+    c.caption("SPACE NEWS, COLLISIONS", "AND RE-ENTRIES")
     for k in range(5):
         y = 40 + k * 44
         c.rect(20, y, 135, 36, 7)
@@ -113,6 +172,7 @@ def news_page():
 
 def checkin_page():
     c = Canvas()
+    c.caption("CHECK IN TO COUNT THE", "SATELLITES ABOVE YOU")
     c.globe(87, 150, 50)
     c.disc(87, 150, 6, 6)                # the user
     for x, y in ((35, 60), (140, 70), (90, 40)):
@@ -125,6 +185,7 @@ def checkin_page():
 
 def restyle_page():
     c = Canvas()
+    c.caption("GIVE THE SATELLITES", "COLORS OF YOUR OWN")
     c.globe(87, 110, 50)
     colours = (4, 6, 5, 2, 3)
     for k, colour in enumerate(colours):
@@ -136,6 +197,7 @@ def restyle_page():
 
 def settings_page():
     c = Canvas()
+    c.caption("SET THE APP UP YOUR WAY", "IN SETTINGS")
     for k in range(5):
         y = 50 + k * 44
         c.rect(20, y, 135, 3, 7)

@@ -82,7 +82,7 @@ TEST(LaunchedWithTexts, StatusFooterAndLabel) {
   EXPECT_EQ(launchedWithFooterText(3), "WITH 3 PIECES OF DEBRIS\nTAP HERE TO SEE EVERYTHING");
   EXPECT_EQ(launchedWithLabelText(1, ""), "LOFTED WITH 1 OTHER");
   EXPECT_EQ(launchedWithLabelText(2, "!"), "LOFTED WITH 2 OTHERS!");
-  EXPECT_EQ(launchedWithLabelText(0, "!"), "LAUNCHED ALONE");  // nothing to tap through to
+  EXPECT_EQ(launchedWithLabelText(0, "!"), "LOFTED WITH 0 OTHERS!");
 }
 
 class CardLaunchedWithTest : public CardTest {
@@ -232,7 +232,7 @@ TEST_F(CardLaunchedWithTest, ALaunchAloneShowsNoRowsAndNoToggle) {
   addObject("997", "2023-003A");
   vc->showSatellitePopup("997");
   ASSERT_TRUE(waitUntil([&] { return vc->card.state().LaunchedWithDebrisCount == 0; }));
-  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LAUNCHED ALONE");
+  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 0 OTHERS\nTAP HERE TO SEE ALL");
   EXPECT_TRUE(vc->card.PopupImageLaunchToggle->isHidden());
   EXPECT_EQ(vc->card.state().ViewingPopupLaunchedList, 0);
 }

@@ -103,4 +103,19 @@ TEST_F(AnimationTest, FadeTransitionIsRecorded) {
   EXPECT_EQ(label->transition()->startTime, 2);
 }
 
+// The fade comes in on the ease-in-ease-out curve (cubic Bezier 0.42, 0, 0.58, 1); the expected
+// values were worked out apart from the code by solving the curve numerically.
+TEST_F(AnimationTest, FadeTransitionEasesInAndOut) {
+  auto label = std::make_shared<ui::Label>();
+  advance(2);
+  label->fadeTransition(0.2);
+  const ui::FadeTransition& fade = *label->transition();
+  const std::pair<double, double> cases[] = {{-0.1, 0},         {0, 0},     {0.1, 0.0197225},
+                                             {0.25, 0.1291619}, {0.5, 0.5}, {0.75, 0.8708381},
+                                             {0.9, 0.9802775},  {1, 1},     {1.5, 1}};
+  for (const auto& [fraction, expected] : cases)
+    EXPECT_NEAR(fade.progress(2 + 0.2 * fraction), expected, 1e-6) << fraction;
+  EXPECT_EQ(ui::FadeTransition{}.progress(5), 1.0) << "no duration: done at once";
+}
+
 }  // namespace

@@ -191,6 +191,52 @@ TEST_F(ImageNamesTest, EveryNameDrawsAsAnImageABackgroundAndAnImageView) {
     EXPECT_EQ(line.find("image: no image named"), std::string::npos) << line;
 }
 
+// Each picture of the tutorial says what its page shows: a caption of two lines of light text
+// across its top, drawn where the tutorial shows the picture (350 by 560 points) and readable at
+// scale 1 (letters at least 12 pixels tall), a different one on each page.
+TEST_F(ImageNamesTest, TheTutorialPicturesCarryCaptionsReadableAtScaleOne) {
+  const char* const pages[] = {"arpage",      "basicspage",  "newspage",
+                               "checkinpage", "restylepage", "settingspage"};
+  std::set<std::vector<bool>> captions;
+  for (const char* page : pages) {
+    const ui::Scene scene = ui::Scene::fromJson(
+        "tutorial", std::string(R"({"root": {"frame": [20, 67, 350, 560], "children": [{"name":
+                      "V", "kind": "imageView", "frame": [0, 0, 350, 560], "contentMode":
+                      "aspectFit", "image": ")") +
+                        page + R"("}]}})");
+    root()->addSubview(scene.root());
+    const auto px = renderer_.render(1.0, platform::clock().monotonic());
+    orbtest::keepSnapshot(px, std::string("tutorial-") + page);
+    // The light pixels of the band above the drawing (its top 70 points), row by row.
+    std::vector<bool> ink;
+    std::vector<int> inkedRows;
+    int light = 0;
+    for (int y = 67; y < 67 + 70; ++y) {
+      int row = 0;
+      for (int x = 20; x < 370; ++x) {
+        const auto c = window::unpremultiplied(px.at(x, y));
+        const bool on = c.r > 160 && c.g > 160 && c.b > 160;
+        ink.push_back(on);
+        row += on;
+      }
+      light += row;
+      if (row > 0) inkedRows.push_back(y);
+    }
+    EXPECT_GT(light, 800) << page << ": no caption";
+    // Two lines of text: two runs of inked rows, each at least 12 pixels tall.
+    std::vector<int> runs;
+    for (size_t k = 0; k < inkedRows.size(); ++k) {
+      if (k == 0 || inkedRows[k] != inkedRows[k - 1] + 1) runs.push_back(0);
+      ++runs.back();
+    }
+    ASSERT_EQ(runs.size(), 2u) << page;
+    for (const int run : runs) EXPECT_GE(run, 12) << page;
+    captions.insert(ink);
+    scene.root()->removeFromSuperview();
+  }
+  EXPECT_EQ(captions.size(), 6u) << "each page has its own caption";
+}
+
 // A sheet of every name at 2x with its name beside it, for a person to look at.
 TEST_F(ImageNamesTest, SheetOfAllNames) {
   if (!std::getenv("ORB_WINDOW_SNAPSHOTS")) GTEST_SKIP() << "ORB_WINDOW_SNAPSHOTS is not set";

@@ -3,6 +3,9 @@
 // scrolling, typing, and closing a modal screen with Escape or a downward drag on its top bar.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "platform/notifications/NotificationCentre.h"
 #include "platform/system/Console.h"
 #include "platform/system/Links.h"
@@ -252,8 +255,8 @@ TEST_F(InputRouterTest, TablesScrollByDragAndWheelAndSelectClickedRows) {
   EXPECT_EQ(rows->selected[0].row, 2);
   input_.drag({100, 500}, {100, 280});
   EXPECT_EQ(table->contentOffset().y, 220);
-  input_.wheel({100, 300}, -2);
-  EXPECT_EQ(table->contentOffset().y, 300);
+  input_.wheel({100, 300}, -2);  // three rows a notch
+  EXPECT_EQ(table->contentOffset().y, 220 + 2 * 3 * 44);
   input_.wheel({100, 300}, 1000);  // clamped at the top
   EXPECT_EQ(table->contentOffset().y, 0);
   input_.drag({100, 500}, {100, -5000}, window::MouseButton::Left, false, 2);  // and the bottom
@@ -264,6 +267,75 @@ TEST_F(InputRouterTest, TablesScrollByDragAndWheelAndSelectClickedRows) {
   input_.click({100, 100 + 10});
   ASSERT_EQ(rows->selected.size(), 2u);
   EXPECT_EQ(rows->selected[1].row, 40);
+}
+
+namespace {
+// A long list of tall rows, as the satellite list is.
+struct LongRows : ui::TableViewDataSource, ui::TableViewDelegate {
+  int count = 20000;
+  int numberOfRows(ui::TableView&, int) override { return count; }
+  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath) override {
+    return table.dequeueReusableCell("row");
+  }
+  double heightForRow(ui::TableView&, ui::IndexPath) override { return 80; }
+};
+
+std::shared_ptr<ui::TableView> longTable(ui::Rect frame, const std::shared_ptr<LongRows>& rows) {
+  auto table = std::make_shared<ui::TableView>(frame);
+  table->registerCell("row", [] { return std::make_shared<ui::TableViewCell>("row"); });
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  table->reloadData();
+  return table;
+}
+}  // namespace
+
+// The desktop's conventions for a long list: a wheel notch moves about three rows; Page Up and
+// Page Down move by the visible height less a row; Home and End jump to the ends; the keys act
+// on the list under the pointer, else on the one last used.
+TEST_F(InputRouterTest, ALongListScrollsByRowsPagesAndJumpsToItsEnds) {
+  auto rows = std::make_shared<LongRows>();
+  auto left = longTable({0, 100, 195, 640}, rows);
+  auto right = longTable({195, 100, 195, 640}, rows);
+  root()->addSubview(left);
+  root()->addSubview(right);
+  const double end = 20000 * 80 - 640;
+  input_.wheel({100, 300}, -1);
+  EXPECT_EQ(left->contentOffset().y, 3 * 80);
+  input_.wheel({100, 300}, 1);
+  EXPECT_EQ(left->contentOffset().y, 0);
+
+  struct Step {
+    window::Key key;
+    double left, right;
+  };
+  input_.hover({300, 400});  // over the right list
+  for (const Step& s :
+       {Step{window::Key::PageDown, 0, 640 - 80}, Step{window::Key::PageDown, 0, 2 * (640 - 80)},
+        Step{window::Key::PageUp, 0, 640 - 80}, Step{window::Key::End, 0, end},
+        Step{window::Key::PageDown, 0, end}, Step{window::Key::Home, 0, 0},
+        Step{window::Key::PageUp, 0, 0}}) {
+    input_.key(s.key);
+    EXPECT_EQ(left->contentOffset().y, s.left) << static_cast<int>(s.key);
+    EXPECT_EQ(right->contentOffset().y, s.right) << static_cast<int>(s.key);
+  }
+  // The pointer over the left list, then out of the window: the left one, the one last used.
+  input_.hover({100, 400});
+  input_.key(window::Key::End);
+  EXPECT_EQ(left->contentOffset().y, end);
+  input_.click({300, 300});  // a click in the right list makes it the one in use
+  input_.pointerLeft();
+  input_.key(window::Key::PageDown);
+  EXPECT_EQ(right->contentOffset().y, 640 - 80);
+  EXPECT_EQ(left->contentOffset().y, end);
+  // Over no list, with the list in use hidden: nothing moves.
+  right->setHidden(true);
+  input_.hover({195, 50});
+  input_.key(window::Key::Home);
+  EXPECT_EQ(right->contentOffset().y, 640 - 80);
+  EXPECT_EQ(left->contentOffset().y, end);
+  auto px = renderer_.render(1.0, 0);
+  orbtest::keepSnapshot(px, "long-list");
 }
 
 namespace {
@@ -515,6 +587,100 @@ TEST_F(InputRouterTest, ABannerShowsADeliveredNotificationAndAClickOpensIt) {
   advance(0.1);
   EXPECT_EQ(delegate.ids, std::vector<std::string>{"25544"});
   EXPECT_EQ(renderer_.banner().queued(), 0u);
+}
+
+// A banner stands where it covers no control: a click on a row under the top place (the first
+// row of a settings list) reaches the row while the banner shows.
+TEST_F(InputRouterTest, ABannerCoversNoControlSoClicksBesideItReachTheirControls) {
+  int first = 0, second = 0;
+  auto account = addButton({16, 60, 358, 44}, &first);
+  account->setTitle("My Account");
+  addButton({16, 110, 358, 44}, &second);
+  auto& banner = renderer_.banner();
+  banner.attachNotices();
+  platform::postNotice("MAP TILES UNAVAILABLE", "THE MAP SERVICE COULD NOT BE REACHED");
+  advance(0);
+  renderer_.render(1.0, platform::clock().monotonic());
+  advance(1);
+  const double now = platform::clock().monotonic();
+  auto px = renderer_.render(1.0, now);
+  orbtest::keepSnapshot(px, "banner-clear-of-controls");
+  const ui::Rect frame = banner.frame(now);
+  EXPECT_TRUE(frame.y >= 154 || frame.maxY() <= 60) << frame.y << " " << frame.maxY();
+  // It is drawn where it stands.
+  EXPECT_GT(orbtest::differingCount(px, static_cast<int>(frame.x), static_cast<int>(frame.y),
+                                    static_cast<int>(frame.maxX()), static_cast<int>(frame.maxY()),
+                                    0xFFFFFFFFu),
+            1000);
+  input_.click({195, 82});
+  input_.click({195, 132});
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(banner.queued(), 1u) << "the clicks were not the banner's";
+  // A click on the banner is still its own.
+  input_.click({frame.x + 60, frame.y + 30});
+  EXPECT_EQ(banner.queued(), 0u);
+  EXPECT_EQ(first + second, 2);
+}
+
+TEST_F(InputRouterTest, ABannersPlaceIsTheTopOrTheNearestPlaceThatCoversNoControl) {
+  using window::NotificationBanner;
+  const double h = window::kBannerHeight;
+  struct Case {
+    std::vector<ui::Rect> controls;
+    std::optional<double> kept;
+    double place;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, window::kBannerTop, "nothing to avoid: the top"},
+      {{{300, 800, 40, 40}}, std::nullopt, window::kBannerTop, "a control far below"},
+      {{{16, 60, 358, 44}}, std::nullopt, 104, "below the first row (not above: no room)"},
+      {{{340, 100, 40, 40}}, std::nullopt, 100 - h, "just above a control"},
+      {{{16, 60, 358, 44}}, 300.0, 300, "a clear place taken is kept"},
+      {{{16, 280, 358, 44}}, 300.0, window::kBannerTop, "a covering place is left"},
+      // Controls everywhere: where it covers least (a 4-point strip at the bottom).
+      {{{0, 0, 390, 844 - 4 - h + 4}}, std::nullopt, 844 - 4 - h, "the least covered"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NotificationBanner::placeClearOf(c.controls, h, c.kept), c.place) << c.what;
+}
+
+// A reminder shown in the window (no desktop notification service) stays until the user opens
+// or dismisses it; notices wait behind it and then stand for their own time.
+TEST_F(InputRouterTest, AReminderBannerStaysUntilAnsweredAndNoticesWaitBehindIt) {
+  OpenedNotifications delegate;
+  auto& banner = renderer_.banner();
+  banner.attachNotices();
+  banner.push(window::BannerItem{"25544", "ISS (ZARYA) OVERHEAD IN 10 MINUTES!", "", -1});
+  platform::postNotice("MAP TILES UNAVAILABLE", "THE MAP SERVICE COULD NOT BE REACHED");
+  advance(0);
+  ASSERT_EQ(banner.queued(), 2u);
+  renderer_.render(1.0, platform::clock().monotonic());
+  for (const double wait : {3.0, 7.0, 600.0}) {
+    advance(wait);
+    const double now = platform::clock().monotonic();
+    const window::BannerItem* shown = banner.current(now);
+    ASSERT_TRUE(shown) << wait;
+    EXPECT_EQ(shown->identifier, "25544") << wait;
+    EXPECT_EQ(banner.queued(), 2u);
+  }
+  const double now = platform::clock().monotonic();
+  auto px = renderer_.render(1.0, now);
+  orbtest::keepSnapshot(px, "banner-reminder");
+  const ui::Rect frame = banner.frame(now);
+  EXPECT_EQ(frame.y, window::kBannerTop) << "standing in place, not sliding away";
+  // Its close mark hides it without opening the notification; the notice comes next.
+  input_.click({frame.maxX() - 22, frame.y + 22});
+  EXPECT_TRUE(delegate.ids.empty());
+  ASSERT_EQ(banner.queued(), 1u);
+  const double next = platform::clock().monotonic();
+  ASSERT_TRUE(banner.current(next));
+  EXPECT_EQ(banner.current(next)->title, "MAP TILES UNAVAILABLE");
+  advance(window::kBannerSeconds - 0.5);
+  EXPECT_TRUE(banner.current(platform::clock().monotonic()));
+  advance(1);
+  EXPECT_FALSE(banner.current(platform::clock().monotonic()));
 }
 
 }  // namespace

@@ -288,11 +288,19 @@ TEST_F(WindowRendererTest, ACrossFadeDissolvesTheOldPictureIntoTheNewOne) {
   box->setBackgroundColor(ui::Color::rgb255(255, 0, 0));
   auto start = unpremultiplied(render().at(70, 70));
   EXPECT_LT(start.r, 20) << "the old black picture at first";
-  advance(0.5);
-  auto half = unpremultiplied(render().at(70, 70));
-  EXPECT_NEAR(half.r, 128, 12);
-  EXPECT_LT(half.g, 10);
-  advance(0.6);
+  // Ease-in-ease-out (cubic Bezier 0.42, 0, 0.58, 1): 12.9 % in at a quarter, half at the middle,
+  // 87.1 % at three quarters (the curve's values, worked out apart from the code).
+  struct Sample {
+    double at;
+    int red;
+  };
+  for (const Sample s : {Sample{0.25, 33}, Sample{0.5, 128}, Sample{0.75, 222}}) {
+    advance(s.at - (platform::clock().monotonic() - box->transition()->startTime));
+    auto mid = unpremultiplied(render().at(70, 70));
+    EXPECT_NEAR(mid.r, s.red, 6) << "at " << s.at;
+    EXPECT_LT(mid.g, 10);
+  }
+  advance(0.3);
   auto done = unpremultiplied(render().at(70, 70));
   EXPECT_GT(done.r, 250);
   EXPECT_EQ(box->transition()->before, nullptr) << "the picture is let go once the fade is over";
