@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/window/PixelBuffer.h"
+#include "platform/window/WindowRenderer.h"
 #include "tools/screen_audit/Checks.h"
 #include "tools/screen_audit/Tour.h"
 
@@ -71,6 +72,16 @@ struct TraceNoise {
 std::string traceChange(const AppTrace& before, const AppTrace& after, const TraceNoise& noise,
                         bool looksOnly = false);
 
+// What closing left different in `after` from `before`, as words ("" when nothing): only what
+// the app shows, outside what changes by itself. Views are named outermost first ("PATH shown",
+// "hidden", "moved", "faded", "changed", "new", "gone"; three at most, then how many more), then
+// the screens and the focus, then the changed pixels and their bounding box ("N pixels in X, Y
+// - W x H pt", the picture at scale 1).
+std::string closingChange(const AppTrace& before, const AppTrace& after, const TraceNoise& noise);
+
+// The window's looks now: the picture drawn by `renderer` at scale 1, the views of every shown
+// screen, the screens and the focused field.
+AppTrace traceWindow(window::WindowRenderer& renderer);
 // Takes the app's trace now (clears the console, so the next trace holds only newer lines).
 AppTrace traceApp(TourApp& app);
 
