@@ -100,6 +100,26 @@ TEST_F(ScreenAuditClosingTest, WhatChangesByItselfIsLeftOut) {
             "Main/HelpPopup shown; 60000 pixels in 40, 200 - 300 x 200 pt");
 }
 
+TEST_F(ScreenAuditClosingTest, AViewSeenChangingOverAMinuteIsNoiseWithItsPixels) {
+  auto countdown = std::make_shared<ui::Label>(ui::Rect{20, 600, 200, 30});
+  countdown->setName("Countdown");
+  countdown->setText("T + 1 HR 36 MIN");
+  root()->addSubview(countdown);
+  // Learned as the closing tour learns the minute: the views that changed, then their pixels.
+  screenaudit::TraceNoise noise;
+  const auto quiet = screenaudit::traceWindow(renderer_);
+  countdown->setText("T + 1 HR 35 MIN");
+  const auto minute = screenaudit::traceWindow(renderer_);
+  noise.learn(quiet, minute, /*withPixels=*/false);
+  int minutes = 34;
+  const auto tick = [&] { countdown->setText("T + 1 HR " + std::to_string(minutes--) + " MIN"); };
+  EXPECT_NE(closing(tick, noise), "");  // its text drawn anew is still a change of pixels
+  noise.maskViews(minute);
+  EXPECT_EQ(closing(tick, noise), "");
+  EXPECT_EQ(closing([&] { popup_->setHidden(false); }, noise),
+            "Main/HelpPopup shown; 60000 pixels in 40, 200 - 300 x 200 pt");
+}
+
 TEST_F(ScreenAuditClosingTest, APopupLeftOpenWhenAStateBeginsIsALeftover) {
   EXPECT_TRUE(screenaudit::leftoverPopups({root()}, "next").empty());
   popup_->setHidden(false);

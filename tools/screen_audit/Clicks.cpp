@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "main_screen/ViewController.h"
@@ -217,13 +218,17 @@ ui::Point scrollOffset(const std::string& value) {
   return offset;
 }
 
-// Whether the view at `path` and every view it lies in are shown, and it lies on the window
-// (frames and scroll offsets down from the screen's root; turns and scales aside).
-bool shownWithAncestors(const std::map<std::string, std::string>& values, std::string path) {
+// The box on the window of the view at `path` when it and every view it lies in are shown, none
+// is collapsed to no width or height, and it lies on the window (frames and scroll offsets down
+// from the screen's root; turns and scales aside).
+std::optional<ui::Rect> seenRect(const std::map<std::string, std::string>& values,
+                                 std::string path) {
   std::vector<std::string> chain;
   while (true) {
     const auto it = values.find("view " + path);
-    if (it == values.end() || !parseLook(it->second).shown) return false;
+    if (it == values.end()) return std::nullopt;
+    const ViewLook look = parseLook(it->second);
+    if (!look.shown || look.frame.width <= 0 || look.frame.height <= 0) return std::nullopt;
     chain.push_back(it->second);
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) break;
@@ -238,10 +243,35 @@ bool shownWithAncestors(const std::map<std::string, std::string>& values, std::s
     origin = {origin.x + look.frame.x - offset.x, origin.y + look.frame.y - offset.y};
     box = {origin.x, origin.y, look.frame.width, look.frame.height};
   }
-  return box.maxX() > 0 && box.maxY() > 0 && box.x < ui::kScreenWidth && box.y < ui::kScreenHeight;
+  if (box.maxX() <= 0 || box.maxY() <= 0 || box.x >= ui::kScreenWidth || box.y >= ui::kScreenHeight)
+    return std::nullopt;
+  return box;
+}
+
+bool shownWithAncestors(const std::map<std::string, std::string>& values, const std::string& path) {
+  return seenRect(values, path).has_value();
 }
 
 }  // namespace
+
+void TraceNoise::maskViews(const AppTrace& trace) {
+  if (width != trace.picture.width || height != trace.picture.height) {
+    width = trace.picture.width;
+    height = trace.picture.height;
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+  }
+  for (const std::string& key : keys) {
+    if (key.rfind("view ", 0) != 0) continue;
+    const auto box = seenRect(trace.values, key.substr(5));
+    if (!box) continue;
+    const int x0 = std::max(0, static_cast<int>(std::floor(box->x)) - kNoiseMargin);
+    const int y0 = std::max(0, static_cast<int>(std::floor(box->y)) - kNoiseMargin);
+    const int x1 = std::min(width, static_cast<int>(std::ceil(box->maxX())) + kNoiseMargin);
+    const int y1 = std::min(height, static_cast<int>(std::ceil(box->maxY())) + kNoiseMargin);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) pixels[static_cast<size_t>(y) * width + x] = 1;
+  }
+}
 
 std::string closingChange(const AppTrace& before, const AppTrace& after, const TraceNoise& noise) {
   constexpr size_t kViewsNamed = 3;

@@ -64,6 +64,8 @@ struct TraceNoise {
   int height = 0;
   // `withPixels` false: the picture is left out.
   void learn(const AppTrace& before, const AppTrace& after, bool withPixels = true);
+  // The pixels of the views among `keys`, where `trace` shows them, change by themselves too.
+  void maskViews(const AppTrace& trace);
 };
 
 // The differences of `after` from `before` that are not noise, as words ("" when none).

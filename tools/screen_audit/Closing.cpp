@@ -146,7 +146,14 @@ std::vector<StateResult> closeTour(TourApp& app, const std::vector<std::string>&
       const AppTrace waited = traceApp(app);
       noise.learn(quiet, waited);
       app.advance(kQuietWait);
-      noise.learn(waited, traceApp(app));
+      const AppTrace longer = traceApp(app);
+      noise.learn(waited, longer);
+      // Over a minute, the views that change by themselves less often (countdowns and times in
+      // minutes), and their pixels.
+      app.advance(kClockWait);
+      const AppTrace minute = traceApp(app);
+      noise.learn(longer, minute, /*withPixels=*/false);
+      noise.maskViews(minute);
     }
     atPhase(app);
     AppTrace before = traceApp(app);

@@ -7,9 +7,10 @@
 // control that opened it where that toggles (the row's `toggle`). With the caret's blink at the
 // same phase, the app must then look as it did before it opened: the picture (without the globe
 // and the sky view, as for the clicks), the views of every shown screen, the screens and the
-// focus. What changes by itself is learned first, over the same waits with nothing pressed, and
-// left out. A difference is a finding, "STATE  WAY  closing: WHAT DIFFERS" (Clicks.h,
-// closingChange); with ORB_SCREENS_CLOSINGS=DIR its pictures before and after are written there.
+// focus. What changes by itself is learned first, over the clicks' waits and a minute with
+// nothing pressed (the views that changed, and their pixels), and left out. A difference is a
+// finding, "STATE  WAY  closing: WHAT DIFFERS" (Clicks.h, closingChange); with
+// ORB_SCREENS_CLOSINGS=DIR its pictures before and after are written there.
 //
 // Leftovers: when a state begins (the app back on the idle main screen), no screen the app keeps
 // shows a popup (a view named "...Popup", shown with all it lies in): one shown is a finding
@@ -23,6 +24,10 @@
 #include "tools/screen_audit/ScreenAudit.h"
 
 namespace screenaudit {
+
+// App time over which the views that change by themselves less often than the clicks' waits
+// (countdowns and times shown in minutes) are learned, once per state.
+inline constexpr double kClockWait = 60.0;
 
 // The popups shown now in the screens the app keeps (`roots`), outermost only, as findings of
 // `state`.

@@ -14,7 +14,9 @@
 // Exit status: 0 when nothing new was found (or with --report-only), 1 when something was, 2 for
 // an unusable command line, an unreadable known file or an app that did not come up.
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -109,7 +111,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> unknown;
   auto results = screenaudit::runTour(app, names, out, &unknown);
   if (closing && unknown.empty()) {
+    const auto start = std::chrono::steady_clock::now();
     auto closed = screenaudit::closeTour(app, names);
+    if (std::getenv("ORB_SCREENS_TIMES"))
+      std::fprintf(stderr, "screens: the closing tour took %.0f s\n",
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     results.insert(results.end(), closed.begin(), closed.end());
   }
   if (clicks && unknown.empty()) {
