@@ -1,5 +1,6 @@
 // The screen audit's way back: what closing left different (views shown, moved or changed, and
-// the box of the pixels that differ), and the popups a state finds open when it begins.
+// the box of the pixels that differ), the popups a state finds open when it begins, and the steps
+// a state cannot take.
 #include <gtest/gtest.h>
 
 #include "platform/ui/UIKit.h"
@@ -137,6 +138,21 @@ TEST_F(ScreenAuditClosingTest, APopupLeftOpenWhenAStateBeginsIsALeftover) {
   EXPECT_EQ(found[0].line(),
             "next  Main/HelpPopup  leftover: shown when the state begins: left open by the state "
             "before");
+}
+
+// A state's step that cannot be taken (a button not there, a list too short) is a finding of
+// that state, told once.
+TEST_F(ScreenAuditClosingTest, AStepThatCannotBeTakenIsAFinding) {
+  screenaudit::TourApp app;
+  EXPECT_FALSE(app.press("PersonalPopupOkay"));
+  app.unreachable("fewer than two rows in the leaderboard");
+  const auto found = screenaudit::unreachableSteps(app, "leaderboard-personal-card");
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].line(),
+            "leaderboard-personal-card  Tour  unreachable: no button named PersonalPopupOkay");
+  EXPECT_EQ(found[1].line(),
+            "leaderboard-personal-card  Tour  unreachable: fewer than two rows in the leaderboard");
+  EXPECT_TRUE(screenaudit::unreachableSteps(app, "leaderboard-chat").empty());
 }
 
 }  // namespace

@@ -61,10 +61,13 @@ void addViews(const std::shared_ptr<ui::View>& view, const std::string& path,
               std::map<std::string, std::string>& out) {
   if (!view) return;
   out["view " + path] = describe(*view);
+  // Siblings of one name (a table's cells) are told apart by their place.
   const auto& children = view->subviews();
+  std::set<std::string> named;
   for (size_t i = 0; i < children.size(); ++i) {
     const std::string& name = children[i]->name();
-    addViews(children[i], path + "/" + (name.empty() ? "#" + std::to_string(i) : name), out);
+    const bool unique = !name.empty() && named.insert(name).second;
+    addViews(children[i], path + "/" + (unique ? name : name + "#" + std::to_string(i)), out);
   }
 }
 
@@ -391,20 +394,31 @@ AppTrace traceApp(TourApp& app) {
   return trace;
 }
 
+TraceNoise learnNoise(TourApp& app, double clockWait) {
+  TraceNoise noise;
+  const AppTrace quiet = traceApp(app);
+  app.advance(kClickWait);
+  const AppTrace waited = traceApp(app);
+  noise.learn(quiet, waited);
+  // What changes by itself less often (the nearby cycle's requests): over a longer wait, all
+  // but the pixels (the globe's satellites move on meanwhile).
+  app.advance(kQuietWait);
+  const AppTrace longer = traceApp(app);
+  noise.learn(waited, longer, /*withPixels=*/false);
+  if (clockWait > 0) {
+    // The views that change less often still (countdowns and times in minutes), and their pixels.
+    app.advance(clockWait);
+    const AppTrace later = traceApp(app);
+    noise.learn(longer, later, /*withPixels=*/false);
+    noise.maskViews(later);
+  }
+  return noise;
+}
+
 std::vector<Finding> clickEveryControl(TourApp& app, const TourState& state,
                                        const std::function<void()>& enter) {
   std::vector<Finding> out;
-  TraceNoise noise;
-  {
-    const AppTrace quiet = traceApp(app);
-    app.advance(kClickWait);
-    const AppTrace waited = traceApp(app);
-    noise.learn(quiet, waited);
-    // What changes by itself less often (the nearby cycle's requests): over a longer wait, all
-    // but the pixels (the globe's satellites move on meanwhile).
-    app.advance(kQuietWait);
-    noise.learn(waited, traceApp(app), /*pixels=*/false);
-  }
+  const TraceNoise noise = learnNoise(app);
   AppTrace before = traceApp(app);
   std::set<std::string> clicked;
   while (clicked.size() < kMostClicksPerState) {

@@ -87,6 +87,11 @@ AppTrace traceWindow(window::WindowRenderer& renderer);
 // Takes the app's trace now (clears the console, so the next trace holds only newer lines).
 AppTrace traceApp(TourApp& app);
 
+// What changes by itself in the app as it is: over kClickWait (the picture too) and kQuietWait
+// (all but the picture), and with `clockWait` over that much longer again (the views that
+// change, and their pixels).
+TraceNoise learnNoise(TourApp& app, double clockWait = 0);
+
 // Clicks every reachable control of `state`, which the app is in; `enter` brings the app into
 // the state again from wherever it is. Findings name the state.
 std::vector<Finding> clickEveryControl(TourApp& app, const TourState& state,

@@ -138,23 +138,8 @@ std::vector<StateResult> closeTour(TourApp& app, const std::vector<std::string>&
     StateResult result;
     result.name = state.name;
     bringBefore(app, state);
-    // What changes by itself over waits as long as an opening and closing take.
-    TraceNoise noise;
-    {
-      const AppTrace quiet = traceApp(app);
-      app.advance(kClickWait);
-      const AppTrace waited = traceApp(app);
-      noise.learn(quiet, waited);
-      app.advance(kQuietWait);
-      const AppTrace longer = traceApp(app);
-      noise.learn(waited, longer);
-      // Over a minute, the views that change by themselves less often (countdowns and times in
-      // minutes), and their pixels.
-      app.advance(kClockWait);
-      const AppTrace minute = traceApp(app);
-      noise.learn(longer, minute, /*withPixels=*/false);
-      noise.maskViews(minute);
-    }
+    // What changes by itself, over the clicks' waits and a minute.
+    const TraceNoise noise = learnNoise(app, kClockWait);
     atPhase(app);
     AppTrace before = traceApp(app);
     std::vector<Way> ways;
