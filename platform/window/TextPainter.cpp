@@ -229,6 +229,26 @@ ui::Size TextPainter::measure(const ui::AttributedText& runs, double width,
           static_cast<double>(logical.height) / PANGO_SCALE};
 }
 
+std::vector<std::pair<double, double>> TextPainter::lineInk(const ui::AttributedText& runs,
+                                                            ui::Rect box, const TextStyle& style) {
+  std::vector<std::pair<double, double>> out;
+  if (runs.empty()) return out;
+  PangoLayout* layout = layoutFor(runs, box.width, style, style.lines == 0 ? box.height : 0);
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  const double y = box.y + (box.height - static_cast<double>(logical.height) / PANGO_SCALE) / 2.0;
+  PangoLayoutIter* it = pango_layout_get_iter(layout);
+  do {
+    PangoRectangle ink;
+    pango_layout_iter_get_line_extents(it, &ink, nullptr);
+    if (ink.height <= 0) continue;
+    out.emplace_back(y + static_cast<double>(ink.y) / PANGO_SCALE,
+                     y + static_cast<double>(ink.y + ink.height) / PANGO_SCALE);
+  } while (pango_layout_iter_next_line(it));
+  pango_layout_iter_free(it);
+  return out;
+}
+
 double TextPainter::caretOffset(const ui::AttributedText& runs, ui::Rect box,
                                 const TextStyle& style) {
   PangoLayout* layout = layoutFor(runs, box.width, style);

@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Text.h"
@@ -47,6 +49,10 @@ class TextPainter {
   void draw(cairo_t* cr, const ui::AttributedText& runs, ui::Rect box, const TextStyle& style);
   // The size the runs take when laid out in at most `width` points (<= 0: one unbounded line).
   ui::Size measure(const ui::AttributedText& runs, double width, const TextStyle& style);
+  // The glyph rows of the runs as draw() places them in `box`: each line's ink from its top to
+  // its bottom (points, in the box's coordinates), top line first.
+  std::vector<std::pair<double, double>> lineInk(const ui::AttributedText& runs, ui::Rect box,
+                                                 const TextStyle& style);
   // The x (points, from the box's left edge) just after the text, for a caret.
   double caretOffset(const ui::AttributedText& runs, ui::Rect box, const TextStyle& style);
 

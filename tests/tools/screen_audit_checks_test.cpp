@@ -296,4 +296,72 @@ TEST(ScreenAuditContrastRatio, MatchesTheWcagFigures) {
               0.01);
 }
 
+// A text of four lines in a label as tall as the text, in a clipping box or a scroll view: the
+// lines' pitch is measured as one line of the label's font, independent of the check's own line
+// boxes.
+TEST_F(ScreenAuditChecksTest, TextCutAtAClipEdgeShowsWholeLinesOrScrollsByWholeLines) {
+  const std::string text = "ONE\nTWO\nTHREE\nFOUR";
+  const ui::Font font{"System", 15};
+  const double pitch =
+      renderer_.text()
+          .measure(window::plainRuns("ONE", font, {}), 0, {ui::TextAlignment::Left, 1})
+          .height;
+  const double textHeight =
+      renderer_.text()
+          .measure(window::plainRuns(text, font, {}), 150, {ui::TextAlignment::Left, 0})
+          .height;
+  ASSERT_NEAR(textHeight, 4 * pitch, 0.5);
+  struct Case {
+    const char* name;
+    bool scrolls;    // a scroll view rather than a clipping box
+    double lines;    // the box's height, in lines
+    double top;      // the label's top in the box (its content), in lines
+    double content;  // a scroll view's content height and offset, in lines
+    double offset;
+    const char* cut;  // the finding's figure has this ("" none)
+  };
+  const Case cases[] = {
+      {"a box whose edge falls between lines", false, 2, 0, 0, 0, ""},
+      {"a box whose edge cuts the third line", false, 2.5, 0, 0, 0, "line 3 of 4 cut"},
+      {"a box that cuts the first line's top", false, 4, -0.5, 0, 0, "line 1 of 4 cut"},
+      {"a scroll view of whole lines, at the top", true, 3, 0, 4, 0, ""},
+      {"a scroll view of whole lines, scrolled half a line", true, 3, 0, 4, 0.5, ""},
+      {"a scroll view of two and a half lines", true, 2.5, 0, 4, 0, "line 3 of 4 cut"},
+      {"a scroll view of whole lines that does not scroll", true, 4, 0.5, 4, 0, "line 4 of 4 cut"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto children = root()->subviews();
+    for (const auto& v : children) v->removeFromSuperview();
+    std::shared_ptr<ui::View> box;
+    if (c.scrolls) {
+      auto scroll = add<ui::ScrollView>("Box", {20, 100, 150, c.lines * pitch});
+      scroll->setContentSize({150, c.content * pitch});
+      scroll->setContentOffset({0, c.offset * pitch});
+      box = scroll;
+    } else {
+      box = add<ui::View>("Box", {20, 100, 150, c.lines * pitch});
+      box->setClipsToBounds(true);
+    }
+    auto l = label("Lines", {0, c.top * pitch, 150, textHeight}, text, ui::Color::black(), box);
+    l->setNumberOfLines(0);
+    const auto found = run(screenaudit::checkTextCut);
+    if (std::string(c.cut).empty()) {
+      EXPECT_TRUE(found.empty()) << found.front().line();
+    } else {
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_TRUE(found[0].view.ends_with("/Box/Lines")) << found[0].view;
+      EXPECT_NE(found[0].figure.find(c.cut), std::string::npos) << found[0].figure;
+      EXPECT_NE(found[0].figure.find("/Box"), std::string::npos) << found[0].figure;
+    }
+  }
+}
+
+// A list's rows scroll in row by row: a row's text cut at the list's edge is not judged.
+TEST_F(ScreenAuditChecksTest, ARowOfAListCutAtItsEdgeIsNotATextCut) {
+  auto table = add<ui::TableView>("List", {20, 100, 150, 30});
+  label("RowText", {0, 20, 150, 20}, "A ROW", ui::Color::black(), table);
+  EXPECT_TRUE(run(screenaudit::checkTextCut).empty());
+}
+
 }  // namespace

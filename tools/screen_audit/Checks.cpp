@@ -22,6 +22,11 @@ constexpr int kInkDifference = 24;
 // Overlaps smaller than this (square points, and points on each side) are edges touching.
 constexpr double kMinOverlapArea = 9.0;
 constexpr double kMinOverlapSide = 2.0;
+// Ink of a line this close to a clip edge (points) is not counted as cut: antialiasing.
+constexpr double kCutTolerance = 0.5;
+// A scroll view's height within this share of a line of a whole number of lines scrolls whole
+// lines.
+constexpr double kWholeLinesTolerance = 0.1;
 
 std::string fmt(const char* format, double a, double b = 0, double c = 0, double d = 0) {
   char buffer[160];
@@ -145,8 +150,16 @@ const char* checkName(Check check) {
       return "control";
     case Check::Collapsed:
       return "collapsed container";
+    case Check::TextCut:
+      return "text cut";
     case Check::Click:
       return "click";
+    case Check::Closing:
+      return "closing";
+    case Check::Leftover:
+      return "leftover";
+    case Check::Unreachable:
+      return "unreachable";
   }
   return "?";
 }
@@ -586,10 +599,93 @@ std::vector<Finding> checkCollapsed(const CheckInput& in) {
   return out;
 }
 
+std::vector<Finding> checkTextCut(const CheckInput& in) {
+  std::vector<Finding> out;
+  const auto& views = in.tree->views();
+  for (const DrawnText& t : drawnTexts(in)) {
+    if (t.icon || t.placeholder) continue;
+    const DrawnView& node = views[t.index];
+    if (area(t.window) <= 0 || node.visibleFraction <= 0) continue;
+    ui::View& view = *node.view;
+    const ui::Rect bounds{0, 0, node.size.width, node.size.height};
+    std::vector<std::pair<double, double>> lines;
+    if (view.kind() == ui::ViewKind::Label) {
+      lines = in.text->lineInk(t.runs, bounds, t.style);
+    } else if (view.kind() == ui::ViewKind::Button) {
+      const window::ButtonLayout l =
+          window::buttonLayout(static_cast<ui::Button&>(view), t.runs, bounds, *in.text);
+      lines = in.text->lineInk(t.runs, l.title, l.titleStyle);
+    }
+    if (lines.empty()) continue;
+    // The lines in window points.
+    for (auto& [top, bottom] : lines) {
+      const ui::Rect r = node.toWindowRect({0, top, 1, bottom - top});
+      top = r.y;
+      bottom = r.maxY();
+    }
+    const double pitch = lines.size() > 1
+                             ? (lines.back().first - lines.front().first) / (lines.size() - 1)
+                             : in.text->measure(t.runs, 0, {t.style.alignment, 1}).height;
+    // The clip edges, innermost first: the label's own frame when it clips, each clipping
+    // ancestor, the window.
+    struct Edge {
+      double y;
+      int owner;  // index in the tree; -1 the window
+    };
+    std::vector<int> clippers;
+    if (view.clipsToBounds() && view.kind() == ui::ViewKind::Label) clippers.push_back(t.index);
+    bool inList = false;
+    for (int p = node.parent; p >= 0; p = views[p].parent) {
+      const auto kind = views[p].view->kind();
+      if (kind == ui::ViewKind::TableView) {
+        inList = true;
+        break;
+      }
+      if (kind == ui::ViewKind::ScrollView || views[p].view->clipsToBounds()) clippers.push_back(p);
+    }
+    if (inList) continue;
+    std::vector<Edge> edges;
+    for (int c : clippers) {
+      const ui::Rect r = views[c].windowRect;
+      edges.push_back({r.y, c});
+      edges.push_back({r.maxY(), c});
+    }
+    edges.push_back({0, -1});
+    edges.push_back({screenRect().maxY(), -1});
+    // An edge outside a tighter clip cuts nothing that is drawn.
+    const ui::Rect clip = intersection(node.clip, screenRect());
+    for (const Edge& edge : edges) {
+      if (edge.y < clip.y - kCutTolerance || edge.y > clip.maxY() + kCutTolerance) continue;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        const auto [top, bottom] = lines[i];
+        if (!(edge.y > top + kCutTolerance && edge.y < bottom - kCutTolerance)) continue;
+        std::string by = edge.owner < 0 ? std::string("the window") : views[edge.owner].path;
+        if (edge.owner >= 0) {
+          if (auto* scroll = dynamic_cast<ui::ScrollView*>(views[edge.owner].view.get())) {
+            const double height = views[edge.owner].size.height;
+            const double whole = pitch > 0 ? height / pitch : 0;
+            const bool scrolls = scroll->contentSize().height > height + 0.5;
+            if (scrolls && std::abs(whole - std::round(whole)) <= kWholeLinesTolerance) break;
+            by += fmt(" (a scroll view %.1f pt high, %.2f lines of %.1f pt)", height, whole, pitch);
+          }
+        }
+        const double shown = edge.y > (top + bottom) / 2 ? edge.y - top : bottom - edge.y;
+        out.push_back({Check::TextCut, "", node.path,
+                       quoted(ui::plainText(t.runs)) +
+                           fmt(" line %.0f of %.0f cut: %.0f of its %.0f pt shown", i + 1.0,
+                               static_cast<double>(lines.size()), shown, bottom - top) +
+                           ", by " + by});
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 std::vector<Finding> runChecks(const CheckInput& in) {
   std::vector<Finding> out;
   for (auto* check : {checkImages, checkTextFit, checkContrast, checkTextOverText, checkControls,
-                      checkCollapsed}) {
+                      checkCollapsed, checkTextCut}) {
     auto found = check(in);
     out.insert(out.end(), found.begin(), found.end());
   }

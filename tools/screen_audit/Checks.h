@@ -18,7 +18,14 @@
 //    not reach it by the window's hit testing.
 // 6. Collapsed: a container of zero width or height that does not clip, whose subviews are
 //    still drawn.
-// 7. Click (Clicks.h): a press of a reachable control changes nothing.
+// 7. TextCut: a glyph row of a label or button title cut by a clip edge: the edge of a view that
+//    clips it (a clipping ancestor, or the label's own frame when it clips) or of the window
+//    falls inside a line's ink. At the edge of a scroll view the text may scroll in whole lines
+//    instead: the scroll view scrolls and its height is a whole number of the text's lines.
+//    Rows of a list (a table view) scroll in row by row and are not judged at its edges.
+// 8. Click (Clicks.h): a press of a reachable control changes nothing.
+// 9. Closing, Leftover, Unreachable (Closing.h): what closing leaves behind; a popup shown when a
+//    state begins; a state whose steps cannot be taken.
 // Only what a person can see is checked: views wholly covered by a later opaque view are left out.
 #pragma once
 
@@ -35,7 +42,19 @@
 
 namespace screenaudit {
 
-enum class Check { MissingImage, TextFit, Contrast, TextOverText, Control, Collapsed, Click };
+enum class Check {
+  MissingImage,
+  TextFit,
+  Contrast,
+  TextOverText,
+  Control,
+  Collapsed,
+  TextCut,
+  Click,
+  Closing,
+  Leftover,
+  Unreachable
+};
 const char* checkName(Check check);
 
 struct Finding {
@@ -88,7 +107,8 @@ std::vector<Finding> checkContrast(const CheckInput& in);
 std::vector<Finding> checkTextOverText(const CheckInput& in);
 std::vector<Finding> checkControls(const CheckInput& in);
 std::vector<Finding> checkCollapsed(const CheckInput& in);
-// All six, in that order (the clicks are Clicks.h's).
+std::vector<Finding> checkTextCut(const CheckInput& in);
+// All seven, in that order (the clicks are Clicks.h's, the closings Closing.h's).
 std::vector<Finding> runChecks(const CheckInput& in);
 
 // A drawn enabled control seen in the clear that a click at `point` (the centre of its shown

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <set>
 
 #include "main_screen/ViewController.h"
 #include "platform/dispatch/Dispatch.h"
@@ -59,10 +61,13 @@ void addViews(const std::shared_ptr<ui::View>& view, const std::string& path,
               std::map<std::string, std::string>& out) {
   if (!view) return;
   out["view " + path] = describe(*view);
+  // Siblings of one name (a table's cells) are told apart by their place.
   const auto& children = view->subviews();
+  std::set<std::string> named;
   for (size_t i = 0; i < children.size(); ++i) {
     const std::string& name = children[i]->name();
-    addViews(children[i], path + "/" + (name.empty() ? "#" + std::to_string(i) : name), out);
+    const bool unique = !name.empty() && named.insert(name).second;
+    addViews(children[i], path + "/" + (unique ? name : name + "#" + std::to_string(i)), out);
   }
 }
 
@@ -185,23 +190,172 @@ std::string traceChange(const AppTrace& before, const AppTrace& after, const Tra
   return out;
 }
 
-AppTrace traceApp(TourApp& app) {
-  AppTrace trace;
-  const double now = platform::clock().monotonic();
-  // The globe and the sky view are drawn without what moves in them by itself (the satellites,
-  // a camera following one): what a click does to them is in the flights below.
-  std::vector<std::shared_ptr<ui::View>> moving;
-  for (const char* name : {kGlobeBox, kSkyView})
-    if (auto view = app.find(name); view && !view->isHidden()) {
-      view->setHidden(true);
-      moving.push_back(view);
+namespace {
+
+struct ViewLook {
+  bool shown = false;
+  double alpha = 0;
+  ui::Rect frame;
+};
+
+ViewLook parseLook(const std::string& value) {
+  ViewLook look;
+  int hidden = 0;
+  std::sscanf(value.c_str(), "%d %lf %lf %lf %lf %lf", &hidden, &look.alpha, &look.frame.x,
+              &look.frame.y, &look.frame.width, &look.frame.height);
+  look.shown = hidden == 0 && look.alpha > 0.01;
+  return look;
+}
+
+bool sameFrame(ui::Rect a, ui::Rect b) {
+  return std::abs(a.x - b.x) <= 0.05 && std::abs(a.y - b.y) <= 0.05 &&
+         std::abs(a.width - b.width) <= 0.05 && std::abs(a.height - b.height) <= 0.05;
+}
+
+// A scroll view's content offset, from its description.
+ui::Point scrollOffset(const std::string& value) {
+  ui::Point offset;
+  const size_t at = value.find(" offset ");
+  if (at != std::string::npos)
+    std::sscanf(value.c_str() + at, " offset %lf %lf", &offset.x, &offset.y);
+  return offset;
+}
+
+// The box on the window of the view at `path` when it and every view it lies in are shown, none
+// is collapsed to no width or height, and it lies on the window (frames and scroll offsets down
+// from the screen's root; turns and scales aside).
+std::optional<ui::Rect> seenRect(const std::map<std::string, std::string>& values,
+                                 std::string path) {
+  std::vector<std::string> chain;
+  while (true) {
+    const auto it = values.find("view " + path);
+    if (it == values.end()) return std::nullopt;
+    const ViewLook look = parseLook(it->second);
+    if (!look.shown || look.frame.width <= 0 || look.frame.height <= 0) return std::nullopt;
+    chain.push_back(it->second);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) break;
+    path.resize(slash);
+  }
+  // The screen's root at the window's origin.
+  ui::Point origin;
+  ui::Rect box{0, 0, ui::kScreenWidth, ui::kScreenHeight};
+  for (size_t i = chain.size() - 1; i-- > 0;) {
+    const ui::Point offset = scrollOffset(chain[i + 1]);
+    const ViewLook look = parseLook(chain[i]);
+    origin = {origin.x + look.frame.x - offset.x, origin.y + look.frame.y - offset.y};
+    box = {origin.x, origin.y, look.frame.width, look.frame.height};
+  }
+  if (box.maxX() <= 0 || box.maxY() <= 0 || box.x >= ui::kScreenWidth || box.y >= ui::kScreenHeight)
+    return std::nullopt;
+  return box;
+}
+
+bool shownWithAncestors(const std::map<std::string, std::string>& values, const std::string& path) {
+  return seenRect(values, path).has_value();
+}
+
+}  // namespace
+
+void TraceNoise::maskViews(const AppTrace& trace) {
+  if (width != trace.picture.width || height != trace.picture.height) {
+    width = trace.picture.width;
+    height = trace.picture.height;
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+  }
+  for (const std::string& key : keys) {
+    if (key.rfind("view ", 0) != 0) continue;
+    const auto box = seenRect(trace.values, key.substr(5));
+    if (!box) continue;
+    const int x0 = std::max(0, static_cast<int>(std::floor(box->x)) - kNoiseMargin);
+    const int y0 = std::max(0, static_cast<int>(std::floor(box->y)) - kNoiseMargin);
+    const int x1 = std::min(width, static_cast<int>(std::ceil(box->maxX())) + kNoiseMargin);
+    const int y1 = std::min(height, static_cast<int>(std::ceil(box->maxY())) + kNoiseMargin);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) pixels[static_cast<size_t>(y) * width + x] = 1;
+  }
+}
+
+std::string closingChange(const AppTrace& before, const AppTrace& after, const TraceNoise& noise) {
+  constexpr size_t kViewsNamed = 3;
+  std::vector<std::string> views;
+  size_t moreViews = 0;
+  std::vector<std::string> others;
+  std::string outermost;  // the last view named: its subviews are part of it
+  std::set<std::string> keys;
+  for (const auto& [key, value] : before.values) keys.insert(key);
+  for (const auto& [key, value] : after.values) keys.insert(key);
+  for (const std::string& key : keys) {
+    if (noise.keys.count(key) || !isLook(key)) continue;
+    const auto b = before.values.find(key), a = after.values.find(key);
+    if (b != before.values.end() && a != after.values.end() && b->second == a->second) continue;
+    if (key.rfind("view ", 0) != 0) {
+      others.push_back(key + " \"" + (b == before.values.end() ? "" : b->second) + "\" -> \"" +
+                       (a == after.values.end() ? "" : a->second) + "\"");
+      continue;
     }
-  trace.picture = app.renderer().render(1.0, now);
-  for (const auto& view : moving) view->setHidden(false);
-  const auto& camera = app.main().globeCamera.state();
-  trace.values["globe flights"] = std::to_string(camera.goToCount) + " " +
-                                  std::to_string(camera.lastPosSetId) + " " +
-                                  std::to_string(camera.lastTiltSetId);
+    const std::string path = key.substr(5);
+    if (!outermost.empty() && path.rfind(outermost + "/", 0) == 0) continue;
+    std::string what;
+    if (b == before.values.end()) {
+      if (!shownWithAncestors(after.values, path)) continue;
+      what = "new";
+    } else if (a == after.values.end()) {
+      if (!shownWithAncestors(before.values, path)) continue;
+      what = "gone";
+    } else {
+      const ViewLook was = parseLook(b->second), is = parseLook(a->second);
+      const bool wasSeen = shownWithAncestors(before.values, path),
+                 isSeen = shownWithAncestors(after.values, path);
+      if (!wasSeen && !isSeen) continue;  // a view not drawn either time: its changes are not seen
+      if (wasSeen != isSeen)
+        what = isSeen ? "shown" : "hidden";
+      else if (!sameFrame(was.frame, is.frame))
+        what = "moved";
+      else if (std::abs(was.alpha - is.alpha) > 0.005)
+        what = "faded";
+      else
+        what = "changed";
+    }
+    outermost = path;
+    if (views.size() < kViewsNamed)
+      views.push_back(path + " " + what);
+    else
+      ++moreViews;
+  }
+  std::string out;
+  auto add = [&](const std::string& part) { out += (out.empty() ? "" : "; ") + part; };
+  for (const auto& v : views) add(v);
+  if (moreViews > 0) add(std::to_string(moreViews) + " more views");
+  for (const auto& o : others) add(o);
+  if (samePictureSize(before.picture, after.picture)) {
+    const bool masked = noise.width == after.picture.width && noise.height == after.picture.height;
+    int changed = 0, x0 = after.picture.width, y0 = after.picture.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < after.picture.height; ++y)
+      for (int x = 0; x < after.picture.width; ++x) {
+        if (masked && noise.pixels[static_cast<size_t>(y) * noise.width + x]) continue;
+        if (!pixelsDiffer(before.picture.at(x, y), after.picture.at(x, y))) continue;
+        ++changed;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+    if (changed >= kChangedPixels) {
+      char box[96];
+      std::snprintf(box, sizeof box, " pixels in %d, %d - %d x %d pt", x0, y0, x1 - x0 + 1,
+                    y1 - y0 + 1);
+      add(std::to_string(changed) + box);
+    }
+  } else {
+    add("picture size");
+  }
+  return out;
+}
+
+AppTrace traceWindow(window::WindowRenderer& renderer) {
+  AppTrace trace;
+  trace.picture = renderer.render(1.0, platform::clock().monotonic());
   std::string screens;
   for (const auto& screen : ui::window().screens()) {
     if (!screen->isViewLoaded()) continue;
@@ -214,6 +368,24 @@ AppTrace traceApp(TourApp& app) {
   trace.values["focus"] =
       focused ? focused->name() + " " + std::to_string(reinterpret_cast<uintptr_t>(focused.get()))
               : "";
+  return trace;
+}
+
+AppTrace traceApp(TourApp& app) {
+  // The globe and the sky view are drawn without what moves in them by itself (the satellites,
+  // a camera following one): what a click does to them is in the flights below.
+  std::vector<std::shared_ptr<ui::View>> moving;
+  for (const char* name : {kGlobeBox, kSkyView})
+    if (auto view = app.find(name); view && !view->isHidden()) {
+      view->setHidden(true);
+      moving.push_back(view);
+    }
+  AppTrace trace = traceWindow(app.renderer());
+  for (const auto& view : moving) view->setHidden(false);
+  const auto& camera = app.main().globeCamera.state();
+  trace.values["globe flights"] = std::to_string(camera.goToCount) + " " +
+                                  std::to_string(camera.lastPosSetId) + " " +
+                                  std::to_string(camera.lastTiltSetId);
   for (const auto& [script, count] : app.requestCounts())
     trace.values["request " + script] = std::to_string(count);
   addFiles(trace.values);
@@ -222,20 +394,31 @@ AppTrace traceApp(TourApp& app) {
   return trace;
 }
 
+TraceNoise learnNoise(TourApp& app, double clockWait) {
+  TraceNoise noise;
+  const AppTrace quiet = traceApp(app);
+  app.advance(kClickWait);
+  const AppTrace waited = traceApp(app);
+  noise.learn(quiet, waited);
+  // What changes by itself less often (the nearby cycle's requests): over a longer wait, all
+  // but the pixels (the globe's satellites move on meanwhile).
+  app.advance(kQuietWait);
+  const AppTrace longer = traceApp(app);
+  noise.learn(waited, longer, /*withPixels=*/false);
+  if (clockWait > 0) {
+    // The views that change less often still (countdowns and times in minutes), and their pixels.
+    app.advance(clockWait);
+    const AppTrace later = traceApp(app);
+    noise.learn(longer, later, /*withPixels=*/false);
+    noise.maskViews(later);
+  }
+  return noise;
+}
+
 std::vector<Finding> clickEveryControl(TourApp& app, const TourState& state,
                                        const std::function<void()>& enter) {
   std::vector<Finding> out;
-  TraceNoise noise;
-  {
-    const AppTrace quiet = traceApp(app);
-    app.advance(kClickWait);
-    const AppTrace waited = traceApp(app);
-    noise.learn(quiet, waited);
-    // What changes by itself less often (the nearby cycle's requests): over a longer wait, all
-    // but the pixels (the globe's satellites move on meanwhile).
-    app.advance(kQuietWait);
-    noise.learn(waited, traceApp(app), /*pixels=*/false);
-  }
+  const TraceNoise noise = learnNoise(app);
   AppTrace before = traceApp(app);
   std::set<std::string> clicked;
   while (clicked.size() < kMostClicksPerState) {

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/window/PixelBuffer.h"
+#include "platform/window/WindowRenderer.h"
 #include "tools/screen_audit/Checks.h"
 #include "tools/screen_audit/Tour.h"
 
@@ -63,6 +64,8 @@ struct TraceNoise {
   int height = 0;
   // `withPixels` false: the picture is left out.
   void learn(const AppTrace& before, const AppTrace& after, bool withPixels = true);
+  // The pixels of the views among `keys`, where `trace` shows them, change by themselves too.
+  void maskViews(const AppTrace& trace);
 };
 
 // The differences of `after` from `before` that are not noise, as words ("" when none).
@@ -71,8 +74,23 @@ struct TraceNoise {
 std::string traceChange(const AppTrace& before, const AppTrace& after, const TraceNoise& noise,
                         bool looksOnly = false);
 
+// What closing left different in `after` from `before`, as words ("" when nothing): only what
+// the app shows, outside what changes by itself. Views are named outermost first ("PATH shown",
+// "hidden", "moved", "faded", "changed", "new", "gone"; three at most, then how many more), then
+// the screens and the focus, then the changed pixels and their bounding box ("N pixels in X, Y
+// - W x H pt", the picture at scale 1).
+std::string closingChange(const AppTrace& before, const AppTrace& after, const TraceNoise& noise);
+
+// The window's looks now: the picture drawn by `renderer` at scale 1, the views of every shown
+// screen, the screens and the focused field.
+AppTrace traceWindow(window::WindowRenderer& renderer);
 // Takes the app's trace now (clears the console, so the next trace holds only newer lines).
 AppTrace traceApp(TourApp& app);
+
+// What changes by itself in the app as it is: over kClickWait (the picture too) and kQuietWait
+// (all but the picture), and with `clockWait` over that much longer again (the views that
+// change, and their pixels).
+TraceNoise learnNoise(TourApp& app, double clockWait = 0);
 
 // Clicks every reachable control of `state`, which the app is in; `enter` brings the app into
 // the state again from wherever it is. Findings name the state.

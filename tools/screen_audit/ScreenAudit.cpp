@@ -13,6 +13,7 @@
 #include "platform/system/Console.h"
 #include "platform/window/PngFile.h"
 #include "tools/screen_audit/Clicks.h"
+#include "tools/screen_audit/Closing.h"
 
 namespace screenaudit {
 
@@ -121,18 +122,27 @@ StateResult auditNow(TourApp& app, const std::string& name, const std::string& p
   return result;
 }
 
-void enterState(TourApp& app, const TourState& state) {
+std::vector<Finding> enterState(TourApp& app, const TourState& state, bool open) {
   const bool restart =
       state.withoutLocation ? app.isLocated() || app.isLocationKnown() : !app.isLocated();
   if (restart) app.restart(!state.withoutLocation);
   app.home();
+  app.takeUnreachable();
+  std::vector<Finding> found = leftoverPopups(app.screenRoots(), state.name);
   state.enter(app);
+  if (state.opens && open) {
+    app.settle();
+    state.opens(app);
+  }
   app.settle();
-  if (!state.editing) {
+  const auto steps = unreachableSteps(app, state.name);
+  found.insert(found.end(), steps.begin(), steps.end());
+  if (!state.editing || !open) {
     // No field keeps the focus (and its caret) unless the state is about typing.
     if (auto input = ui::window().focusedInput()) input->resignFirstResponder();
     app.settle(0.5);
   }
+  return found;
 }
 
 std::vector<StateResult> clickTour(TourApp& app, const std::vector<std::string>& names) {
@@ -172,7 +182,7 @@ std::vector<StateResult> runTour(TourApp& app, const std::vector<std::string>& n
       continue;
     if (std::getenv("ORB_SCREENS_TIMES"))
       std::fprintf(stderr, "screens: %s at %.2f s\n", state.name.c_str(), app.now());
-    enterState(app, state);
+    const std::vector<Finding> onTheWay = enterState(app, state);
     // The caret's blink at a fixed phase (shown).
     app.advanceTo(std::floor(app.now()) + 1.25);
     app.quiesce();
@@ -182,6 +192,8 @@ std::vector<StateResult> runTour(TourApp& app, const std::vector<std::string>& n
     std::set<std::string> cuts;
     for (const auto& [view, why] : state.cutsOnPurpose) cuts.insert(view);
     results.push_back(auditNow(app, state.name, picture, cuts));
+    results.back().findings.insert(results.back().findings.begin(), onTheWay.begin(),
+                                   onTheWay.end());
   }
   return results;
 }

@@ -26,9 +26,12 @@ StateResult auditNow(TourApp& app, const std::string& name, const std::string& p
 std::vector<StateResult> runTour(TourApp& app, const std::vector<std::string>& names,
                                  const std::string& outDir, std::vector<std::string>* unknown);
 
-// Brings the app into the state from wherever it is: the idle main screen, the state's steps,
-// its animations ended and (unless it is about typing) no field focused.
-void enterState(TourApp& app, const TourState& state);
+// Brings the app into the state from wherever it is: the idle main screen, the state's steps
+// (`enter`, then `opens`), its animations ended and (unless it is about typing) no field
+// focused. Returns what the state found on its way (Closing.h): a popup shown on the idle main
+// screen or a screen the app keeps before its steps, a step that could not be taken. `open`
+// false: only as far as just before the state's `opens`.
+std::vector<Finding> enterState(TourApp& app, const TourState& state, bool open = true);
 
 // Then the clicks (Clicks.h) in each state named (all when empty), in table order: one result per
 // state, with its click findings.

@@ -42,7 +42,7 @@ const Sat* firstInOrbit(TourApp& app, const std::function<bool(const Sat&)>& tes
 // Opens the satellite's card as a link to it does ("?ID=N"): the app fetches it when the globe
 // does not show it, then shows its card.
 void openLinkedCard(TourApp& app, const Sat* sat) {
-  if (!sat) return;
+  if (!sat) return app.unreachable("no satellite in the catalogue to link to");
   app.main().openByIdLink(sat->satID);
   app.settle(1.0);
   app.waitFor([&] { return app.main().card.state().AltitudeOnPopupRenderID >= 0; }, 10.0);
@@ -113,7 +113,8 @@ void openHelpTourAt(TourApp& app, int step) {
         app.settle(2.0);
         app.press("closeNewAccPopupButton");
         app.settle(1.0);
-        app.press("GoAway");
+        // Closing the sign-up popup may have closed the page with it.
+        if (ui::window().screens().size() > 1) app.press("GoAway");
       },
       [&] { app.press("HelpOkayButton"); },
       [&] { app.press("GoToMe"); },
@@ -172,21 +173,30 @@ void scrollList(TourApp& app, SatListViewController& list) {
   app.settle(1.0);
 }
 
-void openDetails(TourApp& app, const std::string& satId = "") {
-  auto& list = openList(app);
-  list.details.openDetails(satId.empty() ? app.satellite(plain) : satId, false, 0);
+// The details popup of the satellite (a plain one when none is given), over the list.
+void showDetails(TourApp& app, const std::string& satId = "") {
+  app.main().SatListVC->details.openDetails(satId.empty() ? app.satellite(plain) : satId, false, 0);
   app.settle(3.0);
+}
+
+void openDetails(TourApp& app, const std::string& satId = "") {
+  openList(app);
+  showDetails(app, satId);
 }
 
 // The pass list of the details popup's satellite, its first batch of passes in (the list takes no
 // input while a batch is being worked out).
-void openPassList(TourApp& app, const std::string& satId = "") {
-  openDetails(app, satId);
+void showPassList(TourApp& app) {
   app.press("PassPredictionButton");
   auto& list = *app.main().SatListVC;
   app.settle(0.5);
   app.waitFor([&] { return !list.passList.loadingNextPass; }, 30.0);
   app.settle(1.0);
+}
+
+void openPassList(TourApp& app, const std::string& satId = "") {
+  openDetails(app, satId);
+  showPassList(app);
 }
 
 // A pass reminder as a user sets one, and its banner when its time comes: the first pass of the
@@ -196,14 +206,14 @@ void showReminderBanner(TourApp& app) {
   // 28 degrees, never rises there).
   openPassList(app, app.satellite([](const Sat& sat) { return sat.satName == kHighPasser; }));
   auto& passes = app.main().SatListVC->passList;
-  if (!passes.NextPassTable) return;
+  if (!passes.NextPassTable) return app.unreachable("no pass list");
   // The first pass still to begin (one under way cannot be reminded of).
   int row = -1;
   for (size_t i = 0; i < passes.dateHoldBin.size() && row < 0; ++i)
     if (passes.dateHoldBin[i].notifyHold == 0 &&
         passes.dateHoldBin[i].dateHold > platform::now() + 120)
       row = static_cast<int>(i);
-  if (row < 0) return;
+  if (row < 0) return app.unreachable("no pass still to begin in the pass list");
   const double start = passes.dateHoldBin[static_cast<size_t>(row)].dateHold;
   passes.NextPassTable->userSelectRow({0, row});
   app.settle(0.5);
@@ -244,12 +254,18 @@ void openNewsEvents(TourApp& app) {
   app.settle(3.0);
 }
 
+// The account page's pane of the settings list's row, the page shown.
+void showAccountPane(TourApp& app, int row) {
+  auto& page = *app.main().SupPageVC;
+  if (!page.SettingsList) return app.unreachable("no settings list on the account page");
+  page.SettingsList->userSelectRow({0, row});
+  app.settle(3.0);
+}
+
 void openAccountPane(TourApp& app, int row) {
   app.press("Contact");
   app.settle(1.5);
-  auto& page = *app.main().SupPageVC;
-  if (page.SettingsList) page.SettingsList->userSelectRow({0, row});
-  app.settle(3.0);
+  showAccountPane(app, row);
 }
 
 // A manual location as a user sets one: the account page's location pane, its manual-location
@@ -295,95 +311,93 @@ void pickDates(TourApp& app, FilterView& filter) {
 
 std::vector<TourState> makeStates() {
   std::vector<TourState> s;
+  using Step = std::function<void(TourApp&)>;
+  using Cuts = std::vector<std::pair<std::string, std::string>>;
+  const Step idle = [](TourApp&) {};
+  const Cuts cardName = {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}};
+  // A row whose last step opens what the state shows (Tour.h): `before` brings the app to just
+  // before it opens.
+  auto opening = [&s](std::string name, Step before, Step opens, Cuts cuts = {},
+                      std::string toggle = "", bool closes = true) {
+    TourState state{std::move(name), std::move(before), std::move(cuts)};
+    state.opens = std::move(opens);
+    state.toggle = std::move(toggle);
+    state.closes = closes;
+    s.push_back(std::move(state));
+  };
+  const Step launchedWith = [](TourApp& a) {
+    a.press("PopupImageLaunchToggle");
+    a.settle(2.0);
+  };
   // The main screen.
-  s.push_back({"main-idle", [](TourApp&) {}, {}});
-  s.push_back({"main-menu-open", [](TourApp& a) { a.press("RightMainMenuButton"); }, {}});
-  s.push_back({"card",
-               [](TourApp& a) { openCard(a, plain); },
-               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
-  s.push_back({"card-favourite",
-               [](TourApp& a) {
-                 openCard(a, plain);
-                 a.press("PopupFavorite");
-               },
-               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
-  s.push_back({"card-radio",
-               [](TourApp& a) { openCard(a, withRadio); },
-               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
-  s.push_back({"card-launched-with",
-               [](TourApp& a) {
-                 openCard(a, plain);
-                 a.press("PopupImageLaunchToggle");
-                 a.settle(2.0);
-               },
-               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
+  s.push_back({"main-idle", idle, {}});
+  opening(
+      "main-menu-open", idle, [](TourApp& a) { a.press("RightMainMenuButton"); }, {},
+      "RightMainMenuButton");
+  opening(
+      "card", idle, [](TourApp& a) { openCard(a, plain); }, cardName);
+  // The favourite mark set, and taken off again by the same star.
+  opening(
+      "card-favourite", [](TourApp& a) { openCard(a, plain); },
+      [](TourApp& a) { a.press("PopupFavorite"); }, cardName, "PopupFavorite", false);
+  opening(
+      "card-radio", idle, [](TourApp& a) { openCard(a, withRadio); }, cardName);
+  opening(
+      "card-launched-with", [](TourApp& a) { openCard(a, plain); }, launchedWith, cardName,
+      "PopupImageLaunchToggle", false);
   // A satellite of a launch of several: the launched-with list with many rows.
-  s.push_back({"card-launched-with-several",
-               [](TourApp& a) {
-                 openLinkedCard(a, firstInOrbit(a, ofALaunchOfSeveral(a, 20)));
-                 a.press("PopupImageLaunchToggle");
-                 a.settle(2.0);
-               },
-               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
+  opening(
+      "card-launched-with-several",
+      [](TourApp& a) { openLinkedCard(a, firstInOrbit(a, ofALaunchOfSeveral(a, 20))); },
+      launchedWith, cardName, "PopupImageLaunchToggle", false);
   // The newest launch, as a link to it opens its card (fetched when the globe does not show
   // its category): the name with the new mark.
-  s.push_back({"card-new",
-               [](TourApp& a) { openLinkedCard(a, firstInOrbit(a, launchedThisWeek)); },
-               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
-  s.push_back({"card-share",
-               [](TourApp& a) {
-                 openCard(a, plain);
-                 a.press("PopupShareButton");
-               },
-               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
+  opening(
+      "card-new", idle, [](TourApp& a) { openLinkedCard(a, firstInOrbit(a, launchedThisWeek)); },
+      cardName);
+  opening(
+      "card-share", [](TourApp& a) { openCard(a, plain); },
+      [](TourApp& a) { a.press("PopupShareButton"); }, cardName);
   s.push_back({"minute-path",
                [](TourApp& a) {
                  openCard(a, plain);
                  a.main().card.drawMinutePath(a.satellite(plain));
                },
-               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
-  s.push_back({"go-to-ticker",
-               [](TourApp& a) {
-                 std::string ids;
-                 int n = 0;
-                 a.satellite([&](const Sat& sat) {
-                   if (!plain(sat)) return false;
-                   ids += (ids.empty() ? "" : ",") + sat.satID;
-                   return ++n == 4;
-                 });
-                 a.main().goToIdList(ids, 0, 1);
-                 a.settle(3.0);
-               },
-               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"},
-                {"PopupTickerText", "the ticker scrolls names that run past its width"}}});
-  s.push_back({"event-conjunction", [](TourApp& a) { showEvent(a, "0"); }, {}});
-  s.push_back({"event-decay",
-               [](TourApp& a) {
-                 showEvent(a, "0");
-                 showEvent(a, "1");
-               },
-               {}});
+               cardName});
+  opening("go-to-ticker", idle,
+          [](TourApp& a) {
+            std::string ids;
+            int n = 0;
+            a.satellite([&](const Sat& sat) {
+              if (!plain(sat)) return false;
+              ids += (ids.empty() ? "" : ",") + sat.satID;
+              return ++n == 4;
+            });
+            a.main().goToIdList(ids, 0, 1);
+            a.settle(3.0);
+          },
+          {cardName[0], {"PopupTickerText", "the ticker scrolls names that run past its width"}});
+  opening("event-conjunction", idle, [](TourApp& a) { showEvent(a, "0"); });
+  opening("event-decay", idle, [](TourApp& a) {
+    showEvent(a, "0");
+    showEvent(a, "1");
+  });
   // A satellite with a description of several lines.
-  s.push_back({"card-long-description",
-               [](TourApp& a) {
-                 a.main().showSatellitePopup(kLongDescriptionSatellite);
-                 a.settle(2.5);
-               },
-               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
-  s.push_back({"sky-view",
-               [](TourApp& a) {
-                 a.press("StartAR");
-                 a.settle(2.0);
-               },
-               {}});
+  opening(
+      "card-long-description", idle,
+      [](TourApp& a) {
+        a.main().showSatellitePopup(kLongDescriptionSatellite);
+        a.settle(2.5);
+      },
+      cardName);
+  const Step skyView = [](TourApp& a) {
+    a.press("StartAR");
+    a.settle(2.0);
+  };
+  opening("sky-view", idle, skyView, {}, "StartAR");
   // In the sky view a card opens with the satellite's path of the next hour.
-  s.push_back({"sky-view-card",
-               [](TourApp& a) {
-                 a.press("StartAR");
-                 a.settle(2.0);
-                 openCard(a, plain);
-               },
-               {{"PopupLabel2", "a long satellite name ends in an ellipsis on the card"}}});
+  opening(
+      "sky-view-card", skyView, [](TourApp& a) { openCard(a, plain); }, cardName);
   s.push_back({"manual-location", [](TourApp& a) { setManualLocation(a); }, {}});
   s.push_back({"nearby", [](TourApp& a) { a.settle(6.0); }, {}});
   s.push_back({"check-in",
@@ -396,7 +410,7 @@ std::vector<TourState> makeStates() {
     s.push_back({"tutorial-page-" + std::to_string(page),
                  [page](TourApp& a) { openPictureTutorialAt(a, page); },
                  {}});
-  s.push_back({"help-panel", [](TourApp& a) { openHelpTourAt(a, 0); }, {}});
+  opening("help-panel", idle, [](TourApp& a) { openHelpTourAt(a, 0); });
   for (int step = 1; step <= 7; ++step)
     s.push_back(
         {"help-step-" + std::to_string(step), [step](TourApp& a) { openHelpTourAt(a, step); }, {}});
@@ -409,12 +423,10 @@ std::vector<TourState> makeStates() {
                  a.rerunStartUp(false);
                },
                {}});
-  s.push_back({"notice",
-               [](TourApp& a) {
-                 a.main().tutorials.showNotificationPopup();
-                 a.settle(1.5);
-               },
-               {}});
+  opening("notice", idle, [](TourApp& a) {
+    a.main().tutorials.showNotificationPopup();
+    a.settle(1.5);
+  });
   // A member a few points short of the next title signs in and checks in: the service's reply
   // gives the points that promote them.
   s.push_back({"promotion",
@@ -432,7 +444,7 @@ std::vector<TourState> makeStates() {
                {}});
 
   // The satellite list.
-  s.push_back({"list-satellites", [](TourApp& a) { openList(a); }, {}});
+  opening("list-satellites", idle, [](TourApp& a) { openList(a); });
   s.push_back({"list-origins",
                [](TourApp& a) {
                  openList(a);
@@ -470,7 +482,7 @@ std::vector<TourState> makeStates() {
                  auto& list = openSatellites(a);
                  scrollList(a, list);
                  searchList(a, "STAR");
-                 if (!list.searchBar) return;
+                 if (!list.searchBar) return a.unreachable("no search field");
                  const ui::Rect r = list.searchBar->frameInWindow();
                  a.input().click({r.x + r.width - 20, r.y + r.height / 2});
                  a.settle(0.5);
@@ -486,70 +498,68 @@ std::vector<TourState> makeStates() {
                    searchList(a, sat->satName);
                },
                {}});
-  s.push_back({"list-details", [](TourApp& a) { openDetails(a); }, {}});
+  const Step list = [](TourApp& a) { openList(a); };
+  opening("list-details", list, [](TourApp& a) { showDetails(a); });
   // The details of a satellite of a launch of several: the launched-with line and list.
-  s.push_back({"list-details-launched-with-several",
-               [](TourApp& a) {
-                 if (const Sat* sat = firstInOrbit(a, ofALaunchOfSeveral(a, 20)))
-                   openDetails(a, sat->satID);
-               },
-               {}});
-  s.push_back({"list-pass-list", [](TourApp& a) { openPassList(a); }, {}});
+  opening("list-details-launched-with-several", list, [](TourApp& a) {
+    const Sat* sat = firstInOrbit(a, ofALaunchOfSeveral(a, 20));
+    if (!sat) return a.unreachable("no launch of several in the catalogue");
+    showDetails(a, sat->satID);
+  });
+  opening(
+      "list-pass-list", [](TourApp& a) { openDetails(a); }, [](TourApp& a) { showPassList(a); });
   s.push_back({"list-reminder",
                [](TourApp& a) {
                  openPassList(a);
                  a.press("NotifyMe");
                },
                {}});
-  s.push_back({"list-restyle",
-               [](TourApp& a) {
-                 openDetails(a);
-                 a.press("SatMoreRecolor");
-               },
-               {}});
+  opening(
+      "list-restyle", [](TourApp& a) { openDetails(a); },
+      [](TourApp& a) { a.press("SatMoreRecolor"); });
   // The filter popup page by page: sort, filter, and each page the filter page leads to.
-  s.push_back(
-      {"list-sort",
-       [](TourApp& a) { openFilterPageAt(a, *openList(a).filterView, "FilterCellEventSort", -1); },
-       {}});
+  opening("list-sort", list, [](TourApp& a) {
+    openFilterPageAt(a, *a.main().SatListVC->filterView, "FilterCellEventSort", -1);
+  });
+  opening("list-filter", list, [](TourApp& a) {
+    openFilterPageAt(a, *a.main().SatListVC->filterView, "FilterCellEventFilter", -1);
+  });
   static const char* const kListFilterPages[] = {
       "list-filter", "list-filter-orbit-type", "list-filter-radio", "list-filter-launched-within"};
-  for (int row = -1; row < 3; ++row)
+  for (int row = 0; row < 3; ++row)
     s.push_back({kListFilterPages[row + 1],
                  [row](TourApp& a) {
                    openFilterPageAt(a, *openList(a).filterView, "FilterCellEventFilter", row);
                  },
                  {}});
-  s.push_back({"list-dropdown-filter",
-               [](TourApp& a) { openList(a).dropdown.openDropdownFilter(); },
-               {},
-               false,
-               {{"PurposeDropdownSelector",
-                 "a clear button over the category field, so a click anywhere on the field opens "
-                 "the category dropdown"},
-                {"OriginDropdownSelector",
-                 "a clear button over the origin field, so a click anywhere on the field opens "
-                 "the origin dropdown"}}});
-  s.push_back({"list-request", [](TourApp& a) { openList(a).request.openRequestPopup(); }, {}});
+  opening("list-dropdown-filter", list,
+          [](TourApp& a) { a.main().SatListVC->dropdown.openDropdownFilter(); });
+  s.back().findingsOnPurpose = {
+      {"PurposeDropdownSelector",
+       "a clear button over the category field, so a click anywhere on the field opens the "
+       "category dropdown"},
+      {"OriginDropdownSelector",
+       "a clear button over the origin field, so a click anywhere on the field opens the origin "
+       "dropdown"}};
+  opening("list-request", list, [](TourApp& a) { a.main().SatListVC->request.openRequestPopup(); });
 
   // News.
-  s.push_back({"news-articles",
-               [](TourApp& a) {
-                 a.press("News");
-                 a.settle(3.0);
-               },
-               {}});
+  opening("news-articles", idle, [](TourApp& a) {
+    a.press("News");
+    a.settle(3.0);
+  });
   s.push_back({"news-events", [](TourApp& a) { openNewsEvents(a); }, {}});
-  s.push_back({"news-event-sort",
-               [](TourApp& a) {
-                 openNewsEvents(a);
-                 openFilterPageAt(a, *a.main().NewsPageVC->filterView, "FilterCellEventSort", -1);
-               },
-               {}});
+  const Step newsEvents = [](TourApp& a) { openNewsEvents(a); };
+  opening("news-event-sort", newsEvents, [](TourApp& a) {
+    openFilterPageAt(a, *a.main().NewsPageVC->filterView, "FilterCellEventSort", -1);
+  });
+  opening("news-event-filter", newsEvents, [](TourApp& a) {
+    openFilterPageAt(a, *a.main().NewsPageVC->filterView, "FilterCellEventFilter", -1);
+  });
   static const char* const kNewsFilterPages[] = {"news-event-filter", "news-event-filter-types",
                                                  "news-event-filter-precedence",
                                                  "news-event-filter-dates"};
-  for (int row = -1; row < 3; ++row)
+  for (int row = 0; row < 3; ++row)
     s.push_back({kNewsFilterPages[row + 1],
                  [row](TourApp& a) {
                    openNewsEvents(a);
@@ -568,33 +578,38 @@ std::vector<TourState> makeStates() {
                {}});
 
   // The account page and its panes (the settings list's rows).
-  s.push_back({"account",
-               [](TourApp& a) {
-                 a.press("Contact");
-                 a.settle(2.0);
-               },
-               {}});
+  const Step account = [](TourApp& a) {
+    a.press("Contact");
+    a.settle(2.0);
+  };
+  opening("account", idle, account);
   static const char* const kPanes[] = {"sign-in", "render-filter", "location",
                                        "globe",   "multiselect",   "donate",
                                        "review",  "faq",           "feedback"};
-  for (int row = 0; row < 9; ++row)
-    s.push_back({std::string("account-") + kPanes[row],
-                 [row](TourApp& a) { openAccountPane(a, row); },
-                 {}});
-  s.push_back({"account-sign-up",
-               [](TourApp& a) {
-                 openAccountPane(a, 0);
-                 a.press("NewAccButton");
-               },
-               {}});
+  // Each row opens a pane over the page, but donating and reviewing, which open the store's page
+  // outside the app.
+  for (int row = 0; row < 9; ++row) {
+    const std::string name = std::string("account-") + kPanes[row];
+    if (row == 5 || row == 6)
+      s.push_back({name, [row](TourApp& a) { openAccountPane(a, row); }, {}});
+    else
+      opening(name, account, [row](TourApp& a) { showAccountPane(a, row); });
+  }
+  // The sign-in popup's NEW ACCOUNT puts the sign-up popup in its place: closed, the page shows.
+  opening("account-sign-up", account, [](TourApp& a) {
+    showAccountPane(a, 0);
+    a.press("NewAccButton");
+  });
 
   // The leaderboard.
-  s.push_back({"leaderboard-global",
-               [](TourApp& a) {
-                 a.press("Leaders");
-                 a.settle(3.0);
-               },
-               {}});
+  // The leaderboard on its global tab (an earlier state may have left it on another).
+  const Step leaders = [](TourApp& a) {
+    a.press("Leaders");
+    a.settle(2.0);
+    a.press("GlobalButton");
+    a.settle(2.0);
+  };
+  opening("leaderboard-global", idle, leaders);
   s.push_back({"leaderboard-friends",
                [](TourApp& a) {
                  a.press("Leaders");
@@ -604,28 +619,29 @@ std::vector<TourState> makeStates() {
                },
                {}});
   // The friends tab's help text, the longest of the headers' help texts.
-  s.push_back({"leaderboard-friends-help",
-               [](TourApp& a) {
-                 a.press("Leaders");
-                 a.settle(2.0);
-                 a.press("FriendsButton");
-                 a.settle(2.0);
-                 a.main().LeadersVC->FriendsHelpAction();
-                 a.settle(2.0);
-               },
-               {}});
-  s.push_back({"leaderboard-personal-card",
-               [](TourApp& a) {
-                 a.press("Leaders");
-                 a.settle(3.0);
-                 auto& leaders = *a.main().LeadersVC;
-                 if (!leaders.LeaderList || leaders.LeaderList->numberOfRows(0) < 2) return;
-                 // A tap on the first member's row, in the table's content coordinates.
-                 const ui::Rect row = leaders.LeaderList->rectForRow({0, 1});
-                 leaders.showPersonalPopup({row.x + row.width / 2, row.y + row.height / 2});
-                 a.settle(2.0);
-               },
-               {}});
+  opening(
+      "leaderboard-friends-help",
+      [](TourApp& a) {
+        a.press("Leaders");
+        a.settle(2.0);
+        a.press("FriendsButton");
+        a.settle(2.0);
+      },
+      [](TourApp& a) {
+        a.main().LeadersVC->FriendsHelpAction();
+        a.settle(2.0);
+      });
+  opening("leaderboard-personal-card", leaders, [](TourApp& a) {
+    auto& leaders = *a.main().LeadersVC;
+    if (!leaders.LeaderList || leaders.LeaderList->numberOfRows(0) < 2)
+      return a.unreachable("fewer than two rows in the leaderboard");
+    // A tap on the first member's row, in the table's content coordinates.
+    const ui::Rect row = leaders.LeaderList->rectForRow({0, 1});
+    leaders.showPersonalPopup({row.x + row.width / 2, row.y + row.height / 2});
+    a.settle(2.0);
+    if (!leaders.PersonalPopup || leaders.PersonalPopup->isHidden())
+      a.unreachable("the member's card did not open from the first member's row");
+  });
   // An open conversation: the sample member signs in with the sample friend in the friends list,
   // opens the chat from the friend's row and sends a message; the service's reply brings the
   // whole conversation. (The screen keeps which friends have a stored history on the device and
@@ -645,7 +661,7 @@ std::vector<TourState> makeStates() {
                  leaders.isFriend = {{pal, "1"}};
                  leaders.ChatLog = {{}};
                  leaders.changeLog = {"0"};
-                 if (!leaders.LeaderList) return;
+                 if (!leaders.LeaderList) return a.unreachable("no leaderboard list");
                  for (int row = 1; row < leaders.LeaderList->numberOfRows(0); ++row) {
                    const ui::Rect r = leaders.LeaderList->rectForRow({0, row});
                    leaders.openConversation({r.x + 5, r.y + 5});
@@ -653,7 +669,8 @@ std::vector<TourState> makeStates() {
                  }
                  a.settle(1.0);
                  auto box = leaders.chatBoxInView();
-                 if (!box || !box->MessageBox) return;
+                 if (!box || !box->MessageBox)
+                   return a.unreachable("no conversation opened from a friend's row");
                  box->MessageBox->setText("Clear skies here too. See you at 6:40!");
                  box->MessageBox->pressReturn();
                  a.waitFor([&] { return leaders.currentlySending == 0; }, 20.0);

@@ -1,7 +1,9 @@
 // The screen audit's tour: one row per state, in the order the audit visits them. Each row has
 // the state's name (its picture is build/screens/NN-name.png, NN its place in the table), the
 // steps that bring the app to it from the idle main screen (TourApp::home), and the views that
-// cut their text on purpose in that state, each with why. Adding a state is adding a row.
+// cut their text on purpose in that state, each with why. Adding a state is adding a row. A step
+// that cannot be taken is told to TourApp::unreachable (a press of a button that is not there
+// is), and is a finding: the state is not what it names.
 #pragma once
 
 #include <functional>
@@ -26,6 +28,14 @@ struct TourState {
   // The app as a user finds it with no position known: started again with none given, no
   // location service and none stored (the states that need it come last).
   bool withoutLocation = false;
+  // What the state opens (a popup, panel, screen or mode), as its last step: `enter` brings the
+  // app to just before it opens, and the state is `enter` then `opens`. The closing tour
+  // (Closing.h) closes it again the ways a user would: its own close control and Escape (unless
+  // `closes` is false: what it opens is a part of a card or screen, which they close whole),
+  // and `toggle`, the control that opened it, when that closes it again.
+  std::function<void(TourApp&)> opens = {};
+  std::string toggle = {};
+  bool closes = true;
 };
 
 const std::vector<TourState>& tourStates();

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
+#include <utility>
 
 #include "common/Storage.h"
 #include "main_screen/ViewController.h"
@@ -246,15 +248,17 @@ void TourApp::waitUntilTime(double unixTime) {
 
 void TourApp::home() {
   renderer_.shareSheet().close();
-  // The presented screens' popups close by their own buttons, top-most first (the screens keep
-  // them between presentations).
+  // The screens' popups close by their own buttons, top-most first: those of the presented
+  // screens, and those the screens keep between presentations (shown again at the next).
   for (const char* close :
        {"NotificationConfirmNo", "PassOkay", "RecolorDismiss", "MoreOkay", "RequestCancel",
         "NewsFilterCancel", "FilterDismiss", "PurposeSelectorDone", "OriginSelectorDone",
         "closeLoginPopupButton", "closeNewAccPopupButton", "closeMemberPopupButton",
         "SettingsPaneDismiss", "webViewFAQdismiss", "SuggestionPopupCancel", "RenderFilterDismiss",
-        "PersonalPopupOkay"}) {
+        "PersonalPopupOkay", "HelpPopupOkay"}) {
     auto button = std::dynamic_pointer_cast<ui::Button>(find(close));
+    for (const auto& root : screenRoots())
+      if (!button) button = std::dynamic_pointer_cast<ui::Button>(findIn(root, close));
     if (!button) continue;
     bool shown = true;
     for (std::shared_ptr<ui::View> v = button; v; v = v->superview())
@@ -314,7 +318,10 @@ bool TourApp::rerunStartUp(bool failing) {
   }
   service_.clearFaults(kCatalogueScript);
   platform::clearConsole();
-  if (!press("NetworkErrorRetry")) vc.tutorials.networkErrorRetry();
+  if (auto retry = std::dynamic_pointer_cast<ui::Button>(find("NetworkErrorRetry")))
+    retry->sendTouchUpInside();
+  else
+    vc.tutorials.networkErrorRetry();
   const bool up = waitFor(
       [&] {
         return platform::consoleContains("propagation: wave complete") &&
@@ -336,7 +343,7 @@ std::shared_ptr<ui::View> TourApp::find(const std::string& name) const {
 bool TourApp::press(const std::string& name) {
   auto button = std::dynamic_pointer_cast<ui::Button>(find(name));
   if (!button) {
-    platform::console("screens: no button named " + name);
+    unreachable("no button named " + name);
     return false;
   }
   button->sendTouchUpInside();
@@ -346,12 +353,30 @@ bool TourApp::press(const std::string& name) {
 bool TourApp::click(const std::string& name) {
   auto view = find(name);
   if (!view) {
-    platform::console("screens: no view named " + name);
+    unreachable("no view named " + name);
     return false;
   }
   const ui::Rect r = view->frameInWindow();
   input_.click({r.x + r.width / 2, r.y + r.height / 2});
   return true;
+}
+
+void TourApp::unreachable(const std::string& why) {
+  unreachable_.push_back(why);
+}
+
+std::vector<std::string> TourApp::takeUnreachable() {
+  return std::exchange(unreachable_, {});
+}
+
+std::vector<std::shared_ptr<ui::View>> TourApp::screenRoots() const {
+  std::vector<std::shared_ptr<ui::View>> roots;
+  if (!main_) return roots;
+  for (const std::shared_ptr<ui::ScreenController>& screen :
+       std::initializer_list<std::shared_ptr<ui::ScreenController>>{
+           main_, main_->SatListVC, main_->NewsPageVC, main_->SupPageVC, main_->LeadersVC})
+    if (screen && screen->isViewLoaded()) roots.push_back(screen->view());
+  return roots;
 }
 
 std::map<std::string, size_t> TourApp::requestCounts() const {

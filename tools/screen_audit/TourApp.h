@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/ui/UIKit.h"
 #include "platform/window/InputRouter.h"
@@ -94,10 +95,19 @@ class TourApp {
 
   // The named view in the top-most screen that has it (presented screens first), or null.
   std::shared_ptr<ui::View> find(const std::string& name) const;
-  // Sends the named button's touch-up-inside action; false when there is no such button.
+  // Sends the named button's touch-up-inside action; false (and a step that cannot be taken,
+  // below) when there is no such button.
   bool press(const std::string& name);
-  // A click through the window's input at the named view's centre.
+  // A click through the window's input at the named view's centre; false (and a step that
+  // cannot be taken) when there is no such view.
   bool click(const std::string& name);
+  // A step of a state that cannot be taken, and why: the state is not what it names. Kept until
+  // taken.
+  void unreachable(const std::string& why);
+  std::vector<std::string> takeUnreachable();
+  // The root views of the screens the app keeps, shown or not: the main screen and the screens
+  // it presents.
+  std::vector<std::shared_ptr<ui::View>> screenRoots() const;
 
   // The requests the loopback service has received since start(), by script.
   std::map<std::string, size_t> requestCounts() const;
@@ -116,6 +126,7 @@ class TourApp {
   std::string dataDir_;
   bool bringUp(bool located, std::string* error);
 
+  std::vector<std::string> unreachable_;
   bool started_ = false;
   bool located_ = true;
   bool stalledRequests_ = false;

@@ -1,11 +1,12 @@
 // orbelune-screen-audit: takes every screen through the tour of states (Tour.h), draws each into
 // OUT/NN-state.png and prints every finding, one a line ("STATE  VIEW  check: figure").
 //
-//   orbelune-screen-audit [--out DIR] [--report-only] [--known FILE] [--no-clicks] [--list]
-//                         [STATE...]
+//   orbelune-screen-audit [--out DIR] [--report-only] [--known FILE] [--no-clicks]
+//                         [--no-closing] [--list] [STATE...]
 //
-// After the pictures and their checks, every state is entered again and each control in it
-// clicked (Clicks.h); --no-clicks leaves the clicks out (the pictures come sooner).
+// After the pictures and their checks, every state that opens something is opened and closed
+// again each way a user closes it (Closing.h), and every state is entered again and each control
+// in it clicked (Clicks.h); --no-closing and --no-clicks leave those out (sooner).
 //
 // --known FILE: findings listed in FILE (one a line, exactly as printed; "#" starts a comment
 // line; blank lines are skipped) are printed as "known: ..." and do not fail the run; a listed
@@ -13,7 +14,9 @@
 // Exit status: 0 when nothing new was found (or with --report-only), 1 when something was, 2 for
 // an unusable command line, an unreadable known file or an app that did not come up.
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "platform/system/Console.h"
+#include "tools/screen_audit/Closing.h"
 #include "tools/screen_audit/ScreenAudit.h"
 
 namespace {
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
   std::string knownPath;
   bool reportOnly = false;
   bool clicks = true;
+  bool closing = true;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -71,13 +76,15 @@ int main(int argc, char** argv) {
       reportOnly = true;
     } else if (arg == "--no-clicks") {
       clicks = false;
+    } else if (arg == "--no-closing") {
+      closing = false;
     } else if (arg == "--list") {
       for (const auto& state : screenaudit::tourStates()) std::puts(state.name.c_str());
       return 0;
     } else if (arg == "--help" || arg == "-h") {
       std::puts(
           "usage: orbelune-screen-audit [--out DIR] [--report-only] [--known FILE] [--no-clicks] "
-          "[--list] [STATE...]");
+          "[--no-closing] [--list] [STATE...]");
       return 0;
     } else if (!arg.empty() && arg[0] == '-') {
       std::fprintf(stderr, "orbelune-screen-audit: unknown option %s\n", arg.c_str());
@@ -103,6 +110,14 @@ int main(int argc, char** argv) {
   if (names.empty()) removeOldPictures(out);
   std::vector<std::string> unknown;
   auto results = screenaudit::runTour(app, names, out, &unknown);
+  if (closing && unknown.empty()) {
+    const auto start = std::chrono::steady_clock::now();
+    auto closed = screenaudit::closeTour(app, names);
+    if (std::getenv("ORB_SCREENS_TIMES"))
+      std::fprintf(stderr, "screens: the closing tour took %.0f s\n",
+                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    results.insert(results.end(), closed.begin(), closed.end());
+  }
   if (clicks && unknown.empty()) {
     auto clicked = screenaudit::clickTour(app, names);
     results.insert(results.end(), clicked.begin(), clicked.end());
@@ -131,7 +146,9 @@ int main(int argc, char** argv) {
   for (const auto& line : knownLines) {
     const std::string state = line.substr(0, line.find(' '));
     const bool clickLine = line.find("  click: ") != std::string::npos;
-    if (!seen.count(line) && ran.count(state) && (clicks || !clickLine))
+    const bool closingLine = line.find("  closing: ") != std::string::npos;
+    if (!seen.count(line) && ran.count(state) && (clicks || !clickLine) &&
+        (closing || !closingLine))
       std::printf("gone: %s\n", line.c_str());
   }
   std::printf("screens: %zu states, %zu findings, %zu known; pictures in %s\n", ran.size(),
