@@ -76,20 +76,21 @@ void PositionRows::answer(const Request* requests, size_t count, ScriptResult* r
   rowOf_.clear();
   for (size_t i = 0; i < count; ++i) {
     const Request& request = requests[i];
-    uint32_t slot;
+    double slot;
     if (auto kept = slots_.find(*request.tle); kept != slots_.end()) {
       slot = kept->second;
     } else {
-      // Past the bound a set is read into a slot of its row's own, beyond the kept ones, and
+      // Past the bound a set is read for this call only, into a place of its row's own, and
       // read again next time.
       const bool keep = slots_.size() < maxKept_;
-      slot = static_cast<uint32_t>(keep ? slots_.size() : maxKept_ + i);
-      ScriptResult read = context_.callFunction(kKeep, {static_cast<double>(slot), *request.tle});
+      const double place = keep ? static_cast<double>(slots_.size()) : static_cast<double>(i);
+      ScriptResult read = context_.callFunction(kKeep, {place, *request.tle, keep ? 0 : 1});
       if (!read.ok) {
         results[i] = std::move(read);
         continue;
       }
-      if (keep) slots_.emplace(*request.tle, slot);
+      slot = keep ? place : -1.0 - place;
+      if (keep) slots_.emplace(*request.tle, static_cast<uint32_t>(place));
     }
     const size_t at = rowOf_.size();
     // The script's clock gives 0 for a time that is not finite.

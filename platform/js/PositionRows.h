@@ -39,7 +39,7 @@ class PositionRows {
   // The most rows in one call of the script.
   static constexpr size_t kMaxRowsPerCall = 256;
   // The most element sets kept.
-  static constexpr size_t kMaxKept = 131072;
+  static constexpr size_t kMaxKept = 262144;
 
   explicit PositionRows(ScriptContext& context, size_t maxKept = kMaxKept);
   ~PositionRows();
