@@ -57,6 +57,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -157,6 +158,89 @@ double load1() {
   return load;
 }
 
+// The loopback service with an N-object catalogue and the program against it, as users run it
+// without a window, every object shown. Each console line of the program goes to `onLine`, on a
+// reader thread, with the seconds since the program's start. Stopped (program, service, data)
+// when it goes.
+class AppRun {
+ public:
+  using LineHandler = std::function<void(const std::string& line, double seconds)>;
+  AppRun(const fs::path& build, long objects, LineHandler onLine) {
+    const int port = freePort();
+    service_ = spawn({(build / "orbelune-local-service").string(), "--port", std::to_string(port),
+                      "--catalogue-size", std::to_string(objects)},
+                     -1);
+    // The service makes its reply before it listens: under load that takes a minute at 100k.
+    const double serviceLimit = steadyNow() + kServiceWait;
+    while (!portAnswers(port) && steadyNow() < serviceLimit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const char* warm = std::getenv("ORB_APP_BENCH_WARM_SERVICE");
+    if (warm && std::string(warm) == "1" && fs::exists("/usr/bin/curl")) {
+      const pid_t curl =
+          spawn({"/usr/bin/curl", "-s", "-o", "/dev/null", "-X", "POST", "-H",
+                 "Content-Type: application/json", "-d", "{}",
+                 "http://127.0.0.1:" + std::to_string(port) + "/appSats8-19-2023.php"},
+                -1);
+      if (curl > 0) waitpid(curl, nullptr, 0);
+    }
+    char dirTemplate[] = "/tmp/orb-app-bench-XXXXXX";
+    data_ = mkdtemp(dirTemplate);
+    fs::create_directories(data_ / "Documents");
+    // Stored as the app stores texts: a JSON string (a bare 1 is not read as a filter at all,
+    // and the default filter shows only part of the catalogue).
+    std::ofstream(data_ / "Documents" / "renderFilterString.txt") << "\"1\"";
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return;
+    started_ = steadyNow();
+    app_ = spawn(
+        {(build / "orbelune").string(), "--no-window", "--data-dir", data_.string(), "--service",
+         "http://127.0.0.1:" + std::to_string(port), "--location", "52.52,13.405"},
+        pipeFds[1]);
+    close(pipeFds[1]);
+    reader_ = std::thread([fd = pipeFds[0], started = started_, onLine = std::move(onLine)] {
+      std::string pending;
+      char buffer[4096];
+      for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        pending.append(buffer, static_cast<size_t>(n));
+        size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+          onLine(pending.substr(0, end), steadyNow() - started);
+          pending.erase(0, end + 1);
+        }
+      }
+      close(fd);
+    });
+  }
+  ~AppRun() { stop(); }
+  AppRun(const AppRun&) = delete;
+  AppRun& operator=(const AppRun&) = delete;
+
+  bool running() const { return app_ > 0; }
+  pid_t app() const { return app_; }
+  double started() const { return started_; }
+  // Sleeps until `seconds` after the program's start.
+  void sleepUntil(double seconds) const {
+    while (steadyNow() < started_ + seconds)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  void stop() {
+    stopProcess(app_);
+    stopProcess(service_);
+    app_ = service_ = -1;
+    if (reader_.joinable()) reader_.join();
+    if (!data_.empty()) fs::remove_all(data_);
+    data_.clear();
+  }
+
+ private:
+  pid_t service_ = -1, app_ = -1;
+  fs::path data_;
+  double started_ = 0;
+  std::thread reader_;
+};
+
 // Peak resident size by catalogue size, for the growth per object.
 std::map<long, double>& peaks() {
   static std::map<long, double> map;
@@ -175,83 +259,31 @@ void BM_AppNoWindow(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const int port = freePort();
-    const pid_t servicePid = spawn({service.string(), "--port", std::to_string(port),
-                                    "--catalogue-size", std::to_string(objects)},
-                                   -1);
-    // The service makes its reply before it listens: under load that takes a minute at 100k.
-    const double serviceLimit = steadyNow() + kServiceWait;
-    while (!portAnswers(port) && steadyNow() < serviceLimit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const char* warm = std::getenv("ORB_APP_BENCH_WARM_SERVICE");
-    if (warm && std::string(warm) == "1" && fs::exists("/usr/bin/curl")) {
-      const pid_t curl =
-          spawn({"/usr/bin/curl", "-s", "-o", "/dev/null", "-X", "POST", "-H",
-                 "Content-Type: application/json", "-d", "{}",
-                 "http://127.0.0.1:" + std::to_string(port) + "/appSats8-19-2023.php"},
-                -1);
-      if (curl > 0) waitpid(curl, nullptr, 0);
-    }
-    char dirTemplate[] = "/tmp/orb-app-bench-XXXXXX";
-    const fs::path data = mkdtemp(dirTemplate);
-    fs::create_directories(data / "Documents");
-    // Stored as the app stores texts: a JSON string (a bare 1 is not read as a filter at all,
-    // and the default filter shows only part of the catalogue).
-    std::ofstream(data / "Documents" / "renderFilterString.txt") << "\"1\"";
-
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-      state.SkipWithError("no pipe");
+    std::atomic<double> waveAt{-1.0}, firstStartAt{-1.0}, stagger{-1.0};
+    // "catalogue: N first positions, the last S s after the first"
+    const std::string scheduled = " first positions, the last ";
+    AppRun run(build, objects, [&](const std::string& line, double seconds) {
+      if (waveAt.load() < 0 && line.find("propagation: wave complete") != std::string::npos)
+        waveAt = seconds;
+      const size_t at = line.find(scheduled);
+      if (firstStartAt.load() < 0 && line.rfind("catalogue: ", 0) == 0 && at != std::string::npos) {
+        firstStartAt = seconds;
+        stagger = std::atof(line.c_str() + at + scheduled.size());
+      }
+    });
+    if (!run.running()) {
+      state.SkipWithError("the program did not start");
       break;
     }
-    const double started = steadyNow();
-    const pid_t appPid =
-        spawn({app.string(), "--no-window", "--data-dir", data.string(), "--service",
-               "http://127.0.0.1:" + std::to_string(port), "--location", "52.52,13.405"},
-              pipeFds[1]);
-    close(pipeFds[1]);
-    std::atomic<double> waveAt{-1.0}, firstStartAt{-1.0}, stagger{-1.0};
-    std::thread reader([fd = pipeFds[0], started, &waveAt, &firstStartAt, &stagger] {
-      // "catalogue: N first positions, the last S s after the first"
-      const std::string scheduled = " first positions, the last ";
-      std::string pending;
-      char buffer[4096];
-      for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        pending.append(buffer, static_cast<size_t>(n));
-        size_t end;
-        while ((end = pending.find('\n')) != std::string::npos) {
-          const std::string line = pending.substr(0, end);
-          if (waveAt.load() < 0 && line.find("propagation: wave complete") != std::string::npos)
-            waveAt = steadyNow() - started;
-          const size_t at = line.find(scheduled);
-          if (firstStartAt.load() < 0 && line.rfind("catalogue: ", 0) == 0 &&
-              at != std::string::npos) {
-            firstStartAt = steadyNow() - started;
-            stagger = std::atof(line.c_str() + at + scheduled.size());
-          }
-          pending.erase(0, end + 1);
-        }
-      }
-      close(fd);
-    });
-
-    const auto sleepUntil = [&](double at) {
-      while (steadyNow() < started + at)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    };
-    sleepUntil(runSeconds - 60.0);
-    const auto before = threadCpu(appPid);
+    run.sleepUntil(runSeconds - 60.0);
+    const auto before = threadCpu(run.app());
     const double from = steadyNow();
-    sleepUntil(runSeconds);
-    const auto after = threadCpu(appPid);
+    run.sleepUntil(runSeconds);
+    const auto after = threadCpu(run.app());
     const double minutes = (steadyNow() - from) / 60.0;
-    const double peak = peakRssMb(appPid);
-    stopProcess(appPid);
-    stopProcess(servicePid);
-    reader.join();
-    fs::remove_all(data);
+    const double peak = peakRssMb(run.app());
+    const pid_t appPid = run.app();
+    run.stop();
 
     double total = 0, main = 0, script = 0, other = 0, topOther = 0;
     for (const auto& [tid, cpu] : after) {
@@ -357,69 +389,36 @@ void BM_AppMemory(benchmark::State& state) {
   }
   setenv("ORB_SCRIPT_HEAP_REPORT", "5", 1);
   for (auto _ : state) {
-    const int port = freePort();
-    const pid_t servicePid = spawn({service.string(), "--port", std::to_string(port),
-                                    "--catalogue-size", std::to_string(objects)},
-                                   -1);
-    const double serviceLimit = steadyNow() + kServiceWait;
-    while (!portAnswers(port) && steadyNow() < serviceLimit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    char dirTemplate[] = "/tmp/orb-memory-bench-XXXXXX";
-    const fs::path data = mkdtemp(dirTemplate);
-    fs::create_directories(data / "Documents");
-    std::ofstream(data / "Documents" / "renderFilterString.txt") << "\"1\"";
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-      state.SkipWithError("no pipe");
-      break;
-    }
-    const double started = steadyNow();
-    const pid_t appPid =
-        spawn({app.string(), "--no-window", "--data-dir", data.string(), "--service",
-               "http://127.0.0.1:" + std::to_string(port), "--location", "52.52,13.405"},
-              pipeFds[1]);
-    close(pipeFds[1]);
     std::atomic<double> waveAt{-1.0};
     std::mutex heapMutex;
     std::string heapLine;
-    std::thread reader([fd = pipeFds[0], started, &waveAt, &heapMutex, &heapLine] {
-      std::string pending;
-      char buffer[4096];
-      for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        pending.append(buffer, static_cast<size_t>(n));
-        size_t end;
-        while ((end = pending.find('\n')) != std::string::npos) {
-          const std::string line = pending.substr(0, end);
-          if (waveAt.load() < 0 && line.find("propagation: wave complete") != std::string::npos)
-            waveAt = steadyNow() - started;
-          if (const size_t at = line.find("script engine: heap "); at != std::string::npos) {
-            std::lock_guard<std::mutex> lock(heapMutex);
-            heapLine = line.substr(at);
-          }
-          pending.erase(0, end + 1);
-        }
+    AppRun run(build, objects, [&](const std::string& line, double seconds) {
+      if (waveAt.load() < 0 && line.find("propagation: wave complete") != std::string::npos)
+        waveAt = seconds;
+      if (const size_t at = line.find("script engine: heap "); at != std::string::npos) {
+        std::lock_guard<std::mutex> lock(heapMutex);
+        heapLine = line.substr(at);
       }
-      close(fd);
     });
+    if (!run.running()) {
+      state.SkipWithError("the program did not start");
+      break;
+    }
     // Up to ten minutes for the first wave, then the settling time.
-    while (waveAt.load() < 0 && steadyNow() < started + 600.0)
+    while (waveAt.load() < 0 && steadyNow() < run.started() + 600.0)
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const double settled = steadyNow() + settle;
     while (steadyNow() < settled) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     double rss = 0;
     {
-      std::ifstream status("/proc/" + std::to_string(appPid) + "/status");
+      std::ifstream status("/proc/" + std::to_string(run.app()) + "/status");
       std::string line;
       while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) rss = std::atof(line.c_str() + 6) / 1024.0;
     }
-    const double peak = peakRssMb(appPid);
-    stopProcess(appPid);
-    stopProcess(servicePid);
-    reader.join();
-    fs::remove_all(data);
+    const double peak = peakRssMb(run.app());
+    run.stop();
+    std::lock_guard<std::mutex> lock(heapMutex);
     double heap = -1, reserved = -1, outside = -1, kept = -1;
     std::sscanf(heapLine.c_str(),
                 "script engine: heap %lf MB in use, %lf MB reserved, %lf MB outside, %lf", &heap,
