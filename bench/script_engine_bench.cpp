@@ -21,9 +21,14 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/js/FreshContext.h"
 #include "platform/js/HiddenWebView.h"
+#include "platform/js/PositionRows.h"
 #include "platform/js/PropagationCall.h"
 #include "platform/js/PropagationScript.h"
+#include "platform/js/ScriptContext.h"
 #include "tools/local_service/SampleCatalogue.h"
+
+// Exported by the engine, not in its public headers: a full collection, done before it returns.
+extern "C" JS_EXPORT void JSSynchronousGarbageCollectForDebugging(JSContextRef ctx);
 
 namespace {
 
@@ -197,8 +202,42 @@ void BM_FreshContextCreateAndLoadShortCopy(benchmark::State& state) {
   }
 }
 
+// The engine's heap that N kept element sets hold (BM_KeptSetsHeap/N): every set of an N-object
+// sample sky in orbit read and propagated once through PositionRows, then a full collection;
+// bytes per kept set in the collector's heap, outside it (typed arrays' numbers), and reserved.
+void BM_KeptSetsHeap(benchmark::State& state) {
+  const size_t objects = static_cast<size_t>(state.range(0));
+  std::vector<std::string> sets;
+  for (const auto& sat : localservice::generateCatalogue(objects, kEpoch, 11).satellites)
+    if (sat.orbit == 1) sets.push_back(sat.tle);
+  for (auto _ : state) {
+    platform::js::ScriptContext context([] { return kEpoch * 1000.0; });
+    if (!context.evaluate(scriptOrExit(true)).ok) std::abort();
+    JSSynchronousGarbageCollectForDebugging(context.engineContext());
+    const auto empty = context.heapFigures();
+    platform::js::PositionRows rows(context);
+    std::vector<platform::js::PositionRows::Request> requests;
+    std::vector<ScriptResult> results(platform::js::PositionRows::kMaxRowsPerCall);
+    for (size_t from = 0; from < sets.size(); from += requests.size()) {
+      requests.clear();
+      for (size_t i = from;
+           i < sets.size() && requests.size() < platform::js::PositionRows::kMaxRowsPerCall; ++i)
+        requests.push_back({&sets[i], kEpoch * 1000.0, 60.0});
+      rows.answer(requests.data(), requests.size(), results.data());
+    }
+    JSSynchronousGarbageCollectForDebugging(context.engineContext());
+    const auto full = context.heapFigures();
+    const double kept = static_cast<double>(rows.keptCount());
+    state.counters["sets_kept"] = kept;
+    state.counters["heap_B_per_set"] = (full.size - empty.size) / kept;
+    state.counters["outside_B_per_set"] = (full.outside - empty.outside) / kept;
+    state.counters["reserved_B_per_set"] = (full.capacity - empty.capacity) / kept;
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_KeptSetsHeap)->Arg(25000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_WebViewTle2geoByValue)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WebViewTle2geoByCallText)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WebViewPositionEntry)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -3,6 +3,7 @@
 #include "main_screen/propagation/PropagationChains.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/propagation/GlobePositions.h"
@@ -12,6 +13,36 @@
 #include "platform/js/PropagationCall.h"
 #include "platform/json/Json.h"
 #include "platform/system/Console.h"
+
+namespace {
+
+// A position's three texts in one string, for a chain to keep between its steps: a chain runs for
+// every satellite shown and holds its segment's end for a minute. Texts of any content and length.
+class PackedPoint {
+ public:
+  PackedPoint() = default;
+  explicit PackedPoint(const PositionPoint& point)
+      : latitudeSize_(static_cast<uint32_t>(point.latitude.size())),
+        longitudeSize_(static_cast<uint32_t>(point.longitude.size())) {
+    texts_.reserve(point.latitude.size() + point.longitude.size() + point.height.size());
+    texts_.append(point.latitude).append(point.longitude).append(point.height);
+  }
+  PositionPoint unpack() const {
+    return {texts_.substr(0, latitudeSize_), texts_.substr(latitudeSize_, longitudeSize_),
+            texts_.substr(latitudeSize_ + longitudeSize_)};
+  }
+  // Lets the texts' memory go.
+  void release() {
+    std::string().swap(texts_);
+    latitudeSize_ = longitudeSize_ = 0;
+  }
+
+ private:
+  std::string texts_;
+  uint32_t latitudeSize_ = 0, longitudeSize_ = 0;
+};
+
+}  // namespace
 
 struct PropagationChains::Chain {
   uint64_t id = 0;
@@ -35,9 +66,9 @@ struct PropagationChains::Chain {
   // point not drawn.
   // Once the start is drawn its texts are in `posList`, and the chain keeps only the numbers the
   // interpolation reads (`startNumbers`): a chain runs for every satellite shown.
-  PositionPoint start;
+  PackedPoint start;
   PointNumbers startNumbers;
-  PositionPoint end;
+  PackedPoint end;
   SegmentWalk walk;
   size_t next = 0;
   bool interpolated = false;
@@ -213,7 +244,7 @@ void PropagationChains::positionSatellite(int64_t row, int64_t firstCall,
   chain->generation = catalogueGeneration;
   chain->satId = catalogue_.satID()[r];
   chain->openCard = openCard;
-  chain->start = {latitude, longitude, height};
+  chain->start = PackedPoint({latitude, longitude, height});
   chain->owner = alive_;
   hold = {chain->id, token, chain};
   catalogue_.clearSphere(r);
@@ -282,7 +313,7 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
     return;
   }
 
-  c.start = {position->latitude, position->longitude, position->height};
+  c.start = PackedPoint({position->latitude, position->longitude, position->height});
   if (shownSats > 0)
     host_->chainWaveProgress(static_cast<double>(LoadingBarSatNum) /
                              static_cast<double>(shownSats));
@@ -311,14 +342,15 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
     releaseRow(c);
     return;
   }
-  catalogue_.setPositionTexts(r, texts(c.start));
+  const PositionPoint start = c.start.unpack();
+  catalogue_.setPositionTexts(r, texts(start));
 
-  const bool numeric = isNumericPosition(c.start);
-  if (r < catalogue_.orbit().size() && catalogue_.orbit()[r] >= 1 && c.start.latitude != "null" &&
+  const bool numeric = isNumericPosition(start);
+  if (r < catalogue_.orbit().size() && catalogue_.orbit()[r] >= 1 && start.latitude != "null" &&
       numeric) {
     host_->chainRowMoved(c.row);
   }
-  if (c.start.latitude == "null") {
+  if (start.latitude == "null") {
     // A decayed satellite: nothing is drawn and nothing more is asked.
     releaseRow(c);
     return;
@@ -332,20 +364,20 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
       matchColourRules(host_->chainColourRules(), subject, ColourVariant::segmentStart);
   c.colour = matchColour(match, host_->chainColourPalette(), ColourVariant::segmentStart);
   c.radius = sphereRadius(match);
-  const auto sphere = sphereAt(c.start, c.radius, c.colour, c.row);
+  const auto sphere = sphereAt(start, c.radius, c.colour, c.row);
   globe::GlobeView* globe = host_->chainGlobe();
   if (!globe || !sphere) {
     releaseRow(c);
     return;
   }
   c.sphere = *sphere;
-  c.startNumbers = pointNumbers(c.start);
-  c.start = {};
+  c.startNumbers = pointNumbers(start);
+  c.start.release();
   c.handle = globe->add({c.sphere});
   if (host_->chainSpheresHidden()) globe->hide({c.handle});
   catalogue_.setSphere(r, c.sphere, c.handle);
 
-  c.end = {};
+  c.end.release();
   c.interpolated = false;
   c.next = 0;
   request(chain, c.x, &PropagationChains::applyNextPosition);
@@ -365,8 +397,9 @@ void PropagationChains::applyNextPosition(const std::shared_ptr<Chain>& chain,
     releaseRow(c);
     return;
   }
-  c.end = {position->latitude, position->longitude, position->height};
-  c.walk.begin(c.startNumbers, pointNumbers(c.end));
+  const PositionPoint end{position->latitude, position->longitude, position->height};
+  c.end = PackedPoint(end);
+  c.walk.begin(c.startNumbers, pointNumbers(end));
   c.interpolated = true;
   c.next = 1;  // point 0 is drawn already
   stepSatellite(chain);
@@ -382,7 +415,7 @@ void PropagationChains::stepSatellite(const std::shared_ptr<Chain>& chain) {
     // The segment end becomes the next segment's start, drawn now; its end is 60 s ahead.
     const globe::Handle previous = c.handle;
     c.start = std::move(c.end);
-    c.end = {};
+    c.end.release();
     c.x = kSegmentSeconds;
     const auto r = static_cast<size_t>(c.row);
     catalogue_.clearSphere(r);

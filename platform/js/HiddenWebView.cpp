@@ -4,6 +4,9 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/js/PositionRows.h"
@@ -11,6 +14,32 @@
 #include "platform/system/Console.h"
 
 namespace platform::js {
+
+namespace {
+
+// For the benchmarks: ORB_SCRIPT_HEAP_REPORT=S writes the engine's heap to the console at most
+// every S seconds, after a hand-off (0 or unset: never).
+double heapReportSeconds() {
+  const char* text = std::getenv("ORB_SCRIPT_HEAP_REPORT");
+  const double seconds = text ? std::atof(text) : 0.0;
+  return seconds > 0.0 ? seconds : 0.0;
+}
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void reportHeap(ScriptContext& context, size_t keptSets) {
+  const ScriptContext::HeapFigures heap = context.heapFigures();
+  char line[160];
+  std::snprintf(
+      line, sizeof line,
+      "script engine: heap %.1f MB in use, %.1f MB reserved, %.1f MB outside, %zu sets kept",
+      heap.size / 1048576.0, heap.capacity / 1048576.0, heap.outside / 1048576.0, keptSets);
+  platform::console(line);
+}
+
+}  // namespace
 
 HiddenWebView::HiddenWebView()
     : unanswered_(std::make_shared<std::atomic<size_t>>(0)), waker_(std::make_shared<Waker>()) {
@@ -137,6 +166,8 @@ void HiddenWebView::run() {
     }
   };
   std::deque<Item> handOff;
+  const double heapEvery = heapReportSeconds();
+  double nextHeapReport = steadySeconds() + heapEvery;
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
@@ -188,6 +219,10 @@ void HiddenWebView::run() {
     }
     post();
     if (stopping_.load()) break;
+    if (heapEvery > 0.0 && steadySeconds() >= nextHeapReport) {
+      reportHeap(context, rows.keptCount());
+      nextHeapReport = steadySeconds() + heapEvery;
+    }
   }
   post();  // items that ran still get their answers
 }

@@ -3,7 +3,10 @@
 
 #include <JavaScriptCore/JSTypedArray.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "platform/js/PositionReader.h"
 
@@ -61,8 +64,45 @@ bool PositionRows::available() {
   return inArray_ && outArray_ && errors_ && rowsFunction_;
 }
 
+std::optional<uint32_t> PositionRows::slotOf(std::string_view text) const {
+  if (table_.empty()) return std::nullopt;
+  const size_t mask = table_.size() - 1;
+  for (size_t at = std::hash<std::string_view>{}(text)&mask;; at = (at + 1) & mask) {
+    const uint32_t entry = table_[at];
+    if (entry == 0) return std::nullopt;
+    const uint32_t slot = entry - 1;
+    if (std::string_view(texts_).substr(starts_[slot], starts_[slot + 1] - starts_[slot]) == text)
+      return slot;
+  }
+}
+
+void PositionRows::keepText(std::string_view text) {
+  const size_t kept = keptCount();
+  if (2 * (kept + 1) > table_.size()) {
+    // Twice the room, every kept text placed again.
+    table_.assign(std::max<size_t>(1024, 2 * table_.size()), 0);
+    const size_t mask = table_.size() - 1;
+    for (uint32_t slot = 0; slot < kept; ++slot) {
+      const std::string_view keptText =
+          std::string_view(texts_).substr(starts_[slot], starts_[slot + 1] - starts_[slot]);
+      size_t at = std::hash<std::string_view>{}(keptText)&mask;
+      while (table_[at] != 0) at = (at + 1) & mask;
+      table_[at] = slot + 1;
+    }
+  }
+  const size_t mask = table_.size() - 1;
+  size_t at = std::hash<std::string_view>{}(text)&mask;
+  while (table_[at] != 0) at = (at + 1) & mask;
+  table_[at] = static_cast<uint32_t>(kept + 1);
+  texts_.append(text);
+  starts_.push_back(static_cast<uint32_t>(texts_.size()));
+}
+
 void PositionRows::forget() {
-  slots_.clear();
+  std::string().swap(texts_);
+  starts_.assign(1, 0);
+  starts_.shrink_to_fit();
+  std::vector<uint32_t>().swap(table_);
   if (context_.functionNamed(kForget)) context_.callFunction(kForget, {});
 }
 
@@ -76,20 +116,22 @@ void PositionRows::answer(const Request* requests, size_t count, ScriptResult* r
   rowOf_.clear();
   for (size_t i = 0; i < count; ++i) {
     const Request& request = requests[i];
-    uint32_t slot;
-    if (auto kept = slots_.find(*request.tle); kept != slots_.end()) {
-      slot = kept->second;
+    double slot;
+    if (const std::optional<uint32_t> kept = slotOf(*request.tle)) {
+      slot = *kept;
     } else {
-      // Past the bound a set is read into a slot of its row's own, beyond the kept ones, and
+      // Past the bound a set is read for this call only, into a place of its row's own, and
       // read again next time.
-      const bool keep = slots_.size() < maxKept_;
-      slot = static_cast<uint32_t>(keep ? slots_.size() : maxKept_ + i);
-      ScriptResult read = context_.callFunction(kKeep, {static_cast<double>(slot), *request.tle});
+      // The texts' index is 32 bits wide.
+      const bool keep = keptCount() < maxKept_ && texts_.size() + request.tle->size() <= UINT32_MAX;
+      const double place = keep ? static_cast<double>(keptCount()) : static_cast<double>(i);
+      ScriptResult read = context_.callFunction(kKeep, {place, *request.tle, keep ? 0 : 1});
       if (!read.ok) {
         results[i] = std::move(read);
         continue;
       }
-      if (keep) slots_.emplace(*request.tle, slot);
+      slot = keep ? place : -1.0 - place;
+      if (keep) keepText(*request.tle);
     }
     const size_t at = rowOf_.size();
     // The script's clock gives 0 for a time that is not finite.

@@ -7,7 +7,8 @@
 //   with the numbers alongside; on failure the text of what the script threw.
 // - Each element set is read once, keyed by its text, and kept until forget() while fewer than
 //   the bound (kMaxKept unless told) are kept; past that bound a new set is read again for each
-//   request, as tle2geo reads it.
+//   request, as tle2geo reads it. A kept set costs its text and a few words here, and its packed
+//   numbers in the script.
 // - A call the time limit or the stop flag ends fails the rows it did not reach with the
 //   context's failure (kStoppedText); the rows before keep their answers.
 //
@@ -19,8 +20,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "platform/js/ScriptContext.h"
@@ -39,7 +41,7 @@ class PositionRows {
   // The most rows in one call of the script.
   static constexpr size_t kMaxRowsPerCall = 256;
   // The most element sets kept.
-  static constexpr size_t kMaxKept = 131072;
+  static constexpr size_t kMaxKept = 262144;
 
   explicit PositionRows(ScriptContext& context, size_t maxKept = kMaxKept);
   ~PositionRows();
@@ -54,13 +56,21 @@ class PositionRows {
   void answer(const Request* requests, size_t count, ScriptResult* results);
   // Lets every kept element set go (the catalogue changed).
   void forget();
-  size_t keptCount() const { return slots_.size(); }
+  size_t keptCount() const { return starts_.size() - 1; }
 
  private:
   ScriptContext& context_;
   size_t maxKept_;
-  // Element set text -> its slot in the script's list of read sets (0, 1, 2, ... in order).
-  std::unordered_map<std::string, uint32_t> slots_;
+  // The slot of a kept element set (0, 1, 2, ... in the order read), or none.
+  std::optional<uint32_t> slotOf(std::string_view text) const;
+  // Keeps the text as the next slot's.
+  void keepText(std::string_view text);
+
+  // The kept sets' texts back to back, where each slot's text starts (and where the last ends),
+  // and an open-addressing table of slot + 1 (0: empty) by the text's hash, at most half full.
+  std::string texts_;
+  std::vector<uint32_t> starts_{0};
+  std::vector<uint32_t> table_;
   // The call's numbers, shared with the script as Float64Arrays: 3 per row in, 4 per row out.
   std::vector<double> in_;
   std::vector<double> out_;

@@ -18,6 +18,8 @@ typedef bool (*JSShouldTerminateCallback)(JSContextRef ctx, void* context);
 JS_EXPORT void JSContextGroupSetExecutionTimeLimit(JSContextGroupRef group, double limit,
                                                    JSShouldTerminateCallback callback,
                                                    void* context);
+// The heap's statistics, as an object of numbers ("heapSize", "heapCapacity", "extraMemorySize").
+JS_EXPORT JSObjectRef JSGetMemoryUsageStatistics(JSContextRef ctx);
 }
 
 namespace platform::js {
@@ -318,6 +320,22 @@ ScriptResult ScriptContext::callWithValues(JSObjectRef function, const JSValueRe
   ScriptResult outcome = finish(result, exception);
   if (outcome.ok) outcome.text.clear();
   return outcome;
+}
+
+ScriptContext::HeapFigures ScriptContext::heapFigures() {
+  HeapFigures figures;
+  JSObjectRef statistics = JSGetMemoryUsageStatistics(ctx_);
+  if (!statistics) return figures;
+  const auto number = [&](const char* name) {
+    JSStringRef key = JSStringCreateWithUTF8CString(name);
+    JSValueRef value = JSObjectGetProperty(ctx_, statistics, key, nullptr);
+    JSStringRelease(key);
+    return value ? JSValueToNumber(ctx_, value, nullptr) : 0.0;
+  };
+  figures.size = number("heapSize");
+  figures.capacity = number("heapCapacity");
+  figures.outside = number("extraMemorySize");
+  return figures;
 }
 
 std::string ScriptContext::textOf(JSValueRef value) {

@@ -61,6 +61,13 @@ class ScriptContext {
   ScriptResult callWithValues(JSObjectRef function, const JSValueRef* values, size_t count);
   std::string textOf(JSValueRef value);
 
+  // The engine's heap, in bytes, as its statistics give it: in use, reserved, and held outside
+  // the collector's cells (typed arrays' numbers, long strings' characters). This thread only.
+  struct HeapFigures {
+    double size = 0.0, capacity = 0.0, outside = 0.0;
+  };
+  HeapFigures heapFigures();
+
  private:
   static JSValueRef appNow(JSContextRef ctx, JSObjectRef function, JSObjectRef thisObject,
                            size_t argumentCount, const JSValueRef arguments[],

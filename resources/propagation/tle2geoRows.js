@@ -8,57 +8,131 @@
 // propagation starts from the state the reading left (and a propagation reads nothing an earlier
 // one left behind anyway).
 //
-// A set is kept small: its numbers in a Float64Array (outside the collector's objects), its other
-// fields apart, and one object per list of fields, refilled for each propagation by a copier
-// made for that list.
-var tle2geoKept = [];
-var tle2geoShapes = Object.create(null);
+// Kept sets are packed by columns. Sets with the same list of fields and the same method
+// (near-Earth or deep-space) share a pool; a pool keeps a field once while every set of it holds
+// the same value there (the deep-space terms of near-Earth sets, the modes), and otherwise in a
+// column: a Float64Array while the field holds only numbers, a list of values beyond that. Columns
+// come in chunks of tle2geoChunkRows rows, so a pool grows without copying. One object per pool is
+// refilled for each propagation by a copier made for the pool's columns.
+var tle2geoChunkRows = 4096;
+var tle2geoPools = [];
+var tle2geoPoolOf = Object.create(null);
+// Slot -> its pool and its row in the pool.
+var tle2geoSlotPool = new Int32Array(0);
+var tle2geoSlotRow = new Int32Array(0);
+// Sets read for one call only (the engine keeps no more sets): rows name them as -1 - index.
+var tle2geoOnce = [];
 
-function tle2geoShape(satrec, keys) {
-  var signature = keys.join(",");
-  var shape = tle2geoShapes[signature];
-  if (shape === undefined) {
-    var body = "";
-    for (var k = 0; k < keys.length; ++k)
-      body += "s[" + JSON.stringify(keys[k]) + "] = v[" + k + "];";
-    body += "for (var j = 0; j < o.length; j += 2) s[K[o[j]]] = o[j + 1];";
-    shape = {
-      scratch: satrec,
-      fill: new Function("K", "return function (s, v, o) {" + body + "};")(keys)
-    };
-    tle2geoShapes[signature] = shape;
+// The copier for a pool's columns as they stand: (object, constants, chunk's columns, row).
+function tle2geoCopier(pool) {
+  var body = "";
+  for (var k = 0; k < pool.keys.length; ++k) {
+    var field = "s[" + JSON.stringify(pool.keys[k]) + "] = ";
+    body += field + (pool.kinds[k] === 0 ? "K[" + k + "];" : "C[" + k + "][r];");
   }
-  return shape;
+  return new Function("s", "K", "C", "r", body);
+}
+
+function tle2geoPoolFor(satrec, keys) {
+  var signature = keys.join(",") + "|" + String(satrec.method);
+  var number = tle2geoPoolOf[signature];
+  if (number === undefined) {
+    var constants = new Array(keys.length);
+    var kinds = new Array(keys.length);
+    for (var k = 0; k < keys.length; ++k) {
+      constants[k] = satrec[keys[k]];
+      kinds[k] = 0;
+    }
+    number = tle2geoPools.length;
+    var pool = {number: number, keys: keys, scratch: satrec, constants: constants, kinds: kinds,
+                chunks: [], rows: 0, copy: null};
+    pool.copy = tle2geoCopier(pool);
+    tle2geoPools.push(pool);
+    tle2geoPoolOf[signature] = number;
+  }
+  return tle2geoPools[number];
+}
+
+// A new column of kind 1 (numbers) or 2 (any values) for field k in every chunk of the pool,
+// holding what the field held so far.
+function tle2geoWiden(pool, k, kind) {
+  for (var c = 0; c < pool.chunks.length; ++c) {
+    var chunk = pool.chunks[c];
+    var was = chunk[k];
+    var column = kind === 1 ? new Float64Array(tle2geoChunkRows) : new Array(tle2geoChunkRows);
+    for (var r = 0; r < tle2geoChunkRows; ++r) column[r] = was ? was[r] : pool.constants[k];
+    chunk[k] = column;
+  }
+  pool.kinds[k] = kind;
+  pool.copy = tle2geoCopier(pool);
+}
+
+function tle2geoGrown(array, size) {
+  if (size <= array.length) return array;
+  var grown = new Int32Array(Math.max(size, 2 * array.length, 1024));
+  grown.set(array);
+  return grown;
 }
 
 // Reads an element set into a slot, exactly as tle2geo reads it; throws what tle2geo would throw.
-function tle2geoKeep(slot, tle) {
-  tle2geoKept[slot] = undefined;
+// `once`: the set answers only the coming call, from slot -1 - slot.
+function tle2geoKeep(slot, tle, once) {
+  if (once) tle2geoOnce[slot] = undefined;
   var satrec = satellite.twoline2satrec(tle.substring(0, 69), tle.substring(71, 142));
+  if (once) {
+    tle2geoOnce[slot] = satrec;
+    return "";
+  }
   var keys = Object.keys(satrec);
-  var numbers = new Float64Array(keys.length);
-  var others = [];
+  var pool = tle2geoPoolFor(satrec, keys);
+  var row = pool.rows;
+  var r = row % tle2geoChunkRows;
+  if (r === 0) {
+    var fresh = new Array(keys.length);
+    for (var f = 0; f < keys.length; ++f) {
+      var kind = pool.kinds[f];
+      fresh[f] = kind === 0 ? null
+          : kind === 1 ? new Float64Array(tle2geoChunkRows) : new Array(tle2geoChunkRows);
+    }
+    pool.chunks.push(fresh);
+  }
+  var chunk = pool.chunks[pool.chunks.length - 1];
   for (var k = 0; k < keys.length; ++k) {
     var value = satrec[keys[k]];
-    if (typeof value === "number") numbers[k] = value;
-    else others.push(k, value);
+    if (pool.kinds[k] === 0) {
+      if (Object.is(value, pool.constants[k])) continue;
+      var numbers = typeof value === "number" && typeof pool.constants[k] === "number";
+      tle2geoWiden(pool, k, numbers ? 1 : 2);
+    } else if (pool.kinds[k] === 1 && typeof value !== "number") {
+      tle2geoWiden(pool, k, 2);
+    }
+    chunk[k][r] = value;
   }
-  tle2geoKept[slot] = {shape: tle2geoShape(satrec, keys), numbers: numbers, others: others};
+  pool.rows = row + 1;
+  tle2geoSlotPool = tle2geoGrown(tle2geoSlotPool, slot + 1);
+  tle2geoSlotRow = tle2geoGrown(tle2geoSlotRow, slot + 1);
+  tle2geoSlotPool[slot] = pool.number;
+  tle2geoSlotRow[slot] = row;
   return "";
 }
 
 function tle2geoForget() {
-  tle2geoKept = [];
-  tle2geoShapes = Object.create(null);
+  tle2geoPools = [];
+  tle2geoPoolOf = Object.create(null);
+  tle2geoSlotPool = new Int32Array(0);
+  tle2geoSlotRow = new Int32Array(0);
+  tle2geoOnce = [];
   return "";
 }
 
-// The kept set of a slot, as an object in the state its reading left.
+// The set of a slot, as an object in the state its reading left.
 function tle2geoSatrec(slot) {
-  var kept = tle2geoKept[slot];
-  var shape = kept.shape;
-  shape.fill(shape.scratch, kept.numbers, kept.others);
-  return shape.scratch;
+  if (slot < 0) return tle2geoOnce[-1 - slot];
+  var pool = tle2geoPools[tle2geoSlotPool[slot]];
+  var row = tle2geoSlotRow[slot];
+  pool.copy(pool.scratch, pool.constants, pool.chunks[(row / tle2geoChunkRows) | 0],
+            row % tle2geoChunkRows);
+  return pool.scratch;
 }
 
 // rows: 3 numbers per row (slot, issue time in milliseconds, seconds ahead); out: 4 numbers per

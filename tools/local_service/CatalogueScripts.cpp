@@ -34,6 +34,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string_view>
 
 #include "platform/dispatch/Dispatch.h"
@@ -41,6 +42,7 @@
 #include "platform/system/ConsoleWarning.h"
 #include "tools/local_service/SampleEvents.h"
 #include "tools/local_service/SampleSky.h"
+#include "tools/local_service/ServiceText.h"
 
 namespace localservice {
 
@@ -256,6 +258,33 @@ CatalogueWorld& CatalogueWorld::ready() {
   eventTimesFrom = events.size();
   built = true;
   return *this;
+}
+
+const CatalogueWorld::SearchKeys& CatalogueWorld::searchKeys() {
+  if (searchKeys_.lowerNames.size() != catalogue.satellites.size() ||
+      searchKeys_.created != cacheCreatedTime) {
+    searchKeys_.lowerNames.clear();
+    searchKeys_.lowerDesignators.clear();
+    searchKeys_.norads.clear();
+    searchKeys_.noradReadable.clear();
+    searchKeys_.lowerNames.reserve(catalogue.satellites.size());
+    searchKeys_.lowerDesignators.reserve(catalogue.satellites.size());
+    for (const SampleSatellite& sat : catalogue.satellites) {
+      searchKeys_.lowerNames.push_back(lower(sat.satName));
+      searchKeys_.lowerDesignators.push_back(lower(sat.intldes));
+      long norad = 0;
+      bool readable = true;
+      try {
+        norad = std::stol(sat.norad);
+      } catch (const std::exception&) {
+        readable = false;
+      }
+      searchKeys_.norads.push_back(norad);
+      searchKeys_.noradReadable.push_back(readable ? 1 : 0);
+    }
+    searchKeys_.created = cacheCreatedTime;
+  }
+  return searchKeys_;
 }
 
 std::shared_ptr<const std::string> CatalogueWorld::catalogueReply(

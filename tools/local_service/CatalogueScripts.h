@@ -87,6 +87,17 @@ struct CatalogueWorld {
   std::shared_ptr<const std::string> catalogueReply(const CatalogueSelection& selection,
                                                     double nowUnix);
   std::vector<size_t> lastReplyRecords;
+  // The list search's keys, made once per catalogue: each satellite's name and designator with
+  // its ASCII letters lowered (as `lower` gives them) and its NORAD number as std::stol reads it
+  // (readable 0 when it throws), in catalogue order.
+  struct SearchKeys {
+    std::vector<std::string> lowerNames, lowerDesignators;
+    std::vector<long> norads;
+    std::vector<uint8_t> noradReadable;
+    int64_t created = 0;
+  };
+  const SearchKeys& searchKeys();
+  SearchKeys searchKeys_;
   int64_t lastReplyCreated = 0;
   std::shared_ptr<const std::string> lastReply;
 };

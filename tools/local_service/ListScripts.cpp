@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/dispatch/Clock.h"
@@ -38,7 +39,39 @@ int orbitTypeOf(OrbitClass c) {
   return 0;
 }
 
-json searchReply(const json& body, const CatalogueWorld& world, double nowUnix) {
+// What a satellite is ordered by: favourite first, then the key of the order asked for (launch
+// time, NORAD number or name), then its place in the catalogue, so that any sort of these keys
+// gives the order a stable sort by the first two gives.
+struct Ranked {
+  bool favourite = false;
+  double launch = 0;
+  long norad = 0;
+  const std::string* name = nullptr;
+  size_t place = 0;
+};
+
+enum class Order { Newest, Oldest, Name, Norad };
+
+bool rankedBefore(Order order, const Ranked& a, const Ranked& b) {
+  if (a.favourite != b.favourite) return a.favourite;
+  switch (order) {
+    case Order::Oldest:
+      if (a.launch != b.launch) return a.launch < b.launch;
+      break;
+    case Order::Newest:
+      if (a.launch != b.launch) return a.launch > b.launch;
+      break;
+    case Order::Name:
+      if (const int c = a.name->compare(*b.name); c != 0) return c < 0;
+      break;
+    case Order::Norad:
+      if (a.norad != b.norad) return a.norad < b.norad;
+      break;
+  }
+  return a.place < b.place;
+}
+
+json searchReply(const json& body, CatalogueWorld& world, double nowUnix) {
   const json empty = json::object();
   const json& b = body.is_object() ? body : empty;
   const auto textOf = [&](const char* key) {
@@ -52,19 +85,27 @@ json searchReply(const json& body, const CatalogueWorld& world, double nowUnix) 
   const std::string radio = textOf("radio");
   const double maxAge =
       b.contains("maxAgeDays") && b["maxAgeDays"].is_number() ? b["maxAgeDays"].get<double>() : 0.0;
-  std::vector<std::string> favourites;
+  std::unordered_set<std::string> favourites;
   if (b.contains("favorites") && b["favorites"].is_array())
     for (const auto& v : b["favorites"])
-      if (v.is_string()) favourites.push_back(v.get<std::string>());
+      if (v.is_string()) favourites.insert(v.get<std::string>());
   long page = b.contains("pageNumber") && b["pageNumber"].is_number_integer()
                   ? b["pageNumber"].get<long>()
                   : 1;
   if (page < 1) page = 1;
 
-  std::vector<const SampleSatellite*> matches;
-  for (const SampleSatellite& sat : world.catalogue.satellites) {
-    if (!text.empty() && lower(sat.satName).find(text) == std::string::npos && sat.satID != text &&
-        sat.norad != text && lower(sat.intldes) != text)
+  const std::vector<SampleSatellite>& satellites = world.catalogue.satellites;
+  const CatalogueWorld::SearchKeys& keys = world.searchKeys();
+  const std::string sortBy = textOf("sortBy");
+  const Order order = sortBy == "oldest"  ? Order::Oldest
+                      : sortBy == "name"  ? Order::Name
+                      : sortBy == "norad" ? Order::Norad
+                                          : Order::Newest;
+  std::vector<Ranked> matches;
+  for (size_t i = 0; i < satellites.size(); ++i) {
+    const SampleSatellite& sat = satellites[i];
+    if (!text.empty() && keys.lowerNames[i].find(text) == std::string::npos && sat.satID != text &&
+        sat.norad != text && keys.lowerDesignators[i] != text)
       continue;
     if (!orbitTypes.empty() && std::find(orbitTypes.begin(), orbitTypes.end(),
                                          orbitTypeOf(sat.orbitClass)) == orbitTypes.end())
@@ -72,24 +113,33 @@ json searchReply(const json& body, const CatalogueWorld& world, double nowUnix) 
     if (radio == "active" && sat.radio != RadioState::Active) continue;
     if (radio == "inactive" && sat.radio != RadioState::Inactive) continue;
     if (maxAge > 0 && sat.launchUnix < nowUnix - maxAge * kSecondsPerDay) continue;
-    matches.push_back(&sat);
+    Ranked ranked;
+    ranked.favourite = favourites.count(sat.satID) > 0;
+    ranked.launch = sat.launchUnix;
+    ranked.name = &sat.satName;
+    ranked.place = i;
+    matches.push_back(ranked);
   }
-  const std::string sortBy = textOf("sortBy");
-  const auto favourite = [&](const SampleSatellite* s) {
-    return std::find(favourites.begin(), favourites.end(), s->satID) != favourites.end();
-  };
-  std::stable_sort(matches.begin(), matches.end(),
-                   [&](const SampleSatellite* a, const SampleSatellite* b) {
-                     if (favourite(a) != favourite(b)) return favourite(a);
-                     if (sortBy == "oldest") return a->launchUnix < b->launchUnix;
-                     if (sortBy == "name") return a->satName < b->satName;
-                     if (sortBy == "norad") return std::stol(a->norad) < std::stol(b->norad);
-                     return a->launchUnix > b->launchUnix;
-                   });
-  json list = json::array();
+  // A NORAD number that does not read fails the search, as soon as two matches are compared.
+  if (order == Order::Norad && matches.size() > 1)
+    for (Ranked& ranked : matches)
+      ranked.norad = keys.noradReadable[ranked.place] ? keys.norads[ranked.place]
+                                                      : std::stol(satellites[ranked.place].norad);
+  // Only the page asked for is put in order.
   const size_t start = static_cast<size_t>(page - 1) * kSearchPageSize;
+  const auto before = [order](const Ranked& x, const Ranked& y) {
+    return rankedBefore(order, x, y);
+  };
+  if (start < matches.size()) {
+    const size_t end = std::min(matches.size(), start + kSearchPageSize);
+    std::nth_element(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(start),
+                     matches.end(), before);
+    std::partial_sort(matches.begin() + static_cast<std::ptrdiff_t>(start),
+                      matches.begin() + static_cast<std::ptrdiff_t>(end), matches.end(), before);
+  }
+  json list = json::array();
   for (size_t i = start; i < matches.size() && i < start + kSearchPageSize; ++i) {
-    const SampleSatellite& s = *matches[i];
+    const SampleSatellite& s = satellites[matches[i].place];
     list.push_back({{"satID", s.satID},
                     {"satName", s.satName},
                     {"country", s.country},

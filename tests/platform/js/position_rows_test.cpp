@@ -331,6 +331,39 @@ TEST_F(PositionRowsTest, PastTheBoundSetsAreReadAgainWithTheSameAnswers) {
   }
 }
 
+// Kept sets are packed in columns of a few thousand rows each. Over more sets than one column
+// holds, with fields that first differ only after the first column is full (the old verification
+// sets' epoch year, after thousands of sets of one year), every kept set still answers as
+// tle2geo does, first read and later.
+TEST_F(PositionRowsTest, SetsKeptOverSeveralColumnsAnswerAsTle2geo) {
+  double now = orbtest::kTestEpoch * 1000.0;
+  platform::js::ScriptContext context([&now] { return now; });
+  ASSERT_TRUE(context.evaluate(*full_).ok);
+  PositionRows rows(context);
+  ASSERT_TRUE(rows.available());
+  std::vector<std::string> sets;
+  for (const auto& sat : localservice::generateCatalogue(5000, orbtest::kTestEpoch, 7).satellites)
+    sets.push_back(sat.tle);
+  ASSERT_GT(sets.size(), 4096u + 256u);
+  const std::vector<std::string> kinds = elementSets();
+  sets.insert(sets.end(), kinds.end() - 4, kinds.end());
+  for (int round = 0; round < 2; ++round) {
+    now += 90000.25;
+    const double seconds = round == 0 ? 30.0 : -4000.5;
+    for (size_t from = 0; from < sets.size(); from += PositionRows::kMaxRowsPerCall) {
+      const size_t count = std::min(PositionRows::kMaxRowsPerCall, sets.size() - from);
+      std::vector<PositionRows::Request> requests;
+      for (size_t i = 0; i < count; ++i) requests.push_back({&sets[from + i], now, seconds});
+      std::vector<ScriptResult> results(count);
+      rows.answer(requests.data(), count, results.data());
+      for (size_t i = 0; i < count; ++i)
+        expectSameAnswer(results[i], context.callFunction("tle2geo", {sets[from + i], seconds}),
+                         "set " + std::to_string(from + i) + " of round " + std::to_string(round));
+    }
+  }
+  EXPECT_GT(rows.keptCount(), 4096u + 256u);
+}
+
 // A row whose set cannot be read, a row the script threw on and rows a stopped call never
 // reached: each answer lands on its own request.
 TEST_F(PositionRowsTest, EachFailureLandsOnItsOwnRequest) {
