@@ -199,6 +199,23 @@ TEST_F(MainScreenWindowTest, TheRightColumnShowsAndTakesClicksOnAllItsButtonsOnl
   }
 }
 
+// Escape closes the open column as its menu button does, and leaves a closed one closed.
+TEST_F(MainScreenWindowTest, EscapeClosesTheOpenRightColumn) {
+  window::InputRouter input(&renderer_);
+  vc->menu.RightMainMenuButton->sendTouchUpInside();
+  advance(0.5);
+  ASSERT_TRUE(vc->menu.rightMenuOpen());
+  render();
+  input.key(window::Key::Escape);
+  advance(0.5);
+  EXPECT_FALSE(vc->menu.rightMenuOpen());
+  EXPECT_EQ(vc->menu.RightMainMenuButton->imageName(), "chevronup");
+  render();
+  input.key(window::Key::Escape);
+  advance(0.5);
+  EXPECT_FALSE(vc->menu.rightMenuOpen());
+}
+
 TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClearOfTheTitle) {
   const auto mark = [&](const char* name) { return vc->view()->findByName(name); };
   const std::vector<std::shared_ptr<ui::View>> marks = {vc->tutorials.TutorialAccount,
