@@ -102,6 +102,8 @@ TEST_F(LocalServiceTest, DeepOrOversizedBodiesAreRefusedBeforeAScriptSeesThem) {
     return ServiceReply::text("ok");
   });
   auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  // A JSON text of `size` bytes: one string.
+  auto jsonText = [](size_t size) { return '"' + std::string(size - 2, 'x') + '"'; };
   struct Case {
     const char* name;
     std::string body;
@@ -114,11 +116,10 @@ TEST_F(LocalServiceTest, DeepOrOversizedBodiesAreRefusedBeforeAScriptSeesThem) {
        400},
       {"as deep as the app reads", nested(json::kMaxNesting), "application/json", 200},
       // A form is not parsed as JSON, however it nests.
-      {"brackets in a form", "a=" + nested(1000000), "application/x-www-form-urlencoded", 200},
-      {"one byte over the largest body", std::string(localservice::kMaxRequestBody + 1, 'x'),
-       "application/x-www-form-urlencoded", 413},
-      {"the largest body", std::string(localservice::kMaxRequestBody, 'x'),
-       "application/x-www-form-urlencoded", 200},
+      {"brackets in a form", "a=" + nested(1000), "application/x-www-form-urlencoded", 200},
+      {"one byte over the largest body", jsonText(localservice::kMaxRequestBody + 1),
+       "application/json", 413},
+      {"the largest body", jsonText(localservice::kMaxRequestBody), "application/json", 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,12 +148,14 @@ TEST_F(LocalServiceTest, TheLogKeepsTheNewestBodiesUpToItsBound) {
   service_.addScript("probe.php",
                      [](const ServiceRequest&, ServiceData&) { return ServiceReply::text("ok"); });
   const size_t size = localservice::kMaxLoggedBodyBytes / 4;
-  for (char mark : std::string("abcde"))
-    ASSERT_EQ(exchange(post("probe.php", std::string(size, mark), "")).status, 200);
+  for (char mark : std::string("abcde")) {
+    const std::string body = '"' + std::string(size - 2, mark) + '"';
+    ASSERT_EQ(exchange(post("probe.php", body, "application/json")).status, 200);
+  }
   const auto log = service_.requestsFor("probe.php");
   ASSERT_EQ(log.size(), 4u);
-  EXPECT_EQ(log.front().body[0], 'b');
-  EXPECT_EQ(log.back().body[0], 'e');
+  EXPECT_EQ(log.front().body[1], 'b');
+  EXPECT_EQ(log.back().body[1], 'e');
 }
 
 TEST_F(LocalServiceTest, UnknownScriptsAnswer404AndAFailingHandler500AllLogged) {

@@ -19,11 +19,11 @@
 //   with a status instead of running the handler; dropConnection() closes the connection after
 //   the headers, so the client sees a transport error; trickle() sends the script's reply with
 //   its full length announced, one byte at a time. Faults apply after a hold is released.
-//
 // - A request body of more than kMaxRequestBody bytes is refused with 413 before it is kept (its
-//   bytes are read and dropped); a JSON body nested deeper than json::kMaxNesting with 400 before
-//   it is parsed. Neither reaches a script or the log. The log keeps the newest requests up to
-//   kMaxLoggedBodyBytes of bodies in all.
+//   bytes are read and dropped), a form body of more than 8 KB too (cpp-httplib's own bound); a
+//   JSON body nested deeper than json::kMaxNesting with 400 before it is parsed. None of them
+//   reaches a script or the log. The log keeps the newest requests up to kMaxLoggedBodyBytes of
+//   bodies in all.
 //
 // Limits:
 // - Loopback only, plain HTTP, no keep-alive tuning, no authentication.
