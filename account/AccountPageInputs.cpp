@@ -15,11 +15,11 @@ void SupPageViewController::showMemberSummary(const MemberSummary& member) {
   mySSrank = member.satellitesSeenRank;
 }
 
-void SupPageViewController::setTitleLadder(const TitleLadder& ladder) {
-  TitleString = ladder.titles;
-  TitleStartMark = ladder.startMarks;
-  TitleDescription = ladder.descriptions;
-  TitleLink = ladder.links;
+void SupPageViewController::setTitleLadder(TitleLadder ladder) {
+  TitleString = std::move(ladder.titles);
+  TitleStartMark = std::move(ladder.startMarks);
+  TitleDescription = std::move(ladder.descriptions);
+  TitleLink = std::move(ladder.links);
 }
 
 void SupPageViewController::reloadSettingsList() {

@@ -138,7 +138,7 @@ class SupPageViewController : public ui::ScreenController,
   // --- AccountPage (AccountPageInputs.cpp) -------------------------------------------------------
   void setMemberId(int id) override { myID = id; }
   void showMemberSummary(const MemberSummary& member) override;
-  void setTitleLadder(const TitleLadder& ladder) override;
+  void setTitleLadder(TitleLadder ladder) override;
   void setRenderFilterText(const std::string& filter) override { renderFilterString = filter; }
   void reloadSettingsList() override;
   void signOutLocally() override { logOut(); }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -224,6 +225,67 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
   state.counters["stored_MB"] = storedMB;
 }
 BENCHMARK(BM_StartUpLongestMainQueueStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A stored catalogue copy of 250 MB that is JSON but no catalogue, read at start-up: wall time
+// from the start-up's step until the catalogue request goes out (the fetch no longer waits on the
+// junk). Arg 0: a JSON object in the file's place (not a stored text); 1: a stored text holding an
+// object without "satellites"; 2: a stored text listing 125 million records of no catalogue.
+void BM_StoredJunkCatalogueUntilFetch(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr size_t kJunkBytes = 250u << 20;
+  platform::useManualClock(kEpoch);
+  platform::files::setDataDirectory(platform::files::makeTemporaryDirectory("orbelune-bench"));
+  // Nothing listens there: the request fails at once, after it went out.
+  platform::Config::values().service = "http://127.0.0.1:9/";
+  {
+    std::string junk;
+    junk.reserve(kJunkBytes + 64);
+    if (state.range(0) == 2) {
+      junk = "{\"satellites\":[";
+      while (junk.size() < kJunkBytes) junk += "1,";
+      junk += "1]}";
+    } else {
+      junk = "{\"junk\":\"";
+      junk.append(kJunkBytes, 'j');
+      junk += "\"}";
+    }
+    if (state.range(0) == 0)
+      platform::files::writeFileAtomically(
+          platform::files::documentsDirectory() + "/appSatsString2.txt", junk);
+    else
+      Storage::save(junk, "appSatsString2.txt");
+  }
+  Storage::save("1>Stored>1>d> > >|1>Here>1>d>", "appCatsString.txt");
+  Storage::save(std::to_string(static_cast<int64_t>(kEpoch)), "appSatsSaveTime.txt");
+  double untilFetchMs = 0;
+  for (auto _ : state) {
+    auto screen = std::make_shared<CatalogueOnlyScreen>();
+    const auto start = Clock::now();
+    screen->feed.applyDayCacheRule();
+    const auto deadline = start + std::chrono::seconds(120);
+    while (screen->feed.state().catalogueRequestCounter == 0 && Clock::now() < deadline) {
+      if (platform::mainQueue().drain() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    untilFetchMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (screen->feed.state().catalogueRequestCounter == 0) {
+      state.SkipWithError("the catalogue was not fetched");
+      break;
+    }
+    screen.reset();
+    platform::useManualClock(kEpoch);
+  }
+  platform::Config::reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(platform::files::dataDirectory(), ignored);
+  state.counters["until_fetch_ms"] = untilFetchMs;
+}
+BENCHMARK(BM_StoredJunkCatalogueUntilFetch)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2);
 
 // The document reader on the same reply, for comparison.
 void BM_CatalogueDocumentParse(benchmark::State& state) {

@@ -10,12 +10,27 @@
 #include "common/MemberScreen.h"
 #include "platform/json/Json.h"
 
-// A screen with the filter popup: the filter pages of the start-up news bundle and the screen's
-// default filter (the popup starts from it).
+// The filter pages of the start-up news bundle and a screen's default filter (its popup starts
+// from it), as the screen keeps them: the pages for itself and for its popup, the default as the
+// popup's filter and as what the popup goes back to. Each is a copy of its own, made by `of` where
+// the bundle is read, so that handing them to the screen only moves them: a bundle may be tens
+// of megabytes.
+struct FilterPages {
+  json::Document pages = json::Document::object();
+  json::Document popupPages = json::Document::object();
+  json::Document filter = json::Document::object();
+  json::Document defaultFilter = json::Document::object();
+
+  static FilterPages of(const json::Document& pages, const json::Document& defaultFilter) {
+    return {pages, pages, defaultFilter, defaultFilter};
+  }
+};
+
+// A screen with the filter popup.
 class FilterPagesScreen {
  public:
   virtual ~FilterPagesScreen() = default;
-  virtual void setFilterPages(const json::Document& pages, const json::Document& defaultFilter) = 0;
+  virtual void setFilterPages(FilterPages pages) = 0;
 };
 
 // The list screen as the main screen's session hands it the member and the start-up's data (the

@@ -8,7 +8,6 @@
 
 #include "common/Utf8Text.h"
 #include "platform/files/Files.h"
-#include "platform/json/Json.h"
 #include "platform/system/Console.h"
 #include "platform/system/ConsoleWarning.h"
 #include "platform/ui/Text.h"
@@ -132,6 +131,37 @@ std::optional<std::string> decodeStoredString(const std::string& bytes) {
   return out;
 }
 
+// What the general JSON reader makes of a file that is not in save's own form: its string value,
+// the offset where it stops being JSON, or neither when its value is no string. It stops at the
+// first value that is no string, without building or even reading that value: junk of hundreds of
+// megabytes is turned away at once, and nothing nested deeply is held.
+struct StoredTextReader : nlohmann::json_sax<nlohmann::json> {
+  std::optional<std::string> text;
+  std::optional<size_t> errorByte;
+
+  bool null() override { return false; }
+  bool boolean(bool) override { return false; }
+  bool number_integer(number_integer_t) override { return false; }
+  bool number_unsigned(number_unsigned_t) override { return false; }
+  bool number_float(number_float_t, const string_t&) override { return false; }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override { return false; }
+  bool start_array(std::size_t) override { return false; }
+  bool key(string_t&) override { return false; }
+  bool end_object() override { return false; }
+  bool end_array() override { return false; }
+  bool string(string_t& value) override {
+    text = std::move(value);
+    return true;
+  }
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception&) override {
+    text.reset();
+    errorByte = position;
+    return false;
+  }
+};
+
 }  // namespace
 
 std::optional<std::string> Storage::directoryUrl(StorageDirectory directory) {
@@ -184,27 +214,19 @@ std::optional<std::string> Storage::load(const std::string& fileName, StorageDir
   if (auto text = decodeStoredString(*bytes)) return text;
   // A damaged file is named with its first offending offset; its bytes are never shown.
   const std::string name = platform::files::displayPath(*path);
-  if (!json::nestingWithin(*bytes)) {
-    platform::consoleError(name + ": nested deeper than " + std::to_string(json::kMaxNesting) +
-                           " levels");
-    return std::nullopt;
-  }
-  try {
-    const auto value = nlohmann::json::parse(*bytes);
-    if (!value.is_string()) {
-      platform::consoleError(name + ": not a stored text (at byte 0)");
-      return std::nullopt;
-    }
-    return value.get<std::string>();
-  } catch (const nlohmann::json::parse_error& e) {
+  StoredTextReader reader;
+  nlohmann::json::sax_parse(*bytes, &reader);
+  if (reader.errorByte) {
     // nlohmann counts from 1 and points one past the offending byte.
     platform::consoleError(name + ": damaged at byte " +
-                           std::to_string(e.byte > 0 ? e.byte - 1 : 0));
-    return std::nullopt;
-  } catch (const nlohmann::json::exception&) {
-    platform::consoleError(name + ": damaged");
+                           std::to_string(*reader.errorByte > 0 ? *reader.errorByte - 1 : 0));
     return std::nullopt;
   }
+  if (!reader.text) {
+    platform::consoleError(name + ": not a stored text (at byte 0)");
+    return std::nullopt;
+  }
+  return std::move(reader.text);
 }
 
 bool Storage::save(const std::string& text, const std::string& fileName,

@@ -20,5 +20,5 @@ struct TitleLadder {
 class TitleLadderScreen {
  public:
   virtual ~TitleLadderScreen() = default;
-  virtual void setTitleLadder(const TitleLadder& ladder) = 0;
+  virtual void setTitleLadder(TitleLadder ladder) = 0;
 };

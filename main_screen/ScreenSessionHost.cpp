@@ -24,14 +24,13 @@ class ScreenSessionHost final : public SessionHost {
     if (s_.catalogue.sats() >= 0 || s_.feed.storedCatalogueReading()) s_.feed.markCatalogueReady();
   }
   void sessionCheckInsForgotten() override { s_.catalogue.clearCheckIns(); }
-  void sessionNoticeReceived(const nlohmann::json& notice) override {
-    s_.tutorials.keepNotice(notice);
+  void sessionNoticeReceived(nlohmann::json notice) override {
+    s_.tutorials.keepNotice(std::move(notice));
   }
   void sessionShowNotice() override { s_.tutorials.fillNotificationPopup(); }
-  void sessionSatelliteNotes(const std::vector<std::vector<std::string>>& descriptions,
-                             const std::vector<std::vector<std::string>>& tags,
-                             const std::vector<std::vector<std::string>>& tagNames) override {
-    s_.card.keepSatelliteNotes(descriptions, tags, tagNames);
+  void sessionSatelliteNotes(SatelliteNotes notes) override {
+    s_.card.keepSatelliteNotes(std::move(notes.descriptions), std::move(notes.tags),
+                               std::move(notes.tagNames));
   }
 
  private:

@@ -23,8 +23,8 @@ class ScreenStartUpHost final : public StartUpHost {
     s_.addJoysticks();
   }
   void startUpRequestNearby() override { s_.checkins.requestNearbySatellites(); }
-  void startUpNewsBundleReply(const NewsBundleReply& reply) override {
-    s_.session.applyNewsBootstrapReply(reply);
+  void startUpNewsBundleReply(NewsBundleReply reply) override {
+    s_.session.applyNewsBootstrapReply(std::move(reply));
   }
   std::shared_ptr<ui::View> startUpGlobeBox() override { return s_.GlobeBox; }
   globe::GlobeDelegate* startUpGlobeDelegate() override { return &s_; }

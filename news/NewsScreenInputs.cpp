@@ -1,10 +1,9 @@
 // What the main screen's start-up hands the news screen: the article rules and the filter pages.
 #include "news/NewsViewController.h"
 
-void NewsViewController::setFilterPages(const json::Document& pages,
-                                        const json::Document& defaultFilter) {
-  FilterObjectsCache = pages;
-  filterView->FilterObjectsCache = pages;
-  filterView->filterObject = defaultFilter;
-  filterView->defaultFilterObject = defaultFilter;
+void NewsViewController::setFilterPages(FilterPages pages) {
+  FilterObjectsCache = std::move(pages.pages);
+  filterView->FilterObjectsCache = std::move(pages.popupPages);
+  filterView->filterObject = std::move(pages.filter);
+  filterView->defaultFilterObject = std::move(pages.defaultFilter);
 }

@@ -49,7 +49,7 @@ class NewsViewController : public ui::ScreenController,
  public:
   NewsViewController();
   // --- NewsScreen (NewsScreenInputs.cpp) --------------------------------------------------------
-  void setFilterPages(const json::Document& pages, const json::Document& defaultFilter) override;
+  void setFilterPages(FilterPages pages) override;
   void setArticleRules(std::vector<json::Document> rules) override { newsCache = std::move(rules); }
   std::string sceneName() const override { return "News"; }
 

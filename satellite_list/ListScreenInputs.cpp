@@ -7,12 +7,11 @@
 #include "platform/dispatch/Dispatch.h"
 #include "satellite_list/SatListViewController.h"
 
-void SatListViewController::setFilterPages(const json::Document& pages,
-                                           const json::Document& defaultFilter) {
-  FilterObjectsCache = pages;
-  filterView->FilterObjectsCache = pages;
-  filterView->filterObject = defaultFilter;
-  filterView->defaultFilterObject = defaultFilter;
+void SatListViewController::setFilterPages(FilterPages pages) {
+  FilterObjectsCache = std::move(pages.pages);
+  filterView->FilterObjectsCache = std::move(pages.popupPages);
+  filterView->filterObject = std::move(pages.filter);
+  filterView->defaultFilterObject = std::move(pages.defaultFilter);
 }
 
 void SatListViewController::setSatelliteNotes(std::vector<std::vector<std::string>> descriptions,

@@ -192,7 +192,7 @@ class SatListViewController : public ui::ScreenController,
   void setTourStep(int step) override { TutorialModeOn = step; }
   // --- ListStartUpView: what the start-up and the session hand over (ListScreenInputs.cpp) ---
   void setMemberId(int id) override { myID = id; }
-  void setFilterPages(const json::Document& pages, const json::Document& defaultFilter) override;
+  void setFilterPages(FilterPages pages) override;
   void setFavourites(std::vector<std::string> favourites) override {
     favStore = std::move(favourites);
   }

@@ -62,7 +62,7 @@ class LeaderViewController : public ui::ScreenController,
   // --- LeaderboardScreen (LeaderboardInputs.cpp) ---
   void setMemberId(int id) override;
   void setMemberName(const std::string& name) override;
-  void setTitleLadder(const TitleLadder& ladder) override;
+  void setTitleLadder(TitleLadder ladder) override;
   void showRankings(const std::string& reply) override;
   void shownFromMenu(bool firstTime) override;
 

@@ -14,10 +14,10 @@ void LeaderViewController::setMemberName(const std::string& name) {
   myName = name;
 }
 
-void LeaderViewController::setTitleLadder(const TitleLadder& ladder) {
-  TitleString = ladder.titles;
-  TitleStartMark = ladder.startMarks;
-  TitleDescription = ladder.descriptions;
+void LeaderViewController::setTitleLadder(TitleLadder ladder) {
+  TitleString = std::move(ladder.titles);
+  TitleStartMark = std::move(ladder.startMarks);
+  TitleDescription = std::move(ladder.descriptions);
 }
 
 void LeaderViewController::showRankings(const std::string& reply) {

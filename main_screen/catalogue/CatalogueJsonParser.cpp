@@ -518,11 +518,11 @@ struct RecordValues {
 
 // The "satellites" array at the cursor, into `rows`; with `stored`, each row's record goes there
 // too as it is read, in the stored file form (the text begun afresh).
-bool readSatellites(Cursor& in, CatalogueRows& rows, std::string* stored) {
+bool readSatellites(Cursor& in, CatalogueRows& rows, std::string* stored, size_t maxRecords) {
   rows.clear();
   // A record of the service takes some 330 bytes: room for the rows the rest of the text can
   // hold, so the columns are not moved again and again as they grow.
-  rows.reserve(in.remaining() / kRecordBytesAtLeast);
+  rows.reserve(std::min(in.remaining() / kRecordBytesAtLeast, maxRecords));
   if (stored) {
     stored->clear();
     // The stored form is the records' kept texts with their quotes escaped: about the reply.
@@ -558,6 +558,7 @@ bool readSatellites(Cursor& in, CatalogueRows& rows, std::string* stored) {
     } else if (!in.skipValue()) {
       return false;
     }
+    if (rows.size() == maxRecords) return false;
     values.appendTo(rows);
     if (stored) {
       Quoted sink{*stored};
@@ -569,14 +570,15 @@ bool readSatellites(Cursor& in, CatalogueRows& rows, std::string* stored) {
   }
 }
 
-std::optional<ParsedCatalogue> readCatalogue(std::string_view text, std::string* stored);
+std::optional<ParsedCatalogue> readCatalogue(std::string_view text, std::string* stored,
+                                             size_t maxRecords);
 
 }  // namespace
 
 std::optional<ParsedCatalogue> parseCatalogueJson(std::string_view text,
-                                                  std::string* storedFileText) {
+                                                  std::string* storedFileText, size_t maxRecords) {
   if (storedFileText) storedFileText->clear();
-  std::optional<ParsedCatalogue> parsed = readCatalogue(text, storedFileText);
+  std::optional<ParsedCatalogue> parsed = readCatalogue(text, storedFileText, maxRecords);
   if (!storedFileText) return parsed;
   if (!parsed) {
     std::string().swap(*storedFileText);
@@ -590,7 +592,8 @@ std::optional<ParsedCatalogue> parseCatalogueJson(std::string_view text,
 
 namespace {
 
-std::optional<ParsedCatalogue> readCatalogue(std::string_view text, std::string* stored) {
+std::optional<ParsedCatalogue> readCatalogue(std::string_view text, std::string* stored,
+                                             size_t maxRecords) {
   Cursor in(text);
   if (!in.take('{')) return std::nullopt;
   ParsedCatalogue catalogue;
@@ -605,7 +608,8 @@ std::optional<ParsedCatalogue> readCatalogue(std::string_view text, std::string*
       if (key == "satellites") {
         in.skipSpace();
         haveSatellites = in.at('[');
-        ok = haveSatellites ? readSatellites(in, catalogue.rows, stored) : in.skipValue();
+        ok = haveSatellites ? readSatellites(in, catalogue.rows, stored, maxRecords)
+                            : in.skipValue();
         if (!haveSatellites) catalogue.rows.clear();
       } else if (key == "cacheCreatedTime") {
         ok = in.readIntegerValue(catalogue.cacheCreatedTime, scratch);

@@ -29,9 +29,11 @@ struct ParsedCatalogue {
 
 // The catalogue of a reply, or nothing when it is not a catalogue. With `storedFileText`, it
 // gets, in the same pass, the text storedCatalogueFileText gives for the catalogue read ("" when
-// there is none).
+// there is none). A list of more than `maxRecords` records gives nothing too, found at the first
+// record beyond it, without reading on.
 std::optional<ParsedCatalogue> parseCatalogueJson(std::string_view text,
-                                                  std::string* storedFileText = nullptr);
+                                                  std::string* storedFileText = nullptr,
+                                                  size_t maxRecords = SIZE_MAX);
 
 // The catalogue as `CatalogueJson` text holding only what the reader keeps ("satellites" with the
 // eleven record keys, and "cacheCreatedTime"): parseCatalogueJson reads it back to the same rows.

@@ -8,6 +8,7 @@
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "main_screen/feed/CatalogueFeed.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/files/Files.h"
 #include "platform/net/TimeLimits.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
@@ -61,13 +62,29 @@ void CatalogueFeed::applyDayCacheRule() {
         catalogueText = Storage::load(kCatalogueFile).value_or("");
         categoriesText = Storage::load(kCategoriesFile).value_or("");
       }
-      // A stored copy that no longer reads as a catalogue or as tables counts as missing. The
-      // text is read once: the rows come from this parse.
-      if (!catalogueText.empty() && !categoriesText.empty() &&
-          parseCategoriesText(categoriesText).has_value()) {
-        stored->parsed = parseCatalogueJson(catalogueText);
-        if (stored->parsed && lacksUsableElementSets(stored->parsed->rows)) stored->parsed.reset();
-        if (stored->parsed) stored->categoriesText = std::move(categoriesText);
+      // A stored copy that no longer reads as a catalogue or as tables counts as missing, said in
+      // one line. The text is read once: the rows come from this parse, which gives up at the
+      // first record beyond what a reply may hold.
+      if (!catalogueText.empty() && !categoriesText.empty()) {
+        const std::string documents = directory.value_or("");
+        if (!parseCategoriesText(categoriesText)) {
+          platform::consoleError(platform::files::displayPath(documents + "/" + kCategoriesFile) +
+                                 ": not a table of categories; they are fetched again");
+        } else {
+          stored->parsed = parseCatalogueJson(catalogueText, nullptr, kMaxCatalogueRecords);
+          std::string problem;
+          if (!stored->parsed)
+            problem = "not a catalogue (a \"satellites\" list of at most " +
+                      std::to_string(kMaxCatalogueRecords) + " records)";
+          else if (lacksUsableElementSets(stored->parsed->rows))
+            problem = "no record holds a usable element set";
+          if (!problem.empty()) {
+            stored->parsed.reset();
+            platform::consoleError(platform::files::displayPath(documents + "/" + kCatalogueFile) +
+                                   ": " + problem + "; the catalogue is fetched again");
+          }
+          if (stored->parsed) stored->categoriesText = std::move(categoriesText);
+        }
       }
     }
     inbox([read, request, networkStateBefore, stored](CatalogueFeed& self) {

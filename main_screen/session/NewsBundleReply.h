@@ -1,9 +1,15 @@
 // The start-up news bundle's reply as its completion reads it, on the session's completion thread:
-// a bundle can be tens of megabytes, too long a parse for the main queue.
+// a bundle can be tens of megabytes, too long a parse for the main queue, and so is every copy of
+// its pieces. The reply is taken apart there into what each screen keeps, so the main queue only
+// moves the pieces into place.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "common/StartUpScreen.h"
+#include "common/TitleLadder.h"
 #include "platform/json/Json.h"
 #include "platform/net/UrlSession.h"
 
@@ -17,9 +23,37 @@ inline std::string newsBundleFailure(const net::Response& response) {
   return "";
 }
 
-// A reply read: its document (the empty one when it is not JSON), or what it failed with.
+// Descriptions and tags of single satellites (id and text; id and tag id; tag id and name).
+struct SatelliteNotes {
+  std::vector<std::vector<std::string>> descriptions;
+  std::vector<std::vector<std::string>> tags;
+  std::vector<std::vector<std::string>> tagNames;
+};
+
+// A bundle's pieces, one for each place that keeps one (copies made where the bundle was read).
+struct NewsBundle {
+  // The notice object (the empty object when none) and its id's text.
+  nlohmann::json notice = nlohmann::json::object();
+  std::string noticeId;
+  // The article rules (objects as the bundle gave them).
+  std::vector<json::Document> articleRules;
+  FilterPages newsFilters;
+  FilterPages listFilters;
+  // The title ladder: the session's, the account page's and the leaderboard's.
+  TitleLadder titles;
+  TitleLadder accountTitles;
+  TitleLadder leaderboardTitles;
+  // The card's and the list screen's.
+  SatelliteNotes cardNotes;
+  SatelliteNotes listNotes;
+};
+
+// Takes a bundle's document apart, moving its pieces out (NewsBundle.cpp).
+NewsBundle newsBundleOf(json::Document document);
+
+// A reply read: its bundle (nothing when it is not one JSON object), or what it failed with.
 struct NewsBundleReply {
-  json::Reader bundle;
+  std::optional<NewsBundle> bundle;
   std::string failure;
 };
 
@@ -27,6 +61,8 @@ struct NewsBundleReply {
 inline NewsBundleReply readNewsBundleReply(const net::Response& response) {
   NewsBundleReply reply;
   reply.failure = newsBundleFailure(response);
-  if (reply.failure.empty()) reply.bundle = json::Reader::parse(response.data);
+  if (!reply.failure.empty()) return reply;
+  if (auto document = json::parseDocument(response.data); document && document->is_object())
+    reply.bundle = newsBundleOf(std::move(*document));
   return reply;
 }

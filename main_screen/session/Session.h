@@ -45,12 +45,10 @@ class SessionHost {
   // The member signed out: no satellite counts as checked in.
   virtual void sessionCheckInsForgotten() = 0;
   // The start-up news bundle's notice (an object; empty when none), and a new one to show.
-  virtual void sessionNoticeReceived(const nlohmann::json& notice) = 0;
+  virtual void sessionNoticeReceived(nlohmann::json notice) = 0;
   virtual void sessionShowNotice() = 0;
   // Descriptions and tags of single satellites, for the card.
-  virtual void sessionSatelliteNotes(const std::vector<std::vector<std::string>>& descriptions,
-                                     const std::vector<std::vector<std::string>>& tags,
-                                     const std::vector<std::vector<std::string>>& tagNames) = 0;
+  virtual void sessionSatelliteNotes(SatelliteNotes notes) = 0;
 };
 
 // The account's state is the session's own (a private base): others read it through `state()`
@@ -128,11 +126,12 @@ class Session : private SessionState {
   void setLeaderboardName(const std::string& name);
 
   // --- The start-up news bundle (NewsBundle.cpp) ------------------------------------------------
-  void applyNewsBootstrapReply(const NewsBundleReply& reply);
-  // Stores the bundle in the session and the child screens (main queue). The title ladder and
-  // the description and tag lists are replaced, never appended to; a notice whose id is not
-  // empty, not "-1" and not the stored one is saved to "LastNotification.txt" and then shown.
-  void applyNewsBundle(const json::Reader& bundle);
+  void applyNewsBootstrapReply(NewsBundleReply reply);
+  // Stores the bundle in the session and the child screens (main queue), moving each piece into
+  // place (nothing of it is copied here). The title ladder and the description and tag lists are
+  // replaced, never appended to; a notice whose id is not empty, not "-1" and not the stored one
+  // is saved to "LastNotification.txt" and then shown.
+  void applyNewsBundle(NewsBundle bundle);
   // The title ladder as the child screens and the check-in promotions take it.
   TitleLadder titleLadder() const;
 

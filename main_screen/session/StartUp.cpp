@@ -189,8 +189,8 @@ void StartUp::sendStartupRequests(const std::string& idText) {
   net::UrlSession::shared().get(
       platform::Config::serviceUrl(kNewsScript), {}, [onMainQueue](net::Response response) {
         // Parsed here, off the main queue, which only applies it.
-        onMainQueue([reply = readNewsBundleReply(response)](StartUp& self) {
-          self.host_->startUpNewsBundleReply(reply);
+        onMainQueue([reply = readNewsBundleReply(response)](StartUp& self) mutable {
+          self.host_->startUpNewsBundleReply(std::move(reply));
         });
       });
 }

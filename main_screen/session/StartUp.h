@@ -60,7 +60,7 @@ class StartUpHost {
   // Starts the nearby-satellite loop (it repeats itself).
   virtual void startUpRequestNearby() = 0;
   // The start-up news bundle's reply (main queue).
-  virtual void startUpNewsBundleReply(const NewsBundleReply& reply) = 0;
+  virtual void startUpNewsBundleReply(NewsBundleReply reply) = 0;
   // The view the globe fills (null when not bound), and who hears the globe's taps and moves.
   virtual std::shared_ptr<ui::View> startUpGlobeBox() = 0;
   virtual globe::GlobeDelegate* startUpGlobeDelegate() = 0;

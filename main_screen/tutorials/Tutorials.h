@@ -166,7 +166,7 @@ class Tutorials : private TutorialState {
   void openPromotionLink();
   void dismissPromotion();
   // Keeps the start-up news bundle's notice (an object; empty when none).
-  void keepNotice(const nlohmann::json& notice) { notificationCache = notice; }
+  void keepNotice(nlohmann::json notice) { notificationCache = std::move(notice); }
   // Fills the in-app notice from notificationCache and shows it 3 s later.
   void fillNotificationPopup();
   void showNotificationPopup();

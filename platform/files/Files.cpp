@@ -239,7 +239,8 @@ std::optional<std::string> writeFileAtomically(const std::string& path, const st
 
 std::optional<std::string> writeFileKeepingPrevious(const std::string& path,
                                                     const std::string& bytes,
-                                                    const std::string& previous) {
+                                                    const std::string& previous,
+                                                    std::string* previousProblem) {
   auto temporary = writeTemporary(path, bytes);
   if (temporary.error) return temporary.error;
   // The old file becomes the previous copy under a temporary name first, so `previous` always
@@ -251,9 +252,19 @@ std::optional<std::string> writeFileKeepingPrevious(const std::string& path,
       ::unlink(temporary.path.c_str());
       return error;
     }
-    if (auto error = renameInto(link, previous)) {
-      ::unlink(temporary.path.c_str());
-      return error;
+    if (::rename(link.c_str(), previous.c_str()) != 0) {
+      // Something no save made holds the previous copy's place (a directory): it is moved aside
+      // as a damaged file is, else this save keeps no previous copy. Either way the save goes on.
+      const std::string reason = std::strerror(errno);
+      const auto aside = moveAside(previous);
+      std::string what = displayPath(previous) + ": " + reason + "; ";
+      if (aside && ::rename(link.c_str(), previous.c_str()) == 0) {
+        what += "moved it to " + displayPath(*aside);
+      } else {
+        ::unlink(link.c_str());
+        what += "saved " + displayPath(path) + " without a previous copy";
+      }
+      if (previousProblem) *previousProblem = std::move(what);
     }
   }
   return renameInto(temporary.path, path);

@@ -38,10 +38,14 @@ std::optional<std::string> readFile(const std::string& path, std::string* error 
 // error text on failure; the temporary file and its descriptor are gone either way.
 std::optional<std::string> writeFileAtomically(const std::string& path, const std::string& bytes);
 // Like writeFileAtomically, and when `path` exists it is first kept as `previous` (a hard link,
-// so the old bytes are not copied), replacing any older copy there.
+// so the old bytes are not copied), replacing any older copy there. What stands in the copy's
+// place and cannot be replaced (a directory) is moved aside like a damaged file, or, when even
+// that fails, the save keeps no copy; it does not fail for it. `previousProblem` (when given)
+// then receives a line naming the copy's place, the reason and what was done.
 std::optional<std::string> writeFileKeepingPrevious(const std::string& path,
                                                     const std::string& bytes,
-                                                    const std::string& previous);
+                                                    const std::string& previous,
+                                                    std::string* previousProblem = nullptr);
 // Renames a damaged file to a free "<path>.damaged-<unix seconds>[-n]" name beside it, so it is
 // neither read again nor saved over; the new path, or nothing (errno says why).
 std::optional<std::string> moveAside(const std::string& path);

@@ -78,9 +78,12 @@ LoadedObject loadObjectFile(const std::string& path, const std::string& what) {
 }
 
 std::optional<std::string> saveFile(const std::string& path, const Document& document) {
-  return platform::files::writeFileKeepingPrevious(
+  std::string previousProblem;
+  auto error = platform::files::writeFileKeepingPrevious(
       path, document.dump(2, ' ', false, Document::error_handler_t::replace) + "\n",
-      previousCopyPath(path));
+      previousCopyPath(path), &previousProblem);
+  if (!previousProblem.empty()) platform::consoleError(previousProblem);
+  return error;
 }
 
 }  // namespace json

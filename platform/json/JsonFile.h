@@ -6,6 +6,8 @@
 // - Each save first keeps the file it replaces as "<name>.previous" (that file was read or
 //   written whole by this code, so it is a good copy), then writes a temporary file and renames
 //   it over the old one: a failed save leaves the old file whole; the error text comes back.
+//   What blocks the previous copy's place (a directory) is moved aside as a damaged file is (else
+//   that save keeps no copy), with one console line naming it; the save itself goes on.
 // - A damaged file (not JSON, JSON that is not an object or nests deeper than kMaxNesting, not a
 //   regular file, larger than kMaxObjectFileBytes, or unreadable) is never overwritten:
 //   it is renamed to "<name>.damaged-<unix seconds>" beside itself and the load goes back to the

@@ -22,7 +22,7 @@ TEST_F(PageOnMainScreenTest, RenderFilterIsSavedAndReloadsTheCatalogue) {
   const auto sentWith = [&](const std::string& filter) {
     size_t count = 0;
     for (const auto& request : service_.requestsFor(kCatalogueScript))
-      count += request.json && (*request.json)["renderFilter"] == filter;
+      count += request.json && request.json->value("renderFilter", nlohmann::json()) == filter;
     return count;
   };
   page.selectSetting("Set Satellites Shown");

@@ -223,7 +223,7 @@ TEST_F(StorageTest, WhatNoSaveWritesLoadsAsNothingWithoutBeingRead) {
          std::ofstream(path, std::ios::binary)
              << std::string(60000, '[') << std::string(60000, ']');
        },
-       "error: Documents/stored.txt: nested deeper than 256 levels", false},
+       "error: Documents/stored.txt: not a stored text (at byte 0)", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

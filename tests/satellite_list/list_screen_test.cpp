@@ -480,7 +480,8 @@ TEST_F(ListScreenTest, ScreenGoneBeforeItsSearchTimerFiresIsLeftAlone) {
   advance(0.3);  // the timer holds the screen weakly: nothing runs, nothing crashes
   waitUntil([] { return false; }, 0.3);
   for (const auto& request : service_.requestsFor(kSearch))
-    EXPECT_NE(request.json.value_or(nlohmann::json())["searchText"], "a");
+    EXPECT_NE(request.json ? request.json->value("searchText", nlohmann::json()) : nlohmann::json(),
+              "a");
 }
 
 }  // namespace

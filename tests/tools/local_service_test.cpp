@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/json/Json.h"
 #include "platform/net/UrlSession.h"
 #include "support/LoopbackServiceTest.h"
 #include "tools/local_service/LocalService.h"
@@ -69,7 +70,7 @@ TEST_F(LocalServiceTest, FieldsComeFromTheQueryThenAFormBodyDecodedAsAFormServer
   EXPECT_EQ(seen.field("c"), "");
   EXPECT_TRUE(seen.hasField("c"));
   EXPECT_FALSE(seen.hasField("zz"));
-  EXPECT_FALSE(seen.json.has_value());
+  EXPECT_FALSE(seen.json);
 }
 
 TEST_F(LocalServiceTest, AJsonBodyIsParsedWhenItIsJson) {
@@ -80,13 +81,81 @@ TEST_F(LocalServiceTest, AJsonBodyIsParsedWhenItIsJson) {
   });
   Response response = exchange(post("probe.php", R"({"pageNumber":2})", "application/json"));
   EXPECT_EQ(response.data, R"({"ok":true})");
-  ASSERT_TRUE(seen.json.has_value());
+  ASSERT_TRUE(seen.json);
   EXPECT_EQ((*seen.json)["pageNumber"], 2);
   EXPECT_TRUE(seen.fields.empty());
 
   exchange(post("probe.php", "{broken", "application/json"));
-  EXPECT_FALSE(seen.json.has_value());
+  EXPECT_FALSE(seen.json);
   EXPECT_EQ(seen.body, "{broken");
+}
+
+// What no script is sent is refused before a script sees it: a JSON body nested deeper than the
+// app's reader takes (copying its document would recurse once per level on a server thread) and a
+// body larger than the largest request a script takes. Neither is logged; the service answers on.
+TEST_F(LocalServiceTest, DeepOrOversizedBodiesAreRefusedBeforeAScriptSeesThem) {
+  size_t reached = 0;
+  std::shared_ptr<const nlohmann::json> lastJson;
+  service_.addScript("probe.php", [&](const ServiceRequest& request, ServiceData&) {
+    ++reached;
+    lastJson = request.json;
+    return ServiceReply::text("ok");
+  });
+  auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  // A JSON text of `size` bytes: one string.
+  auto jsonText = [](size_t size) { return '"' + std::string(size - 2, 'x') + '"'; };
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* contentType;
+    long status;
+  };
+  const Case cases[] = {
+      {"1,000,000 levels", nested(1000000), "application/json", 400},
+      {"one level deeper than the app reads", nested(json::kMaxNesting + 1), "application/json",
+       400},
+      {"as deep as the app reads", nested(json::kMaxNesting), "application/json", 200},
+      // A form is not parsed as JSON, however it nests.
+      {"brackets in a form", "a=" + nested(1000), "application/x-www-form-urlencoded", 200},
+      {"one byte over the largest body", jsonText(localservice::kMaxRequestBody + 1),
+       "application/json", 413},
+      {"the largest body", jsonText(localservice::kMaxRequestBody), "application/json", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service_.clearLog();
+    reached = 0;
+    lastJson.reset();
+    const Response response = exchange(post("probe.php", c.body, c.contentType));
+    EXPECT_EQ(response.status, c.status);
+    const bool taken = c.status == 200;
+    EXPECT_EQ(reached, taken ? 1u : 0u);
+    EXPECT_EQ(service_.requestCount("probe.php"), taken ? 1u : 0u);
+    if (taken && std::string(c.contentType) == "application/json") {
+      ASSERT_TRUE(lastJson);
+      EXPECT_EQ(lastJson->dump().size(), c.body.size());
+      // The log's copy of the request shares the parsed body.
+      EXPECT_EQ(service_.requestsFor("probe.php").at(0).json, lastJson);
+    }
+    net::Request ping;
+    ping.url = service_.url("ping.php");
+    EXPECT_EQ(exchange(ping).status, 200);
+  }
+}
+
+// The log holds on to bodies only up to a bound: a run of large requests does not stay in memory.
+TEST_F(LocalServiceTest, TheLogKeepsTheNewestBodiesUpToItsBound) {
+  service_.addScript("probe.php",
+                     [](const ServiceRequest&, ServiceData&) { return ServiceReply::text("ok"); });
+  const size_t size = localservice::kMaxLoggedBodyBytes / 4;
+  for (char mark : std::string("abcde")) {
+    const std::string body = '"' + std::string(size - 2, mark) + '"';
+    ASSERT_EQ(exchange(post("probe.php", body, "application/json")).status, 200);
+  }
+  const auto log = service_.requestsFor("probe.php");
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log.front().body[1], 'b');
+  EXPECT_EQ(log.back().body[1], 'e');
 }
 
 TEST_F(LocalServiceTest, UnknownScriptsAnswer404AndAFailingHandler500AllLogged) {

@@ -396,7 +396,7 @@ int prepareCatalogueReply(LocalService& service) {
   request.contentType = "application/json";
   request.acceptEncoding = "gzip";
   request.body = R"({"renderFilter":"1"})";
-  request.json = nlohmann::json::parse(request.body);
+  request.json = std::make_shared<const nlohmann::json>(nlohmann::json::parse(request.body));
   return service.prepare(request);
 }
 

@@ -130,33 +130,34 @@ std::vector<json> matchingEvents(const json& requestBody, const CatalogueWorld& 
 std::shared_ptr<EventSearchState> registerEventSearchScripts(
     LocalService& service, std::shared_ptr<CatalogueWorld> world) {
   auto state = std::make_shared<EventSearchState>();
-  service.addScript(kEventSearchScript, [world, state](const ServiceRequest& request,
-                                                       ServiceData&) {
-    const json body = request.json && request.json->is_object() ? *request.json : json::object();
-    const std::string oldCacheId = textOf(body, "oldCacheId");
-    long long page = body.contains("pageNumber") && body["pageNumber"].is_number_integer()
-                         ? body["pageNumber"].get<long long>()
-                         : 1;
-    if (page < 1) page = 1;
+  service.addScript(
+      kEventSearchScript, [world, state](const ServiceRequest& request, ServiceData&) {
+        static const json kNoBody = json::object();
+        const json& body = request.json && request.json->is_object() ? *request.json : kNoBody;
+        const std::string oldCacheId = textOf(body, "oldCacheId");
+        long long page = body.contains("pageNumber") && body["pageNumber"].is_number_integer()
+                             ? body["pageNumber"].get<long long>()
+                             : 1;
+        if (page < 1) page = 1;
 
-    std::string cacheId = oldCacheId;
-    auto set = state->resultSets.find(oldCacheId);
-    if (oldCacheId.empty() || set == state->resultSets.end()) {
-      static std::atomic<long> nextSet{1};
-      cacheId = "events-" + std::to_string(nextSet++);
-      set = state->resultSets.emplace(cacheId, matchingEvents(body, world->ready())).first;
-    }
-    const std::vector<json>& events = set->second;
-    json list = json::array();
-    const size_t pageCount = static_cast<size_t>(page);
-    if (pageCount <= events.size() / kEventPageSize + 1) {
-      const size_t start = (pageCount - 1) * kEventPageSize;
-      for (size_t i = start; i < events.size() && i < start + kEventPageSize; ++i)
-        list.push_back(events[i]);
-    }
-    return ServiceReply::json(
-        {{"cacheList", list}, {"cacheId", cacheId}, {"totalCount", events.size()}});
-  });
+        std::string cacheId = oldCacheId;
+        auto set = state->resultSets.find(oldCacheId);
+        if (oldCacheId.empty() || set == state->resultSets.end()) {
+          static std::atomic<long> nextSet{1};
+          cacheId = "events-" + std::to_string(nextSet++);
+          set = state->resultSets.emplace(cacheId, matchingEvents(body, world->ready())).first;
+        }
+        const std::vector<json>& events = set->second;
+        json list = json::array();
+        const size_t pageCount = static_cast<size_t>(page);
+        if (pageCount <= events.size() / kEventPageSize + 1) {
+          const size_t start = (pageCount - 1) * kEventPageSize;
+          for (size_t i = start; i < events.size() && i < start + kEventPageSize; ++i)
+            list.push_back(events[i]);
+        }
+        return ServiceReply::json(
+            {{"cacheList", list}, {"cacheId", cacheId}, {"totalCount", events.size()}});
+      });
   return state;
 }
 

@@ -155,7 +155,8 @@ json searchReply(const json& body, CatalogueWorld& world, double nowUnix) {
 std::shared_ptr<CatalogueWorld> registerListScripts(LocalService& service,
                                                     std::shared_ptr<CatalogueWorld> world) {
   service.addScript("appSatlistSearch.php", [world](const ServiceRequest& request, ServiceData&) {
-    const json body = request.json ? *request.json : json::object();
+    static const json kNoBody = json::object();
+    const json& body = request.json ? *request.json : kNoBody;
     return ServiceReply::json(searchReply(body, world->ready(), platform::now()));
   });
   service.addScript("appSuggestion4-23-2021.php", [](const ServiceRequest& request, ServiceData&) {

@@ -15,13 +15,13 @@
 #include <thread>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/json/Json.h"
 
 namespace localservice {
 
 namespace {
 
 constexpr size_t kServerThreads = 32;
-constexpr size_t kMaxBody = 64u * 1024 * 1024;
 // The log keeps this many requests, so a long-running program does not grow without end.
 constexpr size_t kMaxLogged = 10000;
 
@@ -84,11 +84,19 @@ ServiceRequest makeRequest(const httplib::Request& req) {
       r.fields.insert(r.fields.end(), items->begin(), items->end());
     }
   }
+  // handle() has refused a body nested too deep to parse.
   if (startsWith(r.contentType, "application/json")) {
     auto parsed = nlohmann::json::parse(r.body, nullptr, false);
-    if (!parsed.is_discarded()) r.json = std::move(parsed);
+    if (!parsed.is_discarded()) r.json = std::make_shared<const nlohmann::json>(std::move(parsed));
   }
   return r;
+}
+
+// A JSON body too deep to parse: copying, writing or comparing its document would recurse once
+// per level, on a server thread's stack.
+bool tooDeep(const httplib::Request& req) {
+  return startsWith(req.get_header_value("Content-Type"), "application/json") &&
+         !json::nestingWithin(req.body);
 }
 
 // Sends headers for a one-byte body and then fails, so the connection closes mid-reply.
@@ -228,6 +236,7 @@ struct LocalService::Impl {
   mutable std::mutex stateMutex;
   std::condition_variable releasedSignal;
   std::deque<ServiceRequest> log;  // the newest kMaxLogged requests
+  size_t loggedBodyBytes = 0;      // the bodies in `log`
   std::set<std::string> holding;
   std::map<std::string, uint64_t> releases;  // counts release() per script
   std::map<std::string, size_t> waiting;
@@ -243,13 +252,24 @@ struct LocalService::Impl {
   }
 
   void handle(const httplib::Request& req, httplib::Response& res) {
+    if (tooDeep(req)) {
+      res.status = 400;
+      res.set_content(
+          "the JSON body nests deeper than " + std::to_string(json::kMaxNesting) + " levels",
+          "text/plain");
+      return;
+    }
     ServiceRequest request = makeRequest(req);
     FaultRule fault;
     std::function<void(const ServiceRequest&)> observe;
     {
       std::unique_lock<std::mutex> lock(stateMutex);
       log.push_back(request);
-      if (log.size() > kMaxLogged) log.pop_front();
+      loggedBodyBytes += request.body.size();
+      while (log.size() > kMaxLogged || (log.size() > 1 && loggedBodyBytes > kMaxLoggedBodyBytes)) {
+        loggedBodyBytes -= log.front().body.size();
+        log.pop_front();
+      }
       observe = observer;
     }
     if (observe) observe(request);
@@ -350,7 +370,7 @@ bool LocalService::start(int port) {
   if (impl_->server) return false;
   auto server = std::make_unique<httplib::Server>();
   server->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
-  server->set_payload_max_length(kMaxBody);
+  server->set_payload_max_length(kMaxRequestBody);
   // One request per connection: stop() then never waits for an idle kept-alive connection.
   server->set_keep_alive_max_count(1);
   // The library's default adds SO_REUSEPORT, which would let a second service share a busy port.
@@ -457,6 +477,7 @@ size_t LocalService::requestCount(std::string_view script) const {
 void LocalService::clearLog() {
   std::lock_guard<std::mutex> lock(impl_->stateMutex);
   impl_->log.clear();
+  impl_->loggedBodyBytes = 0;
 }
 
 void LocalService::setRequestObserver(std::function<void(const ServiceRequest&)> observer) {

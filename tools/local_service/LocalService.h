@@ -19,6 +19,11 @@
 //   with a status instead of running the handler; dropConnection() closes the connection after
 //   the headers, so the client sees a transport error; trickle() sends the script's reply with
 //   its full length announced, one byte at a time. Faults apply after a hold is released.
+// - A request body of more than kMaxRequestBody bytes is refused with 413 before it is kept (its
+//   bytes are read and dropped), a form body of more than 8 KB too (cpp-httplib's own bound); a
+//   JSON body nested deeper than json::kMaxNesting with 400 before it is parsed. None of them
+//   reaches a script or the log. The log keeps the newest requests up to kMaxLoggedBodyBytes of
+//   bodies in all.
 //
 // Limits:
 // - Loopback only, plain HTTP, no keep-alive tuning, no authentication.
@@ -33,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/json/JsonFile.h"
 #include "platform/net/Url.h"
 #include "tools/local_service/ServiceData.h"
 
@@ -47,8 +53,10 @@ struct ServiceRequest {
   std::string acceptEncoding;  // the Accept-Encoding header, "" when none
   // Query items of the URL, then the fields of a form body, decoded ('+' as a blank), in order.
   net::QueryItems fields;
-  // The body parsed, when the content type is JSON and the body parses.
-  std::optional<nlohmann::json> json;
+  // The body parsed, when the content type is JSON and the body parses, nested at most
+  // json::kMaxNesting deep (a deeper body is refused with 400 before it is parsed). Shared, so the
+  // log's and the observer's copies of the request never copy the document.
+  std::shared_ptr<const nlohmann::json> json;
 
   // The first value of a field; "" when absent or without value.
   std::string field(std::string_view name) const;
@@ -74,6 +82,12 @@ using ScriptHandler = std::function<ServiceReply(const ServiceRequest&, ServiceD
 
 // Replies of this many bytes or more are sent as they are or with gzip made once.
 inline constexpr size_t kLargeReply = 64 * 1024;
+// The largest request body taken. The largest a script is sent is the catalogue request, whose
+// favourites list comes from the settings file (at most json::kMaxObjectFileBytes); the rest are
+// small forms.
+inline constexpr size_t kMaxRequestBody = json::kMaxObjectFileBytes + (1u << 20);
+// The bodies the request log keeps, in all: older requests go first.
+inline constexpr size_t kMaxLoggedBodyBytes = 64u << 20;
 
 class LocalService {
  public:

@@ -165,6 +165,63 @@ TEST_F(CatalogueRequestsTest, DayCacheDecidesBetweenStoredCopyAndService) {
   }
 }
 
+// A stored copy that reads as JSON but is no catalogue is named in one line with the reason, and
+// the catalogue is fetched. A list longer than any reply may hold is given up at the first record
+// beyond it.
+TEST_F(CatalogueRequestsTest, AStoredCopyThatIsNoCatalogueIsNamedAndFetchedAgain) {
+  const int64_t now = static_cast<int64_t>(platform::now());
+  std::string flood = "{\"satellites\":[";
+  for (int i = 0; i < 250001; ++i) flood += "1,";
+  flood += "1],\"cacheCreatedTime\":" + std::to_string(now) + "}";
+  const std::string notACatalogue =
+      "Documents/appSatsString2.txt: not a catalogue (a \"satellites\" list of at most 250000 "
+      "records); the catalogue is fetched again";
+  struct Case {
+    const char* name;
+    std::string stored;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"an object without satellites", "{\"junk\":[1,2,3],\"cacheCreatedTime\":1}", notACatalogue},
+      {"an array", "[[], {}, \"satellites\"]", notACatalogue},
+      {"satellites that are no list", "{\"satellites\":{\"a\":1}}", notACatalogue},
+      {"one record more than a reply may hold", flood, notACatalogue},
+      {"records without a usable element set", catalogueOfUnusableElementSets(now),
+       "Documents/appSatsString2.txt: no record holds a usable element set; the catalogue is "
+       "fetched again"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    newScreen();
+    service.clearLog();
+    storeCache(now);
+    Storage::save(c.stored, "appSatsString2.txt");
+    platform::clearConsole();
+    service.hold(kCatalogueScript);
+    ASSERT_TRUE(applyDayCacheRule());
+    EXPECT_EQ(vc->catalogue.sats(), -1);
+    EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 1);
+    size_t named = 0;
+    for (const std::string& line : platform::consoleLines())
+      named += line.find("appSatsString2.txt") != std::string::npos;
+    EXPECT_EQ(named, 1u);
+    EXPECT_TRUE(platform::consoleContains("error: " + c.line));
+    service.release(kCatalogueScript);
+    ASSERT_TRUE(waitForCatalogue());
+    EXPECT_GT(vc->catalogue.sats(), 0);
+  }
+  // Tables that are no tables are named too.
+  newScreen();
+  storeCache(now);
+  Storage::save("no tables", "appCatsString.txt");
+  platform::clearConsole();
+  ASSERT_TRUE(applyDayCacheRule());
+  EXPECT_EQ(vc->catalogue.sats(), -1);
+  EXPECT_TRUE(platform::consoleContains(
+      "error: Documents/appCatsString.txt: not a table of categories; they are fetched again"));
+  ASSERT_TRUE(waitForCatalogue());
+}
+
 TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure) {
   const int64_t old = static_cast<int64_t>(platform::now()) - 90000;
   storeCache(old);

@@ -22,14 +22,12 @@ class ForwardingSessionHost : public SessionHost {
   void sessionServiceUnreachable() override { screens_.sessionServiceUnreachable(); }
   void sessionServiceAnswered() override { screens_.sessionServiceAnswered(); }
   void sessionCheckInsForgotten() override { screens_.sessionCheckInsForgotten(); }
-  void sessionNoticeReceived(const nlohmann::json& notice) override {
-    screens_.sessionNoticeReceived(notice);
+  void sessionNoticeReceived(nlohmann::json notice) override {
+    screens_.sessionNoticeReceived(std::move(notice));
   }
   void sessionShowNotice() override { screens_.sessionShowNotice(); }
-  void sessionSatelliteNotes(const std::vector<std::vector<std::string>>& descriptions,
-                             const std::vector<std::vector<std::string>>& tags,
-                             const std::vector<std::vector<std::string>>& tagNames) override {
-    screens_.sessionSatelliteNotes(descriptions, tags, tagNames);
+  void sessionSatelliteNotes(SatelliteNotes notes) override {
+    screens_.sessionSatelliteNotes(std::move(notes));
   }
 
  protected:

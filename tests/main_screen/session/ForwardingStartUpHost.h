@@ -21,8 +21,8 @@ class ForwardingStartUpHost : public StartUpHost {
   void startUpRequestLocationPermission() override { screens_.startUpRequestLocationPermission(); }
   void startUpEnableJoysticks() override { screens_.startUpEnableJoysticks(); }
   void startUpRequestNearby() override { screens_.startUpRequestNearby(); }
-  void startUpNewsBundleReply(const NewsBundleReply& reply) override {
-    screens_.startUpNewsBundleReply(reply);
+  void startUpNewsBundleReply(NewsBundleReply reply) override {
+    screens_.startUpNewsBundleReply(std::move(reply));
   }
   std::shared_ptr<ui::View> startUpGlobeBox() override { return screens_.startUpGlobeBox(); }
   globe::GlobeDelegate* startUpGlobeDelegate() override { return screens_.startUpGlobeDelegate(); }

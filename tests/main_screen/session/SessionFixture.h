@@ -49,8 +49,8 @@ class NoticeCountingViewController : public ViewController, public PositionSourc
   size_t positionRequests = 0;
 
   // A news bundle reply is applied and counted.
-  void applyBundleReply(const NewsBundleReply& reply) {
-    session.applyNewsBootstrapReply(reply);
+  void applyBundleReply(NewsBundleReply reply) {
+    session.applyNewsBootstrapReply(std::move(reply));
     ++bundleReplies;
   }
   void requestPosition(int64_t row, double seconds,
@@ -74,8 +74,8 @@ class NoticeCountingViewController : public ViewController, public PositionSourc
    public:
     explicit BundleCounter(NoticeCountingViewController& screen)
         : ForwardingStartUpHost(*screen.startUpHost), screen_(screen) {}
-    void startUpNewsBundleReply(const NewsBundleReply& reply) override {
-      screen_.applyBundleReply(reply);
+    void startUpNewsBundleReply(NewsBundleReply reply) override {
+      screen_.applyBundleReply(std::move(reply));
     }
 
    private:
@@ -139,9 +139,9 @@ class MainScreenFixture : public ManualTimeTest {
     std::weak_ptr<ui::ScreenController> weak = vc_;
     net::UrlSession::shared().get(
         platform::Config::serviceUrl(kNewsScript), {}, [weak](net::Response response) {
-          platform::mainQueue().async([weak, reply = readNewsBundleReply(response)] {
+          platform::mainQueue().async([weak, reply = readNewsBundleReply(response)]() mutable {
             if (auto self = std::dynamic_pointer_cast<NoticeCountingViewController>(weak.lock()))
-              self->applyBundleReply(reply);
+              self->applyBundleReply(std::move(reply));
           });
         });
   }

@@ -3,6 +3,8 @@
 // every screen that reads them, replaced (never doubled) by a later bundle.
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <set>
 
 #include "common/Storage.h"
 #include "main_screen/session/SessionFixture.h"
@@ -99,6 +101,78 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   fetchBundleAgain();
   EXPECT_EQ(vc_->noticesShown, 1);
   EXPECT_EQ(vc_->session.state().TitleString.size(), titles);
+}
+
+// A bundle may be tens of megabytes: it is taken apart where the reply is read, each screen's
+// copy made there, and the main queue only moves the pieces into place. A piece copied on the
+// main queue would sit at another address than the one handed in.
+TEST_F(NewsBundleTest, ApplyingABundleMovesEveryPieceIntoPlaceWithoutACopy) {
+  startScreen();
+  auto text = [](const std::string& mark) { return mark + std::string(200, '.'); };
+  json filters = {{"presetListDataForNewsSort", text("pages")},
+                  {"defaultNewsFilterString", {{"sort", text("news default")}}},
+                  {"defaultSatListFilterString", {{"sort", text("list default")}}}};
+  const json bundle = {
+      {"notificationCache", {{"id", "-1"}, {"title", text("notice")}}},
+      {"newsCache", json::array({{{"titleReplace", text("rule")}}})},
+      {"FilterObjectsCache", filters},
+      {"TitleCache", json::array({{{"title", text("title")}, {"startMark", 0}}})},
+      {"SatDescriptionJsonCache", json::array({{{"satid", "25544"}, {"description", text("d")}}})},
+  };
+  NewsBundle pieces = newsBundleOf(::json::Document::parse(bundle.dump()));
+
+  auto at = [](const auto& object, const char* key) {
+    return object.at(key).template get_ref<const std::string&>().data();
+  };
+  const std::string page = "presetListDataForNewsSort";
+  auto& news = *vc_->NewsPageVC;
+  auto& list = *vc_->SatListVC;
+  struct Piece {
+    const char* name;
+    const char* handedIn;
+    std::function<const char*()> kept;
+  };
+  const std::vector<Piece> places = {
+      {"notice", at(pieces.notice, "title"),
+       [&] { return at(vc_->tutorials.state().notificationCache, "title"); }},
+      {"article rule", at(pieces.articleRules.at(0), "titleReplace"),
+       [&] { return at(news.newsCache.at(0), "titleReplace"); }},
+      {"news pages", at(pieces.newsFilters.pages, page.c_str()),
+       [&] { return at(news.FilterObjectsCache, page.c_str()); }},
+      {"news popup pages", at(pieces.newsFilters.popupPages, page.c_str()),
+       [&] { return at(news.filterView->FilterObjectsCache, page.c_str()); }},
+      {"news filter", at(pieces.newsFilters.filter, "sort"),
+       [&] { return at(news.filterView->filterObject, "sort"); }},
+      {"news default filter", at(pieces.newsFilters.defaultFilter, "sort"),
+       [&] { return at(news.filterView->defaultFilterObject, "sort"); }},
+      {"list pages", at(pieces.listFilters.pages, page.c_str()),
+       [&] { return at(list.FilterObjectsCache, page.c_str()); }},
+      {"list popup pages", at(pieces.listFilters.popupPages, page.c_str()),
+       [&] { return at(list.filterView->FilterObjectsCache, page.c_str()); }},
+      {"list filter", at(pieces.listFilters.filter, "sort"),
+       [&] { return at(list.filterView->filterObject, "sort"); }},
+      {"list default filter", at(pieces.listFilters.defaultFilter, "sort"),
+       [&] { return at(list.filterView->defaultFilterObject, "sort"); }},
+      {"session title", pieces.titles.titles.at(0).data(),
+       [&] { return vc_->session.state().TitleString.at(0).data(); }},
+      {"account page title", pieces.accountTitles.titles.at(0).data(),
+       [&] { return vc_->SupPageVC->TitleString.at(0).data(); }},
+      {"leaderboard title", pieces.leaderboardTitles.titles.at(0).data(),
+       [&] { return vc_->LeadersVC->TitleString.at(0).data(); }},
+      {"card description", pieces.cardNotes.descriptions.at(0).at(1).data(),
+       [&] { return vc_->card.state().satDescriptionHold.at(0).at(1).data(); }},
+      {"list description", pieces.listNotes.descriptions.at(0).at(1).data(),
+       [&] { return list.satDescriptionHold.at(0).at(1).data(); }},
+  };
+  // Every holder has a copy of its own.
+  std::set<const char*> distinct;
+  for (const Piece& piece : places) distinct.insert(piece.handedIn);
+  EXPECT_EQ(distinct.size(), places.size());
+
+  vc_->session.applyNewsBundle(std::move(pieces));
+  for (const Piece& piece : places) EXPECT_EQ(piece.kept(), piece.handedIn) << piece.name;
+  EXPECT_EQ(list.FilterObjectsCache, filters);
+  EXPECT_EQ(vc_->tutorials.state().notificationCache["title"], text("notice"));
 }
 
 TEST_F(NewsBundleTest, ANoticeIsShownOncePerIdAndNeverBlank) {

@@ -19,7 +19,7 @@ struct FakeAccountPage : MemberAccountView {
   void setMemberId(int value) override { id = value; }
   void showMemberSummary(const MemberSummary&) override {}
   void showPoints(int value) override { points = value; }
-  void setTitleLadder(const TitleLadder& value) override { ladder = value; }
+  void setTitleLadder(TitleLadder value) override { ladder = std::move(value); }
   void setRenderFilterText(const std::string&) override {}
   void reloadSettingsList() override { ++settingsReloads; }
   void signOutLocally() override {}
@@ -31,7 +31,7 @@ struct FakeLeaderboard : LeaderboardScreen {
   TitleLadder ladder;
   void setMemberId(int value) override { id = value; }
   void setMemberName(const std::string& value) override { name = value; }
-  void setTitleLadder(const TitleLadder& value) override { ladder = value; }
+  void setTitleLadder(TitleLadder value) override { ladder = std::move(value); }
   void showRankings(const std::string&) override {}
   void shownFromMenu(bool) override {}
 };
@@ -40,7 +40,7 @@ struct FakeList : ListStartUpView {
   int id = -5;
   std::vector<std::string> forgets;
   void setMemberId(int value) override { id = value; }
-  void setFilterPages(const json::Document&, const json::Document&) override {}
+  void setFilterPages(FilterPages) override {}
   void setFavourites(std::vector<std::string>) override {}
   void setObserver(double, double) override {}
   void setSatelliteNotes(std::vector<std::vector<std::string>>,
@@ -50,7 +50,7 @@ struct FakeList : ListStartUpView {
 };
 
 struct FakeNews : NewsScreen {
-  void setFilterPages(const json::Document&, const json::Document&) override {}
+  void setFilterPages(FilterPages) override {}
   void setArticleRules(std::vector<json::Document>) override {}
 };
 
@@ -71,11 +71,9 @@ class FakeSessionHost : public SessionHost {
   void sessionServiceUnreachable() override {}
   void sessionServiceAnswered() override {}
   void sessionCheckInsForgotten() override { ++checkInsForgotten; }
-  void sessionNoticeReceived(const nlohmann::json&) override {}
+  void sessionNoticeReceived(nlohmann::json) override {}
   void sessionShowNotice() override {}
-  void sessionSatelliteNotes(const std::vector<std::vector<std::string>>&,
-                             const std::vector<std::vector<std::string>>&,
-                             const std::vector<std::vector<std::string>>&) override {}
+  void sessionSatelliteNotes(SatelliteNotes) override {}
 };
 
 class SessionHostTest : public ManualTimeTest {

@@ -61,8 +61,9 @@ class StartUpScreen : public ViewController {
     explicit Recorder(StartUpScreen& screen)
         : ForwardingStartUpHost(*screen.startUpHost), screen_(screen) {}
     // The bundle reaches the main queue already read (a bundle can be megabytes long).
-    void startUpNewsBundleReply(const NewsBundleReply& reply) override {
-      screen_.calls.push_back(reply.failure.empty() && reply.bundle["TitleCache"].isArray()
+    void startUpNewsBundleReply(NewsBundleReply reply) override {
+      screen_.calls.push_back(reply.failure.empty() && reply.bundle &&
+                                      !reply.bundle->titles.titles.empty()
                                   ? "applyNewsBootstrapReply"
                                   : "applyNewsBootstrapReply without a read bundle");
     }

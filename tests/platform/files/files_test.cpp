@@ -88,6 +88,24 @@ TEST_F(FilesTest, WritingKeepsThePreviousFileAsAWholeCopy) {
   EXPECT_EQ(namesIn(dataDir_), (std::vector<std::string>{"s.json", "s.json.previous"}));
 }
 
+TEST_F(FilesTest, WhatBlocksThePreviousCopysPlaceIsMovedAsideAndTheWriteGoesOn) {
+  const std::string path = dataDir_ + "/s.json";
+  const std::string previous = path + ".previous";
+  ASSERT_FALSE(files::writeFileKeepingPrevious(path, "one", previous));
+  fs::create_directories(previous + "/inside");
+  std::string problem;
+  ASSERT_FALSE(files::writeFileKeepingPrevious(path, "two", previous, &problem));
+  EXPECT_EQ(
+      problem.rfind("s.json.previous: Is a directory; moved it to s.json.previous.damaged-", 0), 0u)
+      << problem;
+  EXPECT_EQ(files::readFile(path), "two");
+  EXPECT_EQ(files::readFile(previous), "one");
+  problem.clear();
+  ASSERT_FALSE(files::writeFileKeepingPrevious(path, "three", previous, &problem));
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(files::readFile(previous), "two");
+}
+
 TEST_F(FilesTest, LeftoversOfKilledSavesAreRemovedAndNothingElse) {
   fs::create_directories(dataDir_ + "/Documents");
   fs::create_directories(dataDir_ + "/Caches/tiles/3");

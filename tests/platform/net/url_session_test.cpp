@@ -109,7 +109,7 @@ TEST_F(UrlSessionTest, JsonPostSendsItsContentTypeAndBodyUnchanged) {
   EXPECT_EQ(seen[0].method, "POST");
   EXPECT_EQ(seen[0].contentType, "application/json");
   EXPECT_EQ(seen[0].body, body);
-  ASSERT_TRUE(seen[0].json.has_value());
+  ASSERT_TRUE(seen[0].json);
   EXPECT_EQ((*seen[0].json)["searchText"], "a&b=c+d");
   EXPECT_TRUE(seen[0].fields.empty());
 }

@@ -1,5 +1,7 @@
 // The local notification centre: permission, persistence, replacement, removal, delivery on the
 // app's clock and the response when the user opens a notification.
+#include <filesystem>
+
 #include "platform/notifications/NotificationCentre.h"
 #include "platform/settings/Settings.h"
 #include "support/TestEnv.h"
@@ -201,6 +203,24 @@ TEST_F(NotificationCentreTest, ADamagedFileBringsBackThePreviousGoodCopy) {
   EXPECT_TRUE(platform::consoleContains(
       "went back to the previous notifications (notifications.json.previous)"));
   advance(60);
+  EXPECT_EQ(delivered_, (std::vector<std::string>{"25544"}));
+}
+
+// A directory where the previous copy goes does not stop the saves: a delivered reminder is
+// stored as delivered, so it does not fire again at the next start.
+TEST_F(NotificationCentreTest, ADirectoryInThePreviousCopysPlaceDoesNotKeepADeliveredOnePending) {
+  centre().add(reminder("25544", 60));
+  std::filesystem::create_directories(dataDir_ + "/notifications.json.previous/kept");
+  advance(60);
+  ASSERT_EQ(delivered_, (std::vector<std::string>{"25544"}));
+  EXPECT_TRUE(
+      platform::consoleContains("error: notifications.json.previous: Is a directory; moved it to "
+                                "notifications.json.previous.damaged-"));
+  EXPECT_FALSE(platform::consoleContains("error: notifications.json: "));
+
+  centre().reload();
+  EXPECT_TRUE(centre().pendingRequests().empty());
+  advance(3600);
   EXPECT_EQ(delivered_, (std::vector<std::string>{"25544"}));
 }
 

@@ -255,6 +255,38 @@ TEST_F(SettingsTest, EachSaveKeepsTheFileItReplaces) {
   EXPECT_EQ(storedFile()["MapType"].integer(), 3);
 }
 
+// A directory where the previous copy goes (made by hand, or left by another program) does not
+// stop the saves: it is moved aside as a damaged file is, and the line names it, not the
+// settings file.
+TEST_F(SettingsTest, ADirectoryInThePreviousCopysPlaceIsMovedAsideAndTheSavesGoOn) {
+  settings().setInteger("MapType", 1);
+  fs::create_directories(fs::path(settingsPath() + ".previous") / "kept");
+
+  settings().setInteger("MapType", 2);
+  settings().setString("myFavs", "25544>");
+  EXPECT_TRUE(settings().synchronize());
+  const auto lines = platform::consoleLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("error: settings.json.previous: Is a directory; moved it to "
+                           "settings.json.previous.damaged-",
+                           0),
+            0u)
+      << lines[0];
+  settings().reload();
+  EXPECT_EQ(settings().integer("MapType"), 2);
+  EXPECT_EQ(settings().string("myFavs"), "25544>");
+  const auto previous =
+      json::Reader::parse(platform::files::readFile(settingsPath() + ".previous").value_or(""));
+  EXPECT_EQ(previous["MapType"].integer(), 2);
+  // The directory is kept, with what it held, under the damaged name.
+  size_t aside = 0;
+  for (const auto& entry : fs::directory_iterator(dataDir_))
+    if (entry.path().filename().string().starts_with("settings.json.previous.damaged-") &&
+        fs::is_directory(entry.path() / "kept"))
+      ++aside;
+  EXPECT_EQ(aside, 1u);
+}
+
 TEST_F(SettingsTest, AFailedSaveKeepsTheValueAndIsRetried) {
   settings().setInteger("MapType", 0);
   // A directory in the file's place makes the rename over it fail.
