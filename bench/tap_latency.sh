@@ -5,7 +5,7 @@
 # X server and times each click to the first frame SDL shows with its answer:
 #   ORB_TAP=card  a click on the globe, to the satellite card (then Escape closes it);
 #   ORB_TAP=sky   the right-hand menu's sky view button, to the first frame that draws the sky
-#                 view (the one after the frame showing the button's new image; the view fades
+#                 view (the one after the first frame showing the button's blue image; the view fades
 #                 in from there), a returning user with a stored observer (then Escape switches
 #                 it off);
 #   ORB_TAP=pass  the list screen's first row's details, its NEXT PASS button, to the third pass

@@ -12,8 +12,8 @@
 //                       0.9 with the row as shown once it holds a pass and the popup's fade ended),
 //                       then Escape closes the passes; "sky": open the right-hand menu, click
 //                       its sky view button (StartAR), time to the first frame that draws the
-//                       sky view: the frame after the one showing the button's new image (the
-//                       view fades in from that frame on), then Escape switches it off again.
+//                       sky view: the frame after the first one showing the button's blue image
+//                       (the view fades in from that frame on), then Escape switches it off again.
 //   ORB_PROBE_TAP_AT    seconds after the window opened at which the first click comes (default
 //   120) ORB_PROBE_TAPS      clicks to time (default 20) ORB_PROBE_REPORT    the file the report
 //   goes to (default /dev/stderr) ORB_PROBE_DUMP      a directory: the frame shown as each tap is
@@ -121,16 +121,19 @@ static int mode_sky(void) {
   return mode && strcmp(mode, "sky") == 0;
 }
 
-// The sky view's button, in the right-hand menu once it is open, and the sum of its pixels as
-// the click found them: the first frame whose sum differs shows the click's answer.
-enum { kSkyButtonX = 358, kSkyButtonY = 277, kSkyButtonHalf = 18 };
-static uint64_t skyButtonAtClick = 0;
-static uint64_t skyButtonSum(void) {
-  uint64_t sum = 0;
+// The sky view's button, in the right-hand menu once it is open. Once the click has switched
+// the view on it shows its blue image, (0, 122, 255): the frame with ten or more such pixels
+// there shows the click's answer (the button pressed is drawn pale, not blue).
+enum { kSkyButtonX = 358, kSkyButtonY = 277, kSkyButtonHalf = 16 };
+static int skyButtonBlue(void) {
+  int blue = 0;
   for (int y = kSkyButtonY - kSkyButtonHalf; y < kSkyButtonY + kSkyButtonHalf; ++y)
-    for (int x = kSkyButtonX - kSkyButtonHalf; x < kSkyButtonX + kSkyButtonHalf; ++x)
-      sum = sum * 31 + (shown[(size_t)y * kWidth + x] & 0xFFFFFF);
-  return sum;
+    for (int x = kSkyButtonX - kSkyButtonHalf; x < kSkyButtonX + kSkyButtonHalf; ++x) {
+      const uint32_t p = shown[(size_t)y * kWidth + x];
+      const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      if (r <= 40 && g >= 90 && g <= 150 && b >= 190) ++blue;
+    }
+  return blue >= 10;
 }
 
 void SDL_RenderPresent(SDL_Renderer* renderer) {
@@ -151,7 +154,7 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
   if (watching) {
     if (mode_sky()) {
       if (firstShown < 0) {
-        if (skyButtonSum() != skyButtonAtClick) firstShown = now;
+        if (skyButtonBlue()) firstShown = now;
       } else if (lastTopChange < 0) {
         lastTopChange = now;
       }
@@ -339,9 +342,6 @@ static void timePasses(int tap) {
 }
 
 static void timeSky(int tap) {
-  pthread_mutex_lock(&lock);
-  skyButtonAtClick = skyButtonSum();
-  pthread_mutex_unlock(&lock);
   click(kSkyButtonX, kSkyButtonY);
   for (double waited = 0; waited < 20; waited += 0.01) {
     pthread_mutex_lock(&lock);

@@ -42,6 +42,20 @@ void collect(const std::shared_ptr<Node>& node, const Matrix4& parentWorld, doub
   for (const auto& child : node->children()) collect(child, world, shown, camera, out, nodes);
 }
 
+// `from` into `to`, the texts copied only where they differ (an earlier snapshot's item written
+// over mostly holds the same ones).
+void copyGeometry(Geometry& to, const Geometry& from) {
+  to.kind = from.kind;
+  to.radius = from.radius;
+  to.height = from.height;
+  to.radialSegments = from.radialSegments;
+  if (to.text != from.text) to.text = from.text;
+  to.extrusion = from.extrusion;
+  if (to.font != from.font) to.font = from.font;
+  to.fontSize = from.fontSize;
+  to.colour = from.colour;
+}
+
 double distance2d(double ax, double ay, double bx, double by) {
   return std::hypot(ax - bx, ay - by);
 }
@@ -264,7 +278,7 @@ void SceneView::walk(const std::shared_ptr<Node>& node, const Node* parent,
     DrawItem& item =
         state.count < state.items.size() ? state.items[state.count] : state.items.emplace_back();
     ++state.count;
-    item.geometry = node->geometry;
+    copyGeometry(item.geometry, node->geometry);
     item.world = world;
     item.opacity = shown;
     item.billboard = constrained && std::any_of(node->constraints.begin(), node->constraints.end(),

@@ -9,6 +9,7 @@
 #include "main_screen/ar/ArFixture.h"
 #include "main_screen/ar/ArNodes.h"
 #include "platform/window/WindowRenderer.h"
+#include "support/RenderThreadWatch.h"
 
 namespace orbtest {
 namespace {
@@ -244,13 +245,8 @@ TEST_F(ArViewTest, StepsWakeNoRenderFrameButANewAimOrATurnDoes) {
   vc->sky.StartAR->sendTouchUpInside();
   const int64_t row = satelliteAt("500", 10, 20);
   ASSERT_TRUE(view.waitForFrames(1, 10));
-  const auto staysAsleep = [&] {
-    view.waitForFrames(view.framesRendered() + 1, 0.1);  // a frame under way ends
-    const uint64_t frames = view.framesRendered();
-    const uint64_t passes = view.renderLoopPasses();
-    EXPECT_FALSE(view.waitForFrames(frames + 1, 0.15));
-    EXPECT_EQ(view.renderLoopPasses(), passes);
-  };
+  const auto staysAsleep = [&] { expectRenderThreadAsleep(view); };
+
   staysAsleep();
   for (int step = 0; step < 20; ++step) {
     vc->catalogue.setPosition(static_cast<size_t>(row), 0.8 + step * 0.001, 0.04, 550, true);

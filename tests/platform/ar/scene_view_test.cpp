@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ar/SceneView.h"
+#include "support/RenderThreadWatch.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -423,14 +424,8 @@ TEST_F(ArSceneViewTest, OnDemandFramesComeOnlyWhenTheCameraOrWhatTheCallbackRead
   std::atomic<int> calls{0};
   view->setRendererUpdate([&](double) { ++calls; });
   view->setRendersOnDemand(true);
-  const auto staysAsleep = [&] {
-    view->waitForFrames(view->framesRendered() + 1, 0.1);  // a frame under way ends
-    const uint64_t frames = view->framesRendered();
-    const uint64_t passes = view->renderLoopPasses();
-    EXPECT_FALSE(view->waitForFrames(frames + 1, 0.15));
-    EXPECT_EQ(view->framesRendered(), frames);
-    EXPECT_EQ(view->renderLoopPasses(), passes);
-  };
+  const auto staysAsleep = [&] { orbtest::expectRenderThreadAsleep(*view); };
+
   // Made and never run: nothing, whatever is asked.
   view->setNeedsFrame();
   staysAsleep();
