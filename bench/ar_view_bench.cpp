@@ -4,7 +4,7 @@
 // the 390 x 844 point view at scale 2; a whole frame at scale 1 (snapshot and drawing) while the
 // satellites' nodes are replaced as their steps come in; a hit test at a view point; the tap
 // fallback's work, projecting every node into the view; and the view's render thread's CPU per
-// wall minute with the session paused (the view off) and running.
+// wall minute with the session paused (the view off), running untouched and running continuously.
 // The CPU column is the figure to read on a loaded machine; report `uptime` beside it.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -128,13 +128,16 @@ void BM_ArFrameScale1(benchmark::State& state) {
 BENCHMARK(BM_ArFrameScale1)->Unit(benchmark::kMillisecond);
 
 // The render thread on the system clock for three seconds of wall time, its session paused
-// (arg 0: the view off) or running (arg 1): CPU seconds per wall minute of the threads other
-// than this one (the render thread is the only other), and the loop's passes a second.
+// (arg 0: the view off), running untouched (arg 1: frames on demand, none while nothing changes)
+// or running continuously (arg 2: 60 frames a second, as before frames came on demand): CPU
+// seconds per wall minute of the threads other than this one (the render thread is the only
+// other), and the loop's passes a second.
 void BM_ArRenderThread(benchmark::State& state) {
   platform::useSystemClock();
   const bool running = state.range(0) != 0;
   auto view = std::make_shared<SceneView>(ui::Rect{0, 0, 390, 844});
   view->setRendererUpdate([](double) {});
+  if (state.range(0) == 2) view->setContinuousRendering(true);
   if (running) view->session().run({});
   const auto cpu = [](int who) {
     rusage usage{};
@@ -158,7 +161,7 @@ void BM_ArRenderThread(benchmark::State& state) {
   view.reset();
   platform::useManualClock(1797249600.0);
 }
-BENCHMARK(BM_ArRenderThread)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArRenderThread)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ArHitTest(benchmark::State& state) {
   auto view = makeSky();

@@ -9,8 +9,12 @@
 //   ORB_PROBE_X, ORB_PROBE_Y  the centre of the drag's circle, window pixels (default 195, 420)
 //   ORB_PROBE_RADIUS    the circle's radius in pixels (default 60); one turn takes 4 s
 //   ORB_PROBE_REPORT    the file the report goes to (default /dev/stderr)
+//   ORB_PROBE_STILL_FROM  seconds after the first event poll from which the frames shown before
+//                       the drag, nothing touched, are timed (default: the drag's length before it)
 // The report, written when the drag ends: a line "still_frames=N seconds=S" for the same length
-// of time before the drag, then
+// of time before the drag; "still_gaps_ms: frames=N mean=M p50=P p90=Q max=X" for the gaps
+// between the frames shown from ORB_PROBE_STILL_FROM to the drag (evenly spaced frames have p90
+// and max near the mean); then
 //   frames=N seconds=S fps=F worst_gap_ms=G main_cpu_s=C
 //   gaps_in_60hz_frames: 1=N 2=N 3=N 4+=N
 // the last one counting the gaps between the drag's frames by the display frames they span.
@@ -41,6 +45,16 @@ static long framesBefore = 0, framesDuring = 0;
 // (1, 2, 3, 4 or more): at 30 frames a second every gap spans 2; a 3 is a missed slot.
 static long gaps[4] = {0, 0, 0, 0};
 static Uint32 windowId = 0;
+// The frames shown while nothing is touched, before the drag: the gaps between them.
+enum { kStillGaps = 20000 };
+static double stillFrom = -1, lastStill = -1;
+static double stillGaps[kStillGaps];
+static long stillGapCount = 0, stillFrames = 0;
+
+static int byValue(const void* a, const void* b) {
+  const double l = *(const double*)a, r = *(const double*)b;
+  return l < r ? -1 : l > r;
+}
 
 static void begin(void) {
   if (started >= 0) return;
@@ -50,6 +64,7 @@ static void begin(void) {
   centreX = setting("ORB_PROBE_X", 195);
   centreY = setting("ORB_PROBE_Y", 420);
   radius = setting("ORB_PROBE_RADIUS", 60);
+  stillFrom = setting("ORB_PROBE_STILL_FROM", dragAt - dragFor);
 }
 
 static void report(void) {
@@ -57,6 +72,17 @@ static void report(void) {
   FILE* out = fopen(path && *path ? path : "/dev/stderr", "a");
   if (!out) return;
   fprintf(out, "still_frames=%ld seconds=%.1f\n", framesBefore, dragFor);
+  if (stillGapCount > 0) {
+    double sum = 0;
+    for (long i = 0; i < stillGapCount; ++i) sum += stillGaps[i];
+    qsort(stillGaps, (size_t)stillGapCount, sizeof stillGaps[0], byValue);
+    fprintf(out, "still_gaps_ms: frames=%ld seconds=%.1f mean=%.0f p50=%.0f p90=%.0f max=%.0f\n",
+            stillFrames, dragAt - stillFrom, sum / stillGapCount * 1000,
+            stillGaps[stillGapCount / 2] * 1000, stillGaps[stillGapCount * 9 / 10] * 1000,
+            stillGaps[stillGapCount - 1] * 1000);
+  } else {
+    fprintf(out, "still_gaps_ms: frames=%ld seconds=%.1f\n", stillFrames, dragAt - stillFrom);
+  }
   fprintf(out, "frames=%ld seconds=%.1f fps=%.1f worst_gap_ms=%.0f main_cpu_s=%.2f\n", framesDuring,
           dragFor, framesDuring / dragFor, worstGap * 1000,
           seconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuAtStart);
@@ -142,6 +168,11 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
   begin();
   const double now = seconds(CLOCK_MONOTONIC) - started;
   if (phase == 0 && now >= dragAt - dragFor) ++framesBefore;
+  if (phase == 0 && now >= stillFrom) {
+    ++stillFrames;
+    if (lastStill >= 0 && stillGapCount < kStillGaps) stillGaps[stillGapCount++] = now - lastStill;
+    lastStill = now;
+  }
   if (phase == 1) {
     ++framesDuring;
     if (lastPresent >= 0) {

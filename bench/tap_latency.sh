@@ -4,6 +4,10 @@
 # running. After a warm-up bench/tap_probe.c (preloaded, built here with cc) clicks through the
 # X server and times each click to the first frame SDL shows with its answer:
 #   ORB_TAP=card  a click on the globe, to the satellite card (then Escape closes it);
+#   ORB_TAP=sky   the right-hand menu's sky view button, to the first frame that draws the sky
+#                 view (the one after the first frame showing the button's blue image; the view fades
+#                 in from there), a returning user with a stored observer (then Escape switches
+#                 it off);
 #   ORB_TAP=pass  the list screen's first row's details, its NEXT PASS button, to the third pass
 #                 (from Tokyo by default, where that satellite, the station of a 41.5 degree
 #                 orbit, passes high several times a day; from Paris its third "pass" is the end
@@ -50,6 +54,8 @@ start_display "$work"
 mkdir -p "$work/data/Documents"
 printf '"1"' >"$work/data/Documents/renderFilterString.txt"
 printf '{"tutorialComplete": true, "inAR": false}' >"$work/data/settings.json"
+# The observer the user last had: the sky view opens around it.
+[ "$tap" = sky ] && printf '"%s"' "${location/,/ }" >"$work/data/Documents/myLoc.txt"
 
 # Each tap takes at most 8 s (card) or 12 s (passes), plus the list's opening.
 budget=$((warmup + taps * 12 + 60))

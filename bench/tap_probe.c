@@ -10,7 +10,10 @@
 //                       the details' NEXT PASS button, time to the first frame showing the third
 //                       pass (its row drawn at least nearly as it finally stands: correlation >=
 //                       0.9 with the row as shown once it holds a pass and the popup's fade ended),
-//                       then Escape closes the passes.
+//                       then Escape closes the passes; "sky": open the right-hand menu, click
+//                       its sky view button (StartAR), time to the first frame that draws the
+//                       sky view: the frame after the first one showing the button's blue image
+//                       (the view fades in from that frame on), then Escape switches it off again.
 //   ORB_PROBE_TAP_AT    seconds after the window opened at which the first click comes (default
 //   120) ORB_PROBE_TAPS      clicks to time (default 20) ORB_PROBE_REPORT    the file the report
 //   goes to (default /dev/stderr) ORB_PROBE_DUMP      a directory: the frame shown as each tap is
@@ -113,6 +116,26 @@ static int mode_pass(void) {
   return mode && strcmp(mode, "pass") == 0;
 }
 
+static int mode_sky(void) {
+  const char* mode = getenv("ORB_PROBE_MODE");
+  return mode && strcmp(mode, "sky") == 0;
+}
+
+// The sky view's button, in the right-hand menu once it is open. Once the click has switched
+// the view on it shows its blue image, (0, 122, 255): the frame with ten or more such pixels
+// there shows the click's answer (the button pressed is drawn pale, not blue).
+enum { kSkyButtonX = 358, kSkyButtonY = 277, kSkyButtonHalf = 16 };
+static int skyButtonBlue(void) {
+  int blue = 0;
+  for (int y = kSkyButtonY - kSkyButtonHalf; y < kSkyButtonY + kSkyButtonHalf; ++y)
+    for (int x = kSkyButtonX - kSkyButtonHalf; x < kSkyButtonX + kSkyButtonHalf; ++x) {
+      const uint32_t p = shown[(size_t)y * kWidth + x];
+      const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      if (r <= 40 && g >= 90 && g <= 150 && b >= 190) ++blue;
+    }
+  return blue >= 10;
+}
+
 void SDL_RenderPresent(SDL_Renderer* renderer) {
   static void (*real)(SDL_Renderer*);
   if (!real) real = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
@@ -129,7 +152,13 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     windowOpened = now;
   }
   if (watching) {
-    if (mode_pass()) {
+    if (mode_sky()) {
+      if (firstShown < 0) {
+        if (skyButtonBlue()) firstShown = now;
+      } else if (lastTopChange < 0) {
+        lastTopChange = now;
+      }
+    } else if (mode_pass()) {
       if (historyCount < kHistory) {
         historyAt[historyCount] = now;
         for (int y = 0; y < kRowH; ++y)
@@ -312,6 +341,30 @@ static void timePasses(int tap) {
   pause_for(1.5);
 }
 
+static void timeSky(int tap) {
+  click(kSkyButtonX, kSkyButtonY);
+  for (double waited = 0; waited < 20; waited += 0.01) {
+    pthread_mutex_lock(&lock);
+    const double at = lastTopChange;
+    pthread_mutex_unlock(&lock);
+    if (at >= 0) break;
+    pause_for(0.01);
+  }
+  pthread_mutex_lock(&lock);
+  watching = 0;
+  const double answered = firstShown, drawn = lastTopChange, at = clickAt;
+  pthread_mutex_unlock(&lock);
+  if (drawn >= 0)
+    fprintf(out, "tap=%d answer_ms=%.1f ms=%.1f\n", tap, (answered - at) * 1000,
+            (drawn - at) * 1000);
+  else
+    fprintf(out, "tap=%d ms=none\n", tap);
+  fflush(out);
+  dump("sky", tap);
+  escape();
+  pause_for(4.0);
+}
+
 static void* drive(void* unused) {
   (void)unused;
   const double tapAt = setting("ORB_PROBE_TAP_AT", 120);
@@ -338,7 +391,12 @@ static void* drive(void* unused) {
   pause_for(2.0);
   escape();
   pause_for(2.0);
-  if (mode_pass()) {
+  if (mode_sky()) {
+    plainClick(358, 117);  // the right-hand menu opens
+    pause_for(2.0);
+    dump("menu", 0);
+    for (int i = 0; i < taps; ++i) timeSky(i);
+  } else if (mode_pass()) {
     plainClick(47, 774);  // the main screen's list button
     pause_for(3.0);
     dump("list", 0);

@@ -12,8 +12,9 @@
 # globe), ORB_WARMUP (s before the quiet minute, default 90), ORB_MEASURE (s of the quiet
 # measure, default 60), ORB_DRAG (s of the drag, default 20), ORB_PERF (a file: perf records the
 # process during the drag).
-# Prints: the machine and its load; the quiet CPU per thread; "frames=... fps=... worst_gap_ms=...
-# main_cpu_s=..." for the drag, or "no frame report" when the app stopped answering (it is then
+# Prints: the machine and its load; the quiet CPU per thread; the frames shown in the quiet
+# measure and the gaps between them ("still_gaps_ms: frames=... mean=... p90=... max=...", from
+# the report); "frames=... fps=... worst_gap_ms=... main_cpu_s=..." for the drag, or "no frame report" when the app stopped answering (it is then
 # also asked to stop, and the script says whether it did within 10 s).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,9 +46,13 @@ printf '"1"' >"$work/data/Documents/renderFilterString.txt"
 inAR=false
 [ "$view" = sky ] && inAR=true
 printf '{"tutorialComplete": true, "inAR": %s}' "$inAR" >"$work/data/settings.json"
+# The observer the user last had ("latitude longitude"): the sky view the settings bring back
+# opens around it at the start (without one it stays off and says the sky cannot be shown).
+printf '"48.8566 2.3522"' >"$work/data/Documents/myLoc.txt"
 
 dragAt=$((warmup + measure))
 DISPLAY=":$display" LD_PRELOAD="$work/frame_probe.so" ORB_PROBE_DRAG_AT="$dragAt" \
+  ORB_PROBE_STILL_FROM="$warmup" \
   ORB_PROBE_DRAG_FOR="$drag" ORB_PROBE_REPORT="$work/report" \
   "$build/orbelune" --service "http://127.0.0.1:$port" --data-dir "$work/data" --scale 1 \
   --location 48.8566,2.3522 --run-for $((dragAt + drag + 900)) >"$work/app.log" 2>&1 &

@@ -26,6 +26,40 @@ double arSphereRadius(double rangeKm, bool big) {
   return (range / -kArMaxRangeKm + 1) * 14 + (big ? 8 : 5);
 }
 
+ArSatelliteLook arSatelliteLook(double latitude, double longitude, double height,
+                                std::string_view country, std::string_view purpose,
+                                std::string_view satId, float observerLatitude,
+                                float observerLongitude, const std::vector<ColorRule>& rules,
+                                const std::vector<RgbColor>& palette) {
+  const ArPlacement at =
+      arPlacement(observerLatitude, observerLongitude, latitude, longitude, height);
+  const RuleMatch match =
+      matchColourRules(rules, RuleSubject{country, purpose, satId}, ColourVariant::arNode);
+  return {at.position, arSphereRadius(at.rangeKm, match.big), arColour(match.slot, palette)};
+}
+
+void showArSatelliteLook(platform::ar::Node& node, const ArSatelliteLook& look) {
+  if (node.name != kArSatelliteNodeName) node.name = kArSatelliteNodeName;
+  const platform::ar::Geometry& g = node.geometry;
+  // A sphere otherwise as new keeps its geometry; only its radius and colour are set.
+  static const platform::ar::Geometry kNewSphere = platform::ar::Geometry::sphere(0, {});
+  if (g.kind == platform::ar::Geometry::Kind::sphere && g.height == kNewSphere.height &&
+      g.radialSegments == kNewSphere.radialSegments && g.text.empty() &&
+      g.extrusion == kNewSphere.extrusion && g.font == kNewSphere.font &&
+      g.fontSize == kNewSphere.fontSize) {
+    node.geometry.radius = look.radius;
+    node.geometry.colour = look.colour;
+  } else {
+    node.geometry = platform::ar::Geometry::sphere(look.radius, look.colour);
+  }
+  node.position = look.position;
+  node.orientation = {};
+  node.scale = {1, 1, 1};
+  node.hidden = false;
+  node.opacity = 1.0;
+  node.constraints.clear();
+}
+
 std::shared_ptr<platform::ar::Node> makeArSatelliteNode(const ArSatelliteRow& row,
                                                         float observerLatitude,
                                                         float observerLongitude,
@@ -38,14 +72,12 @@ std::shared_ptr<platform::ar::Node> makeArSatelliteNode(const ArSatelliteRow& ro
   const auto height = globefx::positionNumber(row.position[2]);
   if (!latitude || !longitude || !height) return nullptr;
 
-  const ArPlacement at =
-      arPlacement(observerLatitude, observerLongitude, *latitude, *longitude, *height);
-  const RuleMatch match = matchColourRules(rules, RuleSubject{row.country, row.purpose, row.satId},
-                                           ColourVariant::arNode);
-  auto node = platform::ar::Node::make(
-      kArSatelliteNodeName, platform::ar::Geometry::sphere(arSphereRadius(at.rangeKm, match.big),
-                                                           arColour(match.slot, palette)));
-  node->position = at.position;
+  const ArSatelliteLook look =
+      arSatelliteLook(*latitude, *longitude, *height, row.country, row.purpose, row.satId,
+                      observerLatitude, observerLongitude, rules, palette);
+  auto node = platform::ar::Node::make(kArSatelliteNodeName,
+                                       platform::ar::Geometry::sphere(look.radius, look.colour));
+  node->position = look.position;
   return node;
 }
 

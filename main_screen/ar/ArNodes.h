@@ -56,6 +56,25 @@ struct ArSatelliteRow {
   std::string_view satId;
 };
 
+// A satellite node's place and look: where it stands, its sphere's radius and colour.
+struct ArSatelliteLook {
+  platform::ar::Vector3 position;
+  double radius = 0;
+  platform::ar::Colour colour;
+};
+
+// The look of a satellite at a point (radians, km), its colour by the rules for its country,
+// purpose and id.
+ArSatelliteLook arSatelliteLook(double latitude, double longitude, double height,
+                                std::string_view country, std::string_view purpose,
+                                std::string_view satId, float observerLatitude,
+                                float observerLongitude, const std::vector<ColorRule>& rules,
+                                const std::vector<RgbColor>& palette);
+
+// Gives a node the look makeArSatelliteNode gives a new one: named, the sphere in its colour, at
+// its place, turned, scaled, shown and opaque as new, without constraints.
+void showArSatelliteLook(platform::ar::Node& node, const ArSatelliteLook& look);
+
 // The row's node (sphere, colour, position), or none when the row gets no node.
 std::shared_ptr<platform::ar::Node> makeArSatelliteNode(const ArSatelliteRow& row,
                                                         float observerLatitude,

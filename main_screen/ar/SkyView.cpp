@@ -109,11 +109,17 @@ void SkyView::toggleAr() {
   });
 }
 
+bool SkyView::isShownSatelliteNode(size_t row) const {
+  if (row >= catalogue_.nodes().size()) return false;
+  const auto& held = catalogue_.nodes()[row];
+  return held && held != catalogue_.emptyNode() && held->parent() == arScene.rootNode() &&
+         held->children().empty();
+}
+
 void SkyView::storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Node> node) {
   if (row >= catalogue_.nodes().size()) return;
   const auto& held = catalogue_.nodes()[row];
-  if (node && held && held != catalogue_.emptyNode() && held->parent() == arScene.rootNode() &&
-      held->children().empty()) {
+  if (node && isShownSatelliteNode(row)) {
     // The row's shown node moves and takes the new look: the scene keeps one node per row and
     // no other node is touched.
     held->name = std::move(node->name);
@@ -131,6 +137,23 @@ void SkyView::storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Nod
   catalogue_.setNode(row, std::move(node));
 }
 
+std::optional<ArSatelliteLook> SkyView::stepLook(size_t row) const {
+  // A step's numbers not yet written as texts: the texts would read back as the same numbers
+  // (and never as "0" or "null"), so they are read directly and no texts are written.
+  const PositionList::Point* point = catalogue_.posList().unwrittenPoint(row);
+  if (!point || !point->hasHeight || !std::isfinite(point->latitude) ||
+      !std::isfinite(point->longitude) || !std::isfinite(point->height))
+    return std::nullopt;
+  const auto text = [row](const std::vector<std::string>& column) -> std::string_view {
+    return row < column.size() ? std::string_view(column[row]) : std::string_view();
+  };
+  const auto observer = host_.skyObserver();
+  return arSatelliteLook(point->latitude, point->longitude, point->height,
+                         text(catalogue_.satCountry()), text(catalogue_.satPurpose()),
+                         text(catalogue_.satID()), observer.first, observer.second,
+                         host_.skyColourRules(), host_.skyColourPalette());
+}
+
 void SkyView::buildArSatelliteNodes(int64_t row) {
   if (catalogue_.posList().empty()) return;
   const size_t rows = std::min({catalogue_.posList().size(), catalogue_.nodes().size(),
@@ -139,16 +162,31 @@ void SkyView::buildArSatelliteNodes(int64_t row) {
     return r < column.size() ? std::string_view(column[r]) : std::string_view();
   };
   const auto observer = host_.skyObserver();
-  const auto build = [&](size_t r) {
+  const auto build = [&](size_t r) -> std::shared_ptr<platform::ar::Node> {
+    if (catalogue_.orbit()[r] <= 0) return nullptr;
+    if (const auto look = stepLook(r)) {
+      auto node = platform::ar::Node::make();
+      showArSatelliteLook(*node, *look);
+      return node;
+    }
     return makeArSatelliteNode(
         {catalogue_.posList()[r], catalogue_.orbit()[r], text(catalogue_.satCountry(), r),
          text(catalogue_.satPurpose(), r), text(catalogue_.satID(), r)},
         observer.first, observer.second, host_.skyColourRules(), host_.skyColourPalette());
   };
   if (row >= 0) {
-    if (static_cast<size_t>(row) >= rows) return;
-    if (auto node = build(static_cast<size_t>(row))) {
-      storeArSatelliteNode(static_cast<size_t>(row), std::move(node));
+    const auto r = static_cast<size_t>(row);
+    if (r >= rows) return;
+    // A step of a row whose node is shown: the node moves and takes its look in place, nothing
+    // made anew.
+    if (catalogue_.orbit()[r] > 0 && isShownSatelliteNode(r))
+      if (const auto look = stepLook(r)) {
+        showArSatelliteLook(*catalogue_.nodes()[r], *look);
+        if (row == host_.skyCardRow()) publishArrowAim();
+        return;
+      }
+    if (auto node = build(r)) {
+      storeArSatelliteNode(r, std::move(node));
       if (row == host_.skyCardRow()) publishArrowAim();
     }
     return;
@@ -227,7 +265,12 @@ void SkyView::publishArrowAim() {
     aim.target = entry(catalogue_.nodes(), cardRow);
   else
     aim.target = entry(host_.skyEventNodes(), host_.skyLastEventFlight());
+  // A new arrow or target: the render callback reads it at its next frame (the same ones again,
+  // a step of the target in place, change nothing it writes).
+  const auto last = arrowAim->read();
+  const bool changed = !last || last->arrow != aim.arrow || last->target != aim.target;
   arrowAim->publish(std::move(aim));
+  if (changed && arView) arView->setNeedsFrame();
 }
 
 void SkyView::updateArrowNode(platform::ar::SceneView& view, const ArrowAim* aim) {

@@ -4,7 +4,12 @@
 // Promises:
 // - The main thread owns the scene graph (`arScene`). The view's render thread runs
 //   `updateArrowNode` once per frame: it reads only the arrow and target the main thread
-//   published (`arrowAim`) and writes only the arrow's pose, through the view's pose slots.
+//   published (`arrowAim`) and writes only the arrow's pose, through the view's pose slots. A new
+//   arrow or target asks the view for a frame; the same ones published again (a step of the
+//   card's satellite) do not.
+// - A step of a row whose node is shown reads the step's numbers while the row's texts are not
+//   written (they would read back as the same numbers): the node is placed as the texts would
+//   place it, bit for bit, and no texts are written.
 // - Each row's (and each event's) new node takes the place of its old one in the scene, so
 //   switching the view off and on again quickly, or rebuilding while nodes are shown, never
 //   leaves a second node for the same object behind. A row whose node is shown keeps that node,
@@ -25,6 +30,7 @@
 #include <vector>
 
 #include "main_screen/ar/ArConfiguration.h"
+#include "main_screen/ar/ArNodes.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "platform/ar/SceneGraph.h"
@@ -170,6 +176,11 @@ class SkyView : private SkyState {
   // Puts `node` in row `row`'s place of `nodes`, the old node leaving the scene; a shown node
   // takes `node`'s place, look and name instead.
   void storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Node> node);
+  // Whether the row holds a satellite node shown in the scene (one that moves in place).
+  bool isShownSatelliteNode(size_t row) const;
+  // The row's look from its step's numbers, read directly while its texts are not written;
+  // none when the texts decide (written, or not a whole finite point).
+  std::optional<ArSatelliteLook> stepLook(size_t row) const;
   // Runs `step` on the main queue after `seconds` while the host lives.
   void later(double seconds, std::function<void(SkyView&)> step);
 

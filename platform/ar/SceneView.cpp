@@ -42,6 +42,20 @@ void collect(const std::shared_ptr<Node>& node, const Matrix4& parentWorld, doub
   for (const auto& child : node->children()) collect(child, world, shown, camera, out, nodes);
 }
 
+// `from` into `to`, the texts copied only where they differ (an earlier snapshot's item written
+// over mostly holds the same ones).
+void copyGeometry(Geometry& to, const Geometry& from) {
+  to.kind = from.kind;
+  to.radius = from.radius;
+  to.height = from.height;
+  to.radialSegments = from.radialSegments;
+  if (to.text != from.text) to.text = from.text;
+  to.extrusion = from.extrusion;
+  if (to.font != from.font) to.font = from.font;
+  to.fontSize = from.fontSize;
+  to.colour = from.colour;
+}
+
 double distance2d(double ax, double ay, double bx, double by) {
   return std::hypot(ax - bx, ay - by);
 }
@@ -59,7 +73,9 @@ struct SceneView::Loop {
   RendererUpdate update;
   std::vector<FrameRequest> requests;
   bool continuous = false;
-  bool shown = true;  // some of the view can be seen on screen
+  bool onDemand = false;
+  bool needsFrame = true;  // on demand: the picture may change (camera, run, shown, asked)
+  bool shown = true;       // some of the view can be seen on screen
   bool stop = false;
   bool rendering = false;  // a frame's callback runs now
   uint64_t frames = 0;
@@ -71,10 +87,21 @@ SceneView::SceneView(ui::Rect frame, std::shared_ptr<SceneGraph> scene)
       scene_(scene ? std::move(scene) : std::make_shared<SceneGraph>()),
       pointOfView_(Node::make("pointOfView")),
       loop_(std::make_shared<Loop>()) {
-  loop_->continuous = !platform::clock().isManual();
-  // The loop sleeps while the session is paused: a run wakes it.
+  loop_->onDemand = !platform::clock().isManual();
+  // The loop sleeps while the session is paused: a run wakes it, for a frame.
   loop_->session.setRunningObserver([loop = loop_.get()] {
-    { std::lock_guard lock(loop->mutex); }
+    {
+      std::lock_guard lock(loop->mutex);
+      loop->needsFrame = true;
+    }
+    loop->wake.notify_all();
+  });
+  // A camera turned or zoomed by input: a frame shows it.
+  loop_->session.setCameraObserver([loop = loop_.get()] {
+    {
+      std::lock_guard lock(loop->mutex);
+      loop->needsFrame = true;
+    }
     loop->wake.notify_all();
   });
   thread_ = std::thread([loop = loop_] { renderLoop(loop); });
@@ -186,6 +213,17 @@ void SceneView::setRendererUpdate(RendererUpdate update) {
   std::unique_lock lock(loop_->mutex);
   if (!isRenderThread()) loop_->framesDone.wait(lock, [this] { return !loop_->rendering; });
   loop_->update = std::move(update);
+  loop_->needsFrame = true;
+  lock.unlock();
+  loop_->wake.notify_all();
+}
+
+void SceneView::setNeedsFrame() {
+  {
+    std::lock_guard lock(loop_->mutex);
+    loop_->needsFrame = true;
+  }
+  loop_->wake.notify_all();
 }
 
 void SceneView::writePose(const std::shared_ptr<Node>& node, NodePose pose) {
@@ -206,8 +244,9 @@ size_t SceneView::applyPoses() {
 
 struct SceneView::Walk {
   const Matrix4& camera;
-  std::vector<DrawItem>& items;
-  size_t cursor = 0;  // where the last walk is matched up to
+  std::vector<DrawItem>& items;  // items from `count` on are an earlier snapshot's, written over
+  size_t cursor = 0;             // where the last walk is matched up to
+  size_t count = 0;              // items written by this walk
 };
 
 void SceneView::walk(const std::shared_ptr<Node>& node, const Node* parent,
@@ -235,8 +274,11 @@ void SceneView::walk(const std::shared_ptr<Node>& node, const Node* parent,
       {node.get(), parent, node->position, node->orientation, node->scale, world, constrained});
   const double shown = opacity * std::clamp(node->opacity, 0.0, 1.0);
   if (node->geometry.kind != Geometry::Kind::none) {
-    DrawItem& item = state.items.emplace_back();
-    item.geometry = node->geometry;
+    // Written over an earlier snapshot's item where there is one: its texts' storage is reused.
+    DrawItem& item =
+        state.count < state.items.size() ? state.items[state.count] : state.items.emplace_back();
+    ++state.count;
+    copyGeometry(item.geometry, node->geometry);
     item.world = world;
     item.opacity = shown;
     item.billboard = constrained && std::any_of(node->constraints.begin(), node->constraints.end(),
@@ -252,10 +294,7 @@ std::shared_ptr<const SceneSnapshot> SceneView::snapshot() {
   applyPoses();
   // The last snapshot's storage, when nobody holds that snapshot any more.
   std::vector<DrawItem> storage;
-  if (lastSnapshot_ && lastSnapshot_.use_count() == 1) {
-    storage = std::move(lastSnapshot_->items);
-    storage.clear();
-  }
+  if (lastSnapshot_ && lastSnapshot_.use_count() == 1) storage = std::move(lastSnapshot_->items);
   lastSnapshot_.reset();
   auto snap = std::make_shared<SceneSnapshot>();
   snap->projection = projection();
@@ -266,6 +305,7 @@ std::shared_ptr<const SceneSnapshot> SceneView::snapshot() {
   walking_.reserve(walked_.size() + 16);
   Walk state{snap->projection.camera.transform, snap->items};
   walk(scene_->rootNode(), nullptr, Matrix4{}, true, 1.0, state);
+  snap->items.resize(state.count);
   std::swap(walked_, walking_);
   lastItemCount_ = snap->items.size();
   lastSnapshot_ = snap;
@@ -308,11 +348,22 @@ void SceneView::setContinuousRendering(bool continuous) {
   loop_->wake.notify_all();
 }
 
+void SceneView::setRendersOnDemand(bool onDemand) {
+  {
+    std::lock_guard lock(loop_->mutex);
+    loop_->onDemand = onDemand;
+    loop_->needsFrame = true;
+  }
+  loop_->wake.notify_all();
+}
+
 void SceneView::setShownOnScreen(bool shown) {
   {
     std::lock_guard lock(loop_->mutex);
     if (loop_->shown == shown) return;
     loop_->shown = shown;
+    // Seen again: a frame brings it up to date.
+    if (shown) loop_->needsFrame = true;
   }
   loop_->wake.notify_all();
 }
@@ -338,36 +389,61 @@ bool SceneView::isRenderThread() const {
 
 void SceneView::renderLoop(const std::shared_ptr<Loop>& shared) {
   Loop& loop = *shared;
-  const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+  using Steady = std::chrono::steady_clock;
+  const auto interval = std::chrono::duration_cast<Steady::duration>(
       std::chrono::duration<double>(1.0 / kRenderFramesPerSecond));
   std::unique_lock lock(loop.mutex);
-  auto next = std::chrono::steady_clock::now();
+  auto next = Steady::now();
+  const auto ready = [&] { return loop.shown && loop.session.isRunning(); };
   while (!loop.stop) {
     ++loop.passes;
     double time = 0;
     if (!loop.requests.empty()) {
       time = loop.requests.front().time;
       loop.requests.erase(loop.requests.begin());
-    } else if (loop.continuous && (!loop.shown || !loop.session.isRunning())) {
+    } else if (loop.continuous && !ready()) {
       // Off, or not to be seen: sleep until the session runs and the view is shown (or a
       // request comes).
-      loop.wake.wait(lock, [&] {
-        return loop.stop || !loop.requests.empty() || !loop.continuous ||
-               (loop.shown && loop.session.isRunning());
-      });
-      next = std::chrono::steady_clock::now();
+      loop.wake.wait(
+          lock, [&] { return loop.stop || !loop.requests.empty() || !loop.continuous || ready(); });
+      next = Steady::now();
       continue;
     } else if (loop.continuous) {
       if (loop.wake.wait_until(lock, next,
                                [&] { return loop.stop || !loop.requests.empty() || !loop.shown; }))
         continue;
-      next = std::max(next + interval, std::chrono::steady_clock::now());
+      next = std::max(next + interval, Steady::now());
+      lock.unlock();
+      time = platform::clock().monotonic();
+      lock.lock();
+      if (loop.stop) break;
+    } else if (loop.onDemand) {
+      // Asleep until the picture may change (the camera moved, the session ran, the view is seen
+      // again, the main thread asked) while the session runs and the view can be seen.
+      if (!loop.needsFrame || !ready()) {
+        loop.wake.wait(lock, [&] {
+          return loop.stop || !loop.requests.empty() || loop.continuous || !loop.onDemand ||
+                 (loop.needsFrame && ready());
+        });
+        continue;
+      }
+      // At most kRenderFramesPerSecond, on that rate's grid while changes keep coming (a drag).
+      if (Steady::now() < next && loop.wake.wait_until(lock, next, [&] {
+            return loop.stop || !loop.requests.empty() || loop.continuous || !loop.onDemand ||
+                   !loop.shown;
+          }))
+        continue;
+      const auto start = Steady::now();
+      next = start - next < interval ? next + interval : start + interval;
+      loop.needsFrame = false;
       lock.unlock();
       time = platform::clock().monotonic();
       lock.lock();
       if (loop.stop) break;
     } else {
-      loop.wake.wait(lock, [&] { return loop.stop || !loop.requests.empty() || loop.continuous; });
+      loop.wake.wait(lock, [&] {
+        return loop.stop || !loop.requests.empty() || loop.continuous || loop.onDemand;
+      });
       continue;
     }
     loop.rendering = true;

@@ -20,13 +20,18 @@
 //   starts after the session's pause() returns.
 // - A frame: the session makes its current frame (camera as input set it, the frame's time), then
 //   the callback runs with that time. Frames run only while the session runs.
-// - Frame pacing: on the system clock, continuously at kRenderFramesPerSecond (real time, the
-//   clock's monotonic time) while the session runs and the view is shown on screen; while the
-//   session is paused, or the window says the view cannot be seen (setShownOnScreen(false):
-//   covered by another screen or an opaque view, hidden, the window hidden or minimised), the
-//   render thread sleeps until run() or setShownOnScreen(true) wakes it. A view no window draws
-//   counts as shown. On a manual clock (tests) only the frames asked for with
-//   requestFrames(n), each with the clock's time when asked; waitForFrames bounds the wait.
+// - Frame pacing: only while the session runs and the view is shown on screen; while the session
+//   is paused, or the window says the view cannot be seen (setShownOnScreen(false): covered by
+//   another screen or an opaque view, hidden, the window hidden or minimised), the render thread
+//   sleeps. A view no window draws counts as shown. On the system clock frames come on demand:
+//   one when the picture may have changed (the camera turned or zoomed, the session ran, the view
+//   is seen again, a new callback, or the main thread asked with setNeedsFrame() after
+//   publishing what the callback reads), at most kRenderFramesPerSecond a second and on that
+//   rate's grid while changes keep coming (real time, the clock's monotonic time); otherwise the
+//   render thread sleeps. setContinuousRendering(true) renders continuously at that rate
+//   instead. On a manual clock (tests) only the frames asked for with requestFrames(n), each with
+//   the clock's time when asked (setRendersOnDemand(true) adds frames on demand there too);
+//   waitForFrames bounds the wait.
 // - The render callback must never wait for the main thread (the destructor and
 //   setRendererUpdate wait for it), nor hold the view strongly (the view holds the callback).
 // - The render callback must not touch the scene graph: it reads what the main thread published
@@ -113,9 +118,14 @@ class SceneView : public ui::View {
   // How many times the render loop has gone round (for tests and measurements): it goes round
   // for frames and requests, never while the session is paused.
   uint64_t renderLoopPasses() const;
-  // Renders continuously (system clock) or only frames asked for (manual clock); the default
-  // follows the clock the view was made on.
+  // Renders continuously, or (false) as the clock's default has it: on demand on the system
+  // clock, only frames asked for on a manual clock.
   void setContinuousRendering(bool continuous);
+  // Frames on demand (the default on the system clock), or only those asked for.
+  void setRendersOnDemand(bool onDemand);
+  // Any thread: the picture may change (the callback has something new to
+  // read); on demand, a frame comes at the next slot.
+  void setNeedsFrame();
   // Whether the window shows any of the view now (the window sets it after each frame it draws,
   // and false while it is hidden or minimised); true until told otherwise.
   void setShownOnScreen(bool shown);

@@ -64,6 +64,11 @@ void TrackingSession::setRunningObserver(std::function<void()> observer) {
   runningObserver_ = std::move(observer);
 }
 
+void TrackingSession::setCameraObserver(std::function<void()> observer) {
+  std::lock_guard lock(mutex_);
+  cameraObserver_ = std::move(observer);
+}
+
 bool TrackingSession::isRunning() const {
   std::lock_guard lock(mutex_);
   return running_;
@@ -84,25 +89,34 @@ Attitude TrackingSession::attitude() const {
   return attitude_;
 }
 
+void TrackingSession::change(Attitude attitude, std::unique_lock<std::mutex>& lock) {
+  attitude = clamped(attitude);
+  if (attitude == attitude_) return;
+  attitude_ = attitude;
+  const std::function<void()> observer = cameraObserver_;
+  lock.unlock();
+  if (observer) observer();
+}
+
 void TrackingSession::setAttitude(Attitude attitude) {
-  std::lock_guard lock(mutex_);
-  attitude_ = clamped(attitude);
+  std::unique_lock lock(mutex_);
+  change(attitude, lock);
 }
 
 void TrackingSession::turn(double headingDegrees, double elevationDegrees) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   Attitude a = attitude_;
   a.heading += headingDegrees;
   a.elevation += elevationDegrees;
-  attitude_ = clamped(a);
+  change(a, lock);
 }
 
 void TrackingSession::zoom(double factor) {
   if (!(factor > 0) || !std::isfinite(factor)) return;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   Attitude a = attitude_;
   a.fieldOfView *= factor;
-  attitude_ = clamped(a);
+  change(a, lock);
 }
 
 Camera TrackingSession::camera() const {

@@ -89,6 +89,10 @@ class TrackingSession {
   // Called (on the calling thread, off the session's lock) after each run() and pause(): the
   // view's render loop sleeps while the session is paused and wakes here.
   void setRunningObserver(std::function<void()> observer);
+  // Called (on the calling thread, off the session's lock) after each change of the attitude
+  // (setAttitude, turn, zoom) that moved the camera or its lens: the view's render loop renders
+  // a frame for it.
+  void setCameraObserver(std::function<void()> observer);
 
  private:
   mutable std::mutex mutex_;
@@ -98,6 +102,9 @@ class TrackingSession {
   Attitude attitude_;
   std::optional<Frame> currentFrame_;
   std::function<void()> runningObserver_;
+  std::function<void()> cameraObserver_;
+  // Sets the attitude; the camera observer when it changed.
+  void change(Attitude attitude, std::unique_lock<std::mutex>& lock);
 };
 
 }  // namespace platform::ar

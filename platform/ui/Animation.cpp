@@ -74,7 +74,9 @@ class AnimationRecorder {
       record.animatesAlpha = record.fromAlpha != record.toAlpha;
       record.animatesFrame = record.fromFrame != record.toFrame;
       view->animation_ = record;
-      countAnimationRecorded();
+      // Only a value that changes moves anything on screen: an animation to the values a view
+      // already shows (a periodic refresh of labels) asks for no moving frames.
+      if (record.animatesAlpha || record.animatesFrame) countAnimationRecorded();
     }
   }
 };

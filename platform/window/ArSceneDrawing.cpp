@@ -239,6 +239,7 @@ void drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::R
 
   std::vector<Placed> placed;
   placed.reserve(snapshot.items.size());
+  const double focal = view.focalLength();
   for (const auto& item : snapshot.items) {
     if (item.opacity <= 0) continue;
     Vector3 centre = item.world.position();
@@ -248,8 +249,8 @@ void drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::R
     if (item.geometry.kind == Geometry::Kind::sphere) {
       // Off the view: not worth sorting.
       const Vector3 p = view.project(centre);
-      const double r = std::max(
-          kMinDot, view.focalLength() * item.geometry.radius * item.world.maxScale() / depth);
+      const double r =
+          std::max(kMinDot, focal * item.geometry.radius * item.world.maxScale() / depth);
       if (p.x + r < 0 || p.y + r < 0 || p.x - r > view.width || p.y - r > view.height) continue;
     }
     placed.push_back({&item, depth});

@@ -250,7 +250,8 @@ void WindowRenderer::draw(cairo_t* cr, double scale, double now) {
 void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
   if (view.isHidden()) return;
   if (const auto& animation = view.animation();
-      animation && now < animation->startTime + animation->duration)
+      animation && (animation->animatesAlpha || animation->animatesFrame) &&
+      now < animation->startTime + animation->duration)
     moving_ = true;
   // A captured view is drawn at its own origin, unrotated and opaque: those apply when the
   // picture is shown.

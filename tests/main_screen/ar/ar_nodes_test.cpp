@@ -7,6 +7,7 @@
 
 #include "main_screen/ar/ArFixture.h"
 #include "main_screen/ar/ArNodes.h"
+#include "platform/json/Json.h"
 
 namespace orbtest {
 namespace {
@@ -197,6 +198,90 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
   EXPECT_EQ(after[1], before[1]);
   EXPECT_EQ(after[2], before[3]);
   EXPECT_EQ(after[3], vc->catalogue.nodes()[2]);
+}
+
+// A chain's interpolated step stores numbers; the row's texts are written only when read. The
+// sky view reads the numbers: the node it moves (in place) and the nodes a switch-on makes are
+// those the texts would give, bit for bit, and no texts are written for them. A point that is not
+// whole and finite is left to the texts, as before.
+TEST_F(ArTest, StepsStoredAsNumbersPlaceTheNodesTheTextsWouldWithoutWritingThem) {
+  vc->location.setObserver(48.85f, 2.35f);
+  vc->spheres.stateForTest().colorPref.assign(11, ColorRule{-1, 0, 0});
+  vc->spheres.stateForTest().colorPref[0] = {0, 5, 1};  // origin 5, big
+  const int64_t plain = vc->addRow("10", {"0.8", "0.04", "550"});
+  const int64_t big = vc->addRow("11", {"0.7", "0.05", "560"}, "5", "2");
+  vc->sky.StartAR->sendTouchUpInside();
+  struct Case {
+    const char* what;
+    double latitude, longitude, height;
+    bool hasHeight;
+    bool shown;  // a node is made from it
+  } cases[] = {
+      {"a step along", 0.8123456789012345, 0.0412345, 553.123456789, true, true},
+      {"zero latitude (written 0.0, a position)", 0.0, 0.1, 551, true, true},
+      {"negative zero and a tiny longitude (exponent form)", -0.0, 1.5e-7, 549.5, true, true},
+      {"far away and high", -0.4, 2.9, 35786.00001, true, true},
+      {"no height: no node, the old one stays", 0.81, 0.05, 0, false, false},
+      {"not a number: no node, the old one stays", std::nan(""), 0.05, 550, true, false},
+  };
+  for (const int64_t row : {plain, big}) {
+    const auto r = static_cast<size_t>(row);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", row " + std::to_string(row));
+      const auto held = vc->catalogue.nodes()[r];
+      ASSERT_EQ(held->parent(), vc->sky.scene().rootNode());
+      // Whatever else was done to the shown node, a step gives it a new node's look.
+      held->hidden = true;
+      held->opacity = 0.3;
+      held->scale = {2, 2, 2};
+      const platform::ar::Vector3 wasAt = held->position;
+      vc->catalogue.setPosition(r, c.latitude, c.longitude, c.height, c.hasHeight);
+      vc->sky.replaceArSatelliteNode(row);
+      EXPECT_EQ(vc->catalogue.nodes()[r], held) << "the shown node moves in place";
+      if (!c.shown) {
+        EXPECT_EQ(held->position, wasAt);
+        held->hidden = false;
+        held->opacity = 1;
+        held->scale = {1, 1, 1};
+        continue;
+      }
+      EXPECT_TRUE(vc->catalogue.posList().unwrittenPoint(r)) << "no texts written";
+      const std::array<std::string, 3> texts{json::formatDouble(c.latitude),
+                                             json::formatDouble(c.longitude),
+                                             json::formatDouble(c.height)};
+      const auto expected = makeArSatelliteNode(
+          {texts, 1, vc->catalogue.satCountry()[r], vc->catalogue.satPurpose()[r],
+           vc->catalogue.satID()[r]},
+          48.85f, 2.35f, vc->spheres.state().colorPref, vc->spheres.state().colorPalette);
+      ASSERT_TRUE(expected);
+      EXPECT_EQ(held->position, expected->position);
+      EXPECT_EQ(held->geometry.radius, expected->geometry.radius);
+      EXPECT_EQ(held->geometry.colour, expected->geometry.colour);
+      EXPECT_FALSE(held->hidden);
+      EXPECT_EQ(held->opacity, 1.0);
+      EXPECT_EQ(held->scale, (platform::ar::Vector3{1, 1, 1}));
+      EXPECT_EQ(held->name, kArSatelliteNodeName);
+    }
+  }
+
+  // Switched off and on while the rows hold numbers: the new nodes are the texts' nodes too.
+  vc->catalogue.setPosition(static_cast<size_t>(plain), 0.5, -0.25, 700.5, true);
+  vc->sky.StartAR->sendTouchUpInside();
+  advance(vc->globeCamera.state().animateTime * 2);
+  vc->sky.StartAR->sendTouchUpInside();
+  const auto& node = vc->catalogue.nodes()[static_cast<size_t>(plain)];
+  ASSERT_EQ(node->parent(), vc->sky.scene().rootNode());
+  EXPECT_TRUE(vc->catalogue.posList().unwrittenPoint(static_cast<size_t>(plain)));
+  const auto expected = makeArSatelliteNode(
+      {{json::formatDouble(0.5), json::formatDouble(-0.25), json::formatDouble(700.5)},
+       1,
+       "1",
+       "2",
+       "10"},
+      48.85f, 2.35f, vc->spheres.state().colorPref, vc->spheres.state().colorPalette);
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(node->position, expected->position);
+  EXPECT_EQ(node->geometry.radius, expected->geometry.radius);
 }
 
 TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {

@@ -9,6 +9,7 @@
 #include "main_screen/ar/ArFixture.h"
 #include "main_screen/ar/ArNodes.h"
 #include "platform/window/WindowRenderer.h"
+#include "support/RenderThreadWatch.h"
 
 namespace orbtest {
 namespace {
@@ -234,6 +235,48 @@ TEST_F(ArViewTest, WithoutACurrentFrameTheArrowIsNotMoved) {
 // list grows and moves), rebuilds every node, opens and closes cards, flies to events and draws
 // the window: the render thread reads only what was published, so nothing it holds goes stale
 // under it. scripts/test-ar-screen-tsan runs it under ThreadSanitizer.
+// On demand, as the app runs it: the satellites' steps wake no render frame (the arrow does not
+// move with them; its look-at follows its target wherever the scene is evaluated), while a new
+// arrow or target published, or a turn of the camera, brings one that puts the arrow in front of
+// the camera.
+TEST_F(ArViewTest, StepsWakeNoRenderFrameButANewAimOrATurnDoes) {
+  auto& view = *vc->sky.arView;
+  view.setRendersOnDemand(true);
+  vc->sky.StartAR->sendTouchUpInside();
+  const int64_t row = satelliteAt("500", 10, 20);
+  ASSERT_TRUE(view.waitForFrames(1, 10));
+  const auto staysAsleep = [&] { expectRenderThreadAsleep(view); };
+
+  staysAsleep();
+  for (int step = 0; step < 20; ++step) {
+    vc->catalogue.setPosition(static_cast<size_t>(row), 0.8 + step * 0.001, 0.04, 550, true);
+    vc->sky.replaceArSatelliteNode(row);
+  }
+  staysAsleep();
+
+  // The card's arrow: one frame puts it one metre along the line of sight.
+  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
+  uint64_t before = view.framesRendered();
+  vc->sky.addArrowNode(row);
+  ASSERT_TRUE(view.waitForFrames(before + 1, 10));
+  view.applyPoses();
+  Vector3 ahead = toward(0, 0, 1);
+  EXPECT_NEAR(vc->card.state().arrowNode->position.z, ahead.z, 1e-9);
+  staysAsleep();
+  // The card's satellite stepping keeps the same arrow and target: no frame.
+  vc->catalogue.setPosition(static_cast<size_t>(row), 0.81, 0.04, 551, true);
+  vc->sky.replaceArSatelliteNode(row);
+  staysAsleep();
+
+  before = view.framesRendered();
+  view.session().setAttitude(Attitude{90, 0, 60});
+  ASSERT_TRUE(view.waitForFrames(before + 1, 10));
+  view.applyPoses();
+  ahead = toward(90, 0, 1);
+  EXPECT_NEAR(vc->card.state().arrowNode->position.x, ahead.x, 1e-9);
+  staysAsleep();
+}
+
 TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
   ui::window().setRootViewController(vc);
   window::WindowRenderer renderer;

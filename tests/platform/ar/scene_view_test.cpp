@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ar/SceneView.h"
+#include "support/RenderThreadWatch.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -413,6 +414,76 @@ TEST_F(ArSceneViewTest, ContinuousRenderingSleepsWhileTheSessionIsPausedAndWakes
   view->session().run({});
   ASSERT_TRUE(view->waitForFrames(view->framesRendered() + 3, 10));
   EXPECT_GE(calls.load(), paused + 3);
+}
+
+// On demand (the system clock's way; asked for here on the manual clock) the render thread
+// renders only when the picture may change: the session starting, the camera turned or zoomed,
+// the main thread asking, the view seen again. Otherwise it sleeps: no frame and no pass of its
+// loop in a bounded wait in which it would go round several times at 60 frames a second.
+TEST_F(ArSceneViewTest, OnDemandFramesComeOnlyWhenTheCameraOrWhatTheCallbackReadsChanges) {
+  std::atomic<int> calls{0};
+  view->setRendererUpdate([&](double) { ++calls; });
+  view->setRendersOnDemand(true);
+  const auto staysAsleep = [&] { orbtest::expectRenderThreadAsleep(*view); };
+
+  // Made and never run: nothing, whatever is asked.
+  view->setNeedsFrame();
+  staysAsleep();
+  EXPECT_EQ(calls.load(), 0);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool frame;
+  };
+  const Case cases[] = {
+      {"the session runs", [&] { view->session().run({}); }, true},
+      {"nothing changes", [] {}, false},
+      {"the camera set as it stands", [&] { look(0, 0); }, false},
+      {"a turn", [&] { view->session().turn(2, 1); }, true},
+      {"a zoom", [&] { view->session().zoom(0.9); }, true},
+      {"the main thread asks", [&] { view->setNeedsFrame(); }, true},
+      {"a turn while the view cannot be seen",
+       [&] {
+         view->setShownOnScreen(false);
+         view->session().turn(5, 0);
+       },
+       false},
+      {"seen again", [&] { view->setShownOnScreen(true); }, true},
+      {"asked while paused",
+       [&] {
+         view->session().pause();
+         view->setNeedsFrame();
+       },
+       false},
+      {"running again", [&] { view->session().run({}); }, true},
+  };
+  look(0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = view->framesRendered();
+    c.change();
+    if (c.frame) {
+      ASSERT_TRUE(view->waitForFrames(before + 1, 10));
+      // The frame shows the camera as it stands now.
+      const auto frame = view->session().currentFrame();
+      ASSERT_TRUE(frame.has_value());
+      EXPECT_EQ(frame->camera.transform.column(2), view->session().camera().transform.column(2));
+    }
+    staysAsleep();
+  }
+
+  // A drag: many turns in a row end in a frame of the camera where the drag left it.
+  for (int i = 0; i < 40; ++i) view->session().turn(0.5, 0.25);
+  const auto last = view->session().camera().transform.column(2);
+  for (int waits = 0; waits < 100; ++waits) {
+    const auto frame = view->session().currentFrame();
+    if (frame && frame->camera.transform.column(2) == last) break;
+    view->waitForFrames(view->framesRendered() + 1, 0.1);
+  }
+  ASSERT_TRUE(view->session().currentFrame().has_value());
+  EXPECT_EQ(view->session().currentFrame()->camera.transform.column(2), last);
+  staysAsleep();
 }
 
 TEST_F(ArSceneViewTest, AViewReleasedInsideItsOwnCallbackFinishesTheFrameSafely) {

@@ -3,7 +3,10 @@
 // clip and scroll, presented screens draw over the root, and the globe view shows the Earth.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/globe/MbtilesSource.h"
+#include "platform/ui/AnimationCount.h"
 #include "platform/ui/TextBounds.h"
 #include "platform/ui/UIKit.h"
 #include "platform/window/GlobeHostView.h"
@@ -276,6 +279,49 @@ TEST_F(WindowRendererTest, AnimationsAreDrawnBetweenTheirStartAndEndValues) {
   advance(0.6);
   px = render();
   EXPECT_EQ(notWhite(px, {200, 0, 100, 100}), 100 * 100);
+}
+
+// Only an animation that changes a value moves the picture: one to the values a view already
+// shows (a label refreshed every few seconds) asks for no moving frames and counts as no new
+// animation, so the window stays at its still rate (the sky view draws its whole scene at each
+// moving frame).
+TEST_F(WindowRendererTest, AnAnimationToTheValuesShownMovesNothing) {
+  auto image = std::make_shared<ui::View>(ui::Rect{0, 0, 100, 100});
+  image->setBackgroundColor(ui::Color::black());
+  root()->addSubview(image);
+  render();
+  ASSERT_FALSE(renderer_.lastFrameMoving());
+  struct Case {
+    const char* what;
+    std::function<void()> changes;
+    bool moves;
+  } cases[] = {
+      {"the alpha it has", [&] { image->setAlpha(1); }, false},
+      {"the frame it has",
+       [&] {
+         image->setFrame({0, 0, 100, 100});
+       },
+       false},
+      {"a new alpha", [&] { image->setAlpha(0.4); }, true},
+      {"back to the alpha it has", [&] { image->setAlpha(0.4); }, false},
+      {"a new frame",
+       [&] {
+         image->setFrame({10, 0, 100, 100});
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t recorded = ui::animationsRecorded();
+    ui::animate(0.2, c.changes);
+    EXPECT_EQ(ui::animationsRecorded(), recorded + (c.moves ? 1 : 0));
+    advance(0.05);
+    render();
+    EXPECT_EQ(renderer_.lastFrameMoving(), c.moves);
+    advance(0.2);
+    render();
+    EXPECT_FALSE(renderer_.lastFrameMoving());
+  }
 }
 
 // A cross-fade dissolves the picture the view had when the fade began into the present one.
