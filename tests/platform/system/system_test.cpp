@@ -149,7 +149,7 @@ TEST_F(SystemTest, WithoutASessionBusNoneIsLaunchedAndProgramsStartedNeverSeeThe
   const std::string seen = bin + "/seen";
   ASSERT_FALSE(platform::files::writeFileAtomically(
       bin + "/xdg-open", "#!/bin/sh\necho \"${DBUS_SESSION_BUS_ADDRESS-unset}\" > '" + seen +
-                             ".part'\nmv '" + seen + ".part' '" + seen + "'\n"));
+                             ".part'\n/bin/mv '" + seen + ".part' '" + seen + "'\n"));
   ASSERT_EQ(::chmod((bin + "/xdg-open").c_str(), 0755), 0);
   const char* path = std::getenv("PATH");
   const std::string savedPath = path ? path : "";
