@@ -125,6 +125,8 @@ int runApp(int argc, char** argv) {
   ui::window().reset();
   mainScreen.reset();
   platform::useSystemClock();
+  // The window's place is kept; the window itself goes with the process.
+  windowHost.leaveToProcessEnd();
   platform::consoleReportRepeats();
   platform::console("orbelune: stopped");
   return windowStarted ? 0 : window::kNoDisplayExitStatus;
