@@ -23,7 +23,7 @@ namespace app {
 namespace {
 
 std::atomic<bool> gStopRequested{false};
-// Set by the stop deadline's thread when the run time is over, for the main queue's watch.
+// Set by the stop deadline's thread when the run time is over, for the main loop.
 std::atomic<bool> gRunOver{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag must be lock-free");
 // Posted by the handler (sem_post is async-signal-safe) to wake the stop deadline's thread.
@@ -68,12 +68,13 @@ void clearStopRequest() {
   gStopRequested.store(false);
 }
 
-uint64_t watchStopRequests(double interval) {
-  return platform::mainQueue().scheduleRepeating(interval, [] {
-    if (!(stopRequested() || gRunOver) || platform::mainQueue().stopped()) return;
-    if (stopRequested()) platform::console("orbelune: stopping");
-    platform::mainQueue().stop();
-  });
+bool stopWanted() {
+  return stopRequested() || gRunOver;
+}
+
+void runUntilStopped(const std::function<void(double)>& idle) {
+  platform::mainQueue().runLoop(idle, stopWanted);
+  if (stopRequested()) platform::console("orbelune: stopping");
 }
 
 namespace {

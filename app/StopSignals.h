@@ -2,8 +2,9 @@
 //
 // Promises:
 // - The signal handler only sets a lock-free atomic flag, which is safe inside a handler; it
-//   takes no lock and touches no queue. A check on the main queue sees the flag and stops the
-//   main loop from the main thread.
+//   takes no lock and touches no queue. The main loop looks at the flag before each round of
+//   tasks (not as a task among them, which would wait its turn behind every task due before it
+//   on a main thread that has fallen behind) and stops, on the main thread.
 // - A second signal while the first is still pending ends the process at once (exit status
 //   128 + signal), for a loop that no longer turns.
 // - StopDeadline bounds the stop: once a signal came or the run time ran out, the program has
@@ -16,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 namespace app {
@@ -26,9 +28,11 @@ void installStopSignalHandlers();
 bool stopRequested();
 // Forgets a pending request (tests).
 void clearStopRequest();
-// Checks the flag every `interval` seconds on the main queue and stops the queue once it is set;
-// returns the repeating timer's id.
-uint64_t watchStopRequests(double interval = 0.1);
+// A stop signal came, or the run time set by stopAfter() is over.
+bool stopWanted();
+// The program's main loop (MainQueue::runLoop with `idle`) until stopWanted() or the queue is
+// stopped otherwise (the window closed); says "orbelune: stopping" when a signal stopped it.
+void runUntilStopped(const std::function<void(double)>& idle);
 
 // Seconds an orderly stop may take, from the signal or the end of the run time to the end of
 // the process.

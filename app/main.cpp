@@ -21,6 +21,7 @@
 #include "platform/files/Files.h"
 #include "platform/location/GeoClueSource.h"
 #include "platform/system/Console.h"
+#include "platform/system/SessionBus.h"
 #include "platform/ui/Window.h"
 #include "platform/window/WindowHost.h"  // window
 
@@ -33,6 +34,9 @@ namespace {
 int runApp(int argc, char** argv) {
   // Before anything else: SIGUSR1 or SIGUSR2 at any moment from here on is only recorded.
   app::installLifecycleSignalHandlers();
+  // Without a session bus no library launches one of its own (it changes the environment, so
+  // before any thread starts).
+  platform::startNoSessionBus();
   // JavaScriptCore suspends threads for its garbage collector with SIGUSR1 unless told another
   // signal before its first use; SIGUSR1 and SIGUSR2 belong to going to the background and back.
   JSConfigureSignalForGC(SIGRTMIN + 4);
@@ -108,14 +112,12 @@ int runApp(int argc, char** argv) {
   app::LinkListener listener([&scene](const std::string& link) { scene.openURLContexts({link}); });
   if (lock.held()) listener.start(dataDirectory);
 
-  const uint64_t stopWatch = app::watchStopRequests();
   if (options.runFor) app::stopAfter(*options.runFor);
   platform::console("orbelune: running");
   // window: its frames run between tasks; a display that cannot be opened stops the program.
   const bool windowStarted = windowHost.start();
-  if (windowStarted) platform::mainQueue().runLoop(windowHost.idle());
+  if (windowStarted) app::runUntilStopped(windowHost.idle());
   app::stopDeadlineBegins();
-  platform::mainQueue().cancelRepeating(stopWatch);
   platform::mainQueue().cancelRepeating(lifecycleWatch);
   listener.stop();
   // Tasks still queued (screen transitions, waits) hold screens: drop them now, while what they
@@ -123,6 +125,8 @@ int runApp(int argc, char** argv) {
   ui::window().reset();
   mainScreen.reset();
   platform::useSystemClock();
+  // The window's place is kept; the window itself goes with the process.
+  windowHost.leaveToProcessEnd();
   platform::consoleReportRepeats();
   platform::console("orbelune: stopped");
   return windowStarted ? 0 : window::kNoDisplayExitStatus;

@@ -17,10 +17,11 @@
 //   catalogue object over the smallest size run before it (so run the sizes in one go);
 // - load1: the machine's one-minute load average at the end of the run.
 //
-// BM_StopUnderLoad/K: the same program on a 25,000-object catalogue, stopped with SIGTERM 8 s
-// after its start (the catalogue read, positions and saves under way) while K threads of this
-// process spin (K = 0, and 4 per core); stop_s is the time from the signal to the process's end
-// (the program promises 2 s), cut_off 1 when its stop's time limit had to end it.
+// BM_StopUnderLoad/K/W: the same program on a 25,000-object catalogue, stopped with SIGTERM 8 s
+// after its start (the catalogue read, positions and saves under way) while K threads per core
+// of this process spin (K = 0, and 4); W = 1 with its window open (on $DISPLAY; skipped without
+// one), W = 0 without. stop_s is the time from the signal to the process's end (the program
+// promises 2 s), cut_off 1 when its stop's time limit had to end it.
 //
 // BM_AppMemory/N, for N = 25,000, 100,000 and 200,000 objects: the same program, measured once its
 // first positioning wave is complete and ORB_APP_MEMORY_SETTLE seconds more (30 unless told) have
@@ -337,6 +338,12 @@ void BM_StopUnderLoad(benchmark::State& state) {
     return;
   }
   const long spinners = state.range(0) * static_cast<long>(std::thread::hardware_concurrency());
+  const bool windowed = state.range(1) != 0;
+  const char* display = std::getenv("DISPLAY");
+  if (windowed && !(display && *display)) {
+    state.SkipWithError("the windowed stop needs a display ($DISPLAY)");
+    return;
+  }
   for (auto _ : state) {
     const int port = freePort();
     const pid_t servicePid =
@@ -348,10 +355,15 @@ void BM_StopUnderLoad(benchmark::State& state) {
     const fs::path data = mkdtemp(dirTemplate);
     const fs::path log = data / "console.txt";
     const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const pid_t appPid =
-        spawn({app.string(), "--no-window", "--data-dir", (data / "app").string(), "--service",
-               "http://127.0.0.1:" + std::to_string(port), "--location", "52.52,13.405"},
-              logFd);
+    std::vector<std::string> args = {app.string(),
+                                     "--data-dir",
+                                     (data / "app").string(),
+                                     "--service",
+                                     "http://127.0.0.1:" + std::to_string(port),
+                                     "--location",
+                                     "52.52,13.405"};
+    if (!windowed) args.push_back("--no-window");
+    const pid_t appPid = spawn(args, logFd);
     close(logFd);
     std::this_thread::sleep_for(std::chrono::seconds(8));
     double took = -1;
@@ -536,6 +548,10 @@ void BM_ListSearch(benchmark::State& state) {
 
 BENCHMARK(BM_ListSearch)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK(BM_StopUnderLoad)->Arg(0)->Arg(4)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_StopUnderLoad)
+    ->ArgsProduct({{0, 4}, {0, 1}})
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

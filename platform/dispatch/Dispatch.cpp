@@ -326,7 +326,8 @@ constexpr double kRoundBudget = 0.012;
 
 }  // namespace
 
-void MainQueue::runLoop(const std::function<void(double)>& idle) {
+void MainQueue::runLoop(const std::function<void(double)>& idle,
+                        const std::function<bool()>& stopWhen) {
   mainThread_ = std::this_thread::get_id();
   stop_ = false;
   // A round of tasks stops after kRoundBudget of real time, and `idle` (the window's frame) takes
@@ -344,6 +345,10 @@ void MainQueue::runLoop(const std::function<void(double)>& idle) {
   const double coalescing = idle ? kCoalescingWindow : kHeadlessCoalescingWindow;
   const double longestSleep = std::max(0.05, 2 * coalescing);
   while (!stopped()) {
+    if (stopWhen && stopWhen()) {
+      stop();
+      break;
+    }
     if (round() > 0) ++workingRounds_;
     double wait = longestSleep;
     if (Next next; peekNext(next)) {

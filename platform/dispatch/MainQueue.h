@@ -95,7 +95,10 @@ class MainQueue {
 
   // The program's loop on the system clock: runs tasks as they fall due until stop() is called.
   // `idle` runs between rounds (the window's frame); it gets the seconds to the next deadline.
-  void runLoop(const std::function<void(double)>& idle = {});
+  // `stopWhen`, when given, is looked at before every round, not in deadline order among the
+  // tasks: once it holds the loop stops as stop() would, however far behind the tasks are.
+  void runLoop(const std::function<void(double)>& idle = {},
+               const std::function<bool()>& stopWhen = {});
   void stop();
   bool stopped() const;
 

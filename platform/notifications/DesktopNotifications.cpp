@@ -4,8 +4,6 @@
 #include <gio/gio.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <thread>
@@ -14,24 +12,9 @@
 #include "platform/system/ConsoleWarning.h"
 #include "platform/system/GErrorText.h"
 #include "platform/system/GLibThread.h"
+#include "platform/system/SessionBus.h"
 
 namespace platform {
-
-namespace {
-// The session bus named by the environment, or the user's bus socket; empty when there is none.
-// (GLib's own lookup would otherwise try to launch a bus of its own for the X display.)
-std::string sessionBusAddress() {
-  if (const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS"); named && *named) return named;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!runtime || !*runtime) return "";
-  const std::string socket = std::string(runtime) + "/bus";
-  if (!std::filesystem::exists(socket)) return "";
-  gchar* escaped = g_dbus_address_escape_value(socket.c_str());
-  std::string address = std::string("unix:path=") + escaped;
-  g_free(escaped);
-  return address;
-}
-}  // namespace
 
 struct DesktopNotifications::Worker {
   Worker(std::string address, std::weak_ptr<Handlers> handlers, int timeoutMs)

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/system/Console.h"
 #include "platform/system/Notices.h"
-
-extern char** environ;
+#include "platform/system/SessionBus.h"
 
 namespace platform {
 
@@ -40,8 +40,13 @@ bool spawnXdgOpen(const std::string& url) {
   std::string program = "xdg-open";
   std::string argument = url;
   char* argv[] = {program.data(), argument.data(), nullptr};
+  // The browser gets the environment the app was started with.
+  std::vector<std::string> environment = childEnvironment();
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  const int error = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+  const int error = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, envp.data());
   if (error != 0) {
     consoleError("could not open the link: " + std::string(std::strerror(error)));
     noticeNotOpened(url);

@@ -15,6 +15,7 @@
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/system/Clipboard.h"
 #include "platform/system/Console.h"
+#include "platform/system/SessionBus.h"
 #include "platform/ui/AnimationCount.h"
 #include "platform/window/FramePacing.h"
 #include "platform/window/PixelCanvas.h"
@@ -79,6 +80,9 @@ double AppWindow::fittingScale() {
 std::unique_ptr<AppWindow> AppWindow::open(double scale, std::string* error) {
   // Only a desktop's display, unless the person named a driver.
   if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  // SDL's video start asks libdbus for the session bus, which launches one for the X display
+  // where there is none (the program has ruled that out before its threads started).
+  platform::startNoSessionBus();
   // An X server may refuse a connection opened right after another one closed (Xvfb does, now
   // and then): a refused start is tried again, a few times.
   bool started = false;

@@ -70,6 +70,9 @@ class AppWindow {
   static std::unique_ptr<AppWindow> open(double scale, std::string* error = nullptr);
   // Remembers the size and place for the next run.
   ~AppWindow();
+  // Remembers the size and place for the next run (a place that lies off the screens or of a
+  // window that did not open whole is not).
+  void rememberPlace();
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;
 
@@ -115,7 +118,6 @@ class AppWindow {
   void quit();
   void goToBackground(const char* why);
   void comeToForeground(const char* why);
-  void rememberPlace();
   // Whether a screen was presented or dismissed since the last frame.
   bool screensChanged() const;
   // Whether something moves now, so frames are due at the full rate.

@@ -80,6 +80,13 @@ bool displayAvailable() {
 WindowHost::WindowHost(WindowOptions options) : options_(std::move(options)) {}
 WindowHost::~WindowHost() = default;
 
+void WindowHost::leaveToProcessEnd() {
+  if (!window_) return;
+  window_->rememberPlace();
+  // Deliberately never destroyed: the process ends next.
+  static_cast<void>(window_.release());
+}
+
 std::vector<globe::GlobeView*> WindowHost::globesOnScreen() {
   std::vector<globe::GlobeView*> globes;
   for (const auto& screen : ui::window().screens())

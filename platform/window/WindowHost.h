@@ -71,6 +71,11 @@ class WindowHost {
   // The main loop's idle step: the window's frame; empty without a window.
   std::function<void(double)> idle();
   bool hasWindow() const { return window_ != nullptr; }
+  // The program's end, which must follow at once (app::endProcess): the window's place is
+  // remembered and the window left as it is, for the end of the process to take away (the
+  // display's server frees it with the connection). Closing it piece by piece waits on that
+  // server, which on a loaded machine takes seconds.
+  void leaveToProcessEnd();
 
   // Draws the window now into `path` (PNG); false (and a console line) on failure.
   static bool writeSnapshot(const std::string& path, double scale);

@@ -2,6 +2,7 @@
 // stop signals.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
@@ -161,21 +162,34 @@ TEST_F(LaunchTest, AnAddressFromTheEnvironmentThatIsRefusedMakesTheCommandLineUn
   }
 }
 
-TEST_F(LaunchTest, StopSignalOnlySetsAFlagThatTheMainQueueActsOn) {
+// A stop signal only sets a flag. The main loop looks at it before each round of tasks, so on a
+// main thread that has fallen behind (here two seconds of tasks already due) the stop ends the
+// loop at once, not after every task due before a check's turn.
+TEST_F(LaunchTest, AStopSignalEndsTheMainLoopAtItsNextRoundHoweverFarBehindItsTasksAre) {
   app::clearStopRequest();
   app::installStopSignalHandlers();
-  const uint64_t watch = app::watchStopRequests(0.1);
-  advance(1);
-  EXPECT_FALSE(queue().stopped());
-
   std::raise(SIGINT);
   EXPECT_TRUE(app::stopRequested());
-  // Nothing happens inside the handler; the next check on the main queue stops the loop.
+  EXPECT_TRUE(app::stopWanted());
+  // Nothing happens inside the handler.
   EXPECT_FALSE(queue().stopped());
-  advance(0.1);
-  EXPECT_TRUE(queue().stopped());
 
-  queue().cancelRepeating(watch);
+  platform::useSystemClock();
+  constexpr int kTasks = 2000;
+  int ran = 0;
+  for (int i = 0; i < kTasks; ++i)
+    queue().async([&ran] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+      ++ran;
+    });
+  app::runUntilStopped({});
+  EXPECT_TRUE(queue().stopped());
+  EXPECT_LT(ran, kTasks / 10) << "the stop waited for the tasks due before it";
+  EXPECT_TRUE(platform::consoleContains("orbelune: stopping"));
+
+  platform::useManualClock(orbtest::kTestEpoch);
   app::clearStopRequest();
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);

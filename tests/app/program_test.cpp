@@ -1,14 +1,19 @@
 // The programs as a person starts them: unusable command lines, help texts, a lifecycle signal
-// at once after the start, what a start does with the data directory and the location, and a
-// window wanted where no display can be opened.
+// at once after the start, what a start does with the data directory and the location, a
+// window wanted where no display can be opened, and a window opened where there is no session
+// bus.
 #include "support/Program.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "platform/window/WindowHost.h"
 #include "support/PrivateBus.h"
 #include "support/TestEnv.h"
 
@@ -199,6 +204,60 @@ TEST_F(ProgramTest, AWindowWithoutADisplayStopsWithAPlainMessageAndStoresNoPlace
   const auto run = orbtest::runProgram(
       app_, {"--no-window", "--run-for", "1", "--data-dir", dataDir_ + "/headless"}, environment);
   EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> childrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(in, line)) continue;
+    // "pid (command) state ppid ...": the command may hold blanks and parentheses.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    long ppid = 0;
+    if (rest >> state >> ppid && ppid == parent) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+// Without a session bus, libdbus (asked by SDL's video start) would launch one for the X display
+// with dbus-launch, which leaves it and a dbus-daemon running after the app. Here a dbus-launch
+// on the PATH stands in for the system's (and this process takes in every orphan of the run, so
+// the system's own would show too): it leaves a process behind, as the real one does.
+TEST_F(ProgramTest, AWindowedStartWithoutASessionBusLaunchesNoneAndLeavesNoProcessBehind) {
+  REQUIRE_PROGRAM(app_);
+  if (!window::displayAvailable()) GTEST_SKIP() << "no display (run under Xvfb to test it)";
+  const std::string bin = dataDir_ + "/bin", called = dataDir_ + "/dbus-launch-called";
+  fs::create_directories(bin);
+  {
+    std::ofstream script(bin + "/dbus-launch");
+    script << "#!/bin/sh\necho \"$@\" >> '" << called << "'\n"
+           << "sleep 300 </dev/null >/dev/null 2>&1 &\nexit 1\n";
+  }
+  fs::permissions(bin + "/dbus-launch", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  auto environment = personEnvironment();
+  environment.insert(environment.end(),
+                     {"DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR=" + dataDir_ + "/no-runtime",
+                      "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin")});
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const auto run = orbtest::runProgram(
+      app_, {"--run-for", "1", "--location", "48.85,2.35", "--data-dir", dataDir_ + "/data"},
+      environment, {}, 120);
+  const std::vector<pid_t> left = childrenOf(getpid());
+  for (pid_t pid : left) ::kill(pid, SIGKILL);
+  for (pid_t pid : left) ::waitpid(pid, nullptr, 0);
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("window: open"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(called)) << platform::files::readFile(called).value_or("");
+  EXPECT_TRUE(left.empty()) << left.size() << " processes left behind";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,11 +90,11 @@ TEST_F(StopTest, EveryKindOfStopEndsTheProgramWhileRequestsAreHeldOpen) {
         environment(),
         [&](pid_t pid) {
           // Until the start's requests hang in the service (bounded; a busy machine is slow).
-          held = waitUntil([&] { return startRequestsHeld(before); }, 60);
+          held = waitUntil([&] { return startRequestsHeld(before); });
           stopAt = std::chrono::steady_clock::now();
           if (c.signal != 0 && held) sent = ::kill(pid, c.signal) == 0;
         },
-        90);
+        orbtest::kWaitBound);
     // For the record (a busy machine stretches it): from the signal, or from the moment the
     // start's requests were all held, to the end of the process.
     const double took =
@@ -119,9 +120,13 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 // On a loaded machine, with the start's requests held open: once the program has said it stopped,
 // nothing else of it runs (no teardown of static objects that the stop's time limit would have
-// to cut off); the process ends by itself with status 0. (The time it takes is measured in
-// bench/app_process_bench.cpp, BM_StopUnderLoad.)
+// to cut off); the process ends by itself with status 0. The load (every core) runs from the
+// moment the requests are held to the end of the process, kLoadSeconds at most: the stop is
+// what it is about. (The time the stop takes is measured in bench/app_process_bench.cpp,
+// BM_StopUnderLoad.)
 TEST_F(StopTest, UnderLoadTheProcessEndsRightAfterItsStopLine) {
+  // The end of --run-for (5 s from the start of the main loop) lies within it.
+  constexpr double kLoadSeconds = 8;
   struct Case {
     const char* name;
     int signal;  // 0: the end of --run-for
@@ -138,17 +143,19 @@ TEST_F(StopTest, UnderLoadTheProcessEndsRightAfterItsStopLine) {
     bool held = false;
     orbtest::ProgramRun run;
     {
-      orbtest::SpinLoad load(std::max(2u, std::thread::hardware_concurrency()));
+      std::unique_ptr<orbtest::SpinLoad> load;
       run = orbtest::runProgram(
           app_,
           {"--no-window", "--location", "48.85,2.35", "--run-for", c.signal ? "600" : "5",
            "--data-dir", dataDir},
           environment(),
           [&](pid_t pid) {
-            held = waitUntil([&] { return startRequestsHeld(before); }, 60);
+            held = waitUntil([&] { return startRequestsHeld(before); });
+            load = std::make_unique<orbtest::SpinLoad>(
+                std::max(2u, std::thread::hardware_concurrency()), kLoadSeconds);
             if (c.signal != 0 && held) ::kill(pid, c.signal);
           },
-          90);
+          orbtest::kWaitBound);
     }
     EXPECT_TRUE(held);
     EXPECT_EQ(run.status, 0) << run.err;

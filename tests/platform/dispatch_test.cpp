@@ -66,7 +66,7 @@ TEST_F(DispatchTest, OtherThreadsPostThroughTheInbox) {
     });
   });
   worker.join();
-  ASSERT_TRUE(waitUntil([&] { return value == 42; }, 5.0));
+  ASSERT_TRUE(waitUntil([&] { return value == 42; }));
   EXPECT_TRUE(onMain);
 }
 

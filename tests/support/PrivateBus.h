@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/files/Files.h"
+#include "support/TestEnv.h"
 
 extern char** environ;
 
@@ -65,7 +66,8 @@ class PrivateBus {
     // The daemon prints its address once it listens; bounded wait.
     std::string line;
     pollfd fd{pipeFds[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && ::poll(&fd, 1, 10000) > 0) {
+    const int bound = static_cast<int>(kWaitBound * 1000);
+    while (line.find('\n') == std::string::npos && ::poll(&fd, 1, bound) > 0) {
       char buffer[256];
       const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
       if (n <= 0) break;

@@ -17,10 +17,7 @@ class LocationTest : public GlobeScreenTest {
     GlobeScreenTest::TearDown();
   }
   // Waits (bounded) for what a worker thread does without posting to the main queue.
-  bool eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 200 && !done(); ++i) waitUntil(done, 0.05);
-    return done();
-  }
+  bool eventually(const std::function<bool()>& done) { return waitUntil(done); }
   // Asks for the location and waits until the updates run (they start on a worker thread).
   void startTracking() {
     vc->requestLocationPermission();

@@ -413,7 +413,7 @@ TEST_F(StartUpTest, TheFirstWavePositionsEverySatelliteInOrbit) {
   vc = std::make_shared<StartUpScreen>();
   vc->positionsForReal = true;
   vc->loadViewIfNeeded();
-  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.sats() > 0; }, 30));
+  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.sats() > 0; }));
   for (int i = 0; i < 4000 && vc->chains.wavesDone() == 0; ++i) {
     advance(1.0 / 256);
     ASSERT_TRUE(waitUntil([&] { return vc->chains.scriptViewIfMade()->pendingCount() == 0; }));

@@ -202,7 +202,7 @@ TEST_F(ScriptEngineTest, AScriptThatNeverEndsIsStoppedAndLaterItemsRun) {
   view.callFunction("forever", {}, record);
   view.evaluate("while (true) { Math.sqrt(2); }", record);
   view.callFunction("twice", {4}, record);
-  ASSERT_TRUE(waitUntil([&] { return answers.size() == 4; }, 30.0));
+  ASSERT_TRUE(waitUntil([&] { return answers.size() == 4; }));
   EXPECT_EQ(answers[0].text, "2");
   for (size_t i : {1u, 2u}) {
     EXPECT_FALSE(answers[i].ok) << i;

@@ -1,12 +1,15 @@
-// Outside links, the notices of links no browser opened and the share sheet record.
+// Outside links, the notices of links no browser opened, the share sheet record and the session
+// bus (none launched where there is none).
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <set>
 
 #include "platform/files/Files.h"
 #include "platform/system/Links.h"
 #include "platform/system/Notices.h"
+#include "platform/system/SessionBus.h"
 #include "platform/system/ShareSheet.h"
 #include "support/TestEnv.h"
 
@@ -103,6 +106,63 @@ TEST_F(SystemTest, TheShareSheetRecordsWhatItIsGiven) {
   EXPECT_EQ(sheet.last()->excludedActivities.size(), 2u);
   EXPECT_EQ(shown, (std::vector<size_t>{2}));
   EXPECT_TRUE(platform::consoleContains("share: Look up!  https://orbelune.example/?ID=25544"));
+}
+
+// The session bus is the one named, else the user's bus socket. Without either, the variable
+// names a stand-in for which no library launches a bus: it counts as no bus, and a program the
+// app starts (the browser, through xdg-open) gets the environment without it.
+TEST_F(SystemTest, WithoutASessionBusNoneIsLaunchedAndProgramsStartedNeverSeeTheStandIn) {
+  const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string restoreRuntime = savedRuntime ? savedRuntime : "";
+  const std::string runtime = platform::files::makeTemporaryDirectory("orbelune-runtime");
+  const std::string noRuntime = runtime + "/none";
+  struct Case {
+    const char* what;
+    const char* named;  // null: unset
+    std::string runtime;
+    std::string address;   // sessionBusAddress()
+    std::string variable;  // $DBUS_SESSION_BUS_ADDRESS after startNoSessionBus()
+  };
+  std::ofstream(runtime + "/bus").put('\n');
+  const Case cases[] = {
+      {"a bus named", "unix:path=/run/named-bus", noRuntime, "unix:path=/run/named-bus",
+       "unix:path=/run/named-bus"},
+      {"the user's bus socket", nullptr, runtime, "unix:path=" + runtime + "/bus", ""},
+      {"no bus", nullptr, noRuntime, "", platform::kNoSessionBus},
+      {"an empty name, no bus", "", noRuntime, "", platform::kNoSessionBus},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.named)
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", c.named, 1);
+    else
+      ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+    platform::startNoSessionBus();
+    const char* variable = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_EQ(variable ? variable : "", c.variable);
+    EXPECT_EQ(platform::sessionBusAddress(), c.address);
+  }
+
+  // With the stand-in in place (the last case), xdg-open gets the environment without it.
+  const std::string bin = platform::files::makeTemporaryDirectory("orbelune-xdg");
+  const std::string seen = bin + "/seen";
+  ASSERT_FALSE(platform::files::writeFileAtomically(
+      bin + "/xdg-open", "#!/bin/sh\necho \"${DBUS_SESSION_BUS_ADDRESS-unset}\" > '" + seen +
+                             ".part'\n/bin/mv '" + seen + ".part' '" + seen + "'\n"));
+  ASSERT_EQ(::chmod((bin + "/xdg-open").c_str(), 0755), 0);
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  platform::setUrlOpener({});
+  ::setenv("PATH", bin.c_str(), 1);
+  EXPECT_TRUE(platform::openUrl("https://orbelune.example/faq"));
+  ::setenv("PATH", savedPath.c_str(), 1);
+  ASSERT_TRUE(waitUntil([&] { return platform::files::readFile(seen).has_value(); }));
+  EXPECT_EQ(platform::files::readFile(seen).value_or(""), "unset\n");
+  if (savedRuntime)
+    ::setenv("XDG_RUNTIME_DIR", restoreRuntime.c_str(), 1);
+  else
+    ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The desktop window's own input path (SDL events to the input router and the life-cycle
-// notifications), its resizing and its remembered place. Needs a display: run under Xvfb
-// (DISPLAY=:N); skipped without one. Changes the X server makes come back as events: those
-// waits are bounded. A share shows the share sheet stand-in and reaches the desktop clipboard.
-// Ctrl+Q quits; a remembered place off the screens is moved onto one and never kept.
+// notifications), its resizing, its remembered place and when it draws frames. Needs a display:
+// run under Xvfb (DISPLAY=:N); skipped without one. Changes the X server makes come back as
+// events: those waits are bounded in real time, and a test that counts frames first waits until
+// the display has said all it had to say about the window's opening. A share shows the share
+// sheet stand-in and reaches the desktop clipboard. Ctrl+Q quits; a remembered place off the
+// screens is moved onto one and never kept.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "platform/system/ShareSheet.h"
 #include "platform/ui/UIKit.h"
 #include "platform/window/AppWindow.h"
+#include "platform/window/DisplayRoundTrip.h"
 #include "platform/window/WindowHost.h"
 #include "platform/window/WindowTestSupport.h"
 #include "support/ScreenTest.h"
@@ -48,11 +52,41 @@ class AppWindowTest : public orbtest::ScreenTest {
          ++i)
       window_->frame(0);
   }
-  // Runs frames until `done` holds (bounded: the X server answers within a few frames).
-  bool framesUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 400 && !done(); ++i) window_->frame(0.005);
+  // Runs frames until `done` holds; bounded in real time, generously: a loaded machine's X
+  // server may take seconds to answer, and the wait ends as soon as it has.
+  bool framesUntil(const std::function<bool()>& done, double realSeconds = kDisplayWait) {
+    const auto limit =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done() && std::chrono::steady_clock::now() < limit) window_->frame(0.005);
     return done();
   }
+  // Waits until the window is steady: shown, its first frame drawn, and the display done with
+  // its opening (a round trip brings no event), every event handled; then, on the manual clock,
+  // until the full-rate and still frames' times are over. A test that counts frames starts here,
+  // or the display's late words about the opening land inside its counts.
+  void steady() {
+    ASSERT_TRUE(framesUntil([&] {
+      const Uint32 flags = SDL_GetWindowFlags(window_->sdlWindow());
+      return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) &&
+             window_->framesShown() > 0;
+    }));
+    bool quiet = false;
+    for (int round = 0; round < 20 && !quiet; ++round) {
+      orbtest::displayRoundTrip(window_->sdlWindow());
+      quiet = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0;
+      while (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        window_->frame(0);
+    }
+    ASSERT_TRUE(quiet) << "the display kept sending events about the window";
+    ASSERT_FALSE(window_->isInBackground());
+    for (int i = 0; i < 3; ++i) {
+      advance(1.0);
+      window_->frame(0);
+    }
+  }
+
+  // The longest wait for the display (real seconds).
+  static constexpr double kDisplayWait = 60.0;
   // Resizes the window and waits for the drawn frame to have that size.
   bool resize(int width, int height) {
     SDL_SetWindowSize(window_->sdlWindow(), width, height);
@@ -204,95 +238,112 @@ TEST_F(AppWindowTest, CtrlQQuitsAndAPlaceOffTheScreensIsMovedOntoOneAndNeverKept
   EXPECT_EQ(window::loadWindowPlace(), opened);
 }
 
-// The clock is manual here, so frames fall due only as the test moves time on.
-TEST_F(AppWindowTest, FramesAreDrawnOnlyWhenThePictureMayChangeAndShownOnlyWhenItDid) {
-  auto label = std::make_shared<ui::Label>(ui::Rect{40, 300, 300, 40});
-  label->setText("one");
-  label->setBackgroundColor(ui::Color::white());  // black text over the black window otherwise
-  root_->view()->addSubview(label);
-  // The opening's events are handled and their full-rate time is over.
-  deliver();
-  for (int i = 0; i < 3; ++i) {
-    advance(1.0);
-    window_->frame(0);
+// When frames are drawn and shown. The clock is manual here, so frames fall due only as the test
+// moves time on; each test starts from a steady window with a label on it.
+class AppWindowFramesTest : public AppWindowTest {
+ protected:
+  void SetUp() override {
+    AppWindowTest::SetUp();
+    if (!window_) return;
+    label_ = std::make_shared<ui::Label>(ui::Rect{40, 300, 300, 40});
+    label_->setText("one");
+    label_->setBackgroundColor(ui::Color::white());  // black text over the black window otherwise
+    root_->view()->addSubview(label_);
+    steady();
   }
-  ASSERT_GE(window_->framesShown(), 1u);
-  const auto step = [&](double seconds) {
+  void step(double seconds) {
     advance(seconds);
     window_->frame(0);
-  };
-  const auto drawnAfter = [&](double seconds) {
+  }
+  // Whether a frame was drawn `seconds` on.
+  bool drawnAfter(double seconds) {
     const uint64_t before = window_->framesDrawn();
     step(seconds);
     return window_->framesDrawn() > before;
-  };
+  }
 
-  // Still: nothing is drawn within a full-rate frame's time, one frame at the still rate, and a
-  // frame that came out the same is not shown.
-  uint64_t shown = window_->framesShown();
-  EXPECT_FALSE(drawnAfter(1.0 / window::kFramesPerSecond));
-  EXPECT_FALSE(drawnAfter(1.0 / window::kFramesPerSecond));
-  EXPECT_TRUE(drawnAfter(1.0 / window::kStillFramesPerSecond));
-  EXPECT_EQ(window_->framesShown(), shown);
-  // A changed label is shown at the next still frame, and only once.
-  label->setText("two");
-  EXPECT_TRUE(drawnAfter(1.0 / window::kStillFramesPerSecond));
-  EXPECT_EQ(window_->framesShown(), shown + 1);
-  EXPECT_TRUE(drawnAfter(1.0 / window::kStillFramesPerSecond));
-  EXPECT_EQ(window_->framesShown(), shown + 1);
-
-  // What moves draws at full rate: a pressed pointer, a running animation, a spinner's steps.
-  // Input and a new animation are drawn from the next full-rate frame on; a spinner put on
-  // screen shows at the next still frame.
-  struct Case {
-    const char* what;
+  // Something that moves: from `start` on it is drawn after `notice`, then every `frameTime`;
+  // after `stop` (and the input's full-rate time) nothing is drawn at the full rate.
+  struct Moving {
     std::function<void()> start, stop;
     double notice, frameTime;
   };
-  auto spinner = std::make_shared<ui::ActivityIndicator>(ui::Rect{150, 500, 40, 40});
-  const Case cases[] = {
-      {"a pressed pointer",
-       [&] {
-         push(SDL_MOUSEBUTTONDOWN, 20, 700);
-         deliver();
-       },
-       [&] {
-         push(SDL_MOUSEBUTTONUP, 20, 700);
-         deliver();
-       },
-       1.0 / window::kFramesPerSecond, 1.0 / window::kFramesPerSecond},
-      {"an animation", [&] { ui::animate(2.0, [&] { label->setAlpha(0.3); }); }, [&] { step(2.0); },
-       1.0 / window::kFramesPerSecond, 1.0 / window::kFramesPerSecond},
-      {"a spinner",
-       [&] {
-         spinner->startAnimating();
-         root_->view()->addSubview(spinner);
-       },
-       [&] { spinner->removeFromSuperview(); }, 1.0 / window::kStillFramesPerSecond, 1.0 / 12},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    step(1.0);  // past the input's full-rate time
-    c.start();
-    EXPECT_TRUE(drawnAfter(c.notice + 1e-6));
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(drawnAfter(c.frameTime + 1e-6)) << i;
-    c.stop();
+  void expectDrawnWhileItMoves(const Moving& moving) {
+    step(1.0);  // past the opening's frames
+    moving.start();
+    EXPECT_TRUE(drawnAfter(moving.notice + 1e-6));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(drawnAfter(moving.frameTime + 1e-6)) << i;
+    moving.stop();
     step(1.0);
     step(1.0);
     EXPECT_FALSE(drawnAfter(1.0 / window::kFramesPerSecond));
   }
-  EXPECT_GT(window_->framesShown(), shown + 1);
+
+  std::shared_ptr<ui::Label> label_;
+};
+
+// Still: nothing is drawn within a full-rate frame's time, one frame at the still rate, and a
+// frame that came out the same is not shown.
+TEST_F(AppWindowFramesTest, AStillWindowDrawsAtTheStillRateAndShowsNoFrameThatCameOutTheSame) {
+  const uint64_t shown = window_->framesShown();
+  EXPECT_FALSE(drawnAfter(1.0 / window::kFramesPerSecond));
+  EXPECT_FALSE(drawnAfter(1.0 / window::kFramesPerSecond));
+  EXPECT_TRUE(drawnAfter(1.0 / window::kStillFramesPerSecond));
+  EXPECT_EQ(window_->framesShown(), shown);
+}
+
+// A changed label is shown at the next still frame, and only once.
+TEST_F(AppWindowFramesTest, AChangedLabelIsShownAtTheNextStillFrameAndOnlyOnce) {
+  const uint64_t shown = window_->framesShown();
+  label_->setText("two");
+  EXPECT_TRUE(drawnAfter(1.0 / window::kStillFramesPerSecond));
+  EXPECT_EQ(window_->framesShown(), shown + 1);
+  EXPECT_TRUE(drawnAfter(1.0 / window::kStillFramesPerSecond));
+  EXPECT_EQ(window_->framesShown(), shown + 1);
+}
+
+// What moves draws at full rate: input is drawn from the next full-rate frame on, while the
+// pointer is pressed.
+TEST_F(AppWindowFramesTest, APressedPointerDrawsAtTheFullRateUntilReleased) {
+  expectDrawnWhileItMoves({[&] {
+                             push(SDL_MOUSEBUTTONDOWN, 20, 700);
+                             deliver();
+                           },
+                           [&] {
+                             push(SDL_MOUSEBUTTONUP, 20, 700);
+                             deliver();
+                           },
+                           1.0 / window::kFramesPerSecond, 1.0 / window::kFramesPerSecond});
+}
+
+// A new animation is drawn from the next full-rate frame on, while it runs.
+TEST_F(AppWindowFramesTest, AnAnimationDrawsAtTheFullRateWhileItRuns) {
+  const uint64_t shown = window_->framesShown();
+  expectDrawnWhileItMoves({[&] { ui::animate(2.0, [&] { label_->setAlpha(0.3); }); },
+                           [&] { step(2.0); }, 1.0 / window::kFramesPerSecond,
+                           1.0 / window::kFramesPerSecond});
+  EXPECT_GT(window_->framesShown(), shown);
+}
+
+// A spinner put on screen shows at the next still frame, then draws at each of its steps until
+// it leaves.
+TEST_F(AppWindowFramesTest, ASpinnerDrawsAtItsStepsWhileOnScreen) {
+  const uint64_t shown = window_->framesShown();
+  auto spinner = std::make_shared<ui::ActivityIndicator>(ui::Rect{150, 500, 40, 40});
+  expectDrawnWhileItMoves({[&] {
+                             spinner->startAnimating();
+                             root_->view()->addSubview(spinner);
+                           },
+                           [&] { spinner->removeFromSuperview(); },
+                           1.0 / window::kStillFramesPerSecond, 1.0 / 12});
+  EXPECT_GT(window_->framesShown(), shown);
 }
 
 // While something moves, frames keep to the full rate's grid: the main loop wakes at odd moments
 // (a task ran, a wait ended on a millisecond), and a frame drawn a moment late must not put the
 // next one off, or "60 a second" becomes 50. After a pause no burst makes up for lost frames.
 TEST_F(AppWindowTest, WhileSomethingMovesFramesKeepTheFullRateWhenTheLoopWakesAtOddMoments) {
-  deliver();
-  for (int i = 0; i < 3; ++i) {
-    advance(1.0);
-    window_->frame(0);
-  }
+  ASSERT_NO_FATAL_FAILURE(steady());
   push(SDL_MOUSEBUTTONDOWN, 20, 700);
   deliver();
   advance(1.0);
@@ -329,12 +380,7 @@ TEST_F(AppWindowTest, WhileSomethingMovesFramesKeepTheFullRateWhenTheLoopWakesAt
 // full-rate frames, and an exposure shows the picture again without drawing one. A key press,
 // for contrast, does draw at full rate.
 TEST_F(AppWindowTest, TheDesktopsWordsAboutTheWindowAreNoInputAndDrawNothing) {
-  deliver();
-  for (int i = 0; i < 3; ++i) {
-    advance(1.0);
-    window_->frame(0);
-  }
-  ASSERT_GE(window_->framesShown(), 1u);
+  ASSERT_NO_FATAL_FAILURE(steady());
   const auto windowEvent = [&](Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
