@@ -6,6 +6,7 @@
 #include "platform/notifications/NotificationCentre.h"
 #include "platform/system/Notices.h"
 #include "platform/ui/Scene.h"
+#include "platform/ui/ViewChanges.h"
 #include "platform/window/TextPainter.h"
 
 namespace window {
@@ -72,6 +73,7 @@ void NotificationBanner::attach() {
 
 void NotificationBanner::push(BannerItem item) {
   items_.push_back(std::move(item));
+  ui::countViewChange();  // drawn at the window's next still frame
 }
 
 BannerItem* NotificationBanner::current(double now) {
