@@ -11,7 +11,7 @@
 //   view's size or the scale changes. While they hold still (only shapes move: each satellite
 //   crosses a pixel every few seconds, but among thousands some disc crosses one at almost every
 //   frame, so the rate is what bounds the cost) a frame starts once a sphere may have moved half
-//   a pixel since the last one (GlobeFrame::halfPixelSeconds: a few a second over the whole
+//   a pixel since the last one (GlobeFrame::halfPixelSeconds: about once a second over the whole
 //   Earth, more close to the satellites), at least kGlobeStillFramesPerSecond times a second
 //   and at most kGlobeFramesPerSecond (setStillInterval sets a fixed time instead): snapshots
 //   handed over in between are folded into the next frame, so the globe leaves the main thread
@@ -42,8 +42,8 @@ namespace window {
 
 // The window's full rate: a drag shows a new globe at every window frame.
 inline constexpr double kGlobeFramesPerSecond = 60.0;
-// The slowest still rate (over the whole Earth spheres cross half a pixel more slowly than that).
-inline constexpr double kGlobeStillFramesPerSecond = 2.0;
+// The slowest still rate (over the whole Earth spheres cross half a pixel in about a second).
+inline constexpr double kGlobeStillFramesPerSecond = 1.0;
 // How long before a frame is due secondsUntilReady() says the thread is ready (the snapshot waits
 // there at most that long).
 inline constexpr double kGlobeEarlyHandOver = 0.006;

@@ -758,14 +758,16 @@ size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
 
 double GlobeRenderer::halfPixelSeconds(double focalPixels, double centreX, double centreY) const {
   // A point at depth z and distance r (pixels) from the view's centre that moves at speed v
-  // crosses the screen at most f v / z (1 + r / f) pixels a second (x = f X / Z, differentiated).
-  double fastest = 0;  // pixels a second per unit of speed
+  // crosses the screen at most f v / z sqrt(1 + (r / f)^2) pixels a second: the largest stretch
+  // of x = f X / Z, y = f Y / Z.
+  double pixelsPerSecond = 0;
   for (const ShapeDisc& d : discs_) {
     if (!d.shown || !(d.depth > 0)) continue;
-    const double r = std::hypot(d.disc.x - centreX, d.disc.y - centreY);
-    fastest = std::max(fastest, (focalPixels + r) / d.depth);
+    const double r = std::hypot(d.disc.x - centreX, d.disc.y - centreY) / focalPixels;
+    const double speed = fastestShapeSpeedAt(d.world.length());
+    pixelsPerSecond =
+        std::max(pixelsPerSecond, focalPixels * speed / d.depth * std::sqrt(1 + r * r));
   }
-  const double pixelsPerSecond = fastest * kFastestShapeSpeed;
   return pixelsPerSecond > 0 ? 0.5 / pixelsPerSecond : std::numeric_limits<double>::infinity();
 }
 

@@ -658,10 +658,10 @@ TEST_F(GlobeRendererTest, AfterSubPixelStepsACameraMoveDrawsSpheresWhereTheyAreN
 }
 
 // A frame tells how soon a sphere on it may have moved half a pixel: moved at the fastest speed
-// for that long in any direction, no shown sphere goes more than half a pixel on the screen (as
-// the projection puts it), and the nearest goes not much less in the worst direction. Close to
-// the satellites that time is far shorter than over the whole Earth; with none shown, there is
-// none.
+// where it is (the escape speed) for that long in any direction, no shown sphere goes more than
+// half a pixel on the screen (as the projection puts it), and the nearest goes not much less in the
+// worst direction. Close to the satellites that time is far shorter than over the whole Earth; with
+// none shown, there is none.
 TEST_F(GlobeRendererTest, AFrameTellsHowSoonASphereOnItMayHaveMovedHalfAPixel) {
   struct Case {
     const char* what;
@@ -701,11 +701,11 @@ TEST_F(GlobeRendererTest, AFrameTellsHowSoonASphereOnItMayHaveMovedHalfAPixel) {
     }
     ASSERT_TRUE(std::isfinite(seconds) && seconds > 0);
     const globe::Projection projection = view.projection();
-    const double distance = window::kFastestShapeSpeed * seconds;
     double farthest = 0;  // pixels
     for (const globe::Vec3& place : places) {
       const auto from = projection.project(place);
       if (!from) continue;
+      const double distance = window::fastestShapeSpeedAt(place.length()) * seconds;
       for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
           for (int dz = -1; dz <= 1; ++dz) {
@@ -720,7 +720,7 @@ TEST_F(GlobeRendererTest, AFrameTellsHowSoonASphereOnItMayHaveMovedHalfAPixel) {
             farthest = std::max(farthest, pixels);
           }
     }
-    EXPECT_GE(farthest, 0.2);
+    EXPECT_GE(farthest, 0.35);
     if (wholeEarth == 0)
       wholeEarth = seconds;
     else
