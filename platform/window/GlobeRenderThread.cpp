@@ -77,7 +77,7 @@ double GlobeRenderThread::redrawDue() const {
   if (!latest_) return std::numeric_limits<double>::infinity();
   const double now = steadySeconds();
   if (latest_->earthReduced || renderer_.tiles().hasArrivals()) return now;
-  if (!renderer_.tiles().idle()) return now + 1.0 / kGlobeStillFramesPerSecond;
+  if (!renderer_.tiles().idle()) return now + 1.0 / kGlobeStillFramesPerSecond;  // soon
   return recheckAt_;
 }
 
@@ -115,7 +115,8 @@ void GlobeRenderThread::setPictureListener(std::function<void()> listener) {
 double GlobeRenderThread::stillInterval() const {
   if (stillInterval_ >= 0) return std::max(stillInterval_, minimumInterval_);
   const double halfPixel = latest_ ? latest_->halfPixelSeconds : 0;
-  return std::max(minimumInterval_, std::min(halfPixel, 1.0 / kGlobeStillFramesPerSecond));
+  return std::max(minimumInterval_, std::clamp(halfPixel, 1.0 / kGlobeStillFramesPerSecond,
+                                               1.0 / kGlobeSlowestStillFramesPerSecond));
 }
 
 void GlobeRenderThread::run() {

@@ -12,8 +12,9 @@
 //   crosses a pixel every few seconds, but among thousands some disc crosses one at almost every
 //   frame, so the rate is what bounds the cost) a frame starts once a sphere may have moved half
 //   a pixel since the last one (GlobeFrame::halfPixelSeconds: about once a second over the whole
-//   Earth, more close to the satellites), at least kGlobeStillFramesPerSecond times a second
-//   and at most kGlobeFramesPerSecond (setStillInterval sets a fixed time instead): snapshots
+//   Earth, more close to the satellites), at least kGlobeSlowestStillFramesPerSecond times a
+//   second and at most kGlobeStillFramesPerSecond (setStillInterval sets a fixed time instead):
+//   snapshots
 //   handed over in between are folded into the next frame, so the globe leaves the main thread
 //   its share of a small machine's cores. While the camera moves, frames keep
 //   to the rate's grid (frameSlot): one that starts a moment late does not put the next one off,
@@ -42,8 +43,11 @@ namespace window {
 
 // The window's full rate: a drag shows a new globe at every window frame.
 inline constexpr double kGlobeFramesPerSecond = 60.0;
-// The slowest still rate (over the whole Earth spheres cross half a pixel in about a second).
-inline constexpr double kGlobeStillFramesPerSecond = 1.0;
+// The still rate's bounds: at most kGlobeStillFramesPerSecond (each still frame goes over every
+// sphere), at least kGlobeSlowestStillFramesPerSecond (over the whole Earth spheres cross half a
+// pixel in about a second).
+inline constexpr double kGlobeStillFramesPerSecond = 2.0;
+inline constexpr double kGlobeSlowestStillFramesPerSecond = 1.0;
 // How long before a frame is due secondsUntilReady() says the thread is ready (the snapshot waits
 // there at most that long).
 inline constexpr double kGlobeEarlyHandOver = 0.006;
