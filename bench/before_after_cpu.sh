@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Two builds side by side at one moment against one loopback service, each with its window (on a
-# private Xvfb display) and with --no-window, every object shown (render filter "1"), nothing
-# touched: CPU seconds per wall minute of each process (total, main thread, script threads, the
-# busiest other thread), with the machine and its load. On a shared machine the load moves every
-# figure; side by side, both builds see the same load.
+# private Xvfb display) and with --no-window, every object shown (render filter "1"), a returning
+# user (the tutorial done, a location given) on the globe, nothing touched: CPU seconds per wall
+# minute of each process (total, main thread, script threads, the busiest other thread), what the
+# window adds to each build (its process less the same build's --no-window one), with the
+# machine and its load. On a shared machine the load moves every figure; side by side, both
+# builds see the same load.
 #
 # Usage: bench/before_after_cpu.sh BEFORE_DIR AFTER_DIR [OBJECTS] [WARMUP_S] [MEASURE_S]
 # (each DIR holds an orbelune program; the service is AFTER_DIR/orbelune-local-service)
@@ -33,12 +35,15 @@ for side in before after; do
   for mode in window nowindow; do
     mkdir -p "$work/$side-$mode/Documents"
     printf '"1"' >"$work/$side-$mode/Documents/renderFilterString.txt"
+    printf '{"tutorialComplete": true}' >"$work/$side-$mode/settings.json"
     if [ "$mode" = window ]; then
       DISPLAY=":$d" "$bin/orbelune" --service "http://127.0.0.1:$port" \
-        --data-dir "$work/$side-$mode" --scale 1 --run-for 900 >"$work/$side-$mode.log" 2>&1 &
+        --data-dir "$work/$side-$mode" --scale 1 --location 48.8566,2.3522 --run-for 900 \
+        >"$work/$side-$mode.log" 2>&1 &
     else
       env -u DISPLAY "$bin/orbelune" --service "http://127.0.0.1:$port" \
-        --data-dir "$work/$side-$mode" --no-window --run-for 900 >"$work/$side-$mode.log" 2>&1 &
+        --data-dir "$work/$side-$mode" --no-window --location 48.8566,2.3522 --run-for 900 \
+        >"$work/$side-$mode.log" 2>&1 &
     fi
     app[$side-$mode]=$!
     pids+=($!)
@@ -76,4 +81,13 @@ for k in before-window after-window before-nowindow after-nowindow; do
           best = ""; bv = 0; for (n in o) if (o[n] > bv) { bv = o[n]; best = n }
           printf "  busiest other %s %5.2f\n", best, bv / ticks * 60 / wall }' \
     "$work/$k.0" "$work/$k.1"
+done
+# What the window adds: each build's windowed process less its --no-window one (threads alive
+# at both reads).
+ticksBetween() { awk 'NR == FNR { b[$1] = $3; next } ($1 in b) { t += $3 - b[$1] } END { print t + 0 }' "$1" "$2"; }
+for side in before after; do
+  w=$(ticksBetween "$work/$side-window.0" "$work/$side-window.1")
+  n=$(ticksBetween "$work/$side-nowindow.0" "$work/$side-nowindow.1")
+  awk -v w="$w" -v n="$n" -v ticks="$ticks" -v wall="$wall" -v side="$side" \
+    'BEGIN { printf "%-16s window adds %5.2f CPU s/min\n", side, (w - n) / ticks * 60 / wall }'
 done

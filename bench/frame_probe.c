@@ -16,8 +16,11 @@
 // between the frames shown from ORB_PROBE_STILL_FROM to the drag (evenly spaced frames have p90
 // and max near the mean); then
 //   frames=N seconds=S fps=F worst_gap_ms=G main_cpu_s=C
+//   process_cpu_s=C cpu_ms_per_frame=M
 //   gaps_in_60hz_frames: 1=N 2=N 3=N 4+=N
-// the last one counting the gaps between the drag's frames by the display frames they span.
+// the second one the whole process's CPU during the drag (every thread) and its share per frame
+// shown, the last one counting the gaps between the drag's frames by the display frames they
+// span.
 #define _GNU_SOURCE
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -39,7 +42,8 @@ static double setting(const char* name, double fallback) {
 
 static double started = -1, dragAt, dragFor, centreX, centreY, radius;
 static int phase = 0;  // 0 before, 1 pressed, 2 released, 3 reported
-static double lastMotion = 0, lastPresent = -1, worstGap = 0, mainCpuAtStart = 0;
+static double lastMotion = 0, lastPresent = -1, worstGap = 0, mainCpuAtStart = 0,
+              processCpuAtStart = 0;
 static long framesBefore = 0, framesDuring = 0;
 // Gaps between shown frames during the drag, by how many 60 Hz display frames they span
 // (1, 2, 3, 4 or more): at 30 frames a second every gap spans 2; a 3 is a missed slot.
@@ -86,6 +90,9 @@ static void report(void) {
   fprintf(out, "frames=%ld seconds=%.1f fps=%.1f worst_gap_ms=%.0f main_cpu_s=%.2f\n", framesDuring,
           dragFor, framesDuring / dragFor, worstGap * 1000,
           seconds(CLOCK_THREAD_CPUTIME_ID) - mainCpuAtStart);
+  const double processCpu = seconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuAtStart;
+  fprintf(out, "process_cpu_s=%.2f cpu_ms_per_frame=%.1f\n", processCpu,
+          framesDuring > 0 ? processCpu * 1000 / framesDuring : 0.0);
   fprintf(out, "gaps_in_60hz_frames: 1=%ld 2=%ld 3=%ld 4+=%ld\n", gaps[0], gaps[1], gaps[2],
           gaps[3]);
   fclose(out);
@@ -104,6 +111,7 @@ static int madeUp(SDL_Event* event) {
   if (phase == 0) {
     phase = 1;
     mainCpuAtStart = seconds(CLOCK_THREAD_CPUTIME_ID);
+    processCpuAtStart = seconds(CLOCK_PROCESS_CPUTIME_ID);
     lastPresent = -1;
     event->type = SDL_MOUSEBUTTONDOWN;
     event->button.windowID = windowId;

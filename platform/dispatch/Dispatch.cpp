@@ -117,7 +117,15 @@ void MainQueue::asyncAfter(double seconds, Task task) {
   const bool wasEmpty = inbox_.empty();
   inbox_.emplace_back(seconds, std::move(task));
   inboxFilled_.store(true, std::memory_order_release);
-  if (wasEmpty) inboxSignal_.notify_all();
+  if (wasEmpty) {
+    inboxSignal_.notify_all();
+    if (waker_) waker_();
+  }
+}
+
+void MainQueue::setWaker(std::function<void()> waker) {
+  std::lock_guard<std::mutex> lock(inboxMutex_);
+  waker_ = std::move(waker);
 }
 
 size_t MainQueue::takeInbox() {
@@ -340,15 +348,16 @@ void MainQueue::runLoop(const std::function<void(double)>& idle,
     return runPasses([this] { takeInbox(); }, [this](double now) { return runOneDue(now); },
                      [until] { return std::chrono::steady_clock::now() >= until; });
   };
-  // Without a window nothing is drawn on a frame's grid, and each wake-up of the thread costs
-  // more than the steps it runs: tasks wait longer for each other.
-  const double coalescing = idle ? kCoalescingWindow : kHeadlessCoalescingWindow;
-  const double longestSleep = std::max(0.05, 2 * coalescing);
   while (!stopped()) {
     if (stopWhen && stopWhen()) {
       stop();
       break;
     }
+    // Without a window nothing is drawn on a frame's grid, and each wake-up of the thread costs
+    // more than the steps it runs: tasks wait longer for each other. The window says how long
+    // (a frame's time while something moves on it).
+    const double coalescing = idle ? coalescing_ : kHeadlessCoalescingWindow;
+    const double longestSleep = std::max(0.05, 2 * coalescing);
     if (round() > 0) ++workingRounds_;
     double wait = longestSleep;
     if (Next next; peekNext(next)) {
@@ -370,6 +379,7 @@ void MainQueue::stop() {
   std::lock_guard<std::mutex> lock(inboxMutex_);
   stop_ = true;
   inboxSignal_.notify_all();
+  if (waker_) waker_();
 }
 
 bool MainQueue::stopped() const {

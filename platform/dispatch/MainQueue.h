@@ -10,11 +10,13 @@
 //   tasks; the delay is counted from the moment the main thread takes it from the inbox.
 // - On the system clock, runLoop() lets tasks that fall due close together share one wake-up: it
 //   sleeps until kCoalescingWindow past the earliest deadline (kHeadlessCoalescingWindow when it
-//   has no `idle`, that is no window), then runs the tasks due by then, so a task may run up to
-//   that much late (never early), in the same order as ever. A round stops
+//   has no `idle`, that is no window; with one, what setCoalescingWindow() last said), then runs
+//   the tasks due by then, so a task may run up to that much late (never early), in the same
+//   order as ever. A round stops
 //   after 12 ms of real time and lets `idle` (the window's frame) run before the next round takes
 //   the tasks still due, so a main thread that falls behind still draws and takes input. A task
-//   posted from another thread wakes the loop at once only when the inbox was empty.
+//   posted from another thread wakes the loop at once only when the inbox was empty: through the
+//   waker (setWaker) while `idle` sleeps in a wait of its own (the window's, on the display).
 // - On the manual clock, advance(s) runs every task that falls due within s seconds, moving the
 //   clock to each task's deadline before running it, so a task that posts another delayed task
 //   sees the time it was due at. Nothing runs by itself: time passes only when a test advances it.
@@ -99,6 +101,14 @@ class MainQueue {
   // tasks: once it holds the loop stops as stop() would, however far behind the tasks are.
   void runLoop(const std::function<void(double)>& idle = {},
                const std::function<bool()>& stopWhen = {});
+  // How late runLoop() with an `idle` lets tasks run so that they share a wake-up
+  // (kCoalescingWindow until set; the window widens it while nothing moves on it).
+  void setCoalescingWindow(double seconds) { coalescing_ = seconds; }
+  // Called (on the posting thread, the inbox's lock held) when a task from another thread goes
+  // into an empty inbox, to end the wait of runLoop()'s `idle`; null: none. It must not post.
+  void setWaker(std::function<void()> waker);
+  // True while tasks from other threads wait in the inbox (any thread).
+  bool hasInboxTasks() const { return inboxFilled_.load(std::memory_order_acquire); }
   void stop();
   bool stopped() const;
 
@@ -168,6 +178,8 @@ class MainQueue {
   uint64_t nextTimer_ = 1;
   Lateness* lateness_ = nullptr;
   uint64_t workingRounds_ = 0;
+  double coalescing_ = kCoalescingWindow;
+  std::function<void()> waker_;  // guarded by inboxMutex_
   // Stable places (a handler may add a timetable while it runs); removed ones are used again.
   std::deque<TimetableState> timetables_;
   size_t timetableSteps_ = 0;

@@ -97,6 +97,18 @@ void countAnimationRecorded() {
   ++gAnimationsRecorded;
 }
 
+namespace {
+uint64_t gViewChanges = 0;
+}  // namespace
+
+uint64_t viewChanges() {
+  return gViewChanges;
+}
+
+void countViewChange() {
+  ++gViewChanges;
+}
+
 bool isRecordingAnimation() {
   return !stack().empty();
 }

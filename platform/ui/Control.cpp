@@ -24,30 +24,32 @@ bool Control::sendActions(ControlEvent event) {
 }
 
 void Button::setTitle(std::string title) {
-  title_ = std::move(title);
+  changeTo(title_, std::move(title));
+  if (!attributedTitle_.empty()) countViewChange();
   attributedTitle_.clear();
 }
 
 void Button::setAttributedTitle(AttributedText runs) {
-  attributedTitle_ = std::move(runs);
+  changeTo(attributedTitle_, std::move(runs));
   title_ = plainText(attributedTitle_);
 }
 
 void Switch::userToggle() {
   if (!isEnabled()) return;
   on_ = !on_;
+  countViewChange();
   sendValueChanged();
 }
 
 void Slider::setValue(double value) {
-  value_ = std::clamp(value, min_, max_);
+  changeTo(value_, std::clamp(value, min_, max_));
 }
 
 void Slider::setRange(double minimum, double maximum) {
   if (minimum > maximum) std::swap(minimum, maximum);
-  min_ = minimum;
-  max_ = maximum;
-  value_ = std::clamp(value_, min_, max_);
+  changeTo(min_, minimum);
+  changeTo(max_, maximum);
+  changeTo(value_, std::clamp(value_, min_, max_));
 }
 
 void Slider::userSetValue(double value) {

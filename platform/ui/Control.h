@@ -34,7 +34,7 @@ class Control : public View {
   bool sendValueChanged() { return sendActions(ControlEvent::ValueChanged); }
 
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool enabled) { enabled_ = enabled; }
+  void setEnabled(bool enabled) { changeTo(enabled_, enabled); }
 
  private:
   std::vector<std::pair<ControlEvent, Action>> actions_;
@@ -61,16 +61,16 @@ class Button : public Control {
   const AttributedText& attributedTitle() const { return attributedTitle_; }
   void setAttributedTitle(AttributedText runs);
   Color titleColor() const { return titleColor_; }
-  void setTitleColor(Color color) { titleColor_ = color; }
+  void setTitleColor(Color color) { changeTo(titleColor_, color); }
   const Font& titleFont() const { return titleFont_; }
-  void setTitleFont(Font font) { titleFont_ = std::move(font); }
+  void setTitleFont(Font font) { changeTo(titleFont_, std::move(font)); }
   // An image from resources/images or a system symbol ("star.fill"); "" for none.
   const std::string& imageName() const { return imageName_; }
-  void setImageName(std::string name) { imageName_ = std::move(name); }
+  void setImageName(std::string name) { changeTo(imageName_, std::move(name)); }
   const std::string& backgroundImageName() const { return backgroundImageName_; }
-  void setBackgroundImageName(std::string name) { backgroundImageName_ = std::move(name); }
+  void setBackgroundImageName(std::string name) { changeTo(backgroundImageName_, std::move(name)); }
   VerticalAlignment contentVerticalAlignment() const { return verticalAlignment_; }
-  void setContentVerticalAlignment(VerticalAlignment a) { verticalAlignment_ = a; }
+  void setContentVerticalAlignment(VerticalAlignment a) { changeTo(verticalAlignment_, a); }
 
  private:
   std::string title_;
@@ -92,11 +92,11 @@ class Switch : public Control {
   using Control::addAction;
 
   bool isOn() const { return on_; }
-  void setOn(bool on) { on_ = on; }
+  void setOn(bool on) { changeTo(on_, on); }
   // The user flips it: the value changes, then the value-changed actions run (when enabled).
   void userToggle();
   std::optional<Color> onTintColor() const { return onTint_; }
-  void setOnTintColor(std::optional<Color> color) { onTint_ = color; }
+  void setOnTintColor(std::optional<Color> color) { changeTo(onTint_, color); }
 
  private:
   bool on_ = false;
@@ -139,7 +139,7 @@ class DatePicker : public Control {
 
   // Unix seconds.
   double date() const { return date_; }
-  void setDate(double unixTime) { date_ = unixTime; }
+  void setDate(double unixTime) { changeTo(date_, unixTime); }
   // The user picks a date: it changes, then the value-changed actions run. A date typed digit by
   // digit is not `settled` while its number may still take another digit (a day's "1" that may
   // become "16"): the actions may leave what hangs on the whole date (another picker kept in

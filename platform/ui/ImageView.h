@@ -19,12 +19,12 @@ class ImageView : public View {
   ViewKind kind() const override { return ViewKind::ImageView; }
 
   const std::shared_ptr<const Image>& image() const { return image_; }
-  void setImage(std::shared_ptr<const Image> image) { image_ = std::move(image); }
+  void setImage(std::shared_ptr<const Image> image) { changeTo(image_, std::move(image)); }
   // Decodes PNG or JPEG bytes into the image; bytes that are not an image leave it unchanged
   // and give false.
   bool setImageData(const std::string& bytes);
   ContentMode contentMode() const { return contentMode_; }
-  void setContentMode(ContentMode mode) { contentMode_ = mode; }
+  void setContentMode(ContentMode mode) { changeTo(contentMode_, mode); }
 
  private:
   std::shared_ptr<const Image> image_;

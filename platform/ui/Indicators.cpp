@@ -5,7 +5,7 @@
 namespace ui {
 
 void ProgressView::setProgress(double progress) {
-  progress_ = std::clamp(progress, 0.0, 1.0);
+  changeTo(progress_, std::clamp(progress, 0.0, 1.0));
 }
 
 }  // namespace ui

@@ -15,7 +15,7 @@ class ProgressView : public View {
   // Clamped to [0, 1].
   void setProgress(double progress);
   std::optional<Color> progressTintColor() const { return progressTint_; }
-  void setProgressTintColor(std::optional<Color> color) { progressTint_ = color; }
+  void setProgressTintColor(std::optional<Color> color) { changeTo(progressTint_, color); }
 
  private:
   double progress_ = 0;
@@ -28,11 +28,11 @@ class ActivityIndicator : public View {
   explicit ActivityIndicator(Rect frame) : View(frame) { userInteractionEnabled_ = false; }
   ViewKind kind() const override { return ViewKind::ActivityIndicator; }
   bool isAnimating() const { return animating_; }
-  void startAnimating() { animating_ = true; }
-  void stopAnimating() { animating_ = false; }
+  void startAnimating() { changeTo(animating_, true); }
+  void stopAnimating() { changeTo(animating_, false); }
   // Drawn only while animating (true by default).
   bool hidesWhenStopped() const { return hidesWhenStopped_; }
-  void setHidesWhenStopped(bool hides) { hidesWhenStopped_ = hides; }
+  void setHidesWhenStopped(bool hides) { changeTo(hidesWhenStopped_, hides); }
 
  private:
   bool animating_ = false;

@@ -3,12 +3,13 @@
 namespace ui {
 
 void Label::setText(std::string text) {
-  text_ = std::move(text);
+  changeTo(text_, std::move(text));
+  if (!attributed_.empty()) countViewChange();
   attributed_.clear();
 }
 
 void Label::setAttributedText(AttributedText runs) {
-  attributed_ = std::move(runs);
+  changeTo(attributed_, std::move(runs));
   text_ = plainText(attributed_);
 }
 

@@ -23,14 +23,14 @@ class Label : public View {
   void setAttributedText(AttributedText runs);
 
   const Font& font() const { return font_; }
-  void setFont(Font font) { font_ = std::move(font); }
+  void setFont(Font font) { changeTo(font_, std::move(font)); }
   Color textColor() const { return textColor_; }
-  void setTextColor(Color color) { textColor_ = color; }
+  void setTextColor(Color color) { changeTo(textColor_, color); }
   TextAlignment alignment() const { return alignment_; }
-  void setAlignment(TextAlignment alignment) { alignment_ = alignment; }
+  void setAlignment(TextAlignment alignment) { changeTo(alignment_, alignment); }
   // 0: as many lines as it takes.
   int numberOfLines() const { return numberOfLines_; }
-  void setNumberOfLines(int lines) { numberOfLines_ = lines; }
+  void setNumberOfLines(int lines) { changeTo(numberOfLines_, lines); }
 
   // Letter spacing over every UTF-16 unit but the last, in the label's font and colour; a label
   // without text is left alone.

@@ -7,6 +7,7 @@ namespace ui {
 void ScrollView::setContentOffset(Point offset) {
   if (offset == offset_) return;
   offset_ = offset;
+  countViewChange();
   contentOffsetDidChange();
 }
 

@@ -16,9 +16,9 @@ class ScrollView : public View {
   Point contentOffset() const { return offset_; }
   void setContentOffset(Point offset);
   Size contentSize() const { return contentSize_; }
-  void setContentSize(Size size) { contentSize_ = size; }
+  void setContentSize(Size size) { changeTo(contentSize_, size); }
   EdgeInsets contentInset() const { return inset_; }
-  void setContentInset(EdgeInsets inset) { inset_ = inset; }
+  void setContentInset(EdgeInsets inset) { changeTo(inset_, inset); }
   bool isScrollEnabled() const { return scrollEnabled_; }
   void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
   // The offset at which the content's bottom-right edge meets the frame's (never below the top).

@@ -134,6 +134,7 @@ void TableView::recycle(const IndexPath& ip) {
 
 void TableView::reloadData() {
   needsReload_ = true;
+  countViewChange();
   layoutRows();
 }
 

@@ -59,7 +59,7 @@ class TableViewCell : public View {
   virtual void bindOutlets(Scene& scene) {}
   // Height the cell wants under automatic row heights: its height when made, unless overridden.
   virtual double fittingHeight() const { return naturalHeight_; }
-  void setNaturalHeight(double height) { naturalHeight_ = height; }
+  void setNaturalHeight(double height) { changeTo(naturalHeight_, height); }
 
  protected:
   void frameDidChange(Rect oldFrame) override;
@@ -105,11 +105,11 @@ class TableView : public ScrollView {
   std::shared_ptr<TableViewDelegate> delegate() const { return delegate_.lock(); }
 
   double rowHeight() const { return rowHeight_; }
-  void setRowHeight(double height) { rowHeight_ = height; }
+  void setRowHeight(double height) { changeTo(rowHeight_, height); }
   double estimatedRowHeight() const { return estimatedRowHeight_; }
-  void setEstimatedRowHeight(double height) { estimatedRowHeight_ = height; }
+  void setEstimatedRowHeight(double height) { changeTo(estimatedRowHeight_, height); }
   std::optional<Color> separatorColor() const { return separatorColor_; }
-  void setSeparatorColor(std::optional<Color> color) { separatorColor_ = color; }
+  void setSeparatorColor(std::optional<Color> color) { changeTo(separatorColor_, color); }
   bool allowsSelection() const { return allowsSelection_; }
   void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
 

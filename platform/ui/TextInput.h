@@ -41,15 +41,15 @@ class TextInput : public View {
   const std::string& text() const { return text_; }
   // From code: no callback.
   void setText(std::string text) {
-    text_ = std::move(text);
-    allSelected_ = false;
+    changeTo(text_, std::move(text));
+    changeTo(allSelected_, false);
   }
   const std::string& placeholder() const { return placeholder_; }
-  void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
+  void setPlaceholder(std::string placeholder) { changeTo(placeholder_, std::move(placeholder)); }
   Color textColor() const { return textColor_; }
-  void setTextColor(Color color) { textColor_ = color; }
+  void setTextColor(Color color) { changeTo(textColor_, color); }
   const Font& font() const { return font_; }
-  void setFont(Font font) { font_ = std::move(font); }
+  void setFont(Font font) { changeTo(font_, std::move(font)); }
 
   // Takes the keyboard focus; false only for a field not owned by a shared_ptr.
   bool becomeFirstResponder();
@@ -109,9 +109,9 @@ class TextField : public TextInput {
   void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
   bool isSecureTextEntry() const { return secure_; }
-  void setSecureTextEntry(bool secure) { secure_ = secure; }
+  void setSecureTextEntry(bool secure) { changeTo(secure_, secure); }
   TextAlignment alignment() const { return alignment_; }
-  void setAlignment(TextAlignment alignment) { alignment_ = alignment; }
+  void setAlignment(TextAlignment alignment) { changeTo(alignment_, alignment); }
 
   void pressReturn() override;
 

@@ -55,6 +55,7 @@ void View::setFrame(Rect frame) {
   recordWillChange(*this, false);
   Rect old = frame_;
   frame_ = frame;
+  countViewChange();
   setNeedsLayout();
   frameDidChange(old);
 }
@@ -81,7 +82,7 @@ Rect View::bounds() const {
 void View::setAlpha(double alpha) {
   alpha = std::clamp(alpha, 0.0, 1.0);
   recordWillChange(*this, true);
-  alpha_ = alpha;
+  changeTo(alpha_, alpha);
 }
 
 void View::addSubview(const std::shared_ptr<View>& view) {
@@ -95,6 +96,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
   index = std::min(index, subviews_.size());
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), keep);
   keep->superview_ = weak_from_this();
+  countViewChange();
   setNeedsLayout();
 }
 
@@ -104,6 +106,7 @@ void View::removeFromSuperview() {
   if (!parent) return;
   auto self = weak_from_this().lock();  // stays alive until we are done
   parent->detachChild(this);
+  countViewChange();
 }
 
 void View::detachChild(View* child) {
@@ -119,6 +122,7 @@ void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
   auto keep = *it;
   subviews_.erase(it);
   subviews_.push_back(keep);
+  countViewChange();
 }
 
 bool View::isDescendant(const View& ancestor) const {
@@ -143,10 +147,12 @@ void View::insertGradientLayer(const std::shared_ptr<GradientLayer>& layer, size
   removeGradientLayer(layer);
   index = std::min(index, gradients_.size());
   gradients_.insert(gradients_.begin() + static_cast<std::ptrdiff_t>(index), layer);
+  countViewChange();
 }
 
 void View::removeGradientLayer(const std::shared_ptr<GradientLayer>& layer) {
   gradients_.erase(std::remove(gradients_.begin(), gradients_.end(), layer), gradients_.end());
+  countViewChange();
 }
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/ViewChanges.h"
 
 namespace ui {
 
@@ -115,29 +116,29 @@ class View : public std::enable_shared_from_this<View> {
   virtual Point boundsOrigin() const { return {}; }
 
   bool isHidden() const { return hidden_; }
-  void setHidden(bool hidden) { hidden_ = hidden; }
+  void setHidden(bool hidden) { changeTo(hidden_, hidden); }
   double alpha() const { return alpha_; }
   void setAlpha(double alpha);
   const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
-  void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
+  void setBackgroundColor(std::optional<Color> color) { changeTo(backgroundColor_, color); }
   const std::optional<Color>& tintColor() const { return tintColor_; }
-  void setTintColor(std::optional<Color> color) { tintColor_ = color; }
+  void setTintColor(std::optional<Color> color) { changeTo(tintColor_, color); }
   double cornerRadius() const { return cornerRadius_; }
-  void setCornerRadius(double radius) { cornerRadius_ = radius; }
+  void setCornerRadius(double radius) { changeTo(cornerRadius_, radius); }
   unsigned maskedCorners() const { return maskedCorners_; }
-  void setMaskedCorners(unsigned corners) { maskedCorners_ = corners; }
+  void setMaskedCorners(unsigned corners) { changeTo(maskedCorners_, corners); }
   bool clipsToBounds() const { return clipsToBounds_; }
-  void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
+  void setClipsToBounds(bool clips) { changeTo(clipsToBounds_, clips); }
   double borderWidth() const { return borderWidth_; }
-  void setBorderWidth(double width) { borderWidth_ = width; }
+  void setBorderWidth(double width) { changeTo(borderWidth_, width); }
   Color borderColor() const { return borderColor_; }
-  void setBorderColor(Color color) { borderColor_ = color; }
+  void setBorderColor(Color color) { changeTo(borderColor_, color); }
   // Rotation about the view's centre, radians (a table turned upside down uses pi).
   double rotation() const { return rotation_; }
-  void setRotation(double radians) { rotation_ = radians; }
+  void setRotation(double radians) { changeTo(rotation_, radians); }
   // Even scale about the view's centre (a switch drawn at 0.75 of its size); 1 by default.
   double scale() const { return scale_; }
-  void setScale(double factor) { scale_ = factor; }
+  void setScale(double factor) { changeTo(scale_, factor); }
   // A layout constraint holds the view's leading edge: a trailing constraint then changes the
   // view's width instead of moving it (LayoutConstraint).
   bool isLeadingPinned() const { return leadingPinned_; }

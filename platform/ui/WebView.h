@@ -55,7 +55,7 @@ class WebView : public View {
     delegate_ = std::move(delegate);
   }
   bool isOpaque() const { return opaque_; }
-  void setOpaque(bool opaque) { opaque_ = opaque; }
+  void setOpaque(bool opaque) { changeTo(opaque_, opaque); }
 
   // Starts loading the address (see above).
   void load(const std::string& url, double idleTimeout);

@@ -15,6 +15,7 @@ Window& window() {
 void Window::setRootViewController(std::shared_ptr<ScreenController> root) {
   if (root == root_) return;
   auto old = root_;
+  countViewChange();
   if (old) old->viewWillDisappear(false);
   root_ = std::move(root);
   if (root_) {
@@ -56,6 +57,7 @@ void Window::setFocus(const std::shared_ptr<TextInput>& input) {
   auto current = focused_.lock();
   if (current == input) return;
   focused_ = input;
+  countViewChange();
   if (current) {
     current->allSelected_ = false;
     current->didEndEditing();
@@ -68,6 +70,7 @@ void Window::setFocus(const std::shared_ptr<TextInput>& input) {
 void Window::clearFocus() {
   auto current = focused_.lock();
   focused_.reset();
+  countViewChange();
   keyboardVisible_ = false;
   if (current) {
     current->allSelected_ = false;

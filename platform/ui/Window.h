@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/ViewChanges.h"
 
 namespace ui {
 
@@ -44,7 +45,7 @@ class Window {
   // The keyboard's final frame of the last show or hide.
   Rect keyboardFrame() const;
   // The height the keyboard notices report (tests); reset() brings back kDesktopKeyboardHeight.
-  void setKeyboardHeight(double height) { keyboardHeight_ = height; }
+  void setKeyboardHeight(double height) { changeTo(keyboardHeight_, height); }
 
   // Runs viewDidLayoutSubviews where a screen's view was laid out anew (see above).
   void layoutIfNeeded();

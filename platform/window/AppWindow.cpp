@@ -4,12 +4,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <thread>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/notifications/DesktopNotifications.h"
@@ -17,6 +15,7 @@
 #include "platform/system/Console.h"
 #include "platform/system/SessionBus.h"
 #include "platform/ui/AnimationCount.h"
+#include "platform/ui/ViewChanges.h"
 #include "platform/window/FramePacing.h"
 #include "platform/window/PixelCanvas.h"
 
@@ -151,11 +150,29 @@ std::unique_ptr<AppWindow> AppWindow::open(double scale, std::string* error) {
   // Copied text goes to the desktop's clipboard while the window is open.
   platform::setClipboardBackend(
       [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+  // Another thread's task for the main queue, or a globe picture finished on the globe's thread,
+  // ends the window's wait on the display.
+  w->wakeEvent_ = SDL_RegisterEvents(1);
+  if (w->wakeEvent_ != static_cast<Uint32>(-1)) {
+    const auto wake = [type = w->wakeEvent_] {
+      SDL_Event e{};
+      e.type = type;
+      SDL_PushEvent(&e);
+    };
+    platform::mainQueue().setWaker(wake);
+    w->renderer_.setGlobeListener(wake);
+  } else {
+    w->wakeEvent_ = 0;
+  }
   w->opened_ = true;
   return w;
 }
 
 AppWindow::~AppWindow() {
+  if (wakeEvent_) {
+    platform::mainQueue().setWaker({});
+    renderer_.setGlobeListener({});
+  }
   notifications_.reset();
   platform::setClipboardBackend({});
   rememberPlace();
@@ -234,9 +251,15 @@ bool AppWindow::isMoving(double now) const {
 double AppWindow::nextFrameAt(double now) const {
   if (lastFrame_ < 0) return -std::numeric_limits<double>::infinity();
   const double full = 1.0 / kFramesPerSecond;
-  // A new globe picture while its camera holds still (satellites moved) waits for the still rate,
-  // like any other change the main queue made; a moving camera keeps lastFrameMoving().
-  const double due = lastFrame_ + (isMoving(now) ? full : 1.0 / kStillFramesPerSecond);
+  if (isMoving(now)) return lastFrame_ + full;
+  double due = std::numeric_limits<double>::infinity();
+  // Views the main queue changed, and an AR scene view's picture (it changes on a thread of its
+  // own): at the still rate.
+  if (ui::viewChanges() != viewChangesSeen_ || renderer_.showsSceneView())
+    due = lastFrame_ + 1.0 / kStillFramesPerSecond;
+  // A new globe picture: its thread already kept to the globe's own rate.
+  if (renderer_.globePicturesChanged() != globePicturesSeen_)
+    due = std::min(due, lastFrame_ + full);
   return std::min(due, std::max(lastFrame_ + full, renderer_.nextChange()));
 }
 
@@ -250,38 +273,39 @@ bool AppWindow::screensChanged() const {
 
 void AppWindow::frame(double wait) {
   SDL_Event event;
-  // While nothing moves, the display's events are taken at most kIdleEventsPerSecond times a
-  // second (on the system clock): the main queue wakes for satellite steps far more often, and
-  // each look at the display costs system calls. Input makes it every round again.
+  // The display's events. When the last wait ended without one (it looked at the display just
+  // before), only the main queue's tasks ran since: the next wait looks again first, so the
+  // look is left to it (each costs system calls, and the queue wakes many times a second).
   const bool manual = platform::clock().isManual();
-  const double started = steadyNow();
-  const bool moving = isMoving(started);
-  if (manual || moving || started - lastPump_ >= 1.0 / kIdleEventsPerSecond) {
+  if (manual || !eventsTaken_ || isMoving(steadyNow()))
     while (SDL_PollEvent(&event)) handle(event);
-    lastPump_ = started;
+  eventsTaken_ = false;
+  if (!background_) {
+    if (const double now = steadyNow(); now >= nextFrameAt(now)) {
+      // While something moves, frames keep to the full rate's grid: one drawn a moment late (the
+      // main queue had a task, the wait ended on a millisecond) does not put the next one off.
+      draw(lastFrame_ >= 0 && isMoving(now) ? frameSlot(lastFrame_, 1.0 / kFramesPerSecond, now)
+                                            : now);
+    }
+    // A globe that changed goes to its thread when the thread is ready, frame or no frame.
+    untilGlobeOffer_ = renderer_.offerGlobes();
   }
-  if (const double now = steadyNow(); !background_ && now >= nextFrameAt(now)) {
-    // While something moves, frames keep to the full rate's grid: one drawn a moment late (the
-    // main queue had a task, the wait ended on a millisecond) does not put the next one off.
-    draw(lastFrame_ >= 0 && isMoving(now) ? frameSlot(lastFrame_, 1.0 / kFramesPerSecond, now)
-                                          : now);
-  }
-  // Wait for input, the next frame or the next task, whichever comes first.
+  // Wait for input, the next frame, the next globe hand-over or the next task, whichever comes
+  // first. While nothing moves the tasks share wake-ups as they do without a window.
   const double now = steadyNow();
-  const double untilFrame = std::max(0.0, nextFrameAt(now) - now);
-  const double sleep = background_ ? wait : std::min(wait, untilFrame);
-  const double untilPump = lastPump_ + 1.0 / kIdleEventsPerSecond - now;
-  if (!manual && !moving && sleep > 0 && untilPump > 0) {
-    // Not yet time to look at the display again: a plain sleep, to the task, the frame or the
-    // next look, whichever comes first.
-    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(sleep, untilPump)));
-    return;
-  }
-  const int ms = static_cast<int>(sleep * 1000.0);
+  const bool moving = isMoving(now);
+  platform::mainQueue().setCoalescingWindow(moving ? platform::kCoalescingWindow
+                                                   : platform::kHeadlessCoalescingWindow);
+  double sleep = wait;
+  if (!background_) sleep = std::min({wait, nextFrameAt(now) - now, untilGlobeOffer_});
+  // A task another thread posted since the round (its wake-up event may have been taken above).
+  if (platform::mainQueue().hasInboxTasks()) sleep = 0;
+  const int ms = static_cast<int>(std::ceil(std::max(0.0, sleep) * 1000.0));
   if (ms > 0) {
-    const bool got = SDL_WaitEventTimeout(&event, ms);
-    lastPump_ = steadyNow();
-    if (got) handle(event);
+    if (SDL_WaitEventTimeout(&event, ms))
+      handle(event);
+    else
+      eventsTaken_ = true;
   }
 }
 
@@ -290,12 +314,15 @@ void AppWindow::draw(double slot) {
   const double now = steadyNow();
   lastFrame_ = lastFrame_ < 0 ? now : slot;  // a new size draws at once and starts anew
   animationsSeen_ = ui::animationsRecorded();
+  globePicturesSeen_ = renderer_.globePicturesChanged();
   const auto screens = ui::window().screens();
   screensDrawn_.assign(screens.begin(), screens.end());
   {
     PixelCanvas canvas(back_);
     renderer_.drawFitted(canvas.cr(), fit_, now);
   }
+  // Changes the drawing itself made (its layout pass) are in this frame.
+  viewChangesSeen_ = ui::viewChanges();
   ++framesDrawn_;
   // Only the rows that differ from the frame shown go to SDL; none when it came out the same.
   const int width = back_.width, height = back_.height;

@@ -24,19 +24,26 @@
 //   after it was recorded), a screen presented or dismissed, a screen's or the banner's slide,
 //   a globe camera's move; on average: such frames keep to that rate's grid, so one drawn a
 //   moment late does not put the next one off), at the time a still picture changes by itself
-//   (a spinner's step, the caret's blink), and otherwise at most kStillFramesPerSecond times a
-//   second (labels the main queue changed, a new globe picture of satellites that moved). A
-//   frame that comes out the same as the one shown is not shown again; only the rows that
-//   changed are copied to SDL. Drawing never waits for the globe, which draws on its own thread.
+//   (a spinner's step, the caret's blink), at the next full-rate slot after the globe's thread
+//   finished a new picture (satellites that moved), at most kStillFramesPerSecond times a second
+//   while views change (labels the main queue changed: ui::viewChanges) or an AR scene view is
+//   shown, and otherwise never. A frame that comes out the same as the one shown is not shown
+//   again; only the rows that changed are copied to SDL. Drawing never waits for the globe,
+//   which draws on its own thread; a globe that changed is handed to its thread when the thread
+//   is ready for it, without a frame (WindowRenderer::offerGlobes).
 //   What the desktop says about the window (exposed, focus, the pointer entering or leaving,
 //   shown, moved) is no input: it draws nothing, and an exposed window gets the picture shown
 //   handed to the display again.
-// - On the system clock, while nothing moves, the display's events are taken at most
-//   kIdleEventsPerSecond times a second, however often the main queue wakes; while something
-//   moves (and on a manual clock) at every round.
+// - Between rounds the window waits on the display (SDL_WaitEventTimeout) until an event, the
+//   next frame, the next globe hand-over or the main queue's next task, whichever comes first;
+//   a task posted from another thread or a finished globe picture ends the wait (an SDL event
+//   of the window's own). While nothing moves the main queue's tasks share wake-ups as without
+//   a window (kHeadlessCoalescingWindow; kCoalescingWindow while something moves), so a still
+//   window costs no wake-up of its own beyond its frames.
 // Limits: main thread only; one window per process.
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,7 +68,6 @@ namespace window {
 inline constexpr double kFramesPerSecond = 60.0;
 inline constexpr double kStillFramesPerSecond = 4.0;
 inline constexpr double kInputActiveSeconds = 0.5;
-inline constexpr double kIdleEventsPerSecond = 60.0;
 
 class AppWindow {
  public:
@@ -134,8 +140,12 @@ class AppWindow {
   ScreenFit fit_;
   double lastFrame_ = -1;
   double lastInput_ = -1e9;
-  double lastPump_ = -1e9;  // when the display's events were last taken
   uint64_t animationsSeen_ = 0;
+  uint64_t viewChangesSeen_ = 0;    // ui::viewChanges() when the last frame was drawn
+  uint64_t globePicturesSeen_ = 0;  // globe pictures finished before the last frame began
+  double untilGlobeOffer_ = std::numeric_limits<double>::infinity();  // offerGlobes()'s wait
+  bool eventsTaken_ = false;  // the last wait found no event: none waits to be taken
+  uint32_t wakeEvent_ = 0;    // the SDL event type that ends a wait (0: none registered)
   std::vector<std::weak_ptr<ui::ScreenController>> screensDrawn_;
   bool showAgain_ = true;  // nothing shown at this size yet: the next frame is shown whole
   uint64_t framesDrawn_ = 0, framesShown_ = 0, presented_ = 0;

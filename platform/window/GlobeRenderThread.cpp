@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <limits>
 
 #include "platform/window/FramePacing.h"
 
@@ -58,7 +59,7 @@ double GlobeRenderThread::secondsUntilReady(const globe::CameraState& camera, do
   if (pending_) return 0;  // a newer snapshot takes the waiting one's place
   const bool still = latest_ && camera == latest_->camera && width == latest_->viewWidth &&
                      height == latest_->viewHeight && scale == latest_->scale;
-  const double interval = still ? std::max(stillInterval_, minimumInterval_) : minimumInterval_;
+  const double interval = still ? stillInterval() : minimumInterval_;
   const double due = lastStart_ + interval - steadySeconds();
   // Due within a part of a window frame: handed over now, the thread starts on it when due.
   // Otherwise a window frame that comes a moment early would put the hand-over off by a whole
@@ -69,6 +70,15 @@ double GlobeRenderThread::secondsUntilReady(const globe::CameraState& camera, do
 std::shared_ptr<const GlobeFrame> GlobeRenderThread::latest() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return latest_;
+}
+
+double GlobeRenderThread::redrawDue() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!latest_) return std::numeric_limits<double>::infinity();
+  const double now = steadySeconds();
+  if (latest_->earthReduced || renderer_.tiles().hasArrivals()) return now;
+  if (!renderer_.tiles().idle()) return now + 1.0 / kGlobeStillFramesPerSecond;  // soon
+  return recheckAt_;
 }
 
 uint64_t GlobeRenderThread::framesDrawn() const {
@@ -97,6 +107,18 @@ void GlobeRenderThread::setStillInterval(double seconds) {
   stillInterval_ = std::max(0.0, seconds);
 }
 
+void GlobeRenderThread::setPictureListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pictureListener_ = std::move(listener);
+}
+
+double GlobeRenderThread::stillInterval() const {
+  if (stillInterval_ >= 0) return std::max(stillInterval_, minimumInterval_);
+  const double halfPixel = latest_ ? latest_->halfPixelSeconds : 0;
+  return std::max(minimumInterval_, std::clamp(halfPixel, 1.0 / kGlobeStillFramesPerSecond,
+                                               1.0 / kGlobeSlowestStillFramesPerSecond));
+}
+
 void GlobeRenderThread::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -108,7 +130,7 @@ void GlobeRenderThread::run() {
     bool still = false;
     for (;;) {
       still = latest_ && holdsStill(*pending_, pendingScale_, *latest_);
-      interval = still ? std::max(stillInterval_, minimumInterval_) : minimumInterval_;
+      interval = still ? stillInterval() : minimumInterval_;
       const double due = lastStart_ + interval - steadySeconds();
       if (due <= 0) break;
       const auto waiting = pending_;
@@ -129,11 +151,17 @@ void GlobeRenderThread::run() {
     // Let the snapshot go before saying the thread is idle: once it is, the globe's batches are
     // held by the globe alone again.
     snapshot.reset();
+    const double recheckAt = renderer_.nextMissingRecheck();
     lock.lock();
+    recheckAt_ = recheckAt;
     if (frame) {
-      if (!latest_ || !samePixels(latest_->pixels, frame->pixels)) ++picturesChanged_;
+      const bool changed = !latest_ || !samePixels(latest_->pixels, frame->pixels);
       latest_ = std::move(frame);
       ++framesDrawn_;
+      if (changed) {
+        ++picturesChanged_;
+        if (pictureListener_) pictureListener_();
+      }
     }
     busy_ = false;
     if (!pending_) idle_.notify_all();

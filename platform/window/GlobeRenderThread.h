@@ -8,16 +8,22 @@
 //   (GlobeRenderer::renderIfChanged: nothing changed, or spheres moved by less than a pixel), so
 //   a still globe costs nothing.
 // - Frames start at most kGlobeFramesPerSecond times a second (settable) while the camera, the
-//   view's size or the scale changes, and at most kGlobeStillFramesPerSecond times a second while
-//   they hold still (only shapes move: each satellite crosses a pixel every few seconds, but
-//   among thousands some disc crosses one at almost every frame, so this rate is what bounds the
-//   cost): snapshots handed over in between are folded into the next frame, so the globe leaves
-//   the main thread its share of a small machine's cores. While the camera moves, frames keep
+//   view's size or the scale changes. While they hold still (only shapes move: each satellite
+//   crosses a pixel every few seconds, but among thousands some disc crosses one at almost every
+//   frame, so the rate is what bounds the cost) a frame starts once a sphere may have moved half
+//   a pixel since the last one (GlobeFrame::halfPixelSeconds: about once a second over the whole
+//   Earth, more close to the satellites), at least kGlobeSlowestStillFramesPerSecond times a
+//   second and at most kGlobeStillFramesPerSecond (setStillInterval sets a fixed time instead):
+//   snapshots
+//   handed over in between are folded into the next frame, so the globe leaves the main thread
+//   its share of a small machine's cores. While the camera moves, frames keep
 //   to the rate's grid (frameSlot): one that starts a moment late does not put the next one off,
 //   so the rate holds on average; after a pause or a frame late by a whole interval the grid
 //   starts anew (no burst makes up for lost time). A still globe's frames count from their start.
 // - picturesChanged() counts the frames whose pixels differ from the frame before: a frame that
-//   came out the same (a sphere moved less than a pixel) is no reason to show it again.
+//   came out the same (a sphere moved less than a pixel) is no reason to show it again. The
+//   picture listener is called (on the globe's thread) after each such frame, so a window that
+//   sleeps until something changes wakes for it.
 // - A frame is drawn on up to kGlobeBandThreads threads (half the machine's cores), the same
 //   picture as on one.
 // - latest() never blocks on drawing; it gives the last finished frame or null.
@@ -25,6 +31,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -33,10 +41,13 @@
 
 namespace window {
 
-// A little above 30: the window shows frames on a 60 Hz grid, so a globe frame that misses its
-// slot shows one window frame later; with headroom the drag still keeps 30 frames a second.
-inline constexpr double kGlobeFramesPerSecond = 40.0;
+// The window's full rate: a drag shows a new globe at every window frame.
+inline constexpr double kGlobeFramesPerSecond = 60.0;
+// The still rate's bounds: at most kGlobeStillFramesPerSecond (each still frame goes over every
+// sphere), at least kGlobeSlowestStillFramesPerSecond (over the whole Earth spheres cross half a
+// pixel in about a second).
 inline constexpr double kGlobeStillFramesPerSecond = 2.0;
+inline constexpr double kGlobeSlowestStillFramesPerSecond = 1.0;
 // How long before a frame is due secondsUntilReady() says the thread is ready (the snapshot waits
 // there at most that long).
 inline constexpr double kGlobeEarlyHandOver = 0.006;
@@ -60,6 +71,11 @@ class GlobeRenderThread {
   double secondsUntilReady(const globe::CameraState& camera, double width, double height,
                            double scale) const;
   std::shared_ptr<const GlobeFrame> latest() const;
+  // The monotonic time at which the last snapshot handed over would give another picture by
+  // itself, with nothing on the globe changed: at once when the Earth was drawn at the moving
+  // resolution or finer tiles have arrived, soon while tiles are being decoded, when tiles that
+  // were missing are due to be asked for again; infinity when never.
+  double redrawDue() const;
   // Waits (real time, bounded) until the newest submitted snapshot has been handled; false on
   // time-out.
   bool waitUntilIdle(double seconds);
@@ -69,11 +85,17 @@ class GlobeRenderThread {
   uint64_t picturesChanged() const;
   // The shortest time between the starts of two frames (seconds; 0: none).
   void setMinimumInterval(double seconds);
-  // The same while the camera, the size and the scale hold still.
+  // A fixed time between frame starts while the camera, the size and the scale hold still, in
+  // place of the time a sphere takes to move half a pixel.
   void setStillInterval(double seconds);
+  // Called on the globe's thread after each frame whose pixels differ from the one before (null:
+  // none). It must not call into this thread.
+  void setPictureListener(std::function<void()> listener);
 
  private:
   void run();
+  // The time between frame starts while the camera holds still (the lock held).
+  double stillInterval() const;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -82,7 +104,11 @@ class GlobeRenderThread {
   double pendingScale_ = 1;
   bool busy_ = false;
   double minimumInterval_ = 1.0 / kGlobeFramesPerSecond;
-  double stillInterval_ = 1.0 / kGlobeStillFramesPerSecond;
+  double recheckAt_ =
+      std::numeric_limits<double>::infinity();  // the renderer's nextMissingRecheck() after the
+                                                // last frame
+  double stillInterval_ = -1;                   // below 0: from the last frame's halfPixelSeconds
+  std::function<void()> pictureListener_;
   uint64_t picturesChanged_ = 0;
   double lastStart_ = -1e9;
   bool stop_ = false;

@@ -162,6 +162,11 @@ size_t GlobeRenderer::memoryBytes() const {
   return bytes;
 }
 
+double GlobeRenderer::nextMissingRecheck() const {
+  return earth_ && !earth_->missing.empty() ? earth_->nextRecheck
+                                            : std::numeric_limits<double>::infinity();
+}
+
 bool GlobeRenderer::missingTileDue(double now) const {
   return earth_ && !earth_->missing.empty() && now >= earth_->nextRecheck;
 }
@@ -751,6 +756,21 @@ size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
       std::count_if(discs_.begin(), discs_.end(), [](const ShapeDisc& d) { return d.shown; }));
 }
 
+double GlobeRenderer::halfPixelSeconds(double focalPixels, double centreX, double centreY) const {
+  // A point at depth z and distance r (pixels) from the view's centre that moves at speed v
+  // crosses the screen at most f v / z sqrt(1 + (r / f)^2) pixels a second: the largest stretch
+  // of x = f X / Z, y = f Y / Z.
+  double pixelsPerSecond = 0;
+  for (const ShapeDisc& d : discs_) {
+    if (!d.shown || !(d.depth > 0)) continue;
+    const double r = std::hypot(d.disc.x - centreX, d.disc.y - centreY) / focalPixels;
+    const double speed = fastestShapeSpeedAt(d.world.length());
+    pixelsPerSecond =
+        std::max(pixelsPerSecond, focalPixels * speed / d.depth * std::sqrt(1 + r * r));
+  }
+  return pixelsPerSecond > 0 ? 0.5 / pixelsPerSecond : std::numeric_limits<double>::infinity();
+}
+
 size_t GlobeRenderer::redrawCells() {
   const auto cellRect = [&](int cx, int cy) {
     return PixelRect{cx * kCellSize, cy * kCellSize, std::min(picture_.width, (cx + 1) * kCellSize),
@@ -909,6 +929,8 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& snapshot,
     havePicture_ = true;
   }
   cellsMarked_ = 0;
+  frame->halfPixelSeconds =
+      halfPixelSeconds(snapshot.projection().focalLength() * scale, width / 2.0, height / 2.0);
   std::memcpy(frame->pixels.pixels.data(), picture_.pixels.data(),
               picture_.pixels.size() * sizeof(uint32_t));
   frame->renderSeconds = steadySeconds() - started;

@@ -31,14 +31,21 @@
 //   screen cells (kCellSize pixels square) a changed disc left or entered, each from the Earth,
 //   the lines and stickers under it and every disc over it; the picture is the same, pixel for
 //   pixel, as one drawn whole (setCellRedraw(false) draws every frame whole).
+// - Each frame tells how soon a sphere on it may have moved half a pixel on the screen
+//   (GlobeFrame::halfPixelSeconds): from each shown sphere's depth, place on the screen and
+//   distance from the Earth, for anything moving no faster than the escape speed where it is
+//   (fastestShapeSpeedAt: every satellite in orbit).
 // - Polylines: straight segments between consecutive points that can be seen, width in points.
 // - Stickers: the image (named resource or pixels) laid on its longitude/latitude rectangle;
 //   one whose centre is hidden is not drawn.
 // Limits: not thread-safe; one renderer belongs to one thread at a time (GlobeRenderThread).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +59,15 @@
 
 namespace window {
 
+// The fastest a sphere moves over the ground, Earth radii per second: the escape speed at the
+// ground (11.2 km/s), above the speed of anything in orbit around the Earth.
+inline constexpr double kFastestShapeSpeed = 11.2 / globe::kEarthRadiusKm;
+// The same for a sphere `radius` Earth radii from the Earth's centre: the escape speed there
+// (it falls with the square root of the distance).
+inline double fastestShapeSpeedAt(double radius) {
+  return kFastestShapeSpeed / std::sqrt(std::max(1.0, radius));
+}
+
 struct GlobeFrame {
   PixelBuffer pixels;  // the view's size times scale
   double scale = 1;
@@ -64,6 +80,9 @@ struct GlobeFrame {
   int zoom = 0;               // the tile zoom the Earth was drawn from
   size_t spheresDrawn = 0;
   size_t cellsRedrawn = 0;  // screen cells drawn again over the last picture; 0: drawn whole
+  // Seconds in which a shown sphere moving at fastestShapeSpeedAt() may cross half a pixel,
+  // while the camera holds still; infinity when no sphere is shown.
+  double halfPixelSeconds = std::numeric_limits<double>::infinity();
   double renderSeconds = 0;
 };
 
@@ -100,6 +119,9 @@ class GlobeRenderer {
   // How often tiles that were missing are asked for again (kMissingRecheckSeconds by default).
   void setMissingRecheckSeconds(double seconds) { tiles_.setMissingRecheckSeconds(seconds); }
   const TileCache& tiles() const { return tiles_; }
+  // The monotonic time at which tiles that were missing are due to be asked for again (infinity:
+  // none is missing).
+  double nextMissingRecheck() const;
   // Bytes held by the kept Earth and the tiles.
   size_t memoryBytes() const;
 
@@ -165,6 +187,8 @@ class GlobeRenderer {
   // The shown discs in drawing order into order_; with `cells`, only those over a marked cell.
   void orderDiscs(bool cells);
   size_t drawSpheres(PixelBuffer& target);
+  // GlobeFrame::halfPixelSeconds of the discs now in discs_.
+  double halfPixelSeconds(double focalPixels, double centreX, double centreY) const;
   // Runs job(first, last) over [0, count) in pieces on the band workers.
   void inPieces(size_t count, const std::function<void(size_t, size_t)>& job);
   bool missingTileDue(double now) const;

@@ -21,11 +21,11 @@ void JoystickView::userMoveKnob(ui::Point local) {
     dx *= limit / r;
     dy *= limit / r;
   }
-  knob_ = {width_ / 2 + dx, width_ / 2 + dy};
+  ui::changeTo(knob_, ui::Point{width_ / 2 + dx, width_ / 2 + dy});
 }
 
 void JoystickView::userRelease() {
-  knob_ = {width_ / 2, width_ / 2};
+  ui::changeTo(knob_, ui::Point{width_ / 2, width_ / 2});
 }
 
 bool JoystickView::isAtRest() const {

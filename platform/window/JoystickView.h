@@ -31,9 +31,9 @@ class JoystickView : public ui::View {
   bool isAtRest() const;
 
   ui::Color padColor() const { return pad_; }
-  void setPadColor(ui::Color c) { pad_ = c; }
+  void setPadColor(ui::Color c) { ui::changeTo(pad_, c); }
   ui::Color knobColor() const { return knobColour_; }
-  void setKnobColor(ui::Color c) { knobColour_ = c; }
+  void setKnobColor(ui::Color c) { ui::changeTo(knobColour_, c); }
 
  private:
   double width_;

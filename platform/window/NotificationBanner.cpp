@@ -7,6 +7,7 @@
 #include "platform/system/Notices.h"
 #include "platform/ui/Scene.h"
 #include "platform/ui/UIKit.h"
+#include "platform/ui/ViewChanges.h"
 #include "platform/window/TextPainter.h"
 
 namespace window {
@@ -148,6 +149,7 @@ void NotificationBanner::attach() {
 
 void NotificationBanner::push(BannerItem item) {
   items_.push_back(std::move(item));
+  ui::countViewChange();  // drawn at the window's next still frame
 }
 
 BannerItem* NotificationBanner::current(double now) {

@@ -78,6 +78,7 @@ struct WindowRenderer::GlobeState {
   double width = 0, height = 0, scale = 0;
   uint64_t shapes = 0, layers = 0;
   bool submitted = false;
+  uint64_t handed = 0;   // snapshots handed over
   bool waiting = false;  // the globe changed, and the thread was not ready for it yet
   // An opaque view drawn after it covered all of it in the last frame (the sky view over the
   // globe): its thread is handed nothing new until it shows again.
@@ -86,19 +87,28 @@ struct WindowRenderer::GlobeState {
   std::optional<DeviceRect> drawnAt;
   uint64_t drawnOrder = 0;
 
-  // Hands the globe's snapshot to the thread when the thread would draw it at once; otherwise
-  // notes whether a change waits for it. The seconds until the thread is ready (0: handed now).
+  // Hands the globe's snapshot to the thread when the globe changed since it was last handed
+  // one (or the thread would draw it again by itself: tiles arrived) and the thread would draw
+  // it at once; otherwise notes whether a change waits for it. The seconds until the thread is
+  // ready (0: handed now or nothing to hand).
   double offer(const globe::GlobeView& globe, double frameScale) {
+    const bool changed = !submitted || !(camera == globe.camera()) || width != globe.width() ||
+                         height != globe.height() || scale != frameScale ||
+                         shapes != globe.shapesGeneration() || layers != globe.layersGeneration() ||
+                         thread->redrawDue() <= steadySeconds();
+    if (!changed) {
+      waiting = false;
+      return 0;
+    }
     const double wait =
         thread->secondsUntilReady(globe.camera(), globe.width(), globe.height(), frameScale);
     if (wait > 0) {
-      waiting = !submitted || !(camera == globe.camera()) || width != globe.width() ||
-                height != globe.height() || scale != frameScale ||
-                shapes != globe.shapesGeneration() || layers != globe.layersGeneration();
+      waiting = true;
       return wait;
     }
     thread->submit(globe.snapshot(), frameScale);
     submitted = true;
+    ++handed;
     camera = globe.camera();
     width = globe.width();
     height = globe.height();
@@ -440,6 +450,7 @@ void WindowRenderer::tellArViewsShown() {
     if (empty || covered) continue;
     if (auto view = ar.view.lock()) shown.push_back(view.get());
   }
+  sceneShown_ = !shown.empty();
   for (const Placed& ar : arDrawn_) {
     auto view = ar.view.lock();
     if (!view) continue;
@@ -857,6 +868,7 @@ void WindowRenderer::drawGlobe(cairo_t* cr, ui::View& host, ui::Rect bounds) {
     state->host = host.weak_from_this();
     if (globeDrawing_ == GlobeDrawing::Threaded) {
       state->thread = std::make_unique<GlobeRenderThread>(asyncTiles_);
+      state->thread->setPictureListener(globeListener_);
     } else {
       state->renderer = std::make_unique<GlobeRenderer>();
       state->renderer->setAsyncTiles(asyncTiles_);
@@ -974,6 +986,29 @@ uint64_t WindowRenderer::globePicturesChanged() const {
   for (const auto& [key, state] : globes_)
     if (state->thread) n += state->thread->picturesChanged();
   return n;
+}
+
+void WindowRenderer::setGlobeListener(std::function<void()> listener) {
+  globeListener_ = std::move(listener);
+  for (auto& [key, state] : globes_)
+    if (state->thread) state->thread->setPictureListener(globeListener_);
+}
+
+double WindowRenderer::offerGlobes() {
+  double next = std::numeric_limits<double>::infinity();
+  const double now = steadySeconds();
+  for (auto& [key, state] : globes_) {
+    if (!state->thread || state->covered) continue;
+    const auto host = state->host.lock();
+    auto* globeHost = dynamic_cast<GlobeHostView*>(host.get());
+    if (!globeHost || !globeHost->globe()) continue;
+    const uint64_t handed = state->handed;
+    const double wait = state->offer(*globeHost->globe(), scale_);
+    // Handed over now: the thread's picture wakes the window when it is done.
+    if (state->handed != handed) continue;
+    next = std::min(next, state->waiting ? wait : state->thread->redrawDue() - now);
+  }
+  return std::max(0.0, next);
 }
 
 uint64_t WindowRenderer::globeFramesDrawn() const {

@@ -36,6 +36,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -93,6 +94,17 @@ class WindowRenderer {
   // Globe frames (on the globes' threads) that came out different from the frame before, over
   // every globe: a new one is a reason to draw the window again.
   uint64_t globePicturesChanged() const;
+  // Called on a globe's thread after each such frame (null: none), for globes made before and
+  // after; it must not call into the renderer.
+  void setGlobeListener(std::function<void()> listener);
+  // Hands each globe drawn on its own thread (and not covered) its snapshot when the globe
+  // changed since it was last handed one and the thread is ready to start on it, without
+  // drawing the window. Returns the seconds until a change that waits for the thread can be
+  // handed over, or the thread would draw again by itself (infinity: never).
+  double offerGlobes();
+  // The last frame showed an AR scene view: its picture changes on a thread of its own, so
+  // the window draws it at the still rate.
+  bool showsSceneView() const { return sceneShown_; }
 
   // Text and icons (label texts, button titles and images, field texts, placeholders and their
   // symbols, symbol image views) are drawn; off, the window is drawn without them, showing what
@@ -183,6 +195,8 @@ class WindowRenderer {
   bool foreground_ = true;
   bool firstFrame_ = true;
   bool moving_ = false;
+  bool sceneShown_ = false;
+  std::function<void()> globeListener_;
   double nextChange_ = 0;
   void changesAt(double when) { nextChange_ = std::min(nextChange_, when); }
   std::vector<std::weak_ptr<ui::ScreenController>> lastScreens_;

@@ -27,6 +27,32 @@ TEST_F(DispatchTest, TasksNeverRunInsideAsyncAndKeepPostingOrder) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
+// A task another thread posts into an empty inbox calls the waker (the window's wait on the
+// display ends for it); tasks behind it in the inbox and tasks posted on the main thread do not,
+// and a stop does (the loop ends without waiting out the window's wait).
+TEST_F(DispatchTest, TheWakerIsCalledWhenAnotherThreadFillsTheEmptyInboxAndAtAStop) {
+  std::atomic<int> wakes{0};
+  queue().setWaker([&] { ++wakes; });
+  std::thread([&] {
+    queue().async([] {});
+    queue().async([] {});
+  }).join();
+  EXPECT_EQ(wakes, 1);
+  EXPECT_TRUE(queue().hasInboxTasks());
+  queue().drain();
+  EXPECT_FALSE(queue().hasInboxTasks());
+  std::thread([&] { queue().async([] {}); }).join();
+  EXPECT_EQ(wakes, 2);
+  queue().drain();
+  queue().async([] {});
+  EXPECT_EQ(wakes, 2);
+  queue().stop();
+  EXPECT_EQ(wakes, 3);
+  queue().setWaker({});
+  std::thread([&] { queue().async([] {}); }).join();
+  EXPECT_EQ(wakes, 3);
+}
+
 TEST_F(DispatchTest, TenThousandDelayedTasksRunInDeadlineOrder) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> delayMs(0, 60000);

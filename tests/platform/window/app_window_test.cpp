@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/system/Clipboard.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/UIKit.h"
 #include "platform/window/AppWindow.h"
 #include "platform/window/DisplayRoundTrip.h"
+#include "platform/window/GlobeHostView.h"
 #include "platform/window/WindowHost.h"
 #include "platform/window/WindowTestSupport.h"
 #include "support/ScreenTest.h"
@@ -282,24 +284,31 @@ class AppWindowFramesTest : public AppWindowTest {
   std::shared_ptr<ui::Label> label_;
 };
 
-// Still: nothing is drawn within a full-rate frame's time, one frame at the still rate, and a
-// frame that came out the same is not shown.
-TEST_F(AppWindowFramesTest, AStillWindowDrawsAtTheStillRateAndShowsNoFrameThatCameOutTheSame) {
+// Still: nothing is drawn while nothing on the window changes, however long; a label set to the
+// text it shows changes nothing.
+TEST_F(AppWindowFramesTest, AStillWindowDrawsNothingWhileNothingOnItChanges) {
   const uint64_t shown = window_->framesShown();
   EXPECT_FALSE(drawnAfter(1.0 / window::kFramesPerSecond));
-  EXPECT_FALSE(drawnAfter(1.0 / window::kFramesPerSecond));
-  EXPECT_TRUE(drawnAfter(1.0 / window::kStillFramesPerSecond));
+  EXPECT_FALSE(drawnAfter(1.0 / window::kStillFramesPerSecond));
+  EXPECT_FALSE(drawnAfter(10.0));
+  label_->setText("one");
+  EXPECT_FALSE(drawnAfter(1.0 / window::kStillFramesPerSecond));
   EXPECT_EQ(window_->framesShown(), shown);
 }
 
-// A changed label is shown at the next still frame, and only once.
-TEST_F(AppWindowFramesTest, AChangedLabelIsShownAtTheNextStillFrameAndOnlyOnce) {
+// A changed label is shown at once after a still time, and only once; changes that follow close
+// behind wait for the still rate.
+TEST_F(AppWindowFramesTest, AChangedLabelIsShownAtOnceAfterAStillTimeAndOnlyOnce) {
+  step(1.0);
   const uint64_t shown = window_->framesShown();
   label_->setText("two");
-  EXPECT_TRUE(drawnAfter(1.0 / window::kStillFramesPerSecond));
+  EXPECT_TRUE(drawnAfter(0));
   EXPECT_EQ(window_->framesShown(), shown + 1);
+  label_->setText("three");
+  EXPECT_FALSE(drawnAfter(1.0 / window::kFramesPerSecond));
   EXPECT_TRUE(drawnAfter(1.0 / window::kStillFramesPerSecond));
-  EXPECT_EQ(window_->framesShown(), shown + 1);
+  EXPECT_EQ(window_->framesShown(), shown + 2);
+  EXPECT_FALSE(drawnAfter(1.0 / window::kStillFramesPerSecond));
 }
 
 // What moves draws at full rate: input is drawn from the next full-rate frame on, while the
@@ -421,12 +430,92 @@ TEST_F(AppWindowTest, TheDesktopsWordsAboutTheWindowAreNoInputAndDrawNothing) {
     SDL_Event event = c.event;
     ASSERT_EQ(SDL_PushEvent(&event), 1);
     window_->frame(0);
-    EXPECT_EQ(window_->framesDrawn(), drawn);
+    // Input after a still time is drawn at once; the desktop's words draw nothing.
+    if (!c.drawsAtFullRate) {
+      EXPECT_EQ(window_->framesDrawn(), drawn);
+    }
     EXPECT_EQ(window_->presented(), presented + c.presentedAgain);
     advance(1.0 / window::kFramesPerSecond + 1e-6);
     window_->frame(0);
     EXPECT_EQ(window_->framesDrawn() > drawn, c.drawsAtFullRate);
   }
+}
+
+// A still window sleeps on the display until something happens. A task another thread posts for
+// the main queue puts a wake-up event of the window's own on the display's queue (the queue's
+// waker), so the wait ends at once and the task runs; the wait asked for here is a minute, the
+// bound on the test's real time far below it.
+TEST_F(AppWindowTest, ATaskFromAnotherThreadEndsTheStillWindowsWait) {
+  ASSERT_NO_FATAL_FAILURE(steady());
+  for (int i = 0; i < 3; ++i) {
+    advance(1.0);
+    window_->frame(0);
+  }
+  platform::mainQueue().drain();
+  SDL_FlushEvents(SDL_USEREVENT, SDL_LASTEVENT);
+  bool ran = false;
+  std::thread([&] { platform::mainQueue().async([&] { ran = true; }); }).join();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT), 1);
+  const auto started = std::chrono::steady_clock::now();
+  window_->frame(60.0);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  platform::mainQueue().drain();
+  EXPECT_TRUE(ran);
+}
+
+// The globe of a still window: a sphere that moves by less than a pixel gives no new globe
+// picture and so no window frame; one that moves a few pixels is drawn by the globe's thread
+// (handed the globe without a window frame, once the thread is ready) and shown at the window's
+// next full-rate slot; after that nothing is drawn again.
+TEST_F(AppWindowTest, AStillGlobeIsDrawnAgainOnlyWhenASphereOnItMoves) {
+  auto host = std::make_shared<window::GlobeHostView>(ui::Rect{0, 0, 390, 844});
+  globe::GlobeView& globe = *host->globe();
+  globe::CameraState camera;
+  camera.height = 2.0;
+  globe.setCamera(camera);
+  root_->view()->addSubview(host);
+  const auto sphereAt = [](double longitude) {
+    globe::Sphere s;
+    s.longitude = longitude;
+    s.height = 0.1;
+    s.radius = 0.01;
+    s.color = {1, 0, 0, 1};
+    return s;
+  };
+  const auto handle = globe.add({sphereAt(0)});
+  const double pixelsPerDegree =
+      globe.screenPoint(1 * globe::kDegreesToRadians, 0, 0.1).x - globe.screenPoint(0, 0, 0.1).x;
+  ASSERT_GT(pixelsPerDegree, 1.0);
+  // Shown, the globe's thread done with it, its picture in a window frame.
+  const auto settle = [&] {
+    for (int i = 0; i < 3; ++i) {
+      advance(1.0);
+      window_->frame(0);
+      ASSERT_TRUE(window_->renderer().waitForGlobes(10));
+    }
+    advance(1.0);
+    window_->frame(0);
+  };
+  ASSERT_NO_FATAL_FAILURE(steady());
+  settle();
+  const uint64_t drawn = window_->framesDrawn();
+  const uint64_t pictures = window_->renderer().globePicturesChanged();
+  ASSERT_GE(pictures, 1u);
+
+  globe.moveSphere(handle, 0, sphereAt(0.3 / pixelsPerDegree));
+  settle();
+  EXPECT_EQ(window_->renderer().globePicturesChanged(), pictures);
+  EXPECT_EQ(window_->framesDrawn(), drawn);
+
+  globe.moveSphere(handle, 0, sphereAt(3.0 / pixelsPerDegree));
+  window_->frame(0);
+  ASSERT_TRUE(window_->renderer().waitForGlobes(10));
+  EXPECT_EQ(window_->renderer().globePicturesChanged(), pictures + 1);
+  advance(1.0 / window::kFramesPerSecond + 1e-6);
+  window_->frame(0);
+  EXPECT_EQ(window_->framesDrawn(), drawn + 1);
+  settle();
+  EXPECT_EQ(window_->framesDrawn(), drawn + 1);
 }
 
 TEST_F(AppWindowTest, AShareShowsTheSheetAndPutsTheLinkOnTheDesktopClipboard) {

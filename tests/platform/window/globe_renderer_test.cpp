@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -654,6 +655,77 @@ TEST_F(GlobeRendererTest, AfterSubPixelStepsACameraMoveDrawsSpheresWhereTheyAreN
   EXPECT_TRUE(frame->earthReduced);
   EXPECT_TRUE(expected->earthReduced);
   expectSamePixels(*frame, *expected);
+}
+
+// A frame tells how soon a sphere on it may have moved half a pixel: moved at the fastest speed
+// where it is (the escape speed) for that long in any direction, no shown sphere goes more than
+// half a pixel on the screen (as the projection puts it), and the nearest goes not much less in the
+// worst direction. Close to the satellites that time is far shorter than over the whole Earth; with
+// none shown, there is none.
+TEST_F(GlobeRendererTest, AFrameTellsHowSoonASphereOnItMayHaveMovedHalfAPixel) {
+  struct Case {
+    const char* what;
+    globe::CameraState camera;
+    std::vector<std::array<double, 3>> spheres;  // longitude, latitude (degrees), height
+    bool shown;
+  };
+  const Case cases[] = {
+      {"over the whole Earth", cameraOver(0, 0, 2.0), {{0, 0, 0.06}, {40, 20, 0.1}}, true},
+      {"close to a satellite", cameraOver(10, 5, 0.3), {{10.5, 5.3, 0.2}, {0, 0, 0.06}}, true},
+      {"none in sight", cameraOver(0, 0, 2.0), {{180, 0, 0.06}}, false},
+  };
+  const double scale = 2.0;
+  double wholeEarth = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    globe::GlobeView view(300, 400);
+    view.setCamera(c.camera);
+    std::vector<globe::Vec3> places;
+    for (const auto& [lon, lat, height] : c.spheres) {
+      globe::Sphere s;
+      s.longitude = lon;
+      s.latitude = lat;
+      s.height = height;
+      s.radius = 0.005;
+      s.color = {1, 1, 1, 1};
+      view.add({s});
+      places.push_back(globe::geoToWorld(lon * globe::kDegreesToRadians,
+                                         lat * globe::kDegreesToRadians, height));
+    }
+    GlobeRenderer renderer;
+    const auto frame = renderer.render(*view.snapshot(), scale);
+    const double seconds = frame->halfPixelSeconds;
+    if (!c.shown) {
+      EXPECT_TRUE(std::isinf(seconds));
+      continue;
+    }
+    ASSERT_TRUE(std::isfinite(seconds) && seconds > 0);
+    const globe::Projection projection = view.projection();
+    double farthest = 0;  // pixels
+    for (const globe::Vec3& place : places) {
+      const auto from = projection.project(place);
+      if (!from) continue;
+      const double distance = window::fastestShapeSpeedAt(place.length()) * seconds;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dz = -1; dz <= 1; ++dz) {
+            if (dx == 0 && dy == 0 && dz == 0) continue;
+            const double norm = std::sqrt(dx * dx + dy * dy + dz * dz);
+            const globe::Vec3 step{dx / norm * distance, dy / norm * distance,
+                                   dz / norm * distance};
+            const auto to = projection.project(place + step);
+            ASSERT_TRUE(to);
+            const double pixels = std::hypot(to->x - from->x, to->y - from->y) * scale;
+            EXPECT_LE(pixels, 0.5 + 1e-9);
+            farthest = std::max(farthest, pixels);
+          }
+    }
+    EXPECT_GE(farthest, 0.35);
+    if (wholeEarth == 0)
+      wholeEarth = seconds;
+    else
+      EXPECT_LT(seconds, wholeEarth / 5);
+  }
 }
 
 TEST_F(GlobeRendererTest, TheRenderThreadDrawsTheNewestSnapshotOnlyWhenItChanged) {
