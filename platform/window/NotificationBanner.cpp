@@ -173,6 +173,13 @@ double NotificationBanner::slide(double now) const {
 
 ui::Rect NotificationBanner::frame(double now) {
   const double height = items_.empty() ? kBannerHeight : items_.front().height;
+  // A place is kept only over the screen it was taken for: when another screen comes to the
+  // top (one presented, or the one over it closed) the place is chosen again.
+  const auto top = ui::window().topViewController();
+  if (top.get() != placeScreen_) {
+    place_.reset();
+    placeScreen_ = top.get();
+  }
   const double place = placeClearOf(shownControlFrames(), height, place_);
   if (!items_.empty()) place_ = place;
   double y = place;

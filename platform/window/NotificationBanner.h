@@ -12,9 +12,9 @@
 // - The banner covers no control it can avoid: it stands at the top (kBannerTop) unless that
 //   covers a control of the top screen (shownControlFrames), else at the place nearest the top
 //   that covers none, else where it covers the least. A place that covers nothing is kept while
-//   the banner shows. At the top it slides in from above the window (and a notice out again);
-//   elsewhere it fades in and out where it stands. Clicks outside its frame go to what lies under
-//   it (InputRouter asks frame()).
+//   the banner shows over the same top screen. At the top it slides in from above the window (and a
+//   notice out again); elsewhere it fades in and out where it stands. Clicks outside its frame go
+//   to what lies under it (InputRouter asks frame()).
 // - layout() wraps the title and the body on whole words (at most kBannerTitleLines and
 //   kBannerBodyLines lines) and makes the banner as tall as they need, never less than
 //   kBannerHeight: the whole title shows.
@@ -103,7 +103,8 @@ class NotificationBanner {
   double slide(double now) const;
 
   std::deque<BannerItem> items_;
-  std::optional<double> place_;  // the shown item's place, once taken
+  std::optional<double> place_;        // the shown item's place, once taken
+  const void* placeScreen_ = nullptr;  // the top screen it was taken over (compared only)
   bool attached_ = false;
   bool noticesAttached_ = false;
 };

@@ -683,6 +683,29 @@ TEST_F(InputRouterTest, AReminderBannerStaysUntilAnsweredAndNoticesWaitBehindIt)
   EXPECT_FALSE(banner.current(platform::clock().monotonic()));
 }
 
+// A reminder that stays shown takes a place clear of the controls of each screen that comes to
+// the top, and is back where it stood once that screen has closed: closing a screen leaves the
+// banner as it was.
+TEST_F(InputRouterTest, AStayingBannerIsPlacedAgainForEachScreenThatComesToTheTop) {
+  auto& banner = renderer_.banner();
+  banner.push(window::BannerItem{"25544", "ISS (ZARYA) OVERHEAD IN 10 MINUTES!", "", -1});
+  advance(1);
+  const auto placeNow = [&] { return banner.frame(platform::clock().monotonic()).y; };
+  EXPECT_EQ(placeNow(), window::kBannerTop);
+  auto screen = std::make_shared<ui::ScreenController>();
+  int presses = 0;
+  auto button = std::make_shared<ui::Button>(ui::Rect{16, 40, 358, 140});
+  button->setTitle("MY ACCOUNT");
+  button->addAction([&presses] { ++presses; });
+  screen->view()->addSubview(button);
+  presentOverRoot(screen);
+  const double over = placeNow();
+  EXPECT_GE(over, 180.0) << "clear of the presented screen's control";
+  screen->dismiss(true);
+  advance(ui::kPresentDuration);
+  EXPECT_EQ(placeNow(), window::kBannerTop);
+}
+
 }  // namespace
 
 namespace {
