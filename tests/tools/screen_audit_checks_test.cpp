@@ -318,7 +318,8 @@ TEST_F(ScreenAuditChecksTest, TextCutAtAClipEdgeShowsWholeLinesOrScrollsByWholeL
     double top;      // the label's top in the box (its content), in lines
     double content;  // a scroll view's content height and offset, in lines
     double offset;
-    const char* cut;  // the finding's figure has this ("" none)
+    const char* cut;       // the finding's figure has this ("" none)
+    bool inLines = false;  // a scroll view whose text the window draws in whole lines only
   };
   const Case cases[] = {
       {"a box whose edge falls between lines", false, 2, 0, 0, 0, ""},
@@ -328,6 +329,8 @@ TEST_F(ScreenAuditChecksTest, TextCutAtAClipEdgeShowsWholeLinesOrScrollsByWholeL
       {"a scroll view of whole lines, scrolled half a line", true, 3, 0, 4, 0.5, ""},
       {"a scroll view of two and a half lines", true, 2.5, 0, 4, 0, "line 3 of 4 cut"},
       {"a scroll view of whole lines that does not scroll", true, 4, 0.5, 4, 0, "line 4 of 4 cut"},
+      {"a scroll view of two and a half lines drawn in whole lines", true, 2.5, 0, 4, 0.3, "",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -338,6 +341,7 @@ TEST_F(ScreenAuditChecksTest, TextCutAtAClipEdgeShowsWholeLinesOrScrollsByWholeL
       auto scroll = add<ui::ScrollView>("Box", {20, 100, 150, c.lines * pitch});
       scroll->setContentSize({150, c.content * pitch});
       scroll->setContentOffset({0, c.offset * pitch});
+      if (c.inLines) scroll->setTextLines(pitch, 0);
       box = scroll;
     } else {
       box = add<ui::View>("Box", {20, 100, 150, c.lines * pitch});

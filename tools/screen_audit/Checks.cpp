@@ -666,6 +666,9 @@ std::vector<Finding> checkTextCut(const CheckInput& in) {
             const double whole = pitch > 0 ? height / pitch : 0;
             const bool scrolls = scroll->contentSize().height > height + 0.5;
             if (scrolls && std::abs(whole - std::round(whole)) <= kWholeLinesTolerance) break;
+            // Text the window draws in whole lines (ScrollView::setTextLines): a line the edge
+            // would cut is not drawn.
+            if (scroll->lineHeight() > 0) break;
             by += fmt(" (a scroll view %.1f pt high, %.2f lines of %.1f pt)", height, whole, pitch);
           }
         }
