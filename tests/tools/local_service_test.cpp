@@ -1,6 +1,7 @@
 // The loopback web service: routing, request parsing, the log, the test hooks and how large
 // replies are encoded.
 #include <curl/curl.h>
+#include <zlib.h>
 
 #include <memory>
 #include <set>
@@ -91,8 +92,10 @@ TEST_F(LocalServiceTest, AJsonBodyIsParsedWhenItIsJson) {
 }
 
 // What no script is sent is refused before a script sees it: a JSON body nested deeper than the
-// app's reader takes (copying its document would recurse once per level on a server thread) and a
-// body larger than the largest request a script takes. Neither is logged; the service answers on.
+// app's reader takes (copying its document would recurse once per level on a server thread), a
+// body larger than the largest request a script takes, and a body whose size the bound cannot be
+// held to before it is read (chunked, or deflated: a few hundred kilobytes of it inflate to
+// hundreds of megabytes). None is logged; the service answers on.
 TEST_F(LocalServiceTest, DeepOrOversizedBodiesAreRefusedBeforeAScriptSeesThem) {
   size_t reached = 0;
   std::shared_ptr<const nlohmann::json> lastJson;
@@ -104,11 +107,22 @@ TEST_F(LocalServiceTest, DeepOrOversizedBodiesAreRefusedBeforeAScriptSeesThem) {
   auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   // A JSON text of `size` bytes: one string.
   auto jsonText = [](size_t size) { return '"' + std::string(size - 2, 'x') + '"'; };
+  // `text` in the zlib form of the "deflate" content coding.
+  auto deflated = [](const std::string& text) {
+    uLongf size = compressBound(text.size());
+    std::string out(size, '\0');
+    if (compress(reinterpret_cast<Bytef*>(out.data()), &size,
+                 reinterpret_cast<const Bytef*>(text.data()), text.size()) != Z_OK)
+      return std::string();
+    out.resize(size);
+    return out;
+  };
   struct Case {
     const char* name;
     std::string body;
     const char* contentType;
     long status;
+    const char* header = nullptr;  // one more request header
   };
   const Case cases[] = {
       {"1,000,000 levels", nested(1000000), "application/json", 400},
@@ -120,13 +134,21 @@ TEST_F(LocalServiceTest, DeepOrOversizedBodiesAreRefusedBeforeAScriptSeesThem) {
       {"one byte over the largest body", jsonText(localservice::kMaxRequestBody + 1),
        "application/json", 413},
       {"the largest body", jsonText(localservice::kMaxRequestBody), "application/json", 200},
+      {"a chunked body", R"({"pageNumber":2})", "application/json", 411,
+       "Transfer-Encoding: chunked"},
+      {"a deflated body", deflated(jsonText(1000)), "application/json", 415,
+       "Content-Encoding: deflate"},
+      {"a body in the identity coding", R"({"pageNumber":2})", "application/json", 200,
+       "Content-Encoding: identity"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     service_.clearLog();
     reached = 0;
     lastJson.reset();
-    const Response response = exchange(post("probe.php", c.body, c.contentType));
+    net::Request request = post("probe.php", c.body, c.contentType);
+    if (c.header) request.headers.push_back(c.header);
+    const Response response = exchange(request);
     EXPECT_EQ(response.status, c.status);
     const bool taken = c.status == 200;
     EXPECT_EQ(reached, taken ? 1u : 0u);

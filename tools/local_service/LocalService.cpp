@@ -371,6 +371,23 @@ bool LocalService::start(int port) {
   auto server = std::make_unique<httplib::Server>();
   server->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
   server->set_payload_max_length(kMaxRequestBody);
+  // The library holds that bound to a Content-Length only: a chunked body, or one with a content
+  // coding (which it inflates), would be read whole however large. Both are refused before any of
+  // their bytes are read; the app sends neither.
+  server->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (req.has_header("Transfer-Encoding")) {
+      res.status = 411;
+      res.set_content("a request body needs a Content-Length", "text/plain");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    const std::string coding = req.get_header_value("Content-Encoding");
+    if (!coding.empty() && coding != "identity") {
+      res.status = 415;
+      res.set_content("a request body is taken without a content coding", "text/plain");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
   // One request per connection: stop() then never waits for an idle kept-alive connection.
   server->set_keep_alive_max_count(1);
   // The library's default adds SO_REUSEPORT, which would let a second service share a busy port.

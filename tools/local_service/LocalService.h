@@ -21,8 +21,9 @@
 //   its full length announced, one byte at a time. Faults apply after a hold is released.
 // - A request body of more than kMaxRequestBody bytes is refused with 413 before it is kept (its
 //   bytes are read and dropped), a form body of more than 8 KB too (cpp-httplib's own bound); a
-//   JSON body nested deeper than json::kMaxNesting with 400 before it is parsed. None of them
-//   reaches a script or the log. The log keeps the newest requests up to kMaxLoggedBodyBytes of
+//   JSON body nested deeper than json::kMaxNesting with 400 before it is parsed; a chunked body
+//   (411) and one with a content coding (415) before any of it is read, as their size is not
+//   known beforehand. None of them reaches a script or the log. The log keeps the newest requests up to kMaxLoggedBodyBytes of
 //   bodies in all.
 //
 // Limits:
