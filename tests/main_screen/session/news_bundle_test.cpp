@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <set>
 
 #include "common/Storage.h"
@@ -62,10 +63,10 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   ASSERT_EQ(news.newsCache.size(), sample["newsCache"].size());
   EXPECT_EQ(news.newsCache[2]["titleReplace"], sample["newsCache"][2]["titleReplace"]);
   const json& pages = sample["FilterObjectsCache"];
-  for (const auto* cache :
-       {&news.FilterObjectsCache, &news.filterView->state().FilterObjectsCache,
-        &list.state().FilterObjectsCache, &list.filterView->state().FilterObjectsCache})
-    EXPECT_EQ(*cache, pages);
+  const std::initializer_list<decltype(&list.state().FilterObjectsCache)> caches = {
+      &news.FilterObjectsCache, &news.filterView->state().FilterObjectsCache,
+      &list.state().FilterObjectsCache, &list.filterView->state().FilterObjectsCache};
+  for (const auto* cache : caches) EXPECT_EQ(*cache, pages);
   for (const char* page : {"presetListDataForNewsSort", "presetListDataForNewsFilter",
                            "presetListDataForSatlistSort", "presetListDataForSatlistFilter"})
     EXPECT_TRUE(pages.contains(page)) << page;
