@@ -7,27 +7,34 @@
 // - Every call works before the list screen's view has loaded: what would change a view then
 //   changes only the screen's state (nothing is drawn, nothing fails).
 // - Calls that take a catalogue row or a category index take the main screen's own numbering;
-//   the list screen's copies of the catalogue are in the same order. An index out of range is
-//   ignored.
+//   the list screen reads the catalogue's own columns, and its category tables are in the same
+//   order. An index out of range is ignored.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/SharedTypes.h"
 #include "common/StartUpScreen.h"
 #include "platform/ui/Image.h"
 
-// One catalogue row as the list screen copies it; the texts are the main screen's, valid during
-// the call only.
-struct CatalogueRowCopy {
-  std::string_view id, name, country, purpose, tle, launch, norad;
-  int64_t orbit = 0;
-  std::string_view decayDate, intldes;
+// The catalogue's columns as the list screen reads them: the main screen's own storage, one entry
+// per catalogue row in its order, read in place and never copied. `satNorads` is the catalogue's
+// NORAD number column.
+struct CatalogueColumns {
+  const std::vector<std::string>& satID;
+  const std::vector<std::string>& satName;
+  const std::vector<std::string>& satCountry;
+  const std::vector<std::string>& satPurpose;
+  const std::vector<std::string>& satTLE;
+  const std::vector<std::string>& satLaunch;
+  const std::vector<std::string>& satNorads;
+  const std::vector<int64_t>& orbit;
+  const std::vector<std::string>& decayDate;
+  const std::vector<std::string>& intldes;
 };
 
 // The catalogue's categories as the list screen keeps them, each table in the main screen's order.
@@ -62,10 +69,9 @@ class ListScreen : public ListStartUpView {
 
   // --- The main screen's catalogue ---
 
-  // Empties the copies of the catalogue's rows, with room for `rows` rows to come.
-  virtual void clearCatalogueCopies(size_t rows) = 0;
-  // Appends one row after the copies held (the main screen's next row).
-  virtual void appendCatalogueCopy(const CatalogueRowCopy& row) = 0;
+  // The catalogue the list reads from now on; the list keeps it weakly and reads no rows once
+  // the catalogue is gone.
+  virtual void readCatalogue(std::weak_ptr<const CatalogueColumns> columns) = 0;
   // Replaces the category tables; every category picture becomes a blank one until kept again.
   virtual void setCategories(ListCategories categories) = 0;
   // Empties the category tables and pictures (a new start-up follows); the debris index stays

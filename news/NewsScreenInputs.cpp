@@ -3,7 +3,6 @@
 
 void NewsViewController::setFilterPages(FilterPages pages) {
   FilterObjectsCache = std::move(pages.pages);
-  filterView->FilterObjectsCache = std::move(pages.popupPages);
-  filterView->filterObject = std::move(pages.filter);
-  filterView->defaultFilterObject = std::move(pages.defaultFilter);
+  filterView->setPages(std::move(pages.popupPages), std::move(pages.filter),
+                       std::move(pages.defaultFilter));
 }

@@ -86,20 +86,17 @@ void NewsViewController::embedFilterView() {
   // The popup the main screen may already have filled keeps what it was given.
   auto embedded = std::make_shared<FilterView>();
   if (filterView) {
-    embedded->FilterObjectsCache = filterView->FilterObjectsCache;
-    embedded->filterObject = filterView->filterObject;
-    embedded->defaultFilterObject = filterView->defaultFilterObject;
+    const FilterState& given = filterView->state();
+    embedded->setPages(given.FilterObjectsCache, given.filterObject, given.defaultFilterObject);
   }
   filterView = embedded;
   addChild(filterView);
   view()->addSubview(filterView->view());
-  filterView->delegate =
-      std::static_pointer_cast<FilterViewDelegate>(sharedAs<NewsViewController>());
-  if (FilterObjectsCache.is_object() && FilterObjectsCache.contains("defaultNewsFilterString")) {
-    filterView->FilterObjectsCache = FilterObjectsCache;
-    filterView->filterObject = FilterObjectsCache["defaultNewsFilterString"];
-    filterView->defaultFilterObject = filterView->filterObject;
-  }
+  filterView->setDelegate(
+      std::static_pointer_cast<FilterViewDelegate>(sharedAs<NewsViewController>()));
+  if (FilterObjectsCache.is_object() && FilterObjectsCache.contains("defaultNewsFilterString"))
+    filterView->setPages(FilterObjectsCache, FilterObjectsCache["defaultNewsFilterString"],
+                         FilterObjectsCache["defaultNewsFilterString"]);
 }
 
 void NewsViewController::registerCells() {

@@ -23,7 +23,7 @@
 #include "common/WeakSelf.h"
 #include "platform/ui/UIKit.h"
 
-// The screen's copies of the catalogue and category columns the popup reads, one entry per
+// The catalogue's columns and the screen's category tables the popup reads, one entry per
 // catalogue row or category, in the main screen's order.
 struct DetailsTables {
   const std::vector<std::string>& satID;
@@ -34,7 +34,7 @@ struct DetailsTables {
   const std::vector<std::string>& satNorads;
   const std::vector<std::string>& decayDate;
   const std::vector<std::string>& intldes;
-  const std::vector<int>& orbit;
+  const std::vector<int64_t>& orbit;
   const std::vector<std::string>& purposeIDs;
   const std::vector<std::string>& purposeList;
   const std::vector<std::string>& purposeDesc;
@@ -88,9 +88,37 @@ class DetailsHost {
   virtual void detailsLeaveScreen() = 0;
 };
 
+// The popup's state, at its initial values: the popup's own, read by others through
+// `ListDetails::state()`.
+struct DetailsState {
+  // The catalogue row shown (-1 none) and whether it takes no pass prediction.
+  int MoreIDHold = -1;
+  int PassPredictionBlock = 0;
+  // The main screen's go-to list and the entry shown; the ticker's open height.
+  std::vector<std::string> multiGoToSatBin;
+  int multiGoToSatIndex = 0;
+  double SatMoreTickerHeightOn = 47.0;
+  // The launched-with rows ("id>name>status") and the launch's debris count (-1 unknown).
+  std::vector<std::string> LaunchedWithData;
+  int LaunchedWithDebrisCount = 0;
+  int purposeIndexForWeblink = -1;
+  int satMoreIsFav = 0;
+  int ViewingSatMoreLaunchedList = 0;
+  // Number of the latest details request; only its reply is shown, and only for its satellite.
+  int detailsRequestNumber = 0;
+  // Advanced by every filling: a delayed hide of an earlier showing does not hide it.
+  int detailsGeneration = 0;
+  // Numbers of the latest waits for a fetch; a newer opening (or the bound) ends an older wait.
+  int detailsWaitNumber = 0;
+  int launchWaitNumber = 0;
+};
+
+// The popup keeps its state as a private base: the screen and the main screen change it through
+// the operations below and read it through `state()`.
 class ListDetails : public WeakSelf<ListDetails>,
                     public ui::TableViewDataSource,
-                    public ui::TableViewDelegate {
+                    public ui::TableViewDelegate,
+                    private DetailsState {
  public:
   explicit ListDetails(DetailsHost& host) : host_(host) {}
 
@@ -167,26 +195,15 @@ class ListDetails : public WeakSelf<ListDetails>,
 
   // --- Details state ---
 
-  // The catalogue row shown (-1 none) and whether it takes no pass prediction.
-  int MoreIDHold = -1;
-  int PassPredictionBlock = 0;
-  // The main screen's go-to list and the entry shown; the ticker's open height.
-  std::vector<std::string> multiGoToSatBin;
-  int multiGoToSatIndex = 0;
-  double SatMoreTickerHeightOn = 47.0;
-  // The launched-with rows ("id>name>status") and the launch's debris count (-1 unknown).
-  std::vector<std::string> LaunchedWithData;
-  int LaunchedWithDebrisCount = 0;
-  int purposeIndexForWeblink = -1;
-  int satMoreIsFav = 0;
-  int ViewingSatMoreLaunchedList = 0;
-  // Number of the latest details request; only its reply is shown, and only for its satellite.
-  int detailsRequestNumber = 0;
-  // Advanced by every filling: a delayed hide of an earlier showing does not hide it.
-  int detailsGeneration = 0;
-  // Numbers of the latest waits for a fetch; a newer opening (or the bound) ends an older wait.
-  int detailsWaitNumber = 0;
-  int launchWaitNumber = 0;
+  const DetailsState& state() const { return *this; }
+  // The pass list is for catalogue row `row` (no prediction block), as the main screen's card
+  // asks.
+  void preparePasses(int row) {
+    MoreIDHold = row;
+    PassPredictionBlock = 0;
+  }
+  // The popup shows no satellite any more (its row is about to be replaced).
+  void forgetRow() { MoreIDHold = -1; }
 
   // --- Outlets (null until the view loads) ---
 

@@ -21,13 +21,19 @@ void showHint(SatListViewController& screen, const std::string& hint, double fad
 class ScreenPassHost final : public PassHost {
  public:
   explicit ScreenPassHost(SatListViewController& screen) : screen_(screen) {}
-  int passRow() const override { return screen_.details.MoreIDHold; }
-  const std::vector<std::string>& passSatIds() const override { return screen_.satID; }
-  const std::vector<std::string>& passSatNames() const override { return screen_.satName; }
-  const std::vector<std::string>& passSatTles() const override { return screen_.satTLE; }
-  double passLatitude() const override { return screen_.myLat; }
-  double passLongitude() const override { return screen_.myLong; }
-  bool passPredictionBlocked() const override { return screen_.details.PassPredictionBlock == 1; }
+  int passRow() const override { return screen_.details.state().MoreIDHold; }
+  const std::vector<std::string>& passSatIds() const override { return screen_.catalogue().satID; }
+  const std::vector<std::string>& passSatNames() const override {
+    return screen_.catalogue().satName;
+  }
+  const std::vector<std::string>& passSatTles() const override {
+    return screen_.catalogue().satTLE;
+  }
+  double passLatitude() const override { return screen_.state().myLat; }
+  double passLongitude() const override { return screen_.state().myLong; }
+  bool passPredictionBlocked() const override {
+    return screen_.details.state().PassPredictionBlock == 1;
+  }
   void passSearchWillStart() override {
     if (screen_.satDelegate) screen_.satDelegate->closeTicker();
   }
@@ -45,16 +51,17 @@ class ScreenDetailsHost final : public DetailsHost {
  public:
   explicit ScreenDetailsHost(SatListViewController& screen) : screen_(screen) {}
   DetailsTables detailsTables() const override {
-    const SatListViewController& s = screen_;
-    return {s.satID,
-            s.satName,
-            s.satCountry,
-            s.satPurpose,
-            s.satLaunch,
-            s.satNorads,
-            s.decayDate,
-            s.intldes,
-            s.orbit,
+    const ListState& s = screen_.state();
+    const CatalogueColumns& c = screen_.catalogue();
+    return {c.satID,
+            c.satName,
+            c.satCountry,
+            c.satPurpose,
+            c.satLaunch,
+            c.satNorads,
+            c.decayDate,
+            c.intldes,
+            c.orbit,
             s.purposeIDs,
             s.purposeList,
             s.purposeDesc,
@@ -67,14 +74,14 @@ class ScreenDetailsHost final : public DetailsHost {
             s.satTagTable};
   }
   std::shared_ptr<const ui::Image> detailsCategoryImage(int k) const override {
-    const auto& bin = screen_.purposeImageBin;
+    const auto& bin = screen_.state().purposeImageBin;
     return k >= 0 && static_cast<size_t>(k) < bin.size() ? bin[k] : nullptr;
   }
   void detailsKeepCategoryImage(int k, std::shared_ptr<const ui::Image> image) override {
     screen_.keepCategoryImage(k, std::move(image));
   }
   SatDelegate* detailsMainScreen() const override { return screen_.satDelegate; }
-  int detailsUserId() const override { return screen_.myID; }
+  int detailsUserId() const override { return screen_.state().myID; }
   bool detailsIsFavourite(const std::string& satId) const override {
     return screen_.isFavourite(satId);
   }
@@ -95,7 +102,7 @@ class ScreenDetailsHost final : public DetailsHost {
       restyle.openRestyleForGroup(restyle.IDHold[0], std::to_string(restyle.IDHold[1]));
     }
   }
-  int detailsTutorialStep() const override { return screen_.TutorialModeOn; }
+  int detailsTutorialStep() const override { return screen_.state().TutorialModeOn; }
   void detailsHint(const std::string& text) override { showHint(screen_, text); }
   std::shared_ptr<ui::View> detailsDimming() const override { return screen_.ViewBlock; }
   std::shared_ptr<ui::View> detailsDimmingTwo() const override { return screen_.ViewBlockTwo; }
@@ -123,8 +130,9 @@ class ScreenRestyleHost final : public RestyleHost {
  public:
   explicit ScreenRestyleHost(SatListViewController& screen) : screen_(screen) {}
   RestyleTables restyleTables() const override {
-    const SatListViewController& s = screen_;
-    return {s.satID,       s.satName,       s.satPurpose, s.satCountry,  s.purposeIDs,
+    const ListState& s = screen_.state();
+    const CatalogueColumns& c = screen_.catalogue();
+    return {c.satID,       c.satName,       c.satPurpose, c.satCountry,  s.purposeIDs,
             s.purposeList, s.purposeCounts, s.countryIDs, s.countryList, s.countryCounts};
   }
   const std::vector<std::string>& restyleListRows() const override {
@@ -144,14 +152,14 @@ class ScreenRestyleHost final : public RestyleHost {
   }
   void restyleMessage(const std::string& text) override { screen_.messages.showListMessage(text); }
   void restyleTourStepDone(const std::string& hint) override {
-    if (screen_.TutorialModeOn != 2) return;
-    screen_.TutorialModeOn = 3;
+    if (screen_.state().TutorialModeOn != 2) return;
+    screen_.setTourStep(3);
     showHint(screen_, hint);
   }
   std::shared_ptr<ui::View> restyleDimming() const override { return screen_.ViewBlock; }
   std::shared_ptr<ui::View> restyleDimmingTwo() const override { return screen_.ViewBlockTwo; }
   bool restyleClosesDimming() const override {
-    return screen_.TutorialModeOn == 0 && !screen_.details.detailsShown();
+    return screen_.state().TutorialModeOn == 0 && !screen_.details.detailsShown();
   }
   void restyleHidesKeyboard() override {
     if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
@@ -167,9 +175,11 @@ class ScreenDropdownHost final : public DropdownHost {
   explicit ScreenDropdownHost(SatListViewController& screen) : screen_(screen) {}
   int dropdownListMode() const override { return screen_.modes.listMode; }
   const std::vector<std::string>& dropdownCategories() const override {
-    return screen_.purposeList;
+    return screen_.state().purposeList;
   }
-  const std::vector<std::string>& dropdownOrigins() const override { return screen_.countryList; }
+  const std::vector<std::string>& dropdownOrigins() const override {
+    return screen_.state().countryList;
+  }
   void dropdownShowSatellites(std::optional<int> mode) override {
     if (mode) screen_.modes.listMode = *mode;
     pressIfLoaded(screen_.modes.SatlistButton);
@@ -191,7 +201,7 @@ class ScreenRequestHost final : public RequestHost {
   std::string requestSearchText() const override {
     return screen_.searchBar ? screen_.searchBar->text() : screen_.search.searchBarText;
   }
-  int requestUserId() const override { return screen_.myID; }
+  int requestUserId() const override { return screen_.state().myID; }
   std::shared_ptr<ui::View> requestDimming() const override { return screen_.ViewBlock; }
   void requestThanks(const std::string& text) override { showHint(screen_, text, kThanksFade); }
 
@@ -202,7 +212,7 @@ class ScreenRequestHost final : public RequestHost {
 class ScreenMessageHost final : public MessageHost {
  public:
   explicit ScreenMessageHost(SatListViewController& screen) : screen_(screen) {}
-  int messageTutorialStep() const override { return screen_.TutorialModeOn; }
+  int messageTutorialStep() const override { return screen_.state().TutorialModeOn; }
   std::shared_ptr<ui::View> messageDimming() const override { return screen_.ViewBlock; }
   void messageHidesKeyboard() override {
     if (screen_.searchBar) screen_.searchBar->resignFirstResponder();
@@ -236,8 +246,8 @@ class ScreenModesHost final : public ModesHost {
   void modesOpenRequest() override { screen_.request.openRequestPopup(); }
   void modesResetFilter() override { pressIfLoaded(screen_.dropdown.FilterReset); }
   GroupTables modesGroupTables() const override {
-    const SatListViewController& s = screen_;
-    return {s.satID, s.satCountry, s.satPurpose, s.satTagHold};
+    const CatalogueColumns& c = screen_.catalogue();
+    return {c.satID, c.satCountry, c.satPurpose, screen_.state().satTagHold};
   }
   SatDelegate* modesMainScreen() const override { return screen_.satDelegate; }
   void modesMessage(const std::string& text) override { screen_.messages.showListMessage(text); }
@@ -300,9 +310,9 @@ class ScreenTableHost final : public TableHost {
             0,
             search.searchBarText};
   }
-  std::vector<std::string>& tableCheckinRows() override { return screen_.checkinData; }
+  std::vector<std::string>& tableCheckinRows() override { return screen_.checkinRows(); }
   RowTables tableRowTables() const override {
-    const SatListViewController& s = screen_;
+    const ListState& s = screen_.state();
     return {s.purposeIDs, s.purposeList, s.countryIDs, s.countryList};
   }
   const std::vector<ColorRule>& tableColourRules() const override {

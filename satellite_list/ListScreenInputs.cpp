@@ -1,17 +1,13 @@
 // What the main screen hands the list screen: the filter pages, the satellites' notes, the
-// signed-out member's check-ins forgotten, the catalogue rows and categories, and the details popup
-// closed before the rows change.
-#include <algorithm>
-#include <climits>
-
+// signed-out member's check-ins forgotten, the catalogue (read where the main screen keeps it) and
+// the categories, and the details popup closed before the rows change.
 #include "platform/dispatch/Dispatch.h"
 #include "satellite_list/SatListViewController.h"
 
 void SatListViewController::setFilterPages(FilterPages pages) {
   FilterObjectsCache = std::move(pages.pages);
-  filterView->FilterObjectsCache = std::move(pages.popupPages);
-  filterView->filterObject = std::move(pages.filter);
-  filterView->defaultFilterObject = std::move(pages.defaultFilter);
+  filterView->setPages(std::move(pages.popupPages), std::move(pages.filter),
+                       std::move(pages.defaultFilter));
 }
 
 void SatListViewController::setSatelliteNotes(std::vector<std::vector<std::string>> descriptions,
@@ -35,32 +31,19 @@ void SatListViewController::forgetCheckIns(bool redraw) {
 }
 
 void SatListViewController::closeSatelliteDetails() {
-  if (MoreIDHold == -1) return;
+  if (details.state().MoreIDHold == -1) return;
   hideDetailsPopup();
-  MoreIDHold = -1;
+  details.forgetRow();
 }
 
-void SatListViewController::clearCatalogueCopies(size_t rows) {
-  for (auto* column : {&satID, &satName, &satCountry, &satPurpose, &satTLE, &satLaunch, &satNorads,
-                       &decayDate, &intldes}) {
-    column->clear();
-    column->reserve(rows);
-  }
-  orbit.clear();
-  orbit.reserve(rows);
-}
-
-void SatListViewController::appendCatalogueCopy(const CatalogueRowCopy& row) {
-  satID.emplace_back(row.id);
-  satName.emplace_back(row.name);
-  satCountry.emplace_back(row.country);
-  satPurpose.emplace_back(row.purpose);
-  satTLE.emplace_back(row.tle);
-  satLaunch.emplace_back(row.launch);
-  satNorads.emplace_back(row.norad);
-  orbit.push_back(static_cast<int>(std::clamp<int64_t>(row.orbit, INT32_MIN, INT32_MAX)));
-  decayDate.emplace_back(row.decayDate);
-  intldes.emplace_back(row.intldes);
+const CatalogueColumns& SatListViewController::catalogue() const {
+  // Main queue only: the catalogue cannot go while a caller reads the columns it answers with.
+  if (const auto columns = catalogue_.lock()) return *columns;
+  static const std::vector<std::string> noTexts;
+  static const std::vector<int64_t> noNumbers;
+  static const CatalogueColumns none{noTexts, noTexts, noTexts,   noTexts, noTexts,
+                                     noTexts, noTexts, noNumbers, noTexts, noTexts};
+  return none;
 }
 
 void SatListViewController::setCategories(ListCategories categories) {

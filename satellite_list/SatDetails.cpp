@@ -1,5 +1,7 @@
 // The details popup: the record, statistics, radio details, launch list, ticker and sharing.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "common/LaunchedWithCells.h"
 #include "common/ScreenActions.h"
@@ -32,6 +34,13 @@ constexpr double kWaitBound = 60;
 constexpr const char* kUserSatDetailsScript = "appUserSatDetails7-29-2023.php";
 constexpr const char* kNotFound = "SATELLITE NOT FOUND";
 constexpr const char* kNotLoaded = "THE SATELLITE COULD NOT BE LOADED, PLEASE TRY AGAIN";
+
+// The orbit value of a row as the popup's texts take it (0 for a row out of range), kept within
+// an int's range.
+int orbitAt(const std::vector<int64_t>& orbit, size_t row) {
+  if (row >= orbit.size()) return 0;
+  return static_cast<int>(std::clamp<int64_t>(orbit[row], INT32_MIN, INT32_MAX));
+}
 
 int looksWithin(double seconds, double step) {
   return static_cast<int>(seconds / step + 0.5);
@@ -211,7 +220,7 @@ void ListDetails::fillDetails(const std::string& satId, int row) {
   const std::string purposeName = at(t.purposeList, indexOf(t.purposeIDs, purposeId));
   const std::string name = at(t.satName, row);
   const std::string launch = at(t.satLaunch, row);
-  const int orbitValue = static_cast<size_t>(row) < t.orbit.size() ? t.orbit[row] : 0;
+  const int orbitValue = orbitAt(t.orbit, static_cast<size_t>(row));
   const std::string designator = at(t.intldes, row);
   const std::string norad = at(t.satNorads, row);
   MoreIDHold = row;
@@ -553,9 +562,9 @@ void ListDetails::showLaunchList(bool includeDebris) {
     if (intldes[r].find(key) == std::string::npos) continue;
     if (!includeDebris && at(t.satPurpose, static_cast<int>(r)) == "61") continue;
     const int i = static_cast<int>(r);
-    rows.push_back(satlist::launchRow(
-        t.satID[r], at(t.satName, i), at(t.satCountry, i), at(t.satPurpose, i), at(t.satLaunch, i),
-        r < t.orbit.size() ? t.orbit[r] : 0, intldes[r], at(t.satNorads, i)));
+    rows.push_back(satlist::launchRow(t.satID[r], at(t.satName, i), at(t.satCountry, i),
+                                      at(t.satPurpose, i), at(t.satLaunch, i), orbitAt(t.orbit, r),
+                                      intldes[r], at(t.satNorads, i)));
   }
   // The list shows them, the popup goes.
   host_.detailsShowLaunchRows(std::move(rows));

@@ -55,12 +55,10 @@ void SatListViewController::viewDidLoad() {
   filterView = std::make_shared<FilterView>();
   addChild(filterView);
   view()->addSubview(filterView->view());
-  filterView->delegate = std::static_pointer_cast<FilterViewDelegate>(self);
-  if (FilterObjectsCache.is_object() && FilterObjectsCache.contains("defaultSatListFilterString")) {
-    filterView->FilterObjectsCache = FilterObjectsCache;
-    filterView->filterObject = FilterObjectsCache["defaultSatListFilterString"];
-    filterView->defaultFilterObject = filterView->filterObject;
-  }
+  filterView->setDelegate(std::static_pointer_cast<FilterViewDelegate>(self));
+  if (FilterObjectsCache.is_object() && FilterObjectsCache.contains("defaultSatListFilterString"))
+    filterView->setPages(FilterObjectsCache, FilterObjectsCache["defaultSatListFilterString"],
+                         FilterObjectsCache["defaultSatListFilterString"]);
 
   // Only a downward swipe on the search bar or the close button closes the screen.
   for (const auto& view : {std::static_pointer_cast<ui::View>(searchBar),
@@ -174,7 +172,7 @@ void SatListViewController::hideDetailsWhenLoaded() {
 }
 
 bool SatListViewController::detailsShowRow(int64_t row) const {
-  return details.MoreIDHold == row;
+  return details.state().MoreIDHold == row;
 }
 
 void SatListViewController::popupClosedForMain() {
@@ -223,8 +221,7 @@ void SatListViewController::showLaunchedWith(std::vector<std::string> rows, int6
 }
 
 void SatListViewController::preparePassesFor(int64_t row) {
-  details.MoreIDHold = static_cast<int>(row);
-  details.PassPredictionBlock = 0;
+  details.preparePasses(static_cast<int>(row));
   returnToMain = 1;
 }
 

@@ -2,9 +2,10 @@
 // pass prediction and reminders, the restyle popup for the colour rules.
 //
 // Promises:
-// - The main screen creates one instance at start-up, sets `satDelegate` and writes the public
-//   fields below directly; the view (and every outlet) exists only once the screen has been
-//   presented or its view loaded, so every use of an outlet checks it first.
+// - The main screen creates one instance at start-up, sets `satDelegate` and hands over the rest
+//   through the screen's protocols (ListScreen, CheckInHistoryView); the view (and every outlet)
+//   exists only once the screen has been presented or its view loaded, so every use of an outlet
+//   checks it first.
 // - `toggleFavourite`, `setPaletteAndCheckIns`, `hideDetailsPopup`, `nowUtcText` and the close
 //   button work before the first presentation without touching absent outlets.
 // - Main queue only.
@@ -40,6 +41,43 @@
 #include "satellite_list/ListSearch.h"
 #include "satellite_list/ListTable.h"
 
+// The screen's own state, at its initial values: others read it through
+// `SatListViewController::state()` and change it through the screen's operations (what the main
+// screen hands over, ListScreen and CheckInHistoryView).
+struct ListState {
+  // The member's id (-1 signed out) and the observer's place in degrees.
+  int myID = -1;
+  double myLat = 0;
+  double myLong = 0;
+  // The category tables the main screen hands over, in its order, and the pictures kept.
+  std::vector<std::string> purposeIDs, purposeList, purposeCounts, purposeDesc, purposeWeblink,
+      purposeImagelink, countryIDs, countryList, countryCounts, countryDesc;
+  std::vector<std::shared_ptr<const ui::Image>> purposeImageBin;
+  // The debris category's index, -1 when none. Kept under this name with the category tables the
+  // main screen hands over, though no row of this screen reads it yet.
+  int debrisIndex = -1;
+  // 1 while an on-demand fetch the main screen started for this screen is awaited, else 0
+  // (setSatDataAwaited). Kept under this name as this screen's side of the fetch hand-over; its
+  // waits go through the fetch's own completion, so nothing here reads it.
+  int checkIfSatDataNeededBool = 0;
+  // The member's check-ins as rows of mode 3 and their columns (nothing fills them yet; a sign-out
+  // empties them).
+  std::vector<std::string> checkDist, checkName, checkCountry, checkPurpose, checkID, checkinData;
+  // The tour's step on this screen (0 outside the tour).
+  int TutorialModeOn = 0;
+  // The filter pages and the default filter objects, from the start-up news bundle.
+  json::Document FilterObjectsCache = json::Document::object();
+  // Descriptions by satellite ("id", text), tags by satellite ("id", tag id) and tag names.
+  std::vector<std::vector<std::string>> satDescriptionHold, satTagHold, satTagTable;
+  // The check-ins handed through CheckInHistoryView, changed only by its calls.
+  std::vector<std::string> pastCheckID, pastCheckDatetime, pastCheckPoints;
+  // Set by `returnToMainAfterwards` and `preparePassesFor`, forgotten by the closing it makes.
+  int returnToMain = 0;
+  int viewHasAppeared = 0;
+};
+
+// The screen keeps its state as a private base (ListState); the concerns, the outlets, the main
+// screen's link and the favourites it reads stay public.
 class SatListViewController : public ui::ScreenController,
                               public ListScreen,
                               public FilterViewDelegate,
@@ -47,7 +85,8 @@ class SatListViewController : public ui::ScreenController,
                               public ui::TableViewDelegate,
                               public ui::SearchBarDelegate,
                               public CheckInHistoryView,
-                              public TourScreen {
+                              public TourScreen,
+                              private ListState {
  public:
   SatListViewController();
   std::string sceneName() const override { return "SatList"; }
@@ -154,9 +193,7 @@ class SatListViewController : public ui::ScreenController,
   ListRequestPopup request{*requestHost_};
   // The help menu and the message popup (messages and the tour's hints).
   ListMessages messages{*messageHost_};
-  // The main screen still reads and resets the row the details show.
-  int& MoreIDHold = details.MoreIDHold;
-  // The pass list and reminders, for the satellite of `MoreIDHold`.
+  // The pass list and reminders, for the satellite of the details' `MoreIDHold`.
   ListPasses passList{*passHost_};
   // The restyle popup and the colour rules.
   ListRestyle restyle{*restyleHost_};
@@ -164,31 +201,21 @@ class SatListViewController : public ui::ScreenController,
   // --- Fields the main screen writes or reads ---
 
   SatDelegate* satDelegate = nullptr;
-  int myID = -1;
-  double myLat = 0;
-  double myLong = 0;
+  // The favourite ids ("myFavs"); the main screen reads them for its catalogue requests.
   std::vector<std::string> favStore;
 
-  // Catalogue copies, one entry per main-screen row in the same order.
-  std::vector<std::string> satID, satName, satCountry, satPurpose, satTLE, satLaunch, satNorads,
-      decayDate, intldes;
-  std::vector<int> orbit;
+  // The screen's state as it stands.
+  const ListState& state() const { return *this; }
+  // Test hook: the state set directly, for what no operation reaches (the check-in rows of mode
+  // 3, which nothing fills yet).
+  ListState& stateForTest() { return *this; }
+  // Mode 3's rows; the list's order button reverses them in place.
+  std::vector<std::string>& checkinRows() { return checkinData; }
 
-  // Category copies.
-  std::vector<std::string> purposeIDs, purposeList, purposeCounts, purposeDesc, purposeWeblink,
-      purposeImagelink, countryIDs, countryList, countryCounts, countryDesc;
-  std::vector<std::shared_ptr<const ui::Image>> purposeImageBin;
-  // The debris category's index, -1 when none. Kept under this name with the category copies the
-  // main screen hands over, though no row of this screen reads it yet.
-  int debrisIndex = -1;
+  // The main screen's catalogue columns (`satID`, `satName`, ...), read where the catalogue keeps
+  // them; empty columns while none is handed over or once it is gone.
+  const CatalogueColumns& catalogue() const;
 
-  // 1 while an on-demand fetch the main screen started for this screen is awaited, else 0
-  // (setSatDataAwaited). Kept under this name as this screen's side of the fetch hand-over; its
-  // waits go through the fetch's own completion, so nothing here reads it.
-  int checkIfSatDataNeededBool = 0;
-  std::vector<std::string> checkDist, checkName, checkCountry, checkPurpose, checkID, checkinData;
-
-  int TutorialModeOn = 0;
   void setTourStep(int step) override { TutorialModeOn = step; }
   // --- ListStartUpView: what the start-up and the session hand over (ListScreenInputs.cpp) ---
   void setMemberId(int id) override { myID = id; }
@@ -205,16 +232,15 @@ class SatListViewController : public ui::ScreenController,
                          std::vector<std::vector<std::string>> tagNames) override;
   void forgetCheckIns(bool redraw) override;
   void closeSatelliteDetails() override;
-  void clearCatalogueCopies(size_t rows) override;
-  void appendCatalogueCopy(const CatalogueRowCopy& row) override;
+  void readCatalogue(std::weak_ptr<const CatalogueColumns> columns) override {
+    catalogue_ = std::move(columns);
+  }
   void setCategories(ListCategories categories) override;
   void forgetCategories() override;
   void forgetSatelliteDescriptions() override { satDescriptionHold.clear(); }
   void setSatDataAwaited(bool awaited) override { checkIfSatDataNeededBool = awaited ? 1 : 0; }
 
-  json::Document FilterObjectsCache = json::Document::object();
   std::shared_ptr<FilterView> filterView = std::make_shared<FilterView>();
-  std::vector<std::vector<std::string>> satDescriptionHold, satTagHold, satTagTable;
 
   // --- Outlets (null until the view loads) ---
 
@@ -226,11 +252,8 @@ class SatListViewController : public ui::ScreenController,
   std::shared_ptr<ui::Button> FirstPass;
 
  private:
-  // The check-ins handed through CheckInHistoryView, changed only by its calls.
-  std::vector<std::string> pastCheckID, pastCheckDatetime, pastCheckPoints;
-  // Set by `returnToMainAfterwards` and `preparePassesFor`, forgotten by the closing it makes.
-  int returnToMain = 0;
-  int viewHasAppeared = 0;
+  // The catalogue the main screen hands over (ListScreen::readCatalogue).
+  std::weak_ptr<const CatalogueColumns> catalogue_;
 
  protected:
   void bindOutlets(ui::Scene& scene) override;

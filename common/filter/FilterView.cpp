@@ -46,6 +46,13 @@ FilterView::~FilterView() {
   for (auto token : keyboardTokens_) platform::observerCenter().removeObserver(token);
 }
 
+void FilterView::setPages(json::Document pages, json::Document filter,
+                          json::Document defaultFilter) {
+  FilterObjectsCache = std::move(pages);
+  filterObject = std::move(filter);
+  defaultFilterObject = std::move(defaultFilter);
+}
+
 // Every outlet of FilterView: X(field).
 // clang-format off
 #define ORB_FILTER_VIEW_OUTLETS(X)                                                                 \
@@ -119,7 +126,7 @@ void FilterView::openFilterPage(const std::string& pageKey) {
   const std::string key = pageKey;  // the caller's text may be one of the fields changed below
   if (!FilterObjectsCache.is_object() || !FilterObjectsCache.contains(key)) return;
   loadViewIfNeeded();
-  ++openCount;
+  ++openCount_;
   copyOfFilterObject = filterObject;
   currentFilterObject = FilterObjectsCache[key];
   previousFilterKey = currentFilterKey;
@@ -178,11 +185,11 @@ void FilterView::closeFilterPopup() {
     if (popup) popup->setAlpha(0);
   });
   // A page opened before the hide is due keeps the popup shown.
-  const int opened = openCount;
+  const int opened = openCount_;
   std::weak_ptr<FilterView> weak = sharedAs<FilterView>();
   platform::mainQueue().asyncAfter(PopupAnimate, [weak, opened] {
     auto self = weak.lock();
-    if (!self || self->openCount != opened) return;
+    if (!self || self->openCount_ != opened) return;
     if (self->ViewBlock) self->ViewBlock->setHidden(true);
     if (self->newsFilterPopup) self->newsFilterPopup->setHidden(true);
     if (self->isViewLoaded()) self->view()->setHidden(true);
@@ -421,9 +428,9 @@ std::optional<double> FilterView::roundWithScript(const std::string& expression,
     platform::console("Slider expression refused: " + expression);
     return std::nullopt;
   }
-  if (!scriptEvaluator) return std::nullopt;
+  if (!scriptEvaluator_) return std::nullopt;
   const std::optional<double> value =
-      scriptEvaluator(filterscript::roundingSource(expression, places));
+      scriptEvaluator_(filterscript::roundingSource(expression, places));
   if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }

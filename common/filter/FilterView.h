@@ -48,10 +48,42 @@ class FilterCell : public ui::TableViewCell {
   void bindOutlets(ui::Scene& scene) override;
 };
 
+// The popup's state, at its initial values: the popup's own, read by others through
+// `FilterView::state()`.
+struct FilterState {
+  int listMode = 0;
+  std::vector<json::Document> listData, unfilteredListData;
+  // The live filter object (a JSON object from filter id to value).
+  json::Document filterObject = json::Document::object();
+  // The host's default filter object, restored by a reset.
+  json::Document defaultFilterObject = json::Document::object();
+  json::Document copyOfFilterObject = json::Document::object();
+  // The table of filter pages, from the start-up news bundle.
+  json::Document FilterObjectsCache = json::Document::object();
+  json::Document currentFilterObject = json::Document::object();
+  std::string currentFilterKey;
+  std::string previousFilterKey;
+  // The host; nothing is called when it is gone.
+  std::weak_ptr<FilterViewDelegate> delegate;
+  double PopupAnimate = 0.2;
+  double storedFilterValue = 0;
+  int sliderProgress = 50;
+  bool Precedence1Enabled = false, Precedence2Enabled = false, Precedence3Enabled = false,
+       Precedence4Enabled = false;
+  // A date has been picked since the popup was created.
+  bool storedDatesSet = false;
+  // The picked first and last day, Unix seconds.
+  double storedStartDate = platform::now();
+  double storedEndDate = platform::now();
+};
+
+// The popup keeps its state as a private base: the host hands over the pages, the filter and
+// itself through the operations below, and reads the state through `state()`.
 class FilterView : public ui::ScreenController,
                    public ui::TableViewDataSource,
                    public ui::TableViewDelegate,
-                   public ui::SearchBarDelegate {
+                   public ui::SearchBarDelegate,
+                   private FilterState {
  public:
   FilterView() = default;
   ~FilterView() override;
@@ -105,37 +137,20 @@ class FilterView : public ui::ScreenController,
 
   // --- State ---
 
-  int listMode = 0;
-  std::vector<json::Document> listData, unfilteredListData;
-  // The live filter object (a JSON object from filter id to value).
-  json::Document filterObject = json::Document::object();
-  // The host's default filter object, restored by a reset.
-  json::Document defaultFilterObject = json::Document::object();
-  json::Document copyOfFilterObject = json::Document::object();
-  // The table of filter pages, from the start-up news bundle.
-  json::Document FilterObjectsCache = json::Document::object();
-  json::Document currentFilterObject = json::Document::object();
-  std::string currentFilterKey;
-  std::string previousFilterKey;
-  // The host; nothing is called when it is gone.
-  std::weak_ptr<FilterViewDelegate> delegate;
-  double PopupAnimate = 0.2;
-  double storedFilterValue = 0;
-  int sliderProgress = 50;
-  // The slider page's value for the filter at its least end, worked out once per opening.
-  std::optional<std::string> leastFilterValue_;
-  bool Precedence1Enabled = false, Precedence2Enabled = false, Precedence3Enabled = false,
-       Precedence4Enabled = false;
-  // A date has been picked since the popup was created.
-  bool storedDatesSet = false;
-  // The picked first and last day, Unix seconds.
-  double storedStartDate = platform::now();
-  double storedEndDate = platform::now();
-  // Evaluates one checked arithmetic text; tests wrap it to watch the evaluations.
-  std::function<std::optional<double>(const std::string& source)> scriptEvaluator =
-      filterscript::evaluateArithmetic;
-  // Counts the opens, so a close's delayed hide knows whether a page was opened since.
-  int openCount = 0;
+  const FilterState& state() const { return *this; }
+  // Test hook: the popup's state set directly, for what no user's action reaches (a working copy
+  // edited on a slider page, a slider value from before a page opens).
+  FilterState& stateForTest() { return *this; }
+  // The table of pages, the live filter object and the host's default one, as the main screen
+  // hands them over at start-up and the host again when its view loads.
+  void setPages(json::Document pages, json::Document filter, json::Document defaultFilter);
+  // The host told of resets and applies; nothing is called once it is gone.
+  void setDelegate(std::weak_ptr<FilterViewDelegate> host) { delegate = std::move(host); }
+  // Evaluates one checked arithmetic text; a test hands in one that watches the evaluations.
+  using ScriptEvaluator = std::function<std::optional<double>(const std::string& source)>;
+  void setScriptEvaluator(ScriptEvaluator evaluator) { scriptEvaluator_ = std::move(evaluator); }
+  // How many pages have been opened.
+  int openCount() const { return openCount_; }
 
   // --- Outlets (null until the view loads) ---
 
@@ -170,4 +185,9 @@ class FilterView : public ui::ScreenController,
   void showFilterPopup();
   std::string pageId() const;
   std::vector<platform::ObserverCenter::Token> keyboardTokens_;
+  // The slider page's value for the filter at its least end, worked out once per opening.
+  std::optional<std::string> leastFilterValue_;
+  ScriptEvaluator scriptEvaluator_ = filterscript::evaluateArithmetic;
+  // Counts the opens, so a close's delayed hide knows whether a page was opened since.
+  int openCount_ = 0;
 };

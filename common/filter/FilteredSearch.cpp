@@ -16,7 +16,7 @@ net::Request filteredSearchRequest(const std::string& script, const FilterView* 
   request.method = "POST";
   request.url = platform::Config::serviceUrl(script);
   request.headers = {"Content-Type: application/json"};
-  request.body = filteredSearchBody(filter ? filter->filterObject : none, keys)
+  request.body = filteredSearchBody(filter ? filter->state().filterObject : none, keys)
                      .dump(-1, ' ', false, json::Document::error_handler_t::replace);
   return request;
 }

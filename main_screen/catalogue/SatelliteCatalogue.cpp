@@ -1,5 +1,5 @@
 // The main screen's satellite catalogue: whole-row replace and append, the satID index and the
-// list screen's copies of the columns.
+// columns the list screen reads.
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 
 #include <algorithm>
@@ -7,13 +7,12 @@
 
 #include "common/ListScreen.h"
 
-void SatelliteCatalogue::appendListCopies(ListScreen& list, const CatalogueRows& rows) {
-  for (size_t row = 0; row < rows.size(); ++row)
-    list.appendCatalogueCopy({rows.satID[row], rows.satName[row], rows.satCountry[row],
-                              rows.satPurpose[row], rows.satTLE[row], rows.satLaunch[row],
-                              rows.satNorad[row], rows.orbit[row], rows.decayDate[row],
-                              rows.intldes[row]});
-}
+SatelliteCatalogue::SatelliteCatalogue()
+    : listColumns_(std::make_shared<const CatalogueColumns>(CatalogueColumns{
+          state_.satID, state_.satName, state_.satCountry, state_.satPurpose, state_.satTLE,
+          state_.satLaunch, state_.satNorad, state_.orbit, state_.decayDate, state_.intldes})) {}
+
+SatelliteCatalogue::~SatelliteCatalogue() = default;
 
 void SatelliteCatalogue::clearRowState(size_t room) {
   const auto empty = [room](auto& list) {
@@ -43,15 +42,12 @@ void SatelliteCatalogue::appendRowState(size_t rows) {
 
 void SatelliteCatalogue::replace(CatalogueRows&& rows, ListScreen* list) {
   const size_t count = rows.size();
-  if (list) {
-    list->clearCatalogueCopies(count);
-    appendListCopies(*list, rows);
-  }
   static_cast<CatalogueRows&>(state_) = std::move(rows);
   state_.sats = static_cast<int64_t>(count);
   clearRowState(count);
   appendRowState(count);
   forgetIndex();
+  if (list) list->readCatalogue(listColumns_);
 }
 
 size_t SatelliteCatalogue::append(CatalogueRows&& rows, ListScreen* list) {
@@ -62,10 +58,10 @@ size_t SatelliteCatalogue::append(CatalogueRows&& rows, ListScreen* list) {
     if (rowOf(id) != -1 || !seen.insert(id).second) continue;
     fresh.moveRowFrom(rows, r);
   }
-  if (list) appendListCopies(*list, fresh);
   appendRowState(fresh.size());
   for (size_t r = 0; r < fresh.size(); ++r) state_.moveRowFrom(fresh, r);
   state_.sats = static_cast<int64_t>(state_.size());
+  if (list) list->readCatalogue(listColumns_);
   return fresh.size();
 }
 

@@ -14,7 +14,8 @@
 // - `rowOf` answers from an index kept with the rows: `replace` starts it afresh and a look-up
 //   takes in the rows `append` added. It still checks the row it finds and builds the index
 //   again when that row no longer holds the id (rows a test wrote through `stateForTest`).
-// - Given the list screen, `replace` and `append` keep its copies of the columns in step.
+// - Given the list screen, `replace` and `append` hand it the catalogue's own columns to read
+//   (nothing is copied); it reads them only while this catalogue lives.
 //
 // Limits: main thread only. It draws nothing: the screen removes the old rows' spheres and nodes
 // from the globe and the scene before a `replace`.
@@ -35,6 +36,7 @@
 #include "platform/ui/UIKit.h"
 
 class ListScreen;
+struct CatalogueColumns;
 
 // What the catalogue holds: the columns, the category tables and the state kept per row.
 struct CatalogueState : CatalogueRows, CategoryTables {
@@ -63,6 +65,12 @@ struct CatalogueState : CatalogueRows, CategoryTables {
 
 class SatelliteCatalogue {
  public:
+  SatelliteCatalogue();
+  // The list screen reads this catalogue's columns where they are: it is not copied or moved.
+  SatelliteCatalogue(const SatelliteCatalogue&) = delete;
+  SatelliteCatalogue& operator=(const SatelliteCatalogue&) = delete;
+  ~SatelliteCatalogue();
+
   // Reads. Each column by its own name (`satID()[row]`, `posList()[row]`), the rows and the
   // tables as a whole, and the per-row state. The accessors keep the names the columns have
   // throughout the app (the list screen's copies, the service's record keys), `DidCheckin` and
@@ -136,9 +144,10 @@ class SatelliteCatalogue {
     return state_;
   }
 
-  // Replaces every row by `rows`, and the list screen's copies when `list` is given.
+  // Replaces every row by `rows`; the list screen, when given, reads them.
   void replace(CatalogueRows&& rows, ListScreen* list);
-  // Appends the rows whose satID is new, to the list screen's copies too; the rows added.
+  // Appends the rows whose satID is new (the list screen, when given, reads them); the rows
+  // added.
   size_t append(CatalogueRows&& rows, ListScreen* list);
   // The row of a satellite id, -1 when none.
   int64_t rowOf(const std::string& id) const;
@@ -200,8 +209,10 @@ class SatelliteCatalogue {
     return emptyNode_;
   }
 
-  // Hands a batch of rows to the list screen's copies, row by row.
-  static void appendListCopies(ListScreen& list, const CatalogueRows& rows);
+  // The columns the list screen reads: this catalogue's own, alive as long as it is.
+  std::weak_ptr<const CatalogueColumns> listColumns() const {
+    return listColumns_;
+  }
 
  private:
   // Appends per-row state at its initial values for `rows` new rows.
@@ -221,4 +232,6 @@ class SatelliteCatalogue {
   // The index behind rowOf, brought up to date by each look-up.
   mutable std::unordered_map<std::string, int64_t> rowBySatId_;
   mutable size_t indexedRows_ = 0;
+  // The list screen's view of the columns above; it ends with the catalogue.
+  std::shared_ptr<const CatalogueColumns> listColumns_;
 };

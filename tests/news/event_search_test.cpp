@@ -160,10 +160,12 @@ TEST_F(EventSearchTest, FirstPageSendsTheFilterObjectWithTheThreeKeysAndShowsThe
   // search shows.
   waitForFirstShowing();
   main_.merged = 0;
-  news_->filterView->filterObject = {{"sortBy", "latest"},
-                                     {"eventTypes", {0, 1}},
-                                     {"searchText", "from the filter"},
-                                     {"pageNumber", 9}};
+  news_->filterView->setPages(news_->filterView->state().FilterObjectsCache,
+                              {{"sortBy", "latest"},
+                               {"eventTypes", {0, 1}},
+                               {"searchText", "from the filter"},
+                               {"pageNumber", 9}},
+                              news_->filterView->state().defaultFilterObject);
   // The reply is held while the loading look is checked, so a fast reply cannot end it first.
   service_.hold(kScript);
   news_->searchEvents("", 1, "");
@@ -195,7 +197,8 @@ TEST_F(EventSearchTest, FirstPageSendsTheFilterObjectWithTheThreeKeysAndShowsThe
   EXPECT_GE(when(0), when(1));
 
   // A filter object that is not an object gives only the three keys.
-  news_->filterView->filterObject = json("not an object");
+  news_->filterView->setPages(news_->filterView->state().FilterObjectsCache, json("not an object"),
+                              news_->filterView->state().defaultFilterObject);
   searchAndWait("iss", 1, "");
   EXPECT_EQ(lastBody(), json({{"oldCacheId", ""}, {"searchText", "iss"}, {"pageNumber", 1}}));
 }
@@ -593,18 +596,20 @@ TEST_F(EventSearchTest, ObservingOpensTheEventOnTheGlobeAndCloses) {
 }
 
 TEST_F(EventSearchTest, HeaderButtonsOpenTheirFilterPages) {
-  news_->filterView->FilterObjectsCache = localservice::sampleNewsBundle()["FilterObjectsCache"];
+  news_->filterView->setPages(localservice::sampleNewsBundle()["FilterObjectsCache"],
+                              news_->filterView->state().filterObject,
+                              news_->filterView->state().defaultFilterObject);
   news_->searchBar->becomeFirstResponder();
   auto header = std::dynamic_pointer_cast<SectionCell>(news_->NewsList->cellForRow({0, 0}));
   ASSERT_NE(header, nullptr);
   header->FilterCellEventSort->sendTouchUpInside();
-  EXPECT_EQ(news_->filterView->currentFilterKey, "presetListDataForNewsSort");
+  EXPECT_EQ(news_->filterView->state().currentFilterKey, "presetListDataForNewsSort");
   EXPECT_FALSE(news_->searchBar->isFirstResponder());
   news_->NewsList->reloadData();  // a reused header keeps one action per button
   header = std::dynamic_pointer_cast<SectionCell>(news_->NewsList->cellForRow({0, 0}));
   header->FilterCellEventFilter->sendTouchUpInside();
-  EXPECT_EQ(news_->filterView->currentFilterKey, "presetListDataForNewsFilter");
-  EXPECT_EQ(news_->filterView->previousFilterKey, "presetListDataForNewsSort");
+  EXPECT_EQ(news_->filterView->state().currentFilterKey, "presetListDataForNewsFilter");
+  EXPECT_EQ(news_->filterView->state().previousFilterKey, "presetListDataForNewsSort");
 }
 
 // The same list against the main screen itself: its merge, its choice of report version and its
@@ -634,7 +639,8 @@ class EventSearchWithMainScreenTest : public orbtest::ScreenTest {
 };
 
 TEST_F(EventSearchWithMainScreenTest, ARowShowsTheVersionChosenThroughTheMainScreen) {
-  news_->filterView->filterObject = {{"eventTypes", {1}}};
+  news_->filterView->setPages(news_->filterView->state().FilterObjectsCache, {{"eventTypes", {1}}},
+                              news_->filterView->state().defaultFilterObject);
   news_->searchEvents("", 1, "");
   ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
   ASSERT_FALSE(news_->filteredEventCache.empty());

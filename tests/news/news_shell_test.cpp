@@ -301,13 +301,13 @@ TEST_F(NewsScreenTest, FilterResetAndApplyRunTheEventSearchInEitherMode) {
   EXPECT_EQ(articleRequests().size(), 1u);
 
   // Through the popup itself: apply calls back the screen it is embedded in.
-  ASSERT_EQ(news_->filterView->delegate.lock(), news_);
+  ASSERT_EQ(news_->filterView->state().delegate.lock(), news_);
   news_->FilterCellEventSortAction();
-  EXPECT_EQ(news_->filterView->currentFilterKey, "presetListDataForNewsSort");
+  EXPECT_EQ(news_->filterView->state().currentFilterKey, "presetListDataForNewsSort");
   news_->filterView->applyFilter();
   EXPECT_EQ(news_->eventSearchAsks, 4);
   news_->FilterCellEventFilterAction();
-  EXPECT_EQ(news_->filterView->currentFilterKey, "presetListDataForNewsFilter");
+  EXPECT_EQ(news_->filterView->state().currentFilterKey, "presetListDataForNewsFilter");
 }
 
 TEST_F(NewsScreenTest, TheEmbeddedFilterPopupTakesTheDefaultsOrKeepsWhatItWasGiven) {
@@ -317,21 +317,23 @@ TEST_F(NewsScreenTest, TheEmbeddedFilterPopupTakesTheDefaultsOrKeepsWhatItWasGiv
   ASSERT_NE(news_->filterView, nullptr);
   EXPECT_EQ(news_->filterView->parent(), news_);
   EXPECT_EQ(news_->filterView->view()->superview(), news_->view());
-  EXPECT_EQ(news_->filterView->filterObject,
+  EXPECT_EQ(news_->filterView->state().filterObject,
             bundle["FilterObjectsCache"]["defaultNewsFilterString"]);
-  EXPECT_EQ(news_->filterView->defaultFilterObject, news_->filterView->filterObject);
-  EXPECT_TRUE(news_->filterView->FilterObjectsCache.contains("presetListDataForNewsSort"));
+  EXPECT_EQ(news_->filterView->state().defaultFilterObject,
+            news_->filterView->state().filterObject);
+  EXPECT_TRUE(news_->filterView->state().FilterObjectsCache.contains("presetListDataForNewsSort"));
 
   // Without the defaults in the screen's table, the popup keeps what the main screen wrote.
   auto other = std::make_shared<NewsViewController>();
-  other->filterView->filterObject = {{"sortBy", "latest"}};
-  other->filterView->defaultFilterObject = {{"sortBy", "soonest"}};
+  other->filterView->setPages(json::Document::object(), {{"sortBy", "latest"}},
+                              {{"sortBy", "soonest"}});
   root_->dismiss(false);
   advance(ui::kPresentDuration);
   presentOverRoot(other);
-  EXPECT_EQ(other->filterView->filterObject, (json::Document{{"sortBy", "latest"}}));
-  EXPECT_EQ(other->filterView->defaultFilterObject, (json::Document{{"sortBy", "soonest"}}));
-  EXPECT_EQ(other->filterView->delegate.lock(), other);
+  EXPECT_EQ(other->filterView->state().filterObject, (json::Document{{"sortBy", "latest"}}));
+  EXPECT_EQ(other->filterView->state().defaultFilterObject,
+            (json::Document{{"sortBy", "soonest"}}));
+  EXPECT_EQ(other->filterView->state().delegate.lock(), other);
 }
 
 TEST_F(NewsScreenTest, ADownwardSwipeOnTheTopControlsCloses) {

@@ -1,10 +1,11 @@
 // The satellite list screen's test set-up: the loopback service with every script, a stand-in
-// main screen that records what the list asks of it, and helpers that read the header and footer
-// rows and the search bodies.
+// main screen that records what the list asks of it, a catalogue the list reads, and helpers that
+// read the header and footer rows and the search bodies.
 #pragma once
 
 #include <gmock/gmock.h>
 
+#include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "platform/system/Config.h"
 #include "satellite_list/ListCellTypes.h"
 #include "satellite_list/SatListViewController.h"
@@ -47,6 +48,39 @@ class FakeMainScreen : public SatDelegate {
   void clearCardOrbitTrack() override {}
 };
 
+// The columns of a catalogue for the list to read, one entry per row; a column left shorter than
+// `satID` reads "" (0 for `orbit`) in the rows it lacks.
+struct ListCatalogue {
+  std::vector<std::string> satID, satName, satCountry, satPurpose, satTLE, satLaunch, satNorads;
+  std::vector<int64_t> orbit;
+  std::vector<std::string> decayDate, intldes;
+};
+
+// Loads `columns` into `catalogue` as the main screen does when a catalogue arrives, and hands
+// it to `list`.
+inline void loadListCatalogue(SatelliteCatalogue& catalogue, ListScreen& list,
+                              const ListCatalogue& columns) {
+  const size_t rows = columns.satID.size();
+  const auto padded = [rows](auto column) {
+    column.resize(rows);
+    return column;
+  };
+  CatalogueRows loaded;
+  loaded.satID = columns.satID;
+  loaded.satName = padded(columns.satName);
+  loaded.satCountry = padded(columns.satCountry);
+  loaded.satPurpose = padded(columns.satPurpose);
+  loaded.satTLE = padded(columns.satTLE);
+  loaded.satLaunch = padded(columns.satLaunch);
+  loaded.satNorad = padded(columns.satNorads);
+  loaded.orbit = padded(columns.orbit);
+  loaded.decayDate = padded(columns.decayDate);
+  loaded.intldes = padded(columns.intldes);
+  loaded.period.resize(rows);
+  loaded.tleUsable.resize(rows);
+  catalogue.replace(std::move(loaded), &list);
+}
+
 class ListScreenTest : public orbtest::ScreenTest {
  protected:
   void SetUp() override {
@@ -82,6 +116,17 @@ class ListScreenTest : public orbtest::ScreenTest {
         std::dynamic_pointer_cast<FooterCell>(list_->table.makeListCell(*list_->Satlist, last));
     return footer && footer->FooterLabel ? footer->FooterLabel->text() : "<none>";
   }
+  // The catalogue the list reads becomes `columns` (kept in `loaded_` for a later change).
+  void loadCatalogue(ListCatalogue columns) {
+    loaded_ = std::move(columns);
+    loadListCatalogue(catalogue_, *list_, loaded_);
+  }
+  // The pass list is for catalogue row `row`, as the card asks for it, and the screen stays open
+  // when it closes.
+  void passesFor(int row) {
+    list_->preparePassesFor(row);
+    list_->stayOnList();
+  }
   void tapFooter() { list_->Satlist->userSelectRow({0, list_->Satlist->numberOfRows(0) - 1}); }
   // The body of the latest search (waiting, bounded, until the service has logged it).
   nlohmann::json lastSearchBody() {
@@ -100,6 +145,8 @@ class ListScreenTest : public orbtest::ScreenTest {
   }
 
   int searchesBeforeLog_ = 0;
+  SatelliteCatalogue catalogue_;
+  ListCatalogue loaded_;
   localservice::LocalService service_;
   FakeMainScreen main_;
   std::shared_ptr<SatListViewController> list_;

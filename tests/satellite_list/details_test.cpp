@@ -63,6 +63,20 @@ class DetailsTest : public ManualTimeTest {
     ui::window().setRootViewController(vc);
     list = vc->SatListVC;
   }
+  // Category `k`'s web link becomes `link`, as a new hand-over of the category tables brings it
+  // (the pictures kept stay kept).
+  void setCategoryLink(size_t k, const std::string& link) {
+    const ListState& held = list->state();
+    ListCategories tables{held.purposeIDs,  held.purposeList,    held.purposeCounts,
+                          held.purposeDesc, held.purposeWeblink, held.purposeImagelink,
+                          held.countryIDs,  held.countryList,    held.countryCounts,
+                          held.countryDesc, held.debrisIndex};
+    tables.purposeWeblink.at(k) = link;
+    const auto pictures = held.purposeImageBin;
+    list->setCategories(std::move(tables));
+    for (size_t i = 0; i < pictures.size(); ++i)
+      list->keepCategoryImage(static_cast<int64_t>(i), pictures[i]);
+  }
   void TearDown() override {
     advance(1.0);
     platform::setUrlOpener({});
@@ -126,7 +140,7 @@ TEST_F(DetailsTest, FromTheCardASatelliteWithAnOrbitShowsEveryLineAndTheMembersS
     return s.radio == localservice::RadioState::Active && s.orbit == 1 && s.intldes != "TBD";
   });
   const int64_t row = addSatellite(sat);
-  list->myID = 101;
+  list->setMemberId(101);
   list->favStore = {sat.satID};
   service.update([&](localservice::ServiceData& data) {
     data.satelliteCheckins.push_back({101, sat.satID, 3, 40});
@@ -144,7 +158,7 @@ TEST_F(DetailsTest, FromTheCardASatelliteWithAnOrbitShowsEveryLineAndTheMembersS
   EXPECT_EQ(list->details.SatMorePopup->alpha(), 1.0);
   EXPECT_EQ(list->ViewBlock->alpha(), 0.5);
 
-  EXPECT_EQ(list->MoreIDHold, row);
+  EXPECT_EQ(list->details.state().MoreIDHold, row);
   EXPECT_EQ(list->restyle.IDHold, (std::vector<int>{2, std::stoi(sat.satID)}));
   EXPECT_EQ(text(list->details.MoreName), sat.satName);
   EXPECT_EQ(text(list->details.MoreCountry), "ORIGIN: " + originName(sat.country));
@@ -156,7 +170,7 @@ TEST_F(DetailsTest, FromTheCardASatelliteWithAnOrbitShowsEveryLineAndTheMembersS
   EXPECT_EQ(text(list->details.MoreDate2), "STATUS: TRACKABLE");
   EXPECT_EQ(text(list->details.MoreNorad), "NORAD: " + sat.norad);
   EXPECT_EQ(text(list->details.MoreNorad2), "INTLDES: " + sat.intldes);
-  EXPECT_EQ(list->details.PassPredictionBlock, 0);
+  EXPECT_EQ(list->details.state().PassPredictionBlock, 0);
   EXPECT_EQ(list->details.PassPredictionButton->alpha(), 1.0);
   EXPECT_EQ(list->details.PassPredictionButton->title(), "NEXT PASS");
   EXPECT_FALSE(list->details.SatMoreGoToSat->isHidden());
@@ -206,7 +220,7 @@ TEST_F(DetailsTest, FromTheCardASatelliteWithoutAnOrbitBlocksPassesAndClosesBack
     ASSERT_TRUE(popupShown());
     EXPECT_EQ(text(list->details.MoreName), sat.satName);
     EXPECT_EQ(text(list->details.MoreDate2), c.status);
-    EXPECT_EQ(list->details.PassPredictionBlock, 1);
+    EXPECT_EQ(list->details.state().PassPredictionBlock, 1);
     EXPECT_EQ(list->details.PassPredictionButton->alpha(), 0.5);
     EXPECT_TRUE(list->details.SatMoreGoToSat->isHidden());
     // Closing the popup closes the screen that was opened only for it.
@@ -236,7 +250,7 @@ TEST_F(DetailsTest, FromTheListASatelliteNotLoadedIsFetchedOnceThenShown) {
   EXPECT_FALSE(popupShown());
   ASSERT_TRUE(waitUntil([&] { return popupShown(); }));
   EXPECT_EQ(text(list->details.MoreName), sat.satName);
-  EXPECT_EQ(list->satID.at(list->MoreIDHold), sat.satID);
+  EXPECT_EQ(list->catalogue().satID.at(list->details.state().MoreIDHold), sat.satID);
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
   ASSERT_TRUE(statisticsArrived());
   EXPECT_EQ(text(list->details.MoreCheckPoints), "CHECKS: 0");
@@ -335,7 +349,7 @@ TEST_F(DetailsTest, StatisticsForASatelliteNoLongerShownAreDropped) {
   });
   addSatellite(a);
   addSatellite(b);
-  list->myID = 101;
+  list->setMemberId(101);
   service.update([&](localservice::ServiceData& data) {
     data.satelliteCheckins.push_back({101, a.satID, 3, 40});
   });
@@ -364,18 +378,19 @@ TEST_F(DetailsTest, ASatelliteOfNoKnownCategoryKeepsNothingOfTheOneBefore) {
     return s.intldes != "TBD" && s.purpose != "61" && s.orbit == 1;
   });
   addSatellite(a);
-  const size_t k =
-      static_cast<size_t>(std::find(list->purposeIDs.begin(), list->purposeIDs.end(), a.purpose) -
-                          list->purposeIDs.begin());
-  ASSERT_LT(k, list->purposeIDs.size());
-  list->purposeDesc[k] = "ABOUT THIS CATEGORY";
-  list->purposeWeblink[k] = "https://www.example.com/about";
+  const size_t k = static_cast<size_t>(
+      std::find(list->state().purposeIDs.begin(), list->state().purposeIDs.end(), a.purpose) -
+      list->state().purposeIDs.begin());
+  ASSERT_LT(k, list->state().purposeIDs.size());
+  list->showCategoryDescription(static_cast<int64_t>(k), "ABOUT THIS CATEGORY");
+  setCategoryLink(k, "https://www.example.com/about");
   list->showSatelliteDetails(a.satID);
   ASSERT_TRUE(popupShown());
   EXPECT_EQ(text(list->details.MoreDesc), "ABOUT THIS CATEGORY");
   EXPECT_FALSE(list->details.SatMoreWeblink->isHidden());
   ASSERT_TRUE(waitUntil([&] {
-    return !list->details.LaunchedWithData.empty() || list->details.LaunchedWithDebrisCount >= 0;
+    return !list->details.state().LaunchedWithData.empty() ||
+           list->details.state().LaunchedWithDebrisCount >= 0;
   }));
 
   SampleSatellite b = sample().satellites.at(3);
@@ -387,8 +402,8 @@ TEST_F(DetailsTest, ASatelliteOfNoKnownCategoryKeepsNothingOfTheOneBefore) {
   EXPECT_EQ(text(list->details.MorePurpose), "CATEGORY: ");
   EXPECT_EQ(text(list->details.MoreDesc), "");
   EXPECT_TRUE(list->details.SatMoreWeblink->isHidden());
-  EXPECT_EQ(list->details.purposeIndexForWeblink, -1);
-  EXPECT_TRUE(list->details.LaunchedWithData.empty());
+  EXPECT_EQ(list->details.state().purposeIndexForWeblink, -1);
+  EXPECT_TRUE(list->details.state().LaunchedWithData.empty());
   EXPECT_EQ(text(list->details.SatMoreLaunchedWithLabel), "");
   EXPECT_TRUE(list->details.SatMoreImageLaunchToggle->isHidden());
   EXPECT_EQ(list->details.SatMoreImage->image(), nullptr);
@@ -408,37 +423,38 @@ TEST_F(DetailsTest, DescriptionTagAndDesignatorRules) {
     return s.intldes != "TBD" && s.purpose != "61" && s.orbit == 1;
   });
   addSatellite(a);
-  const size_t k =
-      static_cast<size_t>(std::find(list->purposeIDs.begin(), list->purposeIDs.end(), a.purpose) -
-                          list->purposeIDs.begin());
-  ASSERT_LT(k, list->purposeIDs.size());
+  const size_t k = static_cast<size_t>(
+      std::find(list->state().purposeIDs.begin(), list->state().purposeIDs.end(), a.purpose) -
+      list->state().purposeIDs.begin());
+  ASSERT_LT(k, list->state().purposeIDs.size());
   std::string longDescription;
   for (const auto& p : sample().purposes)
     if (p.id == a.purpose) longDescription = p.longDescription;
   ASSERT_FALSE(longDescription.empty());
 
   // A description not fetched yet: "LOADING..." until the service's text arrives.
-  list->purposeDesc[k] = " ";
+  list->showCategoryDescription(static_cast<int64_t>(k), " ");
   vc->catalogue.keepPurposeDescription(k, " ");
   list->showSatelliteDetails(a.satID);
   EXPECT_EQ(text(list->details.MoreDesc), "LOADING...");
   ASSERT_TRUE(waitUntil([&] { return text(list->details.MoreDesc) != "LOADING..."; }));
   EXPECT_EQ(text(list->details.MoreDesc), longDescription);
-  EXPECT_EQ(list->purposeDesc[k], longDescription);
+  EXPECT_EQ(list->state().purposeDesc[k], longDescription);
   // The tag line is collapsed without a tag.
   EXPECT_EQ(list->details.SatMoreTagHeightPriority->priority(), 1000);
 
   // The satellite's own description beats the category's; its first tag row names the tag.
-  list->satDescriptionHold = {{a.satID, "ITS OWN STORY"}};
-  list->satTagHold = {{"1", "9"}, {a.satID, "7"}, {a.satID, "8"}};
-  list->satTagTable = {{"8", "SECOND TAG"}, {"7", "FIRST TAG"}};
+  list->setSatelliteNotes({{a.satID, "ITS OWN STORY"}},
+                          {{"1", "9"}, {a.satID, "7"}, {a.satID, "8"}},
+                          {{"8", "SECOND TAG"}, {"7", "FIRST TAG"}});
   list->showSatelliteDetails(a.satID);
   EXPECT_EQ(text(list->details.MoreDesc), "ITS OWN STORY");
   EXPECT_EQ(text(list->details.SatMoreTag), "FIRST TAG");
   EXPECT_EQ(list->details.SatMoreTagHeightPriority->priority(), 1);
-  EXPECT_EQ(list->satDescriptionHold.size(), 1u);
+  EXPECT_EQ(list->state().satDescriptionHold.size(), 1u);
   ASSERT_TRUE(waitUntil([&] {
-    return !list->details.LaunchedWithData.empty() || list->details.LaunchedWithDebrisCount >= 0;
+    return !list->details.state().LaunchedWithData.empty() ||
+           list->details.state().LaunchedWithDebrisCount >= 0;
   }));
 
   // Designator "TBD": no toggle and no launched-with request.
@@ -467,11 +483,11 @@ TEST_F(DetailsTest, APictureIsStoredForBothScreensAndShownOnlyUnderItsCategory) 
   });
   addSatellite(a);
   addSatellite(b);
-  const size_t k =
-      static_cast<size_t>(std::find(list->purposeIDs.begin(), list->purposeIDs.end(), withPicture) -
-                          list->purposeIDs.begin());
+  const size_t k = static_cast<size_t>(
+      std::find(list->state().purposeIDs.begin(), list->state().purposeIDs.end(), withPicture) -
+      list->state().purposeIDs.begin());
   const auto loaded = [&] {
-    return list->purposeImageBin.at(k) && list->purposeImageBin.at(k)->width() > 0;
+    return list->state().purposeImageBin.at(k) && list->state().purposeImageBin.at(k)->width() > 0;
   };
 
   // Shown under its own category, with the picture area at a third of the popup.
@@ -482,10 +498,10 @@ TEST_F(DetailsTest, APictureIsStoredForBothScreensAndShownOnlyUnderItsCategory) 
   ASSERT_NE(list->details.SatMoreImage->image(), nullptr);
   EXPECT_GT(list->details.SatMoreImage->image()->width(), 0);
   EXPECT_EQ(list->details.SatMoreImageExpanded->image(), list->details.SatMoreImage->image());
-  EXPECT_EQ(vc->catalogue.purposeImageBin().at(k), list->purposeImageBin.at(k));
+  EXPECT_EQ(vc->catalogue.purposeImageBin().at(k), list->state().purposeImageBin.at(k));
 
   // Arriving after the user moved on to another category: kept, not shown.
-  list->purposeImageBin.at(k) = std::make_shared<const ui::Image>();
+  list->keepCategoryImage(static_cast<int64_t>(k), std::make_shared<const ui::Image>());
   service.hold(localservice::kPurposePictureScript);
   list->showSatelliteDetails(a.satID);
   ASSERT_TRUE(
@@ -495,7 +511,7 @@ TEST_F(DetailsTest, APictureIsStoredForBothScreensAndShownOnlyUnderItsCategory) 
   ASSERT_TRUE(waitUntil(loaded));
   advance(0.1);
   const auto shown = list->details.SatMoreImage->image();
-  EXPECT_TRUE(shown == nullptr || shown != list->purposeImageBin.at(k));
+  EXPECT_TRUE(shown == nullptr || shown != list->state().purposeImageBin.at(k));
   EXPECT_EQ(text(list->details.MoreName), b.satName);
 }
 
@@ -517,14 +533,14 @@ TEST_F(DetailsTest, AReopeningWithinTheFadeStaysAndThePictureSideToggles) {
 
   // The toggle: the launched-with table in the picture's place, and back.
   list->details.SatMoreImageLaunchToggle->sendTouchUpInside();
-  EXPECT_EQ(list->details.ViewingSatMoreLaunchedList, 1);
+  EXPECT_EQ(list->details.state().ViewingSatMoreLaunchedList, 1);
   EXPECT_EQ(list->details.SatMoreImageLaunchToggle->imageName(), "picture");
   EXPECT_EQ(list->details.SatMoreImage->alpha(), 0.0);
   advance(0.25);
   EXPECT_TRUE(list->details.SatMoreImage->isHidden());
   // A new opening returns to the picture.
   list->showSatelliteDetails(a.satID);
-  EXPECT_EQ(list->details.ViewingSatMoreLaunchedList, 0);
+  EXPECT_EQ(list->details.state().ViewingSatMoreLaunchedList, 0);
   EXPECT_EQ(list->details.SatMoreImageLaunchToggle->imageName(), "rocket");
   EXPECT_FALSE(list->details.SatMoreImage->isHidden());
   EXPECT_EQ(list->details.SatMoreImage->alpha(), 1.0);
@@ -549,10 +565,10 @@ TEST_F(DetailsTest, TheWebLinkOpensOnlyWebAddresses) {
   presentList();
   const SampleSatellite& a = sampleWhere([](const SampleSatellite& s) { return s.orbit == 1; });
   addSatellite(a);
-  const size_t k =
-      static_cast<size_t>(std::find(list->purposeIDs.begin(), list->purposeIDs.end(), a.purpose) -
-                          list->purposeIDs.begin());
-  ASSERT_LT(k, list->purposeIDs.size());
+  const size_t k = static_cast<size_t>(
+      std::find(list->state().purposeIDs.begin(), list->state().purposeIDs.end(), a.purpose) -
+      list->state().purposeIDs.begin());
+  ASSERT_LT(k, list->state().purposeIDs.size());
   std::vector<std::string> opened;
   platform::setUrlOpener([&](const std::string& url) {
     opened.push_back(url);
@@ -563,7 +579,7 @@ TEST_F(DetailsTest, TheWebLinkOpensOnlyWebAddresses) {
       {"file:///etc/passwd", false},           {"javascript:alert(1)", false},
       {"https://x.test/a b; rm -rf ~", false}, {" ", false}};
   for (const auto& [link, opens] : links) {
-    list->purposeWeblink[k] = link;
+    setCategoryLink(k, link);
     list->showSatelliteDetails(a.satID);
     EXPECT_EQ(list->details.SatMoreWeblink->isHidden(), !opens) << link;
     opened.clear();
@@ -596,9 +612,9 @@ TEST_F(DetailsTest, TheLaunchListShowsTheLaunchFavouritesFirstWithDebrisOnlyFrom
   list->favStore = {payloads[2]->satID};
   list->returnToMainAfterwards();
   list->showSatelliteDetails(shown.satID);
-  ASSERT_TRUE(waitUntil([&] { return !list->details.LaunchedWithData.empty(); }));
-  EXPECT_EQ(list->details.LaunchedWithData.size(), payloads.size() - 1);
-  EXPECT_EQ(list->details.LaunchedWithDebrisCount, static_cast<int>(debris.size()));
+  ASSERT_TRUE(waitUntil([&] { return !list->details.state().LaunchedWithData.empty(); }));
+  EXPECT_EQ(list->details.state().LaunchedWithData.size(), payloads.size() - 1);
+  EXPECT_EQ(list->details.state().LaunchedWithDebrisCount, static_cast<int>(debris.size()));
   EXPECT_EQ(text(list->details.SatMoreLaunchedWithLabel),
             "LOFTED WITH " + std::to_string(payloads.size() - 1) + " OTHER" +
                 (payloads.size() == 2 ? "" : "S") + " - TAP HERE TO SEE ALL");
@@ -622,20 +638,20 @@ TEST_F(DetailsTest, TheLaunchListShowsTheLaunchFavouritesFirstWithDebrisOnlyFrom
   // The footer row of the launched-with table: debris too.
   list->showSatelliteDetails(shown.satID);
   ASSERT_TRUE(popupShown());
-  ASSERT_TRUE(waitUntil([&] { return !list->details.LaunchedWithData.empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !list->details.state().LaunchedWithData.empty(); }));
   list->details.SatMoreLaunchedWithTable->userSelectRow(
-      {0, static_cast<int>(list->details.LaunchedWithData.size())});
+      {0, static_cast<int>(list->details.state().LaunchedWithData.size())});
   ASSERT_TRUE(waitUntil([&] { return list->table.filteredData.size() == launch->size(); }));
   EXPECT_EQ(list->search.searchDataCount, static_cast<int>(launch->size()));
 
   // A launched-with row's button opens that object's details.
   list->showSatelliteDetails(shown.satID);
-  ASSERT_TRUE(waitUntil([&] { return !list->details.LaunchedWithData.empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !list->details.state().LaunchedWithData.empty(); }));
   list->details.SatMoreLaunchedWithTable->scrollToRow({0, 0}, ui::ScrollPosition::Top);
   auto cell = std::dynamic_pointer_cast<LaunchedWithCell>(
       list->details.SatMoreLaunchedWithTable->cellForRow({0, 0}));
   ASSERT_NE(cell, nullptr);
-  const std::string other = satlist::rowField(list->details.LaunchedWithData[0], 0);
+  const std::string other = satlist::rowField(list->details.state().LaunchedWithData[0], 0);
   cell->GoToSat->sendTouchUpInside();
   ASSERT_TRUE(waitUntil([&] { return list->restyle.IDHold[1] == std::stoi(other); }));
 }
@@ -654,7 +670,7 @@ TEST_F(DetailsTest, ShareGivesThePhraseAndAnEncodedLink) {
   EXPECT_EQ(record->items[1].value, platform::Config::webAddress() + "/?ID=" + a.satID);
   EXPECT_EQ(record->excludedActivities, (std::vector<std::string>{"AirDrop", "AddToReadingList"}));
 
-  list->details.multiGoToSatBin = {"-12", "254"};
+  list->showGoToList({"-12", "254"}, 0);
   list->details.MorePopupShareButton->sendTouchUpInside();
   record = platform::ShareSheet::shared().last();
   EXPECT_EQ(record->items[0].value, "Check out this conjunction on Orbelune!\n");
@@ -662,7 +678,7 @@ TEST_F(DetailsTest, ShareGivesThePhraseAndAnEncodedLink) {
 
   // After the restyle popup moved to the category page and was dismissed, the satellite shown is
   // still what is shared, not the category.
-  list->details.multiGoToSatBin.clear();
+  list->showGoToList({}, 0);
   list->details.SatMoreRecolor->sendTouchUpInside();
   list->restyle.showCategoryRestyle();
   list->restyle.RecolorDismiss->sendTouchUpInside();
@@ -680,7 +696,7 @@ TEST_F(DetailsTest, SwipesStepTheGoToListOnlyWithTwoEntriesTheTickerAlways) {
   vc->goToRuns = false;
   list->showSatelliteDetails(a.satID);
   vc->card.stateForTest().multiGoToSatBin = {a.satID};
-  list->details.multiGoToSatBin = {a.satID};
+  list->showGoToList({a.satID}, 0);
   const size_t before = vc->calls.size();
   const uint64_t openings = vc->card.state().cardOpening;
   list->details.respondToSwipeGesture2(ui::SwipeDirection::Left);

@@ -171,7 +171,7 @@ TEST_F(ListWithMainScreenTest, AGroupJumpFetchesTheMissingSatellitesAndOpensTheG
   const int64_t secondRow = vc->catalogue.rowOf(opened.at(1));
   EXPECT_TRUE(vc->called("position " + std::to_string(secondRow) + " 1 0"));
   EXPECT_EQ(vc->card.PopupTickerText->text(), "1 / " + std::to_string(opened.size()));
-  EXPECT_EQ(vc->SatListVC->details.multiGoToSatBin, opened);
+  EXPECT_EQ(vc->SatListVC->details.state().multiGoToSatBin, opened);
 
   // The category is fetched once: a second jump goes at once, without a request.
   vc->calls.clear();
@@ -197,7 +197,7 @@ TEST_F(ListWithMainScreenTest, AGroupJumpAfterHidingTheCategoryFetchesIt) {
   vc->applyRenderFilters();
   ASSERT_TRUE(waitUntil([&] { return vc->feed.state().pastRenderFilterString == "1"; }));
   std::string purpose;
-  for (const std::string& field : vc->SatListVC->satPurpose)
+  for (const std::string& field : vc->SatListVC->catalogue().satPurpose)
     if (purpose.empty() && !field.empty() && field.find(';') == std::string::npos) purpose = field;
   ASSERT_FALSE(purpose.empty());
   const std::string shownIds = vc->SatListVC->modes.groupIdList(purpose, 2);
@@ -219,7 +219,7 @@ TEST_F(ListWithMainScreenTest, AGroupJumpAfterHidingTheCategoryFetchesIt) {
   ASSERT_TRUE(waitUntil([&] { return !goTos().empty(); }));
   EXPECT_EQ(service.requestCount("appFetchSatDataByPurpose.php"), 1u);
   EXPECT_EQ(goTos().size(), 1u);
-  const auto& bin = vc->SatListVC->details.multiGoToSatBin;
+  const auto& bin = vc->SatListVC->details.state().multiGoToSatBin;
   std::set<std::string> expected;
   for (const std::string& id : splitIds(shownIds)) expected.insert(id);
   EXPECT_EQ(std::set<std::string>(bin.begin(), bin.end()), expected);

@@ -26,8 +26,8 @@ class ListPopupsTest : public ListScreenTest {
 };
 
 TEST_F(ListPopupsTest, TypeAheadCountsTable) {
-  list_->purposeList = {"Weather", "Earth Science", "Space Station", "Debris"};
-  list_->countryList = {"United States", "Russia", "China"};
+  list_->setCategories({.purposeList = {"Weather", "Earth Science", "Space Station", "Debris"},
+                        .countryList = {"United States", "Russia", "China"}});
   presentAndSearch();
   list_->dropdown.PurposeDropdownSelector->sendTouchUpInside();
   EXPECT_EQ(list_->dropdown.PurposeSelectorCount->text(), "6 TYPES");
@@ -105,7 +105,7 @@ TEST_F(ListPopupsTest, FilterInModesFourAndFiveGoesBackToTheSatellites) {
 }
 
 TEST_F(ListPopupsTest, RequestAcceptedFromTheOriginsList) {
-  list_->myID = 42;
+  list_->setMemberId(42);
   presentAndSearch();
   list_->modes.OriginButton->sendTouchUpInside();
   list_->searchBar->type("Atlantis");

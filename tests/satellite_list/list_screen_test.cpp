@@ -3,7 +3,11 @@
 // view.
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "common/Favourites.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/net/UrlSession.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Config.h"
 #include "platform/window/TextPainter.h"
@@ -38,8 +42,22 @@ TEST_F(ListScreenTest, FirstSearchFillsRowsHeaderAndFooter) {
     cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
   }
   ASSERT_NE(cell, nullptr);
-  EXPECT_EQ(cell->Name->text(), satlist::rowField(list_->table.filteredData[0], 1));
-  EXPECT_EQ(cell->satID, satlist::rowField(list_->table.filteredData[0], 0));
+  // The first satellite of the service's own answer to the same body, read here from its JSON.
+  net::Request again;
+  again.method = "POST";
+  again.url = service_.url(kSearch);
+  again.headers = {"Content-Type: application/json"};
+  again.body = lastSearchBody().dump();
+  auto reply = std::make_shared<std::optional<net::Response>>();
+  net::UrlSession::shared().send(std::move(again), [reply](net::Response r) {
+    platform::mainQueue().async([reply, r = std::move(r)] { *reply = r; });
+  });
+  ASSERT_TRUE(waitUntil([&] { return reply->has_value(); }));
+  const nlohmann::json first =
+      nlohmann::json::parse((*reply)->data, nullptr, false)["cacheList"][0];
+  ASSERT_TRUE(first.is_object());
+  EXPECT_EQ(cell->Name->text(), first["satName"].get<std::string>());
+  EXPECT_EQ(cell->satID, first["satID"].get<std::string>());
   EXPECT_THAT(cell->LaunchDate->text(), ::testing::StartsWith("LAUNCHED "));
 }
 
@@ -94,7 +112,9 @@ TEST_F(ListScreenTest, ANewSearchOrAClearedOneShowsTheListFromItsTop) {
 TEST_F(ListScreenTest, SearchBodyCarriesFilterObjectFavouritesAndOverridesKeys) {
   list_->favStore = {"25544", "20580"};
   presentAndSearch();
-  list_->filterView->filterObject = {{"sortBy", "name"}, {"searchText", "from the filter"}};
+  list_->filterView->setPages(list_->filterView->state().FilterObjectsCache,
+                              {{"sortBy", "name"}, {"searchText", "from the filter"}},
+                              list_->filterView->state().defaultFilterObject);
   list_->searchBar->type("a&b\"c");
   settleSearch();
   const nlohmann::json body = lastSearchBody();
@@ -358,7 +378,7 @@ TEST_F(ListScreenTest, StarTogglesFavouriteKeptAcrossRestart) {
   EXPECT_TRUE(favouritesFromText(platform::Settings::shared().string(kFavouritesKey)).empty());
   // A star in mode 3 does nothing.
   list_->modes.CheckinButton->sendTouchUpInside();
-  list_->checkinData = {};
+  list_->stateForTest().checkinData = {};  // nothing fills the check-in rows yet
   list_->table.toggleFavouriteOfRow(*list_->GoAway);
   EXPECT_TRUE(list_->favStore.empty());
 }
@@ -375,10 +395,10 @@ TEST_F(ListScreenTest, GoButtonOpensTheCardAndCloses) {
 }
 
 TEST_F(ListScreenTest, GroupJumpTable) {
-  list_->satID = {"1", "2", "3", "4"};
-  list_->satCountry = {"7", "8", "7", "9"};
-  list_->satPurpose = {"12", "61;12", "61", ""};
-  list_->satTagHold = {{"3", "5"}, {"1", "5"}, {"2", "6"}};
+  loadCatalogue({.satID = {"1", "2", "3", "4"},
+                 .satCountry = {"7", "8", "7", "9"},
+                 .satPurpose = {"12", "61;12", "61", ""}});
+  list_->setSatelliteNotes({}, {{"3", "5"}, {"1", "5"}, {"2", "6"}}, {});
   struct Case {
     std::string id;
     int kind;
@@ -402,15 +422,14 @@ TEST_F(ListScreenTest, GroupJumpTable) {
 TEST_F(ListScreenTest, GroupJumpWaitsForItsOwnFetchBoundedWithAMessage) {
   presentAndSearch();
   main_.fetchStarts = true;
-  list_->satID = {"1"};
-  list_->satCountry = {"7"};
-  list_->satPurpose = {"12"};
+  loadCatalogue({.satID = {"1"}, .satCountry = {"7"}, .satPurpose = {"12"}});
   // Succeeds: the list goes to the globe once, with the ids fetched meanwhile.
   list_->goToGroup("7", 1);
   EXPECT_TRUE(main_.idLists.empty());
-  list_->satID.push_back("2");
-  list_->satCountry.push_back("7");
-  list_->satPurpose.push_back("12");
+  loaded_.satID.push_back("2");
+  loaded_.satCountry.push_back("7");
+  loaded_.satPurpose.push_back("12");
+  loadCatalogue(loaded_);
   main_.pendingFetches.back()(true);
   EXPECT_EQ(main_.idLists, std::vector<std::string>{"1,2,"});
   advance(61);

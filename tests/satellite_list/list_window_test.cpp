@@ -108,9 +108,8 @@ TEST_F(ListWindowTest, ClicksOnARowsButtonsActOnThatRow) {
   EXPECT_EQ(cell->FavoriteStar->backgroundImageName(), "star.fill");
 
   // In the origins list, a group row's arrow goes to that group's satellites on the globe.
-  list_->satID = {"1", "2", "3"};
-  list_->satCountry = {"7", "8", "7"};
-  list_->satPurpose = {"12", "12", "61"};
+  loadCatalogue(
+      {.satID = {"1", "2", "3"}, .satCountry = {"7", "8", "7"}, .satPurpose = {"12", "12", "61"}});
   list_->table.countryData = {"8>Russia>1>1", "7>United States>2>1"};
   list_->modes.OriginButton->sendTouchUpInside();
   advance(0.5);
@@ -150,7 +149,7 @@ TEST_F(ListWindowTest, TypingSearchesOnceAfterTheDebounce) {
 }
 
 TEST_F(ListWindowTest, TheHeaderButtonsOpenTheFilterPopups) {
-  list_->FilterObjectsCache = localservice::sampleNewsBundle()["FilterObjectsCache"];
+  list_->setFilterPages({.pages = localservice::sampleNewsBundle()["FilterObjectsCache"]});
   presentAndSearch();
   const auto closed = render();
 
@@ -173,10 +172,10 @@ TEST_F(ListWindowTest, TheHeaderButtonsOpenTheFilterPopups) {
   auto header = std::dynamic_pointer_cast<SectionCell>(list_->Satlist->cellForRow({0, 0}));
   ASSERT_NE(header, nullptr);
   ASSERT_NE(header->FilterCellEventFilter, nullptr);
-  const int opens = list_->filterView->openCount;
+  const int opens = list_->filterView->openCount();
   input_.click(centre(*header->FilterCellEventFilter));
-  EXPECT_EQ(list_->filterView->openCount, opens + 1);
-  EXPECT_EQ(list_->filterView->currentFilterKey, "presetListDataForSatlistFilter");
+  EXPECT_EQ(list_->filterView->openCount(), opens + 1);
+  EXPECT_EQ(list_->filterView->state().currentFilterKey, "presetListDataForSatlistFilter");
   advance(0.5);
   render();
   EXPECT_FALSE(list_->filterView->view()->isHidden());
@@ -187,7 +186,7 @@ TEST_F(ListWindowTest, TheHeaderButtonsOpenTheFilterPopups) {
 // Escape closes the frontmost open popup (the dropdown filter, the filter page), and with none
 // open the screen itself.
 TEST_F(ListWindowTest, EscapeClosesTheOpenPopupThenTheScreen) {
-  list_->FilterObjectsCache = localservice::sampleNewsBundle()["FilterObjectsCache"];
+  list_->setFilterPages({.pages = localservice::sampleNewsBundle()["FilterObjectsCache"]});
   presentAndSearch();
   if (auto focused = ui::window().focusedInput()) focused->resignFirstResponder();
   auto shown = [](const std::shared_ptr<ui::View>& v) {

@@ -37,13 +37,11 @@ class PassesTest : public orbtest::ListScreenTest {
     presentAndSearch();
   }
   void useSatellite(const std::string& tle, double latitude, double longitude, double angle) {
-    list_->satID = {"25544", "40001"};
-    list_->satName = {"ISS (ZARYA)", "FAR GEO"};
-    list_->satTLE = {tle, kTle_geofar};
-    list_->MoreIDHold = 0;
-    list_->details.PassPredictionBlock = 0;
-    list_->myLat = latitude;
-    list_->myLong = longitude;
+    loadCatalogue({.satID = {"25544", "40001"},
+                   .satName = {"ISS (ZARYA)", "FAR GEO"},
+                   .satTLE = {tle, kTle_geofar}});
+    passesFor(0);
+    list_->setObserver(latitude, longitude);
     list_->passList.MinimumPassAngle = angle;
   }
   // Waits (bounded) until the running batch has been listed.
@@ -188,7 +186,7 @@ TEST_F(PassesTest, LoadNextPassesAfterWaitingResumesFromTheAbsoluteTime) {
 TEST_F(PassesTest, ANewPredictionStartsAFreshBatchAfterAnExhaustedOne) {
   const ReferenceCase& berlin = kReferenceCases.front();
   useSatellite(berlin.tle, berlin.latitude, berlin.longitude, berlin.angle);
-  list_->MoreIDHold = 1;  // never rises here
+  passesFor(1);  // never rises here
   findPasses();
   ASSERT_EQ(list_->passList.dateHoldBin.size(), 1u);
   EXPECT_EQ(list_->passList.nextPassHold, 1);
@@ -202,7 +200,8 @@ TEST_F(PassesTest, ANewPredictionStartsAFreshBatchAfterAnExhaustedOne) {
   EXPECT_TRUE(list_->passList.NotificationConfirmPopup->isHidden());
 
   // A satellite whose orbit makes no sense for the script: no position.
-  list_->satTLE[1] = "not an element set";
+  loaded_.satTLE[1] = "not an element set";
+  loadCatalogue(loaded_);
   findPasses();
   ASSERT_EQ(list_->passList.dateHoldBin.size(), 1u);
   EXPECT_EQ(rowTexts(0), std::make_pair(std::string("THIS SATELLITE HAS BEEN DEORBITED"),
@@ -210,7 +209,7 @@ TEST_F(PassesTest, ANewPredictionStartsAFreshBatchAfterAnExhaustedOne) {
   EXPECT_EQ(list_->passList.dateHoldBin[0].notifyHold, 1);
 
   // The next prediction lists three passes again.
-  list_->MoreIDHold = 0;
+  passesFor(0);
   findPasses();
   ASSERT_EQ(list_->passList.dateHoldBin.size(), 3u);
   for (size_t i = 0; i < 3; ++i) expectPassMatches(i, berlin.spans[i]);
@@ -223,7 +222,8 @@ TEST_F(PassesTest, LoadNextPassesUsesTheRowsElementSetAsItIsThen) {
   useSatellite(berlin.tle, berlin.latitude, berlin.longitude, berlin.angle);
   findPasses();
   ASSERT_EQ(list_->passList.dateHoldBin.size(), 3u);
-  list_->satTLE[0] = kTle_geofar;  // never rises over Berlin
+  loaded_.satTLE[0] = kTle_geofar;  // never rises over Berlin
+  loadCatalogue(loaded_);
   tapFooterRow();
   awaitBatch();
   ASSERT_EQ(list_->passList.dateHoldBin.size(), 4u);
@@ -251,12 +251,14 @@ TEST_F(PassesTest, ABatchsLaterSearchesUseWhatChangedWhileTheFirstRan) {
        // Still above 10 degrees as its 20-degree pass ends: the second pass runs on from there.
        {{at20.spans[0].second, at10.spans[0].second}, at10.spans[1]}},
       {"the observer moved",
-       [&] {
-         list_->myLat = sydney.latitude;
-         list_->myLong = sydney.longitude;
-       },
+       [&] { list_->setObserver(sydney.latitude, sydney.longitude); },
        {sydney.spans[0], sydney.spans[1]}},
-      {"the element set replaced", [&] { list_->satTLE[0] = kTle_geofar; }, {}},
+      {"the element set replaced",
+       [&] {
+         loaded_.satTLE[0] = kTle_geofar;
+         loadCatalogue(loaded_);
+       },
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -280,7 +282,7 @@ TEST_F(PassesTest, ANewerPredictionDropsTheResultsOfTheOlderOne) {
   const ReferenceCase& berlin = kReferenceCases.front();
   useSatellite(berlin.tle, berlin.latitude, berlin.longitude, berlin.angle);
   list_->FirstPass->sendTouchUpInside();
-  list_->MoreIDHold = 1;
+  passesFor(1);
   list_->FirstPass->sendTouchUpInside();
   awaitBatch();
   // Any result of the first search would have come before the second's; give stragglers a turn.
@@ -312,19 +314,20 @@ TEST_F(PassesTest, TheSliderStoresWholeAnglesAndTheSearchUsesThem) {
 TEST_F(PassesTest, BlockedSatellitesAndClosingFromTheCard) {
   const ReferenceCase& berlin = kReferenceCases.front();
   useSatellite(berlin.tle, berlin.latitude, berlin.longitude, berlin.angle);
-  list_->details.PassPredictionBlock = 1;
+  // Details of a satellite without an orbit block the prediction.
+  list_->showSatelliteDetails("25544");
+  ASSERT_EQ(list_->details.state().PassPredictionBlock, 1);
   list_->details.PassPredictionButton->sendTouchUpInside();
   advance(1);
   EXPECT_FALSE(list_->passList.loadingNextPass);
   EXPECT_TRUE(list_->passList.NextPassPopup->isHidden());
   // An unknown row does nothing either (a details popup for a satellite that was not found).
-  list_->details.PassPredictionBlock = 0;
-  list_->MoreIDHold = 7;
+  passesFor(7);
   list_->details.PassPredictionButton->sendTouchUpInside();
   EXPECT_FALSE(list_->passList.loadingNextPass);
 
   // Opened from the card: closing the pass list closes the screen too.
-  list_->MoreIDHold = 0;
+  passesFor(0);
   list_->returnToMainAfterwards();
   list_->details.PassPredictionButton->sendTouchUpInside();
   awaitBatch();

@@ -27,12 +27,9 @@ class PassesWindowTest : public orbtest::ListScreenTest {
     platform::NotificationCentre::shared().resetForTests();
     platform::Settings::shared().setString(platform::kNotificationPermissionKey, "granted");
     presentAndSearch();
-    list_->satID = {"25544"};
-    list_->satName = {"ISS (ZARYA)"};
-    list_->satTLE = {kLowOrbit};
-    list_->MoreIDHold = 0;
-    list_->myLat = 52.52;
-    list_->myLong = 13.405;
+    loadCatalogue({.satID = {"25544"}, .satName = {"ISS (ZARYA)"}, .satTLE = {kLowOrbit}});
+    passesFor(0);
+    list_->setObserver(52.52, 13.405);
   }
   void TearDown() override {
     platform::NotificationCentre::shared().resetForTests();
@@ -190,8 +187,7 @@ TEST_F(PassesWindowTest, APassListedInTheWindowBecomesAReminderByClicks) {
 // Without a position the pass button says so in the message popup: the whole text drawn inside
 // the label, and its OK closes it.
 TEST_F(PassesWindowTest, TheNoLocationMessageFitsItsPopup) {
-  list_->myLat = 0;
-  list_->myLong = 0;
+  list_->setObserver(0, 0);
   list_->details.PassPredictionButton->sendTouchUpInside();
   advance(0.5);
   const auto& label = list_->messages.CheckinPopupLabel;
@@ -206,11 +202,11 @@ TEST_F(PassesWindowTest, TheNoLocationMessageFitsItsPopup) {
             f.height);
   const auto pixels = render();
   orbtest::keepSnapshot(pixels, "list-passes-without-location");
-  EXPECT_GT(orbtest::differingCount(pixels, static_cast<int>(f.x), static_cast<int>(f.y),
-                                    static_cast<int>(f.maxX()), static_cast<int>(f.maxY()),
-                                    pixels.at(static_cast<int>(f.x) + 1, static_cast<int>(f.y) + 1),
-                                    24),
-            300);
+  EXPECT_GT(
+      orbtest::differingCount(pixels, static_cast<int>(f.x), static_cast<int>(f.y),
+                              static_cast<int>(f.maxX()), static_cast<int>(f.maxY()),
+                              pixels.at(static_cast<int>(f.x) + 1, static_cast<int>(f.y) + 1), 24),
+      300);
   input_.click(centre(list_->messages.CheckinOkay->frameInWindow()));
   advance(0.5);
   EXPECT_TRUE(list_->messages.CheckinPopup->isHidden());

@@ -27,13 +27,17 @@ class ReminderOpeningTest : public CardTest {
     platform::NotificationCentre::shared().resetForTests();
   }
   // Sets a reminder 10 minutes before a pass 20 minutes away through the list screen, lets it
-  // fall due and clicks its banner.
-  void remindAndOpen(const std::string& id, const std::string& name) {
+  // fall due and clicks its banner. A satellite the catalogue lacks is in it when the reminder is
+  // set and gone when it falls due (a later catalogue came without it).
+  void remindAndOpen(const localservice::SampleSatellite& sat) {
+    const std::string& id = sat.satID;
+    const std::string& name = sat.satName;
     auto list = vc->SatListVC;
     list->loadViewIfNeeded();
-    list->satID = {id};
-    list->satName = {name};
-    list->MoreIDHold = 0;
+    const bool leaves = vc->catalogue.rowOf(id) < 0;
+    if (leaves) addSatellite(sat);
+    list->preparePassesFor(vc->catalogue.rowOf(id));
+    list->stayOnList();
     list->passList.dateHold = platform::now() + 1200;
     list->passList.notifyHold = 0;
     list->passList.confirmReminder();
@@ -41,6 +45,14 @@ class ReminderOpeningTest : public CardTest {
     list->passList.MinBefore10->sendTouchUpInside();
     list->passList.NotificationConfirmYes->sendTouchUpInside();
     advance(0.5);
+    if (leaves) {
+      CatalogueRows kept;
+      CatalogueRows held = vc->catalogue.rows();
+      for (size_t row = 0; row < held.size(); ++row)
+        if (held.satID[row] != id) kept.moveRowFrom(held, row);
+      vc->catalogue.replace(std::move(kept), list.get());
+      ASSERT_LT(vc->catalogue.rowOf(id), 0);
+    }
     ASSERT_EQ(platform::NotificationCentre::shared().pendingRequests().size(), 1u);
     advance(600);
     const double now = platform::clock().monotonic();
@@ -58,7 +70,7 @@ class ReminderOpeningTest : public CardTest {
 TEST_F(ReminderOpeningTest, ASatelliteOutsideTheCatalogueIsFetchedOnceThenOpened) {
   const auto& sat = sample().satellites.at(5);
   ASSERT_LT(vc->catalogue.rowOf(sat.satID), 0);
-  remindAndOpen(sat.satID, sat.satName);
+  remindAndOpen(sat);
   EXPECT_TRUE(vc->called("popup " + sat.satID));
   ASSERT_TRUE(waitUntil([&] { return vc->catalogue.rowOf(sat.satID) >= 0; }));
   const int64_t row = vc->catalogue.rowOf(sat.satID);
@@ -72,14 +84,17 @@ TEST_F(ReminderOpeningTest, ASatelliteOutsideTheCatalogueIsFetchedOnceThenOpened
 
 TEST_F(ReminderOpeningTest, ASatelliteInTheCatalogueOpensAtOnce) {
   const auto& sat = sample().satellites.at(0);
-  remindAndOpen(sat.satID, sat.satName);
+  remindAndOpen(sat);
   EXPECT_TRUE(vc->called("popup " + sat.satID));
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, vc->catalogue.rowOf(sat.satID));
   EXPECT_EQ(requestsFor(kFetchScript), 0u);
 }
 
 TEST_F(ReminderOpeningTest, AnIdTheServiceDoesNotKnowEndsWithAMessage) {
-  remindAndOpen("987654", "GONE");
+  localservice::SampleSatellite gone = sample().satellites.at(5);
+  gone.satID = "987654";
+  gone.satName = "GONE";
+  remindAndOpen(gone);
   ASSERT_TRUE(
       waitUntil([&] { return vc->text(vc->banner.WaitLabelText) == "SATELLITE NOT FOUND"; }));
   EXPECT_EQ(requestsFor(kFetchScript), 1u);

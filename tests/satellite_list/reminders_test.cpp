@@ -24,10 +24,10 @@ class RemindersTest : public orbtest::ListScreenTest {
     ListScreenTest::SetUp();
     centre().resetForTests();
     presentAndSearch();
-    list_->satID = {"25544", "48274"};
-    list_->satName = {"ISS (ZARYA)", "CSS (TIANHE)"};
-    list_->satTLE = {"", ""};
-    list_->MoreIDHold = 0;
+    loadCatalogue({.satID = {"25544", "48274"},
+                   .satName = {"ISS (ZARYA)", "CSS (TIANHE)"},
+                   .satTLE = {"", ""}});
+    passesFor(0);
   }
   void TearDown() override {
     centre().setLateDeliveryRule({});
@@ -266,16 +266,17 @@ TEST_F(RemindersTest, ThePassHoldingTheReminderShowsItsAlarmDimmed) {
   EXPECT_EQ(alarmAlpha(0), 0.5);
   EXPECT_EQ(alarmAlpha(1), 1.0);
   // Another satellite's list marks none of these; a reminder gone from the centre marks nothing.
-  list_->MoreIDHold = 1;
+  passesFor(1);
   EXPECT_EQ(alarmAlpha(0), 1.0);
-  list_->MoreIDHold = 0;
+  passesFor(0);
   centre().removeAllPendingNotificationRequests();
   EXPECT_EQ(alarmAlpha(0), 1.0);
 }
 
 TEST_F(RemindersTest, ARejectedRequestKeepsThePopupOpenAndStopsItsWaiter) {
   allow("granted");
-  list_->satID[0] = "";  // the centre refuses a request without an identifier
+  loaded_.satID[0] = "";  // the centre refuses a request without an identifier
+  loadCatalogue(loaded_);
   tapPass(orbtest::kTestEpoch + 3600);
   yes();
   advance(0);

@@ -45,16 +45,16 @@ class RestyleTest : public ListScreenTest {
     ListScreenTest::SetUp();
     list_->satDelegate = &recorder_;
     presentAndSearch();
-    list_->satID = {"1703", "2401", "100", "101"};
-    list_->satName = {"HUBBLE", "TIANGONG", k41, "LONELY"};
-    list_->satPurpose = {"200", "52", "205", "232"};
-    list_->satCountry = {"3", "10", "1", "99"};
-    list_->purposeIDs = {"200", "52", "205", "232"};
-    list_->purposeList = {"SCIENCE", "STATIONS", "WEATHER", "ONE OF A KIND"};
-    list_->purposeCounts = {"5", "3", "7", "1"};
-    list_->countryIDs = {"3", "10", "1", "99"};
-    list_->countryList = {"USA", "CHINA", "EUROPE", "NOWHERE"};
-    list_->countryCounts = {"4", "2", "9", "1"};
+    loadCatalogue({.satID = {"1703", "2401", "100", "101"},
+                   .satName = {"HUBBLE", "TIANGONG", k41, "LONELY"},
+                   .satCountry = {"3", "10", "1", "99"},
+                   .satPurpose = {"200", "52", "205", "232"}});
+    list_->setCategories({.purposeIDs = {"200", "52", "205", "232"},
+                          .purposeList = {"SCIENCE", "STATIONS", "WEATHER", "ONE OF A KIND"},
+                          .purposeCounts = {"5", "3", "7", "1"},
+                          .countryIDs = {"3", "10", "1", "99"},
+                          .countryList = {"USA", "CHINA", "EUROPE", "NOWHERE"},
+                          .countryCounts = {"4", "2", "9", "1"}});
     start(defaultColorRules());
   }
   void start(const Rules& rules) {
@@ -292,7 +292,8 @@ TEST_F(RestyleTest, SlotTitlesAreCutAt40Characters) {
   Rules rules = defaultColorRules();
   rules[1] = {2, 100, 0};  // a 41-character name
   start(rules);
-  list_->satName[1] = std::string(k41).substr(0, 40);
+  loaded_.satName[1] = std::string(k41).substr(0, 40);
+  loadCatalogue(loaded_);
   list_->restyle.refreshPaletteTitles();
   EXPECT_EQ(list_->restyle.b2->title(), std::string(k41).substr(0, 40) + "\u2026");
   EXPECT_EQ(list_->restyle.c4->title(), std::string(k41).substr(0, 40));  // 40 characters: whole
@@ -302,8 +303,12 @@ TEST_F(RestyleTest, SlotTitlesAreCutAt40Characters) {
   EXPECT_EQ(list_->restyle.d3->title(), "ONE OF A KIND");
 
   // A category table with one entry gives category slots no title.
-  list_->purposeIDs = {"200"};
-  list_->purposeList = {"SCIENCE"};
+  ListCategories one{.purposeIDs = {"200"},
+                     .purposeList = {"SCIENCE"},
+                     .countryIDs = list_->state().countryIDs,
+                     .countryList = list_->state().countryList,
+                     .countryCounts = list_->state().countryCounts};
+  list_->setCategories(std::move(one));
   list_->restyle.refreshPaletteTitles();
   EXPECT_EQ(list_->restyle.b4->title(), "");
   EXPECT_EQ(list_->restyle.b1->title(), "USA");
@@ -311,13 +316,14 @@ TEST_F(RestyleTest, SlotTitlesAreCutAt40Characters) {
 
 TEST_F(RestyleTest, SlotTitlesFitTheirButtonsOnWholeWords) {
   // The service's longest names, each in a slot: categories, origins and satellites.
-  list_->purposeIDs = {"200", "45", "232", "33"};
-  list_->purposeList = {"COMMUNICATIONS", "TECHNOLOGY DEMONSTRATION", "BROADBAND CONSTELLATIONS",
-                        "AMATEUR RADIO"};
-  list_->countryIDs = {"7", "10", "8"};
-  list_->countryList = {"EUROPEAN SPACE AGENCY", "INTERNATIONAL", "UNITED KINGDOM"};
-  list_->satID = {"100", "101"};
-  list_->satName = {"COSMOS 2251 DEB (COLLISION FRAGMENT)", "LONELY"};
+  list_->setCategories(
+      {.purposeIDs = {"200", "45", "232", "33"},
+       .purposeList = {"COMMUNICATIONS", "TECHNOLOGY DEMONSTRATION", "BROADBAND CONSTELLATIONS",
+                       "AMATEUR RADIO"},
+       .countryIDs = {"7", "10", "8"},
+       .countryList = {"EUROPEAN SPACE AGENCY", "INTERNATIONAL", "UNITED KINGDOM"}});
+  loadCatalogue(
+      {.satID = {"100", "101"}, .satName = {"COSMOS 2251 DEB (COLLISION FRAGMENT)", "LONELY"}});
   Rules rules = defaultColorRules();
   rules[0] = {1, 200, 0};
   rules[1] = {1, 45, 0};
@@ -443,7 +449,7 @@ TEST_F(RestyleTest, FromTheCardCommitAndDismissCloseTheScreenAtOnce) {
 
 TEST_F(RestyleTest, TheTourOpensTheFirstRowWithoutWaitingAndMovesOnWhenClosed) {
   list_->table.filteredData = {"2401>TIANGONG>10>52>1/1/2021>1>2021-035A>48274"};
-  list_->TutorialModeOn = 2;
+  list_->setTourStep(2);
   list_->restyle.openRestyleForFirstRow(0);
   EXPECT_EQ(list_->restyle.EntityTitle->text(), "RESTYLE TIANGONG");
   EXPECT_EQ(list_->restyle.IDHoldFreeze, (std::vector<int>{2, 2401}));
@@ -452,17 +458,17 @@ TEST_F(RestyleTest, TheTourOpensTheFirstRowWithoutWaitingAndMovesOnWhenClosed) {
   advance(0.5);
   EXPECT_EQ(list_->restyle.ColorPopup->alpha(), 1.0);
   list_->restyle.UpdateButton->sendTouchUpInside();
-  EXPECT_EQ(list_->TutorialModeOn, 3);
+  EXPECT_EQ(list_->state().TutorialModeOn, 3);
   EXPECT_EQ(list_->messages.CheckinPopupLabel->text(),
             "PRESS THE ELLIPSIS TO LEARN MORE ABOUT THE SATELLITE");
   advance(0.25);
   // During the tour the dimming view stays for the next hint.
   EXPECT_TRUE(list_->restyle.ColorPopup->isHidden());
 
-  list_->TutorialModeOn = 2;
+  list_->setTourStep(2);
   list_->restyle.openRestyleForFirstRow(0);
   list_->restyle.RecolorDismiss->sendTouchUpInside();
-  EXPECT_EQ(list_->TutorialModeOn, 3);
+  EXPECT_EQ(list_->state().TutorialModeOn, 3);
   EXPECT_EQ(list_->messages.CheckinPopupLabel->text(), "TAP A SATELLITE TO LEARN MORE ABOUT IT");
   advance(0.25);
 }

@@ -39,13 +39,11 @@ class RestyleWindowTest : public ListScreenTest {
 
 TEST_F(RestyleWindowTest, SlotsShowThePaletteAndTheFrameFollowsTheClicks) {
   presentAndSearch();
-  list_->satID = {"1703"};
-  list_->satName = {"HUBBLE"};
-  list_->satPurpose = {"200"};
-  list_->satCountry = {"3"};
-  list_->purposeIDs = {"200", "52"};
-  list_->purposeList = {"SCIENCE", "STATIONS"};
-  list_->purposeCounts = {"5", "3"};
+  loadCatalogue(
+      {.satID = {"1703"}, .satName = {"HUBBLE"}, .satCountry = {"3"}, .satPurpose = {"200"}});
+  list_->setCategories({.purposeIDs = {"200", "52"},
+                        .purposeList = {"SCIENCE", "STATIONS"},
+                        .purposeCounts = {"5", "3"}});
   list_->table.filteredData = {"1703>HUBBLE>3>200>4/24/1990>1>1990-037B>20580"};
   list_->Satlist->reloadData();
   render();
@@ -92,14 +90,14 @@ TEST_F(RestyleWindowTest, SlotsShowThePaletteAndTheFrameFollowsTheClicks) {
 TEST_F(RestyleWindowTest, SlotTitlesAndSizeButtonsReadOnTheirColours) {
   presentAndSearch();
   // A satellite's rule in every slot, so every slot colour carries a title.
-  list_->satID.clear();
-  list_->satName.clear();
+  orbtest::ListCatalogue satellites;
   std::vector<ColorRule> rules;
   for (int i = 0; i < 11; ++i) {
-    list_->satID.push_back(std::to_string(100 + i));
-    list_->satName.push_back(i == 7 ? "HST" : "SAT " + std::to_string(i));
+    satellites.satID.push_back(std::to_string(100 + i));
+    satellites.satName.push_back(i == 7 ? "HST" : "SAT " + std::to_string(i));
     rules.push_back({2, 100 + i, 0});
   }
+  loadCatalogue(satellites);
   list_->setPaletteAndCheckIns(rules, defaultColorPalette(), {}, {}, {});
   list_->restyle.refreshPaletteTitles();
   list_->openRestyleForSatellite("107", 0);
@@ -143,17 +141,17 @@ TEST_F(RestyleWindowTest, SlotTitlesAndSizeButtonsReadOnTheirColours) {
 
 TEST_F(RestyleWindowTest, TheDetailsPopupDrawsTheSatelliteOverTheDimmedList) {
   presentAndSearch();
-  list_->satID = {"1703"};
-  list_->satName = {"HUBBLE SPACE TELESCOPE"};
-  list_->satPurpose = {"200"};
-  list_->satCountry = {"3"};
-  list_->orbit = {1};
-  list_->intldes = {"1990-037B"};
-  list_->purposeIDs = {"200"};
-  list_->purposeList = {"SCIENCE"};
-  list_->purposeDesc = {"TELESCOPES IN ORBIT"};
-  list_->purposeWeblink = {" "};
-  list_->purposeImagelink = {" "};
+  loadCatalogue({.satID = {"1703"},
+                 .satName = {"HUBBLE SPACE TELESCOPE"},
+                 .satCountry = {"3"},
+                 .satPurpose = {"200"},
+                 .orbit = {1},
+                 .intldes = {"1990-037B"}});
+  list_->setCategories({.purposeIDs = {"200"},
+                        .purposeList = {"SCIENCE"},
+                        .purposeDesc = {"TELESCOPES IN ORBIT"},
+                        .purposeWeblink = {" "},
+                        .purposeImagelink = {" "}});
   list_->table.filteredData = {"1703>HUBBLE SPACE TELESCOPE>3>200>4/24/1990>1>1990-037B>20580"};
   list_->Satlist->reloadData();
   const auto before = render();

@@ -1,7 +1,11 @@
 // The satellite list screen's part that the main screen relies on now: outlets, favourites,
-// the colour rules and check-ins hand-over, hiding the details popup and closing.
+// the colour rules and check-ins hand-over, the catalogue read in place, hiding the details popup
+// and closing.
+#include <memory>
+
 #include "common/Favourites.h"
 #include "platform/settings/Settings.h"
+#include "satellite_list/ListScreenFixture.h"
 #include "satellite_list/SatListViewController.h"
 #include "support/ScopedTimeZone.h"
 #include "support/ScreenTest.h"
@@ -57,16 +61,16 @@ TEST_F(SatListTest, OutletsAreAbsentBeforeTheViewLoadsAndBoundAfter) {
 }
 
 TEST_F(SatListTest, FieldsStartAtTheirInitialValues) {
-  EXPECT_EQ(list_->myID, -1);
-  EXPECT_EQ(list_->MoreIDHold, -1);
-  EXPECT_EQ(list_->debrisIndex, -1);
+  EXPECT_EQ(list_->state().myID, -1);
+  EXPECT_EQ(list_->details.state().MoreIDHold, -1);
+  EXPECT_EQ(list_->state().debrisIndex, -1);
   EXPECT_FALSE(list_->returnsToMain());
-  EXPECT_EQ(list_->checkIfSatDataNeededBool, 0);
-  EXPECT_DOUBLE_EQ(list_->details.SatMoreTickerHeightOn, 47.0);
+  EXPECT_EQ(list_->state().checkIfSatDataNeededBool, 0);
+  EXPECT_DOUBLE_EQ(list_->details.state().SatMoreTickerHeightOn, 47.0);
   EXPECT_EQ(list_->restyle.colorPrefs, defaultColorRules());
   EXPECT_EQ(list_->restyle.paletteHold, defaultColorRules());
   EXPECT_EQ(list_->restyle.colorPalettes.size(), 11u);
-  EXPECT_TRUE(list_->FilterObjectsCache.is_object());
+  EXPECT_TRUE(list_->state().FilterObjectsCache.is_object());
   EXPECT_NE(list_->filterView, nullptr);
 }
 
@@ -127,23 +131,53 @@ TEST_F(SatListTest, ToggleFavouriteReloadsTheTableOnlyOnceTheViewIsLoaded) {
   EXPECT_EQ(platform::Settings::shared().string(kFavouritesKey), "1>2>");
 }
 
+// The list reads the main screen's catalogue where it is kept: every row a replace or an append
+// brings, and nothing once the catalogue is gone.
+TEST_F(SatListTest, ReadsTheCatalogueInPlaceAndNothingOnceItIsGone) {
+  auto& l = *list_;
+  EXPECT_TRUE(l.catalogue().satID.empty());
+  auto catalogue = std::make_unique<SatelliteCatalogue>();
+  orbtest::loadListCatalogue(*catalogue, l,
+                             {.satID = {"1", "2"}, .satName = {"A", "B"}, .orbit = {1, -1}});
+  EXPECT_EQ(&l.catalogue().satID, &catalogue->satID()) << "read in place, not copied";
+  EXPECT_EQ(l.catalogue().satName, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(l.catalogue().orbit, (std::vector<int64_t>{1, -1}));
+
+  CatalogueRows more;
+  more.append("2", "B AGAIN", "", "", "", "", "", 0, "", "", "");
+  more.append("3", "C", "7", "12", "", "2020-01-01", "44444", 2, "", "2020-001A", "");
+  EXPECT_EQ(catalogue->append(std::move(more), &l), 1u);
+  EXPECT_EQ(l.catalogue().satID, (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(l.catalogue().satNorads.back(), "44444");
+  EXPECT_EQ(l.catalogue().intldes.back(), "2020-001A");
+
+  catalogue.reset();
+  EXPECT_TRUE(l.catalogue().satID.empty());
+  EXPECT_TRUE(l.catalogue().orbit.empty());
+}
+
 TEST_F(SatListTest, SetPaletteAndCheckInsReplacesExactlyItsSixTargets) {
   auto& l = *list_;
-  l.favStore = {"f"};
-  l.satID = {"s"};
-  l.purposeIDs = {"p"};
-  l.checkID = {"c"};
-  l.checkinData = {"d"};
-  l.details.multiGoToSatBin = {"g"};
-  l.details.LaunchedWithData = {"w"};
-  l.satTagHold = {{"1", "2"}};
-  l.myID = 77;
-  l.MoreIDHold = 3;
+  // What the main screen hands over otherwise.
+  l.setFavourites({"f"});
+  SatelliteCatalogue catalogue;
+  orbtest::loadListCatalogue(catalogue, l, {.satID = {"s"}});
+  l.setCategories({.purposeIDs = {"p"}});
+  l.stateForTest().checkID = {"c"};  // nothing fills the check-in rows yet
+  l.stateForTest().checkinData = {"d"};
+  l.showGoToList({"g"}, 0);
+  l.showLaunchedWith({"w"}, 0, true);
+  l.setSatelliteNotes({}, {{"1", "2"}}, {});
+  l.setMemberId(77);
+  l.preparePassesFor(3);
+  l.stayOnList();
   l.appendCheckIns({"old"}, {"2026-12-01 08:00:00"}, {"1.0"});
   const auto snapshot = [&l] {
-    return std::make_tuple(l.favStore, l.satID, l.purposeIDs, l.checkID, l.checkinData,
-                           l.details.multiGoToSatBin, l.details.LaunchedWithData, l.satTagHold,
-                           l.myID, l.MoreIDHold, l.returnsToMain(), l.TutorialModeOn);
+    return std::make_tuple(l.favStore, l.catalogue().satID, l.state().purposeIDs, l.state().checkID,
+                           l.state().checkinData, l.details.state().multiGoToSatBin,
+                           l.details.state().LaunchedWithData, l.state().satTagHold, l.state().myID,
+                           l.details.state().MoreIDHold, l.returnsToMain(),
+                           l.state().TutorialModeOn);
   };
   const auto others = snapshot();
 
@@ -175,7 +209,7 @@ class HideDetailsTest : public SatListTest {
     l.ViewBlock->setAlpha(0.5);
     l.details.SatMorePopup->setHidden(false);
     l.details.SatMorePopup->setAlpha(1);
-    l.details.SatMoreTickerHeight->setConstant(l.details.SatMoreTickerHeightOn);
+    l.details.SatMoreTickerHeight->setConstant(l.details.state().SatMoreTickerHeightOn);
     l.details.SatMoreImageHeight->setConstant(200);
     l.details.SatMoreImageLaunchToggle->setHidden(false);
   }
@@ -205,7 +239,7 @@ TEST_F(HideDetailsTest, OutsideTheTutorialBothViewsFadeOutAndHide) {
 TEST_F(HideDetailsTest, AtTutorialStepFourTheHintShowsAndTheDimmingStays) {
   showDetails();
   auto& l = *list_;
-  l.TutorialModeOn = 4;
+  l.setTourStep(4);
   l.hideDetailsPopup();
   EXPECT_FALSE(l.messages.CheckinPopup->isHidden());
   EXPECT_EQ(l.messages.CheckinPopup->alpha(), 1);
@@ -230,7 +264,7 @@ TEST_F(HideDetailsTest, ReturnToMainClosesTheScreenOnce) {
 }
 
 TEST_F(HideDetailsTest, BeforeTheViewLoadsNothingIsTouched) {
-  list_->TutorialModeOn = 4;
+  list_->setTourStep(4);
   list_->returnToMainAfterwards();
   list_->hideDetailsPopup();
   advance(1);

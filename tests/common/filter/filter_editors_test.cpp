@@ -32,11 +32,11 @@ class FilterEditorsTest : public orbtest::ScreenTest {
     ScreenTest::SetUp();
     popup_ = std::make_shared<FilterView>();
     host_ = std::make_shared<CountingHost>();
-    popup_->delegate = host_;
+    popup_->setDelegate(host_);
     // The pages the web service sends (the slider "satlistMaxAge", the precedence and the date
     // range pages), and a few of this test's own.
-    popup_->FilterObjectsCache = localservice::sampleNewsBundle()["FilterObjectsCache"];
-    popup_->FilterObjectsCache["labels"] = {
+    Document table = localservice::sampleNewsBundle()["FilterObjectsCache"];
+    table["labels"] = {
         {"title", "LABELS"},
         {"filterType", "slider"},
         {"id", "level"},
@@ -51,16 +51,28 @@ class FilterEditorsTest : public orbtest::ScreenTest {
           {{"id", "nothing"}, {"valueExpression", "alert(#)"}},
           {{"id", 7}, {"valueExpression", "1"}}}},
         {"labelExpression", "{a}|{b}|{nothing}|{c}|{valueForFilter}|{a}"}};
-    popup_->filterObject = popup_->FilterObjectsCache["defaultNewsFilterString"];
-    popup_->filterObject["maxAgeDays"] = 365;
-    popup_->defaultFilterObject = popup_->filterObject;
+    Document filter = table["defaultNewsFilterString"];
+    filter["maxAgeDays"] = 365;
+    popup_->setPages(table, filter, filter);
     // Every evaluation goes through the real engine and is recorded.
-    popup_->scriptEvaluator = [this](const std::string& source) {
+    popup_->setScriptEvaluator([this](const std::string& source) {
       sources_.push_back(source);
       return filterscript::evaluateArithmetic(source);
-    };
+    });
     root_->addChild(popup_);
     root_->view()->addSubview(popup_->view());
+  }
+  // The host hands over another filter object (the pages and the default stay).
+  void handFilter(Document filter) {
+    popup_->setPages(popup_->state().FilterObjectsCache, std::move(filter),
+                     popup_->state().defaultFilterObject);
+  }
+  // One more page in the table.
+  void addPage(const std::string& key, Document page) {
+    Document table = popup_->state().FilterObjectsCache;
+    table[key] = std::move(page);
+    popup_->setPages(std::move(table), popup_->state().filterObject,
+                     popup_->state().defaultFilterObject);
   }
   std::shared_ptr<FilterView> popup_;
   std::shared_ptr<CountingHost> host_;
@@ -155,7 +167,7 @@ TEST_F(FilterEditorsTest, SliderPageFromTheStoredValueAndApply) {
   EXPECT_EQ(sources_[0],
             "Math.round((Math.sqrt(365.0 / 3650) * 100) * Math.pow(10, 4)) / Math.pow(10, 4)");
   EXPECT_DOUBLE_EQ(popup_->NewsFilterSlider->value(), 31.6228);
-  EXPECT_EQ(popup_->sliderProgress, 31);
+  EXPECT_EQ(popup_->state().sliderProgress, 31);
   EXPECT_EQ(popup_->currentValueTextView->text(), "WITHIN 351 DAYS");
   EXPECT_EQ(popup_->minValueTextView->text(), "ANY AGE");
   EXPECT_EQ(popup_->maxValueTextView->text(), "10 YEARS");
@@ -169,19 +181,21 @@ TEST_F(FilterEditorsTest, SliderPageFromTheStoredValueAndApply) {
   EXPECT_EQ(sources_.size(), 4u);
   EXPECT_EQ(popup_->currentValueTextView->text(), "WITHIN 584 DAYS");
   popup_->NewsFilterApply->sendTouchUpInside();
-  EXPECT_EQ(popup_->filterObject["maxAgeDays"].get<double>(), static_cast<double>(584.0f));
+  EXPECT_EQ(popup_->state().filterObject["maxAgeDays"].get<double>(), static_cast<double>(584.0f));
   EXPECT_EQ(host_->applies, 1);
 
   // A missing stored value reads as 0 and is written "0.0".
-  popup_->filterObject.erase("maxAgeDays");
+  Document withoutAge = popup_->state().filterObject;
+  withoutAge.erase("maxAgeDays");
+  handFilter(withoutAge);
   sources_.clear();
   popup_->openFilterPage("satlistMaxAge");
   ASSERT_FALSE(sources_.empty());
   EXPECT_NE(sources_[0].find("Math.sqrt(0.0 / 3650)"), std::string::npos) << sources_[0];
-  EXPECT_EQ(popup_->sliderProgress, 0);
+  EXPECT_EQ(popup_->state().sliderProgress, 0);
   // The value of the least end says what it means on this page, wherever it comes out.
   EXPECT_EQ(popup_->currentValueTextView->text(), "ANY AGE");
-  EXPECT_EQ(popup_->storedFilterValue, 0);
+  EXPECT_EQ(popup_->state().storedFilterValue, 0);
   const std::pair<double, const char*> positions[] = {
       {1.5, "ANY AGE"},  // round(3650 x 0.01^2) is still 0 days
       {20, "WITHIN 146 DAYS"}, {3.2, "WITHIN 3 DAYS"}, {100, "WITHIN 3650 DAYS"}, {0.4, "ANY AGE"},
@@ -193,27 +207,29 @@ TEST_F(FilterEditorsTest, SliderPageFromTheStoredValueAndApply) {
 }
 
 TEST_F(FilterEditorsTest, LabelValuesFromEachExpression) {
-  popup_->filterObject["level"] = 2.5;
-  popup_->storedFilterValue = 77;
+  Document withLevel = popup_->state().filterObject;
+  withLevel["level"] = 2.5;
+  handFilter(withLevel);
+  popup_->stateForTest().storedFilterValue = 77;  // a value from before the page
   popup_->openFilterPage("labels");
-  EXPECT_EQ(popup_->sliderProgress, 5);
+  EXPECT_EQ(popup_->state().sliderProgress, 5);
   // a: 2.5 with one place; b: the later expression of that id (105); nothing: refused; c: none.
   EXPECT_EQ(popup_->currentValueTextView->text(), "2.5|105|{nothing}|{c}|7.5|2.5");
-  EXPECT_DOUBLE_EQ(popup_->storedFilterValue, 7.5);
-  popup_->updateSliderLabels(-3, popup_->currentFilterObject);
+  EXPECT_DOUBLE_EQ(popup_->state().storedFilterValue, 7.5);
+  popup_->updateSliderLabels(-3, popup_->state().currentFilterObject);
   EXPECT_EQ(popup_->currentValueTextView->text(), "-1.5|97|{nothing}|{c}|-4.5|-1.5");
-  EXPECT_DOUBLE_EQ(popup_->storedFilterValue, -4.5);
+  EXPECT_DOUBLE_EQ(popup_->state().storedFilterValue, -4.5);
   // The value "valueForFilter" gives nothing: the stored value stays.
-  Document page = popup_->currentFilterObject;
+  Document page = popup_->state().currentFilterObject;
   page["expressions"][2]["valueExpression"] = "# / 0";
   popup_->updateSliderLabels(4, page);
   EXPECT_EQ(popup_->currentValueTextView->text(), "2|104|{nothing}|{c}|{valueForFilter}|2");
-  EXPECT_DOUBLE_EQ(popup_->storedFilterValue, -4.5);
+  EXPECT_DOUBLE_EQ(popup_->state().storedFilterValue, -4.5);
   // A finite value beyond single precision would be infinite once applied: it is not kept.
   page["expressions"][2]["valueExpression"] = "# * 1e300";
   popup_->updateSliderLabels(4, page);
   EXPECT_EQ(popup_->currentValueTextView->text(), "2|104|{nothing}|{c}|4e+300|2");
-  EXPECT_DOUBLE_EQ(popup_->storedFilterValue, -4.5);
+  EXPECT_DOUBLE_EQ(popup_->state().storedFilterValue, -4.5);
 }
 
 TEST_F(FilterEditorsTest, MaliciousExpressionsEvaluateToNothing) {
@@ -228,31 +244,32 @@ TEST_F(FilterEditorsTest, MaliciousExpressionsEvaluateToNothing) {
   for (const char* attack : attacks) {
     SCOPED_TRACE(attack);
     sources_.clear();
-    popup_->storedFilterValue = 42;
-    popup_->FilterObjectsCache["evil"] = {
-        {"title", "EVIL"},
-        {"filterType", "slider"},
-        {"id", "evil"},
-        {"minValue", 5},
-        {"maxValue", 50},
-        {"reciprocalExpression", attack},
-        {"expressions", {{{"id", "valueForFilter"}, {"valueExpression", attack}}}},
-        {"labelExpression", "VALUE {valueForFilter}"}};
+    popup_->stateForTest().storedFilterValue = 42;  // a value from before the page
+    addPage("evil", {{"title", "EVIL"},
+                     {"filterType", "slider"},
+                     {"id", "evil"},
+                     {"minValue", 5},
+                     {"maxValue", 50},
+                     {"reciprocalExpression", attack},
+                     {"expressions", {{{"id", "valueForFilter"}, {"valueExpression", attack}}}},
+                     {"labelExpression", "VALUE {valueForFilter}"}});
     popup_->openFilterPage("evil");
     EXPECT_DOUBLE_EQ(popup_->NewsFilterSlider->value(), 5) << "no position: the nearer end";
     EXPECT_EQ(popup_->currentValueTextView->text(), "VALUE {valueForFilter}");
-    EXPECT_DOUBLE_EQ(popup_->storedFilterValue, 42);
+    EXPECT_DOUBLE_EQ(popup_->state().storedFilterValue, 42);
     // Only the finite-overflow text is plain arithmetic and reaches the engine.
     for (const std::string& source : sources_)
       EXPECT_NE(source.find("1e308 * 10"), std::string::npos) << source;
     popup_->applyFilter();
-    EXPECT_TRUE(popup_->filterObject["evil"].is_number());
-    EXPECT_TRUE(std::isfinite(popup_->filterObject["evil"].get<double>()));
+    EXPECT_TRUE(popup_->state().filterObject["evil"].is_number());
+    EXPECT_TRUE(std::isfinite(popup_->state().filterObject["evil"].get<double>()));
   }
 }
 
 TEST_F(FilterEditorsTest, PrecedencePageTogglesTheWorkingCopy) {
-  popup_->filterObject["allowedPrecedence"] = {2, 4, 5};
+  Document withLevels = popup_->state().filterObject;
+  withLevels["allowedPrecedence"] = {2, 4, 5};
+  handFilter(withLevels);
   popup_->openFilterPage("newsPrecedence");
   EXPECT_TRUE(platform::consoleContains("Unknown Precedence"));
   const auto alphas = [&] {
@@ -261,17 +278,18 @@ TEST_F(FilterEditorsTest, PrecedencePageTogglesTheWorkingCopy) {
         popup_->Precedence3Button->alpha(), popup_->Precedence4Button->alpha()};
   };
   EXPECT_EQ(alphas(), (std::vector<double>{0.5, 1.0, 0.5, 1.0}));
-  EXPECT_FALSE(popup_->Precedence1Enabled);
-  EXPECT_TRUE(popup_->Precedence2Enabled);
+  EXPECT_FALSE(popup_->state().Precedence1Enabled);
+  EXPECT_TRUE(popup_->state().Precedence2Enabled);
   EXPECT_DOUBLE_EQ(popup_->NewsFilterPrecedenceBoxHeight->priority(), 1);
 
   popup_->Precedence2Button->sendTouchUpInside();
   EXPECT_EQ(alphas(), (std::vector<double>{0.5, 0.5, 0.5, 1.0}));
-  EXPECT_FALSE(popup_->Precedence2Enabled);
-  EXPECT_EQ(popup_->copyOfFilterObject["allowedPrecedence"], Document({4, 5}));
+  EXPECT_FALSE(popup_->state().Precedence2Enabled);
+  EXPECT_EQ(popup_->state().copyOfFilterObject["allowedPrecedence"], Document({4, 5}));
   popup_->Precedence1Button->sendTouchUpInside();
-  EXPECT_EQ(popup_->copyOfFilterObject["allowedPrecedence"], Document({4, 5, 1}));
-  EXPECT_EQ(popup_->filterObject["allowedPrecedence"], Document({2, 4, 5})) << "until applied";
+  EXPECT_EQ(popup_->state().copyOfFilterObject["allowedPrecedence"], Document({4, 5, 1}));
+  EXPECT_EQ(popup_->state().filterObject["allowedPrecedence"], Document({2, 4, 5}))
+      << "until applied";
 
   // Cancel drops the toggles; reopening shows the filter object again.
   popup_->NewsFilterCancel->sendTouchUpInside();
@@ -279,7 +297,7 @@ TEST_F(FilterEditorsTest, PrecedencePageTogglesTheWorkingCopy) {
   EXPECT_EQ(alphas(), (std::vector<double>{0.5, 1.0, 0.5, 1.0}));
   popup_->Precedence3Button->sendTouchUpInside();
   popup_->NewsFilterApply->sendTouchUpInside();
-  EXPECT_EQ(popup_->filterObject["allowedPrecedence"], Document({2, 4, 5, 3}));
+  EXPECT_EQ(popup_->state().filterObject["allowedPrecedence"], Document({2, 4, 5, 3}));
   EXPECT_EQ(host_->applies, 1);
 }
 
@@ -341,14 +359,14 @@ TEST_F(FilterEditorsTest, TheDateRangePageStartsTodayAndItsFieldsShowThePicks) {
   input.textInput("10");
   EXPECT_EQ(popup_->startDateTextView->text(), "12/10/2026");
   EXPECT_EQ(popup_->endDateTextView->text(), "12/10/2026");
-  EXPECT_EQ(popup_->filterObject["minDate"], 1796878800);  // local midnight
+  EXPECT_EQ(popup_->state().filterObject["minDate"], 1796878800);  // local midnight
   input.key(window::Key::Left);
   input.textInput("3");
   input.key(window::Key::Right);
   input.textInput("8");
   EXPECT_DOUBLE_EQ(popup_->startDatePicker->date(), 1772967600);  // 07:00 EDT
   EXPECT_EQ(popup_->startDateTextView->text(), "03/08/2026");
-  EXPECT_EQ(popup_->filterObject["minDate"], 1772946000);  // midnight EST, that morning
+  EXPECT_EQ(popup_->state().filterObject["minDate"], 1772946000);  // midnight EST, that morning
   EXPECT_EQ(popup_->endDateTextView->text(), "12/10/2026");
   EXPECT_EQ(popup_->NewsFilterBody->text(), subtitle);
 }
@@ -380,13 +398,13 @@ TEST_F(FilterEditorsTest, APartlyTypedDateDoesNotMoveTheOtherPicker) {
     EXPECT_EQ(popup_->endDateTextView->text(), "12/01/2026") << "the digit shows at once";
     EXPECT_EQ(popup_->startDateTextView->text(), "12/15/2026");
     EXPECT_DOUBLE_EQ(popup_->startDatePicker->date(), orbtest::kTestEpoch + 86400);
-    EXPECT_EQ(popup_->filterObject["minDate"], midnight15);
+    EXPECT_EQ(popup_->state().filterObject["minDate"], midnight15);
     if (!letGo) {
       input.textInput("6");
       EXPECT_EQ(popup_->endDateTextView->text(), "12/16/2026");
       EXPECT_EQ(popup_->startDateTextView->text(), "12/15/2026");
-      EXPECT_EQ(popup_->filterObject["minDate"], midnight15);
-      EXPECT_EQ(popup_->filterObject["maxDate"], midnight15 + 2 * 86400);
+      EXPECT_EQ(popup_->state().filterObject["minDate"], midnight15);
+      EXPECT_EQ(popup_->state().filterObject["maxDate"], midnight15 + 2 * 86400);
       orbtest::keepSnapshot(renderer.render(1.0, platform::clock().monotonic()),
                             "filter-dates-typed");
     }
@@ -394,8 +412,8 @@ TEST_F(FilterEditorsTest, APartlyTypedDateDoesNotMoveTheOtherPicker) {
     if (letGo) {
       // The 1st it is: FROM follows TO back, as a picked day before it does.
       EXPECT_EQ(popup_->startDateTextView->text(), "12/01/2026");
-      EXPECT_EQ(popup_->filterObject["maxDate"],
-                popup_->filterObject["minDate"].get<int64_t>() + 86400);
+      EXPECT_EQ(popup_->state().filterObject["maxDate"],
+                popup_->state().filterObject["minDate"].get<int64_t>() + 86400);
     } else {
       EXPECT_EQ(popup_->startDateTextView->text(), "12/15/2026");
     }
@@ -408,41 +426,43 @@ TEST_F(FilterEditorsTest, DateRangeWritesLocalDaysAtOnce) {
   EXPECT_DOUBLE_EQ(popup_->NewsFilterDatetimeBoxHeight->priority(), 1);
 
   // The first pick, of the end alone, on the day the clocks go forward: that one day.
-  popup_->endDatePicker->userSetDate(1772996400);          // 8 March 2026 15:00 local
-  EXPECT_EQ(popup_->filterObject["minDate"], 1772946000);  // local midnight, 05:00 UTC
-  EXPECT_EQ(popup_->filterObject["maxDate"], 1772946000 + 86400);
+  popup_->endDatePicker->userSetDate(1772996400);                  // 8 March 2026 15:00 local
+  EXPECT_EQ(popup_->state().filterObject["minDate"], 1772946000);  // local midnight, 05:00 UTC
+  EXPECT_EQ(popup_->state().filterObject["maxDate"], 1772946000 + 86400);
   EXPECT_EQ(popup_->startDateTextView->text(), "03/08/2026");
   EXPECT_EQ(popup_->endDateTextView->text(), "03/08/2026");
   EXPECT_DOUBLE_EQ(popup_->startDatePicker->date(), 1772996400);
-  EXPECT_TRUE(popup_->storedDatesSet);
+  EXPECT_TRUE(popup_->state().storedDatesSet);
 
   // A start after the end pulls the end to the start's day.
   popup_->startDatePicker->userSetDate(1773151200);  // 10 March 10:00
-  EXPECT_EQ(popup_->filterObject["minDate"], 1773115200);
-  EXPECT_EQ(popup_->filterObject["maxDate"], 1773115200 + 86400);
+  EXPECT_EQ(popup_->state().filterObject["minDate"], 1773115200);
+  EXPECT_EQ(popup_->state().filterObject["maxDate"], 1773115200 + 86400);
   EXPECT_EQ(popup_->endDateTextView->text(), "03/10/2026");
   EXPECT_DOUBLE_EQ(popup_->endDatePicker->date(), 1773151200);
 
   // A later end only moves the end; an end before the start pulls the start.
   popup_->endDatePicker->userSetDate(1773320400);  // 12 March 09:00
-  EXPECT_EQ(popup_->filterObject["minDate"], 1773115200);
-  EXPECT_EQ(popup_->filterObject["maxDate"], 1773288000 + 86400);
+  EXPECT_EQ(popup_->state().filterObject["minDate"], 1773115200);
+  EXPECT_EQ(popup_->state().filterObject["maxDate"], 1773288000 + 86400);
   popup_->endDatePicker->userSetDate(1772805600);  // 6 March 09:00
-  EXPECT_EQ(popup_->filterObject["minDate"], 1772773200);
-  EXPECT_EQ(popup_->filterObject["maxDate"], 1772773200 + 86400);
+  EXPECT_EQ(popup_->state().filterObject["minDate"], 1772773200);
+  EXPECT_EQ(popup_->state().filterObject["maxDate"], 1772773200 + 86400);
   EXPECT_EQ(popup_->startDateTextView->text(), "03/06/2026");
 
   // Cancel keeps the picks; apply copies nothing else; reset restores exactly the two keys.
   popup_->NewsFilterCancel->sendTouchUpInside();
-  EXPECT_EQ(popup_->filterObject["minDate"], 1772773200);
+  EXPECT_EQ(popup_->state().filterObject["minDate"], 1772773200);
   EXPECT_EQ(host_->applies + host_->resets, 0);
   popup_->openFilterPage("newsDateRange");
   EXPECT_EQ(popup_->startDateTextView->text(), "03/06/2026") << "the pickers keep their picks";
-  popup_->filterObject["sortBy"] = "latest";
+  Document sorted = popup_->state().filterObject;
+  sorted["sortBy"] = "latest";
+  handFilter(sorted);
   popup_->NewsFilterReset->sendTouchUpInside();
-  EXPECT_EQ(popup_->filterObject["minDate"], 0);
-  EXPECT_EQ(popup_->filterObject["maxDate"], 0);
-  EXPECT_EQ(popup_->filterObject["sortBy"], "latest");
+  EXPECT_EQ(popup_->state().filterObject["minDate"], 0);
+  EXPECT_EQ(popup_->state().filterObject["maxDate"], 0);
+  EXPECT_EQ(popup_->state().filterObject["sortBy"], "latest");
   EXPECT_EQ(host_->resets, 1);
 
   // The page shows what the list now shows: no dates, the pickers at today, and the next pick
@@ -450,7 +470,7 @@ TEST_F(FilterEditorsTest, DateRangeWritesLocalDaysAtOnce) {
   popup_->openFilterPage("newsDateRange");
   EXPECT_EQ(popup_->startDateTextView->text(), "");
   EXPECT_EQ(popup_->endDateTextView->text(), "");
-  EXPECT_FALSE(popup_->storedDatesSet);
+  EXPECT_FALSE(popup_->state().storedDatesSet);
   EXPECT_DOUBLE_EQ(popup_->startDatePicker->date(), orbtest::kTestEpoch);
   EXPECT_DOUBLE_EQ(popup_->endDatePicker->date(), orbtest::kTestEpoch);
   popup_->endDatePicker->userSetDate(1773320400);  // 12 March 09:00

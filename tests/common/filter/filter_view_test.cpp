@@ -24,7 +24,7 @@ class RecordingHost : public FilterViewDelegate {
  private:
   void record(const char* what) {
     calls.push_back(what);
-    filterAtCall.push_back(popup->filterObject);
+    filterAtCall.push_back(popup->state().filterObject);
   }
 };
 
@@ -76,14 +76,13 @@ class FilterViewTest : public orbtest::ScreenTest {
     popup_ = std::make_shared<FilterView>();
     host_ = std::make_shared<RecordingHost>();
     host_->popup = popup_;
-    popup_->delegate = host_;
-    popup_->FilterObjectsCache = pages();
-    popup_->defaultFilterObject = {{"orbitTypes", {1, 2, 3}},
-                                   {"radio", "any"},
-                                   {"maxAgeDays", 0},
-                                   {"minDate", 0},
-                                   {"maxDate", 0}};
-    popup_->filterObject = popup_->defaultFilterObject;
+    popup_->setDelegate(host_);
+    const json::Document defaults = {{"orbitTypes", {1, 2, 3}},
+                                     {"radio", "any"},
+                                     {"maxAgeDays", 0},
+                                     {"minDate", 0},
+                                     {"maxDate", 0}};
+    popup_->setPages(pages(), defaults, defaults);
     root_->addChild(popup_);
     root_->view()->addSubview(popup_->view());
   }
@@ -91,7 +90,8 @@ class FilterViewTest : public orbtest::ScreenTest {
   void tapRow(int row) { popup_->NewsFilterRecycler->userSelectRow({0, row}); }
   std::vector<std::string> titles() {
     std::vector<std::string> t;
-    for (const auto& item : popup_->listData) t.push_back(json::Reader(item)["title"].text());
+    for (const auto& item : popup_->state().listData)
+      t.push_back(json::Reader(item)["title"].text());
     return t;
   }
   std::shared_ptr<FilterView> popup_;
@@ -100,11 +100,11 @@ class FilterViewTest : public orbtest::ScreenTest {
 
 TEST_F(FilterViewTest, OpenShowsThePageAndAnUnknownKeyDoesNothing) {
   popup_->openFilterPage("nope");
-  EXPECT_EQ(popup_->currentFilterKey, "");
+  EXPECT_EQ(popup_->state().currentFilterKey, "");
   EXPECT_TRUE(popup_->view()->isHidden());
   popup_->openFilterPage("radio");
   advance(0.3);
-  EXPECT_EQ(popup_->currentFilterKey, "radio");
+  EXPECT_EQ(popup_->state().currentFilterKey, "radio");
   EXPECT_FALSE(popup_->newsFilterPopup->isHidden());
   EXPECT_DOUBLE_EQ(popup_->newsFilterPopup->alpha(), 1);
   EXPECT_EQ(popup_->NewsFilterTitle->text(), "RADIO");
@@ -122,14 +122,14 @@ TEST_F(FilterViewTest, OpenShowsThePageAndAnUnknownKeyDoesNothing) {
 }
 
 TEST_F(FilterViewTest, SingleChoicePicksOnlyOnApplyAndCancelDropsThem) {
-  const json::Document before = popup_->filterObject;
+  const json::Document before = popup_->state().filterObject;
   popup_->openFilterPage("radio");
   tapRow(1);
-  EXPECT_EQ(popup_->copyOfFilterObject["radio"], "active");
-  EXPECT_EQ(popup_->filterObject, before);
+  EXPECT_EQ(popup_->state().copyOfFilterObject["radio"], "active");
+  EXPECT_EQ(popup_->state().filterObject, before);
   popup_->NewsFilterCancel->sendTouchUpInside();
   advance(0.3);
-  EXPECT_EQ(popup_->filterObject, before);
+  EXPECT_EQ(popup_->state().filterObject, before);
   EXPECT_TRUE(host_->calls.empty());
   EXPECT_TRUE(popup_->view()->isHidden());
   // Reopened: the check is where the filter object has it.
@@ -144,23 +144,23 @@ TEST_F(FilterViewTest, SingleChoicePicksOnlyOnApplyAndCancelDropsThem) {
   ASSERT_EQ(host_->calls, std::vector<std::string>{"apply"});
   // The host is told before the popup closes, with the new object in force.
   EXPECT_EQ(host_->filterAtCall[0]["radio"], "active");
-  EXPECT_EQ(popup_->currentFilterKey, "");
+  EXPECT_EQ(popup_->state().currentFilterKey, "");
 }
 
 TEST_F(FilterViewTest, MultipleChoiceKeepsThePickingOrder) {
   popup_->openFilterPage("orbits");
   tapRow(1);  // 2 off
-  EXPECT_EQ(popup_->copyOfFilterObject["orbitTypes"], json::Document({1, 3}));
+  EXPECT_EQ(popup_->state().copyOfFilterObject["orbitTypes"], json::Document({1, 3}));
   tapRow(1);  // 2 back, at the end
-  EXPECT_EQ(popup_->copyOfFilterObject["orbitTypes"], json::Document({1, 3, 2}));
+  EXPECT_EQ(popup_->state().copyOfFilterObject["orbitTypes"], json::Document({1, 3, 2}));
   tapRow(3);  // a value that is not a number reads as 0
-  EXPECT_EQ(popup_->copyOfFilterObject["orbitTypes"], json::Document({1, 3, 2, 0}));
+  EXPECT_EQ(popup_->state().copyOfFilterObject["orbitTypes"], json::Document({1, 3, 2, 0}));
   auto cell = std::dynamic_pointer_cast<FilterCell>(popup_->NewsFilterRecycler->cellForRow({0, 2}));
   EXPECT_EQ(cell->CellButton->backgroundImageName(), "whitecheck");
   popup_->selectFilterRow({5, 40 * 5 + 10});  // below the last row: ignored
-  EXPECT_EQ(popup_->copyOfFilterObject["orbitTypes"].size(), 4u);
+  EXPECT_EQ(popup_->state().copyOfFilterObject["orbitTypes"].size(), 4u);
   popup_->applyFilter();
-  EXPECT_EQ(popup_->filterObject["orbitTypes"], json::Document({1, 3, 2, 0}));
+  EXPECT_EQ(popup_->state().filterObject["orbitTypes"], json::Document({1, 3, 2, 0}));
 }
 
 TEST_F(FilterViewTest, DrillDownAndBack) {
@@ -168,14 +168,15 @@ TEST_F(FilterViewTest, DrillDownAndBack) {
   auto cell = std::dynamic_pointer_cast<FilterCell>(popup_->NewsFilterRecycler->cellForRow({0, 0}));
   EXPECT_EQ(cell->CellButton->backgroundImageName(), "chevronrightwhite");
   tapRow(1);
-  EXPECT_EQ(popup_->currentFilterKey, "radio");
-  EXPECT_EQ(popup_->previousFilterKey, "top");
+  EXPECT_EQ(popup_->state().currentFilterKey, "radio");
+  EXPECT_EQ(popup_->state().previousFilterKey, "top");
   tapRow(1);
   popup_->BackButton->sendTouchUpInside();
-  EXPECT_EQ(popup_->currentFilterKey, "top");
-  EXPECT_EQ(popup_->copyOfFilterObject, popup_->filterObject) << "back copies afresh";
+  EXPECT_EQ(popup_->state().currentFilterKey, "top");
+  EXPECT_EQ(popup_->state().copyOfFilterObject, popup_->state().filterObject)
+      << "back copies afresh";
   popup_->BackButton->sendTouchUpInside();
-  EXPECT_EQ(popup_->currentFilterKey, "");
+  EXPECT_EQ(popup_->state().currentFilterKey, "");
   advance(0.3);
   EXPECT_TRUE(popup_->newsFilterPopup->isHidden());
   EXPECT_TRUE(host_->calls.empty());
@@ -189,7 +190,7 @@ TEST_F(FilterViewTest, ResetTable) {
     json::Document expected;
   };
   const std::vector<Case> cases = {
-      {"top", popup_->defaultFilterObject},
+      {"top", popup_->state().defaultFilterObject},
       {"radio",
        {{"orbitTypes", {4}},
         {"radio", "any"},
@@ -215,30 +216,31 @@ TEST_F(FilterViewTest, ResetTable) {
   };
   for (const Case& c : cases) {
     host_->calls.clear();
-    popup_->filterObject = changed;
+    popup_->setPages(pages(), changed, popup_->state().defaultFilterObject);
     popup_->openFilterPage(c.page);
     popup_->NewsFilterReset->sendTouchUpInside();
-    EXPECT_EQ(popup_->filterObject, c.expected) << c.page;
+    EXPECT_EQ(popup_->state().filterObject, c.expected) << c.page;
     EXPECT_EQ(host_->calls, std::vector<std::string>{"reset"}) << c.page;
-    EXPECT_EQ(popup_->currentFilterKey, "") << "closed before the host is told";
+    EXPECT_EQ(popup_->state().currentFilterKey, "") << "closed before the host is told";
   }
 }
 
 TEST_F(FilterViewTest, ApplyTable) {
   // A slider page changes only its key, to a single-precision value.
-  popup_->storedFilterValue = 0.1;
+  // (Neither a slider's value nor a working copy edited on a slider page comes from a tap here.)
+  popup_->stateForTest().storedFilterValue = 0.1;
   popup_->openFilterPage("age");
-  popup_->copyOfFilterObject["radio"] = "active";
+  popup_->stateForTest().copyOfFilterObject["radio"] = "active";
   popup_->applyFilter();
-  EXPECT_EQ(popup_->filterObject["maxAgeDays"].get<double>(), static_cast<double>(0.1f));
-  EXPECT_EQ(popup_->filterObject["radio"], "any");
+  EXPECT_EQ(popup_->state().filterObject["maxAgeDays"].get<double>(), static_cast<double>(0.1f));
+  EXPECT_EQ(popup_->state().filterObject["radio"], "any");
   // A date-range page copies nothing but tells the host.
-  const json::Document before = popup_->filterObject;
+  const json::Document before = popup_->state().filterObject;
   host_->calls.clear();
   popup_->openFilterPage("dates");
-  popup_->copyOfFilterObject["radio"] = "active";
+  popup_->stateForTest().copyOfFilterObject["radio"] = "active";
   popup_->applyFilter();
-  EXPECT_EQ(popup_->filterObject, before);
+  EXPECT_EQ(popup_->state().filterObject, before);
   EXPECT_EQ(host_->calls, std::vector<std::string>{"apply"});
 }
 
@@ -251,7 +253,7 @@ TEST_F(FilterViewTest, ReopenedBeforeTheCloseHidesStaysShown) {
   advance(0.3);
   EXPECT_FALSE(popup_->newsFilterPopup->isHidden());
   EXPECT_FALSE(popup_->view()->isHidden());
-  EXPECT_EQ(popup_->currentFilterKey, "orbits");
+  EXPECT_EQ(popup_->state().currentFilterKey, "orbits");
 }
 
 TEST_F(FilterViewTest, SearchNarrowsByTitleInAnyCase) {
@@ -281,8 +283,8 @@ TEST_F(FilterViewTest, MissingHostStillAppliesAndCloses) {
   popup_->openFilterPage("radio");
   tapRow(1);
   popup_->applyFilter();
-  EXPECT_EQ(popup_->filterObject["radio"], "active");
-  EXPECT_EQ(popup_->currentFilterKey, "");
+  EXPECT_EQ(popup_->state().filterObject["radio"], "active");
+  EXPECT_EQ(popup_->state().currentFilterKey, "");
 }
 
 class FilterSourceTest : public FilterViewTest {
@@ -299,20 +301,23 @@ class FilterSourceTest : public FilterViewTest {
                          return localservice::ServiceReply::json({{"title", "x"}});
                        });
     ASSERT_TRUE(orbtest::startLoopbackService(service_));
+    json::Document table = pages();
     for (const char* script : {"items.php", "notalist.php", "missing.php"}) {
-      popup_->FilterObjectsCache[script] = {{"title", script},
-                                            {"filterType", "list"},
-                                            {"id", "far"},
-                                            {"listMode", 0},
-                                            {"showSearchBar", true},
-                                            {"items", json::Document::array()},
-                                            {"sourceUrl", service_.url(script)}};
+      table[script] = {{"title", script},
+                       {"filterType", "list"},
+                       {"id", "far"},
+                       {"listMode", 0},
+                       {"showSearchBar", true},
+                       {"items", json::Document::array()},
+                       {"sourceUrl", service_.url(script)}};
     }
-    popup_->FilterObjectsCache["file"] = {{"title", "file"},
-                                          {"filterType", "list"},
-                                          {"id", "far"},
-                                          {"items", json::Document::array()},
-                                          {"sourceUrl", "file:///etc/passwd"}};
+    table["file"] = {{"title", "file"},
+                     {"filterType", "list"},
+                     {"id", "far"},
+                     {"items", json::Document::array()},
+                     {"sourceUrl", "file:///etc/passwd"}};
+    popup_->setPages(std::move(table), popup_->state().filterObject,
+                     popup_->state().defaultFilterObject);
   }
   void TearDown() override {
     orbtest::stopLoopbackService(service_);
@@ -324,13 +329,13 @@ class FilterSourceTest : public FilterViewTest {
 TEST_F(FilterSourceTest, RowsFromTheSourceAddress) {
   popup_->openFilterPage("items.php");
   EXPECT_EQ(popup_->NewsFilterSearch->placeholder(), "LOADING");
-  ASSERT_TRUE(waitUntil([&] { return !popup_->listData.empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !popup_->state().listData.empty(); }));
   EXPECT_EQ(popup_->NewsFilterSearch->placeholder(), "FILTER BY");
   EXPECT_EQ(titles(), std::vector<std::string>{"From afar"});
   // A reply that is not an array: an empty list, "FILTER BY".
   popup_->openFilterPage("notalist.php");
   ASSERT_TRUE(waitUntil([&] { return popup_->NewsFilterSearch->placeholder() == "FILTER BY"; }));
-  EXPECT_TRUE(popup_->listData.empty());
+  EXPECT_TRUE(popup_->state().listData.empty());
 }
 
 TEST_F(FilterSourceTest, ReplyForAPageNoLongerOpenIsDropped) {
@@ -346,7 +351,7 @@ TEST_F(FilterSourceTest, ReplyForAPageNoLongerOpenIsDropped) {
 TEST_F(FilterSourceTest, OnlyWebAddressesAreFetched) {
   popup_->openFilterPage("file");
   waitUntil([] { return false; }, 0.3);
-  EXPECT_TRUE(popup_->listData.empty());
+  EXPECT_TRUE(popup_->state().listData.empty());
   EXPECT_EQ(popup_->NewsFilterSearch->placeholder(), "LOADING");
 }
 

@@ -49,7 +49,7 @@ TEST(FilteredSearchTest, SearchKeysGoOverTheFilterObjectInPlace) {
     EXPECT_EQ(body.dump(-1, ' ', false, Document::error_handler_t::replace), c.body);
 
     FilterView filter;
-    filter.filterObject = c.filter;
+    filter.setPages(Document::object(), c.filter, Document::object());
     const net::Request request = filteredSearchRequest("appSatlistSearch.php", &filter, c.keys);
     EXPECT_EQ(request.body, c.body);
   }

@@ -46,7 +46,7 @@ TEST_F(GoToListTest, OpensTheFirstEntryWithTheTickerAndStartsTheOthersMoving) {
   vc->goToIdList(ids[0] + "," + ids[1] + ",", 0, 1);
   EXPECT_EQ(vc->card.state().selectedID, ids[0]);
   EXPECT_EQ(vc->card.state().multiGoToSatBin, ids);
-  EXPECT_EQ(vc->SatListVC->details.multiGoToSatBin, ids);
+  EXPECT_EQ(vc->SatListVC->details.state().multiGoToSatBin, ids);
   EXPECT_EQ(ticker(), "1 / 2");
   EXPECT_EQ(tickerHeight(), SatelliteCard::PopupTickerHeightOn);
   EXPECT_EQ(vc->card.PopupTickerBottomConstraint->priority(), 750);
@@ -71,7 +71,7 @@ TEST_F(GoToListTest, ACardALinkOpensEndsTheListOnShowAndItsTicker) {
     EXPECT_EQ(vc->card.state().selectedID, ids[2]);
     EXPECT_EQ(tickerHeight(), 0);
     EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
-    EXPECT_TRUE(vc->SatListVC->details.multiGoToSatBin.empty());
+    EXPECT_TRUE(vc->SatListVC->details.state().multiGoToSatBin.empty());
     // Stepping does nothing now: no list is open.
     vc->showNextInGoToList();
     EXPECT_EQ(vc->card.state().selectedID, ids[2]);
@@ -84,7 +84,7 @@ TEST_F(GoToListTest, StepsWrapAtBothEndsAndTheButtonsAndSwipesStep) {
   vc->showPreviousInGoToList();
   EXPECT_EQ(ticker(), "3 / 3");
   EXPECT_EQ(vc->card.state().selectedID, ids[2]);
-  EXPECT_EQ(vc->SatListVC->details.multiGoToSatIndex, 2);
+  EXPECT_EQ(vc->SatListVC->details.state().multiGoToSatIndex, 2);
   vc->showNextInGoToList();
   EXPECT_EQ(ticker(), "1 / 3");
   EXPECT_EQ(vc->card.state().selectedID, ids[0]);
@@ -240,7 +240,7 @@ TEST_F(GoToListTest, MultiSelectAddsToTheListFromTheOpenCard) {
   vc->card.addToGoToList(ids[1]);
   EXPECT_EQ(vc->card.state().multiGoToSatBin, ids);
   EXPECT_EQ(vc->card.state().multiGoToSatIndex, 1);
-  EXPECT_EQ(vc->SatListVC->details.multiGoToSatIndex,
+  EXPECT_EQ(vc->SatListVC->details.state().multiGoToSatIndex,
             1);  // the list screen's copy follows the index
   EXPECT_EQ(ticker(), "2 / 2");
   EXPECT_EQ(vc->card.state().selectedID, ids[1]);
@@ -310,7 +310,7 @@ TEST_F(GoToListTest, TheCloseAndMoreButtonsAndTheMultiSelectSwitch) {
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
   EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
-  EXPECT_TRUE(vc->SatListVC->details.multiGoToSatBin.empty());
+  EXPECT_TRUE(vc->SatListVC->details.state().multiGoToSatBin.empty());
   EXPECT_EQ(tickerHeight(), 0);
 
   // More with an account still catching up: the card closes and nothing else.

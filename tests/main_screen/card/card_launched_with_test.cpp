@@ -295,11 +295,12 @@ TEST_F(CardLaunchedWithTest, TheListScreensDetailsGetTheSameRowsFromTheSameCache
   addObject("961", "2023-006B");
   const int row = static_cast<int>(vc->catalogue.rowOf("961"));
   auto& list = *vc->SatListVC;
-  list.MoreIDHold = row;
+  list.preparePassesFor(row);  // the details are for the row
+  list.stayOnList();
   vc->fetchLaunchedWithList(row, static_cast<int>(category()), false);
-  EXPECT_EQ(list.details.LaunchedWithDebrisCount, -1);
-  ASSERT_TRUE(waitUntil([&] { return list.details.LaunchedWithDebrisCount == 2; }));
-  EXPECT_EQ(list.details.LaunchedWithData, (std::vector<std::string>{"960>OBJECT 960>1"}));
+  EXPECT_EQ(list.details.state().LaunchedWithDebrisCount, -1);
+  ASSERT_TRUE(waitUntil([&] { return list.details.state().LaunchedWithDebrisCount == 2; }));
+  EXPECT_EQ(list.details.state().LaunchedWithData, (std::vector<std::string>{"960>OBJECT 960>1"}));
   EXPECT_TRUE(vc->card.state().LaunchedWithData.empty());  // the card is not touched
   EXPECT_EQ(vc->launchedWithIdList(row, true), "960,961,962,963,");
   // The card of the other satellite is served from the cache.

@@ -57,7 +57,7 @@ TEST_F(CardPictureTest, APictureIsStoredUnderItsCategoryAndThenComesFromTheCache
   ASSERT_NE(after, before);
   service.release(kPicture);
   ASSERT_TRUE(waitUntil([&] { return width(vc->catalogue.purposeImageBin()[after]) == 4; }));
-  EXPECT_EQ(width(vc->SatListVC->purposeImageBin[after]), 4);
+  EXPECT_EQ(width(vc->SatListVC->state().purposeImageBin[after]), 4);
   EXPECT_EQ(width(vc->catalogue.purposeImageBin()[before]), 0);
   EXPECT_EQ(width(vc->card.PopupImage->image()), 4);
 

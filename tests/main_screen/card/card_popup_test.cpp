@@ -180,7 +180,7 @@ TEST_F(CardPopupTest, AnIdThatIsNoNumberOpensNothingAndTheButtonsDoNothing) {
   vc->card.PopupGoToSat->sendTouchUpInside();
   EXPECT_TRUE(vc->SatListVC->favStore.empty());
   EXPECT_EQ(listPresses, 0);
-  EXPECT_EQ(vc->SatListVC->MoreIDHold, -1);
+  EXPECT_EQ(vc->SatListVC->details.state().MoreIDHold, -1);
   // The banner fades in, stays 3 s, fades out and is gone at 3.4 s.
   advance(3.3);
   EXPECT_FALSE(vc->banner.WaitLabel->isHidden());
@@ -338,7 +338,7 @@ TEST_F(CardPopupTest, ADescriptionIsStoredUnderItsCategoryAfterTheCategoriesRelo
   for (const auto& p : sample().purposes)
     if (p.id == sat.purpose) expected = p.longDescription;
   ASSERT_TRUE(waitUntil([&] { return vc->catalogue.purposeDesc()[after] == expected; }));
-  EXPECT_EQ(vc->SatListVC->purposeDesc[after], expected);
+  EXPECT_EQ(vc->SatListVC->state().purposeDesc[after], expected);
   EXPECT_EQ(vc->catalogue.purposeDesc()[before], " ");
   EXPECT_EQ(vc->text(vc->card.PopupDescription), expected);
 }

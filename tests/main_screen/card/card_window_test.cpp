@@ -388,7 +388,7 @@ TEST_F(CardTest, TheNetworkErrorRetryClosesTheCardAndTheTicker) {
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
   EXPECT_EQ(vc->card.PopupTickerHeight->constant(), 0);
   EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
-  EXPECT_TRUE(vc->SatListVC->details.multiGoToSatBin.empty());
+  EXPECT_TRUE(vc->SatListVC->details.state().multiGoToSatBin.empty());
   EXPECT_TRUE(vc->called("hide event"));
   // The ticker's buttons find nothing to step to.
   vc->showNextInGoToList();

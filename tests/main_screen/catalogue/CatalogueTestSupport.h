@@ -92,19 +92,19 @@ inline void expectRowListsMatch(const ViewController& vc) {
       {"objects", vc.catalogue.objects().size()},
       {"componentObjects", vc.catalogue.componentObjects().size()},
       {"nodes", vc.catalogue.nodes().size()},
-      {"list satID", vc.SatListVC->satID.size()},
-      {"list satName", vc.SatListVC->satName.size()},
-      {"list satCountry", vc.SatListVC->satCountry.size()},
-      {"list satPurpose", vc.SatListVC->satPurpose.size()},
-      {"list satTLE", vc.SatListVC->satTLE.size()},
-      {"list satLaunch", vc.SatListVC->satLaunch.size()},
-      {"list satNorads", vc.SatListVC->satNorads.size()},
-      {"list decayDate", vc.SatListVC->decayDate.size()},
-      {"list intldes", vc.SatListVC->intldes.size()},
-      {"list orbit", vc.SatListVC->orbit.size()},
+      {"list satID", vc.SatListVC->catalogue().satID.size()},
+      {"list satName", vc.SatListVC->catalogue().satName.size()},
+      {"list satCountry", vc.SatListVC->catalogue().satCountry.size()},
+      {"list satPurpose", vc.SatListVC->catalogue().satPurpose.size()},
+      {"list satTLE", vc.SatListVC->catalogue().satTLE.size()},
+      {"list satLaunch", vc.SatListVC->catalogue().satLaunch.size()},
+      {"list satNorads", vc.SatListVC->catalogue().satNorads.size()},
+      {"list decayDate", vc.SatListVC->catalogue().decayDate.size()},
+      {"list intldes", vc.SatListVC->catalogue().intldes.size()},
+      {"list orbit", vc.SatListVC->catalogue().orbit.size()},
   };
   for (const auto& [name, size] : sizes) EXPECT_EQ(size, n) << name;
-  EXPECT_EQ(vc.SatListVC->satID, vc.catalogue.satID());
+  EXPECT_EQ(vc.SatListVC->catalogue().satID, vc.catalogue.satID());
 }
 
 }  // namespace orbtest

@@ -117,7 +117,7 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
     const int64_t before = vc->catalogue.sats();
     Outcome outcome;
     ASSERT_TRUE(c.fetch(outcome.done()));
-    EXPECT_EQ(c.forList ? vc->SatListVC->checkIfSatDataNeededBool
+    EXPECT_EQ(c.forList ? vc->SatListVC->state().checkIfSatDataNeededBool
                         : vc->feed.state().checkIfSatDataNeededBool,
               0);
     const FetchResult result = wait(outcome);
@@ -126,7 +126,7 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
     EXPECT_GT(vc->catalogue.sats(), before);
     for (const std::string& id : c.expectedRows) EXPECT_TRUE(isRow(id)) << id;
     orbtest::expectRowListsMatch(*vc);
-    EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, c.forList ? 1 : 0);
+    EXPECT_EQ(vc->SatListVC->state().checkIfSatDataNeededBool, c.forList ? 1 : 0);
     EXPECT_EQ(vc->feed.state().checkIfSatDataNeededBool, c.forList ? 0 : 1);
     if (c.keys) {
       EXPECT_EQ(vc->feed.state().*c.keys, std::vector<std::string>{c.key});
@@ -179,7 +179,7 @@ TEST_F(CatalogueFetchTest, IdListAsksOnlyForWhatIsMissing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sent);
     vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
-    vc->SatListVC->checkIfSatDataNeededBool = 1;
+    vc->SatListVC->setSatDataAwaited(true);
     Outcome outcome;
     EXPECT_EQ(vc->feed.fetchSatDataByIds(c.ids, false, outcome.done()), c.sent);
     if (c.sent.empty()) {
@@ -192,7 +192,7 @@ TEST_F(CatalogueFetchTest, IdListAsksOnlyForWhatIsMissing) {
       wait(outcome);
       EXPECT_EQ(lastIdString(), c.sent);
     }
-    EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, 1);
+    EXPECT_EQ(vc->SatListVC->state().checkIfSatDataNeededBool, 1);
   }
 
   // Before the catalogue exists no satellite is asked for; an event still is.
@@ -460,12 +460,12 @@ TEST_F(CatalogueFetchTest, AFailedFetchEndsTheWaitAndIsTriedAgainNextTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.fault();
-    vc->SatListVC->checkIfSatDataNeededBool = 1;
+    vc->SatListVC->setSatDataAwaited(true);
     Outcome outcome;
     ASSERT_TRUE(vc->feed.fetchSatDataByPurpose("61", true, outcome.done()));
-    EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, 0);
+    EXPECT_EQ(vc->SatListVC->state().checkIfSatDataNeededBool, 0);
     EXPECT_FALSE(wait(outcome).ok);
-    EXPECT_EQ(vc->SatListVC->checkIfSatDataNeededBool, 1);
+    EXPECT_EQ(vc->SatListVC->state().checkIfSatDataNeededBool, 1);
     EXPECT_TRUE(vc->feed.state().satCachePurposeKey.empty());
     service.clearFaults("appFetchSatDataByPurpose.php");
   }

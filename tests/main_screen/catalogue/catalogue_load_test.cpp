@@ -98,7 +98,7 @@ TEST_F(CatalogueLoadTest, TleIsCheckedAtIntake) {
   vc->feed.loadCatalogue(text);
   // A lone LF becomes CR LF on both screens; a TLE that fails is kept as it came, marked.
   EXPECT_EQ(vc->catalogue.satTLE()[0], orbtest::kTle);
-  EXPECT_EQ(vc->SatListVC->satTLE[0], orbtest::kTle);
+  EXPECT_EQ(vc->SatListVC->catalogue().satTLE[0], orbtest::kTle);
   EXPECT_EQ(vc->catalogue.satTLE()[1], bad);
   EXPECT_EQ(vc->catalogue.tleUsable(), (std::vector<uint8_t>{1, 0}));
   // Both rows are listed and start like any other; the chain answers the unusable one as a
@@ -161,7 +161,7 @@ TEST_F(CatalogueLoadTest, AppendsOnlyNewWholeRecords) {
   EXPECT_EQ(vc->catalogue.satName()[0], "SAT 1");
   EXPECT_EQ(vc->catalogue.orbit()[vc->catalogue.satID().size() - 2], 0);
   EXPECT_EQ(vc->catalogue.orbit().back(), 2);
-  EXPECT_EQ(vc->SatListVC->orbit.back(), 2);
+  EXPECT_EQ(vc->SatListVC->catalogue().orbit.back(), 2);
   // Appended rows get no chain.
   const size_t starts = vc->starts.size();
   advance(5);
@@ -174,13 +174,13 @@ TEST_F(CatalogueLoadTest, CategoryTablesOnEveryScreen) {
   vc->feed.applyCategories(text);
   EXPECT_EQ(vc->catalogue.purposeID(), (std::vector<std::string>{"1", "2", "61"}));
   EXPECT_EQ(vc->catalogue.countries(), std::vector<std::string>{"USA"});
-  EXPECT_EQ(vc->SatListVC->purposeIDs, vc->catalogue.purposeID());
-  EXPECT_EQ(vc->SatListVC->countryDesc, std::vector<std::string>{"dd"});
-  EXPECT_EQ(vc->SatListVC->debrisIndex, 2);
+  EXPECT_EQ(vc->SatListVC->state().purposeIDs, vc->catalogue.purposeID());
+  EXPECT_EQ(vc->SatListVC->state().countryDesc, std::vector<std::string>{"dd"});
+  EXPECT_EQ(vc->SatListVC->state().debrisIndex, 2);
   ASSERT_EQ(vc->catalogue.purposeImageBin().size(), 3u);
   EXPECT_EQ(vc->catalogue.purposeImageBin()[0], vc->catalogue.purposeImageBin()[2]);
-  ASSERT_EQ(vc->SatListVC->purposeImageBin.size(), 3u);
-  EXPECT_NE(vc->SatListVC->purposeImageBin[0], vc->catalogue.purposeImageBin()[0]);
+  ASSERT_EQ(vc->SatListVC->state().purposeImageBin.size(), 3u);
+  EXPECT_NE(vc->SatListVC->state().purposeImageBin[0], vc->catalogue.purposeImageBin()[0]);
   EXPECT_EQ(vc->SupPageVC->renderFilter.purposeData,
             (std::vector<std::string>{"1>Comms>10", "2>Nav>3", "61>Debris>900"}));
   EXPECT_EQ(vc->SupPageVC->renderFilter.countryData, std::vector<std::string>{"3>USA>100"});
@@ -189,8 +189,8 @@ TEST_F(CatalogueLoadTest, CategoryTablesOnEveryScreen) {
   vc->feed.applyCategories("1>Comms>10>d1>w1> >");
   EXPECT_EQ(vc->catalogue.purposeID().size(), 3u);
   vc->feed.applyCategories("1>Comms>10>d1>w1> >|3>USA>100>dd>");
-  EXPECT_EQ(vc->SatListVC->debrisIndex, -1);
-  EXPECT_EQ(vc->SatListVC->purposeList, std::vector<std::string>{"Comms"});
+  EXPECT_EQ(vc->SatListVC->state().debrisIndex, -1);
+  EXPECT_EQ(vc->SatListVC->state().purposeList, std::vector<std::string>{"Comms"});
 }
 
 TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
@@ -206,11 +206,12 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
 
   const globe::Handle drawn = vc->globeCamera.globe()->add({globe::Sphere{}});
   vc->catalogue.stateForTest().componentObjects[1] = drawn;
-  vc->SatListVC->MoreIDHold = 1;
+  vc->SatListVC->preparePassesFor(1);  // the details are for row 1
+  vc->SatListVC->stayOnList();
   vc->globeCamera.stateForTest().lastGoToSatID = 1;
   vc->feed.loadCatalogue(catalogueText({1}));
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(vc->SatListVC->MoreIDHold, -1);
+  EXPECT_EQ(vc->SatListVC->details.state().MoreIDHold, -1);
   EXPECT_EQ(vc->globeCamera.state().lastGoToSatID, -1);
   EXPECT_FALSE(vc->globeCamera.globe()->contains(drawn));
 }

@@ -96,8 +96,8 @@ TEST_F(TapsTest, WhileTheManualLocationPopupIsOpenATapMovesThePinInstead) {
   EXPECT_TRUE(vc->calls.empty());
   EXPECT_FLOAT_EQ(vc->location.latitude(), 51.5074f);
   EXPECT_FLOAT_EQ(vc->location.longitude(), -0.1278f);
-  EXPECT_DOUBLE_EQ(vc->SatListVC->myLat, vc->location.latitude());
-  EXPECT_DOUBLE_EQ(vc->SatListVC->myLong, vc->location.longitude());
+  EXPECT_DOUBLE_EQ(vc->SatListVC->state().myLat, vc->location.latitude());
+  EXPECT_DOUBLE_EQ(vc->SatListVC->state().myLong, vc->location.longitude());
   EXPECT_EQ(vc->location.ManualLocationPositionLabel->text(),
             "LATITUDE: 51.507\nLONGITUDE: -0.128");
   EXPECT_DOUBLE_EQ(vc->location.ManualLocationConfirm->alpha(), 1);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <set>
 
 #include "common/Storage.h"
@@ -62,16 +63,17 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   ASSERT_EQ(news.newsCache.size(), sample["newsCache"].size());
   EXPECT_EQ(news.newsCache[2]["titleReplace"], sample["newsCache"][2]["titleReplace"]);
   const json& pages = sample["FilterObjectsCache"];
-  for (const auto* cache : {&news.FilterObjectsCache, &news.filterView->FilterObjectsCache,
-                            &list.FilterObjectsCache, &list.filterView->FilterObjectsCache})
-    EXPECT_EQ(*cache, pages);
+  const std::initializer_list<decltype(&list.state().FilterObjectsCache)> caches = {
+      &news.FilterObjectsCache, &news.filterView->state().FilterObjectsCache,
+      &list.state().FilterObjectsCache, &list.filterView->state().FilterObjectsCache};
+  for (const auto* cache : caches) EXPECT_EQ(*cache, pages);
   for (const char* page : {"presetListDataForNewsSort", "presetListDataForNewsFilter",
                            "presetListDataForSatlistSort", "presetListDataForSatlistFilter"})
     EXPECT_TRUE(pages.contains(page)) << page;
-  EXPECT_EQ(news.filterView->filterObject, pages["defaultNewsFilterString"]);
-  EXPECT_EQ(news.filterView->defaultFilterObject, pages["defaultNewsFilterString"]);
-  EXPECT_EQ(list.filterView->filterObject, pages["defaultSatListFilterString"]);
-  EXPECT_EQ(list.filterView->defaultFilterObject, pages["defaultSatListFilterString"]);
+  EXPECT_EQ(news.filterView->state().filterObject, pages["defaultNewsFilterString"]);
+  EXPECT_EQ(news.filterView->state().defaultFilterObject, pages["defaultNewsFilterString"]);
+  EXPECT_EQ(list.filterView->state().filterObject, pages["defaultSatListFilterString"]);
+  EXPECT_EQ(list.filterView->state().defaultFilterObject, pages["defaultSatListFilterString"]);
 
   // The ladder, ascending, on every screen; the leaderboard without links.
   const size_t titles = sample["TitleCache"].size();
@@ -93,9 +95,9 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   EXPECT_EQ(vc_->card.state().satTagHold.size(), sample["TagSatsJsonCache"].size());
   EXPECT_EQ(vc_->card.state().satTagTable.front(),
             (std::vector<std::string>{"1", "CREWED STATIONS"}));
-  EXPECT_EQ(list.satDescriptionHold, vc_->card.state().satDescriptionHold);
-  EXPECT_EQ(list.satTagHold, vc_->card.state().satTagHold);
-  EXPECT_EQ(list.satTagTable, vc_->card.state().satTagTable);
+  EXPECT_EQ(list.state().satDescriptionHold, vc_->card.state().satDescriptionHold);
+  EXPECT_EQ(list.state().satTagHold, vc_->card.state().satTagHold);
+  EXPECT_EQ(list.state().satTagTable, vc_->card.state().satTagTable);
 
   // The same bundle at the next start: nothing shown again, one ladder.
   fetchBundleAgain();
@@ -140,19 +142,19 @@ TEST_F(NewsBundleTest, ApplyingABundleMovesEveryPieceIntoPlaceWithoutACopy) {
       {"news pages", at(pieces.newsFilters.pages, page.c_str()),
        [&] { return at(news.FilterObjectsCache, page.c_str()); }},
       {"news popup pages", at(pieces.newsFilters.popupPages, page.c_str()),
-       [&] { return at(news.filterView->FilterObjectsCache, page.c_str()); }},
+       [&] { return at(news.filterView->state().FilterObjectsCache, page.c_str()); }},
       {"news filter", at(pieces.newsFilters.filter, "sort"),
-       [&] { return at(news.filterView->filterObject, "sort"); }},
+       [&] { return at(news.filterView->state().filterObject, "sort"); }},
       {"news default filter", at(pieces.newsFilters.defaultFilter, "sort"),
-       [&] { return at(news.filterView->defaultFilterObject, "sort"); }},
+       [&] { return at(news.filterView->state().defaultFilterObject, "sort"); }},
       {"list pages", at(pieces.listFilters.pages, page.c_str()),
-       [&] { return at(list.FilterObjectsCache, page.c_str()); }},
+       [&] { return at(list.state().FilterObjectsCache, page.c_str()); }},
       {"list popup pages", at(pieces.listFilters.popupPages, page.c_str()),
-       [&] { return at(list.filterView->FilterObjectsCache, page.c_str()); }},
+       [&] { return at(list.filterView->state().FilterObjectsCache, page.c_str()); }},
       {"list filter", at(pieces.listFilters.filter, "sort"),
-       [&] { return at(list.filterView->filterObject, "sort"); }},
+       [&] { return at(list.filterView->state().filterObject, "sort"); }},
       {"list default filter", at(pieces.listFilters.defaultFilter, "sort"),
-       [&] { return at(list.filterView->defaultFilterObject, "sort"); }},
+       [&] { return at(list.filterView->state().defaultFilterObject, "sort"); }},
       {"session title", pieces.titles.titles.at(0).data(),
        [&] { return vc_->session.state().TitleString.at(0).data(); }},
       {"account page title", pieces.accountTitles.titles.at(0).data(),
@@ -162,7 +164,7 @@ TEST_F(NewsBundleTest, ApplyingABundleMovesEveryPieceIntoPlaceWithoutACopy) {
       {"card description", pieces.cardNotes.descriptions.at(0).at(1).data(),
        [&] { return vc_->card.state().satDescriptionHold.at(0).at(1).data(); }},
       {"list description", pieces.listNotes.descriptions.at(0).at(1).data(),
-       [&] { return list.satDescriptionHold.at(0).at(1).data(); }},
+       [&] { return list.state().satDescriptionHold.at(0).at(1).data(); }},
   };
   // Every holder has a copy of its own.
   std::set<const char*> distinct;
@@ -171,7 +173,7 @@ TEST_F(NewsBundleTest, ApplyingABundleMovesEveryPieceIntoPlaceWithoutACopy) {
 
   vc_->session.applyNewsBundle(std::move(pieces));
   for (const Piece& piece : places) EXPECT_EQ(piece.kept(), piece.handedIn) << piece.name;
-  EXPECT_EQ(list.FilterObjectsCache, filters);
+  EXPECT_EQ(list.state().FilterObjectsCache, filters);
   EXPECT_EQ(vc_->tutorials.state().notificationCache["title"], text("notice"));
 }
 
@@ -210,10 +212,10 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
   startScreen();
   const auto ladder = vc_->session.state().TitleString;
   const auto descriptions = vc_->card.state().satDescriptionHold;
-  const auto tags = vc_->SatListVC->satTagTable;
+  const auto tags = vc_->SatListVC->state().satTagTable;
   const auto rules = vc_->NewsPageVC->newsCache;
   const auto pages = vc_->NewsPageVC->FilterObjectsCache;
-  const auto listFilter = vc_->SatListVC->filterView->filterObject;
+  const auto listFilter = vc_->SatListVC->filterView->state().filterObject;
   const auto notice = vc_->tutorials.state().notificationCache;
   ASSERT_FALSE(ladder.empty());
   ASSERT_FALSE(rules.empty());
@@ -246,10 +248,10 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
     EXPECT_EQ(vc_->session.state().TitleString, ladder) << c.name;
     EXPECT_EQ(vc_->LeadersVC->TitleString, ladder) << c.name;
     EXPECT_EQ(vc_->card.state().satDescriptionHold, descriptions) << c.name;
-    EXPECT_EQ(vc_->SatListVC->satTagTable, tags) << c.name;
+    EXPECT_EQ(vc_->SatListVC->state().satTagTable, tags) << c.name;
     EXPECT_EQ(vc_->NewsPageVC->newsCache, rules) << c.name;
     EXPECT_EQ(vc_->NewsPageVC->FilterObjectsCache, pages) << c.name;
-    EXPECT_EQ(vc_->SatListVC->filterView->filterObject, listFilter) << c.name;
+    EXPECT_EQ(vc_->SatListVC->filterView->state().filterObject, listFilter) << c.name;
     EXPECT_EQ(vc_->tutorials.state().notificationCache, notice) << c.name;
   }
   // A whole bundle after them is applied again.
@@ -263,14 +265,14 @@ TEST_F(NewsBundleTest, ATransportErrorLeavesEverythingAsItWas) {
   startScreen();
   const auto ladder = vc_->session.state().TitleString;
   const auto tags = vc_->card.state().satTagHold;
-  const auto pages = vc_->SatListVC->FilterObjectsCache;
+  const auto pages = vc_->SatListVC->state().FilterObjectsCache;
   service_.dropConnection(localservice::kNewsBundleScript);
   platform::clearConsole();
   fetchBundleAgain();
   EXPECT_TRUE(platform::consoleContains("error: "));
   EXPECT_EQ(vc_->session.state().TitleString, ladder);
   EXPECT_EQ(vc_->card.state().satTagHold, tags);
-  EXPECT_EQ(vc_->SatListVC->FilterObjectsCache, pages);
+  EXPECT_EQ(vc_->SatListVC->state().FilterObjectsCache, pages);
   EXPECT_EQ(vc_->noticesShown, 1);
 }
 
@@ -319,7 +321,7 @@ TEST_F(NewsBundleTest, ARetryAndALateFirstReplyStillGiveOneLadderAndOneTagList) 
   EXPECT_EQ(vc_->SupPageVC->TitleLink.size(), 3u);
   EXPECT_EQ(vc_->LeadersVC->TitleStartMark.size(), 3u);
   EXPECT_EQ(vc_->card.state().satTagHold.size(), 1u);
-  EXPECT_EQ(vc_->SatListVC->satTagHold.size(), 1u);
+  EXPECT_EQ(vc_->SatListVC->state().satTagHold.size(), 1u);
   // Reply order kept: the first description of a satellite comes first.
   EXPECT_EQ(vc_->card.state().satDescriptionHold,
             (std::vector<std::vector<std::string>>{{"1703", "A"}, {"1703", "B"}}));

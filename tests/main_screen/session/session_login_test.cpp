@@ -16,7 +16,7 @@ class SessionLoginTest : public orbtest::MainScreenFixture {
   // The user id every screen holds: main, account page, leaderboard, list screen.
   std::vector<int64_t> ids() const {
     return {vc_->session.state().myID, vc_->SupPageVC->myID, vc_->LeadersVC->myID,
-            vc_->SatListVC->myID};
+            vc_->SatListVC->state().myID};
   }
   void login(const std::string& id, int points = 870) {
     vc_->applyLogin(id, {"1703", "2401"}, {"2026-12-01 20:00:00", "2026-12-02 21:00:00"},
@@ -75,8 +75,10 @@ TEST_F(SessionLoginTest, LogoutClearsEveryCopyAndTheCheckInMarks) {
   login("1234");
   vc_->catalogue.stateForTest().DidCheckin = {1, 0, 1};
   auto& list = *vc_->SatListVC;
-  for (auto* column : {&list.checkDist, &list.checkName, &list.checkCountry, &list.checkPurpose,
-                       &list.checkID, &list.checkinData})
+  // Nothing fills the check-in rows yet: they are written here.
+  ListState& rows = list.stateForTest();
+  for (auto* column : {&rows.checkDist, &rows.checkName, &rows.checkCountry, &rows.checkPurpose,
+                       &rows.checkID, &rows.checkinData})
     *column = {"x"};
 
   vc_->applyLogout();
@@ -84,8 +86,9 @@ TEST_F(SessionLoginTest, LogoutClearsEveryCopyAndTheCheckInMarks) {
   EXPECT_EQ(vc_->LeadersVC->myName, ">");
   EXPECT_EQ(Storage::load("myID.txt"), "-1");
   EXPECT_EQ(vc_->catalogue.DidCheckin(), (std::vector<int64_t>{0, 0, 0}));
-  for (auto* column : {&list.checkDist, &list.checkName, &list.checkCountry, &list.checkPurpose,
-                       &list.checkID, &list.checkinData})
+  const ListState& held = list.state();
+  for (auto* column : {&held.checkDist, &held.checkName, &held.checkCountry, &held.checkPurpose,
+                       &held.checkID, &held.checkinData})
     EXPECT_TRUE(column->empty());
   // The list screen never got the earlier check-ins: they are dropped with the session.
   EXPECT_TRUE(vc_->session.state().prevCheckID.empty());

@@ -200,7 +200,7 @@ TEST_F(StartUpTest, OrderOfTheSequence) {
   EXPECT_NEAR(screen.globeCamera.globe()->camera().longitude, 2.35 * std::numbers::pi / 180, 1e-5);
   EXPECT_NEAR(screen.globeCamera.globe()->camera().height, 1.2, 1e-9);
   EXPECT_FLOAT_EQ(screen.location.latitude(), 48.85f);
-  EXPECT_FLOAT_EQ(static_cast<float>(screen.SatListVC->myLong), 2.35f);
+  EXPECT_FLOAT_EQ(static_cast<float>(screen.SatListVC->state().myLong), 2.35f);
   EXPECT_EQ(screen.chains.stopFlag(), 0);
 }
 
@@ -232,7 +232,7 @@ TEST_F(StartUpTest, UserIdText) {
     EXPECT_EQ(screen.session.state().myID, c.myID) << c.name;
     EXPECT_EQ(screen.SupPageVC->myID, c.myID) << c.name;
     EXPECT_EQ(screen.LeadersVC->myID, c.myID) << c.name;
-    EXPECT_EQ(screen.SatListVC->myID, c.myID) << c.name;
+    EXPECT_EQ(screen.SatListVC->state().myID, c.myID) << c.name;
     const auto leaders = requestsOf("appLeaders11-15-2021.php", ++leaderRequests);
     EXPECT_EQ(leaders.back().field("userID"), c.sent) << c.name;
   }
@@ -384,7 +384,7 @@ TEST_F(StartUpTest, AFailedImagerySourceSkipsOnlyItsLayer) {
   platform::files::setResourcesDirectory(resources);
   ASSERT_EQ(noShipped.globeCamera.globe()->layers().size(), 1u);
   EXPECT_EQ(noShipped.globeCamera.state().layer2.id, noShipped.globeCamera.globe()->layers()[0].id);
-  EXPECT_EQ(noShipped.SatListVC->myID, 101);
+  EXPECT_EQ(noShipped.SatListVC->state().myID, 101);
   EXPECT_EQ(noShipped.calls.back(), "showLocationPin");
   EXPECT_EQ(requestsOf("appCatchup2-18-2023.php", 3).size(), 3u);
   EXPECT_TRUE(platform::consoleContains("imagery: shipped layer skipped"));

@@ -32,7 +32,7 @@ class HelpTourTest : public TutorialScreenTest {
   // Every screen's tour mode.
   std::vector<int64_t> modes() const {
     return {vc->tutorials.state().TutorialModeOn, vc->SupPageVC->TutorialModeOn,
-            vc->SatListVC->TutorialModeOn};
+            vc->SatListVC->state().TutorialModeOn};
   }
   std::string hint() const { return vc->tutorials.TutorialLabel->text(); }
 };
@@ -229,7 +229,7 @@ TEST_F(HelpTourTest, TheTourRunsStepByStepToItsEnd) {
   vc->tutorials.HelpOkayButton->sendTouchUpInside();
   EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 3);
   EXPECT_EQ(hint(), "THE 'GEO' BUTTON IN THE UPPER LEFT WILL BRING YOU TO GEOSTATIONARY VIEW.");
-  vc->SatListVC->TutorialModeOn = 3;
+  vc->SatListVC->setTourStep(3);
   vc->tutorials.HelpOkayButton->sendTouchUpInside();
   EXPECT_EQ(modes(), (std::vector<int64_t>{0, 0, 0}));
   EXPECT_EQ(hint(),
@@ -259,7 +259,7 @@ TEST_F(HelpTourTest, ClosingAtTheStartOfTheTourEndsIt) {
 TEST_F(HelpTourTest, AfterTheCheckInHintThereIsAlwaysAWayOut) {
   tourToCheckInHint();
   ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 1);
-  vc->SatListVC->TutorialModeOn = 1;
+  vc->SatListVC->setTourStep(1);
   // However long the user waits, OKAY leads out in three taps; each step shows a new hint.
   std::vector<std::string> hints;
   for (int tap = 0; tap < 4 && vc->tutorials.state().open != TutorialState::Guide::None; ++tap) {

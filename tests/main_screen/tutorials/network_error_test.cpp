@@ -113,7 +113,7 @@ TEST_F(NetworkErrorTest, PopupAfterAFailedRequestAndRetryStartsOverAndLoads) {
   ASSERT_TRUE(waitUntil([&] { return service_.requestCount(kCatalogueScript) > requestsBefore; }));
   service_.release(kCatalogueScript);
   ASSERT_TRUE(catalogueLoaded());
-  EXPECT_EQ(vc->catalogue.satID().size(), vc->SatListVC->satID.size());
+  EXPECT_EQ(vc->catalogue.satID().size(), vc->SatListVC->catalogue().satID.size());
   EXPECT_FALSE(vc->catalogue.satID().empty());
   advance(0.25);
   EXPECT_TRUE(vc->tutorials.NetworkErrorPopup->isHidden());
