@@ -2,6 +2,7 @@
 #include "main_screen/ar/ArNodes.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/Geometry.h"
 #include "main_screen/propagation/ColourRules.h"
@@ -26,6 +27,17 @@ double arSphereRadius(double rangeKm, bool big) {
   return (range / -kArMaxRangeKm + 1) * 14 + (big ? 8 : 5);
 }
 
+double arFastestTurn(double heightKm, double rangeKm) {
+  constexpr double kEarthRadiusKm = 6371.0;
+  constexpr double kEscapeSpeedAtGroundKmS = 11.2;
+  constexpr double kObserverSpeedKmS = 0.47;  // the equator's, the fastest on the turning Earth
+  // Ranges below a kilometre count as one: the turn is then far above any frame rate anyway.
+  const double distance = std::max(1.0, std::isfinite(rangeKm) ? rangeKm : 1.0);
+  const double radius = std::max(1.0, (kEarthRadiusKm + heightKm) / kEarthRadiusKm);
+  const double speed = kEscapeSpeedAtGroundKmS / std::sqrt(std::isfinite(radius) ? radius : 1.0);
+  return (speed + kObserverSpeedKmS) / distance;
+}
+
 ArSatelliteLook arSatelliteLook(double latitude, double longitude, double height,
                                 std::string_view country, std::string_view purpose,
                                 std::string_view satId, float observerLatitude,
@@ -35,10 +47,17 @@ ArSatelliteLook arSatelliteLook(double latitude, double longitude, double height
       arPlacement(observerLatitude, observerLongitude, latitude, longitude, height);
   const RuleMatch match =
       matchColourRules(rules, RuleSubject{country, purpose, satId}, ColourVariant::arNode);
-  return {at.position, arSphereRadius(at.rangeKm, match.big), arColour(match.slot, palette)};
+  return {at.position, arSphereRadius(at.rangeKm, match.big), arColour(match.slot, palette),
+          arFastestTurn(height, at.rangeKm)};
 }
 
-void showArSatelliteLook(platform::ar::Node& node, const ArSatelliteLook& look) {
+bool showArSatelliteLook(platform::ar::Node& node, const ArSatelliteLook& look) {
+  const bool same = node.geometry.kind == platform::ar::Geometry::Kind::sphere &&
+                    node.geometry.radius == look.radius && node.geometry.colour == look.colour &&
+                    node.position == look.position &&
+                    node.orientation == platform::ar::Quaternion{} &&
+                    node.scale == platform::ar::Vector3{1, 1, 1} && !node.hidden &&
+                    node.opacity == 1.0 && node.constraints.empty();
   if (node.name != kArSatelliteNodeName) node.name = kArSatelliteNodeName;
   const platform::ar::Geometry& g = node.geometry;
   // A sphere otherwise as new keeps its geometry; only its radius and colour are set.
@@ -58,6 +77,8 @@ void showArSatelliteLook(platform::ar::Node& node, const ArSatelliteLook& look) 
   node.hidden = false;
   node.opacity = 1.0;
   node.constraints.clear();
+  node.fastestTurn = look.fastestTurn;
+  return !same;
 }
 
 std::shared_ptr<platform::ar::Node> makeArSatelliteNode(const ArSatelliteRow& row,
@@ -78,6 +99,7 @@ std::shared_ptr<platform::ar::Node> makeArSatelliteNode(const ArSatelliteRow& ro
   auto node = platform::ar::Node::make(kArSatelliteNodeName,
                                        platform::ar::Geometry::sphere(look.radius, look.colour));
   node->position = look.position;
+  node->fastestTurn = look.fastestTurn;
   return node;
 }
 

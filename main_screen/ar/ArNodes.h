@@ -9,6 +9,8 @@
 //   zero range, 5 from 13000 km on), + 8 instead of + 5 for a big rule and for events.
 // - A satellite gets no node without a position ("0", "null"), with a position text that is not
 //   a number, or when its orbit is not above 0.
+// - A satellite's node says how fast it may turn about the observer (arFastestTurn), so the view
+//   draws it again only as often as it may move half a pixel.
 // - Colours: grey (0.5, 0.5, 0.5, 1) unless a rule matches (the purpose's first id before ";");
 //   the last match wins and a big match keeps the sphere big.
 //
@@ -56,12 +58,19 @@ struct ArSatelliteRow {
   std::string_view satId;
 };
 
-// A satellite node's place and look: where it stands, its sphere's radius and colour.
+// A satellite node's place and look: where it stands, its sphere's radius and colour, and the
+// fastest it may turn about the observer (Node::fastestTurn, radians a second).
 struct ArSatelliteLook {
   platform::ar::Vector3 position;
   double radius = 0;
   platform::ar::Colour colour;
+  double fastestTurn = 0;
 };
+
+// The fastest a satellite `heightKm` above the ground and `rangeKm` from the observer turns about
+// the observer, radians a second: the escape speed where it is (above the speed of anything in
+// orbit there) and the observer's own speed on the turning Earth, across the range.
+double arFastestTurn(double heightKm, double rangeKm);
 
 // The look of a satellite at a point (radians, km), its colour by the rules for its country,
 // purpose and id.
@@ -72,8 +81,9 @@ ArSatelliteLook arSatelliteLook(double latitude, double longitude, double height
                                 const std::vector<RgbColor>& palette);
 
 // Gives a node the look makeArSatelliteNode gives a new one: named, the sphere in its colour, at
-// its place, turned, scaled, shown and opaque as new, without constraints.
-void showArSatelliteLook(platform::ar::Node& node, const ArSatelliteLook& look);
+// its place, turned, scaled, shown and opaque as new, without constraints. Returns whether that
+// changed anything drawn (its sphere, colour, place, turn, scale, visibility or constraints).
+bool showArSatelliteLook(platform::ar::Node& node, const ArSatelliteLook& look);
 
 // The row's node (sphere, colour, position), or none when the row gets no node.
 std::shared_ptr<platform::ar::Node> makeArSatelliteNode(const ArSatelliteRow& row,

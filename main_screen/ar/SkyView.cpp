@@ -130,11 +130,20 @@ void SkyView::storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Nod
     held->hidden = node->hidden;
     held->opacity = node->opacity;
     held->constraints = std::move(node->constraints);
+    held->fastestTurn = node->fastestTurn;
+    shownNodeChanged(*held);
     return;
   }
   if (held) held->removeFromParent();
   if (node) arScene.rootNode()->addChild(node);
   catalogue_.setNode(row, std::move(node));
+}
+
+void SkyView::shownNodeChanged(const platform::ar::Node& node) {
+  if (arView)
+    arView->nodeChanged(node);
+  else
+    platform::ar::countSceneChange();
 }
 
 std::optional<ArSatelliteLook> SkyView::stepLook(size_t row) const {
@@ -181,7 +190,9 @@ void SkyView::buildArSatelliteNodes(int64_t row) {
     // made anew.
     if (catalogue_.orbit()[r] > 0 && isShownSatelliteNode(r))
       if (const auto look = stepLook(r)) {
-        showArSatelliteLook(*catalogue_.nodes()[r], *look);
+        // The same look again (a satellite that holds still) changes nothing drawn.
+        if (showArSatelliteLook(*catalogue_.nodes()[r], *look))
+          shownNodeChanged(*catalogue_.nodes()[r]);
         if (row == host_.skyCardRow()) publishArrowAim();
         return;
       }
@@ -244,6 +255,9 @@ void SkyView::setUpArView() {
   arView = std::make_shared<platform::ar::SceneView>(
       sceneView->bounds(), std::make_shared<platform::ar::SceneGraph>(arScene));
   sceneView->addSubview(arView);
+  // Every node written after it is shown is written here and noted (shownNodeChanged); the
+  // others are made whole before they are added.
+  arView->setChangesNoted(true);
   // The callback outlives neither the view (whose render thread it runs on) nor the published
   // aim it holds.
   platform::ar::SceneView* view = arView.get();

@@ -13,7 +13,9 @@
 // - Each row's (and each event's) new node takes the place of its old one in the scene, so
 //   switching the view off and on again quickly, or rebuilding while nodes are shown, never
 //   leaves a second node for the same object behind. A row whose node is shown keeps that node,
-//   moved and given the new look, so a step costs the same however many rows are shown.
+//   moved and given the new look, so a step costs the same however many rows are shown; the
+//   view is told of the node (SceneView::nodeChanged), so its next snapshot evaluates that node
+//   alone, and a look that did not change tells nothing.
 // - Of the catalogue it changes only each row's AR node (`SatelliteCatalogue::setNode`); it
 //   reaches the rest of the screen only through `SkyHost`. Delayed steps run only while the host
 //   lives.
@@ -176,6 +178,8 @@ class SkyView : private SkyState {
   // Puts `node` in row `row`'s place of `nodes`, the old node leaving the scene; a shown node
   // takes `node`'s place, look and name instead.
   void storeArSatelliteNode(size_t row, std::shared_ptr<platform::ar::Node> node);
+  // A shown node's place or look was written: the view draws it again (SceneView::nodeChanged).
+  void shownNodeChanged(const platform::ar::Node& node);
   // Whether the row holds a satellite node shown in the scene (one that moves in place).
   bool isShownSatelliteNode(size_t row) const;
   // The row's look from its step's numbers, read directly while its texts are not written;

@@ -2,8 +2,24 @@
 #include "platform/ar/SceneGraph.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform::ar {
+
+namespace {
+
+// Atomic, though the trees are the main thread's: a test may build a scene on a thread of its own.
+std::atomic<uint64_t> changes{0};
+
+}  // namespace
+
+uint64_t sceneChanges() {
+  return changes.load(std::memory_order_relaxed);
+}
+
+void countSceneChange() {
+  changes.fetch_add(1, std::memory_order_relaxed);
+}
 
 Geometry Geometry::sphere(double radius, Colour colour) {
   Geometry g;
@@ -68,6 +84,7 @@ void Node::addChild(const std::shared_ptr<Node>& child) {
   for (auto up = parent(); up; up = up->parent())
     if (up == child) return;
   child->removeFromParent();
+  countSceneChange();
   child->parent_ = weak_from_this();
   child->place_ = children_.size();
   children_.push_back(child);
@@ -88,6 +105,7 @@ void Node::removeFromParent() {
   if (at == list.size()) return;
   const std::shared_ptr<Node> leaving = std::move(list[at]);
   ++up->leftPlaces_;
+  countSceneChange();
 }
 
 void Node::closeUp() const {
@@ -103,6 +121,7 @@ const std::vector<std::shared_ptr<Node>>& Node::children() const {
 }
 
 void Node::removeAllChildren() {
+  if (!children_.empty()) countSceneChange();
   for (const auto& child : children_)
     if (child) child->parent_.reset();
   children_.clear();

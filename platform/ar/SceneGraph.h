@@ -17,11 +17,16 @@
 // - Taking a node out of its parent costs the same however many siblings it has (its place is
 //   kept and emptied; the list closes up the next time it is read), and the siblings keep their
 //   order.
+// - sceneChanges() counts every change to the trees that a window would have to draw: a node
+//   added or taken out (the tree's operations count it) and a node's fields written after it was
+//   added, which its owner counts with countSceneChange(). The window draws an AR view again
+//   only when the count moved, without walking its tree to find out.
 // Limits: no locking. The main thread owns the tree; other threads (the view's render callback)
 // never walk it: they read an immutable snapshot the main thread publishes and write poses
 // through SceneView's pose slots (Snapshot.h, SceneView.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +93,10 @@ class Node : public std::enable_shared_from_this<Node> {
   bool hidden = false;
   double opacity = 1.0;
   std::vector<Constraint> constraints;
+  // The fastest the node may turn about the scene's origin (where the camera stands), radians a
+  // second, counting the moves its owner makes between the window's frames; 0 for a node that
+  // stays put. The view's pacing reads it (how soon a shown node may move half a pixel).
+  double fastestTurn = 0.0;
 
   // Adds `child` last, taking it from its former parent.
   void addChild(const std::shared_ptr<Node>& child);
@@ -125,6 +134,12 @@ class Node : public std::enable_shared_from_this<Node> {
   // This node's entry in its parent's `children_`.
   mutable size_t place_ = 0;
 };
+
+// How many times a node was added to or taken out of any tree, or countSceneChange() was called.
+// Any thread.
+uint64_t sceneChanges();
+// Counts a change to a node that hangs in a tree (its place, look or visibility written).
+void countSceneChange();
 
 // World transforms with the constraints applied, as the view shows the nodes: `camera` is the
 // camera's world transform (for billboards). Main thread, like the tree.

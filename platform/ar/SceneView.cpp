@@ -2,6 +2,7 @@
 #include "platform/ar/SceneView.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -35,6 +36,7 @@ void collect(const std::shared_ptr<Node>& node, const Matrix4& parentWorld, doub
     item.billboard =
         std::any_of(node->constraints.begin(), node->constraints.end(),
                     [](const Constraint& c) { return c.kind == Constraint::Kind::billboard; });
+    item.fastestTurn = node->fastestTurn;
     item.node = node.get();
     out.push_back(std::move(item));
     if (nodes) nodes->push_back(node);
@@ -80,6 +82,7 @@ struct SceneView::Loop {
   bool rendering = false;  // a frame's callback runs now
   uint64_t frames = 0;
   uint64_t passes = 0;  // times the loop went round (woken, by a frame's time or a change)
+  std::atomic<uint64_t> cameraMoves{0};
 };
 
 SceneView::SceneView(ui::Rect frame, std::shared_ptr<SceneGraph> scene)
@@ -98,6 +101,7 @@ SceneView::SceneView(ui::Rect frame, std::shared_ptr<SceneGraph> scene)
   });
   // A camera turned or zoomed by input: a frame shows it.
   loop_->session.setCameraObserver([loop = loop_.get()] {
+    loop->cameraMoves.fetch_add(1, std::memory_order_relaxed);
     {
       std::lock_guard lock(loop->mutex);
       loop->needsFrame = true;
@@ -237,6 +241,7 @@ size_t SceneView::applyPoses() {
     if (!node) continue;
     node->position = pose.position;
     if (pose.constraints) node->constraints = std::move(*pose.constraints);
+    countSceneChange();
     ++applied;
   }
   return applied;
@@ -265,6 +270,7 @@ void SceneView::walk(const std::shared_ptr<Node>& node, const Node* parent,
     }
   // Constraints follow their targets and the camera: always evaluated.
   const bool constrained = !node->constraints.empty();
+  if (constrained) walkConstrained_ = true;
   const bool kept = parentKept && before && !constrained && !before->constrained &&
                     before->parent == parent && before->position == node->position &&
                     before->orientation == node->orientation && before->scale == node->scale;
@@ -285,13 +291,81 @@ void SceneView::walk(const std::shared_ptr<Node>& node, const Node* parent,
                                                 [](const Constraint& c) {
                                                   return c.kind == Constraint::Kind::billboard;
                                                 });
+    item.fastestTurn = node->fastestTurn;
     item.node = node.get();
   }
   for (const auto& child : node->children()) walk(child, node.get(), world, kept, shown, state);
 }
 
+void SceneView::nodeChanged(const Node& node) {
+  countSceneChange();
+  ++notesSince_;
+  // A list longer than the tree costs more to follow than a walk (a view not drawn for a while):
+  // walk then.
+  if (notedOverflow_ || noted_.size() >= std::max<size_t>(1024, walked_.size())) {
+    notedOverflow_ = true;
+    noted_.clear();
+    return;
+  }
+  noted_.push_back(&node);
+}
+
+bool SceneView::updateNoted(std::shared_ptr<SceneSnapshot>& snap) {
+  if (!changesNoted_ || !lastSnapshot_ || walkConstrained_ || notedOverflow_ || walked_.empty() ||
+      sceneChanges() - changesSeen_ != notesSince_)
+    return false;
+  const Node* root = scene_->rootNode().get();
+  if (walked_.front().node != root) return false;
+  if (itemOf_.empty() && !lastSnapshot_->items.empty()) {
+    itemOf_.reserve(lastSnapshot_->items.size());
+    for (size_t i = 0; i < lastSnapshot_->items.size(); ++i)
+      itemOf_.emplace(lastSnapshot_->items[i].node, i);
+  }
+  // Every noted node must be one the last snapshot drew, still drawn the same way: only then is
+  // the pointer known to be alive (the tree holds it: nothing was added or taken out since).
+  for (const Node* node : noted_) {
+    const auto found = itemOf_.find(node);
+    if (found == itemOf_.end()) return false;
+    if (node->hidden || node->geometry.kind == Geometry::Kind::none || !node->constraints.empty() ||
+        node->parent().get() != root || !node->children().empty())
+      return false;
+  }
+  if (lastSnapshot_.use_count() == 1)
+    snap = lastSnapshot_;
+  else
+    snap = std::make_shared<SceneSnapshot>(*lastSnapshot_);  // someone holds the last one
+  const Matrix4& rootWorld = walked_.front().world;
+  const Matrix4 camera = loop_->session.camera().transform;
+  for (const Node* node : noted_) {
+    DrawItem& item = snap->items[itemOf_.find(node)->second];
+    copyGeometry(item.geometry, node->geometry);
+    item.world = evaluatedWorldTransform(*node, rootWorld, camera);
+    item.opacity = rootOpacity_ * std::clamp(node->opacity, 0.0, 1.0);
+    item.billboard = false;
+    item.fastestTurn = node->fastestTurn;
+  }
+  return true;
+}
+
 std::shared_ptr<const SceneSnapshot> SceneView::snapshot() {
   applyPoses();
+  {
+    std::shared_ptr<SceneSnapshot> snap;
+    const bool updated = updateNoted(snap);
+    changesSeen_ = sceneChanges();
+    notesSince_ = 0;
+    noted_.clear();
+    notedOverflow_ = false;
+    if (updated) {
+      snap->projection = projection();
+      snap->time = platform::clock().monotonic();
+      lastSnapshot_ = snap;
+      return snap;
+    }
+  }
+  itemOf_.clear();
+  walkConstrained_ = false;
+  rootOpacity_ = std::clamp(scene_->rootNode()->opacity, 0.0, 1.0);
   // The last snapshot's storage, when nobody holds that snapshot any more.
   std::vector<DrawItem> storage;
   if (lastSnapshot_ && lastSnapshot_.use_count() == 1) storage = std::move(lastSnapshot_->items);
@@ -355,6 +429,10 @@ void SceneView::setRendersOnDemand(bool onDemand) {
     loop_->needsFrame = true;
   }
   loop_->wake.notify_all();
+}
+
+uint64_t SceneView::pictureChanges() const {
+  return sceneChanges() + poses_.writes() + loop_->cameraMoves.load(std::memory_order_relaxed);
 }
 
 void SceneView::setShownOnScreen(bool shown) {

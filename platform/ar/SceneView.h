@@ -37,6 +37,10 @@
 // - The render callback must not touch the scene graph: it reads what the main thread published
 //   (Snapshot.h) and writes node poses through writePose(), which the main thread applies with
 //   applyPoses() (snapshot() does it first).
+// - Pacing the window's drawing: pictureChanges() moves with everything that may change what the
+//   view shows (the trees, a pose written, the camera), so the window draws an untouched view
+//   only after it moved, and then once a node drawn may have moved half a pixel
+//   (drawArScene gives that time from each node's Node::fastestTurn).
 // - projectPoint, hitTest and pointOfView use the session's camera as input set it now and the
 //   view's bounds; nodes are evaluated with their constraints (look-at, billboard).
 // - hitTest: every node with geometry that is shown (not hidden in its tree, opacity above 0),
@@ -50,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ar/Projection.h"
@@ -105,8 +110,17 @@ class SceneView : public ui::View {
   // Main thread: applies the poses, then evaluates the scene as it is shown now. Only what changed
   // since the last snapshot is evaluated again: a node whose position, orientation, scale and
   // parent are as they were, under a parent that did not move and without constraints, keeps
-  // its world transform.
+  // its world transform. With changes noted (setChangesNoted), a snapshot after only noted
+  // changes walks no tree: the last one is given again with the noted nodes evaluated anew.
   std::shared_ptr<const SceneSnapshot> snapshot();
+  // Main thread: the owner promises that every change to a node after it was added to the scene
+  // is counted (countSceneChange) or noted here (nodeChanged). Off by default: a snapshot walks
+  // the whole tree.
+  void setChangesNoted(bool noted) { changesNoted_ = noted; }
+  // Main thread: `node`'s place or look was written (counts a scene change). While changes are
+  // noted, a snapshot evaluates only such nodes again when they are all that changed: shown
+  // leaves under the root with geometry, without constraints, drawn in the last snapshot.
+  void nodeChanged(const Node& node);
 
   // Frames asked for on a manual clock: `count` more, each at the clock's time now; none while
   // the session is paused.
@@ -126,6 +140,10 @@ class SceneView : public ui::View {
   // Any thread: the picture may change (the callback has something new to
   // read); on demand, a frame comes at the next slot.
   void setNeedsFrame();
+  // What may have changed the picture, as a count that moves with each change: the scene's trees
+  // (sceneChanges()), poses the render callback wrote, the camera turned or zoomed. Any thread.
+  // The window draws the view again only when it moved since the view was last drawn.
+  uint64_t pictureChanges() const;
   // Whether the window shows any of the view now (the window sets it after each frame it draws,
   // and false while it is hidden or minimised); true until told otherwise.
   void setShownOnScreen(bool shown);
@@ -160,6 +178,18 @@ class SceneView : public ui::View {
   size_t lastItemCount_ = 0;                     // drawables last time: the next walk's reserve
   std::vector<Walked> walked_, walking_;         // the last snapshot's walk; the next one's storage
   std::shared_ptr<SceneSnapshot> lastSnapshot_;  // its items' storage is reused when let go
+  // Noted changes (setChangesNoted): what the last snapshot saw, and what was noted since.
+  bool changesNoted_ = false;
+  bool walkConstrained_ = true;  // the last walk met a constrained node (evaluated each time)
+  double rootOpacity_ = 1;       // the root's opacity in the last walk
+  uint64_t changesSeen_ = 0;     // sceneChanges() at the last snapshot
+  uint64_t notesSince_ = 0;      // nodeChanged() calls since
+  std::vector<const Node*> noted_;
+  bool notedOverflow_ = false;  // more noted than worth keeping: the next snapshot walks
+  std::unordered_map<const Node*, size_t> itemOf_;  // the last walk's items, made when needed
+  // The last snapshot with the noted nodes evaluated anew; false (nothing done) when a walk is
+  // needed instead.
+  bool updateNoted(std::shared_ptr<SceneSnapshot>& snap);
   std::shared_ptr<Loop> loop_;
   std::thread thread_;
 };

@@ -78,6 +78,7 @@ struct DrawItem {
   Matrix4 world;         // with constraints applied
   double opacity = 1.0;  // multiplied down the tree
   bool billboard = false;
+  double fastestTurn = 0;  // the node's (radians a second about the origin)
   // Identity only: never dereferenced off the main thread.
   const Node* node = nullptr;
 };

@@ -253,10 +253,10 @@ double AppWindow::nextFrameAt(double now) const {
   const double full = 1.0 / kFramesPerSecond;
   if (isMoving(now)) return lastFrame_ + full;
   double due = std::numeric_limits<double>::infinity();
-  // Views the main queue changed, and an AR scene view's picture (it changes on a thread of its
-  // own): at the still rate.
-  if (ui::viewChanges() != viewChangesSeen_ || renderer_.showsSceneView())
-    due = lastFrame_ + 1.0 / kStillFramesPerSecond;
+  // Views the main queue changed: at the still rate. An AR scene view whose picture changed: once
+  // a node on it may have moved half a pixel.
+  if (ui::viewChanges() != viewChangesSeen_) due = lastFrame_ + 1.0 / kStillFramesPerSecond;
+  due = std::min(due, renderer_.sceneViewsDueAt());
   // A new globe picture: its thread already kept to the globe's own rate.
   if (renderer_.globePicturesChanged() != globePicturesSeen_)
     due = std::min(due, lastFrame_ + full);

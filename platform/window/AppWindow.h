@@ -26,14 +26,15 @@
 //   moment late does not put the next one off), at the time a still picture changes by itself
 //   (a spinner's step, the caret's blink), at the next full-rate slot after the globe's thread
 //   finished a new picture (satellites that moved), at most kStillFramesPerSecond times a second
-//   while views change (labels the main queue changed: ui::viewChanges) or an AR scene view is
-//   shown, and otherwise never. A frame that comes out the same as the one shown is not shown
-//   again; only the rows that changed are copied to SDL. Drawing never waits for the globe,
-//   which draws on its own thread; a globe that changed is handed to its thread when the thread
-//   is ready for it, without a frame (WindowRenderer::offerGlobes).
-//   What the desktop says about the window (exposed, focus, the pointer entering or leaving,
-//   shown, moved) is no input: it draws nothing, and an exposed window gets the picture shown
-//   handed to the display again.
+//   while views change (labels the main queue changed: ui::viewChanges), once a node of a shown
+//   AR scene view whose picture changed may have moved half a pixel
+//   (WindowRenderer::sceneViewsDueAt), and otherwise never. A frame that comes out the same as the
+//   one shown is not shown again; only the rows that changed are copied to SDL. Drawing never waits
+//   for the globe, which draws on its own thread; a globe that changed is handed to its thread when
+//   the thread is ready for it, without a frame (WindowRenderer::offerGlobes). What the desktop
+//   says about the window (exposed, focus, the pointer entering or leaving, shown, moved) is no
+//   input: it draws nothing, and an exposed window gets the picture shown handed to the display
+//   again.
 // - Between rounds the window waits on the display (SDL_WaitEventTimeout) until an event, the
 //   next frame, the next globe hand-over or the main queue's next task, whichever comes first;
 //   a task posted from another thread or a finished globe picture ends the wait (an SDL event

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -226,8 +227,8 @@ void drawText(cairo_t* cr, const ViewProjection& view, const DrawItem& item, dou
 
 }  // namespace
 
-void drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::Rect bounds,
-                 TextPainter& text) {
+double drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::Rect bounds,
+                   TextPainter& text) {
   ViewProjection view = snapshot.projection;
   if (view.width <= 0 || view.height <= 0) view.width = bounds.width, view.height = bounds.height;
   cairo_save(cr);
@@ -236,6 +237,11 @@ void drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::R
   cairo_translate(cr, bounds.x, bounds.y);
   cairo_scale(cr, bounds.width / view.width, bounds.height / view.height);
   drawSky(cr, view, text);
+  // Target pixels per view point, for the pacing figure.
+  double pixelsX = 1, pixelsY = 0;
+  cairo_user_to_device_distance(cr, &pixelsX, &pixelsY);
+  const double pixelsPerPoint = std::hypot(pixelsX, pixelsY);
+  double fastestPixels = 0;  // pixels a second
 
   std::vector<Placed> placed;
   placed.reserve(snapshot.items.size());
@@ -252,6 +258,12 @@ void drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::R
       const double r =
           std::max(kMinDot, focal * item.geometry.radius * item.world.maxScale() / depth);
       if (p.x + r < 0 || p.y + r < 0 || p.x - r > view.width || p.y - r > view.height) continue;
+    }
+    if (item.fastestTurn > 0 && depth > kZNear) {
+      const Vector3 p = view.project(centre);
+      const double off = std::hypot(p.x - view.width / 2, p.y - view.height / 2) / focal;
+      fastestPixels =
+          std::max(fastestPixels, focal * pixelsPerPoint * item.fastestTurn * (1 + off * off));
     }
     placed.push_back({&item, depth});
   }
@@ -291,6 +303,7 @@ void drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::R
   }
   if (directWritten) cairo_surface_mark_dirty(cairo_get_group_target(cr));
   cairo_restore(cr);
+  return fastestPixels > 0 ? 0.5 / fastestPixels : std::numeric_limits<double>::infinity();
 }
 
 }  // namespace window

@@ -13,6 +13,9 @@
 //   node, its font size projected (texts below kMinTextPoints are not drawn). Colours are the
 //   diffuse colours with the node's opacity.
 // - Only the snapshot is read: the live scene graph is never touched here.
+// - The pacing figure: a node turning at w radians a second about the camera, f pixels from the
+//   view's centre to its edge at r pixels from the centre, crosses at most f w (1 + (r / f)^2)
+//   pixels a second (the stretch of f tan(angle) across the view).
 // - Into an image surface, a long run of spheres (thousands, none of the other kinds between them
 //   in the drawing order) is drawn in bands of rows on up to four threads, the same pixels as on
 //   one.
@@ -37,8 +40,10 @@ inline constexpr ui::Color kArGroundColor{0.02, 0.03, 0.05, 1};
 inline constexpr ui::Color kArHorizonColor{0.45, 0.55, 0.70, 1};
 
 // Draws `snapshot` into `bounds` (points, in `cr`'s user space). The snapshot's projection is
-// scaled to the bounds when its view size differs.
-void drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::Rect bounds,
-                 TextPainter& text);
+// scaled to the bounds when its view size differs. Returns how soon a node drawn may have moved
+// half a pixel on the target, the camera held still: from each drawn node's fastest turn
+// (Node::fastestTurn) and its place in the view; infinity when none of them moves.
+double drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::Rect bounds,
+                   TextPainter& text);
 
 }  // namespace window

@@ -438,8 +438,23 @@ std::optional<WindowRenderer::DeviceRect> WindowRenderer::placed(cairo_t* cr, ui
   return r;
 }
 
+double WindowRenderer::sceneViewsDueAt() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const Placed& ar : arShown_) {
+    const auto view = ar.view.lock();
+    if (!view || static_cast<const platform::ar::SceneView&>(*view).pictureChanges() == ar.changes)
+      continue;
+    due =
+        std::min(due, arShownAt_ + std::clamp(ar.halfPixelSeconds, 1.0 / kSceneStillFramesPerSecond,
+                                              1.0 / kSceneSlowestStillFramesPerSecond));
+  }
+  return due;
+}
+
 void WindowRenderer::tellArViewsShown() {
   std::vector<const ui::View*> shown;
+  arShown_.clear();
+  arShownAt_ = now_;
   for (const Placed& ar : arDrawn_) {
     const DeviceRect& r = ar.rect;
     const bool empty = r.x1 <= r.x0 || r.y1 <= r.y0;
@@ -448,7 +463,10 @@ void WindowRenderer::tellArViewsShown() {
              c.rect.y1 >= r.y1;
     });
     if (empty || covered) continue;
-    if (auto view = ar.view.lock()) shown.push_back(view.get());
+    if (auto view = ar.view.lock()) {
+      shown.push_back(view.get());
+      arShown_.push_back(ar);
+    }
   }
   sceneShown_ = !shown.empty();
   for (const Placed& ar : arDrawn_) {
@@ -526,12 +544,14 @@ void WindowRenderer::drawContent(cairo_t* cr, ui::View& view, ui::Rect bounds, d
       } else if (auto* joystick = dynamic_cast<JoystickView*>(&view)) {
         drawJoystick(cr, *joystick, bounds);
       } else if (auto* arView = dynamic_cast<platform::ar::SceneView*>(&view)) {
-        drawArScene(cr, *arView->snapshot(), bounds, text_);
+        // Counted before the snapshot: a change made meanwhile is the next frame's.
+        const uint64_t changes = arView->pictureChanges();
+        const double halfPixel = drawArScene(cr, *arView->snapshot(), bounds, text_);
         if (!captureRoot_) {
           // Where it is drawn, for the check that nothing opaque drawn later covers it all.
           const auto rect = placed(cr, bounds);
-          arDrawn_.push_back(
-              {rect.value_or(DeviceRect{0, 0, 1, 1}), ++drawOrder_, view.weak_from_this()});
+          arDrawn_.push_back({rect.value_or(DeviceRect{0, 0, 1, 1}), ++drawOrder_,
+                              view.weak_from_this(), changes, halfPixel});
         }
       }
       break;

@@ -57,6 +57,10 @@ namespace window {
 enum class GlobeDrawing { Inline, Threaded };
 
 inline constexpr double kScreenSlideSeconds = 0.3;
+// An untouched AR scene view whose nodes move is drawn as a still globe is: at most this often,
+// and at least this often while its picture changes, whatever its half-pixel time.
+inline constexpr double kSceneStillFramesPerSecond = kGlobeStillFramesPerSecond;
+inline constexpr double kSceneSlowestStillFramesPerSecond = kGlobeSlowestStillFramesPerSecond;
 
 class WindowRenderer {
  public:
@@ -102,9 +106,13 @@ class WindowRenderer {
   // drawing the window. Returns the seconds until a change that waits for the thread can be
   // handed over, or the thread would draw again by itself (infinity: never).
   double offerGlobes();
-  // The last frame showed an AR scene view: its picture changes on a thread of its own, so
-  // the window draws it at the still rate.
+  // The last frame showed an AR scene view.
   bool showsSceneView() const { return sceneShown_; }
+  // The monotonic time at which an AR scene view the last frame showed is due to be drawn again:
+  // none (infinity) until its picture may have changed (SceneView::pictureChanges), then once a
+  // node drawn may have moved half a pixel since (drawArScene's figure), kept between
+  // 1 / kSceneStillFramesPerSecond and 1 / kSceneSlowestStillFramesPerSecond after that frame.
+  double sceneViewsDueAt() const;
 
   // Text and icons (label texts, button titles and images, field texts, placeholders and their
   // symbols, symbol image views) are drawn; off, the window is drawn without them, showing what
@@ -153,6 +161,8 @@ class WindowRenderer {
     DeviceRect rect;
     uint64_t order = 0;
     std::weak_ptr<ui::View> view;  // AR scene views only
+    uint64_t changes = 0;          // AR scene views: their pictureChanges() when drawn
+    double halfPixelSeconds = 0;   // AR scene views: drawArScene's figure
   };
   // `bounds` in window pixels, within the clip; none unless the drawing is axis-aligned.
   static std::optional<DeviceRect> placed(cairo_t* cr, ui::Rect bounds);
@@ -216,6 +226,8 @@ class WindowRenderer {
   std::map<const ui::Image*, CachedSurface> surfaces_;
   std::map<std::string, std::shared_ptr<const ui::Image>> named_;
   std::vector<Placed> covers_, arDrawn_;
+  std::vector<Placed> arShown_;  // the AR scene views the last frame showed
+  double arShownAt_ = 0;         // and when it was drawn
   std::vector<std::weak_ptr<ui::View>> arKnown_;
   uint64_t drawOrder_ = 0;
   int translucent_ = 0;  // groups drawn with alpha below 1 around what is drawn now

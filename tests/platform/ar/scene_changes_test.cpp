@@ -1,0 +1,198 @@
+// What the window paces the AR view by: the count of changes that may alter its picture, and
+// snapshots that follow noted changes without walking the tree, checked against a view that walks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/ar/SceneView.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+using platform::ar::Attitude;
+using platform::ar::Colour;
+using platform::ar::Geometry;
+using platform::ar::Node;
+using platform::ar::SceneGraph;
+using platform::ar::SceneSnapshot;
+using platform::ar::SceneView;
+using platform::ar::Vector3;
+
+class ArSceneChangesTest : public orbtest::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    scene = std::make_shared<SceneGraph>();
+    noted = std::make_shared<SceneView>(ui::Rect{0, 0, 390, 844}, scene);
+    noted->setChangesNoted(true);
+    walking = std::make_shared<SceneView>(ui::Rect{0, 0, 390, 844}, scene);
+  }
+  void TearDown() override {
+    noted.reset();
+    walking.reset();
+  }
+  std::shared_ptr<Node> sphere(const std::shared_ptr<Node>& parent, Vector3 at, double radius) {
+    auto node = Node::make("s", Geometry::sphere(radius, Colour{1, 0, 0, 1}));
+    node->position = at;
+    parent->addChild(node);
+    return node;
+  }
+  static void expectSame(const SceneSnapshot& got, const SceneSnapshot& want) {
+    ASSERT_EQ(got.items.size(), want.items.size());
+    for (size_t i = 0; i < want.items.size(); ++i) {
+      const auto &g = got.items[i], &w = want.items[i];
+      ASSERT_EQ(g.node, w.node) << i;
+      EXPECT_EQ(g.geometry.kind, w.geometry.kind) << i;
+      EXPECT_EQ(g.geometry.radius, w.geometry.radius) << i;
+      EXPECT_EQ(g.geometry.colour, w.geometry.colour) << i;
+      EXPECT_EQ(g.opacity, w.opacity) << i;
+      EXPECT_EQ(g.fastestTurn, w.fastestTurn) << i;
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_EQ(g.world.m[c][r], w.world.m[c][r]) << i;
+    }
+  }
+  std::shared_ptr<SceneGraph> scene;
+  std::shared_ptr<SceneView> noted, walking;
+};
+
+TEST_F(ArSceneChangesTest, SnapshotsAfterNotedChangesMatchAWalkOfTheTree) {
+  const auto root = scene->rootNode();
+  root->opacity = 0.8;
+  std::vector<std::shared_ptr<Node>> leaves;
+  for (int i = 0; i < 8; ++i) leaves.push_back(sphere(root, {i * 20.0, 10, -1000}, 5 + i));
+  auto group = Node::make("group");
+  group->position = {0, 0, -500};
+  root->addChild(group);
+  auto inGroup = sphere(group, {5, 5, 0}, 3);
+  // An earlier snapshot someone still holds must not change under them.
+  auto held = noted->snapshot();
+  const Vector3 heldAt = held->items[0].world.position();
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}},
+      {"a leaf moves",
+       [&] {
+         leaves[0]->position = {300, 40, -900};
+         noted->nodeChanged(*leaves[0]);
+       }},
+      {"two leaves take a new look, one twice",
+       [&] {
+         leaves[1]->geometry.radius = 12;
+         leaves[1]->geometry.colour = {0, 1, 0, 1};
+         leaves[1]->fastestTurn = 0.01;
+         noted->nodeChanged(*leaves[1]);
+         leaves[2]->opacity = 0.5;
+         noted->nodeChanged(*leaves[2]);
+         leaves[1]->position = {-50, 0, -1000};
+         noted->nodeChanged(*leaves[1]);
+       }},
+      {"a leaf in a group moves (the tree is walked)",
+       [&] {
+         inGroup->position = {9, 9, 9};
+         noted->nodeChanged(*inGroup);
+       }},
+      {"a leaf is hidden (the tree is walked)",
+       [&] {
+         leaves[3]->hidden = true;
+         noted->nodeChanged(*leaves[3]);
+       }},
+      {"and shown again",
+       [&] {
+         leaves[3]->hidden = false;
+         noted->nodeChanged(*leaves[3]);
+       }},
+      {"a leaf is added and another taken out",
+       [&] {
+         leaves.push_back(sphere(root, {0, -30, -800}, 9));
+         leaves[4]->removeFromParent();
+       }},
+      {"a noted change after one the tree counted",
+       [&] {
+         leaves[5]->position = {1, 1, -1};
+         noted->nodeChanged(*leaves[5]);
+       }},
+      {"a leaf moved by a pose",
+       [&] {
+         noted->writePose(leaves[6], {{2, 3, -700}, std::nullopt});
+       }},
+      {"the camera turns",
+       [&] {
+         noted->session().setAttitude(Attitude{30, 10, 50});
+         walking->session().setAttitude(Attitude{30, 10, 50});
+       }},
+      {"a leaf moves again",
+       [&] {
+         leaves[7]->position = {100, 100, -100};
+         noted->nodeChanged(*leaves[7]);
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply();
+    const auto got = noted->snapshot();
+    const auto want = walking->snapshot();
+    expectSame(*got, *want);
+    EXPECT_EQ(got->projection.camera.transform.position(),
+              want->projection.camera.transform.position());
+  }
+  EXPECT_EQ(held->items[0].world.position(), heldAt);
+}
+
+TEST_F(ArSceneChangesTest, PictureChangesCountWhatMayAlterThePictureAndNothingElse) {
+  const auto root = scene->rootNode();
+  auto leaf = sphere(root, {0, 0, -1000}, 5);
+  struct Step {
+    const char* what;
+    std::function<void()> apply;
+    bool counts;
+  };
+  const Step steps[] = {
+      {"a snapshot", [&] { noted->snapshot(); }, false},
+      {"a hit test and a projection",
+       [&] {
+         noted->hitTest({195, 422});
+         noted->projectPoint({0, 0, -10});
+       },
+       false},
+      {"the camera held where it is",
+       [&] { noted->session().setAttitude(noted->session().attitude()); }, false},
+      {"a node added",
+       [&] {
+         sphere(root, {10, 0, -1000}, 5);
+       },
+       true},
+      {"a node written and noted",
+       [&] {
+         leaf->position = {1, 0, -1000};
+         noted->nodeChanged(*leaf);
+       },
+       true},
+      {"a node written and counted by its owner",
+       [&] {
+         leaf->position = {2, 0, -1000};
+         platform::ar::countSceneChange();
+       },
+       true},
+      {"a pose written",
+       [&] {
+         noted->writePose(leaf, {{3, 0, -1000}, std::nullopt});
+       },
+       true},
+      {"the camera turned", [&] { noted->session().turn(5, 0); }, true},
+      {"the lens zoomed", [&] { noted->session().zoom(0.5); }, true},
+      {"a node taken out", [&] { leaf->removeFromParent(); }, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const uint64_t before = noted->pictureChanges();
+    step.apply();
+    EXPECT_EQ(noted->pictureChanges() != before, step.counts);
+  }
+}
+
+}  // namespace
