@@ -112,8 +112,7 @@ class ViewController : public ui::ScreenController,
                        public SupPageDelegate,
                        public LoginDelegate,
                        public LeaderDelegate,
-                       public platform::NotificationCenterDelegate,
-                       public globe::GlobeDelegate {
+                       public platform::NotificationCenterDelegate {
  public:
   ViewController();
   ~ViewController() override;
@@ -138,10 +137,6 @@ class ViewController : public ui::ScreenController,
   // through `feedHost` (ScreenFeedHost.cpp).
   std::unique_ptr<FeedHost> feedHost = makeScreenFeedHost(*this);
   CatalogueFeed feed{catalogue, *feedHost};
-  // The satellite card with its go-to list, sharing and AR minute path; it reaches the screen
-  // through `cardHost` (ScreenCardHost.cpp).
-  std::unique_ptr<CardHost> cardHost = makeScreenCardHost(*this);
-  SatelliteCard card{catalogue, *cardHost};
   // The conjunction and decay events with the event card; they reach the screen through
   // `eventHost` (ScreenEventHost.cpp).
   std::unique_ptr<EventHost> eventHost = makeScreenEventHost(*this);
@@ -151,7 +146,7 @@ class ViewController : public ui::ScreenController,
   SkyView sky{catalogue, *skyHost};
   // The globe, its camera, taps, tracks, joysticks and imagery (host: ScreenGlobeHost.cpp).
   std::unique_ptr<GlobeHost> globeHost = makeScreenGlobeHost(*this);
-  GlobeCamera globeCamera{catalogue, *globeHost};
+  GlobeCamera globeCamera{catalogue, {card, events}, *globeHost};
   // The observer's location: device fixes and the manual location (host: ScreenGlobeHost.cpp).
   std::unique_ptr<LocationHost> locationHost = makeScreenLocationHost(*this);
   ObserverLocation location{*locationHost};
@@ -172,6 +167,13 @@ class ViewController : public ui::ScreenController,
   Tutorials tutorials{*tutorialHost};
   // The short banner over the globe that the card, the check-ins and the location show.
   WaitBanner banner;
+  // The satellite card with its go-to list, sharing and AR minute path; it uses the objects above
+  // through their roles and reaches the screen through `cardHost` (ScreenCardHost.cpp).
+  std::unique_ptr<CardHost> cardHost = makeScreenCardHost(*this);
+  SatelliteCard card{catalogue,
+                     {events, globeCamera, sky, banner, chains, spheres, location, feed, session,
+                      tutorials, catalogue},
+                     *cardHost};
   // The deep links and tapped reminders (host: ScreenEntryHost.cpp).
   std::unique_ptr<EntryHost> entryHost = makeScreenEntryHost(*this);
   EntryPoints entryPoints{catalogue, *entryHost};
@@ -290,11 +292,6 @@ class ViewController : public ui::ScreenController,
   // close them).
   void closePopup();
   void hideEventPopup();
-  // The globe delegate's answers.
-  void globeDidStartMoving(bool userMotion) override;
-  void globeDidStopMoving() override;
-  void globeDidTap(double longitude, double latitude) override;
-  void globeDidSelect(const globe::Selection& selection) override;
 
   // --- Actions of the scene's controls and gestures ----------------------------------------------
   // Header.

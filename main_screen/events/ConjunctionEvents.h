@@ -27,6 +27,7 @@
 #include "common/SharedTypes.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/events/EventState.h"
+#include "main_screen/roles/Roles.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/js/ScriptTypes.h"
 #include "platform/ui/UIKit.h"
@@ -87,7 +88,7 @@ class EventHost {
 };
 
 // The events keep their state as a private base: others change it only through the operations.
-class ConjunctionEvents : private EventState {
+class ConjunctionEvents : public EventCardRole, private EventState {
  public:
   ConjunctionEvents(const SatelliteCatalogue& catalogue, EventHost& host);
   ConjunctionEvents(const ConjunctionEvents&) = delete;
@@ -112,7 +113,7 @@ class ConjunctionEvents : private EventState {
   EventState& stateForTest() { return *this; }
 
   // The event on the event card; "-1" when none.
-  const std::string& eventOnShow() const { return cdmEventIdStore; }
+  const std::string& eventOnShow() const override { return cdmEventIdStore; }
 
   // Over the globe when the event asked to be on show is not known.
   static constexpr const char* kEventNotFoundBanner = "EVENT NOT FOUND";
@@ -144,14 +145,14 @@ class ConjunctionEvents : private EventState {
 
   // --- The card, the point and the flight (EventDisplay.cpp) -------------------------------------
   // Opens the event card for the event; `flag` 1 makes it the current event and flies there.
-  void showEvent(const std::string& eventId, int flag);
+  void showEvent(const std::string& eventId, int flag) override;
   void applyEventPoint(const platform::js::ScriptResult& result, size_t index, uint64_t ticket);
   void flyToEvent(size_t index);
   // Takes the event's sphere, AR node and tracks off the globe and the AR scene; the sphere
   // becomes unplaced and a placement or track still under way for it ends.
   void removeEventObjects(size_t index);
   // Hides the event card and ends its countdown and arrow.
-  void hideEventPopup();
+  void hideEventPopup() override;
   // The event at `index` keeps `node`, the AR node the sky view built and put in place for it; the
   // one it held leaves the scene. Nothing for an index past the cached events.
   void keepArNode(size_t index, std::shared_ptr<platform::ar::Node> node);
