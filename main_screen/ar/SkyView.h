@@ -160,7 +160,7 @@ class SkyView : public SkyRole, private SkyState {
   // A white node for every event placed on the globe (the view coming on).
   void buildArEventNodes();
   // The event's node at the event point (radians, km), in place of the one it had.
-  void placeArEventNode(size_t index, double latitude, double longitude, double heightKm);
+  void placeArEventNode(size_t index, double latitude, double longitude, double heightKm) override;
   // A new pointer arrow in the scene, in place of the old one; `row` is the card's row or -1.
   void addArrowNode(int64_t row) override;
   // Every new arrow asked for goes to `watch` first, with its row, which says whether the sky view

@@ -159,7 +159,7 @@ class GlobeCamera : public CameraRole, public globe::GlobeDelegate, private Glob
   void addImageryLayers(std::shared_ptr<const globe::TileSource> shipped,
                         std::shared_ptr<const globe::TileSource> remote);
   // How long a flight of the camera takes (s).
-  double flightSeconds() const { return animateTime; }
+  double flightSeconds() const override { return animateTime; }
   // Runs `step` with flights taking no time (a view switched at start-up opens at once).
   void withoutFlightTime(const std::function<void()>& step);
   // The source of the geostationary view's longitude (null: uniform in [-180, 180]).
@@ -167,8 +167,8 @@ class GlobeCamera : public CameraRole, public globe::GlobeDelegate, private Glob
   // No satellite was flown to last (its row is gone or the card closed).
   void forgetGoTo() override { lastGoToSatID = -1; }
   // A new flight (its number; an older flight's steps end), and whether `flight` is the current.
-  int64_t startFlight() { return ++goToCount; }
-  bool flightCurrent(int64_t flight) const { return goToCount == flight; }
+  int64_t startFlight() override { return ++goToCount; }
+  bool flightCurrent(int64_t flight) const override { return goToCount == flight; }
   // The current highlight ends (its blink steps stop).
   void endHighlight() { ++highlightGeneration; }
 

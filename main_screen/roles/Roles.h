@@ -66,6 +66,11 @@ class CameraRole {
                              int64_t eventIndex = -1, uint64_t eventDrawing = 0) = 0;
   // Removes every drawn path (1: the events' too).
   virtual void clearPathObjects(int alsoEvents) = 0;
+  // A camera flight of its own begins: its token; only the latest flight's steps go on.
+  virtual int64_t startFlight() = 0;
+  virtual bool flightCurrent(int64_t flight) const = 0;
+  // Seconds a flight takes.
+  virtual double flightSeconds() const = 0;
 };
 
 // The AR sky view (`SkyView`): its switch, scene and pointer arrow.
@@ -80,6 +85,9 @@ class SkyRole {
   virtual void addArrowNode(int64_t row) = 0;
   // The arrow's target changed: the render thread gets the new aim.
   virtual void publishArrowAim() = 0;
+  // The event node of the event at cache index `index` stands at the place (degrees, km).
+  virtual void placeArEventNode(size_t index, double latitude, double longitude,
+                                double heightKm) = 0;
 };
 
 // The short banner over the globe (`WaitBanner`).

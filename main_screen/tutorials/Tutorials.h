@@ -183,8 +183,6 @@ class Tutorials : public GuideRole, private TutorialState {
  private:
   // Runs `step` on the main queue after `seconds` while the host lives.
   void later(double seconds, std::function<void(Tutorials&)> step);
-  // A callable that runs `step` with the guides while the host lives (controls' actions).
-  std::function<void()> whileAlive(std::function<void(Tutorials&)> step);
 
   TutorialHost& host_;
 };
