@@ -1,21 +1,6 @@
-// The forwards of the globe delegate's calls and of the settings page's requests to the globe's
-// objects: the camera and the observer's location.
+// The forwards of the settings page's requests to the globe's objects: the camera and the
+// observer's location.
 #include "main_screen/ViewController.h"
-
-// --- The globe delegate --------------------------------------------------------------------------
-
-void ViewController::globeDidStartMoving(bool userMotion) {
-  globeCamera.onGlobeStartedMoving(userMotion);
-}
-void ViewController::globeDidStopMoving() {
-  globeCamera.onGlobeMoved();
-}
-void ViewController::globeDidTap(double longitude, double latitude) {
-  globeCamera.onGlobeTapped(longitude, latitude);
-}
-void ViewController::globeDidSelect(const globe::Selection& selection) {
-  globeCamera.onGlobeObjectSelected(selection);
-}
 
 // --- The settings page's requests ----------------------------------------------------------------
 

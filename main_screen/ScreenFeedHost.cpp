@@ -68,7 +68,7 @@ class ScreenFeedHost final : public FeedHost {
     return s_.events.state().eventCache;
   }
   void feedMergeEvents(const std::vector<CdmEvent>& events) override {
-    s_.mergeConjunctionEvents(events);
+    s_.events.mergeConjunctionEvents(events);
   }
   void feedLoadingEnded(bool failed) override {
     if (failed) {

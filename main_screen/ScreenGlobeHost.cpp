@@ -74,7 +74,6 @@ class ScreenGlobeHost final : public GlobeHost {
     if (w >= events.cdmShapeSphere.size() || w >= events.eventCache.size()) return std::nullopt;
     return EventSphere{events.cdmShapeSphere[w], eventIdText(events.eventCache[w])};
   }
-  std::string globeEventOnShow() const override { return s_.events.state().cdmEventIdStore; }
   bool globeIsTrackPiece(const globe::Handle& handle) const override {
     const auto has = [&handle](const std::vector<globe::Handle>& pieces) {
       return std::find(pieces.begin(), pieces.end(), handle) != pieces.end();
@@ -125,10 +124,6 @@ class ScreenGlobeHost final : public GlobeHost {
     s_.location.pickManualLocation(longitude, latitude);
   }
   void globeOpening() override { s_.feed.startOpening(); }
-  void globeOpenSatellite(const std::string& satId) override { s_.showSatellitePopup(satId); }
-  void globeOpenEvent(const std::string& eventId) override { s_.events.showEvent(eventId, 1); }
-  void globeAddToGoToList(const std::string& id) override { s_.card.addToGoToList(id); }
-  void globeCloseTicker() override { s_.closeTicker(); }
   void globeGoToMePressed() override {
     if (s_.tutorials.guideStep() == 2) s_.tutorials.tutorialGoToMeStep();
   }

@@ -112,8 +112,7 @@ class ViewController : public ui::ScreenController,
                        public SupPageDelegate,
                        public LoginDelegate,
                        public LeaderDelegate,
-                       public platform::NotificationCenterDelegate,
-                       public globe::GlobeDelegate {
+                       public platform::NotificationCenterDelegate {
  public:
   ViewController();
   ~ViewController() override;
@@ -128,6 +127,13 @@ class ViewController : public ui::ScreenController,
   std::shared_ptr<NewsViewController> NewsPageVC = std::make_shared<NewsViewController>();
 
   // --- Objects by concern -----------------------------------------------------------------------
+  // Order: members are made top to bottom and destroyed bottom to top. Each object is handed, when
+  // it is made, the roles it uses (main_screen/roles/Roles.h) and its host adapter, declared just
+  // above it so that it outlives the object. An object that uses others comes after them (the
+  // card after everything it uses, the events after the camera, sky view and banner), so it is
+  // destroyed before them; where two objects use each other (the camera opens the card, which
+  // flies the camera) the earlier one is handed a role of a later one, which it never calls from
+  // its constructor: a role is called only once the screen is made.
   // The catalogue's columns, category tables and per-row state; the chains that move its spheres
   // (reaching the screen through `chainHost`, ScreenChainHost.cpp); the spheres' colour rules.
   SatelliteCatalogue catalogue;
@@ -138,20 +144,12 @@ class ViewController : public ui::ScreenController,
   // through `feedHost` (ScreenFeedHost.cpp).
   std::unique_ptr<FeedHost> feedHost = makeScreenFeedHost(*this);
   CatalogueFeed feed{catalogue, *feedHost};
-  // The satellite card with its go-to list, sharing and AR minute path; it reaches the screen
-  // through `cardHost` (ScreenCardHost.cpp).
-  std::unique_ptr<CardHost> cardHost = makeScreenCardHost(*this);
-  SatelliteCard card{catalogue, *cardHost};
-  // The conjunction and decay events with the event card; they reach the screen through
-  // `eventHost` (ScreenEventHost.cpp).
-  std::unique_ptr<EventHost> eventHost = makeScreenEventHost(*this);
-  ConjunctionEvents events{catalogue, *eventHost};
   // The AR sky view: its switch, scene, nodes, taps and arrow (host: ScreenSkyHost.cpp).
   std::unique_ptr<SkyHost> skyHost = makeScreenSkyHost(*this);
   SkyView sky{catalogue, *skyHost};
   // The globe, its camera, taps, tracks, joysticks and imagery (host: ScreenGlobeHost.cpp).
   std::unique_ptr<GlobeHost> globeHost = makeScreenGlobeHost(*this);
-  GlobeCamera globeCamera{catalogue, *globeHost};
+  GlobeCamera globeCamera{catalogue, {card, events}, *globeHost};
   // The observer's location: device fixes and the manual location (host: ScreenGlobeHost.cpp).
   std::unique_ptr<LocationHost> locationHost = makeScreenLocationHost(*this);
   ObserverLocation location{*locationHost};
@@ -172,6 +170,17 @@ class ViewController : public ui::ScreenController,
   Tutorials tutorials{*tutorialHost};
   // The short banner over the globe that the card, the check-ins and the location show.
   WaitBanner banner;
+  // The conjunction and decay events with the event card; they use the objects around them
+  // through their roles and reach the screen through `eventHost` (ScreenEventHost.cpp).
+  std::unique_ptr<EventHost> eventHost = makeScreenEventHost(*this);
+  ConjunctionEvents events{catalogue, {card, globeCamera, sky, banner, catalogue}, *eventHost};
+  // The satellite card with its go-to list, sharing and AR minute path; it uses the objects above
+  // through their roles and reaches the screen through `cardHost` (ScreenCardHost.cpp).
+  std::unique_ptr<CardHost> cardHost = makeScreenCardHost(*this);
+  SatelliteCard card{catalogue,
+                     {events, globeCamera, sky, banner, chains, spheres, location, feed, session,
+                      tutorials, catalogue},
+                     *cardHost};
   // The deep links and tapped reminders (host: ScreenEntryHost.cpp).
   std::unique_ptr<EntryHost> entryHost = makeScreenEntryHost(*this);
   EntryPoints entryPoints{catalogue, *entryHost};
@@ -290,11 +299,6 @@ class ViewController : public ui::ScreenController,
   // close them).
   void closePopup();
   void hideEventPopup();
-  // The globe delegate's answers.
-  void globeDidStartMoving(bool userMotion) override;
-  void globeDidStopMoving() override;
-  void globeDidTap(double longitude, double latitude) override;
-  void globeDidSelect(const globe::Selection& selection) override;
 
   // --- Actions of the scene's controls and gestures ----------------------------------------------
   // Header.

@@ -35,6 +35,7 @@
 #include "main_screen/ar/ArNodes.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/ColourRules.h"
+#include "main_screen/roles/Roles.h"
 #include "platform/ar/SceneGraph.h"
 #include "platform/ar/SceneView.h"
 #include "platform/globe/GlobeView.h"
@@ -106,7 +107,7 @@ struct SkyState {
 };
 
 // The sky view keeps its state as a private base: others change it only through the operations.
-class SkyView : private SkyState {
+class SkyView : public SkyRole, private SkyState {
  public:
   using ArrowAim = ::ArrowAim;
 
@@ -120,10 +121,10 @@ class SkyView : private SkyState {
   // Test hook: the sky view's state set directly.
   SkyState& stateForTest() { return *this; }
   // True while the view is on.
-  bool arOn() const { return inAR == 1; }
+  bool arOn() const override { return inAR == 1; }
   // The scene the view shows: every AR node (satellites, events, the arrow, the card's minute
   // path, tracks) hangs under its root node.
-  platform::ar::SceneGraph& scene() { return arScene; }
+  platform::ar::SceneGraph& scene() override { return arScene; }
   const platform::ar::SceneGraph& scene() const { return arScene; }
 
   // The AR view shown in `sceneView`, made with the outlets (null before the view loads).
@@ -144,7 +145,7 @@ class SkyView : private SkyState {
   // Makes the AR view over `sceneView`, showing `arScene`, its per-frame callback wired.
   void setUpArView();
   // Publishes the arrow and its target as the fields stand now.
-  void publishArrowAim();
+  void publishArrowAim() override;
   // The per-frame step (render thread): the arrow one metre in front of the camera, turned to
   // its target; nothing without an arrow, a target or a current frame.
   static void updateArrowNode(platform::ar::SceneView& view, const ArrowAim* aim);
@@ -152,7 +153,7 @@ class SkyView : private SkyState {
   void toggleAr();
   void StartARAction();
   // Presses the `StartAR` control, as a tap does (nothing before the outlets are bound).
-  void pressStartAr();
+  void pressStartAr() override;
   // Rebuilds the satellite node of one row, or of every row for -1. Each row's new node takes
   // the place of the one it had, in `nodes` and in the scene, so a row is never shown twice.
   void buildArSatelliteNodes(int64_t row);
@@ -161,9 +162,9 @@ class SkyView : private SkyState {
   // A white node for every event placed on the globe (the view coming on).
   void buildArEventNodes();
   // The event's node at the event point (radians, km), in place of the one it had.
-  void placeArEventNode(size_t index, double latitude, double longitude, double heightKm);
+  void placeArEventNode(size_t index, double latitude, double longitude, double heightKm) override;
   // A new pointer arrow in the scene, in place of the old one; `row` is the card's row or -1.
-  void addArrowNode(int64_t row);
+  void addArrowNode(int64_t row) override;
   // Every new arrow asked for goes to `watch` first, with its row, which says whether the sky view
   // goes on with it: tests record the arrows the cards ask for. Empty: none.
   using ArrowWatch = std::function<bool(int64_t row)>;

@@ -32,7 +32,7 @@ void SatelliteCard::requestPopupSatDetails(const std::string& satId) {
   const uint64_t request = ++statsRequest;
   net::UrlSession::shared().get(
       platform::Config::serviceUrl("appUserSatDetails7-29-2023.php"),
-      {{"userID", std::to_string(host_.cardUserId())}, {"satID", satId}},
+      {{"userID", std::to_string(roles_.member.userId())}, {"satID", satId}},
       [inbox = inbox(), request, satId](net::Response reply) {
         if (!reply.ok()) {
           platform::console("error: " + reply.error);
@@ -108,7 +108,8 @@ void SatelliteCard::applyPurposeImage(const std::string& purposeId, const std::s
   if (k < 0) return;
   std::shared_ptr<const ui::Image> image = ui::Image::decode(data);
   const std::shared_ptr<const ui::Image> stored = image ? image : emptyImage();
-  host_.cardStorePurposeImage(k, stored);
+  roles_.catalogueMarks.keepPurposeImage(k, stored);
+  if (ListScreen* screen = listScreen()) screen->keepCategoryImage(k, stored);
   const int64_t row = AltitudeOnPopupRenderID;
   if (row >= 0 && row < static_cast<int64_t>(catalogue_.satPurpose().size()) &&
       purposeIndexOf(catalogue_.satPurpose()[row]) == k) {
@@ -123,7 +124,7 @@ void SatelliteCard::fetchPurposeDescription(int categoryIndex) {
   if (categoryIndex < 0 || static_cast<size_t>(categoryIndex) >= catalogue_.purposeID().size())
     return;
   showDescription("LOADING...");
-  host_.cardPurposeDescriptionLoading();
+  if (ListScreen* screen = listScreen()) screen->showCategoryDescriptionLoading();
   const std::string purposeId = catalogue_.purposeID()[categoryIndex];
   net::UrlSession::shared().postForm(
       platform::Config::serviceUrl("appPurposeDescription.php"), {{"purposeID", purposeId}},
@@ -146,7 +147,8 @@ void SatelliteCard::applyPurposeDescription(const std::string& purposeId, const 
   const int64_t k = purposeIndexOf(purposeId);
   if (k < 0) return;
   // Kept for both screens; the list screen's details show it for a satellite of that category.
-  host_.cardStorePurposeDescription(k, text);
+  roles_.catalogueMarks.keepPurposeDescription(k, text);
+  if (ListScreen* screen = listScreen()) screen->showCategoryDescription(k, text);
   // Shown on the card when a satellite of that category is on show without a description of its
   // own.
   const auto showsCategory = [&](int64_t row) {

@@ -51,9 +51,9 @@ void SatelliteCard::drawMinutePath(const std::string& satId) {
   const std::string tle =
       row < catalogue_.satTLE().size() ? catalogue_.satTLE()[row] : std::string();
   std::map<int, platform::ar::Vector3> points;
-  const std::pair<double, double> observer = host_.cardObserver();
+  const std::pair<double, double> observer = roles_.observer.observer();
   const std::vector<std::string> answers =
-      minutePathSource_ ? minutePathSource_(tle) : host_.cardMinutePathAnswers(tle);
+      minutePathSource_ ? minutePathSource_(tle) : minutePathScriptAnswers(tle);
   for (size_t minute = 0; minute < answers.size(); ++minute) {
     const MinutePathAnswer answer = readMinutePathAnswer(answers[minute]);
     if (answer.kind == MinutePathAnswer::Kind::givesUp) return;
@@ -68,12 +68,12 @@ void SatelliteCard::drawMinutePath(const std::string& satId) {
   };
   // The size flag plays no part, and the whole purpose text is compared.
   const RuleMatch match = matchColourRules(
-      host_.cardColourRules(),
+      roles_.colours.colourRules(),
       {text(catalogue_.satCountry()), text(catalogue_.satPurpose()), satId}, ColourVariant::track);
-  const platform::ar::Colour colour = arColour(match.slot, host_.cardColourPalette());
+  const platform::ar::Colour colour = arColour(match.slot, roles_.colours.colourPalette());
 
   const MinutePathPlan plan = planMinutePath(points);
-  platform::ar::SceneGraph& arScene = host_.cardArScene();
+  platform::ar::SceneGraph& arScene = roles_.sky.scene();
   const auto root = arScene.rootNode();
   for (const int minute : plan.labels) {
     const platform::ar::Vector3& at = points.at(minute);

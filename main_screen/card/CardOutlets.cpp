@@ -1,6 +1,7 @@
 // The card's outlets by name, and the wiring of its buttons, taps and swipes.
 #include <initializer_list>
 
+#include "common/WirePress.h"
 #include "main_screen/card/SatelliteCard.h"
 #include "platform/ui/OutletLists.h"
 
@@ -38,7 +39,7 @@ void SatelliteCard::bindOutlets(ui::Scene& scene) {
   using Action = void (SatelliteCard::*)();
   using GestureAction = void (SatelliteCard::*)(ui::GestureRecognizer&);
   const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {
-    if (button) button->addAction(whileAlive([method](SatelliteCard& card) { (card.*method)(); }));
+    wirePress(button, host_.cardLife(), this, method);
   };
   const auto pressNamed = [&](const char* name, Action method) {
     press(std::dynamic_pointer_cast<ui::Button>(scene.view(name)), method);

@@ -63,8 +63,8 @@ void setStar(ui::Button* star, bool favourite) {
 
 }  // namespace
 
-SatelliteCard::SatelliteCard(const SatelliteCatalogue& catalogue, CardHost& host)
-    : catalogue_(catalogue), host_(host) {
+SatelliteCard::SatelliteCard(const SatelliteCatalogue& catalogue, CardRoles roles, CardHost& host)
+    : catalogue_(catalogue), roles_(roles), host_(host) {
   bold.font = ui::Font::bold(9);
   regular.font = ui::Font::medium(9);
 }
@@ -122,14 +122,15 @@ void SatelliteCard::showSatellitePopup(const std::string& satId) {
 
 void SatelliteCard::prepareCard(const std::string& id, bool fetched) {
   // 1. The card needs the whole catalogue and the categories.
-  if (!host_.cardCatalogueLoaded()) return;
+  if (!catalogueLoaded()) return;
   const uint64_t opening = ++cardOpening;
   pendingFetchOpening = 0;
 
   // 2. One fetch per opening; its own completion (or 60 s, or a newer opening) ends the wait.
   if (!fetched) {
-    const std::string sent =
-        host_.cardFetch({id}, [life = host_.cardLife(), card = this, id, opening](bool) {
+    const std::string sent = roles_.feed.fetchSatDataByIds(
+        {id}, false,
+        [life = host_.cardLife(), card = this, id, opening](const FetchRole::FetchResult&) {
           const auto alive = life.lock();
           if (!alive || card->pendingFetchOpening != opening) return;
           card->pendingFetchOpening = 0;
@@ -149,26 +150,26 @@ void SatelliteCard::prepareCard(const std::string& id, bool fetched) {
   if (row >= 0 && row < static_cast<int64_t>(catalogue_.posList().size()) &&
       static_cast<size_t>(row) < catalogue_.orbit().size() && catalogue_.orbit()[row] >= 1 &&
       catalogue_.posList()[row][0] == "0") {
-    host_.cardPositionThenOpen(row);
+    roles_.positions.positionSatellite(row, 1, "0.0", "0.0", "0.0", roles_.positions.runToken(), 1);
     return;
   }
   openSatelliteCard(id);
 }
 
 void SatelliteCard::satellitePositioned(const std::string& satId) {
-  if (!host_.cardCatalogueLoaded()) return;
+  if (!catalogueLoaded()) return;
   openSatelliteCard(satId);
 }
 
 void SatelliteCard::openSatelliteCard(const std::string& id) {
   // 3. The event card makes way.
-  host_.cardHideEvent();
+  roles_.eventCard.hideEventPopup();
 
   // 4. Without a row the card stays as it is and the camera does not move.
   const int64_t row = catalogue_.rowOf(id);
   if (row < 0 || row >= static_cast<int64_t>(catalogue_.posList().size())) {
     platform::console("card: no satellite " + id);
-    host_.cardShowBanner(kSatelliteNotFoundBanner);
+    roles_.banner.show(kSatelliteNotFoundBanner);
     return;
   }
   const size_t i = static_cast<size_t>(row);
@@ -182,11 +183,11 @@ void SatelliteCard::openSatelliteCard(const std::string& id) {
   }
 
   // 6. The list screen's details make way.
-  host_.cardHideListDetails();
+  if (ListScreen* screen = listScreen()) screen->hideDetailsWhenLoaded();
 
   // 7. Still not positioned (the positioning ended without a position of this run): ask again.
   if (catalogue_.posList()[i][0] == "0") {
-    host_.cardPositionThenOpen(row);
+    roles_.positions.positionSatellite(row, 1, "0.0", "0.0", "0.0", roles_.positions.runToken(), 1);
     return;
   }
 
@@ -195,12 +196,12 @@ void SatelliteCard::openSatelliteCard(const std::string& id) {
     clearCardOrbitTrack();
   else
     trackToken += 1;
-  if (!host_.cardArOn()) {
+  if (!roles_.sky.arOn()) {
     const double minutes =
         i < catalogue_.period().size() ? periodMinutes(catalogue_.period()[i]) : 0;
     const auto span = static_cast<int64_t>(minutes * 60);
     const auto step = static_cast<int64_t>(minutes * 60 / 180);
-    host_.cardDrawTrack(row, span, step);
+    roles_.camera.drawOrbitPath(row, 0, span, step, 1);
   }
 
   // 9. The More button and the selected id.
@@ -216,20 +217,21 @@ void SatelliteCard::openSatelliteCard(const std::string& id) {
 
   // 24. The card slides up (it stays below the screen during a tutorial).
   if (PopupBottom) {
-    const double bottom = host_.cardTutorialOn() ? PopupBottomOff : PopupBottomOn;
+    const double bottom = roles_.guides.tutorialOn() ? PopupBottomOff : PopupBottomOn;
     ui::animate(0.3, [&] { PopupBottom->setConstant(bottom); });
   }
 
   // 25. The camera, or the banner when there is no usable position.
   const std::string& latitude = catalogue_.posList()[i][0];
   if (latitude != "0" && latitude != "null") {
-    host_.cardFlyTo(row);
+    roles_.sky.addArrowNode(row);
+    roles_.camera.flyToSatellite(row);
   } else {
     showNoPositionBanner();
   }
 
   // 26. The AR view's path of the next hour.
-  if (host_.cardArOn()) drawMinutePath(id);
+  if (roles_.sky.arOn()) drawMinutePath(id);
 }
 
 void SatelliteCard::fillCard(int64_t row) {
@@ -244,7 +246,7 @@ void SatelliteCard::fillCard(int64_t row) {
     PopupImageLaunchToggle->sendTouchUpInside();
   if (PopupImageWidth) PopupImageWidth->setConstant(0);
   AltitudeOnPopupRenderID = row;
-  host_.cardRowChanged();
+  roles_.sky.publishArrowAim();
 
   // 12. The category (the first of several ids).
   const int64_t k = purposeIndexOf(text(catalogue_.satPurpose()));
@@ -343,7 +345,8 @@ void SatelliteCard::fillCard(int64_t row) {
   requestPopupSatDetails(id);
 
   // 21. The star follows the favourites.
-  popupIsFav = host_.cardIsFavourite(id) ? 1 : 0;
+  const ListScreen* screen = listScreen();
+  popupIsFav = screen && screen->isFavourite(id) ? 1 : 0;
   setStar(PopupFavorite.get(), popupIsFav == 1);
 
   // 22 and 23. The name with its mark; origin and category names (none when unknown).
@@ -381,15 +384,16 @@ void SatelliteCard::closePopup() {
   }
   if (PopupBottom) ui::animate(0.3, [&] { PopupBottom->setConstant(PopupBottomOff); });
   // The camera's go-to mark and every selection blink end.
-  host_.cardClosing();
+  roles_.camera.forgetGoTo();
+  roles_.catalogueMarks.stopHighlights();
   AltitudeOnPopupRenderID = -1;
-  host_.cardRowChanged();
+  roles_.sky.publishArrowAim();
   trackToken += 1;
   if (PopupImageWidth) PopupImageWidth->setConstant(0);
 }
 
 void SatelliteCard::showNoPositionBanner() {
-  host_.cardShowBanner(host_.cardPositionsUpdating() ? kStillCalculatingBanner : kOutOfRangeBanner);
+  roles_.banner.show(roles_.positions.waveRunning() ? kStillCalculatingBanner : kOutOfRangeBanner);
 }
 
 // --- Buttons: each acts only while the card names a row ------------------------------------------
@@ -407,7 +411,9 @@ void SatelliteCard::PopupFavoriteAction() {
   const int64_t row = AltitudeOnPopupRenderID;
   if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID().size())) return;
   const std::string id = catalogue_.satID()[row];
-  popupIsFav = host_.cardToggleFavourite(id) ? 1 : 0;
+  ListScreen* screen = listScreen();
+  if (screen) screen->toggleFavourite(id);
+  popupIsFav = screen && screen->isFavourite(id) ? 1 : 0;
   setStar(PopupFavorite.get(), popupIsFav == 1);
 }
 
@@ -415,13 +421,13 @@ void SatelliteCard::PopupGoToSatAction() {
   const int64_t row = AltitudeOnPopupRenderID;
   if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID().size())) return;
   const std::string id = catalogue_.satID()[row];
-  host_.cardToggleAr();
+  roles_.sky.pressStartAr();
   showSatellitePopup(id);
 }
 
 void SatelliteCard::PopupRecolor() {
   const int64_t row = AltitudeOnPopupRenderID;
-  if (!host_.cardCatalogueReady() || row < 0 ||
+  if (!roles_.feed.catalogueReady() || row < 0 ||
       row >= static_cast<int64_t>(catalogue_.satID().size()))
     return;
   host_.cardRestyle(catalogue_.satID()[row]);
@@ -429,7 +435,7 @@ void SatelliteCard::PopupRecolor() {
 
 void SatelliteCard::PopupNextPass() {
   const int64_t row = AltitudeOnPopupRenderID;
-  if (!host_.cardCatalogueReady() || row < 0 ||
+  if (!roles_.feed.catalogueReady() || row < 0 ||
       row >= static_cast<int64_t>(catalogue_.satID().size()))
     return;
   host_.cardShowNextPass(row);
@@ -451,7 +457,7 @@ void SatelliteCard::PopupImageExpandedTappedWithTapGestureRecognizer(ui::Gesture
 
 void SatelliteCard::clearCardOrbitTrack() {
   trackToken += 1;
-  removeDrawnPaths(host_.cardGlobe());
+  removeDrawnPaths(roles_.camera.globe());
 }
 
 void SatelliteCard::writeTodaysDate() {

@@ -35,7 +35,7 @@ std::optional<SatelliteCard::ShareContent> SatelliteCard::shareContent() const {
       content.ids += (i ? "," : "") + multiGoToSatBin[i];
     content.phrase = listPhrase(content.ids);
   } else if (AltitudeOnPopupRenderID == -1) {
-    content.ids = "-" + host_.cardEventOnShow();
+    content.ids = "-" + roles_.eventCard.eventOnShow();
     content.phrase = "Check out this conjunction on Orbelune!";
   } else {
     const int64_t row = AltitudeOnPopupRenderID;
@@ -89,7 +89,7 @@ void SatelliteCard::LocalSearchAction() {
 }
 
 void SatelliteCard::applyRandomSatelliteReply(const std::string& text) {
-  host_.cardAppendRecords(text);
+  roles_.feed.appendSatelliteRecords(text);
   const std::string id = text.substr(0, text.find('>'));
   // Only a satellite that is a row now is opened.
   if (!isPositiveId(id) || catalogue_.rowOf(id) < 0) {

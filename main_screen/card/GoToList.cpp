@@ -41,17 +41,19 @@ void SatelliteCard::openGoToList(const std::string& idList, int startIndex, int 
 
   // 3. One fetch for what is missing; its own completion (or 60 s, or a newer list) ends the wait.
   if (!fetched) {
-    const std::string sent = host_.cardFetch(entries, [life = host_.cardLife(), card = this, list,
-                                                       startIndex, drawOthers, request](bool ok) {
-      const auto alive = life.lock();
-      if (!alive || card->goToRequest != request || card->pendingGoTo != request) return;
-      card->pendingGoTo = 0;
-      if (!ok) {
-        platform::console("go-to list: the fetch failed; the list is not opened");
-        return;
-      }
-      card->openGoToList(list, startIndex, drawOthers, request, true);
-    });
+    const std::string sent = roles_.feed.fetchSatDataByIds(
+        entries, false,
+        [life = host_.cardLife(), card = this, list, startIndex, drawOthers,
+         request](const FetchRole::FetchResult& result) {
+          const auto alive = life.lock();
+          if (!alive || card->goToRequest != request || card->pendingGoTo != request) return;
+          card->pendingGoTo = 0;
+          if (!result.ok) {
+            platform::console("go-to list: the fetch failed; the list is not opened");
+            return;
+          }
+          card->openGoToList(list, startIndex, drawOthers, request, true);
+        });
     if (!sent.empty()) {
       pendingGoTo = request;
       later(kCardWaitSeconds, [request](SatelliteCard& card) {
@@ -64,13 +66,13 @@ void SatelliteCard::openGoToList(const std::string& idList, int startIndex, int 
   // 4. The list on both screens, at the start index.
   multiGoToSatBin = entries;
   multiGoToSatIndex = startIndex;
-  host_.cardGoToListChanged(entries, startIndex);
+  if (ListScreen* screen = listScreen()) screen->showGoToList(entries, startIndex);
 
   // 5. The other events are drawn; the other satellites start moving when they have no position.
   for (size_t i = 0; i < entries.size(); ++i) {
     if (static_cast<int>(i) == startIndex) continue;
     if (const auto eventId = eventIdOf(entries[i])) {
-      if (drawOthers) host_.cardShowEvent(*eventId, 0);
+      if (drawOthers) roles_.eventCard.showEvent(*eventId, 0);
       continue;
     }
     // By the catalogue's index: a link's list may hold thousands of entries.
@@ -79,14 +81,14 @@ void SatelliteCard::openGoToList(const std::string& idList, int startIndex, int 
     const auto r = static_cast<size_t>(found);
     if (r < catalogue_.posList().size() && r < catalogue_.orbit().size() &&
         catalogue_.posList()[r][0] == "0" && catalogue_.orbit()[r] >= 1)
-      host_.cardStartMoving(found);
+      roles_.positions.positionSatellite(found, 1, "", "", "", roles_.positions.runToken(), 0);
   }
 
   // 6. The entry of the start index.
   openGoToEntry(entries[startIndex], false);
 
   // 7. One entry, or a tutorial step: no ticker.
-  if (entries.size() == 1 || host_.cardTutorialOn())
+  if (entries.size() == 1 || roles_.guides.tutorialOn())
     closeTicker();
   else
     showGoToTicker();
@@ -95,7 +97,7 @@ void SatelliteCard::openGoToList(const std::string& idList, int startIndex, int 
 void SatelliteCard::openGoToEntry(const std::string& entry, bool closeCardFirst) {
   if (const auto eventId = eventIdOf(entry)) {
     if (closeCardFirst) closePopup();
-    host_.cardShowEvent(*eventId, 1);
+    roles_.eventCard.showEvent(*eventId, 1);
   } else {
     showSatellitePopup(entry);
   }
@@ -128,10 +130,10 @@ void SatelliteCard::addToGoToList(const std::string& id) {
     return;
   }
   // 3. The event card is open: a list of its event and the id.
-  const std::string eventOnShow = host_.cardEventOnShow();
+  const std::string eventOnShow = roles_.eventCard.eventOnShow();
   if (eventOnShow != "-1") {
     if (id == "-" + eventOnShow) {
-      host_.cardShowEvent(eventOnShow, 1);
+      roles_.eventCard.showEvent(eventOnShow, 1);
       return;
     }
     goToIdList("-" + eventOnShow + "," + id, 1, 1);
@@ -148,7 +150,7 @@ void SatelliteCard::stepGoToList(int step) {
   if (index < 0) index = count - 1;
   if (index >= count) index = 0;
   multiGoToSatIndex = index;
-  host_.cardGoToListChanged(multiGoToSatBin, index);
+  if (ListScreen* screen = listScreen()) screen->showGoToList(multiGoToSatBin, index);
   openGoToEntry(multiGoToSatBin[index], true);
   showGoToTicker();
 }
@@ -179,7 +181,7 @@ void SatelliteCard::showGoToTicker() {
     // The ticker on the globe's card, docked to the event card or the satellite card.
     const auto onGlobe = [&](bool onEventCard) {
       if (PopupTickerText) PopupTickerText->setText(text);
-      host_.cardListTicker(std::nullopt);
+      if (ListScreen* screen = listScreen()) screen->showGoToTicker(std::nullopt);
       if (PopupTickerHeight) PopupTickerHeight->setConstant(PopupTickerHeightOn);
       if (PopupTickerBottomConstraint)
         PopupTickerBottomConstraint->setPriority(onEventCard ? 250 : 750);
@@ -193,7 +195,7 @@ void SatelliteCard::showGoToTicker() {
       if (row >= 0 && static_cast<size_t>(row) < catalogue_.orbit().size()) {
         if (catalogue_.orbit()[row] < 1) {
           // Shown in the list screen's details: its own ticker.
-          host_.cardListTicker(text);
+          if (ListScreen* screen = listScreen()) screen->showGoToTicker(text);
           if (PopupTickerHeight) PopupTickerHeight->setConstant(0);
         } else {
           onGlobe(false);
@@ -204,18 +206,18 @@ void SatelliteCard::showGoToTicker() {
 }
 
 void SatelliteCard::closeTicker() {
-  host_.cardListTicker(std::nullopt);
+  if (ListScreen* screen = listScreen()) screen->showGoToTicker(std::nullopt);
   ui::animate(0.3, [&] {
     if (PopupTickerHeight) PopupTickerHeight->setConstant(0);
   });
   multiGoToSatBin.clear();
   multiGoToSatIndex = 0;
-  host_.cardGoToListChanged(multiGoToSatBin, 0);
+  if (ListScreen* screen = listScreen()) screen->showGoToList(multiGoToSatBin, 0);
 }
 
 void SatelliteCard::ClosePopupAction() {
   closeTicker();
-  host_.cardClearPaths();
+  roles_.camera.clearPathObjects(1);
   closePopup();
 }
 
@@ -233,7 +235,7 @@ void SatelliteCard::MorePopupAction() {
   const std::string id = selectedID;
   closeTicker();
   if (ClosePopup) ClosePopup->sendTouchUpInside();
-  if (host_.cardAccountWaiting()) return;
+  if (roles_.member.accountWaiting()) return;
   host_.cardShowListDetails(id, false);
 }
 

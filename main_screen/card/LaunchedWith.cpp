@@ -50,7 +50,7 @@ void SatelliteCard::fetchLaunchedWithList(int row, int categoryIndex, bool forCa
     if (PopupImageLaunchToggle) PopupImageLaunchToggle->setHidden(true);
     if (LaunchedWithTable) LaunchedWithTable->reloadData();
   } else {
-    host_.cardListLaunchedWithCleared();
+    if (ListScreen* screen = listScreen()) screen->clearLaunchedWith();
   }
   if (row < 0 || static_cast<size_t>(row) >= catalogue_.intldes().size() ||
       static_cast<size_t>(row) >= catalogue_.satID().size())
@@ -76,7 +76,8 @@ void SatelliteCard::fetchLaunchedWithList(int row, int categoryIndex, bool forCa
       catalogue_.purposeImagelink()[categoryIndex] != " ";
   if (!forCard) {
     // 5 and 6 on the list screen's details.
-    host_.cardListLaunchedWithShown(std::move(rows), debris, hasPicture);
+    if (ListScreen* screen = listScreen())
+      screen->showLaunchedWith(std::move(rows), debris, hasPicture);
     return;
   }
 
@@ -138,7 +139,7 @@ void SatelliteCard::applyLaunchedWithReply(const std::string& text, const std::s
   // The target still shows the row (and the same satellite): it is filled from the cache now.
   const bool same = static_cast<size_t>(row) < catalogue_.intldes().size() &&
                     catalogue_.intldes()[row] == designator;
-  const bool shown = forCard ? AltitudeOnPopupRenderID == row : host_.cardListShowsRow(row);
+  const bool shown = forCard ? AltitudeOnPopupRenderID == row : listShowsRow(row);
   if (same && shown) fetchLaunchedWithList(row, categoryIndex, forCard);
 }
 

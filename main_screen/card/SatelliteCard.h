@@ -9,7 +9,8 @@
 //   `satellitePositioned`).
 // - Every delayed step and reply reaches the card only while its host lives; a reply of an older
 //   request (statistics, fetch, go-to list) is dropped.
-// - The card reads the catalogue and reaches the rest of the app only through `CardHost`.
+// - The card reads the catalogue, uses the other objects through the roles it is handed
+//   (`CardRoles`) and reaches the screen only through `CardHost`.
 //
 // Limits: main thread only. Outlets are null until the host binds them from the scene.
 #pragma once
@@ -23,104 +24,47 @@
 #include <utility>
 #include <vector>
 
+#include "common/ListScreen.h"
 #include "main_screen/card/LaunchedWithCache.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/ColourRules.h"
+#include "main_screen/roles/Roles.h"
 #include "platform/ar/SceneGraph.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/json/Json.h"
 #include "platform/ui/UIKit.h"
 
-// What the card needs of the screen that shows it.
+// What only the screen that shows the card can do: keep it alive and present the list screen.
 class CardHost {
  public:
   virtual ~CardHost() = default;
-  using FetchDone = std::function<void(bool ok)>;
-
-  // --- What the card reads -----------------------------------------------------------------------
   // The card's delayed steps and replies run only while this lives (and keep it alive meanwhile).
   virtual std::weak_ptr<const void> cardLife() = 0;
-  // True once the catalogue has rows and the categories are loaded.
-  virtual bool cardCatalogueLoaded() const = 0;
-  // True once the catalogue request succeeded (the card's list-screen buttons act only then).
-  virtual bool cardCatalogueReady() const = 0;
-  virtual bool cardTutorialOn() const = 0;
-  virtual bool cardArOn() const = 0;
-  // True while the first positioning wave runs.
-  virtual bool cardPositionsUpdating() const = 0;
-  // The member signed in (0 when none), and whether the account page holds the screen.
-  virtual int64_t cardUserId() const = 0;
-  virtual bool cardAccountWaiting() const = 0;
-  // The event on the event card ("-1" when none).
-  virtual std::string cardEventOnShow() const = 0;
-  // The observer's latitude and longitude, for the AR minute path.
-  virtual std::pair<double, double> cardObserver() const = 0;
-  virtual const std::vector<ColorRule>& cardColourRules() const = 0;
-  virtual const std::vector<RgbColor>& cardColourPalette() const = 0;
-  virtual platform::ar::SceneGraph& cardArScene() = 0;
-  // The globe the card's track is on; null when there is none.
-  virtual globe::GlobeView* cardGlobe() = 0;
-  // The 62 tle2geo answers of the minute path (fewer when one gives the path up).
-  virtual std::vector<std::string> cardMinutePathAnswers(const std::string& tle) = 0;
-
-  // --- The catalogue -----------------------------------------------------------------------------
-  // Fetches the ids the catalogue lacks; "" when nothing was sent, else the ids sent and `done`
-  // runs once on the main queue when the request has ended.
-  virtual std::string cardFetch(const std::vector<std::string>& ids, FetchDone done) = 0;
-  virtual void cardAppendRecords(const std::string& text) = 0;
-  // Keeps a category's picture or description for every screen that shows it (the list screen's
-  // details show the description when they show a satellite of that category).
-  virtual void cardStorePurposeImage(int64_t categoryIndex,
-                                     std::shared_ptr<const ui::Image> image) = 0;
-  virtual void cardStorePurposeDescription(int64_t categoryIndex, const std::string& text) = 0;
-  // The list screen's details show "LOADING..." as the description.
-  virtual void cardPurposeDescriptionLoading() = 0;
-
-  // --- Globe, camera and AR ----------------------------------------------------------------------
-  // Positions the row, then calls `satellitePositioned` once (also when it gets no position).
-  virtual void cardPositionThenOpen(int64_t row) = 0;
-  // Starts moving a row without a position (no card waits for it).
-  virtual void cardStartMoving(int64_t row) = 0;
-  // Draws the row's orbit track over `span` seconds in steps of `step`.
-  virtual void cardDrawTrack(int64_t row, int64_t span, int64_t step) = 0;
-  // The AR arrow and the camera go to the row.
-  virtual void cardFlyTo(int64_t row) = 0;
-  // The card's row changed: the AR arrow's target follows.
-  virtual void cardRowChanged() = 0;
-  // The card closes: the camera's go-to mark and every selection blink end.
-  virtual void cardClosing() = 0;
-  // Removes every drawn path (tracks of the card and of events).
-  virtual void cardClearPaths() = 0;
-  // Switches the AR sky view on or off.
-  virtual void cardToggleAr() = 0;
-  // The short banner over the globe.
-  virtual void cardShowBanner(const std::string& text) = 0;
-
-  // --- The event card ----------------------------------------------------------------------------
-  virtual void cardHideEvent() = 0;
-  virtual void cardShowEvent(const std::string& eventId, int flag) = 0;
-
-  // --- The list screen ---------------------------------------------------------------------------
+  // The list screen, as the card asks it (its details, favourites, ticker, go-to list and
+  // launched-with list); null before the screen is made.
+  virtual ListScreen* cardListScreen() = 0;
   // Presents the list screen with the satellite's details; `comeBack` 1: the news screen goes
   // first and the list screen returns to this one when closed.
   virtual void cardShowListDetails(const std::string& id, bool comeBack) = 0;
-  virtual void cardHideListDetails() = 0;
-  virtual bool cardIsFavourite(const std::string& id) const = 0;
-  // Adds or removes the favourite; true when it is one now.
-  virtual bool cardToggleFavourite(const std::string& id) = 0;
+  // Presents the list screen's restyle popup for the satellite.
   virtual void cardRestyle(const std::string& id) = 0;
+  // Presents the list screen's passes of the row (said on the globe when no observer is known).
   virtual void cardShowNextPass(int64_t row) = 0;
-  // The go-to list and its index, for the list screen's copy.
-  virtual void cardGoToListChanged(const std::vector<std::string>& entries, int64_t index) = 0;
-  // The list screen's ticker: hidden (nullopt), or `text` written into it.
-  virtual void cardListTicker(const std::optional<std::string>& text) = 0;
-  // True when the list screen's details show the row.
-  virtual bool cardListShowsRow(int64_t row) const = 0;
-  // The list screen's launched-with list: emptied, then filled (its rows, debris count, and
-  // whether the category has a picture).
-  virtual void cardListLaunchedWithCleared() = 0;
-  virtual void cardListLaunchedWithShown(std::vector<std::string> rows, int64_t debris,
-                                         bool hasPicture) = 0;
+};
+
+// The other objects the card uses, each through its role (main_screen/roles/Roles.h).
+struct CardRoles {
+  EventCardRole& eventCard;
+  CameraRole& camera;
+  SkyRole& sky;
+  BannerRole& banner;
+  PositionsRole& positions;
+  ColoursRole& colours;
+  ObserverRole& observer;
+  FetchRole& feed;
+  MemberRole& member;
+  GuideRole& guides;
+  CatalogueMarksRole& catalogueMarks;
 };
 
 // The card's state, at its initial values: the card's own, read by others through
@@ -181,11 +125,12 @@ struct CardState {
 };
 
 // The card keeps its state as a private base: others change it only through the operations.
-class SatelliteCard : public ui::TableViewDataSource,
+class SatelliteCard : public CardRole,
+                      public ui::TableViewDataSource,
                       public ui::TableViewDelegate,
                       private CardState {
  public:
-  SatelliteCard(const SatelliteCatalogue& catalogue, CardHost& host);
+  SatelliteCard(const SatelliteCatalogue& catalogue, CardRoles roles, CardHost& host);
   SatelliteCard(const SatelliteCard&) = delete;
   SatelliteCard& operator=(const SatelliteCard&) = delete;
 
@@ -254,14 +199,14 @@ class SatelliteCard : public ui::TableViewDataSource,
   // --- Opening, filling and closing (CardPopup.cpp) ----------------------------------------------
   // Opens the card for the id: fetched first when the catalogue lacks it, positioned first when it
   // has no position yet; then `openSatelliteCard` once.
-  void showSatellitePopup(const std::string& satId);
+  void showSatellitePopup(const std::string& satId) override;
   // The host positioned the satellite `showSatellitePopup` asked for.
-  void satellitePositioned(const std::string& satId);
+  void satellitePositioned(const std::string& satId) override;
   void openSatelliteCard(const std::string& satId);
   // Fills the card's labels, picture, description, tag and star for row `row`.
   void fillCard(int64_t row);
   // Closes the card: below the screen, no row, no picture width.
-  void closePopup();
+  void closePopup() override;
   // No row is on the card (the rows are going; the card is already closed).
   void forgetRow() { AltitudeOnPopupRenderID = -1; }
   // The moment the screen was made (Unix seconds).
@@ -292,7 +237,7 @@ class SatelliteCard : public ui::TableViewDataSource,
   // The category index of a purpose field (its first id when several are ";"-separated); -1.
   int64_t purposeIndexOf(const std::string& purposeField) const;
   // Removes the orbit track the card drew (globe handles and AR nodes) and forgets it.
-  void clearCardOrbitTrack();
+  void clearCardOrbitTrack() override;
   // The card's buttons and taps.
   void PopupWeblinkAction();
   void PopupFavoriteAction();
@@ -356,7 +301,7 @@ class SatelliteCard : public ui::TableViewDataSource,
 
   // --- The go-to list (GoToList.cpp) -------------------------------------------------------------
   // Opens a comma-separated list at `startIndex`; `drawOthers` 1 also draws its other events.
-  void goToIdList(const std::string& idList, int startIndex, int drawOthers);
+  void goToIdList(const std::string& idList, int startIndex, int drawOthers) override;
   // `fetched` is true once the list's one fetch has ended; `request` the goToIdList call.
   void openGoToList(const std::string& idList, int startIndex, int drawOthers, uint64_t request,
                     bool fetched);
@@ -364,7 +309,7 @@ class SatelliteCard : public ui::TableViewDataSource,
   // satellite on its card.
   void openGoToEntry(const std::string& entry, bool closeCardFirst);
   // Multi-select: adds the id to the open list (or starts one with what is on show) and opens it.
-  void addToGoToList(const std::string& id);
+  void addToGoToList(const std::string& id) override;
   // Steps the list by -1 or 1, wrapping, and opens that entry with the ticker.
   void stepGoToList(int step);
   void showPreviousInGoToList();
@@ -372,7 +317,7 @@ class SatelliteCard : public ui::TableViewDataSource,
   // The ticker text and its docking to the card of the current entry.
   void showGoToTicker();
   // Hides both tickers and empties the go-to list on both screens.
-  void closeTicker();
+  void closeTicker() override;
   void PopupTickerPrevButton();
   void PopupTickerNextButton();
   void ClosePopupAction();
@@ -399,6 +344,19 @@ class SatelliteCard : public ui::TableViewDataSource,
   };
   Inbox inbox() { return {host_.cardLife(), this}; }
 
+  // True once the catalogue has rows and the categories are loaded (the card opens only then).
+  bool catalogueLoaded() const {
+    return !catalogue_.satID().empty() && !catalogue_.purposeID().empty();
+  }
+  // The list screen, as the card may ask it (null before the screen exists).
+  ListScreen* listScreen() const { return host_.cardListScreen(); }
+  // True when the list screen's details show the row.
+  bool listShowsRow(int64_t row) const {
+    const ListScreen* screen = listScreen();
+    return screen && screen->detailsShowRow(row);
+  }
+
   const SatelliteCatalogue& catalogue_;
+  CardRoles roles_;
   CardHost& host_;
 };

@@ -31,6 +31,7 @@
 
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/catalogue/PositionList.h"
+#include "main_screen/roles/Roles.h"
 #include "platform/ar/SceneGraph.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/ui/UIKit.h"
@@ -63,7 +64,7 @@ struct CatalogueState : CatalogueRows, CategoryTables {
   X(purposeImagelink) X(countryID) X(countries) X(countryCount) X(countryDesc)
 // clang-format on
 
-class SatelliteCatalogue {
+class SatelliteCatalogue : public CatalogueMarksRole {
  public:
   SatelliteCatalogue();
   // The list screen reads this catalogue's columns where they are: it is not copied or moved.
@@ -152,10 +153,10 @@ class SatelliteCatalogue {
   // The row of a satellite id, -1 when none.
   int64_t rowOf(const std::string& id) const;
   // Keeps a purpose's picture and description as they arrive (nothing for an index out of range).
-  void keepPurposeImage(int64_t purpose, std::shared_ptr<const ui::Image> image);
-  void keepPurposeDescription(int64_t purpose, const std::string& text);
+  void keepPurposeImage(int64_t purpose, std::shared_ptr<const ui::Image> image) override;
+  void keepPurposeDescription(int64_t purpose, const std::string& text) override;
   // Every selection blink stops at its next step.
-  void stopHighlights();
+  void stopHighlights() override;
   // The row's check-in mark (nothing for a row out of range), and no row checked in.
   void markCheckedIn(int64_t row, int64_t mark);
   void clearCheckIns();

@@ -27,69 +27,47 @@
 #include "common/SharedTypes.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/events/EventState.h"
+#include "main_screen/roles/Roles.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/js/ScriptTypes.h"
 #include "platform/ui/UIKit.h"
 
-// What the events need of the screen that shows them.
+// What only the screen that shows the event card can do: keep it alive, lay itself out, make the
+// list screen give way, and hand the news screen its copy of the cache.
 class EventHost {
  public:
   virtual ~EventHost() = default;
   using PointDone = std::function<void(const platform::js::ScriptResult&)>;
-
-  // --- The screen --------------------------------------------------------------------------------
-  // The events' delayed steps and answers run only while this lives (and keep it alive meanwhile).
+  // The events' delayed steps and replies run only while this lives.
   virtual std::weak_ptr<const void> eventLife() = 0;
-  // Lays the screen out now (inside the card's animation).
+  // Lays the screen out at once (the event card's constraints changed).
   virtual void eventLayout() = 0;
-  // Says something short over the globe (the screen's banner).
-  virtual void eventShowBanner(const std::string& text) = 0;
-  // The list screen and the satellite card make way for the event card.
+  // An event opens: the list screen goes and the satellite card closes.
   virtual void eventMakeWay() = 0;
-  // The satellite card's orbit track goes, unless multi-select keeps it.
+  // The card's orbit track goes, unless multi-select keeps it.
   virtual void eventClearCardTrack() = 0;
-  // Hides the go-to list's tickers and empties it.
-  virtual void eventCloseTicker() = 0;
-  // Removes every drawn path (the card's and the events' tracks).
-  virtual void eventClearPaths() = 0;
-  // Opens a comma-separated go-to list ("-id" an event) at `startIndex`.
-  virtual void eventGoToList(const std::string& idList, int startIndex, int drawOthers) = 0;
-  // Switches the AR sky view on or off.
-  virtual void eventToggleAr() = 0;
-  // The event cache changed: the news screen takes its copy (`redraw`: and redraws its list).
+  // The news screen's copy of the event cache (`redraw`: its list is drawn again).
   virtual void eventCacheChanged(const std::vector<CdmEvent>& cache, bool redraw) = 0;
-
-  // --- Globe, camera and AR ----------------------------------------------------------------------
-  // The globe the points and tracks are on; null when there is none.
-  virtual globe::GlobeView* eventGlobe() = 0;
-  virtual bool eventArOn() const = 0;
-  // Evaluates tle2geo for the event point `seconds` from now; `done` runs on the main queue.
+  // Evaluates tle2geo for the event point `seconds` from now; the completion runs on the main
+  // queue.
   virtual void eventEvaluatePoint(const std::string& tle, int64_t seconds, PointDone done) = 0;
-  // Draws the row's track from `start` over `span` seconds in steps of `step`, as event
-  // `eventIndex`'s drawing `drawing`.
-  virtual void eventDrawTrack(int64_t row, int64_t start, int64_t span, int64_t step,
-                              int64_t eventIndex, uint64_t drawing) = 0;
-  // The event's white node in the AR view.
-  virtual void eventPlaceArNode(size_t index, double latitude, double longitude,
-                                double heightKm) = 0;
-  // Every selection blink stops.
-  virtual void eventStopHighlights() = 0;
-  // A camera flight starts (any earlier one stops at its next step): its token.
-  virtual int64_t eventStartFlight() = 0;
-  // True while no newer flight started than the one with `token`.
-  virtual bool eventFlightCurrent(int64_t token) const = 0;
-  // How long a camera flight takes, in seconds.
-  virtual double eventFlightSeconds() const = 0;
-  // The AR arrow: its aim published again; pointed at the event on show; taken away.
-  virtual void eventArrowChanged() = 0;
-  virtual void eventArrowToEvent() = 0;
+  // The AR arrow the card kept leaves the scene.
   virtual void eventRemoveArrow() = 0;
 };
 
+// The other objects the events use, each through its role (main_screen/roles/Roles.h).
+struct EventRoles {
+  CardRole& card;
+  CameraRole& camera;
+  SkyRole& sky;
+  BannerRole& banner;
+  CatalogueMarksRole& catalogueMarks;
+};
+
 // The events keep their state as a private base: others change it only through the operations.
-class ConjunctionEvents : private EventState {
+class ConjunctionEvents : public EventCardRole, private EventState {
  public:
-  ConjunctionEvents(const SatelliteCatalogue& catalogue, EventHost& host);
+  ConjunctionEvents(const SatelliteCatalogue& catalogue, EventRoles roles, EventHost& host);
   ConjunctionEvents(const ConjunctionEvents&) = delete;
   ConjunctionEvents& operator=(const ConjunctionEvents&) = delete;
 
@@ -112,7 +90,7 @@ class ConjunctionEvents : private EventState {
   EventState& stateForTest() { return *this; }
 
   // The event on the event card; "-1" when none.
-  const std::string& eventOnShow() const { return cdmEventIdStore; }
+  const std::string& eventOnShow() const override { return cdmEventIdStore; }
 
   // Over the globe when the event asked to be on show is not known.
   static constexpr const char* kEventNotFoundBanner = "EVENT NOT FOUND";
@@ -144,14 +122,14 @@ class ConjunctionEvents : private EventState {
 
   // --- The card, the point and the flight (EventDisplay.cpp) -------------------------------------
   // Opens the event card for the event; `flag` 1 makes it the current event and flies there.
-  void showEvent(const std::string& eventId, int flag);
+  void showEvent(const std::string& eventId, int flag) override;
   void applyEventPoint(const platform::js::ScriptResult& result, size_t index, uint64_t ticket);
   void flyToEvent(size_t index);
   // Takes the event's sphere, AR node and tracks off the globe and the AR scene; the sphere
   // becomes unplaced and a placement or track still under way for it ends.
   void removeEventObjects(size_t index);
   // Hides the event card and ends its countdown and arrow.
-  void hideEventPopup();
+  void hideEventPopup() override;
   // The event at `index` keeps `node`, the AR node the sky view built and put in place for it; the
   // one it held leaves the scene. Nothing for an index past the cached events.
   void keepArNode(size_t index, std::shared_ptr<platform::ar::Node> node);
@@ -187,5 +165,6 @@ class ConjunctionEvents : private EventState {
   HideWatch hideWatch_;
 
   const SatelliteCatalogue& catalogue_;
+  EventRoles roles_;
   EventHost& host_;
 };

@@ -85,6 +85,6 @@ void ConjunctionEvents::observeEventInAr() {
   for (const std::string& id : catalogue_.satID())
     if (id == sat1 || id == sat2) list += id + ",";
   // The AR switch: on from the globe, off from the AR view.
-  host_.eventToggleAr();
-  host_.eventGoToList(list, 0, 1);
+  roles_.sky.pressStartAr();
+  roles_.card.goToIdList(list, 0, 1);
 }

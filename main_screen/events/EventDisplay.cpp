@@ -60,7 +60,7 @@ void ConjunctionEvents::showEvent(const std::string& eventId, int flag) {
   if (!found) {
     platform::console("event: no event " + eventId);
     // The event asked to be on show (a link, a list's entry) is not there: the user is told.
-    if (flag == 1) host_.eventShowBanner(kEventNotFoundBanner);
+    if (flag == 1) roles_.banner.show(kEventNotFoundBanner);
     return;
   }
   const size_t index = *found;
@@ -70,7 +70,7 @@ void ConjunctionEvents::showEvent(const std::string& eventId, int flag) {
   const int64_t row2 = conjunction ? catalogue_.rowOf(eventText(event, "Sat2Id")) : -1;
   if (row1 < 0 || (conjunction && row2 < 0)) {
     platform::console("event: satellites of event " + eventId + " not in the catalogue");
-    if (flag == 1) host_.eventShowBanner(kEventNotFoundBanner);
+    if (flag == 1) roles_.banner.show(kEventNotFoundBanner);
     return;
   }
 
@@ -195,8 +195,8 @@ void ConjunctionEvents::showEvent(const std::string& eventId, int flag) {
   cdmTrackDrawing[index] = drawing;
   for (const int64_t row : {row1, row2})
     if (row >= 0)
-      host_.eventDrawTrack(row, offset - kTrackSpan, kTrackSpan, kTrackStep,
-                           static_cast<int64_t>(index), drawing);
+      roles_.camera.drawOrbitPath(row, offset - kTrackSpan, kTrackSpan, kTrackStep, 0,
+                                  static_cast<int64_t>(index), drawing);
 }
 
 void ConjunctionEvents::applyEventPoint(const platform::js::ScriptResult& result, size_t index,
@@ -227,25 +227,25 @@ void ConjunctionEvents::applyEventPoint(const platform::js::ScriptResult& result
   sphere.color = globe::Color{1, 1, 1, 0.01f};
   sphere.selectable = true;
   cdmShapeSphere[index] = sphere;
-  if (globe::GlobeView* globe = host_.eventGlobe()) {
+  if (globe::GlobeView* globe = roles_.camera.globe()) {
     globe->remove(cdmComponentObject[index]);
     cdmComponentObject[index] = globe->add({sphere});
   }
 
   // 4. In the AR view, a white node in the event's direction, nearer ones bigger.
-  if (host_.eventArOn()) host_.eventPlaceArNode(index, *latitude, *longitude, *heightKm);
+  if (roles_.sky.arOn()) roles_.sky.placeArEventNode(index, *latitude, *longitude, *heightKm);
 
   // 5.
   if (flag == 1) flyToEvent(index);
 }
 
 void ConjunctionEvents::flyToEvent(size_t index) {
-  host_.eventStopHighlights();
+  roles_.catalogueMarks.stopHighlights();
   if (index >= cdmShapeSphere.size()) return;
-  const int64_t token = host_.eventStartFlight();
+  const int64_t token = roles_.camera.startFlight();
   const globe::Sphere point = cdmShapeSphere[index];
-  const double flight = host_.eventFlightSeconds();
-  if (globe::GlobeView* globe = host_.eventGlobe()) {
+  const double flight = roles_.camera.flightSeconds();
+  if (globe::GlobeView* globe = roles_.camera.globe()) {
     const globe::CameraState camera = globe->camera();
     const double h = camera.height;
     const double d = distanceBetween(degreesOf(camera.latitude), degreesOf(camera.longitude),
@@ -256,10 +256,10 @@ void ConjunctionEvents::flyToEvent(size_t index) {
         globe->flyTo(point.longitude, point.latitude, point.height + 0.25, camera.heading,
                      flight * 0.3);
         later(flight * 0.3, [token, point](ConjunctionEvents& self) {
-          globe::GlobeView* globe = self.host_.eventGlobe();
-          if (!self.host_.eventFlightCurrent(token) || !globe) return;
+          globe::GlobeView* globe = self.roles_.camera.globe();
+          if (!self.roles_.camera.flightCurrent(token) || !globe) return;
           globe->flyTo(point.longitude, point.latitude, point.height + 0.2, globe->camera().heading,
-                       self.host_.eventFlightSeconds() * 0.3);
+                       self.roles_.camera.flightSeconds() * 0.3);
         });
       } else {
         globe->flyTo(point.longitude, point.latitude, point.height + 0.2, camera.heading, flight);
@@ -271,16 +271,16 @@ void ConjunctionEvents::flyToEvent(size_t index) {
       globe->flyTo(degreesOf(mid.longitude), degreesOf(mid.latitude), 1.2, camera.heading,
                    flight * 0.75);
       later(flight * 0.75, [token, point](ConjunctionEvents& self) {
-        globe::GlobeView* globe = self.host_.eventGlobe();
-        if (!self.host_.eventFlightCurrent(token) || !globe) return;
+        globe::GlobeView* globe = self.roles_.camera.globe();
+        if (!self.roles_.camera.flightCurrent(token) || !globe) return;
         globe->flyTo(point.longitude, point.latitude, point.height + 0.2, globe->camera().heading,
-                     self.host_.eventFlightSeconds() * 0.75);
+                     self.roles_.camera.flightSeconds() * 0.75);
       });
     }
   }
   lastGoToCdmID = static_cast<int64_t>(index);
-  host_.eventArrowChanged();
-  if (host_.eventArOn()) host_.eventArrowToEvent();
+  roles_.sky.publishArrowAim();
+  if (roles_.sky.arOn()) roles_.sky.addArrowNode(-1);
 }
 
 void ConjunctionEvents::hideEventPopup() {
@@ -293,18 +293,18 @@ void ConjunctionEvents::hideEventPopup() {
     host_.eventLayout();
   });
   lastGoToCdmID = -1;
-  host_.eventArrowChanged();
+  roles_.sky.publishArrowAim();
 }
 
 void ConjunctionEvents::cdmClosePopup() {
-  host_.eventCloseTicker();
-  host_.eventClearPaths();
+  roles_.card.closeTicker();
+  roles_.camera.clearPathObjects(1);
   hideEventPopup();
 }
 
 void ConjunctionEvents::removeEventObjects(size_t index) {
   if (!hasEventObjects(index)) return;
-  globe::GlobeView* globe = host_.eventGlobe();
+  globe::GlobeView* globe = roles_.camera.globe();
   if (globe) globe->remove(cdmComponentObject[index]);
   cdmComponentObject[index] = globe::Handle{};
   if (cdmNodes[index]) cdmNodes[index]->removeFromParent();

@@ -5,6 +5,7 @@
 
 #include "common/EventTexts.h"
 #include "common/LaterWhileAlive.h"
+#include "common/WirePress.h"
 #include "main_screen/events/ConjunctionEvents.h"
 #include "platform/ar/SceneGraph.h"
 #include "platform/dispatch/Dispatch.h"
@@ -27,8 +28,9 @@ constexpr const char* kCdmClosePopupButton = "cdmClosePopupButton";
   X(Precedence2Button) X(Precedence3Button) X(Precedence4Button) X(ObserveCDMButton)
 // clang-format on
 
-ConjunctionEvents::ConjunctionEvents(const SatelliteCatalogue& catalogue, EventHost& host)
-    : catalogue_(catalogue), host_(host) {}
+ConjunctionEvents::ConjunctionEvents(const SatelliteCatalogue& catalogue, EventRoles roles,
+                                     EventHost& host)
+    : catalogue_(catalogue), roles_(roles), host_(host) {}
 
 ORB_OUTLET_FUNCTIONS(ConjunctionEvents, ORB_EVENT_OUTLETS)
 
@@ -37,10 +39,7 @@ void ConjunctionEvents::bindOutlets(ui::Scene& scene) {
 
   using Action = void (ConjunctionEvents::*)();
   const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {
-    if (!button) return;
-    button->addAction([life = host_.eventLife(), events = this, method] {
-      if (const auto alive = life.lock()) (events->*method)();
-    });
+    wirePress(button, host_.eventLife(), this, method);
   };
   press(std::dynamic_pointer_cast<ui::Button>(scene.view(kCdmClosePopupButton)),
         &ConjunctionEvents::cdmClosePopup);

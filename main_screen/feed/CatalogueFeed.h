@@ -28,6 +28,7 @@
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/PropagationChains.h"
+#include "main_screen/roles/Roles.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/net/UrlSession.h"
 #include "platform/ui/Scene.h"
@@ -115,7 +116,7 @@ struct FeedState {
 };
 
 // The feed keeps its state as a private base: others change it only through the operations.
-class CatalogueFeed : private FeedState {
+class CatalogueFeed : public FetchRole, private FeedState {
  public:
   CatalogueFeed(SatelliteCatalogue& catalogue, FeedHost& host);
   ~CatalogueFeed();
@@ -129,7 +130,7 @@ class CatalogueFeed : private FeedState {
   FeedState& stateForTest() { return *this; }
 
   // True once the catalogue request has been answered and applied.
-  bool catalogueReady() const { return NetworkErrorBool == -1; }
+  bool catalogueReady() const override { return NetworkErrorBool == -1; }
   // The web service could not be reached (the network watcher shows the error), or it answered
   // with the catalogue already in place (the loading state ends).
   void markServiceUnreachable() { NetworkErrorBool = 1; }
@@ -174,7 +175,7 @@ class CatalogueFeed : private FeedState {
   // catalogue (not JSON, or no "satellites" array).
   void loadCatalogue(const std::string& catalogueText);
   // Appends the records of a SatelliteRecordText whose satID is not a row yet; the rows added.
-  size_t appendSatelliteRecords(const std::string& text);
+  size_t appendSatelliteRecords(const std::string& text) override;
   // Appends the rows whose satID is new; the rows added.
   size_t appendRows(CatalogueRows&& rows);
   // Rebuilds the category tables; they stay as they were when the text holds none.
@@ -206,13 +207,7 @@ class CatalogueFeed : private FeedState {
   // A new opening by the user (a link, a reminder, a tap on the globe): ids the service lacked
   // in an earlier one may be asked for again.
   void startOpening();
-  // How an on-demand fetch ended: `ok` false when no usable reply came (transport error, status
-  // not 200, unreadable body); `missing` what was asked for and is still not in the catalogue.
-  struct FetchResult {
-    bool ok = false;
-    std::vector<std::string> missing;
-  };
-  using FetchCompletion = std::function<void(const FetchResult&)>;
+  // How an on-demand fetch ended: `FetchRole::FetchResult`.
   // `forList`: the list screen waits (its flag), else the main screen (checkIfSatDataNeededBool).
   bool fetchSatDataByPurpose(const std::string& purposeId, bool forList, FetchCompletion done);
   bool fetchSatDataByCountry(const std::string& countryId, bool forList, FetchCompletion done);
@@ -224,7 +219,7 @@ class CatalogueFeed : private FeedState {
   // each followed by ","; "" when nothing was sent.
   static constexpr size_t kMaxIdsPerRequest = 500;
   std::string fetchSatDataByIds(const std::vector<std::string>& ids, bool forList,
-                                FetchCompletion done);
+                                FetchCompletion done) override;
 
  private:
   // Replaces every row by the given ones and schedules the first positions.

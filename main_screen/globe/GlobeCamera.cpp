@@ -11,8 +11,8 @@
   X(positionJoystickView) X(orientationJoystickView)
 // clang-format on
 
-GlobeCamera::GlobeCamera(SatelliteCatalogue& catalogue, GlobeHost& host)
-    : catalogue_(catalogue), host_(host) {}
+GlobeCamera::GlobeCamera(SatelliteCatalogue& catalogue, GlobeRoles roles, GlobeHost& host)
+    : catalogue_(catalogue), roles_(roles), host_(host) {}
 
 ORB_OUTLET_FUNCTIONS(GlobeCamera, ORB_GLOBE_OUTLETS)
 

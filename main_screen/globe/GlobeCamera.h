@@ -28,6 +28,7 @@
 
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/ColourRules.h"
+#include "main_screen/roles/Roles.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/js/HiddenWebView.h"
 #include "platform/ui/UIKit.h"
@@ -66,8 +67,6 @@ class GlobeHost {
   };
   virtual std::optional<EventSphere> globeEventSphere(int64_t tag,
                                                       const globe::Handle& handle) const = 0;
-  // The event on the event card.
-  virtual std::string globeEventOnShow() const = 0;
   // True when `handle` is a piece of the card's or an event's orbit track.
   virtual bool globeIsTrackPiece(const globe::Handle& handle) const = 0;
 
@@ -88,10 +87,6 @@ class GlobeHost {
   virtual void globeLocationPicked(double longitude, double latitude) = 0;
   // A selection begins (an opening of a satellite or an event).
   virtual void globeOpening() = 0;
-  virtual void globeOpenSatellite(const std::string& satId) = 0;
-  virtual void globeOpenEvent(const std::string& eventId) = 0;
-  virtual void globeAddToGoToList(const std::string& id) = 0;
-  virtual void globeCloseTicker() = 0;
   // The go-to-me button was pressed (the help tour may move on).
   virtual void globeGoToMePressed() = 0;
   // The observer is not known: the screen says so instead of flying to (0, 0).
@@ -125,9 +120,16 @@ struct GlobeCameraState {
 };
 
 // The camera keeps its state as a private base: others change it only through the operations.
-class GlobeCamera : private GlobeCameraState {
+// The objects the camera's taps open, through their roles (main_screen/roles/Roles.h).
+struct GlobeRoles {
+  CardRole& card;
+  EventCardRole& eventCard;
+};
+
+// The camera is the globe's delegate: the globe reports its moves, taps and selections here.
+class GlobeCamera : public CameraRole, public globe::GlobeDelegate, private GlobeCameraState {
  public:
-  GlobeCamera(SatelliteCatalogue& catalogue, GlobeHost& host);
+  GlobeCamera(SatelliteCatalogue& catalogue, GlobeRoles roles, GlobeHost& host);
   GlobeCamera(const GlobeCamera&) = delete;
   GlobeCamera& operator=(const GlobeCamera&) = delete;
 
@@ -149,7 +151,7 @@ class GlobeCamera : private GlobeCameraState {
   std::shared_ptr<ui::View> altitudeJoystickView, positionJoystickView, orientationJoystickView;
 
   // The globe view; null until the start-up makes it.
-  globe::GlobeView* globe() const { return theViewC.get(); }
+  globe::GlobeView* globe() const override { return theViewC.get(); }
   const std::shared_ptr<globe::GlobeView>& globeView() const { return theViewC; }
   // Shows `view` (null: no globe).
   void setGlobe(std::shared_ptr<globe::GlobeView> view);
@@ -157,16 +159,16 @@ class GlobeCamera : private GlobeCameraState {
   void addImageryLayers(std::shared_ptr<const globe::TileSource> shipped,
                         std::shared_ptr<const globe::TileSource> remote);
   // How long a flight of the camera takes (s).
-  double flightSeconds() const { return animateTime; }
+  double flightSeconds() const override { return animateTime; }
   // Runs `step` with flights taking no time (a view switched at start-up opens at once).
   void withoutFlightTime(const std::function<void()>& step);
   // The source of the geostationary view's longitude (null: uniform in [-180, 180]).
   void useRandomLongitude(std::function<double()> source) { randomLongitude = std::move(source); }
   // No satellite was flown to last (its row is gone or the card closed).
-  void forgetGoTo() { lastGoToSatID = -1; }
+  void forgetGoTo() override { lastGoToSatID = -1; }
   // A new flight (its number; an older flight's steps end), and whether `flight` is the current.
-  int64_t startFlight() { return ++goToCount; }
-  bool flightCurrent(int64_t flight) const { return goToCount == flight; }
+  int64_t startFlight() override { return ++goToCount; }
+  bool flightCurrent(int64_t flight) const override { return goToCount == flight; }
   // The current highlight ends (its blink steps stop).
   void endHighlight() { ++highlightGeneration; }
 
@@ -181,21 +183,31 @@ class GlobeCamera : private GlobeCameraState {
   // One tle2geo evaluation per point, one line per answer. An event track (card flag 0) names its
   // event's cache index and drawing, so that a redraw of the event stops it; -1 for none.
   void drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_t step, int cardFlag,
-                     int64_t eventIndex = -1, uint64_t eventDrawing = 0);
+                     int64_t eventIndex = -1, uint64_t eventDrawing = 0) override;
 
   // --- Flights, the highlight and the pin (CameraFlights.cpp, CameraHighlight.cpp, CameraPin.cpp)
-  void flyToSatellite(int64_t row);
+  void flyToSatellite(int64_t row) override;
   void highlightSatellite(int64_t row);
-  void clearPathObjects(int alsoEvents);
+  void clearPathObjects(int alsoEvents) override;
   void showLocationPin();
   void GoToMeAction();
   void GeostationaryAction();
 
   // --- The globe's reports (GlobeTaps.cpp) -------------------------------------------------------
-  void onGlobeStartedMoving(bool userMotion);
-  void onGlobeMoved();
-  void onGlobeTapped(double longitude, double latitude);
-  void onGlobeObjectSelected(const globe::Selection& selection);
+  // A move the user started cancels the camera's own flights.
+  void globeDidStartMoving(bool userMotion) override;
+  // A low camera resizes the pin.
+  void globeDidStopMoving() override;
+  // A tap that hit no object: the manual location's pick, or the satellite nearest the tap.
+  void globeDidTap(double longitude, double latitude) override;
+  // A satellite, an event or a piece of an orbit track: its card opens (or it joins the go-to
+  // list in multi-select).
+  void globeDidSelect(const globe::Selection& selection) override;
+  // The same reports under the names the screen's design gives them.
+  void onGlobeStartedMoving(bool userMotion) { globeDidStartMoving(userMotion); }
+  void onGlobeMoved() { globeDidStopMoving(); }
+  void onGlobeTapped(double longitude, double latitude) { globeDidTap(longitude, latitude); }
+  void onGlobeObjectSelected(const globe::Selection& selection) { globeDidSelect(selection); }
   void selectGlobeObject(int64_t row);
 
   // --- Joysticks (Joysticks.cpp) -----------------------------------------------------------------
@@ -245,5 +257,6 @@ class GlobeCamera : private GlobeCameraState {
   }
 
   SatelliteCatalogue& catalogue_;
+  GlobeRoles roles_;
   GlobeHost& host_;
 };

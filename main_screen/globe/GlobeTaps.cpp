@@ -18,13 +18,13 @@ constexpr double kSelectableKm = 9000;
 
 }  // namespace
 
-void GlobeCamera::onGlobeStartedMoving(bool userMotion) {
+void GlobeCamera::globeDidStartMoving(bool userMotion) {
   if (!userMotion) return;
   lastTiltSetId += 1;
   lastPosSetId += 1;
 }
 
-void GlobeCamera::onGlobeMoved() {
+void GlobeCamera::globeDidStopMoving() {
   if (!theViewC) return;
   const double height = theViewC->camera().height;
   if (height < 0.17 && height != prevHeight) {
@@ -33,7 +33,7 @@ void GlobeCamera::onGlobeMoved() {
   }
 }
 
-void GlobeCamera::onGlobeTapped(double longitude, double latitude) {
+void GlobeCamera::globeDidTap(double longitude, double latitude) {
   if (host_.globePickingLocation()) {
     host_.globeLocationPicked(longitude, latitude);
     return;
@@ -59,7 +59,7 @@ void GlobeCamera::onGlobeTapped(double longitude, double latitude) {
   if (best >= 0) selectGlobeObject(best);
 }
 
-void GlobeCamera::onGlobeObjectSelected(const globe::Selection& selection) {
+void GlobeCamera::globeDidSelect(const globe::Selection& selection) {
   if (ARselectHold == 1 || host_.globePickingLocation()) return;
   host_.globeOpening();
   ARselectHold = 1;
@@ -105,10 +105,10 @@ void GlobeCamera::onGlobeObjectSelected(const globe::Selection& selection) {
       return;
     const std::string& eventId = event->eventId;
     if (host_.globeMultiSelect()) {
-      host_.globeAddToGoToList("-" + eventId);
+      roles_.card.addToGoToList("-" + eventId);
     } else {
-      if (host_.globeEventOnShow() != eventId) host_.globeCloseTicker();
-      host_.globeOpenEvent(eventId);
+      if (roles_.eventCard.eventOnShow() != eventId) roles_.card.closeTicker();
+      roles_.eventCard.showEvent(eventId, 1);
     }
     return;
   }
@@ -121,9 +121,9 @@ void GlobeCamera::onGlobeObjectSelected(const globe::Selection& selection) {
 void GlobeCamera::selectGlobeObject(int64_t row) {
   if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID().size())) return;
   if (!host_.globeMultiSelect()) {
-    if (row != host_.globeCardRow()) host_.globeCloseTicker();
-    host_.globeOpenSatellite(catalogue_.satID()[row]);
+    if (row != host_.globeCardRow()) roles_.card.closeTicker();
+    roles_.card.showSatellitePopup(catalogue_.satID()[row]);
   } else {
-    host_.globeAddToGoToList(catalogue_.satID()[row]);
+    roles_.card.addToGoToList(catalogue_.satID()[row]);
   }
 }

@@ -10,6 +10,7 @@
 #include "common/ObserverPlace.h"
 #include "common/Storage.h"
 #include "common/ViewHelpers.h"
+#include "common/WirePress.h"
 #include "main_screen/globe/ObserverLocation.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
@@ -90,10 +91,7 @@ void ObserverLocation::bindOutlets(ui::Scene& scene) {
   ORB_BIND_OUTLETS(ORB_LOCATION_OUTLETS)
   const auto press = [this](const std::shared_ptr<ui::Button>& button,
                             void (ObserverLocation::*method)()) {
-    if (!button) return;
-    button->addAction([life = host_.locationLife(), self = this, method] {
-      if (const auto alive = life.lock()) (self->*method)();
-    });
+    wirePress(button, host_.locationLife(), this, method);
   };
   press(ManualLocationConfirm, &ObserverLocation::ManualLocationConfirmAction);
   press(std::dynamic_pointer_cast<ui::Button>(scene.view(kCloseManualLocationButton)),

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "main_screen/roles/Roles.h"
 #include "platform/location/LocationManager.h"
 #include "platform/ui/UIKit.h"
 
@@ -57,7 +58,7 @@ class LocationHost {
   virtual void locationManualSet() = 0;
 };
 
-class ObserverLocation : public platform::LocationManagerDelegate {
+class ObserverLocation : public ObserverRole, public platform::LocationManagerDelegate {
  public:
   explicit ObserverLocation(LocationHost& host);
   ObserverLocation(const ObserverLocation&) = delete;
@@ -114,7 +115,7 @@ class ObserverLocation : public platform::LocationManagerDelegate {
   // True when `myLat` and `myLong` hold a position in use (common/ObserverPlace.h).
   bool observerKnown() const;
   // The observer's latitude and longitude (degrees), as they stand.
-  std::pair<double, double> observer() const { return {myLat, myLong}; }
+  std::pair<double, double> observer() const override { return {myLat, myLong}; }
   // The banner says that the location is not known, so `cannot` (what the user asked for, in
   // capitals), and how to give one.
   void sayNoObserver(const std::string& cannot);

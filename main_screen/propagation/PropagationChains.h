@@ -26,6 +26,7 @@
 
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/ColourRules.h"
+#include "main_screen/roles/Roles.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/js/HiddenWebView.h"
@@ -60,7 +61,7 @@ class ChainHost {
   virtual void chainCardReady(const std::string& satId) = 0;
 };
 
-class PropagationChains {
+class PropagationChains : public PositionsRole {
  public:
   PropagationChains(SatelliteCatalogue& catalogue, ChainHost& host);
   ~PropagationChains();
@@ -72,7 +73,7 @@ class PropagationChains {
   // chain of the current token is pending or running (a waiting card is handed to that chain).
   void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
                          const std::string& longitude, const std::string& height, int64_t token,
-                         int64_t openCard);
+                         int64_t openCard) override;
   // Asks the script for the row's position `seconds` from now, as `tle2geo` gives it (the hidden
   // web view's position entry); the completion runs later on the main queue.
   void evaluatePosition(int64_t row, double seconds, PositionCompletion completion);
@@ -112,7 +113,7 @@ class PropagationChains {
 
   // --- The run state as others read it -----------------------------------------------------------
   // The run token a new chain must carry.
-  int64_t runToken() const { return CurrentThread; }
+  int64_t runToken() const override { return CurrentThread; }
   // 1 while every chain stops at its next step.
   int64_t stopFlag() const { return killThread; }
   // Seconds over which a load spreads its first positions.
@@ -124,7 +125,7 @@ class PropagationChains {
   // True while the first wave runs. The flag behind it, `currentlyUpdating`, keeps the integer
   // form the screen's design gives it but only ever holds 1 (running) or 0, so this one reader
   // says all of it.
-  bool waveRunning() const { return currentlyUpdating == 1; }
+  bool waveRunning() const override { return currentlyUpdating == 1; }
   // First positioning waves completed, and the satellites the last one positioned.
   int64_t wavesDone() const { return wavesCompleted; }
   int64_t lastWaveCount() const { return lastWavePositioned; }

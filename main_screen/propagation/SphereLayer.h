@@ -16,6 +16,7 @@
 
 #include "common/SharedTypes.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
+#include "main_screen/roles/Roles.h"
 
 // The layer's state, at its initial values: the layer's own, read by others through
 // `SphereLayer::state()`.
@@ -31,7 +32,7 @@ struct SphereLayerState {
 };
 
 // The layer keeps its state as a private base: others change it only through the operations.
-class SphereLayer : private SphereLayerState {
+class SphereLayer : public ColoursRole, private SphereLayerState {
  public:
   explicit SphereLayer(SatelliteCatalogue& catalogue) : catalogue_(catalogue) {}
   SphereLayer(const SphereLayer&) = delete;
@@ -42,8 +43,8 @@ class SphereLayer : private SphereLayerState {
   // Test hook: the layer's state set directly.
   SphereLayerState& stateForTest() { return *this; }
 
-  const std::vector<ColorRule>& colourRules() const { return colorPref; }
-  const std::vector<RgbColor>& colourPalette() const { return colorPalette; }
+  const std::vector<ColorRule>& colourRules() const override { return colorPref; }
+  const std::vector<RgbColor>& colourPalette() const override { return colorPalette; }
   // Letter spacing of the screen's spaced labels.
   double letterSpacing() const { return kernValue; }
   bool spheresHidden() const { return objectsDisabled; }

@@ -1,4 +1,5 @@
 // The menu's outlets by name, the wiring of its buttons, and the way its delayed steps reach it.
+#include "common/WirePress.h"
 #include "main_screen/session/MainMenu.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/OutletLists.h"
@@ -20,10 +21,7 @@ void MainMenu::bindOutlets(ui::Scene& scene) {
 
   using Action = void (MainMenu::*)();
   const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {
-    if (!button) return;
-    button->addAction([life = host_.menuLife(), menu = this, method] {
-      if (const auto alive = life.lock()) (menu->*method)();
-    });
+    wirePress(button, host_.menuLife(), this, method);
   };
   press(SatList, &MainMenu::SatListAction);
   press(News, &MainMenu::NewsAction);

@@ -23,6 +23,7 @@
 #include "common/AccountPage.h"
 #include "common/LeaderboardScreen.h"
 #include "common/StartUpScreen.h"
+#include "main_screen/roles/Roles.h"
 #include "main_screen/session/NewsBundleReply.h"
 #include "main_screen/session/SessionState.h"
 #include "platform/json/Json.h"
@@ -53,7 +54,7 @@ class SessionHost {
 
 // The account's state is the session's own (a private base): others read it through `state()`
 // and change it through the operations below.
-class Session : private SessionState {
+class Session : public MemberRole, private SessionState {
  public:
   explicit Session(SessionHost& host);
   Session(const Session&) = delete;
@@ -71,9 +72,9 @@ class Session : private SessionState {
   SessionState& stateForTest() { return *this; }
 
   // The member's id (-2 before start-up reads it, -1 when no one is signed in).
-  int64_t userId() const { return myID; }
+  int64_t userId() const override { return myID; }
   // True while a signed-in member's account data is still on its way.
-  bool accountWaiting() const { return myAccHold == 1 && myID > 0; }
+  bool accountWaiting() const override { return myAccHold == 1 && myID > 0; }
   // An id start-up never read counts as no member from here on (-2 becomes -1).
   void treatUnreadIdAsNoMember() {
     if (myID == -2) myID = -1;

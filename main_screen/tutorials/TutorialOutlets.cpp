@@ -1,5 +1,6 @@
 // The guides' and popups' outlets by name, the wiring of their buttons and taps, and the way their
 // delayed steps reach them.
+#include "common/WirePress.h"
 #include "main_screen/tutorials/Tutorials.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/OutletLists.h"
@@ -37,7 +38,7 @@ void Tutorials::bindOutlets(ui::Scene& scene) {
 
   using Action = void (Tutorials::*)();
   const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {
-    if (button) button->addAction(whileAlive([method](Tutorials& guides) { (guides.*method)(); }));
+    wirePress(button, host_.tutorialLife(), this, method);
   };
   const auto pressNamed = [&](const char* name, Action method) {
     press(std::dynamic_pointer_cast<ui::Button>(scene.view(name)), method);
@@ -73,10 +74,4 @@ void Tutorials::later(double seconds, std::function<void(Tutorials&)> step) {
       seconds, [life = host_.tutorialLife(), guides = this, step = std::move(step)] {
         if (const auto alive = life.lock()) step(*guides);
       });
-}
-
-std::function<void()> Tutorials::whileAlive(std::function<void(Tutorials&)> step) {
-  return [life = host_.tutorialLife(), guides = this, step = std::move(step)] {
-    if (const auto alive = life.lock()) step(*guides);
-  };
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "main_screen/roles/Roles.h"
 #include "main_screen/tutorials/TutorialState.h"
 #include "platform/ui/UIKit.h"
 
@@ -54,7 +55,7 @@ class TutorialHost {
 };
 
 // The guides keep their state as a private base: others change it only through the operations.
-class Tutorials : private TutorialState {
+class Tutorials : public GuideRole, private TutorialState {
  public:
   using Guide = TutorialState::Guide;
 
@@ -70,7 +71,7 @@ class Tutorials : private TutorialState {
   // The picture tutorial's page or the tour's step (`TutorialModeOn`); 0 when no guide asks.
   int64_t guideStep() const { return TutorialModeOn; }
   // True while a guide (the picture tutorial or the tour) is on.
-  bool tutorialOn() const { return TutorialModeOn != 0; }
+  bool tutorialOn() const override { return TutorialModeOn != 0; }
   // The check-in hint's picture at `alpha` (nothing before the outlets are bound).
   void setCheckInHintAlpha(double alpha) {
     if (TutorialCheckinImage) TutorialCheckinImage->setAlpha(alpha);
@@ -182,8 +183,6 @@ class Tutorials : private TutorialState {
  private:
   // Runs `step` on the main queue after `seconds` while the host lives.
   void later(double seconds, std::function<void(Tutorials&)> step);
-  // A callable that runs `step` with the guides while the host lives (controls' actions).
-  std::function<void()> whileAlive(std::function<void(Tutorials&)> step);
 
   TutorialHost& host_;
 };

@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "main_screen/roles/Roles.h"
 #include "platform/ui/UIKit.h"
 
-class WaitBanner {
+class WaitBanner : public BannerRole {
  public:
   // The banner's outlets: the view and its text.
   std::shared_ptr<ui::View> WaitLabel;
@@ -28,7 +29,7 @@ class WaitBanner {
   void bindOutlets(ui::Scene& scene);
 
   // Shows `text` in white letters with a black outline: 0.2 s in, 3.0 s shown, 0.2 s out.
-  void show(const std::string& text);
+  void show(const std::string& text) override;
   // The showing on screen; a new showing (or `newToken`) makes older timers do nothing.
   uint64_t token() const { return token_; }
   uint64_t newToken() { return ++token_; }

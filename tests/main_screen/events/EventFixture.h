@@ -96,7 +96,7 @@ class EventTest : public ManualTimeTest {
     vc->feed.markCatalogueReady();
     vc->chains.markWaveRunning(false);
     globe = std::make_shared<globe::GlobeView>(390, 844);
-    globe->setDelegate(vc.get());
+    globe->setDelegate(&vc->globeCamera);
     vc->globeCamera.setGlobe(globe);
     const auto script = platform::js::fullPropagationScript();
     ASSERT_TRUE(script);

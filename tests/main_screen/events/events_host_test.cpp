@@ -15,7 +15,13 @@
 
 namespace {
 
-class FakeEventHost : public EventHost {
+// The screen and the objects the events use, recording what they are asked.
+class FakeEventHost : public EventHost,
+                      public CardRole,
+                      public CameraRole,
+                      public SkyRole,
+                      public BannerRole,
+                      public CatalogueMarksRole {
  public:
   std::shared_ptr<int> life = std::make_shared<int>(0);
   std::vector<std::string> calls;
@@ -23,44 +29,69 @@ class FakeEventHost : public EventHost {
   std::vector<int64_t> pointSeconds;
   // The caches handed to the news screen, with their redraw flag.
   std::vector<std::pair<std::vector<CdmEvent>, bool>> handed;
-  std::shared_ptr<globe::GlobeView> globe = std::make_shared<globe::GlobeView>(390, 844);
+  std::shared_ptr<globe::GlobeView> globeView = std::make_shared<globe::GlobeView>(390, 844);
   int64_t flights = 0;
+  platform::ar::SceneGraph arScene;
 
+  // The roles the events are handed.
+  EventRoles roles() { return {*this, *this, *this, *this, *this}; }
+
+  // EventHost.
   std::weak_ptr<const void> eventLife() override { return life; }
   void eventLayout() override {}
-  void eventShowBanner(const std::string& text) override { calls.push_back("banner " + text); }
   void eventMakeWay() override { calls.push_back("make way"); }
   void eventClearCardTrack() override { calls.push_back("clear card track"); }
-  void eventCloseTicker() override { calls.push_back("close ticker"); }
-  void eventClearPaths() override { calls.push_back("clear paths"); }
-  void eventGoToList(const std::string& idList, int startIndex, int drawOthers) override {
-    calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
-                    std::to_string(drawOthers));
-  }
-  void eventToggleAr() override { calls.push_back("toggle ar"); }
   void eventCacheChanged(const std::vector<CdmEvent>& cache, bool redraw) override {
     handed.emplace_back(cache, redraw);
   }
-  globe::GlobeView* eventGlobe() override { return globe.get(); }
-  bool eventArOn() const override { return false; }
   void eventEvaluatePoint(const std::string&, int64_t seconds, PointDone done) override {
     pointSeconds.push_back(seconds);
     points.push_back(std::move(done));
   }
-  void eventDrawTrack(int64_t row, int64_t start, int64_t span, int64_t step, int64_t eventIndex,
-                      uint64_t) override {
+  void eventRemoveArrow() override {}
+
+  // BannerRole.
+  void show(const std::string& text) override { calls.push_back("banner " + text); }
+
+  // CardRole.
+  void showSatellitePopup(const std::string&) override {}
+  void satellitePositioned(const std::string&) override {}
+  void closePopup() override {}
+  void closeTicker() override { calls.push_back("close ticker"); }
+  void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
+    calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
+                    std::to_string(drawOthers));
+  }
+  void addToGoToList(const std::string&) override {}
+  void clearCardOrbitTrack() override {}
+
+  // CameraRole.
+  globe::GlobeView* globe() const override { return globeView.get(); }
+  void flyToSatellite(int64_t) override {}
+  void forgetGoTo() override {}
+  void drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_t step, int,
+                     int64_t eventIndex, uint64_t) override {
     calls.push_back("track " + std::to_string(row) + " " + std::to_string(start) + " " +
                     std::to_string(span) + " " + std::to_string(step) + " " +
                     std::to_string(eventIndex));
   }
-  void eventPlaceArNode(size_t, double, double, double) override { calls.push_back("ar node"); }
-  void eventStopHighlights() override {}
-  int64_t eventStartFlight() override { return ++flights; }
-  bool eventFlightCurrent(int64_t token) const override { return token == flights; }
-  double eventFlightSeconds() const override { return 1.5; }
-  void eventArrowChanged() override {}
-  void eventArrowToEvent() override {}
-  void eventRemoveArrow() override {}
+  void clearPathObjects(int) override { calls.push_back("clear paths"); }
+  int64_t startFlight() override { return ++flights; }
+  bool flightCurrent(int64_t token) const override { return token == flights; }
+  double flightSeconds() const override { return 1.5; }
+
+  // SkyRole.
+  bool arOn() const override { return false; }
+  platform::ar::SceneGraph& scene() override { return arScene; }
+  void pressStartAr() override { calls.push_back("toggle ar"); }
+  void addArrowNode(int64_t) override {}
+  void publishArrowAim() override {}
+  void placeArEventNode(size_t, double, double, double) override { calls.push_back("ar node"); }
+
+  // CatalogueMarksRole.
+  void keepPurposeImage(int64_t, std::shared_ptr<const ui::Image>) override {}
+  void keepPurposeDescription(int64_t, const std::string&) override {}
+  void stopHighlights() override {}
 };
 
 class EventsHostTest : public orbtest::ManualTimeTest {
@@ -109,7 +140,7 @@ class EventsHostTest : public orbtest::ManualTimeTest {
 
   SatelliteCatalogue catalogue;
   FakeEventHost host;
-  ConjunctionEvents events{catalogue, host};
+  ConjunctionEvents events{catalogue, host.roles(), host};
   std::vector<std::string> ids;
 };
 
@@ -136,7 +167,7 @@ TEST_F(EventsHostTest, AnOpeningAsksTheHostForWayPointAndBothTracks) {
   // The answer places the point on the host's globe and the flight starts.
   host.points.front()(
       platform::js::ScriptResult::success(R"({"longitude":0.3,"latitude":0.4,"height":400})"));
-  EXPECT_TRUE(host.globe->contains(events.state().cdmComponentObject[0]));
+  EXPECT_TRUE(host.globeView->contains(events.state().cdmComponentObject[0]));
   EXPECT_EQ(host.flights, 1);
   EXPECT_EQ(events.state().lastGoToCdmID, 0);
 

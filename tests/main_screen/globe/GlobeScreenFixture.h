@@ -82,7 +82,7 @@ class GlobeScreenTest : public ManualTimeTest {
     vc = std::make_shared<GlobeTestScreen>();
     vc->loadViewIfNeeded();
     globe = std::make_shared<globe::GlobeView>(390, 844);
-    globe->setDelegate(vc.get());
+    globe->setDelegate(&vc->globeCamera);
     vc->globeCamera.setGlobe(globe);
   }
   void TearDown() override {

@@ -1,0 +1,179 @@
+// The roles the main screen's objects play for each other: each object that others call offers
+// the few operations they call as a small interface below, and each object is handed, when it is
+// made, the roles it uses (the screen hands them out, ViewController.h). A role's operations are
+// the object's own, under the names the object gives them; nothing stands between the caller and
+// the object.
+//
+// Limits: main thread only, as the objects are. A role is handed as a reference that lives as long
+// as the screen; an object may be handed the role of one made after it, and calls it only once
+// the screen is made (never from its constructor).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/SharedTypes.h"
+#include "platform/ar/SceneGraph.h"
+#include "platform/globe/GlobeView.h"
+#include "platform/ui/UIKit.h"
+
+// The satellite card (`SatelliteCard`), as the globe's taps, the events and the chains open and
+// close it and use its go-to list.
+class CardRole {
+ public:
+  virtual ~CardRole() = default;
+  // Opens the card for the id (fetched and positioned first when needed).
+  virtual void showSatellitePopup(const std::string& satId) = 0;
+  // The chains positioned the satellite `showSatellitePopup` waits for.
+  virtual void satellitePositioned(const std::string& satId) = 0;
+  virtual void closePopup() = 0;
+  // Hides both tickers and empties the go-to list on both screens.
+  virtual void closeTicker() = 0;
+  // Opens a comma-separated list at `startIndex`; `drawOthers` 1 also draws its other events.
+  virtual void goToIdList(const std::string& idList, int startIndex, int drawOthers) = 0;
+  // Multi-select: adds the id to the open list (or starts one) and opens it.
+  virtual void addToGoToList(const std::string& id) = 0;
+  // Removes the orbit track the card drew and forgets it.
+  virtual void clearCardOrbitTrack() = 0;
+};
+
+// The event card (`ConjunctionEvents`): shown for an event, hidden, and which event it shows.
+class EventCardRole {
+ public:
+  virtual ~EventCardRole() = default;
+  virtual void showEvent(const std::string& eventId, int flag) = 0;
+  virtual void hideEventPopup() = 0;
+  // The event on the event card ("-1" when none).
+  virtual const std::string& eventOnShow() const = 0;
+};
+
+// The globe's camera and orbit tracks (`GlobeCamera`).
+class CameraRole {
+ public:
+  virtual ~CameraRole() = default;
+  // The globe; null before it is made.
+  virtual globe::GlobeView* globe() const = 0;
+  virtual void flyToSatellite(int64_t row) = 0;
+  // The camera's go-to mark is forgotten (the card it flew to closed).
+  virtual void forgetGoTo() = 0;
+  // One tle2geo evaluation per point, one line per answer; an event track (card flag 0) names its
+  // event's cache index and drawing (-1 for none).
+  virtual void drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_t step, int cardFlag,
+                             int64_t eventIndex = -1, uint64_t eventDrawing = 0) = 0;
+  // Removes every drawn path (1: the events' too).
+  virtual void clearPathObjects(int alsoEvents) = 0;
+  // A camera flight of its own begins: its token; only the latest flight's steps go on.
+  virtual int64_t startFlight() = 0;
+  virtual bool flightCurrent(int64_t flight) const = 0;
+  // Seconds a flight takes.
+  virtual double flightSeconds() const = 0;
+};
+
+// The AR sky view (`SkyView`): its switch, scene and pointer arrow.
+class SkyRole {
+ public:
+  virtual ~SkyRole() = default;
+  virtual bool arOn() const = 0;
+  virtual platform::ar::SceneGraph& scene() = 0;
+  // Switches the view on or off, as its button does.
+  virtual void pressStartAr() = 0;
+  // The arrow points at the row (-1: the event on show).
+  virtual void addArrowNode(int64_t row) = 0;
+  // The arrow's target changed: the render thread gets the new aim.
+  virtual void publishArrowAim() = 0;
+  // The event node of the event at cache index `index` stands at the place (degrees, km).
+  virtual void placeArEventNode(size_t index, double latitude, double longitude,
+                                double heightKm) = 0;
+};
+
+// The short banner over the globe (`WaitBanner`).
+class BannerRole {
+ public:
+  virtual ~BannerRole() = default;
+  virtual void show(const std::string& text) = 0;
+};
+
+// The propagation chains (`PropagationChains`), as others start a row's chain.
+class PositionsRole {
+ public:
+  virtual ~PositionsRole() = default;
+  // Starts a row's chain (firstCall 1: its position now) with the run token `token`; `openCard`
+  // 1: the card waits for the position (`CardRole::satellitePositioned`).
+  virtual void positionSatellite(int64_t row, int64_t firstCall, const std::string& latitude,
+                                 const std::string& longitude, const std::string& height,
+                                 int64_t token, int64_t openCard) = 0;
+  // The run token a new chain must carry.
+  virtual int64_t runToken() const = 0;
+  // True while the first positioning wave runs.
+  virtual bool waveRunning() const = 0;
+};
+
+// The spheres' colour rules and palette (`SphereLayer`).
+class ColoursRole {
+ public:
+  virtual ~ColoursRole() = default;
+  virtual const std::vector<ColorRule>& colourRules() const = 0;
+  virtual const std::vector<RgbColor>& colourPalette() const = 0;
+};
+
+// The observer's place (`ObserverLocation`).
+class ObserverRole {
+ public:
+  virtual ~ObserverRole() = default;
+  // Latitude and longitude in degrees.
+  virtual std::pair<double, double> observer() const = 0;
+};
+
+// The catalogue feed (`CatalogueFeed`), as others fetch satellites the catalogue lacks.
+class FetchRole {
+ public:
+  virtual ~FetchRole() = default;
+  // How an on-demand fetch ended: `ok` false when no usable reply came (transport error, status
+  // not 200, unreadable body); `missing` what was asked for and is still not in the catalogue.
+  struct FetchResult {
+    bool ok = false;
+    std::vector<std::string> missing;
+  };
+  using FetchCompletion = std::function<void(const FetchResult&)>;
+  // True once the catalogue request succeeded.
+  virtual bool catalogueReady() const = 0;
+  // Fetches the ids the catalogue lacks (`forList`: the list screen waits); the entries sent,
+  // each followed by ",", "" when nothing was sent; `done` runs once after the last reply.
+  virtual std::string fetchSatDataByIds(const std::vector<std::string>& ids, bool forList,
+                                        FetchCompletion done) = 0;
+  // Appends the records of a reply's text to the catalogue; the rows added.
+  virtual size_t appendSatelliteRecords(const std::string& text) = 0;
+};
+
+// The signed-in member (`Session`).
+class MemberRole {
+ public:
+  virtual ~MemberRole() = default;
+  // The member signed in; 0 when none.
+  virtual int64_t userId() const = 0;
+  // True while the account page holds the screen for the member.
+  virtual bool accountWaiting() const = 0;
+};
+
+// The guides (`Tutorials`).
+class GuideRole {
+ public:
+  virtual ~GuideRole() = default;
+  // True while the picture tutorial runs.
+  virtual bool tutorialOn() const = 0;
+};
+
+// What others mark in the catalogue (`SatelliteCatalogue`): a category's picture and description,
+// kept for every screen that shows them, and the rows' selection blinks.
+class CatalogueMarksRole {
+ public:
+  virtual ~CatalogueMarksRole() = default;
+  virtual void keepPurposeImage(int64_t purpose, std::shared_ptr<const ui::Image> image) = 0;
+  virtual void keepPurposeDescription(int64_t purpose, const std::string& text) = 0;
+  // Every selection blink ends.
+  virtual void stopHighlights() = 0;
+};
