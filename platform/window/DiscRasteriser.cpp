@@ -38,6 +38,23 @@ constexpr float kLx = -0.42f, kLy = -0.52f, kLz = 0.74f;
 
 }  // namespace
 
+PixelRect discBounds(const Disc& disc) {
+  if (!(disc.radius > 0.0f) || !(disc.a > 0.0f) || !std::isfinite(disc.x) ||
+      !std::isfinite(disc.y) || !std::isfinite(disc.radius))
+    return {};
+  const float radius = disc.radius;
+  // Far beyond any buffer, kept inside int.
+  const auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1.0e8f, 1.0e8f)); };
+  if (radius < 0.75f) {
+    const int px = pixel(std::floor(disc.x));
+    const int py = pixel(std::floor(disc.y));
+    return {px, py, px + 1, py + 1};
+  }
+  return {pixel(std::floor(disc.x - radius - 0.5f)), pixel(std::floor(disc.y - radius - 0.5f)),
+          pixel(std::ceil(disc.x + radius + 0.5f)) + 1,
+          pixel(std::ceil(disc.y + radius + 0.5f)) + 1};
+}
+
 void drawDisc(PixelBuffer& target, const Disc& disc) {
   drawDisc(target, disc, PixelRect{0, 0, target.width, target.height});
 }

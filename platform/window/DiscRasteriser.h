@@ -4,8 +4,6 @@
 // no path, no allocation and no state.
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "platform/window/PixelBuffer.h"
@@ -29,22 +27,7 @@ struct PixelRect {
 };
 
 // The pixels drawDisc may touch (not clipped to any buffer); empty when it draws nothing.
-inline PixelRect discBounds(const Disc& disc) {
-  if (!(disc.radius > 0.0f) || !(disc.a > 0.0f) || !std::isfinite(disc.x) ||
-      !std::isfinite(disc.y) || !std::isfinite(disc.radius))
-    return {};
-  const float radius = disc.radius;
-  // Far beyond any buffer, kept inside int.
-  const auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1.0e8f, 1.0e8f)); };
-  if (radius < 0.75f) {
-    const int px = pixel(std::floor(disc.x));
-    const int py = pixel(std::floor(disc.y));
-    return {px, py, px + 1, py + 1};
-  }
-  return {pixel(std::floor(disc.x - radius - 0.5f)), pixel(std::floor(disc.y - radius - 0.5f)),
-          pixel(std::ceil(disc.x + radius + 0.5f)) + 1,
-          pixel(std::ceil(disc.y + radius + 0.5f)) + 1};
-}
+PixelRect discBounds(const Disc& disc);
 
 // drawDisc within `clip` (and the buffer): each pixel inside gets exactly the value a whole
 // drawDisc gives it, so a picture can be drawn again piece by piece.

@@ -554,9 +554,6 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
     cellsX_ = (static_cast<int>(std::ceil(w)) + kCellSize - 1) / kCellSize;
     cellsY_ = (static_cast<int>(std::ceil(h)) + kCellSize - 1) / kCellSize;
     cells_.assign(static_cast<size_t>(cellsX_) * cellsY_, 0);
-    fineX_ = (static_cast<int>(std::ceil(w)) + kFineCellSize - 1) / kFineCellSize;
-    fineY_ = (static_cast<int>(std::ceil(h)) + kFineCellSize - 1) / kFineCellSize;
-    fine_.assign(static_cast<size_t>(fineX_) * fineY_, 0);
     cellsMarked_ = 0;
   }
   // Every disc of an old batch entry, where it was drawn.
@@ -584,33 +581,12 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
                     d.color.a};
     }
   };
-  // A sphere's world place, size and colour (none unless it has a finite centre and some
-  // opacity).
-  const auto place = [](ShapeDisc& d, const globe::Sphere& sphere) {
-    if (sphere.color.a > 0.0f && std::isfinite(sphere.longitude) &&
-        std::isfinite(sphere.latitude) && std::isfinite(sphere.height)) {
-      d.placed = true;
-      d.world = globe::geoToWorld(sphere.longitude * globe::kDegreesToRadians,
-                                  sphere.latitude * globe::kDegreesToRadians, sphere.height);
-      d.radius = std::abs(sphere.radius);
-      d.color = sphere.color;
-    }
-  };
-  // Whether the disc drawn as `o` stands for `d` (seen from the same view): it keeps its drawn
-  // place until it has moved by a pixel.
-  const auto keeps = [](const ShapeDisc& o, const ShapeDisc& d) {
-    return o.shown == d.shown &&
-           (!d.shown ||
-            (std::abs(d.disc.x - o.disc.x) < 1.0f && std::abs(d.disc.y - o.disc.y) < 1.0f &&
-             std::abs(d.disc.radius - o.disc.radius) < 0.25f && d.disc.r == o.disc.r &&
-             d.disc.g == o.disc.g && d.disc.b == o.disc.b && d.disc.a == o.disc.a));
-  };
   // The batches are scattered over the heap and most are untouched since the last frame: their
   // memory is asked for ahead of use (the batch itself, then the shapes of a changed one), so
   // that the walk does not wait on each in turn.
   constexpr size_t kBatchAhead = 16, kShapesAhead = 8;
   const size_t count = list.size();
-  const auto prefetch = [&](size_t i) {
+  for (size_t i = 0; i < count; ++i) {
     if (i + kBatchAhead < count) __builtin_prefetch(list[i + kBatchAhead].get());
     if (i + kShapesAhead < count) {
       const globe::Batch& ahead = *list[i + kShapesAhead];
@@ -618,51 +594,6 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
       if (j >= batches_.size() || batches_[j].revision != ahead.revision)
         __builtin_prefetch(ahead.shapes.data());
     }
-  };
-  // The usual still frame: the same batches as the last frame, in the same order, only spheres
-  // moved in them. Their discs are brought up to date where they lie, as the walk below would
-  // have them, as far as that holds; the walk then takes the rest (the batches done here are
-  // unchanged to it).
-  size_t inPlace = 0;  // batches brought up to date where they lie
-  if (sameView && count == batches_.size()) {
-    for (; inPlace < count; ++inPlace) {
-      const size_t i = inPlace;
-      prefetch(i);
-      const globe::Batch& batch = *list[i];
-      BatchDiscs& entry = batches_[i];
-      if (entry.handle != batch.handle) break;
-      if (entry.revision == batch.revision) continue;
-      if (entry.other || entry.count != batch.shapes.size() ||
-          !std::all_of(batch.shapes.begin(), batch.shapes.end(), [](const globe::Shape& shape) {
-            return std::holds_alternative<globe::Sphere>(shape);
-          }))
-        break;
-      for (size_t k = 0; k < batch.shapes.size(); ++k) {
-        ShapeDisc d;
-        place(d, std::get<globe::Sphere>(batch.shapes[k]));
-        project(d);
-        ShapeDisc& o = discs_[entry.first + k];
-        if (keeps(o, d)) {
-          o.world = d.world;
-          o.radius = d.radius;
-          o.color = d.color;
-          o.placed = d.placed;
-          continue;
-        }
-        changed = true;
-        if (marking) {
-          markCells(o);
-          markCells(d);
-        }
-        o = d;
-      }
-      entry.revision = batch.revision;
-      entry.order = batch.order;
-    }
-    if (inPlace == count) return changed;  // the view, and so what the discs are for, as it was
-  }
-  for (size_t i = 0; i < count; ++i) {
-    prefetch(i);
     const globe::Batch& batch = *list[i];
     BatchDiscs entry{batch.handle,
                      batch.revision,
@@ -700,11 +631,24 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
         nextDiscs_.push_back(d);
         continue;
       }
-      place(d, *sphere);
+      if (sphere->color.a > 0.0f && std::isfinite(sphere->longitude) &&
+          std::isfinite(sphere->latitude) && std::isfinite(sphere->height)) {
+        d.placed = true;
+        d.world = globe::geoToWorld(sphere->longitude * globe::kDegreesToRadians,
+                                    sphere->latitude * globe::kDegreesToRadians, sphere->height);
+        d.radius = std::abs(sphere->radius);
+        d.color = sphere->color;
+      }
       if (sameView) project(d);  // otherwise every disc is projected below
       if (comparable) {
         const ShapeDisc& o = discs_[old->first + k];
-        if (keeps(o, d)) {
+        const bool kept =
+            o.shown == d.shown &&
+            (!d.shown ||
+             (std::abs(d.disc.x - o.disc.x) < 1.0f && std::abs(d.disc.y - o.disc.y) < 1.0f &&
+              std::abs(d.disc.radius - o.disc.radius) < 0.25f && d.disc.r == o.disc.r &&
+              d.disc.g == o.disc.g && d.disc.b == o.disc.b && d.disc.a == o.disc.a));
+        if (kept) {
           // Drawn where it was; seen from another camera, from where it is now.
           ShapeDisc k = o;
           k.world = d.world;
@@ -754,29 +698,25 @@ void GlobeRenderer::markCells(const ShapeDisc& disc) {
       if (!cell) ++cellsMarked_;
       cell = 1;
     }
-  const int fx0 = std::max(0, box.x0 / kFineCellSize), fy0 = std::max(0, box.y0 / kFineCellSize);
-  const int fx1 = std::min(fineX_ - 1, (box.x1 - 1) / kFineCellSize);
-  const int fy1 = std::min(fineY_ - 1, (box.y1 - 1) / kFineCellSize);
-  for (int fy = fy0; fy <= fy1; ++fy)
-    for (int fx = fx0; fx <= fx1; ++fx) fine_[static_cast<size_t>(fy) * fineX_ + fx] = 1;
 }
 
 void GlobeRenderer::orderDiscs(bool cells) {
   order_.clear();
-  const auto overMarkedCell = [&](const PixelRect& box) {
+  const auto overMarkedCell = [&](const Disc& disc) {
+    const PixelRect box = discBounds(disc);
     if (box.empty()) return false;
-    const int fx0 = std::max(0, box.x0 / kFineCellSize), fy0 = std::max(0, box.y0 / kFineCellSize);
-    const int fx1 = std::min(fineX_ - 1, (box.x1 - 1) / kFineCellSize);
-    const int fy1 = std::min(fineY_ - 1, (box.y1 - 1) / kFineCellSize);
-    for (int fy = fy0; fy <= fy1; ++fy)
-      for (int fx = fx0; fx <= fx1; ++fx)
-        if (fine_[static_cast<size_t>(fy) * fineX_ + fx]) return true;
+    const int cx0 = std::max(0, box.x0 / kCellSize), cy0 = std::max(0, box.y0 / kCellSize);
+    const int cx1 = std::min(cellsX_ - 1, (box.x1 - 1) / kCellSize);
+    const int cy1 = std::min(cellsY_ - 1, (box.y1 - 1) / kCellSize);
+    for (int cy = cy0; cy <= cy1; ++cy)
+      for (int cx = cx0; cx <= cx1; ++cx)
+        if (cells_[static_cast<size_t>(cy) * cellsX_ + cx]) return true;
     return false;
   };
   for (const BatchDiscs& entry : batches_) {
     for (uint32_t k = 0; k < entry.count; ++k) {
       const ShapeDisc& d = discs_[entry.first + k];
-      if (!d.shown || (cells && !overMarkedCell(discBounds(d.disc)))) continue;
+      if (!d.shown || (cells && !overMarkedCell(d.disc))) continue;
       order_.push_back(DrawnDisc{d.depth, entry.order, k, entry.first + k});
     }
   }
@@ -819,62 +759,45 @@ size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
 double GlobeRenderer::halfPixelSeconds(double focalPixels, double centreX, double centreY) const {
   // A point at depth z and distance r (pixels) from the view's centre that moves at speed v
   // crosses the screen at most f v / z sqrt(1 + (r / f)^2) pixels a second: the largest stretch
-  // of x = f X / Z, y = f Y / Z. Compared squared, one square root per sphere (its distance from
-  // the Earth's centre, for fastestShapeSpeedAt).
-  const double invF2 = 1.0 / (focalPixels * focalPixels);
-  double fastest2 = 0;  // (pixels per second / (f kFastestShapeSpeed))^2
+  // of x = f X / Z, y = f Y / Z.
+  double pixelsPerSecond = 0;
   for (const ShapeDisc& d : discs_) {
     if (!d.shown || !(d.depth > 0)) continue;
-    const double dx = d.disc.x - centreX, dy = d.disc.y - centreY;
-    const double stretch2 = 1 + (dx * dx + dy * dy) * invF2;
-    const double slowing2 = std::max(1.0, std::sqrt(d.world.dot(d.world)));
-    fastest2 = std::max(fastest2, stretch2 / (slowing2 * d.depth * d.depth));
+    const double r = std::hypot(d.disc.x - centreX, d.disc.y - centreY) / focalPixels;
+    const double speed = fastestShapeSpeedAt(d.world.length());
+    pixelsPerSecond =
+        std::max(pixelsPerSecond, focalPixels * speed / d.depth * std::sqrt(1 + r * r));
   }
-  const double pixelsPerSecond = focalPixels * kFastestShapeSpeed * std::sqrt(fastest2);
   return pixelsPerSecond > 0 ? 0.5 / pixelsPerSecond : std::numeric_limits<double>::infinity();
 }
 
 size_t GlobeRenderer::redrawCells() {
-  const int width = picture_.width, height = picture_.height;
-  // The cells counted: those a changed disc touched (on the picture).
+  const auto cellRect = [&](int cx, int cy) {
+    return PixelRect{cx * kCellSize, cy * kCellSize, std::min(picture_.width, (cx + 1) * kCellSize),
+                     std::min(picture_.height, (cy + 1) * kCellSize)};
+  };
   size_t redrawn = 0;
   for (int cy = 0; cy < cellsY_; ++cy)
-    for (int cx = 0; cx < cellsX_; ++cx)
-      if (cells_[static_cast<size_t>(cy) * cellsX_ + cx] && cx * kCellSize < width &&
-          cy * kCellSize < height)
-        ++redrawn;
-  // Runs of marked fine cells in fine row `fy` between fine columns `fx0` and `fx1`, as pixel
-  // rectangles on the picture.
-  const auto forRuns = [&](int fy, int fx0, int fx1, auto&& each) {
-    const uint8_t* row = fine_.data() + static_cast<size_t>(fy) * fineX_;
-    const int y0 = fy * kFineCellSize, y1 = std::min(height, y0 + kFineCellSize);
-    for (int fx = fx0; fx <= fx1;) {
-      if (!row[fx]) {
-        ++fx;
-        continue;
-      }
-      int end = fx;
-      while (end <= fx1 && row[end]) ++end;
-      const PixelRect r{fx * kFineCellSize, y0, std::min(width, end * kFineCellSize), y1};
-      if (!r.empty()) each(r);
-      fx = end;
-    }
-  };
-  for (int fy = 0; fy < fineY_; ++fy)
-    forRuns(fy, 0, fineX_ - 1, [&](const PixelRect& r) {
+    for (int cx = 0; cx < cellsX_; ++cx) {
+      if (!cells_[static_cast<size_t>(cy) * cellsX_ + cx]) continue;
+      const PixelRect r = cellRect(cx, cy);
+      if (r.empty()) continue;
       for (int y = r.y0; y < r.y1; ++y)
         std::memcpy(picture_.row(y) + r.x0, background_.row(y) + r.x0,
                     static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t));
-    });
+      ++redrawn;
+    }
   orderDiscs(true);
   for (const DrawnDisc& item : order_) {
-    const ShapeDisc& d = discs_[item.disc];
-    const PixelRect box = discBounds(d.disc);
-    const int fx0 = std::max(0, box.x0 / kFineCellSize), fy0 = std::max(0, box.y0 / kFineCellSize);
-    const int fx1 = std::min(fineX_ - 1, (box.x1 - 1) / kFineCellSize);
-    const int fy1 = std::min(fineY_ - 1, (box.y1 - 1) / kFineCellSize);
-    for (int fy = fy0; fy <= fy1; ++fy)
-      forRuns(fy, fx0, fx1, [&](const PixelRect& r) { drawDisc(picture_, d.disc, r); });
+    const Disc& disc = discs_[item.disc].disc;
+    const PixelRect box = discBounds(disc);
+    const int cx0 = std::max(0, box.x0 / kCellSize), cy0 = std::max(0, box.y0 / kCellSize);
+    const int cx1 = std::min(cellsX_ - 1, (box.x1 - 1) / kCellSize);
+    const int cy1 = std::min(cellsY_ - 1, (box.y1 - 1) / kCellSize);
+    for (int cy = cy0; cy <= cy1; ++cy)
+      for (int cx = cx0; cx <= cx1; ++cx)
+        if (cells_[static_cast<size_t>(cy) * cellsX_ + cx])
+          drawDisc(picture_, disc, cellRect(cx, cy));
   }
   return redrawn;
 }

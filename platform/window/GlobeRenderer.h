@@ -28,11 +28,9 @@
 //   bands on n threads; the picture is the same, pixel for pixel.
 // - A frame where only spheres changed (the camera, the view's size, the scale, the Earth, the
 //   polylines and the stickers as before) starts from the last picture and draws again only the
-//   screen cells (kFineCellSize pixels square) a changed disc left or entered, each from the
-//   Earth, the lines and stickers under it and every disc over it; the picture is the same, pixel
-//   for pixel, as one drawn whole (setCellRedraw(false) draws every frame whole). The discs of
-//   batches that did not change are neither read nor copied when the batches are the ones of the
-//   last frame.
+//   screen cells (kCellSize pixels square) a changed disc left or entered, each from the Earth,
+//   the lines and stickers under it and every disc over it; the picture is the same, pixel for
+//   pixel, as one drawn whole (setCellRedraw(false) draws every frame whole).
 // - Each frame tells how soon a sphere on it may have moved half a pixel on the screen
 //   (GlobeFrame::halfPixelSeconds): from each shown sphere's depth, place on the screen and
 //   distance from the Earth, for anything moving no faster than the escape speed where it is
@@ -104,11 +102,8 @@ class GlobeRenderer {
   // only spheres moved by less than a pixel (their discs stay where they were drawn).
   std::shared_ptr<GlobeFrame> renderIfChanged(const globe::Snapshot& snapshot, double scale);
 
-  // Square screen cells (pixels a side) that a frame where only spheres moved draws again, as
-  // counted (GlobeFrame::cellsRedrawn) and weighed against drawing the picture whole.
+  // Square screen cells (pixels a side) that a frame where only spheres moved draws again.
   static constexpr int kCellSize = 32;
-  // The finer cells such a frame draws again inside them: only those a changed disc touches.
-  static constexpr int kFineCellSize = 8;
   // Whether such a frame draws only the cells its changed discs touch (true by default).
   void setCellRedraw(bool on) { cellRedraw_ = on; }
 
@@ -180,8 +175,8 @@ class GlobeRenderer {
   // view holds still, marks the cells of every disc that changed, where it was and where it is.
   bool updateDiscs(const globe::Snapshot& snapshot, double scale);
   void markCells(const ShapeDisc& disc);
-  // Draws the marked fine cells of picture_ again from background_ and the discs over them; the
-  // number of (kCellSize) cells they lie in.
+  // Draws the marked cells of picture_ again from background_ and the discs over them; the
+  // number of cells.
   size_t redrawCells();
   void drawEarth(const globe::Snapshot& snapshot, double earthScale, bool smooth);
   void composeEarth(PixelBuffer& target);
@@ -224,11 +219,9 @@ class GlobeRenderer {
   PixelBuffer background_, picture_;
   bool havePicture_ = false;
   std::vector<std::shared_ptr<const globe::Batch>> backgroundBatches_;
-  // Marked cells, cellsX_ by cellsY_, row by row, and the same marks in fine cells (fineX_ by
-  // fineY_, kFineCellSize pixels a side).
-  std::vector<uint8_t> cells_, fine_;
+  // Marked cells, cellsX_ by cellsY_, row by row.
+  std::vector<uint8_t> cells_;
   int cellsX_ = 0, cellsY_ = 0;
-  int fineX_ = 0, fineY_ = 0;
   size_t cellsMarked_ = 0;
 };
 

@@ -479,10 +479,9 @@ void expectSamePixels(const window::GlobeFrame& a, const window::GlobeFrame& b) 
   EXPECT_EQ(differing, 0u) << "first at " << firstX << "," << firstY;
 }
 
-// The usual still frame brings the discs of moved spheres up to date where they lie; a frame
-// where spheres moved early in the batch list and the list itself changed further on (a batch
-// removed, added, hidden, turned into a line, one sphere more in a batch) must still give the
-// whole drawing's picture, pixel for pixel, and the same spheres.
+// A frame where spheres moved early in the batch list and the list itself changed further on (a
+// batch removed, added, hidden, turned into a line, one sphere more in a batch) must give the
+// whole drawing's picture, pixel for pixel, the same spheres and the same half-pixel time.
 TEST_F(GlobeRendererTest, MovesBeforeAChangedBatchListGiveTheWholePicture) {
   globe::GlobeView view(300, 260);
   view.addLayer(imagery_);
