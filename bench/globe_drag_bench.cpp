@@ -7,6 +7,7 @@
 // Counters (milliseconds per frame): frame_ms (median wall time), worst_ms, cpu_ms (the drawing
 // thread's CPU time, steady on a busy machine), spheres (discs drawn in the last frame).
 // The second argument is the number of bands drawn side by side (GlobeRenderer::setBands).
+// BM_GlobeStillFrame: the globe left alone, its still frames (below).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -96,6 +97,56 @@ void BM_GlobeDragFrame(benchmark::State& state) {
 BENCHMARK(BM_GlobeDragFrame)
     ->ArgsProduct({{25000, 100000}, {1, 4}})
     ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// The globe left alone: the camera still, each satellite stepping along its orbit every 3.75 s
+// (16 steps a minute, as the propagation chains move it), a frame every 0.75 s (a fifth of the
+// spheres stepped since the last), drawn on 4 threads as in the window. cpu_ms: the process's CPU
+// per still frame (every thread's); cells: the 32-pixel cells drawn again.
+void BM_GlobeStillFrame(benchmark::State& state) {
+  const int spheres = static_cast<int>(state.range(0));
+  globe::GlobeView view(390, 844);
+  view.addLayer(
+      globe::MbtilesSource::open(platform::files::resourcePath("satellite-lowres-v1.2-z0-z5")));
+  std::mt19937 rng(42);
+  std::vector<globe::Handle> handles;
+  std::vector<globe::Sphere> placed;
+  for (int i = 0; i < spheres; ++i) {
+    placed.push_back(satelliteSphere(rng, i));
+    handles.push_back(view.add({placed.back()}));
+  }
+  window::GlobeRenderer renderer;
+  renderer.setBands(4);
+  renderer.render(*view.snapshot(), 1.0);  // the first frame: tiles decoded
+  std::vector<double> cpu;
+  double cells = 0;
+  int next = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < spheres / 5; ++k, next = (next + 1) % spheres) {
+      // 7.5 km/s for 3.75 s, in degrees of a low orbit's longitude.
+      placed[next].longitude += 0.24;
+      view.moveSphere(handles[next], 0, placed[next]);
+    }
+    const auto snapshot = view.snapshot();
+    const double c0 = processCpuSeconds();
+    const auto frame = renderer.renderIfChanged(*snapshot, 1.0);
+    cpu.push_back(processCpuSeconds() - c0);
+    if (frame) cells += static_cast<double>(frame->cellsRedrawn);
+  }
+  std::sort(cpu.begin(), cpu.end());
+  state.counters["cpu_ms"] = cpu.empty() ? 0 : cpu[cpu.size() / 2] * 1000;
+  state.counters["cells"] = cpu.empty() ? 0 : cells / static_cast<double>(cpu.size());
+}
+BENCHMARK(BM_GlobeStillFrame)
+    ->Arg(25000)
+    ->Arg(100000)
+    ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

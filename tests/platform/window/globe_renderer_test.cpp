@@ -479,6 +479,92 @@ void expectSamePixels(const window::GlobeFrame& a, const window::GlobeFrame& b) 
   EXPECT_EQ(differing, 0u) << "first at " << firstX << "," << firstY;
 }
 
+// A frame where spheres moved early in the batch list and the list itself changed further on (a
+// batch removed, added, hidden, turned into a line, one sphere more in a batch) must give the
+// whole drawing's picture, pixel for pixel, the same spheres and the same half-pixel time.
+TEST_F(GlobeRendererTest, MovesBeforeAChangedBatchListGiveTheWholePicture) {
+  globe::GlobeView view(300, 260);
+  view.addLayer(imagery_);
+  view.setCamera(cameraOver(0, 0, 2.0));
+  std::vector<globe::Sphere> spheres;
+  std::vector<globe::Handle> handles;
+  for (int i = 0; i < 200; ++i) {
+    globe::Sphere s;
+    s.longitude = -36 + (i * 37) % 72;
+    s.latitude = -32 + (i * 23) % 64;
+    s.height = 0.1;
+    s.radius = i % 7 == 0 ? 0.0004 : 0.004 + 0.002 * (i % 9);
+    s.color = {static_cast<float>(i % 3) / 2, static_cast<float>(i % 5) / 4,
+               static_cast<float>(i % 4) / 3, i % 4 == 0 ? 0.5f : 1.0f};
+    spheres.push_back(s);
+    handles.push_back(view.add({s}));
+  }
+  // Spheres in the first half of the list move a few pixels (some less than one).
+  const auto moveFirstHalf = [&](double by) {
+    for (size_t i = 0; i < 100; i += 3) {
+      spheres[i].longitude += by * (1 + i % 4);
+      spheres[i].latitude -= by * (i % 3);
+      ASSERT_TRUE(view.moveSphere(handles[i], 0, spheres[i]));
+    }
+  };
+  globe::Polyline line;
+  line.points = {{-0.3, -0.2, 0.05}, {0.1, 0.1, 0.05}};
+  line.color = {1, 1, 1, 0.8f};
+  line.width = 2;
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"first frame", [] {}},
+      {"only moves", [&] { moveFirstHalf(0.7); }},
+      {"moves, then a batch removed further on",
+       [&] {
+         moveFirstHalf(1.1);
+         view.remove(handles[150]);
+       }},
+      {"moves, then a batch added at the end",
+       [&] {
+         moveFirstHalf(-0.9);
+         handles[150] = view.add({spheres[150]});
+       }},
+      {"moves, then a batch hidden",
+       [&] {
+         moveFirstHalf(1.3);
+         view.hide({handles[170]});
+       }},
+      {"moves, then it shows again",
+       [&] {
+         moveFirstHalf(-0.4);
+         view.show({handles[170]});
+       }},
+      {"moves, then a batch's sphere replaced by a line further on",
+       [&] {
+         moveFirstHalf(0.8);
+         view.remove(handles[120]);
+         handles[120] = view.add({line});
+       }},
+      {"moves, then a batch of two spheres where one was",
+       [&] {
+         moveFirstHalf(-1.2);
+         view.remove(handles[180]);
+         globe::Sphere other = spheres[180];
+         other.longitude += 3;
+         handles[180] = view.add({spheres[180], other});
+       }},
+      {"only moves again", [&] { moveFirstHalf(2.0); }},
+  };
+  GlobeRenderer cells;
+  GlobeRenderer whole;
+  whole.setCellRedraw(false);
+  for (const auto& [what, change] : steps) {
+    SCOPED_TRACE(what);
+    change();
+    const auto snapshot = view.snapshot();
+    const auto a = cells.render(*snapshot, 1.0);
+    const auto b = whole.render(*snapshot, 1.0);
+    EXPECT_EQ(a->spheresDrawn, b->spheresDrawn);
+    EXPECT_EQ(a->halfPixelSeconds, b->halfPixelSeconds);
+    expectSamePixels(*a, *b);
+  }
+}
+
 // A frame drawn in bands on several threads must be the one a single thread draws, pixel for
 // pixel, through a drag (every sphere projected again, the Earth scaled up from its moving
 // resolution), steps of the satellites and the camera coming to rest: thousands of discs, some
