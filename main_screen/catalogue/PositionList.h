@@ -5,7 +5,7 @@
 // - A row read after setPoint() holds the texts json::formatDouble() writes for the point's
 //   numbers (an empty height when the point has none), exactly as if they had been written then.
 //   They are written at the row's first read, so a row that moves at every step and that nobody
-//   reads costs no text.
+//   reads costs no text, nor keeps the memory of the texts it had.
 // - Every read (indexing, back(), iteration, comparison, a copy) sees the texts written so far;
 //   a write through a reference replaces what setPoint() gave before it.
 //
@@ -87,10 +87,15 @@ class PositionList {
     return points_[row].pending ? &points_[row] : nullptr;
   }
 
-  // The row is at this point now; its texts are written when it is next read.
+  // The row is at this point now; its texts are written when it is next read. Until then the
+  // texts it held let their memory go: most rows are never read between two of their segments,
+  // and a chain runs for every row shown.
   void setPoint(size_t row, double latitude, double longitude, double height, bool hasHeight) {
     Point& point = points_[row];
-    if (!point.pending) ++pending_;
+    if (!point.pending) {
+      ++pending_;
+      for (std::string& text : texts_[row]) std::string().swap(text);
+    }
     point = Point{latitude, longitude, height, true, hasHeight};
   }
 

@@ -52,11 +52,9 @@ struct PropagationChains::Chain {
   // The row's satellite when the chain started: a card waits for this satellite, not the row.
   std::string satId;
   int64_t openCard = 0;
-  // The segment's sphere, the handle drawn last and the colour that travels with the chain.
-  globe::Sphere sphere;
+  // The handle drawn last. The sphere itself (its place, colour and size, which travel with the
+  // chain from step to step) is kept once for the chain, in the catalogue's row (`objects`).
   globe::Handle handle;
-  globe::Color colour;
-  double radius = kSphereRadius;
   // Segment duration, seconds.
   double x = kSegmentSeconds;
   // The chains it belongs to; steps of chains that are gone do nothing.
@@ -362,20 +360,19 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
       catalogue_.satID()[r]};
   const RuleMatch match =
       matchColourRules(host_->chainColourRules(), subject, ColourVariant::segmentStart);
-  c.colour = matchColour(match, host_->chainColourPalette(), ColourVariant::segmentStart);
-  c.radius = sphereRadius(match);
-  const auto sphere = sphereAt(start, c.radius, c.colour, c.row);
+  const globe::Color colour =
+      matchColour(match, host_->chainColourPalette(), ColourVariant::segmentStart);
+  const auto sphere = sphereAt(start, sphereRadius(match), colour, c.row);
   globe::GlobeView* globe = host_->chainGlobe();
-  if (!globe || !sphere) {
+  if (!globe || !sphere || r >= catalogue_.objects().size()) {
     releaseRow(c);
     return;
   }
-  c.sphere = *sphere;
   c.startNumbers = pointNumbers(start);
   c.start.release();
-  c.handle = globe->add({c.sphere});
+  c.handle = globe->add({*sphere});
   if (host_->chainSpheresHidden()) globe->hide({c.handle});
-  catalogue_.setSphere(r, c.sphere, c.handle);
+  catalogue_.setSphere(r, *sphere, c.handle);
 
   c.end.release();
   c.interpolated = false;
@@ -441,13 +438,16 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
     double latitude, longitude, height;
     bool hasHeight;
   } point{step.latitude, step.longitude, step.height, c.walk.hasHeight()};
+  // The sphere as the chain drew it last (its row's, which only this chain writes while it
+  // holds the row).
+  globe::Sphere sphere = catalogue_.objects()[r];
   // The point's texts are the 32-bit numbers the sphere reads (a double and its shortest text
   // give the same float); the height is known when both ends had one.
-  c.sphere.latitude =
+  sphere.latitude =
       static_cast<float>(point.latitude) * 180.0f / static_cast<float>(globefx::kSatellitePi);
-  c.sphere.longitude =
+  sphere.longitude =
       static_cast<float>(point.longitude) * 180.0f / static_cast<float>(globefx::kSatellitePi);
-  if (point.hasHeight) c.sphere.height = static_cast<float>(point.height) / 6371.0f;
+  if (point.hasHeight) sphere.height = static_cast<float>(point.height) / 6371.0f;
 
   if (r < catalogue_.colorChange().size() && catalogue_.colorChange()[r] == 1) {
     const RuleSubject subject{
@@ -456,18 +456,17 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
         catalogue_.satID()[r]};
     const RuleMatch match =
         matchColourRules(host_->chainColourRules(), subject, ColourVariant::recolour);
-    c.colour = matchColour(match, host_->chainColourPalette(), ColourVariant::recolour);
-    c.sphere.radius = sphereRadius(match);
+    sphere.color = matchColour(match, host_->chainColourPalette(), ColourVariant::recolour);
+    sphere.radius = sphereRadius(match);
     catalogue_.clearRecolour(r);
   }
-  c.sphere.color = c.colour;
 
   // The sphere moves in place; only a sphere that is no longer on the globe is added anew.
-  if (!globe->moveSphere(c.handle, 0, c.sphere)) {
-    c.handle = globe->add({c.sphere});
+  if (!globe->moveSphere(c.handle, 0, sphere)) {
+    c.handle = globe->add({sphere});
     if (host_->chainSpheresHidden()) globe->hide({c.handle});
   }
-  catalogue_.setSphere(r, c.sphere, c.handle);
+  catalogue_.setSphere(r, sphere, c.handle);
   // The texts are written when a screen reads the row: most steps are never read.
   catalogue_.setPosition(r, point.latitude, point.longitude, point.height, point.hasHeight);
   if (r < catalogue_.orbit().size() && catalogue_.orbit()[r] > 0 && point.hasHeight &&

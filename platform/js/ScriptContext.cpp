@@ -29,11 +29,26 @@ namespace {
 // How often the watchdog asks whether to stop the running script, in seconds.
 constexpr double kWatchdogTick = 0.1;
 
-// The engine interrupts optimised code for its watchdog with a signal by default, which does not
-// always reach the running thread: a hot function in a loop then never stops. Polling traps (a
-// check in every loop) stop it for sure. Set once, before the first context exists.
-void usePollingTraps() {
-  static const bool set = jsc_options_set_boolean("usePollingTraps", TRUE);
+// How far past what was live after a collection the engine lets its heap grow before it
+// collects again, as a share of that live size. The engine's own default lets it more than double
+// on a machine of a few gigabytes: the element sets it keeps (about 700 bytes each, mostly typed
+// arrays' numbers, which count as live) then let as much short-lived garbage of the propagations
+// pile up between collections, reserved and resident (about 90 MB at 100,000 objects). A quarter
+// holds it to a small part of that; the collections it takes more often cost little, as the
+// engine's live objects are few (the sets' numbers lie outside its cells).
+constexpr double kHeapGrowthMaxIncrease = 0.25;
+
+// Set once, before the first context exists.
+// - The engine interrupts optimised code for its watchdog with a signal by default, which does not
+//   always reach the running thread: a hot function in a loop then never stops. Polling traps (a
+//   check in every loop) stop it for sure.
+// - The heap's growth (above).
+void setEngineOptions() {
+  static const bool set = [] {
+    jsc_options_set_boolean("usePollingTraps", TRUE);
+    jsc_options_set_double("heapGrowthMaxIncrease", kHeapGrowthMaxIncrease);
+    return true;
+  }();
   (void)set;
 }
 
@@ -182,7 +197,7 @@ ScriptContext::ScriptContext(std::function<double()> nowMilliseconds,
       stopFlag_(stopFlag),
       timeLimit_(timeLimitSeconds),
       runStarted_(steadySeconds()) {
-  usePollingTraps();
+  setEngineOptions();
   group_ = JSContextGroupCreate();
   ctx_ = JSGlobalContextCreateInGroup(group_, nullptr);
   installConsole();

@@ -53,6 +53,13 @@ TEST(PositionListTest, TheLastOfAStepAndAWriteIsWhatIsRead) {
   list[1][1] = "9";
   list.setPoint(1, 0.25, 0.5, 400.0, true);
   EXPECT_EQ(list[1], (Texts{"0.25", "0.5", "400.0"}));
+  // Texts too long to sit inside the row (as the script's are) give way to the step as well, and
+  // the row takes a write again after it.
+  list[1] = {"0.30000000000000004", "-1.2345678901234567", "420.12345678901234"};
+  list.setPoint(1, 0.1 + 0.2, -1.25, 0.0, false);
+  EXPECT_EQ(list[1], (Texts{"0.30000000000000004", "-1.25", ""}));
+  list[1][2] = "420.12345678901234";
+  EXPECT_EQ(list[1], (Texts{"0.30000000000000004", "-1.25", "420.12345678901234"}));
 
   list.setPoint(2, 0.25, 0.5, 400.0, true);
   list.setPoint(2, 0.125, 0.5, 401.0, true);
