@@ -117,6 +117,7 @@ int64_t SatelliteCard::purposeIndexOf(const std::string& purposeField) const {
 }
 
 void SatelliteCard::showSatellitePopup(const std::string& satId) {
+  if (roleWatch_ && !roleWatch_("popup " + satId)) return;
   prepareCard(satId, false);
 }
 

@@ -22,6 +22,9 @@ std::optional<std::string> eventIdOf(const std::string& entry) {
 }  // namespace
 
 void SatelliteCard::goToIdList(const std::string& idList, int startIndex, int drawOthers) {
+  if (roleWatch_ && !roleWatch_("goto " + idList + " " + std::to_string(startIndex) + " " +
+                                std::to_string(drawOthers)))
+    return;
   // A newer list ends the wait of an older one.
   const uint64_t request = ++goToRequest;
   openGoToList(idList, startIndex, drawOthers, request, false);
@@ -206,6 +209,7 @@ void SatelliteCard::showGoToTicker() {
 }
 
 void SatelliteCard::closeTicker() {
+  if (roleWatch_ && !roleWatch_("close ticker")) return;
   if (ListScreen* screen = listScreen()) screen->showGoToTicker(std::nullopt);
   ui::animate(0.3, [&] {
     if (PopupTickerHeight) PopupTickerHeight->setConstant(0);

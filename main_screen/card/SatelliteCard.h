@@ -145,6 +145,11 @@ class SatelliteCard : public CardRole,
   void setCloseWatchForTest(CloseWatch watch) { closeWatch_ = std::move(watch); }
   using GoToAddWatch = std::function<bool(const std::string& id)>;
   void setGoToAddWatchForTest(GoToAddWatch addWatch) { goToAddWatch_ = std::move(addWatch); }
+  // Every opening, ticker closing and go-to list asked of the card goes to `watch` first as a
+  // short text ("popup ID", "close ticker", "goto IDS START OTHERS"), which says whether the card
+  // goes on with it. Empty: none.
+  using RoleWatch = std::function<bool(const std::string& call)>;
+  void setRoleWatchForTest(RoleWatch watch) { roleWatch_ = std::move(watch); }
 
   // --- State -------------------------------------------------------------------------------------
   // The card's state as it stands.
@@ -329,6 +334,7 @@ class SatelliteCard : public CardRole,
   MinutePathSource minutePathSource_;
   CloseWatch closeWatch_;
   GoToAddWatch goToAddWatch_;
+  RoleWatch roleWatch_;
   // Steps 1 and 2 of an opening: the one fetch, then the positioning, then the opening.
   void prepareCard(const std::string& satId, bool fetched);
   // Runs `step` on the main queue after `seconds` while the host lives (callable from any thread).

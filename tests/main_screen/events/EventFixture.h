@@ -50,18 +50,24 @@ class EventScreen : public ViewController {
       calls.push_back("arrow " + std::to_string(row));
       return false;
     });
+    watchTheCard();
   }
 
   bool startsUpOnLoad() const override { return false; }
-  void closeTicker() override { calls.push_back("close ticker"); }
-  void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
-    calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
-                    std::to_string(drawOthers));
-    if (!goToListOpensFirstEntry) return;
-    const std::string first = idList.substr(0, idList.find(','));
-    auto open = whileAliveOpen(first);
-    if (feed.fetchSatDataByIds({first}, false, [open](const FetchResult&) { open(); }).empty())
-      open();
+  // Ticker closings and go-to lists are recorded; a list opens its first entry when asked to.
+  void watchTheCard() {
+    card.setRoleWatchForTest([this](const std::string& call) {
+      const bool goTo = call.rfind("goto ", 0) == 0;
+      if (!goTo && call != "close ticker") return true;
+      calls.push_back(call);
+      if (!goTo || !goToListOpensFirstEntry) return false;
+      const std::string idList = call.substr(5, call.find(' ', 5) - 5);
+      const std::string first = idList.substr(0, idList.find(','));
+      auto open = whileAliveOpen(first);
+      if (feed.fetchSatDataByIds({first}, false, [open](const FetchResult&) { open(); }).empty())
+        open();
+      return false;
+    });
   }
 
   bool called(const std::string& call) const {

@@ -49,9 +49,13 @@ class GlobeTestScreen : public ViewController {
       calls.push_back("add " + id);
       return false;
     });
+    // Openings and ticker closings are recorded, not carried out.
+    card.setRoleWatchForTest([this](const std::string& call) {
+      if (call.rfind("popup ", 0) != 0 && call != "close ticker") return true;
+      calls.push_back(call);
+      return false;
+    });
   }
-  void showSatellitePopup(const std::string& satId) override { calls.push_back("popup " + satId); }
-  void closeTicker() override { calls.push_back("close ticker"); }
 
   // Appends a catalogue row with a position (radians, radians, km texts).
   int64_t addRow(const std::string& id, const std::string& latitude, const std::string& longitude,
