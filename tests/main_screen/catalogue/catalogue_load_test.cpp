@@ -205,7 +205,7 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
   EXPECT_EQ(closes, 0);  // the first load replaced no rows
 
   const globe::Handle drawn = vc->globeCamera.globe()->add({globe::Sphere{}});
-  vc->catalogue.stateForTest().componentObjects[1] = drawn;
+  vc->catalogue.setSphere(1, vc->catalogue.objects()[1], drawn);
   vc->SatListVC->MoreIDHold = 1;
   vc->globeCamera.stateForTest().lastGoToSatID = 1;
   vc->feed.loadCatalogue(catalogueText({1}));
