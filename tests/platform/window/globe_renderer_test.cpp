@@ -419,7 +419,7 @@ TEST_F(GlobeRendererTest, DrawingOnlyTheChangedCellsGivesTheWholePicture) {
       {"a batch is removed and another added",
        [&] {
          view.remove(handles[50]);
-         handles[50] = view.add({sphere(1, 1, 0.03, {1, 0, 1, 1})});
+         handles[50] = view.add({orbtest::satelliteSphere(1, 1, 0.03, {1, 0, 1, 1})});
        },
        1, 59},
       {"the polyline goes: the picture is drawn whole", [&] { view.remove(lineHandle); }, 0, 0},
