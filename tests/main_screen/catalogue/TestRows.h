@@ -12,19 +12,20 @@
 
 namespace orbtest {
 
-// One row's eleven fields, kept as given (no intake check, no cut).
+// One row's eleven fields, kept as given (no intake check, no cut). Every field has an
+// initializer, so a designated initializer may leave any out.
 struct TestRow {
-  std::string id;
-  std::string name;  // "SAT " and the id when empty
+  std::string id{};
+  std::string name{};  // "SAT " and the id when empty
   std::string country = "1";
   std::string purpose = "1";
-  std::string tle;
-  std::string launch;
-  std::string norad;
+  std::string tle{};
+  std::string launch{};
+  std::string norad{};
   int64_t orbit = 1;
-  std::string decay;
-  std::string intldes;
-  std::string period;
+  std::string decay{};
+  std::string intldes{};
+  std::string period{};
   bool usable = false;  // whether the TLE passed the intake check
 };
 
