@@ -94,14 +94,15 @@ class PropagationTestScreen : public ViewController, public PositionSource {
                               .usable = platform::js::passesTleIntake(tle)});
     chains.setRenderTimeForTest(static_cast<double>(catalogue.satID().size()) / 3000.0);
   }
-  // `n` satellites in orbit from the sample catalogue, ids "1000" up.
+  // `n` satellites in orbit from the sample catalogue, ids from "1000" plus the rows there are.
   void addSampleRows(size_t n, uint64_t seed = 7) {
     const auto catalogue = localservice::generateCatalogue(n * 2 + 20, platform::now(), seed);
     size_t added = 0;
     for (const auto& sat : catalogue.satellites) {
       if (added == n) break;
       if (sat.orbit != 1) continue;
-      addRow(std::to_string(1000 + added), sat.tle, 1, sat.country, sat.purpose);
+      addRow(std::to_string(1000 + this->catalogue.satID().size()), sat.tle, 1, sat.country,
+             sat.purpose);
       ++added;
     }
   }
