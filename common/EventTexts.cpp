@@ -1,11 +1,8 @@
 // The event card's texts: probability, countdown, report time and the shown report version.
 #include "common/EventTexts.h"
 
-#include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <limits>
 
@@ -17,24 +14,15 @@ constexpr const char* kNoRatio = "≈ 0 %";
 
 }  // namespace
 
-std::optional<double> decimalNumber(const std::string& text) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::optional<int64_t> decimalInteger(const std::string& text) {
   return json::parseInteger(text);
 }
 
 std::string cdmProbabilityText(const std::string& probability) {
   if (probability == "0") return kNoRatio;
-  const std::optional<double> p = decimalNumber(probability);
+  const std::optional<double> p = json::parseNumber(probability);
   if (!p) return "1 / 1";
-  if (std::isnan(*p) || *p <= 0) return kNoRatio;
+  if (*p <= 0) return kNoRatio;
   // The nudge keeps 1 / 0.00001 (99999.99999999999 in binary) at 100000.
   const double reciprocal = (1.0 / *p) * (1.0 + 1e-9);
   if (!std::isfinite(reciprocal) ||
@@ -58,8 +46,8 @@ std::string cdmCountdownText(int64_t d) {
 }
 
 std::string cdmReportTimeText(const std::string& unixSecondsText) {
-  const std::optional<double> seconds = decimalNumber(unixSecondsText);
-  if (!seconds || !std::isfinite(*seconds) || std::fabs(*seconds) > 1e15) return "";
+  const std::optional<double> seconds = json::parseNumber(unixSecondsText);
+  if (!seconds || std::fabs(*seconds) > 1e15) return "";
   static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   const std::time_t t = static_cast<std::time_t>(std::floor(*seconds));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/EventTexts.h"
+#include "platform/json/Json.h"
 #include "platform/ui/OutletLists.h"
 
 // Every outlet of CdmCell: X(field).
@@ -26,7 +27,7 @@ std::string eventHeaderCountText(bool loading, bool failed, int64_t total) {
 std::string eventProbabilityText(const std::string& probability) {
   constexpr const char* kNone = "≈ 0 %";
   if (probability == "0") return kNone;
-  const std::optional<double> p = decimalNumber(probability);
+  const std::optional<double> p = json::parseNumber(probability);
   if (!p) return "1 / 1";
   const double reciprocal = 1.0 / *p;
   constexpr double kLimit = 9.2e18;  // within the 64-bit whole numbers
@@ -35,7 +36,7 @@ std::string eventProbabilityText(const std::string& probability) {
 }
 
 int64_t eventCountdownSeconds(double now, const std::string& eventUnixSeconds) {
-  const double when = decimalNumber(eventUnixSeconds).value_or(0);
+  const double when = json::parseNumber(eventUnixSeconds).value_or(0);
   const double difference = std::trunc(now - (std::isfinite(when) ? when : 0));
   return std::isfinite(difference) && std::fabs(difference) < 9e18
              ? static_cast<int64_t>(difference)

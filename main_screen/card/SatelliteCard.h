@@ -75,10 +75,6 @@ struct CardState {
   std::string selectedID;
   int64_t popupIsFav = 0;
   int64_t PurposeIndexForWeblink = -1;
-  // "0", or a fetched category description waiting to be shown. Kept under this name as part of
-  // the card's recorded state, though nothing waits on it: a fetched description goes straight to
-  // the card's label and the list screen's copy, so it stays "0".
-  std::string fetchPurposeDescHelperBool = "0";
   int64_t ViewingPopupLaunchedList = 0;
   std::vector<std::string> LaunchedWithData;
   int64_t LaunchedWithDebrisCount = 0;
@@ -107,10 +103,6 @@ struct CardState {
   std::vector<std::string> multiGoToSatBin;
   int64_t multiGoToSatIndex = 0;
   int64_t MultiSelectEnabled = 0;
-  // "0", or the random satellite picked and not yet opened. Kept under this name as part of the
-  // card's recorded state, though nothing waits on it: the random pick's reply opens the satellite
-  // itself, so it stays "0".
-  std::string pickRandomSatBool = "0";
   // goToIdList calls so far: the fetch wait of an older list ends when a newer one starts.
   uint64_t goToRequest = 0;
   // The list whose fetch is awaited; 0 when none (ended, given up after 60 s, or superseded).

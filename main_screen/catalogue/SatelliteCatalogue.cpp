@@ -67,16 +67,10 @@ size_t SatelliteCatalogue::append(CatalogueRows&& rows, ListScreen* list) {
 
 int64_t SatelliteCatalogue::rowOf(const std::string& id) const {
   // Between replaces rows only join at the end: the look-up takes in the ones added since.
-  if (indexedRows_ > state_.satID.size()) forgetIndex();
   for (; indexedRows_ < state_.satID.size(); ++indexedRows_)
     rowBySatId_.try_emplace(state_.satID[indexedRows_], static_cast<int64_t>(indexedRows_));
   auto found = rowBySatId_.find(id);
-  if (found == rowBySatId_.end()) return -1;
-  const auto row = static_cast<size_t>(found->second);
-  if (row < state_.satID.size() && state_.satID[row] == id) return found->second;
-  // Rows written through the test hook after the index was built: build it again.
-  forgetIndex();
-  return rowOf(id);
+  return found == rowBySatId_.end() ? -1 : found->second;
 }
 
 void SatelliteCatalogue::keepPurposeImage(int64_t purpose, std::shared_ptr<const ui::Image> image) {

@@ -12,8 +12,7 @@
 //   column, named as the column) and change it only through the operations, so no row is added,
 //   dropped or given another satID but by `replace` and `append`.
 // - `rowOf` answers from an index kept with the rows: `replace` starts it afresh and a look-up
-//   takes in the rows `append` added. It still checks the row it finds and builds the index
-//   again when that row no longer holds the id (rows a test wrote through `stateForTest`).
+//   takes in the rows `append` added (rows join only there, so the index never goes stale).
 // - Given the list screen, `replace` and `append` hand it the catalogue's own columns to read
 //   (nothing is copied); it reads them only while this catalogue lives.
 //
@@ -138,10 +137,10 @@ class SatelliteCatalogue : public CatalogueMarksRole {
     return state_;
   }
 
-  // Test hook: the state written directly. Columns written here may disagree in length, as no
-  // operation leaves them; the satID index is built again at the next look-up.
+  // Test hook: the per-row state and the category tables written directly. Columns written here
+  // may disagree in length, as no operation leaves them. Rows join only through `replace` and
+  // `append`: a satID written here is not looked up by `rowOf`.
   CatalogueState& stateForTest() {
-    forgetIndex();
     return state_;
   }
 
@@ -221,7 +220,7 @@ class SatelliteCatalogue : public CatalogueMarksRole {
   // Empties the per-row state, with room for `room` rows.
   void clearRowState(size_t room);
   // The satID index is built again from the first row at the next look-up.
-  void forgetIndex() const {
+  void forgetIndex() {
     rowBySatId_.clear();
     indexedRows_ = 0;
   }

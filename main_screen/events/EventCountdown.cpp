@@ -10,6 +10,7 @@
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "main_screen/events/ConjunctionEvents.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/json/Json.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ void ConjunctionEvents::updateEventCountdown(size_t index, uint64_t chain) {
   // Without a shown version the event has no time, and the card says "NOW".
   int64_t d = 0;
   if (const auto shown = shownEventVersion(event)) {
-    const double eventTime = decimalNumber(shown->datetime).value_or(0);
-    const double difference =
-        std::trunc(platform::now() - (std::isfinite(eventTime) ? eventTime : 0));
+    const double eventTime = json::parseNumber(shown->datetime).value_or(0);
+    const double difference = std::trunc(platform::now() - eventTime);
     d = std::fabs(difference) < 9e18 ? static_cast<int64_t>(difference) : 0;
   }
   if (cdmDatetimeLabel) cdmDatetimeLabel->setText(cdmCountdownText(d));

@@ -17,6 +17,7 @@
 #include "main_screen/events/ConjunctionEvents.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/js/PositionReader.h"
+#include "platform/json/Json.h"
 #include "platform/system/Console.h"
 
 namespace {
@@ -42,13 +43,6 @@ void setText(const std::shared_ptr<ui::Label>& label, const std::string& text) {
 }
 void setHidden(const std::shared_ptr<ui::View>& view, bool hidden) {
   if (view) view->setHidden(hidden);
-}
-
-// A position piece as a finite number; none for "null", "undefined", "NaN" or anything else.
-std::optional<double> positionNumber(const std::string& text) {
-  const std::optional<double> value = decimalNumber(text);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return value;
 }
 
 }  // namespace
@@ -213,9 +207,9 @@ void ConjunctionEvents::applyEventPoint(const platform::js::ScriptResult& result
   if (!result.ok || result.text == "undefined") return;
   const auto position = platform::js::readPositionJson(result.text);
   if (!position) return;
-  const auto longitude = positionNumber(position->longitude);
-  const auto latitude = positionNumber(position->latitude);
-  const auto heightKm = positionNumber(position->height);
+  const auto longitude = json::parseNumber(position->longitude);
+  const auto latitude = json::parseNumber(position->latitude);
+  const auto heightKm = json::parseNumber(position->height);
   if (!longitude || !latitude || !heightKm) return;
 
   // 3. The sphere: a practically invisible tap target and camera target.

@@ -606,9 +606,9 @@ std::shared_ptr<T> InputRouter::shownOnTop() const {
   return view;
 }
 
-bool InputRouter::pressEscapeControl() {
+std::shared_ptr<ui::Control> escapeControlOnTop() {
   auto top = ui::window().topViewController();
-  if (!top || !top->isViewLoaded()) return false;
+  if (!top || !top->isViewLoaded()) return nullptr;
   std::vector<std::shared_ptr<ui::View>> marked;
   collectEscapes(top->view(), marked);
   // The frontmost first; one that is off screen or whose control is disabled lets Escape
@@ -616,9 +616,14 @@ bool InputRouter::pressEscapeControl() {
   for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
     if (!isShownOnTop(*it)) continue;
     auto control = std::dynamic_pointer_cast<ui::Control>((*it)->escapeControl());
-    if (control && control->sendTouchUpInside()) return true;
+    if (control && control->isEnabled()) return control;
   }
-  return false;
+  return nullptr;
+}
+
+bool InputRouter::pressEscapeControl() {
+  const auto control = escapeControlOnTop();
+  return control && control->sendTouchUpInside();
 }
 
 void InputRouter::moveFocus(int direction) {

@@ -79,6 +79,11 @@ inline constexpr double kWheelScrollStep = 40.0;  // points per notch outside a 
 inline constexpr double kWheelRows = 3.0;         // a table's rows per notch
 inline constexpr double kRotatePerPoint = 0.006;  // radians
 
+// The control Escape would press on the top screen: of the shown views there that name an
+// escape control (View::escapeControl), the frontmost whose control is enabled; null when there
+// is none (Escape then goes to the top screen's "GoAway").
+std::shared_ptr<ui::Control> escapeControlOnTop();
+
 enum class MouseButton { Left, Right };
 enum class Key {
   Backspace,

@@ -35,10 +35,25 @@ TEST(EventTextsTest, ProbabilityTable) {
       {"0.3", "1 / 3"},
       {"1", "1 / 1"},
       {"1e-5", "1 / 100000"},
-      // No ratio for what is no probability, nor for a reciprocal beyond 64 bits.
+      {"+0.5", "1 / 2"},
+      {"5e-1", "1 / 2"},
+      // No ratio for what is no probability, nor for a reciprocal beyond 64 bits (or beyond the
+      // double range: a subnormal probability).
       {"-0.001", "≈ 0 %"},
-      {"nan", "≈ 0 %"},
       {"1e-300", "≈ 0 %"},
+      {"4e-320", "≈ 0 %"},
+      // Only plain decimals are numbers: hexadecimal, infinities, "nan", numbers beyond the
+      // double range, blanks and trailing text all count as a reciprocal of 1.
+      {"0x10", "1 / 1"},
+      {"0x1p-4", "1 / 1"},
+      {"inf", "1 / 1"},
+      {"-inf", "1 / 1"},
+      {"infinity", "1 / 1"},
+      {"nan", "1 / 1"},
+      {"1e400", "1 / 1"},
+      {"0.001 ", "1 / 1"},
+      {"0.001x", "1 / 1"},
+      {"++0.5", "1 / 1"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(cdmProbabilityText(c.probability), c.text) << "probability " << c.probability;
@@ -91,9 +106,13 @@ TEST(EventTextsTest, ReportTimeUsesTheCalendarYearInTheLocalZone) {
       {"America/New_York", "1793518200", "NOV 01 2026 02:30 AM"},
       // New Year's Eve in New York is already 1 January in UTC.
       {"America/New_York", "1767229200", "DEC 31 2025 08:00 PM"},
-      // Not a number: no time to show.
+      // Not a plain decimal number: no time to show.
       {"UTC", "soon", ""},
       {"UTC", "", ""},
+      {"UTC", "0x6553F100", ""},
+      {"UTC", "inf", ""},
+      {"UTC", "1e400", ""},
+      {"UTC", " 1700000000", ""},
   };
   for (const auto& c : cases) {
     zone.set(c.zone);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main_screen/ViewController.h"
+#include "main_screen/catalogue/TestRows.h"
 #include "main_screen/session/ForwardingEntryHost.h"
 
 namespace orbtest {
@@ -78,19 +79,19 @@ class RecordingViewController : public ViewController {
   // Appends one catalogue row, positioned unless told otherwise.
   void addRow(const std::string& id, const std::string& norad, int64_t inOrbit,
               const std::string& designator, bool positioned = true) {
-    auto& state = catalogue.stateForTest();
-    state.satID.push_back(id);
-    state.satNorad.push_back(norad);
-    state.orbit.push_back(inOrbit);
-    state.intldes.push_back(designator);
-    state.satName.push_back("SAT " + id);
-    state.posList.push_back(positioned ? std::array<std::string, 3>{"0.5", "1.2", "420"}
-                                       : std::array<std::string, 3>{"0", "0", "0"});
-    state.sats = static_cast<int64_t>(state.satID.size());
+    const int64_t row = appendTestRow(catalogue, {.id = id,
+                                                  .country = "",
+                                                  .purpose = "",
+                                                  .norad = norad,
+                                                  .orbit = inOrbit,
+                                                  .intldes = designator});
+    if (positioned) catalogue.setPositionTexts(static_cast<size_t>(row), {"0.5", "1.2", "420"});
   }
   void loadCategories() {
-    catalogue.stateForTest().purposeID = {"1", "61"};
-    catalogue.stateForTest().purposes = {"COMMUNICATIONS", "DEBRIS"};
+    CategoryTables tables;
+    tables.purposeID = {"1", "61"};
+    tables.purposes = {"COMMUNICATIONS", "DEBRIS"};
+    catalogue.replaceCategories(std::move(tables));
   }
   // Rows 5 (ISS, on the globe), 7 (not on the globe) and three pieces of one launch.
   void loadSampleCatalogue() {

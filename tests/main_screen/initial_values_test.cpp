@@ -50,8 +50,6 @@ TEST_F(MainScreenTest, StartsWithTheInitialValuesOtherPartsRelyOn) {
       {vc->feed.state().pastRenderFilterString, "0"},
       {vc->feed.state().previouslyAppliedRenderFilter, "0"},
       {vc->events.state().cdmEventIdStore, "-1"},
-      {vc->card.state().pickRandomSatBool, "0"},
-      {vc->card.state().fetchPurposeDescHelperBool, "0"},
   };
   for (const auto& [actual, expected] : texts) EXPECT_EQ(actual, expected);
 

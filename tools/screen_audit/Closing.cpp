@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "main_screen/ViewController.h"
+#include "platform/window/InputRouter.h"
 #include "platform/window/PngFile.h"
 #include "tools/screen_audit/Clicks.h"
 
@@ -46,42 +47,10 @@ void collectPopups(const std::shared_ptr<ui::View>& view, const std::string& pat
   }
 }
 
-// The frontmost shown view of the top screen that names an escape control, as Escape finds it.
-void collectEscapes(const std::shared_ptr<ui::View>& view,
-                    std::vector<std::shared_ptr<ui::View>>& out) {
-  const ui::Rect f = view->frame();
-  if (!shownHere(*view) || f.width <= 0 || f.height <= 0) return;
-  if (view->escapeControl()) out.push_back(view);
-  for (const auto& child : view->subviews()) collectEscapes(child, out);
-}
-
-// Shown in the top screen and on the window, as Escape looks for its controls.
-bool shownOnTop(const std::shared_ptr<ui::View>& view) {
-  auto top = ui::window().topViewController();
-  if (!view || !top || !top->isViewLoaded()) return false;
-  bool reachesRoot = false;
-  for (auto v = view; v && !reachesRoot; v = v->superview()) {
-    const ui::Rect f = v->frame();
-    if (!shownHere(*v) || f.width <= 0 || f.height <= 0) return false;
-    reachesRoot = v == top->view();
-  }
-  const ui::Rect f = view->frameInWindow();
-  return reachesRoot && f.maxX() > 0 && f.maxY() > 0 && f.x < ui::kScreenWidth &&
-         f.y < ui::kScreenHeight;
-}
-
 // What a user clicks to close what is frontmost: the control Escape would press, else the
 // presented screen's GoAway; null when there is neither.
 std::shared_ptr<ui::Control> ownCloseControl(TourApp& app) {
-  auto top = ui::window().topViewController();
-  if (!top || !top->isViewLoaded()) return nullptr;
-  std::vector<std::shared_ptr<ui::View>> marked;
-  collectEscapes(top->view(), marked);
-  for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
-    if (!shownOnTop(*it)) continue;
-    auto control = std::dynamic_pointer_cast<ui::Control>((*it)->escapeControl());
-    if (control && control->isEnabled() && shownOnTop(control)) return control;
-  }
+  if (auto control = window::escapeControlOnTop()) return control;
   if (ui::window().screens().size() > 1)
     return std::dynamic_pointer_cast<ui::Control>(app.find("GoAway"));
   return nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main_screen/ViewController.h"
+#include "main_screen/catalogue/TestRows.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/settings/Settings.h"
 #include "support/TestEnv.h"
@@ -30,28 +31,22 @@ class ArScreen : public ViewController {
                     std::to_string(drawOthers));
   }
 
-  // Appends a row (country, purpose and id as the colour rules read them) with a position:
-  // latitude and longitude in radians, height in km, as texts. Its row.
+  // Appends a row (country, purpose and id as the colour rules read them, its element set)
+  // with a position: latitude and longitude in radians, height in km, as texts. Its row.
   int64_t addRow(const std::string& id, std::array<std::string, 3> position,
                  const std::string& country = "1", const std::string& purpose = "2",
-                 int64_t orbit = 1) {
-    CatalogueRows rows;
-    rows.satID = {id};
-    rows.satName = {"SAT " + id};
-    rows.satCountry = {country};
-    rows.satPurpose = {purpose};
-    rows.satTLE = {""};
-    rows.satLaunch = {"01/01/2020"};
-    rows.satNorad = {id};
-    rows.orbit = {orbit};
-    rows.decayDate = {""};
-    rows.intldes = {"2020-001A"};
-    rows.period = {"92.68"};
-    rows.tleUsable = {1};
-    catalogue.append(std::move(rows), nullptr);
-    const int64_t row = catalogue.rowOf(id);
+                 int64_t orbit = 1, const std::string& tle = "") {
+    const int64_t row = appendTestRow(catalogue, {.id = id,
+                                                  .country = country,
+                                                  .purpose = purpose,
+                                                  .tle = tle,
+                                                  .launch = "01/01/2020",
+                                                  .norad = id,
+                                                  .orbit = orbit,
+                                                  .intldes = "2020-001A",
+                                                  .period = "92.68",
+                                                  .usable = true});
     catalogue.setPositionTexts(static_cast<size_t>(row), position);
-    catalogue.stateForTest().sats = static_cast<int64_t>(catalogue.satID().size());
     return row;
   }
 

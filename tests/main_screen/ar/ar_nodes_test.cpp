@@ -88,10 +88,11 @@ TEST(ArNodeRules, SphereRadiusByRangeAndSize) {
 }
 
 TEST_F(ArTest, ColoursAndSizesFollowTheRulesAndRowsWithoutAPositionGetNoNode) {
-  vc->spheres.stateForTest().colorPref.assign(11, ColorRule{-1, 0, 0});
-  vc->spheres.stateForTest().colorPref[0] = {0, 5, 1};    // origin 5, big
-  vc->spheres.stateForTest().colorPref[3] = {1, 12, 0};   // purpose 12
-  vc->spheres.stateForTest().colorPref[7] = {2, 900, 0};  // satellite 900
+  std::vector<ColorRule> rules(11, ColorRule{-1, 0, 0});
+  rules[0] = {0, 5, 1};    // origin 5, big
+  rules[3] = {1, 12, 0};   // purpose 12
+  rules[7] = {2, 900, 0};  // satellite 900
+  vc->spheres.saveColorPrefs(rules);
   const std::array<std::string, 3> overhead{"0.0", "0.0", "400"};
   const double plain = (400 / -13000.0 + 1) * 14 + 5;
   const auto palette = [&](int slot) {
@@ -206,8 +207,9 @@ TEST_F(ArTest, AStepMovesTheRowsShownNode) {
 // whole and finite is left to the texts, as before.
 TEST_F(ArTest, StepsStoredAsNumbersPlaceTheNodesTheTextsWouldWithoutWritingThem) {
   vc->location.setObserver(48.85f, 2.35f);
-  vc->spheres.stateForTest().colorPref.assign(11, ColorRule{-1, 0, 0});
-  vc->spheres.stateForTest().colorPref[0] = {0, 5, 1};  // origin 5, big
+  std::vector<ColorRule> rules(11, ColorRule{-1, 0, 0});
+  rules[0] = {0, 5, 1};  // origin 5, big
+  vc->spheres.saveColorPrefs(rules);
   const int64_t plain = vc->addRow("10", {"0.8", "0.04", "550"});
   const int64_t big = vc->addRow("11", {"0.7", "0.05", "560"}, "5", "2");
   vc->sky.StartAR->sendTouchUpInside();
@@ -315,7 +317,8 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   EXPECT_FALSE(platform::Settings::shared().boolean("inAR"));
   advance(vc->globeCamera.state().animateTime / 2);
   for (size_t r = 0; r < 5; ++r)
-    vc->catalogue.stateForTest().posList[r][1] = textOf(0.4 + 0.05 * r);
+    vc->catalogue.setPositionTexts(
+        r, {vc->catalogue.posList()[r][0], textOf(0.4 + 0.05 * r), vc->catalogue.posList()[r][2]});
   vc->sky.StartAR->sendTouchUpInside();
   advance(vc->globeCamera.state().animateTime * 2);
   EXPECT_EQ(vc->sky.state().inAR, 1);

@@ -91,7 +91,7 @@ TEST_F(ArViewTest, ATapOnANodeOpensItsSatelliteOrEventAndMultiSelectAddsIt) {
   tap(centre, ui::GestureState::Began);
   EXPECT_TRUE(vc->calls.empty());
 
-  vc->card.stateForTest().MultiSelectEnabled = 1;
+  vc->card.MultiSelectButtonAction();
   tap(projected(vc->catalogue.nodes()[static_cast<size_t>(a)]->position));
   tap(projected(vc->events.state().cdmNodes[e]->position));
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"add 25544", "add -777"}));
@@ -168,7 +168,7 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
   EXPECT_NEAR(tipDirection().dot(aimAt(vc->catalogue.nodes()[static_cast<size_t>(row)])), 1, 1e-9);
 
   // The card closes; the last event flight is the target now.
-  vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
+  vc->card.forgetRow();
   vc->events.stateForTest().lastGoToCdmID = static_cast<int64_t>(e);
   vc->sky.publishArrowAim();
   vc->sky.arView->session().setAttitude(Attitude{300, 5, 60});
@@ -294,7 +294,7 @@ TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
         vc->sky.addArrowNode(row);
         break;
       case 1:
-        vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
+        vc->card.forgetRow();
         vc->events.stateForTest().lastGoToCdmID = static_cast<int64_t>(e);
         vc->sky.publishArrowAim();
         break;

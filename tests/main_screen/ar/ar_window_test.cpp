@@ -46,7 +46,8 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   vc->feed.ActivityWheel->setHidden(true);
   vc->feed.LoadingMessage->setHidden(true);
   vc->location.setObserver(40.0f, -75.0f);
-  vc->spheres.stateForTest().colorPref.assign(11, ColorRule{-1, 0, 0});
+  std::vector<ColorRule> rules(11, ColorRule{-1, 0, 0});
+  vc->spheres.saveColorPrefs(rules);
   const auto sample = localservice::generateCatalogue(12, kTestEpoch, 7);
 
   // Every satellite in a low orbit gets a row at its position now; the view comes on.
@@ -55,11 +56,10 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
     if (sat.orbit != 1 || sat.orbitClass != localservice::OrbitClass::Leo) continue;
     const MinutePathAnswer now = readMinutePathAnswer(minutePathScriptAnswers(sat.tle).front());
     ASSERT_EQ(now.kind, MinutePathAnswer::Kind::point);
-    const int64_t row = vc->addRow(
+    vc->addRow(
         sat.satID,
         {std::to_string(now.latitude), std::to_string(now.longitude), std::to_string(now.heightKm)},
-        sat.country, sat.purpose);
-    vc->catalogue.stateForTest().satTLE[static_cast<size_t>(row)] = sat.tle;
+        sat.country, sat.purpose, 1, sat.tle);
     leo.push_back(sat);
   }
   ASSERT_FALSE(leo.empty());
@@ -74,7 +74,8 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   std::shared_ptr<platform::ar::Node> sphere, label;
   for (const auto& sat : leo) {
     const int64_t row = vc->catalogue.rowOf(sat.satID);
-    vc->spheres.stateForTest().colorPref[0] = {2, std::stoi(sat.satID), 0};
+    rules[0] = {2, std::stoi(sat.satID), 0};
+    vc->spheres.saveColorPrefs(rules);
     vc->sky.buildArSatelliteNodes(row);
     vc->card.drawMinutePath(sat.satID);
     const auto node = vc->catalogue.nodes()[static_cast<size_t>(row)];

@@ -101,9 +101,7 @@ class MinutePathTest : public ManualTimeTest {
     for (const auto& sat : sample.satellites) {
       if (sat.orbit != 1 || sat.orbitClass != localservice::OrbitClass::Leo) continue;
       leo.push_back(sat);
-      vc->addRow(sat.satID, {"0.1", "0.1", "400"}, sat.country, sat.purpose);
-      vc->catalogue.stateForTest().satTLE[static_cast<size_t>(vc->catalogue.rowOf(sat.satID))] =
-          sat.tle;
+      vc->addRow(sat.satID, {"0.1", "0.1", "400"}, sat.country, sat.purpose, 1, sat.tle);
     }
     ASSERT_GE(leo.size(), 2u);
   }
@@ -125,9 +123,10 @@ class MinutePathTest : public ManualTimeTest {
 };
 
 TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
-  vc->spheres.stateForTest().colorPref.assign(11, ColorRule{-1, 0, 0});
-  vc->spheres.stateForTest().colorPref[2] = {0, std::stoi(leo[0].country), 1};
-  vc->spheres.stateForTest().colorPref[5] = {2, std::stoi(leo[0].satID), 0};
+  std::vector<ColorRule> rules(11, ColorRule{-1, 0, 0});
+  rules[2] = {0, std::stoi(leo[0].country), 1};
+  rules[5] = {2, std::stoi(leo[0].satID), 0};
+  vc->spheres.saveColorPrefs(rules);
   vc->card.drawMinutePath(leo[0].satID);
 
   ASSERT_EQ(vc->card.state().nodeBin.size(), 61u);
@@ -167,14 +166,14 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
 }
 
 TEST_F(MinutePathTest, NoRuleIsGreyAndMultiSelectKeepsSegmentsButReplacesLabels) {
-  vc->spheres.stateForTest().colorPref.assign(11, ColorRule{-1, 0, 0});
+  vc->spheres.saveColorPrefs(std::vector<ColorRule>(11, ColorRule{-1, 0, 0}));
   vc->card.drawMinutePath(leo[0].satID);
   ASSERT_EQ(vc->card.state().nodeBin.size(), 61u);
   EXPECT_DOUBLE_EQ(vc->card.state().nodeBin[0]->geometry.colour.red, 0.5);
   EXPECT_DOUBLE_EQ(vc->card.state().nodeBin[0]->geometry.colour.alpha, 1);
   const auto firstLabels = vc->card.state().textNodeBin;
 
-  vc->card.stateForTest().MultiSelectEnabled = 1;
+  vc->card.MultiSelectButtonAction();
   vc->card.drawMinutePath(leo[1].satID);
   EXPECT_EQ(vc->card.state().nodeBin.size(), 122u);
   EXPECT_EQ(vc->card.state().textNodeBin.size(), 6u);
@@ -184,7 +183,7 @@ TEST_F(MinutePathTest, NoRuleIsGreyAndMultiSelectKeepsSegmentsButReplacesLabels)
   EXPECT_EQ(inScene, 122u);
 
   // Without multi-select the next path replaces both.
-  vc->card.stateForTest().MultiSelectEnabled = 0;
+  vc->card.MultiSelectButtonAction();
   vc->card.drawMinutePath(leo[0].satID);
   EXPECT_EQ(vc->card.state().nodeBin.size(), 61u);
   EXPECT_EQ(vc->sky.scene().rootNode()->children().size(), 61u + 6u);
@@ -206,8 +205,7 @@ TEST_F(MinutePathTest, AnswersWithoutAPositionDrawNothingAndTheOldLabelsGo) {
   vc->card.drawMinutePath(leo[0].satID);
   ASSERT_EQ(vc->card.state().textNodeBin.size(), 6u);
   // An element set the script cannot read, and one whose position runs out mid-path.
-  const int64_t broken = vc->addRow("broken", {"0.1", "0.1", "400"});
-  vc->catalogue.stateForTest().satTLE[static_cast<size_t>(broken)] = "NOT AN ELEMENT SET";
+  vc->addRow("broken", {"0.1", "0.1", "400"}, "1", "2", 1, "NOT AN ELEMENT SET");
   vc->card.drawMinutePath("broken");
   EXPECT_TRUE(vc->card.state().textNodeBin.empty());
   EXPECT_TRUE(vc->card.state().nodeBin.empty());

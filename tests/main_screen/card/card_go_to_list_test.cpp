@@ -317,14 +317,14 @@ TEST_F(GoToListTest, TheCloseAndMoreButtonsAndTheMultiSelectSwitch) {
   int listPresses = 0;
   vc->menu.SatList->addAction([&] { ++listPresses; });
   vc->session.stateForTest().myAccHold = 1;
-  vc->session.stateForTest().myID = 5;
+  vc->session.restoreMemberId("5");
   vc->showSatellitePopup(ids[0]);
   vc->card.MorePopup->sendTouchUpInside();
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(listPresses, 0);
   EXPECT_FALSE(vc->called("details " + ids[0]));
   // Without an account: the list screen's details of the card's satellite.
-  vc->session.stateForTest().myID = -1;
+  vc->session.restoreMemberId("-1");
   vc->showSatellitePopup(ids[0]);
   vc->card.MorePopup->sendTouchUpInside();
   EXPECT_EQ(listPresses, 1);

@@ -74,7 +74,7 @@ TEST_F(CardPopupTest, FillsEveryLabelAndTheStatisticsOfTheMember) {
   const SampleSatellite& sat = sampleWhere(
       [](const SampleSatellite& s) { return s.radio == localservice::RadioState::Active; });
   const int64_t row = addSatellite(sat);
-  vc->session.stateForTest().myID = 101;
+  vc->session.restoreMemberId("101");
   service.update([&](localservice::ServiceData& data) {
     data.satelliteCheckins.push_back({101, sat.satID, 3, 40});
     data.satelliteCheckins.push_back({102, sat.satID, 9, 90});
@@ -301,7 +301,7 @@ TEST_F(CardPopupTest, AStaleStatisticsReplyIsDropped) {
   const SampleSatellite& b = sample().satellites.at(1);
   addSatellite(a);
   addSatellite(b);
-  vc->session.stateForTest().myID = 101;
+  vc->session.restoreMemberId("101");
   service.update([&](localservice::ServiceData& data) {
     data.satelliteCheckins.push_back({101, a.satID, 5, 50});
   });

@@ -84,6 +84,9 @@ TEST_F(CardSharingTest, TheRandomSatelliteIsAppendedAndOpened) {
   const std::string picked = vc->catalogue.satID().back();
   ASSERT_TRUE(waitUntil([&] { return !vc->calls.empty(); }));
   EXPECT_EQ(vc->calls.back(), "position " + std::to_string(vc->catalogue.rowOf(picked)) + " 1 1");
+  // The pick is opened once: nothing is left waiting to open it again.
+  advance(5);
+  EXPECT_EQ(vc->calls.size(), 1u);
 }
 
 TEST_F(CardSharingTest, OddRandomRepliesOpenNothing) {
@@ -102,6 +105,22 @@ TEST_F(CardSharingTest, OddRandomRepliesOpenNothing) {
   vc->card.LocalSearchAction();
   ASSERT_TRUE(waitUntil([&] { return vc->card.state().AltitudeOnPopupRenderID != -1; }));
   EXPECT_EQ(vc->card.state().selectedID, sat.satID);
+}
+
+TEST_F(CardSharingTest, WithMultiSelectOnTheRandomPickJoinsTheGoToList) {
+  const auto& open = sample().satellites.at(0);
+  const auto& picked = sample().satellites.at(1);
+  addSatellite(open);
+  addSatellite(picked);
+  vc->showSatellitePopup(open.satID);
+  vc->card.MultiSelectButton->sendTouchUpInside();
+  randomReplies(localservice::satelliteRecordText(picked));
+  vc->card.LocalSearchAction();
+  ASSERT_TRUE(waitUntil([&] { return vc->card.state().selectedID == picked.satID; }));
+  EXPECT_EQ(vc->card.state().multiGoToSatBin, (std::vector<std::string>{open.satID, picked.satID}));
+  // Each press is answered once: the list does not grow while nothing more is asked.
+  advance(5);
+  EXPECT_EQ(vc->card.state().multiGoToSatBin.size(), 2u);
 }
 
 TEST_F(CardSharingTest, TheRandomButtonWaitsForTheCatalogue) {

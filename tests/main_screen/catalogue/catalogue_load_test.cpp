@@ -205,7 +205,7 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
   EXPECT_EQ(closes, 0);  // the first load replaced no rows
 
   const globe::Handle drawn = vc->globeCamera.globe()->add({globe::Sphere{}});
-  vc->catalogue.stateForTest().componentObjects[1] = drawn;
+  vc->catalogue.setSphere(1, vc->catalogue.objects()[1], drawn);
   vc->SatListVC->preparePassesFor(1);  // the details are for row 1
   vc->SatListVC->stayOnList();
   vc->globeCamera.stateForTest().lastGoToSatID = 1;

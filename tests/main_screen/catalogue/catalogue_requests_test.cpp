@@ -3,6 +3,7 @@
 // render-filter reload.
 #include <gtest/gtest.h>
 
+#include "app/AppDelegate.h"
 #include "main_screen/catalogue/CatalogueNetworkFixture.h"
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "platform/net/TimeLimits.h"
@@ -618,14 +619,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
 
 TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
   auto& settings = platform::Settings::shared();
-  settings.registerDefaults({{"ShowAllUnderDaysOld", 60},
-                             {"ShowAllWithReEntryEvent", true},
-                             {"ShowAllWithConjunctionEvent", true},
-                             {"ShowAllWithActiveRadio", true},
-                             {"ShowAllWithInactiveRadio", false},
-                             {"ShowAllLEO", false},
-                             {"ShowAllMEO", false},
-                             {"ShowAllGEO", true}});
+  app::AppDelegate::registerDefaults();
   int closes = 0;
   vc->card.ClosePopup->addAction([&] { ++closes; });
   vc->card.stateForTest().AltitudeOnPopupRenderID = 0;

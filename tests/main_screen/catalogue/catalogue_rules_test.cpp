@@ -1,6 +1,7 @@
 // The catalogue request body and the render filter's purpose decision.
 #include <gtest/gtest.h>
 
+#include "app/AppDelegate.h"
 #include "main_screen/catalogue/CatalogueRules.h"
 #include "support/TestEnv.h"
 
@@ -16,14 +17,7 @@ class CatalogueBodyTest : public orbtest::ManualTimeTest {
 
 TEST_F(CatalogueBodyTest, BuildsEveryKeyWithItsType) {
   auto& settings = platform::Settings::shared();
-  settings.registerDefaults({{"ShowAllUnderDaysOld", 60},
-                             {"ShowAllWithReEntryEvent", true},
-                             {"ShowAllWithConjunctionEvent", true},
-                             {"ShowAllWithActiveRadio", true},
-                             {"ShowAllWithInactiveRadio", false},
-                             {"ShowAllLEO", false},
-                             {"ShowAllMEO", false},
-                             {"ShowAllGEO", true}});
+  app::AppDelegate::registerDefaults();
   json::Document body =
       catalogueRequestBody("1>61>-3", {"1703", "2401", ""}, defaultColorRules(), settings);
   EXPECT_EQ(body["renderFilter"], "1>61>-3");

@@ -129,12 +129,11 @@ TEST(SatelliteCatalogueIndex, RowOfFollowsTheRowsAsTheyStand) {
   EXPECT_EQ(catalogue.rowOf("30"), 2);
   EXPECT_EQ(catalogue.rowOf("31"), 3);
 
-  // Rows rewritten through the test hook after a look-up: a new id at a row already indexed,
-  // and fewer rows.
-  catalogue.stateForTest().satID[1] = "21";
+  // A smaller catalogue after look-ups: the rows beyond it are gone, a new id at an indexed row
+  // is found there.
+  catalogue.replace(rowsWithIds({"12", "21"}), nullptr);
   EXPECT_EQ(catalogue.rowOf("21"), 1);
   EXPECT_EQ(catalogue.rowOf("20"), -1);
-  catalogue.stateForTest().satID.resize(1);
   EXPECT_EQ(catalogue.rowOf("31"), -1);
   EXPECT_EQ(catalogue.rowOf("12"), 0);
 }

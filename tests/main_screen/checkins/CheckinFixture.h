@@ -59,7 +59,7 @@ class CheckinTest : public ManualTimeTest {
     vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
     vc->session.stateForTest().myAccHold = 0;
-    vc->session.stateForTest().myID = -1;
+    vc->session.restoreMemberId("-1");
     vc->location.setObserver(37.7749f, -122.4194f);
     vc->feed.markCatalogueReady();
   }
@@ -102,6 +102,17 @@ class CheckinTest : public ManualTimeTest {
   void nextPass() {
     advance(2.0);
     finishPass();
+  }
+  // The running nearby cycle takes a reply naming these satellites (id, points text).
+  void applyNearby(const std::vector<std::pair<std::string, std::string>>& satellites) {
+    std::string ids, points;
+    for (const auto& [id, satellitePoints] : satellites) {
+      ids += id + ">";
+      points += satellitePoints + ">";
+    }
+    const std::string count = std::to_string(satellites.size());
+    vc->checkins.applyNearbyReply(vc->checkins.state().nearbyCycle,
+                                  count + ">" + count + "|" + ids + "|" + points, "");
   }
   // Taps the check-in button and waits for the reply to be applied (not yet shown).
   void checkInAndWaitForReply() {

@@ -24,14 +24,7 @@ class CheckinResultTest : public CheckinTest {
   // Checks in with the satellites (id, points text) as a nearby reply offered them, and shows the
   // result.
   void checkInWith(const std::vector<std::pair<std::string, std::string>>& satellites) {
-    vc->checkins.stateForTest().nearbySatIdBin.clear();
-    vc->checkins.stateForTest().nearbySatPointBin.clear();
-    for (const auto& [id, points] : satellites) {
-      vc->checkins.stateForTest().nearbySatIdBin.push_back(id);
-      vc->checkins.stateForTest().nearbySatPointBin.push_back(points);
-    }
-    vc->checkins.stateForTest().nearbySatIdBin.emplace_back();
-    vc->checkins.stateForTest().nearbySatPointBin.emplace_back();
+    applyNearby(satellites);
     vc->checkins.checkIn();
     ASSERT_EQ(vc->session.state().JustCheckedIn, 1);
     ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
@@ -85,8 +78,8 @@ TEST_F(CheckinResultTest, WithoutAnAccountTheBannerThenTheReminder) {
 TEST_F(CheckinResultTest, AMemberGainsPointsRankAndNeverSeenSatellites) {
   // NIGHT OWL (310 points, third of four) checks in with two satellites for 60 and 9 points:
   // 379 points, still third; then with a satellite worth 900: 1279, first.
-  vc->session.stateForTest().myID = 102;
-  vc->session.stateForTest().myPoints = 310;
+  vc->session.restoreMemberId("102");
+  vc->session.setPoints(310);
   setOverhead({{inOrbit(0).satID, 60}, {inOrbit(1).satID, 9}, {inOrbit(2).satID, 900}});
   checkInWith({{inOrbit(0).satID, "60"}, {inOrbit(1).satID, "9.5"}});
   EXPECT_EQ(banner(), "YOU CHECKED IN WITH 2 SATELLITES\nFOR 69 POINTS!");
@@ -127,12 +120,11 @@ TEST_F(CheckinResultTest, AMemberGainsPointsRankAndNeverSeenSatellites) {
 }
 
 TEST_F(CheckinResultTest, ThePastCheckInsReachTheListScreen) {
-  vc->session.stateForTest().myID = 101;
-  vc->session.stateForTest().myPoints = 1250;
-  vc->session.stateForTest().prevCheckID = {"7", "8"};
-  vc->session.stateForTest().prevCheckDatetime = {"2026-12-01 10:00:00", "2026-12-02 11:00:00"};
-  vc->session.stateForTest().prevCheckPoints = {"3.0", "4.5"};
-  vc->spheres.stateForTest().colorPref[0] = ColorRule{0, 12, 1};
+  vc->applyLogin("101", {"7", "8"}, {"2026-12-01 10:00:00", "2026-12-02 11:00:00"}, {"3.0", "4.5"},
+                 "STARGAZER", 1250);
+  std::vector<ColorRule> rules = vc->spheres.colourRules();
+  rules[0] = ColorRule{0, 12, 1};
+  vc->spheres.saveColorPrefs(rules);
   checkInWith({{inOrbit(0).satID, "5"}, {inOrbit(1).satID, "2.7"}});
   // The first time with the colour rules, the login's check-ins first, then this one's.
   auto& list = *vc->SatListVC;
@@ -144,9 +136,8 @@ TEST_F(CheckinResultTest, ThePastCheckInsReachTheListScreen) {
   EXPECT_TRUE(vc->session.state().prevCheckID.empty());
   EXPECT_EQ(vc->session.state().OpenCount, 1);
   // A later login's check-ins are appended, and the list screen's rules are left alone.
-  vc->session.stateForTest().prevCheckID = {"9"};
-  vc->session.stateForTest().prevCheckDatetime = {"2026-12-03 12:00:00"};
-  vc->session.stateForTest().prevCheckPoints = {"1.0"};
+  vc->applyLogin("101", {"9"}, {"2026-12-03 12:00:00"}, {"1.0"}, "STARGAZER",
+                 static_cast<int>(vc->session.state().myPoints));
   list.restyle.colorPrefs[0] = ColorRule{1, 3, 0};
   advance(10);
   checkInWith({{inOrbit(2).satID, "4"}});
@@ -176,14 +167,14 @@ TEST_F(CheckinResultTest, CrossingAMarkShowsThePromotionWithItsPicture) {
       // To the top title: no next mark.
       {400, "150", true, "TRACKER", "OBSERVER", "D3", "", "https://orbelune.example/3", 4},
   };
-  vc->session.stateForTest().myID = 104;
+  vc->session.restoreMemberId("104");
   size_t satellite = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.before) + "+" + c.points);
     vc->tutorials.PromotionPopup->setHidden(true);
     vc->tutorials.PromotionPopup->setAlpha(0);
     vc->tutorials.PromotionImage->setImage(nullptr);
-    vc->session.stateForTest().myPoints = c.before;
+    vc->session.setPoints(c.before);
     checkInWith({{inOrbit(satellite++).satID, c.points}});
     EXPECT_EQ(vc->session.state().myPoints, c.before + std::stoll(c.points));
     EXPECT_EQ(!vc->tutorials.PromotionPopup->isHidden(), c.promoted);
@@ -225,9 +216,9 @@ TEST_F(CheckinResultTest, CrossingAMarkShowsThePromotionWithItsPicture) {
 }
 
 TEST_F(CheckinResultTest, APromotionFromLevelZeroAndAMissingLadder) {
-  vc->session.stateForTest().myID = 104;
+  vc->session.restoreMemberId("104");
   vc->session.stateForTest().TitleStartMark = {50, 100, 250, 500};
-  vc->session.stateForTest().myPoints = 10;
+  vc->session.setPoints(10);
   checkInWith({{inOrbit(0).satID, "45"}});
   ASSERT_FALSE(vc->tutorials.PromotionPopup->isHidden());
   EXPECT_EQ(vc->tutorials.PrevTitle->text(), "");

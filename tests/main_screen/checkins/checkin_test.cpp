@@ -19,14 +19,7 @@ class CheckinRequestTest : public CheckinTest {
   }
   // The nearby lists as a reply left them, without the cycle running.
   void offer(const std::vector<std::pair<std::string, std::string>>& satellites) {
-    vc->checkins.stateForTest().nearbySatIdBin.clear();
-    vc->checkins.stateForTest().nearbySatPointBin.clear();
-    for (const auto& [id, points] : satellites) {
-      vc->checkins.stateForTest().nearbySatIdBin.push_back(id);
-      vc->checkins.stateForTest().nearbySatPointBin.push_back(points);
-    }
-    vc->checkins.stateForTest().nearbySatIdBin.emplace_back();
-    vc->checkins.stateForTest().nearbySatPointBin.emplace_back();
+    applyNearby(satellites);
     vc->checkins.CheckIn->setEnabled(true);
   }
   void answerCheckinWith(const std::string& text) {
@@ -77,12 +70,12 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
     std::function<void(CheckinScreen&)> change;
   };
   const Case cases[] = {
-      {"in progress", [](CheckinScreen& s) { s.session.stateForTest().JustCheckedIn = 1; }},
+      {"in progress", [](CheckinScreen& s) { s.session.setJustCheckedIn(true); }},
       {"no categories", [](CheckinScreen& s) { s.catalogue.stateForTest().purposeID.clear(); }},
       {"account data not arrived",
        [](CheckinScreen& s) {
          s.session.stateForTest().myAccHold = 1;
-         s.session.stateForTest().myID = 101;
+         s.session.restoreMemberId("101");
        }},
       {"no nearby reply",
        [](CheckinScreen& s) { s.checkins.stateForTest().nearbySatIdBin.clear(); }},
@@ -93,12 +86,11 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    vc->session.stateForTest().JustCheckedIn = 0;
+    vc->session.setJustCheckedIn(false);
     vc->session.stateForTest().myAccHold = 0;
-    vc->session.stateForTest().myID = -1;
+    vc->session.restoreMemberId("-1");
     vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->checkins.stateForTest().nearbySatIdBin = {"12", ""};
-    vc->checkins.stateForTest().nearbySatPointBin = {"5", ""};
+    applyNearby({{"12", "5"}});
     c.change(*vc);
     const int64_t before = vc->session.state().JustCheckedIn;
     vc->checkins.checkIn();
@@ -109,8 +101,8 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
   EXPECT_EQ(service.requestsFor(localservice::kCheckinScript).size(), 0u);
   // Without an account nothing waits for the account data.
   vc->session.stateForTest().myAccHold = 1;
-  vc->session.stateForTest().JustCheckedIn = 0;
-  vc->checkins.stateForTest().nearbySatIdBin = {"12", ""};
+  vc->session.setJustCheckedIn(false);
+  applyNearby({{"12", "5"}});
   vc->checkins.checkIn();
   EXPECT_EQ(vc->session.state().JustCheckedIn, 1);
 }
@@ -190,7 +182,7 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
   const auto& a = inOrbit(0);
   const auto& b = inOrbit(1);
   const auto& c = inOrbit(2);
-  vc->session.stateForTest().myID = 101;
+  vc->session.restoreMemberId("101");
   setOverhead({{a.satID, 5}, {b.satID, 3}, {c.satID, 2}});
   offer({{a.satID, "5"}, {b.satID, "3"}});
   checkInAndWaitForReply();
@@ -203,7 +195,7 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
     vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
     vc->session.stateForTest().myAccHold = 0;
-    vc->session.stateForTest().myID = member;
+    vc->session.restoreMemberId(std::to_string(member));
     vc->location.setObserver(37.7749f, -122.4194f);
     vc->feed.markCatalogueReady();
   };

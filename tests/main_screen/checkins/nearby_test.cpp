@@ -113,7 +113,7 @@ TEST_F(NearbyTest, WithoutAFixNothingIsAskedAndPassesRepeatEvery2Point1Seconds) 
 TEST_F(NearbyTest, ACheckInInProgressFreezesTheLabelsButNotTheLists) {
   answerWith("1>5|12>|5>");
   startCycle();
-  vc->session.stateForTest().JustCheckedIn = 1;
+  vc->session.setJustCheckedIn(true);
   answerWith("2>8|12>45>|5>3>");
   nextPass();
   EXPECT_EQ(line1(), "1 NEARBY SATELLITE");

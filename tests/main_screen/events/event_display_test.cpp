@@ -550,12 +550,12 @@ TEST_F(HeldPointTest, MultiSelectKeepsTheSatelliteTracks) {
   line.points = {{0, 0, 0.1}, {0.1, 0.1, 0.1}};
   const globe::Handle cardTrack = globe->add({line});
   vc->card.stateForTest().satPathComponentObject = {cardTrack};
-  vc->card.stateForTest().MultiSelectEnabled = 1;
+  vc->card.MultiSelectButtonAction();
   vc->events.showEvent("9101", 1);
   EXPECT_TRUE(globe->contains(cardTrack));
   EXPECT_EQ(vc->card.state().satPathComponentObject.size(), 1u);
   EXPECT_EQ(vc->events.state().cdmEventIdStore, "9101");
-  vc->card.stateForTest().MultiSelectEnabled = 0;
+  vc->card.MultiSelectButtonAction();
   vc->events.showEvent("9101", 1);
   EXPECT_FALSE(globe->contains(cardTrack));
   EXPECT_TRUE(vc->card.state().satPathComponentObject.empty());

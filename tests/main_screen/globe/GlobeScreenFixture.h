@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main_screen/ViewController.h"
+#include "main_screen/catalogue/TestRows.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/globe/GlobeView.h"
 #include "support/TestEnv.h"
@@ -60,21 +61,11 @@ class GlobeTestScreen : public ViewController {
   // Appends a catalogue row with a position (radians, radians, km texts).
   int64_t addRow(const std::string& id, const std::string& latitude, const std::string& longitude,
                  const std::string& heightKm = "420") {
-    auto& state = catalogue.stateForTest();
-    state.satID.push_back(id);
-    state.satName.push_back("SAT " + id);
-    state.satCountry.push_back("1");
-    state.satPurpose.push_back("2");
-    state.satTLE.push_back("TLE " + id);
-    state.period.push_back("92.68");
-    state.orbit.push_back(1);
-    state.posList.push_back({latitude, longitude, heightKm});
-    state.highlightStop.push_back(0);
-    state.colorChange.push_back(0);
-    state.componentObjects.push_back({});
-    state.objects.push_back({});
-    state.sats = static_cast<int64_t>(state.satID.size());
-    return catalogue.sats() - 1;
+    const int64_t row =
+        appendTestRow(catalogue, {.id = id, .purpose = "2", .tle = "TLE " + id, .period = "92.68"});
+    catalogue.setPositionTexts(static_cast<size_t>(row), {latitude, longitude, heightKm});
+    catalogue.startHighlight(static_cast<size_t>(row));
+    return row;
   }
 };
 

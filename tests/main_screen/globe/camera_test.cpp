@@ -87,7 +87,8 @@ TEST_F(CameraTest, TheSameSatelliteAgainZoomsInAndSettles) {
   EXPECT_NEAR(globe->camera().height, here + 0.25, 0.002) << "short zoom";
   EXPECT_NEAR(globe->camera().latitude, flownRadians(0.5), 1e-9);
   // The settle reads the height again.
-  vc->catalogue.stateForTest().posList[sat][2] = "430";
+  vc->catalogue.setPositionTexts(
+      sat, {vc->catalogue.posList()[sat][0], vc->catalogue.posList()[sat][1], "430"});
   advance(1.5 * 0.3 + 0.05);
   expectCameraAt(flownRadians(1.0), flownRadians(0.5), 430.0 / 6371.0 + 0.2, "settle");
 
@@ -127,8 +128,9 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
   for (const Case& c :
        {Case{false, {0.01, 0, 0.01, 0, 0.01}}, Case{true, {0.0153, 0, 0.0198, 0, 0.0198}}}) {
     // A big satellite-id rule for the satellite, or none.
-    vc->spheres.stateForTest().colorPref = std::vector<ColorRule>(11, ColorRule{});
-    if (c.big) vc->spheres.stateForTest().colorPref[5] = ColorRule{2, 25544, 1};
+    std::vector<ColorRule> rules(11, ColorRule{});
+    if (c.big) rules[5] = ColorRule{2, 25544, 1};
+    vc->spheres.saveColorPrefs(rules);
     vc->card.stateForTest().AltitudeOnPopupRenderID = sat;
     vc->globeCamera.flyToSatellite(sat);
     for (size_t i = 0; i < c.radii.size(); ++i) {
@@ -141,7 +143,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
     }
     // Closing the card: stop flags 1, no card row; the highlight goes at the next step.
     vc->catalogue.stopHighlights();
-    vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
+    vc->card.forgetRow();
     advance(1.5);
     EXPECT_TRUE(highlights().empty());
     advance(10);
@@ -158,7 +160,8 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
   };
   for (const Case& c : {Case{"408.12345", "408.123KM"}, Case{"408", "408.0KM"},
                         Case{"408.0005", "408.001KM"}, Case{"35786.1", "35786.1KM"}}) {
-    vc->catalogue.stateForTest().posList[sat][2] = c.height;
+    vc->catalogue.setPositionTexts(
+        sat, {vc->catalogue.posList()[sat][0], vc->catalogue.posList()[sat][1], c.height});
     vc->globeCamera.flyToSatellite(sat);
     const auto& runs = vc->card.PopupLaunch2->attributedText();
     ASSERT_EQ(runs.size(), 2u) << c.height;

@@ -128,7 +128,7 @@ TEST_F(LocationTest, TheTutorialMovesOnWithAFixOnlyWhileItsPanelShows) {
 
 TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   vc->addRow("1", "0.1", "0.1");
-  vc->catalogue.stateForTest().componentObjects[0] = globe->add({globe::Sphere{}});
+  vc->catalogue.setSphere(0, globe::Sphere{}, globe->add({globe::Sphere{}}));
   vc->location.setObserver(40, -74);
   vc->location.setActiveTrackerOn(true);
   vc->SupPageVC->loadViewIfNeeded();
@@ -202,7 +202,7 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
 
 TEST_F(LocationTest, CancelPutsTheObserverAndThePinBack) {
   vc->addRow("1", "0.1", "0.1");
-  vc->catalogue.stateForTest().componentObjects[0] = globe->add({globe::Sphere{}});
+  vc->catalogue.setSphere(0, globe::Sphere{}, globe->add({globe::Sphere{}}));
   vc->location.setObserver(40, -74);
   vc->SatListVC->setObserver(40, -74);
   vc->openManualLocationPopup();

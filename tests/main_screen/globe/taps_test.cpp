@@ -30,8 +30,7 @@ class TapsTest : public GlobeScreenTest {
     sphere.radius = 0.006;
     sphere.selectable = true;
     sphere.tag = row;
-    vc->catalogue.stateForTest().objects[row] = sphere;
-    vc->catalogue.stateForTest().componentObjects[row] = globe->add({sphere});
+    vc->catalogue.setSphere(static_cast<size_t>(row), sphere, globe->add({sphere}));
   }
   // Taps a sphere's centre.
   void tapSphere(const globe::Sphere& sphere) {
@@ -60,7 +59,7 @@ TEST_F(TapsTest, ATapPicksTheSatelliteNearestOnScreenAndTheEarlierRowOnATie) {
 
   // Multi-select adds it to the go-to list instead.
   vc->calls.clear();
-  vc->card.stateForTest().MultiSelectEnabled = 1;
+  vc->card.MultiSelectButtonAction();
   tapGround(-0.25, -0.25);
   EXPECT_EQ(vc->calls, Calls{"add 104"});
 }
@@ -150,7 +149,7 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
 
   // Multi-select: the satellite id, or "-" and the event id.
   vc->calls.clear();
-  vc->card.stateForTest().MultiSelectEnabled = 1;
+  vc->card.MultiSelectButtonAction();
   tapSphere(vc->catalogue.objects()[0]);
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, (Calls{"add 400", "add -77"}));
@@ -193,8 +192,8 @@ TEST_F(TapsTest, SelectionsThatDoNothing) {
        [&] {
          vc->catalogue.setPositionTexts(0, {"0.05", "0.05", "420"});
        }},
-      {"an object in no list", [&] { vc->catalogue.stateForTest().componentObjects[0] = {}; },
-       [&] { vc->catalogue.stateForTest().componentObjects[0] = selection.handle; }},
+      {"an object in no list", [&] { vc->catalogue.setSphere(0, vc->catalogue.objects()[0], {}); },
+       [&] { vc->catalogue.setSphere(0, vc->catalogue.objects()[0], selection.handle); }},
   };
   for (const Case& c : cases) {
     c.set();

@@ -66,7 +66,7 @@ TEST_F(TracksTest, ACardTrackOfOnePeriodEvaluates188PointsAndDraws187Lines) {
 TEST_F(TracksTest, ClosingTheCardStopsTheTrackAndKeepsItsLines) {
   vc->card.stateForTest().AltitudeOnPopupRenderID = row;
   vc->trackAnswer = [this](int64_t seconds) {
-    if (vc->trackSeconds.size() == 50) vc->card.stateForTest().AltitudeOnPopupRenderID = -1;
+    if (vc->trackSeconds.size() == 50) vc->card.forgetRow();
     return positionAt(seconds);
   };
   vc->globeCamera.drawOrbitPath(row, 0, 5560, 30, 1);
@@ -164,8 +164,10 @@ TEST_F(TracksTest, ATrackKeepsItsSatelliteAcrossACatalogueReload) {
   // The reload puts another satellite on the row after three answers.
   vc->trackAnswer = [this](int64_t seconds) {
     if (vc->trackSeconds.size() == 3) {
-      vc->catalogue.stateForTest().satID[row] = "99999";
-      vc->catalogue.stateForTest().satTLE[row] = "TLE 99999";
+      CatalogueRows reloaded = vc->catalogue.rows();
+      reloaded.satID[static_cast<size_t>(row)] = "99999";
+      reloaded.satTLE[static_cast<size_t>(row)] = "TLE 99999";
+      vc->catalogue.replace(std::move(reloaded), nullptr);
     }
     return positionAt(seconds);
   };
@@ -177,7 +179,7 @@ TEST_F(TracksTest, ATrackKeepsItsSatelliteAcrossACatalogueReload) {
   // A row that is gone ends it as well; a row never there starts nothing.
   vc->trackSeconds.clear();
   vc->trackAnswer = [this](int64_t seconds) {
-    vc->catalogue.stateForTest().satID.clear();
+    vc->catalogue.replace(CatalogueRows{}, nullptr);
     return positionAt(seconds);
   };
   vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 0);
@@ -188,7 +190,8 @@ TEST_F(TracksTest, ATrackKeepsItsSatelliteAcrossACatalogueReload) {
 
 TEST_F(TracksTest, TheColourIsDecidedOnceFromTheRules) {
   // No rule matches: grey at 0.75.
-  vc->spheres.stateForTest().colorPref = std::vector<ColorRule>(11, ColorRule{});
+  std::vector<ColorRule> rules(11, ColorRule{});
+  vc->spheres.saveColorPrefs(rules);
   vc->globeCamera.drawOrbitPath(row, 0, 60, 30, 0);
   settle();
   ASSERT_EQ(vc->events.state().cdmSatPathLine.size(), 3u);
@@ -196,9 +199,13 @@ TEST_F(TracksTest, TheColourIsDecidedOnceFromTheRules) {
 
   // A purpose rule in slot 4, then an origin rule in slot 1 added while drawing: the colour stays.
   vc->globeCamera.clearPathObjects(1);
-  vc->spheres.stateForTest().colorPref[4] = ColorRule{1, 2, 0};
-  vc->trackAnswer = [this](int64_t seconds) {
-    if (vc->trackSeconds.size() == 2) vc->spheres.stateForTest().colorPref[4] = ColorRule{};
+  rules[4] = ColorRule{1, 2, 0};
+  vc->spheres.saveColorPrefs(rules);
+  vc->trackAnswer = [this, rules](int64_t seconds) mutable {
+    if (vc->trackSeconds.size() == 2) {
+      rules[4] = ColorRule{};
+      vc->spheres.saveColorPrefs(rules);
+    }
     return positionAt(seconds);
   };
   vc->globeCamera.drawOrbitPath(row, 0, 90, 30, 0);

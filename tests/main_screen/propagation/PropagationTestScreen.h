@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main_screen/ViewController.h"
+#include "main_screen/catalogue/TestRows.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/js/FreshContext.h"
 #include "platform/js/PropagationCall.h"
@@ -81,53 +82,34 @@ class PropagationTestScreen : public ViewController, public PositionSource {
   // One catalogue row with its per-row state, as a catalogue load makes it.
   void addRow(const std::string& id, const std::string& tle, int64_t inOrbit = 1,
               const std::string& country = "1", const std::string& purpose = "1") {
-    auto& state = catalogue.stateForTest();
-    state.satID.push_back(id);
-    state.satName.push_back("SAT " + id);
-    state.satCountry.push_back(country);
-    state.satPurpose.push_back(purpose);
-    state.satTLE.push_back(tle);
-    state.satLaunch.push_back("01/01/2020");
-    state.satNorad.push_back(id);
-    state.orbit.push_back(inOrbit);
-    state.decayDate.push_back("");
-    state.intldes.push_back("2020-001A");
-    state.period.push_back("90.00");
-    state.tleUsable.push_back(platform::js::passesTleIntake(tle) ? 1 : 0);
-    state.posList.push_back({"0", "0", "0"});
-    state.colorChange.push_back(0);
-    state.DidCheckin.push_back(0);
-    state.highlightStop.push_back(1);
-    state.objects.emplace_back();
-    state.componentObjects.emplace_back();
-    state.nodes.emplace_back();
-    state.sats = static_cast<int64_t>(state.satID.size());
+    appendTestRow(catalogue, {.id = id,
+                              .country = country,
+                              .purpose = purpose,
+                              .tle = tle,
+                              .launch = "01/01/2020",
+                              .norad = id,
+                              .orbit = inOrbit,
+                              .intldes = "2020-001A",
+                              .period = "90.00",
+                              .usable = platform::js::passesTleIntake(tle)});
     chains.setRenderTimeForTest(static_cast<double>(catalogue.satID().size()) / 3000.0);
   }
-  // `n` satellites in orbit from the sample catalogue, ids "1000" up.
+  // `n` satellites in orbit from the sample catalogue, ids from "1000" plus the rows there are.
   void addSampleRows(size_t n, uint64_t seed = 7) {
     const auto catalogue = localservice::generateCatalogue(n * 2 + 20, platform::now(), seed);
     size_t added = 0;
     for (const auto& sat : catalogue.satellites) {
       if (added == n) break;
       if (sat.orbit != 1) continue;
-      addRow(std::to_string(1000 + added), sat.tle, 1, sat.country, sat.purpose);
+      addRow(std::to_string(1000 + this->catalogue.satID().size()), sat.tle, 1, sat.country,
+             sat.purpose);
       ++added;
     }
   }
   // Empties every per-row list, as a catalogue load or a retry does.
   void clearRows() {
-    auto& state = catalogue.stateForTest();
-    state.clear();
-    state.posList.clear();
-    state.colorChange.clear();
-    state.DidCheckin.clear();
-    state.highlightStop.clear();
-    state.objects.clear();
-    state.componentObjects.clear();
-    state.nodes.clear();
+    catalogue.replace(CatalogueRows{}, nullptr);
     chains.resetPropagationRows();
-    state.sats = 0;
   }
   // The first starts of a catalogue load: a new token, then each row in orbit spread over
   // `satRenderTime`, each start carrying the token taken when it was scheduled.

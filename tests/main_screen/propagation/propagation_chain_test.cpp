@@ -301,8 +301,7 @@ TEST_F(PropagationChainTest, ASegmentEndingInNullLeavesTheSatelliteWhereItWas) {
 
 TEST_F(PropagationChainTest, RecolouredAtTheNextStep) {
   vc->addSampleRows(1);
-  vc->spheres.stateForTest().colorPref =
-      std::vector<ColorRule>(kColorSlotCount, ColorRule{-1, -1, -1});
+  vc->spheres.saveColorPrefs(std::vector<ColorRule>(kColorSlotCount, ColorRule{-1, -1, -1}));
   start(0);
   vc->answerPending();
   vc->answerPending();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "main_screen/ViewController.h"
+#include "main_screen/catalogue/TestRows.h"
 #include "platform/settings/Device.h"
 #include "platform/system/Config.h"
 #include "support/LoopbackServiceTest.h"
@@ -89,10 +90,7 @@ TEST_F(CatchUpTest, ReplyTable) {
   for (const auto& c : cases) {
     platform::clearConsole();
     auto vc = screen();
-    if (c.catalogueLoaded) {
-      vc->catalogue.stateForTest().satID = {"5"};
-      vc->catalogue.stateForTest().sats = 1;
-    }
+    if (c.catalogueLoaded) orbtest::replaceTestRows(vc->catalogue, {{.id = "5"}});
     vc->session.applyCatchUpReply(c.data, c.error, c.status);
     EXPECT_EQ(profileOf(*vc), c.profile) << c.name;
     EXPECT_EQ(vc->session.state().myAccHold, c.hold) << c.name;
@@ -105,7 +103,7 @@ TEST_F(CatchUpTest, ReplyTable) {
   }
   // A loaded catalogue without rows (an empty stored copy) ends the loading state too.
   auto vc = screen();
-  vc->catalogue.stateForTest().sats = 0;
+  vc->catalogue.replace(CatalogueRows{}, nullptr);
   vc->session.applyCatchUpReply("", "", 200);
   EXPECT_EQ(vc->feed.state().NetworkErrorBool, -1);
 }
@@ -161,7 +159,7 @@ TEST_F(CatchUpTest, ExchangeWithTheService) {
   size_t sent = 0;
   for (const auto& c : cases) {
     auto vc = screen();
-    vc->session.stateForTest().myID = c.id;
+    vc->session.restoreMemberId(std::to_string(c.id));
     vc->session.requestCatchUp();
     ASSERT_TRUE(waitUntil([&] { return vc->session.state().myAccHold == 0; })) << c.id;
     const auto request = service.requestsFor("appCatchup2-18-2023.php").at(sent++);

@@ -1,6 +1,7 @@
 // Going to the background and coming back: the chains stop and the spheres leave the globe; on
 // return every row in orbit starts again, staggered, once; the launch's foreground notice is
 // absorbed.
+#include "main_screen/catalogue/TestRows.h"
 #include "main_screen/session/SessionFixture.h"
 
 namespace {
@@ -17,19 +18,10 @@ class LifecycleTest : public orbtest::MainScreenFixture {
     auto& v = *vc_;
     const size_t n = orbits.size();
     v.chains.resetPropagationRows();
-    auto& state = v.catalogue.stateForTest();
-    state.orbit = orbits;
-    state.satID.clear();
-    for (size_t i = 0; i < n; ++i) state.satID.push_back(std::to_string(100 + i));
-    state.satTLE.assign(n, "");
-    state.satCountry.assign(n, "1");
-    state.satPurpose.assign(n, "2");
-    state.posList.assign(n, {"0", "0", "0"});
-    state.objects.assign(n, globe::Sphere{});
-    state.componentObjects.assign(n, globe::Handle{});
-    state.colorChange.assign(n, 0);
-    state.DidCheckin.assign(n, 0);
-    state.sats = static_cast<int64_t>(n);
+    std::vector<orbtest::TestRow> rows;
+    for (size_t i = 0; i < n; ++i)
+      rows.push_back({.id = std::to_string(100 + i), .purpose = "2", .orbit = orbits[i]});
+    orbtest::replaceTestRows(v.catalogue, rows);
   }
   void background() { platform::observerCenter().post(platform::kDidEnterBackground); }
   void foreground() { platform::observerCenter().post(platform::kWillEnterForeground); }

@@ -45,7 +45,7 @@ TEST_F(SessionLoginTest, LoginReachesEveryScreenWithTheMembersRealTotal) {
 
 TEST_F(SessionLoginTest, AnIdThatIsNoMemberIdChangesNothing) {
   for (const char* bad : {"", "12ab", " 12", "0", "-1", "1.5", "4294967296"}) {
-    vc_->session.stateForTest().myID = -1;
+    vc_->session.restoreMemberId("-1");
     vc_->session.stateForTest().myAccHold = 1;
     login(bad);
     EXPECT_EQ(vc_->session.state().myID, -1) << bad;
@@ -56,7 +56,7 @@ TEST_F(SessionLoginTest, AnIdThatIsNoMemberIdChangesNothing) {
 }
 
 TEST_F(SessionLoginTest, CallsFromOtherThreadsWriteOnlyOnTheMainQueue) {
-  vc_->session.stateForTest().myID = 9;
+  vc_->session.restoreMemberId("9");
   std::thread([this] { login("555"); }).join();
   EXPECT_EQ(vc_->session.state().myID, 9);  // nothing written by the calling thread
   ASSERT_TRUE(waitUntil([&] { return vc_->session.state().myID == 555; }));
@@ -101,9 +101,7 @@ TEST_F(SessionLoginTest, LogoutKeepsWaitingCheckInsOnceTheListScreenWasOpened) {
   vc_->menu.SatListAction();
   advance(ui::kPresentDuration);
   dismissChild();
-  vc_->session.stateForTest().prevCheckID = {"1703"};
-  vc_->session.stateForTest().prevCheckDatetime = {"2026-12-01 20:00:00"};
-  vc_->session.stateForTest().prevCheckPoints = {"40"};
+  vc_->applyLogin("1234", {"1703"}, {"2026-12-01 20:00:00"}, {"40"}, "STARGAZER", 870);
   vc_->applyLogout();
   advance(0);
   EXPECT_EQ(vc_->session.state().prevCheckID, (std::vector<std::string>{"1703"}));

@@ -36,7 +36,7 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
   const std::vector<ColorRule> mine = {{2, 25544, 1}, {-1, -1, -1}, {0, 3, 0},   {-1, -1, -1},
                                        {-1, -1, -1},  {-1, -1, -1}, {1, 52, 0},  {-1, -1, -1},
                                        {-1, -1, -1},  {-1, -1, -1}, {-1, -1, -1}};
-  vc_->spheres.stateForTest().colorPref = mine;
+  vc_->spheres.saveColorPrefs(mine);
   vc_->spheres.stateForTest().colorPalette[0] = {0.1, 0.2, 0.3};
   vc_->session.stateForTest().prevCheckID = {"1703"};
   vc_->session.stateForTest().prevCheckDatetime = {"2026-12-01 20:00:00"};
@@ -83,7 +83,7 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
 }
 
 TEST_F(SessionMenuTest, LeadersAndContactWaitForTheFirstCheckInBeforeTheListWasOpened) {
-  vc_->session.stateForTest().JustCheckedIn = 1;
+  vc_->session.setJustCheckedIn(true);
   press(vc_->menu.Leaders);
   press(vc_->menu.Contact);
   EXPECT_EQ(presented(), nullptr);
@@ -95,7 +95,7 @@ TEST_F(SessionMenuTest, LeadersAndContactWaitForTheFirstCheckInBeforeTheListWasO
   EXPECT_EQ(presented(), vc_->LeadersVC);
   EXPECT_EQ(vc_->session.state().OpenCount2, 1);
   dismissChild();
-  vc_->session.stateForTest().myID = 42;
+  vc_->session.restoreMemberId("42");
   press(vc_->menu.Contact);
   EXPECT_EQ(presented(), vc_->SupPageVC);
   EXPECT_EQ(vc_->SupPageVC->myID, 42);

@@ -157,11 +157,11 @@ TEST_F(HelpTourTest, TheOpenerOnTheMainScreenIsReachableAndOpensTheOverlay) {
 }
 
 TEST_F(HelpTourTest, OkayBeforeTheIdIsReadLeavesItUnknown) {
-  vc->session.stateForTest().myID = -2;
+  vc->session.restoreMemberId("-2");
   openOverlay();
   vc->tutorials.HelpOkayButton->sendTouchUpInside();
   EXPECT_EQ(vc->session.state().myID, -1);
-  vc->session.stateForTest().myID = 42;
+  vc->session.restoreMemberId("42");
   openOverlay();
   vc->tutorials.HelpOkayButton->sendTouchUpInside();
   EXPECT_EQ(vc->session.state().myID, 42);

@@ -165,7 +165,7 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   vc->card.stateForTest().AltitudeOnPopupRenderID = 3;
   vc->card.stateForTest().multiGoToSatBin = {"5", "7"};
   vc->events.stateForTest().lastGoToCdmID = 0;
-  vc->catalogue.stateForTest().highlightStop.assign(rows, 0);
+  for (size_t row = 0; row < rows; ++row) vc->catalogue.startHighlight(row);
   vc->events.stateForTest().cdmShapeSphere.assign(2, globe::Sphere{});
   vc->events.stateForTest().cdmShapeSphere[0].latitude = 0.5;
   vc->events.stateForTest().cdmComponentObject.assign(

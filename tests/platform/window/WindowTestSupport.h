@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/globe/Shapes.h"
 #include "platform/window/PixelBuffer.h"
 #include "platform/window/PngFile.h"
 #include "platform/window/WindowRenderer.h"
@@ -28,6 +29,18 @@ class WindowTest : public ScreenTest {
 
   window::WindowRenderer renderer_;
 };
+
+// A satellite's sphere 0.1 Earth radii up at (longitude, latitude) degrees: red unless told.
+inline globe::Sphere satelliteSphere(double longitude, double latitude, double radius,
+                                     globe::Color color = {1, 0, 0, 1}) {
+  globe::Sphere s;
+  s.longitude = longitude;
+  s.latitude = latitude;
+  s.height = 0.1;
+  s.radius = radius;
+  s.color = color;
+  return s;
+}
 
 inline void keepSnapshot(const window::PixelBuffer& pixels, const std::string& name) {
   if (const char* dir = std::getenv("ORB_WINDOW_SNAPSHOTS"))

@@ -475,12 +475,7 @@ TEST_F(AppWindowTest, AStillGlobeIsDrawnAgainOnlyWhenASphereOnItMoves) {
   globe.setCamera(camera);
   root_->view()->addSubview(host);
   const auto sphereAt = [](double longitude) {
-    globe::Sphere s;
-    s.longitude = longitude;
-    s.height = 0.1;
-    s.radius = 0.01;
-    s.color = {1, 0, 0, 1};
-    return s;
+    return orbtest::satelliteSphere(longitude, 0, 0.01);
   };
   const auto handle = globe.add({sphereAt(0)});
   const double pixelsPerDegree =

@@ -284,12 +284,7 @@ TEST_F(GlobeRendererTest, AMovedSphereIsDrawnAgainOnlyOnceItsDiscHasMovedAPixel)
   view.addLayer(imagery_);
   view.setCamera(cameraOver(0, 0, 2.0));
   const auto sphereAt = [](double longitude, globe::Color color) {
-    globe::Sphere s;
-    s.longitude = longitude;
-    s.height = 0.1;
-    s.radius = 0.02;
-    s.color = color;
-    return s;
+    return orbtest::satelliteSphere(longitude, 0, 0.02, color);
   };
   const globe::Color red{1, 0, 0, 1}, green{0, 1, 0, 1};
   const auto handle = view.add({sphereAt(0, red)});
@@ -357,15 +352,6 @@ TEST_F(GlobeRendererTest, DrawingOnlyTheChangedCellsGivesTheWholePicture) {
   globe::GlobeView view(300, 260);
   view.addLayer(imagery_);
   view.setCamera(cameraOver(0, 0, 2.0));
-  const auto sphere = [](double longitude, double latitude, double radius, globe::Color color) {
-    globe::Sphere s;
-    s.longitude = longitude;
-    s.latitude = latitude;
-    s.height = 0.1;
-    s.radius = radius;
-    s.color = color;
-    return s;
-  };
   // A crowd of overlapping discs: opaque and translucent, large, small and below a pixel, some
   // over the view's edges, two pairs at one place (the same depth).
   std::vector<globe::Handle> handles;
@@ -374,12 +360,13 @@ TEST_F(GlobeRendererTest, DrawingOnlyTheChangedCellsGivesTheWholePicture) {
     const double radius = i % 7 == 0 ? 0.0004 : 0.004 + 0.002 * (i % 9);
     const globe::Color color{static_cast<float>(i % 3) / 2, static_cast<float>(i % 5) / 4,
                              static_cast<float>(i % 4) / 3, i % 4 == 0 ? 0.5f : 1.0f};
-    spheres.push_back(sphere(-36 + (i * 37) % 72, -32 + (i * 23) % 64, radius, color));
+    spheres.push_back(
+        orbtest::satelliteSphere(-36 + (i * 37) % 72, -32 + (i * 23) % 64, radius, color));
   }
-  spheres[11] = sphere(3, 4, 0.02, {1, 0, 0, 1});
-  spheres[12] = sphere(3, 4, 0.02, {0, 0, 1, 0.7f});
-  spheres[13] = sphere(-5, -6, 0.0004, {1, 1, 0, 1});
-  spheres[14] = sphere(-5, -6, 0.0004, {0, 1, 1, 1});
+  spheres[11] = orbtest::satelliteSphere(3, 4, 0.02, {1, 0, 0, 1});
+  spheres[12] = orbtest::satelliteSphere(3, 4, 0.02, {0, 0, 1, 0.7f});
+  spheres[13] = orbtest::satelliteSphere(-5, -6, 0.0004, {1, 1, 0, 1});
+  spheres[14] = orbtest::satelliteSphere(-5, -6, 0.0004, {0, 1, 1, 1});
   for (const auto& s : spheres) handles.push_back(view.add({s}));
   globe::Polyline line;
   line.points = {{-0.3, -0.2, 0.05}, {0.1, 0.1, 0.05}, {0.4, -0.1, 0.05}};
@@ -432,7 +419,7 @@ TEST_F(GlobeRendererTest, DrawingOnlyTheChangedCellsGivesTheWholePicture) {
       {"a batch is removed and another added",
        [&] {
          view.remove(handles[50]);
-         handles[50] = view.add({sphere(1, 1, 0.03, {1, 0, 1, 1})});
+         handles[50] = view.add({orbtest::satelliteSphere(1, 1, 0.03, {1, 0, 1, 1})});
        },
        1, 59},
       {"the polyline goes: the picture is drawn whole", [&] { view.remove(lineHandle); }, 0, 0},
@@ -853,12 +840,7 @@ TEST_F(GlobeRendererTest, TheRenderThreadWaitsLongerWhileTheCameraHoldsStillAndC
 
   // Shapes change: a sphere behind the Earth gives the same picture, one in front a new one.
   const auto sphereAt = [](double longitude) {
-    globe::Sphere s;
-    s.longitude = longitude;
-    s.height = 0.1;
-    s.radius = 0.05;
-    s.color = {1, 0, 0, 1};
-    return s;
+    return orbtest::satelliteSphere(longitude, 0, 0.05);
   };
   view.add({sphereAt(180)});
   thread.submit(view.snapshot(), 1.0);

@@ -32,12 +32,7 @@ class WindowRendererTest : public orbtest::WindowTest {
   }
   // A red satellite sphere on the equator at `longitude` degrees, 0.1 Earth radii up.
   static globe::Sphere redSphereAt(double longitude) {
-    globe::Sphere s;
-    s.longitude = longitude;
-    s.height = 0.1;
-    s.radius = 0.03;
-    s.color = {1, 0, 0, 1};
-    return s;
+    return orbtest::satelliteSphere(longitude, 0, 0.03);
   }
   // A globe filling the window with its camera 2 Earth radii over (0, 0) and one red sphere at
   // longitude 0, in the root.
