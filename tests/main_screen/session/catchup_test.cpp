@@ -35,7 +35,7 @@ Profile profileOf(const CatchUpScreen& vc) {
           p.myEmail,  p.myTP,
           p.myTC,     p.mySS,
           p.myTPrank, p.myTCrank,
-          p.mySSrank, vc.LeadersVC->myName,
+          p.mySSrank, vc.LeadersVC->state().myName,
           p.myPoints, vc.session.state().myPoints};
 }
 

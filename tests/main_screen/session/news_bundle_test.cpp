@@ -84,8 +84,8 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
         vc_->session.state().TitleDescription.size(), vc_->session.state().TitleLink.size(),
         vc_->SupPageVC->TitleString.size(), vc_->SupPageVC->TitleStartMark.size(),
         vc_->SupPageVC->TitleDescription.size(), vc_->SupPageVC->TitleLink.size(),
-        vc_->LeadersVC->TitleString.size(), vc_->LeadersVC->TitleStartMark.size(),
-        vc_->LeadersVC->TitleDescription.size()})
+        vc_->LeadersVC->state().TitleString.size(), vc_->LeadersVC->state().TitleStartMark.size(),
+        vc_->LeadersVC->state().TitleDescription.size()})
     EXPECT_EQ(n, titles);
 
   // Descriptions and tags of the well-known satellites, on both screens.
@@ -158,7 +158,7 @@ TEST_F(NewsBundleTest, ApplyingABundleMovesEveryPieceIntoPlaceWithoutACopy) {
       {"account page title", pieces.accountTitles.titles.at(0).data(),
        [&] { return vc_->SupPageVC->TitleString.at(0).data(); }},
       {"leaderboard title", pieces.leaderboardTitles.titles.at(0).data(),
-       [&] { return vc_->LeadersVC->TitleString.at(0).data(); }},
+       [&] { return vc_->LeadersVC->state().TitleString.at(0).data(); }},
       {"card description", pieces.cardNotes.descriptions.at(0).at(1).data(),
        [&] { return vc_->card.state().satDescriptionHold.at(0).at(1).data(); }},
       {"list description", pieces.listNotes.descriptions.at(0).at(1).data(),
@@ -244,7 +244,7 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
     EXPECT_EQ(vc_->noticesShown, 0) << c.name;
     EXPECT_EQ(storedNotice(), "1") << c.name;
     EXPECT_EQ(vc_->session.state().TitleString, ladder) << c.name;
-    EXPECT_EQ(vc_->LeadersVC->TitleString, ladder) << c.name;
+    EXPECT_EQ(vc_->LeadersVC->state().TitleString, ladder) << c.name;
     EXPECT_EQ(vc_->card.state().satDescriptionHold, descriptions) << c.name;
     EXPECT_EQ(vc_->SatListVC->satTagTable, tags) << c.name;
     EXPECT_EQ(vc_->NewsPageVC->newsCache, rules) << c.name;
@@ -289,9 +289,9 @@ TEST_F(NewsBundleTest, ALadderOfThreeInEveryScreenInOrder) {
   EXPECT_EQ(vc_->SupPageVC->TitleStartMark, marks);
   EXPECT_EQ(vc_->SupPageVC->TitleDescription, descriptions);
   EXPECT_EQ(vc_->SupPageVC->TitleLink, vc_->session.state().TitleLink);
-  EXPECT_EQ(vc_->LeadersVC->TitleString, names);
-  EXPECT_EQ(vc_->LeadersVC->TitleStartMark, marks);
-  EXPECT_EQ(vc_->LeadersVC->TitleDescription, descriptions);
+  EXPECT_EQ(vc_->LeadersVC->state().TitleString, names);
+  EXPECT_EQ(vc_->LeadersVC->state().TitleStartMark, marks);
+  EXPECT_EQ(vc_->LeadersVC->state().TitleDescription, descriptions);
 }
 
 TEST_F(NewsBundleTest, ARetryAndALateFirstReplyStillGiveOneLadderAndOneTagList) {
@@ -317,7 +317,7 @@ TEST_F(NewsBundleTest, ARetryAndALateFirstReplyStillGiveOneLadderAndOneTagList) 
 
   EXPECT_EQ(vc_->session.state().TitleString.size(), 3u);
   EXPECT_EQ(vc_->SupPageVC->TitleLink.size(), 3u);
-  EXPECT_EQ(vc_->LeadersVC->TitleStartMark.size(), 3u);
+  EXPECT_EQ(vc_->LeadersVC->state().TitleStartMark.size(), 3u);
   EXPECT_EQ(vc_->card.state().satTagHold.size(), 1u);
   EXPECT_EQ(vc_->SatListVC->satTagHold.size(), 1u);
   // Reply order kept: the first description of a satellite comes first.
