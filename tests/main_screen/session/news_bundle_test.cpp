@@ -211,8 +211,8 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
   const auto ladder = vc_->session.state().TitleString;
   const auto descriptions = vc_->card.state().satDescriptionHold;
   const auto tags = vc_->SatListVC->satTagTable;
-  const auto rules = vc_->NewsPageVC->newsCache;
-  const auto pages = vc_->NewsPageVC->FilterObjectsCache;
+  const auto rules = vc_->NewsPageVC->state().newsCache;
+  const auto pages = vc_->NewsPageVC->state().FilterObjectsCache;
   const auto listFilter = vc_->SatListVC->filterView->filterObject;
   const auto notice = vc_->tutorials.state().notificationCache;
   ASSERT_FALSE(ladder.empty());
@@ -247,8 +247,8 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
     EXPECT_EQ(vc_->LeadersVC->state().TitleString, ladder) << c.name;
     EXPECT_EQ(vc_->card.state().satDescriptionHold, descriptions) << c.name;
     EXPECT_EQ(vc_->SatListVC->satTagTable, tags) << c.name;
-    EXPECT_EQ(vc_->NewsPageVC->newsCache, rules) << c.name;
-    EXPECT_EQ(vc_->NewsPageVC->FilterObjectsCache, pages) << c.name;
+    EXPECT_EQ(vc_->NewsPageVC->state().newsCache, rules) << c.name;
+    EXPECT_EQ(vc_->NewsPageVC->state().FilterObjectsCache, pages) << c.name;
     EXPECT_EQ(vc_->SatListVC->filterView->filterObject, listFilter) << c.name;
     EXPECT_EQ(vc_->tutorials.state().notificationCache, notice) << c.name;
   }
