@@ -82,9 +82,11 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   for (size_t n :
        {vc_->session.state().TitleString.size(), vc_->session.state().TitleStartMark.size(),
         vc_->session.state().TitleDescription.size(), vc_->session.state().TitleLink.size(),
-        vc_->SupPageVC->TitleString.size(), vc_->SupPageVC->TitleStartMark.size(),
-        vc_->SupPageVC->TitleDescription.size(), vc_->SupPageVC->TitleLink.size(),
-        vc_->LeadersVC->state().TitleString.size(), vc_->LeadersVC->state().TitleStartMark.size(),
+        vc_->SupPageVC->member.state().TitleString.size(),
+        vc_->SupPageVC->member.state().TitleStartMark.size(),
+        vc_->SupPageVC->member.state().TitleDescription.size(),
+        vc_->SupPageVC->member.state().TitleLink.size(), vc_->LeadersVC->state().TitleString.size(),
+        vc_->LeadersVC->state().TitleStartMark.size(),
         vc_->LeadersVC->state().TitleDescription.size()})
     EXPECT_EQ(n, titles);
 
@@ -156,7 +158,7 @@ TEST_F(NewsBundleTest, ApplyingABundleMovesEveryPieceIntoPlaceWithoutACopy) {
       {"session title", pieces.titles.titles.at(0).data(),
        [&] { return vc_->session.state().TitleString.at(0).data(); }},
       {"account page title", pieces.accountTitles.titles.at(0).data(),
-       [&] { return vc_->SupPageVC->TitleString.at(0).data(); }},
+       [&] { return vc_->SupPageVC->member.state().TitleString.at(0).data(); }},
       {"leaderboard title", pieces.leaderboardTitles.titles.at(0).data(),
        [&] { return vc_->LeadersVC->state().TitleString.at(0).data(); }},
       {"card description", pieces.cardNotes.descriptions.at(0).at(1).data(),
@@ -285,10 +287,10 @@ TEST_F(NewsBundleTest, ALadderOfThreeInEveryScreenInOrder) {
   EXPECT_EQ(vc_->session.state().TitleStartMark, (std::vector<int64_t>{0, 100, 300}));
   EXPECT_EQ(vc_->session.state().TitleDescription, descriptions);
   EXPECT_EQ(vc_->session.state().TitleLink, (std::vector<std::string>{"l0", "l1", "l2"}));
-  EXPECT_EQ(vc_->SupPageVC->TitleString, names);
-  EXPECT_EQ(vc_->SupPageVC->TitleStartMark, marks);
-  EXPECT_EQ(vc_->SupPageVC->TitleDescription, descriptions);
-  EXPECT_EQ(vc_->SupPageVC->TitleLink, vc_->session.state().TitleLink);
+  EXPECT_EQ(vc_->SupPageVC->member.state().TitleString, names);
+  EXPECT_EQ(vc_->SupPageVC->member.state().TitleStartMark, marks);
+  EXPECT_EQ(vc_->SupPageVC->member.state().TitleDescription, descriptions);
+  EXPECT_EQ(vc_->SupPageVC->member.state().TitleLink, vc_->session.state().TitleLink);
   EXPECT_EQ(vc_->LeadersVC->state().TitleString, names);
   EXPECT_EQ(vc_->LeadersVC->state().TitleStartMark, marks);
   EXPECT_EQ(vc_->LeadersVC->state().TitleDescription, descriptions);
@@ -316,7 +318,7 @@ TEST_F(NewsBundleTest, ARetryAndALateFirstReplyStillGiveOneLadderAndOneTagList) 
   ASSERT_TRUE(waitUntil([&] { return vc_->bundleReplies == 3 && vc_->noticesShown == 2; }));
 
   EXPECT_EQ(vc_->session.state().TitleString.size(), 3u);
-  EXPECT_EQ(vc_->SupPageVC->TitleLink.size(), 3u);
+  EXPECT_EQ(vc_->SupPageVC->member.state().TitleLink.size(), 3u);
   EXPECT_EQ(vc_->LeadersVC->state().TitleStartMark.size(), 3u);
   EXPECT_EQ(vc_->card.state().satTagHold.size(), 1u);
   EXPECT_EQ(vc_->SatListVC->satTagHold.size(), 1u);

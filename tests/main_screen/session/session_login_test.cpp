@@ -35,7 +35,7 @@ TEST_F(SessionLoginTest, LoginReachesEveryScreenWithTheMembersRealTotal) {
   EXPECT_EQ(vc_->session.state().prevCheckPoints, (std::vector<std::string>{"40", "15"}));
   // The member's total, not the sum of the handed-over check-ins (nor 0 for empty lists).
   EXPECT_EQ(vc_->session.state().myPoints, 870);
-  EXPECT_EQ(vc_->SupPageVC->myPoints, 870);
+  EXPECT_EQ(vc_->SupPageVC->member.state().myPoints, 870);
 
   vc_->applyLogin("77", {}, {}, {}, "NEWCOMER", 0);
   EXPECT_EQ(ids(), (std::vector<int64_t>{77, 77, 77, 77}));
