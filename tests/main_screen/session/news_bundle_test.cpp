@@ -59,11 +59,12 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   // Article rules and the filter popups of both screens.
   auto& news = *vc_->NewsPageVC;
   auto& list = *vc_->SatListVC;
-  ASSERT_EQ(news.newsCache.size(), sample["newsCache"].size());
-  EXPECT_EQ(news.newsCache[2]["titleReplace"], sample["newsCache"][2]["titleReplace"]);
+  ASSERT_EQ(news.state().newsCache.size(), sample["newsCache"].size());
+  EXPECT_EQ(news.state().newsCache[2]["titleReplace"], sample["newsCache"][2]["titleReplace"]);
   const json& pages = sample["FilterObjectsCache"];
-  for (const auto* cache : {&news.FilterObjectsCache, &news.filterView->FilterObjectsCache,
-                            &list.FilterObjectsCache, &list.filterView->FilterObjectsCache})
+  for (const ::json::Document* cache : std::initializer_list<const ::json::Document*>{
+           &news.state().FilterObjectsCache, &news.filterView->FilterObjectsCache,
+           &list.FilterObjectsCache, &list.filterView->FilterObjectsCache})
     EXPECT_EQ(*cache, pages);
   for (const char* page : {"presetListDataForNewsSort", "presetListDataForNewsFilter",
                            "presetListDataForSatlistSort", "presetListDataForSatlistFilter"})
@@ -138,9 +139,9 @@ TEST_F(NewsBundleTest, ApplyingABundleMovesEveryPieceIntoPlaceWithoutACopy) {
       {"notice", at(pieces.notice, "title"),
        [&] { return at(vc_->tutorials.state().notificationCache, "title"); }},
       {"article rule", at(pieces.articleRules.at(0), "titleReplace"),
-       [&] { return at(news.newsCache.at(0), "titleReplace"); }},
+       [&] { return at(news.state().newsCache.at(0), "titleReplace"); }},
       {"news pages", at(pieces.newsFilters.pages, page.c_str()),
-       [&] { return at(news.FilterObjectsCache, page.c_str()); }},
+       [&] { return at(news.state().FilterObjectsCache, page.c_str()); }},
       {"news popup pages", at(pieces.newsFilters.popupPages, page.c_str()),
        [&] { return at(news.filterView->FilterObjectsCache, page.c_str()); }},
       {"news filter", at(pieces.newsFilters.filter, "sort"),
