@@ -39,6 +39,26 @@ void MemberPanel::bindOutlets(ui::Scene& scene) {
   ORB_BIND_OUTLETS(ORB_MEMBER_PANEL_OUTLETS)
 }
 
+void MemberPanel::showSummary(const MemberSummary& member) {
+  myName = member.name;
+  myPersonal = member.personal;
+  myEmail = member.email;
+  myTP = member.totalPoints;
+  myPoints = member.points;
+  myTC = member.totalCheckins;
+  mySS = member.satellitesSeen;
+  myTPrank = member.pointsRank;
+  myTCrank = member.checkinsRank;
+  mySSrank = member.satellitesSeenRank;
+}
+
+void MemberPanel::setTitleLadder(TitleLadder ladder) {
+  TitleString = std::move(ladder.titles);
+  TitleStartMark = std::move(ladder.startMarks);
+  TitleDescription = std::move(ladder.descriptions);
+  TitleLink = std::move(ladder.links);
+}
+
 void MemberPanel::viewDidLoad() {
   const auto self = this->self();
   using Panel = MemberPanel;

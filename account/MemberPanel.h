@@ -19,7 +19,9 @@
 
 #include "account/AccountText.h"
 #include "account/PageExchange.h"
+#include "common/AccountPage.h"
 #include "common/LoginDelegate.h"
+#include "common/TitleLadder.h"
 #include "common/WeakSelf.h"
 #include "platform/ui/UIKit.h"
 
@@ -39,7 +41,27 @@ class MemberPanelHost {
   virtual double memberFade() const = 0;
 };
 
-class MemberPanel : public WeakSelf<MemberPanel> {
+// The member panel's state, at its initial values: the panel's own, read by the page through
+// `MemberPanel::state()` and changed through the panel's operations.
+struct MemberPanelState {
+  // --- The member's profile and the title ladder ---
+
+  std::string myName, myPersonal, myEmail, myTP, myTC, mySS, myTPrank, myTCrank, mySSrank;
+  int myPoints = 0;
+  std::vector<std::string> TitleString, TitleDescription, TitleLink;
+  std::vector<int64_t> TitleStartMark;
+  std::string titleLink;
+
+  // --- Request state ---
+
+  PageExchange statsExchange, updateExchange;
+  // What the update popup changes ("0" name, "1" statement, "2" password, "3" e-mail) and the
+  // value sent (never a password: that is dropped once the request is built).
+  std::string type;
+  std::string updateHold;
+};
+
+class MemberPanel : public WeakSelf<MemberPanel>, private MemberPanelState {
  public:
   explicit MemberPanel(MemberPanelHost& host) : host_(host) {}
 
@@ -70,21 +92,18 @@ class MemberPanel : public WeakSelf<MemberPanel> {
   void showTitleLine(int64_t points);
   TitleLadder ladder() const;
 
-  // --- The member's profile and the title ladder (the main screen sets them) ---
+  // --- The profile and the title ladder ---
 
-  std::string myName, myPersonal, myEmail, myTP, myTC, mySS, myTPrank, myTCrank, mySSrank;
-  int myPoints = 0;
-  std::vector<std::string> TitleString, TitleDescription, TitleLink;
-  std::vector<int64_t> TitleStartMark;
-  std::string titleLink;
-
-  // --- Request state ---
-
-  PageExchange statsExchange, updateExchange;
-  // What the update popup changes ("0" name, "1" statement, "2" password, "3" e-mail) and the
-  // value sent (never a password: that is dropped once the request is built).
-  std::string type;
-  std::string updateHold;
+  // The profile as the account data came: from the main screen's catch-up, or from a sign-in or
+  // sign-up (the panel's own e-mail and points are replaced too).
+  void showSummary(const MemberSummary& member);
+  void setTitleLadder(TitleLadder ladder);
+  // The member's points total (the title popup's).
+  void setPoints(int points) { myPoints = points; }
+  // The panel's state as it stands (the profile, the title ladder, the requests).
+  const MemberPanelState& state() const { return *this; }
+  // Test hook: the panel's state set directly, for what no reply or action of the panel reaches.
+  MemberPanelState& stateForTest() { return *this; }
 
   // --- Outlets (null until the view loads) ---
 

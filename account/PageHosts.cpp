@@ -41,16 +41,18 @@ class PageSignInHost final : public SignInHost {
     if (page_.TutorialModeOn == 1) page_.pressGoAway();
   }
   void signedIn(const SignedInMember& m) override {
-    page_.member.myName = m.name;
-    page_.member.myPersonal = m.personal;
-    page_.member.myEmail = m.email;
-    page_.member.myTP = m.points;
-    page_.member.myTC = m.checkIns;
-    page_.member.mySS = m.satellitesSeen;
-    page_.member.myTPrank = m.pointsRank;
-    page_.member.myTCrank = m.checkInsRank;
-    page_.member.mySSrank = m.satellitesSeenRank;
-    page_.member.myPoints = m.pointsTotal;
+    MemberSummary summary;
+    summary.name = m.name;
+    summary.personal = m.personal;
+    summary.email = m.email;
+    summary.totalPoints = m.points;
+    summary.totalCheckins = m.checkIns;
+    summary.satellitesSeen = m.satellitesSeen;
+    summary.pointsRank = m.pointsRank;
+    summary.checkinsRank = m.checkInsRank;
+    summary.satellitesSeenRank = m.satellitesSeenRank;
+    summary.points = m.pointsTotal;
+    page_.member.showSummary(summary);
     page_.myID = m.id;
     if (page_.loginDelegate)
       page_.loginDelegate->applyLogin(m.idText, {}, {}, {}, m.name, m.pointsTotal);

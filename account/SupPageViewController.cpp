@@ -194,14 +194,15 @@ std::string SupPageViewController::settingTitle(const std::string& key) const {
 }
 
 std::string SupPageViewController::contactPageAddress() const {
-  return platform::Config::makerPage("/olcontact") + account::contactQuery(myEmail, myName);
+  return platform::Config::makerPage("/olcontact") +
+         account::contactQuery(member.state().myEmail, member.state().myName);
 }
 
 void SupPageViewController::selectSetting(const std::string& key) {
   if (key == "member") {
     if (myID < 1)
       signIn.showLoginPopup();
-    else if (!myName.empty())
+    else if (!member.state().myName.empty())
       member.showMemberPopup();
   } else if (key == "Set Satellites Shown") {
     renderFilter.openRenderFilterPane();

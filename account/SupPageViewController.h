@@ -144,18 +144,8 @@ class SupPageViewController : public ui::ScreenController,
   void signOutLocally() override { logOut(); }
   // The render filter as edited (the pane's); the main screen sets it at start-up.
   std::string& renderFilterString = renderFilter.renderFilterString;
-  // The member's profile and the title ladder (the member panel's), as the main screen still
-  // sets them.
-  std::string &myName = member.myName, &myPersonal = member.myPersonal, &myEmail = member.myEmail,
-              &myTP = member.myTP, &myTC = member.myTC, &mySS = member.mySS,
-              &myTPrank = member.myTPrank, &myTCrank = member.myTCrank, &mySSrank = member.mySSrank;
-  int& myPoints = member.myPoints;
-  std::vector<std::string>& TitleString = member.TitleString;
-  std::vector<std::string>& TitleDescription = member.TitleDescription;
-  std::vector<std::string>& TitleLink = member.TitleLink;
-  std::vector<int64_t>& TitleStartMark = member.TitleStartMark;
-  // The member's points total, kept in `myPoints`.
-  void showPoints(int points) override { myPoints = points; }
+  // The member's points total, kept by the member panel.
+  void showPoints(int points) override { member.setPoints(points); }
 
   // --- Outlets (null until the view loads) ---
 

@@ -183,11 +183,12 @@ void BM_ArticleFeedMainQueueStep(benchmark::State& state) {
   const std::optional<json::Reader> read = readArticleReply(reply.data);
   auto screen = std::make_shared<NewsViewController>();
   for (auto _ : state) {
-    screen->NewsRequestNum = 1;
+    screen->stateForTest().NewsRequestNum = 1;
     screen->applyNewsReply(1, reply, read);
-    benchmark::DoNotOptimize(screen->Titles);
+    size_t rows = screen->state().Titles.size();
+    benchmark::DoNotOptimize(rows);
   }
-  state.counters["rows"] = static_cast<double>(screen->Titles.size());
+  state.counters["rows"] = static_cast<double>(screen->state().Titles.size());
 }
 BENCHMARK(BM_ArticleFeedMainQueueStep)->Unit(benchmark::kMillisecond)->Iterations(5);
 

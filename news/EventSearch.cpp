@@ -66,10 +66,6 @@ json::Reader readEventSearchReply(const std::string& data) {
   return json::Reader(std::move(parsed));
 }
 
-void applySearchReply(NewsViewController& screen,
-                      const NewsViewController::EventSearchRequest& request,
-                      const net::Response& reply, std::optional<json::Reader> read);
-
 }  // namespace
 
 void NewsViewController::searchEvents(const std::string& text, int page,
@@ -102,36 +98,28 @@ void NewsViewController::searchEvents(const std::string& text, int page,
       if (shared->ok() && shared->status == 200 && !shared->data.empty())
         read = readEventSearchReply(shared->data);
       platform::mainQueue().async([weak, request, shared, read = std::move(read)] {
-        if (auto self = weak.lock()) applySearchReply(*self, request, *shared, read);
+        if (auto self = weak.lock()) self->applyEventSearchReply(request, *shared, read);
       });
     });
   });
 }
 
 void NewsViewController::applyEventSearchReply(const EventSearchRequest& request,
-                                               const net::Response& reply) {
-  applySearchReply(*this, request, reply, std::nullopt);
-}
-
-namespace {
-void applySearchReply(NewsViewController& screen,
-                      const NewsViewController::EventSearchRequest& request,
-                      const net::Response& reply, std::optional<json::Reader> read) {
-  if (screen.eventPageOut && screen.eventPageOut->number == request.number)
-    screen.eventPageOut.reset();
-  const bool current = request.number == screen.SearchNumber;  // else a newer search was sent
-  const auto finish = [&screen] {
-    screen.LoadingNewsSearch = false;
-    if (screen.NewsList) screen.NewsList->reloadData();
-    if (auto refresh = screen.Refresh)
-      ui::animate(kRefreshFade, [refresh] { refresh->setAlpha(1); });
+                                               const net::Response& reply,
+                                               std::optional<json::Reader> read) {
+  if (eventPageOut && eventPageOut->number == request.number) eventPageOut.reset();
+  const bool current = request.number == SearchNumber;  // else a newer search was sent
+  const auto finish = [this] {
+    LoadingNewsSearch = false;
+    if (NewsList) NewsList->reloadData();
+    if (auto refresh = Refresh) ui::animate(kRefreshFade, [refresh] { refresh->setAlpha(1); });
   };
   // A failure keeps the rows and counters as they are; the newest search's ends its wait, and the
   // user is told why and that refresh tries again.
   const auto fail = [&](const std::string& consoleLine, const std::string& why) {
     platform::console("Error Grabbing Event Search Data: " + consoleLine);
     if (!current) return;
-    screen.EventSearchFailed = true;
+    EventSearchFailed = true;
     finish();
     platform::postNotice(kFailedTitle, why + kTryAgain);
   };
@@ -144,13 +132,13 @@ void applySearchReply(NewsViewController& screen,
          "THE EVENT SERVICE ANSWERED WITH AN ERROR (HTTP " + std::to_string(reply.status) + ").");
     return;
   }
-  if (request.page > 1 && request.page == screen.prevPageId) return;
+  if (request.page > 1 && request.page == prevPageId) return;
   if (reply.data.empty()) {
     fail("the reply is empty", "THE EVENT SERVICE SENT AN EMPTY REPLY.");
     return;
   }
   if (!current) return;
-  screen.LoadingNewsSearch = false;
+  LoadingNewsSearch = false;
 
   const json::Reader data = read ? std::move(*read) : readEventSearchReply(reply.data);
   if (!data.isObject()) {
@@ -159,20 +147,19 @@ void applySearchReply(NewsViewController& screen,
   }
   std::vector<CdmEvent> events;
   for (const json::Reader& event : data["cacheList"].array()) events.push_back(event.document());
-  if (screen.newsDelegate) screen.newsDelegate->mergeConjunctionEvents(events);
+  if (newsDelegate) newsDelegate->mergeConjunctionEvents(events);
   const std::string cacheId = data["cacheId"].text();
   if (cacheId != request.oldCacheId) {
-    screen.filteredEventCache = std::move(events);
+    filteredEventCache = std::move(events);
     // A new list shows from its top, its header included (the table keeps its offset otherwise).
-    if (screen.NewsList) screen.NewsList->setContentOffset({0, 0});
+    if (NewsList) NewsList->setContentOffset({0, 0});
   } else
-    screen.filteredEventCache.insert(screen.filteredEventCache.end(), events.begin(), events.end());
-  screen.prevPageId = request.page;
-  screen.prevNewsCacheId = cacheId;
-  screen.NewsTotalCount = static_cast<int>(data["totalCount"].integer());
+    filteredEventCache.insert(filteredEventCache.end(), events.begin(), events.end());
+  prevPageId = request.page;
+  prevNewsCacheId = cacheId;
+  NewsTotalCount = static_cast<int>(data["totalCount"].integer());
   finish();
 }
-}  // namespace
 
 std::shared_ptr<ui::TableViewCell> NewsViewController::makeEventCell(ui::TableView& table,
                                                                      int row) {

@@ -19,7 +19,9 @@ constexpr double kTextArticleHeight = 83;
 constexpr double kEstimatedRowHeight = 350;
 }  // namespace
 
-NewsViewController::NewsViewController() : link404(platform::Config::placeholderImage()) {}
+NewsViewController::NewsViewController() {
+  link404 = platform::Config::placeholderImage();
+}
 
 // Every outlet of NewsViewController: X(field).
 // clang-format off

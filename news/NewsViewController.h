@@ -2,9 +2,10 @@
 // its search, and the embedded filter popup.
 //
 // Promises:
-// - The main screen creates one instance at start-up, sets `newsDelegate` and writes the public
-//   fields below directly; the view (and every outlet) exists only once the screen has been
-//   presented or its view loaded, so every use of an outlet checks it first.
+// - The main screen creates one instance at start-up, sets `newsDelegate` and hands it the start-up
+//   bundle's pieces through `NewsScreen` and its event cache through `EventCacheView`; the
+//   screen's state is its own (`state()` reads it). The view (and every outlet) exists only once
+//   the screen has been presented or its view loaded, so every use of an outlet checks it first.
 // - Set-up runs once, on the first presentation: it embeds the filter popup, requests the first
 //   article page and event page 1 and starts the once-a-second redraw of the event list, which
 //   runs for as long as the screen exists (closed or not). Closing keeps every list and field.
@@ -22,6 +23,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,13 +41,94 @@
 class NewsCell;
 class NewsTextCell;
 
+// What an event search request keeps for its reply.
+struct NewsEventSearchRequest {
+  int page = 1;
+  int number = 0;  // the `SearchNumber` it was sent with
+  std::string oldCacheId;
+};
+
+// An event search the screen started (`searchNumber` is `SearchNumber` right after it).
+struct NewsEventSearchAsk {
+  std::string text;
+  int page = 0;
+  std::string oldCacheId;
+  int searchNumber = 0;
+};
+
+// The news screen's state, at its initial values: the screen's own, read by others through
+// `NewsViewController::state()` and changed by its replies and actions.
+struct NewsState {
+  // --- What the main screen hands over ---
+
+  // Mirror of the main screen's event cache, replaced whole after every change.
+  std::vector<CdmEvent> eventCache;
+  // The events listed, in list order (from the event search).
+  std::vector<CdmEvent> filteredEventCache;
+  // The display rules of the articles, from the start-up news bundle.
+  std::vector<json::Document> newsCache;
+  json::Document FilterObjectsCache = json::Document::object();
+
+  // --- The screen ---
+
+  // 0 articles, 1 events.
+  int listmode = 0;
+  // The search bar's text, used by both modes.
+  std::string searchBarText;
+
+  // The last event search this screen started and how many it started; an ask the search
+  // refused is not counted.
+  NewsEventSearchAsk lastEventSearchAsk;
+  int eventSearchAsks = 0;
+
+  // --- The article feed (Articles.cpp, ArticleRows.cpp) ---
+
+  // One entry per article shown, in list order.
+  std::vector<std::string> Dates, Sources, Titles, PostIDs, Pictures, Links, Names;
+  std::vector<int> Bin404;
+  std::vector<std::string> satIncluded;
+  // The image cache: pictures and their addresses as received; blank until downloaded.
+  std::vector<std::shared_ptr<const ui::Image>> progressImgArray;
+  std::vector<std::string> progressImgArrayLink;
+  int NewsRequestNum = 0;
+  // 1 while a further page is being loaded.
+  int loadHold = 0;
+  // Stands for a missing or unusable picture.
+  std::string link404;
+  // Articles the service sent for the current search, hidden ones included: the next offset.
+  int articlesReceived = 0;
+  // A further page of this search came back empty; a new first page clears it.
+  bool articlesExhausted = false;
+  // A first page is on its way.
+  bool newsFirstPageOut = false;
+  // Moves on whenever the list is emptied for a new first page.
+  int articleListGeneration = 0;
+  // Picture addresses (as received) being downloaded now.
+  std::set<std::string> picturesInFlight;
+
+  // --- The event search (EventSearch.cpp) ---
+
+  bool LoadingNewsSearch = false;
+  // The newest event search failed (until the next one starts).
+  bool EventSearchFailed = false;
+  int SearchNumber = 0;
+  int NewsTotalCount = 0;
+  int prevPageId = 1;
+  std::string prevNewsCacheId;
+  // The further page whose request is out, while it is (see searchEvents).
+  std::optional<NewsEventSearchRequest> eventPageOut;
+  // The table the event cells were registered with.
+  const ui::TableView* eventCellsTable = nullptr;
+};
+
 class NewsViewController : public ui::ScreenController,
                            public FilterViewDelegate,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
                            public ui::SearchBarDelegate,
                            public EventCacheView,
-                           public NewsScreen {
+                           public NewsScreen,
+                           private NewsState {
  public:
   NewsViewController();
   // --- NewsScreen (NewsScreenInputs.cpp) --------------------------------------------------------
@@ -98,35 +181,30 @@ class NewsViewController : public ui::ScreenController,
 #include "news/ArticleOperations.inc"
 #include "news/EventSearchOperations.inc"
 
-  // --- Fields the main screen writes or reads ---
+  // --- State ---
 
+  // The screen's state as it stands.
+  const NewsState& state() const {
+    return *this;
+  }
+  // Test hook: the screen's state set directly, for what no reply or action of the screen
+  // reaches.
+  NewsState& stateForTest() {
+    return *this;
+  }
+  // The list shown: 0 articles, 1 events.
+  int listMode() const {
+    return listmode;
+  }
+  // The events listed, in list order.
+  const std::vector<CdmEvent>& listedEvents() const {
+    return filteredEventCache;
+  }
+
+  // The main screen's side, which it sets once it has made the screen.
   NewsDelegate* newsDelegate = nullptr;
-  // Mirror of the main screen's event cache, replaced whole after every change.
-  std::vector<CdmEvent> eventCache;
-  // The events listed, in list order (from the event search).
-  std::vector<CdmEvent> filteredEventCache;
-  // The display rules of the articles, from the start-up news bundle.
-  std::vector<json::Document> newsCache;
-  json::Document FilterObjectsCache = json::Document::object();
+  // The embedded filter popup: a plain one until set-up puts the scene's in its place.
   std::shared_ptr<FilterView> filterView = std::make_shared<FilterView>();
-
-  // --- Screen state ---
-
-  // 0 articles, 1 events.
-  int listmode = 0;
-  // The search bar's text, used by both modes.
-  std::string searchBarText;
-
-  // The last event search this screen started and how many it started (`searchNumber` is
-  // `SearchNumber` right after it); an ask the search refused is not counted.
-  struct EventSearchAsk {
-    std::string text;
-    int page = 0;
-    std::string oldCacheId;
-    int searchNumber = 0;
-  };
-  EventSearchAsk lastEventSearchAsk;
-  int eventSearchAsks = 0;
 
   // --- Outlets (null until the view loads) ---
 

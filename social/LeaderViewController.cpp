@@ -192,7 +192,7 @@ void LeaderViewController::refreshPals() {
             platform::consoleError(*failure);
             ++exchange->counted;
           } else if (isReplyText(response)) {
-            self->FriendString = response.data;
+            self->takeFriendsReply(response.data);
             ++exchange->counted;
           }
         });

@@ -2,9 +2,10 @@
 // seen, personal cards, the friends list and one-to-one chat.
 //
 // Promises:
-// - The main screen creates one instance at start-up, sets `leaderDelegate` and writes the
-//   public fields below directly; the view (and every outlet) exists only once the screen has
-//   been presented or its view loaded, so every use of an outlet checks it first.
+// - The main screen creates one instance at start-up, sets `leaderDelegate` and tells it the
+//   member, the title ladder and the start-up rankings through `LeaderboardScreen`; the screen's
+//   state is its own (`state()` reads it). The view (and every outlet) exists only once the
+//   screen has been presented or its view loaded, so every use of an outlet checks it first.
 // - Main queue only. Network completions hand their reply to the main queue before anything of
 //   the screen is touched; `parseLeaderReplies` must be called on the main queue.
 // - Exchanges: every refresh (leaderboard and friends request) and every global search is an
@@ -21,7 +22,7 @@
 //
 // Limits:
 // - Nothing opens a conversation (`editModeOn` is never set) and nothing writes the stored chat
-//   history ("ChatString"); the chat mechanics work for a state set directly.
+//   history ("ChatString"); the chat mechanics work for a history stored there by hand.
 // - The chat post names its sender by the bare user id ("fromID"): the web service checks no
 //   credential, so it cannot tell who really sends a message. That needs a session token from
 //   the login and a check on the service.
@@ -42,12 +43,61 @@
 #include "social/LeaderCells.h"
 #include "social/LeaderEntries.h"
 
+// The leaderboard screen's state, at its initial values: the screen's own, read by others through
+// `LeaderViewController::state()` and changed through the screen's operations.
+struct LeaderState {
+  // --- The member, the tabs and the title ladder ---
+
+  int myID = -1;
+  std::string myName = ">";
+  // 0 the global tab, 3 the friends tab.
+  int listMode = 0;
+  // Sorts: 0 points, 1 check-ins, 2 satellites seen; friends tab and global tab.
+  int subListMode = 0;
+  int subListMode2 = 0;
+  // The open conversation's friend, -1 for none.
+  int conversationMode = -1;
+  int editModeOn = 0;
+  double KeyboardHeightBool = 300;
+  // Per friend: "1" unread, "0" read.
+  std::vector<std::string> changeLog;
+  int currentlyViewingChatScreen = 0;
+  // The title ladder (without links).
+  std::vector<std::string> TitleString, TitleDescription;
+  std::vector<int64_t> TitleStartMark;
+
+  // --- Exchanges and lists ---
+
+  int NetworkLeaderSearchNumber = 0;
+  int LoadingLeaderList = 0;
+  std::string DataString, FriendString, ChatString;
+  int firstStop = 1;
+  std::vector<LeaderEntry> pointsData, CheckinData, SatsData;
+  std::vector<LeaderEntry> friendPointsData, friendCheckinData, friendSatsData;
+  // The member rows shown (unset until the view loads).
+  std::optional<std::vector<LeaderEntry>> filteredData;
+  // The messages shown while a conversation is open.
+  std::vector<ChatMessage> filteredMessages;
+  // Per friend in "myPals" order: [user id, "1" when its stored history was loaded].
+  std::vector<std::pair<std::string, std::string>> isFriend;
+  std::vector<std::vector<ChatMessage>> ChatLog;
+
+  // --- Personal card and chat ---
+
+  std::string PersonalID = "-1";
+  int SingleIsFriend = 0;
+  int justChangedFriend = 0;
+  int currentlySending = 0;
+  std::string sendHelperBool = "-1";
+};
+
 class LeaderViewController : public ui::ScreenController,
                              public ui::TableViewDataSource,
                              public ui::TableViewDelegate,
                              public ui::SearchBarDelegate,
                              public ui::TextFieldDelegate,
-                             public LeaderboardScreen {
+                             public LeaderboardScreen,
+                             private LeaderState {
  public:
   LeaderViewController() = default;
   ~LeaderViewController() override;
@@ -59,6 +109,9 @@ class LeaderViewController : public ui::ScreenController,
   // friends reply into the friend lists; the first run past a friends reply also loads the
   // stored unread flags and chat history.
   void parseLeaderReplies(const std::string& reply);
+  // Keeps the friends reply as the refresh's exchange does when it arrives; the next
+  // `parseLeaderReplies` reads it.
+  void takeFriendsReply(std::string reply) { FriendString = std::move(reply); }
   // --- LeaderboardScreen (LeaderboardInputs.cpp) ---
   void setMemberId(int id) override;
   void setMemberName(const std::string& name) override;
@@ -128,50 +181,22 @@ class LeaderViewController : public ui::ScreenController,
   // the text cannot be read.
   static std::string chatTimeText(const std::string& utcText);
 
-  // --- Fields the main screen writes or reads ---
+  // --- State ---
 
+  // The screen's state as it stands.
+  const LeaderState& state() const { return *this; }
+  // Test hook: the screen's state set directly, for what no action of the screen reaches (a
+  // conversation's messages once the stored history has been read).
+  LeaderState& stateForTest() { return *this; }
+  // The member and the tab shown (0 global, 3 friends).
+  int memberId() const { return myID; }
+  const std::string& memberName() const { return myName; }
+  int tab() const { return listMode; }
+  // The open conversation's friend index, -1 for none.
+  int conversation() const { return conversationMode; }
+
+  // The main screen's side, which it sets once it has made the screen.
   LeaderDelegate* leaderDelegate = nullptr;
-  int myID = -1;
-  std::string myName = ">";
-  // 0 the global tab, 3 the friends tab.
-  int listMode = 0;
-  // Sorts: 0 points, 1 check-ins, 2 satellites seen; friends tab and global tab.
-  int subListMode = 0;
-  int subListMode2 = 0;
-  // The open conversation's friend, -1 for none.
-  int conversationMode = -1;
-  int editModeOn = 0;
-  double KeyboardHeightBool = 300;
-  // Per friend: "1" unread, "0" read.
-  std::vector<std::string> changeLog;
-  int currentlyViewingChatScreen = 0;
-  // The title ladder (without links).
-  std::vector<std::string> TitleString, TitleDescription;
-  std::vector<int64_t> TitleStartMark;
-
-  // --- Exchange and list state ---
-
-  int NetworkLeaderSearchNumber = 0;
-  int LoadingLeaderList = 0;
-  std::string DataString, FriendString, ChatString;
-  int firstStop = 1;
-  std::vector<LeaderEntry> pointsData, CheckinData, SatsData;
-  std::vector<LeaderEntry> friendPointsData, friendCheckinData, friendSatsData;
-  // The member rows shown (unset until the view loads).
-  std::optional<std::vector<LeaderEntry>> filteredData;
-  // The messages shown while a conversation is open.
-  std::vector<ChatMessage> filteredMessages;
-  // Per friend in "myPals" order: [user id, "1" when its stored history was loaded].
-  std::vector<std::pair<std::string, std::string>> isFriend;
-  std::vector<std::vector<ChatMessage>> ChatLog;
-
-  // --- Personal card and chat state ---
-
-  std::string PersonalID = "-1";
-  int SingleIsFriend = 0;
-  int justChangedFriend = 0;
-  int currentlySending = 0;
-  std::string sendHelperBool = "-1";
 
   // --- Outlets (null until the view loads) ---
 

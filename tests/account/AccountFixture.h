@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "account/SupPageViewController.h"
@@ -16,6 +17,14 @@
 #include "tools/local_service/Scripts.h"
 
 namespace orbtest {
+
+// A member's account data with only a name and an e-mail address, as the catch-up hands it over.
+inline MemberSummary profileOf(std::string name, std::string email = "") {
+  MemberSummary summary;
+  summary.name = std::move(name);
+  summary.email = std::move(email);
+  return summary;
+}
 
 // The main screen's side of the page's two delegates, as plain state and a call log.
 class RecordingMainScreen : public SupPageDelegate, public LoginDelegate {
@@ -100,7 +109,7 @@ class AccountPageTest : public ScreenTest {
   void presentPage() { presentOverRoot(page_); }
 
   // Waits (bounded) for the exchange's reply to reach the page, then lets its poll show it.
-  void settle(PageExchange& exchange, double poll) {
+  void settle(const PageExchange& exchange, double poll) {
     ASSERT_TRUE(waitUntil([&] { return exchange.reply.has_value() || !exchange.out; }));
     advance(poll);
   }

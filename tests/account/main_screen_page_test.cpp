@@ -50,7 +50,7 @@ TEST_F(PageOnMainScreenTest, LoginSignsInOnTheMainScreen) {
   advance(ui::kPresentDuration);
   EXPECT_EQ(vc_->session.state().myID, 42);
   EXPECT_EQ(vc_->session.state().myPoints, 777);
-  EXPECT_EQ(vc_->LeadersVC->myName, "VEGA");
+  EXPECT_EQ(vc_->LeadersVC->state().myName, "VEGA");
   EXPECT_EQ(Storage::load("myID.txt"), "42");
   EXPECT_EQ(page.myID, 42);
   EXPECT_EQ(vc_->presentedViewController(), nullptr);

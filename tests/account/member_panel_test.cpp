@@ -17,21 +17,19 @@ class MemberPanelTest : public orbtest::AccountPageTest {
     AccountPageTest::SetUp();
     addMember(5, "bob", "bob@x.io", "current-pw", 150);
     presentPage();
-    auto& p = *page_;
-    p.myID = 5;
-    p.myName = "bob";
-    p.myPersonal = "hi";
-    p.myEmail = "bob@x.io";
-    p.myTP = "150";
-    p.myTC = "3";
-    p.mySS = "2";
-    p.myTPrank = p.myTCrank = p.mySSrank = "PLEASE REFRESH";
-    p.myPoints = 150;
-    p.TitleString = {"Cadet", "Navigator", "Commander"};
-    p.TitleDescription = {"first", "second", "third"};
-    p.TitleLink = {"https://orbelune.example/t1", "https://orbelune.example/t2",
-                   "javascript:alert(1)"};
-    p.TitleStartMark = {0, 100, 500};
+    // The member and the ladder as the main screen's start-up hands them over.
+    page_->setMemberId(5);
+    page_->showMemberSummary(bob(150));
+    page_->setTitleLadder(
+        {{"Cadet", "Navigator", "Commander"},
+         {0, 100, 500},
+         {"first", "second", "third"},
+         {"https://orbelune.example/t1", "https://orbelune.example/t2", "javascript:alert(1)"}});
+  }
+  // The member's account data with a points total.
+  static MemberSummary bob(int points) {
+    return {"bob", "hi",   "bob@x.io",       std::to_string(points), "3",
+            "2",   points, "PLEASE REFRESH", "PLEASE REFRESH",       "PLEASE REFRESH"};
   }
   void update(const std::string& type, const std::string& content,
               const std::string& password = "current-pw") {
@@ -57,8 +55,7 @@ TEST_F(MemberPanelTest, TitleRuleInLabelsAndPopup) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.points);
-    page_->myTP = std::to_string(c.points);
-    page_->myPoints = c.points;
+    page_->showMemberSummary(bob(c.points));
     page_->member.showMemberPopup();
     EXPECT_EQ(page_->member.MemberTitle->text(), "TITLE: " + c.title);
     const size_t sentBefore = service_.requests().size();
@@ -79,15 +76,14 @@ TEST_F(MemberPanelTest, TitleRuleInLabelsAndPopup) {
   // The top title's link is not one the opener takes.
   page_->member.TitleMoreLearn->sendTouchUpInside();
   EXPECT_TRUE(opened_.empty());
-  page_->myPoints = 120;
+  page_->showPoints(120);
   page_->member.showTitlePopup();
   page_->member.TitleMoreLearn->sendTouchUpInside();
   EXPECT_EQ(opened_, (std::vector<std::string>{"https://orbelune.example/t2"}));
 
   // An empty ladder fills the labels and leaves the title line alone.
-  page_->TitleString.clear();
-  page_->TitleDescription.clear();
-  page_->myTP = "7";
+  page_->setTitleLadder({});
+  page_->showMemberSummary(bob(7));
   page_->member.fillMemberLabels();
   EXPECT_EQ(page_->member.MemberTitle->text(), "TITLE: Commander");
   EXPECT_EQ(page_->member.MemberTP->text(), "TOTAL POINTS: 7");
@@ -102,7 +98,7 @@ TEST_F(MemberPanelTest, StatsRefreshIsShownAndKept) {
   page_->member.MyAccUpdate->sendTouchUpInside();
   EXPECT_FALSE(page_->member.Header->isEnabled());
   EXPECT_FALSE(page_->member.MyAccUpdate->isEnabled());
-  settle(page_->member.statsExchange, kPoll);
+  settle(page_->member.state().statsExchange, kPoll);
   EXPECT_EQ(page_->member.MemberTP->text(), "TOTAL POINTS: 620");
   EXPECT_EQ(page_->member.MemberTPrank->text(), "RANK: 7");
   EXPECT_EQ(page_->member.MemberTC->text(), "TOTAL CHECK-INS: 3");
@@ -110,7 +106,7 @@ TEST_F(MemberPanelTest, StatsRefreshIsShownAndKept) {
   EXPECT_EQ(page_->member.MemberSS->text(), "DISTINCT SATS SEEN: 5");
   EXPECT_EQ(page_->member.MemberSSrank->text(), "RANK: 11");
   EXPECT_EQ(page_->member.MemberTitle->text(), "TITLE: Commander");
-  EXPECT_EQ(page_->myPoints, 620);
+  EXPECT_EQ(page_->member.state().myPoints, 620);
   EXPECT_TRUE(page_->member.Header->isEnabled());
   EXPECT_TRUE(page_->member.MyAccUpdate->isEnabled());
   page_->member.closeMemberPopup();
@@ -124,8 +120,9 @@ TEST_F(MemberPanelTest, EveryStatLineFitsOnItsLabelBeforeAndAfterRefresh) {
   window::TextPainter painter;
   const auto overflowing = [&] {
     std::vector<std::string> cut;
-    for (const auto& label : {page_->member.MemberTP, page_->member.MemberTPrank, page_->member.MemberTC,
-                              page_->member.MemberTCrank, page_->member.MemberSS, page_->member.MemberSSrank}) {
+    for (const auto& label :
+         {page_->member.MemberTP, page_->member.MemberTPrank, page_->member.MemberTC,
+          page_->member.MemberTCrank, page_->member.MemberSS, page_->member.MemberSSrank}) {
       const ui::Size size = painter.measure(
           window::plainRuns(label->text(), label->font(), label->textColor()), 0, {});
       if (size.width > label->frame().width || size.height > label->frame().height)
@@ -142,7 +139,7 @@ TEST_F(MemberPanelTest, EveryStatLineFitsOnItsLabelBeforeAndAfterRefresh) {
         "2147483647>2147483647>2147483647>2147483647>2147483647>2147483647");
   });
   page_->member.MyAccUpdate->sendTouchUpInside();
-  settle(page_->member.statsExchange, kPoll);
+  settle(page_->member.state().statsExchange, kPoll);
   ASSERT_EQ(page_->member.MemberSSrank->text(), "RANK: 2147483647");
   EXPECT_EQ(overflowing(), std::vector<std::string>{});
 }
@@ -156,13 +153,13 @@ TEST_F(MemberPanelTest, StatsFailuresReenableAndChangeNothing) {
                          return localservice::ServiceReply::text(reply);
                        });
     page_->member.Header->sendTouchUpInside();
-    settle(page_->member.statsExchange, kPoll);
+    settle(page_->member.state().statsExchange, kPoll);
     EXPECT_EQ(page_->member.MemberTP->text(), "TOTAL POINTS: 150");
     EXPECT_TRUE(page_->member.Header->isEnabled());
   }
   service_.dropConnection(kStats);
   page_->member.Header->sendTouchUpInside();
-  settle(page_->member.statsExchange, kPoll);
+  settle(page_->member.state().statsExchange, kPoll);
   EXPECT_TRUE(page_->member.Header->isEnabled());
   EXPECT_DOUBLE_EQ(page_->member.MyAccUpdate->alpha(), 1);
 }
@@ -207,21 +204,21 @@ TEST_F(MemberPanelTest, UpdateRepliesTable) {
     page_->member.MemberUpdateError->setText("CURRENT PASSWORD");
     update("1", "new statement");
     EXPECT_FALSE(page_->member.UpdateButton->isEnabled());
-    settle(page_->member.updateExchange, kPoll);
+    settle(page_->member.state().updateExchange, kPoll);
     advance(0.2);
     EXPECT_EQ(page_->member.MemberUpdateError->text(), c.message);
     EXPECT_TRUE(page_->member.UpdateButton->isEnabled());
     EXPECT_DOUBLE_EQ(page_->member.UpdateButton->alpha(), 1);
     EXPECT_EQ(page_->member.MemberUpdatePopup->isHidden(), c.closes);
   }
-  EXPECT_EQ(page_->myPersonal, "new statement");
+  EXPECT_EQ(page_->member.state().myPersonal, "new statement");
   EXPECT_EQ(page_->member.MemberPersonal->text(), "MY PERSONAL: new statement");
 }
 
 TEST_F(MemberPanelTest, SuccessfulChangesAreKept) {
   update("0", "bob the builder");
-  settle(page_->member.updateExchange, kPoll);
-  EXPECT_EQ(page_->myName, "bobthebuilder");
+  settle(page_->member.state().updateExchange, kPoll);
+  EXPECT_EQ(page_->member.state().myName, "bobthebuilder");
   EXPECT_EQ(page_->member.MemberName->text(), "bobthebuilder");
   EXPECT_EQ(main_.leaderboardNames, (std::vector<std::string>{"bobthebuilder"}));
   page_->member.openUpdatePopup("0");
@@ -229,24 +226,24 @@ TEST_F(MemberPanelTest, SuccessfulChangesAreKept) {
   page_->member.MemberUpdateCancel->sendTouchUpInside();
 
   update("1", "");
-  settle(page_->member.updateExchange, kPoll);
+  settle(page_->member.state().updateExchange, kPoll);
   EXPECT_EQ(page_->member.MemberPersonal->text(), "MY PERSONAL: NONE");
-  EXPECT_EQ(page_->myPersonal, "");
+  EXPECT_EQ(page_->member.state().myPersonal, "");
 
   update("3", "new@x.io");
-  settle(page_->member.updateExchange, kPoll);
-  EXPECT_EQ(page_->myEmail, "new@x.io");
+  settle(page_->member.state().updateExchange, kPoll);
+  EXPECT_EQ(page_->member.state().myEmail, "new@x.io");
   EXPECT_NE(page_->contactPageAddress().find("email=new%40x.io"), std::string::npos);
   EXPECT_NE(page_->contactPageAddress().find("name=bobthebuilder"), std::string::npos);
 
   update("2", "brand-new-pw");
-  EXPECT_EQ(page_->member.updateHold, "") << "a new password is not kept";
-  settle(page_->member.updateExchange, kPoll);
+  EXPECT_EQ(page_->member.state().updateHold, "") << "a new password is not kept";
+  settle(page_->member.state().updateExchange, kPoll);
   EXPECT_EQ(page_->member.MemberUpdatePassword->text(), "");
   EXPECT_EQ(page_->member.MemberUpdateContent->text(), "");
   // The service took the new password: the old one no longer works.
   update("1", "x", "current-pw");
-  settle(page_->member.updateExchange, kPoll);
+  settle(page_->member.state().updateExchange, kPoll);
   EXPECT_EQ(page_->member.MemberUpdateError->text(), "INCORRECT PASSWORD");
   EXPECT_FALSE(platform::consoleContains("brand-new-pw"));
   EXPECT_FALSE(platform::consoleContains("current-pw"));
@@ -260,20 +257,21 @@ TEST_F(MemberPanelTest, CancelNeverSwallowsAReplyOnItsWay) {
   EXPECT_EQ(page_->member.MemberUpdatePassword->text(), "") << "the typed password is not kept";
   page_->secondDimmingTap();
   service_.release(kUpdate);
-  ASSERT_TRUE(waitUntil([&] { return page_->member.updateExchange.reply.has_value(); }));
-  page_->member.MemberUpdateCancel->sendTouchUpInside();  // a tap while the reply waits for the poll
+  ASSERT_TRUE(waitUntil([&] { return page_->member.state().updateExchange.reply.has_value(); }));
+  page_->member.MemberUpdateCancel
+      ->sendTouchUpInside();  // a tap while the reply waits for the poll
   advance(kPoll);
   EXPECT_TRUE(page_->member.UpdateButton->isEnabled());
-  EXPECT_EQ(page_->myPersonal, "statement on its way");
+  EXPECT_EQ(page_->member.state().myPersonal, "statement on its way");
 }
 
 TEST_F(MemberPanelTest, UpdateTransportErrorReenables) {
   service_.dropConnection(kUpdate);
   update("1", "anything");
-  settle(page_->member.updateExchange, kPoll);
+  settle(page_->member.state().updateExchange, kPoll);
   EXPECT_EQ(page_->member.MemberUpdateError->text(), "NETWORK ERROR - PLEASE TRY AGAIN");
   EXPECT_TRUE(page_->member.UpdateButton->isEnabled());
-  EXPECT_FALSE(page_->member.updateExchange.out);
+  EXPECT_FALSE(page_->member.state().updateExchange.out);
 }
 
 TEST_F(MemberPanelTest, LogoutConfirmAndLogOut) {
@@ -288,9 +286,9 @@ TEST_F(MemberPanelTest, LogoutConfirmAndLogOut) {
   page_->member.LogoutYes->sendTouchUpInside();
   advance(0.2);
   EXPECT_EQ(page_->myID, -1);
-  EXPECT_EQ(page_->myName, "");
-  EXPECT_EQ(page_->myEmail, "bob@x.io");
-  EXPECT_EQ(page_->myPoints, 150);
+  EXPECT_EQ(page_->member.state().myName, "");
+  EXPECT_EQ(page_->member.state().myEmail, "bob@x.io");
+  EXPECT_EQ(page_->member.state().myPoints, 150);
   EXPECT_EQ(main_.logouts, 1);
   EXPECT_TRUE(page_->member.MemberPopup->isHidden());
   EXPECT_TRUE(page_->ViewBlock->isHidden());

@@ -47,7 +47,7 @@ TEST_F(SettingsListTest, MemberRowByIdAndName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + " " + c.name);
     page_->myID = c.id;
-    page_->myName = c.name;
+    page_->showMemberSummary(orbtest::profileOf(c.name));
     tapRow("member");
     advance(0.2);
     EXPECT_EQ(shown(page_->signIn.LoginPopup), c.login);
@@ -81,9 +81,9 @@ TEST_F(SettingsListTest, TapsMatchOnTheKeyNotThePosition) {
 TEST_F(SettingsListTest, ContactAddressFollowsTheProfile) {
   const std::string base = service_.baseUrl() + "olcontact";
   EXPECT_EQ(page_->contactPageAddress(), base + "?");
-  page_->myEmail = "a b@x.io";
+  page_->showMemberSummary(orbtest::profileOf("", "a b@x.io"));
   EXPECT_EQ(page_->contactPageAddress(), base + "?email=a%20b%40x.io&");
-  page_->myName = "Zo\xC3\xAB&co";
+  page_->showMemberSummary(orbtest::profileOf("Zo\xC3\xAB&co", "a b@x.io"));
   EXPECT_EQ(page_->contactPageAddress(), base + "?email=a%20b%40x.io&name=Zo%C3%AB%26co");
 }
 

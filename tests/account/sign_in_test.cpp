@@ -70,10 +70,10 @@ TEST_F(SignInTest, LoginAcceptedSignsInHandsThePointsOverAndEmptiesTheFields) {
   EXPECT_EQ(main_.logins[0].points, 640);
   EXPECT_EQ(main_.logins[0].listEntries, 0u);
   EXPECT_EQ(page_->myID, 5);
-  EXPECT_EQ(page_->myName, "bob");
-  EXPECT_EQ(page_->myEmail, "bob@x.io");
-  EXPECT_EQ(page_->myTP, "640");
-  EXPECT_EQ(page_->myPoints, 640);
+  EXPECT_EQ(page_->member.state().myName, "bob");
+  EXPECT_EQ(page_->member.state().myEmail, "bob@x.io");
+  EXPECT_EQ(page_->member.state().myTP, "640");
+  EXPECT_EQ(page_->member.state().myPoints, 640);
   EXPECT_EQ(page_->signIn.loginStop, 0);
   EXPECT_DOUBLE_EQ(page_->signIn.Login->alpha(), 1);
   EXPECT_EQ(page_->signIn.LoginError->text(), "WELCOME TO ORBELUNE");
@@ -152,18 +152,18 @@ TEST_F(SignInTest, LoginReplyWithEmptyStatementAndABadAddress) {
   service_.addScript(kLogin, [](const localservice::ServiceRequest&, localservice::ServiceData&) {
     return localservice::ServiceReply::text("5>bob>>not-an-address>10>2>1>3>4>5");
   });
-  page_->myEmail = "old@x.io";
+  page_->showMemberSummary(orbtest::profileOf("", "old@x.io"));
   typeLogin("bob", "pw-123456");
   page_->signIn.Login->sendTouchUpInside();
   settle(page_->signIn.loginExchange, kPoll);
-  EXPECT_EQ(page_->myPersonal, "");
-  EXPECT_EQ(page_->myEmail, "");
-  EXPECT_EQ(page_->myTP, "10");
-  EXPECT_EQ(page_->myTC, "2");
-  EXPECT_EQ(page_->mySS, "1");
-  EXPECT_EQ(page_->myTPrank, "3");
-  EXPECT_EQ(page_->myTCrank, "4");
-  EXPECT_EQ(page_->mySSrank, "5");
+  EXPECT_EQ(page_->member.state().myPersonal, "");
+  EXPECT_EQ(page_->member.state().myEmail, "");
+  EXPECT_EQ(page_->member.state().myTP, "10");
+  EXPECT_EQ(page_->member.state().myTC, "2");
+  EXPECT_EQ(page_->member.state().mySS, "1");
+  EXPECT_EQ(page_->member.state().myTPrank, "3");
+  EXPECT_EQ(page_->member.state().myTCrank, "4");
+  EXPECT_EQ(page_->member.state().mySSrank, "5");
 }
 
 TEST_F(SignInTest, SignUpChecksSendNothing) {
@@ -183,7 +183,8 @@ TEST_F(SignInTest, SignUpAcceptedWritesTheProfileOnlyThen) {
   typeSignUp("new star", "new@star.io", "secret1", "secret1", "I >like| orbits");
   page_->signIn.CreateNewAcc->sendTouchUpInside();
   page_->signIn.CreateNewAcc->sendTouchUpInside();  // ignored while the request is out
-  EXPECT_EQ(page_->myName, "") << "the form is not the profile until the service accepts it";
+  EXPECT_EQ(page_->member.state().myName, "")
+      << "the form is not the profile until the service accepts it";
   settle(page_->signIn.newAccExchange, kPoll);
   EXPECT_EQ(service_.requestCount(kNewAcc), 1u);
   EXPECT_EQ(lastBody(kNewAcc),
@@ -192,10 +193,10 @@ TEST_F(SignInTest, SignUpAcceptedWritesTheProfileOnlyThen) {
   EXPECT_EQ(main_.logins[0].id, "105");
   EXPECT_EQ(main_.logins[0].name, "newstar");
   EXPECT_EQ(page_->myID, 105);
-  EXPECT_EQ(page_->myName, "newstar");
-  EXPECT_EQ(page_->myEmail, "new@star.io");
-  EXPECT_EQ(page_->myPersonal, "I like orbits");
-  EXPECT_EQ(page_->myTP, "0");
+  EXPECT_EQ(page_->member.state().myName, "newstar");
+  EXPECT_EQ(page_->member.state().myEmail, "new@star.io");
+  EXPECT_EQ(page_->member.state().myPersonal, "I like orbits");
+  EXPECT_EQ(page_->member.state().myTP, "0");
   EXPECT_EQ(page_->member.MemberTPrank->text(), "RANK: PLEASE REFRESH");
   EXPECT_EQ(page_->signIn.newAccRepeatBlocker, 0);
   EXPECT_FALSE(pageShown());
@@ -217,8 +218,7 @@ TEST_F(SignInTest, SignUpRefusalsKeepTheProfile) {
                         {"-4", ""},
                         {"-x", "UNEXPECTED REPLY - PLEASE TRY AGAIN"},
                         {"", "UNEXPECTED REPLY - PLEASE TRY AGAIN"}};
-  page_->myName = "signed-in member";
-  page_->myEmail = "member@x.io";
+  page_->showMemberSummary(orbtest::profileOf("signed-in member", "member@x.io"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
     service_.addScript(kNewAcc, [reply = c.reply](const localservice::ServiceRequest&,
@@ -232,8 +232,8 @@ TEST_F(SignInTest, SignUpRefusalsKeepTheProfile) {
     EXPECT_EQ(page_->signIn.NewAccError->text(), c.message);
     EXPECT_EQ(page_->signIn.newAccRepeatBlocker, 0);
     EXPECT_DOUBLE_EQ(page_->signIn.CreateNewAcc->alpha(), 1);
-    EXPECT_EQ(page_->myName, "signed-in member");
-    EXPECT_EQ(page_->myEmail, "member@x.io");
+    EXPECT_EQ(page_->member.state().myName, "signed-in member");
+    EXPECT_EQ(page_->member.state().myEmail, "member@x.io");
   }
   EXPECT_TRUE(main_.logins.empty());
 }
@@ -265,7 +265,7 @@ TEST_F(SignInTest, SignUpTransportErrorReenables) {
   settle(page_->signIn.newAccExchange, kPoll);
   EXPECT_EQ(page_->signIn.NewAccError->text(), "NETWORK ERROR - PLEASE TRY AGAIN");
   EXPECT_EQ(page_->signIn.newAccRepeatBlocker, 0);
-  EXPECT_EQ(page_->myName, "");
+  EXPECT_EQ(page_->member.state().myName, "");
   service_.clearFaults(kNewAcc);
   page_->signIn.CreateNewAcc->sendTouchUpInside();
   settle(page_->signIn.newAccExchange, kPoll);

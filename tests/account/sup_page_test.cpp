@@ -30,17 +30,8 @@ class SupPageTest : public orbtest::ScreenTest {
     page_->SettingsList->reloadData();
   }
   void fillProfile() {
-    auto& p = *page_;
-    p.myName = "ada";
-    p.myPersonal = "hello";
-    p.myEmail = "ada@example.org";
-    p.myTP = "120";
-    p.myTC = "4";
-    p.mySS = "3";
-    p.myTPrank = "1";
-    p.myTCrank = "2";
-    p.mySSrank = "3";
-    p.myPoints = 120;
+    page_->showMemberSummary(
+        {"ada", "hello", "ada@example.org", "120", "4", "3", 120, "1", "2", "3"});
   }
   std::shared_ptr<SupPageViewController> page_;
   RecordingLogin login_;
@@ -87,9 +78,9 @@ TEST_F(SupPageTest, LogOutWhileSignedIn) {
   page_->myID = 1234;
   const int asks = source_->asks;
   page_->logOut();
-  auto& p = *page_;
-  EXPECT_EQ(p.myID, -1);
+  EXPECT_EQ(page_->myID, -1);
   EXPECT_EQ(source_->asks, asks + 1) << "the settings list shows the signed-out member row";
+  const auto& p = page_->member.state();
   for (const auto* text :
        {&p.myName, &p.myPersonal, &p.myTP, &p.myTPrank, &p.myTC, &p.myTCrank, &p.mySS, &p.mySSrank})
     EXPECT_EQ(*text, "");
@@ -116,7 +107,7 @@ TEST_F(SupPageTest, LogOutBeforeTheViewLoadsOrWithoutDelegate) {
   page_->myID = 5;
   page_->logOut();
   EXPECT_EQ(page_->myID, -1);
-  EXPECT_EQ(page_->myName, "");
+  EXPECT_EQ(page_->member.state().myName, "");
   EXPECT_EQ(login_.logouts, 1);
   page_->loginDelegate = nullptr;
   page_->logOut();

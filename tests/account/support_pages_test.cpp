@@ -58,7 +58,7 @@ TEST_F(SupportPagesTest, FaqLoadsOnceAndReloadsAfterAnotherPage) {
   advance(1);
   EXPECT_EQ(page_->support.webViewFAQ->loadCount(), 1u);
 
-  page_->myName = "Ada <b>";
+  page_->showMemberSummary(orbtest::profileOf("Ada <b>"));
   page_->selectSetting("Report Issue / Request Feature");
   EXPECT_EQ(page_->support.webViewFAQ->pageTitle(), "") << "the old page goes before the new load";
   EXPECT_FALSE(page_->support.webViewFAQspinner->isHidden());
@@ -73,7 +73,7 @@ TEST_F(SupportPagesTest, FaqLoadsOnceAndReloadsAfterAnotherPage) {
   page_->selectSetting("Report Issue / Request Feature");
   advance(0);
   finishLoad();
-  page_->myName = "";
+  page_->showMemberSummary({});
   page_->selectSetting("Report Issue / Request Feature");
   advance(0);
   finishLoad();

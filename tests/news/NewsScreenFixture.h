@@ -59,8 +59,10 @@ class NewsScreenTest : public ScreenTest {
     news_->newsDelegate = &delegate_;
     // The rules of the sample bundle, as the main screen hands them over.
     const auto bundle = localservice::sampleNewsBundle();
+    std::vector<json::Document> rules;
     for (const auto& rule : bundle["newsCache"])
-      news_->newsCache.push_back(json::Document::parse(rule.dump()));
+      rules.push_back(json::Document::parse(rule.dump()));
+    news_->setArticleRules(std::move(rules));
   }
   void TearDown() override {
     platform::setUrlOpener({});
@@ -76,10 +78,11 @@ class NewsScreenTest : public ScreenTest {
   // Waits until no article request and no picture download is out.
   void settleArticles() {
     ASSERT_TRUE(waitUntil([&] {
-      return !news_->newsFirstPageOut && news_->loadHold == 0 && news_->picturesInFlight.empty();
+      return !news_->state().newsFirstPageOut && news_->state().loadHold == 0 &&
+             news_->state().picturesInFlight.empty();
     }));
     advance(0.3);  // the fades
-    ASSERT_TRUE(waitUntil([&] { return news_->picturesInFlight.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return news_->state().picturesInFlight.empty(); }));
   }
   std::vector<localservice::ServiceRequest> articleRequests() const {
     return service_.requestsFor(localservice::kArticlesScript);
@@ -98,8 +101,9 @@ class NewsScreenTest : public ScreenTest {
     list.setContentOffset({0, std::max(0.0, list.contentSize().height - list.frame().height)});
   }
   int rowOfArticle(const std::string& id) const {
-    auto it = std::find(news_->Names.begin(), news_->Names.end(), id);
-    return it == news_->Names.end() ? -1 : static_cast<int>(it - news_->Names.begin());
+    auto it = std::find(news_->state().Names.begin(), news_->state().Names.end(), id);
+    return it == news_->state().Names.end() ? -1
+                                            : static_cast<int>(it - news_->state().Names.begin());
   }
   // The cell of an article row, scrolled into view.
   std::shared_ptr<ui::TableViewCell> cellOfArticle(const std::string& id) {

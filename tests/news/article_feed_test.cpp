@@ -24,23 +24,25 @@ json::Document rule(const std::string& name, const std::string& satId,
 TEST_F(NewsScreenTest, TheFirstPageFollowsTheBundlesRules) {
   presentAndLoad();
   // 24004 is hidden: the service sent ten articles, nine show.
-  EXPECT_EQ(news_->Names, (std::vector<std::string>{"24001", "24002", "24003", "24005", "24006",
-                                                    "24007", "24008", "24009", "24010"}));
-  EXPECT_EQ(news_->articlesReceived, 10);
-  for (const auto* list : {&news_->Dates, &news_->Sources, &news_->Titles, &news_->PostIDs,
-                           &news_->Pictures, &news_->Links, &news_->satIncluded}) {
+  EXPECT_EQ(news_->state().Names,
+            (std::vector<std::string>{"24001", "24002", "24003", "24005", "24006", "24007", "24008",
+                                      "24009", "24010"}));
+  EXPECT_EQ(news_->state().articlesReceived, 10);
+  for (const auto* list : {&news_->state().Dates, &news_->state().Sources, &news_->state().Titles,
+                           &news_->state().PostIDs, &news_->state().Pictures, &news_->state().Links,
+                           &news_->state().satIncluded}) {
     EXPECT_EQ(list->size(), 9u);
   }
-  EXPECT_EQ(news_->Bin404.size(), 9u);
-  EXPECT_EQ(news_->PostIDs, news_->Names);
-  EXPECT_EQ(news_->Titles[2], "A NEW CREW ARRIVES AT THE STATION");
-  EXPECT_EQ(news_->Titles[0], "Station crew tests a new water recycler");
-  EXPECT_EQ(news_->satIncluded,
+  EXPECT_EQ(news_->state().Bin404.size(), 9u);
+  EXPECT_EQ(news_->state().PostIDs, news_->state().Names);
+  EXPECT_EQ(news_->state().Titles[2], "A NEW CREW ARRIVES AT THE STATION");
+  EXPECT_EQ(news_->state().Titles[0], "Station crew tests a new water recycler");
+  EXPECT_EQ(news_->state().satIncluded,
             (std::vector<std::string>{"1703", "52", "0", "1", "0", "0", "0", "0", "0"}));
-  EXPECT_EQ(news_->Sources[0], "Orbit Daily");
-  EXPECT_EQ(news_->Links[0], "https://news.orbelune.example/articles/24001");
+  EXPECT_EQ(news_->state().Sources[0], "Orbit Daily");
+  EXPECT_EQ(news_->state().Links[0], "https://news.orbelune.example/articles/24001");
   // The hidden article left nothing in the image cache.
-  for (const auto& link : news_->progressImgArrayLink)
+  for (const auto& link : news_->state().progressImgArrayLink)
     EXPECT_EQ(link.find("id=24004"), std::string::npos);
 
   // A linked article shows its link button and leaves room for it; the others do not.
@@ -57,15 +59,19 @@ TEST_F(NewsScreenTest, TheFirstPageFollowsTheBundlesRules) {
 }
 
 TEST_F(NewsScreenTest, RulesHideReplaceAndLinkFromOneRule) {
-  news_->newsCache = {
-      rule("24001", "-1"),           rule("24002", "-2", "FIRST"),
-      rule("24002", "-2", "SECOND"), rule("24003", "-2"),
-      rule("24005", "77", "", "2"),  rule("24005", "1703,2401", "", "0"),
-      rule("24009", "52", "", "2"),  rule("24010", "9", "", "7"),
-  };
+  news_->setArticleRules({
+      rule("24001", "-1"),
+      rule("24002", "-2", "FIRST"),
+      rule("24002", "-2", "SECOND"),
+      rule("24003", "-2"),
+      rule("24005", "77", "", "2"),
+      rule("24005", "1703,2401", "", "0"),
+      rule("24009", "52", "", "2"),
+      rule("24010", "9", "", "7"),
+  });
   presentAndLoad();
   ASSERT_EQ(rowOfArticle("24001"), -1);
-  for (const auto& link : news_->progressImgArrayLink)
+  for (const auto& link : news_->state().progressImgArrayLink)
     EXPECT_EQ(link.find("id=24001"), std::string::npos);
   struct Case {
     std::string id;
@@ -82,8 +88,8 @@ TEST_F(NewsScreenTest, RulesHideReplaceAndLinkFromOneRule) {
     SCOPED_TRACE(c.id);
     const int row = rowOfArticle(c.id);
     ASSERT_GE(row, 0);
-    EXPECT_EQ(news_->Titles[static_cast<size_t>(row)], c.title);
-    EXPECT_EQ(news_->satIncluded[static_cast<size_t>(row)], c.linked);
+    EXPECT_EQ(news_->state().Titles[static_cast<size_t>(row)], c.title);
+    EXPECT_EQ(news_->state().satIncluded[static_cast<size_t>(row)], c.linked);
   }
 
   // The link button opens what its row's last link rule says: the ID and the kind of one rule.
@@ -113,10 +119,11 @@ TEST_F(NewsScreenTest, PagingCountsEveryArticleReceivedSoNoneShowsTwice) {
   }
   // Offsets count the hidden article too; the empty fourth page ends the paging.
   EXPECT_EQ(articleOffsets(), (std::vector<std::string>{"-", "10", "20", "24"}));
-  EXPECT_EQ(news_->Names.size(), 23u);
-  EXPECT_EQ(std::set<std::string>(news_->Names.begin(), news_->Names.end()).size(), 23u);
-  EXPECT_EQ(news_->Names.back(), "24024");
-  EXPECT_EQ(news_->loadHold, 0);
+  EXPECT_EQ(news_->state().Names.size(), 23u);
+  EXPECT_EQ(std::set<std::string>(news_->state().Names.begin(), news_->state().Names.end()).size(),
+            23u);
+  EXPECT_EQ(news_->state().Names.back(), "24024");
+  EXPECT_EQ(news_->state().loadHold, 0);
   EXPECT_EQ(news_->LoadingSpinner->alpha(), 0);
   EXPECT_EQ(news_->Refresh->alpha(), 1);
 
@@ -133,14 +140,14 @@ TEST_F(NewsScreenTest, PagingCountsEveryArticleReceivedSoNoneShowsTwice) {
   news_->NewsList->setContentOffset({0, 0});
   ASSERT_TRUE(news_->Refresh->sendTouchUpInside());
   settleArticles();
-  EXPECT_EQ(news_->Names.size(), 9u);
+  EXPECT_EQ(news_->state().Names.size(), 9u);
   auto more = std::dynamic_pointer_cast<MoreCell>(
-      news_->cellForRow(*news_->NewsList, {0, static_cast<int>(news_->Names.size())}));
+      news_->cellForRow(*news_->NewsList, {0, static_cast<int>(news_->state().Names.size())}));
   ASSERT_NE(more, nullptr);
   ASSERT_TRUE(more->More->sendTouchUpInside());
   settleArticles();
   EXPECT_EQ(articleOffsets().back(), "10");
-  EXPECT_EQ(news_->Names.size(), 19u);
+  EXPECT_EQ(news_->state().Names.size(), 19u);
 }
 
 TEST_F(NewsScreenTest, OnlyTheNewestFirstPageApplies) {
@@ -150,15 +157,15 @@ TEST_F(NewsScreenTest, OnlyTheNewestFirstPageApplies) {
   ASSERT_TRUE(news_->searchBar->type("a"));
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kArticlesScript) == 2; }));
   // While the first pages are out the list stays and the refresh button shows the wait.
-  EXPECT_EQ(news_->Names.size(), 9u);
+  EXPECT_EQ(news_->state().Names.size(), 9u);
   advance(0.3);
   EXPECT_EQ(news_->Refresh->alpha(), 0.5);
   service_.release(kArticlesScript);
   settleArticles();
   // "sa": only the titles holding it ("Amateur radio satellite...", "Navigation satellites...",
   // "Small satellite constellation...", ...), never the whole "s" result.
-  ASSERT_FALSE(news_->Titles.empty());
-  for (const auto& id : news_->Names) {
+  ASSERT_FALSE(news_->state().Titles.empty());
+  for (const auto& id : news_->state().Names) {
     const auto articles = localservice::sampleArticles(service_.baseUrl());
     for (const auto& a : articles) {
       if (std::to_string(a["id"].get<int>()) != id) continue;
@@ -176,20 +183,21 @@ TEST_F(NewsScreenTest, ASupersededFurtherPageIsDroppedAndPagingGoesOn) {
   scrollToEnd();
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kArticlesScript) == 1; }));
   advance(0.3);
-  EXPECT_EQ(news_->loadHold, 1);
+  EXPECT_EQ(news_->state().loadHold, 1);
   EXPECT_EQ(news_->LoadingSpinner->alpha(), 1);
 
   // A keystroke while the further page is out: it no longer counts, the spinner goes.
   ASSERT_TRUE(news_->searchBar->type("e"));
-  EXPECT_EQ(news_->loadHold, 0);
+  EXPECT_EQ(news_->state().loadHold, 0);
   advance(0.3);
   EXPECT_EQ(news_->LoadingSpinner->alpha(), 0);
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kArticlesScript) == 2; }));
   service_.release(kArticlesScript);
   settleArticles();
-  const auto firstOfSearch = news_->Names;
+  const auto firstOfSearch = news_->state().Names;
   ASSERT_FALSE(firstOfSearch.empty());
-  EXPECT_EQ(news_->articlesReceived, std::min(10, static_cast<int>(firstOfSearch.size()) + 1));
+  EXPECT_EQ(news_->state().articlesReceived,
+            std::min(10, static_cast<int>(firstOfSearch.size()) + 1));
 
   // Paging works for the new search, from the number of articles it received.
   news_->NewsList->setContentOffset({0, 0});
@@ -198,9 +206,9 @@ TEST_F(NewsScreenTest, ASupersededFurtherPageIsDroppedAndPagingGoesOn) {
   const auto last = articleRequests().back();
   EXPECT_EQ(last.field("title_contains"), "e");
   EXPECT_EQ(last.field("offset"), "10");
-  std::set<std::string> unique(news_->Names.begin(), news_->Names.end());
-  EXPECT_EQ(unique.size(), news_->Names.size());
-  EXPECT_GT(news_->Names.size(), firstOfSearch.size());
+  std::set<std::string> unique(news_->state().Names.begin(), news_->state().Names.end());
+  EXPECT_EQ(unique.size(), news_->state().Names.size());
+  EXPECT_GT(news_->state().Names.size(), firstOfSearch.size());
 }
 
 TEST_F(NewsScreenTest, AFailedFurtherPageKeepsTheListAndCanBeTriedAgain) {
@@ -209,8 +217,8 @@ TEST_F(NewsScreenTest, AFailedFurtherPageKeepsTheListAndCanBeTriedAgain) {
   scrollToEnd();
   settleArticles();
   EXPECT_TRUE(platform::consoleContains("error: "));
-  EXPECT_EQ(news_->Names.size(), 9u);
-  EXPECT_EQ(news_->loadHold, 0);
+  EXPECT_EQ(news_->state().Names.size(), 9u);
+  EXPECT_EQ(news_->state().loadHold, 0);
   EXPECT_EQ(news_->LoadingSpinner->alpha(), 0);
 
   service_.clearFaults(kArticlesScript);
@@ -218,19 +226,19 @@ TEST_F(NewsScreenTest, AFailedFurtherPageKeepsTheListAndCanBeTriedAgain) {
   scrollToEnd();
   settleArticles();
   EXPECT_EQ(articleOffsets(), (std::vector<std::string>{"-", "10", "10"}));
-  EXPECT_EQ(news_->Names.size(), 19u);
+  EXPECT_EQ(news_->state().Names.size(), 19u);
 
   // A failed first page keeps the list too, and the refresh button stops waiting.
   service_.dropConnection(kArticlesScript);
   ASSERT_TRUE(news_->Refresh->sendTouchUpInside());
   settleArticles();
-  EXPECT_EQ(news_->Names.size(), 19u);
+  EXPECT_EQ(news_->state().Names.size(), 19u);
   EXPECT_EQ(news_->Refresh->alpha(), 1);
 }
 
 TEST_F(NewsScreenTest, EveryFailedRefreshKeepsTheRowsSaysWhyAndTheNextRefreshFills) {
   presentAndLoad();
-  const auto shown = news_->Names;
+  const auto shown = news_->state().Names;
   ASSERT_EQ(shown.size(), 9u);
   const auto answerWith = [&](localservice::ServiceReply reply) {
     service_.addScript(kArticlesScript, [reply](const localservice::ServiceRequest&,
@@ -262,7 +270,7 @@ TEST_F(NewsScreenTest, EveryFailedRefreshKeepsTheRowsSaysWhyAndTheNextRefreshFil
     settleArticles();
     advance(0.3);
     EXPECT_TRUE(platform::consoleContains(c.why));
-    EXPECT_EQ(news_->Names, shown);
+    EXPECT_EQ(news_->state().Names, shown);
     EXPECT_EQ(news_->NewsList->numberOfRows(0), 10);
     EXPECT_EQ(news_->Refresh->alpha(), 1);
     // The service answers again: the next refresh fills the list.
@@ -270,13 +278,13 @@ TEST_F(NewsScreenTest, EveryFailedRefreshKeepsTheRowsSaysWhyAndTheNextRefreshFil
     localservice::registerArticleScripts(service_);
     ASSERT_TRUE(news_->Refresh->sendTouchUpInside());
     settleArticles();
-    EXPECT_EQ(news_->Names, shown);
+    EXPECT_EQ(news_->state().Names, shown);
   }
   // A readable reply with no articles is an answer: the list empties.
   answerWith(localservice::ServiceReply::json({{"results", nlohmann::json::array()}}));
   ASSERT_TRUE(news_->Refresh->sendTouchUpInside());
   settleArticles();
-  EXPECT_TRUE(news_->Names.empty());
+  EXPECT_TRUE(news_->state().Names.empty());
 }
 
 TEST_F(NewsScreenTest, AHugeTitleIsKeptAndShownOnlyAsFarAsItsBound) {
@@ -300,14 +308,14 @@ TEST_F(NewsScreenTest, AHugeTitleIsKeptAndShownOnlyAsFarAsItsBound) {
   });
   ASSERT_TRUE(news_->Refresh->sendTouchUpInside());
   settleArticles();
-  ASSERT_EQ(news_->Names, (std::vector<std::string>{"99001", "99002"}));
+  ASSERT_EQ(news_->state().Names, (std::vector<std::string>{"99001", "99002"}));
   const std::string ellipsis = "\xE2\x80\xA6";
-  EXPECT_EQ(news_->Titles[0], std::string(ui::kMaxNameBytes, 'T') + ellipsis);
-  EXPECT_EQ(news_->Sources[0], std::string(ui::kMaxNameBytes, 'S') + ellipsis);
-  EXPECT_EQ(news_->Titles[1], "An ordinary title");
+  EXPECT_EQ(news_->state().Titles[0], std::string(ui::kMaxNameBytes, 'T') + ellipsis);
+  EXPECT_EQ(news_->state().Sources[0], std::string(ui::kMaxNameBytes, 'S') + ellipsis);
+  EXPECT_EQ(news_->state().Titles[1], "An ordinary title");
   auto cell = std::dynamic_pointer_cast<NewsCell>(cellOfArticle("99001"));
   ASSERT_NE(cell, nullptr);
-  EXPECT_EQ(cell->Headline->text(), news_->Titles[0]);
+  EXPECT_EQ(cell->Headline->text(), news_->state().Titles[0]);
 }
 
 TEST_F(NewsScreenTest, PicturesAreCachedByAddressAndUnusableOnesTurnTheRowTextOnly) {
@@ -327,16 +335,16 @@ TEST_F(NewsScreenTest, PicturesAreCachedByAddressAndUnusableOnesTurnTheRowTextOn
   }
   const int withEntity = rowOfArticle("24007");
   ASSERT_GE(withEntity, 0);
-  EXPECT_NE(news_->Pictures[static_cast<size_t>(withEntity)].find("&amp;size=large"),
+  EXPECT_NE(news_->state().Pictures[static_cast<size_t>(withEntity)].find("&amp;size=large"),
             std::string::npos);
-  EXPECT_EQ(news_->Bin404[static_cast<size_t>(withEntity)], 0);
+  EXPECT_EQ(news_->state().Bin404[static_cast<size_t>(withEntity)], 0);
 
   // The empty address and the "file:" one: text-only rows, their slots hold the placeholder.
   EXPECT_EQ(service_.requestCount(kArticlePlaceholderScript), 2u);
   for (const char* id : {"24006", "24008"}) {
     SCOPED_TRACE(id);
     const size_t row = static_cast<size_t>(rowOfArticle(id));
-    EXPECT_EQ(news_->Bin404[row], 1);
+    EXPECT_EQ(news_->state().Bin404[row], 1);
     EXPECT_EQ(news_->heightForRow(*news_->NewsList, {0, static_cast<int>(row)}), 83);
     EXPECT_NE(std::dynamic_pointer_cast<NewsTextCell>(cellOfArticle(id)), nullptr);
   }
@@ -358,7 +366,7 @@ TEST_F(NewsScreenTest, PicturesAreCachedByAddressAndUnusableOnesTurnTheRowTextOn
   EXPECT_EQ(service_.requestsFor(kArticlePictureScript).size(), 7u);
   EXPECT_EQ(service_.requestCount(kArticlePlaceholderScript), 2u);
   const size_t empty = static_cast<size_t>(rowOfArticle("24006"));
-  EXPECT_EQ(news_->Bin404[empty], 0);
+  EXPECT_EQ(news_->state().Bin404[empty], 0);
   auto placeholderRow = std::dynamic_pointer_cast<NewsCell>(cellOfArticle("24006"));
   ASSERT_NE(placeholderRow, nullptr);
   ASSERT_NE(placeholderRow->ArticlePicture->image(), nullptr);
@@ -370,13 +378,13 @@ TEST_F(NewsScreenTest, APictureArrivingAfterANewSearchLandsInTheCacheNotInAnothe
   service_.hold(kArticlePictureScript);
   presentOverRoot(news_);
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kArticlePictureScript) == 7; }));
-  ASSERT_EQ(news_->Names.size(), 9u);
+  ASSERT_EQ(news_->state().Names.size(), 9u);
 
   // A new search replaces the list while the first search's pictures are still out.
   ASSERT_TRUE(news_->searchBar->type("station"));
-  ASSERT_TRUE(waitUntil([&] { return !news_->newsFirstPageOut; }));
+  ASSERT_TRUE(waitUntil([&] { return !news_->state().newsFirstPageOut; }));
   advance(0.3);
-  EXPECT_EQ(news_->Names,
+  EXPECT_EQ(news_->state().Names,
             (std::vector<std::string>{"24001", "24003", "24012", "24014", "24018", "24022"}));
   // Pictures already on their way are not asked for twice.
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kArticlePictureScript) == 11; }));
@@ -387,7 +395,7 @@ TEST_F(NewsScreenTest, APictureArrivingAfterANewSearchLandsInTheCacheNotInAnothe
   EXPECT_EQ(ids.count("24001"), 1u);
   EXPECT_EQ(ids.count("24003"), 1u);
   EXPECT_EQ(ids.count("24012"), 1u);
-  EXPECT_EQ(news_->Bin404, (std::vector<int>{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(news_->state().Bin404, (std::vector<int>{0, 0, 0, 0, 0, 0}));
   auto first = std::dynamic_pointer_cast<NewsCell>(cellOfArticle("24001"));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(first->ArticlePicture->image(), nullptr);
@@ -412,7 +420,7 @@ TEST_F(NewsScreenTest, RowsShowThePublicationTimeInTheLocalZoneWithOrWithoutFrac
     SCOPED_TRACE(c.id);
     const int row = rowOfArticle(c.id);
     ASSERT_GE(row, 0);
-    EXPECT_EQ(news_->Dates[static_cast<size_t>(row)], c.published);
+    EXPECT_EQ(news_->state().Dates[static_cast<size_t>(row)], c.published);
     auto cell = cellOfArticle(c.id);
     ASSERT_NE(cell, nullptr);
     std::shared_ptr<ui::Label> dates;
@@ -437,13 +445,13 @@ TEST_F(NewsScreenTest, PicturesAndTextOnlyRowsOpenTheirArticleOnlyOverTheWeb) {
   EXPECT_EQ(opened_.size(), 2u);
 
   // A link that is not a web address is not handed to the desktop.
-  news_->Links[static_cast<size_t>(rowOfArticle("24006"))] = "file:///etc/passwd";
+  news_->stateForTest().Links[static_cast<size_t>(rowOfArticle("24006"))] = "file:///etc/passwd";
   list.userSelectRow({0, rowOfArticle("24006")});
-  news_->Links[static_cast<size_t>(rowOfArticle("24006"))] = "javascript:alert(1)";
+  news_->stateForTest().Links[static_cast<size_t>(rowOfArticle("24006"))] = "javascript:alert(1)";
   list.userSelectRow({0, rowOfArticle("24006")});
   EXPECT_EQ(opened_.size(), 2u);
   // Events mode selects nothing.
-  news_->listmode = 1;
+  news_->stateForTest().listmode = 1;
   news_->didSelectRow(list, {0, 1});
   EXPECT_EQ(opened_.size(), 2u);
 }

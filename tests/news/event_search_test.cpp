@@ -45,17 +45,14 @@ class MainScreenStandIn : public NewsDelegate {
   void mergeConjunctionEvents(const std::vector<CdmEvent>& events) override {
     merged += events.size();
     cache.insert(cache.end(), events.begin(), events.end());
-    if (auto n = news.lock()) n->eventCache = cache;
+    if (auto n = news.lock()) n->takeEventCache(cache, false);
   }
   void setEventMainPrecedence(const std::string& eventId, int level, bool redraw) override {
     EXPECT_FALSE(redraw);
     precedences.emplace_back(eventId, level);
     for (CdmEvent& e : cache)
       if (::json::Reader(e)["EventID"].text() == eventId) e["MainPrecedence"] = level;
-    if (auto n = news.lock()) {
-      n->eventCache = cache;
-      if (n->NewsList) n->NewsList->reloadData();
-    }
+    if (auto n = news.lock()) n->takeEventCache(cache, true);
   }
   void goToGroupFromNews(const std::string&, int) override {}
 };
@@ -66,7 +63,7 @@ class EventRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
   explicit EventRows(std::shared_ptr<NewsViewController> news) : news_(news) {}
   int numberOfRows(ui::TableView&, int) override {
     auto n = news_.lock();
-    return n ? static_cast<int>(n->filteredEventCache.size()) + 1 : 0;
+    return n ? static_cast<int>(n->listedEvents().size()) + 1 : 0;
   }
   std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath ip) override {
     auto n = news_.lock();
@@ -106,7 +103,7 @@ class EventSearchTest : public orbtest::ScreenTest {
     // request has ended, so the request count alone can reach 0 before the reply fades the
     // refresh button back.
     ASSERT_TRUE(waitUntil([&] {
-      return !news_->LoadingNewsSearch && !news_->newsFirstPageOut &&
+      return !news_->state().LoadingNewsSearch && !news_->state().newsFirstPageOut &&
              net::requestsOutstanding() == 0;
     }));
     advance(0.3);
@@ -116,7 +113,7 @@ class EventSearchTest : public orbtest::ScreenTest {
   void searchAndWait(const std::string& text, int page, const std::string& oldCacheId,
                      double realSeconds = 10.0) {
     news_->searchEvents(text, page, oldCacheId);
-    ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }, realSeconds));
+    ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }, realSeconds));
     advance(0.3);
   }
   json lastBody() {
@@ -132,7 +129,7 @@ class EventSearchTest : public orbtest::ScreenTest {
   }
   // Shows these events as the list and redraws it.
   void showEvents(std::vector<CdmEvent> events) {
-    news_->filteredEventCache = std::move(events);
+    news_->stateForTest().filteredEventCache = std::move(events);
     news_->NewsList->reloadData();
   }
   // Moves the clock on to the next whole second, so that event times in whole seconds count
@@ -169,13 +166,13 @@ TEST_F(EventSearchTest, FirstPageSendsTheFilterObjectWithTheThreeKeysAndShowsThe
   // The reply is held while the loading look is checked, so a fast reply cannot end it first.
   service_.hold(kScript);
   news_->searchEvents("", 1, "");
-  EXPECT_TRUE(news_->LoadingNewsSearch);
+  EXPECT_TRUE(news_->state().LoadingNewsSearch);
   EXPECT_EQ(headerText(), "LOADING");
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kScript) == 1; }));
   advance(0.3);
   EXPECT_DOUBLE_EQ(news_->Refresh->alpha(), 0.5);
   service_.release(kScript);
-  ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+  ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }));
   advance(0.3);
   EXPECT_EQ(lastBody(), json({{"sortBy", "latest"},
                               {"eventTypes", {0, 1}},
@@ -183,16 +180,16 @@ TEST_F(EventSearchTest, FirstPageSendsTheFilterObjectWithTheThreeKeysAndShowsThe
                               {"pageNumber", 1},
                               {"oldCacheId", ""}}));
   EXPECT_EQ(service_.requestsFor(kScript).back().contentType, "application/json");
-  EXPECT_EQ(news_->filteredEventCache.size(), localservice::kEventPageSize);
-  EXPECT_GT(news_->NewsTotalCount, static_cast<int>(localservice::kEventPageSize));
-  EXPECT_EQ(headerText(), std::to_string(news_->NewsTotalCount) + " RESULTS");
-  EXPECT_EQ(news_->prevPageId, 1);
-  EXPECT_FALSE(news_->prevNewsCacheId.empty());
+  EXPECT_EQ(news_->state().filteredEventCache.size(), localservice::kEventPageSize);
+  EXPECT_GT(news_->state().NewsTotalCount, static_cast<int>(localservice::kEventPageSize));
+  EXPECT_EQ(headerText(), std::to_string(news_->state().NewsTotalCount) + " RESULTS");
+  EXPECT_EQ(news_->state().prevPageId, 1);
+  EXPECT_FALSE(news_->state().prevNewsCacheId.empty());
   EXPECT_EQ(main_.merged, localservice::kEventPageSize);
   EXPECT_DOUBLE_EQ(news_->Refresh->alpha(), 1);
   // Latest first, as the filter object asked.
   const auto when = [&](size_t i) {
-    return ::json::Reader(news_->filteredEventCache[i])["Datetime"].integer();
+    return ::json::Reader(news_->state().filteredEventCache[i])["Datetime"].integer();
   };
   EXPECT_GE(when(0), when(1));
 
@@ -205,8 +202,8 @@ TEST_F(EventSearchTest, FirstPageSendsTheFilterObjectWithTheThreeKeysAndShowsThe
 
 TEST_F(EventSearchTest, PagingAppendsReplacesOnANewCacheIdAndAsksForAPageOnlyOnceAtATime) {
   searchAndWait("", 1, "");
-  const std::string cacheId = news_->prevNewsCacheId;
-  const CdmEvent firstEvent = news_->filteredEventCache.front();
+  const std::string cacheId = news_->state().prevNewsCacheId;
+  const CdmEvent firstEvent = news_->state().filteredEventCache.front();
 
   // The table asks again and again while page 2 is out: one request.
   waitForFirstShowing();
@@ -218,28 +215,28 @@ TEST_F(EventSearchTest, PagingAppendsReplacesOnANewCacheIdAndAsksForAPageOnlyOnc
   news_->searchEvents("", 2, cacheId);
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kScript) == 1; }));
   service_.release(kScript);
-  ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+  ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }));
   EXPECT_EQ(service_.requestCount(kScript), 1u);
   EXPECT_EQ(lastBody()["pageNumber"], 2);
   EXPECT_EQ(lastBody()["oldCacheId"], cacheId);
-  ASSERT_EQ(news_->filteredEventCache.size(), 2 * localservice::kEventPageSize);
-  EXPECT_EQ(news_->filteredEventCache.front(), firstEvent) << "appended";
-  EXPECT_EQ(news_->prevPageId, 2);
+  ASSERT_EQ(news_->state().filteredEventCache.size(), 2 * localservice::kEventPageSize);
+  EXPECT_EQ(news_->state().filteredEventCache.front(), firstEvent) << "appended";
+  EXPECT_EQ(news_->state().prevPageId, 2);
 
   // Page 2 asked again once applied: its reply is dropped.
   news_->searchEvents("", 2, cacheId);
   ASSERT_TRUE(waitUntil([&] { return service_.requestCount(kScript) == 2; }));
   waitUntil([] { return false; }, 0.3);
-  EXPECT_EQ(news_->filteredEventCache.size(), 2 * localservice::kEventPageSize);
-  EXPECT_TRUE(news_->LoadingNewsSearch) << "the dropped reply ends no wait";
+  EXPECT_EQ(news_->state().filteredEventCache.size(), 2 * localservice::kEventPageSize);
+  EXPECT_TRUE(news_->state().LoadingNewsSearch) << "the dropped reply ends no wait";
 
   // The service forgot the result set: page 3 comes with a new cache id and replaces the list.
   localservice::registerEventSearchScripts(service_,
                                            localservice::registerCatalogueScripts(service_));
   searchAndWait("", 3, cacheId);
-  EXPECT_NE(news_->prevNewsCacheId, cacheId);
-  EXPECT_LE(news_->filteredEventCache.size(), localservice::kEventPageSize);
-  EXPECT_EQ(news_->prevPageId, 3);
+  EXPECT_NE(news_->state().prevNewsCacheId, cacheId);
+  EXPECT_LE(news_->state().filteredEventCache.size(), localservice::kEventPageSize);
+  EXPECT_EQ(news_->state().prevPageId, 3);
 }
 
 // REFRESH shows the new list from its top, the header row first (the table kept the old offset,
@@ -248,18 +245,18 @@ TEST_F(EventSearchTest, ARefreshedListStartsAtItsTopAndAFurtherPageStaysPut) {
   waitForFirstShowing();
   searchAndWait("", 1, "");
   news_->NewsList->setContentOffset({0, 1500});
-  searchAndWait("", 2, news_->prevNewsCacheId);
-  ASSERT_EQ(news_->filteredEventCache.size(), 2 * localservice::kEventPageSize);
+  searchAndWait("", 2, news_->state().prevNewsCacheId);
+  ASSERT_EQ(news_->state().filteredEventCache.size(), 2 * localservice::kEventPageSize);
   EXPECT_DOUBLE_EQ(news_->NewsList->contentOffset().y, 1500);
 
-  news_->listmode = 1;
+  news_->stateForTest().listmode = 1;
   news_->Refresh->sendTouchUpInside();
-  ASSERT_TRUE(news_->LoadingNewsSearch);
-  ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+  ASSERT_TRUE(news_->state().LoadingNewsSearch);
+  ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }));
   advance(0.3);
-  EXPECT_EQ(news_->filteredEventCache.size(), localservice::kEventPageSize);
+  EXPECT_EQ(news_->state().filteredEventCache.size(), localservice::kEventPageSize);
   EXPECT_DOUBLE_EQ(news_->NewsList->contentOffset().y, 0);
-  EXPECT_EQ(headerText(), std::to_string(news_->NewsTotalCount) + " RESULTS");
+  EXPECT_EQ(headerText(), std::to_string(news_->state().NewsTotalCount) + " RESULTS");
 }
 
 TEST_F(EventSearchTest, OnlyTheNewestSearchAppliesWhateverTheOrderOfArrival) {
@@ -271,17 +268,18 @@ TEST_F(EventSearchTest, OnlyTheNewestSearchAppliesWhateverTheOrderOfArrival) {
       {"totalCount", 2}};
   for (bool newerFirst : {true, false}) {
     SCOPED_TRACE(newerFirst ? "newer first" : "older first");
-    news_->filteredEventCache.clear();
-    const NewsViewController::EventSearchRequest first{1, ++news_->SearchNumber, ""};
-    const NewsViewController::EventSearchRequest second{1, ++news_->SearchNumber, ""};
-    news_->LoadingNewsSearch = true;
+    news_->stateForTest().filteredEventCache.clear();
+    const NewsViewController::EventSearchRequest first{1, ++news_->stateForTest().SearchNumber, ""};
+    const NewsViewController::EventSearchRequest second{1, ++news_->stateForTest().SearchNumber,
+                                                        ""};
+    news_->stateForTest().LoadingNewsSearch = true;
     if (newerFirst) news_->applyEventSearchReply(second, replyOf(newer));
     news_->applyEventSearchReply(first, replyOf(older));
     if (!newerFirst) news_->applyEventSearchReply(second, replyOf(newer));
-    ASSERT_EQ(news_->filteredEventCache.size(), 2u);
-    EXPECT_EQ(::json::Reader(news_->filteredEventCache[0])["EventID"].text(), "2");
-    EXPECT_EQ(news_->NewsTotalCount, 2);
-    EXPECT_EQ(news_->prevNewsCacheId, "new");
+    ASSERT_EQ(news_->state().filteredEventCache.size(), 2u);
+    EXPECT_EQ(::json::Reader(news_->state().filteredEventCache[0])["EventID"].text(), "2");
+    EXPECT_EQ(news_->state().NewsTotalCount, 2);
+    EXPECT_EQ(news_->state().prevNewsCacheId, "new");
   }
 
   // Over the wire: two quick searches, the first one's reply is dropped. The first showing's search
@@ -292,9 +290,9 @@ TEST_F(EventSearchTest, OnlyTheNewestSearchAppliesWhateverTheOrderOfArrival) {
   news_->searchEvents("", 1, "");
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(kScript) == 2; }));
   service_.release(kScript);
-  ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+  ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }));
   waitUntil([] { return false; }, 0.3);
-  EXPECT_EQ(news_->filteredEventCache.size(), localservice::kEventPageSize);
+  EXPECT_EQ(news_->state().filteredEventCache.size(), localservice::kEventPageSize);
 }
 
 // A failed search keeps the rows shown, and for the newest search ends the wait: the header says
@@ -329,9 +327,9 @@ TEST_F(EventSearchTest, AFailedSearchKeepsTheRowsSaysSoAndRefreshTriesAgain) {
        "THE EVENT SERVICE COULD NOT BE REACHED."},
   };
   for (const Failure& failure : failures) {
-    const auto shown = news_->filteredEventCache;
-    const int total = news_->NewsTotalCount;
-    const std::string cacheId = news_->prevNewsCacheId;
+    const auto shown = news_->state().filteredEventCache;
+    const int total = news_->state().NewsTotalCount;
+    const std::string cacheId = news_->state().prevNewsCacheId;
     for (int page : {1, 2}) {
       SCOPED_TRACE(std::string(failure.what) + ", page " + std::to_string(page));
       failure.arrange();
@@ -341,10 +339,10 @@ TEST_F(EventSearchTest, AFailedSearchKeepsTheRowsSaysSoAndRefreshTriesAgain) {
       // The line names the event search, not the satellite catalogue.
       EXPECT_TRUE(platform::consoleContains("Error Grabbing Event Search Data: "));
       EXPECT_FALSE(platform::consoleContains("Satellite Data"));
-      EXPECT_EQ(news_->filteredEventCache, shown);
-      EXPECT_EQ(news_->NewsTotalCount, total);
-      EXPECT_EQ(news_->prevNewsCacheId, cacheId);
-      EXPECT_EQ(news_->prevPageId, 1);
+      EXPECT_EQ(news_->state().filteredEventCache, shown);
+      EXPECT_EQ(news_->state().NewsTotalCount, total);
+      EXPECT_EQ(news_->state().prevNewsCacheId, cacheId);
+      EXPECT_EQ(news_->state().prevPageId, 1);
       EXPECT_EQ(headerText(), "COULD NOT LOAD");
       EXPECT_DOUBLE_EQ(news_->Refresh->alpha(), 1);
       EXPECT_EQ(notices, std::vector<std::string>{"THE EVENTS COULD NOT BE LOADED | " +
@@ -360,40 +358,40 @@ TEST_F(EventSearchTest, AFailedSearchKeepsTheRowsSaysSoAndRefreshTriesAgain) {
     service_.clearFaults(kScript);
     localservice::registerEventSearchScripts(service_,
                                              localservice::registerCatalogueScripts(service_));
-    news_->listmode = 1;
+    news_->stateForTest().listmode = 1;
     service_.clearLog();
     news_->Refresh->sendTouchUpInside();
     EXPECT_EQ(headerText(), "LOADING");
-    ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+    ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }));
     advance(0.3);
     EXPECT_EQ(service_.requestCount(kScript), 1u);
-    EXPECT_EQ(headerText(), std::to_string(news_->NewsTotalCount) + " RESULTS");
-    EXPECT_FALSE(news_->EventSearchFailed);
+    EXPECT_EQ(headerText(), std::to_string(news_->state().NewsTotalCount) + " RESULTS");
+    EXPECT_FALSE(news_->state().EventSearchFailed);
   }
 
   // An older search's failure says nothing: the newest one's wait goes on.
   service_.hold(kScript);
   news_->searchEvents("", 1, "");
-  const NewsViewController::EventSearchRequest older{1, news_->SearchNumber - 1, ""};
+  const NewsViewController::EventSearchRequest older{1, news_->state().SearchNumber - 1, ""};
   net::Response refused;
   refused.error = "connection refused";
   notices.clear();
   news_->applyEventSearchReply(older, refused);
   advance(0.1);
-  EXPECT_TRUE(news_->LoadingNewsSearch);
+  EXPECT_TRUE(news_->state().LoadingNewsSearch);
   EXPECT_EQ(headerText(), "LOADING");
   EXPECT_TRUE(notices.empty());
   service_.release(kScript);
-  ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
+  ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }));
 }
 
 TEST_F(EventSearchTest, MegabyteEventTextsAreKeptOnlyAsFarAsTheirBound) {
   // A page of events from the service, each with names of a megabyte.
   searchAndWait("", 1, "");
-  ASSERT_FALSE(news_->filteredEventCache.empty());
+  ASSERT_FALSE(news_->state().filteredEventCache.empty());
   std::vector<json> events;
   // A few events are enough to show it; each costs two megabytes to send and read.
-  for (const auto& event : news_->filteredEventCache) {
+  for (const auto& event : news_->state().filteredEventCache) {
     if (events.size() == 3) break;
     json e = json::parse(event.dump());
     e["Sat1Name"] = std::string(1u << 20, 'A');
@@ -409,15 +407,15 @@ TEST_F(EventSearchTest, MegabyteEventTextsAreKeptOnlyAsFarAsTheirBound) {
                        return reply;
                      });
   searchAndWait("", 1, "", 120.0);
-  ASSERT_EQ(news_->filteredEventCache.size(), events.size());
+  ASSERT_EQ(news_->state().filteredEventCache.size(), events.size());
   const std::string ellipsis = "\xE2\x80\xA6";
-  for (const auto& event : news_->filteredEventCache) {
+  for (const auto& event : news_->state().filteredEventCache) {
     const ::json::Reader e(event);
     EXPECT_EQ(e["Sat1Name"].text(), std::string(ui::kMaxNameBytes, 'A') + ellipsis);
     EXPECT_EQ(e["Sat2Name"].text(), std::string(ui::kMaxNameBytes, 'B') + ellipsis);
   }
   // The rest of each event as the service sent it.
-  EXPECT_EQ(::json::Reader(news_->filteredEventCache[0])["Datetime"].text(),
+  EXPECT_EQ(::json::Reader(news_->state().filteredEventCache[0])["Datetime"].text(),
             ::json::Reader(::json::Document::parse(events[0].dump()))["Datetime"].text());
   EXPECT_EQ(row(1)->Sat1Name->text(), std::string(ui::kMaxNameBytes, 'A') + ellipsis);
 }
@@ -430,9 +428,9 @@ TEST_F(EventSearchTest, HeaderCountTable) {
   };
   for (const Case& c : {Case{true, 5, "LOADING"}, Case{false, 0, "0 RESULTS"},
                         Case{false, 1, "1 RESULT"}, Case{false, 2, "2 RESULTS"}}) {
-    news_->LoadingNewsSearch = c.loading;
-    news_->EventSearchFailed = false;
-    news_->NewsTotalCount = c.total;
+    news_->stateForTest().LoadingNewsSearch = c.loading;
+    news_->stateForTest().EventSearchFailed = false;
+    news_->stateForTest().NewsTotalCount = c.total;
     news_->NewsList->reloadData();
     EXPECT_EQ(headerText(), c.text);
   }
@@ -544,7 +542,7 @@ TEST_F(EventSearchTest, DecayRowShowsTheVersionTheMainScreenChose) {
   // The main screen shows version 4, the row's own copy still says 2.
   CdmEvent chosen = decay;
   chosen["MainPrecedence"] = 4;
-  news_->eventCache = {chosen};
+  news_->takeEventCache({chosen}, false);
   main_.cache = {chosen};
   const CdmEvent odd = {
       {"typeid", "1"},
@@ -642,17 +640,17 @@ TEST_F(EventSearchWithMainScreenTest, ARowShowsTheVersionChosenThroughTheMainScr
   news_->filterView->setPages(news_->filterView->state().FilterObjectsCache, {{"eventTypes", {1}}},
                               news_->filterView->state().defaultFilterObject);
   news_->searchEvents("", 1, "");
-  ASSERT_TRUE(waitUntil([&] { return !news_->LoadingNewsSearch; }));
-  ASSERT_FALSE(news_->filteredEventCache.empty());
-  EXPECT_EQ(main_->events.state().eventCache.size(), news_->filteredEventCache.size());
-  EXPECT_EQ(news_->eventCache, main_->events.state().eventCache);
+  ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }));
+  ASSERT_FALSE(news_->state().filteredEventCache.empty());
+  EXPECT_EQ(main_->events.state().eventCache.size(), news_->state().filteredEventCache.size());
+  EXPECT_EQ(news_->state().eventCache, main_->events.state().eventCache);
 
   // A decay event with more than one report version, and a version it does not show.
   int row = 0;
   int64_t level = 0;
   std::string versionTime;
-  for (size_t i = 0; i < news_->filteredEventCache.size() && row == 0; ++i) {
-    const ::json::Reader event(news_->filteredEventCache[i]);
+  for (size_t i = 0; i < news_->state().filteredEventCache.size() && row == 0; ++i) {
+    const ::json::Reader event(news_->state().filteredEventCache[i]);
     for (const ::json::Reader& version : event["Precedence"].array())
       if (version["precedence"].integer() != event["MainPrecedence"].integer()) {
         row = static_cast<int>(i) + 1;
@@ -667,7 +665,8 @@ TEST_F(EventSearchWithMainScreenTest, ARowShowsTheVersionChosenThroughTheMainScr
   precedenceButton(cell->precedenceButtons(), level)->sendTouchUpInside();
 
   const std::string eventId =
-      ::json::Reader(news_->filteredEventCache[static_cast<size_t>(row) - 1])["EventID"].text();
+      ::json::Reader(news_->state().filteredEventCache[static_cast<size_t>(row) - 1])["EventID"]
+          .text();
   EXPECT_EQ(::json::Reader(
                 main_->events.state().eventCache[static_cast<size_t>(row) - 1])["MainPrecedence"]
                 .integer(),
@@ -681,7 +680,8 @@ TEST_F(EventSearchWithMainScreenTest, ARowShowsTheVersionChosenThroughTheMainScr
 
   cell->ObserveCDM->sendTouchUpInside();
   const std::string sat1 =
-      ::json::Reader(news_->filteredEventCache[static_cast<size_t>(row) - 1])["Sat1Id"].text();
+      ::json::Reader(news_->state().filteredEventCache[static_cast<size_t>(row) - 1])["Sat1Id"]
+          .text();
   EXPECT_EQ(main_->calls.back(), "goto -" + eventId + "," + sat1 + " 0 1");
 }
 

@@ -8,14 +8,14 @@
 namespace orbtest {
 namespace {
 
-using Ask = NewsViewController::EventSearchAsk;
+using Ask = NewsEventSearchAsk;
 
 std::string describe(const Ask& ask) {
   return "'" + ask.text + "' p" + std::to_string(ask.page) + " '" + ask.oldCacheId + "'";
 }
 
 TEST_F(NewsScreenTest, FirstPresentationAsksForBothListsAndReopeningAsksForNothing) {
-  EXPECT_EQ(news_->eventSearchAsks, 0);
+  EXPECT_EQ(news_->state().eventSearchAsks, 0);
   presentAndLoad();
   const auto first = articleRequests();
   ASSERT_EQ(first.size(), 1u);
@@ -23,9 +23,9 @@ TEST_F(NewsScreenTest, FirstPresentationAsksForBothListsAndReopeningAsksForNothi
   EXPECT_TRUE(first[0].hasField("title_contains"));
   EXPECT_EQ(first[0].field("title_contains"), "");
   EXPECT_FALSE(first[0].hasField("offset"));
-  EXPECT_EQ(news_->eventSearchAsks, 1);
-  EXPECT_EQ(describe(news_->lastEventSearchAsk), "'' p1 ''");
-  const auto titles = news_->Titles;
+  EXPECT_EQ(news_->state().eventSearchAsks, 1);
+  EXPECT_EQ(describe(news_->state().lastEventSearchAsk), "'' p1 ''");
+  const auto titles = news_->state().Titles;
   ASSERT_FALSE(titles.empty());
 
   ASSERT_TRUE(news_->pressGoAway());
@@ -34,8 +34,8 @@ TEST_F(NewsScreenTest, FirstPresentationAsksForBothListsAndReopeningAsksForNothi
   presentOverRoot(news_);
   advance(2.0);
   EXPECT_EQ(articleRequests().size(), 1u);
-  EXPECT_EQ(news_->eventSearchAsks, 1);
-  EXPECT_EQ(news_->Titles, titles);
+  EXPECT_EQ(news_->state().eventSearchAsks, 1);
+  EXPECT_EQ(news_->state().Titles, titles);
 }
 
 TEST_F(NewsScreenTest, TabsStyleThemselvesScrollToTheTopAndRunTheirModeAgain) {
@@ -53,10 +53,10 @@ TEST_F(NewsScreenTest, TabsStyleThemselvesScrollToTheTopAndRunTheirModeAgain) {
   list.setContentOffset({0, 500});
 
   ASSERT_TRUE(news_->CDMButton->sendTouchUpInside());
-  EXPECT_EQ(news_->listmode, 1);
+  EXPECT_EQ(news_->state().listmode, 1);
   EXPECT_EQ(list.contentOffset().y, 0);
-  EXPECT_EQ(news_->eventSearchAsks, 2);
-  EXPECT_EQ(describe(news_->lastEventSearchAsk), "'' p1 ''");
+  EXPECT_EQ(news_->state().eventSearchAsks, 2);
+  EXPECT_EQ(describe(news_->state().lastEventSearchAsk), "'' p1 ''");
   EXPECT_EQ(news_->CDMButton->backgroundColor(), ui::Color::lightGray());
   EXPECT_EQ(news_->CDMButton->titleColor(), ui::Color::black());
   EXPECT_EQ(news_->CDMButton->titleFont(), ui::Font::medium(14));
@@ -68,15 +68,15 @@ TEST_F(NewsScreenTest, TabsStyleThemselvesScrollToTheTopAndRunTheirModeAgain) {
 
   // The tab already on does it all again.
   ASSERT_TRUE(news_->CDMButton->sendTouchUpInside());
-  EXPECT_EQ(news_->eventSearchAsks, 3);
+  EXPECT_EQ(news_->state().eventSearchAsks, 3);
 
   ASSERT_TRUE(news_->NewsButton->sendTouchUpInside());
   settleArticles();
   ASSERT_TRUE(news_->NewsButton->sendTouchUpInside());
   settleArticles();
-  EXPECT_EQ(news_->listmode, 0);
+  EXPECT_EQ(news_->state().listmode, 0);
   EXPECT_EQ(articleRequests().size(), 3u);
-  EXPECT_EQ(news_->eventSearchAsks, 3);
+  EXPECT_EQ(news_->state().eventSearchAsks, 3);
   EXPECT_EQ(news_->NewsButton->titleFont(), ui::Font::medium(14));
   EXPECT_EQ(news_->CDMButton->backgroundColor(), ui::Color::black());
 
@@ -98,36 +98,38 @@ TEST_F(NewsScreenTest, EachSearchTextChangeSendsOneRequestOfTheModeShown) {
   std::set<std::string> texts{requests[1].field("title_contains"),
                               requests[2].field("title_contains")};
   EXPECT_EQ(texts, (std::set<std::string>{"s", "st"}));
-  EXPECT_EQ(news_->searchBarText, "st");
-  EXPECT_EQ(news_->eventSearchAsks, 1);
+  EXPECT_EQ(news_->state().searchBarText, "st");
+  EXPECT_EQ(news_->state().eventSearchAsks, 1);
   // Only the newest reply shows: every title holds "st".
-  ASSERT_FALSE(news_->Titles.empty());
+  ASSERT_FALSE(news_->state().Titles.empty());
 
   news_->switchListMode(1);
-  const int asks = news_->eventSearchAsks;
+  const int asks = news_->state().eventSearchAsks;
   ASSERT_TRUE(news_->searchBar->backspace());
   ASSERT_TRUE(news_->searchBar->type("x"));
-  EXPECT_EQ(news_->eventSearchAsks, asks + 2);
-  EXPECT_EQ(describe(news_->lastEventSearchAsk), "'sx' p1 ''");
+  EXPECT_EQ(news_->state().eventSearchAsks, asks + 2);
+  EXPECT_EQ(describe(news_->state().lastEventSearchAsk), "'sx' p1 ''");
   EXPECT_EQ(articleRequests().size(), 3u);
 
   // The search key only gives the keyboard up.
   news_->searchBar->becomeFirstResponder();
   news_->searchBar->pressReturn();
   EXPECT_FALSE(news_->searchBar->isFirstResponder());
-  EXPECT_EQ(news_->eventSearchAsks, asks + 2);
+  EXPECT_EQ(news_->state().eventSearchAsks, asks + 2);
 }
 
 TEST_F(NewsScreenTest, RowsHeightsAndCellsOfBothModes) {
   presentAndLoad();
   auto& list = *news_->NewsList;
-  const int articles = static_cast<int>(news_->Titles.size());
+  const int articles = static_cast<int>(news_->state().Titles.size());
   ASSERT_GT(articles, 2);
   EXPECT_EQ(list.numberOfRows(0), articles + 1);
-  const int textOnly = static_cast<int>(std::find(news_->Bin404.begin(), news_->Bin404.end(), 1) -
-                                        news_->Bin404.begin());
-  const int picture = static_cast<int>(std::find(news_->Bin404.begin(), news_->Bin404.end(), 0) -
-                                       news_->Bin404.begin());
+  const int textOnly =
+      static_cast<int>(std::find(news_->state().Bin404.begin(), news_->state().Bin404.end(), 1) -
+                       news_->state().Bin404.begin());
+  const int picture =
+      static_cast<int>(std::find(news_->state().Bin404.begin(), news_->state().Bin404.end(), 0) -
+                       news_->state().Bin404.begin());
   ASSERT_LT(textOnly, articles);
   ASSERT_LT(picture, articles);
 
@@ -136,7 +138,7 @@ TEST_F(NewsScreenTest, RowsHeightsAndCellsOfBothModes) {
     int row;
     double height;
   };
-  news_->filteredEventCache = {{{"EventID", "1"}}, {{"EventID", "2"}}};
+  news_->stateForTest().filteredEventCache = {{{"EventID", "1"}}, {{"EventID", "2"}}};
   const Case cases[] = {
       {0, articles, 0},  {0, articles + 5, 0},
       {0, textOnly, 83}, {0, picture, ui::TableView::kAutomaticDimension},
@@ -145,14 +147,14 @@ TEST_F(NewsScreenTest, RowsHeightsAndCellsOfBothModes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.row));
-    news_->listmode = c.mode;
+    news_->stateForTest().listmode = c.mode;
     EXPECT_EQ(news_->heightForRow(list, {0, c.row}), c.height);
   }
-  news_->listmode = 1;
+  news_->stateForTest().listmode = 1;
   EXPECT_EQ(news_->numberOfRows(list, 0), 3);
 
   // Articles mode: each row gets its kind of cell, the trailing row the one that loads more.
-  news_->listmode = 0;
+  news_->stateForTest().listmode = 0;
   list.reloadData();
   EXPECT_NE(std::dynamic_pointer_cast<NewsTextCell>(news_->cellForRow(list, {0, textOnly})),
             nullptr);
@@ -169,7 +171,7 @@ TEST_F(NewsScreenTest, RowsHeightsAndCellsOfBothModes) {
 
 TEST_F(NewsScreenTest, EventPagingAsksForTheNextPageFromTheNextToLastEventRowOnly) {
   presentAndLoad();
-  news_->listmode = 1;
+  news_->stateForTest().listmode = 1;
   auto& list = *news_->NewsList;
   ui::TableViewCell cell;
   const auto events = [](int n) {
@@ -193,68 +195,72 @@ TEST_F(NewsScreenTest, EventPagingAsksForTheNextPageFromTheNextToLastEventRowOnl
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.loaded) + "/" + std::to_string(c.total) + " row " +
                  std::to_string(c.row));
-    news_->filteredEventCache = events(c.loaded);
-    news_->NewsTotalCount = c.total;
-    news_->prevPageId = 3;
-    news_->prevNewsCacheId = "cache-" + std::to_string(c.row) + std::to_string(c.loaded);
-    news_->searchBarText = "iss";
-    news_->LoadingNewsSearch = false;
-    const int before = news_->eventSearchAsks;
+    news_->stateForTest().filteredEventCache = events(c.loaded);
+    news_->stateForTest().NewsTotalCount = c.total;
+    news_->stateForTest().prevPageId = 3;
+    news_->stateForTest().prevNewsCacheId =
+        "cache-" + std::to_string(c.row) + std::to_string(c.loaded);
+    news_->stateForTest().searchBarText = "iss";
+    news_->stateForTest().LoadingNewsSearch = false;
+    const int before = news_->state().eventSearchAsks;
     news_->willDisplay(list, cell, {0, c.row});
-    EXPECT_EQ(news_->eventSearchAsks - before, c.asks ? 1 : 0);
+    EXPECT_EQ(news_->state().eventSearchAsks - before, c.asks ? 1 : 0);
     if (c.asks) {
-      EXPECT_EQ(describe(news_->lastEventSearchAsk), "'iss' p4 '" + news_->prevNewsCacheId + "'");
+      EXPECT_EQ(describe(news_->state().lastEventSearchAsk),
+                "'iss' p4 '" + news_->state().prevNewsCacheId + "'");
     }
   }
 }
 
 TEST_F(NewsScreenTest, EventPagingDoesNotAskAgainForAPageOnItsWay) {
   presentAndLoad();
-  news_->listmode = 1;
+  news_->stateForTest().listmode = 1;
   auto& list = *news_->NewsList;
   ui::TableViewCell cell;
-  news_->filteredEventCache = {{{"EventID", "1"}}, {{"EventID", "2"}}, {{"EventID", "3"}}};
-  news_->NewsTotalCount = 9;
-  news_->prevPageId = 1;
-  news_->prevNewsCacheId = "c1";
-  const int asks = news_->eventSearchAsks;
+  news_->stateForTest().filteredEventCache = {
+      {{"EventID", "1"}}, {{"EventID", "2"}}, {{"EventID", "3"}}};
+  news_->stateForTest().NewsTotalCount = 9;
+  news_->stateForTest().prevPageId = 1;
+  news_->stateForTest().prevNewsCacheId = "c1";
+  const int asks = news_->state().eventSearchAsks;
   news_->willDisplay(list, cell, {0, 2});
-  EXPECT_EQ(news_->eventSearchAsks, asks + 1);
+  EXPECT_EQ(news_->state().eventSearchAsks, asks + 1);
   // Each reload displays the row again while that page is on its way.
   for (int reload = 0; reload < 5; ++reload) news_->willDisplay(list, cell, {0, 2});
-  EXPECT_EQ(news_->eventSearchAsks, asks + 1);
-  EXPECT_TRUE(news_->LoadingNewsSearch);
+  EXPECT_EQ(news_->state().eventSearchAsks, asks + 1);
+  EXPECT_TRUE(news_->state().LoadingNewsSearch);
   // After a newer search (a keystroke), the same page of the old result may be asked for again.
   news_->searchEvents("", 1, "");
-  news_->filteredEventCache = {{{"EventID", "1"}}, {{"EventID", "2"}}, {{"EventID", "3"}}};
+  news_->stateForTest().filteredEventCache = {
+      {{"EventID", "1"}}, {{"EventID", "2"}}, {{"EventID", "3"}}};
   news_->willDisplay(list, cell, {0, 2});
-  EXPECT_EQ(news_->eventSearchAsks, asks + 2);
+  EXPECT_EQ(news_->state().eventSearchAsks, asks + 2);
   // Another cache id is another result: its page is asked for.
-  news_->prevNewsCacheId = "c2";
+  news_->stateForTest().prevNewsCacheId = "c2";
   news_->willDisplay(list, cell, {0, 2});
-  EXPECT_EQ(news_->eventSearchAsks, asks + 3);
-  EXPECT_EQ(describe(news_->lastEventSearchAsk), "'' p2 'c2'");
+  EXPECT_EQ(news_->state().eventSearchAsks, asks + 3);
+  EXPECT_EQ(describe(news_->state().lastEventSearchAsk), "'' p2 'c2'");
 }
 
 TEST_F(NewsScreenTest, ArticlePagingComesOnlyFromTheTrailingRowOfANonEmptyList) {
   presentAndLoad();
   auto& list = *news_->NewsList;
   ui::TableViewCell cell;
-  const int articles = static_cast<int>(news_->Titles.size());
+  const int articles = static_cast<int>(news_->state().Titles.size());
   news_->willDisplay(list, cell, {0, articles - 1});
   news_->willDisplay(list, cell, {0, 0});
   EXPECT_EQ(articleRequests().size(), 1u);
   news_->willDisplay(list, cell, {0, articles});
-  EXPECT_EQ(news_->loadHold, 1);
+  EXPECT_EQ(news_->state().loadHold, 1);
   settleArticles();
   EXPECT_EQ(articleRequests().size(), 2u);
 
   // A search without results: the trailing row is row 0 and asks for nothing.
   ASSERT_TRUE(news_->searchBar->type("zzzz"));
   settleArticles();
-  ASSERT_TRUE(news_->Titles.empty());
+  ASSERT_TRUE(news_->state().Titles.empty());
   news_->willDisplay(list, cell, {0, 0});
-  EXPECT_EQ(news_->loadHold, 0);
+  EXPECT_EQ(news_->state().loadHold, 0);
   EXPECT_EQ(articleRequests().size(), 3u);
 }
 
@@ -265,7 +271,7 @@ TEST_F(NewsScreenTest, TheRedrawTickReloadsInEventsModeOnlyAndKeepsGoingWhenClos
   advance(3.0);
   EXPECT_EQ(counter->asks, 0);
 
-  news_->listmode = 1;
+  news_->stateForTest().listmode = 1;
   advance(1.0);
   const int afterOne = counter->asks;
   EXPECT_EQ(afterOne, 1);
@@ -286,18 +292,18 @@ TEST_F(NewsScreenTest, TheRedrawTickReloadsInEventsModeOnlyAndKeepsGoingWhenClos
 }
 
 TEST_F(NewsScreenTest, FilterResetAndApplyRunTheEventSearchInEitherMode) {
-  news_->FilterObjectsCache =
+  news_->stateForTest().FilterObjectsCache =
       json::Document::parse(localservice::sampleNewsBundle()["FilterObjectsCache"].dump());
   presentAndLoad();
-  ASSERT_EQ(news_->listmode, 0);
-  news_->searchBarText = "dragon";
+  ASSERT_EQ(news_->state().listmode, 0);
+  news_->stateForTest().searchBarText = "dragon";
   news_->filterViewDidReset();
   EXPECT_TRUE(platform::consoleContains("event filter reset: the event list is searched again"));
-  EXPECT_EQ(news_->eventSearchAsks, 2);
-  EXPECT_EQ(describe(news_->lastEventSearchAsk), "'dragon' p1 ''");
+  EXPECT_EQ(news_->state().eventSearchAsks, 2);
+  EXPECT_EQ(describe(news_->state().lastEventSearchAsk), "'dragon' p1 ''");
   news_->filterViewDidApply(json::Document::object());
   EXPECT_TRUE(platform::consoleContains("event filter applied: the event list is searched again"));
-  EXPECT_EQ(news_->eventSearchAsks, 3);
+  EXPECT_EQ(news_->state().eventSearchAsks, 3);
   EXPECT_EQ(articleRequests().size(), 1u);
 
   // Through the popup itself: apply calls back the screen it is embedded in.
@@ -305,14 +311,14 @@ TEST_F(NewsScreenTest, FilterResetAndApplyRunTheEventSearchInEitherMode) {
   news_->FilterCellEventSortAction();
   EXPECT_EQ(news_->filterView->state().currentFilterKey, "presetListDataForNewsSort");
   news_->filterView->applyFilter();
-  EXPECT_EQ(news_->eventSearchAsks, 4);
+  EXPECT_EQ(news_->state().eventSearchAsks, 4);
   news_->FilterCellEventFilterAction();
   EXPECT_EQ(news_->filterView->state().currentFilterKey, "presetListDataForNewsFilter");
 }
 
 TEST_F(NewsScreenTest, TheEmbeddedFilterPopupTakesTheDefaultsOrKeepsWhatItWasGiven) {
   const auto bundle = json::Document::parse(localservice::sampleNewsBundle().dump());
-  news_->FilterObjectsCache = bundle["FilterObjectsCache"];
+  news_->stateForTest().FilterObjectsCache = bundle["FilterObjectsCache"];
   presentAndLoad();
   ASSERT_NE(news_->filterView, nullptr);
   EXPECT_EQ(news_->filterView->parent(), news_);

@@ -48,8 +48,8 @@ TEST_F(NewsTest, OutletsAreAbsentBeforeTheViewLoadsAndBoundAfter) {
   presentNews();
   for (bool b : bound()) EXPECT_TRUE(b);
   EXPECT_FALSE(platform::consoleContains("scene News"));
-  EXPECT_TRUE(news_->eventCache.empty());
-  EXPECT_TRUE(news_->FilterObjectsCache.is_object());
+  EXPECT_TRUE(news_->state().eventCache.empty());
+  EXPECT_TRUE(news_->state().FilterObjectsCache.is_object());
 }
 
 TEST_F(NewsTest, GoAwayDismissesAndDoesNothingWithoutTheOutlet) {
@@ -63,8 +63,9 @@ TEST_F(NewsTest, LevelButtonActsOnTheEventOfItsRowMinusOne) {
   RecordingNewsDelegate delegate;
   news_->newsDelegate = &delegate;
   presentNews();
-  news_->listmode = 1;  // the event list, whose rows hold level buttons
-  news_->filteredEventCache = {{{"EventID", "101"}}, {{"EventID", 202}}, {{"EventID", "303"}}};
+  news_->stateForTest().listmode = 1;  // the event list, whose rows hold level buttons
+  news_->stateForTest().filteredEventCache = {
+      {{"EventID", "101"}}, {{"EventID", 202}}, {{"EventID", "303"}}};
   auto rows = std::make_shared<EventRows>(3);
   news_->NewsList->setRowHeight(100);
   news_->NewsList->setDataSource(rows);
@@ -90,12 +91,37 @@ TEST_F(NewsTest, LevelButtonActsOnTheEventOfItsRowMinusOne) {
 }
 
 TEST_F(NewsTest, LevelButtonWithoutDelegateOrViewDoesNothing) {
+  using P = RecordingNewsDelegate::Precedence;
+  RecordingNewsDelegate delegate;
+  news_->stateForTest().filteredEventCache = {{{"EventID", "1"}}};
+
+  // No view: the main screen is not asked, and the press loads no view.
+  news_->newsDelegate = &delegate;
   ui::Button loose;
-  news_->filteredEventCache = {{{"EventID", "1"}}};
-  news_->selectEventPrecedence(loose, 1);  // no view, no delegate
+  news_->selectEventPrecedence(loose, 1);
+  EXPECT_TRUE(delegate.calls.empty());
+  EXPECT_FALSE(news_->isViewLoaded());
+
+  // A view with the event in the button's row, but no main screen: the lists stay as they were.
+  news_->newsDelegate = nullptr;
   presentNews();
-  news_->selectEventPrecedence(loose, 1);  // no delegate
-  SUCCEED();
+  news_->stateForTest().listmode = 1;
+  news_->stateForTest().filteredEventCache = {{{"EventID", "1"}}};
+  auto rows = std::make_shared<EventRows>(1);
+  news_->NewsList->setRowHeight(100);
+  news_->NewsList->setDataSource(rows);
+  news_->NewsList->reloadData();
+  const auto button = buttonInRow(1);
+  const auto listed = news_->state().filteredEventCache;
+  news_->selectEventPrecedence(*button, 1);
+  EXPECT_EQ(news_->state().filteredEventCache, listed);
+  EXPECT_TRUE(news_->state().eventCache.empty());
+  EXPECT_TRUE(delegate.calls.empty());
+
+  // The same press with the main screen there reaches it: the row did hold the event.
+  news_->newsDelegate = &delegate;
+  news_->selectEventPrecedence(*button, 1);
+  EXPECT_EQ(delegate.calls, (std::vector<P>{{"1", 1, false}}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The chat with a friend: opening a conversation (its state set directly, as nothing in the
-// screen opens one), its rows, sending over the loopback service, the unread flags and closing.
+// The chat with a friend: opening a conversation (from a history stored by hand, as nothing in
+// the system writes one), its rows, sending over the loopback service, the unread flags and
+// closing.
 #include <ctime>
 
 #include "LeaderFixture.h"
@@ -18,19 +19,23 @@ class FriendChatTest : public orbtest::LeaderFixture {
  protected:
   void SetUp() override {
     LeaderFixture::SetUp();
-    leader_->myID = 101;
-    leader_->myName = "STARGAZER";
+    leader_->setMemberId(101);
+    leader_->setMemberName("STARGAZER");
     leader_->leaderDelegate = &delegate_;
-    platform::Settings::shared().setString("myPals", "102,103");
+    // Two friends, both unread, with a stored history the first friends reply loads.
+    auto& settings = platform::Settings::shared();
+    settings.setString("myPals", "102,103");
+    settings.setString("ChangeLog", "1,1,");
+    settings.setString("ChatString",
+                       "1>102>hello>2024-11-15 20:30:00|"
+                       "1>101>mine>2024-11-15 20:31:00>103>theirs>2024-11-15 20:30:00");
     present();
     ASSERT_TRUE(refreshed());
     leader_->FriendsButton->sendTouchUpInside();
     // Friend rows: STARGAZER, ORBIT FAN (103), NIGHT OWL (102) by points.
-    leader_->isFriend = {{"102", "1"}, {"103", "1"}};
-    leader_->ChatLog = {
-        {{"102", "hello", "2024-11-15 20:30:00"}},
-        {{"101", "mine", "2024-11-15 20:31:00"}, {"103", "theirs", "2024-11-15 20:30:00"}}};
-    leader_->changeLog = {"1", "1"};
+    ASSERT_EQ(leader_->state().isFriend,
+              (std::vector<std::pair<std::string, std::string>>{{"102", "1"}, {"103", "1"}}));
+    ASSERT_EQ(leader_->state().ChatLog.size(), 2u);
     leader_->UnreadBadge->setHidden(false);
     leader_->UnreadBadge->setAlpha(1);
   }
@@ -43,8 +48,8 @@ class FriendChatTest : public orbtest::LeaderFixture {
   void send(const std::string& text) {
     messageBox()->setText(text);
     messageBox()->pressReturn();
-    ASSERT_EQ(leader_->currentlySending, 1);
-    ASSERT_TRUE(settle([&] { return leader_->currentlySending == 0; }));
+    ASSERT_EQ(leader_->state().currentlySending, 1);
+    ASSERT_TRUE(settle([&] { return leader_->state().currentlySending == 0; }));
   }
   CountingDelegate delegate_;
 };
@@ -53,8 +58,8 @@ TEST_F(FriendChatTest, TheInputRowSitsOnTheBottomEdgeAndLongMessagesWrapWhole) {
   const std::string longText =
       "Did you see the station pass over the lake tonight? It was brighter than anything else in "
       "the sky, then it faded into the shadow of the earth just before reaching the horizon.";
-  leader_->ChatLog[1] = {{"101", longText, "2024-11-15 20:31:00"},
-                         {"103", "short", "2024-11-15 20:30:00"}};
+  leader_->stateForTest().ChatLog[1] = {{"101", longText, "2024-11-15 20:31:00"},
+                                        {"103", "short", "2024-11-15 20:30:00"}};
   openRow(2);
   // A desktop keyboard takes no room on the screen: the input row is just the row itself.
   EXPECT_DOUBLE_EQ(leader_->heightForRow(*leader_->LeaderList, {0, 0}), 55);
@@ -83,15 +88,15 @@ TEST_F(FriendChatTest, TheInputRowSitsOnTheBottomEdgeAndLongMessagesWrapWhole) {
 }
 
 TEST_F(FriendChatTest, OpeningAConversationMarksItRead) {
-  ASSERT_EQ(leader_->filteredData->at(1).userId, "103");
+  ASSERT_EQ(leader_->state().filteredData->at(1).userId, "103");
   openRow(2);
-  EXPECT_EQ(leader_->conversationMode, 1);
-  EXPECT_EQ(leader_->changeLog, (std::vector<std::string>{"1", "0"}));
+  EXPECT_EQ(leader_->state().conversationMode, 1);
+  EXPECT_EQ(leader_->state().changeLog, (std::vector<std::string>{"1", "0"}));
   EXPECT_EQ(platform::Settings::shared().string("ChangeLog"), "1,0,");
   EXPECT_EQ(delegate_.hides, 0);  // friend 102 is still unread
   EXPECT_EQ(leader_->FriendsButton->title(), "CHAT WITH ORBIT FAN");
   EXPECT_TRUE(leader_->searchBar->isHidden());
-  EXPECT_EQ(leader_->currentlyViewingChatScreen, 1);
+  EXPECT_EQ(leader_->state().currentlyViewingChatScreen, 1);
   EXPECT_EQ(ui::window().focusedInput(), messageBox());
 
   // Rows: the input row, the messages, nine blank rows.
@@ -113,14 +118,14 @@ TEST_F(FriendChatTest, OpeningAConversationMarksItRead) {
 
   // Leaving through the tab turns the list upright again.
   leader_->FriendsButton->sendTouchUpInside();
-  EXPECT_EQ(leader_->conversationMode, -1);
+  EXPECT_EQ(leader_->state().conversationMode, -1);
   EXPECT_EQ(leader_->FriendsButton->title(), "YOUR ORBIT");
   EXPECT_FALSE(leader_->searchBar->isHidden());
   EXPECT_DOUBLE_EQ(leader_->LeaderList->rotation(), 0);
 }
 
 TEST_F(FriendChatTest, TheLastUnreadFriendHidesTheBadges) {
-  leader_->changeLog = {"0", "1"};
+  leader_->stateForTest().changeLog = {"0", "1"};
   openRow(2);
   EXPECT_EQ(platform::Settings::shared().string("ChangeLog"), "0,0,");
   EXPECT_EQ(delegate_.hides, 1);
@@ -130,15 +135,15 @@ TEST_F(FriendChatTest, TheLastUnreadFriendHidesTheBadges) {
 
 TEST_F(FriendChatTest, AMemberWhoIsNoFriendOpensNothing) {
   openRow(1);  // the user's own row
-  EXPECT_EQ(leader_->conversationMode, -1);
+  EXPECT_EQ(leader_->state().conversationMode, -1);
   EXPECT_FALSE(leader_->searchBar->isHidden());
   EXPECT_DOUBLE_EQ(leader_->LeaderList->rotation(), 0);
-  EXPECT_EQ(leader_->changeLog, (std::vector<std::string>{"1", "1"}));
+  EXPECT_EQ(leader_->state().changeLog, (std::vector<std::string>{"1", "1"}));
 }
 
 TEST_F(FriendChatTest, SendingPostsTheMessageAndShowsTheConversation) {
   openRow(3);  // NIGHT OWL, 102
-  ASSERT_EQ(leader_->conversationMode, 0);
+  ASSERT_EQ(leader_->state().conversationMode, 0);
   // The post's time is the clock's, as UTC text.
   const std::time_t sentAt = static_cast<std::time_t>(clock_->unixTime());
   std::tm utc{};
@@ -158,19 +163,19 @@ TEST_F(FriendChatTest, SendingPostsTheMessageAndShowsTheConversation) {
   EXPECT_EQ(posts[0].fields[3].name, "dateTime");
   EXPECT_EQ(posts[0].field("dateTime"), at);
   // The service's reply is the conversation it holds.
-  ASSERT_EQ(leader_->ChatLog[0].size(), 1u);
-  EXPECT_EQ(leader_->ChatLog[0][0].text(), std::string("101>clear skies tonight>") + at);
+  ASSERT_EQ(leader_->state().ChatLog[0].size(), 1u);
+  EXPECT_EQ(leader_->state().ChatLog[0][0].text(), std::string("101>clear skies tonight>") + at);
   EXPECT_EQ(rows(), 11);
   EXPECT_EQ(messageBox()->text(), "");
   EXPECT_EQ(cellAt<RightChatBubble>(1)->TextBubble->text(), "clear skies tonight");
-  EXPECT_EQ(leader_->sendHelperBool, "-1");
+  EXPECT_EQ(leader_->state().sendHelperBool, "-1");
 }
 
 TEST_F(FriendChatTest, NothingToSendAndASecondReturnWhilePending) {
   openRow(3);
   messageBox()->setText(">||>");
   messageBox()->pressReturn();
-  EXPECT_EQ(leader_->currentlySending, 0);
+  EXPECT_EQ(leader_->state().currentlySending, 0);
   service_.hold(localservice::kChatPostScript);
   messageBox()->setText("one");
   messageBox()->pressReturn();
@@ -178,9 +183,9 @@ TEST_F(FriendChatTest, NothingToSendAndASecondReturnWhilePending) {
   messageBox()->setText("two");
   messageBox()->pressReturn();
   service_.release(localservice::kChatPostScript);
-  ASSERT_TRUE(settle([&] { return leader_->currentlySending == 0; }));
+  ASSERT_TRUE(settle([&] { return leader_->state().currentlySending == 0; }));
   EXPECT_EQ(service_.requestCount(localservice::kChatPostScript), 1u);
-  EXPECT_EQ(leader_->ChatLog[0].at(0).content, "one");
+  EXPECT_EQ(leader_->state().ChatLog[0].at(0).content, "one");
 }
 
 TEST_F(FriendChatTest, SendRepliesAsATable) {
@@ -207,40 +212,40 @@ TEST_F(FriendChatTest, SendRepliesAsATable) {
       service_.dropConnection(localservice::kChatPostScript);
     }
     send("typed");
-    EXPECT_EQ(leader_->ChatLog[0].size(), c.messages) << (c.reply ? c.reply : "dropped");
+    EXPECT_EQ(leader_->state().ChatLog[0].size(), c.messages) << (c.reply ? c.reply : "dropped");
     EXPECT_EQ(messageBox()->text(), c.kept ? "typed" : "") << (c.reply ? c.reply : "dropped");
-    EXPECT_EQ(leader_->sendHelperBool, "-1");
+    EXPECT_EQ(leader_->state().sendHelperBool, "-1");
   }
-  EXPECT_EQ(leader_->ChatLog[0].at(0), (ChatMessage{"12", "hi", "2024-01-01 10:00:00"}));
+  EXPECT_EQ(leader_->state().ChatLog[0].at(0), (ChatMessage{"12", "hi", "2024-01-01 10:00:00"}));
 }
 
 TEST_F(FriendChatTest, AConversationIndexOutsideTheFriendsSendsNothing) {
   openRow(3);
-  leader_->isFriend.clear();
+  leader_->stateForTest().isFriend.clear();
   messageBox()->setText("hello");
   messageBox()->pressReturn();
-  EXPECT_EQ(leader_->currentlySending, 0);
+  EXPECT_EQ(leader_->state().currentlySending, 0);
   EXPECT_EQ(service_.requestCount(localservice::kChatPostScript), 0u);
 }
 
 TEST_F(FriendChatTest, ClosingHidesTheBadgesOnlyWhenNothingIsUnread) {
-  leader_->changeLog = {"1", "0"};
+  leader_->stateForTest().changeLog = {"1", "0"};
   leader_->pressGoAway();
   EXPECT_EQ(delegate_.hides, 0);
   advance(0.4);
   EXPECT_FALSE(leader_->UnreadBadge->isHidden());
 
   presentOverRoot(leader_);
-  leader_->changeLog = {"1", "1"};
+  leader_->stateForTest().changeLog = {"1", "1"};
   openRow(3);  // friend 102, whose flag the open conversation clears
   EXPECT_EQ(delegate_.hides, 0);
-  leader_->changeLog = {"1", "0"};
+  leader_->stateForTest().changeLog = {"1", "0"};
   leader_->pressGoAway();
   EXPECT_EQ(delegate_.hides, 1);
   advance(0.4);
   EXPECT_TRUE(leader_->UnreadBadge->isHidden());
-  EXPECT_EQ(leader_->currentlyViewingChatScreen, 0);
-  EXPECT_EQ(leader_->conversationMode, 0);  // still open for the next presentation
+  EXPECT_EQ(leader_->state().currentlyViewingChatScreen, 0);
+  EXPECT_EQ(leader_->state().conversationMode, 0);  // still open for the next presentation
 }
 
 TEST(ChatTimeText, ReadsUtcAndWritesLocalTime) {

@@ -29,20 +29,20 @@ const std::vector<std::string> kGlobalSats = {
 
 TEST_F(LeaderExchangeTest, ARefreshFillsBothBoardsInEachRanking) {
   platform::Settings::shared().setString("myPals", "102,104");
-  leader_->myID = 101;
-  leader_->myName = "STARGAZER";
+  leader_->setMemberId(101);
+  leader_->setMemberName("STARGAZER");
   present();
   ASSERT_TRUE(refreshed());
-  EXPECT_EQ(entryTexts(leader_->pointsData), kGlobalPoints);
-  EXPECT_EQ(entryTexts(leader_->CheckinData), kGlobalChecks);
-  EXPECT_EQ(entryTexts(leader_->SatsData), kGlobalSats);
-  EXPECT_EQ(entryTexts(leader_->friendPointsData),
+  EXPECT_EQ(entryTexts(leader_->state().pointsData), kGlobalPoints);
+  EXPECT_EQ(entryTexts(leader_->state().CheckinData), kGlobalChecks);
+  EXPECT_EQ(entryTexts(leader_->state().SatsData), kGlobalSats);
+  EXPECT_EQ(entryTexts(leader_->state().friendPointsData),
             (std::vector<std::string>{"STARGAZER>0>Watching the sky since 1997.>1250>101",
                                       "NIGHT OWL>1> >310>102", "NEWCOMER>2>Hello.>0>104"}));
-  EXPECT_EQ(entryTexts(leader_->friendCheckinData),
+  EXPECT_EQ(entryTexts(leader_->state().friendCheckinData),
             (std::vector<std::string>{"STARGAZER>0>Watching the sky since 1997.>48>1250>101",
                                       "NIGHT OWL>1> >12>310>102", "NEWCOMER>2>Hello.>0>0>104"}));
-  EXPECT_EQ(entryTexts(leader_->friendSatsData),
+  EXPECT_EQ(entryTexts(leader_->state().friendSatsData),
             (std::vector<std::string>{"STARGAZER>0>Watching the sky since 1997.>31>1250>101",
                                       "NIGHT OWL>1> >9>310>102", "NEWCOMER>2>Hello.>0>0>104"}));
 
@@ -51,7 +51,7 @@ TEST_F(LeaderExchangeTest, ARefreshFillsBothBoardsInEachRanking) {
   EXPECT_EQ(cellAt<GlobalCell>(0)->Count->text(), "YOUR RANK : 1");
   cellAt<GlobalCell>(0)->FriendsByChecks->sendTouchUpInside();
   ASSERT_TRUE(settle([&] { return leader_->exchangesApplied() == 2; }));
-  EXPECT_EQ(leader_->subListMode2, 1);
+  EXPECT_EQ(leader_->state().subListMode2, 1);
   EXPECT_EQ(cellAt<LeaderCell>(1)->LeaderLabel->text(), "1: ORBIT FAN");
   EXPECT_EQ(cellAt<GlobalCell>(0)->Count->text(), "YOUR RANK : 2");
   leader_->FriendsButton->sendTouchUpInside();
@@ -62,7 +62,7 @@ TEST_F(LeaderExchangeTest, ARefreshFillsBothBoardsInEachRanking) {
 }
 
 TEST_F(LeaderExchangeTest, TheFriendsRequestNamesTheUserAndEveryFriend) {
-  leader_->myID = 7;
+  leader_->setMemberId(7);
   present();
   ASSERT_TRUE(refreshed());
   platform::Settings::shared().setString("myPals", "12,15,");
@@ -75,7 +75,7 @@ TEST_F(LeaderExchangeTest, TheFriendsRequestNamesTheUserAndEveryFriend) {
   ASSERT_EQ(board.size(), 2u);
   EXPECT_EQ(board[0].body, "userID=7&listMode=0&searchText=");
   // No friends on the service: the friend lists are empty.
-  EXPECT_TRUE(leader_->friendPointsData.empty());
+  EXPECT_TRUE(leader_->state().friendPointsData.empty());
 }
 
 TEST_F(LeaderExchangeTest, GlobalSearchSendsOneRequestPerKeystrokeAndFriendsSearchNone) {
@@ -86,31 +86,32 @@ TEST_F(LeaderExchangeTest, GlobalSearchSendsOneRequestPerKeystrokeAndFriendsSear
   // Requests may reach the service in any order; the reply of the last one sent is kept.
   ASSERT_TRUE(settle([&] {
     return service_.requestCount(localservice::kLeaderboardScript) == 3 &&
-           leader_->livePollers() == 0 && leader_->LoadingLeaderList == 0;
+           leader_->livePollers() == 0 && leader_->state().LoadingLeaderList == 0;
   }));
   std::vector<std::string> searches;
   for (const auto& request : service_.requestsFor(localservice::kLeaderboardScript))
     searches.push_back(request.field("searchText"));
   std::sort(searches.begin(), searches.end());
   EXPECT_EQ(searches, (std::vector<std::string>{"o", "oW", "oWl"}));
-  EXPECT_EQ(entryTexts(*leader_->filteredData), (std::vector<std::string>{kGlobalPoints[2]}));
+  EXPECT_EQ(entryTexts(*leader_->state().filteredData),
+            (std::vector<std::string>{kGlobalPoints[2]}));
   EXPECT_EQ(rows(), 3);
   EXPECT_EQ(leader_->livePollers(), 0);
 
   // The friends tab filters its own list, letter case ignored, across the whole entry.
-  leader_->FriendString = "NIGHT OWL> >310>102>NEWCOMER>Hello.>0>104>|_|_";
+  leader_->takeFriendsReply("NIGHT OWL> >310>102>NEWCOMER>Hello.>0>104>|_|_");
   leader_->parseLeaderReplies("");
   leader_->FriendsButton->sendTouchUpInside();
   service_.clearLog();
   leader_->searchBar->setText("");
   leader_->searchBar->type("h");
-  EXPECT_EQ(entryTexts(*leader_->filteredData),
+  EXPECT_EQ(entryTexts(*leader_->state().filteredData),
             (std::vector<std::string>{"NIGHT OWL>0> >310>102", "NEWCOMER>1>Hello.>0>104"}));
   leader_->searchBar->type("ELL");
-  EXPECT_EQ(leader_->filteredData->size(), 1u);
+  EXPECT_EQ(leader_->state().filteredData->size(), 1u);
 
   // Letter case is folded in every script, not only in ASCII.
-  leader_->FriendString =
+  leader_->stateForTest().FriendString =
       "ÉLODIE> >310>102>ΩMEGA>Γεια.>0>104>Straße>x>0>105>НАДЯ>Привет>0>106>ADA>y>0>107>|_|_";
   leader_->parseLeaderReplies("");
   struct Case {
@@ -125,7 +126,7 @@ TEST_F(LeaderExchangeTest, GlobalSearchSendsOneRequestPerKeystrokeAndFriendsSear
     leader_->searchBar->setText("");
     leader_->searchBar->type(c.typed);
     std::vector<std::string> names;
-    for (const auto& entry : *leader_->filteredData) names.push_back(entry.name);
+    for (const auto& entry : *leader_->state().filteredData) names.push_back(entry.name);
     EXPECT_EQ(names, c.names) << c.typed;
   }
   waitUntil([&] { return service_.requestCount(localservice::kLeaderboardScript) > 0; }, 0.2);
@@ -137,7 +138,7 @@ TEST_F(LeaderExchangeTest, ASearchDuringARefreshLeavesTheRefreshItsCount) {
   service_.hold(localservice::kLeaderboardScript);
   leader_->Refresh->sendTouchUpInside();
   EXPECT_FALSE(leader_->Refresh->isEnabled());
-  EXPECT_EQ(leader_->LoadingLeaderList, 1);
+  EXPECT_EQ(leader_->state().LoadingLeaderList, 1);
   leader_->searchBar->setText("nigh");
   leader_->searchBar->type("t");
   ASSERT_TRUE(waitUntil([&] { return service_.heldCount(localservice::kLeaderboardScript) == 2; }));
@@ -146,9 +147,9 @@ TEST_F(LeaderExchangeTest, ASearchDuringARefreshLeavesTheRefreshItsCount) {
   EXPECT_TRUE(leader_->Refresh->isEnabled());
   EXPECT_DOUBLE_EQ(leader_->Refresh->alpha(), 1.0);
   EXPECT_EQ(leader_->livePollers(), 0);
-  EXPECT_EQ(leader_->LoadingLeaderList, 0);
+  EXPECT_EQ(leader_->state().LoadingLeaderList, 0);
   // The search was the later request: its reply is the one kept.
-  EXPECT_EQ(leader_->DataString.substr(0, 5), "NIGHT");
+  EXPECT_EQ(leader_->state().DataString.substr(0, 5), "NIGHT");
 }
 
 TEST_F(LeaderExchangeTest, OnlyTheLatestSearchReplyIsKeptWhenRepliesCrossEachOther) {
@@ -165,35 +166,35 @@ TEST_F(LeaderExchangeTest, OnlyTheLatestSearchReplyIsKeptWhenRepliesCrossEachOth
   platform::Config::values().service = service_.baseUrl();
   leader_->searchBar->type("t");
   ASSERT_TRUE(settle([&] { return leader_->exchangesApplied() == 1; }));
-  const std::string second = leader_->DataString;
+  const std::string second = leader_->state().DataString;
   EXPECT_EQ(second.substr(0, 10), "STARGAZER>");
-  EXPECT_EQ(leader_->LoadingLeaderList, 0);
+  EXPECT_EQ(leader_->state().LoadingLeaderList, 0);
   EXPECT_EQ(leader_->livePollers(), 1);  // the first search still waits
 
   slow.release(localservice::kLeaderboardScript);
   ASSERT_TRUE(settle([&] { return leader_->exchangesApplied() == 2; }));
-  EXPECT_EQ(leader_->DataString, second);
-  EXPECT_EQ(entryTexts(leader_->pointsData), (std::vector<std::string>{kGlobalPoints[0]}));
+  EXPECT_EQ(leader_->state().DataString, second);
+  EXPECT_EQ(entryTexts(leader_->state().pointsData), (std::vector<std::string>{kGlobalPoints[0]}));
   EXPECT_EQ(leader_->livePollers(), 0);
   slow.stop();
 }
 
 TEST_F(LeaderExchangeTest, ATransportErrorStillCompletesTheRefresh) {
-  leader_->pointsData = {{"KEPT", "0", "p", std::nullopt, "5", "9"}};
+  leader_->stateForTest().pointsData = {{"KEPT", "0", "p", std::nullopt, "5", "9"}};
   present();
   service_.dropConnection(localservice::kLeaderboardScript);
   ASSERT_TRUE(refreshed());
   EXPECT_TRUE(platform::consoleContains("error: "));
   EXPECT_TRUE(leader_->Refresh->isEnabled());
-  EXPECT_EQ(leader_->LoadingLeaderList, 0);
+  EXPECT_EQ(leader_->state().LoadingLeaderList, 0);
   EXPECT_EQ(cellAt<GlobalCell>(0)->Count->text(), "TOTAL POINTS");
-  EXPECT_EQ(leader_->pointsData[0].name, "KEPT");
+  EXPECT_EQ(leader_->state().pointsData[0].name, "KEPT");
 
   // An error page counts as a failure too and is not read as a leaderboard.
   service_.clearFaults(localservice::kLeaderboardScript);
   service_.failWith(localservice::kLeaderboardScript, 500);
   ASSERT_TRUE(refreshed());
-  EXPECT_EQ(leader_->pointsData[0].name, "KEPT");
+  EXPECT_EQ(leader_->state().pointsData[0].name, "KEPT");
 }
 
 TEST_F(LeaderExchangeTest, MegabyteTextsAreKeptOnlyAsFarAsTheirBound) {
@@ -209,17 +210,18 @@ TEST_F(LeaderExchangeTest, MegabyteTextsAreKeptOnlyAsFarAsTheirBound) {
                      });
   present();
   ASSERT_TRUE(refreshed());
-  ASSERT_EQ(leader_->pointsData.size(), 3u);
+  ASSERT_EQ(leader_->state().pointsData.size(), 3u);
   const std::string ellipsis = "\xE2\x80\xA6";
-  const LeaderEntry& big = leader_->pointsData[0];
+  const LeaderEntry& big = leader_->state().pointsData[0];
   EXPECT_EQ(big.name, std::string(ui::kMaxNameBytes, 'M') + ellipsis);
   EXPECT_EQ(big.personal, std::string(ui::kMaxMessageBytes, 'M') + ellipsis);
   EXPECT_EQ(big.points, "900");
   EXPECT_EQ(big.userId, "201");
   // The cut falls before the two-byte letter, not inside it.
-  EXPECT_EQ(leader_->pointsData[1].name, std::string(ui::kMaxNameBytes - 1, 'x') + ellipsis);
-  EXPECT_EQ(leader_->pointsData[2].name, "L1\nL2\nL3");
-  EXPECT_EQ(leader_->pointsData[2].rank, "2");
+  EXPECT_EQ(leader_->state().pointsData[1].name,
+            std::string(ui::kMaxNameBytes - 1, 'x') + ellipsis);
+  EXPECT_EQ(leader_->state().pointsData[2].name, "L1\nL2\nL3");
+  EXPECT_EQ(leader_->state().pointsData[2].rank, "2");
   EXPECT_EQ(cellAt<LeaderCell>(1)->LeaderLabel->text(),
             "1: " + std::string(ui::kMaxNameBytes, 'M') + ellipsis);
   EXPECT_EQ(cellAt<LeaderCell>(1)->LeaderRank->text().find('M'), std::string::npos);
@@ -245,7 +247,7 @@ TEST_F(LeaderExchangeTest, AReplyThatIsNoTextDoesNotCompleteItsRefresh) {
   localservice::registerLeaderScripts(service_);
   ASSERT_TRUE(refreshed());
   EXPECT_TRUE(leader_->Refresh->isEnabled());
-  EXPECT_EQ(leader_->pointsData.size(), 4u);
+  EXPECT_EQ(leader_->state().pointsData.size(), 4u);
 }
 
 TEST_F(LeaderExchangeTest, TwentyRefreshesLeaveNoPoller) {

@@ -13,8 +13,8 @@ class LeaderHelpTest : public orbtest::LeaderFixture {
  protected:
   void SetUp() override {
     LeaderFixture::SetUp();
-    leader_->myID = 101;
-    leader_->myName = "STARGAZER";
+    leader_->setMemberId(101);
+    leader_->setMemberName("STARGAZER");
     present();
     ASSERT_TRUE(refreshed());
   }

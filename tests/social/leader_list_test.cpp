@@ -29,19 +29,20 @@ class LeaderListTest : public orbtest::LeaderFixture {
   // The global lists of a board where the user (STAR, id 101) holds rank index 4 at the top of
   // the list, and a friends board where the user stands third.
   void fillBoards() {
-    leader_->myID = 101;
-    leader_->myName = "STAR";
+    leader_->setMemberId(101);
+    leader_->setMemberName("STAR");
     platform::Settings::shared().setString("myPals", "103");
     leader_->parseLeaderReplies(
         "STAR>me>12345>101>4>PAL>yo>50>103>5>OTHER>x>7>104>6>|"
         "STAR>me>3>12345>101>0>PAL>yo>2>50>103>1>OTHER>x>1>7>104>2>|_");
-    leader_->FriendString = "PAL>yo>900>103>OTHER>x>800>104>STAR>me>12345>101>|_|_";
+    leader_->takeFriendsReply("PAL>yo>900>103>OTHER>x>800>104>STAR>me>12345>101>|_|_");
     leader_->parseLeaderReplies("");
   }
   void showTab(int tab) {
     (tab == 3 ? leader_->FriendsButton : leader_->GlobalButton)->sendTouchUpInside();
-    leader_->filteredData = tab == 3 ? leader_->friendPointsData : leader_->pointsData;
-    leader_->LoadingLeaderList = 0;
+    leader_->stateForTest().filteredData =
+        tab == 3 ? leader_->state().friendPointsData : leader_->state().pointsData;
+    leader_->stateForTest().LoadingLeaderList = 0;
     leader_->LeaderList->reloadData();
   }
   icu::Locale savedLocale_;
@@ -53,18 +54,18 @@ TEST_F(LeaderListTest, HeadersReadLoadingOrTheUsersRank) {
   showTab(0);
   // The global rank is the rank field plus one, not the place in the list.
   EXPECT_EQ(cellAt<GlobalCell>(0)->Count->text(), "YOUR RANK : 5");
-  leader_->LoadingLeaderList = 1;
+  leader_->stateForTest().LoadingLeaderList = 1;
   leader_->LeaderList->reloadData();
   EXPECT_EQ(cellAt<GlobalCell>(0)->Count->text(), "LOADING");
 
   showTab(3);
-  leader_->LoadingLeaderList = 1;
+  leader_->stateForTest().LoadingLeaderList = 1;
   leader_->LeaderList->reloadData();
   // The friends rank is the place in the friend list.
   EXPECT_EQ(cellAt<FriendCell>(0)->Count->text(), "YOUR RANK : 3");
 
   // Signed out: no rank, no bold row.
-  leader_->myName = ">";
+  leader_->setMemberName(">");
   leader_->LeaderList->reloadData();
   EXPECT_EQ(cellAt<FriendCell>(0)->Count->text(), "TOTAL POINTS");
   showTab(0);
@@ -91,7 +92,7 @@ TEST_F(LeaderListTest, MemberRowsTextsTintsAndHeights) {
   for (int sort : {0, 1}) {
     (sort == 0 ? cellAt<GlobalCell>(0)->FriendsByPoints : cellAt<GlobalCell>(0)->FriendsByChecks)
         ->sendTouchUpInside();
-    leader_->LoadingLeaderList = 0;
+    leader_->stateForTest().LoadingLeaderList = 0;
     leader_->LeaderList->reloadData();
     for (const Tint& t : {Tint{1, ui::Color::systemBlue()}, Tint{2, ui::Color::green()},
                           Tint{3, ui::Color::white()}})
@@ -113,15 +114,15 @@ TEST_F(LeaderListTest, MemberRowsTextsTintsAndHeights) {
   EXPECT_EQ(cellAt<LeaderCell>(1)->LeaderRank->text(), "TOTAL POINTS: 12.345");
 
   // An empty board shows its header and footer.
-  leader_->filteredData = std::vector<LeaderEntry>{};
+  leader_->stateForTest().filteredData = std::vector<LeaderEntry>{};
   leader_->LeaderList->reloadData();
   EXPECT_EQ(rows(), 2);
 }
 
 TEST_F(LeaderListTest, LongNamesStayOnTheirLineAboveTheRankLine) {
   present();
-  leader_->myID = 101;
-  leader_->myName = "STAR";
+  leader_->setMemberId(101);
+  leader_->setMemberName("STAR");
   const std::string longName(1u << 20, 'W');
   std::string manyWords;
   for (int i = 0; i < 400; ++i) manyWords += "NAME" + std::to_string(i) + " ";
@@ -149,7 +150,7 @@ TEST_F(LeaderListTest, FriendRowsHideTheConversationButtonOutsideEditMode) {
   fillBoards();
   showTab(3);
   for (int edit : {0, 1}) {
-    leader_->editModeOn = edit;
+    leader_->stateForTest().editModeOn = edit;
     leader_->LeaderList->reloadData();
     for (int row = 1; row <= 3; ++row) {
       auto cell = cellAt<LeaderFriendCell>(row);
@@ -186,11 +187,11 @@ TEST_F(LeaderListTest, OnlyTheFooterReactsToSelection) {
   EXPECT_EQ(shared->excludedActivities, (std::vector<std::string>{"AirDrop", "AddToReadingList"}));
 
   showTab(3);
-  EXPECT_EQ(leader_->listMode, 3);
+  EXPECT_EQ(leader_->state().listMode, 3);
   table.userSelectRow({0, 2});
-  EXPECT_EQ(leader_->listMode, 3);
+  EXPECT_EQ(leader_->state().listMode, 3);
   table.userSelectRow({0, 4});
-  EXPECT_EQ(leader_->listMode, 0);
+  EXPECT_EQ(leader_->state().listMode, 0);
   EXPECT_EQ(platform::ShareSheet::shared().history().size(), 1u);
 }
 
@@ -252,7 +253,7 @@ TEST_F(LeaderListTest, HeaderSortButtonsDimTheChosenOne) {
   EXPECT_EQ(friends->EditModeButton->tintColor(), ui::Color::red());
   friends->EditModeButton->sendTouchUpInside();
   EXPECT_EQ(friends->EditModeButton->tintColor(), ui::Color::white());
-  EXPECT_EQ(leader_->editModeOn, 0);
+  EXPECT_EQ(leader_->state().editModeOn, 0);
 }
 
 TEST_F(LeaderListTest, ASwipeDownClosesTheScreen) {

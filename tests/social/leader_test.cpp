@@ -1,23 +1,12 @@
 // The leaderboard screen's part that the main screen relies on now: outlets, closing, initial
 // values and the chat input row.
+#include "social/ConversationRows.h"
 #include "social/LeaderViewController.h"
 #include "support/ScreenTest.h"
 
 namespace {
 
-// A conversation: the chat input row first.
-class ConversationRows : public ui::TableViewDataSource {
- public:
-  explicit ConversationRows(std::shared_ptr<LeaderViewController> screen) : screen_(screen) {}
-  int numberOfRows(ui::TableView&, int) override { return 3; }
-  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath ip) override {
-    if (ip.row == 0) return screen_->scene().makeCell<ChatBox>("chatBox");
-    return std::make_shared<ui::TableViewCell>();
-  }
-
- private:
-  std::shared_ptr<LeaderViewController> screen_;
-};
+using orbtest::ConversationRows;
 
 class LeaderTest : public orbtest::ScreenTest {
  protected:
@@ -29,11 +18,11 @@ class LeaderTest : public orbtest::ScreenTest {
 };
 
 TEST_F(LeaderTest, InitialValuesOutletsAndClosing) {
-  EXPECT_EQ(leader_->myID, -1);
-  EXPECT_EQ(leader_->myName, ">");
-  EXPECT_EQ(leader_->listMode, 0);
-  EXPECT_EQ(leader_->conversationMode, -1);
-  EXPECT_EQ(leader_->currentlyViewingChatScreen, 0);
+  EXPECT_EQ(leader_->state().myID, -1);
+  EXPECT_EQ(leader_->state().myName, ">");
+  EXPECT_EQ(leader_->state().listMode, 0);
+  EXPECT_EQ(leader_->state().conversationMode, -1);
+  EXPECT_EQ(leader_->state().currentlyViewingChatScreen, 0);
   EXPECT_FALSE(leader_->pressGoAway());
   EXPECT_EQ(leader_->chatBoxInView(), nullptr);
   auto bound = [this] {

@@ -7,11 +7,12 @@ class PersonalCardTest : public orbtest::LeaderFixture {
  protected:
   void SetUp() override {
     LeaderFixture::SetUp();
-    leader_->myID = 101;
-    leader_->myName = "STARGAZER";
-    leader_->TitleString = {"CADET", "SPOTTER", "TRACKER", "ADMIRAL"};
-    leader_->TitleStartMark = {0, 100, 500, 1000};
-    leader_->TitleDescription = {"a", "b", "c", "d"};
+    leader_->setMemberId(101);
+    leader_->setMemberName("STARGAZER");
+    leader_->setTitleLadder({{"CADET", "SPOTTER", "TRACKER", "ADMIRAL"},
+                             {0, 100, 500, 1000},
+                             {"a", "b", "c", "d"},
+                             {}});
     present();
     ASSERT_TRUE(refreshed());
   }
@@ -27,7 +28,7 @@ class PersonalCardTest : public orbtest::LeaderFixture {
 TEST_F(PersonalCardTest, TheUsersOwnRowCannotBeAFriend) {
   openCard(1);  // STARGAZER, 1250 points
   EXPECT_EQ(leader_->PersonalPopupName->text(), "STARGAZER");
-  EXPECT_EQ(leader_->PersonalID, "101");
+  EXPECT_EQ(leader_->state().PersonalID, "101");
   EXPECT_EQ(button()->title(), "YOURSELF");
   EXPECT_FALSE(button()->isEnabled());
   EXPECT_DOUBLE_EQ(button()->alpha(), 0.5);
@@ -40,7 +41,7 @@ TEST_F(PersonalCardTest, TheUsersOwnRowCannotBeAFriend) {
 
   // A tap on the dimming closes the card.
   ASSERT_TRUE(leader_->ViewBlock->gestureRecognizers().at(0)->fire());
-  EXPECT_EQ(leader_->PersonalID, "-1");
+  EXPECT_EQ(leader_->state().PersonalID, "-1");
   advance(0.2);
   EXPECT_TRUE(leader_->PersonalPopup->isHidden());
   EXPECT_TRUE(leader_->ViewBlock->isHidden());
@@ -60,7 +61,7 @@ TEST_F(PersonalCardTest, TheCardShowsTheTitleOfItsMember) {
   for (const Case& c : cases) {
     // A card shown before does not leave its title behind.
     leader_->PersonalPopupTitle->setText("TITLE: LEFT OVER");
-    leader_->filteredData =
+    leader_->stateForTest().filteredData =
         std::vector<LeaderEntry>{{"M", "0", "hi", std::nullopt, c.points, "150"}};
     leader_->LeaderList->reloadData();
     openCard(1);
@@ -68,22 +69,25 @@ TEST_F(PersonalCardTest, TheCardShowsTheTitleOfItsMember) {
   }
   // The points come from the points field on the other sorts too.
   leader_->GBC();
-  leader_->filteredData = std::vector<LeaderEntry>{{"M", "0", "hi", "7", "600", "150"}};
+  leader_->stateForTest().filteredData =
+      std::vector<LeaderEntry>{{"M", "0", "hi", "7", "600", "150"}};
   leader_->LeaderList->reloadData();
   openCard(1);
   EXPECT_EQ(leader_->PersonalPopupTitle->text(), "TITLE: TRACKER");
-  EXPECT_EQ(leader_->PersonalID, "150");
+  EXPECT_EQ(leader_->state().PersonalID, "150");
   EXPECT_EQ(leader_->PersonalPopupPersonal->text(), "hi");
 
   // A ladder with fewer marks than descriptions reads only as far as both go.
-  leader_->TitleStartMark = {0};
+  leader_->setTitleLadder(
+      {{"CADET", "SPOTTER", "TRACKER", "ADMIRAL"}, {0}, {"a", "b", "c", "d"}, {}});
   openCard(1);
   EXPECT_EQ(leader_->PersonalPopupTitle->text(), "TITLE: CADET");
 }
 
 TEST_F(PersonalCardTest, FriendsAreAddedAndRemovedOnTheDevice) {
   const auto addFriend = [&](const std::string& id) {
-    leader_->filteredData = std::vector<LeaderEntry>{{"M", "0", "hi", std::nullopt, "5", id}};
+    leader_->stateForTest().filteredData =
+        std::vector<LeaderEntry>{{"M", "0", "hi", std::nullopt, "5", id}};
     leader_->LeaderList->reloadData();
     openCard(1);
     EXPECT_EQ(button()->title(), "FRIEND");
@@ -91,7 +95,7 @@ TEST_F(PersonalCardTest, FriendsAreAddedAndRemovedOnTheDevice) {
     button()->sendTouchUpInside();
     // Stored before the refresh asks the service, and the button waits for the refresh.
     EXPECT_FALSE(button()->isEnabled());
-    EXPECT_EQ(leader_->justChangedFriend, 1);
+    EXPECT_EQ(leader_->state().justChangedFriend, 1);
     EXPECT_TRUE(settle([&] { return leader_->exchangesApplied() > before; }));
     EXPECT_TRUE(button()->isEnabled());
     EXPECT_EQ(button()->title(), "UNFRIEND");
@@ -101,10 +105,10 @@ TEST_F(PersonalCardTest, FriendsAreAddedAndRemovedOnTheDevice) {
   addFriend("104");
   EXPECT_EQ(pals(), "102,104");
   EXPECT_EQ(service_.requestsFor(localservice::kPalsScript).back().field("userID"), "101,102,104");
-  EXPECT_EQ(leader_->friendPointsData.size(), 3u);
+  EXPECT_EQ(leader_->state().friendPointsData.size(), 3u);
 
   // Removing asks first; the answer "no" keeps the friend.
-  leader_->filteredData =
+  leader_->stateForTest().filteredData =
       std::vector<LeaderEntry>{{"NIGHT OWL", "2", " ", std::nullopt, "310", "102"}};
   leader_->LeaderList->reloadData();
   openCard(1);
@@ -128,39 +132,39 @@ TEST_F(PersonalCardTest, FriendsAreAddedAndRemovedOnTheDevice) {
   platform::Settings::shared().reload();
   EXPECT_EQ(LeaderViewController::storedPals(), (std::vector<std::string>{"104"}));
   auto next = std::make_shared<LeaderViewController>();
-  next->myID = 101;
+  next->setMemberId(101);
   next->RefreshAction();
   ASSERT_TRUE(settle([&] { return next->exchangesApplied() == 1; }));
-  ASSERT_EQ(next->friendPointsData.size(), 2u);
-  EXPECT_EQ(next->friendPointsData[1].userId, "104");
+  ASSERT_EQ(next->state().friendPointsData.size(), 2u);
+  EXPECT_EQ(next->state().friendPointsData[1].userId, "104");
 }
 
 TEST_F(PersonalCardTest, RemovingAnIdNotListedOnlyNormalisesTheText) {
   platform::Settings::shared().setString("myPals", "12,15");
-  leader_->PersonalID = "99";
+  leader_->stateForTest().PersonalID = "99";
   leader_->RemoveFriendYesAction();
   EXPECT_EQ(pals(), "12,15,");
 }
 
 TEST_F(PersonalCardTest, RemovingAFriendKeepsTheConversationOnItsFriend) {
   platform::Settings::shared().setString("myPals", "12,15,18");
-  leader_->isFriend = {{"12", "0"}, {"15", "0"}, {"18", "0"}};
-  leader_->ChatLog = {{}, {}, {{"18", "hey", "2024-01-01 00:00:00"}}};
-  leader_->changeLog = {"0", "0", "1"};
-  leader_->listMode = 3;
-  leader_->conversationMode = 2;
-  leader_->PersonalID = "12";
+  leader_->stateForTest().isFriend = {{"12", "0"}, {"15", "0"}, {"18", "0"}};
+  leader_->stateForTest().ChatLog = {{}, {}, {{"18", "hey", "2024-01-01 00:00:00"}}};
+  leader_->stateForTest().changeLog = {"0", "0", "1"};
+  leader_->stateForTest().listMode = 3;
+  leader_->stateForTest().conversationMode = 2;
+  leader_->stateForTest().PersonalID = "12";
   leader_->RemoveFriendYesAction();
-  EXPECT_EQ(leader_->conversationMode, 1);
-  EXPECT_EQ(leader_->isFriend[1].first, "18");
-  EXPECT_EQ(leader_->changeLog, (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(leader_->state().conversationMode, 1);
+  EXPECT_EQ(leader_->state().isFriend[1].first, "18");
+  EXPECT_EQ(leader_->state().changeLog, (std::vector<std::string>{"0", "1"}));
   EXPECT_EQ(platform::Settings::shared().string("ChangeLog"), "0,1,");
-  EXPECT_EQ(leader_->ChatLog[1].at(0).content, "hey");
+  EXPECT_EQ(leader_->state().ChatLog[1].at(0).content, "hey");
 
   // Removing the friend of the open conversation closes it.
-  leader_->PersonalID = "18";
+  leader_->stateForTest().PersonalID = "18";
   leader_->RemoveFriendYesAction();
-  EXPECT_EQ(leader_->conversationMode, -1);
+  EXPECT_EQ(leader_->state().conversationMode, -1);
   EXPECT_EQ(leader_->FriendsButton->title(), "YOUR ORBIT");
   EXPECT_FALSE(leader_->searchBar->isHidden());
   EXPECT_EQ(pals(), "15,");

@@ -658,14 +658,15 @@ std::vector<TourState> makeStates() {
                  a.press("FriendsButton");
                  a.settle(2.0);
                  auto& leaders = *a.main().LeadersVC;
-                 leaders.isFriend = {{pal, "1"}};
-                 leaders.ChatLog = {{}};
-                 leaders.changeLog = {"0"};
+                 auto& chat = leaders.stateForTest();
+                 chat.isFriend = {{pal, "1"}};
+                 chat.ChatLog = {{}};
+                 chat.changeLog = {"0"};
                  if (!leaders.LeaderList) return a.unreachable("no leaderboard list");
                  for (int row = 1; row < leaders.LeaderList->numberOfRows(0); ++row) {
                    const ui::Rect r = leaders.LeaderList->rectForRow({0, row});
                    leaders.openConversation({r.x + 5, r.y + 5});
-                   if (leaders.conversationMode >= 0) break;
+                   if (leaders.conversation() >= 0) break;
                  }
                  a.settle(1.0);
                  auto box = leaders.chatBoxInView();
@@ -673,7 +674,7 @@ std::vector<TourState> makeStates() {
                    return a.unreachable("no conversation opened from a friend's row");
                  box->MessageBox->setText("Clear skies here too. See you at 6:40!");
                  box->MessageBox->pressReturn();
-                 a.waitFor([&] { return leaders.currentlySending == 0; }, 20.0);
+                 a.waitFor([&] { return leaders.state().currentlySending == 0; }, 20.0);
                  a.settle(2.0);
                },
                {}});

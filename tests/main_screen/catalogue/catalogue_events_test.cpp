@@ -20,7 +20,7 @@ class EventCacheTest : public orbtest::ManualTimeTest {
     EXPECT_EQ(vc->events.state().cdmShapeSphere.size(), vc->events.state().eventCache.size());
     EXPECT_EQ(vc->events.state().cdmNodes.size(), vc->events.state().eventCache.size());
     EXPECT_EQ(vc->events.state().cdmComponentObject.size(), vc->events.state().eventCache.size());
-    EXPECT_EQ(vc->NewsPageVC->eventCache, vc->events.state().eventCache);
+    EXPECT_EQ(vc->NewsPageVC->state().eventCache, vc->events.state().eventCache);
   }
   std::shared_ptr<ViewController> vc;
 };
@@ -68,7 +68,7 @@ TEST_F(EventCacheTest, MergeTable) {
   EXPECT_EQ(vc->events.state().eventCache[0]["MainPrecedence"], 2);
 
   // An empty list changes nothing but still refreshes the news screen's copy.
-  vc->NewsPageVC->eventCache.clear();
+  vc->NewsPageVC->takeEventCache({}, false);
   vc->mergeConjunctionEvents({});
   EXPECT_EQ(vc->events.state().eventCache.size(), 3u);
   expectInStep();

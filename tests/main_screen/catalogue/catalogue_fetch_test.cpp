@@ -134,7 +134,7 @@ TEST_F(CatalogueFetchTest, EachKindAppendsItsReply) {
   }
   // The id reply's event is in the cache and on the news screen.
   EXPECT_EQ(vc->events.state().eventCache.size(), 1u);
-  EXPECT_EQ(vc->NewsPageVC->eventCache, vc->events.state().eventCache);
+  EXPECT_EQ(vc->NewsPageVC->state().eventCache, vc->events.state().eventCache);
 }
 
 TEST_F(CatalogueFetchTest, KeysAreFetchedOncePerCatalogue) {
@@ -335,7 +335,7 @@ TEST_F(CatalogueFetchTest, AnEventIsFetchedIntoAnEmptyCache) {
   EXPECT_TRUE(result.missing.empty());
   ASSERT_EQ(vc->events.state().eventCache.size(), 1u);
   EXPECT_EQ(vc->events.state().eventCache[0]["EventID"], event["EventID"]);
-  EXPECT_EQ(vc->NewsPageVC->eventCache.size(), 1u);
+  EXPECT_EQ(vc->NewsPageVC->state().eventCache.size(), 1u);
   EXPECT_TRUE(isRow(event["Sat1Id"].get<std::string>()));
   EXPECT_EQ(vc->feed.fetchSatDataByIds({id}, false, nullptr), "");
 }

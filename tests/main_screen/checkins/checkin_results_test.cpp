@@ -84,7 +84,7 @@ TEST_F(CheckinResultTest, AMemberGainsPointsRankAndNeverSeenSatellites) {
   checkInWith({{inOrbit(0).satID, "60"}, {inOrbit(1).satID, "9.5"}});
   EXPECT_EQ(banner(), "YOU CHECKED IN WITH 2 SATELLITES\nFOR 69 POINTS!");
   EXPECT_EQ(vc->session.state().myPoints, 379);
-  EXPECT_EQ(vc->SupPageVC->myPoints, 379);
+  EXPECT_EQ(vc->SupPageVC->member.state().myPoints, 379);
   EXPECT_EQ(member(102).points, 379);
   EXPECT_EQ(member(102).satellitesSeen, 9 + 2);
   // Never-seen satellites and no new rank.

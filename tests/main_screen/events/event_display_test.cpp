@@ -304,7 +304,7 @@ TEST_F(EventTest, PrecedenceButtonRedrawsTheVersionAndRemovesTheOldTracks) {
   EXPECT_FALSE(globe->contains(oldSphere));
   for (const auto& handle : oldTracks) EXPECT_FALSE(globe->contains(handle));
   // The news screen's copy follows at once.
-  EXPECT_EQ(json::Reader(vc->NewsPageVC->eventCache[index])["MainPrecedence"].integer(), 2);
+  EXPECT_EQ(json::Reader(vc->NewsPageVC->state().eventCache[index])["MainPrecedence"].integer(), 2);
   EXPECT_EQ(json::Reader(vc->events.state().eventCache[index])["MainPrecedence"].integer(), 2);
 
   settle();
@@ -359,7 +359,7 @@ TEST_F(EventTest, ALevelChosenOnTheNewsScreenShowsAtTheNextOpening) {
   const globe::Handle placed = vc->events.state().cdmComponentObject[index];
 
   vc->NewsPageVC->newsDelegate->setEventMainPrecedence("8201", 2, false);
-  EXPECT_EQ(json::Reader(vc->NewsPageVC->eventCache[index])["MainPrecedence"].integer(), 2);
+  EXPECT_EQ(json::Reader(vc->NewsPageVC->state().eventCache[index])["MainPrecedence"].integer(), 2);
   // The card and the globe wait for the next opening.
   EXPECT_EQ(vc->events.Precedence1Button->imageName(), "precedence1s");
   EXPECT_EQ(vc->events.state().cdmComponentObject[index], placed);

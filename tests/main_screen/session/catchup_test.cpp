@@ -31,12 +31,12 @@ struct Profile {
 };
 
 Profile profileOf(const CatchUpScreen& vc) {
-  const auto& p = *vc.SupPageVC;
+  const auto& p = vc.SupPageVC->member.state();
   return {p.myName,   p.myPersonal,
           p.myEmail,  p.myTP,
           p.myTC,     p.mySS,
           p.myTPrank, p.myTCrank,
-          p.mySSrank, vc.LeadersVC->myName,
+          p.mySSrank, vc.LeadersVC->state().myName,
           p.myPoints, vc.session.state().myPoints};
 }
 
@@ -165,11 +165,12 @@ TEST_F(CatchUpTest, ExchangeWithTheService) {
     const auto request = service.requestsFor("appCatchup2-18-2023.php").at(sent++);
     EXPECT_EQ(request.field("userID"), std::to_string(c.id));
     EXPECT_EQ(request.field("deviceID"), platform::identifierForVendor());
-    EXPECT_EQ(vc->SupPageVC->myName, c.name) << c.id;
-    EXPECT_EQ(vc->SupPageVC->myEmail, c.email) << c.id;
-    EXPECT_EQ(
-        vc->SupPageVC->myTPrank + " " + vc->SupPageVC->myTCrank + " " + vc->SupPageVC->mySSrank,
-        c.ranks)
+    EXPECT_EQ(vc->SupPageVC->member.state().myName, c.name) << c.id;
+    EXPECT_EQ(vc->SupPageVC->member.state().myEmail, c.email) << c.id;
+    EXPECT_EQ(vc->SupPageVC->member.state().myTPrank + " " +
+                  vc->SupPageVC->member.state().myTCrank + " " +
+                  vc->SupPageVC->member.state().mySSrank,
+              c.ranks)
         << c.id;
     EXPECT_EQ(vc->logouts, c.logouts) << c.id;
   }

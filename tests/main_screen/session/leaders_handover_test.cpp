@@ -13,11 +13,12 @@ TEST_F(LeadersHandoverTest, TheStartUpBoardIsThereBeforeTheFirstOpening) {
   ASSERT_NE(leaders, nullptr);
   EXPECT_FALSE(leaders->isViewLoaded());
   // The sample members by points, with the empty statement in its place.
-  ASSERT_EQ(leaders->pointsData.size(), 4u);
-  EXPECT_EQ(leaders->pointsData[0].text(), "STARGAZER>0>Watching the sky since 1997.>1250>101");
-  EXPECT_EQ(leaders->pointsData[2].text(), "NIGHT OWL>2> >310>102");
-  EXPECT_EQ(leaders->CheckinData.size(), 4u);
-  EXPECT_EQ(leaders->SatsData.size(), 4u);
+  ASSERT_EQ(leaders->state().pointsData.size(), 4u);
+  EXPECT_EQ(leaders->state().pointsData[0].text(),
+            "STARGAZER>0>Watching the sky since 1997.>1250>101");
+  EXPECT_EQ(leaders->state().pointsData[2].text(), "NIGHT OWL>2> >310>102");
+  EXPECT_EQ(leaders->state().CheckinData.size(), 4u);
+  EXPECT_EQ(leaders->state().SatsData.size(), 4u);
 
   vc_->menu.LeadersAction();
   advance(ui::kPresentDuration);

@@ -60,13 +60,13 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   // Article rules and the filter popups of both screens.
   auto& news = *vc_->NewsPageVC;
   auto& list = *vc_->SatListVC;
-  ASSERT_EQ(news.newsCache.size(), sample["newsCache"].size());
-  EXPECT_EQ(news.newsCache[2]["titleReplace"], sample["newsCache"][2]["titleReplace"]);
+  ASSERT_EQ(news.state().newsCache.size(), sample["newsCache"].size());
+  EXPECT_EQ(news.state().newsCache[2]["titleReplace"], sample["newsCache"][2]["titleReplace"]);
   const json& pages = sample["FilterObjectsCache"];
-  const std::initializer_list<decltype(&list.state().FilterObjectsCache)> caches = {
-      &news.FilterObjectsCache, &news.filterView->state().FilterObjectsCache,
-      &list.state().FilterObjectsCache, &list.filterView->state().FilterObjectsCache};
-  for (const auto* cache : caches) EXPECT_EQ(*cache, pages);
+  for (const ::json::Document* cache : std::initializer_list<const ::json::Document*>{
+           &news.state().FilterObjectsCache, &news.filterView->state().FilterObjectsCache,
+           &list.state().FilterObjectsCache, &list.filterView->state().FilterObjectsCache})
+    EXPECT_EQ(*cache, pages);
   for (const char* page : {"presetListDataForNewsSort", "presetListDataForNewsFilter",
                            "presetListDataForSatlistSort", "presetListDataForSatlistFilter"})
     EXPECT_TRUE(pages.contains(page)) << page;
@@ -84,10 +84,12 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   for (size_t n :
        {vc_->session.state().TitleString.size(), vc_->session.state().TitleStartMark.size(),
         vc_->session.state().TitleDescription.size(), vc_->session.state().TitleLink.size(),
-        vc_->SupPageVC->TitleString.size(), vc_->SupPageVC->TitleStartMark.size(),
-        vc_->SupPageVC->TitleDescription.size(), vc_->SupPageVC->TitleLink.size(),
-        vc_->LeadersVC->TitleString.size(), vc_->LeadersVC->TitleStartMark.size(),
-        vc_->LeadersVC->TitleDescription.size()})
+        vc_->SupPageVC->member.state().TitleString.size(),
+        vc_->SupPageVC->member.state().TitleStartMark.size(),
+        vc_->SupPageVC->member.state().TitleDescription.size(),
+        vc_->SupPageVC->member.state().TitleLink.size(), vc_->LeadersVC->state().TitleString.size(),
+        vc_->LeadersVC->state().TitleStartMark.size(),
+        vc_->LeadersVC->state().TitleDescription.size()})
     EXPECT_EQ(n, titles);
 
   // Descriptions and tags of the well-known satellites, on both screens.
@@ -138,9 +140,9 @@ TEST_F(NewsBundleTest, ApplyingABundleMovesEveryPieceIntoPlaceWithoutACopy) {
       {"notice", at(pieces.notice, "title"),
        [&] { return at(vc_->tutorials.state().notificationCache, "title"); }},
       {"article rule", at(pieces.articleRules.at(0), "titleReplace"),
-       [&] { return at(news.newsCache.at(0), "titleReplace"); }},
+       [&] { return at(news.state().newsCache.at(0), "titleReplace"); }},
       {"news pages", at(pieces.newsFilters.pages, page.c_str()),
-       [&] { return at(news.FilterObjectsCache, page.c_str()); }},
+       [&] { return at(news.state().FilterObjectsCache, page.c_str()); }},
       {"news popup pages", at(pieces.newsFilters.popupPages, page.c_str()),
        [&] { return at(news.filterView->state().FilterObjectsCache, page.c_str()); }},
       {"news filter", at(pieces.newsFilters.filter, "sort"),
@@ -158,9 +160,9 @@ TEST_F(NewsBundleTest, ApplyingABundleMovesEveryPieceIntoPlaceWithoutACopy) {
       {"session title", pieces.titles.titles.at(0).data(),
        [&] { return vc_->session.state().TitleString.at(0).data(); }},
       {"account page title", pieces.accountTitles.titles.at(0).data(),
-       [&] { return vc_->SupPageVC->TitleString.at(0).data(); }},
+       [&] { return vc_->SupPageVC->member.state().TitleString.at(0).data(); }},
       {"leaderboard title", pieces.leaderboardTitles.titles.at(0).data(),
-       [&] { return vc_->LeadersVC->TitleString.at(0).data(); }},
+       [&] { return vc_->LeadersVC->state().TitleString.at(0).data(); }},
       {"card description", pieces.cardNotes.descriptions.at(0).at(1).data(),
        [&] { return vc_->card.state().satDescriptionHold.at(0).at(1).data(); }},
       {"list description", pieces.listNotes.descriptions.at(0).at(1).data(),
@@ -213,8 +215,8 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
   const auto ladder = vc_->session.state().TitleString;
   const auto descriptions = vc_->card.state().satDescriptionHold;
   const auto tags = vc_->SatListVC->state().satTagTable;
-  const auto rules = vc_->NewsPageVC->newsCache;
-  const auto pages = vc_->NewsPageVC->FilterObjectsCache;
+  const auto rules = vc_->NewsPageVC->state().newsCache;
+  const auto pages = vc_->NewsPageVC->state().FilterObjectsCache;
   const auto listFilter = vc_->SatListVC->filterView->state().filterObject;
   const auto notice = vc_->tutorials.state().notificationCache;
   ASSERT_FALSE(ladder.empty());
@@ -246,11 +248,11 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
     EXPECT_EQ(vc_->noticesShown, 0) << c.name;
     EXPECT_EQ(storedNotice(), "1") << c.name;
     EXPECT_EQ(vc_->session.state().TitleString, ladder) << c.name;
-    EXPECT_EQ(vc_->LeadersVC->TitleString, ladder) << c.name;
+    EXPECT_EQ(vc_->LeadersVC->state().TitleString, ladder) << c.name;
     EXPECT_EQ(vc_->card.state().satDescriptionHold, descriptions) << c.name;
     EXPECT_EQ(vc_->SatListVC->state().satTagTable, tags) << c.name;
-    EXPECT_EQ(vc_->NewsPageVC->newsCache, rules) << c.name;
-    EXPECT_EQ(vc_->NewsPageVC->FilterObjectsCache, pages) << c.name;
+    EXPECT_EQ(vc_->NewsPageVC->state().newsCache, rules) << c.name;
+    EXPECT_EQ(vc_->NewsPageVC->state().FilterObjectsCache, pages) << c.name;
     EXPECT_EQ(vc_->SatListVC->filterView->state().filterObject, listFilter) << c.name;
     EXPECT_EQ(vc_->tutorials.state().notificationCache, notice) << c.name;
   }
@@ -287,13 +289,13 @@ TEST_F(NewsBundleTest, ALadderOfThreeInEveryScreenInOrder) {
   EXPECT_EQ(vc_->session.state().TitleStartMark, (std::vector<int64_t>{0, 100, 300}));
   EXPECT_EQ(vc_->session.state().TitleDescription, descriptions);
   EXPECT_EQ(vc_->session.state().TitleLink, (std::vector<std::string>{"l0", "l1", "l2"}));
-  EXPECT_EQ(vc_->SupPageVC->TitleString, names);
-  EXPECT_EQ(vc_->SupPageVC->TitleStartMark, marks);
-  EXPECT_EQ(vc_->SupPageVC->TitleDescription, descriptions);
-  EXPECT_EQ(vc_->SupPageVC->TitleLink, vc_->session.state().TitleLink);
-  EXPECT_EQ(vc_->LeadersVC->TitleString, names);
-  EXPECT_EQ(vc_->LeadersVC->TitleStartMark, marks);
-  EXPECT_EQ(vc_->LeadersVC->TitleDescription, descriptions);
+  EXPECT_EQ(vc_->SupPageVC->member.state().TitleString, names);
+  EXPECT_EQ(vc_->SupPageVC->member.state().TitleStartMark, marks);
+  EXPECT_EQ(vc_->SupPageVC->member.state().TitleDescription, descriptions);
+  EXPECT_EQ(vc_->SupPageVC->member.state().TitleLink, vc_->session.state().TitleLink);
+  EXPECT_EQ(vc_->LeadersVC->state().TitleString, names);
+  EXPECT_EQ(vc_->LeadersVC->state().TitleStartMark, marks);
+  EXPECT_EQ(vc_->LeadersVC->state().TitleDescription, descriptions);
 }
 
 TEST_F(NewsBundleTest, ARetryAndALateFirstReplyStillGiveOneLadderAndOneTagList) {
@@ -318,8 +320,8 @@ TEST_F(NewsBundleTest, ARetryAndALateFirstReplyStillGiveOneLadderAndOneTagList) 
   ASSERT_TRUE(waitUntil([&] { return vc_->bundleReplies == 3 && vc_->noticesShown == 2; }));
 
   EXPECT_EQ(vc_->session.state().TitleString.size(), 3u);
-  EXPECT_EQ(vc_->SupPageVC->TitleLink.size(), 3u);
-  EXPECT_EQ(vc_->LeadersVC->TitleStartMark.size(), 3u);
+  EXPECT_EQ(vc_->SupPageVC->member.state().TitleLink.size(), 3u);
+  EXPECT_EQ(vc_->LeadersVC->state().TitleStartMark.size(), 3u);
   EXPECT_EQ(vc_->card.state().satTagHold.size(), 1u);
   EXPECT_EQ(vc_->SatListVC->state().satTagHold.size(), 1u);
   // Reply order kept: the first description of a satellite comes first.

@@ -15,7 +15,7 @@ class SessionLoginTest : public orbtest::MainScreenFixture {
   }
   // The user id every screen holds: main, account page, leaderboard, list screen.
   std::vector<int64_t> ids() const {
-    return {vc_->session.state().myID, vc_->SupPageVC->myID, vc_->LeadersVC->myID,
+    return {vc_->session.state().myID, vc_->SupPageVC->myID, vc_->LeadersVC->state().myID,
             vc_->SatListVC->state().myID};
   }
   void login(const std::string& id, int points = 870) {
@@ -29,13 +29,13 @@ TEST_F(SessionLoginTest, LoginReachesEveryScreenWithTheMembersRealTotal) {
   EXPECT_EQ(ids(), (std::vector<int64_t>{1234, 1234, 1234, 1234}));
   EXPECT_EQ(Storage::load("myID.txt"), "1234");
   EXPECT_EQ(vc_->session.state().myAccHold, 0);
-  EXPECT_EQ(vc_->LeadersVC->myName, "STARGAZER");
+  EXPECT_EQ(vc_->LeadersVC->state().myName, "STARGAZER");
   EXPECT_EQ(vc_->session.state().prevCheckID, (std::vector<std::string>{"1703", "2401"}));
   EXPECT_EQ(vc_->session.state().prevCheckDatetime.size(), 2u);
   EXPECT_EQ(vc_->session.state().prevCheckPoints, (std::vector<std::string>{"40", "15"}));
   // The member's total, not the sum of the handed-over check-ins (nor 0 for empty lists).
   EXPECT_EQ(vc_->session.state().myPoints, 870);
-  EXPECT_EQ(vc_->SupPageVC->myPoints, 870);
+  EXPECT_EQ(vc_->SupPageVC->member.state().myPoints, 870);
 
   vc_->applyLogin("77", {}, {}, {}, "NEWCOMER", 0);
   EXPECT_EQ(ids(), (std::vector<int64_t>{77, 77, 77, 77}));
@@ -68,7 +68,7 @@ TEST_F(SessionLoginTest, CallsFromOtherThreadsWriteOnlyOnTheMainQueue) {
   EXPECT_EQ(Storage::load("myID.txt"), "-1");
 
   std::thread([this] { vc_->setLeaderboardName("RENAMED"); }).join();
-  ASSERT_TRUE(waitUntil([&] { return vc_->LeadersVC->myName == "RENAMED"; }));
+  ASSERT_TRUE(waitUntil([&] { return vc_->LeadersVC->state().myName == "RENAMED"; }));
 }
 
 TEST_F(SessionLoginTest, LogoutClearsEveryCopyAndTheCheckInMarks) {
@@ -83,7 +83,7 @@ TEST_F(SessionLoginTest, LogoutClearsEveryCopyAndTheCheckInMarks) {
 
   vc_->applyLogout();
   EXPECT_EQ(ids(), (std::vector<int64_t>{-1, -1, -1, -1}));
-  EXPECT_EQ(vc_->LeadersVC->myName, ">");
+  EXPECT_EQ(vc_->LeadersVC->state().myName, ">");
   EXPECT_EQ(Storage::load("myID.txt"), "-1");
   EXPECT_EQ(vc_->catalogue.DidCheckin(), (std::vector<int64_t>{0, 0, 0}));
   const ListState& held = list.state();

@@ -1,22 +1,11 @@
 // The main menu opens each child screen with the session data it needs, at the first and at later
 // openings; the right button column toggles.
 #include "main_screen/session/SessionFixture.h"
+#include "social/ConversationRows.h"
 
 namespace {
 
-// A conversation on the leaderboard: the chat input row first.
-class ConversationRows : public ui::TableViewDataSource {
- public:
-  explicit ConversationRows(std::shared_ptr<LeaderViewController> screen) : screen_(screen) {}
-  int numberOfRows(ui::TableView&, int) override { return 3; }
-  std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath ip) override {
-    if (ip.row == 0) return screen_->scene().makeCell<ChatBox>("chatBox");
-    return std::make_shared<ui::TableViewCell>();
-  }
-
- private:
-  std::shared_ptr<LeaderViewController> screen_;
-};
+using orbtest::ConversationRows;
 
 class SessionMenuTest : public orbtest::MainScreenFixture {
  protected:
@@ -109,7 +98,7 @@ TEST_F(SessionMenuTest, EveryLeaderboardOpeningRefreshesAndReopensAnOpenConversa
 
   press(vc_->menu.Leaders);
   EXPECT_EQ(refreshes, 1);
-  EXPECT_EQ(leaders->currentlyViewingChatScreen, 0);
+  EXPECT_EQ(leaders->state().currentlyViewingChatScreen, 0);
   dismissChild();
   // Refresh stays disabled until its replies have been applied.
   for (int i = 0; i < 40 && !leaders->Refresh->isEnabled(); ++i) {
@@ -121,13 +110,13 @@ TEST_F(SessionMenuTest, EveryLeaderboardOpeningRefreshesAndReopensAnOpenConversa
   // Friends tab with the conversation of friend 1 open.
   auto rows = std::make_shared<ConversationRows>(leaders);
   leaders->LeaderList->setDataSource(rows);
-  leaders->listMode = 3;
-  leaders->conversationMode = 1;
-  leaders->changeLog = {"1", "1", "1"};
+  leaders->stateForTest().listMode = 3;
+  leaders->stateForTest().conversationMode = 1;
+  leaders->stateForTest().changeLog = {"1", "1", "1"};
   press(vc_->menu.Leaders);
   EXPECT_EQ(refreshes, 2);
-  EXPECT_EQ(leaders->changeLog, (std::vector<std::string>{"1", "0", "1"}));
-  EXPECT_EQ(leaders->currentlyViewingChatScreen, 1);
+  EXPECT_EQ(leaders->state().changeLog, (std::vector<std::string>{"1", "0", "1"}));
+  EXPECT_EQ(leaders->state().currentlyViewingChatScreen, 1);
   auto chatBox = leaders->chatBoxInView();
   ASSERT_TRUE(chatBox && chatBox->MessageBox);
   EXPECT_TRUE(chatBox->MessageBox->isFirstResponder());
@@ -135,8 +124,8 @@ TEST_F(SessionMenuTest, EveryLeaderboardOpeningRefreshesAndReopensAnOpenConversa
   dismissChild();
 
   // An open conversation whose index has no flag (flags not loaded yet) is no crash.
-  leaders->changeLog.clear();
-  leaders->conversationMode = 5;
+  leaders->stateForTest().changeLog.clear();
+  leaders->stateForTest().conversationMode = 5;
   press(vc_->menu.Leaders);
   EXPECT_EQ(vc_->session.state().OpenCount2, 3);
 }

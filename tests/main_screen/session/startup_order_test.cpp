@@ -231,7 +231,7 @@ TEST_F(StartUpTest, UserIdText) {
     auto& screen = launch();
     EXPECT_EQ(screen.session.state().myID, c.myID) << c.name;
     EXPECT_EQ(screen.SupPageVC->myID, c.myID) << c.name;
-    EXPECT_EQ(screen.LeadersVC->myID, c.myID) << c.name;
+    EXPECT_EQ(screen.LeadersVC->state().myID, c.myID) << c.name;
     EXPECT_EQ(screen.SatListVC->state().myID, c.myID) << c.name;
     const auto leaders = requestsOf("appLeaders11-15-2021.php", ++leaderRequests);
     EXPECT_EQ(leaders.back().field("userID"), c.sent) << c.name;
