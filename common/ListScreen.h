@@ -39,9 +39,9 @@ struct CatalogueColumns {
 
 // The catalogue's categories as the list screen keeps them, each table in the main screen's order.
 struct ListCategories {
-  std::vector<std::string> purposeIDs, purposeList, purposeCounts, purposeDesc, purposeWeblink,
-      purposeImagelink;
-  std::vector<std::string> countryIDs, countryList, countryCounts, countryDesc;
+  std::vector<std::string> purposeIDs{}, purposeList{}, purposeCounts{}, purposeDesc{},
+      purposeWeblink{}, purposeImagelink{};
+  std::vector<std::string> countryIDs{}, countryList{}, countryCounts{}, countryDesc{};
   // Index of the debris purpose, -1 when none.
   int debrisIndex = -1;
 };

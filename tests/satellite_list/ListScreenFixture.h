@@ -51,9 +51,10 @@ class FakeMainScreen : public SatDelegate {
 // The columns of a catalogue for the list to read, one entry per row; a column left shorter than
 // `satID` reads "" (0 for `orbit`) in the rows it lacks.
 struct ListCatalogue {
-  std::vector<std::string> satID, satName, satCountry, satPurpose, satTLE, satLaunch, satNorads;
-  std::vector<int64_t> orbit;
-  std::vector<std::string> decayDate, intldes;
+  std::vector<std::string> satID{}, satName{}, satCountry{}, satPurpose{}, satTLE{}, satLaunch{},
+      satNorads{};
+  std::vector<int64_t> orbit{};
+  std::vector<std::string> decayDate{}, intldes{};
 };
 
 // Loads `columns` into `catalogue` as the main screen does when a catalogue arrives, and hands
