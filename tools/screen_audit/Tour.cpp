@@ -645,23 +645,23 @@ std::vector<TourState> makeStates() {
   // An open conversation: the sample member signs in with the sample friend in the friends list,
   // opens the chat from the friend's row and sends a message; the service's reply brings the
   // whole conversation. (The screen keeps which friends have a stored history on the device and
-  // has no control that opens a chat: the history is stored here as the screen stores it.)
+  // has no control that opens a chat: both are set here as a test sets them.)
   s.push_back({"leaderboard-chat",
                [](TourApp& a) {
                  const std::string me = std::to_string(localservice::kSampleChatMember);
                  const std::string pal = std::to_string(localservice::kSampleChatFriend);
                  a.main().applyLogin(me, {}, {}, {}, "STARGAZER", 1250);
-                 auto& settings = platform::Settings::shared();
-                 settings.setString("myPals", pal);
-                 // The friend's stored history: loaded, read, no messages yet.
-                 settings.setString("ChatString", "1");
-                 settings.setString("ChangeLog", "0,");
+                 platform::Settings::shared().setString("myPals", pal);
                  a.settle(1.0);
                  a.press("Leaders");
                  a.settle(3.0);
                  a.press("FriendsButton");
                  a.settle(2.0);
                  auto& leaders = *a.main().LeadersVC;
+                 auto& chat = leaders.stateForTest();
+                 chat.isFriend = {{pal, "1"}};
+                 chat.ChatLog = {{}};
+                 chat.changeLog = {"0"};
                  if (!leaders.LeaderList) return a.unreachable("no leaderboard list");
                  for (int row = 1; row < leaders.LeaderList->numberOfRows(0); ++row) {
                    const ui::Rect r = leaders.LeaderList->rectForRow({0, row});

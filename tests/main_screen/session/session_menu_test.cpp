@@ -100,9 +100,10 @@ TEST_F(SessionMenuTest, EveryLeaderboardOpeningRefreshesAndReopensAnOpenConversa
   EXPECT_EQ(refreshes, 1);
   EXPECT_EQ(leaders->state().currentlyViewingChatScreen, 0);
   dismissChild();
-  // Refresh stays disabled until its replies have been applied.
+  // Refresh stays disabled until its replies (over loopback) have been applied; each round gives
+  // them a second of real time, then steps the clock.
   for (int i = 0; i < 40 && !leaders->Refresh->isEnabled(); ++i) {
-    waitUntil([&] { return leaders->Refresh->isEnabled(); }, 0.05);
+    waitUntil([&] { return leaders->Refresh->isEnabled(); }, 1.0);
     advance(0.5);
   }
   ASSERT_TRUE(leaders->Refresh->isEnabled());
