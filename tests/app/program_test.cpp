@@ -247,8 +247,9 @@ TEST_F(ProgramTest, AWindowedStartWithoutASessionBusLaunchesNoneAndLeavesNoProce
                      {"DBUS_SESSION_BUS_ADDRESS=", "XDG_RUNTIME_DIR=" + dataDir_ + "/no-runtime",
                       "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin")});
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  // Long enough for the window to open on a loaded machine.
   const auto run = orbtest::runProgram(
-      app_, {"--run-for", "1", "--location", "48.85,2.35", "--data-dir", dataDir_ + "/data"},
+      app_, {"--run-for", "10", "--location", "48.85,2.35", "--data-dir", dataDir_ + "/data"},
       environment, {}, 120);
   const std::vector<pid_t> left = childrenOf(getpid());
   for (pid_t pid : left) ::kill(pid, SIGKILL);
