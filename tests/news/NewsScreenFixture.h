@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EventReplies.h"
 #include "news/NewsCells.h"
 #include "news/NewsViewController.h"
 #include "platform/system/Config.h"
@@ -83,6 +84,37 @@ class NewsScreenTest : public ScreenTest {
     }));
     advance(0.3);  // the fades
     ASSERT_TRUE(waitUntil([&] { return news_->state().picturesInFlight.empty(); }));
+  }
+  // The service's first page of articles from now on, with the article `id` linking to `link`;
+  // a refresh brings it in.
+  void serveArticleLink(const std::string& id, const std::string& link) {
+    localservice::LocalService* service = &service_;
+    service_.addScript(
+        localservice::kArticlesScript,
+        [service, id, link](const localservice::ServiceRequest&, localservice::ServiceData&) {
+          nlohmann::json results = nlohmann::json::array();
+          for (auto article : localservice::sampleArticles(service->baseUrl())) {
+            if (results.size() == static_cast<size_t>(localservice::kArticlePageSize)) break;
+            if (article["id"].dump() == id) article["url"] = link;
+            results.push_back(article);
+          }
+          return localservice::ServiceReply::json({{"count", localservice::kSampleArticleCount},
+                                                   {"next", nullptr},
+                                                   {"previous", nullptr},
+                                                   {"results", results}});
+        });
+    ASSERT_TRUE(news_->Refresh->sendTouchUpInside());
+    settleArticles();
+  }
+  // Runs an event search and waits until its reply has been applied (the manual clock stays).
+  void searchEventsAndWait(const std::string& text, int page) {
+    news_->searchEvents(text, page, "");
+    ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }));
+  }
+  // Presses the events tab and waits until the search it runs has been answered.
+  void showEventsTab() {
+    ASSERT_TRUE(news_->CDMButton->sendTouchUpInside());
+    ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }));
   }
   std::vector<localservice::ServiceRequest> articleRequests() const {
     return service_.requestsFor(localservice::kArticlesScript);

@@ -445,13 +445,14 @@ TEST_F(NewsScreenTest, PicturesAndTextOnlyRowsOpenTheirArticleOnlyOverTheWeb) {
   EXPECT_EQ(opened_.size(), 2u);
 
   // A link that is not a web address is not handed to the desktop.
-  news_->stateForTest().Links[static_cast<size_t>(rowOfArticle("24006"))] = "file:///etc/passwd";
-  list.userSelectRow({0, rowOfArticle("24006")});
-  news_->stateForTest().Links[static_cast<size_t>(rowOfArticle("24006"))] = "javascript:alert(1)";
-  list.userSelectRow({0, rowOfArticle("24006")});
+  for (const char* link : {"file:///etc/passwd", "javascript:alert(1)"}) {
+    serveArticleLink("24006", link);
+    ASSERT_GE(rowOfArticle("24006"), 0);
+    list.userSelectRow({0, rowOfArticle("24006")});
+  }
   EXPECT_EQ(opened_.size(), 2u);
   // Events mode selects nothing.
-  news_->stateForTest().listmode = 1;
+  showEventsTab();
   news_->didSelectRow(list, {0, 1});
   EXPECT_EQ(opened_.size(), 2u);
 }

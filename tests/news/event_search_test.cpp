@@ -3,9 +3,11 @@
 // event and choosing the report version shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "EventReplies.h"
 #include "common/EventTexts.h"
 #include "common/SectionCell.h"
 #include "main_screen/RecordingViewController.h"
@@ -44,7 +46,22 @@ class MainScreenStandIn : public NewsDelegate {
   }
   void mergeConjunctionEvents(const std::vector<CdmEvent>& events) override {
     merged += events.size();
-    cache.insert(cache.end(), events.begin(), events.end());
+    for (const CdmEvent& e : events) {
+      // A decay event already held keeps the version chosen for display.
+      const std::string id = ::json::Reader(e)["EventID"].text();
+      const auto held = std::find_if(cache.begin(), cache.end(), [&](const CdmEvent& c) {
+        return ::json::Reader(e)["typeid"].text() == "1" && !id.empty() &&
+               ::json::Reader(c)["EventID"].text() == id;
+      });
+      if (held == cache.end()) {
+        cache.push_back(e);
+        continue;
+      }
+      CdmEvent replacement = e;
+      if (held->contains("MainPrecedence"))
+        replacement["MainPrecedence"] = (*held)["MainPrecedence"];
+      *held = std::move(replacement);
+    }
     if (auto n = news.lock()) n->takeEventCache(cache, false);
   }
   void setEventMainPrecedence(const std::string& eventId, int level, bool redraw) override {
@@ -127,10 +144,12 @@ class EventSearchTest : public orbtest::ScreenTest {
   std::shared_ptr<CdmCell> row(int r) {
     return std::dynamic_pointer_cast<CdmCell>(news_->NewsList->cellForRow({0, r}));
   }
-  // Shows these events as the list and redraws it.
-  void showEvents(std::vector<CdmEvent> events) {
-    news_->stateForTest().filteredEventCache = std::move(events);
-    news_->NewsList->reloadData();
+  // Shows these events as the list: a search the service answers with them. The manual clock
+  // stays where it is.
+  void showEvents(const std::vector<CdmEvent>& events) {
+    orbtest::serveEvents(service_, events, static_cast<int>(events.size()));
+    news_->searchEvents("", 1, "");
+    ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }));
   }
   // Moves the clock on to the next whole second, so that event times in whole seconds count
   // down exactly.
@@ -243,13 +262,13 @@ TEST_F(EventSearchTest, PagingAppendsReplacesOnANewCacheIdAndAsksForAPageOnlyOnc
 // leaving the header scrolled away); a further page leaves the list where the user is.
 TEST_F(EventSearchTest, ARefreshedListStartsAtItsTopAndAFurtherPageStaysPut) {
   waitForFirstShowing();
+  news_->CDMButton->sendTouchUpInside();  // the events, which REFRESH searches again
   searchAndWait("", 1, "");
   news_->NewsList->setContentOffset({0, 1500});
   searchAndWait("", 2, news_->state().prevNewsCacheId);
   ASSERT_EQ(news_->state().filteredEventCache.size(), 2 * localservice::kEventPageSize);
   EXPECT_DOUBLE_EQ(news_->NewsList->contentOffset().y, 1500);
 
-  news_->stateForTest().listmode = 1;
   news_->Refresh->sendTouchUpInside();
   ASSERT_TRUE(news_->state().LoadingNewsSearch);
   ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }));
@@ -266,13 +285,15 @@ TEST_F(EventSearchTest, OnlyTheNewestSearchAppliesWhateverTheOrderOfArrival) {
       {"cacheList", {{{"EventID", "2"}, {"typeid", "0"}}, {{"EventID", "3"}, {"typeid", "0"}}}},
       {"cacheId", "new"},
       {"totalCount", 2}};
+  // Two searches whose requests the service holds: their replies are the ones given here.
+  service_.hold(kScript);
   for (bool newerFirst : {true, false}) {
     SCOPED_TRACE(newerFirst ? "newer first" : "older first");
-    news_->stateForTest().filteredEventCache.clear();
-    const NewsViewController::EventSearchRequest first{1, ++news_->stateForTest().SearchNumber, ""};
-    const NewsViewController::EventSearchRequest second{1, ++news_->stateForTest().SearchNumber,
-                                                        ""};
-    news_->stateForTest().LoadingNewsSearch = true;
+    news_->searchEvents("a", 1, "");
+    news_->searchEvents("ab", 1, "");
+    const int number = news_->state().SearchNumber;
+    const NewsViewController::EventSearchRequest first{1, number - 1, ""};
+    const NewsViewController::EventSearchRequest second{1, number, ""};
     if (newerFirst) news_->applyEventSearchReply(second, replyOf(newer));
     news_->applyEventSearchReply(first, replyOf(older));
     if (!newerFirst) news_->applyEventSearchReply(second, replyOf(newer));
@@ -282,8 +303,9 @@ TEST_F(EventSearchTest, OnlyTheNewestSearchAppliesWhateverTheOrderOfArrival) {
     EXPECT_EQ(news_->state().prevNewsCacheId, "new");
   }
 
-  // Over the wire: two quick searches, the first one's reply is dropped. The first showing's search
-  // is answered before the hold, so exactly these two are held.
+  // Over the wire: two quick searches, the first one's reply is dropped. The searches above and
+  // the first showing's are answered before the hold, so exactly these two are held.
+  service_.release(kScript);
   waitForFirstShowing();
   service_.hold(kScript);
   news_->searchEvents("no such satellite", 1, "");
@@ -358,9 +380,8 @@ TEST_F(EventSearchTest, AFailedSearchKeepsTheRowsSaysSoAndRefreshTriesAgain) {
     service_.clearFaults(kScript);
     localservice::registerEventSearchScripts(service_,
                                              localservice::registerCatalogueScripts(service_));
-    news_->stateForTest().listmode = 1;
     service_.clearLog();
-    news_->Refresh->sendTouchUpInside();
+    news_->CDMButton->sendTouchUpInside();  // the events, searched again
     EXPECT_EQ(headerText(), "LOADING");
     ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }));
     advance(0.3);
@@ -428,11 +449,16 @@ TEST_F(EventSearchTest, HeaderCountTable) {
   };
   for (const Case& c : {Case{true, 5, "LOADING"}, Case{false, 0, "0 RESULTS"},
                         Case{false, 1, "1 RESULT"}, Case{false, 2, "2 RESULTS"}}) {
-    news_->stateForTest().LoadingNewsSearch = c.loading;
-    news_->stateForTest().EventSearchFailed = false;
-    news_->stateForTest().NewsTotalCount = c.total;
+    // A search on its way, or one answered with that count.
+    orbtest::serveEvents(service_, {}, c.total);
+    if (c.loading) service_.hold(kScript);
+    news_->searchEvents("", 1, "");
+    if (!c.loading) {
+      ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }));
+    }
     news_->NewsList->reloadData();
     EXPECT_EQ(headerText(), c.text);
+    service_.release(kScript);
   }
 }
 

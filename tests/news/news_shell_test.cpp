@@ -138,23 +138,23 @@ TEST_F(NewsScreenTest, RowsHeightsAndCellsOfBothModes) {
     int row;
     double height;
   };
-  news_->stateForTest().filteredEventCache = {{{"EventID", "1"}}, {{"EventID", "2"}}};
+  serveEvents(service_, {{{"EventID", "1"}}, {{"EventID", "2"}}}, 2);
   const Case cases[] = {
       {0, articles, 0},  {0, articles + 5, 0},
       {0, textOnly, 83}, {0, picture, ui::TableView::kAutomaticDimension},
       {1, 0, 25},        {1, 1, 149},
       {1, 2, 149},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.row));
-    news_->stateForTest().listmode = c.mode;
-    EXPECT_EQ(news_->heightForRow(list, {0, c.row}), c.height);
-  }
-  news_->stateForTest().listmode = 1;
-  EXPECT_EQ(news_->numberOfRows(list, 0), 3);
+  const auto heights = [&](int mode) {
+    for (const auto& c : cases) {
+      if (c.mode != mode) continue;
+      SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.row));
+      EXPECT_EQ(news_->heightForRow(list, {0, c.row}), c.height);
+    }
+  };
+  heights(0);
 
   // Articles mode: each row gets its kind of cell, the trailing row the one that loads more.
-  news_->stateForTest().listmode = 0;
   list.reloadData();
   EXPECT_NE(std::dynamic_pointer_cast<NewsTextCell>(news_->cellForRow(list, {0, textOnly})),
             nullptr);
@@ -167,11 +167,19 @@ TEST_F(NewsScreenTest, RowsHeightsAndCellsOfBothModes) {
   EXPECT_DOUBLE_EQ(shown->frame().height, 390.0 * localservice::kPurposePictureHeight /
                                                   localservice::kPurposePictureWidth +
                                               NewsCell::kTextBlock);
+
+  // Events mode, once the events tab has brought the two events.
+  showEventsTab();
+  heights(1);
+  EXPECT_EQ(news_->numberOfRows(list, 0), 3);
 }
 
 TEST_F(NewsScreenTest, EventPagingAsksForTheNextPageFromTheNextToLastEventRowOnly) {
   presentAndLoad();
-  news_->stateForTest().listmode = 1;
+  // The table shows no rows of its own: only this test displays event rows.
+  news_->NewsList->setDataSource(std::make_shared<CountingSource>());
+  showEventsTab();
+  ASSERT_TRUE(news_->searchBar->type("iss"));
   auto& list = *news_->NewsList;
   ui::TableViewCell cell;
   const auto events = [](int n) {
@@ -195,13 +203,11 @@ TEST_F(NewsScreenTest, EventPagingAsksForTheNextPageFromTheNextToLastEventRowOnl
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.loaded) + "/" + std::to_string(c.total) + " row " +
                  std::to_string(c.row));
-    news_->stateForTest().filteredEventCache = events(c.loaded);
-    news_->stateForTest().NewsTotalCount = c.total;
-    news_->stateForTest().prevPageId = 3;
-    news_->stateForTest().prevNewsCacheId =
-        "cache-" + std::to_string(c.row) + std::to_string(c.loaded);
-    news_->stateForTest().searchBarText = "iss";
-    news_->stateForTest().LoadingNewsSearch = false;
+    // Page 3 of a result for "iss" holding `loaded` of its `total` events.
+    serveEvents(service_, events(c.loaded), c.total,
+                "cache-" + std::to_string(c.row) + std::to_string(c.loaded));
+    searchEventsAndWait("iss", 1);
+    searchEventsAndWait("iss", 3);
     const int before = news_->state().eventSearchAsks;
     news_->willDisplay(list, cell, {0, c.row});
     EXPECT_EQ(news_->state().eventSearchAsks - before, c.asks ? 1 : 0);
@@ -214,14 +220,13 @@ TEST_F(NewsScreenTest, EventPagingAsksForTheNextPageFromTheNextToLastEventRowOnl
 
 TEST_F(NewsScreenTest, EventPagingDoesNotAskAgainForAPageOnItsWay) {
   presentAndLoad();
-  news_->stateForTest().listmode = 1;
+  // The table shows no rows of its own: only this test displays event rows.
+  news_->NewsList->setDataSource(std::make_shared<CountingSource>());
+  // The first page of the result "c1": 3 of its 9 events.
+  serveEvents(service_, {{{"EventID", "1"}}, {{"EventID", "2"}}, {{"EventID", "3"}}}, 9, "c1");
+  showEventsTab();
   auto& list = *news_->NewsList;
   ui::TableViewCell cell;
-  news_->stateForTest().filteredEventCache = {
-      {{"EventID", "1"}}, {{"EventID", "2"}}, {{"EventID", "3"}}};
-  news_->stateForTest().NewsTotalCount = 9;
-  news_->stateForTest().prevPageId = 1;
-  news_->stateForTest().prevNewsCacheId = "c1";
   const int asks = news_->state().eventSearchAsks;
   news_->willDisplay(list, cell, {0, 2});
   EXPECT_EQ(news_->state().eventSearchAsks, asks + 1);
@@ -231,11 +236,10 @@ TEST_F(NewsScreenTest, EventPagingDoesNotAskAgainForAPageOnItsWay) {
   EXPECT_TRUE(news_->state().LoadingNewsSearch);
   // After a newer search (a keystroke), the same page of the old result may be asked for again.
   news_->searchEvents("", 1, "");
-  news_->stateForTest().filteredEventCache = {
-      {{"EventID", "1"}}, {{"EventID", "2"}}, {{"EventID", "3"}}};
   news_->willDisplay(list, cell, {0, 2});
   EXPECT_EQ(news_->state().eventSearchAsks, asks + 2);
-  // Another cache id is another result: its page is asked for.
+  // Another cache id is another result: its page is asked for. (A reply of another result
+  // while that page is out is not reached through replies: the page's own reply ends its wait.)
   news_->stateForTest().prevNewsCacheId = "c2";
   news_->willDisplay(list, cell, {0, 2});
   EXPECT_EQ(news_->state().eventSearchAsks, asks + 3);
@@ -271,12 +275,13 @@ TEST_F(NewsScreenTest, TheRedrawTickReloadsInEventsModeOnlyAndKeepsGoingWhenClos
   advance(3.0);
   EXPECT_EQ(counter->asks, 0);
 
-  news_->stateForTest().listmode = 1;
+  showEventsTab();
+  const int shown = counter->asks;  // the tab's and its search's own redraws
   advance(1.0);
-  const int afterOne = counter->asks;
+  const int afterOne = counter->asks - shown;
   EXPECT_EQ(afterOne, 1);
   advance(3.0);
-  EXPECT_EQ(counter->asks, 4);
+  EXPECT_EQ(counter->asks - shown, 4);
 
   ASSERT_TRUE(news_->pressGoAway());
   advance(ui::kPresentDuration);
@@ -292,33 +297,37 @@ TEST_F(NewsScreenTest, TheRedrawTickReloadsInEventsModeOnlyAndKeepsGoingWhenClos
 }
 
 TEST_F(NewsScreenTest, FilterResetAndApplyRunTheEventSearchInEitherMode) {
-  news_->stateForTest().FilterObjectsCache =
-      json::Document::parse(localservice::sampleNewsBundle()["FilterObjectsCache"].dump());
+  news_->setFilterPages({.pages = json::Document::parse(
+                             localservice::sampleNewsBundle()["FilterObjectsCache"].dump())});
   presentAndLoad();
   ASSERT_EQ(news_->state().listmode, 0);
-  news_->stateForTest().searchBarText = "dragon";
+  // "dragon" typed in the articles mode: article searches only.
+  ASSERT_TRUE(news_->searchBar->type("dragon"));
+  settleArticles();
+  const int typedAsks = news_->state().eventSearchAsks;
+  const size_t typedArticles = articleRequests().size();
   news_->filterViewDidReset();
   EXPECT_TRUE(platform::consoleContains("event filter reset: the event list is searched again"));
-  EXPECT_EQ(news_->state().eventSearchAsks, 2);
+  EXPECT_EQ(news_->state().eventSearchAsks, typedAsks + 1);
   EXPECT_EQ(describe(news_->state().lastEventSearchAsk), "'dragon' p1 ''");
   news_->filterViewDidApply(json::Document::object());
   EXPECT_TRUE(platform::consoleContains("event filter applied: the event list is searched again"));
-  EXPECT_EQ(news_->state().eventSearchAsks, 3);
-  EXPECT_EQ(articleRequests().size(), 1u);
+  EXPECT_EQ(news_->state().eventSearchAsks, typedAsks + 2);
+  EXPECT_EQ(articleRequests().size(), typedArticles);
 
   // Through the popup itself: apply calls back the screen it is embedded in.
   ASSERT_EQ(news_->filterView->state().delegate.lock(), news_);
   news_->FilterCellEventSortAction();
   EXPECT_EQ(news_->filterView->state().currentFilterKey, "presetListDataForNewsSort");
   news_->filterView->applyFilter();
-  EXPECT_EQ(news_->state().eventSearchAsks, 4);
+  EXPECT_EQ(news_->state().eventSearchAsks, typedAsks + 3);
   news_->FilterCellEventFilterAction();
   EXPECT_EQ(news_->filterView->state().currentFilterKey, "presetListDataForNewsFilter");
 }
 
 TEST_F(NewsScreenTest, TheEmbeddedFilterPopupTakesTheDefaultsOrKeepsWhatItWasGiven) {
   const auto bundle = json::Document::parse(localservice::sampleNewsBundle().dump());
-  news_->stateForTest().FilterObjectsCache = bundle["FilterObjectsCache"];
+  news_->setFilterPages({.pages = bundle["FilterObjectsCache"]});
   presentAndLoad();
   ASSERT_NE(news_->filterView, nullptr);
   EXPECT_EQ(news_->filterView->parent(), news_);

@@ -63,9 +63,9 @@ TEST_F(NewsTest, LevelButtonActsOnTheEventOfItsRowMinusOne) {
   RecordingNewsDelegate delegate;
   news_->newsDelegate = &delegate;
   presentNews();
-  news_->stateForTest().listmode = 1;  // the event list, whose rows hold level buttons
-  news_->stateForTest().filteredEventCache = {
-      {{"EventID", "101"}}, {{"EventID", 202}}, {{"EventID", "303"}}};
+  news_->CDMButton->sendTouchUpInside();  // the event list, whose rows hold level buttons
+  orbtest::answerNewestEventSearch(
+      *news_, {{{"EventID", "101"}}, {{"EventID", 202}}, {{"EventID", "303"}}});
   auto rows = std::make_shared<EventRows>(3);
   news_->NewsList->setRowHeight(100);
   news_->NewsList->setDataSource(rows);
@@ -93,7 +93,7 @@ TEST_F(NewsTest, LevelButtonActsOnTheEventOfItsRowMinusOne) {
 TEST_F(NewsTest, LevelButtonWithoutDelegateOrViewDoesNothing) {
   using P = RecordingNewsDelegate::Precedence;
   RecordingNewsDelegate delegate;
-  news_->stateForTest().filteredEventCache = {{{"EventID", "1"}}};
+  orbtest::answerNewestEventSearch(*news_, {{{"EventID", "1"}}});
 
   // No view: the main screen is not asked, and the press loads no view.
   news_->newsDelegate = &delegate;
@@ -105,8 +105,8 @@ TEST_F(NewsTest, LevelButtonWithoutDelegateOrViewDoesNothing) {
   // A view with the event in the button's row, but no main screen: the lists stay as they were.
   news_->newsDelegate = nullptr;
   presentNews();
-  news_->stateForTest().listmode = 1;
-  news_->stateForTest().filteredEventCache = {{{"EventID", "1"}}};
+  news_->CDMButton->sendTouchUpInside();
+  orbtest::answerNewestEventSearch(*news_, {{{"EventID", "1"}}});
   auto rows = std::make_shared<EventRows>(1);
   news_->NewsList->setRowHeight(100);
   news_->NewsList->setDataSource(rows);

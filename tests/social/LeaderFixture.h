@@ -55,6 +55,19 @@ class LeaderFixture : public ScreenTest {
     leader_->Refresh->sendTouchUpInside();
     return settle([&] { return leader_->exchangesApplied() > before; });
   }
+  // The service answers the leaderboard (`kLeaderboardScript`) or the friends board
+  // (`kPalsScript`) with `reply` from now on: the boards' rows come through the screen's own
+  // exchanges.
+  void serve(const char* script, std::string reply) {
+    service_.addScript(script, [reply = std::move(reply)](const localservice::ServiceRequest&,
+                                                          localservice::ServiceData&) {
+      return localservice::ServiceReply::text(reply);
+    });
+  }
+  // Waits until an exchange after the `before`th has been applied.
+  bool appliedAfter(int before) {
+    return settle([&] { return leader_->exchangesApplied() > before; });
+  }
   void present() {
     presentOverRoot(leader_);
     leader_->LeaderList->layoutIfNeeded();

@@ -22,13 +22,11 @@ class FriendChatTest : public orbtest::LeaderFixture {
     leader_->setMemberId(101);
     leader_->setMemberName("STARGAZER");
     leader_->leaderDelegate = &delegate_;
-    // Two friends, both unread, with a stored history the first friends reply loads.
+    // Two friends with a stored history the first friends reply loads.
     auto& settings = platform::Settings::shared();
     settings.setString("myPals", "102,103");
-    settings.setString("ChangeLog", "1,1,");
-    settings.setString("ChatString",
-                       "1>102>hello>2024-11-15 20:30:00|"
-                       "1>101>mine>2024-11-15 20:31:00>103>theirs>2024-11-15 20:30:00");
+    settings.setString("ChangeLog", storedFlags_);
+    settings.setString("ChatString", "1>102>hello>2024-11-15 20:30:00|1>" + storedWith103_);
     present();
     ASSERT_TRUE(refreshed());
     leader_->FriendsButton->sendTouchUpInside();
@@ -52,14 +50,37 @@ class FriendChatTest : public orbtest::LeaderFixture {
     ASSERT_TRUE(settle([&] { return leader_->state().currentlySending == 0; }));
   }
   CountingDelegate delegate_;
+  // The stored unread flags (both unread unless a test's fixture says otherwise) and the stored
+  // conversation with 103.
+  std::string storedFlags_ = "1,1,";
+  std::string storedWith103_ = "101>mine>2024-11-15 20:31:00>103>theirs>2024-11-15 20:30:00";
 };
 
-TEST_F(FriendChatTest, TheInputRowSitsOnTheBottomEdgeAndLongMessagesWrapWhole) {
-  const std::string longText =
+// Friend 103's stored conversation holds a long message of the user's.
+class LongMessageChatTest : public FriendChatTest {
+ protected:
+  static constexpr const char* kLongText =
       "Did you see the station pass over the lake tonight? It was brighter than anything else in "
       "the sky, then it faded into the shadow of the earth just before reaching the horizon.";
-  leader_->stateForTest().ChatLog[1] = {{"101", longText, "2024-11-15 20:31:00"},
-                                        {"103", "short", "2024-11-15 20:30:00"}};
+  LongMessageChatTest() {
+    storedWith103_ =
+        std::string("101>") + kLongText + ">2024-11-15 20:31:00>103>short>2024-11-15 20:30:00";
+  }
+};
+
+// Only friend 103 is unread.
+class OneUnreadChatTest : public FriendChatTest {
+ protected:
+  OneUnreadChatTest() { storedFlags_ = "0,1,"; }
+};
+
+// Only friend 102 is unread.
+class FirstUnreadChatTest : public FriendChatTest {
+ protected:
+  FirstUnreadChatTest() { storedFlags_ = "1,0,"; }
+};
+
+TEST_F(LongMessageChatTest, TheInputRowSitsOnTheBottomEdgeAndLongMessagesWrapWhole) {
   openRow(2);
   // A desktop keyboard takes no room on the screen: the input row is just the row itself.
   EXPECT_DOUBLE_EQ(leader_->heightForRow(*leader_->LeaderList, {0, 0}), 55);
@@ -124,8 +145,7 @@ TEST_F(FriendChatTest, OpeningAConversationMarksItRead) {
   EXPECT_DOUBLE_EQ(leader_->LeaderList->rotation(), 0);
 }
 
-TEST_F(FriendChatTest, TheLastUnreadFriendHidesTheBadges) {
-  leader_->stateForTest().changeLog = {"0", "1"};
+TEST_F(OneUnreadChatTest, TheLastUnreadFriendHidesTheBadges) {
   openRow(2);
   EXPECT_EQ(platform::Settings::shared().string("ChangeLog"), "0,0,");
   EXPECT_EQ(delegate_.hides, 1);
@@ -221,6 +241,8 @@ TEST_F(FriendChatTest, SendRepliesAsATable) {
 
 TEST_F(FriendChatTest, AConversationIndexOutsideTheFriendsSendsNothing) {
   openRow(3);
+  // The friends gone under the open conversation: removing a friend moves the conversation with
+  // it (or closes it), so no action of the screen leaves it outside.
   leader_->stateForTest().isFriend.clear();
   messageBox()->setText("hello");
   messageBox()->pressReturn();
@@ -228,14 +250,15 @@ TEST_F(FriendChatTest, AConversationIndexOutsideTheFriendsSendsNothing) {
   EXPECT_EQ(service_.requestCount(localservice::kChatPostScript), 0u);
 }
 
-TEST_F(FriendChatTest, ClosingHidesTheBadgesOnlyWhenNothingIsUnread) {
-  leader_->stateForTest().changeLog = {"1", "0"};
+TEST_F(FirstUnreadChatTest, ClosingHidesTheBadgesOnlyWhenNothingIsUnread) {
   leader_->pressGoAway();
   EXPECT_EQ(delegate_.hides, 0);
   advance(0.4);
   EXPECT_FALSE(leader_->UnreadBadge->isHidden());
 
   presentOverRoot(leader_);
+  // The flags change only as the stored history is read, once: a friend unread again while the
+  // screen runs, and unread while its conversation is open, are set here.
   leader_->stateForTest().changeLog = {"1", "1"};
   openRow(3);  // friend 102, whose flag the open conversation clears
   EXPECT_EQ(delegate_.hides, 0);

@@ -111,8 +111,8 @@ TEST_F(LeaderExchangeTest, GlobalSearchSendsOneRequestPerKeystrokeAndFriendsSear
   EXPECT_EQ(leader_->state().filteredData->size(), 1u);
 
   // Letter case is folded in every script, not only in ASCII.
-  leader_->stateForTest().FriendString =
-      "ÉLODIE> >310>102>ΩMEGA>Γεια.>0>104>Straße>x>0>105>НАДЯ>Привет>0>106>ADA>y>0>107>|_|_";
+  leader_->takeFriendsReply(
+      "ÉLODIE> >310>102>ΩMEGA>Γεια.>0>104>Straße>x>0>105>НАДЯ>Привет>0>106>ADA>y>0>107>|_|_");
   leader_->parseLeaderReplies("");
   struct Case {
     const char* typed;
@@ -180,7 +180,8 @@ TEST_F(LeaderExchangeTest, OnlyTheLatestSearchReplyIsKeptWhenRepliesCrossEachOth
 }
 
 TEST_F(LeaderExchangeTest, ATransportErrorStillCompletesTheRefresh) {
-  leader_->stateForTest().pointsData = {{"KEPT", "0", "p", std::nullopt, "5", "9"}};
+  // The start-up's rankings, as the main screen hands them over.
+  leader_->showRankings("KEPT>p>5>9>0>|_|_");
   present();
   service_.dropConnection(localservice::kLeaderboardScript);
   ASSERT_TRUE(refreshed());

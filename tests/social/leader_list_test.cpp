@@ -27,23 +27,24 @@ class LeaderListTest : public orbtest::LeaderFixture {
     LeaderFixture::TearDown();
   }
   // The global lists of a board where the user (STAR, id 101) holds rank index 4 at the top of
-  // the list, and a friends board where the user stands third.
+  // the list, and a friends board where the user stands third, brought by a refresh.
   void fillBoards() {
     leader_->setMemberId(101);
     leader_->setMemberName("STAR");
     platform::Settings::shared().setString("myPals", "103");
-    leader_->parseLeaderReplies(
-        "STAR>me>12345>101>4>PAL>yo>50>103>5>OTHER>x>7>104>6>|"
-        "STAR>me>3>12345>101>0>PAL>yo>2>50>103>1>OTHER>x>1>7>104>2>|_");
-    leader_->takeFriendsReply("PAL>yo>900>103>OTHER>x>800>104>STAR>me>12345>101>|_|_");
-    leader_->parseLeaderReplies("");
+    serve(localservice::kLeaderboardScript,
+          "STAR>me>12345>101>4>PAL>yo>50>103>5>OTHER>x>7>104>6>|"
+          "STAR>me>3>12345>101>0>PAL>yo>2>50>103>1>OTHER>x>1>7>104>2>|_");
+    serve(localservice::kPalsScript, "PAL>yo>900>103>OTHER>x>800>104>STAR>me>12345>101>|_|_");
+    ASSERT_TRUE(refreshed());
   }
+  // Presses the tab and, on the global tab, waits for the search its press runs.
   void showTab(int tab) {
+    const int before = leader_->exchangesApplied();
     (tab == 3 ? leader_->FriendsButton : leader_->GlobalButton)->sendTouchUpInside();
-    leader_->stateForTest().filteredData =
-        tab == 3 ? leader_->state().friendPointsData : leader_->state().pointsData;
-    leader_->stateForTest().LoadingLeaderList = 0;
-    leader_->LeaderList->reloadData();
+    if (tab != 3) {
+      ASSERT_TRUE(appliedAfter(before));
+    }
   }
   icu::Locale savedLocale_;
 };
@@ -54,15 +55,17 @@ TEST_F(LeaderListTest, HeadersReadLoadingOrTheUsersRank) {
   showTab(0);
   // The global rank is the rank field plus one, not the place in the list.
   EXPECT_EQ(cellAt<GlobalCell>(0)->Count->text(), "YOUR RANK : 5");
-  leader_->stateForTest().LoadingLeaderList = 1;
-  leader_->LeaderList->reloadData();
+  // A refresh whose leaderboard reply is on its way.
+  service_.hold(localservice::kLeaderboardScript);
+  const int before = leader_->exchangesApplied();
+  leader_->Refresh->sendTouchUpInside();
   EXPECT_EQ(cellAt<GlobalCell>(0)->Count->text(), "LOADING");
 
   showTab(3);
-  leader_->stateForTest().LoadingLeaderList = 1;
-  leader_->LeaderList->reloadData();
   // The friends rank is the place in the friend list.
   EXPECT_EQ(cellAt<FriendCell>(0)->Count->text(), "YOUR RANK : 3");
+  service_.release(localservice::kLeaderboardScript);
+  ASSERT_TRUE(appliedAfter(before));
 
   // Signed out: no rank, no bold row.
   leader_->setMemberName(">");
@@ -90,10 +93,10 @@ TEST_F(LeaderListTest, MemberRowsTextsTintsAndHeights) {
   // Own id blue, a stored friend green, anyone else white; on both sorts, whose id sits in
   // different wire fields.
   for (int sort : {0, 1}) {
+    const int before = leader_->exchangesApplied();
     (sort == 0 ? cellAt<GlobalCell>(0)->FriendsByPoints : cellAt<GlobalCell>(0)->FriendsByChecks)
         ->sendTouchUpInside();
-    leader_->stateForTest().LoadingLeaderList = 0;
-    leader_->LeaderList->reloadData();
+    ASSERT_TRUE(appliedAfter(before));
     for (const Tint& t : {Tint{1, ui::Color::systemBlue()}, Tint{2, ui::Color::green()},
                           Tint{3, ui::Color::white()}})
       EXPECT_EQ(cellAt<LeaderCell>(t.row)->PersonalButton->tintColor(), t.color)
@@ -114,8 +117,8 @@ TEST_F(LeaderListTest, MemberRowsTextsTintsAndHeights) {
   EXPECT_EQ(cellAt<LeaderCell>(1)->LeaderRank->text(), "TOTAL POINTS: 12.345");
 
   // An empty board shows its header and footer.
-  leader_->stateForTest().filteredData = std::vector<LeaderEntry>{};
-  leader_->LeaderList->reloadData();
+  serve(localservice::kLeaderboardScript, "_|_|_");
+  ASSERT_TRUE(refreshed());
   EXPECT_EQ(rows(), 2);
 }
 
@@ -126,8 +129,8 @@ TEST_F(LeaderListTest, LongNamesStayOnTheirLineAboveTheRankLine) {
   const std::string longName(1u << 20, 'W');
   std::string manyWords;
   for (int i = 0; i < 400; ++i) manyWords += "NAME" + std::to_string(i) + " ";
-  leader_->parseLeaderReplies("STAR>me>12345>101>4>" + longName + ">yo>50>103>5>" + manyWords +
-                              ">x>7>104>6>|STAR>me>3>12345>101>0>|_");
+  serve(localservice::kLeaderboardScript, "STAR>me>12345>101>4>" + longName + ">yo>50>103>5>" +
+                                              manyWords + ">x>7>104>6>|STAR>me>3>12345>101>0>|_");
   showTab(0);
   ASSERT_GE(rows(), 4);
   window::WindowRenderer renderer;
@@ -150,6 +153,7 @@ TEST_F(LeaderListTest, FriendRowsHideTheConversationButtonOutsideEditMode) {
   fillBoards();
   showTab(3);
   for (int edit : {0, 1}) {
+    // No control of the screen turns the edit mode on.
     leader_->stateForTest().editModeOn = edit;
     leader_->LeaderList->reloadData();
     for (int row = 1; row <= 3; ++row) {

@@ -119,6 +119,7 @@ TEST_F(LeaderParserTest, NoFriendsEmptiesTheFriendListsAndLoadsNothingYet) {
   settings.setString("myPals", "12");
   settings.setString("ChangeLog", "1,");
   settings.setString("ChatString", "1>12>hi>2024-01-01 00:00:00");
+  // Friend lists whose stored history is not read yet: every friends reply with rows reads it.
   leader_->stateForTest().friendPointsData = {{"A", "0", "hi", std::nullopt, "1", "7"}};
   leader_->stateForTest().changeLog = {"0"};
   leader_->takeFriendsReply("||");

@@ -21,6 +21,11 @@ class PersonalCardTest : public orbtest::LeaderFixture {
     const ui::Rect rect = leader_->LeaderList->rectForRow({0, row});
     leader_->showPersonalPopup({rect.x + 5, rect.y + 5});
   }
+  // The service's leaderboard is `reply` (its three sections), shown by a refresh.
+  void showBoard(const std::string& reply) {
+    serve(localservice::kLeaderboardScript, reply);
+    ASSERT_TRUE(refreshed());
+  }
   std::string pals() { return platform::Settings::shared().string("myPals").value_or(""); }
   std::shared_ptr<ui::Button> button() { return leader_->FriendChange; }
 };
@@ -61,17 +66,15 @@ TEST_F(PersonalCardTest, TheCardShowsTheTitleOfItsMember) {
   for (const Case& c : cases) {
     // A card shown before does not leave its title behind.
     leader_->PersonalPopupTitle->setText("TITLE: LEFT OVER");
-    leader_->stateForTest().filteredData =
-        std::vector<LeaderEntry>{{"M", "0", "hi", std::nullopt, c.points, "150"}};
-    leader_->LeaderList->reloadData();
+    showBoard(std::string("M>hi>") + c.points + ">150>0>|_|_");
     openCard(1);
     EXPECT_EQ(leader_->PersonalPopupTitle->text(), c.title) << c.points;
   }
   // The points come from the points field on the other sorts too.
+  serve(localservice::kLeaderboardScript, "M>hi>600>150>0>|M>hi>7>600>150>0>|_");
+  const int before = leader_->exchangesApplied();
   leader_->GBC();
-  leader_->stateForTest().filteredData =
-      std::vector<LeaderEntry>{{"M", "0", "hi", "7", "600", "150"}};
-  leader_->LeaderList->reloadData();
+  ASSERT_TRUE(appliedAfter(before));
   openCard(1);
   EXPECT_EQ(leader_->PersonalPopupTitle->text(), "TITLE: TRACKER");
   EXPECT_EQ(leader_->state().PersonalID, "150");
@@ -86,9 +89,7 @@ TEST_F(PersonalCardTest, TheCardShowsTheTitleOfItsMember) {
 
 TEST_F(PersonalCardTest, FriendsAreAddedAndRemovedOnTheDevice) {
   const auto addFriend = [&](const std::string& id) {
-    leader_->stateForTest().filteredData =
-        std::vector<LeaderEntry>{{"M", "0", "hi", std::nullopt, "5", id}};
-    leader_->LeaderList->reloadData();
+    showBoard("M>hi>5>" + id + ">0>|_|_");
     openCard(1);
     EXPECT_EQ(button()->title(), "FRIEND");
     const int before = leader_->exchangesApplied();
@@ -108,9 +109,7 @@ TEST_F(PersonalCardTest, FriendsAreAddedAndRemovedOnTheDevice) {
   EXPECT_EQ(leader_->state().friendPointsData.size(), 3u);
 
   // Removing asks first; the answer "no" keeps the friend.
-  leader_->stateForTest().filteredData =
-      std::vector<LeaderEntry>{{"NIGHT OWL", "2", " ", std::nullopt, "310", "102"}};
-  leader_->LeaderList->reloadData();
+  showBoard("NIGHT OWL> >310>102>2>|_|_");
   openCard(1);
   EXPECT_EQ(button()->title(), "UNFRIEND");
   button()->sendTouchUpInside();
@@ -141,13 +140,16 @@ TEST_F(PersonalCardTest, FriendsAreAddedAndRemovedOnTheDevice) {
 
 TEST_F(PersonalCardTest, RemovingAnIdNotListedOnlyNormalisesTheText) {
   platform::Settings::shared().setString("myPals", "12,15");
-  leader_->stateForTest().PersonalID = "99";
+  showBoard("M>hi>5>99>0>|_|_");
+  openCard(1);
   leader_->RemoveFriendYesAction();
   EXPECT_EQ(pals(), "12,15,");
 }
 
 TEST_F(PersonalCardTest, RemovingAFriendKeepsTheConversationOnItsFriend) {
   platform::Settings::shared().setString("myPals", "12,15,18");
+  // A card of another friend over the open conversation: the friends tab shows no member rows
+  // while a conversation is open, so no tap reaches this.
   leader_->stateForTest().isFriend = {{"12", "0"}, {"15", "0"}, {"18", "0"}};
   leader_->stateForTest().ChatLog = {{}, {}, {{"18", "hey", "2024-01-01 00:00:00"}}};
   leader_->stateForTest().changeLog = {"0", "0", "1"};
