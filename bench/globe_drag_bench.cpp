@@ -40,6 +40,32 @@ globe::Sphere satelliteSphere(std::mt19937& rng, int64_t row) {
   return s;
 }
 
+// The globe of both benchmarks: the shipped imagery on the 390 x 844 view and `spheres`
+// satellites, one batch each, as the propagation chains add them.
+struct SatelliteGlobe {
+  explicit SatelliteGlobe(int spheres) : view(390, 844) {
+    view.addLayer(
+        globe::MbtilesSource::open(platform::files::resourcePath("satellite-lowres-v1.2-z0-z5")));
+    std::mt19937 rng(42);
+    for (int i = 0; i < spheres; ++i) {
+      placed.push_back(satelliteSphere(rng, i));
+      handles.push_back(view.add({placed.back()}));
+    }
+  }
+  // Moves the next `count` satellites (going round them all) `degrees` of longitude on.
+  void step(int count, double degrees) {
+    for (int k = 0; k < count; ++k, next = (next + 1) % static_cast<int>(placed.size())) {
+      placed[next].longitude += degrees;
+      view.moveSphere(handles[next], 0, placed[next]);
+    }
+  }
+
+  globe::GlobeView view;
+  std::vector<globe::Handle> handles;
+  std::vector<globe::Sphere> placed;
+  int next = 0;
+};
+
 double threadCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -54,16 +80,8 @@ double wallSeconds() {
 
 void BM_GlobeDragFrame(benchmark::State& state) {
   const int spheres = static_cast<int>(state.range(0));
-  globe::GlobeView view(390, 844);
-  view.addLayer(
-      globe::MbtilesSource::open(platform::files::resourcePath("satellite-lowres-v1.2-z0-z5")));
-  std::mt19937 rng(42);
-  std::vector<globe::Handle> handles;
-  std::vector<globe::Sphere> placed;
-  for (int i = 0; i < spheres; ++i) {
-    placed.push_back(satelliteSphere(rng, i));
-    handles.push_back(view.add({placed.back()}));
-  }
+  SatelliteGlobe globe(spheres);
+  globe::GlobeView& view = globe.view;
   window::GlobeRenderer renderer;
   renderer.setBands(static_cast<int>(state.range(1)));
   globe::CameraState camera = view.camera();
@@ -72,15 +90,11 @@ void BM_GlobeDragFrame(benchmark::State& state) {
   std::vector<double> wall;
   double cpu = 0;
   size_t drawn = 0;
-  int next = 0;
   for (auto _ : state) {
     camera.longitude += 0.01;
     camera.latitude = 0.3 * std::sin(camera.longitude);
     view.setCamera(camera);
-    for (int k = 0; k < stepsPerFrame; ++k, next = (next + 1) % spheres) {
-      placed[next].longitude += 0.25;
-      view.moveSphere(handles[next], 0, placed[next]);
-    }
+    globe.step(stepsPerFrame, 0.25);
     const auto snapshot = view.snapshot();
     const double c0 = threadCpuSeconds(), w0 = wallSeconds();
     const auto frame = renderer.render(*snapshot, 1.0);
@@ -111,28 +125,16 @@ double processCpuSeconds() {
 // per still frame (every thread's); cells: the 32-pixel cells drawn again.
 void BM_GlobeStillFrame(benchmark::State& state) {
   const int spheres = static_cast<int>(state.range(0));
-  globe::GlobeView view(390, 844);
-  view.addLayer(
-      globe::MbtilesSource::open(platform::files::resourcePath("satellite-lowres-v1.2-z0-z5")));
-  std::mt19937 rng(42);
-  std::vector<globe::Handle> handles;
-  std::vector<globe::Sphere> placed;
-  for (int i = 0; i < spheres; ++i) {
-    placed.push_back(satelliteSphere(rng, i));
-    handles.push_back(view.add({placed.back()}));
-  }
+  SatelliteGlobe globe(spheres);
+  globe::GlobeView& view = globe.view;
   window::GlobeRenderer renderer;
   renderer.setBands(4);
   renderer.render(*view.snapshot(), 1.0);  // the first frame: tiles decoded
   std::vector<double> cpu;
   double cells = 0;
-  int next = 0;
   for (auto _ : state) {
-    for (int k = 0; k < spheres / 5; ++k, next = (next + 1) % spheres) {
-      // 7.5 km/s for 3.75 s, in degrees of a low orbit's longitude.
-      placed[next].longitude += 0.24;
-      view.moveSphere(handles[next], 0, placed[next]);
-    }
+    // 7.5 km/s for 3.75 s, in degrees of a low orbit's longitude.
+    globe.step(spheres / 5, 0.24);
     const auto snapshot = view.snapshot();
     const double c0 = processCpuSeconds();
     const auto frame = renderer.renderIfChanged(*snapshot, 1.0);

@@ -3,12 +3,7 @@
 # includes form the graph, runs the script on the tree and checks its exit status and what it
 # names. Usage: check_includes_test.sh SOURCE_DIR. Prints "N passed, N failed".
 set -uo pipefail
-script=$1/scripts/check-includes
-work=$(mktemp -d "${TMPDIR:-/tmp}/orbelune-check-includes.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-passed=0
-failed=0
+source "$(dirname "$0")/check_harness.sh" "$1/scripts/check-includes" check-includes
 
 # tree NAME FILE:INCLUDE... : writes FILE in the tree NAME, including INCLUDE when it is given
 # (and writing the included file too, so every include resolves).
@@ -29,29 +24,6 @@ tree() {
       esac
     fi
   done
-}
-
-# case NAME WANTED_STATUS PATTERN... : runs the script on tree NAME; every PATTERN (a fixed
-# string) must appear in its output.
-case_() {
-  local name=$1 wanted=$2
-  shift 2
-  local out status
-  out=$("$script" "$work/$name" 2>&1)
-  status=$?
-  local ok=1
-  [ "$status" = "$wanted" ] || ok=0
-  local pattern
-  for pattern in "$@"; do
-    grep -qF -- "$pattern" <<< "$out" || ok=0
-  done
-  if [ $ok = 1 ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name (status $status, wanted $wanted)"
-    echo "$out" | sed 's/^/  /'
-  fi
 }
 
 # Layers in one direction, a file including one beside it by its bare name, sub-folders that
@@ -103,5 +75,4 @@ tree unknown \
 rm "$work/unknown/core/Missing.h"
 case_ unknown 0 "no include cycle"
 
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+summary

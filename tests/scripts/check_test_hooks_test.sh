@@ -3,40 +3,12 @@
 # script on the tree and checks its exit status and what it names.
 # Usage: check_test_hooks_test.sh SOURCE_DIR. Prints "N passed, N failed".
 set -uo pipefail
-script=$1/scripts/check-test-hooks
-work=$(mktemp -d "${TMPDIR:-/tmp}/orbelune-check-test-hooks.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-passed=0
-failed=0
+source "$(dirname "$0")/check_harness.sh" "$1/scripts/check-test-hooks" check-test-hooks
 
 # source TREE FILE TEXT : writes TEXT as FILE in the tree TREE.
 source_() {
   mkdir -p "$(dirname "$work/$1/$2")"
   printf '%s\n' "$3" > "$work/$1/$2"
-}
-
-# case NAME WANTED_STATUS PATTERN... : runs the script on tree NAME; every PATTERN (a fixed
-# string) must appear in its output.
-case_() {
-  local name=$1 wanted=$2
-  shift 2
-  local out status
-  out=$("$script" "$work/$name" 2>&1)
-  status=$?
-  local ok=1
-  [ "$status" = "$wanted" ] || ok=0
-  local pattern
-  for pattern in "$@"; do
-    grep -qF -- "$pattern" <<< "$out" || ok=0
-  done
-  if [ $ok = 1 ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name (status $status, wanted $wanted)"
-    echo "$out" | sed 's/^/  /'
-  fi
 }
 
 # Hooks declared and defined in product code, called from tests/ and bench/, named in comments
@@ -84,5 +56,4 @@ source_ tool tools/audit/Audit.cpp '/* not this: x.stateForTest() */ void run(Se
 }'
 case_ tool 1 "tools/audit/Audit.cpp:2: calls the test hook resetForTests" "1 call(s)"
 
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+summary
