@@ -1,5 +1,6 @@
 #include "tools/screen_audit/Tour.h"
 
+#include <algorithm>
 #include <map>
 
 #include "main_screen/ViewController.h"
@@ -7,6 +8,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
+#include "social/LeaderViewController.h"
 #include "tools/local_service/LeaderScripts.h"
 
 namespace screenaudit {
@@ -643,9 +645,9 @@ std::vector<TourState> makeStates() {
       a.unreachable("the member's card did not open from the first member's row");
   });
   // An open conversation: the sample member signs in with the sample friend in the friends list,
-  // opens the chat from the friend's row and sends a message; the service's reply brings the
-  // whole conversation. (The screen keeps which friends have a stored history on the device and
-  // has no control that opens a chat: both are set here as a test sets them.)
+  // whose history the device holds (TourApp::bringUp stores it), opens the chat from the friend's
+  // row and sends a message; the service's reply brings the whole conversation. (The screen has
+  // no control that opens a chat: the friend row's action is called here as its tap would.)
   s.push_back({"leaderboard-chat",
                [](TourApp& a) {
                  const std::string me = std::to_string(localservice::kSampleChatMember);
@@ -653,15 +655,24 @@ std::vector<TourState> makeStates() {
                  a.main().applyLogin(me, {}, {}, {}, "STARGAZER", 1250);
                  platform::Settings::shared().setString("myPals", pal);
                  a.settle(1.0);
+                 auto& leaders = *a.main().LeadersVC;
+                 const int applied = leaders.exchangesApplied();
                  a.press("Leaders");
-                 a.settle(3.0);
+                 // The refresh the screen runs as it opens is in: its friends reply lists the
+                 // friend, and the friend's history has been read with it.
+                 const auto friendListed = [&] {
+                   const auto& s = leaders.state();
+                   if (leaders.exchangesApplied() <= applied) return false;
+                   const auto isPal = [&](const auto& f) { return f.first == pal; };
+                   return std::any_of(s.isFriend.begin(), s.isFriend.end(), isPal) &&
+                          std::any_of(s.friendPointsData.begin(), s.friendPointsData.end(),
+                                      [&](const LeaderEntry& e) { return e.userId == pal; });
+                 };
+                 if (!a.waitFor(friendListed, 30.0))
+                   return a.unreachable("the friends reply did not list the friend");
+                 a.settle(1.0);
                  a.press("FriendsButton");
                  a.settle(2.0);
-                 auto& leaders = *a.main().LeadersVC;
-                 auto& chat = leaders.stateForTest();
-                 chat.isFriend = {{pal, "1"}};
-                 chat.ChatLog = {{}};
-                 chat.changeLog = {"0"};
                  if (!leaders.LeaderList) return a.unreachable("no leaderboard list");
                  for (int row = 1; row < leaders.LeaderList->numberOfRows(0); ++row) {
                    const ui::Rect r = leaders.LeaderList->rectForRow({0, row});

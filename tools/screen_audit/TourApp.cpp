@@ -115,6 +115,10 @@ bool TourApp::bringUp(bool located, std::string* error) {
   auto& settings = platform::Settings::shared();
   settings.setBool("tutorialComplete", true);
   settings.setString(platform::kLocationPermissionKey, "granted");
+  // The chat history kept on the device: the first friend's conversation loaded and read, no
+  // message in it yet (a member with no friends shows none of it).
+  settings.setString("ChatString", "1");
+  settings.setString("ChangeLog", "0,");
   platform::setLocationOption(
       located ? std::optional(platform::Coordinate{kTourLatitude, kTourLongitude}) : std::nullopt);
   located_ = located;
