@@ -103,8 +103,9 @@ class CardTest : public ManualTimeTest {
     vc = std::make_shared<CardScreen>();
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->card.stateForTest().TodaysDateDate = kTestEpoch;
-    vc->card.stateForTest().TodaysDate = "12/14/";
+    // Made at the test's epoch, with today's date written as the start-up writes it.
+    vc->card.setMadeAt(kTestEpoch);
+    vc->card.writeTodaysDate();
     vc->chains.markWaveRunning(false);
     vc->feed.markCatalogueReady();
   }

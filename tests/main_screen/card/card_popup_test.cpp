@@ -260,9 +260,9 @@ TEST_F(CardPopupTest, AMissingCategoryOrTagNameLeavesNothingOfTheLastCard) {
   odd.purpose = "424242";
   odd.country = "424242";
   addSatellite(odd);
-  vc->card.stateForTest().satDescriptionHold = {{first.satID, "FIRST'S OWN TEXT"}};
-  vc->card.stateForTest().satTagHold = {{first.satID, "7"}, {odd.satID, "8"}};
-  vc->card.stateForTest().satTagTable = {{"7", "STARLINK"}};
+  // The start-up bundle's notes: a description and a tag for the first, an unnamed tag for the odd.
+  vc->card.keepSatelliteNotes({{first.satID, "FIRST'S OWN TEXT"}},
+                              {{first.satID, "7"}, {odd.satID, "8"}}, {{"7", "STARLINK"}});
   vc->catalogue.stateForTest().purposeWeblink.assign(vc->catalogue.purposeID().size(),
                                                      "https://example.com/x");
   vc->showSatellitePopup(first.satID);

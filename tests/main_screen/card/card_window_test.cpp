@@ -200,7 +200,8 @@ TEST_F(CardWindowTest, TheDescriptionStartsAtTheTopInWholeLinesAtEveryOpening) {
   const auto ids = addInOrbit(2);
   std::string longText;
   for (int i = 0; i < 60; ++i) longText += "A LONG DESCRIPTION OF WORDS ";
-  vc->card.stateForTest().satDescriptionHold = {{ids[0], "ONE SHORT LINE"}, {ids[1], longText}};
+  vc->card.keepSatelliteNotes({{ids[0], "ONE SHORT LINE"}, {ids[1], longText}},
+                              vc->card.state().satTagHold, vc->card.state().satTagTable);
   const auto& label = *vc->card.PopupDescription;
   const auto& scroll = *vc->card.PopupDescriptionScrollView;
   window::TextPainter painter;
@@ -242,7 +243,8 @@ TEST_F(CardWindowTest, TheDescriptionShowsWholeLinesAtEveryScrollAndHeight) {
   const auto ids = addInOrbit(1);
   std::string longText;
   for (int i = 0; i < 60; ++i) longText += "A LONG DESCRIPTION OF WORDS ";
-  vc->card.stateForTest().satDescriptionHold = {{ids[0], longText}};
+  vc->card.keepSatelliteNotes({{ids[0], longText}}, vc->card.state().satTagHold,
+                              vc->card.state().satTagTable);
   vc->showSatellitePopup(ids[0]);
   advance(0.5);
   auto& scroll = *vc->card.PopupDescriptionScrollView;

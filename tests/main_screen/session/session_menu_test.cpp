@@ -26,10 +26,10 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
                                        {-1, -1, -1},  {-1, -1, -1}, {1, 52, 0},  {-1, -1, -1},
                                        {-1, -1, -1},  {-1, -1, -1}, {-1, -1, -1}};
   vc_->spheres.saveColorPrefs(mine);
+  // A palette of its own (no action changes the shipped one): the list gets the sphere layer's.
   vc_->spheres.stateForTest().colorPalette[0] = {0.1, 0.2, 0.3};
-  vc_->session.stateForTest().prevCheckID = {"1703"};
-  vc_->session.stateForTest().prevCheckDatetime = {"2026-12-01 20:00:00"};
-  vc_->session.stateForTest().prevCheckPoints = {"40"};
+  // The member signs in with one check-in.
+  vc_->applyLogin("42", {"1703"}, {"2026-12-01 20:00:00"}, {"40"}, "STARGAZER", 40);
   auto& list = *vc_->SatListVC;
 
   press(vc_->menu.SatList);
@@ -47,9 +47,7 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
   // Later openings append the new check-ins and leave the list screen's rules alone.
   dismissChild();
   list.restyle.colorPrefs = defaultColorRules();
-  vc_->session.stateForTest().prevCheckID = {"2401", "89668"};
-  vc_->session.stateForTest().prevCheckDatetime = {"a", "b"};
-  vc_->session.stateForTest().prevCheckPoints = {"15", "5"};
+  vc_->applyLogin("42", {"2401", "89668"}, {"a", "b"}, {"15", "5"}, "STARGAZER", 60);
   press(vc_->menu.SatList);
   EXPECT_EQ(list.restyle.colorPrefs, defaultColorRules());
   EXPECT_EQ(list.pastCheckIns().ids, (std::vector<std::string>{"1703", "2401", "89668"}));
@@ -60,9 +58,7 @@ TEST_F(SessionMenuTest, FirstListOpeningHandsOverRulesThenLaterOnesOnlyAppend) {
 
   // Pressed while the list is up (another part presses it from code): no second presentation,
   // but the hand-over and the count still happen.
-  vc_->session.stateForTest().prevCheckID = {"7"};
-  vc_->session.stateForTest().prevCheckDatetime = {"c"};
-  vc_->session.stateForTest().prevCheckPoints = {"1"};
+  vc_->applyLogin("42", {"7"}, {"c"}, {"1"}, "STARGAZER", 61);
   platform::clearConsole();
   press(vc_->menu.SatList);
   EXPECT_FALSE(platform::consoleContains("Attempt to present"));
@@ -108,7 +104,8 @@ TEST_F(SessionMenuTest, EveryLeaderboardOpeningRefreshesAndReopensAnOpenConversa
   }
   ASSERT_TRUE(leaders->Refresh->isEnabled());
 
-  // Friends tab with the conversation of friend 1 open.
+  // Friends tab with the conversation of friend 1 open and its flag still unread: opening a
+  // conversation marks it read, so only the flags loaded afterwards reach this.
   auto rows = std::make_shared<ConversationRows>(leaders);
   leaders->LeaderList->setDataSource(rows);
   leaders->stateForTest().listMode = 3;
@@ -124,7 +121,8 @@ TEST_F(SessionMenuTest, EveryLeaderboardOpeningRefreshesAndReopensAnOpenConversa
   EXPECT_EQ(vc_->session.state().OpenCount2, 2);
   dismissChild();
 
-  // An open conversation whose index has no flag (flags not loaded yet) is no crash.
+  // An open conversation whose index has no flag (flags not loaded yet) is no crash. (Opening
+  // one needs its friend's loaded flag: set here.)
   leaders->stateForTest().changeLog.clear();
   leaders->stateForTest().conversationMode = 5;
   press(vc_->menu.Leaders);

@@ -318,7 +318,7 @@ TEST_F(StartUpTest, TodaysDateTable) {
                         {1791633600, "10/10/"}, {1798200000, "12/25/"}, {1797249600, "12/14/"}};
   for (const auto& c : cases) {
     vc = std::make_shared<StartUpScreen>();
-    vc->card.stateForTest().TodaysDateDate = c.unixTime;
+    vc->card.setMadeAt(c.unixTime);
     vc->loadViewIfNeeded();
     EXPECT_EQ(vc->card.state().TodaysDate, c.expected) << c.unixTime;
   }
