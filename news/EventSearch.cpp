@@ -242,6 +242,8 @@ std::shared_ptr<ui::TableViewCell> NewsViewController::makeEventCell(ui::TableVi
       mainLevel = known["MainPrecedence"].integer();
       break;
     }
+    // No version at the main level: no report time (a reused cell keeps none of another row's).
+    setText(cell->cdmCreated, "");
     for (const json::Reader& version : event["Precedence"].array()) {
       const int64_t level = version["precedence"].integer();
       // Every level lights a button: one outside 2 to 4 lights the first.

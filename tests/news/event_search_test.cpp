@@ -575,6 +575,8 @@ TEST_F(EventSearchTest, DecayRowShowsTheVersionTheMainScreenChose) {
       {"EventID", "901"},
       {"MainPrecedence", 3},
       {"Precedence", {{{"precedence", 7}, {"Datetime", at(60)}, {"created", "1"}}}}};
+  // The rows shown the other way round first: each row's cell is then reused for the other event.
+  showEvents({odd, decay});
   showEvents({decay, odd});
 
   auto cell = row(1);
