@@ -4,7 +4,7 @@
 
 #include "account/AccountText.h"
 #include "common/EmailAddress.h"
-#include "common/ScreenActions.h"
+#include "common/WirePress.h"
 #include "platform/system/Console.h"
 #include "platform/ui/OutletLists.h"
 
@@ -65,16 +65,15 @@ void AccountSignIn::viewDidLoad() {
                             NewAccPasswordConf, NewAccPersonal, PasswordRecoveryField})
     if (field) field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
   using SignIn = AccountSignIn;
-  const auto up = ui::ControlEvent::TouchUpInside;
-  wireAction(closeLoginPopupButton, up, self, &SignIn::closeLoginPopup);
-  wireAction(closeNewAccPopupButton, up, self, &SignIn::closeNewAccountPopup);
-  wireAction(NewAccButton, up, self, &SignIn::NewAccButtonAction);
-  wireAction(BackToLogin, up, self, &SignIn::BackToLoginAction);
-  wireAction(ForgotPasswordButton, up, self, &SignIn::ForgotPasswordButtonAction);
-  wireAction(PasswordRecoveryDismiss, up, self, &SignIn::PasswordRecoveryDismissAction);
-  wireAction(Login, up, self, &SignIn::logIn);
-  wireAction(CreateNewAcc, up, self, &SignIn::createAccount);
-  wireAction(PasswordRecoveryRequest, up, self, &SignIn::requestPasswordRecovery);
+  wirePress(closeLoginPopupButton, self, &SignIn::closeLoginPopup);
+  wirePress(closeNewAccPopupButton, self, &SignIn::closeNewAccountPopup);
+  wirePress(NewAccButton, self, &SignIn::NewAccButtonAction);
+  wirePress(BackToLogin, self, &SignIn::BackToLoginAction);
+  wirePress(ForgotPasswordButton, self, &SignIn::ForgotPasswordButtonAction);
+  wirePress(PasswordRecoveryDismiss, self, &SignIn::PasswordRecoveryDismissAction);
+  wirePress(Login, self, &SignIn::logIn);
+  wirePress(CreateNewAcc, self, &SignIn::createAccount);
+  wirePress(PasswordRecoveryRequest, self, &SignIn::requestPasswordRecovery);
 }
 
 bool AccountSignIn::textFieldShouldReturn(ui::TextField& field) {

@@ -5,8 +5,8 @@
 #include "account/PageExchange.h"
 #include "common/EmailAddress.h"
 #include "common/ImageLoading.h"
-#include "common/ScreenActions.h"
 #include "common/TextClusters.h"
+#include "common/WirePress.h"
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
 #include "platform/system/Links.h"
@@ -62,12 +62,11 @@ void MemberPanel::setTitleLadder(TitleLadder ladder) {
 void MemberPanel::viewDidLoad() {
   const auto self = this->self();
   using Panel = MemberPanel;
-  const auto up = ui::ControlEvent::TouchUpInside;
   // The password field hides its text.
   if (MemberUpdatePassword) MemberUpdatePassword->setSecureTextEntry(true);
-  wireAction(closeMemberPopupButton, up, self, &Panel::closeMemberPopup);
-  wireAction(MyAccUpdate, up, self, &Panel::refreshMemberStats);
-  wireAction(Header, up, self, &Panel::refreshMemberStats);
+  wirePress(closeMemberPopupButton, self, &Panel::closeMemberPopup);
+  wirePress(MyAccUpdate, self, &Panel::refreshMemberStats);
+  wirePress(Header, self, &Panel::refreshMemberStats);
   std::weak_ptr<Panel> weak = self;
   auto opener = [weak](const char* updateType) {
     return [weak, updateType] {
@@ -78,14 +77,14 @@ void MemberPanel::viewDidLoad() {
   if (UpdatePersonal) UpdatePersonal->addAction(opener("1"));
   if (UpdatePassword) UpdatePassword->addAction(opener("2"));
   if (UpdateEmail) UpdateEmail->addAction(opener("3"));
-  wireAction(UpdateButton, up, self, &Panel::updateProfile);
-  wireAction(MemberUpdateCancel, up, self, &Panel::MemberUpdateCancelAction);
-  wireAction(LogoutButton, up, self, &Panel::LogoutButtonAction);
-  wireAction(LogoutNo, up, self, &Panel::LogoutNoAction);
-  wireAction(LogoutYes, up, self, &Panel::LogoutYesAction);
-  wireAction(TitleMoreButton, up, self, &Panel::showTitlePopup);
-  wireAction(TitleMoreLearn, up, self, &Panel::TitleMoreLearnAction);
-  wireAction(TitleMoreDismiss, up, self, &Panel::TitleMoreDismissAction);
+  wirePress(UpdateButton, self, &Panel::updateProfile);
+  wirePress(MemberUpdateCancel, self, &Panel::MemberUpdateCancelAction);
+  wirePress(LogoutButton, self, &Panel::LogoutButtonAction);
+  wirePress(LogoutNo, self, &Panel::LogoutNoAction);
+  wirePress(LogoutYes, self, &Panel::LogoutYesAction);
+  wirePress(TitleMoreButton, self, &Panel::showTitlePopup);
+  wirePress(TitleMoreLearn, self, &Panel::TitleMoreLearnAction);
+  wirePress(TitleMoreDismiss, self, &Panel::TitleMoreDismissAction);
 }
 
 TitleLadder MemberPanel::ladder() const {

@@ -8,6 +8,7 @@
 #include "common/ScreenActions.h"
 #include "common/Storage.h"
 #include "common/TextSplit.h"
+#include "common/WirePress.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/OutletLists.h"
 
@@ -127,15 +128,14 @@ void RenderFilterPane::viewDidLoad() {
   }
   // The actions.
   using Pane = RenderFilterPane;
-  const auto up = ui::ControlEvent::TouchUpInside;
   const auto changed = ui::ControlEvent::ValueChanged;
-  wireAction(RenderFilterBasicButton, up, self, &Pane::RenderFilterBasicButtonAction);
-  wireAction(RenderFilterTypeButton, up, self, &Pane::RenderFilterTypeButtonAction);
-  wireAction(RenderFilterOriginButton, up, self, &Pane::RenderFilterOriginButtonAction);
+  wirePress(RenderFilterBasicButton, self, &Pane::RenderFilterBasicButtonAction);
+  wirePress(RenderFilterTypeButton, self, &Pane::RenderFilterTypeButtonAction);
+  wirePress(RenderFilterOriginButton, self, &Pane::RenderFilterOriginButtonAction);
   wireAction(RenderFilterDefaultSwitch, changed, self, &Pane::toggleRenderFilterDefault);
-  wireAction(ResetDefaultButton, up, self, &Pane::resetRenderFilters);
-  wireAction(RenderFilterApply, up, self, &Pane::RenderFilterApplyAction);
-  wireAction(RenderFilterDismiss, up, self, &Pane::RenderFilterDismissAction);
+  wirePress(ResetDefaultButton, self, &Pane::resetRenderFilters);
+  wirePress(RenderFilterApply, self, &Pane::RenderFilterApplyAction);
+  wirePress(RenderFilterDismiss, self, &Pane::RenderFilterDismissAction);
   for (const auto& s :
        {ShowAllWithReEntryEvent, ShowAllWithConjunctionEvent, ShowAllWithActiveRadio,
         ShowAllWithInactiveRadio, ShowAllLEO, ShowAllMEO, ShowAllGEO, ShowAllEEO})

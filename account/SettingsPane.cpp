@@ -3,6 +3,7 @@
 #include "account/AccountSettingsPane.h"
 #include "account/RenderFilterPane.h"
 #include "common/ScreenActions.h"
+#include "common/WirePress.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/OutletLists.h"
 
@@ -58,17 +59,16 @@ void AccountSettingsPane::bindOutlets(ui::Scene& scene) {
 void AccountSettingsPane::viewDidLoad() {
   const auto self = this->self();
   using Pane = AccountSettingsPane;
-  const auto up = ui::ControlEvent::TouchUpInside;
   const auto changed = ui::ControlEvent::ValueChanged;
   for (const auto& image : {MapSatelliteButtonImage, MapStreetViewButtonImage})
     if (image) image->setContentMode(ui::ContentMode::AspectFill);
-  wireAction(MapSatelliteButton, up, self, &Pane::OnMapSatelliteButtonAction);
-  wireAction(MapStreetViewButton, up, self, &Pane::OnMapStreetViewButtonAction);
+  wirePress(MapSatelliteButton, self, &Pane::OnMapSatelliteButtonAction);
+  wirePress(MapStreetViewButton, self, &Pane::OnMapStreetViewButtonAction);
   for (const auto& s : {ContinuousLocationSwitch, JoystickSwitch})
     if (s) s->setScale(kSwitchScale);
   loadSettingsPaneControls();
-  wireAction(SettingsPaneDismiss, up, self, &Pane::SettingsPaneDismissAction);
-  wireAction(ManualLocationButton, up, self, &Pane::ManualLocationButtonAction);
+  wirePress(SettingsPaneDismiss, self, &Pane::SettingsPaneDismissAction);
+  wirePress(ManualLocationButton, self, &Pane::ManualLocationButtonAction);
   wireAction(ContinuousLocationSwitch, changed, self, &Pane::toggleContinuousLocation);
   wireAction(JoystickSwitch, changed, self, &Pane::toggleJoysticks);
 }

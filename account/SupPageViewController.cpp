@@ -4,6 +4,7 @@
 
 #include "account/PageHosts.h"
 #include "common/ScreenActions.h"
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/Url.h"
 #include "platform/system/Config.h"
@@ -71,7 +72,6 @@ void SupPageViewController::bindOutlets(ui::Scene& scene) {
 void SupPageViewController::viewDidLoad() {
   const auto self = sharedAs<SupPageViewController>();
   using Page = SupPageViewController;
-  const auto up = ui::ControlEvent::TouchUpInside;
 
   // 1. The render-filter pane: its stored settings, its list and its actions.
   renderFilter.viewDidLoad();
@@ -132,8 +132,8 @@ void SupPageViewController::viewDidLoad() {
   }
 
   // The buttons and the remaining actions.
-  wireAction(GoAway, up, self, &Page::GoAwayAction);
-  wireAction(closeAcc, up, self, &Page::closeAccAction);
+  wirePress(GoAway, self, &Page::GoAwayAction);
+  wirePress(closeAcc, self, &Page::closeAccAction);
 }
 
 // --- Operations the main screen calls ------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "account/PageExchange.h"
 #include "common/ScreenActions.h"
 #include "common/TimeText.h"
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/Url.h"
 #include "platform/settings/Device.h"
@@ -46,7 +47,6 @@ void SupportPages::bindOutlets(ui::Scene& scene) {
 void SupportPages::viewDidLoad() {
   const auto self = this->self();
   using Pages = SupportPages;
-  const auto up = ui::ControlEvent::TouchUpInside;
   if (webViewFAQ) {
     webViewFAQ->setOpaque(false);
     webViewFAQ->setNavigationDelegate(self);
@@ -54,12 +54,12 @@ void SupportPages::viewDidLoad() {
   placeholder(SuggestionPopupEmail, "CONTACT INFO IF NEEDED");
   placeholder(SuggestionPopupForm, "SUGGESTION/FEEDBACK");
   placeholder(SuggestionPopupTopic, "TOPIC");
-  wireAction(webViewFAQdismiss, up, self, &Pages::webViewFAQdismissAction);
-  wireAction(SuggestionPopupOkay, up, self, &Pages::sendSuggestion);
-  wireAction(SuggestionPopupCancel, up, self, &Pages::SuggestionPopupCancelAction);
-  wireAction(ThanksPopupOkay, up, self, &Pages::ThanksPopupOkayAction);
-  wireAction(RedirectYes, up, self, &Pages::RedirectYesAction);
-  wireAction(RedirectNo, up, self, &Pages::RedirectNoAction);
+  wirePress(webViewFAQdismiss, self, &Pages::webViewFAQdismissAction);
+  wirePress(SuggestionPopupOkay, self, &Pages::sendSuggestion);
+  wirePress(SuggestionPopupCancel, self, &Pages::SuggestionPopupCancelAction);
+  wirePress(ThanksPopupOkay, self, &Pages::ThanksPopupOkayAction);
+  wirePress(RedirectYes, self, &Pages::RedirectYesAction);
+  wirePress(RedirectNo, self, &Pages::RedirectNoAction);
 }
 
 void SupportPages::showPageProblem(const std::string& text) {

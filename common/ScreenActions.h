@@ -1,7 +1,8 @@
 // Wiring a screen's controls to its methods, shared by the child screens.
 //
 // Promises:
-// - `wireAction` adds the method as the control's action for the event; the action holds the
+// - `wireAction` adds the method as the control's action for the event (a switch's or slider's
+//   change; a button's press goes through `wirePress`, common/WirePress.h); the action holds the
 //   screen weakly, so a screen that is gone is not called. An absent control (the outlet is
 //   missing from the scene) is skipped.
 // - `wireTap` makes the view take touches and adds a tap recogniser calling the method; it holds

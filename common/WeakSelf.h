@@ -1,15 +1,24 @@
-// Weak handles to an object a screen holds by value (one concern of the screen: its popups,
-// their state and their actions).
+// The one way a reply, a delayed step or a control's action that may outlive its asker reaches
+// it: the asker derives `WeakSelf<Part>` (a screen uses its own `weak_from_this()`), and the
+// callable is made with `whileAlive(weak, step)`; a button is wired with `wirePress`
+// (common/WirePress.h), which is built on it.
 //
 // Promises:
 // - `self()` is a shared handle to the object that owns nothing: weak copies of it expire when
-//   the object is destroyed, so a delayed step, a reply or a control's action that holds one
-//   does nothing once the object (and the screen holding it) is gone. `wireAction` and `wireTap`
-//   take it as they take a screen.
+//   the object is destroyed. `wireAction` and `wireTap` take it as they take a screen.
+// - `whileAlive(weak, step)` returns a callable that runs `step(part, args...)` only while `weak`
+//   lives; once the object is gone a call does nothing and `step` is not run. It is copied and
+//   called like any action or completion; hand it to the main queue for a delayed step.
 // - Not copyable or movable: the handles stand for this one address.
+//
+// Limits:
+// - Locking the handle does not keep the object alive: a step runs on the thread that owns the
+//   object (the main queue), where nothing destroys it mid-step. A reply from another thread
+//   posts its `whileAlive` step to the main queue rather than calling it there.
 #pragma once
 
 #include <memory>
+#include <utility>
 
 template <class Part>
 class WeakSelf {
@@ -27,3 +36,10 @@ class WeakSelf {
  private:
   std::shared_ptr<char> token_ = std::make_shared<char>(0);
 };
+
+template <class Part, class Step>
+auto whileAlive(std::weak_ptr<Part> weak, Step step) {
+  return [weak = std::move(weak), step = std::move(step)](auto&&... args) {
+    if (const auto part = weak.lock()) step(*part, std::forward<decltype(args)>(args)...);
+  };
+}

@@ -1,21 +1,21 @@
-// The one way an object a screen holds by value wires a button of its own to one of its actions:
-// a press runs `method` on `part` only while `life` (the host's lifetime handle) lives.
+// The one way a button is wired to a method of its owner (a screen, or an object a screen holds
+// by value): a press runs `method` on the owner only while `owner` (its weak handle, see
+// common/WeakSelf.h) lives.
 //
 // Promises:
 // - A null button is left alone (an outlet the scene lacks).
-// - Once `life` has expired a press does nothing; `part` is not touched.
+// - Once the owner is gone a press does nothing.
 #pragma once
 
 #include <memory>
-#include <utility>
+#include <type_traits>
 
+#include "common/WeakSelf.h"
 #include "platform/ui/UIKit.h"
 
 template <class Part>
-void wirePress(const std::shared_ptr<ui::Button>& button, std::weak_ptr<const void> life,
-               Part* part, void (Part::*method)()) {
+void wirePress(const std::shared_ptr<ui::Button>& button,
+               std::type_identity_t<std::weak_ptr<Part>> owner, void (Part::*method)()) {
   if (!button) return;
-  button->addAction([life = std::move(life), part, method] {
-    if (const auto alive = life.lock()) (part->*method)();
-  });
+  button->addAction(whileAlive(std::move(owner), [method](Part& part) { (part.*method)(); }));
 }

@@ -1,4 +1,4 @@
-// The main screen's answers to its satellite card: its life, the list screen, and presenting the
+// The main screen's answers to its satellite card: the list screen, and presenting the
 // list screen for the card's buttons.
 #include "common/ListScreen.h"
 #include "common/ObserverPlace.h"
@@ -16,9 +16,6 @@ class ScreenCardHost final : public CardHost {
  public:
   explicit ScreenCardHost(ViewController& screen) : s_(screen) {}
 
-  std::weak_ptr<const void> cardLife() override {
-    return std::weak_ptr<const void>(s_.weak_from_this());
-  }
   ListScreen* cardListScreen() override { return listScreen(); }
 
   // --- The list screen ---------------------------------------------------------------------------

@@ -17,9 +17,6 @@ class ScreenCheckinHost final : public CheckinHost {
   explicit ScreenCheckinHost(ViewController& screen) : s_(screen) {}
 
   // --- What the check-ins read -------------------------------------------------------------------
-  std::weak_ptr<const void> checkinLife() override {
-    return std::weak_ptr<const void>(s_.weak_from_this());
-  }
   int64_t checkinUserId() const override { return s_.session.userId(); }
   bool checkinAccountWaiting() const override { return s_.session.accountWaiting(); }
   bool checkinJustCheckedIn() const override { return s_.session.state().JustCheckedIn == 1; }

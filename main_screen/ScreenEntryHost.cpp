@@ -5,9 +5,6 @@ class ScreenEntryHost final : public EntryHost {
  public:
   explicit ScreenEntryHost(ViewController& screen) : s_(screen) {}
 
-  std::weak_ptr<const void> entryLife() override {
-    return std::weak_ptr<const void>(s_.weak_from_this());
-  }
   void entryStartOpening() override { s_.feed.startOpening(); }
   bool entryTakeSatDataArrival() override { return s_.feed.takeSatDataArrival(); }
   bool entryFetchByNorad(const std::string& norad, std::function<void()> arrived) override {

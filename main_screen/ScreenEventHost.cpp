@@ -1,4 +1,4 @@
-// The main screen's answers to its events: the screen's life and layout, the list screen and the
+// The main screen's answers to its events: the screen's layout, the list screen and the
 // card making way, the card's track, the event point's evaluation, the AR arrow the card kept, and
 // the news screen's copy of the event cache.
 #include "main_screen/ViewController.h"
@@ -7,9 +7,6 @@ class ScreenEventHost final : public EventHost {
  public:
   explicit ScreenEventHost(ViewController& screen) : s_(screen) {}
 
-  std::weak_ptr<const void> eventLife() override {
-    return std::weak_ptr<const void>(s_.weak_from_this());
-  }
   void eventLayout() override { s_.layoutIfNeeded(); }
   void eventMakeWay() override {
     if (s_.SatListVC) s_.SatListVC->pressGoAway();

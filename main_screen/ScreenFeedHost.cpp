@@ -15,9 +15,6 @@ class ScreenFeedHost final : public FeedHost {
  public:
   explicit ScreenFeedHost(ViewController& screen) : s_(screen) {}
 
-  std::weak_ptr<const void> feedLife() override {
-    return std::weak_ptr<const void>(s_.weak_from_this());
-  }
   void feedStartPosition(int64_t row, int64_t token) override {
     s_.chains.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
   }

@@ -43,9 +43,6 @@ class ScreenGlobeHost final : public GlobeHost {
   explicit ScreenGlobeHost(ViewController& screen) : s_(screen) {}
 
   // --- What the globe reads ----------------------------------------------------------------------
-  std::weak_ptr<const void> globeLife() override {
-    return std::weak_ptr<const void>(s_.weak_from_this());
-  }
   ui::ScreenController& globeScreen() override { return s_; }
   std::pair<float, float> globeObserver() const override {
     return {s_.location.latitude(), s_.location.longitude()};
@@ -137,9 +134,6 @@ class ScreenLocationHost final : public LocationHost {
  public:
   explicit ScreenLocationHost(ViewController& screen) : s_(screen) {}
 
-  std::weak_ptr<const void> locationLife() override {
-    return std::weak_ptr<const void>(s_.weak_from_this());
-  }
   void locationFixArrived() override {
     // Only the picture tutorial moves on by a fix; the tour's check-in hint shares mode 1.
     if (s_.tutorials.awaitsLocationPermission())

@@ -10,9 +10,6 @@ class ScreenLifecycleHost final : public LifecycleHost {
  public:
   explicit ScreenLifecycleHost(ViewController& screen) : s_(screen) {}
 
-  std::weak_ptr<const void> lifecycleLife() override {
-    return std::weak_ptr<const void>(s_.weak_from_this());
-  }
   void lifecycleHideSpheres() override {
     globe::GlobeView* globe = s_.globeCamera.globe();
     if (!globe) return;

@@ -9,9 +9,6 @@ class ScreenSessionHost final : public SessionHost {
  public:
   explicit ScreenSessionHost(ViewController& screen) : s_(screen) {}
 
-  std::weak_ptr<const void> sessionLife() override {
-    return std::weak_ptr<const void>(s_.weak_from_this());
-  }
   MemberAccountView& sessionAccountPage() override { return *s_.SupPageVC; }
   LeaderboardScreen& sessionLeaderboard() override { return *s_.LeadersVC; }
   ListStartUpView& sessionList() override { return *s_.SatListVC; }
@@ -41,9 +38,6 @@ class ScreenMenuHost final : public MenuHost {
  public:
   explicit ScreenMenuHost(ViewController& screen) : s_(screen) {}
 
-  std::weak_ptr<const void> menuLife() override {
-    return std::weak_ptr<const void>(s_.weak_from_this());
-  }
   void menuPresentList() override {
     s_.checkins.handHistoryToList();
     if (s_.presentedViewController() != s_.SatListVC) s_.present(s_.SatListVC, true);

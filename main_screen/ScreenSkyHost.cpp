@@ -19,9 +19,6 @@ class ScreenSkyHost final : public SkyHost {
   explicit ScreenSkyHost(ViewController& screen) : s_(screen) {}
 
   // --- What the sky view reads -------------------------------------------------------------------
-  std::weak_ptr<const void> skyLife() override {
-    return std::weak_ptr<const void>(s_.weak_from_this());
-  }
   std::pair<float, float> skyObserver() const override {
     return {s_.location.latitude(), s_.location.longitude()};
   }

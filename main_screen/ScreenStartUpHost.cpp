@@ -5,15 +5,14 @@ class ScreenStartUpHost final : public StartUpHost {
  public:
   explicit ScreenStartUpHost(ViewController& screen) : s_(screen) {}
 
-  std::weak_ptr<const void> startUpLife() override {
-    return std::weak_ptr<const void>(s_.weak_from_this());
-  }
   void startUpMakeChildScreens() override { s_.makeChildScreens(); }
   void startUpTakeDelegateRoles() override { s_.takeDelegateRoles(); }
   void startUpObserveLifecycle() override {
     s_.lifecycle.observe(
-        s_.whileAlive([](ViewController& self) { self.lifecycle.willEnterForeground(); }),
-        s_.whileAlive([](ViewController& self) { self.lifecycle.willResignActive(); }));
+        whileAlive(s_.weakScreen(),
+                   [](ViewController& self) { self.lifecycle.willEnterForeground(); }),
+        whileAlive(s_.weakScreen(),
+                   [](ViewController& self) { self.lifecycle.willResignActive(); }));
   }
   MemberAccountView& startUpAccountPage() override { return *s_.SupPageVC; }
   ListStartUpView& startUpList() override { return *s_.SatListVC; }

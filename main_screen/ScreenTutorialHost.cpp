@@ -9,9 +9,6 @@ class ScreenTutorialHost final : public TutorialHost {
  public:
   explicit ScreenTutorialHost(ViewController& screen) : s_(screen) {}
 
-  std::weak_ptr<const void> tutorialLife() override {
-    return std::weak_ptr<const void>(s_.weak_from_this());
-  }
   std::shared_ptr<ui::View> tutorialScreenView() override { return s_.view(); }
   std::shared_ptr<ui::View> tutorialLoadingMessage() override { return s_.feed.LoadingMessage; }
   void tutorialRequestLocationPermission() override { s_.requestLocationPermission(); }

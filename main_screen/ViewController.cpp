@@ -6,6 +6,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 #include "platform/ui/OutletLists.h"
@@ -85,28 +86,15 @@ void ViewController::makeChildScreens() {
 }
 
 void ViewController::later(double seconds, std::function<void(ViewController&)> step) {
-  later(weak_from_this(), seconds, std::move(step));
-}
-
-void ViewController::later(const std::weak_ptr<ui::ScreenController>& weak, double seconds,
-                           std::function<void(ViewController&)> step) {
-  platform::mainQueue().asyncAfter(seconds, whileAlive(weak, std::move(step)));
+  platform::mainQueue().asyncAfter(seconds, whileAlive(weakScreen(), std::move(step)));
 }
 
 void ViewController::wireActions(ui::Scene& scene) {
   // A control's action reaches this screen only while it lives.
-  auto act = [this](void (ViewController::*method)()) {
-    return whileAlive([method](ViewController& self) { (self.*method)(); });
-  };
-  auto press = [&](const std::shared_ptr<ui::Button>& button, void (ViewController::*method)()) {
-    if (button) button->addAction(act(method));
-  };
-
   // The menu wires its own buttons; the header's press is the screen's.
-  press(menu.Header, &ViewController::HeaderAction);
+  wirePress(menu.Header, weakScreen(), &ViewController::HeaderAction);
   // The card wires its own controls; the event card's swipes step the go-to list.
-  if (LocalSearch)
-    LocalSearch->addAction(whileAlive([](ViewController& self) { self.card.LocalSearchAction(); }));
+  wirePress(LocalSearch, card.weakSelf(), &SatelliteCard::LocalSearchAction);
   card.addSwipes(events.cdmPopup, {ui::SwipeDirection::Left, ui::SwipeDirection::Right});
   // The events wire their own event card's buttons; the check-ins their own button; the sky view
   // its own switch and taps; the guides their own controls.

@@ -317,25 +317,11 @@ class ViewController : public ui::ScreenController,
   void takeDelegateRoles();
   // Wires every control and gesture of the scene to its action.
   void wireActions(ui::Scene& scene);
-  // The one way back to this screen: `step` (called with the screen and the callable's own
-  // arguments) runs only while the screen lives. Every completion, observer and control action
-  // reaches the screen through it; `later` adds the hop to the main queue.
-  template <class Step>
-  auto whileAlive(Step step) {
-    return whileAlive(weak_from_this(), std::move(step));
-  }
-  template <class Step>
-  static auto whileAlive(std::weak_ptr<ui::ScreenController> weak, Step step) {
-    return [weak = std::move(weak), step = std::move(step)](auto&&... args) {
-      if (auto self = std::dynamic_pointer_cast<ViewController>(weak.lock()))
-        step(*self, std::forward<decltype(args)>(args)...);
-    };
-  }
+  // This screen's weak handle: a completion, observer or control action made with
+  // `whileAlive(weakScreen(), step)` (common/WeakSelf.h) reaches the screen only while it lives.
+  std::weak_ptr<ViewController> weakScreen() { return sharedAs<ViewController>(); }
   // Runs `step` on the main queue after `seconds`, unless this screen is gone by then.
   void later(double seconds, std::function<void(ViewController&)> step);
-  // The same for the screen `weak` names; from any thread (a reply's completion).
-  static void later(const std::weak_ptr<ui::ScreenController>& weak, double seconds,
-                    std::function<void(ViewController&)> step);
 
   // Set once this screen made itself the notification centre's delegate.
   bool isCentreDelegate_ = false;

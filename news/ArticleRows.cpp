@@ -1,6 +1,6 @@
 // The article rows: filling the picture, text-only and trailing cells, and their actions (the
 // link to satellites or a group, the article in the browser).
-#include "common/ScreenActions.h"
+#include "common/WirePress.h"
 #include "news/ArticleText.h"
 #include "news/NewsCells.h"
 #include "news/NewsViewController.h"
@@ -28,8 +28,7 @@ std::shared_ptr<ui::TableViewCell> NewsViewController::makeArticleCell(ui::Table
   auto cell = table.dequeue<MoreCell>("moreCell");
   if (cell && cell->More) {
     cell->More->removeAllActions();
-    wireAction(cell->More, ui::ControlEvent::TouchUpInside, self,
-               &NewsViewController::fetchMoreNews);
+    wirePress(cell->More, self, &NewsViewController::fetchMoreNews);
   }
   return cell;
 }

@@ -1,8 +1,8 @@
 // The conjunction and decay event search: requests, paging, rows, countdowns, opening an event on
 // the globe and choosing the report version shown.
 #include "common/EventTexts.h"
-#include "common/ScreenActions.h"
 #include "common/SectionCell.h"
+#include "common/WirePress.h"
 #include "common/filter/FilteredSearch.h"
 #include "news/EventCells.h"
 #include "news/NewsViewController.h"
@@ -183,10 +183,9 @@ std::shared_ptr<ui::TableViewCell> NewsViewController::makeEventCell(ui::TableVi
     if (!header) return nullptr;
     for (const auto& button : {header->FilterCellEventSort, header->FilterCellEventFilter})
       if (button) button->removeAllActions();
-    wireAction(header->FilterCellEventFilter, ui::ControlEvent::TouchUpInside, self,
-               &NewsViewController::FilterCellEventFilterAction);
-    wireAction(header->FilterCellEventSort, ui::ControlEvent::TouchUpInside, self,
-               &NewsViewController::FilterCellEventSortAction);
+    wirePress(header->FilterCellEventFilter, self,
+              &NewsViewController::FilterCellEventFilterAction);
+    wirePress(header->FilterCellEventSort, self, &NewsViewController::FilterCellEventSortAction);
     setText(header->Count,
             eventHeaderCountText(LoadingNewsSearch, EventSearchFailed, NewsTotalCount));
     return header;

@@ -5,6 +5,7 @@
 
 #include "common/ScreenActions.h"
 #include "common/SectionCell.h"
+#include "common/WirePress.h"
 #include "news/NewsCells.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Config.h"
@@ -67,14 +68,10 @@ void NewsViewController::viewDidLoad() {
     });
     view->addGestureRecognizer(swipe);
   }
-  const auto press = [&](const std::shared_ptr<ui::Button>& button,
-                         void (NewsViewController::*method)()) {
-    wireAction(button, ui::ControlEvent::TouchUpInside, self, method);
-  };
-  press(GoAway, &NewsViewController::GoAwayAction);
-  press(NewsButton, &NewsViewController::NewsButtonAction);
-  press(CDMButton, &NewsViewController::CDMButtonAction);
-  press(Refresh, &NewsViewController::RefreshAction);
+  wirePress(GoAway, self, &NewsViewController::GoAwayAction);
+  wirePress(NewsButton, self, &NewsViewController::NewsButtonAction);
+  wirePress(CDMButton, self, &NewsViewController::CDMButtonAction);
+  wirePress(Refresh, self, &NewsViewController::RefreshAction);
 
   eventListTick();
 

@@ -3,6 +3,7 @@
 
 #include "common/ScreenActions.h"
 #include "common/TextFold.h"
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/OutletLists.h"
 #include "satellite_list/DimmedPopup.h"
@@ -73,18 +74,14 @@ void ListDropdown::bindOutlets(ui::Scene& scene) {
 
 void ListDropdown::wireControls() {
   const auto self = this->self();
-  using Method = void (ListDropdown::*)();
-  const auto press = [&](const std::shared_ptr<ui::Button>& button, Method method) {
-    wireAction(button, ui::ControlEvent::TouchUpInside, self, method);
-  };
-  press(OpenFilter, &ListDropdown::openDropdownFilter);
-  press(PurposeDropdownSelector, &ListDropdown::PurposeDropdownSelectorStart);
-  press(OriginDropdownSelector, &ListDropdown::OriginDropdownSelectorStart);
-  press(PurposeSelectorDone, &ListDropdown::PurposeSelectorSearch);
-  press(OriginSelectorDone, &ListDropdown::OriginSelectorSearch);
-  press(FilterReset, &ListDropdown::resetDropdownFilter);
-  press(FilterApply, &ListDropdown::applyDropdownFilter);
-  press(FilterDismiss, &ListDropdown::dismissDropdownFilter);
+  wirePress(OpenFilter, self, &ListDropdown::openDropdownFilter);
+  wirePress(PurposeDropdownSelector, self, &ListDropdown::PurposeDropdownSelectorStart);
+  wirePress(OriginDropdownSelector, self, &ListDropdown::OriginDropdownSelectorStart);
+  wirePress(PurposeSelectorDone, self, &ListDropdown::PurposeSelectorSearch);
+  wirePress(OriginSelectorDone, self, &ListDropdown::OriginSelectorSearch);
+  wirePress(FilterReset, self, &ListDropdown::resetDropdownFilter);
+  wirePress(FilterApply, self, &ListDropdown::applyDropdownFilter);
+  wirePress(FilterDismiss, self, &ListDropdown::dismissDropdownFilter);
   for (const auto& field : {PurposeSelectorText, OriginSelectorText})
     if (field) field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self));
 }

@@ -2,6 +2,7 @@
 #include "satellite_list/ListMessages.h"
 
 #include "common/ScreenActions.h"
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 #include "platform/ui/OutletLists.h"
@@ -26,11 +27,10 @@ void ListMessages::bindOutlets(ui::Scene& scene) {
 
 void ListMessages::wireControls() {
   const auto self = this->self();
-  const auto up = ui::ControlEvent::TouchUpInside;
   wireTap(Header, self, &ListMessages::toggleHelpMenu);
-  wireAction(HelpButton, up, self, &ListMessages::toggleHelpMenu);
-  wireAction(HelpOkayButton, up, self, &ListMessages::toggleHelpMenu);
-  wireAction(CheckinOkay, up, self, &ListMessages::applyTutorialStep);
+  wirePress(HelpButton, self, &ListMessages::toggleHelpMenu);
+  wirePress(HelpOkayButton, self, &ListMessages::toggleHelpMenu);
+  wirePress(CheckinOkay, self, &ListMessages::applyTutorialStep);
 }
 
 bool ListMessages::helpShown() const {

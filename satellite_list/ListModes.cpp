@@ -3,6 +3,7 @@
 #include "satellite_list/ListModes.h"
 
 #include "common/ScreenActions.h"
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/OutletLists.h"
 #include "satellite_list/ListRows.h"
@@ -34,14 +35,10 @@ void ListModes::bindOutlets(ui::Scene& scene) {
 
 void ListModes::wireControls() {
   const auto self = this->self();
-  using Method = void (ListModes::*)();
-  const auto press = [&](const std::shared_ptr<ui::Button>& button, Method method) {
-    wireAction(button, ui::ControlEvent::TouchUpInside, self, method);
-  };
-  press(SatlistButton, &ListModes::showSatelliteList);
-  press(OriginButton, &ListModes::showOriginList);
-  press(PurposeButton, &ListModes::showCategoryList);
-  press(CheckinButton, &ListModes::showCheckInList);
+  wirePress(SatlistButton, self, &ListModes::showSatelliteList);
+  wirePress(OriginButton, self, &ListModes::showOriginList);
+  wirePress(PurposeButton, self, &ListModes::showCategoryList);
+  wirePress(CheckinButton, self, &ListModes::showCheckInList);
 }
 
 // --- Mode switches ---

@@ -3,8 +3,8 @@
 
 #include <glib.h>
 
-#include "common/ScreenActions.h"
 #include "common/TimeText.h"
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Device.h"
 #include "platform/system/Config.h"
@@ -46,9 +46,8 @@ void ListRequestPopup::bindOutlets(ui::Scene& scene) {
 
 void ListRequestPopup::wireControls() {
   const auto self = this->self();
-  wireAction(RequestSend, ui::ControlEvent::TouchUpInside, self, &ListRequestPopup::sendRequest);
-  wireAction(RequestCancel, ui::ControlEvent::TouchUpInside, self,
-             &ListRequestPopup::cancelRequest);
+  wirePress(RequestSend, self, &ListRequestPopup::sendRequest);
+  wirePress(RequestCancel, self, &ListRequestPopup::cancelRequest);
 }
 
 bool ListRequestPopup::requestShown() const {

@@ -6,6 +6,7 @@
 #include "common/LaunchedWithCells.h"
 #include "common/ObserverPlace.h"
 #include "common/ScreenActions.h"
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/notifications/CalendarTrigger.h"
 #include "platform/system/Console.h"
@@ -58,14 +59,10 @@ void ListPasses::bindOutlets(ui::Scene& scene) {
 
 void ListPasses::setUpPassViews() {
   const auto self = this->self();
-  using Method = void (ListPasses::*)();
-  const auto press = [&](const std::shared_ptr<ui::Button>& button, Method method) {
-    wireAction(button, ui::ControlEvent::TouchUpInside, self, method);
-  };
-  press(PassOkay, &ListPasses::PassOkayAction);
-  press(NotifyMe, &ListPasses::confirmReminder);
-  press(NotificationConfirmYes, &ListPasses::NotificationConfirmYesAction);
-  press(NotificationConfirmNo, &ListPasses::NotificationConfirmNoAction);
+  wirePress(PassOkay, self, &ListPasses::PassOkayAction);
+  wirePress(NotifyMe, self, &ListPasses::confirmReminder);
+  wirePress(NotificationConfirmYes, self, &ListPasses::NotificationConfirmYesAction);
+  wirePress(NotificationConfirmNo, self, &ListPasses::NotificationConfirmNoAction);
   wireAction(MinimumPassAngleSlider, ui::ControlEvent::ValueChanged, self,
              &ListPasses::updateMinimumPassAngle);
   const std::pair<std::shared_ptr<ui::Button>, int> minutes[] = {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "common/ScreenActions.h"
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 #include "platform/ui/OutletLists.h"
@@ -86,9 +87,6 @@ void ListRestyle::bindOutlets(ui::Scene& scene) {
 void ListRestyle::wireControls() {
   const auto self = this->self();
   using Method = void (ListRestyle::*)();
-  const auto press = [&](const std::shared_ptr<ui::Button>& button, Method method) {
-    wireAction(button, ui::ControlEvent::TouchUpInside, self, method);
-  };
   const auto tap = [&](const std::shared_ptr<ui::View>& view, Method method) {
     wireTap(view, self, method);
   };
@@ -100,12 +98,12 @@ void ListRestyle::wireControls() {
       if (auto restyle = weak.lock()) restyle->assignColourSlot(static_cast<int>(k));
     });
   }
-  press(d4, &ListRestyle::removeColourRule);
-  press(SizeChangeButton, &ListRestyle::chooseNormalSize);
-  press(SizeChangeButton2, &ListRestyle::chooseLargeSize);
+  wirePress(d4, self, &ListRestyle::removeColourRule);
+  wirePress(SizeChangeButton, self, &ListRestyle::chooseNormalSize);
+  wirePress(SizeChangeButton2, self, &ListRestyle::chooseLargeSize);
   tap(SizeChangeContainer, &ListRestyle::toggleMarkerSize);
-  press(UpdateButton, &ListRestyle::commitColourPrefs);
-  press(RecolorDismiss, &ListRestyle::dismissRestylePopup);
+  wirePress(UpdateButton, self, &ListRestyle::commitColourPrefs);
+  wirePress(RecolorDismiss, self, &ListRestyle::dismissRestylePopup);
   tap(RecolorSwitchSat, &ListRestyle::showSatelliteRestyle);
   tap(RecolorSwitchType, &ListRestyle::showCategoryRestyle);
   tap(RecolorSwitchOrigin, &ListRestyle::showOriginRestyle);

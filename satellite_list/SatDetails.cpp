@@ -7,6 +7,7 @@
 #include "common/ScreenActions.h"
 #include "common/TextSplit.h"
 #include "common/ViewHelpers.h"
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
@@ -98,21 +99,18 @@ void ListDetails::bindOutlets(ui::Scene& scene) {
 void ListDetails::wireControls() {
   const auto self = this->self();
   using Method = void (ListDetails::*)();
-  const auto press = [&](const std::shared_ptr<ui::Button>& button, Method method) {
-    wireAction(button, ui::ControlEvent::TouchUpInside, self, method);
-  };
   const auto tap = [&](const std::shared_ptr<ui::View>& view, Method method) {
     wireTap(view, self, method);
   };
-  press(MoreOkay, &ListDetails::closeDetails);
-  press(SatMoreWeblink, &ListDetails::SatMoreWeblinkAction);
-  press(SatMoreFavorite, &ListDetails::SatMoreFavoriteAction);
-  press(SatMoreRecolor, &ListDetails::SatMoreRecolorAction);
-  press(SatMoreGoToSat, &ListDetails::SatMoreGoToSatAction);
-  press(MorePopupShareButton, &ListDetails::MorePopupShare);
-  press(SatMoreTickerNextButton, &ListDetails::SatMoreTickerNext);
-  press(SatMoreTickerPrevButton, &ListDetails::SatMoreTickerPrev);
-  press(SatMoreImageLaunchToggle, &ListDetails::SatMoreImageLaunchToggleAction);
+  wirePress(MoreOkay, self, &ListDetails::closeDetails);
+  wirePress(SatMoreWeblink, self, &ListDetails::SatMoreWeblinkAction);
+  wirePress(SatMoreFavorite, self, &ListDetails::SatMoreFavoriteAction);
+  wirePress(SatMoreRecolor, self, &ListDetails::SatMoreRecolorAction);
+  wirePress(SatMoreGoToSat, self, &ListDetails::SatMoreGoToSatAction);
+  wirePress(MorePopupShareButton, self, &ListDetails::MorePopupShare);
+  wirePress(SatMoreTickerNextButton, self, &ListDetails::SatMoreTickerNext);
+  wirePress(SatMoreTickerPrevButton, self, &ListDetails::SatMoreTickerPrev);
+  wirePress(SatMoreImageLaunchToggle, self, &ListDetails::SatMoreImageLaunchToggleAction);
   tap(SatMoreImage, &ListDetails::SatMoreImageTapped);
   tap(SatMoreImageExpanded, &ListDetails::SatMoreImageExpandedTapped);
   tap(SatMoreLaunchedWithLabel, &ListDetails::loadLaunchedWithListFromSatMore);

@@ -5,6 +5,7 @@
 #include "common/Favourites.h"
 #include "common/ScreenActions.h"
 #include "common/TimeText.h"
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/Console.h"
@@ -44,9 +45,6 @@ void SatListViewController::bindOutlets(ui::Scene& scene) {
 void SatListViewController::viewDidLoad() {
   const auto self = sharedAs<SatListViewController>();
   using Method = void (SatListViewController::*)();
-  const auto press = [&](const std::shared_ptr<ui::Button>& button, Method method) {
-    wireAction(button, ui::ControlEvent::TouchUpInside, self, method);
-  };
   const auto tap = [&](const std::shared_ptr<ui::View>& view, Method method) {
     wireTap(view, self, method);
   };
@@ -79,13 +77,12 @@ void SatListViewController::viewDidLoad() {
   tap(ViewBlock, &SatListViewController::tapViewBlock);
   tap(ViewBlockTwo, &SatListViewController::tapViewBlockTwo);
 
-  press(GoAway, &SatListViewController::GoAwayAction);
-  wireAction(FirstPass, ui::ControlEvent::TouchUpInside, passList.self(),
-             &ListPasses::startPassSearch);
+  wirePress(GoAway, self, &SatListViewController::GoAwayAction);
+  wirePress(FirstPass, passList.self(), &ListPasses::startPassSearch);
   modes.wireControls();
   // The header's order button (`orderSwapWithSender:`).
-  wireAction(std::dynamic_pointer_cast<ui::Button>(scene().view("OrderSwap")),
-             ui::ControlEvent::TouchUpInside, search.self(), &ListSearch::orderSwap);
+  wirePress(std::dynamic_pointer_cast<ui::Button>(scene().view("OrderSwap")), search.self(),
+            &ListSearch::orderSwap);
 
   if (searchBar) searchBar->setTextColor(ui::Color::white());
   table.setUpTable(scene());
@@ -101,8 +98,7 @@ void SatListViewController::viewDidLoad() {
   messages.wireControls();
   restyle.wireControls();
   // The details popup's NEXT PASS button fires the same action as the list's refresh button.
-  wireAction(details.PassPredictionButton, ui::ControlEvent::TouchUpInside, passList.self(),
-             &ListPasses::startPassSearch);
+  wirePress(details.PassPredictionButton, passList.self(), &ListPasses::startPassSearch);
   passList.setUpPassViews();
 }
 

@@ -4,8 +4,8 @@
 
 #include <glib.h>
 
-#include "common/ScreenActions.h"
 #include "common/TextSplit.h"
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/ObserverCenter.h"
 #include "platform/net/UrlSession.h"
@@ -65,16 +65,15 @@ void LeaderViewController::viewDidLoad() {
   const auto self = sharedAs<LeaderViewController>();
   std::weak_ptr<LeaderViewController> weak = self;
   using Me = LeaderViewController;
-  constexpr auto touch = ui::ControlEvent::TouchUpInside;
-  wireAction(GoAway, touch, self, &Me::GoAwayAction);
-  wireAction(Refresh, touch, self, &Me::RefreshAction);
-  wireAction(GlobalButton, touch, self, &Me::GlobalButtonAction);
-  wireAction(FriendsButton, touch, self, &Me::FriendsButtonAction);
-  wireAction(PersonalPopupOkay, touch, self, &Me::PersonalPopupOkayAction);
-  wireAction(FriendChange, touch, self, &Me::FriendChangeAction);
-  wireAction(RemoveFriendYes, touch, self, &Me::RemoveFriendYesAction);
-  wireAction(RemoveFriendNo, touch, self, &Me::RemoveFriendNoAction);
-  wireAction(HelpPopupOkay, touch, self, &Me::HelpPopupOkayAction);
+  wirePress(GoAway, self, &Me::GoAwayAction);
+  wirePress(Refresh, self, &Me::RefreshAction);
+  wirePress(GlobalButton, self, &Me::GlobalButtonAction);
+  wirePress(FriendsButton, self, &Me::FriendsButtonAction);
+  wirePress(PersonalPopupOkay, self, &Me::PersonalPopupOkayAction);
+  wirePress(FriendChange, self, &Me::FriendChangeAction);
+  wirePress(RemoveFriendYes, self, &Me::RemoveFriendYesAction);
+  wirePress(RemoveFriendNo, self, &Me::RemoveFriendNoAction);
+  wirePress(HelpPopupOkay, self, &Me::HelpPopupOkayAction);
 
   for (const auto& button : {GlobalButton, FriendsButton}) {
     if (!button) continue;

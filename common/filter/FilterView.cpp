@@ -8,6 +8,7 @@
 
 #include "common/ScreenActions.h"
 #include "common/TextFold.h"
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
 #include "platform/ui/OutletLists.h"
@@ -91,11 +92,10 @@ void FilterView::viewDidLoad() {
     NewsFilterRecycler->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     NewsFilterRecycler->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
   }
-  wireAction(NewsFilterReset, ui::ControlEvent::TouchUpInside, self, &FilterView::resetFilter);
-  wireAction(NewsFilterApply, ui::ControlEvent::TouchUpInside, self, &FilterView::applyFilter);
-  wireAction(NewsFilterCancel, ui::ControlEvent::TouchUpInside, self,
-             &FilterView::closeFilterPopup);
-  wireAction(BackButton, ui::ControlEvent::TouchUpInside, self, &FilterView::goBackFilterPage);
+  wirePress(NewsFilterReset, self, &FilterView::resetFilter);
+  wirePress(NewsFilterApply, self, &FilterView::applyFilter);
+  wirePress(NewsFilterCancel, self, &FilterView::closeFilterPopup);
+  wirePress(BackButton, self, &FilterView::goBackFilterPage);
   wireAction(NewsFilterSlider, ui::ControlEvent::ValueChanged, self,
              &FilterView::updateSliderProgress);
   wireAction(startDatePicker, ui::ControlEvent::ValueChanged, self, &FilterView::startDateChanged);

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "common/LaterWhileAlive.h"
 #include "common/ObserverPlace.h"
+#include "common/WirePress.h"
 #include "main_screen/ar/ArNodes.h"
 #include "main_screen/ar/ArTap.h"
 #include "platform/dispatch/Dispatch.h"
@@ -30,7 +30,7 @@ SkyView::SkyView(SatelliteCatalogue& catalogue, SkyHost& host)
     : catalogue_(catalogue), host_(host) {}
 
 void SkyView::later(double seconds, std::function<void(SkyView&)> step) {
-  laterWhileAlive(host_.skyLife(), this, seconds, std::move(step));
+  platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
 }
 
 #define ORB_SKY_OUTLETS(X) X(StartAR) X(sceneView)
@@ -39,16 +39,12 @@ ORB_OUTLET_FUNCTIONS(SkyView, ORB_SKY_OUTLETS)
 
 void SkyView::bindOutlets(ui::Scene& scene) {
   ORB_BIND_OUTLETS(ORB_SKY_OUTLETS)
-  if (StartAR)
-    StartAR->addAction([life = host_.skyLife(), sky = this] {
-      if (const auto alive = life.lock()) sky->StartARAction();
-    });
+  wirePress(StartAR, weakSelf(), &SkyView::StartARAction);
   if (sceneView) {
     sceneView->setUserInteractionEnabled(true);
     auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
-    recognizer->addAction([life = host_.skyLife(), sky = this](ui::GestureRecognizer& g) {
-      if (const auto alive = life.lock()) sky->handleTapWithRec(g);
-    });
+    recognizer->addAction(whileAlive(
+        weakSelf(), [](SkyView& sky, ui::GestureRecognizer& g) { sky.handleTapWithRec(g); }));
     sceneView->addGestureRecognizer(recognizer);
   }
   setUpArView();

@@ -17,8 +17,8 @@
 //   view is told of the node (SceneView::nodeChanged), so its next snapshot evaluates that node
 //   alone, and a look that did not change tells nothing.
 // - Of the catalogue it changes only each row's AR node (`SatelliteCatalogue::setNode`); it
-//   reaches the rest of the screen only through `SkyHost`. Delayed steps run only while the host
-//   lives.
+//   reaches the rest of the screen only through `SkyHost`. Delayed steps run only while the sky
+//   view lives.
 //
 // Limits: main thread only (but `updateArrowNode`). Outlets are null until the host binds them.
 #pragma once
@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/WeakSelf.h"
 #include "main_screen/ar/ArConfiguration.h"
 #include "main_screen/ar/ArNodes.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
@@ -47,8 +48,6 @@ class SkyHost {
   virtual ~SkyHost() = default;
 
   // --- What the sky view reads -------------------------------------------------------------------
-  // Delayed steps and taps reach the sky view only while this lives.
-  virtual std::weak_ptr<const void> skyLife() = 0;
   // The observer's latitude and longitude in degrees.
   virtual std::pair<float, float> skyObserver() const = 0;
   virtual const std::vector<ColorRule>& skyColourRules() const = 0;
@@ -107,7 +106,7 @@ struct SkyState {
 };
 
 // The sky view keeps its state as a private base: others change it only through the operations.
-class SkyView : public SkyRole, private SkyState {
+class SkyView : public WeakSelf<SkyView>, public SkyRole, private SkyState {
  public:
   using ArrowAim = ::ArrowAim;
 
@@ -186,7 +185,7 @@ class SkyView : public SkyRole, private SkyState {
   // The row's look from its step's numbers, read directly while its texts are not written;
   // none when the texts decide (written, or not a whole finite point).
   std::optional<ArSatelliteLook> stepLook(size_t row) const;
-  // Runs `step` on the main queue after `seconds` while the host lives.
+  // Runs `step` on the main queue after `seconds` while the sky view lives.
   void later(double seconds, std::function<void(SkyView&)> step);
 
   platform::ar::SceneGraph arScene;

@@ -36,42 +36,38 @@ ORB_OUTLET_FUNCTIONS(SatelliteCard, ORB_CARD_OUTLETS)
 void SatelliteCard::bindOutlets(ui::Scene& scene) {
   ORB_BIND_OUTLETS(ORB_CARD_OUTLETS)
 
-  using Action = void (SatelliteCard::*)();
   using GestureAction = void (SatelliteCard::*)(ui::GestureRecognizer&);
-  const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {
-    wirePress(button, host_.cardLife(), this, method);
-  };
-  const auto pressNamed = [&](const char* name, Action method) {
-    press(std::dynamic_pointer_cast<ui::Button>(scene.view(name)), method);
+  const auto named = [&](const char* name) {
+    return std::dynamic_pointer_cast<ui::Button>(scene.view(name));
   };
   const auto tap = [this](const std::shared_ptr<ui::View>& view, GestureAction method) {
     if (!view) return;
     view->setUserInteractionEnabled(true);
     auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
-    recognizer->addAction([life = host_.cardLife(), card = this, method](ui::GestureRecognizer& g) {
-      if (const auto alive = life.lock()) (card->*method)(g);
-    });
+    recognizer->addAction(
+        whileAlive(weakSelf(),
+                   [method](SatelliteCard& card, ui::GestureRecognizer& g) { (card.*method)(g); }));
     view->addGestureRecognizer(recognizer);
   };
 
   // The card and its launched-with list.
-  press(MorePopup, &SatelliteCard::MorePopupAction);
-  press(PopupWeblink, &SatelliteCard::PopupWeblinkAction);
-  press(PopupFavorite, &SatelliteCard::PopupFavoriteAction);
-  press(PopupGoToSat, &SatelliteCard::PopupGoToSatAction);
-  pressNamed(kPopupRecolorButton, &SatelliteCard::PopupRecolor);
-  pressNamed(kPopupNextPassButton, &SatelliteCard::PopupNextPass);
-  press(PopupImageLaunchToggle, &SatelliteCard::PopupImageLaunchToggleAction);
+  wirePress(MorePopup, weakSelf(), &SatelliteCard::MorePopupAction);
+  wirePress(PopupWeblink, weakSelf(), &SatelliteCard::PopupWeblinkAction);
+  wirePress(PopupFavorite, weakSelf(), &SatelliteCard::PopupFavoriteAction);
+  wirePress(PopupGoToSat, weakSelf(), &SatelliteCard::PopupGoToSatAction);
+  wirePress(named(kPopupRecolorButton), weakSelf(), &SatelliteCard::PopupRecolor);
+  wirePress(named(kPopupNextPassButton), weakSelf(), &SatelliteCard::PopupNextPass);
+  wirePress(PopupImageLaunchToggle, weakSelf(), &SatelliteCard::PopupImageLaunchToggleAction);
   tap(PopupImage, &SatelliteCard::PopupImageTappedWithTapGestureRecognizer);
   tap(PopupImageExpanded, &SatelliteCard::PopupImageExpandedTappedWithTapGestureRecognizer);
   tap(LaunchedWithLabel, &SatelliteCard::loadLaunchedWithListFromPopup);
   // The go-to list, its ticker, multi-select, sharing and the random satellite.
-  press(ClosePopup, &SatelliteCard::ClosePopupAction);
-  pressNamed(kPopupTickerPrevButton, &SatelliteCard::PopupTickerPrevButton);
-  pressNamed(kPopupTickerNextButton, &SatelliteCard::PopupTickerNextButton);
-  press(MultiSelectButton, &SatelliteCard::MultiSelectButtonAction);
-  pressNamed(kPopupShareButton, &SatelliteCard::PopupShare);
-  pressNamed(kCdmPopupShareButton, &SatelliteCard::CdmPopupShare);
+  wirePress(ClosePopup, weakSelf(), &SatelliteCard::ClosePopupAction);
+  wirePress(named(kPopupTickerPrevButton), weakSelf(), &SatelliteCard::PopupTickerPrevButton);
+  wirePress(named(kPopupTickerNextButton), weakSelf(), &SatelliteCard::PopupTickerNextButton);
+  wirePress(MultiSelectButton, weakSelf(), &SatelliteCard::MultiSelectButtonAction);
+  wirePress(named(kPopupShareButton), weakSelf(), &SatelliteCard::PopupShare);
+  wirePress(named(kCdmPopupShareButton), weakSelf(), &SatelliteCard::CdmPopupShare);
   addSwipes(Popup, {ui::SwipeDirection::Up, ui::SwipeDirection::Down, ui::SwipeDirection::Left,
                     ui::SwipeDirection::Right});
 }
@@ -81,12 +77,10 @@ void SatelliteCard::addSwipes(const std::shared_ptr<ui::View>& view,
   if (!view) return;
   for (const ui::SwipeDirection direction : directions) {
     auto recognizer = std::make_shared<ui::SwipeGestureRecognizer>(direction);
-    recognizer->addAction([life = host_.cardLife(), card = this](ui::GestureRecognizer& g) {
-      const auto alive = life.lock();
-      if (!alive) return;
+    recognizer->addAction(whileAlive(weakSelf(), [](SatelliteCard& card, ui::GestureRecognizer& g) {
       if (auto* swipe = dynamic_cast<ui::SwipeGestureRecognizer*>(&g))
-        card->respondToSwipeGestureWithGesture(*swipe);
-    });
+        card.respondToSwipeGestureWithGesture(*swipe);
+    }));
     view->addGestureRecognizer(recognizer);
   }
 }

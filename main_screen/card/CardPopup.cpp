@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "common/CivilCalendar.h"
-#include "common/LaterWhileAlive.h"
 #include "common/LaunchAnniversary.h"
 #include "main_screen/card/SatelliteCard.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
@@ -70,17 +69,11 @@ SatelliteCard::SatelliteCard(const SatelliteCatalogue& catalogue, CardRoles role
 }
 
 void SatelliteCard::later(double seconds, std::function<void(SatelliteCard&)> step) {
-  laterWhileAlive(host_.cardLife(), this, seconds, std::move(step));
+  platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
 }
 
 void SatelliteCard::Inbox::operator()(std::function<void(SatelliteCard&)> step) const {
-  laterWhileAlive(life, card, 0, std::move(step));
-}
-
-std::function<void()> SatelliteCard::whileAlive(std::function<void(SatelliteCard&)> step) {
-  return [life = host_.cardLife(), card = this, step = std::move(step)] {
-    if (const auto alive = life.lock()) step(*card);
-  };
+  platform::mainQueue().async(whileAlive(card, std::move(step)));
 }
 
 std::string SatelliteCard::launchMark(const std::string& launch, double todaysDateDate,
@@ -131,12 +124,11 @@ void SatelliteCard::prepareCard(const std::string& id, bool fetched) {
   if (!fetched) {
     const std::string sent = roles_.feed.fetchSatDataByIds(
         {id}, false,
-        [life = host_.cardLife(), card = this, id, opening](const FetchRole::FetchResult&) {
-          const auto alive = life.lock();
-          if (!alive || card->pendingFetchOpening != opening) return;
-          card->pendingFetchOpening = 0;
-          card->prepareCard(id, true);
-        });
+        whileAlive(weakSelf(), [id, opening](SatelliteCard& card, const FetchRole::FetchResult&) {
+          if (card.pendingFetchOpening != opening) return;
+          card.pendingFetchOpening = 0;
+          card.prepareCard(id, true);
+        }));
     if (!sent.empty()) {
       pendingFetchOpening = opening;
       later(kCardWaitSeconds, [opening](SatelliteCard& card) {

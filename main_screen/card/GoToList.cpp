@@ -46,17 +46,16 @@ void SatelliteCard::openGoToList(const std::string& idList, int startIndex, int 
   if (!fetched) {
     const std::string sent = roles_.feed.fetchSatDataByIds(
         entries, false,
-        [life = host_.cardLife(), card = this, list, startIndex, drawOthers,
-         request](const FetchRole::FetchResult& result) {
-          const auto alive = life.lock();
-          if (!alive || card->goToRequest != request || card->pendingGoTo != request) return;
-          card->pendingGoTo = 0;
+        whileAlive(weakSelf(), [list, startIndex, drawOthers, request](
+                                   SatelliteCard& card, const FetchRole::FetchResult& result) {
+          if (card.goToRequest != request || card.pendingGoTo != request) return;
+          card.pendingGoTo = 0;
           if (!result.ok) {
             platform::console("go-to list: the fetch failed; the list is not opened");
             return;
           }
-          card->openGoToList(list, startIndex, drawOthers, request, true);
-        });
+          card.openGoToList(list, startIndex, drawOthers, request, true);
+        }));
     if (!sent.empty()) {
       pendingGoTo = request;
       later(kCardWaitSeconds, [request](SatelliteCard& card) {

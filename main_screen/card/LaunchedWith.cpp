@@ -29,7 +29,7 @@ void SatelliteCard::prepareLaunchedWithTable() {
   LaunchedWithTable->registerCell(LaunchedWithCell::kReuseIdentifier, [this, width] {
     auto cell = std::make_shared<LaunchedWithCell>(LaunchedWithCell::kReuseIdentifier, width);
     std::weak_ptr<ui::Button> button = cell->GoToSat;
-    cell->GoToSat->addAction(whileAlive([button](SatelliteCard& card) {
+    cell->GoToSat->addAction(whileAlive(weakSelf(), [button](SatelliteCard& card) {
       if (auto pressed = button.lock()) card.LaunchedWithGoToSat(*pressed);
     }));
     return cell;

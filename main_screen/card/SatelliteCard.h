@@ -7,7 +7,7 @@
 //   `showSatellitePopup` first fetches a satellite the catalogue lacks (one fetch per opening) and
 //   has a satellite without a position positioned (the host calls back once,
 //   `satellitePositioned`).
-// - Every delayed step and reply reaches the card only while its host lives; a reply of an older
+// - Every delayed step and reply reaches the card only while the card lives; a reply of an older
 //   request (statistics, fetch, go-to list) is dropped.
 // - The card reads the catalogue, uses the other objects through the roles it is handed
 //   (`CardRoles`) and reaches the screen only through `CardHost`.
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/ListScreen.h"
+#include "common/WeakSelf.h"
 #include "main_screen/card/LaunchedWithCache.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/ColourRules.h"
@@ -38,8 +39,6 @@
 class CardHost {
  public:
   virtual ~CardHost() = default;
-  // The card's delayed steps and replies run only while this lives (and keep it alive meanwhile).
-  virtual std::weak_ptr<const void> cardLife() = 0;
   // The list screen, as the card asks it (its details, favourites, ticker, go-to list and
   // launched-with list); null before the screen is made.
   virtual ListScreen* cardListScreen() = 0;
@@ -117,7 +116,8 @@ struct CardState {
 };
 
 // The card keeps its state as a private base: others change it only through the operations.
-class SatelliteCard : public CardRole,
+class SatelliteCard : public WeakSelf<SatelliteCard>,
+                      public CardRole,
                       public ui::TableViewDataSource,
                       public ui::TableViewDelegate,
                       private CardState {
@@ -329,18 +329,15 @@ class SatelliteCard : public CardRole,
   RoleWatch roleWatch_;
   // Steps 1 and 2 of an opening: the one fetch, then the positioning, then the opening.
   void prepareCard(const std::string& satId, bool fetched);
-  // Runs `step` on the main queue after `seconds` while the host lives (callable from any thread).
+  // Runs `step` on the main queue after `seconds` while the card lives.
   void later(double seconds, std::function<void(SatelliteCard&)> step);
-  // A callable that runs `step` with the card while the host lives (controls' actions).
-  std::function<void()> whileAlive(std::function<void(SatelliteCard&)> step);
   // Where a reply from another thread goes: made on the main thread, it hands a step to the main
-  // queue, which runs it with the card while the host lives.
+  // queue, which runs it with the card while the card lives.
   struct Inbox {
-    std::weak_ptr<const void> life;
-    SatelliteCard* card;
+    std::weak_ptr<SatelliteCard> card;
     void operator()(std::function<void(SatelliteCard&)> step) const;
   };
-  Inbox inbox() { return {host_.cardLife(), this}; }
+  Inbox inbox() { return {weakSelf()}; }
 
   // True once the catalogue has rows and the categories are loaded (the card opens only then).
   bool catalogueLoaded() const {

@@ -9,7 +9,7 @@
 //   poll stop.
 // - `handHistoryToList` is the one way the check-in history reaches the list screen: the first
 //   hand-over replaces the list screen's colour rules and check-ins, later ones append.
-// - Every delayed step and reply reaches the check-ins only while the host lives.
+// - Every delayed step and reply reaches the check-ins only while the check-ins live.
 // - The check-ins read the catalogue and reach the rest of the app only through `CheckinHost`.
 //
 // Limits: main thread only. Outlets are null until the host binds them from the scene. The texts
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/CheckInHistoryView.h"
+#include "common/WeakSelf.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/checkins/CheckinRules.h"
 #include "main_screen/checkins/CheckinState.h"
@@ -36,8 +37,6 @@ class CheckinHost {
   virtual ~CheckinHost() = default;
 
   // --- What the check-ins read -------------------------------------------------------------------
-  // The check-ins' delayed steps and replies run only while this lives (and keep it alive).
-  virtual std::weak_ptr<const void> checkinLife() = 0;
   // The member signed in (0 none, -1 and -2 no account), and whether the account page holds the
   // screen.
   virtual int64_t checkinUserId() const = 0;
@@ -105,7 +104,7 @@ class CheckinHost {
 
 // The check-ins keep their state as a private base: others change it only through the
 // operations.
-class CheckIns : private CheckinState {
+class CheckIns : public WeakSelf<CheckIns>, private CheckinState {
  public:
   CheckIns(const SatelliteCatalogue& catalogue, CheckinHost& host);
   CheckIns(const CheckIns&) = delete;
@@ -194,10 +193,8 @@ class CheckIns : private CheckinState {
   // Ends a check-in whose request failed or whose reply was invalid.
   void endFailedCheckIn(uint64_t run);
   void drawCheckInLinesUntil(const std::vector<int64_t>& ids, double giveUpAt);
-  // Runs `step` on the main queue after `seconds` while the host lives (callable from any thread).
+  // Runs `step` on the main queue after `seconds` while the check-ins live.
   void later(double seconds, std::function<void(CheckIns&)> step);
-  static void later(std::weak_ptr<const void> life, CheckIns* checkins, double seconds,
-                    std::function<void(CheckIns&)> step);
 
   const SatelliteCatalogue& catalogue_;
   CheckinHost& host_;

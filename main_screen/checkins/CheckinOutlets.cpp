@@ -1,6 +1,6 @@
 // The check-ins' outlets by name, the wiring of the check-in button, the delayed steps, and the
 // controls' waiting look until the nearby cycle refreshes them.
-#include "common/LaterWhileAlive.h"
+#include "common/WirePress.h"
 #include "main_screen/checkins/CheckIns.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/OutletLists.h"
@@ -22,19 +22,11 @@ ORB_OUTLET_FUNCTIONS(CheckIns, ORB_CHECKIN_OUTLETS)
 
 void CheckIns::bindOutlets(ui::Scene& scene) {
   ORB_BIND_OUTLETS(ORB_CHECKIN_OUTLETS)
-  if (CheckIn)
-    CheckIn->addAction([life = host_.checkinLife(), checkins = this] {
-      if (const auto alive = life.lock()) checkins->CheckInAction();
-    });
+  wirePress(CheckIn, weakSelf(), &CheckIns::CheckInAction);
 }
 
 void CheckIns::later(double seconds, std::function<void(CheckIns&)> step) {
-  later(host_.checkinLife(), this, seconds, std::move(step));
-}
-
-void CheckIns::later(std::weak_ptr<const void> life, CheckIns* checkins, double seconds,
-                     std::function<void(CheckIns&)> step) {
-  laterWhileAlive(std::move(life), checkins, seconds, std::move(step));
+  platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
 }
 
 void CheckIns::showWaitingForNearby() {

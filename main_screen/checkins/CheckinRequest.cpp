@@ -79,10 +79,11 @@ void CheckIns::checkIn() {
   request.body = checkins::checkinBody(host_.checkinUserId(), entries, nowUtcText());
   request.headers = {"Content-Type: application/x-www-form-urlencoded"};
   net::UrlSession::shared().send(
-      std::move(request), [life = host_.checkinLife(), self = this, run](net::Response response) {
-        later(life, self, 0, [run, response = std::move(response)](CheckIns& self) {
-          self.applyCheckInReply(run, response.data, response.error, response.status);
-        });
+      std::move(request), [weak = weakSelf(), run](net::Response response) {
+        platform::mainQueue().async(
+            whileAlive(weak, [run, response = std::move(response)](CheckIns& self) {
+              self.applyCheckInReply(run, response.data, response.error, response.status);
+            }));
       });
 }
 

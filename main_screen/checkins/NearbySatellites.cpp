@@ -40,12 +40,12 @@ void CheckIns::nearbyPass(uint64_t cycle) {
   const std::string url =
       platform::Config::serviceUrl(kNearbyScript) + "?" +
       checkins::nearbyQuery(place.latitude, place.longitude, alreadyCheckedIds());
-  net::UrlSession::shared().get(
-      url, {}, [life = host_.checkinLife(), self = this, cycle](net::Response response) {
-        later(life, self, 0, [cycle, response = std::move(response)](CheckIns& self) {
+  net::UrlSession::shared().get(url, {}, [weak = weakSelf(), cycle](net::Response response) {
+    platform::mainQueue().async(
+        whileAlive(weak, [cycle, response = std::move(response)](CheckIns& self) {
           self.applyNearbyReply(cycle, response.data, response.error, response.status);
-        });
-      });
+        }));
+  });
 }
 
 std::vector<std::string> CheckIns::alreadyCheckedIds() {

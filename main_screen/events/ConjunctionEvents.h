@@ -11,7 +11,7 @@
 // - One placement per event at a time; an answer whose placement was dropped meanwhile (the card
 //   closed, the event redrawn) places nothing. An event's tracks carry its cache index, so a
 //   redraw removes only its own.
-// - Every delayed step and answer reaches the events only while the host lives.
+// - Every delayed step and answer reaches the events only while the events live.
 // - The events read the catalogue and reach the rest of the app only through `EventHost`.
 //
 // Limits: main thread only. Outlets are null until the host binds them from the scene.
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/SharedTypes.h"
+#include "common/WeakSelf.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/events/EventState.h"
 #include "main_screen/roles/Roles.h"
@@ -38,8 +39,6 @@ class EventHost {
  public:
   virtual ~EventHost() = default;
   using PointDone = std::function<void(const platform::js::ScriptResult&)>;
-  // The events' delayed steps and replies run only while this lives.
-  virtual std::weak_ptr<const void> eventLife() = 0;
   // Lays the screen out at once (the event card's constraints changed).
   virtual void eventLayout() = 0;
   // An event opens: the list screen goes and the satellite card closes.
@@ -65,7 +64,9 @@ struct EventRoles {
 };
 
 // The events keep their state as a private base: others change it only through the operations.
-class ConjunctionEvents : public EventCardRole, private EventState {
+class ConjunctionEvents : public WeakSelf<ConjunctionEvents>,
+                          public EventCardRole,
+                          private EventState {
  public:
   ConjunctionEvents(const SatelliteCatalogue& catalogue, EventRoles roles, EventHost& host);
   ConjunctionEvents(const ConjunctionEvents&) = delete;
@@ -156,7 +157,7 @@ class ConjunctionEvents : public EventCardRole, private EventState {
   void Precedence4ButtonAction();
 
  private:
-  // Runs `step` on the main queue after `seconds` while the host lives.
+  // Runs `step` on the main queue after `seconds` while the events live.
   void later(double seconds, std::function<void(ConjunctionEvents&)> step);
   // Asks the event point source, else the host, for an event point.
   void askEventPoint(const std::string& tle, int64_t seconds, EventHost::PointDone done);

@@ -180,11 +180,10 @@ void ConjunctionEvents::showEvent(const std::string& eventId, int flag) {
   const uint64_t ticket = ++lastPlacementTicket;
   cdmPendingPlacement[index] = {ticket, flag};
   askEventPoint(catalogue_.satTLE()[static_cast<size_t>(row1)], offset,
-                [life = host_.eventLife(), events = this, index,
-                 ticket](const platform::js::ScriptResult& result) {
-                  if (const auto alive = life.lock())
-                    events->applyEventPoint(result, index, ticket);
-                });
+                whileAlive(weakSelf(), [index, ticket](ConjunctionEvents& events,
+                                                       const platform::js::ScriptResult& result) {
+                  events.applyEventPoint(result, index, ticket);
+                }));
   const uint64_t drawing = ++lastTrackDrawing;
   cdmTrackDrawing[index] = drawing;
   for (const int64_t row : {row1, row2})

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "common/EventTexts.h"
-#include "common/LaterWhileAlive.h"
 #include "common/WirePress.h"
 #include "main_screen/events/ConjunctionEvents.h"
 #include "platform/ar/SceneGraph.h"
@@ -37,21 +36,17 @@ ORB_OUTLET_FUNCTIONS(ConjunctionEvents, ORB_EVENT_OUTLETS)
 void ConjunctionEvents::bindOutlets(ui::Scene& scene) {
   ORB_BIND_OUTLETS(ORB_EVENT_OUTLETS)
 
-  using Action = void (ConjunctionEvents::*)();
-  const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {
-    wirePress(button, host_.eventLife(), this, method);
-  };
-  press(std::dynamic_pointer_cast<ui::Button>(scene.view(kCdmClosePopupButton)),
-        &ConjunctionEvents::cdmClosePopup);
-  press(ObserveCDMButton, &ConjunctionEvents::ObserveCDMButtonAction);
-  press(Precedence1Button, &ConjunctionEvents::Precedence1ButtonAction);
-  press(Precedence2Button, &ConjunctionEvents::Precedence2ButtonAction);
-  press(Precedence3Button, &ConjunctionEvents::Precedence3ButtonAction);
-  press(Precedence4Button, &ConjunctionEvents::Precedence4ButtonAction);
+  wirePress(std::dynamic_pointer_cast<ui::Button>(scene.view(kCdmClosePopupButton)), weakSelf(),
+            &ConjunctionEvents::cdmClosePopup);
+  wirePress(ObserveCDMButton, weakSelf(), &ConjunctionEvents::ObserveCDMButtonAction);
+  wirePress(Precedence1Button, weakSelf(), &ConjunctionEvents::Precedence1ButtonAction);
+  wirePress(Precedence2Button, weakSelf(), &ConjunctionEvents::Precedence2ButtonAction);
+  wirePress(Precedence3Button, weakSelf(), &ConjunctionEvents::Precedence3ButtonAction);
+  wirePress(Precedence4Button, weakSelf(), &ConjunctionEvents::Precedence4ButtonAction);
 }
 
 void ConjunctionEvents::later(double seconds, std::function<void(ConjunctionEvents&)> step) {
-  laterWhileAlive(host_.eventLife(), this, seconds, std::move(step));
+  platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
 }
 
 void ConjunctionEvents::mergeConjunctionEvents(const std::vector<CdmEvent>& arrived) {

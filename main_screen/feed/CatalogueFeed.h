@@ -9,7 +9,7 @@
 // - An on-demand fetch's completion runs exactly once on the main queue when its request has
 //   ended (after the reply is applied and the waiting flag raised, also on failure), never when
 //   nothing was sent (false or "").
-// - Every delayed step and reply reaches the feed only while its host lives.
+// - Every delayed step and reply reaches the feed only while the feed lives.
 // - The feed reaches the rest of the app only through `FeedHost`.
 //
 // Limits: main thread only. Outlets are null until the host binds them from the scene.
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/SharedTypes.h"
+#include "common/WeakSelf.h"
 #include "main_screen/catalogue/CatalogueJsonParser.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
@@ -38,8 +39,6 @@
 class FeedHost {
  public:
   virtual ~FeedHost() = default;
-  // The feed's delayed steps and replies run only while this lives (and keep it alive meanwhile).
-  virtual std::weak_ptr<const void> feedLife() = 0;
   // Starts a row's first position, carrying the run token of the load that scheduled it.
   virtual void feedStartPosition(int64_t row, int64_t token) = 0;
   // The new rows are in place: the propagation chains start their first wave over them (the rows
@@ -116,7 +115,7 @@ struct FeedState {
 };
 
 // The feed keeps its state as a private base: others change it only through the operations.
-class CatalogueFeed : public FetchRole, private FeedState {
+class CatalogueFeed : public WeakSelf<CatalogueFeed>, public FetchRole, private FeedState {
  public:
   CatalogueFeed(SatelliteCatalogue& catalogue, FeedHost& host);
   ~CatalogueFeed();
@@ -272,16 +271,15 @@ class CatalogueFeed : public FetchRole, private FeedState {
   void fetchRecords(const std::string& script, const std::string& field, const std::string& value,
                     KeyList keys, bool forList, FetchCompletion done);
 
-  // Runs `step` on the main queue after `seconds` while the host lives.
+  // Runs `step` on the main queue after `seconds` while the feed lives.
   void later(double seconds, std::function<void(CatalogueFeed&)> step);
-  // Hands a step to the main queue from any thread; it runs only while the host lives. Taken on
+  // Hands a step to the main queue from any thread; it runs only while the feed lives. Taken on
   // the main thread before the work leaves it.
   struct Inbox {
-    std::weak_ptr<const void> life;
-    CatalogueFeed* feed;
+    std::weak_ptr<CatalogueFeed> feed;
     void operator()(std::function<void(CatalogueFeed&)> step) const;
   };
-  Inbox inbox() { return {host_.feedLife(), this}; }
+  Inbox inbox() { return {weakSelf()}; }
 
   SatelliteCatalogue& catalogue_;
   FeedHost& host_;

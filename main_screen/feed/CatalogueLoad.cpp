@@ -4,7 +4,6 @@
 #include <climits>
 #include <unordered_set>
 
-#include "common/LaterWhileAlive.h"
 #include "main_screen/feed/CatalogueFeed.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
@@ -36,11 +35,11 @@ void CatalogueFeed::bindOutlets(ui::Scene& scene) {
 }
 
 void CatalogueFeed::later(double seconds, std::function<void(CatalogueFeed&)> step) {
-  laterWhileAlive(host_.feedLife(), this, seconds, std::move(step));
+  platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
 }
 
 void CatalogueFeed::Inbox::operator()(std::function<void(CatalogueFeed&)> step) const {
-  laterWhileAlive(life, feed, 0, std::move(step));
+  platform::mainQueue().async(whileAlive(feed, std::move(step)));
 }
 
 void CatalogueFeed::loadCatalogue(const std::string& catalogueText) {
@@ -92,11 +91,10 @@ void CatalogueFeed::laterFirstStart(double seconds, int64_t row, int64_t token) 
   // one for each of its rows at once. It takes the turn a task posted here would take.
   platform::MainQueue& queue = platform::mainQueue();
   if (firstStarts_ == 0 || firstStartsQueue_ != queue.serial()) {
-    firstStarts_ = queue.addTimetable([life = host_.feedLife(), this](uint64_t key) {
-      if (const auto alive = life.lock())
-        startFirstPosition(static_cast<int64_t>(key & 0xffffffffu),
-                           static_cast<int64_t>(key >> 32));
-    });
+    firstStarts_ = queue.addTimetable(whileAlive(weakSelf(), [](CatalogueFeed& feed, uint64_t key) {
+      feed.startFirstPosition(static_cast<int64_t>(key & 0xffffffffu),
+                              static_cast<int64_t>(key >> 32));
+    }));
     firstStartsQueue_ = queue.serial();
   }
   queue.postStep(firstStarts_, seconds,

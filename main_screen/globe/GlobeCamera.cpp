@@ -1,6 +1,7 @@
 // The globe's outlets, the wiring of its buttons and its delayed steps.
 #include "main_screen/globe/GlobeCamera.h"
 
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/OutletLists.h"
 
@@ -18,9 +19,8 @@ ORB_OUTLET_FUNCTIONS(GlobeCamera, ORB_GLOBE_OUTLETS)
 
 void GlobeCamera::bindOutlets(ui::Scene& scene) {
   ORB_BIND_OUTLETS(ORB_GLOBE_OUTLETS)
-  if (GoToMe) GoToMe->addAction(whileAlive([](GlobeCamera& self) { self.GoToMeAction(); }));
-  if (Geostationary)
-    Geostationary->addAction(whileAlive([](GlobeCamera& self) { self.GeostationaryAction(); }));
+  wirePress(GoToMe, weakSelf(), &GlobeCamera::GoToMeAction);
+  wirePress(Geostationary, weakSelf(), &GlobeCamera::GeostationaryAction);
 }
 
 void GlobeCamera::setGlobe(std::shared_ptr<globe::GlobeView> view) {
@@ -43,5 +43,5 @@ void GlobeCamera::withoutFlightTime(const std::function<void()>& step) {
 }
 
 void GlobeCamera::later(double seconds, std::function<void(GlobeCamera&)> step) {
-  platform::mainQueue().asyncAfter(seconds, whileAlive(std::move(step)));
+  platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
 }

@@ -11,7 +11,7 @@
 //   card or event that drew it has moved on; a step of 0 or less draws one line.
 // - Of the catalogue it changes only the highlight stops (`SatelliteCatalogue::startHighlight`,
 //   `stopHighlights`); it reaches the rest of the screen only through `GlobeHost`. Delayed steps,
-//   taps and joystick reports run only while the host lives.
+//   taps and joystick reports run only while the globe lives.
 //
 // Limits: main thread only. Outlets are null until the host binds them; `theViewC` is null until
 // the screen's start-up makes the globe.
@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/WeakSelf.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/roles/Roles.h"
@@ -40,8 +41,6 @@ class GlobeHost {
   using TrackPointDone = std::function<void(const platform::js::ScriptResult&)>;
 
   // --- What the globe reads ----------------------------------------------------------------------
-  // Delayed steps, controls and joysticks reach the globe only while this lives.
-  virtual std::weak_ptr<const void> globeLife() = 0;
   // The screen the joysticks' hosts are children of.
   virtual ui::ScreenController& globeScreen() = 0;
   // The observer's latitude and longitude in degrees.
@@ -127,7 +126,10 @@ struct GlobeRoles {
 };
 
 // The camera is the globe's delegate: the globe reports its moves, taps and selections here.
-class GlobeCamera : public CameraRole, public globe::GlobeDelegate, private GlobeCameraState {
+class GlobeCamera : public WeakSelf<GlobeCamera>,
+                    public CameraRole,
+                    public globe::GlobeDelegate,
+                    private GlobeCameraState {
  public:
   GlobeCamera(SatelliteCatalogue& catalogue, GlobeRoles roles, GlobeHost& host);
   GlobeCamera(const GlobeCamera&) = delete;
@@ -246,15 +248,8 @@ class GlobeCamera : public CameraRole, public globe::GlobeDelegate, private Glob
   void finishSatelliteFlight(int64_t row, int64_t token);
   void finishGoToMe(int64_t posToken, int64_t tiltToken);
   void finishGeostationaryView();
-  // Runs `step` on the main queue after `seconds` while the host lives.
+  // Runs `step` on the main queue after `seconds` while the globe lives.
   void later(double seconds, std::function<void(GlobeCamera&)> step);
-  // A callable that runs `step` with the globe while the host lives.
-  template <class Step>
-  auto whileAlive(Step step) {
-    return [life = host_.globeLife(), self = this, step = std::move(step)](auto&&... args) {
-      if (const auto alive = life.lock()) step(*self, std::forward<decltype(args)>(args)...);
-    };
-  }
 
   SatelliteCatalogue& catalogue_;
   GlobeRoles roles_;

@@ -30,14 +30,12 @@ constexpr double kMaxTilt = 3.14159;
 ObservableJoystick::ObservableJoystick(double width)
     : joystickMonitor(std::make_shared<window::JoystickView>(ui::Rect{0, 0, width, width}, width)),
       xyPoint(joystickMonitor->knob()) {
-  std::weak_ptr<bool> alive = alive_;
-  timer_ = platform::mainQueue().scheduleRepeating(kJoystickPublishSeconds, [this, alive] {
-    if (alive.lock()) publishKnobPosition();
-  });
+  timer_ = platform::mainQueue().scheduleRepeating(
+      kJoystickPublishSeconds,
+      whileAlive(weakSelf(), [](ObservableJoystick& self) { self.publishKnobPosition(); }));
 }
 
 ObservableJoystick::~ObservableJoystick() {
-  alive_.reset();
   platform::mainQueue().cancelRepeating(timer_);
 }
 
@@ -173,6 +171,7 @@ void GlobeCamera::addJoysticks() {
     joystick.observableJoystick = std::make_shared<ObservableJoystick>(kJoystickWidth);
     joystick.dragDiameter = kJoystickWidth;
     joystick.onJoystickMoved = whileAlive(
+        weakSelf(),
         [handler = handlers[i]](GlobeCamera& self, float x, float y) { (self.*handler)(x, y); });
     auto host = std::make_shared<JoystickHost>(std::move(joystick));
     host_.globeScreen().addChild(host);

@@ -16,13 +16,14 @@
 #include <memory>
 #include <vector>
 
+#include "common/WeakSelf.h"
 #include "platform/ui/UIKit.h"
 #include "platform/window/JoystickView.h"
 
 inline constexpr double kJoystickWidth = 100.0;
 inline constexpr double kJoystickPublishSeconds = 0.1;
 
-class ObservableJoystick {
+class ObservableJoystick : public WeakSelf<ObservableJoystick> {
  public:
   explicit ObservableJoystick(double width = kJoystickWidth);
   ~ObservableJoystick();
@@ -41,7 +42,6 @@ class ObservableJoystick {
  private:
   std::vector<std::function<void(ui::Point)>> subscribers_;
   uint64_t timer_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // One joystick as the main screen shows it.

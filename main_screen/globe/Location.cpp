@@ -72,10 +72,7 @@ std::string threeDecimals(float value) {
 ObserverLocation::ObserverLocation(LocationHost& host) : host_(host) {}
 
 void ObserverLocation::later(double seconds, std::function<void(ObserverLocation&)> step) {
-  platform::mainQueue().asyncAfter(
-      seconds, [life = host_.locationLife(), self = this, step = std::move(step)] {
-        if (const auto alive = life.lock()) step(*self);
-      });
+  platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
 }
 
 // --- Outlets -------------------------------------------------------------------------------------
@@ -89,15 +86,14 @@ ORB_OUTLET_FUNCTIONS(ObserverLocation, ORB_LOCATION_OUTLETS)
 
 void ObserverLocation::bindOutlets(ui::Scene& scene) {
   ORB_BIND_OUTLETS(ORB_LOCATION_OUTLETS)
-  const auto press = [this](const std::shared_ptr<ui::Button>& button,
-                            void (ObserverLocation::*method)()) {
-    wirePress(button, host_.locationLife(), this, method);
+  const auto named = [&](const char* name) {
+    return std::dynamic_pointer_cast<ui::Button>(scene.view(name));
   };
-  press(ManualLocationConfirm, &ObserverLocation::ManualLocationConfirmAction);
-  press(std::dynamic_pointer_cast<ui::Button>(scene.view(kCloseManualLocationButton)),
-        &ObserverLocation::CloseManualLocationButton);
-  press(std::dynamic_pointer_cast<ui::Button>(scene.view(kManualLocationBadgeButton)),
-        &ObserverLocation::ManualLocationBadgeButton);
+  wirePress(ManualLocationConfirm, weakSelf(), &ObserverLocation::ManualLocationConfirmAction);
+  wirePress(named(kCloseManualLocationButton), weakSelf(),
+            &ObserverLocation::CloseManualLocationButton);
+  wirePress(named(kManualLocationBadgeButton), weakSelf(),
+            &ObserverLocation::ManualLocationBadgeButton);
 }
 
 // --- Device location -----------------------------------------------------------------------------

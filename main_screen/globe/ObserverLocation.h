@@ -11,7 +11,7 @@
 // - `observerKnown` is false until a position is read from "myLoc.txt", picked or fixed;
 //   results that depend on the observer ask it and `sayNoObserver` instead of using (0, 0).
 // - It reaches the rest of the screen only through `LocationHost`; delayed steps run only while
-//   the host lives.
+//   the location lives.
 //
 // Limits: main thread only. Outlets are null until the host binds them.
 #pragma once
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "common/WeakSelf.h"
 #include "main_screen/roles/Roles.h"
 #include "platform/location/LocationManager.h"
 #include "platform/ui/UIKit.h"
@@ -31,8 +32,6 @@ class LocationHost {
  public:
   virtual ~LocationHost() = default;
 
-  // Delayed steps and controls reach the location only while this lives.
-  virtual std::weak_ptr<const void> locationLife() = 0;
   // A device fix came (the first-run tutorial may move on).
   virtual void locationFixArrived() = 0;
   // The observer moved: the other screens' copies follow.
@@ -58,7 +57,9 @@ class LocationHost {
   virtual void locationManualSet() = 0;
 };
 
-class ObserverLocation : public ObserverRole, public platform::LocationManagerDelegate {
+class ObserverLocation : public WeakSelf<ObserverLocation>,
+                         public ObserverRole,
+                         public platform::LocationManagerDelegate {
  public:
   explicit ObserverLocation(LocationHost& host);
   ObserverLocation(const ObserverLocation&) = delete;
@@ -136,7 +137,7 @@ class ObserverLocation : public ObserverRole, public platform::LocationManagerDe
 
  private:
   void hideManualLocationInfo(uint64_t token);
-  // Runs `step` on the main queue after `seconds` while the host lives.
+  // Runs `step` on the main queue after `seconds` while the location lives.
   void later(double seconds, std::function<void(ObserverLocation&)> step);
 
   float myLat = 0;

@@ -60,10 +60,11 @@ void GlobeCamera::drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_
   run->token = host_.globeCardTrack();
   run->eventIndex = cardFlag == 1 ? -1 : eventIndex;
   run->eventDrawing = eventDrawing;
-  askTrackPoint(run->tle, start,
-                whileAlive([run](GlobeCamera& self, const platform::js::ScriptResult& r) {
-                  self.applyFirstOrbitPoint(run, r);
-                }));
+  askTrackPoint(
+      run->tle, start,
+      whileAlive(weakSelf(), [run](GlobeCamera& self, const platform::js::ScriptResult& r) {
+        self.applyFirstOrbitPoint(run, r);
+      }));
 }
 
 void GlobeCamera::askTrackPoint(const std::string& tle, int64_t seconds,
@@ -109,10 +110,11 @@ void GlobeCamera::requestOrbitPoint(std::shared_ptr<TrackRun> run) {
       catalogue_.satID()[run->row] != run->satId)
     return;
   const int64_t seconds = run->n * run->step + run->start;
-  askTrackPoint(run->tle, seconds,
-                whileAlive([run](GlobeCamera& self, const platform::js::ScriptResult& r) {
-                  self.applyOrbitPoint(run, r);
-                }));
+  askTrackPoint(
+      run->tle, seconds,
+      whileAlive(weakSelf(), [run](GlobeCamera& self, const platform::js::ScriptResult& r) {
+        self.applyOrbitPoint(run, r);
+      }));
 }
 
 void GlobeCamera::applyOrbitPoint(std::shared_ptr<TrackRun> run,

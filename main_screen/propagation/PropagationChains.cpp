@@ -57,8 +57,6 @@ struct PropagationChains::Chain {
   globe::Handle handle;
   // Segment duration, seconds.
   double x = kSegmentSeconds;
-  // The chains it belongs to; steps of chains that are gone do nothing.
-  std::weak_ptr<PropagationChains*> owner;
   // The segment: its start and end as the script wrote them, and after interpolation the walk
   // along its 17 points as numbers (their texts are written when drawn); `next` is the first
   // point not drawn.
@@ -82,7 +80,7 @@ uint64_t nextChainId() {
 }  // namespace
 
 PropagationChains::PropagationChains(SatelliteCatalogue& catalogue, ChainHost& host)
-    : catalogue_(catalogue), host_(&host), alive_(std::make_shared<PropagationChains*>(this)) {}
+    : catalogue_(catalogue), host_(&host) {}
 
 PropagationChains::~PropagationChains() {
   // Steps still waiting go with the chains (a queue made since has none of them).
@@ -172,9 +170,11 @@ void PropagationChains::request(
     const std::shared_ptr<Chain>& chain, double seconds,
     void (PropagationChains::*then)(const std::shared_ptr<Chain>&,
                                     const platform::js::ScriptResult&)) {
-  PositionCompletion done = [chain, then](const platform::js::ScriptResult& result) {
-    if (auto self = chain->owner.lock()) ((*self)->*then)(chain, result);
-  };
+  // An answer that arrives after these chains are gone does nothing.
+  PositionCompletion done = whileAlive(
+      weakSelf(), [chain, then](PropagationChains& self, const platform::js::ScriptResult& result) {
+        (self.*then)(chain, result);
+      });
   if (source_)
     source_->requestPosition(chain->row, seconds, std::move(done));
   else
@@ -243,7 +243,6 @@ void PropagationChains::positionSatellite(int64_t row, int64_t firstCall,
   chain->satId = catalogue_.satID()[r];
   chain->openCard = openCard;
   chain->start = PackedPoint({latitude, longitude, height});
-  chain->owner = alive_;
   hold = {chain->id, token, chain};
   catalogue_.clearSphere(r);
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "common/WeakSelf.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/roles/Roles.h"
@@ -61,7 +62,7 @@ class ChainHost {
   virtual void chainCardReady(const std::string& satId) = 0;
 };
 
-class PropagationChains : public PositionsRole {
+class PropagationChains : public WeakSelf<PropagationChains>, public PositionsRole {
  public:
   PropagationChains(SatelliteCatalogue& catalogue, ChainHost& host);
   ~PropagationChains();
@@ -223,8 +224,6 @@ class PropagationChains : public PositionsRole {
   SatelliteCatalogue& catalogue_;
   ChainHost* host_;
   PositionSource* source_ = nullptr;
-  // Expires with these chains: queued replies check it first.
-  std::shared_ptr<PropagationChains*> alive_;
   // The interpolation steps wait in one timetable of the main queue (`stepsQueue_` names the
   // queue it is on), each as the slot of `stepping_` that holds its chain.
   platform::MainQueue::Timetable steps_ = 0;

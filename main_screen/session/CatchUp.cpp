@@ -42,11 +42,11 @@ void Session::requestCatchUp() {
   };
   net::UrlSession::shared().postForm(
       platform::Config::serviceUrl(kCatchUpScript), items,
-      [life = host_->sessionLife(), self = this](net::Response response) {
-        platform::mainQueue().async([life, self, response = std::move(response)] {
-          if (const auto alive = life.lock())
-            self->applyCatchUpReply(response.data, response.error, response.status);
-        });
+      [weak = weakSelf()](net::Response response) {
+        platform::mainQueue().async(
+            whileAlive(weak, [response = std::move(response)](Session& self) {
+              self.applyCatchUpReply(response.data, response.error, response.status);
+            }));
       });
 }
 

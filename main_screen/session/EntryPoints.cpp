@@ -26,13 +26,7 @@ EntryPoints::EntryPoints(const SatelliteCatalogue& catalogue, EntryHost& host)
     : catalogue_(catalogue), host_(&host) {}
 
 void EntryPoints::later(double seconds, std::function<void(EntryPoints&)> step) {
-  platform::mainQueue().asyncAfter(seconds, whileAlive(std::move(step)));
-}
-
-std::function<void()> EntryPoints::whileAlive(std::function<void(EntryPoints&)> step) {
-  return [life = host_->entryLife(), self = this, step = std::move(step)] {
-    if (const auto alive = life.lock()) step(*self);
-  };
+  platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
 }
 
 bool EntryPoints::catalogueAndCategoriesLoaded() const {
@@ -77,7 +71,8 @@ void EntryPoints::openByNoradStep(const std::string& norad, bool fetched) {
     return;
   }
   // Waits on this request's own completion: another request's reply does not wake it.
-  auto arrived = whileAlive([norad](EntryPoints& self) { self.openByNoradStep(norad, true); });
+  auto arrived =
+      whileAlive(weakSelf(), [norad](EntryPoints& self) { self.openByNoradStep(norad, true); });
   if (!host_->entryFetchByNorad(norad, arrived)) openByNoradStep(norad, true);
 }
 
@@ -112,8 +107,8 @@ void EntryPoints::openByIntldesStep(const std::string& designator, bool fetched)
     return;
   }
   // The list is built once this request's own pieces have arrived.
-  auto arrived =
-      whileAlive([designator](EntryPoints& self) { self.openByIntldesStep(designator, true); });
+  auto arrived = whileAlive(
+      weakSelf(), [designator](EntryPoints& self) { self.openByIntldesStep(designator, true); });
   if (!fetched && host_->entryFetchByIntldes(designator, arrived)) return;
   const auto& catalogue = catalogue_;
   std::string list;

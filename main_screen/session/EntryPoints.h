@@ -4,7 +4,7 @@
 //
 // Promises:
 // - Every entry point returns at once and goes on by delayed steps on the main queue; a step runs
-//   only while the host lives.
+//   only while the entry points live.
 // - A link fetches what it lacks at most once, and waits on its own request's completion: another
 //   request's reply does not wake it.
 // - It reads the catalogue and reaches the rest of the screen only through `EntryHost`.
@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "common/WeakSelf.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 
 // What the entry points need of the screen they belong to.
@@ -23,8 +24,6 @@ class EntryHost {
  public:
   virtual ~EntryHost() = default;
 
-  // The delayed steps and fetch completions run only while this lives.
-  virtual std::weak_ptr<const void> entryLife() = 0;
   // A link or reminder is being opened (the catalogue feed takes note).
   virtual void entryStartOpening() = 0;
   // True when the main screen's on-demand fetch has been applied since last asked; the mark is
@@ -49,7 +48,7 @@ class EntryHost {
   virtual void entryShowNotFound(const std::string& text) = 0;
 };
 
-class EntryPoints {
+class EntryPoints : public WeakSelf<EntryPoints> {
  public:
   EntryPoints(const SatelliteCatalogue& catalogue, EntryHost& host);
   EntryPoints(const EntryPoints&) = delete;
@@ -87,10 +86,8 @@ class EntryPoints {
   void openByIntldesStep(const std::string& designator, bool fetched);
   void openNotifiedSatelliteStep(const std::string& satId, int polls);
   void whenSatDataArrivedStep(std::function<void()> continuation, int polls);
-  // Runs `step` on the main queue after `seconds` while the host lives.
+  // Runs `step` on the main queue after `seconds` while the entry points live.
   void later(double seconds, std::function<void(EntryPoints&)> step);
-  // Wraps `step` so that it runs only while the host lives.
-  std::function<void()> whileAlive(std::function<void(EntryPoints&)> step);
 
   const SatelliteCatalogue& catalogue_;
   EntryHost* host_;

@@ -85,7 +85,7 @@ void Lifecycle::scheduleChainRestart(int64_t row, double delay) {
   // The token is taken now: a start still pending when the app goes away and comes back again
   // carries an old token and ends at its first step.
   const int64_t token = chains_.runToken();
-  platform::mainQueue().asyncAfter(delay, [life = host_.lifecycleLife(), self = this, row, token] {
-    if (const auto alive = life.lock()) self->host_.lifecycleStartChain(row, token);
-  });
+  platform::mainQueue().asyncAfter(delay, whileAlive(weakSelf(), [row, token](Lifecycle& self) {
+                                     self.host_.lifecycleStartChain(row, token);
+                                   }));
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/WeakSelf.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/PropagationChains.h"
 
@@ -25,8 +26,6 @@ class LifecycleHost {
  public:
   virtual ~LifecycleHost() = default;
 
-  // The staggered starts run only while this lives.
-  virtual std::weak_ptr<const void> lifecycleLife() = 0;
   // Takes the satellites' spheres off the globe (their handles, positions and tracks stay).
   virtual void lifecycleHideSpheres() = 0;
   // True the first time it is asked (the launch's own coming-back notice).
@@ -39,7 +38,7 @@ class LifecycleHost {
   virtual void lifecycleStartChain(int64_t row, int64_t token) = 0;
 };
 
-class Lifecycle {
+class Lifecycle : public WeakSelf<Lifecycle> {
  public:
   Lifecycle(SatelliteCatalogue& catalogue, PropagationChains& chains, LifecycleHost& host);
   Lifecycle(const Lifecycle&) = delete;

@@ -6,7 +6,7 @@
 // - Opening the list screen hands it the check-ins of the session not handed yet (with the colour
 //   rules the first time); the leaderboard and the account page do not open while the first
 //   check-in of a session still waits for the list screen.
-// - Every delayed step and control action reaches the menu only while the host lives.
+// - Every delayed step and control action reaches the menu only while the menu lives.
 // - The menu reaches the child screens only through their protocols and the host.
 //
 // Limits: main thread only. Outlets are null until the host binds them from the scene.
@@ -19,6 +19,7 @@
 
 #include "common/AccountPage.h"
 #include "common/LeaderboardScreen.h"
+#include "common/WeakSelf.h"
 #include "main_screen/session/Session.h"
 #include "platform/ui/UIKit.h"
 
@@ -27,8 +28,6 @@ class MenuHost {
  public:
   virtual ~MenuHost() = default;
 
-  // The menu's delayed steps and actions run only while this lives.
-  virtual std::weak_ptr<const void> menuLife() = 0;
   // Hands the session's check-ins not handed yet to the list screen, then presents it (unless it
   // is presented already).
   virtual void menuPresentList() = 0;
@@ -40,7 +39,7 @@ class MenuHost {
   virtual void menuLeaderboardOpening() = 0;
 };
 
-class MainMenu {
+class MainMenu : public WeakSelf<MainMenu> {
  public:
   MainMenu(Session& session, MenuHost& host);
   MainMenu(const MainMenu&) = delete;
@@ -89,7 +88,7 @@ class MainMenu {
   void RightMainMenuButtonAction();
 
  private:
-  // Runs `step` on the main queue after `seconds` while the host lives.
+  // Runs `step` on the main queue after `seconds` while the menu lives.
   void later(double seconds, std::function<void(MainMenu&)> step);
 
   // The header's two gradient layers.

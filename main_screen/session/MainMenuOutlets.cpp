@@ -19,20 +19,13 @@ ORB_OUTLET_FUNCTIONS(MainMenu, ORB_MENU_OUTLETS)
 void MainMenu::bindOutlets(ui::Scene& scene) {
   ORB_BIND_OUTLETS(ORB_MENU_OUTLETS)
 
-  using Action = void (MainMenu::*)();
-  const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {
-    wirePress(button, host_.menuLife(), this, method);
-  };
-  press(SatList, &MainMenu::SatListAction);
-  press(News, &MainMenu::NewsAction);
-  press(Leaders, &MainMenu::LeadersAction);
-  press(Contact, &MainMenu::ContactAction);
-  press(RightMainMenuButton, &MainMenu::RightMainMenuButtonAction);
+  wirePress(SatList, weakSelf(), &MainMenu::SatListAction);
+  wirePress(News, weakSelf(), &MainMenu::NewsAction);
+  wirePress(Leaders, weakSelf(), &MainMenu::LeadersAction);
+  wirePress(Contact, weakSelf(), &MainMenu::ContactAction);
+  wirePress(RightMainMenuButton, weakSelf(), &MainMenu::RightMainMenuButtonAction);
 }
 
 void MainMenu::later(double seconds, std::function<void(MainMenu&)> step) {
-  platform::mainQueue().asyncAfter(seconds,
-                                   [life = host_.menuLife(), menu = this, step = std::move(step)] {
-                                     if (const auto alive = life.lock()) step(*menu);
-                                   });
+  platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
 }

@@ -23,6 +23,7 @@
 #include "common/AccountPage.h"
 #include "common/LeaderboardScreen.h"
 #include "common/StartUpScreen.h"
+#include "common/WeakSelf.h"
 #include "main_screen/roles/Roles.h"
 #include "main_screen/session/NewsBundleReply.h"
 #include "main_screen/session/SessionState.h"
@@ -33,8 +34,6 @@ class SessionHost {
  public:
   virtual ~SessionHost() = default;
 
-  // The session's delayed steps and replies run only while this lives.
-  virtual std::weak_ptr<const void> sessionLife() = 0;
   // The child screens, as the session sees them.
   virtual MemberAccountView& sessionAccountPage() = 0;
   virtual LeaderboardScreen& sessionLeaderboard() = 0;
@@ -54,7 +53,7 @@ class SessionHost {
 
 // The account's state is the session's own (a private base): others read it through `state()`
 // and change it through the operations below.
-class Session : public MemberRole, private SessionState {
+class Session : public WeakSelf<Session>, public MemberRole, private SessionState {
  public:
   explicit Session(SessionHost& host);
   Session(const Session&) = delete;
@@ -137,9 +136,9 @@ class Session : public MemberRole, private SessionState {
   TitleLadder titleLadder() const;
 
  private:
-  // Runs `work` now on the main thread, else on the main queue while the host lives.
+  // Runs `work` now on the main thread, else on the main queue while the session lives.
   void writeOnMainQueue(std::function<void(Session&)> work);
-  // Runs `step` on the main queue after `seconds` while the host lives (from any thread).
+  // Runs `step` on the main queue after `seconds` while the session lives (from any thread).
   void later(double seconds, std::function<void(Session&)> step);
 
   SessionHost* host_;

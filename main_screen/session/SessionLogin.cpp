@@ -18,10 +18,7 @@ constexpr const char* kSignedOutName = ">";
 Session::Session(SessionHost& host) : host_(&host) {}
 
 void Session::later(double seconds, std::function<void(Session&)> step) {
-  platform::mainQueue().asyncAfter(
-      seconds, [life = host_->sessionLife(), self = this, step = std::move(step)] {
-        if (const auto alive = life.lock()) step(*self);
-      });
+  platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
 }
 
 void Session::writeOnMainQueue(std::function<void(Session&)> work) {

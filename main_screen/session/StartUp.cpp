@@ -164,18 +164,14 @@ void StartUp::startCatalogue() {
   p_.feed.applyDayCacheRule();
 
   // The nearby loop repeats itself from then on.
-  platform::mainQueue().asyncAfter(1.0, [life = host_->startUpLife(), self = this] {
-    if (const auto alive = life.lock()) self->host_->startUpRequestNearby();
-  });
+  platform::mainQueue().asyncAfter(
+      1.0, whileAlive(weakSelf(), [](StartUp& self) { self.host_->startUpRequestNearby(); }));
 }
 
 void StartUp::sendStartupRequests(const std::string& idText) {
   // A reply goes on from the main queue, while the screen lives.
-  auto onMainQueue = [life = host_->startUpLife(),
-                      self = this](std::function<void(StartUp&)> step) {
-    platform::mainQueue().asyncAfter(0, [life, self, step = std::move(step)] {
-      if (const auto alive = life.lock()) step(*self);
-    });
+  auto onMainQueue = [weak = weakSelf()](std::function<void(StartUp&)> step) {
+    platform::mainQueue().async(whileAlive(weak, std::move(step)));
   };
   // The start-up leaderboard, with the id text as it was read.
   net::UrlSession::shared().postForm(

@@ -4,7 +4,7 @@
 //
 // Promises:
 // - `run` waits for no reply: every later step starts from the main queue when a reply or a
-//   watcher calls for it, and only while the host lives.
+//   watcher calls for it, and only while the start-up lives.
 // - A second run (the network-error popup's retry) replaces the globe drawn by the first, leaves
 //   an open AR view as it is, and registers the lifecycle observers once.
 // - It works on the screen's objects named in `StartUpParts` and reaches the child screens and the
@@ -18,6 +18,7 @@
 
 #include "common/AccountPage.h"
 #include "common/StartUpScreen.h"
+#include "common/WeakSelf.h"
 #include "main_screen/session/NewsBundleReply.h"
 
 namespace globe {
@@ -42,8 +43,6 @@ class StartUpHost {
  public:
   virtual ~StartUpHost() = default;
 
-  // The start-up's delayed steps and replies run only while this lives.
-  virtual std::weak_ptr<const void> startUpLife() = 0;
   // Makes the four child screens, each with the screen as its delegate.
   virtual void startUpMakeChildScreens() = 0;
   // The screen becomes the launched-with table's and the notification centre's delegate.
@@ -82,7 +81,7 @@ struct StartUpParts {
   Tutorials& tutorials;
 };
 
-class StartUp {
+class StartUp : public WeakSelf<StartUp> {
  public:
   StartUp(StartUpParts parts, StartUpHost& host);
   StartUp(const StartUp&) = delete;

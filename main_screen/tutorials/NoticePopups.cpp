@@ -101,10 +101,10 @@ void Tutorials::fillNotificationPopup() {
   layoutNotice(NotificationImage && NotificationImage->image());
   const std::string imageUrl = noticeText(notificationCache, "imageUrl");
   if (NotificationImage && platform::isOpenableUrl(imageUrl)) {
-    loadImageFromUrl(NotificationImage, imageUrl, [life = host_.tutorialLife(), self = this](bool) {
-      if (const auto alive = life.lock(); alive && self->NotificationImage)
-        self->layoutNotice(self->NotificationImage->image() != nullptr);
-    });
+    loadImageFromUrl(NotificationImage, imageUrl, whileAlive(weakSelf(), [](Tutorials& self, bool) {
+                       if (self.NotificationImage)
+                         self.layoutNotice(self.NotificationImage->image() != nullptr);
+                     }));
   }
 }
 

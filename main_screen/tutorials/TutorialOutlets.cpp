@@ -36,42 +36,35 @@ ORB_OUTLET_FUNCTIONS(Tutorials, ORB_TUTORIAL_OUTLETS)
 void Tutorials::bindOutlets(ui::Scene& scene) {
   ORB_BIND_OUTLETS(ORB_TUTORIAL_OUTLETS)
 
-  using Action = void (Tutorials::*)();
-  const auto press = [this](const std::shared_ptr<ui::Button>& button, Action method) {
-    wirePress(button, host_.tutorialLife(), this, method);
-  };
-  const auto pressNamed = [&](const char* name, Action method) {
-    press(std::dynamic_pointer_cast<ui::Button>(scene.view(name)), method);
+  const auto named = [&](const char* name) {
+    return std::dynamic_pointer_cast<ui::Button>(scene.view(name));
   };
 
   // Tutorials and help.
   if (NewStartTutorialButton) {
     NewStartTutorialButton->setUserInteractionEnabled(true);
     auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
-    recognizer->addAction([life = host_.tutorialLife(), guides = this](ui::GestureRecognizer& g) {
-      if (const auto alive = life.lock()) guides->NewStartTutorial(g);
-    });
+    recognizer->addAction(whileAlive(weakSelf(), [](Tutorials& guides, ui::GestureRecognizer& g) {
+      guides.NewStartTutorial(g);
+    }));
     NewStartTutorialButton->addGestureRecognizer(recognizer);
   }
-  press(NewestTutorialButton1, &Tutorials::NewestTutorialButton1Action);
-  press(NewestTutorialButton2, &Tutorials::NewestTutorialButton2Action);
-  press(NewestTutorialButton3, &Tutorials::NewestTutorialButton3Action);
-  press(TutorialAccount, &Tutorials::TutorialAccountAction);
-  press(TutorialCheckin, &Tutorials::TutorialCheckinAction);
-  press(TutorialStart, &Tutorials::TutorialStartAction);
-  press(HelpOkayButton, &Tutorials::HelpOkayButtonAction);
+  wirePress(NewestTutorialButton1, weakSelf(), &Tutorials::NewestTutorialButton1Action);
+  wirePress(NewestTutorialButton2, weakSelf(), &Tutorials::NewestTutorialButton2Action);
+  wirePress(NewestTutorialButton3, weakSelf(), &Tutorials::NewestTutorialButton3Action);
+  wirePress(TutorialAccount, weakSelf(), &Tutorials::TutorialAccountAction);
+  wirePress(TutorialCheckin, weakSelf(), &Tutorials::TutorialCheckinAction);
+  wirePress(TutorialStart, weakSelf(), &Tutorials::TutorialStartAction);
+  wirePress(HelpOkayButton, weakSelf(), &Tutorials::HelpOkayButtonAction);
   // Network-error, promotion and in-app notice popups.
-  pressNamed(kNetworkErrorRetryButton, &Tutorials::NetworkErrorRetry);
-  pressNamed(kNetworkErrorOkayButton, &Tutorials::NetworkErrorOkay);
-  pressNamed(kPromotionLinkButton, &Tutorials::PromotionLink);
-  pressNamed(kPromotionDismissButton, &Tutorials::PromotionDismiss);
-  press(NotificationGoToSat, &Tutorials::NotificationGoToSatAction);
-  pressNamed(kNotificationDismissButton, &Tutorials::NotificationDismiss);
+  wirePress(named(kNetworkErrorRetryButton), weakSelf(), &Tutorials::NetworkErrorRetry);
+  wirePress(named(kNetworkErrorOkayButton), weakSelf(), &Tutorials::NetworkErrorOkay);
+  wirePress(named(kPromotionLinkButton), weakSelf(), &Tutorials::PromotionLink);
+  wirePress(named(kPromotionDismissButton), weakSelf(), &Tutorials::PromotionDismiss);
+  wirePress(NotificationGoToSat, weakSelf(), &Tutorials::NotificationGoToSatAction);
+  wirePress(named(kNotificationDismissButton), weakSelf(), &Tutorials::NotificationDismiss);
 }
 
 void Tutorials::later(double seconds, std::function<void(Tutorials&)> step) {
-  platform::mainQueue().asyncAfter(
-      seconds, [life = host_.tutorialLife(), guides = this, step = std::move(step)] {
-        if (const auto alive = life.lock()) step(*guides);
-      });
+  platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
 }

@@ -5,7 +5,7 @@
 // Promises:
 // - The picture tutorial and the help tour share `TutorialModeOn` (read by the card, the go-to
 //   list, the check-ins and the camera); `open` (from TutorialState) tells which guide it is.
-// - Every delayed step and control action reaches the guides only while the host lives.
+// - Every delayed step and control action reaches the guides only while the guides live.
 // - Links from the web service (the promotion's, the notice's) open only as http or https.
 // - The guides reach the rest of the app only through `TutorialHost`.
 //
@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/WeakSelf.h"
 #include "main_screen/roles/Roles.h"
 #include "main_screen/tutorials/TutorialState.h"
 #include "platform/ui/UIKit.h"
@@ -29,8 +30,6 @@ class TutorialHost {
  public:
   virtual ~TutorialHost() = default;
 
-  // The guides' delayed steps and actions run only while this lives.
-  virtual std::weak_ptr<const void> tutorialLife() = 0;
   // The view the guides lie over; the tour's GEO and AR marks are found in it by name.
   virtual std::shared_ptr<ui::View> tutorialScreenView() = 0;
   // The loading message under the overlay; null when there is none.
@@ -55,7 +54,7 @@ class TutorialHost {
 };
 
 // The guides keep their state as a private base: others change it only through the operations.
-class Tutorials : public GuideRole, private TutorialState {
+class Tutorials : public WeakSelf<Tutorials>, public GuideRole, private TutorialState {
  public:
   using Guide = TutorialState::Guide;
 
@@ -181,7 +180,7 @@ class Tutorials : public GuideRole, private TutorialState {
   void NotificationDismiss();
 
  private:
-  // Runs `step` on the main queue after `seconds` while the host lives.
+  // Runs `step` on the main queue after `seconds` while the guides live.
   void later(double seconds, std::function<void(Tutorials&)> step);
 
   TutorialHost& host_;

@@ -1,7 +1,7 @@
 #include "main_screen/tutorials/WaitBanner.h"
 
-#include "common/LaterWhileAlive.h"
 #include "common/ViewHelpers.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/ui/OutletLists.h"
 
 namespace {
@@ -30,13 +30,16 @@ void WaitBanner::show(const std::string& text) {
     ui::animate(kFade, [&] { WaitLabel->setAlpha(1); });
   }
   const uint64_t token = newToken();
-  laterWhileAlive<WaitBanner>(life_, this, kFade + kShown, [token](WaitBanner& self) {
-    if (token != self.token_ || !self.WaitLabel) return;
-    ui::animate(kFade, [&] { self.WaitLabel->setAlpha(0); });
-    laterWhileAlive<WaitBanner>(self.life_, &self, kFade, [token](WaitBanner& again) {
-      if (token != again.token_) return;
-      if (again.WaitLabel) again.WaitLabel->setHidden(true);
-      if (again.WaitLabelText) again.WaitLabelText->setText("");
-    });
-  });
+  platform::mainQueue().asyncAfter(
+      kFade + kShown, whileAlive(weakSelf(), [token](WaitBanner& self) {
+        if (token != self.token_ || !self.WaitLabel) return;
+        ui::animate(kFade, [&] { self.WaitLabel->setAlpha(0); });
+        platform::mainQueue().asyncAfter(kFade,
+                                         whileAlive(self.weakSelf(), [token](WaitBanner& again) {
+                                           if (token != again.token_) return;
+                                           if (again.WaitLabel) again.WaitLabel->setHidden(true);
+                                           if (again.WaitLabelText)
+                                             again.WaitLabelText->setText("");
+                                         }));
+      }));
 }

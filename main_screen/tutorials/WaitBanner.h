@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "common/WeakSelf.h"
 #include "main_screen/roles/Roles.h"
 #include "platform/ui/UIKit.h"
 
-class WaitBanner : public BannerRole {
+class WaitBanner : public WeakSelf<WaitBanner>, public BannerRole {
  public:
   // The banner's outlets: the view and its text.
   std::shared_ptr<ui::View> WaitLabel;
@@ -36,6 +37,4 @@ class WaitBanner : public BannerRole {
 
  private:
   uint64_t token_ = 0;
-  // The banner's own lifetime handle for its delayed steps.
-  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

@@ -16,7 +16,6 @@ namespace {
 
 class FakeSkyHost : public SkyHost {
  public:
-  std::shared_ptr<int> life = std::make_shared<int>(0);
   std::vector<std::string> calls;
   std::vector<ColorRule> rules;
   std::vector<RgbColor> palette;
@@ -27,7 +26,6 @@ class FakeSkyHost : public SkyHost {
   std::vector<globe::Sphere> eventPoints;
   double switchSeconds = 1.5;
 
-  std::weak_ptr<const void> skyLife() override { return life; }
   std::pair<float, float> observer{48.85f, 2.35f};
   std::pair<float, float> skyObserver() const override { return observer; }
   const std::vector<ColorRule>& skyColourRules() const override { return rules; }
@@ -166,12 +164,18 @@ TEST_F(SkyViewHostTest, TheArrowAimsAtTheCardsSatelliteElseAtTheLastEventFlownTo
   EXPECT_EQ(host.arrow->parent(), sky.scene().rootNode());
 }
 
-TEST_F(SkyViewHostTest, TheSwitchsDelayedStepDoesNothingOnceTheHostIsGone) {
-  sky.toggleAr();
-  sky.toggleAr();
-  host.life.reset();
+TEST_F(SkyViewHostTest, TheSwitchsDelayedStepDoesNothingOnceTheSkyViewIsGone) {
+  auto gone = std::make_unique<SkyView>(catalogue, host);
+  gone->toggleAr();
+  gone->toggleAr();
+  const auto root = gone->scene().rootNode();
+  const size_t children = root->children().size();
+  ASSERT_GT(children, 0u);
+  const auto calls = host.calls;
+  gone.reset();
   advance(host.switchSeconds + 1);
-  EXPECT_EQ(satelliteNodesInScene(), 1u);
+  EXPECT_EQ(root->children().size(), children) << "the scene was not emptied";
+  EXPECT_EQ(host.calls, calls);
 }
 
 }  // namespace

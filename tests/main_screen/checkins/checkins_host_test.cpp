@@ -36,7 +36,6 @@ class FakeList : public CheckInHistoryView {
 
 class FakeCheckinHost : public CheckinHost {
  public:
-  std::shared_ptr<int> life = std::make_shared<int>(0);
   FakeList list;
   bool listShown = true;
   // The session's pending history and hand-over count.
@@ -45,7 +44,6 @@ class FakeCheckinHost : public CheckinHost {
   std::vector<ColorRule> rules = {ColorRule{}};
   std::vector<RgbColor> palette;
 
-  std::weak_ptr<const void> checkinLife() override { return life; }
   int64_t checkinUserId() const override { return 5; }
   bool checkinAccountWaiting() const override { return false; }
   bool checkinJustCheckedIn() const override { return false; }

@@ -1,9 +1,10 @@
 // The events on their own, with a fake host standing in for the main screen: what an opening
 // asks of the host, the news screen's copy after a change of shown version, and nothing reaching
-// the events once their host is gone.
+// the events once they are gone.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,6 @@ class FakeEventHost : public EventHost,
                       public BannerRole,
                       public CatalogueMarksRole {
  public:
-  std::shared_ptr<int> life = std::make_shared<int>(0);
   std::vector<std::string> calls;
   std::vector<PointDone> points;
   std::vector<int64_t> pointSeconds;
@@ -37,7 +37,6 @@ class FakeEventHost : public EventHost,
   EventRoles roles() { return {*this, *this, *this, *this, *this}; }
 
   // EventHost.
-  std::weak_ptr<const void> eventLife() override { return life; }
   void eventLayout() override {}
   void eventMakeWay() override { calls.push_back("make way"); }
   void eventClearCardTrack() override { calls.push_back("clear card track"); }
@@ -109,7 +108,8 @@ class EventsHostTest : public orbtest::ManualTimeTest {
     events.cdmDatetimeLabel = std::make_shared<ui::Label>();
   }
   void TearDown() override {
-    host.life.reset();
+    // Replies and steps still on their way find the events gone.
+    held.reset();
     advance(60);
     ManualTimeTest::TearDown();
   }
@@ -140,7 +140,8 @@ class EventsHostTest : public orbtest::ManualTimeTest {
 
   SatelliteCatalogue catalogue;
   FakeEventHost host;
-  ConjunctionEvents events{catalogue, host.roles(), host};
+  std::optional<ConjunctionEvents> held{std::in_place, catalogue, host.roles(), host};
+  ConjunctionEvents& events = *held;
   std::vector<std::string> ids;
 };
 
@@ -235,18 +236,23 @@ TEST_F(EventsHostTest, AChangeOfShownVersionHandsTheNewsScreenItsCopyToRedraw) {
   EXPECT_TRUE(host.pointSeconds.empty()) << "without redraw nothing is drawn again";
 }
 
-TEST_F(EventsHostTest, NothingReachesTheEventsOnceTheirHostIsGone) {
+TEST_F(EventsHostTest, NothingRunsOnceTheEventsAreGone) {
   events.mergeConjunctionEvents({conjunction("91", 600)});
   events.showEvent("91", 1);
   ASSERT_EQ(host.points.size(), 1u);
-  const std::string shown = countdown();
-  host.life.reset();
+  const auto label = events.cdmDatetimeLabel;
+  const std::string shown = label->text();
+  const auto handle = events.state().cdmComponentObject[0];
+  const bool drawn = host.globeView->contains(handle);
+  const auto calls = host.calls;
+  held.reset();
   host.points.front()(
       platform::js::ScriptResult::success(R"({"longitude":0.3,"latitude":0.4,"height":400})"));
   advance(5);
-  EXPECT_EQ(events.state().cdmShapeSphere[0].longitude, 0) << "the answer placed no point";
+  EXPECT_EQ(host.globeView->contains(handle), drawn) << "the answer placed no point";
   EXPECT_EQ(host.flights, 0);
-  EXPECT_EQ(countdown(), shown) << "the countdown stopped";
+  EXPECT_EQ(host.calls, calls);
+  EXPECT_EQ(label->text(), shown) << "the countdown stopped";
 }
 
 }  // namespace

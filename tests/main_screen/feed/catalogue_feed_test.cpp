@@ -9,29 +9,14 @@
 
 #include "main_screen/catalogue/CatalogueTestSupport.h"
 #include "main_screen/feed/CatalogueFeed.h"
+#include "main_screen/propagation/QuietChainHost.h"
 #include "platform/settings/Settings.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 using orbtest::catalogueText;
-
-// Chains that are never asked anything here: the fake host records the starts instead.
-class IdleChainHost final : public ChainHost {
- public:
-  globe::GlobeView* chainGlobe() override { return nullptr; }
-  const std::vector<ColorRule>& chainColourRules() const override { return rules_; }
-  const std::vector<RgbColor>& chainColourPalette() const override { return palette_; }
-  bool chainSpheresHidden() const override { return false; }
-  void chainRowMoved(int64_t) override {}
-  void chainWaveProgress(double) override {}
-  void chainWaveCompleted() override {}
-  void chainCardReady(const std::string&) override {}
-
- private:
-  std::vector<ColorRule> rules_ = defaultColorRules();
-  std::vector<RgbColor> palette_ = defaultColorPalette();
-};
+using orbtest::QuietChainHost;
 
 // Records each call as a line, with the rows the catalogue held at that moment.
 class FakeFeedHost final : public FeedHost {
@@ -39,7 +24,6 @@ class FakeFeedHost final : public FeedHost {
   FakeFeedHost(SatelliteCatalogue& catalogue, PropagationChains& chains)
       : catalogue_(catalogue), chains_(chains) {}
 
-  std::shared_ptr<int> life = std::make_shared<int>(0);
   std::vector<std::string> calls;
   struct Start {
     int64_t row;
@@ -47,7 +31,6 @@ class FakeFeedHost final : public FeedHost {
   };
   std::vector<Start> starts;
 
-  std::weak_ptr<const void> feedLife() override { return std::weak_ptr<const void>(life); }
   void feedStartPosition(int64_t row, int64_t token) override { starts.push_back({row, token}); }
   PropagationChains::NewLoad feedNewLoad(size_t rows, double rowsPerSecond) override {
     return chains_.beginLoad(rows, rowsPerSecond);
@@ -90,13 +73,14 @@ class CatalogueFeedTest : public orbtest::ManualTimeTest {
     feed = std::make_unique<CatalogueFeed>(catalogue, *host);
   }
   void TearDown() override {
-    // Replies still on their way find the host gone.
-    host->life.reset();
+    // Replies still on their way find the feed gone.
+    feed.reset();
     advance(10);
   }
 
   SatelliteCatalogue catalogue;
-  IdleChainHost chainHost;
+  // Chains that are never asked anything here: the fake host records the starts instead.
+  QuietChainHost chainHost;
   PropagationChains chains{catalogue, chainHost};
   std::unique_ptr<FakeFeedHost> host;
   std::unique_ptr<CatalogueFeed> feed;
@@ -135,10 +119,9 @@ TEST_F(CatalogueFeedTest, OnlyTheLatestLoadStartsItsRows) {
   EXPECT_EQ(host->starts[early + 1].row, 2);
 }
 
-TEST_F(CatalogueFeedTest, StepsPendingWhenTheHostEndsDoNothing) {
+TEST_F(CatalogueFeedTest, StepsPendingWhenTheFeedEndsDoNothing) {
   feed->loadCatalogue(catalogueText({1, 1, 1}));
   feed->watchNetworkState();
-  host->life.reset();
   feed.reset();
   advance(120);
   EXPECT_TRUE(host->starts.empty());

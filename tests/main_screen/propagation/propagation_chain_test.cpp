@@ -1,17 +1,20 @@
 // The propagation chains on the manual clock: first positions and the loading bar, segment
 // timing, the 16 interpolated steps, the stop points, recolouring, and the regressions for stale
-// replies after a reload and for two chains on one row.
+// replies after a reload, for two chains on one row and for an answer after the chains are gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/Geometry.h"
 #include "common/Storage.h"
+#include "main_screen/catalogue/TestRows.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/propagation/PropagationSegment.h"
 #include "main_screen/propagation/PropagationTestScreen.h"
+#include "main_screen/propagation/QuietChainHost.h"
 #include "main_screen/propagation/SegmentReference.h"
 #include "platform/js/PositionReader.h"
 #include "platform/json/Json.h"
@@ -463,6 +466,36 @@ TEST_F(PropagationChainTest, RealEngineWave) {
   EXPECT_EQ(vc->chains.lastWaveCount(), 20);
   EXPECT_EQ(vc->catalogue.posList()[0], positionOf(expected0));
   EXPECT_EQ(visibleSpheres(), 20u);
+}
+
+// The chains on their own, with the catalogue, host and engine outside them: an answer that
+// arrives after the chains are gone writes nothing into the rows and tells the host nothing.
+class HeldAnswers final : public PositionSource {
+ public:
+  std::vector<PositionCompletion> pending;
+  void requestPosition(int64_t, double, PositionCompletion completion) override {
+    pending.push_back(std::move(completion));
+  }
+};
+
+TEST(PropagationChainLifetimeTest, AnAnswerAfterTheChainsAreGoneDoesNothing) {
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "gone" : "kept");
+    SatelliteCatalogue catalogue;
+    orbtest::appendTestRow(catalogue, {.id = "25544", .tle = "", .orbit = 1});
+    orbtest::QuietChainHost host;
+    HeldAnswers engine;
+    auto chains = std::make_unique<PropagationChains>(catalogue, host);
+    chains->setPositionSource(&engine);
+    chains->positionSatellite(0, 1, "0.0", "0.0", "0.0", chains->runToken(), 1);
+    ASSERT_EQ(engine.pending.size(), 1u);
+    const Position before = catalogue.posList()[0];
+    if (gone) chains.reset();
+    // A failed evaluation: kept chains write "null" for the row and let the waiting card open.
+    engine.pending.front()(platform::js::ScriptResult::failure("no engine"));
+    EXPECT_EQ(catalogue.posList()[0] == before, gone);
+    EXPECT_EQ(host.cardsReady.empty(), gone);
+  }
 }
 
 }  // namespace

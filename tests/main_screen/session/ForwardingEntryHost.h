@@ -15,7 +15,6 @@ class ForwardingEntryHost : public EntryHost {
  public:
   explicit ForwardingEntryHost(EntryHost& screens) : screens_(screens) {}
 
-  std::weak_ptr<const void> entryLife() override { return screens_.entryLife(); }
   void entryStartOpening() override { screens_.entryStartOpening(); }
   bool entryTakeSatDataArrival() override { return screens_.entryTakeSatDataArrival(); }
   bool entryFetchByNorad(const std::string& norad, std::function<void()> arrived) override {

@@ -14,7 +14,6 @@ class ForwardingSessionHost : public SessionHost {
  public:
   explicit ForwardingSessionHost(SessionHost& screens) : screens_(screens) {}
 
-  std::weak_ptr<const void> sessionLife() override { return screens_.sessionLife(); }
   MemberAccountView& sessionAccountPage() override { return screens_.sessionAccountPage(); }
   LeaderboardScreen& sessionLeaderboard() override { return screens_.sessionLeaderboard(); }
   ListStartUpView& sessionList() override { return screens_.sessionList(); }

@@ -12,7 +12,6 @@ class ForwardingStartUpHost : public StartUpHost {
  public:
   explicit ForwardingStartUpHost(StartUpHost& screens) : screens_(screens) {}
 
-  std::weak_ptr<const void> startUpLife() override { return screens_.startUpLife(); }
   void startUpMakeChildScreens() override { screens_.startUpMakeChildScreens(); }
   void startUpTakeDelegateRoles() override { screens_.startUpTakeDelegateRoles(); }
   void startUpObserveLifecycle() override { screens_.startUpObserveLifecycle(); }

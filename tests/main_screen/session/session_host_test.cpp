@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "main_screen/session/Session.h"
@@ -56,14 +57,12 @@ struct FakeNews : NewsScreen {
 
 class FakeSessionHost : public SessionHost {
  public:
-  std::shared_ptr<int> life = std::make_shared<int>(0);
   FakeAccountPage page;
   FakeLeaderboard leaders;
   FakeList list;
   FakeNews news;
   int checkInsForgotten = 0;
 
-  std::weak_ptr<const void> sessionLife() override { return life; }
   MemberAccountView& sessionAccountPage() override { return page; }
   LeaderboardScreen& sessionLeaderboard() override { return leaders; }
   ListStartUpView& sessionList() override { return list; }
@@ -79,7 +78,8 @@ class FakeSessionHost : public SessionHost {
 class SessionHostTest : public ManualTimeTest {
  protected:
   FakeSessionHost host;
-  Session session{host};
+  std::optional<Session> held{std::in_place, host};
+  Session& session = *held;
 };
 
 TEST_F(SessionHostTest, SignInAndOutTellEveryScreenAndOnlyAMemberIdSignsIn) {
@@ -117,18 +117,19 @@ TEST_F(SessionHostTest, SignInAndOutTellEveryScreenAndOnlyAMemberIdSignsIn) {
   EXPECT_EQ(host.list.forgets, (std::vector<std::string>{"quiet", "redraw"}));
 }
 
-TEST_F(SessionHostTest, ASignInFromAnotherThreadIsWrittenOnTheMainQueueWhileTheHostLives) {
+TEST_F(SessionHostTest, ASignInFromAnotherThreadIsWrittenOnTheMainQueueWhileTheSessionLives) {
   std::thread([&] { session.applyLogin("9", {}, {}, {}, "LATE", 5); }).join();
   EXPECT_EQ(host.list.id, -5) << "written only by the main queue";
   ASSERT_TRUE(waitUntil([&] { return host.list.id == 9; }));
   EXPECT_EQ(session.state().myID, 9);
 
-  // The host is gone before the main queue runs the write: nothing is written.
+  // The session is gone before the main queue runs the write: nothing is written.
   std::thread([&] { session.applyLogin("10", {}, {}, {}, "GONE", 5); }).join();
   std::thread([&] { session.setLeaderboardName("RENAMED"); }).join();
-  host.life.reset();
+  held.reset();
   advance(1);
-  EXPECT_EQ(session.state().myID, 9);
+  EXPECT_EQ(host.list.id, 9);
+  EXPECT_EQ(host.page.id, 9);
   EXPECT_EQ(host.leaders.name, "LATE");
 }
 

@@ -70,7 +70,8 @@ class StartUpScreen : public ViewController {
     void startUpShowLocationPin() override { screen_.calls.push_back("showLocationPin"); }
     void startUpRequestNearby() override { screen_.calls.push_back("requestNearbySatellites"); }
     void startUpObserveLifecycle() override {
-      const auto record = [life = startUpLife(), calls = &screen_.calls](const char* what) {
+      const auto record = [life = screen_.weak_from_this(),
+                           calls = &screen_.calls](const char* what) {
         return [life, calls, what] {
           if (const auto alive = life.lock()) calls->push_back(what);
         };

@@ -13,11 +13,9 @@ namespace {
 
 class FakeTutorialHost : public TutorialHost {
  public:
-  std::shared_ptr<int> life = std::make_shared<int>(0);
   std::shared_ptr<ui::View> screen = std::make_shared<ui::View>();
   std::vector<std::string> calls;
 
-  std::weak_ptr<const void> tutorialLife() override { return life; }
   std::shared_ptr<ui::View> tutorialScreenView() override { return screen; }
   std::shared_ptr<ui::View> tutorialLoadingMessage() override { return nullptr; }
   void tutorialRequestLocationPermission() override { calls.push_back("permission"); }
@@ -96,15 +94,22 @@ TEST_F(TutorialsHostTest, TheCheckInStepsControlChecksInOrSaysThatOkayGoesOn) {
   }
 }
 
-TEST_F(TutorialsHostTest, NoDelayedStepRunsOnceTheHostIsGone) {
-  guides.TutorialStartAction();
-  guides.TutorialAccountAction();
-  guides.showNewestTutorialPage("basicspage.png", 2);
-  EXPECT_EQ(guides.state().TutorialModeOn, -1);
-  host.life.reset();
-  advance(5);
-  // Neither the page number nor the check-in hint arrives.
-  EXPECT_EQ(guides.state().TutorialModeOn, -1);
+TEST_F(TutorialsHostTest, NoDelayedStepRunsOnceTheGuidesAreGone) {
+  // The same tour, once with the guides kept (the check-in hint arrives) and once with them gone.
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "gone" : "kept");
+    auto guides = std::make_unique<Tutorials>(host);
+    const auto label = std::make_shared<ui::Label>();
+    guides->TutorialLabel = label;
+    guides->TutorialStartAction();
+    guides->TutorialAccountAction();
+    const std::string shown = label->text();
+    const auto calls = host.calls;
+    if (gone) guides.reset();
+    advance(5);
+    EXPECT_EQ(label->text() == shown, gone);
+    EXPECT_EQ(host.calls, calls);
+  }
 }
 
 TEST_F(TutorialsHostTest, TheNoticeButtonOpensItsSatellitesWhenItHasNoLink) {
