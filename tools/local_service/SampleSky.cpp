@@ -72,10 +72,7 @@ function sampleSkyElevations(tlesJson, unixMs, latDeg, lonDeg) {
 std::vector<nlohmann::json> callInParts(platform::js::FreshContext& context, const char* name,
                                         const std::vector<std::string>& tles,
                                         const std::vector<platform::js::ScriptArgument>& rest) {
-  std::vector<nlohmann::json> rows;
-  rows.reserve(tles.size());
-  for (size_t start = 0; start < tles.size(); start += kPerCall) {
-    const size_t end = std::min(tles.size(), start + kPerCall);
+  return rowsInParts(tles.size(), kPerCall, [&](size_t start, size_t end) {
     std::vector<platform::js::ScriptArgument> arguments;
     arguments.emplace_back(
         nlohmann::json(std::vector<std::string>(tles.begin() + static_cast<long>(start),
@@ -83,17 +80,34 @@ std::vector<nlohmann::json> callInParts(platform::js::FreshContext& context, con
             .dump());
     arguments.insert(arguments.end(), rest.begin(), rest.end());
     const platform::js::ScriptResult result = context.callFunctionResult(name, arguments);
-    nlohmann::json answer =
-        result.ok ? nlohmann::json::parse(result.text, nullptr, false) : nlohmann::json();
-    for (size_t i = start; i < end; ++i) {
-      const size_t at = i - start;
-      rows.push_back(answer.is_array() && at < answer.size() ? answer[at] : nlohmann::json());
-    }
-  }
-  return rows;
+    return result.ok ? nlohmann::json::parse(result.text, nullptr, false) : nlohmann::json();
+  });
 }
 
 }  // namespace
+
+std::vector<nlohmann::json> rowsInParts(
+    size_t count, size_t perCall,
+    const std::function<nlohmann::json(size_t start, size_t end)>& call) {
+  std::vector<nlohmann::json> rows(count);
+  // A part whose answer is not one row per set (the script was stopped at its time limit) is
+  // asked again in halves; a single set is asked twice before it is given none.
+  std::function<void(size_t, size_t, bool)> ask = [&](size_t start, size_t end, bool again) {
+    const nlohmann::json answer = call(start, end);
+    if (answer.is_array() && answer.size() == end - start) {
+      for (size_t i = start; i < end; ++i) rows[i] = answer[i - start];
+    } else if (end - start > 1) {
+      const size_t middle = start + (end - start) / 2;
+      ask(start, middle, true);
+      ask(middle, end, true);
+    } else if (again) {
+      ask(start, end, false);
+    }
+  };
+  for (size_t start = 0; start < count; start += perCall)
+    ask(start, std::min(count, start + std::max<size_t>(perCall, 1)), true);
+  return rows;
+}
 
 SampleSky::SampleSky() : context_(std::make_unique<platform::js::FreshContext>()) {}
 SampleSky::~SampleSky() = default;

@@ -9,7 +9,9 @@
 //   library's inertial frame (TEME), km and km/s; none for one it cannot propagate.
 // - elevations(tles, unix, lat, lon): each element set's angle above the horizon, in degrees, of
 //   an observer at sea level at those geodetic degrees; none for one it cannot propagate.
-// - Long lists are sent in parts, so that no call comes near the script time limit.
+// - Long lists are sent in parts, so that no call comes near the script time limit; a part the
+//   script is stopped in (a busy machine) is sent again in halves, so no set loses its answer
+//   to the limit (rowsInParts).
 //
 // - SkyThread keeps one sky on a thread of its own for callers on any thread (the service's
 //   request threads): run() hands it the work and waits; one piece of work at a time. The sky
@@ -25,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -40,6 +43,13 @@ struct StateVector {
   std::array<double, 3> position{};  // km
   std::array<double, 3> velocity{};  // km/s
 };
+
+// Asks `call` for the rows of sets [start, end) in parts of at most `perCall`; an answer that is
+// not an array of one row per set is asked again in halves, down to single sets, each asked at
+// most twice. The rows in list order, null where no answer came.
+std::vector<nlohmann::json> rowsInParts(
+    size_t count, size_t perCall,
+    const std::function<nlohmann::json(size_t start, size_t end)>& call);
 
 class SampleSky {
  public:
