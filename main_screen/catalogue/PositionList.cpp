@@ -5,7 +5,8 @@
 
 void PositionList::writeTexts(size_t row) const {
   Point& point = points_[row];
-  Texts& texts = texts_[row];
+  texts_[row] = std::make_shared<Texts>();
+  Texts& texts = *texts_[row];
   json::formatDoubleInto(point.latitude, texts[0]);
   json::formatDoubleInto(point.longitude, texts[1]);
   if (point.hasHeight) {
@@ -20,4 +21,13 @@ void PositionList::writeTexts(size_t row) const {
 void PositionList::writeAll() const {
   for (size_t row = 0; pending_ > 0 && row < points_.size(); ++row)
     if (points_[row].pending) writeTexts(row);
+}
+
+bool PositionList::operator==(const PositionList& other) const {
+  if (size() != other.size()) return false;
+  writeAll();
+  other.writeAll();
+  for (size_t row = 0; row < size(); ++row)
+    if (texts_[row] != other.texts_[row] && *texts_[row] != *other.texts_[row]) return false;
+  return true;
 }

@@ -97,7 +97,7 @@ void SatelliteCatalogue::clearCheckIns() {
 }
 
 void SatelliteCatalogue::forgetPositions() {
-  for (auto& position : state_.posList) position = {"0", "0", "0"};
+  state_.posList.fill({"0", "0", "0"});
 }
 
 void SatelliteCatalogue::markAllForRecolour() {

@@ -2,8 +2,11 @@
 // interpolated step of its segments, and the first positioning wave.
 #include "main_screen/propagation/PropagationChains.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/propagation/GlobePositions.h"
@@ -16,30 +19,55 @@
 
 namespace {
 
-// A position's three texts in one string, for a chain to keep between its steps: a chain runs for
-// every satellite shown and holds its segment's end for a minute. Texts of any content and length.
+// A position's three texts as a chain keeps them between its steps: a chain runs for every
+// satellite shown and holds its segment's end for a minute. The script writes each text from a
+// number (scriptNumberText), so the point keeps those three numbers and writes the same texts
+// again; texts that are not such a number's (a "null" of a decayed satellite, any text a
+// position source gives) are kept as they are.
 class PackedPoint {
  public:
   PackedPoint() = default;
-  explicit PackedPoint(const PositionPoint& point)
-      : latitudeSize_(static_cast<uint32_t>(point.latitude.size())),
-        longitudeSize_(static_cast<uint32_t>(point.longitude.size())) {
-    texts_.reserve(point.latitude.size() + point.longitude.size() + point.height.size());
-    texts_.append(point.latitude).append(point.longitude).append(point.height);
+  explicit PackedPoint(const PositionPoint& point) {
+    if (writtenFrom(point.latitude, numbers_[0]) && writtenFrom(point.longitude, numbers_[1]) &&
+        writtenFrom(point.height, numbers_[2])) {
+      state_ = State::numbers;
+    } else {
+      texts_ = std::make_unique<PositionPoint>(point);
+      state_ = State::texts;
+    }
   }
   PositionPoint unpack() const {
-    return {texts_.substr(0, latitudeSize_), texts_.substr(latitudeSize_, longitudeSize_),
-            texts_.substr(latitudeSize_ + longitudeSize_)};
+    switch (state_) {
+      case State::numbers:
+        return {platform::js::scriptNumberText(numbers_[0]),
+                platform::js::scriptNumberText(numbers_[1]),
+                platform::js::scriptNumberText(numbers_[2])};
+      case State::texts:
+        return *texts_;
+      case State::none:
+        break;
+    }
+    return {};
   }
-  // Lets the texts' memory go.
+  // Lets the point go.
   void release() {
-    std::string().swap(texts_);
-    latitudeSize_ = longitudeSize_ = 0;
+    texts_.reset();
+    state_ = State::none;
   }
 
  private:
-  std::string texts_;
-  uint32_t latitudeSize_ = 0, longitudeSize_ = 0;
+  // True when `text` is the script's text of a number (which goes to `number`).
+  static bool writtenFrom(const std::string& text, double& number) {
+    const std::optional<double> value = json::parseNumber(text);
+    if (!value) return false;
+    number = *value;
+    return platform::js::scriptNumberText(number) == text;
+  }
+
+  enum class State : uint8_t { none, numbers, texts };
+  std::array<double, 3> numbers_{};
+  std::unique_ptr<PositionPoint> texts_;
+  State state_ = State::none;
 };
 
 }  // namespace
@@ -51,23 +79,22 @@ struct PropagationChains::Chain {
   uint64_t generation = 0;
   // The row's satellite when the chain started: a card waits for this satellite, not the row.
   std::string satId;
-  int64_t openCard = 0;
   // The handle drawn last. The sphere itself (its place, colour and size, which travel with the
   // chain from step to step) is kept once for the chain, in the catalogue's row (`objects`).
   globe::Handle handle;
   // Segment duration, seconds.
   double x = kSegmentSeconds;
-  // The segment: its start and end as the script wrote them, and after interpolation the walk
-  // along its 17 points as numbers (their texts are written when drawn); `next` is the first
-  // point not drawn.
-  // Once the start is drawn its texts are in `posList`, and the chain keeps only the numbers the
-  // interpolation reads (`startNumbers`): a chain runs for every satellite shown.
-  PackedPoint start;
-  PointNumbers startNumbers;
-  PackedPoint end;
+  // The point to draw next as the script wrote it: the segment's start until it is drawn (its
+  // texts are then in `posList`), then nothing, then the segment's end once the script answers.
+  PackedPoint point;
+  // The walk along the segment's 17 points as numbers (their texts are written when drawn): it
+  // holds the start's numbers from its drawing, and walks once the end is known.
   SegmentWalk walk;
-  size_t next = 0;
+  // The first point of the walk not drawn.
+  uint8_t next = 0;
   bool interpolated = false;
+  // A card waits for this chain's first position (its start was asked with openCard 1).
+  bool openCard = false;
 };
 
 namespace {
@@ -231,7 +258,7 @@ void PropagationChains::positionSatellite(int64_t row, int64_t firstCall,
   // pending or running while anything still holds it (a queued answer or step).
   RowChainHold& hold = rowChain[r];
   if (auto running = hold.current.lock(); running && hold.token == CurrentThread) {
-    if (openCard == 1) running->openCard = 1;
+    if (openCard == 1) running->openCard = true;
     return;
   }
 
@@ -241,8 +268,8 @@ void PropagationChains::positionSatellite(int64_t row, int64_t firstCall,
   chain->token = token;
   chain->generation = catalogueGeneration;
   chain->satId = catalogue_.satID()[r];
-  chain->openCard = openCard;
-  chain->start = PackedPoint({latitude, longitude, height});
+  chain->openCard = openCard == 1;
+  chain->point = PackedPoint({latitude, longitude, height});
   hold = {chain->id, token, chain};
   catalogue_.clearSphere(r);
 
@@ -288,7 +315,7 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
   if (!isCurrent(c)) {
     // A reply of an older run: it ends here; only a card waiting for this satellite still opens.
     releaseRow(c);
-    if (c.openCard == 1 && r < catalogue_.satID().size() && catalogue_.satID()[r] == c.satId)
+    if (c.openCard && r < catalogue_.satID().size() && catalogue_.satID()[r] == c.satId)
       host_->chainCardReady(c.satId);
     return;
   }
@@ -306,11 +333,11 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
     releaseRow(c);
     if (!result.ok) catalogue_.setPositionTexts(r, kFailedPosition);
     if (endsWave) completeWave();
-    if (!result.ok && c.openCard == 1) host_->chainCardReady(c.satId);
+    if (!result.ok && c.openCard) host_->chainCardReady(c.satId);
     return;
   }
 
-  c.start = PackedPoint({position->latitude, position->longitude, position->height});
+  c.point = PackedPoint({position->latitude, position->longitude, position->height});
   if (shownSats > 0)
     host_->chainWaveProgress(static_cast<double>(LoadingBarSatNum) /
                              static_cast<double>(shownSats));
@@ -319,7 +346,7 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
 
   drawAndRequestNext(chain);
   // drawAndRequestNext has already put the row's AR node in place: no second node here.
-  if (c.openCard == 1) host_->chainCardReady(c.satId);
+  if (c.openCard) host_->chainCardReady(c.satId);
 }
 
 void PropagationChains::completeWave() {
@@ -339,7 +366,7 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
     releaseRow(c);
     return;
   }
-  const PositionPoint start = c.start.unpack();
+  const PositionPoint start = c.point.unpack();
   catalogue_.setPositionTexts(r, texts(start));
 
   const bool numeric = isNumericPosition(start);
@@ -367,13 +394,12 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
     releaseRow(c);
     return;
   }
-  c.startNumbers = pointNumbers(start);
-  c.start.release();
+  c.walk.start(pointNumbers(start));
+  c.point.release();
   c.handle = globe->add({*sphere});
   if (host_->chainSpheresHidden()) globe->hide({c.handle});
   catalogue_.setSphere(r, *sphere, c.handle);
 
-  c.end.release();
   c.interpolated = false;
   c.next = 0;
   request(chain, c.x, &PropagationChains::applyNextPosition);
@@ -394,8 +420,8 @@ void PropagationChains::applyNextPosition(const std::shared_ptr<Chain>& chain,
     return;
   }
   const PositionPoint end{position->latitude, position->longitude, position->height};
-  c.end = PackedPoint(end);
-  c.walk.begin(c.startNumbers, pointNumbers(end));
+  c.point = PackedPoint(end);
+  c.walk.end(pointNumbers(end));
   c.interpolated = true;
   c.next = 1;  // point 0 is drawn already
   stepSatellite(chain);
@@ -407,11 +433,9 @@ void PropagationChains::stepSatellite(const std::shared_ptr<Chain>& chain) {
     endStaleSegment(c);
     return;
   }
-  if (!c.interpolated || c.next >= static_cast<size_t>(kInterpolationSteps)) {
+  if (!c.interpolated || c.next >= kInterpolationSteps) {
     // The segment end becomes the next segment's start, drawn now; its end is 60 s ahead.
     const globe::Handle previous = c.handle;
-    c.start = std::move(c.end);
-    c.end.release();
     c.x = kSegmentSeconds;
     const auto r = static_cast<size_t>(c.row);
     catalogue_.clearSphere(r);

@@ -21,12 +21,8 @@ double numberOrZero(std::string_view text) {
   return json::parseNumber(text).value_or(0.0);
 }
 
-struct Angles {
-  double latitude;
-  double longitude;
-};
-
 // The great-circle midpoint, as midpointLatitude and midpointLongitude compute it.
+template <typename Angles>
 Angles midpoint(const Angles& a, const Angles& b) {
   const GreatCircleMidpoint m =
       greatCircleMidpoint(a.latitude, a.longitude, b.latitude, b.longitude);
@@ -40,30 +36,41 @@ PointNumbers pointNumbers(const PositionPoint& point) {
           json::parseNumber(point.height)};
 }
 
-void SegmentWalk::begin(const PointNumbers& start, const PointNumbers& end) {
-  current_ = {start.latitude, start.longitude, 0};
-  ahead_[0] = {end.latitude, end.longitude, kInterpolationSteps};
+void SegmentWalk::start(const PointNumbers& start) {
+  current_ = {start.latitude, start.longitude};
+  currentIndex_ = 0;
+  aheadCount_ = 0;
+  startHasHeight_ = start.height.has_value();
+  startHeight_ = start.height.value_or(0.0);
+  hasHeight_ = false;
+}
+
+void SegmentWalk::end(const PointNumbers& end) {
+  ahead_[0] = {end.latitude, end.longitude};
+  aheadIndex_[0] = kInterpolationSteps;
   aheadCount_ = 1;
-  hasHeight_ = start.height && end.height;
-  startHeight_ = hasHeight_ ? *start.height : 0.0;
+  hasHeight_ = startHasHeight_ && end.height;
+  if (!hasHeight_) startHeight_ = 0.0;
   endHeight_ = hasHeight_ ? *end.height : 0.0;
 }
 
 SegmentWalk::Point SegmentWalk::advanceTo(size_t k) {
   k = std::min<size_t>(k, kInterpolationSteps);
-  while (current_.index < k && aheadCount_ > 0) {
+  while (currentIndex_ < k && aheadCount_ > 0) {
     // The halving [current, nearest known place ahead] is cut until its right end is the next
     // place; each cut is the midpoint of the halving's two ends, left end first.
     for (;;) {
-      const Place& right = ahead_[aheadCount_ - 1];
-      if (right.index == current_.index + 1) break;
-      const Angles m =
-          midpoint({current_.latitude, current_.longitude}, {right.latitude, right.longitude});
-      ahead_[aheadCount_++] = {m.latitude, m.longitude, (current_.index + right.index) / 2};
+      const uint8_t rightIndex = aheadIndex_[aheadCount_ - 1];
+      if (rightIndex == currentIndex_ + 1) break;
+      ahead_[aheadCount_] = midpoint(current_, ahead_[aheadCount_ - 1]);
+      aheadIndex_[aheadCount_] = static_cast<uint8_t>((currentIndex_ + rightIndex) / 2);
+      ++aheadCount_;
     }
-    current_ = ahead_[--aheadCount_];
+    --aheadCount_;
+    current_ = ahead_[aheadCount_];
+    currentIndex_ = aheadIndex_[aheadCount_];
   }
-  const int place = static_cast<int>(current_.index);
+  const int place = currentIndex_;
   return {
       current_.latitude, current_.longitude,
       hasHeight_ ? startHeight_ + (endHeight_ - startHeight_) * place / kInterpolationSteps : 0.0};

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -48,7 +49,8 @@ PointNumbers pointNumbers(const PositionPoint& point);
 
 // The 17 points of a segment as numbers, walked in order by a chain that draws one place at a
 // time: each midpoint is computed when first needed, and only the points still ahead on the way
-// down the halvings are kept (at most five), not all 17.
+// down the halvings are kept (at most five), not all 17. A chain keeps one walk for every
+// satellite shown, so it is kept small: the places' numbers in two arrays, their indices apart.
 class SegmentWalk {
  public:
   struct Point {
@@ -56,25 +58,34 @@ class SegmentWalk {
     double longitude = 0;
     double height = 0;  // 0 when the segment has no heights
   };
-  // Starts at place 0 (the start itself).
-  void begin(const PointNumbers& start, const PointNumbers& end);
+  // Starts at place 0 (the start itself): begin() is start() then end().
+  void begin(const PointNumbers& start, const PointNumbers& end) {
+    this->start(start);
+    this->end(end);
+  }
+  // The segment's start, kept until its end is known.
+  void start(const PointNumbers& start);
+  // The segment's end: the walk starts at place 0, the start given last.
+  void end(const PointNumbers& end);
   // Moves on to place `k` (at or after the current place, at most 16) and gives its point.
   Point advanceTo(size_t k);
   bool hasHeight() const { return hasHeight_; }
 
  private:
-  struct Place {
+  struct Angles {
     double latitude = 0;
     double longitude = 0;
-    size_t index = 0;
   };
-  // The current place, and the known places to its right, nearest last.
-  Place current_;
-  std::array<Place, 5> ahead_{};
-  size_t aheadCount_ = 0;
+  // The current place, and the known places to its right, nearest last, each with its index.
+  Angles current_;
+  std::array<Angles, 5> ahead_{};
+  std::array<uint8_t, 5> aheadIndex_{};
+  uint8_t currentIndex_ = 0;
+  uint8_t aheadCount_ = 0;
+  bool startHasHeight_ = false;
+  bool hasHeight_ = false;
   double startHeight_ = 0;
   double endHeight_ = 0;
-  bool hasHeight_ = false;
 };
 
 // The text as a finite 32-bit number, or nothing.

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 
 #include "platform/js/PositionReader.h"
 
@@ -34,7 +34,11 @@ JSObjectRef float64Array(JSContextRef ctx, std::vector<double>& numbers) {
 }  // namespace
 
 PositionRows::PositionRows(ScriptContext& context, size_t maxKept)
-    : context_(context), maxKept_(maxKept), in_(3 * kMaxRowsPerCall), out_(4 * kMaxRowsPerCall) {
+    : context_(context),
+      maxKept_(maxKept),
+      checksum_(g_checksum_new(G_CHECKSUM_SHA256)),
+      in_(3 * kMaxRowsPerCall),
+      out_(4 * kMaxRowsPerCall) {
   JSContextRef ctx = context_.engineContext();
   rowOf_.reserve(kMaxRowsPerCall);
   inArray_ = float64Array(ctx, in_);
@@ -47,6 +51,7 @@ PositionRows::~PositionRows() {
   JSContextRef ctx = context_.engineContext();
   for (JSObjectRef object : {inArray_, outArray_, errors_, rowsFunction_})
     if (object) JSValueUnprotect(ctx, object);
+  g_checksum_free(checksum_);
 }
 
 bool PositionRows::available() {
@@ -64,44 +69,49 @@ bool PositionRows::available() {
   return inArray_ && outArray_ && errors_ && rowsFunction_;
 }
 
-std::optional<uint32_t> PositionRows::slotOf(std::string_view text) const {
+PositionRows::Digest PositionRows::digestOf(std::string_view text) {
+  g_checksum_reset(checksum_);
+  g_checksum_update(checksum_, reinterpret_cast<const guchar*>(text.data()),
+                    static_cast<gssize>(text.size()));
+  guint8 bytes[32];
+  gsize size = sizeof bytes;
+  g_checksum_get_digest(checksum_, bytes, &size);
+  Digest digest;
+  std::memcpy(digest.data(), bytes, sizeof digest);
+  return digest;
+}
+
+std::optional<uint32_t> PositionRows::slotOf(const Digest& digest) const {
   if (table_.empty()) return std::nullopt;
   const size_t mask = table_.size() - 1;
-  for (size_t at = std::hash<std::string_view>{}(text)&mask;; at = (at + 1) & mask) {
+  for (size_t at = digest[0] & mask;; at = (at + 1) & mask) {
     const uint32_t entry = table_[at];
     if (entry == 0) return std::nullopt;
-    const uint32_t slot = entry - 1;
-    if (std::string_view(texts_).substr(starts_[slot], starts_[slot + 1] - starts_[slot]) == text)
-      return slot;
+    if (digests_[entry - 1] == digest) return entry - 1;
   }
 }
 
-void PositionRows::keepText(std::string_view text) {
+void PositionRows::keepDigest(const Digest& digest) {
   const size_t kept = keptCount();
   if (2 * (kept + 1) > table_.size()) {
-    // Twice the room, every kept text placed again.
+    // Twice the room, every kept digest placed again.
     table_.assign(std::max<size_t>(1024, 2 * table_.size()), 0);
     const size_t mask = table_.size() - 1;
     for (uint32_t slot = 0; slot < kept; ++slot) {
-      const std::string_view keptText =
-          std::string_view(texts_).substr(starts_[slot], starts_[slot + 1] - starts_[slot]);
-      size_t at = std::hash<std::string_view>{}(keptText)&mask;
+      size_t at = digests_[slot][0] & mask;
       while (table_[at] != 0) at = (at + 1) & mask;
       table_[at] = slot + 1;
     }
   }
   const size_t mask = table_.size() - 1;
-  size_t at = std::hash<std::string_view>{}(text)&mask;
+  size_t at = digest[0] & mask;
   while (table_[at] != 0) at = (at + 1) & mask;
   table_[at] = static_cast<uint32_t>(kept + 1);
-  texts_.append(text);
-  starts_.push_back(static_cast<uint32_t>(texts_.size()));
+  digests_.push_back(digest);
 }
 
 void PositionRows::forget() {
-  std::string().swap(texts_);
-  starts_.assign(1, 0);
-  starts_.shrink_to_fit();
+  std::vector<Digest>().swap(digests_);
   std::vector<uint32_t>().swap(table_);
   if (context_.functionNamed(kForget)) context_.callFunction(kForget, {});
 }
@@ -117,13 +127,13 @@ void PositionRows::answer(const Request* requests, size_t count, ScriptResult* r
   for (size_t i = 0; i < count; ++i) {
     const Request& request = requests[i];
     double slot;
-    if (const std::optional<uint32_t> kept = slotOf(*request.tle)) {
+    const Digest digest = digestOf(*request.tle);
+    if (const std::optional<uint32_t> kept = slotOf(digest)) {
       slot = *kept;
     } else {
       // Past the bound a set is read for this call only, into a place of its row's own, and
       // read again next time.
-      // The texts' index is 32 bits wide.
-      const bool keep = keptCount() < maxKept_ && texts_.size() + request.tle->size() <= UINT32_MAX;
+      const bool keep = keptCount() < maxKept_;
       const double place = keep ? static_cast<double>(keptCount()) : static_cast<double>(i);
       ScriptResult read = context_.callFunction(kKeep, {place, *request.tle, keep ? 0 : 1});
       if (!read.ok) {
@@ -131,7 +141,7 @@ void PositionRows::answer(const Request* requests, size_t count, ScriptResult* r
         continue;
       }
       slot = keep ? place : -1.0 - place;
-      if (keep) keepText(*request.tle);
+      if (keep) keepDigest(digest);
     }
     const size_t at = rowOf_.size();
     // The script's clock gives 0 for a time that is not finite.

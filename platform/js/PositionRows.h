@@ -7,8 +7,9 @@
 //   with the numbers alongside; on failure the text of what the script threw.
 // - Each element set is read once, keyed by its text, and kept until forget() while fewer than
 //   the bound (kMaxKept unless told) are kept; past that bound a new set is read again for each
-//   request, as tle2geo reads it. A kept set costs its text and a few words here, and its packed
-//   numbers in the script.
+//   request, as tle2geo reads it. A kept set costs 16 bytes of its text's SHA-256 and a word of
+//   the table here (not the text: a catalogue keeps the text already), and its packed numbers in
+//   the script.
 // - A call the time limit or the stop flag ends fails the rows it did not reach with the
 //   context's failure (kStoppedText); the rows before keep their answers.
 //
@@ -17,7 +18,9 @@
 #pragma once
 
 #include <JavaScriptCore/JavaScript.h>
+#include <glib.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -56,21 +59,26 @@ class PositionRows {
   void answer(const Request* requests, size_t count, ScriptResult* results);
   // Lets every kept element set go (the catalogue changed).
   void forget();
-  size_t keptCount() const { return starts_.size() - 1; }
+  size_t keptCount() const { return digests_.size(); }
 
  private:
   ScriptContext& context_;
   size_t maxKept_;
+  // An element set's key: the first 128 bits of its text's SHA-256.
+  using Digest = std::array<uint64_t, 2>;
+  Digest digestOf(std::string_view text);
   // The slot of a kept element set (0, 1, 2, ... in the order read), or none.
-  std::optional<uint32_t> slotOf(std::string_view text) const;
-  // Keeps the text as the next slot's.
-  void keepText(std::string_view text);
+  std::optional<uint32_t> slotOf(const Digest& digest) const;
+  // Keeps the digest as the next slot's.
+  void keepDigest(const Digest& digest);
 
-  // The kept sets' texts back to back, where each slot's text starts (and where the last ends),
-  // and an open-addressing table of slot + 1 (0: empty) by the text's hash, at most half full.
-  std::string texts_;
-  std::vector<uint32_t> starts_{0};
+  // Per slot the first 128 bits of its text's SHA-256 (two texts that differ give different keys
+  // as surely as SHA-256 keeps them apart), and an open-addressing table of slot + 1 (0: empty)
+  // placed by the digest's first word, at most half full.
+  std::vector<Digest> digests_;
   std::vector<uint32_t> table_;
+  // The hasher, reset for each text.
+  GChecksum* checksum_ = nullptr;
   // The call's numbers, shared with the script as Float64Arrays: 3 per row in, 4 per row out.
   std::vector<double> in_;
   std::vector<double> out_;

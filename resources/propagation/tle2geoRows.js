@@ -11,9 +11,12 @@
 // Kept sets are packed by columns. Sets with the same list of fields and the same method
 // (near-Earth or deep-space) share a pool; a pool keeps a field once while every set of it holds
 // the same value there (the deep-space terms of near-Earth sets, the modes), and otherwise in a
-// column: a Float64Array while the field holds only numbers, a list of values beyond that. Columns
-// come in chunks of tle2geoChunkRows rows, so a pool grows without copying. One object per pool is
-// refilled for each propagation by a copier made for the pool's columns.
+// column of one of three kinds: a Float64Array while the field holds only numbers; a Float64Array
+// of the numbers while the field holds only texts of five digits (the satellite numbers, "25544"
+// and "00005" alike, not "A1234"), each text written again for its propagation; a list of values
+// beyond that. Columns come in chunks of tle2geoChunkRows rows, so a
+// pool grows without copying. One object per pool is refilled for each propagation by a copier
+// made for the pool's columns.
 var tle2geoChunkRows = 4096;
 var tle2geoPools = [];
 var tle2geoPoolOf = Object.create(null);
@@ -28,7 +31,9 @@ function tle2geoCopier(pool) {
   var body = "";
   for (var k = 0; k < pool.keys.length; ++k) {
     var field = "s[" + JSON.stringify(pool.keys[k]) + "] = ";
-    body += field + (pool.kinds[k] === 0 ? "K[" + k + "];" : "C[" + k + "][r];");
+    var kind = pool.kinds[k];
+    body += field + (kind === 0 ? "K[" + k + "];"
+        : kind === 3 ? "tle2geoFiveDigits(C[" + k + "][r]);" : "C[" + k + "][r];");
   }
   return new Function("s", "K", "C", "r", body);
 }
@@ -53,14 +58,28 @@ function tle2geoPoolFor(satrec, keys) {
   return tle2geoPools[number];
 }
 
-// A new column of kind 1 (numbers) or 2 (any values) for field k in every chunk of the pool,
-// holding what the field held so far.
+// True when the value is a text of five digits; such a text is kept as its number.
+function tle2geoNumberText(value) {
+  return typeof value === "string" && /^[0-9]{5}$/.test(value);
+}
+
+// The text of five digits kept as this number.
+function tle2geoFiveDigits(number) {
+  return String(number).padStart(5, "0");
+}
+
+// A new column of kind 1 (numbers), 3 (number texts) or 2 (any values) for field k in every
+// chunk of the pool, holding what the field held so far.
 function tle2geoWiden(pool, k, kind) {
+  var wasKind = pool.kinds[k];
   for (var c = 0; c < pool.chunks.length; ++c) {
     var chunk = pool.chunks[c];
     var was = chunk[k];
-    var column = kind === 1 ? new Float64Array(tle2geoChunkRows) : new Array(tle2geoChunkRows);
-    for (var r = 0; r < tle2geoChunkRows; ++r) column[r] = was ? was[r] : pool.constants[k];
+    var column = kind === 2 ? new Array(tle2geoChunkRows) : new Float64Array(tle2geoChunkRows);
+    for (var r = 0; r < tle2geoChunkRows; ++r) {
+      var value = was ? (wasKind === 3 ? tle2geoFiveDigits(was[r]) : was[r]) : pool.constants[k];
+      column[r] = kind === 3 ? Number(value) : value;
+    }
     chunk[k] = column;
   }
   pool.kinds[k] = kind;
@@ -92,7 +111,7 @@ function tle2geoKeep(slot, tle, once) {
     for (var f = 0; f < keys.length; ++f) {
       var kind = pool.kinds[f];
       fresh[f] = kind === 0 ? null
-          : kind === 1 ? new Float64Array(tle2geoChunkRows) : new Array(tle2geoChunkRows);
+          : kind === 2 ? new Array(tle2geoChunkRows) : new Float64Array(tle2geoChunkRows);
     }
     pool.chunks.push(fresh);
   }
@@ -101,12 +120,14 @@ function tle2geoKeep(slot, tle, once) {
     var value = satrec[keys[k]];
     if (pool.kinds[k] === 0) {
       if (Object.is(value, pool.constants[k])) continue;
-      var numbers = typeof value === "number" && typeof pool.constants[k] === "number";
-      tle2geoWiden(pool, k, numbers ? 1 : 2);
-    } else if (pool.kinds[k] === 1 && typeof value !== "number") {
+      var constant = pool.constants[k];
+      tle2geoWiden(pool, k, typeof value === "number" && typeof constant === "number" ? 1
+          : tle2geoNumberText(value) && tle2geoNumberText(constant) ? 3 : 2);
+    } else if ((pool.kinds[k] === 1 && typeof value !== "number") ||
+               (pool.kinds[k] === 3 && !tle2geoNumberText(value))) {
       tle2geoWiden(pool, k, 2);
     }
-    chunk[k][r] = value;
+    chunk[k][r] = pool.kinds[k] === 3 ? Number(value) : value;
   }
   pool.rows = row + 1;
   tle2geoSlotPool = tle2geoGrown(tle2geoSlotPool, slot + 1);

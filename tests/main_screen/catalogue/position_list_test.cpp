@@ -68,6 +68,34 @@ TEST(PositionListTest, TheLastOfAStepAndAWriteIsWhatIsRead) {
   EXPECT_EQ(list.back(), (Texts{"0.125", "0.5", "7"}));
 }
 
+// Rows set together (the catalogue's "0" rows, a fill, a copy of the list) hold one copy of their
+// texts: a write to one row, through a reference or an iterator, changes that row alone.
+TEST(PositionListTest, RowsSetTogetherAreWrittenOneByOne) {
+  PositionList list = rows(3);
+  list[1][1] = "9";
+  EXPECT_EQ(list[0], (Texts{"0", "0", "0"}));
+  EXPECT_EQ(list[1], (Texts{"0", "9", "0"}));
+  EXPECT_EQ(list[2], (Texts{"0", "0", "0"}));
+
+  const PositionList copy = list;
+  list[0][0] = "5";
+  *std::next(list.begin(), 2) = {"a", "b", "c"};
+  EXPECT_EQ(copy[0], (Texts{"0", "0", "0"}));
+  EXPECT_EQ(copy[2], (Texts{"0", "0", "0"}));
+  EXPECT_EQ(list[0], (Texts{"5", "0", "0"}));
+  EXPECT_EQ(list[2], (Texts{"a", "b", "c"}));
+
+  list.setPoint(1, 0.5, 0.25, 1.0, true);
+  list.fill({"1", "1", "1"});
+  EXPECT_EQ(list.unwrittenPoint(1), nullptr) << "a fill leaves no step to write";
+  list[2][2] = "x";
+  EXPECT_EQ(std::vector<Texts>(list.begin(), list.end()),
+            (std::vector<Texts>{{"1", "1", "1"}, {"1", "1", "1"}, {"1", "1", "x"}}));
+  list.resize(5);
+  list[3][0] = "y";
+  EXPECT_EQ(list[4], (Texts{"", "", ""}));
+}
+
 // Reads of the whole list (iteration, a copy, comparison) see steps no row read has written yet,
 // and rows cut off by a resize or a clear leave nothing behind for the rows that come after.
 TEST(PositionListTest, WholeListReadsSeeUnreadSteps) {

@@ -86,6 +86,7 @@ TEST(PropagationSegment, TheWalkGivesTheSamePointsAsTheWholeSegment) {
       {"across the date line", {"0.2", "3.1", "550.25"}, {"0.25", "-3.05", "551"}},
       {"over a pole", {"1.55", "0.3", "800"}, {"1.5", "3.4", "790"}},
       {"no height at the end", {"0.1", "0.2", "400"}, {"0.3", "0.4", ""}},
+      {"no height at the start", {"0.1", "0.2", "null"}, {"0.3", "0.4", "410"}},
       {"standing still", {"-0.4", "1.0", "35786"}, {"-0.4", "1.0", "35786"}},
   };
   for (const Case& c : cases) {
@@ -107,6 +108,21 @@ TEST(PropagationSegment, TheWalkGivesTheSamePointsAsTheWholeSegment) {
     walk.begin(pointNumbers(c.start), pointNumbers(c.end));
     EXPECT_EQ(walk.advanceTo(16).latitude, whole.latitude[16]) << c.what << ": straight to the end";
     EXPECT_EQ(walk.advanceTo(40).longitude, whole.longitude[16]) << c.what << ": never past it";
+
+    // A chain keeps one walk: its start is given when drawn, its end when the script answers,
+    // and nothing of the segment before (here one with heights, walked halfway) is left over.
+    SegmentWalk reused;
+    reused.begin(pointNumbers(cases[0].start), pointNumbers(cases[0].end));
+    reused.advanceTo(7);
+    reused.start(pointNumbers(c.start));
+    reused.end(pointNumbers(c.end));
+    EXPECT_EQ(reused.hasHeight(), whole.hasHeight) << c.what << ": walk reused";
+    for (size_t k = 0; k <= 16; ++k) {
+      const SegmentWalk::Point p = reused.advanceTo(k);
+      EXPECT_EQ(p.latitude, whole.latitude[k]) << c.what << " reused, place " << k;
+      EXPECT_EQ(p.longitude, whole.longitude[k]) << c.what << " reused, place " << k;
+      EXPECT_EQ(p.height, whole.height[k]) << c.what << " reused, place " << k;
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,14 @@ TEST_F(PositionRowsTest, PastTheBoundSetsAreReadAgainWithTheSameAnswers) {
   }
 }
 
+// The element sets of a 5,000-object sample sky: more than one column of kept sets holds.
+std::vector<std::string> sampleSkySets() {
+  std::vector<std::string> sets;
+  for (const auto& sat : localservice::generateCatalogue(5000, orbtest::kTestEpoch, 7).satellites)
+    sets.push_back(sat.tle);
+  return sets;
+}
+
 // Kept sets are packed in columns of a few thousand rows each. Over more sets than one column
 // holds, with fields that first differ only after the first column is full (the old verification
 // sets' epoch year, after thousands of sets of one year), every kept set still answers as
@@ -341,9 +350,7 @@ TEST_F(PositionRowsTest, SetsKeptOverSeveralColumnsAnswerAsTle2geo) {
   ASSERT_TRUE(context.evaluate(*full_).ok);
   PositionRows rows(context);
   ASSERT_TRUE(rows.available());
-  std::vector<std::string> sets;
-  for (const auto& sat : localservice::generateCatalogue(5000, orbtest::kTestEpoch, 7).satellites)
-    sets.push_back(sat.tle);
+  std::vector<std::string> sets = sampleSkySets();
   ASSERT_GT(sets.size(), 4096u + 256u);
   const std::vector<std::string> kinds = elementSets();
   sets.insert(sets.end(), kinds.end() - 4, kinds.end());
@@ -362,6 +369,58 @@ TEST_F(PositionRowsTest, SetsKeptOverSeveralColumnsAnswerAsTle2geo) {
     }
   }
   EXPECT_GT(rows.keptCount(), 4096u + 256u);
+}
+
+// A kept set is written back field by field before its propagation, the satellite number (a text)
+// included: five digits with and without leading zeros, then, after more sets than a column
+// holds, numbers that are not five digits ("A0580" alpha-5, as newer catalogues write them), and
+// back. Every kept field is what a fresh reading gives.
+TEST_F(PositionRowsTest, KeptSetsHoldEveryFieldAsRead) {
+  double now = orbtest::kTestEpoch * 1000.0;
+  platform::js::ScriptContext context([&now] { return now; });
+  ASSERT_TRUE(context.evaluate(*full_).ok);
+  ASSERT_TRUE(context
+                  .evaluate(R"JS(
+    function keptFieldThatDiffers(slot, tle) {
+      var fresh = satellite.twoline2satrec(tle.substring(0, 69), tle.substring(71, 142));
+      var kept = tle2geoSatrec(slot);
+      for (var key in fresh)
+        if (!Object.is(fresh[key], kept[key])) return key + ": " + fresh[key] + " kept as " + kept[key];
+      return "";
+    })JS")
+                  .ok);
+  PositionRows rows(context);
+  ASSERT_TRUE(rows.available());
+  std::vector<std::string> sets = sampleSkySets();
+  ASSERT_GT(sets.size(), 4096u + 300u);
+  // The satellite number sits at columns 2 to 6 of both lines.
+  const auto renumbered = [](std::string tle, const std::string& number) {
+    tle.replace(2, 5, number);
+    tle.replace(73, 5, number);
+    return tle;
+  };
+  sets[4200] = renumbered(sets[4200], "A0580");
+  sets[4201] = renumbered(sets[4201], "00042");
+  sets.push_back(renumbered(sets[10], "Z9999"));
+  for (size_t from = 0; from < sets.size(); from += PositionRows::kMaxRowsPerCall) {
+    const size_t count = std::min(PositionRows::kMaxRowsPerCall, sets.size() - from);
+    std::vector<PositionRows::Request> requests;
+    for (size_t i = 0; i < count; ++i) requests.push_back({&sets[from + i], now, 30.0});
+    std::vector<ScriptResult> results(count);
+    rows.answer(requests.data(), count, results.data());
+  }
+  // Slots are numbered in the order sets are first read.
+  std::vector<const std::string*> slots;
+  std::set<std::string> seen;
+  for (const std::string& set : sets)
+    if (seen.insert(set).second) slots.push_back(&set);
+  ASSERT_EQ(rows.keptCount(), slots.size());
+  for (size_t slot = 0; slot < slots.size(); ++slot) {
+    const ScriptResult differs =
+        context.callFunction("keptFieldThatDiffers", {static_cast<double>(slot), *slots[slot]});
+    ASSERT_TRUE(differs.ok) << differs.text;
+    EXPECT_EQ(differs.text, "") << "set " << slot;
+  }
 }
 
 // A row whose set cannot be read, a row the script threw on and rows a stopped call never
