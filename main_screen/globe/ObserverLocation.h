@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,11 @@ class ObserverLocation : public ObserverRole, public platform::LocationManagerDe
   explicit ObserverLocation(LocationHost& host);
   ObserverLocation(const ObserverLocation&) = delete;
   ObserverLocation& operator=(const ObserverLocation&) = delete;
+  // Every request for the device's location goes to `watch` first (tests count the requests).
+  // Empty: none.
+  void setPermissionWatchForTest(std::function<void()> watch) {
+    permissionWatch_ = std::move(watch);
+  }
 
   // --- The observer and the location state as others read them ---------------------------------
   // The observer's latitude and longitude (degrees) as stored.
@@ -106,7 +112,7 @@ class ObserverLocation : public ObserverRole, public platform::LocationManagerDe
   void bindOutlets(ui::Scene& scene);
 
   // --- Device location ---------------------------------------------------------------------------
-  void requestLocationPermission();
+  void requestLocationPermission() override;
   void applyLocationUpdate();
   void saveLocationFile();
   void didUpdateLocations(double latitude, double longitude) override { applyLocationUpdate(); }
@@ -118,7 +124,7 @@ class ObserverLocation : public ObserverRole, public platform::LocationManagerDe
   std::pair<double, double> observer() const override { return {myLat, myLong}; }
   // The banner says that the location is not known, so `cannot` (what the user asked for, in
   // capitals), and how to give one.
-  void sayNoObserver(const std::string& cannot);
+  void sayNoObserver(const std::string& cannot) override;
 
   // --- Manual location ---------------------------------------------------------------------------
   void openManualLocationPopup();
@@ -135,6 +141,7 @@ class ObserverLocation : public ObserverRole, public platform::LocationManagerDe
   void ManualLocationBadgeButton();
 
  private:
+  std::function<void()> permissionWatch_;
   void hideManualLocationInfo(uint64_t token);
   // Runs `step` on the main queue after `seconds` while the host lives.
   void later(double seconds, std::function<void(ObserverLocation&)> step);

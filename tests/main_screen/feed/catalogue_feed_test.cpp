@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "main_screen/InertRoles.h"
 #include "main_screen/catalogue/CatalogueTestSupport.h"
 #include "main_screen/feed/CatalogueFeed.h"
 #include "platform/settings/Settings.h"
@@ -19,22 +20,12 @@ using orbtest::catalogueText;
 // Chains that are never asked anything here: the fake host records the starts instead.
 class IdleChainHost final : public ChainHost {
  public:
-  globe::GlobeView* chainGlobe() override { return nullptr; }
-  const std::vector<ColorRule>& chainColourRules() const override { return rules_; }
-  const std::vector<RgbColor>& chainColourPalette() const override { return palette_; }
-  bool chainSpheresHidden() const override { return false; }
-  void chainRowMoved(int64_t) override {}
   void chainWaveProgress(double) override {}
   void chainWaveCompleted() override {}
-  void chainCardReady(const std::string&) override {}
-
- private:
-  std::vector<ColorRule> rules_ = defaultColorRules();
-  std::vector<RgbColor> palette_ = defaultColorPalette();
 };
 
 // Records each call as a line, with the rows the catalogue held at that moment.
-class FakeFeedHost final : public FeedHost {
+class FakeFeedHost final : public FeedHost, public orbtest::InertRoles {
  public:
   FakeFeedHost(SatelliteCatalogue& catalogue, PropagationChains& chains)
       : catalogue_(catalogue), chains_(chains) {}
@@ -48,12 +39,6 @@ class FakeFeedHost final : public FeedHost {
   std::vector<Start> starts;
 
   std::weak_ptr<const void> feedLife() override { return std::weak_ptr<const void>(life); }
-  void feedStartPosition(int64_t row, int64_t token) override { starts.push_back({row, token}); }
-  PropagationChains::NewLoad feedNewLoad(size_t rows, double rowsPerSecond) override {
-    return chains_.beginLoad(rows, rowsPerSecond);
-  }
-  int64_t feedRunToken() const override { return chains_.runToken(); }
-  bool feedWaveRunning() const override { return chains_.waveRunning(); }
   void feedCloseRowHolders() override { note("close holders"); }
   void feedRemoveDrawnRows() override { note("remove drawn"); }
   void feedReplaceRows(CatalogueRows&& rows) override {
@@ -65,12 +50,21 @@ class FakeFeedHost final : public FeedHost {
   }
   void feedCategoriesChanged(const CategoryTables&) override { note("categories"); }
   std::vector<std::string> feedFavourites() const override { return {}; }
-  const std::vector<ColorRule>& feedColourRules() const override { return rules_; }
   void feedListDataFlag(bool raised) override { note(raised ? "list raised" : "list lowered"); }
-  const std::vector<CdmEvent>& feedEventCache() const override { return events_; }
-  void feedMergeEvents(const std::vector<CdmEvent>&) override { note("events"); }
   void feedLoadingEnded(bool failed) override { note(failed ? "loading failed" : "loading done"); }
   void feedCloseCard() override { note("close card"); }
+
+  // The roles the feed uses: the starts are recorded, the loads go to the chains.
+  void positionSatellite(int64_t row, int64_t, const std::string&, const std::string&,
+                         const std::string&, int64_t token, int64_t) override {
+    starts.push_back({row, token});
+  }
+  NewLoad beginLoad(size_t rows, double rowsPerSecond) override {
+    return chains_.beginLoad(rows, rowsPerSecond);
+  }
+  int64_t runToken() const override { return chains_.runToken(); }
+  bool waveRunning() const override { return chains_.waveRunning(); }
+  void mergeConjunctionEvents(const std::vector<CdmEvent>&) override { note("events"); }
 
  private:
   void note(const std::string& call) {
@@ -78,8 +72,6 @@ class FakeFeedHost final : public FeedHost {
   }
   SatelliteCatalogue& catalogue_;
   PropagationChains& chains_;
-  std::vector<ColorRule> rules_ = defaultColorRules();
-  std::vector<CdmEvent> events_;
 };
 
 class CatalogueFeedTest : public orbtest::ManualTimeTest {
@@ -87,7 +79,8 @@ class CatalogueFeedTest : public orbtest::ManualTimeTest {
   void SetUp() override {
     ManualTimeTest::SetUp();
     host = std::make_unique<FakeFeedHost>(catalogue, chains);
-    feed = std::make_unique<CatalogueFeed>(catalogue, *host);
+    host->rules = defaultColorRules();
+    feed = std::make_unique<CatalogueFeed>(catalogue, FeedRoles{*host, *host, *host}, *host);
   }
   void TearDown() override {
     // Replies still on their way find the host gone.
@@ -97,7 +90,8 @@ class CatalogueFeedTest : public orbtest::ManualTimeTest {
 
   SatelliteCatalogue catalogue;
   IdleChainHost chainHost;
-  PropagationChains chains{catalogue, chainHost};
+  orbtest::InertRoles roles;
+  PropagationChains chains{catalogue, {roles, roles, roles, roles}, chainHost};
   std::unique_ptr<FakeFeedHost> host;
   std::unique_ptr<CatalogueFeed> feed;
 };
@@ -156,7 +150,7 @@ TEST_F(CatalogueFeedTest, StartsOfAFeedThatWentNeverRun) {
   advance(1);
   EXPECT_EQ(host->starts.size(), early);
 
-  feed = std::make_unique<CatalogueFeed>(catalogue, *host);
+  feed = std::make_unique<CatalogueFeed>(catalogue, FeedRoles{*host, *host, *host}, *host);
   feed->loadCatalogue(catalogueText({1, 0, 1, 1}, 700));
   const int64_t token = chains.runToken();
   advance(0.0005);
