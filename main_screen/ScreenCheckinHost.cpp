@@ -1,6 +1,6 @@
-// The main screen's answers to its check-ins: the member and the session's check-in history, the
-// place, the catalogue rows and the globe, the banner over the globe, the guide's check-in picture,
-// the promotion popup, the account page's points and the list screen's check-in history.
+// The main screen's answers to its check-ins: the session's check-in mark, points and history, the
+// place, the banner over the globe, the guide's check-in picture, the promotion popup, the account
+// page's points and the list screen's check-in history.
 #include <algorithm>
 #include <limits>
 
@@ -17,33 +17,12 @@ class ScreenCheckinHost final : public CheckinHost {
   explicit ScreenCheckinHost(ViewController& screen) : s_(screen) {}
 
   // --- What the check-ins read -------------------------------------------------------------------
-  int64_t checkinUserId() const override { return s_.session.userId(); }
-  bool checkinAccountWaiting() const override { return s_.session.accountWaiting(); }
   bool checkinJustCheckedIn() const override { return s_.session.state().JustCheckedIn == 1; }
   void checkinSetJustCheckedIn(bool on) override { s_.session.setJustCheckedIn(on); }
   Place checkinPlace() const override {
     return {s_.location.latitude(), s_.location.longitude(), s_.location.manualLocationEnabled(),
             s_.location.pickingManualLocation()};
   }
-  bool checkinPropagationStopped() const override { return s_.chains.stopFlag() != 0; }
-  double checkinLetterSpacing() const override { return s_.spheres.letterSpacing(); }
-  const std::vector<ColorRule>& checkinColourRules() const override {
-    return s_.spheres.colourRules();
-  }
-  const std::vector<RgbColor>& checkinColourPalette() const override {
-    return s_.spheres.colourPalette();
-  }
-
-  // --- The catalogue and the globe ---------------------------------------------------------------
-  void checkinAppendRecords(const std::string& text) override {
-    s_.feed.appendSatelliteRecords(text);
-  }
-  void checkinPosition(int64_t row) override {
-    s_.chains.positionSatellite(row, 1, "0.0", "0.0", "0.0", s_.chains.runToken(), 0);
-  }
-  void checkinMarkRow(int64_t row, int64_t mark) override { s_.catalogue.markCheckedIn(row, mark); }
-  globe::GlobeView* checkinGlobe() override { return s_.globeCamera.globe(); }
-  void checkinGoToList(const std::string& idList) override { s_.goToIdList(idList, 0, 1); }
 
   // --- The banner, the guide and the promotion ---------------------------------------------------
   std::shared_ptr<ui::View> checkinBanner() override { return s_.banner.WaitLabel; }
@@ -61,10 +40,6 @@ class ScreenCheckinHost final : public CheckinHost {
         platform::Config::serviceUrl(std::string(kTitleImagePath) +
                                      std::to_string(promotion.imageNumber) + ".jpg"),
         promotion.upcoming, promotion.link);
-  }
-
-  void checkinNoObserver() override {
-    s_.location.sayNoObserver("NO NEARBY SATELLITES CAN BE FOUND TO CHECK IN WITH");
   }
 
   // --- The member's points and check-in history ------------------------------------------------

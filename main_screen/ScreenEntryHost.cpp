@@ -1,18 +1,11 @@
-// The main screen's answers to its entry points, and the controller's forwards to them.
+// The main screen's answers to its entry points (its child screens), and the controller's
+// forwards to them.
 #include "main_screen/ViewController.h"
 
 class ScreenEntryHost final : public EntryHost {
  public:
   explicit ScreenEntryHost(ViewController& screen) : s_(screen) {}
 
-  void entryStartOpening() override { s_.feed.startOpening(); }
-  bool entryTakeSatDataArrival() override { return s_.feed.takeSatDataArrival(); }
-  bool entryFetchByNorad(const std::string& norad, std::function<void()> arrived) override {
-    return s_.feed.fetchSatDataByNorad(norad, false, afterFetch(std::move(arrived)));
-  }
-  bool entryFetchByIntldes(const std::string& designator, std::function<void()> arrived) override {
-    return s_.feed.fetchSatDataByIntldes(designator, false, afterFetch(std::move(arrived)));
-  }
   bool entryListShown() override {
     const auto presented = s_.presentedViewController();
     return presented && presented == std::static_pointer_cast<ui::ScreenController>(s_.SatListVC);
@@ -23,23 +16,11 @@ class ScreenEntryHost final : public EntryHost {
   void entryPresentList() override {
     if (s_.menu.SatList) s_.menu.SatList->sendTouchUpInside();
   }
-  // A satellite a link names replaces any go-to list on show: its ticker goes with it.
   void entryShowDetailsInList(const std::string& satId) override {
-    s_.card.closeTicker();
     s_.showSatelliteDetailsInList(satId);
   }
-  void entryShowCard(const std::string& satId) override {
-    s_.card.closeTicker();
-    s_.showSatellitePopup(satId);
-  }
-  void entryGoToIdList(const std::string& idList) override { s_.goToIdList(idList, 0, 1); }
-  void entryShowNotFound(const std::string& text) override { s_.banner.show(text); }
 
  private:
-  static ViewController::FetchCompletion afterFetch(std::function<void()> arrived) {
-    return [arrived = std::move(arrived)](const ViewController::FetchResult&) { arrived(); };
-  }
-
   ViewController& s_;
 };
 

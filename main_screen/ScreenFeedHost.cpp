@@ -1,6 +1,5 @@
-// The main screen's answers to its catalogue feed: the first positions, what holds the old rows
-// before a reload, the list screen's and the account page's copies, the events, and the end of
-// the loading screen.
+// The main screen's answers to its catalogue feed: what holds the old rows before a reload, the
+// list screen's and the account page's copies, and the end of the loading screen.
 #include <initializer_list>
 
 #include "main_screen/ViewController.h"
@@ -15,14 +14,6 @@ class ScreenFeedHost final : public FeedHost {
  public:
   explicit ScreenFeedHost(ViewController& screen) : s_(screen) {}
 
-  void feedStartPosition(int64_t row, int64_t token) override {
-    s_.chains.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
-  }
-  PropagationChains::NewLoad feedNewLoad(size_t rows, double rowsPerSecond) override {
-    return s_.chains.beginLoad(rows, rowsPerSecond);
-  }
-  int64_t feedRunToken() const override { return s_.chains.runToken(); }
-  bool feedWaveRunning() const override { return s_.chains.waveRunning(); }
   void feedCloseRowHolders() override {
     closeCard();
     if (s_.SatListVC) s_.SatListVC->closeSatelliteDetails();
@@ -55,17 +46,8 @@ class ScreenFeedHost final : public FeedHost {
   std::vector<std::string> feedFavourites() const override {
     return s_.SatListVC ? s_.SatListVC->favStore : std::vector<std::string>{};
   }
-  const std::vector<ColorRule>& feedColourRules() const override {
-    return s_.spheres.colourRules();
-  }
   void feedListDataFlag(bool raised) override {
     if (s_.SatListVC) s_.SatListVC->setSatDataAwaited(raised);
-  }
-  const std::vector<CdmEvent>& feedEventCache() const override {
-    return s_.events.state().eventCache;
-  }
-  void feedMergeEvents(const std::vector<CdmEvent>& events) override {
-    s_.events.mergeConjunctionEvents(events);
   }
   void feedLoadingEnded(bool failed) override {
     if (failed) {

@@ -1,10 +1,6 @@
 // The main screen's answers to its session and its menu, and the controller's forwards to them.
 #include "main_screen/ViewController.h"
 
-namespace {
-constexpr int kTourLeaderboardStep = 2;
-}  // namespace
-
 class ScreenSessionHost final : public SessionHost {
  public:
   explicit ScreenSessionHost(ViewController& screen) : s_(screen) {}
@@ -13,22 +9,6 @@ class ScreenSessionHost final : public SessionHost {
   LeaderboardScreen& sessionLeaderboard() override { return *s_.LeadersVC; }
   ListStartUpView& sessionList() override { return *s_.SatListVC; }
   NewsScreen& sessionNews() override { return *s_.NewsPageVC; }
-  void sessionServiceUnreachable() override { s_.feed.markServiceUnreachable(); }
-  void sessionServiceAnswered() override {
-    // The reply ends the loading state of a catalogue already loaded (the stored copy, or one
-    // still being read back: a stale copy's request starts the wait again), an empty one too; a
-    // catalogue still being asked for ends it with its own reply.
-    if (s_.catalogue.sats() >= 0 || s_.feed.storedCatalogueReading()) s_.feed.markCatalogueReady();
-  }
-  void sessionCheckInsForgotten() override { s_.catalogue.clearCheckIns(); }
-  void sessionNoticeReceived(nlohmann::json notice) override {
-    s_.tutorials.keepNotice(std::move(notice));
-  }
-  void sessionShowNotice() override { s_.tutorials.fillNotificationPopup(); }
-  void sessionSatelliteNotes(SatelliteNotes notes) override {
-    s_.card.keepSatelliteNotes(std::move(notes.descriptions), std::move(notes.tags),
-                               std::move(notes.tagNames));
-  }
 
  private:
   ViewController& s_;
@@ -50,9 +30,6 @@ class ScreenMenuHost final : public MenuHost {
   AccountPage& menuPresentAccountPage() override {
     s_.present(s_.SupPageVC, true);
     return *s_.SupPageVC;
-  }
-  void menuLeaderboardOpening() override {
-    if (s_.tutorials.guideStep() == kTourLeaderboardStep) s_.tutorials.tutorialLeaderboardStep();
   }
 
  private:

@@ -1,5 +1,5 @@
-// The main screen's answers to its AR sky view: the observer, the colour rules, the card's row and
-// arrow, the events' nodes and points, and the globe's controls around the switch.
+// The main screen's answers to its AR sky view: the card's row and arrow, the events' nodes and
+// points, and the globe's controls around the switch.
 #include "common/EventTexts.h"
 #include "main_screen/ViewController.h"
 
@@ -19,13 +19,6 @@ class ScreenSkyHost final : public SkyHost {
   explicit ScreenSkyHost(ViewController& screen) : s_(screen) {}
 
   // --- What the sky view reads -------------------------------------------------------------------
-  std::pair<float, float> skyObserver() const override {
-    return {s_.location.latitude(), s_.location.longitude()};
-  }
-  const std::vector<ColorRule>& skyColourRules() const override { return s_.spheres.colourRules(); }
-  const std::vector<RgbColor>& skyColourPalette() const override {
-    return s_.spheres.colourPalette();
-  }
   int64_t skyCardRow() const override { return s_.card.state().AltitudeOnPopupRenderID; }
   std::shared_ptr<platform::ar::Node> skyArrow() const override {
     return s_.card.state().arrowNode;
@@ -44,7 +37,6 @@ class ScreenSkyHost final : public SkyHost {
       ids.push_back(eventText(event, "EventID"));
     return ids;
   }
-  double skySwitchSeconds() const override { return s_.globeCamera.flightSeconds(); }
 
   // --- What the sky view asks of the screen ------------------------------------------------------
   void skyCardCameraIcons(const char* imageName) override {
@@ -71,19 +63,12 @@ class ScreenSkyHost final : public SkyHost {
     if (s_.globeCamera.GoToMe) s_.globeCamera.GoToMe->setAlpha(on ? 0 : 1);
     s_.layoutIfNeeded();
   }
-  void skyOpen(const std::string& id) override {
-    if (s_.card.state().MultiSelectEnabled == 1)
-      s_.card.addToGoToList(id);
-    else
-      s_.goToIdList(id, 0, 1);
-  }
   void skyKeepArrow(std::shared_ptr<platform::ar::Node> arrow) override {
     s_.card.keepArrowNode(std::move(arrow));
   }
   void skyKeepEventNode(size_t index, std::shared_ptr<platform::ar::Node> node) override {
     s_.events.keepArNode(index, std::move(node));
   }
-  void skyNoObserver() override { s_.location.sayNoObserver("THE SKY ABOVE YOU CANNOT BE SHOWN"); }
 
  private:
   ViewController& s_;

@@ -26,7 +26,6 @@ class ScreenStartUpHost final : public StartUpHost {
     s_.session.applyNewsBootstrapReply(std::move(reply));
   }
   std::shared_ptr<ui::View> startUpGlobeBox() override { return s_.GlobeBox; }
-  globe::GlobeDelegate* startUpGlobeDelegate() override { return &s_.globeCamera; }
   void startUpShowLocationPin() override { s_.globeCamera.showLocationPin(); }
 
  private:

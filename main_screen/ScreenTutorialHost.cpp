@@ -11,7 +11,6 @@ class ScreenTutorialHost final : public TutorialHost {
 
   std::shared_ptr<ui::View> tutorialScreenView() override { return s_.view(); }
   std::shared_ptr<ui::View> tutorialLoadingMessage() override { return s_.feed.LoadingMessage; }
-  void tutorialRequestLocationPermission() override { s_.requestLocationPermission(); }
   void tutorialOpenAccount() override {
     s_.SupPageVC->setTourStep(kTourAccountStep);
     s_.present(s_.SupPageVC, true);
@@ -21,14 +20,11 @@ class ScreenTutorialHost final : public TutorialHost {
     s_.SupPageVC->setTourStep(step);
     s_.SatListVC->setTourStep(step);
   }
-  void tutorialStopHighlights() override { s_.catalogue.stopHighlights(); }
-  void tutorialOkayPressed() override { s_.session.treatUnreadIdAsNoMember(); }
   void tutorialRetryStartUp() override { s_.startAgain(); }
   void tutorialOpenSupport() override {
     if (s_.menu.Contact) s_.menu.Contact->sendTouchUpInside();
     s_.SupPageVC->showRedirectPopup();
   }
-  void tutorialGoToIdList(const std::string& idList) override { s_.goToIdList(idList, 0, 1); }
   bool tutorialCheckIn() override {
     const auto& button = s_.checkins.CheckIn;
     if (!button || button->isHidden() || !button->isEnabled()) return false;

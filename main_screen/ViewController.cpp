@@ -16,7 +16,7 @@ namespace {
 // The screen's own outlets (its objects list theirs): X(field).
 #define ORB_MAIN_SCREEN_OUTLETS(X) X(GlobeBox) X(LocalSearch)
 
-// The screen's objects that hold outlets of its scene, in the order they are declared: their
+// The screen's objects that hold outlets of its scene, in the order they are bound: their
 // names, the bound check and the binding all go through this one list.
 constexpr auto kOutletObjects = std::make_tuple(
     &ViewController::feed, &ViewController::card, &ViewController::events, &ViewController::sky,

@@ -130,50 +130,53 @@ class ViewController : public ui::ScreenController,
   // Order: members are made top to bottom and destroyed bottom to top. Each object is handed, when
   // it is made, the roles it uses (main_screen/roles/Roles.h) and its host adapter, declared just
   // above it so that it outlives the object. An object that uses others comes after them (the
-  // card after everything it uses, the events after the camera, sky view and banner), so it is
-  // destroyed before them; where two objects use each other (the camera opens the card, which
-  // flies the camera) the earlier one is handed a role of a later one, which it never calls from
-  // its constructor: a role is called only once the screen is made.
-  // The catalogue's columns, category tables and per-row state; the chains that move its spheres
-  // (reaching the screen through `chainHost`, ScreenChainHost.cpp); the spheres' colour rules.
+  // card after everything it uses, the check-ins after the card), so it is destroyed before them;
+  // where two objects use each other (the camera opens the card, which flies the camera) the
+  // earlier one is handed a role of a later one, which it never calls from its constructor: a
+  // role is called only once the screen is made.
+  // The catalogue's columns, category tables and per-row state; the spheres' colour rules.
   SatelliteCatalogue catalogue;
-  std::unique_ptr<ChainHost> chainHost = makeScreenChainHost(*this);
-  PropagationChains chains{catalogue, *chainHost};
   SphereLayer spheres{catalogue};
-  // The catalogue's loading, requests, on-demand fetches and render filter; it reaches the screen
-  // through `feedHost` (ScreenFeedHost.cpp).
-  std::unique_ptr<FeedHost> feedHost = makeScreenFeedHost(*this);
-  CatalogueFeed feed{catalogue, *feedHost};
-  // The AR sky view: its switch, scene, nodes, taps and arrow (host: ScreenSkyHost.cpp).
-  std::unique_ptr<SkyHost> skyHost = makeScreenSkyHost(*this);
-  SkyView sky{catalogue, *skyHost};
-  // The globe, its camera, taps, tracks, joysticks and imagery (host: ScreenGlobeHost.cpp).
-  std::unique_ptr<GlobeHost> globeHost = makeScreenGlobeHost(*this);
-  GlobeCamera globeCamera{catalogue, {card, events}, *globeHost};
   // The observer's location: device fixes and the manual location (host: ScreenGlobeHost.cpp).
   std::unique_ptr<LocationHost> locationHost = makeScreenLocationHost(*this);
   ObserverLocation location{*locationHost};
-  // The check-ins, the nearby cycle and the check-in history; they reach the screen through
-  // `checkinHost` (ScreenCheckinHost.cpp).
-  std::unique_ptr<CheckinHost> checkinHost = makeScreenCheckinHost(*this);
-  CheckIns checkins{catalogue, *checkinHost};
-  // The signed-in member, the catch-up, sign-in and sign-out and the start-up news bundle; the
-  // header and menu. They reach the screen through `sessionHost` and `menuHost`
-  // (ScreenSessionHost.cpp).
-  std::unique_ptr<SessionHost> sessionHost = makeScreenSessionHost(*this);
-  Session session{*sessionHost};
-  std::unique_ptr<MenuHost> menuHost = makeScreenMenuHost(*this);
-  MainMenu menu{session, *menuHost};
-  // The picture tutorial, the help tour and the popups (network error, promotion, notice); they
-  // reach the screen through `tutorialHost` (ScreenTutorialHost.cpp).
-  std::unique_ptr<TutorialHost> tutorialHost = makeScreenTutorialHost(*this);
-  Tutorials tutorials{*tutorialHost};
   // The short banner over the globe that the card, the check-ins and the location show.
   WaitBanner banner;
+  // The globe, its camera, taps, tracks, joysticks and imagery; its taps open the card and the
+  // event card through their roles (host: ScreenGlobeHost.cpp).
+  std::unique_ptr<GlobeHost> globeHost = makeScreenGlobeHost(*this);
+  GlobeCamera globeCamera{catalogue, {card, events}, *globeHost};
+  // The AR sky view: its switch, scene, nodes, taps and arrow; it uses the card, the camera, the
+  // colours and the observer through their roles (host: ScreenSkyHost.cpp).
+  std::unique_ptr<SkyHost> skyHost = makeScreenSkyHost(*this);
+  SkyView sky{catalogue, {card, globeCamera, spheres, location}, *skyHost};
+  // The chains that move the catalogue's spheres; they use the camera, the spheres, the sky view
+  // and the card through their roles and reach the screen through `chainHost`
+  // (ScreenChainHost.cpp).
+  std::unique_ptr<ChainHost> chainHost = makeScreenChainHost(*this);
+  PropagationChains chains{catalogue, {globeCamera, spheres, sky, card}, *chainHost};
   // The conjunction and decay events with the event card; they use the objects around them
   // through their roles and reach the screen through `eventHost` (ScreenEventHost.cpp).
   std::unique_ptr<EventHost> eventHost = makeScreenEventHost(*this);
   ConjunctionEvents events{catalogue, {card, globeCamera, sky, banner, catalogue}, *eventHost};
+  // The catalogue's loading, requests, on-demand fetches and render filter; it uses the chains,
+  // the spheres and the events through their roles and reaches the screen through `feedHost`
+  // (ScreenFeedHost.cpp).
+  std::unique_ptr<FeedHost> feedHost = makeScreenFeedHost(*this);
+  CatalogueFeed feed{catalogue, {chains, spheres, events}, *feedHost};
+  // The signed-in member, the catch-up, sign-in and sign-out and the start-up news bundle; it
+  // uses the feed, the catalogue, the guides and the card through their roles and reaches the
+  // screen through `sessionHost` (ScreenSessionHost.cpp).
+  std::unique_ptr<SessionHost> sessionHost = makeScreenSessionHost(*this);
+  Session session{{feed, catalogue, tutorials, card}, *sessionHost};
+  // The picture tutorial, the help tour and the popups (network error, promotion, notice); they
+  // use the objects around them through their roles and reach the screen through `tutorialHost`
+  // (ScreenTutorialHost.cpp).
+  std::unique_ptr<TutorialHost> tutorialHost = makeScreenTutorialHost(*this);
+  Tutorials tutorials{{card, location, session, catalogue}, *tutorialHost};
+  // The header and menu; it reaches the screen through `menuHost` (ScreenSessionHost.cpp).
+  std::unique_ptr<MenuHost> menuHost = makeScreenMenuHost(*this);
+  MainMenu menu{session, tutorials, *menuHost};
   // The satellite card with its go-to list, sharing and AR minute path; it uses the objects above
   // through their roles and reaches the screen through `cardHost` (ScreenCardHost.cpp).
   std::unique_ptr<CardHost> cardHost = makeScreenCardHost(*this);
@@ -181,9 +184,15 @@ class ViewController : public ui::ScreenController,
                      {events, globeCamera, sky, banner, chains, spheres, location, feed, session,
                       tutorials, catalogue},
                      *cardHost};
+  // The check-ins, the nearby cycle and the check-in history; they use the objects above through
+  // their roles and reach the screen through `checkinHost` (ScreenCheckinHost.cpp).
+  std::unique_ptr<CheckinHost> checkinHost = makeScreenCheckinHost(*this);
+  CheckIns checkins{catalogue,
+                    {session, card, globeCamera, chains, spheres, location, feed, catalogue},
+                    *checkinHost};
   // The deep links and tapped reminders (host: ScreenEntryHost.cpp).
   std::unique_ptr<EntryHost> entryHost = makeScreenEntryHost(*this);
-  EntryPoints entryPoints{catalogue, *entryHost};
+  EntryPoints entryPoints{catalogue, {card, banner, feed}, *entryHost};
   // Going to the background and coming back (host: ScreenLifecycleHost.cpp).
   std::unique_ptr<LifecycleHost> lifecycleHost = makeScreenLifecycleHost(*this);
   Lifecycle lifecycle{catalogue, chains, *lifecycleHost};

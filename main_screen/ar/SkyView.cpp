@@ -24,10 +24,16 @@ void setImage(const std::shared_ptr<ui::Button>& button, const char* name) {
   if (button) button->setImageName(name);
 }
 
+// The observer in the single precision the location keeps it in (the widening is undone exactly).
+std::pair<float, float> observerPlace(const ObserverRole& observer) {
+  const auto [latitude, longitude] = observer.observer();
+  return {static_cast<float>(latitude), static_cast<float>(longitude)};
+}
+
 }  // namespace
 
-SkyView::SkyView(SatelliteCatalogue& catalogue, SkyHost& host)
-    : catalogue_(catalogue), host_(host) {}
+SkyView::SkyView(SatelliteCatalogue& catalogue, SkyRoles roles, SkyHost& host)
+    : catalogue_(catalogue), roles_(roles), host_(host) {}
 
 void SkyView::later(double seconds, std::function<void(SkyView&)> step) {
   platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
@@ -72,7 +78,7 @@ void SkyView::toggleAr() {
       if (sceneView) sceneView->setAlpha(0);
       host_.skyFadeChrome(false);
     });
-    later(host_.skySwitchSeconds(), [](SkyView& self) {
+    later(roles_.camera.flightSeconds(), [](SkyView& self) {
       // Switched on again meanwhile: the scene stays as it is.
       if (self.inAR != 0) return;
       if (self.sceneView) self.sceneView->setHidden(true);
@@ -82,9 +88,9 @@ void SkyView::toggleAr() {
     return;
   }
 
-  const auto observer = host_.skyObserver();
+  const auto observer = observerPlace(roles_.observer);
   if (!observerKnown(observer.first, observer.second)) {
-    host_.skyNoObserver();
+    roles_.observer.sayNoObserver("THE SKY ABOVE YOU CANNOT BE SHOWN");
     return;
   }
   host_.skyCardCameraIcons("location.fill");
@@ -152,11 +158,11 @@ std::optional<ArSatelliteLook> SkyView::stepLook(size_t row) const {
   const auto text = [row](const std::vector<std::string>& column) -> std::string_view {
     return row < column.size() ? std::string_view(column[row]) : std::string_view();
   };
-  const auto observer = host_.skyObserver();
+  const auto observer = observerPlace(roles_.observer);
   return arSatelliteLook(point->latitude, point->longitude, point->height,
                          text(catalogue_.satCountry()), text(catalogue_.satPurpose()),
                          text(catalogue_.satID()), observer.first, observer.second,
-                         host_.skyColourRules(), host_.skyColourPalette());
+                         roles_.colours.colourRules(), roles_.colours.colourPalette());
 }
 
 void SkyView::buildArSatelliteNodes(int64_t row) {
@@ -166,7 +172,7 @@ void SkyView::buildArSatelliteNodes(int64_t row) {
   const auto text = [](const std::vector<std::string>& column, size_t r) -> std::string_view {
     return r < column.size() ? std::string_view(column[r]) : std::string_view();
   };
-  const auto observer = host_.skyObserver();
+  const auto observer = observerPlace(roles_.observer);
   const auto build = [&](size_t r) -> std::shared_ptr<platform::ar::Node> {
     if (catalogue_.orbit()[r] <= 0) return nullptr;
     if (const auto look = stepLook(r)) {
@@ -177,7 +183,8 @@ void SkyView::buildArSatelliteNodes(int64_t row) {
     return makeArSatelliteNode(
         {catalogue_.posList()[r], catalogue_.orbit()[r], text(catalogue_.satCountry(), r),
          text(catalogue_.satPurpose(), r), text(catalogue_.satID(), r)},
-        observer.first, observer.second, host_.skyColourRules(), host_.skyColourPalette());
+        observer.first, observer.second, roles_.colours.colourRules(),
+        roles_.colours.colourPalette());
   };
   if (row >= 0) {
     const auto r = static_cast<size_t>(row);
@@ -209,7 +216,7 @@ void SkyView::replaceArSatelliteNode(int64_t row) {
 
 void SkyView::placeArEventNode(size_t index, double latitude, double longitude, double heightKm) {
   if (index >= host_.skyEventNodes().size()) return;
-  const auto [observerLatitude, observerLongitude] = host_.skyObserver();
+  const auto [observerLatitude, observerLongitude] = observerPlace(roles_.observer);
   auto node = makeArEventNode(observerLatitude, observerLongitude, latitude, longitude, heightKm);
   host_.skyKeepEventNode(index, node);
   arScene.rootNode()->addChild(std::move(node));
@@ -299,7 +306,10 @@ void SkyView::handleTapWithRec(ui::GestureRecognizer& gesture) {
   if (gesture.state() != ui::GestureState::Ended) return;
   const auto id = arTapTarget(gesture.location().x, gesture.location().y);
   if (!id) return;
-  host_.skyOpen(*id);
+  if (roles_.card.multiSelectOn())
+    roles_.card.addToGoToList(*id);
+  else
+    roles_.card.goToIdList(*id, 0, 1);
 }
 
 std::optional<std::string> SkyView::arTapTarget(double x, double y) {

@@ -16,9 +16,9 @@
 //   moved and given the new look, so a step costs the same however many rows are shown; the
 //   view is told of the node (SceneView::nodeChanged), so its next snapshot evaluates that node
 //   alone, and a look that did not change tells nothing.
-// - Of the catalogue it changes only each row's AR node (`SatelliteCatalogue::setNode`); it
-//   reaches the rest of the screen only through `SkyHost`. Delayed steps run only while the sky
-//   view lives.
+// - Of the catalogue it changes only each row's AR node (`SatelliteCatalogue::setNode`); it uses
+//   the other objects through the roles it is handed (`SkyRoles`) and reaches the screen only
+//   through `SkyHost`. Delayed steps run only while the sky view lives.
 //
 // Limits: main thread only (but `updateArrowNode`). Outlets are null until the host binds them.
 #pragma once
@@ -48,10 +48,6 @@ class SkyHost {
   virtual ~SkyHost() = default;
 
   // --- What the sky view reads -------------------------------------------------------------------
-  // The observer's latitude and longitude in degrees.
-  virtual std::pair<float, float> skyObserver() const = 0;
-  virtual const std::vector<ColorRule>& skyColourRules() const = 0;
-  virtual const std::vector<RgbColor>& skyColourPalette() const = 0;
   // The row on the satellite card; -1 when none is open.
   virtual int64_t skyCardRow() const = 0;
   // The pointer arrow's node (kept with the card, which removes it when it closes); null when
@@ -63,9 +59,6 @@ class SkyHost {
   virtual int64_t skyLastEventFlight() const = 0;
   virtual const std::vector<globe::Sphere>& skyEventPoints() const = 0;
   virtual std::vector<std::string> skyEventIds() const = 0;
-  // How long the switch takes: the globe's flight to the observer, and the wait before the scene
-  // of a view switched off is emptied.
-  virtual double skySwitchSeconds() const = 0;
 
   // --- What the sky view asks of the screen ------------------------------------------------------
   // Both cards' camera buttons show this image.
@@ -80,10 +73,16 @@ class SkyHost {
   virtual void skyKeepArrow(std::shared_ptr<platform::ar::Node> arrow) = 0;
   // The event at `index` keeps `node` as its AR node; the one it held leaves the scene.
   virtual void skyKeepEventNode(size_t index, std::shared_ptr<platform::ar::Node> node) = 0;
-  // A tap picked `id` (a satellite id, or "-" and an event id).
-  virtual void skyOpen(const std::string& id) = 0;
-  // The observer is not known: the screen says so instead of opening the view for (0, 0).
-  virtual void skyNoObserver() = 0;
+};
+
+// The other objects the sky view uses, each through its role (main_screen/roles/Roles.h): the
+// card opens what a tap picked, the camera's flight times the switch, the observer is the view's
+// centre.
+struct SkyRoles {
+  CardRole& card;
+  CameraRole& camera;
+  ColoursRole& colours;
+  ObserverRole& observer;
 };
 
 // What the render thread reads to turn the arrow: the arrow and its target, published by the
@@ -110,7 +109,7 @@ class SkyView : public WeakSelf<SkyView>, public SkyRole, private SkyState {
  public:
   using ArrowAim = ::ArrowAim;
 
-  SkyView(SatelliteCatalogue& catalogue, SkyHost& host);
+  SkyView(SatelliteCatalogue& catalogue, SkyRoles roles, SkyHost& host);
   SkyView(const SkyView&) = delete;
   SkyView& operator=(const SkyView&) = delete;
 
@@ -157,7 +156,7 @@ class SkyView : public WeakSelf<SkyView>, public SkyRole, private SkyState {
   // the place of the one it had, in `nodes` and in the scene, so a row is never shown twice.
   void buildArSatelliteNodes(int64_t row);
   // The chains' step: the row's node made anew and put in place of the one in `nodes`.
-  void replaceArSatelliteNode(int64_t row);
+  void replaceArSatelliteNode(int64_t row) override;
   // A white node for every event placed on the globe (the view coming on).
   void buildArEventNodes();
   // The event's node at the event point (radians, km), in place of the one it had.
@@ -190,5 +189,6 @@ class SkyView : public WeakSelf<SkyView>, public SkyRole, private SkyState {
 
   platform::ar::SceneGraph arScene;
   SatelliteCatalogue& catalogue_;
+  SkyRoles roles_;
   SkyHost& host_;
 };

@@ -150,6 +150,7 @@ void SatelliteCard::prepareCard(const std::string& id, bool fetched) {
 }
 
 void SatelliteCard::satellitePositioned(const std::string& satId) {
+  if (roleWatch_ && !roleWatch_("positioned " + satId)) return;
   if (!catalogueLoaded()) return;
   openSatelliteCard(satId);
 }

@@ -137,9 +137,9 @@ class SatelliteCard : public WeakSelf<SatelliteCard>,
   void setCloseWatchForTest(CloseWatch watch) { closeWatch_ = std::move(watch); }
   using GoToAddWatch = std::function<bool(const std::string& id)>;
   void setGoToAddWatchForTest(GoToAddWatch addWatch) { goToAddWatch_ = std::move(addWatch); }
-  // Every opening, ticker closing and go-to list asked of the card goes to `watch` first as a
-  // short text ("popup ID", "close ticker", "goto IDS START OTHERS"), which says whether the card
-  // goes on with it. Empty: none.
+  // Every opening, position awaited, ticker closing and go-to list asked of the card goes to
+  // `watch` first as a short text ("popup ID", "positioned ID", "close ticker", "goto IDS START
+  // OTHERS"), which says whether the card goes on with it. Empty: none.
   using RoleWatch = std::function<bool(const std::string& call)>;
   void setRoleWatchForTest(RoleWatch watch) { roleWatch_ = std::move(watch); }
 
@@ -211,7 +211,7 @@ class SatelliteCard : public WeakSelf<SatelliteCard>,
   // Descriptions and tags of single satellites, as the start-up news bundle brought them.
   void keepSatelliteNotes(std::vector<std::vector<std::string>> descriptions,
                           std::vector<std::vector<std::string>> tags,
-                          std::vector<std::vector<std::string>> tagNames) {
+                          std::vector<std::vector<std::string>> tagNames) override {
     satDescriptionHold = std::move(descriptions);
     satTagHold = std::move(tags);
     satTagTable = std::move(tagNames);
@@ -307,6 +307,7 @@ class SatelliteCard : public WeakSelf<SatelliteCard>,
   void openGoToEntry(const std::string& entry, bool closeCardFirst);
   // Multi-select: adds the id to the open list (or starts one with what is on show) and opens it.
   void addToGoToList(const std::string& id) override;
+  bool multiSelectOn() const override { return MultiSelectEnabled == 1; }
   // Steps the list by -1 or 1, wrapping, and opens that entry with the ticker.
   void stepGoToList(int step);
   void showPreviousInGoToList();

@@ -157,8 +157,8 @@ class SatelliteCatalogue : public CatalogueMarksRole {
   // Every selection blink stops at its next step.
   void stopHighlights() override;
   // The row's check-in mark (nothing for a row out of range), and no row checked in.
-  void markCheckedIn(int64_t row, int64_t mark);
-  void clearCheckIns();
+  void markCheckedIn(int64_t row, int64_t mark) override;
+  void clearCheckIns() override;
   // Every row is without a position ("0") until its chain draws it again.
   void forgetPositions();
   // Every drawn sphere takes the colour rules anew at its next step.

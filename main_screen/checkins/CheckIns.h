@@ -10,7 +10,8 @@
 // - `handHistoryToList` is the one way the check-in history reaches the list screen: the first
 //   hand-over replaces the list screen's colour rules and check-ins, later ones append.
 // - Every delayed step and reply reaches the check-ins only while the check-ins live.
-// - The check-ins read the catalogue and reach the rest of the app only through `CheckinHost`.
+// - The check-ins read the catalogue, use the other objects through the roles they are handed
+//   (`CheckinRoles`) and reach the screen only through `CheckinHost`.
 //
 // Limits: main thread only. Outlets are null until the host binds them from the scene. The texts
 // and rules are `CheckinRules` (pure functions).
@@ -28,19 +29,16 @@
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/checkins/CheckinRules.h"
 #include "main_screen/checkins/CheckinState.h"
+#include "main_screen/roles/Roles.h"
 #include "platform/globe/GlobeView.h"
 #include "platform/ui/UIKit.h"
 
-// What the check-ins need of the screen that shows them.
+// What the check-ins need of the screen that shows them and of the objects that have no role.
 class CheckinHost {
  public:
   virtual ~CheckinHost() = default;
 
   // --- What the check-ins read -------------------------------------------------------------------
-  // The member signed in (0 none, -1 and -2 no account), and whether the account page holds the
-  // screen.
-  virtual int64_t checkinUserId() const = 0;
-  virtual bool checkinAccountWaiting() const = 0;
   // True from a check-in's start until its result is shown or it failed.
   virtual bool checkinJustCheckedIn() const = 0;
   virtual void checkinSetJustCheckedIn(bool on) = 0;
@@ -52,23 +50,6 @@ class CheckinHost {
     bool choosingManual = false;
   };
   virtual Place checkinPlace() const = 0;
-  // True once the propagation was stopped for good.
-  virtual bool checkinPropagationStopped() const = 0;
-  // The spacing of the nearby labels' letters.
-  virtual double checkinLetterSpacing() const = 0;
-  virtual const std::vector<ColorRule>& checkinColourRules() const = 0;
-  virtual const std::vector<RgbColor>& checkinColourPalette() const = 0;
-
-  // --- The catalogue and the globe ---------------------------------------------------------------
-  virtual void checkinAppendRecords(const std::string& text) = 0;
-  // Starts positioning a row new to the catalogue.
-  virtual void checkinPosition(int64_t row) = 0;
-  // The row's check-in mark: 1 checked in this hour, 0 not.
-  virtual void checkinMarkRow(int64_t row, int64_t mark) = 0;
-  // The globe the lines are drawn on; null when there is none.
-  virtual globe::GlobeView* checkinGlobe() = 0;
-  // Opens a comma-separated go-to list of the satellites checked in with.
-  virtual void checkinGoToList(const std::string& idList) = 0;
 
   // --- The banner, the guide and the promotion ---------------------------------------------------
   // The banner over the globe and its text; a banner's steps act only while its token is current.
@@ -81,8 +62,6 @@ class CheckinHost {
   virtual void checkinGuideImageAlpha(double alpha) = 0;
   // Shows the promotion popup.
   virtual void checkinShowPromotion(const checkins::Promotion& promotion) = 0;
-  // The observer is not known: the screen says so and how to give a position.
-  virtual void checkinNoObserver() = 0;
 
   // --- The member's points and check-in history ------------------------------------------------
   virtual int64_t checkinMemberPoints() const = 0;
@@ -102,11 +81,23 @@ class CheckinHost {
   virtual CheckInHistoryView* checkinList() = 0;
 };
 
+// The other objects the check-ins use, each through its role (main_screen/roles/Roles.h).
+struct CheckinRoles {
+  MemberRole& member;
+  CardRole& card;
+  CameraRole& camera;
+  PositionsRole& positions;
+  ColoursRole& colours;
+  ObserverRole& observer;
+  FetchRole& feed;
+  CatalogueMarksRole& catalogueMarks;
+};
+
 // The check-ins keep their state as a private base: others change it only through the
 // operations.
 class CheckIns : public WeakSelf<CheckIns>, private CheckinState {
  public:
-  CheckIns(const SatelliteCatalogue& catalogue, CheckinHost& host);
+  CheckIns(const SatelliteCatalogue& catalogue, CheckinRoles roles, CheckinHost& host);
   CheckIns(const CheckIns&) = delete;
   CheckIns& operator=(const CheckIns&) = delete;
 
@@ -197,5 +188,6 @@ class CheckIns : public WeakSelf<CheckIns>, private CheckinState {
   void later(double seconds, std::function<void(CheckIns&)> step);
 
   const SatelliteCatalogue& catalogue_;
+  CheckinRoles roles_;
   CheckinHost& host_;
 };

@@ -15,8 +15,8 @@ constexpr double kWaitingOpacity = 0.5;
 // Every outlet of the check-ins: X(field).
 #define ORB_CHECKIN_OUTLETS(X) X(CheckIn) X(CheckInImage) X(NearbyLabel1) X(NearbyLabel2)
 
-CheckIns::CheckIns(const SatelliteCatalogue& catalogue, CheckinHost& host)
-    : catalogue_(catalogue), host_(host) {}
+CheckIns::CheckIns(const SatelliteCatalogue& catalogue, CheckinRoles roles, CheckinHost& host)
+    : catalogue_(catalogue), roles_(roles), host_(host) {}
 
 ORB_OUTLET_FUNCTIONS(CheckIns, ORB_CHECKIN_OUTLETS)
 

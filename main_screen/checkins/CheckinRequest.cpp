@@ -40,11 +40,11 @@ void CheckIns::checkIn() {
   // Without a position nothing can be nearby: said, instead of a press that does nothing.
   if (const CheckinHost::Place place = host_.checkinPlace();
       !place.manual && !place.choosingManual && !observerKnown(place.latitude, place.longitude)) {
-    host_.checkinNoObserver();
+    roles_.observer.sayNoObserver("NO NEARBY SATELLITES CAN BE FOUND TO CHECK IN WITH");
     return;
   }
   if (catalogue_.purposeID().empty()) return;
-  if (host_.checkinAccountWaiting()) return;
+  if (roles_.member.accountWaiting()) return;
   if (nearbySatIdBin.empty()) return;
   const std::vector<checkins::CheckinEntry> entries =
       checkins::checkinEntries(nearbySatIdBin, nearbySatPointBin);
@@ -76,7 +76,7 @@ void CheckIns::checkIn() {
   net::Request request;
   request.method = "POST";
   request.url = platform::Config::serviceUrl(kCheckinScript);
-  request.body = checkins::checkinBody(host_.checkinUserId(), entries, nowUtcText());
+  request.body = checkins::checkinBody(roles_.member.userId(), entries, nowUtcText());
   request.headers = {"Content-Type: application/x-www-form-urlencoded"};
   net::UrlSession::shared().send(
       std::move(request), [weak = weakSelf(), run](net::Response response) {
@@ -107,17 +107,18 @@ void CheckIns::applyCheckInReply(uint64_t run, const std::string& data, const st
   // Satellites new to the catalogue are positioned at once, so they are drawn and get their
   // lines (an appended row otherwise waits until something asks for its position).
   const size_t rowsBefore = catalogue_.satID().size();
-  host_.checkinAppendRecords(reply->records);
+  roles_.feed.appendSatelliteRecords(reply->records);
   for (size_t row = rowsBefore; row < catalogue_.satID().size(); ++row)
     if (row < catalogue_.orbit().size() && catalogue_.orbit()[row] >= 1)
-      host_.checkinPosition(static_cast<int64_t>(row));
+      roles_.positions.positionSatellite(static_cast<int64_t>(row), 1, "0.0", "0.0", "0.0",
+                                         roles_.positions.runToken(), 0);
   // Each satellite is marked for an hour by its id: the reset finds the satellite's row then, and
   // leaves a later check-in's mark alone.
   for (const int64_t id : IDTmp) {
     const std::string satId = std::to_string(id);
     const int64_t row = catalogue_.rowOf(satId);
     if (row < 0 || static_cast<size_t>(row) >= catalogue_.DidCheckin().size()) continue;
-    host_.checkinMarkRow(row, 1);
+    roles_.catalogueMarks.markCheckedIn(row, 1);
     const uint64_t mark = ++lastCheckinMark;
     checkinMarks[satId] = mark;
     later(kCheckinMarkSeconds, [satId, mark](CheckIns& self) {
@@ -126,7 +127,7 @@ void CheckIns::applyCheckInReply(uint64_t run, const std::string& data, const st
       self.checkinMarks.erase(it);
       const int64_t now = self.catalogue_.rowOf(satId);
       if (now >= 0 && static_cast<size_t>(now) < self.catalogue_.DidCheckin().size())
-        self.host_.checkinMarkRow(now, 0);
+        self.roles_.catalogueMarks.markCheckedIn(now, 0);
     });
   }
   newRankNewSatBin = reply->rankPieces;
@@ -184,7 +185,7 @@ void CheckIns::drawCheckInLinesUntil(const std::vector<int64_t>& ids, double giv
       retry.push_back(id);
       continue;
     }
-    globe::GlobeView* globe = host_.checkinGlobe();
+    globe::GlobeView* globe = roles_.camera.globe();
     if (!globe) continue;
     globe::Polyline line;
     line.points = {
@@ -194,7 +195,7 @@ void CheckIns::drawCheckInLinesUntil(const std::vector<int64_t>& ids, double giv
     line.width = kLineWidth;
     const globe::Handle handle = globe->add({line});
     later(kCheckinLineSeconds, [handle](CheckIns& self) {
-      if (globe::GlobeView* globe = self.host_.checkinGlobe()) globe->remove(handle);
+      if (globe::GlobeView* globe = self.roles_.camera.globe()) globe->remove(handle);
     });
   }
   if (retry.empty()) return;

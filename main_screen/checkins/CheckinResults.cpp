@@ -52,9 +52,8 @@ void CheckIns::showCheckInResult(uint64_t run) {
   const int64_t points = checkins::pointsTotal(distTmp);
   showCheckInBanner(checkins::resultBanner(IDTmp.size(), points, RemoveCount));
   // The follow-up reads this check-in's ranks, whatever a later check-in writes meanwhile.
-  later(kFollowUpDelay, [pieces = newRankNewSatBin](CheckIns& self) {
-    self.showCheckInFollowUp(pieces);
-  });
+  later(kFollowUpDelay,
+        [pieces = newRankNewSatBin](CheckIns& self) { self.showCheckInFollowUp(pieces); });
 
   std::vector<std::string> ids, times, pointTexts;
   for (size_t i = 0; i < IDTmp.size(); ++i) {
@@ -69,10 +68,10 @@ void CheckIns::showCheckInResult(uint64_t run) {
   if (!checkedIn.empty()) {
     std::string idList;
     for (const int64_t id : checkedIn) idList += std::to_string(id) + ",";
-    host_.checkinGoToList(idList);
+    roles_.card.goToIdList(idList, 0, 1);
     drawCheckInLines(checkedIn);
   }
-  if (host_.checkinUserId() != -1 && host_.checkinUserId() != -2) applyCheckInPoints(points);
+  if (roles_.member.userId() != -1 && roles_.member.userId() != -2) applyCheckInPoints(points);
 
   RemoveCount = 0;
   distTmp.clear();
@@ -96,7 +95,7 @@ void CheckIns::handHistoryToList() {
   CheckInHistoryView* list = host_.checkinList();
   if (!list) return;
   if (history.first)
-    list->setPaletteAndCheckIns(host_.checkinColourRules(), host_.checkinColourPalette(),
+    list->setPaletteAndCheckIns(roles_.colours.colourRules(), roles_.colours.colourPalette(),
                                 history.ids, history.times, history.points);
   else
     list->appendCheckIns(history.ids, history.times, history.points);
@@ -107,7 +106,7 @@ void CheckIns::showCheckInFollowUp(const std::vector<std::string>& rankPieces) {
   if (const auto banner = host_.checkinBanner())
     ui::animate(kBannerFade, [&] { banner->setAlpha(0); });
   const auto piece = [&](size_t i) { return i < rankPieces.size() ? rankPieces[i] : "0"; };
-  if (host_.checkinUserId() < 1) {
+  if (roles_.member.userId() < 1) {
     later(kBannerFade, [token](CheckIns& self) {
       if (token != self.host_.checkinBannerToken()) return;
       if (const auto label = self.host_.checkinBannerText())

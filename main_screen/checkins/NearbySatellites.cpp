@@ -33,7 +33,7 @@ void CheckIns::nearbyPass(uint64_t cycle) {
   updateNearbyLabels(cycle);
   const CheckinHost::Place place = host_.checkinPlace();
   if (place.choosingManual || place.manual || place.latitude == 0 ||
-      host_.checkinPropagationStopped()) {
+      roles_.positions.stopFlag() != 0) {
     NearbyCheckHelperBool = -1;
     return;
   }
@@ -57,7 +57,7 @@ std::vector<std::string> CheckIns::alreadyCheckedIds() {
   // the offer counts only what a check-in would still give.
   readRecentCheckins();
   for (std::string& id :
-       checkins::recentlyCheckedIds(recentCheckins, host_.checkinUserId(), platform::now()))
+       checkins::recentlyCheckedIds(recentCheckins, roles_.member.userId(), platform::now()))
     if (std::find(checked.begin(), checked.end(), id) == checked.end())
       checked.push_back(std::move(id));
   return checked;
@@ -83,7 +83,7 @@ void CheckIns::rememberCheckins(const std::vector<int64_t>& ids) {
     return now - c.time >= checkins::kCheckinHourSeconds;
   });
   for (const int64_t id : ids)
-    recentCheckins.push_back({host_.checkinUserId(), std::to_string(id), now});
+    recentCheckins.push_back({roles_.member.userId(), std::to_string(id), now});
   Storage::save(checkins::recentCheckinsText(recentCheckins), kRecentCheckinsFile);
 }
 
@@ -139,7 +139,7 @@ void CheckIns::updateNearbyLabels(uint64_t cycle) {
         if (!label) continue;
         label->setText(label == NearbyLabel1 ? first : second);
         label->setFont(ui::Font::bold(14));
-        setLetterSpacing(*label, host_.checkinLetterSpacing());
+        setLetterSpacing(*label, roles_.colours.letterSpacing());
       }
       if (CheckInImage) ui::animate(kImageFade, [&] { CheckInImage->setAlpha(1); });
       host_.checkinGuideImageAlpha(1);

@@ -92,6 +92,8 @@ class ConjunctionEvents : public WeakSelf<ConjunctionEvents>,
 
   // The event on the event card; "-1" when none.
   const std::string& eventOnShow() const override { return cdmEventIdStore; }
+  // The cached events.
+  const std::vector<CdmEvent>& cachedEvents() const override { return eventCache; }
 
   // Over the globe when the event asked to be on show is not known.
   static constexpr const char* kEventNotFoundBanner = "EVENT NOT FOUND";
@@ -115,7 +117,7 @@ class ConjunctionEvents : public WeakSelf<ConjunctionEvents>,
   // --- The event cache (EventMerge.cpp) ----------------------------------------------------------
   // Merges arrived events in arrival order: a newer report of a cached decay event replaces it and
   // keeps the version chosen for display; a new event gets its unplaced sphere, node and handle.
-  void mergeConjunctionEvents(const std::vector<CdmEvent>& arrived);
+  void mergeConjunctionEvents(const std::vector<CdmEvent>& arrived) override;
   // The cache index of the event with that id; none when it is not cached.
   std::optional<size_t> eventIndexOf(const std::string& eventId) const;
   // Whether the event at `index` has its sphere, handle and AR node entries.

@@ -10,7 +10,8 @@
 //   ended (after the reply is applied and the waiting flag raised, also on failure), never when
 //   nothing was sent (false or "").
 // - Every delayed step and reply reaches the feed only while the feed lives.
-// - The feed reaches the rest of the app only through `FeedHost`.
+// - The feed starts positions, reads the colour rules and keeps the events through the roles it
+//   is handed (`FeedRoles`) and reaches the screen only through `FeedHost`.
 //
 // Limits: main thread only. Outlets are null until the host binds them from the scene.
 #pragma once
@@ -39,14 +40,6 @@
 class FeedHost {
  public:
   virtual ~FeedHost() = default;
-  // Starts a row's first position, carrying the run token of the load that scheduled it.
-  virtual void feedStartPosition(int64_t row, int64_t token) = 0;
-  // The new rows are in place: the propagation chains start their first wave over them (the rows
-  // at `rowsPerSecond`), giving the load's run token and the seconds between two starts.
-  virtual PropagationChains::NewLoad feedNewLoad(size_t rows, double rowsPerSecond) = 0;
-  // The chains' current run token, and whether their first wave runs.
-  virtual int64_t feedRunToken() const = 0;
-  virtual bool feedWaveRunning() const = 0;
   // Before a reload: the card and the list screen's details, which hold row indexes, close.
   virtual void feedCloseRowHolders() = 0;
   // Before a reload: the old rows' spheres leave the globe and every node leaves the AR scene.
@@ -57,18 +50,23 @@ class FeedHost {
   virtual size_t feedAppendRows(CatalogueRows&& rows) = 0;
   // New category tables: the screens that show them take them, before the catalogue does.
   virtual void feedCategoriesChanged(const CategoryTables& tables) = 0;
-  // What a catalogue request carries besides the filter: the favourites and the colour rules.
+  // What a catalogue request carries besides the filter and the colour rules: the favourites.
   virtual std::vector<std::string> feedFavourites() const = 0;
-  virtual const std::vector<ColorRule>& feedColourRules() const = 0;
   // The list screen's wait for an on-demand fetch: lowered when one starts, raised when it ends.
   virtual void feedListDataFlag(bool raised) = 0;
-  // The cached events, and events an id-list reply brought.
-  virtual const std::vector<CdmEvent>& feedEventCache() const = 0;
-  virtual void feedMergeEvents(const std::vector<CdmEvent>& events) = 0;
   // The loading screen ended: with the network-error popup when `failed`, else the menu shows.
   virtual void feedLoadingEnded(bool failed) = 0;
   // The card closes (a new render filter is asked for).
   virtual void feedCloseCard() = 0;
+};
+
+// The other objects the feed uses, each through its role (main_screen/roles/Roles.h): the chains
+// that position the loaded rows, the colour rules a request carries, the events an id-list reply
+// brings.
+struct FeedRoles {
+  PositionsRole& positions;
+  ColoursRole& colours;
+  EventCardRole& events;
 };
 
 // The feed's state, at its initial values: the feed's own, read by others through
@@ -115,9 +113,12 @@ struct FeedState {
 };
 
 // The feed keeps its state as a private base: others change it only through the operations.
-class CatalogueFeed : public WeakSelf<CatalogueFeed>, public FetchRole, private FeedState {
+class CatalogueFeed : public WeakSelf<CatalogueFeed>,
+                      public FetchRole,
+                      public ServiceStateRole,
+                      private FeedState {
  public:
-  CatalogueFeed(SatelliteCatalogue& catalogue, FeedHost& host);
+  CatalogueFeed(SatelliteCatalogue& catalogue, FeedRoles roles, FeedHost& host);
   ~CatalogueFeed();
   CatalogueFeed(const CatalogueFeed&) = delete;
   CatalogueFeed& operator=(const CatalogueFeed&) = delete;
@@ -132,8 +133,14 @@ class CatalogueFeed : public WeakSelf<CatalogueFeed>, public FetchRole, private 
   bool catalogueReady() const override { return NetworkErrorBool == -1; }
   // The web service could not be reached (the network watcher shows the error), or it answered
   // with the catalogue already in place (the loading state ends).
-  void markServiceUnreachable() { NetworkErrorBool = 1; }
+  void markServiceUnreachable() override { NetworkErrorBool = 1; }
   void markCatalogueReady() { NetworkErrorBool = -1; }
+  // A catalogue already loaded (the stored copy, or one still being read back: a stale copy's
+  // request starts the wait again), an empty one too, is ready once the service answered; a
+  // catalogue still being asked for ends the wait with its own reply.
+  void serviceAnswered() override {
+    if (catalogue_.sats() >= 0 || storedCatalogueReading_) markCatalogueReady();
+  }
   // The network state and the loading bar's mark as before the first request (a retry).
   void resetNetworkState() {
     LoadingBarBool = 0;
@@ -141,7 +148,7 @@ class CatalogueFeed : public WeakSelf<CatalogueFeed>, public FetchRole, private 
     errorCount = 0;
   }
   // True once after an on-demand fetch's reply was applied (the mark is taken).
-  bool takeSatDataArrival() {
+  bool takeSatDataArrival() override {
     if (checkIfSatDataNeededBool != 1) return false;
     checkIfSatDataNeededBool = 0;
     return true;
@@ -205,14 +212,15 @@ class CatalogueFeed : public WeakSelf<CatalogueFeed>, public FetchRole, private 
   // --- On-demand fetches -------------------------------------------------------------------------
   // A new opening by the user (a link, a reminder, a tap on the globe): ids the service lacked
   // in an earlier one may be asked for again.
-  void startOpening();
+  void startOpening() override;
   // How an on-demand fetch ended: `FetchRole::FetchResult`.
   // `forList`: the list screen waits (its flag), else the main screen (checkIfSatDataNeededBool).
   bool fetchSatDataByPurpose(const std::string& purposeId, bool forList, FetchCompletion done);
   bool fetchSatDataByCountry(const std::string& countryId, bool forList, FetchCompletion done);
-  bool fetchSatDataByIntldes(const std::string& designator, bool forList, FetchCompletion done);
+  bool fetchSatDataByIntldes(const std::string& designator, bool forList,
+                             FetchCompletion done) override;
   // False when the number is not 1 to 9 digits: nothing is sent and the flag is raised at once.
-  bool fetchSatDataByNorad(const std::string& norad, bool forList, FetchCompletion done);
+  bool fetchSatDataByNorad(const std::string& norad, bool forList, FetchCompletion done) override;
   // The ids and events still missing, sent in requests of at most kMaxIdsPerRequest entries; the
   // completion runs once, after the last reply (ok when every one came whole). The entries sent,
   // each followed by ","; "" when nothing was sent.
@@ -282,6 +290,7 @@ class CatalogueFeed : public WeakSelf<CatalogueFeed>, public FetchRole, private 
   Inbox inbox() { return {weakSelf()}; }
 
   SatelliteCatalogue& catalogue_;
+  FeedRoles roles_;
   FeedHost& host_;
   int64_t networkWatch_ = 0;
   // The rows' first starts wait in one timetable of the main queue (`firstStartsQueue_` names the

@@ -19,8 +19,8 @@ constexpr double kLoadingBarFade = 0.7;
 // Every outlet of the feed: X(field).
 #define ORB_FEED_OUTLETS(X) X(LoadingBar) X(LoadingMessage) X(ActivityWheel)
 
-CatalogueFeed::CatalogueFeed(SatelliteCatalogue& catalogue, FeedHost& host)
-    : catalogue_(catalogue), host_(host) {}
+CatalogueFeed::CatalogueFeed(SatelliteCatalogue& catalogue, FeedRoles roles, FeedHost& host)
+    : catalogue_(catalogue), roles_(roles), host_(host) {}
 
 CatalogueFeed::~CatalogueFeed() {
   // Starts still waiting go with the feed (a queue made since has none of them).
@@ -61,7 +61,7 @@ void CatalogueFeed::applyCatalogueRows(CatalogueRows&& rows) {
 
   const size_t count = rows.size();
   host_.feedReplaceRows(std::move(rows));
-  const PropagationChains::NewLoad load = host_.feedNewLoad(count, kRowsPerSecond);
+  const PropagationChains::NewLoad load = roles_.positions.beginLoad(count, kRowsPerSecond);
 
   // First positions, spread evenly over the chains' render time; each start carries the token of
   // this load.
@@ -111,8 +111,8 @@ void CatalogueFeed::fadeOutLoadingBar(double seconds) {
 
 void CatalogueFeed::startFirstPosition(int64_t row, int64_t token) {
   // The token of the load that scheduled it: a later load has made this start stale.
-  if (token != host_.feedRunToken()) return;
-  host_.feedStartPosition(row, token);
+  if (token != roles_.positions.runToken()) return;
+  roles_.positions.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
 }
 
 size_t CatalogueFeed::appendSatelliteRecords(const std::string& text) {

@@ -141,8 +141,8 @@ void CatalogueFeed::requestCatalogue() {
 
   std::string body;
   try {
-    body = catalogueRequestBody(renderFilterString, host_.feedFavourites(), host_.feedColourRules(),
-                                platform::Settings::shared())
+    body = catalogueRequestBody(renderFilterString, host_.feedFavourites(),
+                                roles_.colours.colourRules(), platform::Settings::shared())
                .dump();
   } catch (const std::exception& error) {
     platform::console(std::string("Error creating JSON object: ") + error.what());
@@ -340,7 +340,7 @@ void CatalogueFeed::watchLoadingBarStep(int64_t polls) {
   // Bounded like the network watcher: a catalogue that comes later fades the bar in itself.
   if (LoadingBarBool == -1) {
     // Only while the first wave runs: a wave already over (or empty) keeps the bar out.
-    if (host_.feedWaveRunning() && LoadingBar)
+    if (roles_.positions.waveRunning() && LoadingBar)
       ui::animate(kBarFadeIn, [&] { LoadingBar->setAlpha(1.0); });
     return;
   }

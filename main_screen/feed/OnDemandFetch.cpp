@@ -118,7 +118,7 @@ bool CatalogueFeed::eventIsComplete(const CdmEvent& event) const {
 
 std::vector<std::string> CatalogueFeed::missingIdEntries(
     const std::vector<std::string>& ids) const {
-  const std::vector<CdmEvent>& eventCache = host_.feedEventCache();
+  const std::vector<CdmEvent>& eventCache = roles_.events.cachedEvents();
   std::vector<std::string> missing;
   for (const std::string& entry : ids) {
     const std::optional<int64_t> value = json::parseInteger(entry);
@@ -212,7 +212,7 @@ void CatalogueFeed::applyIdPieceReply(const net::Response& reply,
   std::vector<CdmEvent> events;
   for (const json::Reader& event : document["eventData"].array())
     events.emplace_back(event.document());
-  host_.feedMergeEvents(events);
+  roles_.events.mergeConjunctionEvents(events);
   answered.insert(answered.end(), piece.begin(), piece.end());
 }
 

@@ -99,6 +99,7 @@ void ObserverLocation::bindOutlets(ui::Scene& scene) {
 // --- Device location -----------------------------------------------------------------------------
 
 void ObserverLocation::requestLocationPermission() {
+  if (permissionWatch_) permissionWatch_();
   locationManager->requestWhenInUseAuthorization();
   // The manager tells this object of its fixes; set here, on the main thread, before the start.
   locationManager->setDelegate(this);

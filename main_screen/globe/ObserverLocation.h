@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,11 @@ class ObserverLocation : public WeakSelf<ObserverLocation>,
   explicit ObserverLocation(LocationHost& host);
   ObserverLocation(const ObserverLocation&) = delete;
   ObserverLocation& operator=(const ObserverLocation&) = delete;
+  // Every request for the device's location goes to `watch` first (tests count the requests).
+  // Empty: none.
+  void setPermissionWatchForTest(std::function<void()> watch) {
+    permissionWatch_ = std::move(watch);
+  }
 
   // --- The observer and the location state as others read them ---------------------------------
   // The observer's latitude and longitude (degrees) as stored.
@@ -107,7 +113,7 @@ class ObserverLocation : public WeakSelf<ObserverLocation>,
   void bindOutlets(ui::Scene& scene);
 
   // --- Device location ---------------------------------------------------------------------------
-  void requestLocationPermission();
+  void requestLocationPermission() override;
   void applyLocationUpdate();
   void saveLocationFile();
   void didUpdateLocations(double latitude, double longitude) override { applyLocationUpdate(); }
@@ -119,7 +125,7 @@ class ObserverLocation : public WeakSelf<ObserverLocation>,
   std::pair<double, double> observer() const override { return {myLat, myLong}; }
   // The banner says that the location is not known, so `cannot` (what the user asked for, in
   // capitals), and how to give one.
-  void sayNoObserver(const std::string& cannot);
+  void sayNoObserver(const std::string& cannot) override;
 
   // --- Manual location ---------------------------------------------------------------------------
   void openManualLocationPopup();
@@ -136,6 +142,7 @@ class ObserverLocation : public WeakSelf<ObserverLocation>,
   void ManualLocationBadgeButton();
 
  private:
+  std::function<void()> permissionWatch_;
   void hideManualLocationInfo(uint64_t token);
   // Runs `step` on the main queue after `seconds` while the location lives.
   void later(double seconds, std::function<void(ObserverLocation&)> step);

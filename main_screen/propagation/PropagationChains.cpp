@@ -106,8 +106,9 @@ uint64_t nextChainId() {
 
 }  // namespace
 
-PropagationChains::PropagationChains(SatelliteCatalogue& catalogue, ChainHost& host)
-    : catalogue_(catalogue), host_(&host) {}
+PropagationChains::PropagationChains(SatelliteCatalogue& catalogue, ChainRoles roles,
+                                     ChainHost& host)
+    : catalogue_(catalogue), roles_(roles), host_(&host) {}
 
 PropagationChains::~PropagationChains() {
   // Steps still waiting go with the chains (a queue made since has none of them).
@@ -159,7 +160,7 @@ const std::array<std::string, 3> kFailedPosition = {"null", "null", "null"};
 // while no newer chain or catalogue has taken the row.
 void PropagationChains::endStaleSegment(const Chain& chain) {
   if (holdsRow(chain)) catalogue_.setPositionTexts(static_cast<size_t>(chain.row), kNoPosition);
-  if (auto* globe = host_->chainGlobe()) globe->remove(chain.handle);
+  if (auto* globe = roles_.camera.globe()) globe->remove(chain.handle);
   releaseRow(chain);
 }
 
@@ -316,7 +317,7 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
     // A reply of an older run: it ends here; only a card waiting for this satellite still opens.
     releaseRow(c);
     if (c.openCard && r < catalogue_.satID().size() && catalogue_.satID()[r] == c.satId)
-      host_->chainCardReady(c.satId);
+      roles_.card.satellitePositioned(c.satId);
     return;
   }
 
@@ -333,7 +334,7 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
     releaseRow(c);
     if (!result.ok) catalogue_.setPositionTexts(r, kFailedPosition);
     if (endsWave) completeWave();
-    if (!result.ok && c.openCard) host_->chainCardReady(c.satId);
+    if (!result.ok && c.openCard) roles_.card.satellitePositioned(c.satId);
     return;
   }
 
@@ -346,7 +347,7 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
 
   drawAndRequestNext(chain);
   // drawAndRequestNext has already put the row's AR node in place: no second node here.
-  if (c.openCard) host_->chainCardReady(c.satId);
+  if (c.openCard) roles_.card.satellitePositioned(c.satId);
 }
 
 void PropagationChains::completeWave() {
@@ -372,7 +373,7 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
   const bool numeric = isNumericPosition(start);
   if (r < catalogue_.orbit().size() && catalogue_.orbit()[r] >= 1 && start.latitude != "null" &&
       numeric) {
-    host_->chainRowMoved(c.row);
+    if (roles_.sky.arOn()) roles_.sky.replaceArSatelliteNode(c.row);
   }
   if (start.latitude == "null") {
     // A decayed satellite: nothing is drawn and nothing more is asked.
@@ -385,11 +386,11 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
       r < catalogue_.satPurpose().size() ? catalogue_.satPurpose()[r] : std::string_view(),
       catalogue_.satID()[r]};
   const RuleMatch match =
-      matchColourRules(host_->chainColourRules(), subject, ColourVariant::segmentStart);
+      matchColourRules(roles_.colours.colourRules(), subject, ColourVariant::segmentStart);
   const globe::Color colour =
-      matchColour(match, host_->chainColourPalette(), ColourVariant::segmentStart);
+      matchColour(match, roles_.colours.colourPalette(), ColourVariant::segmentStart);
   const auto sphere = sphereAt(start, sphereRadius(match), colour, c.row);
-  globe::GlobeView* globe = host_->chainGlobe();
+  globe::GlobeView* globe = roles_.camera.globe();
   if (!globe || !sphere || r >= catalogue_.objects().size()) {
     releaseRow(c);
     return;
@@ -397,7 +398,7 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
   c.walk.start(pointNumbers(start));
   c.point.release();
   c.handle = globe->add({*sphere});
-  if (host_->chainSpheresHidden()) globe->hide({c.handle});
+  if (roles_.colours.spheresHidden()) globe->hide({c.handle});
   catalogue_.setSphere(r, *sphere, c.handle);
 
   c.interpolated = false;
@@ -440,7 +441,7 @@ void PropagationChains::stepSatellite(const std::shared_ptr<Chain>& chain) {
     const auto r = static_cast<size_t>(c.row);
     catalogue_.clearSphere(r);
     drawAndRequestNext(chain);
-    if (auto* globe = host_->chainGlobe()) globe->remove(previous);
+    if (auto* globe = roles_.camera.globe()) globe->remove(previous);
     return;
   }
   scheduleStep(c.x * 0.0625, chain);
@@ -448,7 +449,7 @@ void PropagationChains::stepSatellite(const std::shared_ptr<Chain>& chain) {
 
 void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain) {
   Chain& c = *chain;
-  globe::GlobeView* globe = host_->chainGlobe();
+  globe::GlobeView* globe = roles_.camera.globe();
   if (!isCurrent(c) || !globe) {
     // Stopped between steps: the sphere goes, `posList` keeps the last point drawn.
     if (globe) globe->remove(c.handle);
@@ -478,8 +479,8 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
         r < catalogue_.satPurpose().size() ? catalogue_.satPurpose()[r] : std::string_view(),
         catalogue_.satID()[r]};
     const RuleMatch match =
-        matchColourRules(host_->chainColourRules(), subject, ColourVariant::recolour);
-    sphere.color = matchColour(match, host_->chainColourPalette(), ColourVariant::recolour);
+        matchColourRules(roles_.colours.colourRules(), subject, ColourVariant::recolour);
+    sphere.color = matchColour(match, roles_.colours.colourPalette(), ColourVariant::recolour);
     sphere.radius = sphereRadius(match);
     catalogue_.clearRecolour(r);
   }
@@ -487,7 +488,7 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
   // The sphere moves in place; only a sphere that is no longer on the globe is added anew.
   if (!globe->moveSphere(c.handle, 0, sphere)) {
     c.handle = globe->add({sphere});
-    if (host_->chainSpheresHidden()) globe->hide({c.handle});
+    if (roles_.colours.spheresHidden()) globe->hide({c.handle});
   }
   catalogue_.setSphere(r, sphere, c.handle);
   // The texts are written when a screen reads the row: most steps are never read.
@@ -495,7 +496,7 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
   if (r < catalogue_.orbit().size() && catalogue_.orbit()[r] > 0 && point.hasHeight &&
       std::isfinite(point.latitude) && std::isfinite(point.longitude) &&
       std::isfinite(point.height)) {
-    host_->chainRowMoved(c.row);
+    if (roles_.sky.arOn()) roles_.sky.replaceArSatelliteNode(c.row);
   }
 
   ++c.next;

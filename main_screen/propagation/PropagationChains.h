@@ -12,8 +12,9 @@
 //   answers as a failed evaluation.
 // - Steps and replies that arrive after the chains are gone do nothing.
 //
-// Limits: main thread only. The chains reach the screen only through `ChainHost` (the globe, the
-// colour rules, the AR view, the loading bar and a waiting card) and the catalogue's rows and
+// Limits: main thread only. The chains use the camera's globe, the colours, the sky view and a
+// waiting card through the roles they are handed (`ChainRoles`), reach the screen only through
+// `ChainHost` (the loading bar and the end of the wave) and change the catalogue's rows and
 // per-row state. Positions come from their own script engine, or from a `PositionSource` set in
 // its place (tests answer positions themselves).
 #pragma once
@@ -46,25 +47,25 @@ class PositionSource {
 class ChainHost {
  public:
   virtual ~ChainHost() = default;
-  // The globe the spheres go on; null when there is none.
-  virtual globe::GlobeView* chainGlobe() = 0;
-  virtual const std::vector<ColorRule>& chainColourRules() const = 0;
-  virtual const std::vector<RgbColor>& chainColourPalette() const = 0;
-  // True when new spheres are hidden as they are drawn.
-  virtual bool chainSpheresHidden() const = 0;
-  // The row moved to a drawable position: the AR view puts its node in place (when shown).
-  virtual void chainRowMoved(int64_t row) = 0;
   // The first wave positioned this fraction of its rows.
   virtual void chainWaveProgress(double fraction) = 0;
   // The first wave is over.
   virtual void chainWaveCompleted() = 0;
-  // A card waiting for this satellite may open now.
-  virtual void chainCardReady(const std::string& satId) = 0;
+};
+
+// The other objects the chains use, each through its role (main_screen/roles/Roles.h): the camera's
+// globe the spheres go on, the spheres' colours, the sky view's nodes and the card that waits for
+// a position.
+struct ChainRoles {
+  CameraRole& camera;
+  ColoursRole& colours;
+  SkyRole& sky;
+  CardRole& card;
 };
 
 class PropagationChains : public WeakSelf<PropagationChains>, public PositionsRole {
  public:
-  PropagationChains(SatelliteCatalogue& catalogue, ChainHost& host);
+  PropagationChains(SatelliteCatalogue& catalogue, ChainRoles roles, ChainHost& host);
   ~PropagationChains();
   PropagationChains(const PropagationChains&) = delete;
   PropagationChains& operator=(const PropagationChains&) = delete;
@@ -93,15 +94,11 @@ class PropagationChains : public WeakSelf<PropagationChains>, public PositionsRo
   void setPositionSource(PositionSource* source) { source_ = source; }
 
   // The run token, and the first wave a new catalogue load starts.
-  struct NewLoad {
-    int64_t token = 0;
-    // Seconds between two starts of the wave.
-    double spread = 0;
-  };
+  using NewLoad = PositionsRole::NewLoad;
   // A catalogue load put `rows` rows (the catalogue's) in place: a new generation of rows and a
   // new run token; the first wave covers the rows in orbit, its starts spread over
   // `satRenderTime` (the rows at `rowsPerSecond`).
-  NewLoad beginLoad(size_t rows, double rowsPerSecond);
+  NewLoad beginLoad(size_t rows, double rowsPerSecond) override;
 
   // A chain's working data, handed from step to step.
   struct Chain;
@@ -116,7 +113,7 @@ class PropagationChains : public WeakSelf<PropagationChains>, public PositionsRo
   // The run token a new chain must carry.
   int64_t runToken() const override { return CurrentThread; }
   // 1 while every chain stops at its next step.
-  int64_t stopFlag() const { return killThread; }
+  int64_t stopFlag() const override { return killThread; }
   // Seconds over which a load spreads its first positions.
   double renderTime() const { return satRenderTime; }
   // The first wave: rows it positions, its last row, rows positioned so far.
@@ -222,6 +219,7 @@ class PropagationChains : public WeakSelf<PropagationChains>, public PositionsRo
   StartWatch startWatch_;
 
   SatelliteCatalogue& catalogue_;
+  ChainRoles roles_;
   ChainHost* host_;
   PositionSource* source_ = nullptr;
   // The interpolation steps wait in one timetable of the main queue (`stepsQueue_` names the

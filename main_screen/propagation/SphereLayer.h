@@ -46,8 +46,8 @@ class SphereLayer : public ColoursRole, private SphereLayerState {
   const std::vector<ColorRule>& colourRules() const override { return colorPref; }
   const std::vector<RgbColor>& colourPalette() const override { return colorPalette; }
   // Letter spacing of the screen's spaced labels.
-  double letterSpacing() const { return kernValue; }
-  bool spheresHidden() const { return objectsDisabled; }
+  double letterSpacing() const override { return kernValue; }
+  bool spheresHidden() const override { return objectsDisabled; }
   void setSpheresHidden(bool hidden) { objectsDisabled = hidden; }
   // True once, at the first return to the foreground (the hold ends then).
   bool takeFirstShow() {

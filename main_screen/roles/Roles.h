@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,11 +38,18 @@ class CardRole {
   virtual void goToIdList(const std::string& idList, int startIndex, int drawOthers) = 0;
   // Multi-select: adds the id to the open list (or starts one) and opens it.
   virtual void addToGoToList(const std::string& id) = 0;
+  // True while multi-select is on (a pick joins the go-to list).
+  virtual bool multiSelectOn() const = 0;
   // Removes the orbit track the card drew and forgets it.
   virtual void clearCardOrbitTrack() = 0;
+  // Descriptions and tags of single satellites (id and text; id and tag id; tag id and name).
+  virtual void keepSatelliteNotes(std::vector<std::vector<std::string>> descriptions,
+                                  std::vector<std::vector<std::string>> tags,
+                                  std::vector<std::vector<std::string>> tagNames) = 0;
 };
 
-// The event card (`ConjunctionEvents`): shown for an event, hidden, and which event it shows.
+// The events with their event card (`ConjunctionEvents`): the card shown for an event, hidden, and
+// which event it shows; the cached events, and events merged into them.
 class EventCardRole {
  public:
   virtual ~EventCardRole() = default;
@@ -49,6 +57,8 @@ class EventCardRole {
   virtual void hideEventPopup() = 0;
   // The event on the event card ("-1" when none).
   virtual const std::string& eventOnShow() const = 0;
+  virtual const std::vector<CdmEvent>& cachedEvents() const = 0;
+  virtual void mergeConjunctionEvents(const std::vector<CdmEvent>& arrived) = 0;
 };
 
 // The globe's camera and orbit tracks (`GlobeCamera`).
@@ -85,6 +95,8 @@ class SkyRole {
   virtual void addArrowNode(int64_t row) = 0;
   // The arrow's target changed: the render thread gets the new aim.
   virtual void publishArrowAim() = 0;
+  // The row moved: its node (when shown) takes its new place.
+  virtual void replaceArSatelliteNode(int64_t row) = 0;
   // The event node of the event at cache index `index` stands at the place (degrees, km).
   virtual void placeArEventNode(size_t index, double latitude, double longitude,
                                 double heightKm) = 0;
@@ -108,8 +120,20 @@ class PositionsRole {
                                  int64_t token, int64_t openCard) = 0;
   // The run token a new chain must carry.
   virtual int64_t runToken() const = 0;
+  // A catalogue load's run token, and the seconds between two starts of its first wave.
+  struct NewLoad {
+    int64_t token = 0;
+    // Seconds between two starts of the wave.
+    double spread = 0;
+  };
+  // A catalogue load put `rows` rows (the catalogue's) in place: a new generation of rows and a
+  // new run token; the first wave covers the rows in orbit, its starts spread over the render
+  // time (the rows at `rowsPerSecond`).
+  virtual NewLoad beginLoad(size_t rows, double rowsPerSecond) = 0;
   // True while the first positioning wave runs.
   virtual bool waveRunning() const = 0;
+  // Not 0 once the chains were stopped for good.
+  virtual int64_t stopFlag() const = 0;
 };
 
 // The spheres' colour rules and palette (`SphereLayer`).
@@ -118,6 +142,10 @@ class ColoursRole {
   virtual ~ColoursRole() = default;
   virtual const std::vector<ColorRule>& colourRules() const = 0;
   virtual const std::vector<RgbColor>& colourPalette() const = 0;
+  // The spacing of the labels' letters on the globe.
+  virtual double letterSpacing() const = 0;
+  // True when new spheres are hidden as they are drawn.
+  virtual bool spheresHidden() const = 0;
 };
 
 // The observer's place (`ObserverLocation`).
@@ -126,9 +154,15 @@ class ObserverRole {
   virtual ~ObserverRole() = default;
   // Latitude and longitude in degrees.
   virtual std::pair<double, double> observer() const = 0;
+  // Says over the globe that the observer is not known, what `cannot` be done and how to give a
+  // position.
+  virtual void sayNoObserver(const std::string& cannot) = 0;
+  // Asks the user for the device's location.
+  virtual void requestLocationPermission() = 0;
 };
 
-// The catalogue feed (`CatalogueFeed`), as others fetch satellites the catalogue lacks.
+// The catalogue feed (`CatalogueFeed`), as others fetch satellites the catalogue lacks and open
+// what the user picked.
 class FetchRole {
  public:
   virtual ~FetchRole() = default;
@@ -145,6 +179,16 @@ class FetchRole {
   // each followed by ",", "" when nothing was sent; `done` runs once after the last reply.
   virtual std::string fetchSatDataByIds(const std::vector<std::string>& ids, bool forList,
                                         FetchCompletion done) = 0;
+  // Fetches by NORAD number or by designator (`forList`: the list screen waits); false when no
+  // request was started (`done` never runs).
+  virtual bool fetchSatDataByNorad(const std::string& norad, bool forList,
+                                   FetchCompletion done) = 0;
+  virtual bool fetchSatDataByIntldes(const std::string& designator, bool forList,
+                                     FetchCompletion done) = 0;
+  // True once after an on-demand fetch for the main screen was applied (the mark is taken).
+  virtual bool takeSatDataArrival() = 0;
+  // A new opening by the user (a link, a reminder, a tap on the globe) begins.
+  virtual void startOpening() = 0;
   // Appends the records of a reply's text to the catalogue; the rows added.
   virtual size_t appendSatelliteRecords(const std::string& text) = 0;
 };
@@ -157,6 +201,8 @@ class MemberRole {
   virtual int64_t userId() const = 0;
   // True while the account page holds the screen for the member.
   virtual bool accountWaiting() const = 0;
+  // An account id never read counts as signed out.
+  virtual void treatUnreadIdAsNoMember() = 0;
 };
 
 // The guides (`Tutorials`).
@@ -165,6 +211,13 @@ class GuideRole {
   virtual ~GuideRole() = default;
   // True while the picture tutorial runs.
   virtual bool tutorialOn() const = 0;
+  // The help tour's step (`TutorialModeOn`).
+  virtual int64_t guideStep() const = 0;
+  // The leaderboard opens: the tour moves on from its leaderboard hint.
+  virtual void tutorialLeaderboardStep() = 0;
+  // The start-up's notice (an object; empty when none), and the popup filled from it and shown.
+  virtual void keepNotice(nlohmann::json notice) = 0;
+  virtual void fillNotificationPopup() = 0;
 };
 
 // What others mark in the catalogue (`SatelliteCatalogue`): a category's picture and description,
@@ -176,4 +229,20 @@ class CatalogueMarksRole {
   virtual void keepPurposeDescription(int64_t purpose, const std::string& text) = 0;
   // Every selection blink ends.
   virtual void stopHighlights() = 0;
+  // The row's check-in mark: 1 checked in this hour, 0 not.
+  virtual void markCheckedIn(int64_t row, int64_t mark) = 0;
+  // No row counts as checked in (the member signed out).
+  virtual void clearCheckIns() = 0;
+};
+
+// The web service's state as the catalogue feed keeps it (`CatalogueFeed`), as the session's
+// catch-up reports it.
+class ServiceStateRole {
+ public:
+  virtual ~ServiceStateRole() = default;
+  // The web service could not be reached (the network watcher shows the error).
+  virtual void markServiceUnreachable() = 0;
+  // The web service answered: a catalogue already loaded (or being read back from its copy), or
+  // an empty one, is ready; one still being asked for ends the wait with its own reply.
+  virtual void serviceAnswered() = 0;
 };

@@ -55,14 +55,14 @@ void Session::applyCatchUpReply(const std::string& data, const std::string& erro
     // The service cannot be reached: the account data stays and a signed-in member still cannot
     // check in.
     platform::consoleError(error);
-    host_->sessionServiceUnreachable();
+    roles_.service.markServiceUnreachable();
     return;
   }
   if (!isUtf8Text(data)) return;
   // The reply ends the loading state of a catalogue already loaded (the stored copy, or one still
   // being read back: a stale copy's request starts the wait again), an empty one too; a catalogue
   // still being asked for ends it with its own reply.
-  host_->sessionServiceAnswered();
+  roles_.service.serviceAnswered();
   if (status != 200) {
     // The service answered, but with an error page: its text is no account data.
     platform::consoleError("catch-up: HTTP status " + std::to_string(status));

@@ -20,10 +20,19 @@ bool hasPosition(const std::array<std::string, 3>& position) {
   return position[0] != "0" && position[0] != "null" && !position[0].empty();
 }
 
+// A fetch's completion that goes on with the link whatever the reply held.
+FetchRole::FetchCompletion afterFetch(std::function<void()> arrived) {
+  return [arrived = std::move(arrived)](const FetchRole::FetchResult&) { arrived(); };
+}
+
 }  // namespace
 
-EntryPoints::EntryPoints(const SatelliteCatalogue& catalogue, EntryHost& host)
-    : catalogue_(catalogue), host_(&host) {}
+EntryPoints::EntryPoints(const SatelliteCatalogue& catalogue, EntryRoles roles, EntryHost& host)
+    : catalogue_(catalogue),
+      card_(roles.card),
+      banner_(roles.banner),
+      feed_(&roles.feed),
+      host_(&host) {}
 
 void EntryPoints::later(double seconds, std::function<void(EntryPoints&)> step) {
   platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
@@ -34,7 +43,7 @@ bool EntryPoints::catalogueAndCategoriesLoaded() const {
 }
 
 void EntryPoints::openByNorad(const std::string& norad) {
-  host_->entryStartOpening();
+  feed_->startOpening();
   openByNoradStep(norad, false);
 }
 
@@ -57,27 +66,30 @@ void EntryPoints::openByNoradStep(const std::string& norad, bool fetched) {
         host_->entryDismissChildScreen();
         host_->entryPresentList();
       }
+      // A satellite a link names replaces any go-to list on show: its ticker goes with it.
+      card_.closeTicker();
       host_->entryShowDetailsInList(id);
       return;
     }
     host_->entryDismissChildScreen();
-    host_->entryShowCard(id);
+    showCard(id);
     return;
   }
   if (fetched) {
     // One fetch per link: a number the service does not know ends here.
     platform::console("link: no satellite with NORAD number " + norad);
-    host_->entryShowNotFound("NO SATELLITE WITH NORAD NUMBER " + norad);
+    banner_.show("NO SATELLITE WITH NORAD NUMBER " + norad);
     return;
   }
   // Waits on this request's own completion: another request's reply does not wake it.
   auto arrived =
       whileAlive(weakSelf(), [norad](EntryPoints& self) { self.openByNoradStep(norad, true); });
-  if (!host_->entryFetchByNorad(norad, arrived)) openByNoradStep(norad, true);
+  if (!feed_->fetchSatDataByNorad(norad, false, afterFetch(std::move(arrived))))
+    openByNoradStep(norad, true);
 }
 
 void EntryPoints::openByIdLink(const std::string& idList) {
-  host_->entryStartOpening();
+  feed_->startOpening();
   openByIdLinkStep(idList);
 }
 
@@ -89,11 +101,11 @@ void EntryPoints::openByIdLinkStep(const std::string& idList) {
     return;
   }
   host_->entryDismissChildScreen();
-  host_->entryGoToIdList(idList);
+  card_.goToIdList(idList, 0, 1);
 }
 
 void EntryPoints::openByIntldes(const std::string& designator) {
-  host_->entryStartOpening();
+  feed_->startOpening();
   openByIntldesStep(designator, false);
 }
 
@@ -109,7 +121,8 @@ void EntryPoints::openByIntldesStep(const std::string& designator, bool fetched)
   // The list is built once this request's own pieces have arrived.
   auto arrived = whileAlive(
       weakSelf(), [designator](EntryPoints& self) { self.openByIntldesStep(designator, true); });
-  if (!fetched && host_->entryFetchByIntldes(designator, arrived)) return;
+  if (!fetched && feed_->fetchSatDataByIntldes(designator, false, afterFetch(std::move(arrived))))
+    return;
   const auto& catalogue = catalogue_;
   std::string list;
   const size_t rows = std::min(catalogue.satID().size(), catalogue.intldes().size());
@@ -118,15 +131,15 @@ void EntryPoints::openByIntldesStep(const std::string& designator, bool fetched)
       list += catalogue.satID()[row] + ",";
   if (list.empty()) {
     platform::console("link: no satellite with designator " + designator);
-    host_->entryShowNotFound("NO SATELLITE WITH DESIGNATOR " + designator);
+    banner_.show("NO SATELLITE WITH DESIGNATOR " + designator);
     return;
   }
   host_->entryDismissChildScreen();
-  host_->entryGoToIdList(list);
+  card_.goToIdList(list, 0, 1);
 }
 
 void EntryPoints::openNotifiedSatellite(const std::string& satId) {
-  host_->entryStartOpening();
+  feed_->startOpening();
   openNotifiedSatelliteStep(satId, 0);
 }
 
@@ -150,7 +163,13 @@ void EntryPoints::openNotifiedSatelliteStep(const std::string& satId, int polls)
     return;
   }
   host_->entryDismissChildScreen();
-  host_->entryShowCard(satId);
+  showCard(satId);
+}
+
+void EntryPoints::showCard(const std::string& satId) {
+  // A satellite a link names replaces any go-to list on show: its ticker goes with it.
+  card_.closeTicker();
+  card_.showSatellitePopup(satId);
 }
 
 void EntryPoints::whenSatDataArrived(std::function<void()> continuation) {
@@ -159,7 +178,7 @@ void EntryPoints::whenSatDataArrived(std::function<void()> continuation) {
 
 void EntryPoints::whenSatDataArrivedStep(std::function<void()> continuation, int polls) {
   // Cleared first, so a continuation that waits again does not see this reply twice.
-  if (host_->entryTakeSatDataArrival()) {
+  if (feed_->takeSatDataArrival()) {
     continuation();
     return;
   }

@@ -7,7 +7,8 @@
 //   only while the entry points live.
 // - A link fetches what it lacks at most once, and waits on its own request's completion: another
 //   request's reply does not wake it.
-// - It reads the catalogue and reaches the rest of the screen only through `EntryHost`.
+// - It reads the catalogue, opens the card, the go-to list and the banner and fetches through the
+//   roles it is handed (`EntryRoles`), and reaches the screen only through `EntryHost`.
 //
 // Limits: main thread only.
 #pragma once
@@ -18,44 +19,41 @@
 
 #include "common/WeakSelf.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
+#include "main_screen/roles/Roles.h"
 
-// What the entry points need of the screen they belong to.
+// What only the screen the entry points belong to can do: its child screens.
 class EntryHost {
  public:
   virtual ~EntryHost() = default;
 
-  // A link or reminder is being opened (the catalogue feed takes note).
-  virtual void entryStartOpening() = 0;
-  // True when the main screen's on-demand fetch has been applied since last asked; the mark is
-  // cleared by asking.
-  virtual bool entryTakeSatDataArrival() = 0;
-  // Fetches by NORAD number or by designator for the main screen; `arrived` runs once this
-  // request's reply was applied. False when no request was started (`arrived` never runs).
-  virtual bool entryFetchByNorad(const std::string& norad, std::function<void()> arrived) = 0;
-  virtual bool entryFetchByIntldes(const std::string& designator,
-                                   std::function<void()> arrived) = 0;
   // Whether the list screen is the child screen on show.
   virtual bool entryListShown() = 0;
   // Dismisses whatever child screen is on show (animated), if any.
   virtual void entryDismissChildScreen() = 0;
   // Opens the list screen as its button does.
   virtual void entryPresentList() = 0;
-  // The hand-overs: the list screen's details, the card, the go-to list from its first entry.
+  // The list screen shows the satellite's details.
   virtual void entryShowDetailsInList(const std::string& satId) = 0;
-  virtual void entryShowCard(const std::string& satId) = 0;
-  virtual void entryGoToIdList(const std::string& idList) = 0;
-  // Says over the globe that what a link names is not there.
-  virtual void entryShowNotFound(const std::string& text) = 0;
+};
+
+// The other objects the entry points use, each through its role (main_screen/roles/Roles.h).
+struct EntryRoles {
+  CardRole& card;
+  BannerRole& banner;
+  FetchRole& feed;
 };
 
 class EntryPoints : public WeakSelf<EntryPoints> {
  public:
-  EntryPoints(const SatelliteCatalogue& catalogue, EntryHost& host);
+  EntryPoints(const SatelliteCatalogue& catalogue, EntryRoles roles, EntryHost& host);
   EntryPoints(const EntryPoints&) = delete;
   EntryPoints& operator=(const EntryPoints&) = delete;
   // Asks `host` from now on (a test hands in one that watches or answers some of the calls and
   // passes the rest to the screen's); it must outlive its use here.
   void setHost(EntryHost& host) { host_ = &host; }
+  // Fetches through `feed` from now on (a test records or holds the fetches); it must outlive its
+  // use here.
+  void setFeedForTest(FetchRole& feed) { feed_ = &feed; }
 
   // Opens the satellite with that NORAD number (the card, or the list screen's details).
   void openByNorad(const std::string& norad);
@@ -86,9 +84,14 @@ class EntryPoints : public WeakSelf<EntryPoints> {
   void openByIntldesStep(const std::string& designator, bool fetched);
   void openNotifiedSatelliteStep(const std::string& satId, int polls);
   void whenSatDataArrivedStep(std::function<void()> continuation, int polls);
+  // Opens the card for the satellite in place of any go-to list.
+  void showCard(const std::string& satId);
   // Runs `step` on the main queue after `seconds` while the entry points live.
   void later(double seconds, std::function<void(EntryPoints&)> step);
 
   const SatelliteCatalogue& catalogue_;
+  CardRole& card_;
+  BannerRole& banner_;
+  FetchRole* feed_;
   EntryHost* host_;
 };

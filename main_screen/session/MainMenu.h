@@ -7,7 +7,8 @@
 //   rules the first time); the leaderboard and the account page do not open while the first
 //   check-in of a session still waits for the list screen.
 // - Every delayed step and control action reaches the menu only while the menu lives.
-// - The menu reaches the child screens only through their protocols and the host.
+// - The menu reaches the child screens only through their protocols and the host, and the guides
+//   through their role.
 //
 // Limits: main thread only. Outlets are null until the host binds them from the scene.
 #pragma once
@@ -35,13 +36,12 @@ class MenuHost {
   // Presents the leaderboard, the account page; each is returned to be told what it shows.
   virtual LeaderboardScreen& menuPresentLeaderboard() = 0;
   virtual AccountPage& menuPresentAccountPage() = 0;
-  // The leaderboard opens: the help tour moves on when it waits for that.
-  virtual void menuLeaderboardOpening() = 0;
 };
 
 class MainMenu : public WeakSelf<MainMenu> {
  public:
-  MainMenu(Session& session, MenuHost& host);
+  // `guides`: the help tour moves on when the leaderboard opens while it waits for that.
+  MainMenu(Session& session, GuideRole& guides, MenuHost& host);
   MainMenu(const MainMenu&) = delete;
   MainMenu& operator=(const MainMenu&) = delete;
 
@@ -96,5 +96,6 @@ class MainMenu : public WeakSelf<MainMenu> {
   std::shared_ptr<ui::GradientLayer> gradientLayer2 = std::make_shared<ui::GradientLayer>();
   bool RightMainMenuOpen = false;
   Session& session_;
+  GuideRole& guides_;
   MenuHost& host_;
 };

@@ -12,7 +12,8 @@
   X(RightMainMenuButton) X(RightMainButtonColumnHeight)
 // clang-format on
 
-MainMenu::MainMenu(Session& session, MenuHost& host) : session_(session), host_(host) {}
+MainMenu::MainMenu(Session& session, GuideRole& guides, MenuHost& host)
+    : session_(session), guides_(guides), host_(host) {}
 
 ORB_OUTLET_FUNCTIONS(MainMenu, ORB_MENU_OUTLETS)
 

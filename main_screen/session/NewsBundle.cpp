@@ -87,7 +87,7 @@ void Session::applyNewsBootstrapReply(NewsBundleReply reply) {
 
 void Session::applyNewsBundle(NewsBundle bundle) {
   // The notice: shown once per id, the id saved before the popup is filled.
-  host_->sessionNoticeReceived(std::move(bundle.notice));
+  guides_->keepNotice(std::move(bundle.notice));
   std::string storedId;
   if (Storage::exists(kLastNotificationFile))
     storedId = Storage::load(kLastNotificationFile).value_or("");
@@ -95,7 +95,7 @@ void Session::applyNewsBundle(NewsBundle bundle) {
   // An empty id is no notice, like "-1": no blank popup after an earlier notice.
   if (!noticeId.empty() && noticeId != kNoNotice && noticeId != storedId) {
     Storage::save(noticeId, kLastNotificationFile);
-    later(0, [](Session& self) { self.host_->sessionShowNotice(); });
+    later(0, [](Session& self) { self.guides_->fillNotificationPopup(); });
   }
 
   // News screen: the article rules and its filter popup; the list screen's filter popup.
@@ -113,7 +113,9 @@ void Session::applyNewsBundle(NewsBundle bundle) {
   host_->sessionLeaderboard().setTitleLadder(std::move(bundle.leaderboardTitles));
 
   // Descriptions and tags of single satellites.
-  host_->sessionSatelliteNotes(std::move(bundle.cardNotes));
+  roles_.card.keepSatelliteNotes(std::move(bundle.cardNotes.descriptions),
+                                 std::move(bundle.cardNotes.tags),
+                                 std::move(bundle.cardNotes.tagNames));
   host_->sessionList().setSatelliteNotes(std::move(bundle.listNotes.descriptions),
                                          std::move(bundle.listNotes.tags),
                                          std::move(bundle.listNotes.tagNames));

@@ -7,8 +7,9 @@
 // - `applyLogin`, `applyLogout` and `setLeaderboardName` write the screens' state on the main
 //   queue whoever calls them.
 // - A late or repeated news bundle replaces what the screens hold, never appends.
-// - The session reaches the child screens only through their protocols (common/), and the rest of
-//   the main screen only through `SessionHost`.
+// - The session reaches the child screens only through their protocols (common/), the other
+//   objects through the roles it is handed (`SessionRoles`), and the rest of the main screen only
+//   through `SessionHost`.
 //
 // Limits: main thread only, but for the three calls above.
 #pragma once
@@ -39,28 +40,31 @@ class SessionHost {
   virtual LeaderboardScreen& sessionLeaderboard() = 0;
   virtual ListStartUpView& sessionList() = 0;
   virtual NewsScreen& sessionNews() = 0;
-  // The catch-up could not reach the web service; and it answered.
-  virtual void sessionServiceUnreachable() = 0;
-  virtual void sessionServiceAnswered() = 0;
-  // The member signed out: no satellite counts as checked in.
-  virtual void sessionCheckInsForgotten() = 0;
-  // The start-up news bundle's notice (an object; empty when none), and a new one to show.
-  virtual void sessionNoticeReceived(nlohmann::json notice) = 0;
-  virtual void sessionShowNotice() = 0;
-  // Descriptions and tags of single satellites, for the card.
-  virtual void sessionSatelliteNotes(SatelliteNotes notes) = 0;
+};
+
+// The other objects the session uses, each through its role (main_screen/roles/Roles.h): the
+// feed's service state the catch-up reports, the catalogue's check-in marks, the guides' notice and
+// the card's satellite notes from the start-up news bundle.
+struct SessionRoles {
+  ServiceStateRole& service;
+  CatalogueMarksRole& catalogueMarks;
+  GuideRole& guides;
+  CardRole& card;
 };
 
 // The account's state is the session's own (a private base): others read it through `state()`
 // and change it through the operations below.
 class Session : public WeakSelf<Session>, public MemberRole, private SessionState {
  public:
-  explicit Session(SessionHost& host);
+  Session(SessionRoles roles, SessionHost& host);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
   // Asks `host` from now on (a test hands in one that watches or answers some of the calls and
   // passes the rest to the screen's); it must outlive its use here.
   void setHost(SessionHost& host) { host_ = &host; }
+  // Keeps and shows the start-up's notice through `guides` from now on (a test counts the notices
+  // shown); it must outlive its use here.
+  void setGuidesForTest(GuideRole& guides) { guides_ = &guides; }
 
   // The start-up leaderboard reply as it came.
   std::string leaderString;
@@ -75,7 +79,7 @@ class Session : public WeakSelf<Session>, public MemberRole, private SessionStat
   // True while a signed-in member's account data is still on its way.
   bool accountWaiting() const override { return myAccHold == 1 && myID > 0; }
   // An id start-up never read counts as no member from here on (-2 becomes -1).
-  void treatUnreadIdAsNoMember() {
+  void treatUnreadIdAsNoMember() override {
     if (myID == -2) myID = -1;
   }
   // A check-in is being made (1) or not (0).
@@ -141,5 +145,7 @@ class Session : public WeakSelf<Session>, public MemberRole, private SessionStat
   // Runs `step` on the main queue after `seconds` while the session lives (from any thread).
   void later(double seconds, std::function<void(Session&)> step);
 
+  SessionRoles roles_;
+  GuideRole* guides_;
   SessionHost* host_;
 };

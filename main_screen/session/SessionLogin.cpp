@@ -15,7 +15,8 @@ constexpr const char* kMyIdFile = "myID.txt";
 constexpr const char* kSignedOutName = ">";
 }  // namespace
 
-Session::Session(SessionHost& host) : host_(&host) {}
+Session::Session(SessionRoles roles, SessionHost& host)
+    : roles_(roles), guides_(&roles.guides), host_(&host) {}
 
 void Session::later(double seconds, std::function<void(Session&)> step) {
   platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
@@ -66,7 +67,7 @@ void Session::applyLogout() {
     leaders.setMemberId(-1);
     self.host_->sessionList().setMemberId(-1);
     leaders.setMemberName(kSignedOutName);
-    self.host_->sessionCheckInsForgotten();
+    self.roles_.catalogueMarks.clearCheckIns();
     self.myID = -1;
     Storage::save("-1", kMyIdFile);
     if (self.OpenCount == 0) {

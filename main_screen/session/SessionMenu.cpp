@@ -3,6 +3,11 @@
 #include "main_screen/session/MainMenu.h"
 #include "platform/dispatch/Dispatch.h"
 
+namespace {
+// The help tour's step that waits for the leaderboard.
+constexpr int64_t kTourLeaderboardStep = 2;
+}  // namespace
+
 void MainMenu::SatListAction() {
   // The login's earlier check-ins go with it (with the colour rules the first time).
   host_.menuPresentList();
@@ -15,7 +20,7 @@ void MainMenu::NewsAction() {
 void MainMenu::LeadersAction() {
   // The first check-in runs before the list screen was ever opened: not now.
   if (session_.state().OpenCount == 0 && session_.state().JustCheckedIn == 1) return;
-  host_.menuLeaderboardOpening();
+  if (guides_.guideStep() == kTourLeaderboardStep) guides_.tutorialLeaderboardStep();
   const bool first = session_.takeFirstLeaderboardOpening();
   host_.menuPresentLeaderboard().shownFromMenu(first);
 }

@@ -193,13 +193,13 @@ void StartUp::sendStartupRequests(const std::string& idText) {
 
 void StartUp::makeGlobe() {
   auto& settings = platform::Settings::shared();
-  // The globe fills `GlobeBox`; the screen hears its taps and camera moves.
+  // The globe fills `GlobeBox`; the camera hears its taps and moves.
   const auto GlobeBox = host_->startUpGlobeBox();
   const ui::Rect box =
       GlobeBox ? GlobeBox->bounds() : ui::Rect{0, 0, ui::kScreenWidth, ui::kScreenHeight};
   const auto view = std::make_shared<globe::GlobeView>(box.width, box.height);
   p_.globeCamera.setGlobe(view);
-  view->setDelegate(host_->startUpGlobeDelegate());
+  view->setDelegate(&p_.globeCamera);
   if (GlobeBox) {
     // A second run (network-error retry) replaces the globe drawn by the first.
     for (const auto& old : std::vector(GlobeBox->subviews()))

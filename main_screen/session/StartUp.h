@@ -21,9 +21,6 @@
 #include "common/WeakSelf.h"
 #include "main_screen/session/NewsBundleReply.h"
 
-namespace globe {
-class GlobeDelegate;
-}
 namespace ui {
 class View;
 }
@@ -60,9 +57,8 @@ class StartUpHost {
   virtual void startUpRequestNearby() = 0;
   // The start-up news bundle's reply (main queue).
   virtual void startUpNewsBundleReply(NewsBundleReply reply) = 0;
-  // The view the globe fills (null when not bound), and who hears the globe's taps and moves.
+  // The view the globe fills (null when not bound).
   virtual std::shared_ptr<ui::View> startUpGlobeBox() = 0;
-  virtual globe::GlobeDelegate* startUpGlobeDelegate() = 0;
   // Shows the pin of the observer's location.
   virtual void startUpShowLocationPin() = 0;
 };

@@ -138,7 +138,7 @@ void Tutorials::showCheckInHint() {
 
 void Tutorials::tutorialGoToMeStep() {
   if (open != TutorialState::Guide::HelpTour || TutorialModeOn != kLaterHintsStep) return;
-  host_.tutorialStopHighlights();
+  roles_.catalogueMarks.stopHighlights();
   reveal(TutorialLeaders);
   ui::animate(kTourFade, [this] {
     setAlpha(TutorialGoToMe, 0);
@@ -205,7 +205,7 @@ void Tutorials::showGoToMeHint() {
 }
 
 void Tutorials::HelpOkayButtonAction() {
-  host_.tutorialOkayPressed();
+  roles_.member.treatUnreadIdAsNoMember();
   const bool touring = open == TutorialState::Guide::HelpTour;
   if (touring && TutorialModeOn == kCheckInStep) {
     showGoToMeHint();

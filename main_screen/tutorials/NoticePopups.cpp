@@ -134,7 +134,7 @@ void Tutorials::openNotificationTarget() {
     openServiceLink(link);
     return;
   }
-  host_.tutorialGoToIdList(noticeText(notificationCache, "buttonSats"));
+  roles_.card.goToIdList(noticeText(notificationCache, "buttonSats"), 0, 1);
 }
 
 void Tutorials::dismissNotification() {

@@ -61,7 +61,7 @@ void Tutorials::dropPictureTutorial() {
 void Tutorials::tutorialPrimaryButton() {
   if (TutorialModeOn == -1) return;
   if (TutorialModeOn == 0) {
-    host_.tutorialRequestLocationPermission();
+    roles_.observer.requestLocationPermission();
     TutorialModeOn = 1;
   }
   if (TutorialModeOn == 1) {

@@ -29,7 +29,7 @@ constexpr const char* kNotificationDismissButton = "NotificationDismissButton";
   X(NewestTutorialButton3)
 // clang-format on
 
-Tutorials::Tutorials(TutorialHost& host) : host_(host) {}
+Tutorials::Tutorials(TutorialRoles roles, TutorialHost& host) : roles_(roles), host_(host) {}
 
 ORB_OUTLET_FUNCTIONS(Tutorials, ORB_TUTORIAL_OUTLETS)
 

@@ -7,7 +7,8 @@
 //   list, the check-ins and the camera); `open` (from TutorialState) tells which guide it is.
 // - Every delayed step and control action reaches the guides only while the guides live.
 // - Links from the web service (the promotion's, the notice's) open only as http or https.
-// - The guides reach the rest of the app only through `TutorialHost`.
+// - The guides use the other objects through the roles they are handed (`TutorialRoles`) and reach
+//   the screen only through `TutorialHost`.
 //
 // Limits: main thread only. Outlets are null until the host binds them from the scene.
 #pragma once
@@ -34,23 +35,24 @@ class TutorialHost {
   virtual std::shared_ptr<ui::View> tutorialScreenView() = 0;
   // The loading message under the overlay; null when there is none.
   virtual std::shared_ptr<ui::View> tutorialLoadingMessage() = 0;
-  virtual void tutorialRequestLocationPermission() = 0;
   // Presents the account page in tour mode with its new-account popup.
   virtual void tutorialOpenAccount() = 0;
   // The account page and the list screen follow the tour's step (0 when it ends).
   virtual void tutorialChildScreensStep(int step) = 0;
-  // Every selection blink on the globe stops.
-  virtual void tutorialStopHighlights() = 0;
-  // OKAY on the help overlay was pressed: an account id never read counts as signed out.
-  virtual void tutorialOkayPressed() = 0;
   // Empties what was loaded and runs the whole start-up again.
   virtual void tutorialRetryStartUp() = 0;
   // Presents the support page with its redirect popup.
   virtual void tutorialOpenSupport() = 0;
-  // Opens a go-to list ("12,45,-7").
-  virtual void tutorialGoToIdList(const std::string& idList) = 0;
   // Checks in as the check-in button does; false (and nothing done) when no check-in is possible.
   virtual bool tutorialCheckIn() = 0;
+};
+
+// The other objects the guides use, each through its role (main_screen/roles/Roles.h).
+struct TutorialRoles {
+  CardRole& card;
+  ObserverRole& observer;
+  MemberRole& member;
+  CatalogueMarksRole& catalogueMarks;
 };
 
 // The guides keep their state as a private base: others change it only through the operations.
@@ -58,7 +60,7 @@ class Tutorials : public WeakSelf<Tutorials>, public GuideRole, private Tutorial
  public:
   using Guide = TutorialState::Guide;
 
-  explicit Tutorials(TutorialHost& host);
+  Tutorials(TutorialRoles roles, TutorialHost& host);
   Tutorials(const Tutorials&) = delete;
   Tutorials& operator=(const Tutorials&) = delete;
 
@@ -68,7 +70,7 @@ class Tutorials : public WeakSelf<Tutorials>, public GuideRole, private Tutorial
   // Test hook: the guides' state set directly.
   TutorialState& stateForTest() { return *this; }
   // The picture tutorial's page or the tour's step (`TutorialModeOn`); 0 when no guide asks.
-  int64_t guideStep() const { return TutorialModeOn; }
+  int64_t guideStep() const override { return TutorialModeOn; }
   // True while a guide (the picture tutorial or the tour) is on.
   bool tutorialOn() const override { return TutorialModeOn != 0; }
   // The check-in hint's picture at `alpha` (nothing before the outlets are bound).
@@ -132,7 +134,7 @@ class Tutorials : public WeakSelf<Tutorials>, public GuideRole, private Tutorial
   void showNewsHint();
   // The tour's step when the user flies to their location, and when the leaderboard opens.
   void tutorialGoToMeStep();
-  void tutorialLeaderboardStep();
+  void tutorialLeaderboardStep() override;
   // Closes the overlay and ends the tour on this screen, the settings page and the list screen.
   void closeHelpOverlay();
   // Shows the named later step's mark alone: the earlier marks are hidden.
@@ -166,9 +168,9 @@ class Tutorials : public WeakSelf<Tutorials>, public GuideRole, private Tutorial
   void openPromotionLink();
   void dismissPromotion();
   // Keeps the start-up news bundle's notice (an object; empty when none).
-  void keepNotice(nlohmann::json notice) { notificationCache = std::move(notice); }
+  void keepNotice(nlohmann::json notice) override { notificationCache = std::move(notice); }
   // Fills the in-app notice from notificationCache and shows it 3 s later.
-  void fillNotificationPopup();
+  void fillNotificationPopup() override;
   void showNotificationPopup();
   // Lays the notice out with its picture area, or without one while it has no picture.
   void layoutNotice(bool withPicture);
@@ -183,5 +185,6 @@ class Tutorials : public WeakSelf<Tutorials>, public GuideRole, private Tutorial
   // Runs `step` on the main queue after `seconds` while the guides live.
   void later(double seconds, std::function<void(Tutorials&)> step);
 
+  TutorialRoles roles_;
   TutorialHost& host_;
 };

@@ -1,5 +1,6 @@
-// A main screen whose later-work operations record their calls instead of acting, so tests can see
-// what the entry points hand over and in which order; plus a helper that fills a small catalogue.
+// A main screen whose card records its openings and go-to lists instead of acting, and whose entry
+// points' fetches are recorded and held, so tests can see what the entry points hand over and in
+// which order; plus a helper that fills a small catalogue.
 #pragma once
 
 #include <memory>
@@ -8,7 +9,6 @@
 
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/TestRows.h"
-#include "main_screen/session/ForwardingEntryHost.h"
 
 namespace orbtest {
 
@@ -18,16 +18,17 @@ class RecordingViewController : public ViewController {
   // What fetchSatDataByIntldes answers (whether it started a request).
   bool intldesFetchStarts = false;
 
-  void showSatellitePopup(const std::string& satId) override { calls.push_back("popup " + satId); }
-  void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
-    calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
-                    std::to_string(drawOthers));
-  }
   // Completions of the fetches started, in order; finishFetch() ends one as its reply would.
   std::vector<FetchCompletion> fetches;
 
   RecordingViewController() {
-    entryPoints.setHost(fetchRecorder_);
+    entryPoints.setFeedForTest(fetchRecorder_);
+    // Openings and go-to lists are recorded, not made; a ticker closing goes on.
+    card.setRoleWatchForTest([this](const std::string& call) {
+      if (call.rfind("popup ", 0) != 0 && call.rfind("goto ", 0) != 0) return true;
+      calls.push_back(call);
+      return false;
+    });
     setDetailsWatchForTest([this](const std::string& satId) {
       calls.push_back("details " + satId);
       return false;
@@ -51,27 +52,32 @@ class RecordingViewController : public ViewController {
     if (menu.SatList) menu.SatList->addAction([this] { calls.push_back("press SatList"); });
   }
 
-  // The entry points' fetches are recorded and held, not sent; the rest go to the screen.
-  class FetchRecorder : public ForwardingEntryHost {
+  // The entry points' fetches are recorded and held, not sent; the rest go to the screen's feed.
+  class FetchRecorder : public FetchRole {
    public:
-    explicit FetchRecorder(RecordingViewController& screen)
-        : ForwardingEntryHost(*screen.entryHost), screen_(screen) {}
-    bool entryFetchByNorad(const std::string& norad, std::function<void()> arrived) override {
+    explicit FetchRecorder(RecordingViewController& screen) : screen_(screen) {}
+    bool fetchSatDataByNorad(const std::string& norad, bool, FetchCompletion done) override {
       screen_.calls.push_back("fetch norad " + norad + " main");
-      screen_.fetches.push_back(afterFetch(std::move(arrived)));
+      screen_.fetches.push_back(std::move(done));
       return true;
     }
-    bool entryFetchByIntldes(const std::string& designator,
-                             std::function<void()> arrived) override {
+    bool fetchSatDataByIntldes(const std::string& designator, bool, FetchCompletion done) override {
       screen_.calls.push_back("fetch intldes " + designator + " main");
-      if (screen_.intldesFetchStarts) screen_.fetches.push_back(afterFetch(std::move(arrived)));
+      if (screen_.intldesFetchStarts) screen_.fetches.push_back(std::move(done));
       return screen_.intldesFetchStarts;
+    }
+    bool catalogueReady() const override { return screen_.feed.catalogueReady(); }
+    std::string fetchSatDataByIds(const std::vector<std::string>& ids, bool forList,
+                                  FetchCompletion done) override {
+      return screen_.feed.fetchSatDataByIds(ids, forList, std::move(done));
+    }
+    bool takeSatDataArrival() override { return screen_.feed.takeSatDataArrival(); }
+    void startOpening() override { screen_.feed.startOpening(); }
+    size_t appendSatelliteRecords(const std::string& text) override {
+      return screen_.feed.appendSatelliteRecords(text);
     }
 
    private:
-    static FetchCompletion afterFetch(std::function<void()> arrived) {
-      return [arrived = std::move(arrived)](const FetchResult&) { arrived(); };
-    }
     RecordingViewController& screen_;
   };
   FetchRecorder fetchRecorder_{*this};

@@ -21,6 +21,11 @@ class ReminderOpeningTest : public CardTest {
     platform::Settings::shared().setString(platform::kNotificationPermissionKey, "granted");
     banner.attach();
     addSatellite(sample().satellites.at(0));
+    // The entry points open the card itself: its openings are recorded too, and go on.
+    vc->card.setRoleWatchForTest([this](const std::string& call) {
+      if (call.rfind("popup ", 0) == 0) vc->calls.push_back(call);
+      return true;
+    });
   }
   void TearDown() override {
     CardTest::TearDown();

@@ -20,16 +20,18 @@ class ArScreen : public ViewController {
  public:
   std::vector<std::string> calls;
   ArScreen() {
+    // Go-to lists are recorded, not opened.
+    card.setRoleWatchForTest([this](const std::string& call) {
+      if (call.rfind("goto ", 0) != 0) return true;
+      calls.push_back(call);
+      return false;
+    });
     card.setGoToAddWatchForTest([this](const std::string& id) {
       calls.push_back("add " + id);
       return false;
     });
   }
   bool startsUpOnLoad() const override { return false; }
-  void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
-    calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
-                    std::to_string(drawOthers));
-  }
 
   // Appends a row (country, purpose and id as the colour rules read them, its element set)
   // with a position: latitude and longitude in radians, height in km, as texts. Its row.

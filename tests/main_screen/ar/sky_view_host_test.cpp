@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "main_screen/InertRoles.h"
 #include "main_screen/ar/ArNodes.h"
 #include "main_screen/ar/SkyView.h"
 #include "platform/settings/Settings.h"
@@ -27,9 +28,6 @@ class FakeSkyHost : public SkyHost {
   double switchSeconds = 1.5;
 
   std::pair<float, float> observer{48.85f, 2.35f};
-  std::pair<float, float> skyObserver() const override { return observer; }
-  const std::vector<ColorRule>& skyColourRules() const override { return rules; }
-  const std::vector<RgbColor>& skyColourPalette() const override { return palette; }
   int64_t skyCardRow() const override { return cardRow; }
   std::shared_ptr<platform::ar::Node> skyArrow() const override { return arrow; }
   const std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() const override {
@@ -47,15 +45,28 @@ class FakeSkyHost : public SkyHost {
   int64_t skyLastEventFlight() const override { return lastEventFlight; }
   const std::vector<globe::Sphere>& skyEventPoints() const override { return eventPoints; }
   std::vector<std::string> skyEventIds() const override { return {}; }
-  double skySwitchSeconds() const override { return switchSeconds; }
   void skyCardCameraIcons(const char* imageName) override {
     calls.push_back(std::string("icons ") + imageName);
   }
   void skyGlobeToObserver() override { calls.push_back("to observer"); }
   void skyChrome(bool on) override { calls.push_back(on ? "chrome on" : "chrome off"); }
   void skyFadeChrome(bool on) override { calls.push_back(on ? "fade on" : "fade off"); }
-  void skyOpen(const std::string& id) override { calls.push_back("open " + id); }
-  void skyNoObserver() override { calls.push_back("no observer"); }
+};
+
+// The observer, the colours, the flight time and the card the sky view uses, as the host's fields
+// say; what they are asked goes to the host's calls.
+class FakeSkyRoles : public InertRoles {
+ public:
+  explicit FakeSkyRoles(FakeSkyHost& host) : host_(host) {}
+  std::pair<double, double> observer() const override { return host_.observer; }
+  void sayNoObserver(const std::string&) override { host_.calls.push_back("no observer"); }
+  const std::vector<ColorRule>& colourRules() const override { return host_.rules; }
+  const std::vector<RgbColor>& colourPalette() const override { return host_.palette; }
+  double flightSeconds() const override { return host_.switchSeconds; }
+  void goToIdList(const std::string& id, int, int) override { host_.calls.push_back("open " + id); }
+
+ private:
+  FakeSkyHost& host_;
 };
 
 class SkyViewHostTest : public ManualTimeTest {
@@ -91,7 +102,8 @@ class SkyViewHostTest : public ManualTimeTest {
 
   SatelliteCatalogue catalogue;
   FakeSkyHost host;
-  SkyView sky{catalogue, host};
+  FakeSkyRoles roles{host};
+  SkyView sky{catalogue, {roles, roles, roles, roles}, host};
 };
 
 TEST_F(SkyViewHostTest, TheSwitchAsksTheHostInOrderAndEmptiesTheSceneOnlyOnceTheSwitchIsOver) {
@@ -165,7 +177,7 @@ TEST_F(SkyViewHostTest, TheArrowAimsAtTheCardsSatelliteElseAtTheLastEventFlownTo
 }
 
 TEST_F(SkyViewHostTest, TheSwitchsDelayedStepDoesNothingOnceTheSkyViewIsGone) {
-  auto gone = std::make_unique<SkyView>(catalogue, host);
+  auto gone = std::make_unique<SkyView>(catalogue, SkyRoles{roles, roles, roles, roles}, host);
   gone->toggleAr();
   gone->toggleAr();
   const auto root = gone->scene().rootNode();

@@ -376,10 +376,18 @@ TEST_F(CatalogueFetchTest, TwoLinksInFlightEachOpenOnTheirOwnReply) {
         opened.push_back("card " + id);
         return false;
       });
-    }
-    void showSatellitePopup(const std::string& id) override { opened.push_back("card " + id); }
-    void goToIdList(const std::string& list, int, int) override {
-      opened.push_back("list " + list);
+      // Openings and go-to lists are recorded, not made.
+      card.setRoleWatchForTest([this](const std::string& call) {
+        if (call.rfind("popup ", 0) == 0) {
+          opened.push_back("card " + call.substr(6));
+          return false;
+        }
+        if (call.rfind("goto ", 0) == 0) {
+          opened.push_back("list " + call.substr(5, call.find(' ', 5) - 5));
+          return false;
+        }
+        return true;
+      });
     }
   };
   const SampleSatellite& byNorad = debris[0];

@@ -29,14 +29,16 @@ class CheckinScreen : public ViewController {
   std::vector<int64_t> positioned;
 
   CheckinScreen() {
+    // Go-to lists are recorded, not opened.
+    card.setRoleWatchForTest([this](const std::string& call) {
+      if (call.rfind("goto ", 0) != 0) return true;
+      calls.push_back(call);
+      return false;
+    });
     chains.setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
       if (start.firstCall == 1) positioned.push_back(start.row);
       return false;
     });
-  }
-  void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
-    calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
-                    std::to_string(drawOthers));
   }
   static std::string text(const std::shared_ptr<ui::Label>& label) {
     if (!label) return "<none>";

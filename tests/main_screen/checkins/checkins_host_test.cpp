@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "main_screen/InertRoles.h"
 #include "main_screen/checkins/CheckIns.h"
 #include "support/TestEnv.h"
 
@@ -41,30 +42,16 @@ class FakeCheckinHost : public CheckinHost {
   // The session's pending history and hand-over count.
   std::vector<std::string> pendingIds, pendingTimes, pendingPoints;
   int handOvers = 0;
-  std::vector<ColorRule> rules = {ColorRule{}};
-  std::vector<RgbColor> palette;
 
-  int64_t checkinUserId() const override { return 5; }
-  bool checkinAccountWaiting() const override { return false; }
   bool checkinJustCheckedIn() const override { return false; }
   void checkinSetJustCheckedIn(bool) override {}
   Place checkinPlace() const override { return {}; }
-  bool checkinPropagationStopped() const override { return false; }
-  double checkinLetterSpacing() const override { return 1; }
-  const std::vector<ColorRule>& checkinColourRules() const override { return rules; }
-  const std::vector<RgbColor>& checkinColourPalette() const override { return palette; }
-  void checkinAppendRecords(const std::string&) override {}
-  void checkinPosition(int64_t) override {}
-  void checkinMarkRow(int64_t, int64_t) override {}
-  globe::GlobeView* checkinGlobe() override { return nullptr; }
-  void checkinGoToList(const std::string&) override {}
   std::shared_ptr<ui::View> checkinBanner() override { return nullptr; }
   std::shared_ptr<ui::Label> checkinBannerText() override { return nullptr; }
   uint64_t checkinBannerToken() const override { return 0; }
   uint64_t checkinNewBanner() override { return 0; }
   void checkinGuideImageAlpha(double) override {}
   void checkinShowPromotion(const checkins::Promotion&) override {}
-  void checkinNoObserver() override {}
   int64_t checkinMemberPoints() const override { return 0; }
   void checkinSetMemberPoints(int64_t) override {}
   std::optional<checkins::Promotion> checkinPromotion(int64_t, int64_t) const override {
@@ -84,7 +71,10 @@ class FakeCheckinHost : public CheckinHost {
 TEST(CheckInsHostTest, TheHistoryIsHandedOverOnceReplacingFirstAndAppendingAfter) {
   SatelliteCatalogue catalogue;
   FakeCheckinHost host;
-  CheckIns checkins{catalogue, host};
+  orbtest::InertRoles roles;
+  roles.member = 5;
+  roles.rules = {ColorRule{}};
+  CheckIns checkins{catalogue, {roles, roles, roles, roles, roles, roles, roles, roles}, host};
   host.list.ids = {"stale"};
 
   // The first hand-over replaces what the list held, with the colour rules.

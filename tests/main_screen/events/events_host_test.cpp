@@ -62,6 +62,10 @@ class FakeEventHost : public EventHost,
                     std::to_string(drawOthers));
   }
   void addToGoToList(const std::string&) override {}
+  bool multiSelectOn() const override { return false; }
+  void keepSatelliteNotes(std::vector<std::vector<std::string>>,
+                          std::vector<std::vector<std::string>>,
+                          std::vector<std::vector<std::string>>) override {}
   void clearCardOrbitTrack() override {}
 
   // CameraRole.
@@ -85,12 +89,15 @@ class FakeEventHost : public EventHost,
   void pressStartAr() override { calls.push_back("toggle ar"); }
   void addArrowNode(int64_t) override {}
   void publishArrowAim() override {}
+  void replaceArSatelliteNode(int64_t) override {}
   void placeArEventNode(size_t, double, double, double) override { calls.push_back("ar node"); }
 
   // CatalogueMarksRole.
   void keepPurposeImage(int64_t, std::shared_ptr<const ui::Image>) override {}
   void keepPurposeDescription(int64_t, const std::string&) override {}
   void stopHighlights() override {}
+  void markCheckedIn(int64_t, int64_t) override {}
+  void clearCheckIns() override {}
 };
 
 class EventsHostTest : public orbtest::ManualTimeTest {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "main_screen/InertRoles.h"
 #include "main_screen/catalogue/CatalogueTestSupport.h"
 #include "main_screen/feed/CatalogueFeed.h"
 #include "main_screen/propagation/QuietChainHost.h"
@@ -19,7 +20,7 @@ using orbtest::catalogueText;
 using orbtest::QuietChainHost;
 
 // Records each call as a line, with the rows the catalogue held at that moment.
-class FakeFeedHost final : public FeedHost {
+class FakeFeedHost final : public FeedHost, public orbtest::InertRoles {
  public:
   FakeFeedHost(SatelliteCatalogue& catalogue, PropagationChains& chains)
       : catalogue_(catalogue), chains_(chains) {}
@@ -31,12 +32,6 @@ class FakeFeedHost final : public FeedHost {
   };
   std::vector<Start> starts;
 
-  void feedStartPosition(int64_t row, int64_t token) override { starts.push_back({row, token}); }
-  PropagationChains::NewLoad feedNewLoad(size_t rows, double rowsPerSecond) override {
-    return chains_.beginLoad(rows, rowsPerSecond);
-  }
-  int64_t feedRunToken() const override { return chains_.runToken(); }
-  bool feedWaveRunning() const override { return chains_.waveRunning(); }
   void feedCloseRowHolders() override { note("close holders"); }
   void feedRemoveDrawnRows() override { note("remove drawn"); }
   void feedReplaceRows(CatalogueRows&& rows) override {
@@ -48,12 +43,21 @@ class FakeFeedHost final : public FeedHost {
   }
   void feedCategoriesChanged(const CategoryTables&) override { note("categories"); }
   std::vector<std::string> feedFavourites() const override { return {}; }
-  const std::vector<ColorRule>& feedColourRules() const override { return rules_; }
   void feedListDataFlag(bool raised) override { note(raised ? "list raised" : "list lowered"); }
-  const std::vector<CdmEvent>& feedEventCache() const override { return events_; }
-  void feedMergeEvents(const std::vector<CdmEvent>&) override { note("events"); }
   void feedLoadingEnded(bool failed) override { note(failed ? "loading failed" : "loading done"); }
   void feedCloseCard() override { note("close card"); }
+
+  // The roles the feed uses: the starts are recorded, the loads go to the chains.
+  void positionSatellite(int64_t row, int64_t, const std::string&, const std::string&,
+                         const std::string&, int64_t token, int64_t) override {
+    starts.push_back({row, token});
+  }
+  NewLoad beginLoad(size_t rows, double rowsPerSecond) override {
+    return chains_.beginLoad(rows, rowsPerSecond);
+  }
+  int64_t runToken() const override { return chains_.runToken(); }
+  bool waveRunning() const override { return chains_.waveRunning(); }
+  void mergeConjunctionEvents(const std::vector<CdmEvent>&) override { note("events"); }
 
  private:
   void note(const std::string& call) {
@@ -61,8 +65,6 @@ class FakeFeedHost final : public FeedHost {
   }
   SatelliteCatalogue& catalogue_;
   PropagationChains& chains_;
-  std::vector<ColorRule> rules_ = defaultColorRules();
-  std::vector<CdmEvent> events_;
 };
 
 class CatalogueFeedTest : public orbtest::ManualTimeTest {
@@ -70,7 +72,8 @@ class CatalogueFeedTest : public orbtest::ManualTimeTest {
   void SetUp() override {
     ManualTimeTest::SetUp();
     host = std::make_unique<FakeFeedHost>(catalogue, chains);
-    feed = std::make_unique<CatalogueFeed>(catalogue, *host);
+    host->rules = defaultColorRules();
+    feed = std::make_unique<CatalogueFeed>(catalogue, FeedRoles{*host, *host, *host}, *host);
   }
   void TearDown() override {
     // Replies still on their way find the feed gone.
@@ -81,7 +84,8 @@ class CatalogueFeedTest : public orbtest::ManualTimeTest {
   SatelliteCatalogue catalogue;
   // Chains that are never asked anything here: the fake host records the starts instead.
   QuietChainHost chainHost;
-  PropagationChains chains{catalogue, chainHost};
+  orbtest::QuietChainRoles chainRoles;
+  PropagationChains chains{catalogue, chainRoles.chainRoles(), chainHost};
   std::unique_ptr<FakeFeedHost> host;
   std::unique_ptr<CatalogueFeed> feed;
 };
@@ -139,7 +143,7 @@ TEST_F(CatalogueFeedTest, StartsOfAFeedThatWentNeverRun) {
   advance(1);
   EXPECT_EQ(host->starts.size(), early);
 
-  feed = std::make_unique<CatalogueFeed>(catalogue, *host);
+  feed = std::make_unique<CatalogueFeed>(catalogue, FeedRoles{*host, *host, *host}, *host);
   feed->loadCatalogue(catalogueText({1, 0, 1, 1}, 700));
   const int64_t token = chains.runToken();
   advance(0.0005);

@@ -42,7 +42,12 @@ class PropagationTestScreen : public ViewController, public PositionSource {
   PropagationTestScreen() {
     globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
     if (auto script = platform::js::shortPropagationScript()) engine_.evaluate(*script);
-    chains.setHost(recorder_);
+    // The word that a waiting card may open is kept in `cards` instead.
+    card.setRoleWatchForTest([this](const std::string& call) {
+      if (call.rfind("positioned ", 0) != 0) return true;
+      cards.push_back(call.substr(11));
+      return false;
+    });
     chains.setPositionSource(this);
   }
 
@@ -149,31 +154,6 @@ class PropagationTestScreen : public ViewController, public PositionSource {
   }
 
  private:
-  // The screen's own answers to the chains, but the word that a waiting card may open is kept in
-  // `cards` instead.
-  class RecordingChainHost final : public ChainHost {
-   public:
-    RecordingChainHost(ChainHost& screen, std::vector<std::string>& cards)
-        : screen_(screen), cards_(cards) {}
-    globe::GlobeView* chainGlobe() override { return screen_.chainGlobe(); }
-    const std::vector<ColorRule>& chainColourRules() const override {
-      return screen_.chainColourRules();
-    }
-    const std::vector<RgbColor>& chainColourPalette() const override {
-      return screen_.chainColourPalette();
-    }
-    bool chainSpheresHidden() const override { return screen_.chainSpheresHidden(); }
-    void chainRowMoved(int64_t row) override { screen_.chainRowMoved(row); }
-    void chainWaveProgress(double fraction) override { screen_.chainWaveProgress(fraction); }
-    void chainWaveCompleted() override { screen_.chainWaveCompleted(); }
-    void chainCardReady(const std::string& satId) override { cards_.push_back(satId); }
-
-   private:
-    ChainHost& screen_;
-    std::vector<std::string>& cards_;
-  };
-
-  RecordingChainHost recorder_{*chainHost, cards};
   platform::js::FreshContext engine_;
   mutable std::shared_ptr<const globe::Batch> kept_;
 };

@@ -484,8 +484,9 @@ TEST(PropagationChainLifetimeTest, AnAnswerAfterTheChainsAreGoneDoesNothing) {
     SatelliteCatalogue catalogue;
     orbtest::appendTestRow(catalogue, {.id = "25544", .tle = "", .orbit = 1});
     orbtest::QuietChainHost host;
+    orbtest::QuietChainRoles roles;
     HeldAnswers engine;
-    auto chains = std::make_unique<PropagationChains>(catalogue, host);
+    auto chains = std::make_unique<PropagationChains>(catalogue, roles.chainRoles(), host);
     chains->setPositionSource(&engine);
     chains->positionSatellite(0, 1, "0.0", "0.0", "0.0", chains->runToken(), 1);
     ASSERT_EQ(engine.pending.size(), 1u);
@@ -494,7 +495,7 @@ TEST(PropagationChainLifetimeTest, AnAnswerAfterTheChainsAreGoneDoesNothing) {
     // A failed evaluation: kept chains write "null" for the row and let the waiting card open.
     engine.pending.front()(platform::js::ScriptResult::failure("no engine"));
     EXPECT_EQ(catalogue.posList()[0] == before, gone);
-    EXPECT_EQ(host.cardsReady.empty(), gone);
+    EXPECT_EQ(roles.cardsReady.empty(), gone);
   }
 }
 

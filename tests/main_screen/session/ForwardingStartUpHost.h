@@ -24,7 +24,6 @@ class ForwardingStartUpHost : public StartUpHost {
     screens_.startUpNewsBundleReply(std::move(reply));
   }
   std::shared_ptr<ui::View> startUpGlobeBox() override { return screens_.startUpGlobeBox(); }
-  globe::GlobeDelegate* startUpGlobeDelegate() override { return screens_.startUpGlobeDelegate(); }
   void startUpShowLocationPin() override { screens_.startUpShowLocationPin(); }
 
  protected:

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "main_screen/ViewController.h"
-#include "main_screen/session/ForwardingSessionHost.h"
 #include "main_screen/session/ForwardingStartUpHost.h"
 #include "main_screen/session/NewsBundleReply.h"
 #include "platform/net/UrlSession.h"
@@ -27,7 +26,7 @@ class NoticeCountingViewController : public ViewController, public PositionSourc
  public:
   NoticeCountingViewController() {
     startUp.setHost(bundleCounter_);
-    session.setHost(noticeCounter_);
+    session.setGuidesForTest(noticeCounter_);
     chains.setPositionSource(this);
     chains.setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
       if (start.firstCall == 1)
@@ -82,12 +81,17 @@ class NoticeCountingViewController : public ViewController, public PositionSourc
     NoticeCountingViewController& screen_;
   };
   BundleCounter bundleCounter_{*this};
-  // A notice the session shows is counted, not shown.
-  class NoticeCounter : public ForwardingSessionHost {
+  // A notice the session shows is counted, not shown; the rest goes to the guides.
+  class NoticeCounter : public GuideRole {
    public:
-    explicit NoticeCounter(NoticeCountingViewController& screen)
-        : ForwardingSessionHost(*screen.sessionHost), screen_(screen) {}
-    void sessionShowNotice() override { ++screen_.noticesShown; }
+    explicit NoticeCounter(NoticeCountingViewController& screen) : screen_(screen) {}
+    void fillNotificationPopup() override { ++screen_.noticesShown; }
+    bool tutorialOn() const override { return screen_.tutorials.tutorialOn(); }
+    int64_t guideStep() const override { return screen_.tutorials.guideStep(); }
+    void tutorialLeaderboardStep() override { screen_.tutorials.tutorialLeaderboardStep(); }
+    void keepNotice(nlohmann::json notice) override {
+      screen_.tutorials.keepNotice(std::move(notice));
+    }
 
    private:
     NoticeCountingViewController& screen_;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "main_screen/InertRoles.h"
 #include "main_screen/session/Session.h"
 #include "support/TestEnv.h"
 
@@ -61,24 +62,25 @@ class FakeSessionHost : public SessionHost {
   FakeLeaderboard leaders;
   FakeList list;
   FakeNews news;
-  int checkInsForgotten = 0;
 
   MemberAccountView& sessionAccountPage() override { return page; }
   LeaderboardScreen& sessionLeaderboard() override { return leaders; }
   ListStartUpView& sessionList() override { return list; }
   NewsScreen& sessionNews() override { return news; }
-  void sessionServiceUnreachable() override {}
-  void sessionServiceAnswered() override {}
-  void sessionCheckInsForgotten() override { ++checkInsForgotten; }
-  void sessionNoticeReceived(nlohmann::json) override {}
-  void sessionShowNotice() override {}
-  void sessionSatelliteNotes(SatelliteNotes) override {}
+};
+
+// The catalogue's check-in marks count their clearings; the other roles do nothing.
+class CountingRoles : public InertRoles {
+ public:
+  int checkInsForgotten = 0;
+  void clearCheckIns() override { ++checkInsForgotten; }
 };
 
 class SessionHostTest : public ManualTimeTest {
  protected:
   FakeSessionHost host;
-  std::optional<Session> held{std::in_place, host};
+  CountingRoles roles;
+  std::optional<Session> held{std::in_place, SessionRoles{roles, roles, roles, roles}, host};
   Session& session = *held;
 };
 
@@ -110,7 +112,7 @@ TEST_F(SessionHostTest, SignInAndOutTellEveryScreenAndOnlyAMemberIdSignsIn) {
   EXPECT_EQ((std::vector<int>{host.page.id, host.leaders.id, host.list.id}),
             (std::vector<int>{-1, -1, -1}));
   EXPECT_EQ(host.leaders.name, ">");
-  EXPECT_EQ(host.checkInsForgotten, 1);
+  EXPECT_EQ(roles.checkInsForgotten, 1);
   EXPECT_TRUE(session.state().prevCheckID.empty());
   session.stateForTest().OpenCount = 1;
   session.applyLogout();

@@ -21,11 +21,14 @@ class TutorialScreen : public ViewController {
   std::vector<std::string> calls;
   int permissionRequests = 0;
 
-  void requestLocationPermission() override {
-    ++permissionRequests;
-    ViewController::requestLocationPermission();
-  }
   TutorialScreen() {
+    location.setPermissionWatchForTest([this] { ++permissionRequests; });
+    // Ticker closings and go-to lists are recorded, not carried out.
+    card.setRoleWatchForTest([this](const std::string& call) {
+      if (call != "close ticker" && call.rfind("goto ", 0) != 0) return true;
+      calls.push_back(call);
+      return false;
+    });
     card.setCloseWatchForTest([this] {
       calls.push_back("close card");
       return false;
@@ -34,11 +37,6 @@ class TutorialScreen : public ViewController {
       calls.push_back("close event card");
       return false;
     });
-  }
-  void closeTicker() override { calls.push_back("close ticker"); }
-  void goToIdList(const std::string& idList, int startIndex, int drawOthers) override {
-    calls.push_back("goto " + idList + " " + std::to_string(startIndex) + " " +
-                    std::to_string(drawOthers));
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "main_screen/InertRoles.h"
 #include "main_screen/tutorials/Tutorials.h"
 #include "platform/ui/Label.h"
 #include "support/TestEnv.h"
@@ -18,16 +19,12 @@ class FakeTutorialHost : public TutorialHost {
 
   std::shared_ptr<ui::View> tutorialScreenView() override { return screen; }
   std::shared_ptr<ui::View> tutorialLoadingMessage() override { return nullptr; }
-  void tutorialRequestLocationPermission() override { calls.push_back("permission"); }
   void tutorialOpenAccount() override { calls.push_back("account"); }
   void tutorialChildScreensStep(int step) override {
     calls.push_back("child step " + std::to_string(step));
   }
-  void tutorialStopHighlights() override { calls.push_back("stop highlights"); }
-  void tutorialOkayPressed() override { calls.push_back("okay"); }
   void tutorialRetryStartUp() override { calls.push_back("retry"); }
   void tutorialOpenSupport() override { calls.push_back("support"); }
-  void tutorialGoToIdList(const std::string& ids) override { calls.push_back("goto " + ids); }
   bool checkInPossible = false;
   bool tutorialCheckIn() override {
     calls.push_back(checkInPossible ? "check in" : "no check-in");
@@ -35,10 +32,24 @@ class FakeTutorialHost : public TutorialHost {
   }
 };
 
+// The objects the guides use record their calls with the host's, in one order.
+class RecordingRoles : public InertRoles {
+ public:
+  explicit RecordingRoles(std::vector<std::string>& calls) : calls_(calls) {}
+  void requestLocationPermission() override { calls_.push_back("permission"); }
+  void stopHighlights() override { calls_.push_back("stop highlights"); }
+  void treatUnreadIdAsNoMember() override { calls_.push_back("okay"); }
+  void goToIdList(const std::string& ids, int, int) override { calls_.push_back("goto " + ids); }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
 class TutorialsHostTest : public ManualTimeTest {
  protected:
   FakeTutorialHost host;
-  Tutorials guides{host};
+  RecordingRoles roles{host.calls};
+  Tutorials guides{{roles, roles, roles, roles}, host};
 };
 
 TEST_F(TutorialsHostTest, TheTourAsksTheScreenForEachOfItsSteps) {
@@ -69,7 +80,7 @@ TEST_F(TutorialsHostTest, TheCheckInStepsControlChecksInOrSaysThatOkayGoesOn) {
                         {true, 2, "TAP THE LOCATION BUTTON"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.possible);
-    Tutorials tour{host};
+    Tutorials tour{{roles, roles, roles, roles}, host};
     tour.TutorialLabel = std::make_shared<ui::Label>();
     tour.TutorialStartAction();
     tour.TutorialAccountAction();
@@ -98,7 +109,7 @@ TEST_F(TutorialsHostTest, NoDelayedStepRunsOnceTheGuidesAreGone) {
   // The same tour, once with the guides kept (the check-in hint arrives) and once with them gone.
   for (const bool gone : {false, true}) {
     SCOPED_TRACE(gone ? "gone" : "kept");
-    auto guides = std::make_unique<Tutorials>(host);
+    auto guides = std::make_unique<Tutorials>(TutorialRoles{roles, roles, roles, roles}, host);
     const auto label = std::make_shared<ui::Label>();
     guides->TutorialLabel = label;
     guides->TutorialStartAction();
