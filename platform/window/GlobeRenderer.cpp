@@ -717,7 +717,7 @@ void GlobeRenderer::orderDiscs(bool cells) {
     for (uint32_t k = 0; k < entry.count; ++k) {
       const ShapeDisc& d = discs_[entry.first + k];
       if (!d.shown || (cells && !overMarkedCell(d.disc))) continue;
-      order_.push_back(DrawnDisc{d.depth, entry.order, k, entry.first + k});
+      order_.push_back(DrawnDisc{d.depth, entry.order, k, d.disc});
     }
   }
   std::sort(order_.begin(), order_.end(), DrawnBefore{});
@@ -726,34 +726,41 @@ void GlobeRenderer::orderDiscs(bool cells) {
 size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
   if (!workers_ || discs_.size() < 4096) {
     orderDiscs(false);
-    for (const DrawnDisc& item : order_) drawDisc(target, discs_[item.disc].disc);
+    for (const DrawnDisc& item : order_) drawDisc(target, item.disc);
     return order_.size();
   }
   // Bands of rows side by side: each draws, clipped to its rows, the discs that reach into
   // them, in the drawing order (far ones first, then by batch and place), so that every pixel
-  // gets what one pass over the whole picture gives it.
+  // gets what one pass over the whole picture gives it. One walk over the discs hands each to
+  // the bands it reaches into; each band sorts and draws its own.
   const int bands = (workers_->helpers() + 1) * 2;
   bandOrders_.resize(static_cast<size_t>(bands));
+  for (auto& order : bandOrders_) order.clear();
+  const auto bandTop = [&](int band) { return target.height * band / bands; };
+  size_t shown = 0;
+  for (const BatchDiscs& entry : batches_)
+    for (uint32_t k = 0; k < entry.count; ++k) {
+      const ShapeDisc& d = discs_[entry.first + k];
+      if (!d.shown) continue;
+      ++shown;
+      // A shown disc is finite; the margin holds every pixel it may touch (the clip below keeps
+      // it to the band's rows).
+      const float top = d.disc.y - d.disc.radius - 2.0f, bottom = d.disc.y + d.disc.radius + 2.0f;
+      int band = std::clamp(static_cast<int>(top / static_cast<float>(target.height) * bands), 0,
+                            bands - 1);
+      while (band > 0 && static_cast<float>(bandTop(band)) >= top) --band;
+      for (; band < bands && static_cast<float>(bandTop(band)) <= bottom; ++band)
+        if (static_cast<float>(bandTop(band + 1)) >= top)
+          bandOrders_[static_cast<size_t>(band)].push_back(
+              DrawnDisc{d.depth, entry.order, k, d.disc});
+    }
   workers_->run(bands, [&](int band) {
-    const int y0 = target.height * band / bands, y1 = target.height * (band + 1) / bands;
     std::vector<DrawnDisc>& order = bandOrders_[static_cast<size_t>(band)];
-    order.clear();
-    for (const BatchDiscs& entry : batches_)
-      for (uint32_t k = 0; k < entry.count; ++k) {
-        const ShapeDisc& d = discs_[entry.first + k];
-        // A shown disc is finite; the margin holds every pixel it may touch (the clip below
-        // keeps it to the band's rows).
-        if (!d.shown || d.disc.y + d.disc.radius + 2.0f < static_cast<float>(y0) ||
-            d.disc.y - d.disc.radius - 2.0f > static_cast<float>(y1))
-          continue;
-        order.push_back(DrawnDisc{d.depth, entry.order, k, entry.first + k});
-      }
     std::sort(order.begin(), order.end(), DrawnBefore{});
-    const PixelRect clip{0, y0, target.width, y1};
-    for (const DrawnDisc& item : order) drawDisc(target, discs_[item.disc].disc, clip);
+    const PixelRect clip{0, bandTop(band), target.width, bandTop(band + 1)};
+    for (const DrawnDisc& item : order) drawDisc(target, item.disc, clip);
   });
-  return static_cast<size_t>(
-      std::count_if(discs_.begin(), discs_.end(), [](const ShapeDisc& d) { return d.shown; }));
+  return shown;
 }
 
 double GlobeRenderer::halfPixelSeconds(double focalPixels, double centreX, double centreY) const {
@@ -789,7 +796,7 @@ size_t GlobeRenderer::redrawCells() {
     }
   orderDiscs(true);
   for (const DrawnDisc& item : order_) {
-    const Disc& disc = discs_[item.disc].disc;
+    const Disc& disc = item.disc;
     const PixelRect box = discBounds(disc);
     const int cx0 = std::max(0, box.x0 / kCellSize), cy0 = std::max(0, box.y0 / kCellSize);
     const int cx1 = std::min(cellsX_ - 1, (box.x1 - 1) / kCellSize);

@@ -154,13 +154,13 @@ class GlobeRenderer {
     bool other = false;                         // it holds polylines or stickers
     std::shared_ptr<const globe::Batch> batch;  // when `other`
   };
-  // A shown disc in drawing order: far ones first, then by the batch's add order and place;
-  // `disc` is its place in discs_.
+  // A shown disc in drawing order: far ones first, then by the batch's add order and place. The
+  // disc travels with its key, so that drawing in this order reads memory in turn.
   struct DrawnDisc {
     double depth = 0;
     uint64_t order = 0;
     uint32_t index = 0;
-    uint32_t disc = 0;
+    Disc disc;
   };
   // The drawing order (a type of its own, so that the sort inlines it).
   struct DrawnBefore {
