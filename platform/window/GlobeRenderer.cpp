@@ -581,20 +581,39 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
                     d.color.a};
     }
   };
-  // The batches are scattered over the heap and most are untouched since the last frame: their
-  // memory is asked for ahead of use (the batch itself, then the shapes of a changed one), so
-  // that the walk does not wait on each in turn.
+  // The batches are scattered over the heap and most are untouched since the last frame. With
+  // the snapshot's list of revisions an unchanged batch is known without reading it; the memory
+  // of the others is asked for ahead of use (the batch itself, then its shapes), so that the
+  // walk does not wait on each in turn.
+  const std::vector<uint64_t>* revisions =
+      snapshot.revisions && snapshot.revisions->size() == list.size() ? snapshot.revisions.get()
+                                                                      : nullptr;
+  const auto unchanged = [&](size_t i) {
+    return revisions && i < batches_.size() && batches_[i].revision == (*revisions)[i];
+  };
   constexpr size_t kBatchAhead = 16, kShapesAhead = 8;
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
-    if (i + kBatchAhead < count) __builtin_prefetch(list[i + kBatchAhead].get());
-    if (i + kShapesAhead < count) {
+    if (i + kBatchAhead < count && !unchanged(i + kBatchAhead))
+      __builtin_prefetch(list[i + kBatchAhead].get());
+    if (i + kShapesAhead < count && !unchanged(i + kShapesAhead)) {
       const globe::Batch& ahead = *list[i + kShapesAhead];
       const size_t j = i + kShapesAhead;
       if (j >= batches_.size() || batches_[j].revision != ahead.revision)
         __builtin_prefetch(ahead.shapes.data());
     }
-    const globe::Batch& batch = *list[i];
+    // The batch drawn last at this place, unchanged (revisions are unique in the process): its
+    // discs as they were, or seen from the new camera.
+    const BatchDiscs* last = i < batches_.size() ? &batches_[i] : nullptr;
+    const globe::Batch* read = unchanged(i) ? nullptr : list[i].get();
+    if (last && (!read || (last->handle == read->handle && last->revision == read->revision))) {
+      nextBatches_.push_back(*last);
+      nextBatches_.back().first = static_cast<uint32_t>(nextDiscs_.size());
+      nextDiscs_.insert(nextDiscs_.end(), discs_.begin() + last->first,
+                        discs_.begin() + last->first + last->count);
+      continue;
+    }
+    const globe::Batch& batch = *read;
     BatchDiscs entry{batch.handle,
                      batch.revision,
                      batch.order,
@@ -602,16 +621,6 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
                      static_cast<uint32_t>(batch.shapes.size()),
                      false,
                      {}};
-    const BatchDiscs* last = i < batches_.size() ? &batches_[i] : nullptr;
-    if (last && last->handle == batch.handle && last->revision == batch.revision) {
-      // The same batch, unchanged: its discs as they were, or seen from the new camera.
-      nextDiscs_.insert(nextDiscs_.end(), discs_.begin() + last->first,
-                        discs_.begin() + last->first + last->count);
-      entry.other = last->other;
-      entry.batch = last->batch;
-      nextBatches_.push_back(std::move(entry));
-      continue;
-    }
     const BatchDiscs* old = sameView ? last : nullptr;
     // The same batch with a sphere moved in it: each disc keeps its drawn place until it has
     // moved by a pixel.

@@ -20,7 +20,8 @@
 //   (DiscRasteriser), never through a path per sphere. While the camera, the view's size and the
 //   scale hold still, a sphere that moved (moveSphere) keeps the disc it was last drawn with until
 //   its centre has moved by a pixel or more, or its size, colour or visibility changed; only the
-//   spheres of batches that changed since the last frame are projected again. A camera move
+//   spheres of batches that changed since the last frame are projected again, and only those
+//   batches are read (Snapshot::revisions tells the others). A camera move
 //   projects every sphere again, from the world place kept since its batch last changed (the
 //   batch's shapes are read only when it changed). Discs are drawn far ones first; discs at the
 //   same depth in the order their batches were added.
