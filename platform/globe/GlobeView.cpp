@@ -2,6 +2,7 @@
 #include "platform/globe/GlobeView.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,12 @@ namespace globe {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+// A batch revision no batch of any globe had before.
+uint64_t nextRevision() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Handle makeHandle(uint32_t slot, uint32_t generation) {
   return Handle{(static_cast<uint64_t>(generation) << 32) | (static_cast<uint64_t>(slot) + 1)};
@@ -106,7 +113,7 @@ Handle GlobeView::add(std::vector<Shape> shapes) {
   auto batch = std::make_shared<Batch>();
   batch->handle = makeHandle(index, slot.generation);
   batch->order = nextOrder_++;
-  batch->revision = nextRevision_++;
+  batch->revision = nextRevision();
   slot.spheres = slot.polylines = slot.stickers = 0;
   for (const auto& shape : shapes) {
     if (std::holds_alternative<Sphere>(shape))
@@ -156,6 +163,7 @@ bool GlobeView::moveSphere(Handle handle, size_t index, const Sphere& sphere) {
   // The list of the last snapshot is out of date now: let it go, so that it holds no batch once
   // the snapshots made from it are gone.
   shapeCache_.reset();
+  revisionCache_.reset();
   if (index == 0 && slot->spheres == 1 && slot->polylines == 0 && slot->stickers == 0) {
     // A satellite's batch moves at every step: note the place and leave the batch until it is
     // read, so that steps nobody sees touch neither the batch nor its shapes.
@@ -182,11 +190,11 @@ void GlobeView::placeSphere(Slot& slot, size_t index, const Sphere& sphere) {
   if (slot.batch.use_count() == 1) {
     Batch& batch = const_cast<Batch&>(*slot.batch);
     std::get<Sphere>(batch.shapes[index]) = sphere;
-    batch.revision = nextRevision_++;
+    batch.revision = nextRevision();
   } else {
     auto copy = std::make_shared<Batch>(*slot.batch);
     std::get<Sphere>(copy->shapes[index]) = sphere;
-    copy->revision = nextRevision_++;
+    copy->revision = nextRevision();
     slot.batch = std::move(copy);
   }
 }
@@ -250,20 +258,25 @@ void GlobeView::forEachBatch(const std::function<void(const Batch&, bool)>& visi
 std::shared_ptr<const Snapshot> GlobeView::snapshot() const {
   if (!shapeCache_ || shapeCacheGeneration_ != shapesGeneration_) {
     auto list = std::make_shared<ShapeList>();
+    auto revisions = std::make_shared<std::vector<uint64_t>>();
     list->reserve(dense_.size() - counts_.hiddenBatches);
+    revisions->reserve(list->capacity());
     for (uint32_t index : dense_) {
       Slot& slot = const_cast<Slot&>(slots_[index]);
       if (slot.hidden) continue;
       placePending(slot);
       list->push_back(slot.batch);
+      revisions->push_back(slot.batch->revision);
     }
     shapeCache_ = std::move(list);
+    revisionCache_ = std::move(revisions);
     shapeCacheGeneration_ = shapesGeneration_;
   }
   auto snap = std::make_shared<Snapshot>();
   snap->shapesGeneration = shapesGeneration_;
   snap->layersGeneration = layersGeneration_;
   snap->batches = shapeCache_;
+  snap->revisions = revisionCache_;
   snap->layers = layers_;
   snap->camera = camera_;
   snap->width = width_;

@@ -99,7 +99,10 @@ struct Snapshot {
   uint64_t shapesGeneration = 0;             // changes whenever the visible shapes change
   uint64_t layersGeneration = 0;             // changes whenever the layers or their sources change
   std::shared_ptr<const ShapeList> batches;  // visible batches, in no particular order
-  std::vector<ImageryLayer> layers;          // bottom first
+  // Each batch's revision, in the order of `batches` (null: read them from the batches), so
+  // that a reader can tell the batches that changed without reading every batch.
+  std::shared_ptr<const std::vector<uint64_t>> revisions;
+  std::vector<ImageryLayer> layers;  // bottom first
   CameraState camera;
   double width = 0.0;
   double height = 0.0;
@@ -217,11 +220,11 @@ class GlobeView {
   std::vector<uint32_t> freeSlots_;
   std::vector<uint32_t> dense_;  // slots in use
   uint64_t nextOrder_ = 1;
-  mutable uint64_t nextRevision_ = 1;
   mutable size_t pendingCount_ = 0;  // slots with a noted sphere
   uint64_t shapesGeneration_ = 1;
   ShapeCounts counts_;
   mutable std::shared_ptr<const ShapeList> shapeCache_;
+  mutable std::shared_ptr<const std::vector<uint64_t>> revisionCache_;  // shapeCache_'s revisions
   mutable uint64_t shapeCacheGeneration_ = 0;
 
   CameraState camera_;

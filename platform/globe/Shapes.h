@@ -76,7 +76,8 @@ struct Handle {
 struct Batch {
   Handle handle;
   uint64_t order = 0;  // increases with every add: earlier batches have smaller values
-  // New with every add and every change of a shape: two batches of one revision hold the same.
+  // New with every add and every change of a shape, unique in the process (over every globe):
+  // two batches of one revision hold the same.
   uint64_t revision = 0;
   std::vector<Shape> shapes;
 };

@@ -581,20 +581,39 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
                     d.color.a};
     }
   };
-  // The batches are scattered over the heap and most are untouched since the last frame: their
-  // memory is asked for ahead of use (the batch itself, then the shapes of a changed one), so
-  // that the walk does not wait on each in turn.
+  // The batches are scattered over the heap and most are untouched since the last frame. With
+  // the snapshot's list of revisions an unchanged batch is known without reading it; the memory
+  // of the others is asked for ahead of use (the batch itself, then its shapes), so that the
+  // walk does not wait on each in turn.
+  const std::vector<uint64_t>* revisions =
+      snapshot.revisions && snapshot.revisions->size() == list.size() ? snapshot.revisions.get()
+                                                                      : nullptr;
+  const auto unchanged = [&](size_t i) {
+    return revisions && i < batches_.size() && batches_[i].revision == (*revisions)[i];
+  };
   constexpr size_t kBatchAhead = 16, kShapesAhead = 8;
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
-    if (i + kBatchAhead < count) __builtin_prefetch(list[i + kBatchAhead].get());
-    if (i + kShapesAhead < count) {
+    if (i + kBatchAhead < count && !unchanged(i + kBatchAhead))
+      __builtin_prefetch(list[i + kBatchAhead].get());
+    if (i + kShapesAhead < count && !unchanged(i + kShapesAhead)) {
       const globe::Batch& ahead = *list[i + kShapesAhead];
       const size_t j = i + kShapesAhead;
       if (j >= batches_.size() || batches_[j].revision != ahead.revision)
         __builtin_prefetch(ahead.shapes.data());
     }
-    const globe::Batch& batch = *list[i];
+    // The batch drawn last at this place, unchanged (revisions are unique in the process): its
+    // discs as they were, or seen from the new camera.
+    const BatchDiscs* last = i < batches_.size() ? &batches_[i] : nullptr;
+    const globe::Batch* read = unchanged(i) ? nullptr : list[i].get();
+    if (last && (!read || (last->handle == read->handle && last->revision == read->revision))) {
+      nextBatches_.push_back(*last);
+      nextBatches_.back().first = static_cast<uint32_t>(nextDiscs_.size());
+      nextDiscs_.insert(nextDiscs_.end(), discs_.begin() + last->first,
+                        discs_.begin() + last->first + last->count);
+      continue;
+    }
+    const globe::Batch& batch = *read;
     BatchDiscs entry{batch.handle,
                      batch.revision,
                      batch.order,
@@ -602,16 +621,6 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
                      static_cast<uint32_t>(batch.shapes.size()),
                      false,
                      {}};
-    const BatchDiscs* last = i < batches_.size() ? &batches_[i] : nullptr;
-    if (last && last->handle == batch.handle && last->revision == batch.revision) {
-      // The same batch, unchanged: its discs as they were, or seen from the new camera.
-      nextDiscs_.insert(nextDiscs_.end(), discs_.begin() + last->first,
-                        discs_.begin() + last->first + last->count);
-      entry.other = last->other;
-      entry.batch = last->batch;
-      nextBatches_.push_back(std::move(entry));
-      continue;
-    }
     const BatchDiscs* old = sameView ? last : nullptr;
     // The same batch with a sphere moved in it: each disc keeps its drawn place until it has
     // moved by a pixel.
@@ -717,7 +726,7 @@ void GlobeRenderer::orderDiscs(bool cells) {
     for (uint32_t k = 0; k < entry.count; ++k) {
       const ShapeDisc& d = discs_[entry.first + k];
       if (!d.shown || (cells && !overMarkedCell(d.disc))) continue;
-      order_.push_back(DrawnDisc{d.depth, entry.order, k, entry.first + k});
+      order_.push_back(DrawnDisc{d.depth, entry.order, k, d.disc});
     }
   }
   std::sort(order_.begin(), order_.end(), DrawnBefore{});
@@ -726,34 +735,41 @@ void GlobeRenderer::orderDiscs(bool cells) {
 size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
   if (!workers_ || discs_.size() < 4096) {
     orderDiscs(false);
-    for (const DrawnDisc& item : order_) drawDisc(target, discs_[item.disc].disc);
+    for (const DrawnDisc& item : order_) drawDisc(target, item.disc);
     return order_.size();
   }
   // Bands of rows side by side: each draws, clipped to its rows, the discs that reach into
   // them, in the drawing order (far ones first, then by batch and place), so that every pixel
-  // gets what one pass over the whole picture gives it.
+  // gets what one pass over the whole picture gives it. One walk over the discs hands each to
+  // the bands it reaches into; each band sorts and draws its own.
   const int bands = (workers_->helpers() + 1) * 2;
   bandOrders_.resize(static_cast<size_t>(bands));
+  for (auto& order : bandOrders_) order.clear();
+  const auto bandTop = [&](int band) { return target.height * band / bands; };
+  size_t shown = 0;
+  for (const BatchDiscs& entry : batches_)
+    for (uint32_t k = 0; k < entry.count; ++k) {
+      const ShapeDisc& d = discs_[entry.first + k];
+      if (!d.shown) continue;
+      ++shown;
+      // A shown disc is finite; the margin holds every pixel it may touch (the clip below keeps
+      // it to the band's rows).
+      const float top = d.disc.y - d.disc.radius - 2.0f, bottom = d.disc.y + d.disc.radius + 2.0f;
+      int band = std::clamp(static_cast<int>(top / static_cast<float>(target.height) * bands), 0,
+                            bands - 1);
+      while (band > 0 && static_cast<float>(bandTop(band)) >= top) --band;
+      for (; band < bands && static_cast<float>(bandTop(band)) <= bottom; ++band)
+        if (static_cast<float>(bandTop(band + 1)) >= top)
+          bandOrders_[static_cast<size_t>(band)].push_back(
+              DrawnDisc{d.depth, entry.order, k, d.disc});
+    }
   workers_->run(bands, [&](int band) {
-    const int y0 = target.height * band / bands, y1 = target.height * (band + 1) / bands;
     std::vector<DrawnDisc>& order = bandOrders_[static_cast<size_t>(band)];
-    order.clear();
-    for (const BatchDiscs& entry : batches_)
-      for (uint32_t k = 0; k < entry.count; ++k) {
-        const ShapeDisc& d = discs_[entry.first + k];
-        // A shown disc is finite; the margin holds every pixel it may touch (the clip below
-        // keeps it to the band's rows).
-        if (!d.shown || d.disc.y + d.disc.radius + 2.0f < static_cast<float>(y0) ||
-            d.disc.y - d.disc.radius - 2.0f > static_cast<float>(y1))
-          continue;
-        order.push_back(DrawnDisc{d.depth, entry.order, k, entry.first + k});
-      }
     std::sort(order.begin(), order.end(), DrawnBefore{});
-    const PixelRect clip{0, y0, target.width, y1};
-    for (const DrawnDisc& item : order) drawDisc(target, discs_[item.disc].disc, clip);
+    const PixelRect clip{0, bandTop(band), target.width, bandTop(band + 1)};
+    for (const DrawnDisc& item : order) drawDisc(target, item.disc, clip);
   });
-  return static_cast<size_t>(
-      std::count_if(discs_.begin(), discs_.end(), [](const ShapeDisc& d) { return d.shown; }));
+  return shown;
 }
 
 double GlobeRenderer::halfPixelSeconds(double focalPixels, double centreX, double centreY) const {
@@ -789,7 +805,7 @@ size_t GlobeRenderer::redrawCells() {
     }
   orderDiscs(true);
   for (const DrawnDisc& item : order_) {
-    const Disc& disc = discs_[item.disc].disc;
+    const Disc& disc = item.disc;
     const PixelRect box = discBounds(disc);
     const int cx0 = std::max(0, box.x0 / kCellSize), cy0 = std::max(0, box.y0 / kCellSize);
     const int cx1 = std::min(cellsX_ - 1, (box.x1 - 1) / kCellSize);

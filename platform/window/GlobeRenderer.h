@@ -20,7 +20,8 @@
 //   (DiscRasteriser), never through a path per sphere. While the camera, the view's size and the
 //   scale hold still, a sphere that moved (moveSphere) keeps the disc it was last drawn with until
 //   its centre has moved by a pixel or more, or its size, colour or visibility changed; only the
-//   spheres of batches that changed since the last frame are projected again. A camera move
+//   spheres of batches that changed since the last frame are projected again, and only those
+//   batches are read (Snapshot::revisions tells the others). A camera move
 //   projects every sphere again, from the world place kept since its batch last changed (the
 //   batch's shapes are read only when it changed). Discs are drawn far ones first; discs at the
 //   same depth in the order their batches were added.
@@ -154,13 +155,13 @@ class GlobeRenderer {
     bool other = false;                         // it holds polylines or stickers
     std::shared_ptr<const globe::Batch> batch;  // when `other`
   };
-  // A shown disc in drawing order: far ones first, then by the batch's add order and place;
-  // `disc` is its place in discs_.
+  // A shown disc in drawing order: far ones first, then by the batch's add order and place. The
+  // disc travels with its key, so that drawing in this order reads memory in turn.
   struct DrawnDisc {
     double depth = 0;
     uint64_t order = 0;
     uint32_t index = 0;
-    uint32_t disc = 0;
+    Disc disc;
   };
   // The drawing order (a type of its own, so that the sort inlines it).
   struct DrawnBefore {

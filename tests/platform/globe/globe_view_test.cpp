@@ -4,6 +4,7 @@
 #include <functional>
 #include <numbers>
 #include <random>
+#include <set>
 
 #include "platform/globe/GlobeView.h"
 #include "platform/globe/RemoteTileSource.h"
@@ -284,6 +285,51 @@ TEST_F(GlobeViewTest, EveryReaderSeesTheLastMoveOfASphere) {
   EXPECT_EQ(std::get<Sphere>(view.batch(next)->shapes[0]).tag, 9);
   ASSERT_EQ(view.snapshot()->batches->size(), 1u);
   EXPECT_EQ(std::get<Sphere>(view.snapshot()->batches->at(0)->shapes[0]).longitude, 40.0);
+}
+
+// Every snapshot lists each batch's revision in the order of its batches, after moves noted and
+// not yet put in, hides, shows, removes and adds; a revision is never given twice, not even by
+// another globe.
+TEST_F(GlobeViewTest, SnapshotsListTheRevisionsOfTheirBatches) {
+  GlobeView other;
+  const Handle elsewhere = other.add({sphere(0, 0, 1)});
+  std::vector<Handle> handles;
+  for (int i = 0; i < 6; ++i) handles.push_back(view.add({sphere(i * 10, 0, i)}));
+  std::set<uint64_t> seen;
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"added", [] {}},
+      {"moved", [&] { ASSERT_TRUE(view.moveSphere(handles[2], 0, sphere(25, 1, 2))); }},
+      {"moved twice, and the other globe's moved",
+       [&] {
+         ASSERT_TRUE(view.moveSphere(handles[4], 0, sphere(41, 1, 4)));
+         ASSERT_TRUE(view.moveSphere(handles[4], 0, sphere(42, 1, 4)));
+         ASSERT_TRUE(other.moveSphere(elsewhere, 0, sphere(1, 1, 1)));
+         other.snapshot();
+       }},
+      {"hidden", [&] { view.hide({handles[1]}); }},
+      {"removed and another added",
+       [&] {
+         view.remove(handles[3]);
+         handles[3] = view.add({sphere(33, 3, 3)});
+       }},
+      {"shown again and moved", [&] {
+         view.show({handles[1]});
+         ASSERT_TRUE(view.moveSphere(handles[1], 0, sphere(11, 2, 1)));
+       }}};
+  for (const auto& [what, change] : steps) {
+    SCOPED_TRACE(what);
+    change();
+    const auto snapshot = view.snapshot();
+    ASSERT_NE(snapshot->revisions, nullptr);
+    ASSERT_EQ(snapshot->revisions->size(), snapshot->batches->size());
+    for (size_t i = 0; i < snapshot->batches->size(); ++i)
+      EXPECT_EQ(snapshot->revisions->at(i), snapshot->batches->at(i)->revision);
+    for (const auto& batch : *snapshot->batches) seen.insert(batch->revision);
+    for (const auto& batch : *other.snapshot()->batches)
+      EXPECT_EQ(seen.count(batch->revision), 0u) << "a revision of the other globe";
+  }
+  // One per add and per move put in: 6 + 1 + 1 + 1 + 1 (the hidden batch kept its own).
+  EXPECT_EQ(seen.size(), 10u);
 }
 
 // --- Hit testing --------------------------------------------------------------------------------

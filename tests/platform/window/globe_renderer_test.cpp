@@ -552,6 +552,82 @@ TEST_F(GlobeRendererTest, MovesBeforeAChangedBatchListGiveTheWholePicture) {
   }
 }
 
+// A renderer that drew every earlier frame must draw what a new renderer draws of the same
+// snapshot, pixel for pixel: a sphere that moved several pixels is drawn where it is now whether
+// its batch was read or known unchanged from the list of revisions, including a batch removed and
+// another added in its place, one hidden and shown, and a second globe built the same way whose
+// spheres lie elsewhere drawn by the same renderer.
+TEST_F(GlobeRendererTest, ARendererThatDrewEarlierFramesDrawsWhatANewOneDraws) {
+  const auto build = [&](globe::GlobeView& view, double shift, std::vector<globe::Handle>& handles,
+                         std::vector<globe::Sphere>& spheres) {
+    view.addLayer(imagery_);
+    view.setCamera(cameraOver(0, 0, 2.0));
+    for (int i = 0; i < 300; ++i) {
+      globe::Sphere s;
+      s.longitude = -40 + std::fmod(i * 7.31 + shift, 80.0);
+      s.latitude = -35 + std::fmod(i * 3.77 + shift, 70.0);
+      s.height = 0.05 + 0.01 * (i % 5);
+      s.radius = i % 13 == 0 ? 0.0008 : 0.006 + 0.002 * (i % 3);
+      s.color = {static_cast<float>(i % 3) / 2, static_cast<float>(i % 5) / 4,
+                 static_cast<float>(i % 4) / 3, i % 4 == 0 ? 0.6f : 1.0f};
+      spheres.push_back(s);
+      handles.push_back(view.add({s}));
+    }
+  };
+  globe::GlobeView view(300, 260), twin(300, 260);
+  std::vector<globe::Handle> handles, twinHandles;
+  std::vector<globe::Sphere> spheres, twinSpheres;
+  build(view, 0, handles, spheres);
+  build(twin, 11, twinHandles, twinSpheres);
+  // Moves of several pixels: a renderer that drew the frame before keeps no disc in place.
+  const auto move = [&](size_t first, size_t step) {
+    for (size_t i = first; i < spheres.size(); i += step) {
+      spheres[i].longitude += 4;
+      spheres[i].latitude -= 3;
+      ASSERT_TRUE(view.moveSphere(handles[i], 0, spheres[i]));
+    }
+  };
+  const std::pair<const char*, std::function<globe::GlobeView&()>> steps[] = {
+      {"first frame", [&]() -> globe::GlobeView& { return view; }},
+      {"a few spheres moved",
+       [&]() -> globe::GlobeView& {
+         move(5, 40);
+         return view;
+       }},
+      {"many moved, one removed and another added in its place",
+       [&]() -> globe::GlobeView& {
+         move(0, 3);
+         view.remove(handles[100]);
+         handles[100] = view.add({spheres[7]});
+         return view;
+       }},
+      {"one hidden, others moved",
+       [&]() -> globe::GlobeView& {
+         view.hide({handles[20]});
+         move(1, 7);
+         return view;
+       }},
+      {"the other globe, built the same way", [&]() -> globe::GlobeView& { return twin; }},
+      {"back to the first, shown again",
+       [&]() -> globe::GlobeView& {
+         view.show({handles[20]});
+         return view;
+       }},
+      {"nothing changed", [&]() -> globe::GlobeView& { return view; }},
+  };
+  GlobeRenderer kept;
+  for (const auto& [what, change] : steps) {
+    SCOPED_TRACE(what);
+    const auto snapshot = change().snapshot();
+    const auto a = kept.render(*snapshot, 1.0);
+    GlobeRenderer fresh;
+    const auto b = fresh.render(*snapshot, 1.0);
+    EXPECT_GT(b->spheresDrawn, 100u);
+    EXPECT_EQ(a->spheresDrawn, b->spheresDrawn);
+    expectSamePixels(*a, *b);
+  }
+}
+
 // A frame drawn in bands on several threads must be the one a single thread draws, pixel for
 // pixel, through a drag (every sphere projected again, the Earth scaled up from its moving
 // resolution), steps of the satellites and the camera coming to rest: thousands of discs, some
