@@ -1,6 +1,7 @@
 // The check-in over real HTTP: the body, the refusals, duplicates, satellites new to the catalogue,
 // the one-hour marks by satellite id, the lines from the user, and check-ins that fail.
 #include "main_screen/checkins/CheckinFixture.h"
+#include "platform/net/RequestCount.h"
 #include "platform/net/Url.h"
 #include "support/ScopedTimeZone.h"
 
@@ -190,6 +191,9 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
 
   const auto restart = [&](int64_t member) {
     vc.reset();
+    // A nearby request the old screen's cycle sent while time moved on reaches the service
+    // before its log is cleared, not after (a busy machine delays it).
+    ASSERT_TRUE(waitUntil([] { return net::requestsOutstanding() == 0; }));
     vc = std::make_shared<CheckinScreen>();
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
