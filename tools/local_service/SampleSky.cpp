@@ -104,8 +104,9 @@ std::vector<nlohmann::json> rowsInParts(
       ask(start, end, false);
     }
   };
-  for (size_t start = 0; start < count; start += perCall)
-    ask(start, std::min(count, start + std::max<size_t>(perCall, 1)), true);
+  const size_t step = std::max<size_t>(perCall, 1);
+  for (size_t start = 0; start < count; start += step)
+    ask(start, std::min(count, start + step), true);
   return rows;
 }
 
