@@ -153,10 +153,10 @@ void AccountSignIn::logIn() {
     return showError(LoginError, kInsecureText, true);
   loginStop = 1;
   dimButton(Login, true);
-  std::weak_ptr<AccountSignIn> weak = weakSelf();
-  account::awaitExchange(exchange(loginExchange), kAccountPoll, [weak](const net::Response& r) {
-    if (auto self = weak.lock()) self->showLoginReply(r);
-  });
+  account::awaitExchange(exchange(loginExchange), kAccountPoll,
+                         whileAlive(weakSelf(), [](AccountSignIn& self, const net::Response& r) {
+                           self.showLoginReply(r);
+                         }));
 }
 
 void AccountSignIn::showLoginReply(const net::Response& reply) {
@@ -219,10 +219,10 @@ void AccountSignIn::createAccount() {
   newAccRepeatBlocker = 1;
   dimButton(CreateNewAcc, true);
   pendingSignUp_ = PendingSignUp{name, email, personal};
-  std::weak_ptr<AccountSignIn> weak = weakSelf();
-  account::awaitExchange(exchange(newAccExchange), kAccountPoll, [weak](const net::Response& r) {
-    if (auto self = weak.lock()) self->showNewAccountReply(r);
-  });
+  account::awaitExchange(exchange(newAccExchange), kAccountPoll,
+                         whileAlive(weakSelf(), [](AccountSignIn& self, const net::Response& r) {
+                           self.showNewAccountReply(r);
+                         }));
 }
 
 void AccountSignIn::showNewAccountReply(const net::Response& reply) {
@@ -277,10 +277,10 @@ void AccountSignIn::requestPasswordRecovery() {
     return;
   PasswordRecoveryHold = 1;
   dimButton(PasswordRecoveryRequest, false);
-  std::weak_ptr<AccountSignIn> weak = weakSelf();
-  account::awaitExchange(exchange(recoveryExchange), kAccountPoll, [weak](const net::Response& r) {
-    if (auto self = weak.lock()) self->showRecoveryReply(r);
-  });
+  account::awaitExchange(exchange(recoveryExchange), kAccountPoll,
+                         whileAlive(weakSelf(), [](AccountSignIn& self, const net::Response& r) {
+                           self.showRecoveryReply(r);
+                         }));
 }
 
 void AccountSignIn::showRecoveryReply(const net::Response& reply) {

@@ -67,11 +67,8 @@ void MemberPanel::viewDidLoad() {
   wirePress(closeMemberPopupButton, self, &Panel::closeMemberPopup);
   wirePress(MyAccUpdate, self, &Panel::refreshMemberStats);
   wirePress(Header, self, &Panel::refreshMemberStats);
-  std::weak_ptr<Panel> weak = self;
-  auto opener = [weak](const char* updateType) {
-    return [weak, updateType] {
-      if (auto panel = weak.lock()) panel->openUpdatePopup(updateType);
-    };
+  auto opener = [weak = weakSelf()](const char* updateType) {
+    return whileAlive(weak, [updateType](Panel& panel) { panel.openUpdatePopup(updateType); });
   };
   if (UpdateUsername) UpdateUsername->addAction(opener("0"));
   if (UpdatePersonal) UpdatePersonal->addAction(opener("1"));
@@ -132,11 +129,10 @@ void MemberPanel::refreshMemberStats() {
     button->setEnabled(false);
     ui::animate(kButtonFade, [&] { button->setAlpha(0.5); });
   }
-  std::weak_ptr<MemberPanel> weak = weakSelf();
   account::awaitExchange(account::exchangeOf(self(), statsExchange), kMemberPoll,
-                         [weak](const net::Response& reply) {
-                           if (auto panel = weak.lock()) panel->showStatsReply(reply);
-                         });
+                         whileAlive(weakSelf(), [](MemberPanel& panel, const net::Response& reply) {
+                           panel.showStatsReply(reply);
+                         }));
 }
 
 void MemberPanel::showStatsReply(const net::Response& reply) {
@@ -227,11 +223,10 @@ void MemberPanel::updateProfile() {
   // A new password is not kept once its request is built.
   updateHold = type == "2" ? "" : content;
   updateTypeOut_ = type;
-  std::weak_ptr<MemberPanel> weak = weakSelf();
   account::awaitExchange(account::exchangeOf(self(), updateExchange), kMemberPoll,
-                         [weak](const net::Response& reply) {
-                           if (auto panel = weak.lock()) panel->showUpdateReply(reply);
-                         });
+                         whileAlive(weakSelf(), [](MemberPanel& panel, const net::Response& reply) {
+                           panel.showUpdateReply(reply);
+                         }));
 }
 
 void MemberPanel::showUpdateReply(const net::Response& reply) {

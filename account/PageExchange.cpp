@@ -1,6 +1,7 @@
 #include "account/PageExchange.h"
 
 #include "account/AccountText.h"
+#include "common/WeakSelf.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/Url.h"
 #include "platform/system/Config.h"
@@ -63,10 +64,10 @@ bool sendExchange(const std::weak_ptr<PageExchange>& weak, const std::string& sc
   exchange->out = true;
   exchange->reply.reset();
   net::UrlSession::shared().postForm(url, items, [weak, number](net::Response response) {
-    platform::mainQueue().async([weak, number, response = std::move(response)] {
-      auto ex = weak.lock();
-      if (ex && ex->number == number && ex->out) ex->reply = response;
-    });
+    platform::mainQueue().async(
+        whileAlive(weak, [number, response = std::move(response)](PageExchange& ex) {
+          if (ex.number == number && ex.out) ex.reply = response;
+        }));
   });
   return true;
 }

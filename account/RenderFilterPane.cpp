@@ -101,11 +101,10 @@ void RenderFilterPane::viewDidLoad() {
           // Each new cell's switch reports to the pane once; reuse keeps the action.
           std::weak_ptr<RenderFilterTypeCell> weakCell = cell;
           if (cell->ShowByDefultSwitch)
-            cell->ShowByDefultSwitch->addAction([weak, weakCell] {
-              auto p = weak.lock();
-              auto c = weakCell.lock();
-              if (p && c) p->toggleRenderFilterEntry(*c);
-            });
+            cell->ShowByDefultSwitch->addAction(
+                whileAlive(weak, [weakCell](RenderFilterPane& pane) {
+                  if (const auto c = weakCell.lock()) pane.toggleRenderFilterEntry(*c);
+                }));
           return cell;
         });
   }

@@ -80,11 +80,10 @@ void SupPageViewController::viewDidLoad() {
   for (const auto& target : {SupportOuterView, std::static_pointer_cast<ui::View>(GoAway)}) {
     if (!target) continue;
     auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(ui::SwipeDirection::Down);
-    std::weak_ptr<Page> weak = self;
-    swipe->addAction([weak](ui::GestureRecognizer& g) {
-      if (auto page = weak.lock())
-        page->respondToSwipeGesture(static_cast<ui::SwipeGestureRecognizer&>(g));
-    });
+    swipe->addAction(
+        whileAlive(std::weak_ptr<Page>(self), [](Page& page, ui::GestureRecognizer& g) {
+          page.respondToSwipeGesture(static_cast<ui::SwipeGestureRecognizer&>(g));
+        }));
     target->addGestureRecognizer(swipe);
   }
 
@@ -95,10 +94,8 @@ void SupPageViewController::viewDidLoad() {
   auto onTap = [&](const std::shared_ptr<ui::View>& view, void (Page::*method)()) {
     if (!view) return;
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    std::weak_ptr<Page> weak = self;
-    tap->addAction([weak, method](ui::GestureRecognizer&) {
-      if (auto page = weak.lock()) ((*page).*method)();
-    });
+    tap->addAction(whileAlive(std::weak_ptr<Page>(self),
+                              [method](Page& page, ui::GestureRecognizer&) { (page.*method)(); }));
     view->addGestureRecognizer(tap);
   };
   onTap(ViewBlock, &Page::dimmingTap);
@@ -152,10 +149,10 @@ void SupPageViewController::setRenderFilterLists(const std::vector<std::string>&
     return;
   }
   std::weak_ptr<SupPageViewController> weak = sharedAs<SupPageViewController>();
-  queue.async([weak, purposes = std::move(purposes), origins = std::move(origins)]() mutable {
-    if (auto self = weak.lock())
-      self->renderFilter.replaceRenderFilterLists(std::move(purposes), std::move(origins));
-  });
+  queue.async(whileAlive(weak, [purposes = std::move(purposes),
+                                origins = std::move(origins)](SupPageViewController& self) {
+    self.renderFilter.replaceRenderFilterLists(purposes, origins);
+  }));
 }
 
 void SupPageViewController::showNewAccountPopup() {

@@ -75,10 +75,10 @@ void SupportPages::showPageProblem(const std::string& text) {
 void SupportPages::openFaqPage(const std::string& address) {
   if (!net::Url::parse(address)) return;
   if (address != lastUrlLoaded && webViewFAQ) {
-    std::weak_ptr<ui::WebView> web = webViewFAQ;
-    webViewFAQ->evaluateJavaScript(kRemoveDocumentScript, [web, address](bool) {
-      if (auto view = web.lock()) view->load(address, kPageTimeout);
-    });
+    webViewFAQ->evaluateJavaScript(
+        kRemoveDocumentScript,
+        whileAlive(std::weak_ptr<ui::WebView>(webViewFAQ),
+                   [address](ui::WebView& view, bool) { view.load(address, kPageTimeout); }));
     if (webViewFAQspinner) {
       webViewFAQspinner->setHidden(false);
       ui::animate(host_.supportFade(), [&] { webViewFAQspinner->setAlpha(1); });
@@ -152,11 +152,11 @@ void SupportPages::sendSuggestion() {
     SuggestionPopupOkay->setEnabled(false);
     SuggestionPopupOkay->setAlpha(0.5);
   }
-  std::weak_ptr<SupportPages> weak = weakSelf();
-  account::awaitExchange(account::exchangeOf(self(), suggestionExchange), kSuggestionPoll,
-                         [weak](const net::Response& reply) {
-                           if (auto pages = weak.lock()) pages->showSuggestionReply(reply);
-                         });
+  account::awaitExchange(
+      account::exchangeOf(self(), suggestionExchange), kSuggestionPoll,
+      whileAlive(weakSelf(), [](SupportPages& pages, const net::Response& reply) {
+        pages.showSuggestionReply(reply);
+      }));
 }
 
 void SupportPages::showSuggestionReply(const net::Response& reply) {

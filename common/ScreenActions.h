@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "common/WeakSelf.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
 
@@ -19,10 +20,8 @@ template <class Screen>
 void wireAction(const std::shared_ptr<ui::Control>& control, ui::ControlEvent event,
                 const std::shared_ptr<Screen>& screen, void (Screen::*method)()) {
   if (!control) return;
-  std::weak_ptr<Screen> weak = screen;
-  control->addAction(event, [weak, method] {
-    if (auto self = weak.lock()) ((*self).*method)();
-  });
+  control->addAction(event, whileAlive(std::weak_ptr<Screen>(screen),
+                                       [method](Screen& self) { (self.*method)(); }));
 }
 
 template <class Screen>
@@ -31,10 +30,9 @@ void wireTap(const std::shared_ptr<ui::View>& view, const std::shared_ptr<Screen
   if (!view) return;
   view->setUserInteractionEnabled(true);
   auto recognizer = std::make_shared<ui::TapGestureRecognizer>();
-  std::weak_ptr<Screen> weak = screen;
-  recognizer->addAction([weak, method](ui::GestureRecognizer&) {
-    if (auto self = weak.lock()) ((*self).*method)();
-  });
+  recognizer->addAction(
+      whileAlive(std::weak_ptr<Screen>(screen),
+                 [method](Screen& self, ui::GestureRecognizer&) { (self.*method)(); }));
   view->addGestureRecognizer(recognizer);
 }
 

@@ -104,10 +104,8 @@ void ViewController::wireActions(ui::Scene& scene) {
                           const std::shared_ptr<ui::Button>& control) {
     const auto button = std::dynamic_pointer_cast<ui::Button>(mark);
     if (!button || !control) return;
-    std::weak_ptr<ui::Button> weak = control;
-    button->addAction([weak] {
-      if (const auto target = weak.lock()) target->sendTouchUpInside();
-    });
+    button->addAction(whileAlive(std::weak_ptr<ui::Button>(control),
+                                 [](ui::Button& target) { target.sendTouchUpInside(); }));
   };
   forward(tutorials.TutorialCheckin, checkins.CheckIn);
   forward(tutorials.TutorialGoToMe, globeCamera.GoToMe);

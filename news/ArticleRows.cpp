@@ -48,15 +48,14 @@ void wireRowAction(const std::shared_ptr<ui::Button>& button,
                    void (NewsViewController::*action)(int)) {
   if (!button) return;
   button->removeAllActions();
-  std::weak_ptr<NewsViewController> weakScreen = screen;
   std::weak_ptr<ui::Button> weakButton = button;
-  button->addAction([weakScreen, weakButton, action] {
-    auto self = weakScreen.lock();
-    auto control = weakButton.lock();
-    if (!self || !control) return;
-    const int row = self->rowOfControl(*control);
-    if (row >= 0) ((*self).*action)(row);
-  });
+  button->addAction(whileAlive(std::weak_ptr<NewsViewController>(screen),
+                               [weakButton, action](NewsViewController& self) {
+                                 const auto control = weakButton.lock();
+                                 if (!control) return;
+                                 const int row = self.rowOfControl(*control);
+                                 if (row >= 0) (self.*action)(row);
+                               }));
 }
 
 // The publication time: the row's own pattern first (text-only rows read fractional seconds,

@@ -1,6 +1,7 @@
 // The article feed: requests to the news service, stale replies, paging and the picture loader.
 #include <algorithm>
 
+#include "common/WeakSelf.h"
 #include "news/ArticleReply.h"
 #include "news/ArticleText.h"
 #include "news/NewsCells.h"
@@ -35,9 +36,10 @@ void readThenApply(std::weak_ptr<NewsViewController> weak, net::Response reply, 
     if (weak.expired()) return;
     std::optional<json::Reader> read;
     if (shared->ok() && !shared->data.empty()) read = readArticleReply(shared->data);
-    platform::mainQueue().async([weak, shared, apply, read = std::move(read)] {
-      if (auto screen = weak.lock()) apply(*screen, *shared, read);
-    });
+    platform::mainQueue().async(
+        whileAlive(weak, [shared, apply, read = std::move(read)](NewsViewController& screen) {
+          apply(screen, *shared, read);
+        }));
   });
 }
 
@@ -143,9 +145,8 @@ void NewsViewController::applyNewsReply(int requestNumber, const net::Response& 
   if (NewsList) NewsList->setContentOffset({0, 0});
   if (NewsList) NewsList->reloadData();
   std::weak_ptr<NewsViewController> weak = sharedAs<NewsViewController>();
-  platform::mainQueue().async([weak] {
-    if (auto screen = weak.lock()) screen->loadArticleImages(0);
-  });
+  platform::mainQueue().async(
+      whileAlive(weak, [](NewsViewController& screen) { screen.loadArticleImages(0); }));
 }
 
 void NewsViewController::addArticle(const json::Reader& article) {
@@ -236,9 +237,8 @@ void NewsViewController::applyMoreNewsReply(int requestNumber, const net::Respon
   fadeRefresh(1);
   if (NewsList) NewsList->reloadData();
   std::weak_ptr<NewsViewController> weak = sharedAs<NewsViewController>();
-  platform::mainQueue().async([weak, first] {
-    if (auto screen = weak.lock()) screen->loadMoreArticleImages(first);
-  });
+  platform::mainQueue().async(whileAlive(
+      weak, [first](NewsViewController& screen) { screen.loadMoreArticleImages(first); }));
   endLoadMore();
 }
 
@@ -305,16 +305,15 @@ void NewsViewController::startPictureDownloads(
         std::shared_ptr<const ui::Image> picture;
         if (reply.ok()) picture = ui::Image::decode(reply.data);
         platform::mainQueue().async(
-            [weak, key, reply = std::move(reply), picture, rest = std::move(rest)]() mutable {
-              auto screen = weak.lock();
-              if (!screen) return;
-              screen->picturesInFlight.erase(key);
+            whileAlive(weak, [key, reply = std::move(reply), picture,
+                              rest = std::move(rest)](NewsViewController& screen) {
+              screen.picturesInFlight.erase(key);
               if (!reply.ok())
                 platform::console(reply.error);
               else if (picture)
-                screen->storePicture(key, picture);
-              screen->startPictureDownloads(std::move(rest), true);
-            });
+                screen.storePicture(key, picture);
+              screen.startPictureDownloads(rest, true);
+            }));
       });
 }
 

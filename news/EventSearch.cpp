@@ -36,13 +36,11 @@ void attachRowAction(const std::shared_ptr<ui::Button>& button,
                      const std::shared_ptr<NewsViewController>& screen, Method method) {
   if (!button) return;
   button->removeAllActions();
-  std::weak_ptr<NewsViewController> weak = screen;
   std::weak_ptr<ui::Button> pressed = button;
-  button->addAction([weak, pressed, method] {
-    auto self = weak.lock();
-    auto b = pressed.lock();
-    if (self && b) method(*self, *b);
-  });
+  button->addAction(whileAlive(std::weak_ptr<NewsViewController>(screen),
+                               [pressed, method](NewsViewController& self) {
+                                 if (const auto b = pressed.lock()) method(self, *b);
+                               }));
 }
 
 // The data of an event search reply read as JSON, each event's texts kept only up to a name's
@@ -97,9 +95,10 @@ void NewsViewController::searchEvents(const std::string& text, int page,
       std::optional<json::Reader> read;
       if (shared->ok() && shared->status == 200 && !shared->data.empty())
         read = readEventSearchReply(shared->data);
-      platform::mainQueue().async([weak, request, shared, read = std::move(read)] {
-        if (auto self = weak.lock()) self->applyEventSearchReply(request, *shared, read);
-      });
+      platform::mainQueue().async(
+          whileAlive(weak, [request, shared, read = std::move(read)](NewsViewController& self) {
+            self.applyEventSearchReply(request, *shared, read);
+          }));
     });
   });
 }

@@ -60,12 +60,11 @@ void NewsViewController::viewDidLoad() {
                            std::static_pointer_cast<ui::View>(GoAway)}) {
     if (!view) continue;
     auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(ui::SwipeDirection::Down);
-    std::weak_ptr<NewsViewController> weak = self;
-    swipe->addAction([weak](ui::GestureRecognizer& gesture) {
-      auto screen = weak.lock();
-      auto* s = dynamic_cast<ui::SwipeGestureRecognizer*>(&gesture);
-      if (screen && s) screen->respondToSwipe(s->direction());
-    });
+    swipe->addAction(whileAlive(std::weak_ptr<NewsViewController>(self),
+                                [](NewsViewController& screen, ui::GestureRecognizer& gesture) {
+                                  if (auto* s = dynamic_cast<ui::SwipeGestureRecognizer*>(&gesture))
+                                    screen.respondToSwipe(s->direction());
+                                }));
     view->addGestureRecognizer(swipe);
   }
   wirePress(GoAway, self, &NewsViewController::GoAwayAction);
@@ -203,9 +202,8 @@ void NewsViewController::askEventSearch(const std::string& text, int page,
 void NewsViewController::eventListTick() {
   if (listmode == 1 && NewsList) NewsList->reloadData();
   std::weak_ptr<NewsViewController> weak = sharedAs<NewsViewController>();
-  platform::mainQueue().asyncAfter(kTickInterval, [weak] {
-    if (auto screen = weak.lock()) screen->eventListTick();
-  });
+  platform::mainQueue().asyncAfter(
+      kTickInterval, whileAlive(weak, [](NewsViewController& screen) { screen.eventListTick(); }));
 }
 
 void NewsViewController::filterViewDidReset() {

@@ -7,6 +7,7 @@
 #include "common/LaunchAnniversary.h"
 #include "common/ScreenActions.h"
 #include "common/TextSplit.h"
+#include "common/WeakSelf.h"
 #include "platform/ui/OutletLists.h"
 #include "satellite_list/ListCellTypes.h"
 #include "satellite_list/ListRows.h"
@@ -49,13 +50,10 @@ void attach(const std::shared_ptr<ui::Button>& button, const std::shared_ptr<Lis
             void (ListTable::*method)(const ui::View&)) {
   if (!button) return;
   button->removeAllActions();
-  std::weak_ptr<ListTable> weakRows = rows;
   std::weak_ptr<ui::Button> weakButton = button;
-  button->addAction([weakRows, weakButton, method] {
-    auto self = weakRows.lock();
-    auto pressed = weakButton.lock();
-    if (self && pressed) ((*self).*method)(*pressed);
-  });
+  button->addAction(whileAlive(rows->weakSelf(), [weakButton, method](ListTable& self) {
+    if (const auto pressed = weakButton.lock()) (self.*method)(*pressed);
+  }));
 }
 // Replaces the button's actions by `call`.
 void attachCall(const std::shared_ptr<ui::Button>& button, std::function<void()> call) {
@@ -132,12 +130,10 @@ std::shared_ptr<ui::TableViewCell> ListTable::makeListCell(ui::TableView& table,
   if (row == 0) {
     auto header = table.dequeue<SectionCell>("sectionCell");
     if (!header) return nullptr;
-    attachCall(header->FilterCellEventFilter, [weak] {
-      if (auto t = weak.lock()) t->host_.tableOpenFilterPage();
-    });
-    attachCall(header->FilterCellEventSort, [weak] {
-      if (auto t = weak.lock()) t->host_.tableOpenSortPage();
-    });
+    attachCall(header->FilterCellEventFilter,
+               whileAlive(weak, [](ListTable& t) { t.host_.tableOpenFilterPage(); }));
+    attachCall(header->FilterCellEventSort,
+               whileAlive(weak, [](ListTable& t) { t.host_.tableOpenSortPage(); }));
     const satlist::FooterState search = host_.tableSearchState();
     // The local modes count their own rows, whatever server search is on its way.
     const bool local = listMode >= 1 && listMode <= 3;

@@ -176,10 +176,8 @@ void ListDropdown::applyDropdownFilter() {
   FilterOn = true;
   host_.dropdownShowSatellites(6);
   satlist::fadeOutWithDimming(host_.dropdownDimming(), FilterPopup, kDropdownFade);
-  std::weak_ptr<ListDropdown> weak = weakSelf();
-  platform::mainQueue().asyncAfter(kDropdownFade, [weak] {
-    if (auto self = weak.lock()) self->hideDropdownFilter();
-  });
+  platform::mainQueue().asyncAfter(
+      kDropdownFade, whileAlive(weakSelf(), [](ListDropdown& self) { self.hideDropdownFilter(); }));
   if (OriginSelectorText) OriginSelectorText->resignFirstResponder();
   if (PurposeSelectorText) PurposeSelectorText->resignFirstResponder();
 }
@@ -195,13 +193,10 @@ void ListDropdown::resetDropdownFilter() {
 
 void ListDropdown::dismissDropdownFilter() {
   satlist::fadeOutWithDimming(host_.dropdownDimming(), FilterPopup, kDropdownFade);
-  std::weak_ptr<ListDropdown> weak = weakSelf();
-  platform::mainQueue().asyncAfter(kDropdownFade, [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    if (!self->FilterOn) self->resetDropdownChoices();
-    self->hideDropdownFilter();
-  });
+  platform::mainQueue().asyncAfter(kDropdownFade, whileAlive(weakSelf(), [](ListDropdown& self) {
+                                     if (!self.FilterOn) self.resetDropdownChoices();
+                                     self.hideDropdownFilter();
+                                   }));
   if (OriginSelectorText) OriginSelectorText->resignFirstResponder();
   if (PurposeSelectorText) PurposeSelectorText->resignFirstResponder();
 }

@@ -61,14 +61,14 @@ void ListMessages::toggleHelpMenu() {
       block->setAlpha(0);
       menu->setAlpha(0);
     });
-    std::weak_ptr<ListMessages> weak = weakSelf();
-    platform::mainQueue().asyncAfter(kPopupFade, [weak] {
-      auto self = weak.lock();
-      if (!self || !self->HelpMenu || self->HelpMenu->alpha() > 0) return;  // opened again
-      self->HelpMenu->setHidden(true);
-      auto dimming = self->host_.messageDimming();
-      if (dimming && dimming->alpha() == 0) dimming->setHidden(true);
-    });
+    platform::mainQueue().asyncAfter(kPopupFade, whileAlive(weakSelf(), [](ListMessages& self) {
+                                       if (!self.HelpMenu || self.HelpMenu->alpha() > 0)
+                                         return;  // opened again
+                                       self.HelpMenu->setHidden(true);
+                                       auto dimming = self.host_.messageDimming();
+                                       if (dimming && dimming->alpha() == 0)
+                                         dimming->setHidden(true);
+                                     }));
     return;
   }
   block->setHidden(false);
@@ -94,14 +94,12 @@ void ListMessages::applyTutorialStep() {
     if (popup) popup->setAlpha(0);
     if (block) block->setAlpha(0);
   });
-  std::weak_ptr<ListMessages> weak = weakSelf();
-  platform::mainQueue().asyncAfter(kPopupFade, [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    if (self->CheckinPopup && self->CheckinPopup->alpha() == 0) self->CheckinPopup->setHidden(true);
-    auto dimming = self->host_.messageDimming();
-    if (dimming && dimming->alpha() == 0) dimming->setHidden(true);
-  });
+  platform::mainQueue().asyncAfter(kPopupFade, whileAlive(weakSelf(), [](ListMessages& self) {
+                                     if (self.CheckinPopup && self.CheckinPopup->alpha() == 0)
+                                       self.CheckinPopup->setHidden(true);
+                                     auto dimming = self.host_.messageDimming();
+                                     if (dimming && dimming->alpha() == 0) dimming->setHidden(true);
+                                   }));
 }
 
 void ListMessages::showListMessage(const std::string& text) {

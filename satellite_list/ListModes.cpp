@@ -144,25 +144,24 @@ void ListModes::goToGroup(const std::string& id, int idType) {
   const int number = ++groupWaitNumber;
   SatDelegate* main = host_.modesMainScreen();
   if (idType != 3 && main) {
-    std::weak_ptr<ListModes> weak = self();
-    const bool started = main->fetchGroupForList(id, idType, [weak, number, id, idType](bool ok) {
-      auto self = weak.lock();
-      if (!self || self->groupWaitNumber != number) return;
-      ++self->groupWaitNumber;
-      if (!ok) {
-        self->host_.modesMessage(kGroupFailed);
-        return;
-      }
-      if (SatDelegate* main = self->host_.modesMainScreen())
-        main->goToIdList(self->groupIdList(id, idType), 0, 1);
-    });
+    const bool started = main->fetchGroupForList(
+        id, idType, whileAlive(weakSelf(), [number, id, idType](ListModes& self, bool ok) {
+          if (self.groupWaitNumber != number) return;
+          ++self.groupWaitNumber;
+          if (!ok) {
+            self.host_.modesMessage(kGroupFailed);
+            return;
+          }
+          if (SatDelegate* main = self.host_.modesMainScreen())
+            main->goToIdList(self.groupIdList(id, idType), 0, 1);
+        }));
     if (started) {
-      platform::mainQueue().asyncAfter(kGroupWaitBound, [weak, number] {
-        auto self = weak.lock();
-        if (!self || self->groupWaitNumber != number) return;
-        ++self->groupWaitNumber;
-        self->host_.modesMessage(kGroupTimedOut);
-      });
+      platform::mainQueue().asyncAfter(kGroupWaitBound,
+                                       whileAlive(weakSelf(), [number](ListModes& self) {
+                                         if (self.groupWaitNumber != number) return;
+                                         ++self.groupWaitNumber;
+                                         self.host_.modesMessage(kGroupTimedOut);
+                                       }));
       return;
     }
   }

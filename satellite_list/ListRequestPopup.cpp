@@ -97,9 +97,9 @@ void ListRequestPopup::sendRequest() {
   net::UrlSession::shared().postForm(
       platform::Config::serviceUrl(kSuggestionScript), form, [weak, number](net::Response reply) {
         auto shared = std::make_shared<net::Response>(std::move(reply));
-        platform::mainQueue().async([weak, number, shared] {
-          if (auto self = weak.lock()) self->storeRequestReply(number, *shared);
-        });
+        platform::mainQueue().async(whileAlive(weak, [number, shared](ListRequestPopup& self) {
+          self.storeRequestReply(number, *shared);
+        }));
       });
 }
 
@@ -128,10 +128,10 @@ void ListRequestPopup::awaitRequestReply(int number) {
   if (number != requestNumber) return;
   const std::string reply = RequestSendHelperBool;
   if (reply == "0") {
-    std::weak_ptr<ListRequestPopup> weak = weakSelf();
-    platform::mainQueue().asyncAfter(kReplyPoll, [weak, number] {
-      if (auto self = weak.lock()) self->awaitRequestReply(number);
-    });
+    platform::mainQueue().asyncAfter(kReplyPoll,
+                                     whileAlive(weakSelf(), [number](ListRequestPopup& self) {
+                                       self.awaitRequestReply(number);
+                                     }));
     return;
   }
   if (RequestSend) {
@@ -143,12 +143,10 @@ void ListRequestPopup::awaitRequestReply(int number) {
     ui::animate(kPopupFade, [popup] {
       if (popup) popup->setAlpha(0);
     });
-    std::weak_ptr<ListRequestPopup> weak = weakSelf();
-    platform::mainQueue().asyncAfter(kPopupFade, [weak] {
-      auto self = weak.lock();
-      if (self && self->RequestPopup && self->RequestPopup->alpha() == 0)
-        self->RequestPopup->setHidden(true);
-    });
+    platform::mainQueue().asyncAfter(kPopupFade, whileAlive(weakSelf(), [](ListRequestPopup& self) {
+                                       if (self.RequestPopup && self.RequestPopup->alpha() == 0)
+                                         self.RequestPopup->setHidden(true);
+                                     }));
     if (RequestPopupField) RequestPopupField->resignFirstResponder();
     host_.requestThanks(std::string("THANK YOU, WE'LL ADD THIS ") +
                         requestKind(host_.requestListMode()).word + " ASAP!");
@@ -164,12 +162,11 @@ void ListRequestPopup::awaitRequestReply(int number) {
 void ListRequestPopup::cancelRequest() {
   if (RequestPopupField) RequestPopupField->resignFirstResponder();
   satlist::fadeOutWithDimming(host_.requestDimming(), RequestPopup, kDropdownFade);
-  std::weak_ptr<ListRequestPopup> weak = weakSelf();
-  platform::mainQueue().asyncAfter(kDropdownFade, [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    if (self->RequestPopup && self->RequestPopup->alpha() == 0) self->RequestPopup->setHidden(true);
-    auto block = self->host_.requestDimming();
-    if (block && block->alpha() == 0) block->setHidden(true);
-  });
+  platform::mainQueue().asyncAfter(kDropdownFade,
+                                   whileAlive(weakSelf(), [](ListRequestPopup& self) {
+                                     if (self.RequestPopup && self.RequestPopup->alpha() == 0)
+                                       self.RequestPopup->setHidden(true);
+                                     auto block = self.host_.requestDimming();
+                                     if (block && block->alpha() == 0) block->setHidden(true);
+                                   }));
 }

@@ -1,6 +1,7 @@
 // What the main screen hands the list screen: the filter pages, the satellites' notes, the
 // signed-out member's check-ins forgotten, the catalogue (read where the main screen keeps it) and
 // the categories, and the details popup closed before the rows change.
+#include "common/WeakSelf.h"
 #include "platform/dispatch/Dispatch.h"
 #include "satellite_list/SatListViewController.h"
 
@@ -23,11 +24,10 @@ void SatListViewController::forgetCheckIns(bool redraw) {
        {&checkDist, &checkName, &checkCountry, &checkPurpose, &checkID, &checkinData})
     column->clear();
   if (!redraw || !Satlist) return;
-  std::weak_ptr<ui::ScreenController> weak = weak_from_this();
-  platform::mainQueue().asyncAfter(0, [weak] {
-    auto self = std::dynamic_pointer_cast<SatListViewController>(weak.lock());
-    if (self && self->Satlist) self->Satlist->reloadData();
-  });
+  std::weak_ptr<SatListViewController> weak = sharedAs<SatListViewController>();
+  platform::mainQueue().asyncAfter(0, whileAlive(weak, [](SatListViewController& self) {
+                                     if (self.Satlist) self.Satlist->reloadData();
+                                   }));
 }
 
 void SatListViewController::closeSatelliteDetails() {

@@ -4,6 +4,7 @@
 
 #include <glib.h>
 
+#include "common/WeakSelf.h"
 #include "common/filter/FilteredSearch.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/system/Console.h"
@@ -38,12 +39,11 @@ void ListSearch::applySearchText(const std::string& text) {
   }
   // Only the last text within 0.15 s is searched for.
   const int number = ++searchTimerNumber;
-  std::weak_ptr<ListSearch> weak = self();
-  platform::mainQueue().asyncAfter(kSearchDelay, [weak, number, text] {
-    auto self = weak.lock();
-    if (!self || self->searchTimerNumber != number) return;
-    self->searchSatellitesOnServer(text, 1, true);
-  });
+  platform::mainQueue().asyncAfter(kSearchDelay,
+                                   whileAlive(weakSelf(), [number, text](ListSearch& self) {
+                                     if (self.searchTimerNumber != number) return;
+                                     self.searchSatellitesOnServer(text, 1, true);
+                                   }));
 }
 
 void ListSearch::searchSatellitesOnServer(const std::string& text, int page, bool replace) {
@@ -58,12 +58,12 @@ void ListSearch::searchSatellitesOnServer(const std::string& text, int page, boo
   net::Request request = filteredSearchRequest(
       kSearchScript, host_.searchFilter(),
       {{"searchText", text}, {"pageNumber", page}, {"favorites", host_.searchFavourites()}});
-  std::weak_ptr<ListSearch> weak = self();
+  std::weak_ptr<ListSearch> weak = weakSelf();
   net::UrlSession::shared().send(std::move(request), [weak, number, replace](net::Response reply) {
     auto shared = std::make_shared<net::Response>(std::move(reply));
-    platform::mainQueue().async([weak, number, replace, shared] {
-      if (auto self = weak.lock()) self->applySearchReply(number, replace, *shared);
-    });
+    platform::mainQueue().async(whileAlive(weak, [number, replace, shared](ListSearch& self) {
+      self.applySearchReply(number, replace, *shared);
+    }));
   });
 }
 

@@ -69,10 +69,9 @@ void ListPasses::setUpPassViews() {
       {MinBefore0, 0}, {MinBefore1, 1}, {MinBefore5, 5}, {MinBefore10, 10}, {MinBefore15, 15}};
   for (const auto& [button, n] : minutes) {
     if (!button) continue;
-    std::weak_ptr<ListPasses> weak = self;
-    button->addAction(ui::ControlEvent::TouchUpInside, [weak, n = n] {
-      if (auto passes = weak.lock()) passes->scheduleMinutesBefore(n);
-    });
+    button->addAction(
+        ui::ControlEvent::TouchUpInside,
+        whileAlive(weakSelf(), [n = n](ListPasses& passes) { passes.scheduleMinutesBefore(n); }));
   }
   // The chosen number shows filled from the start (0 minutes until another is picked).
   scheduleMinutesBefore(notificationMinBefore);
@@ -192,12 +191,11 @@ void ListPasses::searchNextPass(int row, int startStep) {
       // Only a whole pass lets a batch go on, from its end.
       const bool goesOn = search + 1 < searches && result.outcome == passes::PassOutcome::pass &&
                           !result.atLeast && !stop->load();
-      platform::mainQueue().async([weak, number, result, searchNow, goesOn, first = search == 0] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->applyPassSearchResult(number, result, first ? searchNow : self->worker_.searchNow,
-                                    goesOn);
-      });
+      platform::mainQueue().async(whileAlive(
+          weak, [number, result, searchNow, goesOn, first = search == 0](ListPasses& self) {
+            self.applyPassSearchResult(number, result, first ? searchNow : self.worker_.searchNow,
+                                       goesOn);
+          }));
       if (!goesOn) return;
       start = result.endStep;
     }
@@ -280,15 +278,12 @@ void ListPasses::PassOkayAction() {
     if (popup) popup->setAlpha(0);
     if (block) block->setAlpha(0);
   });
-  std::weak_ptr<ListPasses> weak = weakSelf();
-  platform::mainQueue().asyncAfter(kPassFade, [weak, block] {
-    auto self = weak.lock();
-    if (!self) return;
-    // A list opened again meanwhile stays.
-    if (self->NextPassPopup && self->NextPassPopup->alpha() == 0)
-      self->NextPassPopup->setHidden(true);
-    if (block && block->alpha() == 0) block->setHidden(true);
-  });
+  platform::mainQueue().asyncAfter(kPassFade, whileAlive(weakSelf(), [block](ListPasses& self) {
+                                     // A list opened again meanwhile stays.
+                                     if (self.NextPassPopup && self.NextPassPopup->alpha() == 0)
+                                       self.NextPassPopup->setHidden(true);
+                                     if (block && block->alpha() == 0) block->setHidden(true);
+                                   }));
   host_.passListClosed();
 }
 

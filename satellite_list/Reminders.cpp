@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/ScreenActions.h"
+#include "common/WeakSelf.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/notifications/CalendarTrigger.h"
 #include "platform/system/Console.h"
@@ -41,13 +42,15 @@ void ListPasses::confirmReminder() {
   std::weak_ptr<ListPasses> weak = weakSelf();
   center->getPendingNotificationRequests(
       [weak, number](std::vector<platform::NotificationRequest> pending) {
-        platform::mainQueue().async([weak, number, pending = std::move(pending)] {
-          if (auto self = weak.lock()) self->applyPendingCheck(number, pending);
-        });
+        platform::mainQueue().async(
+            whileAlive(weak, [number, pending = std::move(pending)](ListPasses& self) {
+              self.applyPendingCheck(number, pending);
+            }));
       });
-  platform::mainQueue().asyncAfter(kReminderLook, [weak, number, when] {
-    if (auto self = weak.lock()) self->showReminderConfirmation(number, when);
-  });
+  platform::mainQueue().asyncAfter(kReminderLook,
+                                   whileAlive(weak, [number, when](ListPasses& self) {
+                                     self.showReminderConfirmation(number, when);
+                                   }));
 }
 
 void ListPasses::applyPendingCheck(int number,
@@ -100,9 +103,8 @@ void ListPasses::NotificationConfirmYesAction() {
                               notificationMinBefore, passEndHold};
   std::weak_ptr<ListPasses> weak = weakSelf();
   center->getNotificationSettings([weak, choice](platform::NotificationAuthorization status) {
-    platform::mainQueue().async([weak, choice, status] {
-      if (auto self = weak.lock()) self->schedulePassReminder(status, choice);
-    });
+    platform::mainQueue().async(whileAlive(
+        weak, [choice, status](ListPasses& self) { self.schedulePassReminder(status, choice); }));
   });
 }
 
@@ -113,17 +115,15 @@ void ListPasses::schedulePassReminder(platform::NotificationAuthorization status
     center->requestAuthorization([weak, choice](bool granted) {
       if (granted) {
         // The person has already said yes to this reminder: set it without a second Yes.
-        platform::mainQueue().async([weak, choice] {
-          if (auto self = weak.lock())
-            self->schedulePassReminder(platform::NotificationAuthorization::authorized, choice);
-        });
+        platform::mainQueue().async(whileAlive(weak, [choice](ListPasses& self) {
+          self.schedulePassReminder(platform::NotificationAuthorization::authorized, choice);
+        }));
         return;
       }
       platform::console("User has declined notifications");
-      platform::mainQueue().async([weak] {
-        if (auto self = weak.lock())
-          self->showReminderBody(passes::kNotificationsDisabledText, true);
-      });
+      platform::mainQueue().async(whileAlive(weak, [](ListPasses& self) {
+        self.showReminderBody(passes::kNotificationsDisabledText, true);
+      }));
     });
     return;
   }
@@ -143,9 +143,8 @@ void ListPasses::schedulePassReminder(platform::NotificationAuthorization status
   const int attempt = ++reminderAttemptNumber;
   awaitReminderScheduled(attempt);
   center->add(std::move(*request), [weak, attempt](std::optional<std::string> error) {
-    platform::mainQueue().async([weak, attempt, error] {
-      if (auto self = weak.lock()) self->applyReminderAdded(attempt, error);
-    });
+    platform::mainQueue().async(whileAlive(
+        weak, [attempt, error](ListPasses& self) { self.applyReminderAdded(attempt, error); }));
   });
 }
 
@@ -165,33 +164,31 @@ void ListPasses::applyReminderAdded(int attempt, const std::optional<std::string
 }
 
 void ListPasses::awaitReminderScheduled(int attempt) {
-  std::weak_ptr<ListPasses> weak = weakSelf();
-  platform::mainQueue().asyncAfter(kReminderLook, [weak, attempt] {
-    auto self = weak.lock();
-    if (!self || attempt != self->reminderAttemptNumber) return;
-    if (self->notificationHelperBool != 1) {
-      self->awaitReminderScheduled(attempt);
-      return;
-    }
-    self->notificationHelperBool = 0;
-    auto notify = self->NotifyMe;
-    auto popup = self->NotificationConfirmPopup;
-    auto block = self->ViewBlockThree;
-    ui::animate(kReminderFade, [notify, popup, block] {
-      if (notify) notify->setAlpha(0.5);
-      if (popup) popup->setAlpha(0);
-      if (block) block->setAlpha(0);
-    });
-    platform::mainQueue().asyncAfter(kReminderFade, [weak] {
-      auto screen = weak.lock();
-      if (!screen) return;
-      if (screen->NotificationConfirmPopup && screen->NotificationConfirmPopup->alpha() == 0)
-        screen->NotificationConfirmPopup->setHidden(true);
-      if (screen->ViewBlockThree && screen->ViewBlockThree->alpha() == 0)
-        screen->ViewBlockThree->setHidden(true);
-      screen->scheduleMinutesBefore(0);
-    });
-  });
+  platform::mainQueue().asyncAfter(
+      kReminderLook, whileAlive(weakSelf(), [attempt](ListPasses& self) {
+        if (attempt != self.reminderAttemptNumber) return;
+        if (self.notificationHelperBool != 1) {
+          self.awaitReminderScheduled(attempt);
+          return;
+        }
+        self.notificationHelperBool = 0;
+        auto notify = self.NotifyMe;
+        auto popup = self.NotificationConfirmPopup;
+        auto block = self.ViewBlockThree;
+        ui::animate(kReminderFade, [notify, popup, block] {
+          if (notify) notify->setAlpha(0.5);
+          if (popup) popup->setAlpha(0);
+          if (block) block->setAlpha(0);
+        });
+        platform::mainQueue().asyncAfter(
+            kReminderFade, whileAlive(self.weakSelf(), [](ListPasses& again) {
+              if (again.NotificationConfirmPopup && again.NotificationConfirmPopup->alpha() == 0)
+                again.NotificationConfirmPopup->setHidden(true);
+              if (again.ViewBlockThree && again.ViewBlockThree->alpha() == 0)
+                again.ViewBlockThree->setHidden(true);
+              again.scheduleMinutesBefore(0);
+            }));
+      }));
 }
 
 void ListPasses::NotificationConfirmNoAction() {
@@ -201,16 +198,14 @@ void ListPasses::NotificationConfirmNoAction() {
     if (popup) popup->setAlpha(0);
     if (block) block->setAlpha(0);
   });
-  std::weak_ptr<ListPasses> weak = weakSelf();
-  platform::mainQueue().asyncAfter(kReminderFade, [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    self->scheduleMinutesBefore(0);
-    if (self->NotificationConfirmPopup && self->NotificationConfirmPopup->alpha() == 0)
-      self->NotificationConfirmPopup->setHidden(true);
-    if (self->ViewBlockThree && self->ViewBlockThree->alpha() == 0)
-      self->ViewBlockThree->setHidden(true);
-  });
+  platform::mainQueue().asyncAfter(
+      kReminderFade, whileAlive(weakSelf(), [](ListPasses& self) {
+        self.scheduleMinutesBefore(0);
+        if (self.NotificationConfirmPopup && self.NotificationConfirmPopup->alpha() == 0)
+          self.NotificationConfirmPopup->setHidden(true);
+        if (self.ViewBlockThree && self.ViewBlockThree->alpha() == 0)
+          self.ViewBlockThree->setHidden(true);
+      }));
 }
 
 void ListPasses::tapViewBlockThree() {

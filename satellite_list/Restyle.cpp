@@ -93,10 +93,8 @@ void ListRestyle::wireControls() {
   const auto slots = slotButtons();
   for (size_t k = 0; k < slots.size(); ++k) {
     if (!slots[k]) continue;
-    std::weak_ptr<ListRestyle> weak = self;
-    slots[k]->addAction([weak, k] {
-      if (auto restyle = weak.lock()) restyle->assignColourSlot(static_cast<int>(k));
-    });
+    slots[k]->addAction(whileAlive(
+        weakSelf(), [k](ListRestyle& restyle) { restyle.assignColourSlot(static_cast<int>(k)); }));
   }
   wirePress(d4, self, &ListRestyle::removeColourRule);
   wirePress(SizeChangeButton, self, &ListRestyle::chooseNormalSize);
@@ -123,19 +121,17 @@ bool ListRestyle::restyleShown() const {
 void ListRestyle::openRestyleForSatellite(const std::string& satId, int autoCategory) {
   const int wait = ++restyleWaitNumber;
   {
-    std::weak_ptr<ListRestyle> weak = weakSelf();
-    const auto done = [weak, satId, autoCategory, wait](bool) {
+    const auto done = whileAlive(weakSelf(), [satId, autoCategory, wait](ListRestyle& self, bool) {
       // The fetch has ended: the popup opens on what is loaded, without fetching again.
-      auto self = weak.lock();
-      if (self && wait == self->restyleWaitNumber) self->showRestyleForLoaded(satId, autoCategory);
-    };
+      if (wait == self.restyleWaitNumber) self.showRestyleForLoaded(satId, autoCategory);
+    });
     if (host_.restyleFetch(satId, done)) {
-      platform::mainQueue().asyncAfter(kWaitBound, [weak, wait] {
-        auto self = weak.lock();
-        if (!self || wait != self->restyleWaitNumber) return;
-        ++self->restyleWaitNumber;
-        self->host_.restyleMessage(kNotLoaded);
-      });
+      platform::mainQueue().asyncAfter(kWaitBound,
+                                       whileAlive(weakSelf(), [wait](ListRestyle& self) {
+                                         if (wait != self.restyleWaitNumber) return;
+                                         ++self.restyleWaitNumber;
+                                         self.host_.restyleMessage(kNotLoaded);
+                                       }));
       return;
     }
   }
@@ -368,20 +364,18 @@ void ListRestyle::closeRestylePopup(bool commit) {
   // the popup's own clean-up is skipped then, so the new opening keeps its state.
   std::optional<std::vector<ColorRule>> committed;
   if (commit) committed = colorPrefs;
-  std::weak_ptr<ListRestyle> weak = weakSelf();
   platform::mainQueue().asyncAfter(
-      kFade, [weak, committed, blockTwo, block, generation = restyleGeneration] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (generation == self->restyleGeneration) {
-          if (self->ColorPopup) self->ColorPopup->setHidden(true);
+      kFade, whileAlive(weakSelf(), [committed, blockTwo, block,
+                                     generation = restyleGeneration](ListRestyle& self) {
+        if (generation == self.restyleGeneration) {
+          if (self.ColorPopup) self.ColorPopup->setHidden(true);
           if (blockTwo) blockTwo->setHidden(true);
           if (block) block->setHidden(true);
-          self->SizeHold = 0;
-          if (!committed) self->paletteHold = self->colorPrefs;
+          self.SizeHold = 0;
+          if (!committed) self.paletteHold = self.colorPrefs;
         }
-        if (committed) self->host_.restyleRulesCommitted(*committed);
-      });
+        if (committed) self.host_.restyleRulesCommitted(*committed);
+      }));
 }
 
 // --- Slot titles ---

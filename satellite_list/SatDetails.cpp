@@ -117,10 +117,10 @@ void ListDetails::wireControls() {
   if (SatMorePopup) {
     for (auto direction : {ui::SwipeDirection::Left, ui::SwipeDirection::Right}) {
       auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(direction);
-      std::weak_ptr<ListDetails> weak = self;
-      swipe->addAction([weak, direction](ui::GestureRecognizer&) {
-        if (auto details = weak.lock()) details->respondToSwipeGesture2(direction);
-      });
+      swipe->addAction(
+          whileAlive(weakSelf(), [direction](ListDetails& details, ui::GestureRecognizer&) {
+            details.respondToSwipeGesture2(direction);
+          }));
       SatMorePopup->addGestureRecognizer(swipe);
     }
   }
@@ -152,20 +152,19 @@ void ListDetails::openDetails(const std::string& satId, bool fetched, int attemp
   const int wait = ++detailsWaitNumber;
   SatDelegate* satDelegate = host_.detailsMainScreen();
   if (!fetched && satDelegate) {
-    std::weak_ptr<ListDetails> weak = weakSelf();
-    const bool started = satDelegate->fetchIdsForList({satId}, [weak, satId, wait](bool) {
-      auto self = weak.lock();
-      if (!self || wait != self->detailsWaitNumber) return;
-      // One completed fetch is enough: what it did not bring is not asked for again.
-      self->openDetails(satId, true, 0);
-    });
+    const bool started = satDelegate->fetchIdsForList(
+        {satId}, whileAlive(weakSelf(), [satId, wait](ListDetails& self, bool) {
+          if (wait != self.detailsWaitNumber) return;
+          // One completed fetch is enough: what it did not bring is not asked for again.
+          self.openDetails(satId, true, 0);
+        }));
     if (started) {
-      platform::mainQueue().asyncAfter(kWaitBound, [weak, wait] {
-        auto self = weak.lock();
-        if (!self || wait != self->detailsWaitNumber) return;
-        ++self->detailsWaitNumber;
-        self->host_.detailsMessage(kNotLoaded);
-      });
+      platform::mainQueue().asyncAfter(kWaitBound,
+                                       whileAlive(weakSelf(), [wait](ListDetails& self) {
+                                         if (wait != self.detailsWaitNumber) return;
+                                         ++self.detailsWaitNumber;
+                                         self.host_.detailsMessage(kNotLoaded);
+                                       }));
       return;
     }
   }
@@ -175,10 +174,10 @@ void ListDetails::openDetails(const std::string& satId, bool fetched, int attemp
       platform::console("details: the list screen never appeared for " + satId);
       return;
     }
-    std::weak_ptr<ListDetails> weak = weakSelf();
-    platform::mainQueue().asyncAfter(kAppearRetry, [weak, satId, attempt] {
-      if (auto self = weak.lock()) self->openDetails(satId, true, attempt + 1);
-    });
+    platform::mainQueue().asyncAfter(kAppearRetry,
+                                     whileAlive(weakSelf(), [satId, attempt](ListDetails& self) {
+                                       self.openDetails(satId, true, attempt + 1);
+                                     }));
     return;
   }
   const int row = indexOf(host_.detailsTables().satID, satId);
@@ -361,16 +360,15 @@ void ListDetails::hideDetailsPopup() {
     if (popup) popup->setAlpha(0);
     if (block) block->setAlpha(0);
   });
-  std::weak_ptr<ListDetails> weak = weakSelf();
-  platform::mainQueue().asyncAfter(kFade, [weak, block, generation = detailsGeneration] {
-    auto self = weak.lock();
-    // The popup was filled again meanwhile: it stays.
-    if (!self || generation != self->detailsGeneration) return;
-    if (self->SatMorePopup) self->SatMorePopup->setHidden(true);
-    if (self->SatMoreImageHeight) self->SatMoreImageHeight->setConstant(0);
-    if (self->SatMoreImageLaunchToggle) self->SatMoreImageLaunchToggle->setHidden(true);
-    if (block) block->setHidden(true);
-  });
+  platform::mainQueue().asyncAfter(
+      kFade, whileAlive(weakSelf(), [block, generation = detailsGeneration](ListDetails& self) {
+        // The popup was filled again meanwhile: it stays.
+        if (generation != self.detailsGeneration) return;
+        if (self.SatMorePopup) self.SatMorePopup->setHidden(true);
+        if (self.SatMoreImageHeight) self.SatMoreImageHeight->setConstant(0);
+        if (self.SatMoreImageLaunchToggle) self.SatMoreImageLaunchToggle->setHidden(true);
+        if (block) block->setHidden(true);
+      }));
   host_.detailsClosed();
 }
 
@@ -389,9 +387,9 @@ void ListDetails::requestUserSatDetails(const std::string& satId) {
         }
         if (reply.data.empty()) return;
         auto body = std::make_shared<std::string>(std::move(reply.data));
-        platform::mainQueue().async([weak, number, satId, body] {
-          if (auto self = weak.lock()) self->applyUserSatDetails(number, satId, *body);
-        });
+        platform::mainQueue().async(whileAlive(weak, [number, satId, body](ListDetails& self) {
+          self.applyUserSatDetails(number, satId, *body);
+        }));
       });
 }
 
@@ -432,22 +430,20 @@ void ListDetails::loadPurposeImage(int index) {
     if (!reply.ok() || reply.status != 200 || reply.data.empty()) return;
     auto image = std::shared_ptr<const ui::Image>(ui::Image::decode(reply.data));
     if (!image) return;
-    platform::mainQueue().async([weak, purposeId, image] {
-      auto self = weak.lock();
-      if (!self) return;
+    platform::mainQueue().async(whileAlive(weak, [purposeId, image](ListDetails& self) {
       // The tables may have been reloaded meanwhile: the id finds its place anew.
-      const DetailsTables tables = self->host_.detailsTables();
+      const DetailsTables tables = self.host_.detailsTables();
       const int k = indexOf(tables.purposeIDs, purposeId);
       if (k < 0) return;
-      self->host_.detailsKeepCategoryImage(k, image);
-      if (SatDelegate* satDelegate = self->host_.detailsMainScreen())
+      self.host_.detailsKeepCategoryImage(k, image);
+      if (SatDelegate* satDelegate = self.host_.detailsMainScreen())
         satDelegate->storePurposeImage(k, image);
-      if (self->MoreIDHold != -1 &&
-          satlist::firstPurposeId(at(tables.satPurpose, self->MoreIDHold)) == purposeId) {
-        if (self->SatMoreImage) self->SatMoreImage->setImage(image);
-        if (self->SatMoreImageExpanded) self->SatMoreImageExpanded->setImage(image);
+      if (self.MoreIDHold != -1 &&
+          satlist::firstPurposeId(at(tables.satPurpose, self.MoreIDHold)) == purposeId) {
+        if (self.SatMoreImage) self.SatMoreImage->setImage(image);
+        if (self.SatMoreImageExpanded) self.SatMoreImageExpanded->setImage(image);
       }
-    });
+    }));
   });
 }
 
@@ -530,18 +526,16 @@ void ListDetails::loadLaunchedWithList(bool includeDebris) {
       for (const std::string& id : components(ids, ","))
         if (!id.empty()) list.push_back(id);
     const int wait = ++launchWaitNumber;
-    std::weak_ptr<ListDetails> weak = weakSelf();
-    const auto done = [weak, includeDebris, wait](bool) {
-      auto self = weak.lock();
-      if (self && wait == self->launchWaitNumber) self->showLaunchList(includeDebris);
-    };
+    const auto done = whileAlive(weakSelf(), [includeDebris, wait](ListDetails& self, bool) {
+      if (wait == self.launchWaitNumber) self.showLaunchList(includeDebris);
+    });
     if (!list.empty() && satDelegate->fetchIdsForList(list, done)) {
-      platform::mainQueue().asyncAfter(kWaitBound, [weak, wait] {
-        auto self = weak.lock();
-        if (!self || wait != self->launchWaitNumber) return;
-        ++self->launchWaitNumber;
-        self->host_.detailsMessage(kNotLoaded);
-      });
+      platform::mainQueue().asyncAfter(kWaitBound,
+                                       whileAlive(weakSelf(), [wait](ListDetails& self) {
+                                         if (wait != self.launchWaitNumber) return;
+                                         ++self.launchWaitNumber;
+                                         self.host_.detailsMessage(kNotLoaded);
+                                       }));
       return;
     }
   }
@@ -635,12 +629,11 @@ void ListDetails::SatMoreImageLaunchToggleAction() {
     if (SatMoreLaunchedWithTable) SatMoreLaunchedWithTable->setHidden(false);
     auto image = SatMoreImage;
     if (image) ui::animate(kFade, [image] { image->setAlpha(0); });
-    std::weak_ptr<ListDetails> weak = weakSelf();
-    platform::mainQueue().asyncAfter(kFade, [weak] {
-      auto self = weak.lock();
-      if (self && self->ViewingSatMoreLaunchedList == 1 && self->SatMoreImage)
-        self->SatMoreImage->setHidden(true);
-    });
+    platform::mainQueue().asyncAfter(
+        kFade, whileAlive(weakSelf(), [](ListDetails& self) {
+          if (self.ViewingSatMoreLaunchedList == 1 && self.SatMoreImage)
+            self.SatMoreImage->setHidden(true);
+        }));
     return;
   }
   if (SatMoreImageLaunchToggle) SatMoreImageLaunchToggle->setImageName("rocket");
@@ -663,9 +656,9 @@ void ListDetails::SatMoreImageExpandedTapped() {
   if (!SatMoreImageExpanded) return;
   auto expanded = SatMoreImageExpanded;
   ui::animate(kImageFade, [expanded] { expanded->setAlpha(0); });
-  platform::mainQueue().asyncAfter(kImageFade, [weak = std::weak_ptr<ui::ImageView>(expanded)] {
-    if (auto view = weak.lock()) view->setHidden(true);
-  });
+  platform::mainQueue().asyncAfter(kImageFade,
+                                   whileAlive(std::weak_ptr<ui::ImageView>(expanded),
+                                              [](ui::ImageView& view) { view.setHidden(true); }));
 }
 
 void ListDetails::LaunchedWithGoToSat(const ui::View& button) {
@@ -717,13 +710,10 @@ std::shared_ptr<ui::TableViewCell> ListDetails::cellForRow(ui::TableView& table,
     cell->GoToSat->setImageName("ellipsis.circle.fill");
     // The row's go button passes itself, so the row is found where it is drawn.
     cell->GoToSat->removeAllActions();
-    std::weak_ptr<ListDetails> weak = weakSelf();
     std::weak_ptr<ui::Button> weakButton = cell->GoToSat;
-    cell->GoToSat->addAction([weak, weakButton] {
-      auto self = weak.lock();
-      auto pressed = weakButton.lock();
-      if (self && pressed) self->LaunchedWithGoToSat(*pressed);
-    });
+    cell->GoToSat->addAction(whileAlive(weakSelf(), [weakButton](ListDetails& self) {
+      if (const auto pressed = weakButton.lock()) self.LaunchedWithGoToSat(*pressed);
+    }));
   }
   return cell;
 }

@@ -65,12 +65,11 @@ void SatListViewController::viewDidLoad() {
     for (auto direction :
          {ui::SwipeDirection::Down, ui::SwipeDirection::Left, ui::SwipeDirection::Right}) {
       auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(direction);
-      std::weak_ptr<SatListViewController> weak = self;
-      swipe->addAction([weak](ui::GestureRecognizer& g) {
-        auto screen = weak.lock();
-        auto* s = dynamic_cast<ui::SwipeGestureRecognizer*>(&g);
-        if (screen && s) screen->respondToSwipe(s->direction());
-      });
+      swipe->addAction(whileAlive(std::weak_ptr<SatListViewController>(self),
+                                  [](SatListViewController& screen, ui::GestureRecognizer& g) {
+                                    if (auto* s = dynamic_cast<ui::SwipeGestureRecognizer*>(&g))
+                                      screen.respondToSwipe(s->direction());
+                                  }));
       view->addGestureRecognizer(swipe);
     }
   }

@@ -8,6 +8,7 @@
 
 #include "common/ScreenActions.h"
 #include "common/TimeText.h"
+#include "common/WirePress.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/LocalTime.h"
 #include "platform/net/UrlSession.h"
@@ -62,10 +63,9 @@ void LeaderViewController::hideUnreadBadges() {
   if (!UnreadBadge) return;
   auto badge = UnreadBadge;
   ui::animate(kBadgeFade, [&] { badge->setAlpha(0); });
-  std::weak_ptr<ui::Button> weak = badge;
-  platform::mainQueue().asyncAfter(kBadgeFade, [weak] {
-    if (auto b = weak.lock()) b->setHidden(true);
-  });
+  platform::mainQueue().asyncAfter(
+      kBadgeFade,
+      whileAlive(std::weak_ptr<ui::Button>(badge), [](ui::Button& b) { b.setHidden(true); }));
 }
 
 void LeaderViewController::openConversation(ui::Point pointInTable) {
@@ -111,10 +111,8 @@ std::shared_ptr<ui::TableViewCell> LeaderViewController::conversationCell(int ro
     if (box && box->Bubble) box->Bubble->setCornerRadius(15);
     if (box && box->SendButton && !box->screenWired) {
       box->screenWired = true;
-      std::weak_ptr<LeaderViewController> weak = sharedAs<LeaderViewController>();
-      box->SendButton->addAction([weak] {
-        if (auto self = weak.lock()) self->sendChatMessage();
-      });
+      wirePress(box->SendButton, sharedAs<LeaderViewController>(),
+                &LeaderViewController::sendChatMessage);
     }
     cell = box;
   } else if (row <= messages) {
@@ -169,30 +167,29 @@ void LeaderViewController::sendChatMessage() {
        {"content", text},
        {"dateTime", nowUtcText()}},
       [weak](net::Response response) {
-        platform::mainQueue().async([weak, response = std::move(response)] {
-          auto self = weak.lock();
-          if (!self) return;
-          if (!response.ok()) {
-            platform::consoleError(response.error);
-            self->sendHelperBool = "0";
-          } else if (response.data.empty() ||
-                     !g_utf8_validate(response.data.data(),
-                                      static_cast<gssize>(response.data.size()), nullptr)) {
-            // Nothing readable: a failed send, so the next one may go.
-            self->sendHelperBool = "0";
-          } else {
-            self->sendHelperBool = response.data;
-          }
-        });
+        platform::mainQueue().async(
+            whileAlive(weak, [response = std::move(response)](LeaderViewController& self) {
+              if (!response.ok()) {
+                platform::consoleError(response.error);
+                self.sendHelperBool = "0";
+              } else if (response.data.empty() ||
+                         !g_utf8_validate(response.data.data(),
+                                          static_cast<gssize>(response.data.size()), nullptr)) {
+                // Nothing readable: a failed send, so the next one may go.
+                self.sendHelperBool = "0";
+              } else {
+                self.sendHelperBool = response.data;
+              }
+            }));
       });
 }
 
 void LeaderViewController::awaitChatSendReply() {
   if (sendHelperBool == "-1") {
     std::weak_ptr<LeaderViewController> weak = sharedAs<LeaderViewController>();
-    platform::mainQueue().asyncAfter(kPollInterval, [weak] {
-      if (auto self = weak.lock()) self->awaitChatSendReply();
-    });
+    platform::mainQueue().asyncAfter(
+        kPollInterval,
+        whileAlive(weak, [](LeaderViewController& self) { self.awaitChatSendReply(); }));
     return;
   }
   if (auto conversation = chatPostConversation(sendHelperBool)) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/WirePress.h"
 #include "platform/ui/OutletLists.h"
 #include "platform/window/TextPainter.h"
 #include "social/ChatBubbleLayout.h"
@@ -22,15 +23,6 @@ constexpr double kChatBubbleMargin = 5;
 namespace {
 
 constexpr double kCellAnimation = 0.4;
-
-template <class Cell>
-void wireOwn(const std::shared_ptr<ui::Button>& button, Cell* cell, void (Cell::*method)()) {
-  if (!button) return;
-  std::weak_ptr<Cell> weak = cell->template sharedAs<Cell>();
-  button->addAction([weak, method] {
-    if (auto self = weak.lock()) ((*self).*method)();
-  });
-}
 
 }  // namespace
 
@@ -52,9 +44,10 @@ void dimSortButtons(const std::shared_ptr<ui::Button>& chosen,
 
 void GlobalCell::bindOutlets(ui::Scene& scene) {
   ORB_BIND_OUTLETS(ORB_GLOBAL_CELL_OUTLETS)
-  wireOwn(FriendsByPoints, this, &GlobalCell::FBP);
-  wireOwn(FriendsByChecks, this, &GlobalCell::FBC);
-  wireOwn(FriendsBySats, this, &GlobalCell::FBS);
+  const auto self = sharedAs<GlobalCell>();
+  wirePress(FriendsByPoints, self, &GlobalCell::FBP);
+  wirePress(FriendsByChecks, self, &GlobalCell::FBC);
+  wirePress(FriendsBySats, self, &GlobalCell::FBS);
 }
 
 void GlobalCell::FBP() {
@@ -76,10 +69,11 @@ void GlobalCell::FBS() {
 
 void FriendCell::bindOutlets(ui::Scene& scene) {
   ORB_BIND_OUTLETS(ORB_FRIEND_CELL_OUTLETS)
-  wireOwn(EditModeButton, this, &FriendCell::EditModeButtonAction);
-  wireOwn(FriendByPoints, this, &FriendCell::FBP);
-  wireOwn(FriendByChecks, this, &FriendCell::FBC);
-  wireOwn(FriendBySats, this, &FriendCell::FBS);
+  const auto self = sharedAs<FriendCell>();
+  wirePress(EditModeButton, self, &FriendCell::EditModeButtonAction);
+  wirePress(FriendByPoints, self, &FriendCell::FBP);
+  wirePress(FriendByChecks, self, &FriendCell::FBC);
+  wirePress(FriendBySats, self, &FriendCell::FBS);
 }
 
 void FriendCell::EditModeButtonAction() {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "common/WirePress.h"
 #include "platform/system/Config.h"
 #include "platform/system/ShareSheet.h"
 #include "social/LeaderTabs.h"
@@ -103,22 +104,16 @@ std::shared_ptr<ui::TableViewCell> LeaderViewController::cellForRow(ui::TableVie
 
 std::shared_ptr<ui::TableViewCell> LeaderViewController::headerCell() {
   std::weak_ptr<LeaderViewController> weak = sharedAs<LeaderViewController>();
-  auto hook = [weak](const std::shared_ptr<ui::Button>& button, void (LeaderViewController::*m)()) {
-    if (!button) return;
-    button->addAction([weak, m] {
-      if (auto self = weak.lock()) ((*self).*m)();
-    });
-  };
   if (listMode == 3) {
     auto cell = LeaderList->dequeue<FriendCell>("friendCell");
     if (!cell) return std::make_shared<ui::TableViewCell>();
     if (!cell->screenWired) {
       cell->screenWired = true;
-      hook(cell->FriendByPoints, &LeaderViewController::FBP);
-      hook(cell->FriendByChecks, &LeaderViewController::FBC);
-      hook(cell->FriendBySats, &LeaderViewController::FBS);
-      hook(cell->FriendsHelpButton, &LeaderViewController::FriendsHelpAction);
-      hook(cell->AddFriendButton, &LeaderViewController::AddFriendAction);
+      wirePress(cell->FriendByPoints, weak, &LeaderViewController::FBP);
+      wirePress(cell->FriendByChecks, weak, &LeaderViewController::FBC);
+      wirePress(cell->FriendBySats, weak, &LeaderViewController::FBS);
+      wirePress(cell->FriendsHelpButton, weak, &LeaderViewController::FriendsHelpAction);
+      wirePress(cell->AddFriendButton, weak, &LeaderViewController::AddFriendAction);
     }
     std::string text = kTotals[sortIndex(subListMode)];
     const auto& list = friendList(subListMode);
@@ -135,10 +130,10 @@ std::shared_ptr<ui::TableViewCell> LeaderViewController::headerCell() {
   if (!cell) return std::make_shared<ui::TableViewCell>();
   if (!cell->screenWired) {
     cell->screenWired = true;
-    hook(cell->FriendsByPoints, &LeaderViewController::GBP);
-    hook(cell->FriendsByChecks, &LeaderViewController::GBC);
-    hook(cell->FriendsBySats, &LeaderViewController::GBS);
-    hook(cell->GlobalHelpButton, &LeaderViewController::GlobalHelpAction);
+    wirePress(cell->FriendsByPoints, weak, &LeaderViewController::GBP);
+    wirePress(cell->FriendsByChecks, weak, &LeaderViewController::GBC);
+    wirePress(cell->FriendsBySats, weak, &LeaderViewController::GBS);
+    wirePress(cell->GlobalHelpButton, weak, &LeaderViewController::GlobalHelpAction);
   }
   std::string text = kTotals[sortIndex(subListMode2)];
   if (LoadingLeaderList == 1) {
@@ -163,15 +158,14 @@ void LeaderViewController::wireRowOnce(Cell& cell) {
   std::weak_ptr<Cell> weakCell = cell.template sharedAs<Cell>();
   // The card opens for the row the cell shows at the time of the tap (a point inside that row
   // of the table); the screen checks the mode and the row.
-  auto openCard = [weak, weakCell] {
-    auto self = weak.lock();
-    auto c = weakCell.lock();
-    if (!self || !c || !self->LeaderList) return;
-    if (auto row = self->LeaderList->indexPathForCell(*c)) {
-      const ui::Rect rect = self->LeaderList->rectForRow(*row);
-      self->showPersonalPopup({rect.x + 1, rect.y + 1});
+  auto openCard = whileAlive(weak, [weakCell](LeaderViewController& self) {
+    const auto c = weakCell.lock();
+    if (!c || !self.LeaderList) return;
+    if (auto row = self.LeaderList->indexPathForCell(*c)) {
+      const ui::Rect rect = self.LeaderList->rectForRow(*row);
+      self.showPersonalPopup({rect.x + 1, rect.y + 1});
     }
-  };
+  });
   if (cell.PersonalButton) cell.PersonalButton->addAction(openCard);
   if (cell.ParentView) {
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
@@ -180,15 +174,14 @@ void LeaderViewController::wireRowOnce(Cell& cell) {
   }
   if constexpr (std::is_same_v<Cell, LeaderFriendCell>) {
     if (cell.RemoveFriendButton) {
-      cell.RemoveFriendButton->addAction([weak, weakCell] {
-        auto self = weak.lock();
-        auto c = weakCell.lock();
-        if (!self || !c || !self->LeaderList) return;
-        auto row = self->LeaderList->indexPathForCell(*c);
+      cell.RemoveFriendButton->addAction(whileAlive(weak, [weakCell](LeaderViewController& self) {
+        const auto c = weakCell.lock();
+        if (!c || !self.LeaderList) return;
+        auto row = self.LeaderList->indexPathForCell(*c);
         if (!row) return;
-        const ui::Rect rect = self->LeaderList->rectForRow(*row);
-        self->openConversation({rect.x + 1, rect.y + 1});
-      });
+        const ui::Rect rect = self.LeaderList->rectForRow(*row);
+        self.openConversation({rect.x + 1, rect.y + 1});
+      }));
     }
   }
 }

@@ -88,11 +88,10 @@ void LeaderViewController::viewDidLoad() {
                                                 std::static_pointer_cast<ui::View>(GoAway)}) {
     if (!view) continue;
     auto swipe = std::make_shared<ui::SwipeGestureRecognizer>(ui::SwipeDirection::Down);
-    swipe->addAction([weak](ui::GestureRecognizer& g) {
-      auto me = weak.lock();
+    swipe->addAction(whileAlive(weak, [](Me& me, ui::GestureRecognizer& g) {
       auto* s = dynamic_cast<ui::SwipeGestureRecognizer*>(&g);
-      if (me && s && s->direction() == ui::SwipeDirection::Down) me->pressGoAway();
-    });
+      if (s && s->direction() == ui::SwipeDirection::Down) me.pressGoAway();
+    }));
     view->addGestureRecognizer(swipe);
   }
   // A tap on a dimming view answers the popup over it.
@@ -100,36 +99,35 @@ void LeaderViewController::viewDidLoad() {
                        const std::shared_ptr<ui::Button>& button) {
     if (!view) return;
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    std::weak_ptr<ui::Button> weakButton = button;
-    tap->addAction([weakButton](ui::GestureRecognizer&) {
-      if (auto b = weakButton.lock()) b->sendTouchUpInside();
-    });
+    tap->addAction(
+        whileAlive(std::weak_ptr<ui::Button>(button),
+                   [](ui::Button& b, ui::GestureRecognizer&) { b.sendTouchUpInside(); }));
     view->addGestureRecognizer(tap);
   };
   tapPresses(ViewBlock, PersonalPopupOkay);
   tapPresses(ViewBlockTwo, RemoveFriendNo);
   tapPresses(HelpBlock, HelpPopupOkay);
 
-  keyboardToken_ = platform::observerCenter().addObserver(ui::kKeyboardWillShow, [weak] {
-    auto me = weak.lock();
-    if (!me || me->conversationMode == -1) return;
-    const double height = ui::window().keyboardFrame().height;
-    if (height == me->KeyboardHeightBool) return;
-    me->KeyboardHeightBool = height;
-    // The input row takes the keyboard's height at once (none on a desktop keyboard), so it
-    // sits on the keyboard or on the screen's bottom edge. The reload makes the input row anew:
-    // what was typed and the focus carry over to it.
-    if (!me->LeaderList) return;
-    const auto before = me->chatBoxInView();
-    const auto field = before ? before->MessageBox : nullptr;
-    const bool focused = field && field->isFirstResponder();
-    const std::string typed = field ? field->text() : std::string();
-    me->LeaderList->reloadData();
-    const auto after = me->chatBoxInView();
-    if (!after || after == before || !after->MessageBox) return;
-    if (!typed.empty()) after->MessageBox->setText(typed);
-    if (focused) after->MessageBox->becomeFirstResponder();
-  });
+  keyboardToken_ = platform::observerCenter().addObserver(
+      ui::kKeyboardWillShow, whileAlive(weak, [](Me& me) {
+        if (me.conversationMode == -1) return;
+        const double height = ui::window().keyboardFrame().height;
+        if (height == me.KeyboardHeightBool) return;
+        me.KeyboardHeightBool = height;
+        // The input row takes the keyboard's height at once (none on a desktop keyboard), so it
+        // sits on the keyboard or on the screen's bottom edge. The reload makes the input row
+        // anew: what was typed and the focus carry over to it.
+        if (!me.LeaderList) return;
+        const auto before = me.chatBoxInView();
+        const auto field = before ? before->MessageBox : nullptr;
+        const bool focused = field && field->isFirstResponder();
+        const std::string typed = field ? field->text() : std::string();
+        me.LeaderList->reloadData();
+        const auto after = me.chatBoxInView();
+        if (!after || after == before || !after->MessageBox) return;
+        if (!typed.empty()) after->MessageBox->setText(typed);
+        if (focused) after->MessageBox->becomeFirstResponder();
+      }));
 
   if (searchBar) {
     searchBar->setTextColor(ui::Color::white());
@@ -184,17 +182,16 @@ void LeaderViewController::refreshPals() {
   net::UrlSession::shared().postForm(
       platform::Config::serviceUrl(kPalsScript), {{"userID", ids}},
       [weak, exchange](net::Response response) {
-        platform::mainQueue().async([weak, exchange, response = std::move(response)] {
-          auto self = weak.lock();
-          if (!self) return;
-          if (const auto failure = failureOf(response)) {
-            platform::consoleError(*failure);
-            ++exchange->counted;
-          } else if (isReplyText(response)) {
-            self->takeFriendsReply(response.data);
-            ++exchange->counted;
-          }
-        });
+        platform::mainQueue().async(whileAlive(
+            weak, [exchange, response = std::move(response)](LeaderViewController& self) {
+              if (const auto failure = failureOf(response)) {
+                platform::consoleError(*failure);
+                ++exchange->counted;
+              } else if (isReplyText(response)) {
+                self.takeFriendsReply(response.data);
+                ++exchange->counted;
+              }
+            }));
       });
 }
 
@@ -222,20 +219,19 @@ void LeaderViewController::sendLeaderboard(const std::shared_ptr<Exchange>& exch
        {"listMode", std::to_string(subListMode2)},
        {"searchText", search}},
       [weak, exchange, number](net::Response response) {
-        platform::mainQueue().async([weak, exchange, number, response = std::move(response)] {
-          auto self = weak.lock();
-          if (!self) return;
-          const bool latest = number == self->NetworkLeaderSearchNumber;
-          if (const auto failure = failureOf(response)) {
-            platform::consoleError(*failure);
-          } else if (isReplyText(response)) {
-            if (latest) self->DataString = response.data;
-          } else {
-            return;  // nothing readable: not counted
-          }
-          if (latest) self->LoadingLeaderList = 0;
-          ++exchange->counted;
-        });
+        platform::mainQueue().async(whileAlive(
+            weak, [exchange, number, response = std::move(response)](LeaderViewController& self) {
+              const bool latest = number == self.NetworkLeaderSearchNumber;
+              if (const auto failure = failureOf(response)) {
+                platform::consoleError(*failure);
+              } else if (isReplyText(response)) {
+                if (latest) self.DataString = response.data;
+              } else {
+                return;  // nothing readable: not counted
+              }
+              if (latest) self.LoadingLeaderList = 0;
+              ++exchange->counted;
+            }));
       });
 }
 
@@ -253,12 +249,11 @@ void LeaderViewController::awaitRefreshReplies(const std::shared_ptr<Exchange>& 
   }
   ++livePollers_;
   std::weak_ptr<LeaderViewController> weak = sharedAs<LeaderViewController>();
-  platform::mainQueue().asyncAfter(kPollInterval, [weak, exchange] {
-    auto self = weak.lock();
-    if (!self) return;
-    --self->livePollers_;
-    self->awaitRefreshReplies(exchange);
-  });
+  platform::mainQueue().asyncAfter(kPollInterval,
+                                   whileAlive(weak, [exchange](LeaderViewController& self) {
+                                     --self.livePollers_;
+                                     self.awaitRefreshReplies(exchange);
+                                   }));
 }
 
 void LeaderViewController::applyExchange(const std::shared_ptr<Exchange>& exchange) {
@@ -318,11 +313,10 @@ void LeaderViewController::parseLeaderReplies(const std::string& reply) {
   // The lists belong to the table: a reply handed over from another thread waits its turn on
   // the main queue.
   if (!platform::mainQueue().isMainThread()) {
-    std::weak_ptr<ui::ScreenController> weak = weak_from_this();
-    platform::mainQueue().async([weak, reply] {
-      if (auto self = std::dynamic_pointer_cast<LeaderViewController>(weak.lock()))
-        self->parseLeaderReplies(reply);
-    });
+    // The handle is not locked here: this thread never holds the screen.
+    platform::mainQueue().async(whileAlive(weak_from_this(), [reply](ui::ScreenController& self) {
+      static_cast<LeaderViewController&>(self).parseLeaderReplies(reply);
+    }));
     return;
   }
   if (!reply.empty()) {

@@ -75,12 +75,12 @@ void FilterView::viewDidLoad() {
   const auto self = sharedAs<FilterView>();
   std::weak_ptr<FilterView> weak = self;
   auto& center = platform::observerCenter();
-  keyboardTokens_.push_back(center.addObserver(ui::kKeyboardWillShow, [weak] {
-    if (auto s = weak.lock()) s->keyboardWillShowWithNotification();
-  }));
-  keyboardTokens_.push_back(center.addObserver(ui::kKeyboardWillHide, [weak] {
-    if (auto s = weak.lock()) s->keyboardWillHideWithNotification();
-  }));
+  keyboardTokens_.push_back(center.addObserver(
+      ui::kKeyboardWillShow,
+      whileAlive(weak, [](FilterView& s) { s.keyboardWillShowWithNotification(); })));
+  keyboardTokens_.push_back(center.addObserver(
+      ui::kKeyboardWillHide,
+      whileAlive(weak, [](FilterView& s) { s.keyboardWillHideWithNotification(); })));
   if (NewsFilterSearch)
     NewsFilterSearch->setDelegate(std::static_pointer_cast<ui::SearchBarDelegate>(self));
   if (NewsFilterRecycler) {
@@ -102,18 +102,10 @@ void FilterView::viewDidLoad() {
   wireAction(endDatePicker, ui::ControlEvent::ValueChanged, self, &FilterView::endDateChanged);
   for (int level = 1; level <= 4; ++level) {
     if (auto button = precedenceButton(precedenceButtons(), level))
-      button->addAction([weak, level] {
-        if (auto s = weak.lock()) s->togglePrecedenceLevel(level);
-      });
+      button->addAction(
+          whileAlive(weak, [level](FilterView& s) { s.togglePrecedenceLevel(level); }));
   }
-  if (Background) {
-    Background->setUserInteractionEnabled(true);
-    auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    tap->addAction([weak](ui::GestureRecognizer&) {
-      if (auto s = weak.lock()) s->closeFilterPopup();
-    });
-    Background->addGestureRecognizer(tap);
-  }
+  wireTap(Background, self, &FilterView::closeFilterPopup);
   // Closed: nothing of the popup takes touches meant for the host.
   view()->setHidden(true);
 }
@@ -187,13 +179,13 @@ void FilterView::closeFilterPopup() {
   // A page opened before the hide is due keeps the popup shown.
   const int opened = openCount_;
   std::weak_ptr<FilterView> weak = sharedAs<FilterView>();
-  platform::mainQueue().asyncAfter(PopupAnimate, [weak, opened] {
-    auto self = weak.lock();
-    if (!self || self->openCount_ != opened) return;
-    if (self->ViewBlock) self->ViewBlock->setHidden(true);
-    if (self->newsFilterPopup) self->newsFilterPopup->setHidden(true);
-    if (self->isViewLoaded()) self->view()->setHidden(true);
-  });
+  platform::mainQueue().asyncAfter(PopupAnimate, whileAlive(weak, [opened](FilterView& self) {
+                                     if (self.openCount_ != opened) return;
+                                     if (self.ViewBlock) self.ViewBlock->setHidden(true);
+                                     if (self.newsFilterPopup)
+                                       self.newsFilterPopup->setHidden(true);
+                                     if (self.isViewLoaded()) self.view()->setHidden(true);
+                                   }));
 }
 
 void FilterView::goBackFilterPage() {
@@ -291,9 +283,8 @@ void FilterView::fillListPage(const json::Reader& page) {
       const std::string key = currentFilterKey;
       net::UrlSession::shared().get(url, {}, [weak, key](net::Response reply) {
         auto shared = std::make_shared<net::Response>(std::move(reply));
-        platform::mainQueue().async([weak, key, shared] {
-          if (auto self = weak.lock()) self->applyFilterListReply(key, *shared);
-        });
+        platform::mainQueue().async(whileAlive(
+            weak, [key, shared](FilterView& self) { self.applyFilterListReply(key, *shared); }));
       });
     }
   }
@@ -346,12 +337,11 @@ std::shared_ptr<ui::TableViewCell> FilterView::cellForRow(ui::TableView& table,
     cell->CellButton->removeAllActions();
     std::weak_ptr<FilterView> weak = sharedAs<FilterView>();
     std::weak_ptr<ui::Button> button = cell->CellButton;
-    cell->CellButton->addAction([weak, button] {
-      auto self = weak.lock();
-      auto pressed = button.lock();
-      if (self && pressed && self->NewsFilterRecycler)
-        self->selectFilterRow(pressed->convert({0, 0}, *self->NewsFilterRecycler));
-    });
+    cell->CellButton->addAction(whileAlive(weak, [button](FilterView& self) {
+      const auto pressed = button.lock();
+      if (pressed && self.NewsFilterRecycler)
+        self.selectFilterRow(pressed->convert({0, 0}, *self.NewsFilterRecycler));
+    }));
   }
   return cell;
 }

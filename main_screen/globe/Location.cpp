@@ -104,13 +104,13 @@ void ObserverLocation::requestLocationPermission() {
   // The manager tells this object of its fixes; set here, on the main thread, before the start.
   locationManager->setDelegate(this);
   // startLocationUpdates, on a global queue: it touches only the manager.
-  std::weak_ptr<platform::LocationManager> manager = locationManager;
-  platform::globalQueue().async([manager] {
-    auto strong = manager.lock();
-    if (!strong || !platform::LocationManager::locationServicesEnabled()) return;
-    strong->setDesiredAccuracy(kDesiredAccuracyMetres);
-    strong->startUpdatingLocation();
-  });
+  platform::globalQueue().async(
+      whileAlive(std::weak_ptr<platform::LocationManager>(locationManager),
+                 [](platform::LocationManager& manager) {
+                   if (!platform::LocationManager::locationServicesEnabled()) return;
+                   manager.setDesiredAccuracy(kDesiredAccuracyMetres);
+                   manager.startUpdatingLocation();
+                 }));
 }
 
 void ObserverLocation::didFailWithError(const std::string& error) {
