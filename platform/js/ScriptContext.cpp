@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "platform/system/Console.h"
 #include "platform/ui/Text.h"
@@ -52,8 +53,15 @@ void setEngineOptions() {
   (void)set;
 }
 
-double steadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+// Processor time of the calling thread: a run is timed by the work it does, so a script that
+// waits for a processor on a loaded machine is not stopped for the wait. The engine asks on the
+// thread that runs the script (polling traps), the thread that started the run.
+double threadCpuSeconds() {
+  timespec now{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // UTF-8 to the engine's UTF-16; a malformed sequence becomes U+FFFD, a NUL stays a NUL. The
@@ -196,7 +204,7 @@ ScriptContext::ScriptContext(std::function<double()> nowMilliseconds,
     : now_(std::move(nowMilliseconds)),
       stopFlag_(stopFlag),
       timeLimit_(timeLimitSeconds),
-      runStarted_(steadySeconds()) {
+      runStarted_(threadCpuSeconds()) {
   setEngineOptions();
   group_ = JSContextGroupCreate();
   ctx_ = JSGlobalContextCreateInGroup(group_, nullptr);
@@ -218,7 +226,7 @@ ScriptContext::~ScriptContext() {
 bool ScriptContext::shouldTerminate(JSContextRef, void* self) {
   auto* context = static_cast<ScriptContext*>(self);
   const bool stop = (context->stopFlag_ && context->stopFlag_->load()) ||
-                    steadySeconds() - context->runStarted_.load() >= context->timeLimit_;
+                    threadCpuSeconds() - context->runStarted_.load() >= context->timeLimit_;
   if (stop) {
     context->terminated_ = true;
   } else {
@@ -231,7 +239,7 @@ bool ScriptContext::shouldTerminate(JSContextRef, void* self) {
 }
 
 void ScriptContext::startRunning() {
-  runStarted_ = steadySeconds();
+  runStarted_ = threadCpuSeconds();
   terminated_ = false;
 }
 

@@ -5,11 +5,12 @@
 //   function and `Date.now()` take their time from the source given at construction; every other
 //   use of `Date` (arguments, parsing, the prototype's methods, instanceof) is the engine's own.
 //
-// - Every evaluation and call is bounded: one that runs longer than the time limit (one second
-//   unless told otherwise; the context's own set-up is not counted) is stopped by the engine and
-//   fails with kStoppedText. A stop flag, set from any thread, stops the running script within
-//   about a tenth of a second; while it is set, every later evaluation or call is stopped the same
-//   way. The context stays usable after a stop.
+// - Every evaluation and call is bounded: one that runs longer than the time limit is stopped by
+//   the engine and fails with kStoppedText. The limit is one second unless told otherwise, of the
+//   running thread's processor time: time spent waiting for a processor on a loaded machine is not
+//   counted, nor is the context's own set-up. A stop flag, set from any thread, stops the running
+//   script within about a tenth of a second; while it is set, every later evaluation or call is
+//   stopped the same way. The context stays usable after a stop.
 //
 // Limits:
 // - A context belongs to the thread that created it; every call, and the time source, run on it.
@@ -28,7 +29,7 @@
 
 namespace platform::js {
 
-// The longest a single evaluation or call may run, in seconds.
+// The longest a single evaluation or call may run, in seconds of its thread's processor time.
 inline constexpr double kScriptTimeLimit = 1.0;
 // The failure text of an evaluation or call that was stopped.
 inline constexpr const char* kStoppedText = "script stopped: it ran over its time limit";
