@@ -291,12 +291,15 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   for (int i = 0; i < 5; ++i)
     vc->addRow(std::to_string(i), {textOf(0.1 * i), textOf(0.3 + 0.05 * i), "550"});
   vc->addRow("unplaced", {"0", "0", "0"});
-  // An event placed on the globe before the view came on.
-  vc->events.stateForTest().cdmShapeSphere.assign(2, globe::Sphere{});
-  vc->events.stateForTest().cdmNodes = {platform::ar::Node::make(), platform::ar::Node::make()};
-  vc->events.stateForTest().cdmShapeSphere[1].longitude = 25;
-  vc->events.stateForTest().cdmShapeSphere[1].latitude = 12;
-  vc->events.stateForTest().cdmShapeSphere[1].height = 500 / 6371.0;
+  // Two events, the second placed on the globe before the view came on. A placement answers from
+  // the script engine, which this screen does not run: the placed sphere is written here.
+  vc->events.mergeConjunctionEvents(
+      {CdmEvent{{"EventID", 1}, {"typeid", "0"}}, CdmEvent{{"EventID", 2}, {"typeid", "0"}}});
+  globe::Sphere placed = EventState::unplacedSphere(1);
+  placed.longitude = 25;
+  placed.latitude = 12;
+  placed.height = 500 / 6371.0;
+  vc->events.stateForTest().cdmShapeSphere[1] = placed;
 
   vc->sky.StartAR->sendTouchUpInside();
   ASSERT_EQ(vc->sky.state().inAR, 1);

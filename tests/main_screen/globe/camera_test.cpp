@@ -131,7 +131,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
     std::vector<ColorRule> rules(11, ColorRule{});
     if (c.big) rules[5] = ColorRule{2, 25544, 1};
     vc->spheres.saveColorPrefs(rules);
-    vc->card.stateForTest().AltitudeOnPopupRenderID = sat;
+    vc->card.fillCard(sat);
     vc->globeCamera.flyToSatellite(sat);
     for (size_t i = 0; i < c.radii.size(); ++i) {
       const auto shown = highlights();
@@ -153,7 +153,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
 
 TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
   ASSERT_TRUE(vc->card.PopupLaunch2);
-  vc->card.stateForTest().AltitudeOnPopupRenderID = sat;
+  vc->card.fillCard(sat);
   struct Case {
     const char* height;
     const char* text;
@@ -187,14 +187,13 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
   EXPECT_EQ(vc->card.PopupLaunch2->text(), "ALTITUDE: 421.0KM");
 
   // A retry empties the lists under a pending step: the highlight goes, nothing breaks.
-  vc->catalogue.stateForTest().posList.clear();
-  vc->catalogue.stateForTest().highlightStop.clear();
+  vc->catalogue.replace({}, nullptr);
   advance(3);
   EXPECT_TRUE(highlights().empty());
 }
 
 TEST_F(CameraTest, FlyingToTheHighlightedSatelliteAgainLeavesOneBlinkLoop) {
-  vc->card.stateForTest().AltitudeOnPopupRenderID = sat;
+  vc->card.fillCard(sat);
   vc->globeCamera.flyToSatellite(sat);
   advance(0.7);
   vc->globeCamera.flyToSatellite(sat);
@@ -289,8 +288,12 @@ TEST_F(CameraTest, GoToMeResetsTiltOnlyWhenNothingMovedTheCamera) {
 }
 
 TEST_F(CameraTest, GoToMeDuringTheHelpTourMovesTheTourOn) {
-  vc->tutorials.stateForTest().open = TutorialState::Guide::HelpTour;
-  vc->tutorials.stateForTest().TutorialModeOn = 2;
+  // The tour at its go-to-me step: started, past the check-in hint.
+  vc->tutorials.TutorialStart->sendTouchUpInside();
+  vc->tutorials.showCheckInHint();
+  vc->tutorials.HelpOkayButton->sendTouchUpInside();
+  advance(Tutorials::kTourFade);
+  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 2);
   vc->catalogue.startHighlight(sat);
   vc->globeCamera.GoToMe->sendTouchUpInside();
   EXPECT_EQ(vc->catalogue.highlightStop()[sat], 1);
@@ -380,21 +383,21 @@ TEST_F(CameraTest, ClearingRemovesTheCardsObjectsAndWithEventsTheEventObjects) {
     root->addChild(node);
     return node;
   };
+  // Two events with their AR nodes, each with a sphere placed on the globe.
+  vc->events.mergeConjunctionEvents({CdmEvent{{"EventID", 1}}, CdmEvent{{"EventID", 2}}});
   for (int i = 0; i < 2; ++i) {
-    vc->card.stateForTest().satPathLine.push_back(line(sat));
-    vc->card.stateForTest().satPathRenderId.push_back(sat);
-    vc->card.stateForTest().satPathComponentObject.push_back(globe->add({line(sat)}));
+    vc->card.keepTrackPiece(line(sat), sat, globe->add({line(sat)}));
+    vc->events.keepTrackPiece(line(other), other, globe->add({line(other)}), i);
+    vc->events.keepArTrackPiece(attached(), i);
+    vc->events.keepArNode(static_cast<size_t>(i), attached());
+    // The card's minute path is drawn only in the AR view, and an event's sphere only by a
+    // placement a shown event asks for: no operation here reaches them.
     vc->card.stateForTest().nodeBin.push_back(attached());
-    vc->events.stateForTest().cdmSatPathLine.push_back(line(other));
-    vc->events.stateForTest().cdmSatPathRenderId.push_back(other);
-    vc->events.stateForTest().cdmSatPathComponentObject.push_back(globe->add({line(other)}));
-    vc->events.stateForTest().cdmNodeBin.push_back(attached());
     globe::Sphere placed;
     placed.longitude = 20 + i;
     placed.latitude = 10;
-    vc->events.stateForTest().cdmShapeSphere.push_back(placed);
-    vc->events.stateForTest().cdmComponentObject.push_back(globe->add({placed}));
-    vc->events.stateForTest().cdmNodes.push_back(attached());
+    vc->events.stateForTest().cdmShapeSphere[i] = placed;
+    vc->events.stateForTest().cdmComponentObject[i] = globe->add({placed});
   }
   ASSERT_EQ(root->children().size(), 6u);
 
