@@ -161,20 +161,32 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   ASSERT_GT(vc->globeCamera.globe()->counts().spheres, 0u);
   const size_t spheresOnce = vc->globeCamera.globe()->counts().spheres;
 
-  // A card, an event card and a highlight are open; an event is placed on the old globe and was
-  // flown to; the sky view is on.
+  // An event card is open, its event placed on the old globe (its point answered here) and flown
+  // to; then a card and a highlight are open and the sky view is on.
+  const auto& ids = vc->catalogue.satID();
+  const std::string soon = std::to_string(static_cast<int64_t>(platform::now()) + 600);
+  vc->events.mergeConjunctionEvents({CdmEvent{{"EventID", "301"},
+                                              {"typeid", "0"},
+                                              {"Sat1Id", ids[0]},
+                                              {"Sat2Id", ids[1]},
+                                              {"Datetime", soon},
+                                              {"created", soon}},
+                                     CdmEvent{{"EventID", "302"}, {"typeid", "0"}}});
+  vc->events.setEventPointSource([](const std::string&, int64_t, EventHost::PointDone done) {
+    platform::mainQueue().async([done = std::move(done)] {
+      done(platform::js::ScriptResult::success(
+          "{\"longitude\":0.2,\"latitude\":0.5,\"height\":420.5}"));
+    });
+  });
+  vc->events.showEvent("301", 1);
+  advance(0);
+  ASSERT_NE(vc->events.state().cdmShapeSphere[0].latitude, 0);
+  ASSERT_EQ(vc->events.state().lastGoToCdmID, 0);
+  vc->calls.clear();
   vc->card.fillCard(3);
   // The test screen records go-to lists instead of opening them: the open list is written here.
   vc->card.stateForTest().multiGoToSatBin = {"5", "7"};
   for (size_t row = 0; row < rows; ++row) vc->catalogue.startHighlight(row);
-  vc->events.mergeConjunctionEvents(
-      {CdmEvent{{"EventID", 301}, {"typeid", "0"}}, CdmEvent{{"EventID", 302}, {"typeid", "0"}}});
-  // An event's placement answers from the script engine, which this screen does not run: the
-  // placed sphere is written here.
-  vc->events.stateForTest().cdmShapeSphere[0].latitude = 0.5;
-  vc->events.stateForTest().cdmComponentObject.assign(
-      2, vc->globeCamera.globe()->add({vc->events.state().cdmShapeSphere[0]}));
-  vc->events.flyToEvent(0);
   const int64_t staleToken = vc->chains.runToken();
   const auto oldGlobe = vc->globeCamera.globeView();
   vc->location.setObserver(48.85f, 2.35f);
