@@ -383,21 +383,27 @@ TEST_F(CameraTest, ClearingRemovesTheCardsObjectsAndWithEventsTheEventObjects) {
     root->addChild(node);
     return node;
   };
-  // Two events with their AR nodes, each with a sphere placed on the globe.
-  vc->events.mergeConjunctionEvents({CdmEvent{{"EventID", 1}}, CdmEvent{{"EventID", 2}}});
+  // Two events of the two satellites, each opened and placed on the globe (10 N, 20 and 21 E).
+  const std::string soon = std::to_string(static_cast<int64_t>(platform::now()) + 600);
+  for (const char* id : {"1", "2"})
+    vc->events.mergeConjunctionEvents({CdmEvent{{"EventID", id},
+                                                {"typeid", "0"},
+                                                {"Sat1Id", "25544"},
+                                                {"Sat2Id", "43013"},
+                                                {"Datetime", soon},
+                                                {"created", soon}}});
+  vc->showEventNow("1", 0, "{\"longitude\":0.34906585,\"latitude\":0.17453293,\"height\":400}");
+  vc->showEventNow("2", 0, "{\"longitude\":0.36651914,\"latitude\":0.17453293,\"height\":400}");
+  advance(0);
+  ASSERT_EQ(globe->counts().spheres, 2u);
+  // The card's and the events' tracks, and the events' AR nodes.
   for (int i = 0; i < 2; ++i) {
     vc->card.keepTrackPiece(line(sat), sat, globe->add({line(sat)}));
     vc->events.keepTrackPiece(line(other), other, globe->add({line(other)}), i);
     vc->events.keepArTrackPiece(attached(), i);
     vc->events.keepArNode(static_cast<size_t>(i), attached());
-    // The card's minute path is drawn only in the AR view, and an event's sphere only by a
-    // placement a shown event asks for: no operation here reaches them.
+    // The card's minute path is drawn only by the AR view's script answers: written here.
     vc->card.stateForTest().nodeBin.push_back(attached());
-    globe::Sphere placed;
-    placed.longitude = 20 + i;
-    placed.latitude = 10;
-    vc->events.stateForTest().cdmShapeSphere[i] = placed;
-    vc->events.stateForTest().cdmComponentObject[i] = globe->add({placed});
   }
   ASSERT_EQ(root->children().size(), 6u);
 

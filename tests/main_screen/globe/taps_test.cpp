@@ -128,25 +128,26 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
   tapSphere(vc->catalogue.objects()[1]);
   EXPECT_EQ(vc->calls, Calls{"popup 401"});
 
-  // Events: a sphere per cached event, its id read as text.
-  globe::Sphere eventSphere;
-  eventSphere.longitude = -4;
-  eventSphere.latitude = 6;
-  eventSphere.height = 0.1;
-  eventSphere.radius = 0.01;
-  eventSphere.selectable = true;
-  eventSphere.tag = EventState::sphereTagOfEvent(0);
-  vc->events.mergeConjunctionEvents({CdmEvent{{"EventID", 77}, {"typeid", "0"}}});
-  // The screen's test roles record an event's showing instead of carrying it out, so no placement
-  // puts its sphere on the globe: the sphere is written here.
-  vc->events.stateForTest().cdmShapeSphere[0] = eventSphere;
-  vc->events.stateForTest().cdmComponentObject[0] = globe->add({eventSphere});
+  // Events: a sphere per cached event, its id read as text. The event of the two satellites is
+  // opened and placed (6 N 4 W, 637 km up) without becoming the current event.
+  const std::string soon = std::to_string(static_cast<int64_t>(platform::now()) + 600);
+  vc->events.mergeConjunctionEvents({CdmEvent{{"EventID", 77},
+                                              {"typeid", "0"},
+                                              {"Sat1Id", "400"},
+                                              {"Sat2Id", "401"},
+                                              {"Datetime", soon},
+                                              {"created", soon}}});
+  vc->showEventNow("77", 0, "{\"longitude\":-0.0698132,\"latitude\":0.1047198,\"height\":637.1}");
+  advance(0);
+  const globe::Sphere eventSphere = vc->events.state().cdmShapeSphere[0];
+  ASSERT_TRUE(eventSphere.selectable);
   vc->calls.clear();
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "event 77 1"}));
+  // The event on show keeps the ticker.
+  vc->showEventNow("77", 1, "");
+  ASSERT_EQ(vc->events.eventOnShow(), "77");
   vc->calls.clear();
-  // The event on show (its showing is recorded, not carried out: see above).
-  vc->events.stateForTest().cdmEventIdStore = "77";
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, Calls{"event 77 1"});
 
