@@ -291,12 +291,25 @@ TEST_F(ArTest, OffAndOnWithinTheAnimationTimeKeepsOneNodePerRow) {
   for (int i = 0; i < 5; ++i)
     vc->addRow(std::to_string(i), {textOf(0.1 * i), textOf(0.3 + 0.05 * i), "550"});
   vc->addRow("unplaced", {"0", "0", "0"});
-  // An event placed on the globe before the view came on.
-  vc->events.stateForTest().cdmShapeSphere.assign(2, globe::Sphere{});
-  vc->events.stateForTest().cdmNodes = {platform::ar::Node::make(), platform::ar::Node::make()};
-  vc->events.stateForTest().cdmShapeSphere[1].longitude = 25;
-  vc->events.stateForTest().cdmShapeSphere[1].latitude = 12;
-  vc->events.stateForTest().cdmShapeSphere[1].height = 500 / 6371.0;
+  // Two events, the second shown and placed on the globe before the view came on (its point, 25 E
+  // 12 N at 500 km, answered here).
+  const std::string soon = std::to_string(static_cast<int64_t>(platform::now()) + 600);
+  vc->events.mergeConjunctionEvents(
+      {CdmEvent{{"EventID", "1"}, {"typeid", "0"}}, CdmEvent{{"EventID", "2"},
+                                                             {"typeid", "0"},
+                                                             {"Sat1Id", "0"},
+                                                             {"Sat2Id", "1"},
+                                                             {"Datetime", soon},
+                                                             {"created", soon}}});
+  vc->events.setEventPointSource([](const std::string&, int64_t, EventHost::PointDone done) {
+    platform::mainQueue().async([done = std::move(done)] {
+      done(platform::js::ScriptResult::success(
+          "{\"longitude\":0.436332313,\"latitude\":0.20943951,\"height\":500}"));
+    });
+  });
+  vc->events.showEvent("2", 0);
+  advance(0);
+  ASSERT_NE(vc->events.state().cdmShapeSphere[1].longitude, 0) << "placed";
 
   vc->sky.StartAR->sendTouchUpInside();
   ASSERT_EQ(vc->sky.state().inAR, 1);

@@ -44,11 +44,8 @@ class ArViewTest : public ArTest {
   // A cached event with a shown node at `heading`, `elevation`.
   size_t eventAt(const std::string& eventId, double heading, double elevation) {
     CdmEvent event = {{"EventID", eventId}, {"typeid", "0"}};
-    vc->events.stateForTest().eventCache.push_back(event);
-    vc->events.stateForTest().cdmShapeSphere.push_back(globe::Sphere{});
-    vc->events.stateForTest().cdmComponentObject.push_back(globe::Handle{});
-    vc->events.stateForTest().cdmNodes.push_back(platform::ar::Node::make());
-    const size_t index = vc->events.state().cdmNodes.size() - 1;
+    vc->events.mergeConjunctionEvents({event});
+    const size_t index = vc->events.cachedEvents().size() - 1;
     vc->sky.placeArEventNode(index, 0.1, 0.2, 500);
     vc->events.state().cdmNodes[index]->position = toward(heading, elevation, 1000);
     return index;
@@ -146,9 +143,9 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
 
   // The card shows the satellite: the arrow stands one metre along the line of sight and its
   // tip (local y) points at the satellite.
-  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
+  vc->card.fillCard(row);
   vc->sky.addArrowNode(row);
-  const auto arrow = vc->card.state().arrowNode;
+  auto arrow = vc->card.state().arrowNode;
   ASSERT_TRUE(arrow);
   ASSERT_EQ(arrow->children().size(), 3u);
   EXPECT_EQ(arrow->parent(), vc->sky.scene().rootNode());
@@ -167,10 +164,11 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
   };
   EXPECT_NEAR(tipDirection().dot(aimAt(vc->catalogue.nodes()[static_cast<size_t>(row)])), 1, 1e-9);
 
-  // The card closes; the last event flight is the target now.
+  // The card closes; the last event flight is the target now (the flight brings its own arrow).
   vc->card.forgetRow();
-  vc->events.stateForTest().lastGoToCdmID = static_cast<int64_t>(e);
-  vc->sky.publishArrowAim();
+  vc->events.flyToEvent(e);
+  arrow = vc->card.state().arrowNode;
+  ASSERT_TRUE(arrow);
   vc->sky.arView->session().setAttitude(Attitude{300, 5, 60});
   renderFrames(1);
   const Vector3 ahead2 = toward(300, 5, 1);
@@ -179,7 +177,7 @@ TEST_F(ArViewTest, TheArrowTurnsTowardTheCardsSatelliteThenTheLastEvent) {
   EXPECT_NEAR(tipDirection().dot(aimAt(vc->events.state().cdmNodes[e])), 1, 1e-9);
 
   // Neither: the arrow stays where it was.
-  vc->events.stateForTest().lastGoToCdmID = -1;
+  vc->events.forgetGoTo();
   vc->sky.publishArrowAim();
   vc->sky.arView->session().setAttitude(Attitude{100, 0, 60});
   renderFrames(2);
@@ -193,7 +191,7 @@ TEST_F(ArViewTest, ANewArrowOrEventNodeTakesTheOldOnesPlaceInTheScene) {
   vc->sky.StartAR->sendTouchUpInside();
   const int64_t row = satelliteAt("25544", 40, 30);
   const size_t e = eventAt("777", -60, 10);
-  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
+  vc->card.fillCard(row);
   vc->sky.addArrowNode(row);
   const auto firstArrow = vc->card.state().arrowNode;
   ASSERT_TRUE(firstArrow);
@@ -223,7 +221,7 @@ TEST_F(ArViewTest, ANewArrowOrEventNodeTakesTheOldOnesPlaceInTheScene) {
 TEST_F(ArViewTest, WithoutACurrentFrameTheArrowIsNotMoved) {
   // The session has never run, so it has no frame.
   const int64_t row = satelliteAt("25544", 40, 30);
-  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
+  vc->card.fillCard(row);
   vc->sky.addArrowNode(row);
   ASSERT_FALSE(vc->sky.arView->session().currentFrame());
   SkyView::updateArrowNode(*vc->sky.arView, vc->sky.state().arrowAim->read().get());
@@ -255,7 +253,7 @@ TEST_F(ArViewTest, StepsWakeNoRenderFrameButANewAimOrATurnDoes) {
   staysAsleep();
 
   // The card's arrow: one frame puts it one metre along the line of sight.
-  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
+  vc->card.fillCard(row);
   uint64_t before = view.framesRendered();
   vc->sky.addArrowNode(row);
   ASSERT_TRUE(view.waitForFrames(before + 1, 10));
@@ -290,19 +288,18 @@ TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
     const int64_t row = satelliteAt(std::to_string(1000 + i), (i * 37) % 360, (i * 7) % 60);
     switch (i % 6) {
       case 0:
-        vc->card.stateForTest().AltitudeOnPopupRenderID = row;
+        vc->card.fillCard(row);
         vc->sky.addArrowNode(row);
         break;
       case 1:
         vc->card.forgetRow();
-        vc->events.stateForTest().lastGoToCdmID = static_cast<int64_t>(e);
-        vc->sky.publishArrowAim();
+        vc->events.flyToEvent(e);
         break;
       case 2:
         vc->sky.buildArSatelliteNodes(i % 4 == 0 ? -1 : row / 2);
         break;
       case 3:
-        vc->events.stateForTest().lastGoToCdmID = -1;
+        vc->events.forgetGoTo();
         vc->sky.placeArEventNode(e, 0.1 * (i % 5), 0.2, 600);
         vc->sky.publishArrowAim();
         break;
@@ -325,7 +322,7 @@ TEST_F(ArViewTest, TheRenderThreadRunsWhileRowsCardsAndTheWindowChange) {
   EXPECT_EQ(vc->nodesInScene(kArSatelliteNodeName), static_cast<size_t>(kSteps));
 
   // After it all, a frame still puts the arrow one metre along the line of sight.
-  vc->card.stateForTest().AltitudeOnPopupRenderID = 0;
+  vc->card.fillCard(0);
   vc->sky.addArrowNode(0);
   vc->sky.arView->session().setAttitude(Attitude{45, 10, 60});
   renderFrames(1);

@@ -135,6 +135,15 @@ class CardTest : public ManualTimeTest {
     vc->catalogue.setPositionTexts(row, position);
     return row;
   }
+  // The categories reply again, as the start-up applies it, with the fields of purpose
+  // `purposeId` (every purpose when "") changed by `change`.
+  void applyCategoriesWith(const std::string& purposeId,
+                           const std::function<void(localservice::PurposeCategory&)>& change) {
+    localservice::SampleCatalogue changed = sample();
+    for (auto& purpose : changed.purposes)
+      if (purposeId.empty() || purpose.id == purposeId) change(purpose);
+    vc->feed.applyCategories(localservice::categoriesText(changed));
+  }
   size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }
   double popupBottom() { return vc->card.PopupBottom ? vc->card.PopupBottom->constant() : -1; }
 

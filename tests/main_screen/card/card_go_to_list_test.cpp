@@ -116,12 +116,16 @@ TEST_F(GoToListTest, OneEntryATutorialStepAndNothingToOpen) {
   vc->card.respondToSwipeGestureWithGesture(left);
   EXPECT_EQ(vc->card.state().selectedID, ids[0]);
 
-  vc->tutorials.stateForTest().TutorialModeOn = 1;
+  // During the help tour (at its check-in hint), and the tour closed again.
+  vc->tutorials.TutorialStart->sendTouchUpInside();
+  vc->tutorials.showCheckInHint();
+  ASSERT_TRUE(vc->tutorials.tutorialOn());
   vc->goToIdList(ids[1] + "," + ids[0], 0, 1);
   EXPECT_EQ(vc->card.state().selectedID, ids[1]);
   EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
   EXPECT_EQ(tickerHeight(), 0);
-  vc->tutorials.stateForTest().TutorialModeOn = 0;
+  vc->tutorials.closeHelpOverlay();
+  ASSERT_FALSE(vc->tutorials.tutorialOn());
 
   // Nothing in the list, or a start past its end: nothing changes, nothing is fetched.
   vc->calls.clear();
@@ -261,6 +265,8 @@ TEST_F(GoToListTest, MultiSelectAddsToTheListFromTheOpenCard) {
 
   // From the event card: its event again reopens it; another id makes a list of the two.
   vc->closePopup();
+  // The test screen records the event card's openings instead of showing them: the event on
+  // show is written here.
   vc->events.stateForTest().cdmEventIdStore = "301";
   vc->calls.clear();
   vc->card.addToGoToList("-301");
@@ -316,8 +322,8 @@ TEST_F(GoToListTest, TheCloseAndMoreButtonsAndTheMultiSelectSwitch) {
   // More with an account still catching up: the card closes and nothing else.
   int listPresses = 0;
   vc->menu.SatList->addAction([&] { ++listPresses; });
-  vc->session.stateForTest().myAccHold = 1;
   vc->session.restoreMemberId("5");
+  ASSERT_TRUE(vc->session.accountWaiting()) << "no catch-up reply has come";
   vc->showSatellitePopup(ids[0]);
   vc->card.MorePopup->sendTouchUpInside();
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);

@@ -113,8 +113,9 @@ class CardLaunchedWithTest : public CardTest {
   }
   int64_t category() { return vc->card.purposeIndexOf(sample().satellites.at(0).purpose); }
   void withPicture() {
-    vc->catalogue.stateForTest().purposeImagelink[category()] =
-        platform::Config::serviceUrl("no-picture.png");
+    applyCategoriesWith(sample().satellites.at(0).purpose, [](auto& purpose) {
+      purpose.imageLink = platform::Config::serviceUrl("no-picture.png");
+    });
   }
   size_t launchRequests() { return requestsFor(localservice::kLaunchedWithScript); }
   std::string cellText(int row, bool footer) {

@@ -42,8 +42,14 @@ TEST_F(CardPictureTest, APictureIsStoredUnderItsCategoryAndThenComesFromTheCache
   sibling.norad = "99001";
   addSatellite(sat);
   addSatellite(sibling);
+  // The category's picture is the service's.
+  const auto withPicture = [&](localservice::SampleCatalogue catalogue) {
+    for (auto& purpose : catalogue.purposes)
+      if (purpose.id == sat.purpose) purpose.imageLink = platform::Config::serviceUrl(kPicture);
+    vc->feed.applyCategories(localservice::categoriesText(catalogue));
+  };
+  withPicture(sample());
   const int64_t before = vc->card.purposeIndexOf(sat.purpose);
-  vc->catalogue.stateForTest().purposeImagelink[before] = platform::Config::serviceUrl(kPicture);
   service.hold(kPicture);
   vc->showSatellitePopup(sat.satID);
   EXPECT_EQ(vc->card.PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
@@ -52,7 +58,7 @@ TEST_F(CardPictureTest, APictureIsStoredUnderItsCategoryAndThenComesFromTheCache
   // The categories come again in the opposite order before the picture.
   localservice::SampleCatalogue reversed = sample();
   std::reverse(reversed.purposes.begin(), reversed.purposes.end());
-  vc->feed.applyCategories(localservice::categoriesText(reversed));
+  withPicture(reversed);
   const int64_t after = vc->card.purposeIndexOf(sat.purpose);
   ASSERT_NE(after, before);
   service.release(kPicture);
@@ -62,7 +68,6 @@ TEST_F(CardPictureTest, APictureIsStoredUnderItsCategoryAndThenComesFromTheCache
   EXPECT_EQ(width(vc->card.PopupImage->image()), 4);
 
   // Another satellite of the category: the picture from the cache, no second download.
-  vc->catalogue.stateForTest().purposeImagelink[after] = platform::Config::serviceUrl(kPicture);
   vc->showSatellitePopup(sibling.satID);
   EXPECT_EQ(width(vc->card.PopupImage->image()), 4);
   EXPECT_EQ(width(vc->card.PopupImageExpanded->image()), 4);
@@ -72,8 +77,10 @@ TEST_F(CardPictureTest, APictureIsStoredUnderItsCategoryAndThenComesFromTheCache
 TEST_F(CardPictureTest, APictureThatCannotBeDecodedIsDownloadedAgainNextTime) {
   const localservice::SampleSatellite& sat = sample().satellites.at(0);
   addSatellite(sat);
+  applyCategoriesWith(sat.purpose, [](auto& purpose) {
+    purpose.imageLink = platform::Config::serviceUrl(kBadPicture);
+  });
   const int64_t k = vc->card.purposeIndexOf(sat.purpose);
-  vc->catalogue.stateForTest().purposeImagelink[k] = platform::Config::serviceUrl(kBadPicture);
   vc->showSatellitePopup(sat.satID);
   ASSERT_TRUE(waitUntil([&] { return requestsFor(kBadPicture) == 1; }));
   vc->closePopup();

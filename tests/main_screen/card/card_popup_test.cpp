@@ -231,7 +231,10 @@ TEST_F(CardPopupTest, ASatelliteNotOnTheGlobeOpensItsDetailsInTheList) {
 
 TEST_F(CardPopupTest, DuringATutorialTheCardIsFilledButStaysBelow) {
   const int64_t row = addSatellite(sample().satellites.at(0));
-  vc->tutorials.stateForTest().TutorialModeOn = 1;
+  // The help tour at its check-in hint.
+  vc->tutorials.TutorialStart->sendTouchUpInside();
+  vc->tutorials.showCheckInHint();
+  ASSERT_TRUE(vc->tutorials.tutorialOn());
   vc->showSatellitePopup(sample().satellites.at(0).satID);
   EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
@@ -263,8 +266,7 @@ TEST_F(CardPopupTest, AMissingCategoryOrTagNameLeavesNothingOfTheLastCard) {
   // The start-up bundle's notes: a description and a tag for the first, an unnamed tag for the odd.
   vc->card.keepSatelliteNotes({{first.satID, "FIRST'S OWN TEXT"}},
                               {{first.satID, "7"}, {odd.satID, "8"}}, {{"7", "STARLINK"}});
-  vc->catalogue.stateForTest().purposeWeblink.assign(vc->catalogue.purposeID().size(),
-                                                     "https://example.com/x");
+  applyCategoriesWith("", [](auto& purpose) { purpose.webLink = "https://example.com/x"; });
   vc->showSatellitePopup(first.satID);
   EXPECT_EQ(vc->text(vc->card.PopupDescription), "FIRST'S OWN TEXT");
   EXPECT_EQ(vc->text(vc->card.PopupTag), "STARLINK");
@@ -345,7 +347,7 @@ TEST_F(CardPopupTest, ADescriptionIsStoredUnderItsCategoryAfterTheCategoriesRelo
 
 TEST_F(CardPopupTest, ARadioReplyLeavesOutEmptyKeys) {
   const int64_t row = addSatellite(sample().satellites.at(0));
-  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
+  vc->card.fillCard(row);
   vc->card.showPopupRadioDetails(
       0, 7,
       json::Reader::parse(R"({"radioIncluded":true,"radioItems":[{"name":"AO-7","uplink":"",)"

@@ -18,6 +18,14 @@ class CardSharingTest : public CardTest {
     platform::Config::values().webAddress = "https://orbelune.example";
   }
   // The phrase and the link of the last share.
+  // Opens the go-to list as a link opens it (its one fetch, then its first entry) and waits for
+  // it.
+  void openList(const std::vector<std::string>& list) {
+    std::string ids;
+    for (const auto& id : list) ids += id + ",";
+    vc->goToIdList(ids, 0, 0);
+    ASSERT_TRUE(waitUntil([&] { return vc->card.state().multiGoToSatBin == list; }));
+  }
   std::pair<std::string, std::string> lastShare() {
     const auto record = platform::ShareSheet::shared().last();
     if (!record || record->items.size() != 2) return {};
@@ -44,14 +52,14 @@ TEST_F(CardSharingTest, PhraseAndLinkFollowWhatIsShown) {
       {{"-301", "-302"}, "Check out these conjunctions on Orbelune!", "-301,-302"},
   };
   for (const Case& c : cases) {
-    vc->card.stateForTest().multiGoToSatBin = c.list;
+    openList(c.list);
     vc->card.PopupShare();
     EXPECT_EQ(lastShare().first, c.phrase + "\n");
     EXPECT_EQ(lastShare().second, "https://orbelune.example/?ID=" + c.ids);
     EXPECT_EQ(platform::clipboardText(), "https://orbelune.example/?ID=" + c.ids);
   }
   // The satellite card alone.
-  vc->card.stateForTest().multiGoToSatBin.clear();
+  vc->card.closeTicker();
   const auto& sat = sample().satellites.at(0);
   addSatellite(sat);
   vc->showSatellitePopup(sat.satID);
@@ -62,6 +70,8 @@ TEST_F(CardSharingTest, PhraseAndLinkFollowWhatIsShown) {
             (std::vector<std::string>{"AirDrop", "AddToReadingList"}));
   // The event card alone.
   vc->closePopup();
+  // The test screen records the event card's openings instead of showing them: the event on
+  // show is written here.
   vc->events.stateForTest().cdmEventIdStore = "301";
   vc->card.CdmPopupShare();
   EXPECT_EQ(lastShare().first, "Check out this conjunction on Orbelune!\n");
@@ -70,7 +80,7 @@ TEST_F(CardSharingTest, PhraseAndLinkFollowWhatIsShown) {
 
 TEST_F(CardSharingTest, ALinkThatIsNoWebLinkSharesNothing) {
   platform::Config::values().webAddress = "javascript:alert(1)";
-  vc->card.stateForTest().multiGoToSatBin = {"12"};
+  openList({"12", "45"});
   vc->card.PopupShare();
   EXPECT_FALSE(platform::ShareSheet::shared().last().has_value());
 }

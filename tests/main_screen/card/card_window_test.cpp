@@ -131,8 +131,11 @@ TEST_F(CardWindowTest, EveryLineAndIconShowsOnTheDarkCardAfterTheBlinkAndWithRad
     vc->SatListVC->favStore.clear();
     if (c.favourite) vc->SatListVC->favStore.push_back(sat.satID);
     if (c.afterSkyView) {
-      vc->sky.stateForTest().inAR = 1;
-      vc->sky.toggleAr();
+      // The sky view opens only around a known observer.
+      vc->location.setObserver(48.85f, 2.35f);
+      vc->sky.StartAR->sendTouchUpInside();
+      ASSERT_TRUE(vc->sky.arOn());
+      vc->sky.StartAR->sendTouchUpInside();
       advance(2.0);
     }
     vc->showSatellitePopup(sat.satID);

@@ -39,6 +39,8 @@ TEST_F(EventCacheTest, MergeTable) {
   vc->mergeConjunctionEvents({decay("42", 2, "100")});
   ASSERT_EQ(vc->events.state().eventCache.size(), 1u);
   const auto node = vc->events.state().cdmNodes[0];
+  // A placement answers from the script engine, which this screen does not run: the placed
+  // sphere's handle is written here.
   vc->events.stateForTest().cdmComponentObject[0] = globe::Handle{7};
   // A newer report replaces it in place and keeps the version shown.
   vc->mergeConjunctionEvents({decay("42", 4, "200")});

@@ -178,7 +178,9 @@ TEST_F(CatalogueFetchTest, IdListAsksOnlyForWhatIsMissing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sent);
-    vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
+    // A fetch for a NORAD number that is none raises the main screen's flag at once.
+    vc->feed.fetchSatDataByNorad("none", false, nullptr);
+    ASSERT_EQ(vc->feed.state().checkIfSatDataNeededBool, 1);
     vc->SatListVC->setSatDataAwaited(true);
     Outcome outcome;
     EXPECT_EQ(vc->feed.fetchSatDataByIds(c.ids, false, outcome.done()), c.sent);
@@ -360,7 +362,8 @@ TEST_F(CatalogueFetchTest, EveryWaiterWakesOnce) {
   ASSERT_TRUE(vc->feed.fetchSatDataByNorad("999999999", false, unknown.done()));
   EXPECT_EQ(wait(unknown).missing, std::vector<std::string>{"999999999"});
   // Not a number: nothing is sent, the waiter wakes at once.
-  vc->feed.stateForTest().checkIfSatDataNeededBool = 0;
+  vc->feed.takeSatDataArrival();
+  ASSERT_EQ(vc->feed.state().checkIfSatDataNeededBool, 0);
   EXPECT_FALSE(vc->feed.fetchSatDataByNorad("12a&Norad=5", false, nullptr));
   EXPECT_EQ(vc->feed.state().checkIfSatDataNeededBool, 1);
 }

@@ -200,7 +200,7 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
   vc->card.ClosePopup->addAction([&] { ++closes; });
   vc->globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
 
-  vc->card.stateForTest().AltitudeOnPopupRenderID = 0;
+  vc->card.fillCard(0);
   vc->feed.loadCatalogue(catalogueText({1, 1}));
   EXPECT_EQ(closes, 0);  // the first load replaced no rows
 
@@ -208,7 +208,8 @@ TEST_F(CatalogueLoadTest, AReloadClosesWhatHoldsRowIndexes) {
   vc->catalogue.setSphere(1, vc->catalogue.objects()[1], drawn);
   vc->SatListVC->preparePassesFor(1);  // the details are for row 1
   vc->SatListVC->stayOnList();
-  vc->globeCamera.stateForTest().lastGoToSatID = 1;
+  vc->globeCamera.flyToSatellite(1);
+  ASSERT_EQ(vc->globeCamera.state().lastGoToSatID, 1);
   vc->feed.loadCatalogue(catalogueText({1}));
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(vc->SatListVC->details.state().MoreIDHold, -1);

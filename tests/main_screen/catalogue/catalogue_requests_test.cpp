@@ -570,7 +570,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
   vc->card.ClosePopup->addAction([&] { ++closes; });
   ASSERT_TRUE(applyDayCacheRule());
   ASSERT_EQ(vc->catalogue.sats(), 3);
-  vc->card.stateForTest().AltitudeOnPopupRenderID = 1;
+  vc->card.fillCard(1);
   ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 1; }));
   ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == -1; }));
   ASSERT_TRUE(waitForCatalogue());
@@ -622,7 +622,7 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
   app::AppDelegate::registerDefaults();
   int closes = 0;
   vc->card.ClosePopup->addAction([&] { ++closes; });
-  vc->card.stateForTest().AltitudeOnPopupRenderID = 0;
+  vc->card.fillCard(0);
   vc->feed.LoadingBar->setProgress(0.5);
 
   // No change, and a filter edited and edited back: nothing happens.

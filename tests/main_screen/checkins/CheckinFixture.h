@@ -60,8 +60,9 @@ class CheckinTest : public ManualTimeTest {
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
-    vc->session.stateForTest().myAccHold = 0;
+    // No member, and the catch-up reply has come: no account data is awaited.
     vc->session.restoreMemberId("-1");
+    vc->session.applyCatchUpReply("", "", 200);
     vc->location.setObserver(37.7749f, -122.4194f);
     vc->feed.markCatalogueReady();
   }

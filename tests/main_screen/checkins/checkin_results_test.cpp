@@ -2,6 +2,7 @@
 // to the list screen, a member's points, new rank and never-seen satellites, and the promotion
 // popup with its title picture.
 #include "main_screen/checkins/CheckinFixture.h"
+#include "main_screen/session/NewsBundleReply.h"
 #include "platform/ui/Image.h"
 
 namespace orbtest {
@@ -13,13 +14,17 @@ class CheckinResultTest : public CheckinTest {
  protected:
   void SetUp() override {
     CheckinTest::SetUp();
-    // The ladder of the promotion cases.
-    vc->session.stateForTest().TitleString = {"CADET", "SPOTTER", "TRACKER", "OBSERVER"};
-    vc->session.stateForTest().TitleStartMark = {0, 100, 250, 500};
-    vc->session.stateForTest().TitleDescription = {"D0", "D1", "D2", "D3"};
-    vc->session.stateForTest().TitleLink = {
-        "https://orbelune.example/0", "https://orbelune.example/1", "https://orbelune.example/2",
-        "https://orbelune.example/3"};
+    // The ladder of the promotion cases, as the start-up's news bundle brings it.
+    applyLadder({0, 100, 250, 500});
+  }
+  void applyLadder(std::vector<int64_t> startMarks) {
+    NewsBundle bundle;
+    bundle.titles = {{"CADET", "SPOTTER", "TRACKER", "OBSERVER"},
+                     std::move(startMarks),
+                     {"D0", "D1", "D2", "D3"},
+                     {"https://orbelune.example/0", "https://orbelune.example/1",
+                      "https://orbelune.example/2", "https://orbelune.example/3"}};
+    vc->session.applyNewsBundle(std::move(bundle));
   }
   // Checks in with the satellites (id, points text) as a nearby reply offered them, and shows the
   // result.
@@ -217,7 +222,7 @@ TEST_F(CheckinResultTest, CrossingAMarkShowsThePromotionWithItsPicture) {
 
 TEST_F(CheckinResultTest, APromotionFromLevelZeroAndAMissingLadder) {
   vc->session.restoreMemberId("104");
-  vc->session.stateForTest().TitleStartMark = {50, 100, 250, 500};
+  applyLadder({50, 100, 250, 500});
   vc->session.setPoints(10);
   checkInWith({{inOrbit(0).satID, "45"}});
   ASSERT_FALSE(vc->tutorials.PromotionPopup->isHidden());
@@ -226,11 +231,8 @@ TEST_F(CheckinResultTest, APromotionFromLevelZeroAndAMissingLadder) {
   EXPECT_EQ(vc->tutorials.PromotionUpcoming->text(), "NEXT PROMOTION IN 45 POINTS:\nSPOTTER");
   vc->tutorials.PromotionDismiss();
   advance(10);
-  // The news bundle never came: points are kept, no promotion.
-  vc->session.stateForTest().TitleString.clear();
-  vc->session.stateForTest().TitleStartMark.clear();
-  vc->session.stateForTest().TitleDescription.clear();
-  vc->session.stateForTest().TitleLink.clear();
+  // The news bundle never came (a retry forgot the one loaded): points are kept, no promotion.
+  vc->session.forgetLoaded();
   checkInWith({{inOrbit(1).satID, "500"}});
   EXPECT_EQ(vc->session.state().myPoints, 555);
   EXPECT_TRUE(vc->tutorials.PromotionPopup->isHidden());

@@ -70,28 +70,30 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
     const char* why;
     std::function<void(CheckinScreen&)> change;
   };
+  // The first case runs before any nearby reply came (every reply leaves an id list).
   const Case cases[] = {
+      {"no nearby reply", [](CheckinScreen&) {}},
       {"in progress", [](CheckinScreen& s) { s.session.setJustCheckedIn(true); }},
-      {"no categories", [](CheckinScreen& s) { s.catalogue.stateForTest().purposeID.clear(); }},
+      {"no categories", [](CheckinScreen& s) { s.catalogue.replaceCategories({}); }},
       {"account data not arrived",
        [](CheckinScreen& s) {
+         // Once the catch-up reply came no operation awaits the account data again: the hold a
+         // start-up has before that reply is written here.
          s.session.stateForTest().myAccHold = 1;
          s.session.restoreMemberId("101");
        }},
-      {"no nearby reply",
-       [](CheckinScreen& s) { s.checkins.stateForTest().nearbySatIdBin.clear(); }},
       {"no satellite in the reply",
-       [](CheckinScreen& s) {
-         s.checkins.stateForTest().nearbySatIdBin = {"x", ""};
+       [this](CheckinScreen&) {
+         applyNearby({{"x", "5"}});
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     vc->session.setJustCheckedIn(false);
-    vc->session.stateForTest().myAccHold = 0;
     vc->session.restoreMemberId("-1");
+    vc->session.applyCatchUpReply("", "", 200);
     vc->feed.applyCategories(localservice::categoriesText(sample()));
-    applyNearby({{"12", "5"}});
+    if (&c != &cases[0]) applyNearby({{"12", "5"}});
     c.change(*vc);
     const int64_t before = vc->session.state().JustCheckedIn;
     vc->checkins.checkIn();
@@ -100,7 +102,7 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
     EXPECT_TRUE(vc->checkins.state().IDTmp.empty());
   }
   EXPECT_EQ(service.requestsFor(localservice::kCheckinScript).size(), 0u);
-  // Without an account nothing waits for the account data.
+  // Without an account nothing waits for the account data (the hold written as above).
   vc->session.stateForTest().myAccHold = 1;
   vc->session.setJustCheckedIn(false);
   applyNearby({{"12", "5"}});
@@ -198,8 +200,9 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
     vc->loadViewIfNeeded();
     vc->feed.applyCategories(localservice::categoriesText(sample()));
     vc->globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
-    vc->session.stateForTest().myAccHold = 0;
     vc->session.restoreMemberId(std::to_string(member));
+    // The member's catch-up reply: the account data has come.
+    vc->session.applyCatchUpReply("MEMBER>>>0>0>0>0>0>0", "", 200);
     vc->location.setObserver(37.7749f, -122.4194f);
     vc->feed.markCatalogueReady();
   };
@@ -284,7 +287,7 @@ TEST_F(CheckinRequestTest, ALaterCheckInOfTheSameSatelliteKeepsItsOwnHour) {
   advance(0.1);
   // A logout clears the marks; the satellite is checked in with again 40 minutes later.
   advance(2400);
-  vc->catalogue.stateForTest().DidCheckin.assign(vc->catalogue.DidCheckin().size(), 0);
+  vc->catalogue.clearCheckIns();
   vc->checkins.checkIn();
   ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
   advance(0.1);

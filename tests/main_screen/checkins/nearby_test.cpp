@@ -158,7 +158,10 @@ TEST_F(NearbyTest, StartingTheCycleAgainLeavesOneCycle) {
 }
 
 TEST_F(NearbyTest, TheGuideImageFollowsWhileTheTourWaitsForAFirstCheckIn) {
-  vc->tutorials.stateForTest().TutorialModeOn = 1;
+  // The help tour at its check-in hint.
+  vc->tutorials.TutorialStart->sendTouchUpInside();
+  vc->tutorials.showCheckInHint();
+  advance(Tutorials::kTourFade);
   answerWith("1>5|12>|5>");
   startCycle();
   EXPECT_DOUBLE_EQ(vc->tutorials.TutorialCheckinImage->alpha(), 1.0);

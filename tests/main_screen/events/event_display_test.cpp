@@ -108,9 +108,12 @@ TEST_F(EventTest, TheEventPointIsWhereAnotherImplementationPutsTheSatellite) {
   ASSERT_EQ(reference["timeAdd"].get<double>(), 60);
   const auto lows = lowSatellites();
   serve(decay("5002", lows[0]->satID, {{2, epoch() + 60, epoch() - 5000}}, 2));
+  // The satellite is a row already, with the reference's element set.
+  localservice::SampleSatellite satellite = *lows[0];
+  satellite.tle = reference["tle"].get<std::string>();
+  addSatellite(satellite);
   fetch({"-5002"});
-  vc->catalogue.stateForTest().satTLE[vc->catalogue.rowOf(lows[0]->satID)] =
-      reference["tle"].get<std::string>();
+  ASSERT_EQ(vc->catalogue.satTLE()[vc->catalogue.rowOf(lows[0]->satID)], satellite.tle);
 
   vc->events.showEvent("5002", 0);
   settle();
@@ -134,6 +137,10 @@ TEST_F(EventTest, DecayReportShowsItsMainVersionAndLeavesNothingForTheNextCard) 
               {{1, epoch() + 20000, 1735500000}, {3, epoch() + 18000, 1735596780}, {7, epoch(), 1}},
               3));
   serve(conjunction("6002", lows[0]->satID, lows[1]->satID, epoch() + 600, epoch() - 60));
+  // The conjunction's first satellite is a row already; its purpose field names two purposes.
+  localservice::SampleSatellite first = *lows[0];
+  first.purpose = "3;7";
+  addSatellite(first);
   fetch({"-6001", "-6002"});
 
   vc->events.showEvent("6001", 1);
@@ -176,7 +183,6 @@ TEST_F(EventTest, DecayReportShowsItsMainVersionAndLeavesNothingForTheNextCard) 
 
   // The conjunction that follows shows the second satellite again. Its first satellite's purpose
   // field names two purposes, which match none: the type label keeps its text.
-  vc->catalogue.stateForTest().satPurpose[vc->catalogue.rowOf(lows[0]->satID)] = "3;7";
   vc->events.showEvent("6002", 1);
   EXPECT_EQ(text(vc->events.TopLeftLabel), "CONJUNCTION REPORT");
   EXPECT_EQ(text(vc->events.cdmSat1Name), lows[0]->satName);
@@ -549,7 +555,7 @@ TEST_F(HeldPointTest, MultiSelectKeepsTheSatelliteTracks) {
   globe::Polyline line;
   line.points = {{0, 0, 0.1}, {0.1, 0.1, 0.1}};
   const globe::Handle cardTrack = globe->add({line});
-  vc->card.stateForTest().satPathComponentObject = {cardTrack};
+  vc->card.keepTrackPiece(line, 0, cardTrack);
   vc->card.MultiSelectButtonAction();
   vc->events.showEvent("9101", 1);
   EXPECT_TRUE(globe->contains(cardTrack));
@@ -563,8 +569,9 @@ TEST_F(HeldPointTest, MultiSelectKeepsTheSatelliteTracks) {
 }
 
 TEST_F(HeldPointTest, InTheArViewThePointGetsANodeAndTheFlightAnArrow) {
-  vc->sky.stateForTest().inAR = 1;
   vc->location.setObserver(0.4 * 180 / 3.1415, 0.3 * 180 / 3.1415);
+  vc->sky.StartAR->sendTouchUpInside();
+  ASSERT_TRUE(vc->sky.arOn());
   vc->events.showEvent("9101", 1);
   answer(kPoint);
   const auto node = vc->events.state().cdmNodes[index];

@@ -12,7 +12,9 @@
 #include "main_screen/feed/CatalogueFeed.h"
 #include "main_screen/propagation/QuietChainHost.h"
 #include "platform/settings/Settings.h"
+#include "support/LoopbackServiceTest.h"
 #include "support/TestEnv.h"
+#include "tools/local_service/LocalService.h"
 
 namespace {
 
@@ -79,6 +81,7 @@ class CatalogueFeedTest : public orbtest::ManualTimeTest {
     // Replies still on their way find the feed gone.
     feed.reset();
     advance(10);
+    orbtest::stopLoopbackService(service);
   }
 
   SatelliteCatalogue catalogue;
@@ -88,6 +91,8 @@ class CatalogueFeedTest : public orbtest::ManualTimeTest {
   PropagationChains chains{catalogue, chainRoles.chainRoles(), chainHost};
   std::unique_ptr<FakeFeedHost> host;
   std::unique_ptr<CatalogueFeed> feed;
+  // Started by the tests that send requests.
+  localservice::LocalService service;
 };
 
 // Regression guard: whatever holds a row index (the card, the list screen's details) must close
@@ -158,6 +163,12 @@ TEST_F(CatalogueFeedTest, StartsOfAFeedThatWentNeverRun) {
 }
 
 TEST_F(CatalogueFeedTest, TheRenderFilterIsAskedForOnlyWhenSomethingChanged) {
+  // The catalogue requests go to a loopback service that answers with an error page.
+  service.addScript("appSats8-19-2023.php",
+                    [](const localservice::ServiceRequest&, localservice::ServiceData&) {
+                      return localservice::ServiceReply::error(500);
+                    });
+  ASSERT_TRUE(orbtest::startLoopbackService(service));
   auto& settings = platform::Settings::shared();
   feed->readShowAllSettings();
   struct Case {
@@ -171,7 +182,8 @@ TEST_F(CatalogueFeedTest, TheRenderFilterIsAskedForOnlyWhenSomethingChanged) {
       {"the same filter again", [] {}, false},
       {"a show-all setting",
        [&] { settings.setBool("ShowAllGEO", !settings.boolean("ShowAllGEO")); }, true},
-      {"the last request failed", [&] { feed->stateForTest().renderFilterUnapplied = true; }, true},
+      {"the last request failed",
+       [&] { ASSERT_TRUE(waitUntil([&] { return feed->state().renderFilterUnapplied; })); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

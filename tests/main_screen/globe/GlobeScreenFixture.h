@@ -42,10 +42,7 @@ class GlobeTestScreen : public ViewController {
           platform::mainQueue().async(
               [completion = std::move(completion), result] { completion(result); });
         });
-    events.setShowWatchForTest([this](const std::string& eventId, int flag) {
-      calls.push_back("event " + eventId + " " + std::to_string(flag));
-      return false;
-    });
+    recordEventShowings();
     card.setGoToAddWatchForTest([this](const std::string& id) {
       calls.push_back("add " + id);
       return false;
@@ -56,6 +53,27 @@ class GlobeTestScreen : public ViewController {
       calls.push_back(call);
       return false;
     });
+  }
+
+  // Event card openings are recorded, not carried out.
+  void recordEventShowings() {
+    events.setShowWatchForTest([this](const std::string& eventId, int flag) {
+      calls.push_back("event " + eventId + " " + std::to_string(flag));
+      return false;
+    });
+  }
+  // Opens the event card for the event as a tap does (`flag` 1: the current event, flown to), its
+  // point answered with `pointJson` (radians and km, as the script engine answers); openings are
+  // recorded again afterwards.
+  void showEventNow(const std::string& eventId, int flag, const std::string& pointJson) {
+    events.setShowWatchForTest({});
+    events.setEventPointSource([pointJson](const std::string&, int64_t, EventHost::PointDone done) {
+      platform::mainQueue().async([done = std::move(done), pointJson] {
+        done(platform::js::ScriptResult::success(pointJson));
+      });
+    });
+    events.showEvent(eventId, flag);
+    recordEventShowings();
   }
 
   // Appends a catalogue row with a position (radians, radians, km texts).

@@ -131,7 +131,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
     std::vector<ColorRule> rules(11, ColorRule{});
     if (c.big) rules[5] = ColorRule{2, 25544, 1};
     vc->spheres.saveColorPrefs(rules);
-    vc->card.stateForTest().AltitudeOnPopupRenderID = sat;
+    vc->card.fillCard(sat);
     vc->globeCamera.flyToSatellite(sat);
     for (size_t i = 0; i < c.radii.size(); ++i) {
       const auto shown = highlights();
@@ -153,7 +153,7 @@ TEST_F(CameraTest, TheHighlightBlinksAtItsSizesAndEndsWhenTheCardCloses) {
 
 TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
   ASSERT_TRUE(vc->card.PopupLaunch2);
-  vc->card.stateForTest().AltitudeOnPopupRenderID = sat;
+  vc->card.fillCard(sat);
   struct Case {
     const char* height;
     const char* text;
@@ -187,14 +187,13 @@ TEST_F(CameraTest, TheHighlightFollowsTheSatelliteAndWritesTheAltitudeLine) {
   EXPECT_EQ(vc->card.PopupLaunch2->text(), "ALTITUDE: 421.0KM");
 
   // A retry empties the lists under a pending step: the highlight goes, nothing breaks.
-  vc->catalogue.stateForTest().posList.clear();
-  vc->catalogue.stateForTest().highlightStop.clear();
+  vc->catalogue.replace({}, nullptr);
   advance(3);
   EXPECT_TRUE(highlights().empty());
 }
 
 TEST_F(CameraTest, FlyingToTheHighlightedSatelliteAgainLeavesOneBlinkLoop) {
-  vc->card.stateForTest().AltitudeOnPopupRenderID = sat;
+  vc->card.fillCard(sat);
   vc->globeCamera.flyToSatellite(sat);
   advance(0.7);
   vc->globeCamera.flyToSatellite(sat);
@@ -289,8 +288,12 @@ TEST_F(CameraTest, GoToMeResetsTiltOnlyWhenNothingMovedTheCamera) {
 }
 
 TEST_F(CameraTest, GoToMeDuringTheHelpTourMovesTheTourOn) {
-  vc->tutorials.stateForTest().open = TutorialState::Guide::HelpTour;
-  vc->tutorials.stateForTest().TutorialModeOn = 2;
+  // The tour at its go-to-me step: started, past the check-in hint.
+  vc->tutorials.TutorialStart->sendTouchUpInside();
+  vc->tutorials.showCheckInHint();
+  vc->tutorials.HelpOkayButton->sendTouchUpInside();
+  advance(Tutorials::kTourFade);
+  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 2);
   vc->catalogue.startHighlight(sat);
   vc->globeCamera.GoToMe->sendTouchUpInside();
   EXPECT_EQ(vc->catalogue.highlightStop()[sat], 1);
@@ -380,21 +383,27 @@ TEST_F(CameraTest, ClearingRemovesTheCardsObjectsAndWithEventsTheEventObjects) {
     root->addChild(node);
     return node;
   };
+  // Two events of the two satellites, each opened and placed on the globe (10 N, 20 and 21 E).
+  const std::string soon = std::to_string(static_cast<int64_t>(platform::now()) + 600);
+  for (const char* id : {"1", "2"})
+    vc->events.mergeConjunctionEvents({CdmEvent{{"EventID", id},
+                                                {"typeid", "0"},
+                                                {"Sat1Id", "25544"},
+                                                {"Sat2Id", "43013"},
+                                                {"Datetime", soon},
+                                                {"created", soon}}});
+  vc->showEventNow("1", 0, "{\"longitude\":0.34906585,\"latitude\":0.17453293,\"height\":400}");
+  vc->showEventNow("2", 0, "{\"longitude\":0.36651914,\"latitude\":0.17453293,\"height\":400}");
+  advance(0);
+  ASSERT_EQ(globe->counts().spheres, 2u);
+  // The card's and the events' tracks, and the events' AR nodes.
   for (int i = 0; i < 2; ++i) {
-    vc->card.stateForTest().satPathLine.push_back(line(sat));
-    vc->card.stateForTest().satPathRenderId.push_back(sat);
-    vc->card.stateForTest().satPathComponentObject.push_back(globe->add({line(sat)}));
+    vc->card.keepTrackPiece(line(sat), sat, globe->add({line(sat)}));
+    vc->events.keepTrackPiece(line(other), other, globe->add({line(other)}), i);
+    vc->events.keepArTrackPiece(attached(), i);
+    vc->events.keepArNode(static_cast<size_t>(i), attached());
+    // The card's minute path is drawn only by the AR view's script answers: written here.
     vc->card.stateForTest().nodeBin.push_back(attached());
-    vc->events.stateForTest().cdmSatPathLine.push_back(line(other));
-    vc->events.stateForTest().cdmSatPathRenderId.push_back(other);
-    vc->events.stateForTest().cdmSatPathComponentObject.push_back(globe->add({line(other)}));
-    vc->events.stateForTest().cdmNodeBin.push_back(attached());
-    globe::Sphere placed;
-    placed.longitude = 20 + i;
-    placed.latitude = 10;
-    vc->events.stateForTest().cdmShapeSphere.push_back(placed);
-    vc->events.stateForTest().cdmComponentObject.push_back(globe->add({placed}));
-    vc->events.stateForTest().cdmNodes.push_back(attached());
   }
   ASSERT_EQ(root->children().size(), 6u);
 

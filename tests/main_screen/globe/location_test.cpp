@@ -109,18 +109,23 @@ TEST_F(LocationTest, AFixWhileTheManualLocationIsOpenOrInForceMovesNothing) {
 TEST_F(LocationTest, TheTutorialMovesOnWithAFixOnlyWhileItsPanelShows) {
   bool pressed = false;
   vc->tutorials.NewestTutorialButton1->addAction([&] { pressed = true; });
-  vc->tutorials.stateForTest().TutorialModeOn = 1;
   // The help tour's check-in hint uses mode 1 too: its panel is not showing.
-  vc->tutorials.stateForTest().open = TutorialState::Guide::HelpTour;
+  vc->tutorials.TutorialStart->sendTouchUpInside();
+  vc->tutorials.showCheckInHint();
+  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 1);
   vc->tutorials.NewestTutorial->setHidden(true);
   vc->location.setActiveTrackerOn(true);
   startTracking();
   vc->location.manager()->pushFix(51.5, -0.12);
   advance(0);
   EXPECT_FALSE(pressed);
-  vc->tutorials.stateForTest().open = TutorialState::Guide::Picture;
-  vc->tutorials.NewestTutorial->setHidden(false);
-  vc->tutorials.NewestTutorial->setAlpha(1);
+  // The picture tutorial on its first page: opened, asked for the permission, and back.
+  vc->tutorials.openPictureTutorial();
+  vc->tutorials.tutorialPrimaryButton();
+  advance(Tutorials::kTutorialPageChange);
+  vc->tutorials.tutorialBack();
+  advance(Tutorials::kTutorialPageChange);
+  ASSERT_TRUE(vc->tutorials.awaitsLocationPermission());
   vc->location.manager()->pushFix(51.6, -0.12);
   advance(0);
   EXPECT_TRUE(pressed);
@@ -135,8 +140,9 @@ TEST_F(LocationTest, ThePopupPicksConfirmsAndStoresTheManualLocation) {
   ASSERT_TRUE(vc->SupPageVC->settingsPane.ContinuousLocationSwitch &&
               vc->SupPageVC->settingsPane.ManualLocationButton);
   vc->SupPageVC->settingsPane.ContinuousLocationSwitch->setOn(true);
-  vc->checkins.stateForTest().nearbySatCount = 3;
-  vc->checkins.stateForTest().nearbyPointCount = 12;
+  // A nearby reply: three satellites worth 12 points.
+  vc->checkins.applyNearbyReply(vc->checkins.state().nearbyCycle, "3>12|1>2>3|4>4>4", "");
+  ASSERT_EQ(vc->checkins.state().nearbySatCount, 3);
 
   vc->openManualLocationPopup();
   EXPECT_TRUE(vc->location.pickingManualLocation());

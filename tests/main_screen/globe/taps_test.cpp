@@ -53,7 +53,7 @@ TEST_F(TapsTest, ATapPicksTheSatelliteNearestOnScreenAndTheEarlierRowOnATie) {
 
   // The card of that satellite is open: the ticker stays.
   vc->calls.clear();
-  vc->card.stateForTest().AltitudeOnPopupRenderID = 2;
+  vc->card.fillCard(2);
   tapGround(0.06, 0.04);
   EXPECT_EQ(vc->calls, Calls{"popup 102"});
 
@@ -124,26 +124,30 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
 
   // The open card's satellite keeps the ticker.
   vc->calls.clear();
-  vc->card.stateForTest().AltitudeOnPopupRenderID = 1;
+  vc->card.fillCard(1);
   tapSphere(vc->catalogue.objects()[1]);
   EXPECT_EQ(vc->calls, Calls{"popup 401"});
 
-  // Events: a sphere per cached event, its id read as text.
-  globe::Sphere eventSphere;
-  eventSphere.longitude = -4;
-  eventSphere.latitude = 6;
-  eventSphere.height = 0.1;
-  eventSphere.radius = 0.01;
-  eventSphere.selectable = true;
-  eventSphere.tag = EventState::sphereTagOfEvent(0);
-  vc->events.stateForTest().eventCache = {CdmEvent{{"EventID", 77}, {"typeid", "0"}}};
-  vc->events.stateForTest().cdmShapeSphere = {eventSphere};
-  vc->events.stateForTest().cdmComponentObject = {globe->add({eventSphere})};
+  // Events: a sphere per cached event, its id read as text. The event of the two satellites is
+  // opened and placed (6 N 4 W, 637 km up) without becoming the current event.
+  const std::string soon = std::to_string(static_cast<int64_t>(platform::now()) + 600);
+  vc->events.mergeConjunctionEvents({CdmEvent{{"EventID", 77},
+                                              {"typeid", "0"},
+                                              {"Sat1Id", "400"},
+                                              {"Sat2Id", "401"},
+                                              {"Datetime", soon},
+                                              {"created", soon}}});
+  vc->showEventNow("77", 0, "{\"longitude\":-0.0698132,\"latitude\":0.1047198,\"height\":637.1}");
+  advance(0);
+  const globe::Sphere eventSphere = vc->events.state().cdmShapeSphere[0];
+  ASSERT_TRUE(eventSphere.selectable);
   vc->calls.clear();
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "event 77 1"}));
+  // The event on show keeps the ticker.
+  vc->showEventNow("77", 1, "");
+  ASSERT_EQ(vc->events.eventOnShow(), "77");
   vc->calls.clear();
-  vc->events.stateForTest().cdmEventIdStore = "77";
   tapSphere(eventSphere);
   EXPECT_EQ(vc->calls, Calls{"event 77 1"});
 
@@ -168,6 +172,7 @@ TEST_F(TapsTest, SelectionsThatDoNothing) {
   const std::vector<Case> cases = {
       {"manual location popup open", [&] { vc->location.setPickingManualLocationForTest(true); },
        [&] { vc->location.setPickingManualLocationForTest(false); }},
+      // Held only while another selection is handled: no operation leaves it held.
       {"a selection being handled", [&] { vc->globeCamera.stateForTest().ARselectHold = 1; },
        [&] { vc->globeCamera.stateForTest().ARselectHold = 0; }},
       {"no position any more",
@@ -245,13 +250,9 @@ TEST_F(TapsTest, ATrackPieceOpensItsSatellite) {
     return line;
   };
   const auto cardPiece = piece(-0.2, -0.1, -0.1, -0.1, 0);
-  vc->card.stateForTest().satPathLine = {cardPiece};
-  vc->card.stateForTest().satPathRenderId = {0};
-  vc->card.stateForTest().satPathComponentObject = {globe->add({cardPiece})};
+  vc->card.keepTrackPiece(cardPiece, 0, globe->add({cardPiece}));
   const auto eventPiece = piece(0.1, 0.2, 0.2, 0.2, 1);
-  vc->events.stateForTest().cdmSatPathLine = {eventPiece};
-  vc->events.stateForTest().cdmSatPathRenderId = {1};
-  vc->events.stateForTest().cdmSatPathComponentObject = {globe->add({eventPiece})};
+  vc->events.keepTrackPiece(eventPiece, 1, globe->add({eventPiece}), 0);
 
   auto tapPiece = [&](const globe::Polyline& line) {
     const auto point = globe->screenPoint((line.points[0].longitude + line.points[1].longitude) / 2,
@@ -283,8 +284,11 @@ TEST_F(TapsTest, ALowCameraRedrawsThePinWhenItsHeightChanges) {
 }
 
 TEST_F(TapsTest, UserGesturesAdvanceBothTokensProgramMovesDoNot) {
-  vc->globeCamera.stateForTest().lastPosSetId = 4;
-  vc->globeCamera.stateForTest().lastTiltSetId = 9;
+  // Camera animations of no length: each takes its token on.
+  for (int i = 0; i < 4; ++i) vc->globeCamera.animateCameraPosition(0, 0, 1.2, 0);
+  for (int i = 0; i < 9; ++i) vc->globeCamera.animateCameraTilt(0, 0, 0);
+  ASSERT_EQ(vc->globeCamera.state().lastPosSetId, 4);
+  ASSERT_EQ(vc->globeCamera.state().lastTiltSetId, 9);
   globe->flyTo(10, 10, 1.0, 0, 1.0);
   advance(1.1);
   EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 4);

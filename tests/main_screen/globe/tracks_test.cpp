@@ -38,7 +38,7 @@ class TracksTest : public GlobeScreenTest {
 };
 
 TEST_F(TracksTest, ACardTrackOfOnePeriodEvaluates188PointsAndDraws187Lines) {
-  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
+  vc->card.fillCard(row);
   // Period 92.68 minutes: span 5560 s, step 30 s.
   vc->globeCamera.drawOrbitPath(row, 0, 5560, 30, 1);
   settle();
@@ -64,7 +64,7 @@ TEST_F(TracksTest, ACardTrackOfOnePeriodEvaluates188PointsAndDraws187Lines) {
 }
 
 TEST_F(TracksTest, ClosingTheCardStopsTheTrackAndKeepsItsLines) {
-  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
+  vc->card.fillCard(row);
   vc->trackAnswer = [this](int64_t seconds) {
     if (vc->trackSeconds.size() == 50) vc->card.forgetRow();
     return positionAt(seconds);
@@ -78,7 +78,7 @@ TEST_F(TracksTest, ClosingTheCardStopsTheTrackAndKeepsItsLines) {
   // Another satellite on the card ends a card track too; an event track has no such check.
   vc->trackSeconds.clear();
   vc->trackAnswer = [](int64_t seconds) { return positionAt(seconds); };
-  vc->card.stateForTest().AltitudeOnPopupRenderID = row + 1;
+  vc->card.fillCard(vc->addRow("43013", "0.3", "0.4"));
   vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 1);
   vc->globeCamera.drawOrbitPath(row, 0, 60, 30, 0);
   settle();
@@ -106,7 +106,7 @@ TEST_F(TracksTest, EventTracksCoverTheEightMinutesBeforeTheEvent) {
 }
 
 TEST_F(TracksTest, AStepOfZeroOrLessDrawsOneLineAndStops) {
-  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
+  vc->card.fillCard(row);
   struct Case {
     int64_t span, step;
   };
@@ -219,7 +219,8 @@ TEST_F(TracksTest, TheColourIsDecidedOnceFromTheRules) {
 
 TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTrack) {
   vc->location.setObserver(51.5f, -0.1f);
-  vc->sky.stateForTest().inAR = 1;
+  vc->sky.StartAR->sendTouchUpInside();
+  ASSERT_TRUE(vc->sky.arOn());
   vc->globeCamera.drawOrbitPath(row, 0, 90, 30, 0);
   settle();
   EXPECT_EQ(vc->events.state().cdmSatPathLine.size(), 4u);
@@ -231,11 +232,12 @@ TEST_F(TracksTest, TheArViewGetsASegmentPerLineAndAViewSwitchedOnMidwayEndsTheTr
     EXPECT_EQ(segment->parent(), vc->sky.scene().rootNode()) << "each segment is in the scene";
 
   // The AR view comes on during a card track: the next answer draws its line and ends it.
-  vc->sky.stateForTest().inAR = 0;
-  vc->card.stateForTest().AltitudeOnPopupRenderID = row;
+  vc->sky.StartAR->sendTouchUpInside();
+  ASSERT_FALSE(vc->sky.arOn());
+  vc->card.fillCard(row);
   vc->trackSeconds.clear();
   vc->trackAnswer = [this](int64_t seconds) {
-    if (vc->trackSeconds.size() == 4) vc->sky.stateForTest().inAR = 1;
+    if (vc->trackSeconds.size() == 4) vc->sky.StartAR->sendTouchUpInside();
     return positionAt(seconds);
   };
   vc->globeCamera.drawOrbitPath(row, 0, 600, 30, 1);
@@ -265,7 +267,13 @@ TEST_F(TracksTest, TheRealEngineDrawsAnEventTrack) {
   const auto text = platform::files::readFile(path.string());
   ASSERT_TRUE(text);
   const auto fixture = nlohmann::json::parse(*text);
-  vc->catalogue.stateForTest().satTLE[row] = fixture["cases"][0]["tle"].get<std::string>();
+  // The row again, with the fixture's element set.
+  orbtest::replaceTestRows(vc->catalogue, {{.id = "25544",
+                                            .purpose = "2",
+                                            .tle = fixture["cases"][0]["tle"].get<std::string>(),
+                                            .period = "92.68"}});
+  row = 0;
+  vc->catalogue.setPositionTexts(0, {"0.1", "0.2", "420"});
   const auto script = platform::js::fullPropagationScript();
   ASSERT_TRUE(script);
   vc->chains.setScriptViewForTest(std::make_shared<platform::js::HiddenWebView>());

@@ -25,6 +25,13 @@ class EntryPointsTest : public orbtest::ManualTimeTest {
     vc.reset();
     advance(10);
   }
+  // An on-demand fetch for the main screen raises the shared arrival flag: one for a NORAD number
+  // that is none raises it at once, as an applied reply does.
+  void raiseSatDataFlag() {
+    ASSERT_FALSE(vc->feed.fetchSatDataByNorad("none", false, {}));
+    ASSERT_EQ(vc->feed.state().checkIfSatDataNeededBool, 1);
+  }
+
   std::shared_ptr<RecordingViewController> vc;
 };
 
@@ -89,8 +96,8 @@ TEST_F(EntryPointsTest, FetchedNoradOpensOnceItsRowArrives) {
   vc->openByNorad("43013");
   advance(2);
   vc->addRow("88", "43013", 1, "2017-073A");
-  // Another request's reply raising the shared flag does not wake this link.
-  vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
+  // Another request raising the shared flag does not wake this link.
+  raiseSatDataFlag();
   advance(EntryPoints::kSatDataRecheckSeconds);
   EXPECT_EQ(vc->calls, (Calls{"fetch norad 43013 main"}));
   vc->finishFetch(0);
@@ -122,14 +129,14 @@ TEST_F(EntryPointsTest, WhenSatDataArrivedClearsTheFlagFirstAndWaitsBoundedly) {
   });
   advance(1);
   EXPECT_EQ(runs, 0);
-  vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
+  raiseSatDataFlag();
   advance(EntryPoints::kSatDataRecheckSeconds);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(flagSeen, 0);
 
   // A continuation that waits again does not consume the same reply twice.
   int nested = 0;
-  vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
+  raiseSatDataFlag();
   vc->entryPoints.whenSatDataArrived(
       [&] { vc->entryPoints.whenSatDataArrived([&] { ++nested; }); });
   advance(1);
@@ -138,7 +145,7 @@ TEST_F(EntryPointsTest, WhenSatDataArrivedClearsTheFlagFirstAndWaitsBoundedly) {
   // A reply that never comes: the waiter gives up instead of polling for ever.
   advance(EntryPoints::kSatDataWaitSeconds + 1);
   EXPECT_EQ(queue().pendingCount(), 0u);
-  vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
+  raiseSatDataFlag();
   advance(1);
   EXPECT_EQ(nested, 0);
 }

@@ -152,7 +152,10 @@ TEST_F(LifecycleTest, ComingBackSetsTheCheckInControlsToWaiting) {
   vc_->checkins.CheckIn->setEnabled(true);
   vc_->checkins.CheckInImage->setAlpha(1);
   vc_->tutorials.TutorialCheckinImage->setAlpha(1);
-  vc_->tutorials.stateForTest().TutorialModeOn = 1;
+  // The help tour at its check-in hint.
+  vc_->tutorials.TutorialStart->sendTouchUpInside();
+  vc_->tutorials.showCheckInHint();
+  advance(Tutorials::kTourFade);
   vc_->checkins.NearbyLabel1->setText("ISS OVERHEAD");
   vc_->feed.LoadingBar->setAlpha(0);
   foreground();

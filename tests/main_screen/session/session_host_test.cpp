@@ -114,7 +114,8 @@ TEST_F(SessionHostTest, SignInAndOutTellEveryScreenAndOnlyAMemberIdSignsIn) {
   EXPECT_EQ(host.leaders.name, ">");
   EXPECT_EQ(roles.checkInsForgotten, 1);
   EXPECT_TRUE(session.state().prevCheckID.empty());
-  session.stateForTest().OpenCount = 1;
+  // The list screen opens: the past check-ins are handed over.
+  session.takePastCheckIns();
   session.applyLogout();
   EXPECT_EQ(host.list.forgets, (std::vector<std::string>{"quiet", "redraw"}));
 }

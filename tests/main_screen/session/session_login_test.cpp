@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "common/Storage.h"
+#include "main_screen/catalogue/TestRows.h"
 #include "main_screen/session/SessionFixture.h"
 
 namespace {
@@ -46,6 +47,8 @@ TEST_F(SessionLoginTest, LoginReachesEveryScreenWithTheMembersRealTotal) {
 TEST_F(SessionLoginTest, AnIdThatIsNoMemberIdChangesNothing) {
   for (const char* bad : {"", "12ab", " 12", "0", "-1", "1.5", "4294967296"}) {
     vc_->session.restoreMemberId("-1");
+    // The start-up's catch-up reply has come, and no operation awaits the account data again:
+    // the hold of a start-up before that reply is written here.
     vc_->session.stateForTest().myAccHold = 1;
     login(bad);
     EXPECT_EQ(vc_->session.state().myID, -1) << bad;
@@ -73,7 +76,10 @@ TEST_F(SessionLoginTest, CallsFromOtherThreadsWriteOnlyOnTheMainQueue) {
 
 TEST_F(SessionLoginTest, LogoutClearsEveryCopyAndTheCheckInMarks) {
   login("1234");
-  vc_->catalogue.stateForTest().DidCheckin = {1, 0, 1};
+  // Three rows; the check-ins of the hour mark the first and the third.
+  orbtest::replaceTestRows(vc_->catalogue, {{.id = "1"}, {.id = "2"}, {.id = "3"}});
+  vc_->catalogue.markCheckedIn(0, 1);
+  vc_->catalogue.markCheckedIn(2, 1);
   auto& list = *vc_->SatListVC;
   // Nothing fills the check-in rows yet: they are written here.
   ListState& rows = list.stateForTest();

@@ -153,12 +153,17 @@ TEST_F(SessionMenuTest, RightColumnTogglesWithEachPress) {
 }
 
 TEST_F(SessionMenuTest, LeaderboardDuringTheTourMovesItToTheNewsHint) {
-  vc_->tutorials.stateForTest().open = TutorialState::Guide::HelpTour;
-  vc_->tutorials.stateForTest().TutorialModeOn = 2;
-  vc_->tutorials.TutorialLeaders->setAlpha(1);
-  vc_->tutorials.TutorialNews->setAlpha(0);
+  // The tour at its leaderboard hint: started, past the check-in hint, go-to-me pressed.
+  vc_->tutorials.TutorialStart->sendTouchUpInside();
+  vc_->tutorials.showCheckInHint();
+  vc_->tutorials.HelpOkayButton->sendTouchUpInside();
+  advance(Tutorials::kTourFade);
+  vc_->globeCamera.GoToMe->sendTouchUpInside();
+  advance(Tutorials::kTourFade);
+  ASSERT_TRUE(vc_->tutorials.TutorialLeaders->isEnabled());
+  ASSERT_EQ(vc_->tutorials.TutorialLeaders->alpha(), 1);
+  ASSERT_EQ(vc_->tutorials.TutorialNews->alpha(), 0);
   vc_->tutorials.TutorialNews->setEnabled(false);
-  vc_->tutorials.TutorialLeaders->setEnabled(true);
   press(vc_->menu.Leaders);
   EXPECT_TRUE(vc_->tutorials.TutorialNews->isEnabled());
   EXPECT_EQ(vc_->tutorials.TutorialNews->alpha(), 1);

@@ -2,6 +2,7 @@
 // separation of the tour from the picture tutorial (both use TutorialModeOn 1 to 3).
 #include <gtest/gtest.h>
 
+#include "main_screen/catalogue/TestRows.h"
 #include "main_screen/tutorials/TutorialScreen.h"
 #include "platform/window/WindowRenderer.h"
 #include "platform/window/WindowTestSupport.h"
@@ -205,7 +206,11 @@ TEST_F(HelpTourTest, TheTourRunsStepByStepToItsEnd) {
   EXPECT_TRUE(vc->tutorials.TutorialGoToMe->isEnabled());
   EXPECT_FALSE(vc->tutorials.TutorialCheckin->isEnabled());
 
-  vc->catalogue.stateForTest().highlightStop = {0, 0};
+  // Two satellites blinking as selected.
+  replaceTestRows(vc->catalogue, {{.id = "1"}, {.id = "2"}});
+  vc->catalogue.startHighlight(0);
+  vc->catalogue.startHighlight(1);
+  ASSERT_EQ(vc->catalogue.highlightStop(), (std::vector<int64_t>{0, 0}));
   vc->globeCamera.GoToMe->sendTouchUpInside();
   EXPECT_EQ(vc->catalogue.highlightStop(), (std::vector<int64_t>{1, 1}));
   advance(Tutorials::kTourFade);

@@ -161,18 +161,37 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
   ASSERT_GT(vc->globeCamera.globe()->counts().spheres, 0u);
   const size_t spheresOnce = vc->globeCamera.globe()->counts().spheres;
 
-  // A card, an event card and a highlight are open; an event is placed on the old globe.
-  vc->card.stateForTest().AltitudeOnPopupRenderID = 3;
+  // An event card is open, its event placed on the old globe (its point answered here) and flown
+  // to; then a card and a highlight are open and the sky view is on.
+  const auto& ids = vc->catalogue.satID();
+  const std::string soon = std::to_string(static_cast<int64_t>(platform::now()) + 600);
+  vc->events.mergeConjunctionEvents({CdmEvent{{"EventID", "301"},
+                                              {"typeid", "0"},
+                                              {"Sat1Id", ids[0]},
+                                              {"Sat2Id", ids[1]},
+                                              {"Datetime", soon},
+                                              {"created", soon}},
+                                     CdmEvent{{"EventID", "302"}, {"typeid", "0"}}});
+  vc->events.setEventPointSource([](const std::string&, int64_t, EventHost::PointDone done) {
+    platform::mainQueue().async([done = std::move(done)] {
+      done(platform::js::ScriptResult::success(
+          "{\"longitude\":0.2,\"latitude\":0.5,\"height\":420.5}"));
+    });
+  });
+  vc->events.showEvent("301", 1);
+  advance(0);
+  ASSERT_NE(vc->events.state().cdmShapeSphere[0].latitude, 0);
+  ASSERT_EQ(vc->events.state().lastGoToCdmID, 0);
+  vc->calls.clear();
+  vc->card.fillCard(3);
+  // The test screen records go-to lists instead of opening them: the open list is written here.
   vc->card.stateForTest().multiGoToSatBin = {"5", "7"};
-  vc->events.stateForTest().lastGoToCdmID = 0;
   for (size_t row = 0; row < rows; ++row) vc->catalogue.startHighlight(row);
-  vc->events.stateForTest().cdmShapeSphere.assign(2, globe::Sphere{});
-  vc->events.stateForTest().cdmShapeSphere[0].latitude = 0.5;
-  vc->events.stateForTest().cdmComponentObject.assign(
-      2, vc->globeCamera.globe()->add({vc->events.state().cdmShapeSphere[0]}));
   const int64_t staleToken = vc->chains.runToken();
   const auto oldGlobe = vc->globeCamera.globeView();
-  vc->sky.stateForTest().inAR = 1;
+  vc->location.setObserver(48.85f, 2.35f);
+  vc->sky.StartAR->sendTouchUpInside();
+  ASSERT_TRUE(vc->sky.arOn());
   platform::Settings::shared().setBool("inAR", true);
   vc->arPresses = 0;
   // The new start-up asks the web service again (no day cache) and waits for its answer.
@@ -218,9 +237,9 @@ TEST_F(NetworkErrorTest, RetryWithAnOpenCardEmptiesSafelyAndKeepsOneGlobe) {
 TEST_F(NetworkErrorTest, StartUpOpensTheArViewOnlyWhenItIsOff) {
   platform::Settings::shared().setBool("inAR", true);
   launch();
-  // The first start switched the view on; switched off since, the retry presses it again.
+  // The view is off (no observer is known, so no press opens it): the retry presses it again.
   const int firstPresses = vc->arPresses;
-  vc->sky.stateForTest().inAR = 0;
+  ASSERT_FALSE(vc->sky.arOn());
   vc->tutorials.NetworkErrorRetry();
   EXPECT_EQ(vc->arPresses, firstPresses + 1);
 }

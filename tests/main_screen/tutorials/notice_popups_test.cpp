@@ -136,7 +136,7 @@ TEST_F(NoticePopupsTest, PromotionLinkOpensOnlyWebLinksAndKeepsThePopup) {
        {std::string("https://example.org/titles/3"), std::string("http://example.org/t"),
         std::string("javascript:alert(1)"), std::string("file:///home"), std::string("")}) {
     opened.clear();
-    vc->tutorials.stateForTest().titleLink = link;
+    vc->tutorials.showPromotion("CADET", "SPOTTER", "", "", "", link);
     vc->tutorials.PromotionLink();
     const bool web = link.rfind("http", 0) == 0;
     EXPECT_EQ(opened, web ? std::vector<std::string>{link} : std::vector<std::string>{}) << link;
@@ -146,7 +146,13 @@ TEST_F(NoticePopupsTest, PromotionLinkOpensOnlyWebLinksAndKeepsThePopup) {
 
 TEST_F(NoticePopupsTest, DismissingThePromotionKeepsTheDimmingWhileAGuideRuns) {
   for (int64_t mode : {0, 1}) {
-    vc->tutorials.stateForTest().TutorialModeOn = mode;
+    if (mode == 1) {
+      // The help tour at its check-in hint.
+      vc->tutorials.TutorialStart->sendTouchUpInside();
+      vc->tutorials.showCheckInHint();
+      advance(Tutorials::kTourFade);
+    }
+    ASSERT_EQ(vc->tutorials.state().TutorialModeOn, mode);
     for (const auto& view :
          {vc->tutorials.PromotionPopup, vc->tutorials.HelpMenu, vc->tutorials.TutorialToes}) {
       view->setHidden(false);
