@@ -16,19 +16,9 @@ class ScreenCheckinHost final : public CheckinHost {
  public:
   explicit ScreenCheckinHost(ViewController& screen) : s_(screen) {}
 
-  // --- What the check-ins read -------------------------------------------------------------------
-  bool checkinJustCheckedIn() const override { return s_.session.state().JustCheckedIn == 1; }
-  void checkinSetJustCheckedIn(bool on) override { s_.session.setJustCheckedIn(on); }
-  Place checkinPlace() const override {
-    return {s_.location.latitude(), s_.location.longitude(), s_.location.manualLocationEnabled(),
-            s_.location.pickingManualLocation()};
-  }
-
   // --- The banner, the guide and the promotion ---------------------------------------------------
   std::shared_ptr<ui::View> checkinBanner() override { return s_.banner.WaitLabel; }
   std::shared_ptr<ui::Label> checkinBannerText() override { return s_.banner.WaitLabelText; }
-  uint64_t checkinBannerToken() const override { return s_.banner.token(); }
-  uint64_t checkinNewBanner() override { return s_.banner.newToken(); }
   void checkinGuideImageAlpha(double alpha) override {
     const bool guideWaits = s_.tutorials.guideStep() == kGuideCheckInStep && s_.SatListVC &&
                             s_.SatListVC->hasNoCheckIns();
@@ -43,7 +33,6 @@ class ScreenCheckinHost final : public CheckinHost {
   }
 
   // --- The member's points and check-in history ------------------------------------------------
-  int64_t checkinMemberPoints() const override { return s_.session.state().myPoints; }
   void checkinSetMemberPoints(int64_t points) override {
     s_.session.setPoints(points);
     // The account page keeps an int: a total beyond it shows as its largest value.

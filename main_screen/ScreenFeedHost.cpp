@@ -15,7 +15,7 @@ class ScreenFeedHost final : public FeedHost {
   explicit ScreenFeedHost(ViewController& screen) : s_(screen) {}
 
   void feedCloseRowHolders() override {
-    closeCard();
+    s_.card.pressClosePopup();
     if (s_.SatListVC) s_.SatListVC->closeSatelliteDetails();
     s_.globeCamera.forgetGoTo();
   }
@@ -61,19 +61,8 @@ class ScreenFeedHost final : public FeedHost {
         if (view) view->setAlpha(1.0);
     });
   }
-  void feedCloseCard() override { closeCard(); }
 
  private:
-  // Closes the card when one is open, as its close button does.
-  void closeCard() {
-    SatelliteCard& card = s_.card;
-    if (card.state().AltitudeOnPopupRenderID == -1) return;
-    if (card.ClosePopup)
-      card.ClosePopup->sendTouchUpInside();
-    else
-      card.ClosePopupAction();
-  }
-
   ViewController& s_;
 };
 

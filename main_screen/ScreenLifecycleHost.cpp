@@ -25,9 +25,6 @@ class ScreenLifecycleHost final : public LifecycleHost {
     if (s_.tutorials.guideStep() == kTourCheckInStep)
       s_.tutorials.setCheckInHintAlpha(kWaitingOpacity);
   }
-  void lifecycleStartChain(int64_t row, int64_t token) override {
-    s_.chains.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
-  }
 
  private:
   ViewController& s_;

@@ -139,17 +139,19 @@ class ViewController : public ui::ScreenController,
   SphereLayer spheres{catalogue};
   // The observer's location: device fixes and the manual location (host: ScreenGlobeHost.cpp).
   std::unique_ptr<LocationHost> locationHost = makeScreenLocationHost(*this);
-  ObserverLocation location{*locationHost};
+  ObserverLocation location{{banner, globeCamera, tutorials}, *locationHost};
   // The short banner over the globe that the card, the check-ins and the location show.
   WaitBanner banner;
-  // The globe, its camera, taps, tracks, joysticks and imagery; its taps open the card and the
-  // event card through their roles (host: ScreenGlobeHost.cpp).
+  // The globe, its camera, taps, tracks, joysticks and imagery; it uses the cards, the colours,
+  // the observer, the sky view, the chains and the guides through their roles (host:
+  // ScreenGlobeHost.cpp).
   std::unique_ptr<GlobeHost> globeHost = makeScreenGlobeHost(*this);
-  GlobeCamera globeCamera{catalogue, {card, events}, *globeHost};
+  GlobeCamera globeCamera{
+      catalogue, {card, events, spheres, location, sky, chains, tutorials}, *globeHost};
   // The AR sky view: its switch, scene, nodes, taps and arrow; it uses the card, the camera, the
   // colours and the observer through their roles (host: ScreenSkyHost.cpp).
   std::unique_ptr<SkyHost> skyHost = makeScreenSkyHost(*this);
-  SkyView sky{catalogue, {card, globeCamera, spheres, location}, *skyHost};
+  SkyView sky{catalogue, {card, events, globeCamera, spheres, location}, *skyHost};
   // The chains that move the catalogue's spheres; they use the camera, the spheres, the sky view
   // and the card through their roles and reach the screen through `chainHost`
   // (ScreenChainHost.cpp).
@@ -158,12 +160,13 @@ class ViewController : public ui::ScreenController,
   // The conjunction and decay events with the event card; they use the objects around them
   // through their roles and reach the screen through `eventHost` (ScreenEventHost.cpp).
   std::unique_ptr<EventHost> eventHost = makeScreenEventHost(*this);
-  ConjunctionEvents events{catalogue, {card, globeCamera, sky, banner, catalogue}, *eventHost};
+  ConjunctionEvents events{
+      catalogue, {card, chains, globeCamera, sky, banner, catalogue}, *eventHost};
   // The catalogue's loading, requests, on-demand fetches and render filter; it uses the chains,
   // the spheres and the events through their roles and reaches the screen through `feedHost`
   // (ScreenFeedHost.cpp).
   std::unique_ptr<FeedHost> feedHost = makeScreenFeedHost(*this);
-  CatalogueFeed feed{catalogue, {chains, spheres, events}, *feedHost};
+  CatalogueFeed feed{catalogue, {chains, spheres, events, card}, *feedHost};
   // The signed-in member, the catch-up, sign-in and sign-out and the start-up news bundle; it
   // uses the feed, the catalogue, the guides and the card through their roles and reaches the
   // screen through `sessionHost` (ScreenSessionHost.cpp).
@@ -187,9 +190,10 @@ class ViewController : public ui::ScreenController,
   // The check-ins, the nearby cycle and the check-in history; they use the objects above through
   // their roles and reach the screen through `checkinHost` (ScreenCheckinHost.cpp).
   std::unique_ptr<CheckinHost> checkinHost = makeScreenCheckinHost(*this);
-  CheckIns checkins{catalogue,
-                    {session, card, globeCamera, chains, spheres, location, feed, catalogue},
-                    *checkinHost};
+  CheckIns checkins{
+      catalogue,
+      {session, card, globeCamera, chains, spheres, location, feed, catalogue, banner},
+      *checkinHost};
   // The deep links and tapped reminders (host: ScreenEntryHost.cpp).
   std::unique_ptr<EntryHost> entryHost = makeScreenEntryHost(*this);
   EntryPoints entryPoints{catalogue, {card, banner, feed}, *entryHost};
@@ -272,9 +276,7 @@ class ViewController : public ui::ScreenController,
   bool getJoysticksEnabled() const override { return joysticksEnabled; }
   void setJoysticksEnabled(bool enabled) override { joysticksEnabled = enabled; }
   bool getManualLocationEnabled() const override { return location.manualLocationEnabled(); }
-  int getMultiSelectEnabled() const override {
-    return static_cast<int>(card.state().MultiSelectEnabled);
-  }
+  int getMultiSelectEnabled() const override { return card.multiSelectOn() ? 1 : 0; }
   void pressMultiSelectButton() override;
   void openManualLocationPopup() override;
   void disableManualLocation() override;

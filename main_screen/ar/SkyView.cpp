@@ -68,7 +68,8 @@ void SkyView::toggleAr() {
   auto& settings = platform::Settings::shared();
   if (inAR == 1) {
     // The cards are dark: the white camera.
-    host_.skyCardCameraIcons("cameraIconWhite");
+    roles_.eventCard.showCameraIcon("cameraIconWhite");
+    roles_.card.showCameraIcon("cameraIconWhite");
     setImage(StartAR, "aricon");
     settings.setBool("inAR", false);
     inAR = 0;
@@ -93,10 +94,11 @@ void SkyView::toggleAr() {
     roles_.observer.sayNoObserver("THE SKY ABOVE YOU CANNOT BE SHOWN");
     return;
   }
-  host_.skyCardCameraIcons("location.fill");
+  roles_.eventCard.showCameraIcon("location.fill");
+  roles_.card.showCameraIcon("location.fill");
   setImage(StartAR, "ar_blue");
   settings.setBool("inAR", true);
-  host_.skyGlobeToObserver();
+  roles_.camera.flyDownToObserver();
   if (inAR == -1) configuration.worldAlignment = platform::ar::WorldAlignment::gravityAndHeading;
   if (arView) arView->session().run(configuration);
   if (sceneView) sceneView->setHidden(false);
@@ -196,12 +198,12 @@ void SkyView::buildArSatelliteNodes(int64_t row) {
         // The same look again (a satellite that holds still) changes nothing drawn.
         if (showArSatelliteLook(*catalogue_.nodes()[r], *look))
           shownNodeChanged(*catalogue_.nodes()[r]);
-        if (row == host_.skyCardRow()) publishArrowAim();
+        if (row == roles_.card.cardRow()) publishArrowAim();
         return;
       }
     if (auto node = build(r)) {
       storeArSatelliteNode(r, std::move(node));
-      if (row == host_.skyCardRow()) publishArrowAim();
+      if (row == roles_.card.cardRow()) publishArrowAim();
     }
     return;
   }
@@ -215,17 +217,17 @@ void SkyView::replaceArSatelliteNode(int64_t row) {
 }
 
 void SkyView::placeArEventNode(size_t index, double latitude, double longitude, double heightKm) {
-  if (index >= host_.skyEventNodes().size()) return;
+  if (index >= roles_.eventCard.arNodes().size()) return;
   const auto [observerLatitude, observerLongitude] = observerPlace(roles_.observer);
   auto node = makeArEventNode(observerLatitude, observerLongitude, latitude, longitude, heightKm);
-  host_.skyKeepEventNode(index, node);
+  roles_.eventCard.keepArNode(index, node);
   arScene.rootNode()->addChild(std::move(node));
-  if (static_cast<int64_t>(index) == host_.skyLastEventFlight()) publishArrowAim();
+  if (static_cast<int64_t>(index) == roles_.eventCard.lastEventFlight()) publishArrowAim();
 }
 
 void SkyView::buildArEventNodes() {
-  const auto& points = host_.skyEventPoints();
-  const size_t known = std::min(points.size(), host_.skyEventNodes().size());
+  const auto& points = roles_.eventCard.eventPoints();
+  const size_t known = std::min(points.size(), roles_.eventCard.arNodes().size());
   for (size_t i = 0; i < known; ++i) {
     const globe::Sphere& point = points[i];
     // A centre longitude of exactly 0 is an event not placed yet.
@@ -248,7 +250,7 @@ void SkyView::addArrowNode(int64_t row) {
   arrow->addChild(ball);
   arrow->addChild(shaft);
   arrow->addChild(tip);
-  host_.skyKeepArrow(arrow);
+  roles_.card.keepArrowNode(arrow);
   arScene.rootNode()->addChild(arrow);
   publishArrowAim();
 }
@@ -272,16 +274,16 @@ void SkyView::setUpArView() {
 
 void SkyView::publishArrowAim() {
   ArrowAim aim;
-  aim.arrow = host_.skyArrow();
+  aim.arrow = roles_.card.pointerArrow();
   const auto entry = [](const std::vector<std::shared_ptr<platform::ar::Node>>& list,
                         int64_t index) -> std::shared_ptr<platform::ar::Node> {
     return index >= 0 && static_cast<size_t>(index) < list.size() ? list[index] : nullptr;
   };
-  const int64_t cardRow = host_.skyCardRow();
+  const int64_t cardRow = roles_.card.cardRow();
   if (cardRow != -1)
     aim.target = entry(catalogue_.nodes(), cardRow);
   else
-    aim.target = entry(host_.skyEventNodes(), host_.skyLastEventFlight());
+    aim.target = entry(roles_.eventCard.arNodes(), roles_.eventCard.lastEventFlight());
   // A new arrow or target: the render callback reads it at its next frame (the same ones again,
   // a step of the target in place, change nothing it writes).
   const auto last = arrowAim->read();
@@ -315,9 +317,9 @@ void SkyView::handleTapWithRec(ui::GestureRecognizer& gesture) {
 std::optional<std::string> SkyView::arTapTarget(double x, double y) {
   if (!arView) return std::nullopt;
   const auto hits = arView->hitTest({x, y});
-  const std::vector<std::string> eventIds = host_.skyEventIds();
+  const std::vector<std::string> eventIds = roles_.eventCard.eventIds();
   const platform::ar::SceneView& view = *arView;
-  return arTapChoice({catalogue_.nodes(), catalogue_.satID(), host_.skyEventNodes(), eventIds},
+  return arTapChoice({catalogue_.nodes(), catalogue_.satID(), roles_.eventCard.arNodes(), eventIds},
                      hits.empty() ? nullptr : hits.front().node, x, y,
                      [&view](const platform::ar::Vector3& world) {
                        const platform::ar::Vector3 p = view.projectPoint(world);

@@ -47,39 +47,18 @@ class SkyHost {
  public:
   virtual ~SkyHost() = default;
 
-  // --- What the sky view reads -------------------------------------------------------------------
-  // The row on the satellite card; -1 when none is open.
-  virtual int64_t skyCardRow() const = 0;
-  // The pointer arrow's node (kept with the card, which removes it when it closes); null when
-  // none was made.
-  virtual std::shared_ptr<platform::ar::Node> skyArrow() const = 0;
-  // The events' nodes, one per cached event; the event last flown to (-1 for none); the event
-  // points on the globe (a centre longitude of 0: not placed) and the events' ids.
-  virtual const std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() const = 0;
-  virtual int64_t skyLastEventFlight() const = 0;
-  virtual const std::vector<globe::Sphere>& skyEventPoints() const = 0;
-  virtual std::vector<std::string> skyEventIds() const = 0;
-
-  // --- What the sky view asks of the screen ------------------------------------------------------
-  // Both cards' camera buttons show this image.
-  virtual void skyCardCameraIcons(const char* imageName) = 0;
-  // The globe flies down to the observer (the view coming on).
-  virtual void skyGlobeToObserver() = 0;
   // The globe's controls and header for the mode (the view off: the go-to-me button is pressed).
   virtual void skyChrome(bool on) = 0;
   // Inside the switch's fade: the globe's controls fade and the layout follows.
   virtual void skyFadeChrome(bool on) = 0;
-  // The card keeps `arrow` as its pointer arrow; the one it held leaves the scene.
-  virtual void skyKeepArrow(std::shared_ptr<platform::ar::Node> arrow) = 0;
-  // The event at `index` keeps `node` as its AR node; the one it held leaves the scene.
-  virtual void skyKeepEventNode(size_t index, std::shared_ptr<platform::ar::Node> node) = 0;
 };
 
 // The other objects the sky view uses, each through its role (main_screen/roles/Roles.h): the
-// card opens what a tap picked, the camera's flight times the switch, the observer is the view's
-// centre.
+// card opens what a tap picked and keeps the arrow, the events keep their nodes, the camera's
+// flight times the switch, the observer is the view's centre.
 struct SkyRoles {
   CardRole& card;
+  EventCardRole& eventCard;
   CameraRole& camera;
   ColoursRole& colours;
   ObserverRole& observer;

@@ -2,6 +2,7 @@
 // minute of the next hour, joined by segments in its colour, with a label every ten minutes; and
 // taking the card's drawn paths (track and minute path) off the globe and the AR scene.
 // The positions come from tle2geo in a fresh script context of their own, one per path.
+#include <algorithm>
 #include <map>
 
 #include "common/LineNode.h"
@@ -96,6 +97,11 @@ void SatelliteCard::drawMinutePath(const std::string& satId) {
     root->addChild(segment);
     nodeBin.push_back(std::move(segment));
   }
+}
+
+bool SatelliteCard::isCardTrackPiece(const globe::Handle& handle) const {
+  return std::find(satPathComponentObject.begin(), satPathComponentObject.end(), handle) !=
+         satPathComponentObject.end();
 }
 
 void SatelliteCard::removeDrawnPaths(globe::GlobeView* globe) {

@@ -53,6 +53,17 @@ ui::AttributedText twoPart(const ui::Label& label, const ui::TextRun& bold,
   return {first, second};
 }
 
+// The height taken to three decimals (halves away from zero), in its shortest text with at
+// least one digit after the point: 408.12345 gives "408.123", 408 gives "408.0".
+std::string altitudeText(double km) {
+  const double rounded = std::round(km * 1000.0) / 1000.0;
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, rounded);
+  std::string text = error == std::errc() ? std::string(buffer, end) : "0";
+  if (std::isfinite(rounded) && text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
+}
+
 // The outline star is white: the card is dark.
 void setStar(ui::Button* star, bool favourite) {
   if (!star) return;
@@ -357,6 +368,20 @@ void SatelliteCard::fillCard(int64_t row) {
   if (PopupLabel2) PopupLabel2->setText(text(catalogue_.satName()) + mark);
   if (PopupLabel)
     PopupLabel->setText(origin.empty() && purpose.empty() ? "" : origin + ": " + purpose);
+}
+
+void SatelliteCard::showAltitude(double km) {
+  if (!PopupLaunch2) return;
+  PopupLaunch2->setAttributedText(
+      twoPart(*PopupLaunch2, bold, regular, "ALTITUDE: ", altitudeText(km) + "KM"));
+}
+
+void SatelliteCard::pressClosePopup() {
+  if (AltitudeOnPopupRenderID == -1) return;
+  if (ClosePopup)
+    ClosePopup->sendTouchUpInside();
+  else
+    ClosePopupAction();
 }
 
 void SatelliteCard::keepArrowNode(std::shared_ptr<platform::ar::Node> arrow) {

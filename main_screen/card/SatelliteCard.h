@@ -150,7 +150,12 @@ class SatelliteCard : public WeakSelf<SatelliteCard>,
   CardState& stateForTest() { return *this; }
   // The card keeps `arrow`, the AR arrow the sky view drew for it; the one it held leaves the
   // scene. The card removes it when it closes.
-  void keepArrowNode(std::shared_ptr<platform::ar::Node> arrow);
+  void keepArrowNode(std::shared_ptr<platform::ar::Node> arrow) override;
+  std::shared_ptr<platform::ar::Node> pointerArrow() const override { return arrowNode; }
+  // The arrow leaves the scene (the card keeps it).
+  void removeArrowFromScene() override {
+    if (arrowNode) arrowNode->removeFromParent();
+  }
   // No satellite descriptions are kept (a retry reads them again).
   void forgetDescriptions() { satDescriptionHold.clear(); }
   // Writes today's date text from the moment the screen was made.
@@ -206,6 +211,10 @@ class SatelliteCard : public WeakSelf<SatelliteCard>,
   void closePopup() override;
   // No row is on the card (the rows are going; the card is already closed).
   void forgetRow() { AltitudeOnPopupRenderID = -1; }
+  int64_t cardRow() const override { return AltitudeOnPopupRenderID; }
+  uint64_t cardTrack() const override { return trackToken; }
+  // Closes the card when one is open, as its close button does.
+  void pressClosePopup() override;
   // The moment the screen was made (Unix seconds).
   void setMadeAt(double seconds) { TodaysDateDate = seconds; }
   // Descriptions and tags of single satellites, as the start-up news bundle brought them.
@@ -217,13 +226,21 @@ class SatelliteCard : public WeakSelf<SatelliteCard>,
     satTagTable = std::move(tagNames);
   }
   // A piece of the card's orbit track drawn on the globe (its line, row and handle).
-  void keepTrackPiece(const globe::Polyline& line, int64_t row, const globe::Handle& handle) {
+  void keepTrackPiece(const globe::Polyline& line, int64_t row,
+                      const globe::Handle& handle) override {
     satPathLine.push_back(line);
     satPathRenderId.push_back(row);
     satPathComponentObject.push_back(handle);
   }
   // The card's track and minute path leave the globe and the AR scene.
-  void removeDrawnPaths(globe::GlobeView* globe);
+  void removeDrawnPaths(globe::GlobeView* globe) override;
+  bool isCardTrackPiece(const globe::Handle& handle) const override;
+  // The altitude line (`PopupLaunch2`): "ALTITUDE: " and the height in km to three decimals.
+  void showAltitude(double km) override;
+  // The camera button (`PopupGoToSat`) shows this image.
+  void showCameraIcon(const char* imageName) override {
+    if (PopupGoToSat) PopupGoToSat->setImageName(imageName);
+  }
   // The banner for a satellite without a usable position.
   void showNoPositionBanner();
   // The launch mark after the satellite's name: "", " " U+1F195 (new) or " " U+1F382 (birthday).

@@ -38,34 +38,18 @@ class CheckinHost {
  public:
   virtual ~CheckinHost() = default;
 
-  // --- What the check-ins read -------------------------------------------------------------------
-  // True from a check-in's start until its result is shown or it failed.
-  virtual bool checkinJustCheckedIn() const = 0;
-  virtual void checkinSetJustCheckedIn(bool on) = 0;
-  // Where the observer is, and whether a manual location is set or being chosen.
-  struct Place {
-    double latitude = 0;
-    double longitude = 0;
-    bool manual = false;
-    bool choosingManual = false;
-  };
-  virtual Place checkinPlace() const = 0;
-
   // --- The banner, the guide and the promotion ---------------------------------------------------
-  // The banner over the globe and its text; a banner's steps act only while its token is current.
+  // The banner over the globe and its text; a banner's steps act only while its token (the
+  // banner role's) is current.
   virtual std::shared_ptr<ui::View> checkinBanner() = 0;
   virtual std::shared_ptr<ui::Label> checkinBannerText() = 0;
-  virtual uint64_t checkinBannerToken() const = 0;
-  // A new banner starts: every older banner's steps stop; its token.
-  virtual uint64_t checkinNewBanner() = 0;
   // The guide's check-in picture follows the button while the guide waits for a first check-in.
   virtual void checkinGuideImageAlpha(double alpha) = 0;
   // Shows the promotion popup.
   virtual void checkinShowPromotion(const checkins::Promotion& promotion) = 0;
 
   // --- The member's points and check-in history ------------------------------------------------
-  virtual int64_t checkinMemberPoints() const = 0;
-  // The new total; the account page shows it too.
+  // The new total (the member's, read through the member role); the account page shows it too.
   virtual void checkinSetMemberPoints(int64_t points) = 0;
   // The promotion earned going from `oldTotal` to `newTotal` points; none without one.
   virtual std::optional<checkins::Promotion> checkinPromotion(int64_t oldTotal,
@@ -91,6 +75,8 @@ struct CheckinRoles {
   ObserverRole& observer;
   FetchRole& feed;
   CatalogueMarksRole& catalogueMarks;
+  // The banner over the globe: its showing token, which the check-ins' own banners take too.
+  BannerRole& banner;
 };
 
 // The check-ins keep their state as a private base: others change it only through the
@@ -176,6 +162,18 @@ class CheckIns : public WeakSelf<CheckIns>, private CheckinState {
   void fadeOutCheckInBanner(double hideAfter);
 
  private:
+  // Where the observer is, and whether a manual location is set or being chosen.
+  struct Place {
+    double latitude = 0;
+    double longitude = 0;
+    bool manual = false;
+    bool choosingManual = false;
+  };
+  Place observerPlace() const {
+    const auto [latitude, longitude] = roles_.observer.observer();
+    return {latitude, longitude, roles_.observer.manualLocationEnabled(),
+            roles_.observer.pickingManualLocation()};
+  }
   // One pass of the nearby cycle `cycle`.
   void nearbyPass(uint64_t cycle);
   // Reads the stored check-ins of the hour once; stores the counted ones of a check-in.

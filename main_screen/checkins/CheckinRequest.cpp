@@ -36,9 +36,9 @@ void CheckIns::CheckInAction() {
 }
 
 void CheckIns::checkIn() {
-  if (host_.checkinJustCheckedIn()) return;
+  if (roles_.member.justCheckedIn()) return;
   // Without a position nothing can be nearby: said, instead of a press that does nothing.
-  if (const CheckinHost::Place place = host_.checkinPlace();
+  if (const Place place = observerPlace();
       !place.manual && !place.choosingManual && !observerKnown(place.latitude, place.longitude)) {
     roles_.observer.sayNoObserver("NO NEARBY SATELLITES CAN BE FOUND TO CHECK IN WITH");
     return;
@@ -51,7 +51,7 @@ void CheckIns::checkIn() {
   // Nothing in the reply was a satellite: there is nothing to check in with.
   if (entries.empty()) return;
 
-  host_.checkinSetJustCheckedIn(true);
+  roles_.member.setJustCheckedIn(true);
   if (CheckIn) CheckIn->setEnabled(false);
   if (CheckInImage) ui::animate(kImageFade, [&] { CheckInImage->setAlpha(kUnavailableAlpha); });
 
@@ -149,7 +149,7 @@ void CheckIns::endFailedCheckIn(uint64_t run) {
   if (run != checkinRun) return;
   // The result poll of this check-in stops; the next nearby pass sets the labels again.
   ++checkinRun;
-  host_.checkinSetJustCheckedIn(false);
+  roles_.member.setJustCheckedIn(false);
   RemoveCount = 0;
   viewHelperBool = 0;
   IDTmp.clear();
@@ -170,7 +170,7 @@ void CheckIns::drawCheckInLines(const std::vector<int64_t>& ids) {
 
 void CheckIns::drawCheckInLinesUntil(const std::vector<int64_t>& ids, double giveUpAt) {
   std::vector<int64_t> retry;
-  const CheckinHost::Place place = host_.checkinPlace();
+  const Place place = observerPlace();
   const globe::GeoPoint observer{place.longitude * kDegreesToRadians,
                                  place.latitude * kDegreesToRadians, kLineStartHeight};
   for (const int64_t id : ids) {

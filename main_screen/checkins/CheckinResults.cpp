@@ -16,7 +16,7 @@ constexpr double kRankFadeOut = 3.5;
 
 void CheckIns::showCheckInBanner(const ui::AttributedText& text) {
   // A wait banner of the card still to be hidden leaves this one alone.
-  host_.checkinNewBanner();
+  roles_.banner.newToken();
   if (const auto label = host_.checkinBannerText()) label->setAttributedText(text);
   const auto banner = host_.checkinBanner();
   if (!banner) return;
@@ -26,14 +26,14 @@ void CheckIns::showCheckInBanner(const ui::AttributedText& text) {
 }
 
 void CheckIns::fadeOutCheckInBanner(double after) {
-  const uint64_t token = host_.checkinBannerToken();
+  const uint64_t token = roles_.banner.token();
   later(after, [token](CheckIns& self) {
     const auto banner = self.host_.checkinBanner();
-    if (token != self.host_.checkinBannerToken() || !banner) return;
+    if (token != self.roles_.banner.token() || !banner) return;
     ui::animate(kBannerFade, [&] { banner->setAlpha(0); });
     self.later(kBannerFade, [token](CheckIns& again) {
       const auto banner = again.host_.checkinBanner();
-      if (token == again.host_.checkinBannerToken() && banner) banner->setHidden(true);
+      if (token == again.roles_.banner.token() && banner) banner->setHidden(true);
     });
   });
 }
@@ -62,7 +62,7 @@ void CheckIns::showCheckInResult(uint64_t run) {
     pointTexts.push_back(checkins::pointsListText(distTmp[i]));
   }
   if (CheckInHistoryView* list = host_.checkinList()) list->appendCheckIns(ids, times, pointTexts);
-  host_.checkinSetJustCheckedIn(false);
+  roles_.member.setJustCheckedIn(false);
 
   const std::vector<int64_t> checkedIn = IDTmp;
   if (!checkedIn.empty()) {
@@ -83,7 +83,7 @@ void CheckIns::showCheckInResult(uint64_t run) {
 }
 
 void CheckIns::applyCheckInPoints(int64_t points) {
-  const int64_t oldTotal = host_.checkinMemberPoints();
+  const int64_t oldTotal = roles_.member.points();
   const int64_t newTotal = oldTotal + points;
   host_.checkinSetMemberPoints(newTotal);
   if (const auto promotion = host_.checkinPromotion(oldTotal, newTotal))
@@ -102,13 +102,13 @@ void CheckIns::handHistoryToList() {
 }
 
 void CheckIns::showCheckInFollowUp(const std::vector<std::string>& rankPieces) {
-  const uint64_t token = host_.checkinBannerToken();
+  const uint64_t token = roles_.banner.token();
   if (const auto banner = host_.checkinBanner())
     ui::animate(kBannerFade, [&] { banner->setAlpha(0); });
   const auto piece = [&](size_t i) { return i < rankPieces.size() ? rankPieces[i] : "0"; };
   if (roles_.member.userId() < 1) {
     later(kBannerFade, [token](CheckIns& self) {
-      if (token != self.host_.checkinBannerToken()) return;
+      if (token != self.roles_.banner.token()) return;
       if (const auto label = self.host_.checkinBannerText())
         label->setAttributedText(checkins::accountReminder());
       if (const auto banner = self.host_.checkinBanner())
@@ -120,12 +120,12 @@ void CheckIns::showCheckInFollowUp(const std::vector<std::string>& rankPieces) {
   if (piece(1) == "0" && piece(2) == "0") {
     later(kBannerFade, [token](CheckIns& self) {
       const auto banner = self.host_.checkinBanner();
-      if (token == self.host_.checkinBannerToken() && banner) banner->setHidden(true);
+      if (token == self.roles_.banner.token() && banner) banner->setHidden(true);
     });
     return;
   }
   later(kBannerFade, [token, rankPieces](CheckIns& self) {
-    if (token == self.host_.checkinBannerToken()) self.showRankBanner(rankPieces);
+    if (token == self.roles_.banner.token()) self.showRankBanner(rankPieces);
   });
   fadeOutCheckInBanner(kRankFadeOut);
 }

@@ -31,7 +31,7 @@ void CheckIns::requestNearbySatellites() {
 void CheckIns::nearbyPass(uint64_t cycle) {
   if (cycle != nearbyCycle) return;
   updateNearbyLabels(cycle);
-  const CheckinHost::Place place = host_.checkinPlace();
+  const Place place = observerPlace();
   if (place.choosingManual || place.manual || place.latitude == 0 ||
       roles_.positions.stopFlag() != 0) {
     NearbyCheckHelperBool = -1;
@@ -116,8 +116,8 @@ void CheckIns::updateNearbyLabels(uint64_t cycle) {
     later(kNearbyPollSeconds, [cycle](CheckIns& self) { self.updateNearbyLabels(cycle); });
     return;
   }
-  const bool manual = host_.checkinPlace().manual;
-  if ((NearbyCheckHelperBool == 1 || manual) && !host_.checkinJustCheckedIn()) {
+  const bool manual = observerPlace().manual;
+  if ((NearbyCheckHelperBool == 1 || manual) && !roles_.member.justCheckedIn()) {
     if (nearbyPointCount < 1) {
       if (CheckIn) CheckIn->setEnabled(false);
       for (const auto& label : {NearbyLabel1, NearbyLabel2}) {

@@ -12,7 +12,8 @@
 //   closed, the event redrawn) places nothing. An event's tracks carry its cache index, so a
 //   redraw removes only its own.
 // - Every delayed step and answer reaches the events only while the events live.
-// - The events read the catalogue and reach the rest of the app only through `EventHost`.
+// - The events read the catalogue, use the other objects through their roles (`EventRoles`) and
+//   reach the screen only through `EventHost`.
 //
 // Limits: main thread only. Outlets are null until the host binds them from the scene.
 #pragma once
@@ -33,30 +34,25 @@
 #include "platform/js/ScriptTypes.h"
 #include "platform/ui/UIKit.h"
 
-// What only the screen that shows the event card can do: keep it alive, lay itself out, make the
-// list screen give way, and hand the news screen its copy of the cache.
+// What only the screen that shows the event card can do: lay itself out, make the list screen
+// give way, and hand the news screen its copy of the cache.
 class EventHost {
  public:
   virtual ~EventHost() = default;
-  using PointDone = std::function<void(const platform::js::ScriptResult&)>;
+  using PointDone = PositionsRole::PointDone;
   // Lays the screen out at once (the event card's constraints changed).
   virtual void eventLayout() = 0;
-  // An event opens: the list screen goes and the satellite card closes.
+  // An event opens: the list screen goes.
   virtual void eventMakeWay() = 0;
-  // The card's orbit track goes, unless multi-select keeps it.
-  virtual void eventClearCardTrack() = 0;
   // The news screen's copy of the event cache (`redraw`: its list is drawn again).
   virtual void eventCacheChanged(const std::vector<CdmEvent>& cache, bool redraw) = 0;
-  // Evaluates tle2geo for the event point `seconds` from now; the completion runs on the main
-  // queue.
-  virtual void eventEvaluatePoint(const std::string& tle, int64_t seconds, PointDone done) = 0;
-  // The AR arrow the card kept leaves the scene.
-  virtual void eventRemoveArrow() = 0;
 };
 
 // The other objects the events use, each through its role (main_screen/roles/Roles.h).
 struct EventRoles {
   CardRole& card;
+  // The chains' script engine evaluates the event points.
+  PositionsRole& positions;
   CameraRole& camera;
   SkyRole& sky;
   BannerRole& banner;
@@ -94,6 +90,23 @@ class ConjunctionEvents : public WeakSelf<ConjunctionEvents>,
   const std::string& eventOnShow() const override { return cdmEventIdStore; }
   // The cached events.
   const std::vector<CdmEvent>& cachedEvents() const override { return eventCache; }
+  // The globe's and the sky view's reads: an event sphere, the current track, the track pieces,
+  // the AR nodes, the last event flight, the event points and ids.
+  std::optional<EventSphere> eventSphere(int64_t tag, const globe::Handle& handle) const override;
+  bool isCurrentEventTrack(int64_t eventIndex, uint64_t drawing) const override {
+    return EventState::isCurrentEventTrack(eventIndex, drawing);
+  }
+  bool isEventTrackPiece(const globe::Handle& handle) const override;
+  const std::vector<std::shared_ptr<platform::ar::Node>>& arNodes() const override {
+    return cdmNodes;
+  }
+  int64_t lastEventFlight() const override { return lastGoToCdmID; }
+  const std::vector<globe::Sphere>& eventPoints() const override { return cdmShapeSphere; }
+  std::vector<std::string> eventIds() const override;
+  // The observe button (`ObserveCDMButton`) shows this image.
+  void showCameraIcon(const char* imageName) override {
+    if (ObserveCDMButton) ObserveCDMButton->setImageName(imageName);
+  }
 
   // Over the globe when the event asked to be on show is not known.
   static constexpr const char* kEventNotFoundBanner = "EVENT NOT FOUND";
@@ -135,16 +148,16 @@ class ConjunctionEvents : public WeakSelf<ConjunctionEvents>,
   void hideEventPopup() override;
   // The event at `index` keeps `node`, the AR node the sky view built and put in place for it; the
   // one it held leaves the scene. Nothing for an index past the cached events.
-  void keepArNode(size_t index, std::shared_ptr<platform::ar::Node> node);
+  void keepArNode(size_t index, std::shared_ptr<platform::ar::Node> node) override;
   // No event was flown to last.
   void forgetGoTo() { lastGoToCdmID = -1; }
   // A piece of an event's track drawn on the globe, and a segment of it in the AR scene.
   void keepTrackPiece(const globe::Polyline& line, int64_t row, const globe::Handle& handle,
-                      int64_t eventIndex);
-  void keepArTrackPiece(std::shared_ptr<platform::ar::Node> segment, int64_t eventIndex);
+                      int64_t eventIndex) override;
+  void keepArTrackPiece(std::shared_ptr<platform::ar::Node> segment, int64_t eventIndex) override;
   // Every event's sphere, node and track leave the globe and the AR scene; the spheres become
   // unplaced and placements and tracks under way end.
-  void removeAllEventObjects(globe::GlobeView* globe);
+  void removeAllEventObjects(globe::GlobeView* globe) override;
   void cdmClosePopup();
 
   // --- The countdown, the report versions and the observe control (EventCountdown.cpp) ----------

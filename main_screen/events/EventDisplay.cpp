@@ -70,10 +70,11 @@ void ConjunctionEvents::showEvent(const std::string& eventId, int flag) {
 
   // 1. The list screen and the satellite card make way.
   host_.eventMakeWay();
+  roles_.card.closePopup();
 
   // 2. The current event: the satellite tracks go (kept in multi-select).
   if (flag == 1) {
-    host_.eventClearCardTrack();
+    if (!roles_.card.multiSelectOn()) roles_.card.clearCardOrbitTrack();
     cdmEventIdStore = eventId;
   }
 
@@ -278,7 +279,7 @@ void ConjunctionEvents::flyToEvent(size_t index) {
 
 void ConjunctionEvents::hideEventPopup() {
   if (hideWatch_ && !hideWatch_()) return;
-  host_.eventRemoveArrow();
+  roles_.card.removeArrowFromScene();
   cdmEventIdStore = "-1";
   if (cdmPopupHeight) cdmPopupHeight->setConstant(cdmPopupHeightOff);
   ui::animate(kCardFade, [this] {
@@ -396,5 +397,5 @@ void ConjunctionEvents::askEventPoint(const std::string& tle, int64_t seconds,
     eventPointSource_(tle, seconds, std::move(done));
     return;
   }
-  host_.eventEvaluatePoint(tle, seconds, std::move(done));
+  roles_.positions.evaluateTle(tle, seconds, std::move(done));
 }

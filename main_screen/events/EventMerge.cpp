@@ -15,6 +15,14 @@ namespace {
 // The scene's button that closes the event card but is no outlet of it.
 constexpr const char* kCdmClosePopupButton = "cdmClosePopupButton";
 
+// An event's id as text, whether the service sent a text or a number.
+std::string eventIdText(const CdmEvent& event) {
+  if (!event.is_object()) return "";
+  const auto it = event.find("EventID");
+  if (it == event.end() || it->is_null()) return "";
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
 }  // namespace
 
 // Every outlet of the event card: X(field).
@@ -26,6 +34,26 @@ constexpr const char* kCdmClosePopupButton = "cdmClosePopupButton";
   X(MarginAboveSat1Name) X(LineBetweenSatNames) X(PrecedenceBox) X(Precedence1Button)              \
   X(Precedence2Button) X(Precedence3Button) X(Precedence4Button) X(ObserveCDMButton)
 // clang-format on
+
+std::optional<EventCardRole::EventSphere> ConjunctionEvents::eventSphere(
+    int64_t tag, const globe::Handle& handle) const {
+  const size_t w = EventState::eventIndexOfSphereTag(tag);
+  if (w >= cdmComponentObject.size() || cdmComponentObject[w] != handle) return std::nullopt;
+  if (w >= cdmShapeSphere.size() || w >= eventCache.size()) return std::nullopt;
+  return EventSphere{cdmShapeSphere[w], eventIdText(eventCache[w])};
+}
+
+bool ConjunctionEvents::isEventTrackPiece(const globe::Handle& handle) const {
+  return std::find(cdmSatPathComponentObject.begin(), cdmSatPathComponentObject.end(), handle) !=
+         cdmSatPathComponentObject.end();
+}
+
+std::vector<std::string> ConjunctionEvents::eventIds() const {
+  std::vector<std::string> ids;
+  ids.reserve(eventCache.size());
+  for (const auto& event : eventCache) ids.push_back(eventText(event, "EventID"));
+  return ids;
+}
 
 ConjunctionEvents::ConjunctionEvents(const SatelliteCatalogue& catalogue, EventRoles roles,
                                      EventHost& host)

@@ -56,17 +56,16 @@ class FeedHost {
   virtual void feedListDataFlag(bool raised) = 0;
   // The loading screen ended: with the network-error popup when `failed`, else the menu shows.
   virtual void feedLoadingEnded(bool failed) = 0;
-  // The card closes (a new render filter is asked for).
-  virtual void feedCloseCard() = 0;
 };
 
 // The other objects the feed uses, each through its role (main_screen/roles/Roles.h): the chains
 // that position the loaded rows, the colour rules a request carries, the events an id-list reply
-// brings.
+// brings, the card that closes when a new render filter is asked for.
 struct FeedRoles {
   PositionsRole& positions;
   ColoursRole& colours;
   EventCardRole& events;
+  CardRole& card;
 };
 
 // The feed's state, at its initial values: the feed's own, read by others through

@@ -27,7 +27,7 @@ void CatalogueFeed::applyRenderFilters() {
   if (!settingsChanged && !renderFilterUnapplied &&
       renderFilterString == previouslyAppliedRenderFilter)
     return;
-  host_.feedCloseCard();
+  roles_.card.pressClosePopup();
   // The catalogue in force keeps running until the new one loads: a reply that fails leaves the
   // globe as it was and the filter unapplied.
   if (LoadingBar) LoadingBar->setProgress(0.0);

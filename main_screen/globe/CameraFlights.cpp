@@ -25,6 +25,9 @@ double degreesFromSatellite(double radians) {
   return radians * 180.0 / kSatellitePi;
 }
 
+// What the go-to-me button says when no observer is known.
+constexpr const char* kCannotFlyToObserver = "THE GLOBE CANNOT FLY TO IT";
+
 }  // namespace
 
 void GlobeCamera::flyToSatellite(int64_t row) {
@@ -98,12 +101,18 @@ void GlobeCamera::finishSatelliteFlight(int64_t row, int64_t token) {
                   animateTime * 0.75);
 }
 
+void GlobeCamera::flyDownToObserver() {
+  if (!theViewC) return;
+  const auto [latitude, longitude] = roles_.observer.observer();
+  theViewC->flyTo(longitude, latitude, 0, theViewC->camera().heading, animateTime);
+}
+
 void GlobeCamera::GoToMeAction() {
-  const auto observer = host_.globeObserver();
+  const auto observer = roles_.observer.observer();
   if (!observerKnown(observer.first, observer.second)) {
     // Nowhere to fly: the screen says why (a tour waiting for this press still moves on).
-    host_.globeNoObserver();
-    host_.globeGoToMePressed();
+    roles_.observer.sayNoObserver(kCannotFlyToObserver);
+    roles_.guides.goToMePressed();
     return;
   }
   const int64_t posToken = lastPosSetId;
@@ -117,7 +126,7 @@ void GlobeCamera::GoToMeAction() {
   if (!theViewC) return;
   const globe::CameraState camera = theViewC->camera();
   const double h = camera.height;
-  host_.globeGoToMePressed();
+  roles_.guides.goToMePressed();
   const double d =
       distanceBetween(degreesFromSatellite(camera.latitude), degreesFromSatellite(camera.longitude),
                       observer.first, observer.second, "K");
@@ -165,5 +174,6 @@ void GlobeCamera::finishGeostationaryView() {
 }
 
 void GlobeCamera::clearPathObjects(int alsoEvents) {
-  host_.globeClearPaths(alsoEvents == 1);
+  if (alsoEvents == 1) roles_.eventCard.removeAllEventObjects(theViewC.get());
+  roles_.card.removeDrawnPaths(theViewC.get());
 }

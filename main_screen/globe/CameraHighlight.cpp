@@ -41,7 +41,7 @@ void GlobeCamera::highlightSatellite(int64_t row) {
                                                      : std::string_view();
   };
   const RuleMatch match = matchColourRules(
-      host_.globeColourRules(),
+      roles_.colours.colourRules(),
       {at(catalogue_.satCountry()), at(catalogue_.satPurpose()), at(catalogue_.satID())},
       ColourVariant::highlight);
   double blinkSize = kBlinkSize;
@@ -64,9 +64,9 @@ void GlobeCamera::blinkHighlight(int64_t row, int64_t count, globe::Sphere spher
     if (theViewC) theViewC->remove(handle);
     return;
   }
-  if (host_.globeCardRow() != -1 && globefx::hasPosition(catalogue_.posList()[row])) {
+  if (roles_.card.cardRow() != -1 && globefx::hasPosition(catalogue_.posList()[row])) {
     if (const auto km = globefx::positionNumber(catalogue_.posList()[row][2]))
-      host_.globeCardAltitude(*km);
+      roles_.card.showAltitude(*km);
   }
   later(kBlinkSeconds, [row, count, sphere, handle, blinkSize, generation](GlobeCamera& self) {
     self.redrawHighlight(row, count, sphere, handle, blinkSize, generation);
@@ -77,7 +77,7 @@ void GlobeCamera::redrawHighlight(int64_t row, int64_t count, globe::Sphere sphe
                                   globe::Handle handle, double blinkSize, uint64_t generation) {
   const bool current = generation == highlightGeneration && row >= 0 &&
                        row < static_cast<int64_t>(catalogue_.posList().size());
-  if (host_.globeCardRow() != -1 && current && theViewC) {
+  if (roles_.card.cardRow() != -1 && current && theViewC) {
     if (globefx::hasPosition(catalogue_.posList()[row])) {
       sphere.longitude = globefx::floatText(catalogue_.posList()[row][1]) * 180.0 / kSatellitePi;
       sphere.latitude = globefx::floatText(catalogue_.posList()[row][0]) * 180.0 / kSatellitePi;

@@ -10,7 +10,7 @@ using globefx::kObserverPi;
 
 void GlobeCamera::showLocationPin() {
   if (!theViewC) return;
-  const auto observer = host_.globeObserver();
+  const auto observer = roles_.observer.observer();
   theViewC->remove(locationPin);
   const double height = theViewC->camera().height;
   const double s = height >= 0.17 ? 0.35 : 0.35 * height / 0.17;

@@ -10,7 +10,8 @@
 // - An orbit track keeps the element set and satellite id it started with and stops when the
 //   card or event that drew it has moved on; a step of 0 or less draws one line.
 // - Of the catalogue it changes only the highlight stops (`SatelliteCatalogue::startHighlight`,
-//   `stopHighlights`); it reaches the rest of the screen only through `GlobeHost`. Delayed steps,
+//   `stopHighlights`); it reaches the other objects through their roles (`GlobeRoles`) and the
+//   screen only through `GlobeHost`. Delayed steps,
 //   taps and joystick reports run only while the globe lives.
 //
 // Limits: main thread only. Outlets are null until the host binds them; `theViewC` is null until
@@ -34,62 +35,17 @@
 #include "platform/js/HiddenWebView.h"
 #include "platform/ui/UIKit.h"
 
-// What the globe and its camera need of the screen that shows them.
+// What only the screen that shows the globe can do or knows.
 class GlobeHost {
  public:
   virtual ~GlobeHost() = default;
-  using TrackPointDone = std::function<void(const platform::js::ScriptResult&)>;
-
-  // --- What the globe reads ----------------------------------------------------------------------
+  using TrackPointDone = PositionsRole::PointDone;
   // The screen the joysticks' hosts are children of.
   virtual ui::ScreenController& globeScreen() = 0;
-  // The observer's latitude and longitude in degrees.
-  virtual std::pair<float, float> globeObserver() const = 0;
-  virtual const std::vector<ColorRule>& globeColourRules() const = 0;
-  virtual const std::vector<RgbColor>& globeColourPalette() const = 0;
-  // The row on the satellite card (-1 when none), and the card's current track.
-  virtual int64_t globeCardRow() const = 0;
-  virtual uint64_t globeCardTrack() const = 0;
-  // True while taps add to the go-to list instead of opening.
-  virtual bool globeMultiSelect() const = 0;
-  // True while the user picks a manual location by tapping the globe.
-  virtual bool globePickingLocation() const = 0;
-  // True when the AR sky view is on.
-  virtual bool globeArOn() const = 0;
+  // True while the joysticks are switched on (the settings page's switch).
   virtual bool globeJoysticksOn() const = 0;
-  // True while the event track (cache index, drawing) is the one drawn; -1: no event.
-  virtual bool globeEventTrackCurrent(int64_t eventIndex, uint64_t drawing) const = 0;
-  // The event whose sphere `handle` is (by its sphere tag): its centre (degrees) and id.
-  struct EventSphere {
-    globe::Sphere sphere;
-    std::string eventId;
-  };
-  virtual std::optional<EventSphere> globeEventSphere(int64_t tag,
-                                                      const globe::Handle& handle) const = 0;
-  // True when `handle` is a piece of the card's or an event's orbit track.
-  virtual bool globeIsTrackPiece(const globe::Handle& handle) const = 0;
-
-  // --- What the globe asks of the screen ---------------------------------------------------------
-  // Evaluates tle2geo for a track point; the completion runs on the main queue.
-  virtual void globeTrackPoint(const std::string& tle, int64_t seconds, TrackPointDone done) = 0;
-  // A piece of a track was drawn: the card's (`cardTrack`) or event `eventIndex`'s.
-  virtual void globeTrackPiece(bool cardTrack, const globe::Polyline& line, int64_t row,
-                               const globe::Handle& handle, int64_t eventIndex) = 0;
-  // The AR sky view's piece of an event track, between two look directions.
-  virtual void globeArTrackPiece(const globe::Color& colour, const std::array<double, 4>& from,
-                                 const std::array<double, 4>& to, int64_t eventIndex) = 0;
-  // Removes every drawn path: the card's, and the events' too when `alsoEvents`.
-  virtual void globeClearPaths(bool alsoEvents) = 0;
-  // The card's altitude line, while a card is open (km).
-  virtual void globeCardAltitude(double km) = 0;
-  // A tap picked the manual location (radians).
-  virtual void globeLocationPicked(double longitude, double latitude) = 0;
   // A selection begins (an opening of a satellite or an event).
   virtual void globeOpening() = 0;
-  // The go-to-me button was pressed (the help tour may move on).
-  virtual void globeGoToMePressed() = 0;
-  // The observer is not known: the screen says so instead of flying to (0, 0).
-  virtual void globeNoObserver() = 0;
 };
 
 // The globe camera's state, at its initial values: the camera's own, read by others through
@@ -119,10 +75,19 @@ struct GlobeCameraState {
 };
 
 // The camera keeps its state as a private base: others change it only through the operations.
-// The objects the camera's taps open, through their roles (main_screen/roles/Roles.h).
+// The other objects the camera uses, each through its role (main_screen/roles/Roles.h): the card
+// and the event card its taps open and its tracks follow, the colours of the tracks and the
+// highlight, the observer (flights, the pin, the AR view's directions, the manual location), the
+// sky view (the AR segments of the tracks), the chains' script engine (the tracks' points) and the
+// guides (the go-to-me hint).
 struct GlobeRoles {
   CardRole& card;
   EventCardRole& eventCard;
+  ColoursRole& colours;
+  ObserverRole& observer;
+  SkyRole& sky;
+  PositionsRole& positions;
+  GuideRole& guides;
 };
 
 // The camera is the globe's delegate: the globe reports its moves, taps and selections here.
@@ -138,7 +103,7 @@ class GlobeCamera : public WeakSelf<GlobeCamera>,
   // Where the orbit tracks' points come from when not from the host (a test answers them itself);
   // empty: the host again.
   using TrackPointSource =
-      std::function<void(const std::string& tle, int64_t seconds, GlobeHost::TrackPointDone done)>;
+      std::function<void(const std::string& tle, int64_t seconds, PositionsRole::PointDone done)>;
   void setTrackPointSource(TrackPointSource source) { trackPointSource_ = std::move(source); }
 
   // --- State -------------------------------------------------------------------------------------
@@ -191,7 +156,8 @@ class GlobeCamera : public WeakSelf<GlobeCamera>,
   void flyToSatellite(int64_t row) override;
   void highlightSatellite(int64_t row);
   void clearPathObjects(int alsoEvents) override;
-  void showLocationPin();
+  void showLocationPin() override;
+  void flyDownToObserver() override;
   void GoToMeAction();
   void GeostationaryAction();
 
@@ -231,6 +197,8 @@ class GlobeCamera : public WeakSelf<GlobeCamera>,
   TrackPointSource trackPointSource_;
   // Asks the track point source, else the host, for a track point.
   void askTrackPoint(const std::string& tle, int64_t seconds, GlobeHost::TrackPointDone done);
+  void addArTrackPiece(const globe::Color& colour, const std::array<double, 4>& from,
+                       const std::array<double, 4>& to, int64_t eventIndex);
   void applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
                             const platform::js::ScriptResult& result);
   void requestOrbitPoint(std::shared_ptr<TrackRun> run);

@@ -34,8 +34,8 @@ void GlobeCamera::globeDidStopMoving() {
 }
 
 void GlobeCamera::globeDidTap(double longitude, double latitude) {
-  if (host_.globePickingLocation()) {
-    host_.globeLocationPicked(longitude, latitude);
+  if (roles_.observer.pickingManualLocation()) {
+    roles_.observer.pickManualLocation(longitude, latitude);
     return;
   }
 
@@ -60,7 +60,7 @@ void GlobeCamera::globeDidTap(double longitude, double latitude) {
 }
 
 void GlobeCamera::globeDidSelect(const globe::Selection& selection) {
-  if (ARselectHold == 1 || host_.globePickingLocation()) return;
+  if (ARselectHold == 1 || roles_.observer.pickingManualLocation()) return;
   host_.globeOpening();
   ARselectHold = 1;
   struct Release {
@@ -97,14 +97,14 @@ void GlobeCamera::globeDidSelect(const globe::Selection& selection) {
     }
 
     // An event sphere (its centre is kept in degrees).
-    const auto event = host_.globeEventSphere(selection.tag, handle);
+    const auto event = roles_.eventCard.eventSphere(selection.tag, handle);
     if (!event) return;
     const globe::Sphere& sphere = event->sphere;
     if (distanceBetween(cameraLat, cameraLon, sphere.latitude, sphere.longitude, "K") >
         kSelectableKm)
       return;
     const std::string& eventId = event->eventId;
-    if (host_.globeMultiSelect()) {
+    if (roles_.card.multiSelectOn()) {
       roles_.card.addToGoToList("-" + eventId);
     } else {
       if (roles_.eventCard.eventOnShow() != eventId) roles_.card.closeTicker();
@@ -115,13 +115,14 @@ void GlobeCamera::globeDidSelect(const globe::Selection& selection) {
 
   // A piece of an orbit track (the card's or the event card's) carries its satellite's row.
   if (selection.kind != globe::ShapeKind::polyline) return;
-  if (host_.globeIsTrackPiece(handle)) selectGlobeObject(selection.tag);
+  if (roles_.card.isCardTrackPiece(handle) || roles_.eventCard.isEventTrackPiece(handle))
+    selectGlobeObject(selection.tag);
 }
 
 void GlobeCamera::selectGlobeObject(int64_t row) {
   if (row < 0 || row >= static_cast<int64_t>(catalogue_.satID().size())) return;
-  if (!host_.globeMultiSelect()) {
-    if (row != host_.globeCardRow()) roles_.card.closeTicker();
+  if (!roles_.card.multiSelectOn()) {
+    if (row != roles_.card.cardRow()) roles_.card.closeTicker();
     roles_.card.showSatellitePopup(catalogue_.satID()[row]);
   } else {
     roles_.card.addToGoToList(catalogue_.satID()[row]);

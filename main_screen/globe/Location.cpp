@@ -69,7 +69,8 @@ std::string threeDecimals(float value) {
 
 }  // namespace
 
-ObserverLocation::ObserverLocation(LocationHost& host) : host_(host) {}
+ObserverLocation::ObserverLocation(LocationRoles roles, LocationHost& host)
+    : roles_(roles), host_(host) {}
 
 void ObserverLocation::later(double seconds, std::function<void(ObserverLocation&)> step) {
   platform::mainQueue().asyncAfter(seconds, whileAlive(weakSelf(), std::move(step)));
@@ -134,10 +135,16 @@ void ObserverLocation::saveLocationFile() {
   Storage::save(shortestFloatText(myLat) + " " + shortestFloatText(myLong), kLocationFile);
 }
 
+// The first fix: the globe flies down to the observer.
+void ObserverLocation::flyToFirstFix() {
+  if (globe::GlobeView* globe = roles_.camera.globe())
+    globe->flyTo(myLong, myLat, 1.2, globe->camera().heading, 1.0);
+}
+
 void ObserverLocation::applyLocationUpdate() {
   const auto fix = locationManager->location();
   if (!fix) return;
-  host_.locationFixArrived();
+  roles_.guides.locationFixArrived();
   const float latitude = static_cast<float>(fix->latitude);
   const float longitude = static_cast<float>(fix->longitude);
   if (latitude == 0 || longitude == 0) return;
@@ -146,9 +153,9 @@ void ObserverLocation::applyLocationUpdate() {
     myLong = longitude;
     host_.locationObserverMoved(myLat, myLong);
     saveLocationFile();
-    if (!FirstLocationReceived) host_.locationFirstFix();
+    if (!FirstLocationReceived) flyToFirstFix();
     FirstLocationReceived = true;
-    host_.locationShowPin();
+    roles_.camera.showLocationPin();
   }
   if (!ActiveTrackerOn) locationManager->stopUpdatingLocation();
 }
@@ -196,7 +203,7 @@ void ObserverLocation::cancelManualLocation() {
   myLat = myLatBackup;
   myLong = myLonBackup;
   host_.locationObserverMoved(myLat, myLong);
-  host_.locationShowPin();
+  roles_.camera.showLocationPin();
   AddingManualLocation = false;
   fadeOutAndHide(ManualLocationPopup);
   showGlobeButtons();
@@ -249,7 +256,7 @@ void ObserverLocation::ManualLocationBadgeButton() {
 
 void ObserverLocation::showManualLocationInfo() {
   if (ManualLocationBadgeButtonBool) {
-    host_.locationBannerClear();
+    roles_.banner.clearText();
     disableManualLocation();
     return;
   }
@@ -257,7 +264,7 @@ void ObserverLocation::showManualLocationInfo() {
   ui::TextRun run =
       strokedTextAttributes(ui::Font::bold(15), ui::Color::white(), ui::Color::black(), 4);
   run.text = kManualLocationBanner;
-  host_.locationBanner({run});
+  roles_.banner.showUntilFaded({run});
   manualLocationBannerToken += 1;
   const uint64_t token = manualLocationBannerToken;
   later(3.0, [token](ObserverLocation& self) { self.hideManualLocationInfo(token); });
@@ -267,8 +274,8 @@ void ObserverLocation::hideManualLocationInfo(uint64_t token) {
   if (token != manualLocationBannerToken) return;
   ManualLocationBadgeButtonBool = false;
   // Another part may have put its own banner up since: leave that one alone.
-  const std::string shown = host_.locationBannerText();
-  if (shown.empty() || shown == kManualLocationBanner) host_.locationBannerFade();
+  const std::string shown = roles_.banner.text();
+  if (shown.empty() || shown == kManualLocationBanner) roles_.banner.fadeOut();
 }
 
 // --- Picking on the globe ------------------------------------------------------------------------
@@ -281,5 +288,5 @@ void ObserverLocation::pickManualLocation(double longitude, double latitude) {
   if (ManualLocationPositionLabel)
     ManualLocationPositionLabel->setText("LATITUDE: " + threeDecimals(myLat) +
                                          "\nLONGITUDE: " + threeDecimals(myLong));
-  host_.locationShowPin();
+  roles_.camera.showLocationPin();
 }

@@ -33,18 +33,8 @@ class LocationHost {
  public:
   virtual ~LocationHost() = default;
 
-  // A device fix came (the first-run tutorial may move on).
-  virtual void locationFixArrived() = 0;
   // The observer moved: the other screens' copies follow.
   virtual void locationObserverMoved(float latitude, float longitude) = 0;
-  // The first fix: the globe flies to the observer.
-  virtual void locationFirstFix() = 0;
-  virtual void locationShowPin() = 0;
-  // The banner over the globe: shown (fading in), its text now, emptied, faded out.
-  virtual void locationBanner(const ui::AttributedText& text) = 0;
-  virtual std::string locationBannerText() const = 0;
-  virtual void locationBannerClear() = 0;
-  virtual void locationBannerFade() = 0;
   // The banner saying that no position can come, over everything, for `seconds`.
   virtual void locationNoFixBanner(const ui::AttributedText& text, double seconds) = 0;
   // The globe's buttons the manual-location popup hides while it shows.
@@ -58,11 +48,20 @@ class LocationHost {
   virtual void locationManualSet() = 0;
 };
 
+// The other objects the location uses, each through its role (main_screen/roles/Roles.h): the
+// banner over the globe, the camera (its pin and the first fix's flight) and the guides (a fix
+// moves the picture tutorial on).
+struct LocationRoles {
+  BannerRole& banner;
+  CameraRole& camera;
+  GuideRole& guides;
+};
+
 class ObserverLocation : public WeakSelf<ObserverLocation>,
                          public ObserverRole,
                          public platform::LocationManagerDelegate {
  public:
-  explicit ObserverLocation(LocationHost& host);
+  ObserverLocation(LocationRoles roles, LocationHost& host);
   ObserverLocation(const ObserverLocation&) = delete;
   ObserverLocation& operator=(const ObserverLocation&) = delete;
   // Every request for the device's location goes to `watch` first (tests count the requests).
@@ -81,8 +80,8 @@ class ObserverLocation : public WeakSelf<ObserverLocation>,
   bool activeTrackerOn() const { return ActiveTrackerOn; }
   bool firstLocationReceived() const { return FirstLocationReceived; }
   // True while the manual-location popup waits for a tap on the globe.
-  bool pickingManualLocation() const { return AddingManualLocation; }
-  bool manualLocationEnabled() const { return ManualLocationEnabled; }
+  bool pickingManualLocation() const override { return AddingManualLocation; }
+  bool manualLocationEnabled() const override { return ManualLocationEnabled; }
   bool manualBadgeOpen() const { return ManualLocationBadgeButtonBool; }
   bool noLocationShown() const { return NoLocationShown; }
 
@@ -131,7 +130,7 @@ class ObserverLocation : public WeakSelf<ObserverLocation>,
   void openManualLocationPopup();
   void disableManualLocation();
   // A tap on the globe while picking (radians).
-  void pickManualLocation(double longitude, double latitude);
+  void pickManualLocation(double longitude, double latitude) override;
   void cancelManualLocation();
   void confirmManualLocation();
   void showManualLocationInfo();
@@ -163,5 +162,9 @@ class ObserverLocation : public WeakSelf<ObserverLocation>,
   // The manual-location banner on show; only its own timer hides it.
   uint64_t manualLocationBannerToken = 0;
 
+  // The first fix: the globe flies down to the observer.
+  void flyToFirstFix();
+
+  LocationRoles roles_;
   LocationHost& host_;
 };

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/Geometry.h"
+#include "common/LineNode.h"
 #include "main_screen/globe/GlobeCamera.h"
 #include "main_screen/propagation/ColourRules.h"
 #include "main_screen/propagation/GlobePositions.h"
@@ -57,7 +58,7 @@ void GlobeCamera::drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_
   run->span = span;
   run->step = step;
   run->cardFlag = cardFlag;
-  run->token = host_.globeCardTrack();
+  run->token = roles_.card.cardTrack();
   run->eventIndex = cardFlag == 1 ? -1 : eventIndex;
   run->eventDrawing = eventDrawing;
   askTrackPoint(
@@ -67,13 +68,25 @@ void GlobeCamera::drawOrbitPath(int64_t row, int64_t start, int64_t span, int64_
       }));
 }
 
+// The AR scene's piece of an event track, between two look directions; the event keeps it.
+void GlobeCamera::addArTrackPiece(const globe::Color& colour, const std::array<double, 4>& from,
+                                  const std::array<double, 4>& to, int64_t eventIndex) {
+  platform::ar::SceneGraph& scene = roles_.sky.scene();
+  auto segment =
+      lineNode(scene, {colour.r, colour.g, colour.b, colour.a}, static_cast<float>(from[0]),
+               static_cast<float>(from[1]), static_cast<float>(from[2]), static_cast<float>(to[0]),
+               static_cast<float>(to[1]), static_cast<float>(to[2]));
+  scene.rootNode()->addChild(segment);
+  roles_.eventCard.keepArTrackPiece(std::move(segment), eventIndex);
+}
+
 void GlobeCamera::askTrackPoint(const std::string& tle, int64_t seconds,
                                 GlobeHost::TrackPointDone done) {
   if (trackPointSource_) {
     trackPointSource_(tle, seconds, std::move(done));
     return;
   }
-  host_.globeTrackPoint(tle, seconds, std::move(done));
+  roles_.positions.evaluateTle(tle, seconds, std::move(done));
 }
 
 void GlobeCamera::applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
@@ -86,13 +99,13 @@ void GlobeCamera::applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
   };
   const RuleSubject subject{at(catalogue_.satCountry()), at(catalogue_.satPurpose()), run->satId};
   run->colour =
-      matchColour(matchColourRules(host_.globeColourRules(), subject, ColourVariant::track),
-                  host_.globeColourPalette(), ColourVariant::track);
+      matchColour(matchColourRules(roles_.colours.colourRules(), subject, ColourVariant::track),
+                  roles_.colours.colourPalette(), ColourVariant::track);
   const auto position = platform::js::readPositionJson(result.text);
   if (!position || position->height == "null") return;
   run->previous = {trackNumber(position->longitude), trackNumber(position->latitude),
                    trackNumber(position->height) / 6371.0};
-  const auto observer = host_.globeObserver();
+  const auto observer = roles_.observer.observer();
   run->previousDirection =
       lookVector(observer.first * kObserverPi / 180.0, observer.second * kObserverPi / 180.0,
                  run->previous.latitude, run->previous.longitude, trackNumber(position->height));
@@ -102,9 +115,9 @@ void GlobeCamera::applyFirstOrbitPoint(std::shared_ptr<TrackRun> run,
 
 void GlobeCamera::requestOrbitPoint(std::shared_ptr<TrackRun> run) {
   if (run->cardFlag == 1 &&
-      (host_.globeCardRow() != run->row || host_.globeCardTrack() != run->token))
+      (roles_.card.cardRow() != run->row || roles_.card.cardTrack() != run->token))
     return;
-  if (!host_.globeEventTrackCurrent(run->eventIndex, run->eventDrawing)) return;
+  if (!roles_.eventCard.isCurrentEventTrack(run->eventIndex, run->eventDrawing)) return;
   // A reload that put another satellite on the row (or removed it) ends the track.
   if (run->row >= static_cast<int64_t>(catalogue_.satID().size()) ||
       catalogue_.satID()[run->row] != run->satId)
@@ -122,7 +135,8 @@ void GlobeCamera::applyOrbitPoint(std::shared_ptr<TrackRun> run,
   if (!result.ok || result.text == "undefined") return;
   const auto position = platform::js::readPositionJson(result.text);
   if (!position || position->latitude == "null" || position->height == "null") return;
-  if (!theViewC || !host_.globeEventTrackCurrent(run->eventIndex, run->eventDrawing)) return;
+  if (!theViewC || !roles_.eventCard.isCurrentEventTrack(run->eventIndex, run->eventDrawing))
+    return;
   const float heightKm = trackNumber(position->height);
   const globe::GeoPoint point{trackNumber(position->longitude), trackNumber(position->latitude),
                               heightKm / 6371.0};
@@ -134,17 +148,20 @@ void GlobeCamera::applyOrbitPoint(std::shared_ptr<TrackRun> run,
   line.selectable = true;
   line.tag = run->row;
   const globe::Handle handle = theViewC->add({line});
-  host_.globeTrackPiece(run->cardFlag == 1, line, run->row, handle, run->eventIndex);
+  if (run->cardFlag == 1)
+    roles_.card.keepTrackPiece(line, run->row, handle);
+  else
+    roles_.eventCard.keepTrackPiece(line, run->row, handle, run->eventIndex);
 
   std::optional<std::array<double, 4>> direction;
-  if (host_.globeArOn()) {
-    const auto observer = host_.globeObserver();
+  if (roles_.sky.arOn()) {
+    const auto observer = roles_.observer.observer();
     direction =
         lookVector(observer.first * kObserverPi / 180.0, observer.second * kObserverPi / 180.0,
                    point.latitude, point.longitude, heightKm);
     // The AR view came on while the track was drawn: there is no segment to join.
     if (!run->previousDirection) return;
-    host_.globeArTrackPiece(run->colour, *run->previousDirection, *direction, run->eventIndex);
+    addArTrackPiece(run->colour, *run->previousDirection, *direction, run->eventIndex);
   }
 
   if (run->step <= 0 || run->n * run->step >= run->span) return;

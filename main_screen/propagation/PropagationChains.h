@@ -81,7 +81,7 @@ class PropagationChains : public WeakSelf<PropagationChains>, public PositionsRo
   void evaluatePosition(int64_t row, double seconds, PositionCompletion completion);
   // Evaluates `tle2geo` for a TLE text `seconds` from now (a track or event point) on the script
   // engine; the completion runs later on the main queue, with a failure while no engine is made.
-  void evaluateTle(const std::string& tle, int64_t seconds, PositionCompletion completion);
+  void evaluateTle(const std::string& tle, int64_t seconds, PositionCompletion completion) override;
   // Starts a new generation of rows: call whenever the per-row lists are emptied and rebuilt, so
   // that no chain of the old rows writes into the new ones.
   void resetPropagationRows();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,10 +21,12 @@
 #include "common/SharedTypes.h"
 #include "platform/ar/SceneGraph.h"
 #include "platform/globe/GlobeView.h"
+#include "platform/js/ScriptTypes.h"
 #include "platform/ui/UIKit.h"
 
 // The satellite card (`SatelliteCard`), as the globe's taps, the events and the chains open and
-// close it and use its go-to list.
+// close it and use its go-to list, and as the globe and the sky view follow its row, track and
+// arrow.
 class CardRole {
  public:
   virtual ~CardRole() = default;
@@ -42,6 +45,27 @@ class CardRole {
   virtual bool multiSelectOn() const = 0;
   // Removes the orbit track the card drew and forgets it.
   virtual void clearCardOrbitTrack() = 0;
+  // Closes the card when one is open, as its close button does.
+  virtual void pressClosePopup() = 0;
+  // The row on the card; -1 when none is open.
+  virtual int64_t cardRow() const = 0;
+  // The card's orbit track now growing (an older track stops at its next point).
+  virtual uint64_t cardTrack() const = 0;
+  // A piece of the card's orbit track drawn on the globe, and whether `handle` is one.
+  virtual void keepTrackPiece(const globe::Polyline& line, int64_t row,
+                              const globe::Handle& handle) = 0;
+  virtual bool isCardTrackPiece(const globe::Handle& handle) const = 0;
+  // Removes the card's drawn paths from the globe (null: none drawn there).
+  virtual void removeDrawnPaths(globe::GlobeView* globe) = 0;
+  // The altitude line of the open card (km).
+  virtual void showAltitude(double km) = 0;
+  // The card's camera button shows this image.
+  virtual void showCameraIcon(const char* imageName) = 0;
+  // The AR pointer arrow the card keeps (null when none was made); the card keeps `arrow`
+  // instead (the one it held leaves the scene); the arrow leaves the scene.
+  virtual std::shared_ptr<platform::ar::Node> pointerArrow() const = 0;
+  virtual void keepArrowNode(std::shared_ptr<platform::ar::Node> arrow) = 0;
+  virtual void removeArrowFromScene() = 0;
   // Descriptions and tags of single satellites (id and text; id and tag id; tag id and name).
   virtual void keepSatelliteNotes(std::vector<std::vector<std::string>> descriptions,
                                   std::vector<std::vector<std::string>> tags,
@@ -49,16 +73,46 @@ class CardRole {
 };
 
 // The events with their event card (`ConjunctionEvents`): the card shown for an event, hidden, and
-// which event it shows; the cached events, and events merged into them.
+// which event it shows; the cached events, and events merged into them; the events' spheres,
+// tracks and AR nodes, as the globe and the sky view draw and read them.
 class EventCardRole {
  public:
   virtual ~EventCardRole() = default;
+  // The event a sphere on the globe shows: its centre (degrees) and id.
+  struct EventSphere {
+    globe::Sphere sphere;
+    std::string eventId;
+  };
   virtual void showEvent(const std::string& eventId, int flag) = 0;
   virtual void hideEventPopup() = 0;
   // The event on the event card ("-1" when none).
   virtual const std::string& eventOnShow() const = 0;
   virtual const std::vector<CdmEvent>& cachedEvents() const = 0;
   virtual void mergeConjunctionEvents(const std::vector<CdmEvent>& arrived) = 0;
+  // The event whose sphere `handle` is (by its sphere tag); none when it is not an event's.
+  virtual std::optional<EventSphere> eventSphere(int64_t tag,
+                                                 const globe::Handle& handle) const = 0;
+  // True while the event track (cache index, drawing) is the one drawn; -1: no event.
+  virtual bool isCurrentEventTrack(int64_t eventIndex, uint64_t drawing) const = 0;
+  // A piece of an event's track drawn on the globe, and a segment of it in the AR scene; whether
+  // `handle` is such a piece.
+  virtual void keepTrackPiece(const globe::Polyline& line, int64_t row, const globe::Handle& handle,
+                              int64_t eventIndex) = 0;
+  virtual void keepArTrackPiece(std::shared_ptr<platform::ar::Node> segment,
+                                int64_t eventIndex) = 0;
+  virtual bool isEventTrackPiece(const globe::Handle& handle) const = 0;
+  // Every event's sphere, node and track leave the globe (null: none) and the AR scene.
+  virtual void removeAllEventObjects(globe::GlobeView* globe) = 0;
+  // The events' AR nodes, one per cached event; the event last flown to (-1 for none); the event
+  // points on the globe (a centre longitude of 0: not placed) and the events' ids.
+  virtual const std::vector<std::shared_ptr<platform::ar::Node>>& arNodes() const = 0;
+  virtual int64_t lastEventFlight() const = 0;
+  virtual const std::vector<globe::Sphere>& eventPoints() const = 0;
+  virtual std::vector<std::string> eventIds() const = 0;
+  // The event at `index` keeps `node` as its AR node; the one it held leaves the scene.
+  virtual void keepArNode(size_t index, std::shared_ptr<platform::ar::Node> node) = 0;
+  // The event card's camera button shows this image.
+  virtual void showCameraIcon(const char* imageName) = 0;
 };
 
 // The globe's camera and orbit tracks (`GlobeCamera`).
@@ -81,6 +135,10 @@ class CameraRole {
   virtual bool flightCurrent(int64_t flight) const = 0;
   // Seconds a flight takes.
   virtual double flightSeconds() const = 0;
+  // The observer's pin on the globe is put at the observer's place.
+  virtual void showLocationPin() = 0;
+  // The globe flies down to the observer (the AR sky view coming on).
+  virtual void flyDownToObserver() = 0;
 };
 
 // The AR sky view (`SkyView`): its switch, scene and pointer arrow.
@@ -107,6 +165,15 @@ class BannerRole {
  public:
   virtual ~BannerRole() = default;
   virtual void show(const std::string& text) = 0;
+  // The showing on screen; a new showing (or `newToken`) makes older timers do nothing.
+  virtual uint64_t token() const = 0;
+  virtual uint64_t newToken() = 0;
+  // Shows `text` as it stands and fades the banner in; it stays until faded out.
+  virtual void showUntilFaded(const ui::AttributedText& text) = 0;
+  // The text on the banner ("" when none); the text emptied; the banner fades out.
+  virtual std::string text() const = 0;
+  virtual void clearText() = 0;
+  virtual void fadeOut() = 0;
 };
 
 // The propagation chains (`PropagationChains`), as others start a row's chain.
@@ -134,6 +201,10 @@ class PositionsRole {
   virtual bool waveRunning() const = 0;
   // Not 0 once the chains were stopped for good.
   virtual int64_t stopFlag() const = 0;
+  // Evaluates `tle2geo` for a TLE text `seconds` from now (a track or event point); the
+  // completion runs later on the main queue.
+  using PointDone = std::function<void(const platform::js::ScriptResult&)>;
+  virtual void evaluateTle(const std::string& tle, int64_t seconds, PointDone done) = 0;
 };
 
 // The spheres' colour rules and palette (`SphereLayer`).
@@ -159,6 +230,11 @@ class ObserverRole {
   virtual void sayNoObserver(const std::string& cannot) = 0;
   // Asks the user for the device's location.
   virtual void requestLocationPermission() = 0;
+  // True while a manual location is set.
+  virtual bool manualLocationEnabled() const = 0;
+  // True while the user picks a manual location by tapping the globe; a tap picked it (radians).
+  virtual bool pickingManualLocation() const = 0;
+  virtual void pickManualLocation(double longitude, double latitude) = 0;
 };
 
 // The catalogue feed (`CatalogueFeed`), as others fetch satellites the catalogue lacks and open
@@ -203,6 +279,11 @@ class MemberRole {
   virtual bool accountWaiting() const = 0;
   // An account id never read counts as signed out.
   virtual void treatUnreadIdAsNoMember() = 0;
+  // True from a check-in's start until its reply is handled (no other check-in starts meanwhile).
+  virtual bool justCheckedIn() const = 0;
+  virtual void setJustCheckedIn(bool on) = 0;
+  // The member's points.
+  virtual int64_t points() const = 0;
 };
 
 // The guides (`Tutorials`).
@@ -215,6 +296,10 @@ class GuideRole {
   virtual int64_t guideStep() const = 0;
   // The leaderboard opens: the tour moves on from its leaderboard hint.
   virtual void tutorialLeaderboardStep() = 0;
+  // The go-to-me button was pressed: the tour moves on from its go-to-me hint.
+  virtual void goToMePressed() = 0;
+  // A device fix came: the picture tutorial waiting for the location permission moves on.
+  virtual void locationFixArrived() = 0;
   // The start-up's notice (an object; empty when none), and the popup filled from it and shown.
   virtual void keepNotice(nlohmann::json notice) = 0;
   virtual void fillNotificationPopup() = 0;

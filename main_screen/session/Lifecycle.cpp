@@ -64,7 +64,7 @@ void Lifecycle::willEnterForeground() {
     // A catalogue of one row starts at once.
     if (!catalogue.orbit().empty() && catalogue.orbit().front() >= 1) {
       chains.waveIncludes(0);
-      host_.lifecycleStartChain(0, chains.runToken());
+      startChain(0, chains.runToken());
     }
     return;
   }
@@ -81,11 +81,15 @@ void Lifecycle::willEnterForeground() {
   }
 }
 
+void Lifecycle::startChain(int64_t row, int64_t token) {
+  chains_.positionSatellite(row, 1, "0.0", "0.0", "0.0", token, 0);
+}
+
 void Lifecycle::scheduleChainRestart(int64_t row, double delay) {
   // The token is taken now: a start still pending when the app goes away and comes back again
   // carries an old token and ends at its first step.
   const int64_t token = chains_.runToken();
   platform::mainQueue().asyncAfter(delay, whileAlive(weakSelf(), [row, token](Lifecycle& self) {
-                                     self.host_.lifecycleStartChain(row, token);
+                                     self.startChain(row, token);
                                    }));
 }

@@ -34,8 +34,6 @@ class LifecycleHost {
   virtual void lifecycleShowLoadingBar() = 0;
   // The check-in controls wait for the nearby loop to refresh them.
   virtual void lifecycleWaitForNearby() = 0;
-  // Starts a row's chain anew with that run token.
-  virtual void lifecycleStartChain(int64_t row, int64_t token) = 0;
 };
 
 class Lifecycle : public WeakSelf<Lifecycle> {
@@ -54,6 +52,8 @@ class Lifecycle : public WeakSelf<Lifecycle> {
  private:
   // Schedules the first positioning of a row after `delay` seconds with the run token now.
   void scheduleChainRestart(int64_t row, double delay);
+  // Starts a row's chain anew (its position now) with that run token.
+  void startChain(int64_t row, int64_t token);
 
   SatelliteCatalogue& catalogue_;
   PropagationChains& chains_;

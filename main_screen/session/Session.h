@@ -83,7 +83,9 @@ class Session : public WeakSelf<Session>, public MemberRole, private SessionStat
     if (myID == -2) myID = -1;
   }
   // A check-in is being made (1) or not (0).
-  void setJustCheckedIn(bool on) { JustCheckedIn = on ? 1 : 0; }
+  void setJustCheckedIn(bool on) override { JustCheckedIn = on ? 1 : 0; }
+  bool justCheckedIn() const override { return JustCheckedIn == 1; }
+  int64_t points() const override { return myPoints; }
   void setPoints(int64_t points) { myPoints = points; }
   // The past check-ins handed over once (emptied here), and whether this is the first hand-over
   // (counted).

@@ -136,6 +136,10 @@ void Tutorials::showCheckInHint() {
   });
 }
 
+void Tutorials::goToMePressed() {
+  if (guideStep() == kLaterHintsStep) tutorialGoToMeStep();
+}
+
 void Tutorials::tutorialGoToMeStep() {
   if (open != TutorialState::Guide::HelpTour || TutorialModeOn != kLaterHintsStep) return;
   roles_.catalogueMarks.stopHighlights();

@@ -124,3 +124,8 @@ void Tutorials::NewestTutorialButton2Action() {
 void Tutorials::NewestTutorialButton3Action() {
   tutorialNext();
 }
+
+void Tutorials::locationFixArrived() {
+  // Only the picture tutorial moves on by a fix; the tour's check-in hint shares mode 1.
+  if (awaitsLocationPermission()) NewestTutorialButton1->sendTouchUpInside();
+}

@@ -121,6 +121,7 @@ class Tutorials : public WeakSelf<Tutorials>, public GuideRole, private Tutorial
   // True while the picture tutorial's first page (the location permission's) is on show: a
   // location fix moves it on.
   bool awaitsLocationPermission() const;
+  void locationFixArrived() override;
   void NewestTutorialButton1Action();
   void NewestTutorialButton2Action();
   void NewestTutorialButton3Action();
@@ -134,6 +135,7 @@ class Tutorials : public WeakSelf<Tutorials>, public GuideRole, private Tutorial
   void showNewsHint();
   // The tour's step when the user flies to their location, and when the leaderboard opens.
   void tutorialGoToMeStep();
+  void goToMePressed() override;
   void tutorialLeaderboardStep() override;
   // Closes the overlay and ends the tour on this screen, the settings page and the list screen.
   void closeHelpOverlay();

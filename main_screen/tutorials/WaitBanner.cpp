@@ -43,3 +43,15 @@ void WaitBanner::show(const std::string& text) {
                                          }));
       }));
 }
+
+void WaitBanner::showUntilFaded(const ui::AttributedText& text) {
+  if (WaitLabelText) WaitLabelText->setAttributedText(text);
+  if (!WaitLabel) return;
+  WaitLabel->setAlpha(0);
+  WaitLabel->setHidden(false);
+  ui::animate(kFade, [&] { WaitLabel->setAlpha(1); });
+}
+
+void WaitBanner::fadeOut() {
+  if (WaitLabel) ui::animate(kFade, [&] { WaitLabel->setAlpha(0); });
+}

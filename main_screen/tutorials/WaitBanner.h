@@ -31,9 +31,19 @@ class WaitBanner : public WeakSelf<WaitBanner>, public BannerRole {
 
   // Shows `text` in white letters with a black outline: 0.2 s in, 3.0 s shown, 0.2 s out.
   void show(const std::string& text) override;
+  // The location's banners: shown as they stand, faded in, until faded out (no timer of their
+  // own, no new token).
+  void showUntilFaded(const ui::AttributedText& text) override;
+  std::string text() const override {
+    return WaitLabelText ? WaitLabelText->text() : std::string();
+  }
+  void clearText() override {
+    if (WaitLabelText) WaitLabelText->setText("");
+  }
+  void fadeOut() override;
   // The showing on screen; a new showing (or `newToken`) makes older timers do nothing.
-  uint64_t token() const { return token_; }
-  uint64_t newToken() { return ++token_; }
+  uint64_t token() const override { return token_; }
+  uint64_t newToken() override { return ++token_; }
 
  private:
   uint64_t token_ = 0;

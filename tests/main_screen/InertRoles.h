@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,8 @@ class InertRoles : public CardRole,
   platform::ar::SceneGraph arScene;
   std::string noEvent = "-1";
   std::vector<CdmEvent> events;
+  std::vector<std::shared_ptr<platform::ar::Node>> eventNodes;
+  std::vector<globe::Sphere> eventSpheres;
 
   // CardRole.
   void showSatellitePopup(const std::string&) override {}
@@ -43,6 +46,17 @@ class InertRoles : public CardRole,
   void addToGoToList(const std::string&) override {}
   bool multiSelectOn() const override { return false; }
   void clearCardOrbitTrack() override {}
+  void pressClosePopup() override {}
+  int64_t cardRow() const override { return -1; }
+  uint64_t cardTrack() const override { return 0; }
+  void keepTrackPiece(const globe::Polyline&, int64_t, const globe::Handle&) override {}
+  bool isCardTrackPiece(const globe::Handle&) const override { return false; }
+  void removeDrawnPaths(globe::GlobeView*) override {}
+  void showAltitude(double) override {}
+  void showCameraIcon(const char*) override {}
+  std::shared_ptr<platform::ar::Node> pointerArrow() const override { return nullptr; }
+  void keepArrowNode(std::shared_ptr<platform::ar::Node>) override {}
+  void removeArrowFromScene() override {}
   void keepSatelliteNotes(std::vector<std::vector<std::string>>,
                           std::vector<std::vector<std::string>>,
                           std::vector<std::vector<std::string>>) override {}
@@ -52,6 +66,21 @@ class InertRoles : public CardRole,
   const std::string& eventOnShow() const override { return noEvent; }
   const std::vector<CdmEvent>& cachedEvents() const override { return events; }
   void mergeConjunctionEvents(const std::vector<CdmEvent>&) override {}
+  std::optional<EventSphere> eventSphere(int64_t, const globe::Handle&) const override {
+    return std::nullopt;
+  }
+  bool isCurrentEventTrack(int64_t, uint64_t) const override { return true; }
+  void keepTrackPiece(const globe::Polyline&, int64_t, const globe::Handle&, int64_t) override {}
+  void keepArTrackPiece(std::shared_ptr<platform::ar::Node>, int64_t) override {}
+  bool isEventTrackPiece(const globe::Handle&) const override { return false; }
+  void removeAllEventObjects(globe::GlobeView*) override {}
+  const std::vector<std::shared_ptr<platform::ar::Node>>& arNodes() const override {
+    return eventNodes;
+  }
+  int64_t lastEventFlight() const override { return -1; }
+  const std::vector<globe::Sphere>& eventPoints() const override { return eventSpheres; }
+  std::vector<std::string> eventIds() const override { return {}; }
+  void keepArNode(size_t, std::shared_ptr<platform::ar::Node>) override {}
   // CameraRole.
   globe::GlobeView* globe() const override { return nullptr; }
   void flyToSatellite(int64_t) override {}
@@ -61,6 +90,8 @@ class InertRoles : public CardRole,
   int64_t startFlight() override { return 0; }
   bool flightCurrent(int64_t) const override { return false; }
   double flightSeconds() const override { return 0; }
+  void showLocationPin() override {}
+  void flyDownToObserver() override {}
   // SkyRole.
   bool arOn() const override { return false; }
   platform::ar::SceneGraph& scene() override { return arScene; }
@@ -71,6 +102,12 @@ class InertRoles : public CardRole,
   void placeArEventNode(size_t, double, double, double) override {}
   // BannerRole.
   void show(const std::string&) override {}
+  uint64_t token() const override { return 0; }
+  uint64_t newToken() override { return 0; }
+  void showUntilFaded(const ui::AttributedText&) override {}
+  std::string text() const override { return ""; }
+  void clearText() override {}
+  void fadeOut() override {}
   // PositionsRole.
   void positionSatellite(int64_t, int64_t, const std::string&, const std::string&,
                          const std::string&, int64_t, int64_t) override {}
@@ -78,6 +115,7 @@ class InertRoles : public CardRole,
   NewLoad beginLoad(size_t, double) override { return {}; }
   bool waveRunning() const override { return false; }
   int64_t stopFlag() const override { return 0; }
+  void evaluateTle(const std::string&, int64_t, PointDone) override {}
   // ColoursRole.
   const std::vector<ColorRule>& colourRules() const override { return rules; }
   const std::vector<RgbColor>& colourPalette() const override { return palette; }
@@ -87,6 +125,9 @@ class InertRoles : public CardRole,
   std::pair<double, double> observer() const override { return {0, 0}; }
   void sayNoObserver(const std::string&) override {}
   void requestLocationPermission() override {}
+  bool manualLocationEnabled() const override { return false; }
+  bool pickingManualLocation() const override { return false; }
+  void pickManualLocation(double, double) override {}
   // FetchRole.
   bool catalogueReady() const override { return true; }
   std::string fetchSatDataByIds(const std::vector<std::string>&, bool, FetchCompletion) override {
@@ -101,10 +142,15 @@ class InertRoles : public CardRole,
   int64_t userId() const override { return member; }
   bool accountWaiting() const override { return false; }
   void treatUnreadIdAsNoMember() override {}
+  bool justCheckedIn() const override { return false; }
+  void setJustCheckedIn(bool) override {}
+  int64_t points() const override { return 0; }
   // GuideRole.
   bool tutorialOn() const override { return false; }
   int64_t guideStep() const override { return 0; }
   void tutorialLeaderboardStep() override {}
+  void goToMePressed() override {}
+  void locationFixArrived() override {}
   void keepNotice(nlohmann::json) override {}
   void fillNotificationPopup() override {}
   // CatalogueMarksRole.

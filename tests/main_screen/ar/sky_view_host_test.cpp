@@ -28,33 +28,12 @@ class FakeSkyHost : public SkyHost {
   double switchSeconds = 1.5;
 
   std::pair<float, float> observer{48.85f, 2.35f};
-  int64_t skyCardRow() const override { return cardRow; }
-  std::shared_ptr<platform::ar::Node> skyArrow() const override { return arrow; }
-  const std::vector<std::shared_ptr<platform::ar::Node>>& skyEventNodes() const override {
-    return eventNodes;
-  }
-  void skyKeepArrow(std::shared_ptr<platform::ar::Node> kept) override {
-    if (arrow) arrow->removeFromParent();
-    arrow = std::move(kept);
-  }
-  void skyKeepEventNode(size_t index, std::shared_ptr<platform::ar::Node> node) override {
-    if (index >= eventNodes.size()) return;
-    if (eventNodes[index]) eventNodes[index]->removeFromParent();
-    eventNodes[index] = std::move(node);
-  }
-  int64_t skyLastEventFlight() const override { return lastEventFlight; }
-  const std::vector<globe::Sphere>& skyEventPoints() const override { return eventPoints; }
-  std::vector<std::string> skyEventIds() const override { return {}; }
-  void skyCardCameraIcons(const char* imageName) override {
-    calls.push_back(std::string("icons ") + imageName);
-  }
-  void skyGlobeToObserver() override { calls.push_back("to observer"); }
   void skyChrome(bool on) override { calls.push_back(on ? "chrome on" : "chrome off"); }
   void skyFadeChrome(bool on) override { calls.push_back(on ? "fade on" : "fade off"); }
 };
 
-// The observer, the colours, the flight time and the card the sky view uses, as the host's fields
-// say; what they are asked goes to the host's calls.
+// The observer, the colours, the flight time, the camera and the card the sky view uses, as the
+// host's fields say; what they are asked goes to the host's calls.
 class FakeSkyRoles : public InertRoles {
  public:
   explicit FakeSkyRoles(FakeSkyHost& host) : host_(host) {}
@@ -63,7 +42,36 @@ class FakeSkyRoles : public InertRoles {
   const std::vector<ColorRule>& colourRules() const override { return host_.rules; }
   const std::vector<RgbColor>& colourPalette() const override { return host_.palette; }
   double flightSeconds() const override { return host_.switchSeconds; }
+  void flyDownToObserver() override { host_.calls.push_back("to observer"); }
   void goToIdList(const std::string& id, int, int) override { host_.calls.push_back("open " + id); }
+  int64_t cardRow() const override { return host_.cardRow; }
+  std::shared_ptr<platform::ar::Node> pointerArrow() const override { return host_.arrow; }
+  void keepArrowNode(std::shared_ptr<platform::ar::Node> kept) override {
+    if (host_.arrow) host_.arrow->removeFromParent();
+    host_.arrow = std::move(kept);
+  }
+  void showCameraIcon(const char* imageName) override {
+    host_.calls.push_back(std::string("icons ") + imageName);
+  }
+
+ private:
+  FakeSkyHost& host_;
+};
+
+// The events the sky view reads and hands their nodes to, as the host's fields say.
+class FakeSkyEvents : public InertRoles {
+ public:
+  explicit FakeSkyEvents(FakeSkyHost& host) : host_(host) {}
+  const std::vector<std::shared_ptr<platform::ar::Node>>& arNodes() const override {
+    return host_.eventNodes;
+  }
+  void keepArNode(size_t index, std::shared_ptr<platform::ar::Node> node) override {
+    if (index >= host_.eventNodes.size()) return;
+    if (host_.eventNodes[index]) host_.eventNodes[index]->removeFromParent();
+    host_.eventNodes[index] = std::move(node);
+  }
+  int64_t lastEventFlight() const override { return host_.lastEventFlight; }
+  const std::vector<globe::Sphere>& eventPoints() const override { return host_.eventPoints; }
 
  private:
   FakeSkyHost& host_;
@@ -103,7 +111,8 @@ class SkyViewHostTest : public ManualTimeTest {
   SatelliteCatalogue catalogue;
   FakeSkyHost host;
   FakeSkyRoles roles{host};
-  SkyView sky{catalogue, {roles, roles, roles, roles}, host};
+  FakeSkyEvents events{host};
+  SkyView sky{catalogue, {roles, events, roles, roles, roles}, host};
 };
 
 TEST_F(SkyViewHostTest, TheSwitchAsksTheHostInOrderAndEmptiesTheSceneOnlyOnceTheSwitchIsOver) {
@@ -177,7 +186,8 @@ TEST_F(SkyViewHostTest, TheArrowAimsAtTheCardsSatelliteElseAtTheLastEventFlownTo
 }
 
 TEST_F(SkyViewHostTest, TheSwitchsDelayedStepDoesNothingOnceTheSkyViewIsGone) {
-  auto gone = std::make_unique<SkyView>(catalogue, SkyRoles{roles, roles, roles, roles}, host);
+  auto gone =
+      std::make_unique<SkyView>(catalogue, SkyRoles{roles, events, roles, roles, roles}, host);
   gone->toggleAr();
   gone->toggleAr();
   const auto root = gone->scene().rootNode();

@@ -43,16 +43,10 @@ class FakeCheckinHost : public CheckinHost {
   std::vector<std::string> pendingIds, pendingTimes, pendingPoints;
   int handOvers = 0;
 
-  bool checkinJustCheckedIn() const override { return false; }
-  void checkinSetJustCheckedIn(bool) override {}
-  Place checkinPlace() const override { return {}; }
   std::shared_ptr<ui::View> checkinBanner() override { return nullptr; }
   std::shared_ptr<ui::Label> checkinBannerText() override { return nullptr; }
-  uint64_t checkinBannerToken() const override { return 0; }
-  uint64_t checkinNewBanner() override { return 0; }
   void checkinGuideImageAlpha(double) override {}
   void checkinShowPromotion(const checkins::Promotion&) override {}
-  int64_t checkinMemberPoints() const override { return 0; }
   void checkinSetMemberPoints(int64_t) override {}
   std::optional<checkins::Promotion> checkinPromotion(int64_t, int64_t) const override {
     return std::nullopt;
@@ -74,7 +68,8 @@ TEST(CheckInsHostTest, TheHistoryIsHandedOverOnceReplacingFirstAndAppendingAfter
   orbtest::InertRoles roles;
   roles.member = 5;
   roles.rules = {ColorRule{}};
-  CheckIns checkins{catalogue, {roles, roles, roles, roles, roles, roles, roles, roles}, host};
+  CheckIns checkins{
+      catalogue, {roles, roles, roles, roles, roles, roles, roles, roles, roles}, host};
   host.list.ids = {"stale"};
 
   // The first hand-over replaces what the list held, with the colour rules.

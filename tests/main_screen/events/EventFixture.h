@@ -44,7 +44,7 @@ class EventScreen : public ViewController {
             heldPoints.push_back(std::move(completion));
             return;
           }
-          eventHost->eventEvaluatePoint(tle, seconds, std::move(completion));
+          chains.evaluateTle(tle, seconds, std::move(completion));
         });
     sky.setArrowWatchForTest([this](int64_t row) {
       calls.push_back("arrow " + std::to_string(row));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "main_screen/InertRoles.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/events/ConjunctionEvents.h"
 #include "platform/json/Json.h"
@@ -17,14 +18,10 @@
 namespace {
 
 // The screen and the objects the events use, recording what they are asked.
-class FakeEventHost : public EventHost,
-                      public CardRole,
-                      public CameraRole,
-                      public SkyRole,
-                      public BannerRole,
-                      public CatalogueMarksRole {
+class FakeEventHost : public EventHost, public orbtest::InertRoles {
  public:
   std::vector<std::string> calls;
+  using PointDone = EventHost::PointDone;
   std::vector<PointDone> points;
   std::vector<int64_t> pointSeconds;
   // The caches handed to the news screen, with their redraw flag.
@@ -34,20 +31,20 @@ class FakeEventHost : public EventHost,
   platform::ar::SceneGraph arScene;
 
   // The roles the events are handed.
-  EventRoles roles() { return {*this, *this, *this, *this, *this}; }
+  EventRoles roles() { return {*this, *this, *this, *this, *this, *this}; }
 
   // EventHost.
   void eventLayout() override {}
   void eventMakeWay() override { calls.push_back("make way"); }
-  void eventClearCardTrack() override { calls.push_back("clear card track"); }
   void eventCacheChanged(const std::vector<CdmEvent>& cache, bool redraw) override {
     handed.emplace_back(cache, redraw);
   }
-  void eventEvaluatePoint(const std::string&, int64_t seconds, PointDone done) override {
+
+  // PositionsRole.
+  void evaluateTle(const std::string&, int64_t seconds, PointDone done) override {
     pointSeconds.push_back(seconds);
     points.push_back(std::move(done));
   }
-  void eventRemoveArrow() override {}
 
   // BannerRole.
   void show(const std::string& text) override { calls.push_back("banner " + text); }
@@ -66,7 +63,7 @@ class FakeEventHost : public EventHost,
   void keepSatelliteNotes(std::vector<std::vector<std::string>>,
                           std::vector<std::vector<std::string>>,
                           std::vector<std::vector<std::string>>) override {}
-  void clearCardOrbitTrack() override {}
+  void clearCardOrbitTrack() override { calls.push_back("clear card track"); }
 
   // CameraRole.
   globe::GlobeView* globe() const override { return globeView.get(); }

@@ -47,7 +47,7 @@ class FakeFeedHost final : public FeedHost, public orbtest::InertRoles {
   std::vector<std::string> feedFavourites() const override { return {}; }
   void feedListDataFlag(bool raised) override { note(raised ? "list raised" : "list lowered"); }
   void feedLoadingEnded(bool failed) override { note(failed ? "loading failed" : "loading done"); }
-  void feedCloseCard() override { note("close card"); }
+  void pressClosePopup() override { note("close card"); }
 
   // The roles the feed uses: the starts are recorded, the loads go to the chains.
   void positionSatellite(int64_t row, int64_t, const std::string&, const std::string&,
@@ -75,7 +75,7 @@ class CatalogueFeedTest : public orbtest::ManualTimeTest {
     ManualTimeTest::SetUp();
     host = std::make_unique<FakeFeedHost>(catalogue, chains);
     host->rules = defaultColorRules();
-    feed = std::make_unique<CatalogueFeed>(catalogue, FeedRoles{*host, *host, *host}, *host);
+    feed = std::make_unique<CatalogueFeed>(catalogue, FeedRoles{*host, *host, *host, *host}, *host);
   }
   void TearDown() override {
     // Replies still on their way find the feed gone.
@@ -148,7 +148,7 @@ TEST_F(CatalogueFeedTest, StartsOfAFeedThatWentNeverRun) {
   advance(1);
   EXPECT_EQ(host->starts.size(), early);
 
-  feed = std::make_unique<CatalogueFeed>(catalogue, FeedRoles{*host, *host, *host}, *host);
+  feed = std::make_unique<CatalogueFeed>(catalogue, FeedRoles{*host, *host, *host, *host}, *host);
   feed->loadCatalogue(catalogueText({1, 0, 1, 1}, 700));
   const int64_t token = chains.runToken();
   advance(0.0005);

@@ -35,7 +35,7 @@ class GlobeTestScreen : public ViewController {
           trackSeconds.push_back(seconds);
           trackTles.push_back(tle);
           if (!trackAnswer) {
-            globeHost->globeTrackPoint(tle, seconds, std::move(completion));
+            chains.evaluateTle(tle, seconds, std::move(completion));
             return;
           }
           auto result = trackAnswer(seconds);

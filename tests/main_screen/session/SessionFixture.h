@@ -89,6 +89,8 @@ class NoticeCountingViewController : public ViewController, public PositionSourc
     bool tutorialOn() const override { return screen_.tutorials.tutorialOn(); }
     int64_t guideStep() const override { return screen_.tutorials.guideStep(); }
     void tutorialLeaderboardStep() override { screen_.tutorials.tutorialLeaderboardStep(); }
+    void goToMePressed() override { screen_.tutorials.goToMePressed(); }
+    void locationFixArrived() override { screen_.tutorials.locationFixArrived(); }
     void keepNotice(nlohmann::json notice) override {
       screen_.tutorials.keepNotice(std::move(notice));
     }
