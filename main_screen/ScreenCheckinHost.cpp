@@ -17,25 +17,25 @@ class ScreenCheckinHost final : public CheckinHost {
   explicit ScreenCheckinHost(ViewController& screen) : s_(screen) {}
 
   // --- What the check-ins read -------------------------------------------------------------------
-  bool checkinJustCheckedIn() const override { return s_.session.state().JustCheckedIn == 1; }
-  void checkinSetJustCheckedIn(bool on) override { s_.session.setJustCheckedIn(on); }
+  bool checkinJustCheckedIn() const override { return s_.session().state().JustCheckedIn == 1; }
+  void checkinSetJustCheckedIn(bool on) override { s_.session().setJustCheckedIn(on); }
   Place checkinPlace() const override {
-    return {s_.location.latitude(), s_.location.longitude(), s_.location.manualLocationEnabled(),
-            s_.location.pickingManualLocation()};
+    return {s_.location().latitude(), s_.location().longitude(),
+            s_.location().manualLocationEnabled(), s_.location().pickingManualLocation()};
   }
 
   // --- The banner, the guide and the promotion ---------------------------------------------------
-  std::shared_ptr<ui::View> checkinBanner() override { return s_.banner.WaitLabel; }
-  std::shared_ptr<ui::Label> checkinBannerText() override { return s_.banner.WaitLabelText; }
-  uint64_t checkinBannerToken() const override { return s_.banner.token(); }
-  uint64_t checkinNewBanner() override { return s_.banner.newToken(); }
+  std::shared_ptr<ui::View> checkinBanner() override { return s_.banner().WaitLabel; }
+  std::shared_ptr<ui::Label> checkinBannerText() override { return s_.banner().WaitLabelText; }
+  uint64_t checkinBannerToken() const override { return s_.banner().token(); }
+  uint64_t checkinNewBanner() override { return s_.banner().newToken(); }
   void checkinGuideImageAlpha(double alpha) override {
-    const bool guideWaits = s_.tutorials.guideStep() == kGuideCheckInStep && s_.SatListVC &&
+    const bool guideWaits = s_.tutorials().guideStep() == kGuideCheckInStep && s_.SatListVC &&
                             s_.SatListVC->hasNoCheckIns();
-    if (guideWaits) s_.tutorials.setCheckInHintAlpha(alpha);
+    if (guideWaits) s_.tutorials().setCheckInHintAlpha(alpha);
   }
   void checkinShowPromotion(const checkins::Promotion& promotion) override {
-    s_.tutorials.showPromotion(
+    s_.tutorials().showPromotion(
         promotion.prevTitle, promotion.postTitle, promotion.body,
         platform::Config::serviceUrl(std::string(kTitleImagePath) +
                                      std::to_string(promotion.imageNumber) + ".jpg"),
@@ -43,9 +43,9 @@ class ScreenCheckinHost final : public CheckinHost {
   }
 
   // --- The member's points and check-in history ------------------------------------------------
-  int64_t checkinMemberPoints() const override { return s_.session.state().myPoints; }
+  int64_t checkinMemberPoints() const override { return s_.session().state().myPoints; }
   void checkinSetMemberPoints(int64_t points) override {
-    s_.session.setPoints(points);
+    s_.session().setPoints(points);
     // The account page keeps an int: a total beyond it shows as its largest value.
     if (s_.SupPageVC)
       s_.SupPageVC->showPoints(static_cast<int>(std::clamp<int64_t>(
@@ -53,10 +53,10 @@ class ScreenCheckinHost final : public CheckinHost {
   }
   std::optional<checkins::Promotion> checkinPromotion(int64_t oldTotal,
                                                       int64_t newTotal) const override {
-    return checkins::promotionFor(s_.session.titleLadder(), oldTotal, newTotal);
+    return checkins::promotionFor(s_.session().titleLadder(), oldTotal, newTotal);
   }
   History checkinTakeHistory() override {
-    Session::PastCheckIns past = s_.session.takePastCheckIns();
+    Session::PastCheckIns past = s_.session().takePastCheckIns();
     return {std::move(past.ids), std::move(past.datetimes), std::move(past.points), past.first};
   }
   CheckInHistoryView* checkinList() override { return s_.SatListVC.get(); }

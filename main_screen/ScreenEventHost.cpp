@@ -10,19 +10,19 @@ class ScreenEventHost final : public EventHost {
   void eventLayout() override { s_.layoutIfNeeded(); }
   void eventMakeWay() override {
     if (s_.SatListVC) s_.SatListVC->pressGoAway();
-    s_.card.closePopup();
+    s_.card().closePopup();
   }
   void eventClearCardTrack() override {
-    if (s_.card.state().MultiSelectEnabled != 1) s_.card.clearCardOrbitTrack();
+    if (s_.card().state().MultiSelectEnabled != 1) s_.card().clearCardOrbitTrack();
   }
   void eventCacheChanged(const std::vector<CdmEvent>& cache, bool redraw) override {
     if (s_.NewsPageVC) s_.NewsPageVC->takeEventCache(cache, redraw);
   }
   void eventEvaluatePoint(const std::string& tle, int64_t seconds, PointDone done) override {
-    s_.chains.evaluateTle(tle, seconds, std::move(done));
+    s_.chains().evaluateTle(tle, seconds, std::move(done));
   }
   void eventRemoveArrow() override {
-    if (s_.card.state().arrowNode) s_.card.state().arrowNode->removeFromParent();
+    if (s_.card().state().arrowNode) s_.card().state().arrowNode->removeFromParent();
   }
 
  private:
