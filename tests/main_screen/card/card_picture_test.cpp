@@ -42,45 +42,45 @@ TEST_F(CardPictureTest, APictureIsStoredUnderItsCategoryAndThenComesFromTheCache
   sibling.norad = "99001";
   addSatellite(sat);
   addSatellite(sibling);
-  const int64_t before = vc->card.purposeIndexOf(sat.purpose);
-  vc->catalogue.stateForTest().purposeImagelink[before] = platform::Config::serviceUrl(kPicture);
+  const int64_t before = vc->card().purposeIndexOf(sat.purpose);
+  vc->catalogue().stateForTest().purposeImagelink[before] = platform::Config::serviceUrl(kPicture);
   service.hold(kPicture);
   vc->showSatellitePopup(sat.satID);
-  EXPECT_EQ(vc->card.PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
-  EXPECT_EQ(vc->card.PopupImage->image(), nullptr);
+  EXPECT_EQ(vc->card().PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
+  EXPECT_EQ(vc->card().PopupImage->image(), nullptr);
 
   // The categories come again in the opposite order before the picture.
   localservice::SampleCatalogue reversed = sample();
   std::reverse(reversed.purposes.begin(), reversed.purposes.end());
-  vc->feed.applyCategories(localservice::categoriesText(reversed));
-  const int64_t after = vc->card.purposeIndexOf(sat.purpose);
+  vc->feed().applyCategories(localservice::categoriesText(reversed));
+  const int64_t after = vc->card().purposeIndexOf(sat.purpose);
   ASSERT_NE(after, before);
   service.release(kPicture);
-  ASSERT_TRUE(waitUntil([&] { return width(vc->catalogue.purposeImageBin()[after]) == 4; }));
+  ASSERT_TRUE(waitUntil([&] { return width(vc->catalogue().purposeImageBin()[after]) == 4; }));
   EXPECT_EQ(width(vc->SatListVC->state().purposeImageBin[after]), 4);
-  EXPECT_EQ(width(vc->catalogue.purposeImageBin()[before]), 0);
-  EXPECT_EQ(width(vc->card.PopupImage->image()), 4);
+  EXPECT_EQ(width(vc->catalogue().purposeImageBin()[before]), 0);
+  EXPECT_EQ(width(vc->card().PopupImage->image()), 4);
 
   // Another satellite of the category: the picture from the cache, no second download.
-  vc->catalogue.stateForTest().purposeImagelink[after] = platform::Config::serviceUrl(kPicture);
+  vc->catalogue().stateForTest().purposeImagelink[after] = platform::Config::serviceUrl(kPicture);
   vc->showSatellitePopup(sibling.satID);
-  EXPECT_EQ(width(vc->card.PopupImage->image()), 4);
-  EXPECT_EQ(width(vc->card.PopupImageExpanded->image()), 4);
+  EXPECT_EQ(width(vc->card().PopupImage->image()), 4);
+  EXPECT_EQ(width(vc->card().PopupImageExpanded->image()), 4);
   EXPECT_EQ(requestsFor(kPicture), 1u);
 }
 
 TEST_F(CardPictureTest, APictureThatCannotBeDecodedIsDownloadedAgainNextTime) {
   const localservice::SampleSatellite& sat = sample().satellites.at(0);
   addSatellite(sat);
-  const int64_t k = vc->card.purposeIndexOf(sat.purpose);
-  vc->catalogue.stateForTest().purposeImagelink[k] = platform::Config::serviceUrl(kBadPicture);
+  const int64_t k = vc->card().purposeIndexOf(sat.purpose);
+  vc->catalogue().stateForTest().purposeImagelink[k] = platform::Config::serviceUrl(kBadPicture);
   vc->showSatellitePopup(sat.satID);
   ASSERT_TRUE(waitUntil([&] { return requestsFor(kBadPicture) == 1; }));
   vc->closePopup();
   vc->showSatellitePopup(sat.satID);
   ASSERT_TRUE(waitUntil([&] { return requestsFor(kBadPicture) == 2; }));
-  EXPECT_EQ(width(vc->catalogue.purposeImageBin()[k]), 0);
-  EXPECT_EQ(vc->card.PopupImage->image(), nullptr);
+  EXPECT_EQ(width(vc->catalogue().purposeImageBin()[k]), 0);
+  EXPECT_EQ(vc->card().PopupImage->image(), nullptr);
 }
 
 }  // namespace
