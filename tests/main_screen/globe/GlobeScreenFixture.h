@@ -30,28 +30,28 @@ class GlobeTestScreen : public ViewController {
   std::function<platform::js::ScriptResult(int64_t seconds)> trackAnswer;
 
   GlobeTestScreen() {
-    globeCamera.setTrackPointSource(
+    globeCamera().setTrackPointSource(
         [this](const std::string& tle, int64_t seconds, GlobeHost::TrackPointDone completion) {
           trackSeconds.push_back(seconds);
           trackTles.push_back(tle);
           if (!trackAnswer) {
-            globeHost->globeTrackPoint(tle, seconds, std::move(completion));
+            globeHostForTest().globeTrackPoint(tle, seconds, std::move(completion));
             return;
           }
           auto result = trackAnswer(seconds);
           platform::mainQueue().async(
               [completion = std::move(completion), result] { completion(result); });
         });
-    events.setShowWatchForTest([this](const std::string& eventId, int flag) {
+    events().setShowWatchForTest([this](const std::string& eventId, int flag) {
       calls.push_back("event " + eventId + " " + std::to_string(flag));
       return false;
     });
-    card.setGoToAddWatchForTest([this](const std::string& id) {
+    card().setGoToAddWatchForTest([this](const std::string& id) {
       calls.push_back("add " + id);
       return false;
     });
     // Openings and ticker closings are recorded, not carried out.
-    card.setRoleWatchForTest([this](const std::string& call) {
+    card().setRoleWatchForTest([this](const std::string& call) {
       if (call.rfind("popup ", 0) != 0 && call != "close ticker") return true;
       calls.push_back(call);
       return false;
@@ -61,10 +61,10 @@ class GlobeTestScreen : public ViewController {
   // Appends a catalogue row with a position (radians, radians, km texts).
   int64_t addRow(const std::string& id, const std::string& latitude, const std::string& longitude,
                  const std::string& heightKm = "420") {
-    const int64_t row =
-        appendTestRow(catalogue, {.id = id, .purpose = "2", .tle = "TLE " + id, .period = "92.68"});
-    catalogue.setPositionTexts(static_cast<size_t>(row), {latitude, longitude, heightKm});
-    catalogue.startHighlight(static_cast<size_t>(row));
+    const int64_t row = appendTestRow(
+        catalogue(), {.id = id, .purpose = "2", .tle = "TLE " + id, .period = "92.68"});
+    catalogue().setPositionTexts(static_cast<size_t>(row), {latitude, longitude, heightKm});
+    catalogue().startHighlight(static_cast<size_t>(row));
     return row;
   }
 };
@@ -77,8 +77,8 @@ class GlobeScreenTest : public ManualTimeTest {
     vc = std::make_shared<GlobeTestScreen>();
     vc->loadViewIfNeeded();
     globe = std::make_shared<globe::GlobeView>(390, 844);
-    globe->setDelegate(&vc->globeCamera);
-    vc->globeCamera.setGlobe(globe);
+    globe->setDelegate(&vc->globeCamera());
+    vc->globeCamera().setGlobe(globe);
   }
   void TearDown() override {
     if (globe) globe->setDelegate(nullptr);
