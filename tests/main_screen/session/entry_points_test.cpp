@@ -76,8 +76,8 @@ TEST_F(EntryPointsTest, UnknownNoradIsFetchedOnceAndThenGivenUp) {
   // user is told on screen, with the number the link gave.
   advance(1);
   vc->finishFetch(0);
-  ASSERT_TRUE(vc->banner.WaitLabelText);
-  EXPECT_EQ(vc->banner.WaitLabelText->text(), "NO SATELLITE WITH NORAD NUMBER 99999");
+  ASSERT_TRUE(vc->banner().WaitLabelText);
+  EXPECT_EQ(vc->banner().WaitLabelText->text(), "NO SATELLITE WITH NORAD NUMBER 99999");
   advance(120);
   EXPECT_EQ(vc->calls, Calls{"fetch norad 99999 main"});
   EXPECT_TRUE(platform::consoleContains("no satellite with NORAD number 99999"));
@@ -90,7 +90,7 @@ TEST_F(EntryPointsTest, FetchedNoradOpensOnceItsRowArrives) {
   advance(2);
   vc->addRow("88", "43013", 1, "2017-073A");
   // Another request's reply raising the shared flag does not wake this link.
-  vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
+  vc->feed().stateForTest().checkIfSatDataNeededBool = 1;
   advance(EntryPoints::kSatDataRecheckSeconds);
   EXPECT_EQ(vc->calls, (Calls{"fetch norad 43013 main"}));
   vc->finishFetch(0);
@@ -116,36 +116,36 @@ TEST_F(EntryPointsTest, EachLinkWaitsForItsOwnReply) {
 TEST_F(EntryPointsTest, WhenSatDataArrivedClearsTheFlagFirstAndWaitsBoundedly) {
   int runs = 0;
   int64_t flagSeen = -1;
-  vc->entryPoints.whenSatDataArrived([&] {
+  vc->entryPoints().whenSatDataArrived([&] {
     ++runs;
-    flagSeen = vc->feed.state().checkIfSatDataNeededBool;
+    flagSeen = vc->feed().state().checkIfSatDataNeededBool;
   });
   advance(1);
   EXPECT_EQ(runs, 0);
-  vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
+  vc->feed().stateForTest().checkIfSatDataNeededBool = 1;
   advance(EntryPoints::kSatDataRecheckSeconds);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(flagSeen, 0);
 
   // A continuation that waits again does not consume the same reply twice.
   int nested = 0;
-  vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
-  vc->entryPoints.whenSatDataArrived(
-      [&] { vc->entryPoints.whenSatDataArrived([&] { ++nested; }); });
+  vc->feed().stateForTest().checkIfSatDataNeededBool = 1;
+  vc->entryPoints().whenSatDataArrived(
+      [&] { vc->entryPoints().whenSatDataArrived([&] { ++nested; }); });
   advance(1);
   EXPECT_EQ(nested, 0);
 
   // A reply that never comes: the waiter gives up instead of polling for ever.
   advance(EntryPoints::kSatDataWaitSeconds + 1);
   EXPECT_EQ(queue().pendingCount(), 0u);
-  vc->feed.stateForTest().checkIfSatDataNeededBool = 1;
+  vc->feed().stateForTest().checkIfSatDataNeededBool = 1;
   advance(1);
   EXPECT_EQ(nested, 0);
 }
 
 TEST_F(EntryPointsTest, IdLinksOpenWithoutWaitingForTheEventCache) {
   vc->loadSampleCatalogue();
-  ASSERT_TRUE(vc->events.state().eventCache.empty());
+  ASSERT_TRUE(vc->events().state().eventCache.empty());
   vc->openByIdLink("12,45");
   vc->openByIdLink("123,-456");
   EXPECT_EQ(vc->calls, (Calls{"goto 12,45 0 1", "goto 123,-456 0 1"}));
@@ -167,8 +167,8 @@ TEST_F(EntryPointsTest, IntldesListsEveryMatchingRowInRowOrderAfterOneFetch) {
   vc->openByIntldes("1999-999");
   // No row has it: nothing opens and the user is told why.
   EXPECT_EQ(vc->calls, (Calls{"fetch intldes 1999-999 main"}));
-  ASSERT_TRUE(vc->banner.WaitLabelText);
-  EXPECT_EQ(vc->banner.WaitLabelText->text(), "NO SATELLITE WITH DESIGNATOR 1999-999");
+  ASSERT_TRUE(vc->banner().WaitLabelText);
+  EXPECT_EQ(vc->banner().WaitLabelText->text(), "NO SATELLITE WITH DESIGNATOR 1999-999");
 }
 
 TEST_F(EntryPointsTest, NotifiedSatelliteWaitsForItsFirstPosition) {
@@ -177,14 +177,14 @@ TEST_F(EntryPointsTest, NotifiedSatelliteWaitsForItsFirstPosition) {
   vc->openNotifiedSatellite("40");
   advance(2);
   EXPECT_EQ(vc->calls, Calls{});
-  vc->catalogue.setPositionTexts(vc->catalogue.posList().size() - 1, {"0.1", "0.2", "550"});
+  vc->catalogue().setPositionTexts(vc->catalogue().posList().size() - 1, {"0.1", "0.2", "550"});
   advance(EntryPoints::kEntryRecheckSeconds);
   EXPECT_EQ(vc->calls, Calls{"popup 40"});
 
   // "null" (decayed, or no position could be computed) is no position either, and the wait ends.
   vc->calls.clear();
   vc->addRow("41", "40001", 1, "2014-001B", false);
-  vc->catalogue.setPositionTexts(vc->catalogue.posList().size() - 1, {"null", "null", "null"});
+  vc->catalogue().setPositionTexts(vc->catalogue().posList().size() - 1, {"null", "null", "null"});
   vc->openNotifiedSatellite("41");
   advance(EntryPoints::kPositionWaitSeconds - 1);
   EXPECT_EQ(vc->calls, Calls{});
