@@ -65,8 +65,8 @@ void BM_LoadCatalogue(benchmark::State& state) {
     const size_t before = heapInUse();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    screen->feed.loadCatalogue(reply);
-    const bool loaded = screen->catalogue.sats() > 0;
+    screen->feed().loadCatalogue(reply);
+    const bool loaded = screen->catalogue().sats() > 0;
     wallMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
@@ -74,7 +74,7 @@ void BM_LoadCatalogue(benchmark::State& state) {
       state.SkipWithError("not a catalogue");
       break;
     }
-    rows = screen->catalogue.sats();
+    rows = screen->catalogue().sats();
     scheduled = platform::mainQueue().pendingCount();
     bytesPerRow = static_cast<double>(heapInUse() - before) / static_cast<double>(rows);
     screen.reset();
@@ -116,7 +116,7 @@ BENCHMARK(BM_CatalogueStreamingParse)->Unit(benchmark::kMillisecond);
 class CatalogueOnlyScreen : public ViewController {
  public:
   CatalogueOnlyScreen() {
-    chains.setStartWatchForTest([](const PropagationChains::StartRequest&) { return false; });
+    chains().setStartWatchForTest([](const PropagationChains::StartRequest&) { return false; });
   }
 };
 
@@ -147,12 +147,13 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
   for (auto _ : state) {
     // Network path: every main-queue round from the request until the copy is stored.
     auto screen = std::make_shared<CatalogueOnlyScreen>();
-    screen->feed.setRenderFilter(std::string("1"));  // (g++ 12 warns of a false overlap)
-    screen->feed.requestCatalogue();
+    screen->feed().setRenderFilter(std::string("1"));  // (g++ 12 warns of a false overlap)
+    screen->feed().requestCatalogue();
     const auto deadline = Clock::now() + std::chrono::seconds(120);
     double longest = 0, longestCpu = 0;
-    while (!(screen->feed.state().NetworkErrorBool != 0 && !screen->catalogue.purposeID().empty() &&
-             screen->feed.state().catalogueSavesPending == 0) &&
+    while (!(screen->feed().state().NetworkErrorBool != 0 &&
+             !screen->catalogue().purposeID().empty() &&
+             screen->feed().state().catalogueSavesPending == 0) &&
            Clock::now() < deadline) {
       const auto start = Clock::now();
       const double cpuStart = threadCpuMs();
@@ -164,13 +165,13 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     }
-    if (screen->feed.state().NetworkErrorBool != -1) {
+    if (screen->feed().state().NetworkErrorBool != -1) {
       state.SkipWithError("the catalogue did not load");
       break;
     }
     networkStepMs = longest;
     networkStepCpuMs = longestCpu;
-    rows = screen->catalogue.sats();
+    rows = screen->catalogue().sats();
 
     // Day-cache path: the stored copy just written, read back by a new screen's start-up step.
     // Its two parts alone: reading the stored text back, and the one parse of it.
@@ -188,11 +189,11 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
     auto next = std::make_shared<CatalogueOnlyScreen>();
     const auto start = Clock::now();
     double cpuStart = threadCpuMs();
-    next->feed.applyDayCacheRule();
+    next->feed().applyDayCacheRule();
     dayCacheStepMs = ms(Clock::now() - start);
     dayCacheStepCpuMs = threadCpuMs() - cpuStart;
     const auto readDeadline = Clock::now() + std::chrono::seconds(60);
-    while (next->feed.storedCatalogueReading() && Clock::now() < readDeadline) {
+    while (next->feed().storedCatalogueReading() && Clock::now() < readDeadline) {
       const auto roundStart = Clock::now();
       cpuStart = threadCpuMs();
       const size_t ran = platform::mainQueue().drain();
@@ -204,7 +205,7 @@ void BM_StartUpLongestMainQueueStep(benchmark::State& state) {
       }
     }
     dayCacheLoadMs = ms(Clock::now() - start);
-    if (next->catalogue.sats() != rows) {
+    if (next->catalogue().sats() != rows) {
       state.SkipWithError("the stored copy did not load");
       break;
     }
@@ -261,14 +262,14 @@ void BM_StoredJunkCatalogueUntilFetch(benchmark::State& state) {
   for (auto _ : state) {
     auto screen = std::make_shared<CatalogueOnlyScreen>();
     const auto start = Clock::now();
-    screen->feed.applyDayCacheRule();
+    screen->feed().applyDayCacheRule();
     const auto deadline = start + std::chrono::seconds(120);
-    while (screen->feed.state().catalogueRequestCounter == 0 && Clock::now() < deadline) {
+    while (screen->feed().state().catalogueRequestCounter == 0 && Clock::now() < deadline) {
       if (platform::mainQueue().drain() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     untilFetchMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (screen->feed.state().catalogueRequestCounter == 0) {
+    if (screen->feed().state().catalogueRequestCounter == 0) {
       state.SkipWithError("the catalogue was not fetched");
       break;
     }

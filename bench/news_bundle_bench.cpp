@@ -63,12 +63,12 @@ void BM_NewsBundle60MB(benchmark::State& state) {
   for (auto _ : state) {
     platform::useManualClock(kEpoch);
     auto screen = std::make_shared<ViewController>();
-    screen->startUpHost->startUpMakeChildScreens();
+    screen->startUpHostForTest().startUpMakeChildScreens();
     auto start = std::chrono::steady_clock::now();
     NewsBundleReply reply = readNewsBundleReply(response);
     readMs = msSince(start);
     start = std::chrono::steady_clock::now();
-    screen->session.applyNewsBootstrapReply(std::move(reply));
+    screen->session().applyNewsBootstrapReply(std::move(reply));
     applyMs = msSince(start);
   }
   state.counters["bundle_MB"] = static_cast<double>(response.data.size()) / 1e6;

@@ -103,19 +103,19 @@ double peakRssMb() {
 // The main screen without its view: a globe model and the hidden web view with the script.
 class BenchScreen : public ViewController, public PositionSource {
  public:
-  BenchScreen() { chains.setPositionSource(this); }
+  BenchScreen() { chains().setPositionSource(this); }
   size_t calls = 0;
   void requestPosition(int64_t row, double seconds,
                        std::function<void(const platform::js::ScriptResult&)> done) override {
     ++calls;
-    chains.evaluatePosition(row, seconds, std::move(done));
+    chains().evaluatePosition(row, seconds, std::move(done));
   }
 };
 
 std::shared_ptr<BenchScreen> makeScreen() {
   auto screen = std::make_shared<BenchScreen>();
-  screen->globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
-  screen->chains.scriptView().load(*platform::js::fullPropagationScript());
+  screen->globeCamera().setGlobe(std::make_shared<globe::GlobeView>());
+  screen->chains().scriptView().load(*platform::js::fullPropagationScript());
   return screen;
 }
 
@@ -125,7 +125,7 @@ void runManual(BenchScreen& screen, double seconds) {
   for (int i = 0; i < ticks; ++i) {
     platform::mainQueue().advance(kTick);
     platform::mainQueue().waitUntil(
-        [&] { return screen.chains.scriptViewIfMade()->pendingCount() == 0; }, 60);
+        [&] { return screen.chains().scriptViewIfMade()->pendingCount() == 0; }, 60);
   }
 }
 
@@ -136,14 +136,14 @@ void BM_PropagationManualClock(benchmark::State& state) {
     platform::useManualClock(kEpoch);
     const size_t heapBefore = heapInUse();
     auto screen = makeScreen();
-    screen->feed.loadCatalogue(reply);
-    if (screen->catalogue.sats() <= 0) {
+    screen->feed().loadCatalogue(reply);
+    if (screen->catalogue().sats() <= 0) {
       state.SkipWithError("not a catalogue");
       break;
     }
     const int mainTid = static_cast<int>(gettid());
     runManual(*screen, kWarmUpMinutes * 60);
-    if (screen->chains.wavesDone() != 1) {
+    if (screen->chains().wavesDone() != 1) {
       state.SkipWithError("the first wave did not complete");
       break;
     }
@@ -172,10 +172,10 @@ void BM_PropagationManualClock(benchmark::State& state) {
         helperSeconds += used;
       }
     }
-    size_t drawn = screen->globeCamera.globe()->counts().visibleSpheres;
+    size_t drawn = screen->globeCamera().globe()->counts().visibleSpheres;
 
-    state.counters["rows_in_orbit"] = static_cast<double>(screen->catalogue.sats());
-    state.counters["wave_positioned"] = static_cast<double>(screen->chains.lastWaveCount());
+    state.counters["rows_in_orbit"] = static_cast<double>(screen->catalogue().sats());
+    state.counters["wave_positioned"] = static_cast<double>(screen->chains().lastWaveCount());
     state.counters["spheres_visible"] = static_cast<double>(drawn);
     state.counters["calls_per_sim_min"] = static_cast<double>(calls) / kMeasuredMinutes;
     state.counters["main_cpu_s_per_sim_min"] = mainSeconds / kMeasuredMinutes;
@@ -225,11 +225,11 @@ void BM_PropagationRealClock(benchmark::State& state) {
     platform::mainQueue().recordLateness(&start);
     platform::mainQueue().async([&, screen] {
       loaded = platform::clock().monotonic();
-      screen->feed.loadCatalogue(reply);
+      screen->feed().loadCatalogue(reply);
     });
     // Notes when the first wave completes, looking every 50 ms.
     const uint64_t watch = platform::mainQueue().scheduleRepeating(0.05, [&, screen] {
-      if (firstWave < 0 && screen->chains.wavesDone() >= 1)
+      if (firstWave < 0 && screen->chains().wavesDone() >= 1)
         firstWave = platform::clock().monotonic() - loaded;
     });
     platform::mainQueue().asyncAfter(kWarmUpMinutes * 60, [&] {
@@ -286,7 +286,7 @@ void BM_PropagationRealClock(benchmark::State& state) {
     reportLateness(state, "start_", start.samples);
     reportLateness(state, "steady_", steady.samples);
     const double minutes = seconds / 60;
-    state.counters["rows"] = static_cast<double>(screen->catalogue.sats());
+    state.counters["rows"] = static_cast<double>(screen->catalogue().sats());
     state.counters["first_wave_s"] = firstWave;
     state.counters["steady_main_cpu_s_per_min"] = mainSeconds / minutes;
     state.counters["steady_engine_cpu_s_per_min"] = engineSeconds / minutes;
@@ -300,9 +300,9 @@ void BM_PropagationRealClock(benchmark::State& state) {
     state.counters["steady_main_us_per_step"] =
         calls ? mainSeconds / static_cast<double>(calls * kInterpolationSteps) * 1e6 : 0;
     state.counters["heap_bytes_per_sat"] = static_cast<double>(heapAtSteady - heapBefore) /
-                                           static_cast<double>(screen->catalogue.sats());
+                                           static_cast<double>(screen->catalogue().sats());
     state.counters["peak_rss_MB"] = peakRssMb();
-    state.counters["waves"] = static_cast<double>(screen->chains.wavesDone());
+    state.counters["waves"] = static_cast<double>(screen->chains().wavesDone());
     screen.reset();
     platform::useSystemClock();
   }

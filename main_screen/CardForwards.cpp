@@ -6,50 +6,50 @@
 // --- Forwards: the child screens' delegate calls and the other concerns' calls -----------------
 
 void ViewController::showSatellitePopup(const std::string& satId) {
-  card.showSatellitePopup(satId);
+  card_.showSatellitePopup(satId);
 }
 void ViewController::goToIdList(const std::string& idList, int startIndex, int drawOthers) {
-  card.goToIdList(idList, startIndex, drawOthers);
+  card_.goToIdList(idList, startIndex, drawOthers);
 }
 void ViewController::closeTicker() {
-  card.closeTicker();
+  card_.closeTicker();
 }
 void ViewController::showPreviousInGoToList() {
-  card.showPreviousInGoToList();
+  card_.showPreviousInGoToList();
 }
 void ViewController::showNextInGoToList() {
-  card.showNextInGoToList();
+  card_.showNextInGoToList();
 }
 std::string ViewController::launchedWithIdList(int row, bool includeDebris) {
-  return card.launchedWithIdList(row, includeDebris);
+  return card_.launchedWithIdList(row, includeDebris);
 }
 void ViewController::fetchLaunchedWithList(int row, int categoryIndex, bool forCard) {
-  card.fetchLaunchedWithList(row, categoryIndex, forCard);
+  card_.fetchLaunchedWithList(row, categoryIndex, forCard);
 }
 void ViewController::fetchPurposeDescription(int categoryIndex) {
-  card.fetchPurposeDescription(categoryIndex);
+  card_.fetchPurposeDescription(categoryIndex);
 }
 void ViewController::clearCardOrbitTrack() {
-  card.clearCardOrbitTrack();
+  card_.clearCardOrbitTrack();
 }
 void ViewController::storePurposeImage(int categoryIndex, std::shared_ptr<const ui::Image> image) {
-  catalogue.keepPurposeImage(categoryIndex, std::move(image));
+  catalogue_.keepPurposeImage(categoryIndex, std::move(image));
 }
 void ViewController::closePopup() {
-  card.closePopup();
+  card_.closePopup();
 }
 int ViewController::numberOfRows(ui::TableView& table, int section) {
-  return card.numberOfRows(table, section);
+  return card_.numberOfRows(table, section);
 }
 std::shared_ptr<ui::TableViewCell> ViewController::cellForRow(ui::TableView& table,
                                                               ui::IndexPath indexPath) {
-  return card.cellForRow(table, indexPath);
+  return card_.cellForRow(table, indexPath);
 }
 void ViewController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
-  card.didSelectRow(table, indexPath);
+  card_.didSelectRow(table, indexPath);
 }
 double ViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-  return card.heightForRow(table, indexPath);
+  return card_.heightForRow(table, indexPath);
 }
 
 // --- The banner --------------------------------------------------------------------------------

@@ -5,20 +5,20 @@
 // --- SatDelegate: the list screen's fetches (no completion of their own; waiters watch the flag)
 
 std::string ViewController::fetchSatDataByIds(const std::vector<std::string>& ids, int listWaits) {
-  return feed.fetchSatDataByIds(ids, listWaits != 0, nullptr);
+  return feed_.fetchSatDataByIds(ids, listWaits != 0, nullptr);
 }
 bool ViewController::fetchSatDataByCountry(const std::string& countryId, int listWaits) {
-  return feed.fetchSatDataByCountry(countryId, listWaits != 0, nullptr);
+  return feed_.fetchSatDataByCountry(countryId, listWaits != 0, nullptr);
 }
 bool ViewController::fetchSatDataByPurpose(const std::string& purposeId, int listWaits) {
-  return feed.fetchSatDataByPurpose(purposeId, listWaits != 0, nullptr);
+  return feed_.fetchSatDataByPurpose(purposeId, listWaits != 0, nullptr);
 }
 
 // The list screen's details, launch list and restyle openings: their own completion, no shared
 // flag.
 bool ViewController::fetchIdsForList(const std::vector<std::string>& ids,
                                      std::function<void(bool ok)> done) {
-  const std::string sent = feed.fetchSatDataByIds(ids, false, [done](const FetchResult& result) {
+  const std::string sent = feed_.fetchSatDataByIds(ids, false, [done](const FetchResult& result) {
     if (done) done(result.ok);
   });
   return !sent.empty();
@@ -30,21 +30,21 @@ bool ViewController::fetchGroupForList(const std::string& groupId, int idType,
   auto finished = [done](const FetchResult& result) {
     if (done) done(result.ok);
   };
-  if (idType == 1) return feed.fetchSatDataByCountry(groupId, false, finished);
-  return feed.fetchSatDataByPurpose(groupId, false, finished);
+  if (idType == 1) return feed_.fetchSatDataByCountry(groupId, false, finished);
+  return feed_.fetchSatDataByPurpose(groupId, false, finished);
 }
 
 void ViewController::saveColorPrefs(const std::vector<ColorRule>& rules) {
-  spheres.saveColorPrefs(rules);
+  spheres_.saveColorPrefs(rules);
 }
 
 // --- SupPageDelegate: the render filter -----------------------------------------------------
 
 void ViewController::applyRenderFilters() {
-  feed.applyRenderFilters();
+  feed_.applyRenderFilters();
 }
 void ViewController::setRenderFilterString(const std::string& value) {
-  feed.setRenderFilter(value);
+  feed_.setRenderFilter(value);
 }
 
 // --- The entry points' fetches and the chains ------------------------------------------------

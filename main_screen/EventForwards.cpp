@@ -3,11 +3,11 @@
 #include "main_screen/ViewController.h"
 
 void ViewController::mergeConjunctionEvents(const std::vector<CdmEvent>& arrived) {
-  events.mergeConjunctionEvents(arrived);
+  events_.mergeConjunctionEvents(arrived);
 }
 void ViewController::setEventMainPrecedence(const std::string& eventId, int level, bool redraw) {
-  events.setEventMainPrecedence(eventId, level, redraw);
+  events_.setEventMainPrecedence(eventId, level, redraw);
 }
 void ViewController::hideEventPopup() {
-  events.hideEventPopup();
+  events_.hideEventPopup();
 }

@@ -5,23 +5,23 @@
 // --- The settings page's requests ----------------------------------------------------------------
 
 void ViewController::openManualLocationPopup() {
-  location.openManualLocationPopup();
+  location_.openManualLocationPopup();
 }
 void ViewController::disableManualLocation() {
-  location.disableManualLocation();
+  location_.disableManualLocation();
 }
 void ViewController::requestLocationPermission() {
-  location.requestLocationPermission();
+  location_.requestLocationPermission();
 }
 void ViewController::useImageryTiles() {
-  globeCamera.useImageryTiles();
+  globeCamera_.useImageryTiles();
 }
 void ViewController::useStreetMapTiles() {
-  globeCamera.useStreetMapTiles();
+  globeCamera_.useStreetMapTiles();
 }
 void ViewController::addJoysticks() {
-  globeCamera.addJoysticks();
+  globeCamera_.addJoysticks();
 }
 void ViewController::hideJoysticks() {
-  globeCamera.hideJoysticks();
+  globeCamera_.hideJoysticks();
 }

@@ -24,13 +24,13 @@ class ScreenCardHost final : public CardHost {
       if (s_.NewsPageVC) s_.NewsPageVC->pressGoAway();
       if (ListScreen* list = listScreen()) list->returnToMainAfterwards();
     }
-    s_.menu.pressSatList();
+    s_.menu().pressSatList();
     s_.showSatelliteDetailsInList(id);
   }
   void cardRestyle(const std::string& id) override {
     ListScreen* list = listScreen();
     if (!list) return;
-    s_.menu.pressSatList();
+    s_.menu().pressSatList();
     list->returnToMainAfterwards();
     list->openRestyleForSatellite(id, 1);
   }
@@ -38,12 +38,12 @@ class ScreenCardHost final : public CardHost {
     ListScreen* list = listScreen();
     if (!list) return;
     // Passes for (0, 0) would be no one's: said here, without leaving the globe.
-    if (!s_.location.observerKnown()) {
-      s_.location.sayNoObserver(kNoPassesWithoutObserver);
+    if (!s_.location().observerKnown()) {
+      s_.location().sayNoObserver(kNoPassesWithoutObserver);
       return;
     }
     list->preparePassesFor(row);
-    s_.menu.pressSatList();
+    s_.menu().pressSatList();
     pressFirstPassWhenReady(s_, 0);
   }
 

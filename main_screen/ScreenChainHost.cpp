@@ -12,10 +12,10 @@ class ScreenChainHost final : public ChainHost {
  public:
   explicit ScreenChainHost(ViewController& screen) : s_(screen) {}
 
-  void chainWaveProgress(double fraction) override { s_.feed.showWaveProgress(fraction); }
+  void chainWaveProgress(double fraction) override { s_.feed().showWaveProgress(fraction); }
   void chainWaveCompleted() override {
-    if (s_.sky.arOn()) s_.sky.buildArSatelliteNodes(-1);
-    s_.feed.fadeOutLoadingBar(kWaveFadeSeconds);
+    if (s_.sky().arOn()) s_.sky().buildArSatelliteNodes(-1);
+    s_.feed().fadeOutLoadingBar(kWaveFadeSeconds);
   }
 
  private:

@@ -17,15 +17,15 @@ class ScreenCheckinHost final : public CheckinHost {
   explicit ScreenCheckinHost(ViewController& screen) : s_(screen) {}
 
   // --- The banner, the guide and the promotion ---------------------------------------------------
-  std::shared_ptr<ui::View> checkinBanner() override { return s_.banner.WaitLabel; }
-  std::shared_ptr<ui::Label> checkinBannerText() override { return s_.banner.WaitLabelText; }
+  std::shared_ptr<ui::View> checkinBanner() override { return s_.banner().WaitLabel; }
+  std::shared_ptr<ui::Label> checkinBannerText() override { return s_.banner().WaitLabelText; }
   void checkinGuideImageAlpha(double alpha) override {
-    const bool guideWaits = s_.tutorials.guideStep() == kGuideCheckInStep && s_.SatListVC &&
+    const bool guideWaits = s_.tutorials().guideStep() == kGuideCheckInStep && s_.SatListVC &&
                             s_.SatListVC->hasNoCheckIns();
-    if (guideWaits) s_.tutorials.setCheckInHintAlpha(alpha);
+    if (guideWaits) s_.tutorials().setCheckInHintAlpha(alpha);
   }
   void checkinShowPromotion(const checkins::Promotion& promotion) override {
-    s_.tutorials.showPromotion(
+    s_.tutorials().showPromotion(
         promotion.prevTitle, promotion.postTitle, promotion.body,
         platform::Config::serviceUrl(std::string(kTitleImagePath) +
                                      std::to_string(promotion.imageNumber) + ".jpg"),
@@ -34,7 +34,7 @@ class ScreenCheckinHost final : public CheckinHost {
 
   // --- The member's points and check-in history ------------------------------------------------
   void checkinSetMemberPoints(int64_t points) override {
-    s_.session.setPoints(points);
+    s_.session().setPoints(points);
     // The account page keeps an int: a total beyond it shows as its largest value.
     if (s_.SupPageVC)
       s_.SupPageVC->showPoints(static_cast<int>(std::clamp<int64_t>(
@@ -42,10 +42,10 @@ class ScreenCheckinHost final : public CheckinHost {
   }
   std::optional<checkins::Promotion> checkinPromotion(int64_t oldTotal,
                                                       int64_t newTotal) const override {
-    return checkins::promotionFor(s_.session.titleLadder(), oldTotal, newTotal);
+    return checkins::promotionFor(s_.session().titleLadder(), oldTotal, newTotal);
   }
   History checkinTakeHistory() override {
-    Session::PastCheckIns past = s_.session.takePastCheckIns();
+    Session::PastCheckIns past = s_.session().takePastCheckIns();
     return {std::move(past.ids), std::move(past.datetimes), std::move(past.points), past.first};
   }
   CheckInHistoryView* checkinList() override { return s_.SatListVC.get(); }

@@ -14,7 +14,7 @@ class ScreenEntryHost final : public EntryHost {
     if (s_.presentedViewController()) s_.dismiss(true);
   }
   void entryPresentList() override {
-    if (s_.menu.SatList) s_.menu.SatList->sendTouchUpInside();
+    if (s_.menu().SatList) s_.menu().SatList->sendTouchUpInside();
   }
   void entryShowDetailsInList(const std::string& satId) override {
     s_.showSatelliteDetailsInList(satId);
@@ -29,20 +29,20 @@ std::unique_ptr<EntryHost> makeScreenEntryHost(ViewController& screen) {
 }
 
 void ViewController::openByNorad(const std::string& norad) {
-  entryPoints.openByNorad(norad);
+  entryPoints().openByNorad(norad);
 }
 void ViewController::openByIdLink(const std::string& idList) {
-  entryPoints.openByIdLink(idList);
+  entryPoints().openByIdLink(idList);
 }
 void ViewController::openByIntldes(const std::string& designator) {
-  entryPoints.openByIntldes(designator);
+  entryPoints().openByIntldes(designator);
 }
 void ViewController::openNotifiedSatellite(const std::string& satId) {
-  entryPoints.openNotifiedSatellite(satId);
+  entryPoints().openNotifiedSatellite(satId);
 }
 void ViewController::didReceiveResponse(const std::string& identifier,
                                         const platform::NotificationUserInfo& userInfo) {
-  entryPoints.openNotifiedSatellite(identifier);
+  entryPoints().openNotifiedSatellite(identifier);
 }
 void ViewController::showSatelliteDetailsInList(const std::string& satId) {
   if (detailsWatch_ && !detailsWatch_(satId)) return;

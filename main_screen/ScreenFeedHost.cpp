@@ -15,23 +15,23 @@ class ScreenFeedHost final : public FeedHost {
   explicit ScreenFeedHost(ViewController& screen) : s_(screen) {}
 
   void feedCloseRowHolders() override {
-    s_.card.pressClosePopup();
+    s_.card().pressClosePopup();
     if (s_.SatListVC) s_.SatListVC->closeSatelliteDetails();
-    s_.globeCamera.forgetGoTo();
+    s_.globeCamera().forgetGoTo();
   }
   void feedRemoveDrawnRows() override {
-    if (globe::GlobeView* globe = s_.globeCamera.globe())
-      for (const globe::Handle& handle : s_.catalogue.componentObjects()) globe->remove(handle);
-    for (const auto& node : s_.catalogue.nodes())
+    if (globe::GlobeView* globe = s_.globeCamera().globe())
+      for (const globe::Handle& handle : s_.catalogue().componentObjects()) globe->remove(handle);
+    for (const auto& node : s_.catalogue().nodes())
       if (node) node->removeFromParent();
-    for (const auto& child : std::vector(s_.sky.scene().rootNode()->children()))
+    for (const auto& child : std::vector(s_.sky().scene().rootNode()->children()))
       child->removeFromParent();
   }
   void feedReplaceRows(CatalogueRows&& rows) override {
-    s_.catalogue.replace(std::move(rows), s_.SatListVC.get());
+    s_.catalogue().replace(std::move(rows), s_.SatListVC.get());
   }
   size_t feedAppendRows(CatalogueRows&& rows) override {
-    return s_.catalogue.append(std::move(rows), s_.SatListVC.get());
+    return s_.catalogue().append(std::move(rows), s_.SatListVC.get());
   }
   void feedCategoriesChanged(const CategoryTables& tables) override {
     if (s_.SatListVC)
@@ -51,13 +51,13 @@ class ScreenFeedHost final : public FeedHost {
   }
   void feedLoadingEnded(bool failed) override {
     if (failed) {
-      s_.tutorials.showNetworkError();
+      s_.tutorials().showNetworkError();
       return;
     }
     ui::animate(kMenuFade, [&] {
       for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
-               s_.menu.SatList, s_.menu.News, s_.menu.Leaders, s_.menu.Contact,
-               s_.checkins.CheckInImage})
+               s_.menu().SatList, s_.menu().News, s_.menu().Leaders, s_.menu().Contact,
+               s_.checkins().CheckInImage})
         if (view) view->setAlpha(1.0);
     });
   }

@@ -10,7 +10,7 @@ class ScreenGlobeHost final : public GlobeHost {
 
   ui::ScreenController& globeScreen() override { return s_; }
   bool globeJoysticksOn() const override { return s_.joysticksEnabled; }
-  void globeOpening() override { s_.feed.startOpening(); }
+  void globeOpening() override { s_.feed().startOpening(); }
 
  private:
   ViewController& s_;
@@ -26,27 +26,27 @@ class ScreenLocationHost final : public LocationHost {
     static_cast<ListScreen&>(*s_.SatListVC).setObserver(latitude, longitude);
   }
   void locationNoFixBanner(const ui::AttributedText& text, double seconds) override {
-    if (s_.banner.WaitLabel) s_.view()->bringSubviewToFront(s_.banner.WaitLabel);
-    s_.checkins.showCheckInBanner(text);
-    s_.checkins.fadeOutCheckInBanner(seconds);
+    if (s_.banner().WaitLabel) s_.view()->bringSubviewToFront(s_.banner().WaitLabel);
+    s_.checkins().showCheckInBanner(text);
+    s_.checkins().fadeOutCheckInBanner(seconds);
   }
   std::vector<std::shared_ptr<ui::Button>> locationGlobeButtons() override {
-    return {s_.globeCamera.GoToMe, s_.LocalSearch, s_.sky.StartAR};
+    return {s_.globeCamera().GoToMe, s_.LocalSearch, s_.sky().StartAR};
   }
   void locationSatellitesShown(bool shown) override {
-    if (globe::GlobeView* globe = s_.globeCamera.globe()) {
+    if (globe::GlobeView* globe = s_.globeCamera().globe()) {
       if (shown)
-        globe->show(s_.catalogue.componentObjects());
+        globe->show(s_.catalogue().componentObjects());
       else
-        globe->hide(s_.catalogue.componentObjects());
+        globe->hide(s_.catalogue().componentObjects());
     }
-    s_.spheres.setSpheresHidden(!shown);
+    s_.spheres().setSpheresHidden(!shown);
   }
   void locationSettingShown(bool manual) override {
     s_.SupPageVC->showManualLocationSetting(manual);
   }
   void locationTrackerSwitchedOff() override { s_.SupPageVC->showContinuousLocationOff(); }
-  void locationManualSet() override { s_.checkins.forgetNearby(); }
+  void locationManualSet() override { s_.checkins().forgetNearby(); }
 
  private:
   ViewController& s_;

@@ -11,19 +11,19 @@ class ScreenLifecycleHost final : public LifecycleHost {
   explicit ScreenLifecycleHost(ViewController& screen) : s_(screen) {}
 
   void lifecycleHideSpheres() override {
-    globe::GlobeView* globe = s_.globeCamera.globe();
+    globe::GlobeView* globe = s_.globeCamera().globe();
     if (!globe) return;
-    for (const auto& handle : s_.catalogue.componentObjects()) globe->remove(handle);
+    for (const auto& handle : s_.catalogue().componentObjects()) globe->remove(handle);
   }
-  bool lifecycleTakeFirstShow() override { return s_.spheres.takeFirstShow(); }
+  bool lifecycleTakeFirstShow() override { return s_.spheres().takeFirstShow(); }
   void lifecycleShowLoadingBar() override {
-    if (auto bar = s_.feed.LoadingBar)
+    if (auto bar = s_.feed().LoadingBar)
       ui::animate(Lifecycle::kLoadingBarFadeIn, [bar] { bar->setAlpha(1); });
   }
   void lifecycleWaitForNearby() override {
-    s_.checkins.showWaitingForNearby();
-    if (s_.tutorials.guideStep() == kTourCheckInStep)
-      s_.tutorials.setCheckInHintAlpha(kWaitingOpacity);
+    s_.checkins().showWaitingForNearby();
+    if (s_.tutorials().guideStep() == kTourCheckInStep)
+      s_.tutorials().setCheckInHintAlpha(kWaitingOpacity);
   }
 
  private:

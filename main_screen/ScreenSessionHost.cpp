@@ -19,7 +19,7 @@ class ScreenMenuHost final : public MenuHost {
   explicit ScreenMenuHost(ViewController& screen) : s_(screen) {}
 
   void menuPresentList() override {
-    s_.checkins.handHistoryToList();
+    s_.checkins().handHistoryToList();
     if (s_.presentedViewController() != s_.SatListVC) s_.present(s_.SatListVC, true);
   }
   void menuPresentNews() override { s_.present(s_.NewsPageVC, true); }
@@ -50,25 +50,25 @@ void ViewController::applyLogin(const std::string& userId, const std::vector<std
                                 const std::vector<std::string>& checkTimes,
                                 const std::vector<std::string>& checkPoints,
                                 const std::string& name, int points) {
-  session.applyLogin(userId, checkIds, checkTimes, checkPoints, name, points);
+  session().applyLogin(userId, checkIds, checkTimes, checkPoints, name, points);
 }
 
 void ViewController::applyLogout() {
-  session.applyLogout();
+  session().applyLogout();
 }
 
 void ViewController::setLeaderboardName(const std::string& name) {
-  session.setLeaderboardName(name);
+  session().setLeaderboardName(name);
 }
 
 void ViewController::hideUnreadChatBadge() {
-  menu.hideUnreadChatBadge();
+  menu().hideUnreadChatBadge();
 }
 
 // --- The start-up's replies and the layout ------------------------------------------------------
 
 void ViewController::viewDidLayoutSubviews() {
-  menu.layOutGradientFrames();
+  menu().layOutGradientFrames();
 }
 
 void ViewController::goToGroupFromNews(const std::string& id, int kind) {

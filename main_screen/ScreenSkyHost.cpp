@@ -15,16 +15,17 @@ class ScreenSkyHost final : public SkyHost {
 
   void skyChrome(bool on) override {
     if (on) {
-      if (s_.menu.HeaderTop) s_.menu.HeaderTop->setConstant(kHeaderTopInAr);
-      if (s_.globeCamera.GoToMeHeight) s_.globeCamera.GoToMeHeight->setConstant(0);
+      if (s_.menu().HeaderTop) s_.menu().HeaderTop->setConstant(kHeaderTopInAr);
+      if (s_.globeCamera().GoToMeHeight) s_.globeCamera().GoToMeHeight->setConstant(0);
       return;
     }
-    if (s_.globeCamera.GoToMeHeight) s_.globeCamera.GoToMeHeight->setConstant(kGoToMeHeightOnGlobe);
-    if (s_.globeCamera.GoToMe) s_.globeCamera.GoToMe->sendTouchUpInside();
-    if (s_.menu.HeaderTop) s_.menu.HeaderTop->setConstant(kHeaderTopInAr);
+    if (s_.globeCamera().GoToMeHeight)
+      s_.globeCamera().GoToMeHeight->setConstant(kGoToMeHeightOnGlobe);
+    if (s_.globeCamera().GoToMe) s_.globeCamera().GoToMe->sendTouchUpInside();
+    if (s_.menu().HeaderTop) s_.menu().HeaderTop->setConstant(kHeaderTopInAr);
   }
   void skyFadeChrome(bool on) override {
-    if (s_.globeCamera.GoToMe) s_.globeCamera.GoToMe->setAlpha(on ? 0 : 1);
+    if (s_.globeCamera().GoToMe) s_.globeCamera().GoToMe->setAlpha(on ? 0 : 1);
     s_.layoutIfNeeded();
   }
 

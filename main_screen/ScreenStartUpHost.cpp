@@ -8,11 +8,11 @@ class ScreenStartUpHost final : public StartUpHost {
   void startUpMakeChildScreens() override { s_.makeChildScreens(); }
   void startUpTakeDelegateRoles() override { s_.takeDelegateRoles(); }
   void startUpObserveLifecycle() override {
-    s_.lifecycle.observe(
+    s_.lifecycle().observe(
         whileAlive(s_.weakScreen(),
-                   [](ViewController& self) { self.lifecycle.willEnterForeground(); }),
+                   [](ViewController& self) { self.lifecycle().willEnterForeground(); }),
         whileAlive(s_.weakScreen(),
-                   [](ViewController& self) { self.lifecycle.willResignActive(); }));
+                   [](ViewController& self) { self.lifecycle().willResignActive(); }));
   }
   MemberAccountView& startUpAccountPage() override { return *s_.SupPageVC; }
   ListStartUpView& startUpList() override { return *s_.SatListVC; }
@@ -21,12 +21,12 @@ class ScreenStartUpHost final : public StartUpHost {
     s_.joysticksEnabled = true;
     s_.addJoysticks();
   }
-  void startUpRequestNearby() override { s_.checkins.requestNearbySatellites(); }
+  void startUpRequestNearby() override { s_.checkins().requestNearbySatellites(); }
   void startUpNewsBundleReply(NewsBundleReply reply) override {
-    s_.session.applyNewsBootstrapReply(std::move(reply));
+    s_.session().applyNewsBootstrapReply(std::move(reply));
   }
   std::shared_ptr<ui::View> startUpGlobeBox() override { return s_.GlobeBox; }
-  void startUpShowLocationPin() override { s_.globeCamera.showLocationPin(); }
+  void startUpShowLocationPin() override { s_.globeCamera().showLocationPin(); }
 
  private:
   ViewController& s_;
@@ -39,7 +39,7 @@ std::unique_ptr<StartUpHost> makeScreenStartUpHost(ViewController& screen) {
 void ViewController::viewDidLoad() {
   ui::ScreenController::viewDidLoad();
   if (startsUpOnLoad()) {
-    startUp.run();
+    startUp().run();
     return;
   }
   makeChildScreens();
@@ -47,10 +47,11 @@ void ViewController::viewDidLoad() {
 }
 
 void ViewController::takeDelegateRoles() {
-  if (card.LaunchedWithTable) {
+  if (card().LaunchedWithTable) {
     auto self = std::static_pointer_cast<ViewController>(shared_from_this());
-    card.LaunchedWithTable->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    card.LaunchedWithTable->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    card().LaunchedWithTable->setDataSource(
+        std::static_pointer_cast<ui::TableViewDataSource>(self));
+    card().LaunchedWithTable->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
   }
   if (center) {
     center->setDelegate(this);

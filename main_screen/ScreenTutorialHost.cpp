@@ -10,7 +10,7 @@ class ScreenTutorialHost final : public TutorialHost {
   explicit ScreenTutorialHost(ViewController& screen) : s_(screen) {}
 
   std::shared_ptr<ui::View> tutorialScreenView() override { return s_.view(); }
-  std::shared_ptr<ui::View> tutorialLoadingMessage() override { return s_.feed.LoadingMessage; }
+  std::shared_ptr<ui::View> tutorialLoadingMessage() override { return s_.feed().LoadingMessage; }
   void tutorialOpenAccount() override {
     s_.SupPageVC->setTourStep(kTourAccountStep);
     s_.present(s_.SupPageVC, true);
@@ -22,11 +22,11 @@ class ScreenTutorialHost final : public TutorialHost {
   }
   void tutorialRetryStartUp() override { s_.startAgain(); }
   void tutorialOpenSupport() override {
-    if (s_.menu.Contact) s_.menu.Contact->sendTouchUpInside();
+    if (s_.menu().Contact) s_.menu().Contact->sendTouchUpInside();
     s_.SupPageVC->showRedirectPopup();
   }
   bool tutorialCheckIn() override {
-    const auto& button = s_.checkins.CheckIn;
+    const auto& button = s_.checkins().CheckIn;
     if (!button || button->isHidden() || !button->isEnabled()) return false;
     button->sendTouchUpInside();
     return true;

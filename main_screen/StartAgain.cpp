@@ -9,23 +9,23 @@ constexpr double kLoadingMessageAlpha = 0.7;
 
 void ViewController::emptyLoadedState() {
   // Every chain and every reply in flight is stale from here on.
-  chains.stop();
-  chains.newRunToken();
-  feed.resetNetworkState();
-  chains.forgetWave();
+  chains_.stop();
+  chains_.newRunToken();
+  feed_.resetNetworkState();
+  chains_.forgetWave();
 
   // The title ladder, the past check-ins and the satellite descriptions.
-  session.forgetLoaded();
+  session_.forgetLoaded();
   SatListVC->forgetSatelliteDescriptions();
-  card.forgetDescriptions();
+  card_.forgetDescriptions();
 
   // The categories and the rows with their per-row state, here and in the list screen's copies.
-  catalogue.replaceCategories(CategoryTables{});
+  catalogue_.replaceCategories(CategoryTables{});
   SatListVC->forgetCategories();
-  catalogue.replace(CatalogueRows{}, SatListVC.get());
+  catalogue_.replace(CatalogueRows{}, SatListVC.get());
   // No catalogue is loaded until the new start-up's arrives: as at the first start, the account
   // reply alone does not end the wait for it.
-  catalogue.markNotLoaded();
+  catalogue_.markNotLoaded();
 }
 
 void ViewController::startAgain() {
@@ -33,25 +33,25 @@ void ViewController::startAgain() {
   closeTicker();
   closePopup();
   hideEventPopup();
-  card.forgetRow();
-  events.forgetGoTo();
-  sky.publishArrowAim();
-  globeCamera.endHighlight();
-  catalogue.stopHighlights();
+  card_.forgetRow();
+  events_.forgetGoTo();
+  sky_.publishArrowAim();
+  globeCamera_.endHighlight();
+  catalogue_.stopHighlights();
   // The old globe's tracks and event spheres go with it; the kept events are unplaced.
-  globeCamera.clearPathObjects(1);
+  globeCamera_.clearPathObjects(1);
 
   emptyLoadedState();
 
-  tutorials.hideNetworkErrorForRetry();
+  tutorials_.hideNetworkErrorForRetry();
   ui::animate(kRetryFade, [this] {
-    if (feed.ActivityWheel) {
-      feed.ActivityWheel->setHidden(false);
-      feed.ActivityWheel->setAlpha(1);
+    if (feed_.ActivityWheel) {
+      feed_.ActivityWheel->setHidden(false);
+      feed_.ActivityWheel->setAlpha(1);
     }
-    if (feed.LoadingMessage) {
-      feed.LoadingMessage->setHidden(false);
-      feed.LoadingMessage->setAlpha(kLoadingMessageAlpha);
+    if (feed_.LoadingMessage) {
+      feed_.LoadingMessage->setHidden(false);
+      feed_.LoadingMessage->setAlpha(kLoadingMessageAlpha);
     }
   });
   viewDidLoad();

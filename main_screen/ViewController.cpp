@@ -16,27 +16,20 @@ namespace {
 // The screen's own outlets (its objects list theirs): X(field).
 #define ORB_MAIN_SCREEN_OUTLETS(X) X(GlobeBox) X(LocalSearch)
 
-// The screen's objects that hold outlets of its scene, in the order they are bound: their
-// names, the bound check and the binding all go through this one list.
-constexpr auto kOutletObjects = std::make_tuple(
-    &ViewController::feed, &ViewController::card, &ViewController::events, &ViewController::sky,
-    &ViewController::globeCamera, &ViewController::location, &ViewController::checkins,
-    &ViewController::menu, &ViewController::tutorials, &ViewController::banner);
-
-// Calls `visit(member)` with each member pointer of kOutletObjects, in order.
-template <class Visit>
-void forEachOutletObject(Visit&& visit) {
-  std::apply([&](auto... member) { (visit(member), ...); }, kOutletObjects);
+// Calls `visit(member)` with each member pointer of `objects`, in order.
+template <class Objects, class Visit>
+void forEachOutletObject(const Objects& objects, Visit&& visit) {
+  std::apply([&](auto... member) { (visit(member), ...); }, objects);
 }
 
-// The class of the object a member pointer of kOutletObjects names.
+// The class of the object a member pointer of ViewController::outletObjects names.
 template <class Member>
 using OutletObject = std::remove_cvref_t<decltype(std::declval<ViewController&>().*Member{})>;
 
 }  // namespace
 
 ViewController::ViewController() {
-  card.setMadeAt(platform::now());
+  card_.setMadeAt(platform::now());
 }
 
 ViewController::~ViewController() {
@@ -47,7 +40,7 @@ ViewController::~ViewController() {
 const std::vector<std::string>& ViewController::outletNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> all = {ORB_OUTLET_NAMES(ORB_MAIN_SCREEN_OUTLETS)};
-    forEachOutletObject([&](auto member) {
+    forEachOutletObject(outletObjects(), [&](auto member) {
       const auto& names = OutletObject<decltype(member)>::outletNames();
       all.insert(all.end(), names.begin(), names.end());
     });
@@ -59,7 +52,7 @@ const std::vector<std::string>& ViewController::outletNames() {
 bool ViewController::isOutletBound(const std::string& name) const {
   ORB_RETURN_IF_OUTLET_BOUND(ORB_MAIN_SCREEN_OUTLETS)
   std::optional<bool> bound;
-  forEachOutletObject([&](auto member) {
+  forEachOutletObject(outletObjects(), [&](auto member) {
     if (!bound) bound = (this->*member).isOutletBound(name);
   });
   return bound.value_or(false);
@@ -67,7 +60,7 @@ bool ViewController::isOutletBound(const std::string& name) const {
 
 void ViewController::bindOutlets(ui::Scene& scene) {
   ORB_BIND_OUTLETS(ORB_MAIN_SCREEN_OUTLETS)
-  forEachOutletObject([&](auto member) { (this->*member).bindOutlets(scene); });
+  forEachOutletObject(outletObjects(), [&](auto member) { (this->*member).bindOutlets(scene); });
   wireActions(scene);
 }
 
@@ -92,10 +85,10 @@ void ViewController::later(double seconds, std::function<void(ViewController&)> 
 void ViewController::wireActions(ui::Scene& scene) {
   // A control's action reaches this screen only while it lives.
   // The menu wires its own buttons; the header's press is the screen's.
-  wirePress(menu.Header, weakScreen(), &ViewController::HeaderAction);
+  wirePress(menu_.Header, weakScreen(), &ViewController::HeaderAction);
   // The card wires its own controls; the event card's swipes step the go-to list.
-  wirePress(LocalSearch, card.weakSelf(), &SatelliteCard::LocalSearchAction);
-  card.addSwipes(events.cdmPopup, {ui::SwipeDirection::Left, ui::SwipeDirection::Right});
+  wirePress(LocalSearch, card_.weakSelf(), &SatelliteCard::LocalSearchAction);
+  card_.addSwipes(events_.cdmPopup, {ui::SwipeDirection::Left, ui::SwipeDirection::Right});
   // The events wire their own event card's buttons; the check-ins their own button; the sky view
   // its own switch and taps; the guides their own controls.
   // The tour's marks stand where the controls they name are: a click on a mark is a click on its
@@ -107,17 +100,17 @@ void ViewController::wireActions(ui::Scene& scene) {
     button->addAction(whileAlive(std::weak_ptr<ui::Button>(control),
                                  [](ui::Button& target) { target.sendTouchUpInside(); }));
   };
-  forward(tutorials.TutorialCheckin, checkins.CheckIn);
-  forward(tutorials.TutorialGoToMe, globeCamera.GoToMe);
-  forward(tutorials.TutorialLeaders, menu.Leaders);
-  forward(tutorials.TutorialNews, menu.News);
-  forward(scene.view("TutorialGeostationary"), globeCamera.Geostationary);
-  forward(scene.view("TutorialAR"), sky.StartAR);
+  forward(tutorials_.TutorialCheckin, checkins_.CheckIn);
+  forward(tutorials_.TutorialGoToMe, globeCamera_.GoToMe);
+  forward(tutorials_.TutorialLeaders, menu_.Leaders);
+  forward(tutorials_.TutorialNews, menu_.News);
+  forward(scene.view("TutorialGeostationary"), globeCamera_.Geostationary);
+  forward(scene.view("TutorialAR"), sky_.StartAR);
 }
 
 // The settings page's presses.
 void ViewController::HeaderAction() {}
 
 void ViewController::pressMultiSelectButton() {
-  if (card.MultiSelectButton) card.MultiSelectButton->sendTouchUpInside();
+  if (card_.MultiSelectButton) card_.MultiSelectButton->sendTouchUpInside();
 }

@@ -1,8 +1,9 @@
 // The main screen: the globe with every satellite of the catalogue, the cards and popups on it,
 // and the four child screens it presents. It owns one object per concern (`catalogue`, `chains`,
 // `spheres`, `feed`, `card`, `events`, `sky`, `globeCamera`, `location`, `checkins`, `session`,
-// `menu`, `tutorials`, `banner`, `entryPoints`, `lifecycle`, `startUp`), each at its initial values
-// and each reaching the rest through its host adapter beside this file (Screen<Name>Host.cpp); the
+// `menu`, `tutorials`, `banner`, `entryPoints`, `lifecycle`, `startUp`), each at its initial
+// values, private and reached from outside through its accessor of the same name (`card()`), and
+// each reaching the rest through its host adapter beside this file (Screen<Name>Host.cpp); the
 // outlets, the wiring and the delegate forwarding are here, each concern's operations in its
 // folder.
 //
@@ -34,6 +35,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -126,85 +128,127 @@ class ViewController : public ui::ScreenController,
   std::shared_ptr<SupPageViewController> SupPageVC = std::make_shared<SupPageViewController>();
   std::shared_ptr<NewsViewController> NewsPageVC = std::make_shared<NewsViewController>();
 
-  // --- Objects by concern -----------------------------------------------------------------------
-  // Order: members are made top to bottom and destroyed bottom to top. Each object is handed, when
-  // it is made, the roles it uses (main_screen/roles/Roles.h) and its host adapter, declared just
-  // above it so that it outlives the object. An object that uses others comes after them (the
-  // card after everything it uses, the check-ins after the card), so it is destroyed before them;
-  // where two objects use each other (the camera opens the card, which flies the camera) the
-  // earlier one is handed a role of a later one, which it never calls from its constructor: a
-  // role is called only once the screen is made.
+ private:
+  // --- Objects by concern (private: reached through the accessors below) ----------------------
+  // Order: members are constructed in declaration order and destroyed in reverse, so an object is
+  // declared after every object it uses (the card after everything it uses, the check-ins after
+  // the card) and is destroyed before them, unless the two use each other: then (the camera opens
+  // the card, which flies the camera) the earlier one is handed a role of the later one, which it
+  // never calls from its constructor: a role is called only once the screen is made. Each object
+  // is handed, when it is made, the roles it uses (main_screen/roles/Roles.h) and its host
+  // adapter, declared just above it so that it outlives the object.
   // The catalogue's columns, category tables and per-row state; the spheres' colour rules.
-  SatelliteCatalogue catalogue;
-  SphereLayer spheres{catalogue};
+  SatelliteCatalogue catalogue_;
+  SphereLayer spheres_{catalogue_};
   // The observer's location: device fixes and the manual location (host: ScreenGlobeHost.cpp).
-  std::unique_ptr<LocationHost> locationHost = makeScreenLocationHost(*this);
-  ObserverLocation location{{banner, globeCamera, tutorials}, *locationHost};
+  std::unique_ptr<LocationHost> locationHost_ = makeScreenLocationHost(*this);
+  ObserverLocation location_{{banner_, globeCamera_, tutorials_}, *locationHost_};
   // The short banner over the globe that the card, the check-ins and the location show.
-  WaitBanner banner;
+  WaitBanner banner_;
   // The globe, its camera, taps, tracks, joysticks and imagery; it uses the cards, the colours,
   // the observer, the sky view, the chains and the guides through their roles (host:
   // ScreenGlobeHost.cpp).
-  std::unique_ptr<GlobeHost> globeHost = makeScreenGlobeHost(*this);
-  GlobeCamera globeCamera{
-      catalogue, {card, events, spheres, location, sky, chains, tutorials}, *globeHost};
+  std::unique_ptr<GlobeHost> globeHost_ = makeScreenGlobeHost(*this);
+  GlobeCamera globeCamera_{
+      catalogue_, {card_, events_, spheres_, location_, sky_, chains_, tutorials_}, *globeHost_};
   // The AR sky view: its switch, scene, nodes, taps and arrow; it uses the card, the camera, the
   // colours and the observer through their roles (host: ScreenSkyHost.cpp).
-  std::unique_ptr<SkyHost> skyHost = makeScreenSkyHost(*this);
-  SkyView sky{catalogue, {card, events, globeCamera, spheres, location}, *skyHost};
+  std::unique_ptr<SkyHost> skyHost_ = makeScreenSkyHost(*this);
+  SkyView sky_{catalogue_, {card_, events_, globeCamera_, spheres_, location_}, *skyHost_};
   // The chains that move the catalogue's spheres; they use the camera, the spheres, the sky view
-  // and the card through their roles and reach the screen through `chainHost`
+  // and the card through their roles and reach the screen through `chainHost_`
   // (ScreenChainHost.cpp).
-  std::unique_ptr<ChainHost> chainHost = makeScreenChainHost(*this);
-  PropagationChains chains{catalogue, {globeCamera, spheres, sky, card}, *chainHost};
+  std::unique_ptr<ChainHost> chainHost_ = makeScreenChainHost(*this);
+  PropagationChains chains_{catalogue_, {globeCamera_, spheres_, sky_, card_}, *chainHost_};
   // The conjunction and decay events with the event card; they use the objects around them
-  // through their roles and reach the screen through `eventHost` (ScreenEventHost.cpp).
-  std::unique_ptr<EventHost> eventHost = makeScreenEventHost(*this);
-  ConjunctionEvents events{
-      catalogue, {card, chains, globeCamera, sky, banner, catalogue}, *eventHost};
+  // through their roles and reach the screen through `eventHost_` (ScreenEventHost.cpp).
+  std::unique_ptr<EventHost> eventHost_ = makeScreenEventHost(*this);
+  ConjunctionEvents events_{
+      catalogue_, {card_, chains_, globeCamera_, sky_, banner_, catalogue_}, *eventHost_};
   // The catalogue's loading, requests, on-demand fetches and render filter; it uses the chains,
-  // the spheres and the events through their roles and reaches the screen through `feedHost`
+  // the spheres and the events through their roles and reaches the screen through `feedHost_`
   // (ScreenFeedHost.cpp).
-  std::unique_ptr<FeedHost> feedHost = makeScreenFeedHost(*this);
-  CatalogueFeed feed{catalogue, {chains, spheres, events, card}, *feedHost};
+  std::unique_ptr<FeedHost> feedHost_ = makeScreenFeedHost(*this);
+  CatalogueFeed feed_{catalogue_, {chains_, spheres_, events_, card_}, *feedHost_};
   // The signed-in member, the catch-up, sign-in and sign-out and the start-up news bundle; it
   // uses the feed, the catalogue, the guides and the card through their roles and reaches the
-  // screen through `sessionHost` (ScreenSessionHost.cpp).
-  std::unique_ptr<SessionHost> sessionHost = makeScreenSessionHost(*this);
-  Session session{{feed, catalogue, tutorials, card}, *sessionHost};
+  // screen through `sessionHost_` (ScreenSessionHost.cpp).
+  std::unique_ptr<SessionHost> sessionHost_ = makeScreenSessionHost(*this);
+  Session session_{{feed_, catalogue_, tutorials_, card_}, *sessionHost_};
   // The picture tutorial, the help tour and the popups (network error, promotion, notice); they
-  // use the objects around them through their roles and reach the screen through `tutorialHost`
+  // use the objects around them through their roles and reach the screen through `tutorialHost_`
   // (ScreenTutorialHost.cpp).
-  std::unique_ptr<TutorialHost> tutorialHost = makeScreenTutorialHost(*this);
-  Tutorials tutorials{{card, location, session, catalogue}, *tutorialHost};
-  // The header and menu; it reaches the screen through `menuHost` (ScreenSessionHost.cpp).
-  std::unique_ptr<MenuHost> menuHost = makeScreenMenuHost(*this);
-  MainMenu menu{session, tutorials, *menuHost};
+  std::unique_ptr<TutorialHost> tutorialHost_ = makeScreenTutorialHost(*this);
+  Tutorials tutorials_{{card_, location_, session_, catalogue_}, *tutorialHost_};
+  // The header and menu; it reaches the screen through `menuHost_` (ScreenSessionHost.cpp).
+  std::unique_ptr<MenuHost> menuHost_ = makeScreenMenuHost(*this);
+  MainMenu menu_{session_, tutorials_, *menuHost_};
   // The satellite card with its go-to list, sharing and AR minute path; it uses the objects above
-  // through their roles and reaches the screen through `cardHost` (ScreenCardHost.cpp).
-  std::unique_ptr<CardHost> cardHost = makeScreenCardHost(*this);
-  SatelliteCard card{catalogue,
-                     {events, globeCamera, sky, banner, chains, spheres, location, feed, session,
-                      tutorials, catalogue},
-                     *cardHost};
+  // through their roles and reaches the screen through `cardHost_` (ScreenCardHost.cpp).
+  std::unique_ptr<CardHost> cardHost_ = makeScreenCardHost(*this);
+  SatelliteCard card_{catalogue_,
+                      {events_, globeCamera_, sky_, banner_, chains_, spheres_, location_, feed_,
+                       session_, tutorials_, catalogue_},
+                      *cardHost_};
   // The check-ins, the nearby cycle and the check-in history; they use the objects above through
-  // their roles and reach the screen through `checkinHost` (ScreenCheckinHost.cpp).
-  std::unique_ptr<CheckinHost> checkinHost = makeScreenCheckinHost(*this);
-  CheckIns checkins{
-      catalogue,
-      {session, card, globeCamera, chains, spheres, location, feed, catalogue, banner},
-      *checkinHost};
+  // their roles and reach the screen through `checkinHost_` (ScreenCheckinHost.cpp).
+  std::unique_ptr<CheckinHost> checkinHost_ = makeScreenCheckinHost(*this);
+  CheckIns checkins_{
+      catalogue_,
+      {session_, card_, globeCamera_, chains_, spheres_, location_, feed_, catalogue_, banner_},
+      *checkinHost_};
   // The deep links and tapped reminders (host: ScreenEntryHost.cpp).
-  std::unique_ptr<EntryHost> entryHost = makeScreenEntryHost(*this);
-  EntryPoints entryPoints{catalogue, {card, banner, feed}, *entryHost};
+  std::unique_ptr<EntryHost> entryHost_ = makeScreenEntryHost(*this);
+  EntryPoints entryPoints_{catalogue_, {card_, banner_, feed_}, *entryHost_};
   // Going to the background and coming back (host: ScreenLifecycleHost.cpp).
-  std::unique_ptr<LifecycleHost> lifecycleHost = makeScreenLifecycleHost(*this);
-  Lifecycle lifecycle{catalogue, chains, *lifecycleHost};
+  std::unique_ptr<LifecycleHost> lifecycleHost_ = makeScreenLifecycleHost(*this);
+  Lifecycle lifecycle_{catalogue_, chains_, *lifecycleHost_};
   // The start-up sequence viewDidLoad runs (host: ScreenStartUpHost.cpp).
-  std::unique_ptr<StartUpHost> startUpHost = makeScreenStartUpHost(*this);
-  StartUp startUp{
-      {feed, menu, chains, card, sky, globeCamera, location, spheres, session, tutorials},
-      *startUpHost};
+  std::unique_ptr<StartUpHost> startUpHost_ = makeScreenStartUpHost(*this);
+  StartUp startUp_{
+      {feed_, menu_, chains_, card_, sky_, globeCamera_, location_, spheres_, session_, tutorials_},
+      *startUpHost_};
+
+ public:
+  // --- The objects, as tests, the program and the screen audit reach them ---------------------
+  SatelliteCatalogue& catalogue() { return catalogue_; }
+  const SatelliteCatalogue& catalogue() const { return catalogue_; }
+  SphereLayer& spheres() { return spheres_; }
+  const SphereLayer& spheres() const { return spheres_; }
+  ObserverLocation& location() { return location_; }
+  const ObserverLocation& location() const { return location_; }
+  WaitBanner& banner() { return banner_; }
+  const WaitBanner& banner() const { return banner_; }
+  GlobeCamera& globeCamera() { return globeCamera_; }
+  const GlobeCamera& globeCamera() const { return globeCamera_; }
+  SkyView& sky() { return sky_; }
+  const SkyView& sky() const { return sky_; }
+  PropagationChains& chains() { return chains_; }
+  const PropagationChains& chains() const { return chains_; }
+  ConjunctionEvents& events() { return events_; }
+  const ConjunctionEvents& events() const { return events_; }
+  CatalogueFeed& feed() { return feed_; }
+  const CatalogueFeed& feed() const { return feed_; }
+  Session& session() { return session_; }
+  const Session& session() const { return session_; }
+  Tutorials& tutorials() { return tutorials_; }
+  const Tutorials& tutorials() const { return tutorials_; }
+  MainMenu& menu() { return menu_; }
+  const MainMenu& menu() const { return menu_; }
+  SatelliteCard& card() { return card_; }
+  const SatelliteCard& card() const { return card_; }
+  CheckIns& checkins() { return checkins_; }
+  const CheckIns& checkins() const { return checkins_; }
+  EntryPoints& entryPoints() { return entryPoints_; }
+  const EntryPoints& entryPoints() const { return entryPoints_; }
+  Lifecycle& lifecycle() { return lifecycle_; }
+  const Lifecycle& lifecycle() const { return lifecycle_; }
+  StartUp& startUp() { return startUp_; }
+  const StartUp& startUp() const { return startUp_; }
+  // The screen's own hosts, for a test's host or source that passes calls on to them.
+  StartUpHost& startUpHostForTest() { return *startUpHost_; }
+  EventHost& eventHostForTest() { return *eventHost_; }
+  GlobeHost& globeHostForTest() { return *globeHost_; }
 
   // Whether loading the view runs the whole start-up sequence (true) or only makes the child
   // screens and takes the delegate roles (false: tests of one part, without its requests).
@@ -271,12 +315,12 @@ class ViewController : public ui::ScreenController,
   // --- SupPageDelegate ---------------------------------------------------------------------------
   void applyRenderFilters() override;
   void setRenderFilterString(const std::string& value) override;
-  bool getActiveTrackerOn() const override { return location.activeTrackerOn(); }
-  void setActiveTrackerOn(bool on) override { location.setActiveTrackerOn(on); }
+  bool getActiveTrackerOn() const override { return location_.activeTrackerOn(); }
+  void setActiveTrackerOn(bool on) override { location_.setActiveTrackerOn(on); }
   bool getJoysticksEnabled() const override { return joysticksEnabled; }
   void setJoysticksEnabled(bool enabled) override { joysticksEnabled = enabled; }
-  bool getManualLocationEnabled() const override { return location.manualLocationEnabled(); }
-  int getMultiSelectEnabled() const override { return card.multiSelectOn() ? 1 : 0; }
+  bool getManualLocationEnabled() const override { return location_.manualLocationEnabled(); }
+  int getMultiSelectEnabled() const override { return card_.multiSelectOn() ? 1 : 0; }
   void pressMultiSelectButton() override;
   void openManualLocationPopup() override;
   void disableManualLocation() override;
@@ -321,6 +365,15 @@ class ViewController : public ui::ScreenController,
 
  private:
   DetailsWatch detailsWatch_;
+  // The objects that hold outlets of the scene, in the order they are bound: their names, the
+  // bound check and the binding all go through this one list (ViewController.cpp).
+  static constexpr auto outletObjects() {
+    return std::make_tuple(&ViewController::feed_, &ViewController::card_, &ViewController::events_,
+                           &ViewController::sky_, &ViewController::globeCamera_,
+                           &ViewController::location_, &ViewController::checkins_,
+                           &ViewController::menu_, &ViewController::tutorials_,
+                           &ViewController::banner_);
+  }
   // Makes the four child screens and sets this screen as their delegate.
   void makeChildScreens();
   // Makes this screen the launched-with table's data source and delegate and the notification

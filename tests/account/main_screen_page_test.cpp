@@ -9,7 +9,7 @@ class PageOnMainScreenTest : public orbtest::MainScreenFixture {
  protected:
   SupPageViewController& openPage() {
     startScreen();
-    vc_->menu.ContactAction();
+    vc_->menu().ContactAction();
     advance(ui::kPresentDuration);
     return *vc_->SupPageVC;
   }
@@ -29,7 +29,7 @@ TEST_F(PageOnMainScreenTest, RenderFilterIsSavedAndReloadsTheCatalogue) {
   page.renderFilter.RenderFilterDefaultSwitch->userToggle();
   EXPECT_EQ(page.renderFilterString, "1>61");
   page.renderFilter.RenderFilterDismiss->sendTouchUpInside();
-  EXPECT_EQ(vc_->feed.state().renderFilterString, "1>61");
+  EXPECT_EQ(vc_->feed().state().renderFilterString, "1>61");
   EXPECT_EQ(Storage::load("renderFilterString.txt"), "1>61");
   ASSERT_TRUE(waitUntil([&] { return sentWith("1>61") > 0; }));
   EXPECT_EQ(sentWith("1>61"), 1u) << "one reload";
@@ -48,8 +48,8 @@ TEST_F(PageOnMainScreenTest, LoginSignsInOnTheMainScreen) {
   ASSERT_TRUE(waitUntil([&] { return page.signIn.loginExchange.reply.has_value(); }));
   advance(0.25);
   advance(ui::kPresentDuration);
-  EXPECT_EQ(vc_->session.state().myID, 42);
-  EXPECT_EQ(vc_->session.state().myPoints, 777);
+  EXPECT_EQ(vc_->session().state().myID, 42);
+  EXPECT_EQ(vc_->session().state().myPoints, 777);
   EXPECT_EQ(vc_->LeadersVC->state().myName, "VEGA");
   EXPECT_EQ(Storage::load("myID.txt"), "42");
   EXPECT_EQ(page.myID, 42);

@@ -22,9 +22,9 @@ class RecordingViewController : public ViewController {
   std::vector<FetchCompletion> fetches;
 
   RecordingViewController() {
-    entryPoints.setFeedForTest(fetchRecorder_);
+    entryPoints().setFeedForTest(fetchRecorder_);
     // Openings and go-to lists are recorded, not made; a ticker closing goes on.
-    card.setRoleWatchForTest([this](const std::string& call) {
+    card().setRoleWatchForTest([this](const std::string& call) {
       if (call.rfind("popup ", 0) != 0 && call.rfind("goto ", 0) != 0) return true;
       calls.push_back(call);
       return false;
@@ -49,7 +49,7 @@ class RecordingViewController : public ViewController {
   // Loads the view and records presses of the list button.
   void loadAndWatch() {
     loadViewIfNeeded();
-    if (menu.SatList) menu.SatList->addAction([this] { calls.push_back("press SatList"); });
+    if (menu().SatList) menu().SatList->addAction([this] { calls.push_back("press SatList"); });
   }
 
   // The entry points' fetches are recorded and held, not sent; the rest go to the screen's feed.
@@ -66,15 +66,15 @@ class RecordingViewController : public ViewController {
       if (screen_.intldesFetchStarts) screen_.fetches.push_back(std::move(done));
       return screen_.intldesFetchStarts;
     }
-    bool catalogueReady() const override { return screen_.feed.catalogueReady(); }
+    bool catalogueReady() const override { return screen_.feed().catalogueReady(); }
     std::string fetchSatDataByIds(const std::vector<std::string>& ids, bool forList,
                                   FetchCompletion done) override {
-      return screen_.feed.fetchSatDataByIds(ids, forList, std::move(done));
+      return screen_.feed().fetchSatDataByIds(ids, forList, std::move(done));
     }
-    bool takeSatDataArrival() override { return screen_.feed.takeSatDataArrival(); }
-    void startOpening() override { screen_.feed.startOpening(); }
+    bool takeSatDataArrival() override { return screen_.feed().takeSatDataArrival(); }
+    void startOpening() override { screen_.feed().startOpening(); }
     size_t appendSatelliteRecords(const std::string& text) override {
-      return screen_.feed.appendSatelliteRecords(text);
+      return screen_.feed().appendSatelliteRecords(text);
     }
 
    private:
@@ -85,19 +85,19 @@ class RecordingViewController : public ViewController {
   // Appends one catalogue row, positioned unless told otherwise.
   void addRow(const std::string& id, const std::string& norad, int64_t inOrbit,
               const std::string& designator, bool positioned = true) {
-    const int64_t row = appendTestRow(catalogue, {.id = id,
-                                                  .country = "",
-                                                  .purpose = "",
-                                                  .norad = norad,
-                                                  .orbit = inOrbit,
-                                                  .intldes = designator});
-    if (positioned) catalogue.setPositionTexts(static_cast<size_t>(row), {"0.5", "1.2", "420"});
+    const int64_t row = appendTestRow(catalogue(), {.id = id,
+                                                    .country = "",
+                                                    .purpose = "",
+                                                    .norad = norad,
+                                                    .orbit = inOrbit,
+                                                    .intldes = designator});
+    if (positioned) catalogue().setPositionTexts(static_cast<size_t>(row), {"0.5", "1.2", "420"});
   }
   void loadCategories() {
     CategoryTables tables;
     tables.purposeID = {"1", "61"};
     tables.purposes = {"COMMUNICATIONS", "DEBRIS"};
-    catalogue.replaceCategories(std::move(tables));
+    catalogue().replaceCategories(std::move(tables));
   }
   // Rows 5 (ISS, on the globe), 7 (not on the globe) and three pieces of one launch.
   void loadSampleCatalogue() {

@@ -26,8 +26,8 @@ class MainScreenWindowTest : public TutorialScreenTest {
     TutorialScreenTest::SetUp();
     ui::window().setRootViewController(vc);
     // The start-up's loading wheel and message are not part of these pictures.
-    vc->feed.ActivityWheel->setHidden(true);
-    vc->feed.LoadingMessage->setHidden(true);
+    vc->feed().ActivityWheel->setHidden(true);
+    vc->feed().LoadingMessage->setHidden(true);
   }
   void TearDown() override {
     ui::window().reset();
@@ -74,18 +74,18 @@ class MainScreenWindowTest : public TutorialScreenTest {
 // What lies on the main screen under the cards and panels: the nearby lines, the check-in picture,
 // the menu icons and the loading message, all shown (or all hidden).
 std::vector<std::shared_ptr<ui::View>> showMainScreenBeneath(ViewController& vc, bool shown) {
-  vc.checkins.NearbyLabel1->setText("3 SATELLITES NEARBY, TAP CHECK IN");
-  vc.checkins.NearbyLabel2->setText("ISS (ZARYA), STARLINK-1007, NOAA 19");
-  const std::vector<std::shared_ptr<ui::View>> beneath = {vc.checkins.NearbyLabel1,
-                                                          vc.checkins.NearbyLabel2,
-                                                          vc.checkins.CheckInImage,
-                                                          vc.checkins.CheckIn,
-                                                          vc.menu.SatList,
-                                                          vc.menu.Leaders,
-                                                          vc.menu.News,
-                                                          vc.menu.Contact,
-                                                          vc.feed.LoadingMessage,
-                                                          vc.feed.ActivityWheel};
+  vc.checkins().NearbyLabel1->setText("3 SATELLITES NEARBY, TAP CHECK IN");
+  vc.checkins().NearbyLabel2->setText("ISS (ZARYA), STARLINK-1007, NOAA 19");
+  const std::vector<std::shared_ptr<ui::View>> beneath = {vc.checkins().NearbyLabel1,
+                                                          vc.checkins().NearbyLabel2,
+                                                          vc.checkins().CheckInImage,
+                                                          vc.checkins().CheckIn,
+                                                          vc.menu().SatList,
+                                                          vc.menu().Leaders,
+                                                          vc.menu().News,
+                                                          vc.menu().Contact,
+                                                          vc.feed().LoadingMessage,
+                                                          vc.feed().ActivityWheel};
   for (const auto& view : beneath) {
     view->setHidden(!shown);
     view->setAlpha(1);
@@ -102,52 +102,53 @@ TEST_F(MainScreenWindowTest, CardsPanelsAndTheTutorialHideWhatLiesBeneathThem) {
   const std::vector<Case> cases = {
       {"card",
        [&] {
-         vc->card.PopupLabel2->setText("ISS (ZARYA)");
-         vc->card.PopupLaunch->setText("LAUNCHED: 11/20/1998");
-         vc->card.PopupBottom->setConstant(SatelliteCard::PopupBottomOn);
+         vc->card().PopupLabel2->setText("ISS (ZARYA)");
+         vc->card().PopupLaunch->setText("LAUNCHED: 11/20/1998");
+         vc->card().PopupBottom->setConstant(SatelliteCard::PopupBottomOn);
        },
-       [&] { return vc->card.Popup; }},
+       [&] { return vc->card().Popup; }},
       {"event card",
        [&] {
-         vc->events.cdmSat1Name->setText("COSMOS 2251");
-         vc->events.cdmPopupHeight->setConstant(196);
-         vc->events.cdmPopup->setAlpha(1);
+         vc->events().cdmSat1Name->setText("COSMOS 2251");
+         vc->events().cdmPopupHeight->setConstant(196);
+         vc->events().cdmPopup->setAlpha(1);
        },
-       [&] { return vc->events.cdmPopup; }},
+       [&] { return vc->events().cdmPopup; }},
       {"network error",
        [&] {
-         vc->tutorials.NetworkErrorPopup->setHidden(false);
-         vc->tutorials.NetworkErrorPopup->setAlpha(1);
+         vc->tutorials().NetworkErrorPopup->setHidden(false);
+         vc->tutorials().NetworkErrorPopup->setAlpha(1);
        },
-       [&] { return vc->tutorials.NetworkErrorPopup; }},
+       [&] { return vc->tutorials().NetworkErrorPopup; }},
       {"promotion",
        [&] {
-         vc->tutorials.PrevTitle->setText("CADET");
-         vc->tutorials.PostTitle->setText("TRACKER");
-         vc->tutorials.PromotionBody->setText(
+         vc->tutorials().PrevTitle->setText("CADET");
+         vc->tutorials().PostTitle->setText("TRACKER");
+         vc->tutorials().PromotionBody->setText(
              "YOU HAVE CHECKED IN WITH ENOUGH SATELLITES TO MOVE UP.");
-         for (const auto& view :
-              {vc->tutorials.PromotionPopup, vc->tutorials.HelpMenu, vc->tutorials.TutorialToes})
+         for (const auto& view : {vc->tutorials().PromotionPopup, vc->tutorials().HelpMenu,
+                                  vc->tutorials().TutorialToes})
            view->setHidden(false);
-         vc->tutorials.PromotionPopup->setAlpha(1);
-         vc->tutorials.HelpMenu->setAlpha(0.7);
-         vc->tutorials.TutorialToes->setAlpha(0.7);
+         vc->tutorials().PromotionPopup->setAlpha(1);
+         vc->tutorials().HelpMenu->setAlpha(0.7);
+         vc->tutorials().TutorialToes->setAlpha(0.7);
        },
-       [&] { return vc->tutorials.PromotionPopup; }},
+       [&] { return vc->tutorials().PromotionPopup; }},
       {"help panel",
        [&] {
-         for (const auto& view : {vc->tutorials.PromotionPopup, vc->tutorials.NetworkErrorPopup})
+         for (const auto& view :
+              {vc->tutorials().PromotionPopup, vc->tutorials().NetworkErrorPopup})
            view->setHidden(true);
-         vc->tutorials.restartTutorial();
+         vc->tutorials().restartTutorial();
          advance(1.0);
        },
-       [&] { return std::static_pointer_cast<ui::View>(vc->tutorials.HelpLabel); }},
+       [&] { return std::static_pointer_cast<ui::View>(vc->tutorials().HelpLabel); }},
       {"picture tutorial",
        [&] {
-         vc->tutorials.openPictureTutorial();
+         vc->tutorials().openPictureTutorial();
          advance(1.0);
        },
-       [&] { return vc->tutorials.NewestTutorial; }},
+       [&] { return vc->tutorials().NewestTutorial; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,13 +173,13 @@ TEST_F(MainScreenWindowTest, CardsPanelsAndTheTutorialHideWhatLiesBeneathThem) {
 
 TEST_F(MainScreenWindowTest, TheRightColumnShowsAndTakesClicksOnAllItsButtonsOnlyWhileOpen) {
   const std::vector<std::shared_ptr<ui::Button>> buttons = {
-      vc->globeCamera.GoToMe, vc->globeCamera.Geostationary, vc->sky.StartAR, vc->LocalSearch,
-      vc->card.MultiSelectButton};
+      vc->globeCamera().GoToMe, vc->globeCamera().Geostationary, vc->sky().StartAR, vc->LocalSearch,
+      vc->card().MultiSelectButton};
   for (const bool open : {true, false, true}) {
     SCOPED_TRACE(open ? "open" : "collapsed");
-    vc->menu.RightMainMenuButton->sendTouchUpInside();
+    vc->menu().RightMainMenuButton->sendTouchUpInside();
     advance(0.5);
-    ASSERT_EQ(vc->menu.rightMenuOpen(), open);
+    ASSERT_EQ(vc->menu().rightMenuOpen(), open);
     const window::PixelBuffer pixels = render();
     if (open) keepSnapshot(pixels, "main-right-column-open");
     const ui::Rect column = rightColumn()->frameInWindow();
@@ -202,27 +203,27 @@ TEST_F(MainScreenWindowTest, TheRightColumnShowsAndTakesClicksOnAllItsButtonsOnl
 // Escape closes the open column as its menu button does, and leaves a closed one closed.
 TEST_F(MainScreenWindowTest, EscapeClosesTheOpenRightColumn) {
   window::InputRouter input(&renderer_);
-  vc->menu.RightMainMenuButton->sendTouchUpInside();
+  vc->menu().RightMainMenuButton->sendTouchUpInside();
   advance(0.5);
-  ASSERT_TRUE(vc->menu.rightMenuOpen());
+  ASSERT_TRUE(vc->menu().rightMenuOpen());
   render();
   input.key(window::Key::Escape);
   advance(0.5);
-  EXPECT_FALSE(vc->menu.rightMenuOpen());
-  EXPECT_EQ(vc->menu.RightMainMenuButton->imageName(), "chevronup");
+  EXPECT_FALSE(vc->menu().rightMenuOpen());
+  EXPECT_EQ(vc->menu().RightMainMenuButton->imageName(), "chevronup");
   render();
   input.key(window::Key::Escape);
   advance(0.5);
-  EXPECT_FALSE(vc->menu.rightMenuOpen());
+  EXPECT_FALSE(vc->menu().rightMenuOpen());
 }
 
 TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClearOfTheTitle) {
   const auto mark = [&](const char* name) { return vc->view()->findByName(name); };
-  const std::vector<std::shared_ptr<ui::View>> marks = {vc->tutorials.TutorialAccount,
-                                                        vc->tutorials.TutorialCheckin,
-                                                        vc->tutorials.TutorialGoToMe,
-                                                        vc->tutorials.TutorialLeaders,
-                                                        vc->tutorials.TutorialNews,
+  const std::vector<std::shared_ptr<ui::View>> marks = {vc->tutorials().TutorialAccount,
+                                                        vc->tutorials().TutorialCheckin,
+                                                        vc->tutorials().TutorialGoToMe,
+                                                        vc->tutorials().TutorialLeaders,
+                                                        vc->tutorials().TutorialNews,
                                                         mark("TutorialGeostationary"),
                                                         mark("TutorialAR")};
   for (const auto& m : marks) ASSERT_TRUE(m);
@@ -238,46 +239,46 @@ TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClear
   const std::vector<Step> steps = {
       {"account",
        [&] {
-         vc->tutorials.restartTutorial();
+         vc->tutorials().restartTutorial();
          advance(1.0);
-         vc->tutorials.TutorialStart->sendTouchUpInside();
+         vc->tutorials().TutorialStart->sendTouchUpInside();
          advance(Tutorials::kTourFade);
        },
-       vc->tutorials.TutorialAccount, vc->menu.Contact},
+       vc->tutorials().TutorialAccount, vc->menu().Contact},
       {"check-in",
        [&] {
-         vc->tutorials.TutorialAccount->sendTouchUpInside();
+         vc->tutorials().TutorialAccount->sendTouchUpInside();
          advance(1.0 + Tutorials::kTourFade);
          vc->dismiss(false);
          advance(ui::kPresentDuration);
        },
-       vc->tutorials.TutorialCheckin, vc->checkins.CheckIn},
+       vc->tutorials().TutorialCheckin, vc->checkins().CheckIn},
       {"go to me",
        [&] {
-         vc->tutorials.HelpOkayButton->sendTouchUpInside();
+         vc->tutorials().HelpOkayButton->sendTouchUpInside();
          advance(Tutorials::kTourFade);
        },
-       vc->tutorials.TutorialGoToMe, vc->globeCamera.GoToMe},
+       vc->tutorials().TutorialGoToMe, vc->globeCamera().GoToMe},
       {"leaderboards",
        [&] {
          // A click on the go-to-me mark is one on the control it marks.
-         window::InputRouter(&renderer_).click(centre(*vc->tutorials.TutorialGoToMe));
+         window::InputRouter(&renderer_).click(centre(*vc->tutorials().TutorialGoToMe));
          advance(Tutorials::kTourFade);
        },
-       vc->tutorials.TutorialLeaders, vc->menu.Leaders},
+       vc->tutorials().TutorialLeaders, vc->menu().Leaders},
       {"news",
        [&] {
-         window::InputRouter(&renderer_).click(centre(*vc->tutorials.TutorialLeaders));
+         window::InputRouter(&renderer_).click(centre(*vc->tutorials().TutorialLeaders));
          advance(Tutorials::kTourFade);
          ASSERT_EQ(vc->presentedViewController(), vc->LeadersVC);
          vc->dismiss(false);
          advance(ui::kPresentDuration);
        },
-       vc->tutorials.TutorialNews, vc->menu.News},
-      {"geo", [&] { vc->tutorials.HelpOkayButton->sendTouchUpInside(); },
-       mark("TutorialGeostationary"), vc->globeCamera.Geostationary},
-      {"ar", [&] { vc->tutorials.HelpOkayButton->sendTouchUpInside(); }, mark("TutorialAR"),
-       vc->sky.StartAR},
+       vc->tutorials().TutorialNews, vc->menu().News},
+      {"geo", [&] { vc->tutorials().HelpOkayButton->sendTouchUpInside(); },
+       mark("TutorialGeostationary"), vc->globeCamera().Geostationary},
+      {"ar", [&] { vc->tutorials().HelpOkayButton->sendTouchUpInside(); }, mark("TutorialAR"),
+       vc->sky().StartAR},
   };
   window::TextPainter painter;
   for (const Step& step : steps) {
@@ -299,13 +300,13 @@ TEST_F(MainScreenWindowTest, EveryTourStepRingsTheControlItNamesWithItsHintClear
     EXPECT_NEAR(marked.x + marked.width / 2, place.x + place.width / 2, 1);
     EXPECT_NEAR(marked.y + marked.height / 2, place.y + place.height / 2, 4);
     // The hint fits its frame, and its frame keeps off the panel's title.
-    const ui::Rect hint = vc->tutorials.TutorialLabel->frameInWindow();
+    const ui::Rect hint = vc->tutorials().TutorialLabel->frameInWindow();
     ui::TextRun hintRun;
-    hintRun.text = vc->tutorials.TutorialLabel->text();
-    hintRun.font = vc->tutorials.TutorialLabel->font();
+    hintRun.text = vc->tutorials().TutorialLabel->text();
+    hintRun.font = vc->tutorials().TutorialLabel->font();
     const ui::Size size =
         painter.measure({hintRun}, hint.width, window::TextStyle{ui::TextAlignment::Center, 0});
-    EXPECT_LE(size.height, hint.height) << vc->tutorials.TutorialLabel->text();
+    EXPECT_LE(size.height, hint.height) << vc->tutorials().TutorialLabel->text();
     EXPECT_FALSE(overlap(hint, title->frameInWindow()));
     EXPECT_GT(count(pixels, title->frameInWindow(), light), 20) << "the title shows";
   }
@@ -318,7 +319,7 @@ TEST_F(MainScreenWindowTest, TheNoticeHasNoPictureAreaUntilItsPictureArrives) {
   const auto world = localservice::registerCatalogueScripts(service, options);
   localservice::registerCheckinScripts(service, world);
   ASSERT_TRUE(service.start(0));
-  const double tallest = vc->tutorials.NotificationPopup->frame().height;
+  const double tallest = vc->tutorials().NotificationPopup->frame().height;
   struct Case {
     std::string imageUrl;
     bool picture;
@@ -327,12 +328,12 @@ TEST_F(MainScreenWindowTest, TheNoticeHasNoPictureAreaUntilItsPictureArrives) {
                         Case{service.url("resources/app/title2.jpg"), true},
                         Case{service.url("resources/app/none.jpg"), false}}) {
     SCOPED_TRACE(c.imageUrl);
-    vc->tutorials.NotificationImage->setImage(nullptr);
-    vc->tutorials.keepNotice({{"title", "NEW ON ORBELUNE"},
-                              {"body", "THE SKY VIEW NOW SHOWS EVERY SATELLITE ABOVE YOU."},
-                              {"buttonText", "SHOW ME"},
-                              {"imageUrl", c.imageUrl}});
-    vc->tutorials.fillNotificationPopup();
+    vc->tutorials().NotificationImage->setImage(nullptr);
+    vc->tutorials().keepNotice({{"title", "NEW ON ORBELUNE"},
+                                {"body", "THE SKY VIEW NOW SHOWS EVERY SATELLITE ABOVE YOU."},
+                                {"buttonText", "SHOW ME"},
+                                {"imageUrl", c.imageUrl}});
+    vc->tutorials().fillNotificationPopup();
     advance(3.5);
     if (c.imageUrl.rfind("http", 0) == 0) {
       ASSERT_TRUE(waitUntil([&] {
@@ -340,34 +341,35 @@ TEST_F(MainScreenWindowTest, TheNoticeHasNoPictureAreaUntilItsPictureArrives) {
       }));
     }
     // The load's end reaches the main queue; one more turn of it lays the notice out.
-    waitUntil([&] { return c.picture == (vc->tutorials.NotificationImage->image() != nullptr); });
+    waitUntil([&] { return c.picture == (vc->tutorials().NotificationImage->image() != nullptr); });
     advance(0.1);
     const window::PixelBuffer pixels = render();
     keepSnapshot(pixels, std::string("main-notice-") + (c.picture ? "picture" : "text"));
-    const auto body = vc->tutorials.NotificationPopup->findByName("NotificationBody");
-    const auto title = vc->tutorials.NotificationPopup->findByName("NotificationTitle");
+    const auto body = vc->tutorials().NotificationPopup->findByName("NotificationBody");
+    const auto title = vc->tutorials().NotificationPopup->findByName("NotificationTitle");
     ASSERT_TRUE(body && title);
-    EXPECT_EQ(vc->tutorials.NotificationImage->isHidden(), !c.picture);
+    EXPECT_EQ(vc->tutorials().NotificationImage->isHidden(), !c.picture);
     if (c.picture) {
-      EXPECT_DOUBLE_EQ(vc->tutorials.NotificationPopup->frame().height, tallest);
+      EXPECT_DOUBLE_EQ(vc->tutorials().NotificationPopup->frame().height, tallest);
       // The picture is drawn between the title and the text.
-      const ui::Rect picture = vc->tutorials.NotificationImage->frameInWindow();
+      const ui::Rect picture = vc->tutorials().NotificationImage->frameInWindow();
       EXPECT_GT(body->frameInWindow().y, picture.maxY());
       EXPECT_GT(
           differingCount(
               pixels, static_cast<int>(picture.x), static_cast<int>(picture.y),
               static_cast<int>(picture.maxX()), static_cast<int>(picture.maxY()),
-              pixels.at(static_cast<int>(picture.x) + 2,
-                        static_cast<int>(vc->tutorials.NotificationPopup->frameInWindow().y) + 4)),
+              pixels.at(
+                  static_cast<int>(picture.x) + 2,
+                  static_cast<int>(vc->tutorials().NotificationPopup->frameInWindow().y) + 4)),
           1000);
     } else {
       // The text follows the title closely, the popup ends below its buttons.
       EXPECT_LT(body->frameInWindow().y - title->frameInWindow().maxY(), 20);
-      EXPECT_LT(vc->tutorials.NotificationPopup->frame().height, tallest - 150);
-      EXPECT_LE(vc->tutorials.NotificationGoToSat->frameInWindow().maxY(),
-                vc->tutorials.NotificationPopup->frameInWindow().maxY());
+      EXPECT_LT(vc->tutorials().NotificationPopup->frame().height, tallest - 150);
+      EXPECT_LE(vc->tutorials().NotificationGoToSat->frameInWindow().maxY(),
+                vc->tutorials().NotificationPopup->frameInWindow().maxY());
     }
-    EXPECT_GT(count(pixels, vc->tutorials.NotificationGoToSat->frameInWindow(), light), 10);
+    EXPECT_GT(count(pixels, vc->tutorials().NotificationGoToSat->frameInWindow(), light), 10);
   }
   service.stop();
 }
@@ -384,17 +386,17 @@ TEST_F(MainScreenWindowTest, TheBannerHoldsItsLongestTextsOnItsOwnDarkGround) {
   for (const auto& [name, text] : banners) {
     SCOPED_TRACE(name);
     // As the check-in shows it.
-    vc->banner.WaitLabelText->setAttributedText(text);
-    vc->banner.WaitLabel->setHidden(false);
-    vc->banner.WaitLabel->setAlpha(1);
+    vc->banner().WaitLabelText->setAttributedText(text);
+    vc->banner().WaitLabel->setHidden(false);
+    vc->banner().WaitLabel->setAlpha(1);
     const window::PixelBuffer pixels = render();
     keepSnapshot(pixels, std::string("main-banner-") + name);
-    const ui::Rect frame = vc->banner.WaitLabelText->frameInWindow();
+    const ui::Rect frame = vc->banner().WaitLabelText->frameInWindow();
     const ui::Size size =
         painter.measure(text, frame.width, window::TextStyle{ui::TextAlignment::Center, 0});
     EXPECT_LE(size.height, frame.height);
     // Around the text the banner is dark: no light from beneath shows through it.
-    const ui::Rect banner = vc->banner.WaitLabel->frameInWindow();
+    const ui::Rect banner = vc->banner().WaitLabel->frameInWindow();
     const ui::Rect band{banner.x + 16, banner.y + 2, banner.width - 32, 6};
     EXPECT_EQ(count(pixels, band, light), 0);
   }

@@ -670,8 +670,8 @@ TEST_F(EventSearchWithMainScreenTest, ARowShowsTheVersionChosenThroughTheMainScr
   news_->searchEvents("", 1, "");
   ASSERT_TRUE(waitUntil([&] { return !news_->state().LoadingNewsSearch; }));
   ASSERT_FALSE(news_->state().filteredEventCache.empty());
-  EXPECT_EQ(main_->events.state().eventCache.size(), news_->state().filteredEventCache.size());
-  EXPECT_EQ(news_->state().eventCache, main_->events.state().eventCache);
+  EXPECT_EQ(main_->events().state().eventCache.size(), news_->state().filteredEventCache.size());
+  EXPECT_EQ(news_->state().eventCache, main_->events().state().eventCache);
 
   // A decay event with more than one report version, and a version it does not show.
   int row = 0;
@@ -696,7 +696,7 @@ TEST_F(EventSearchWithMainScreenTest, ARowShowsTheVersionChosenThroughTheMainScr
       ::json::Reader(news_->state().filteredEventCache[static_cast<size_t>(row) - 1])["EventID"]
           .text();
   EXPECT_EQ(::json::Reader(
-                main_->events.state().eventCache[static_cast<size_t>(row) - 1])["MainPrecedence"]
+                main_->events().state().eventCache[static_cast<size_t>(row) - 1])["MainPrecedence"]
                 .integer(),
             level);
   cell = std::dynamic_pointer_cast<CdmCell>(news_->NewsList->cellForRow({0, row}));

@@ -55,12 +55,12 @@ class DetailsTest : public ManualTimeTest {
     ASSERT_TRUE(orbtest::startLoopbackService(service));
     vc = std::make_shared<DetailsScreen>();
     vc->loadViewIfNeeded();
-    vc->feed.applyCategories(localservice::categoriesText(sample()));
+    vc->feed().applyCategories(localservice::categoriesText(sample()));
     // Made at the test's epoch, with today's date written as the start-up writes it.
-    vc->card.setMadeAt(kTestEpoch);
-    vc->card.writeTodaysDate();
-    vc->chains.markWaveRunning(false);
-    vc->feed.markCatalogueReady();
+    vc->card().setMadeAt(kTestEpoch);
+    vc->card().writeTodaysDate();
+    vc->chains().markWaveRunning(false);
+    vc->feed().markCatalogueReady();
     ui::window().setRootViewController(vc);
     list = vc->SatListVC;
   }
@@ -106,14 +106,14 @@ class DetailsTest : public ManualTimeTest {
     return "";
   }
   int64_t addSatellite(const SampleSatellite& sat) {
-    vc->feed.appendSatelliteRecords(localservice::satelliteRecordText(sat));
-    const int64_t row = vc->catalogue.rowOf(sat.satID);
-    vc->catalogue.setPositionTexts(row, {"0.5", "1.2", "412.3"});
+    vc->feed().appendSatelliteRecords(localservice::satelliteRecordText(sat));
+    const int64_t row = vc->catalogue().rowOf(sat.satID);
+    vc->catalogue().setPositionTexts(row, {"0.5", "1.2", "412.3"});
     return row;
   }
   // Presents the list screen as its button does and lets it appear.
   void presentList() {
-    vc->menu.SatList->sendTouchUpInside();
+    vc->menu().SatList->sendTouchUpInside();
     advance(ui::kPresentDuration + 0.2);
     ASSERT_TRUE(list->hasAppeared());
     // The list's first search has answered, so it writes no rows later.
@@ -150,7 +150,7 @@ TEST_F(DetailsTest, FromTheCardASatelliteWithAnOrbitShowsEveryLineAndTheMembersS
 
   // The card's ellipsis: the card closes, the list screen comes up with the details.
   vc->showSatellitePopup(sat.satID);
-  vc->card.MorePopup->sendTouchUpInside();
+  vc->card().MorePopup->sendTouchUpInside();
   EXPECT_TRUE(vc->called("details " + sat.satID));
   EXPECT_FALSE(popupShown());  // the screen has not appeared yet
   advance(ui::kPresentDuration + 0.1);
@@ -238,7 +238,7 @@ TEST_F(DetailsTest, FromTheListASatelliteNotLoadedIsFetchedOnceThenShown) {
   addSatellite(sample().satellites.at(0));  // with no rows at all nothing is fetched
   const SampleSatellite& sat =
       sampleWhere([&](const SampleSatellite& s) { return s.orbit == 1 && s.satID != loaded; });
-  ASSERT_LT(vc->catalogue.rowOf(sat.satID), 0);
+  ASSERT_LT(vc->catalogue().rowOf(sat.satID), 0);
   // A data row's tap (the row holds the satellite's id first).
   list->table.filteredData = {sat.satID + ">" + sat.satName + ">" + sat.country + ">" +
                               sat.purpose + ">" + sat.launchDate + ">1"};
@@ -269,7 +269,7 @@ TEST_F(DetailsTest, TwoOpeningsDuringTheFetchOpenOnlyTheSecond) {
   service.release(kFetchScript);
   ASSERT_TRUE(waitUntil([&] { return popupShown(); }));
   ASSERT_TRUE(waitUntil([&] {
-    return vc->catalogue.rowOf(first.satID) >= 0 && vc->catalogue.rowOf(second.satID) >= 0;
+    return vc->catalogue().rowOf(first.satID) >= 0 && vc->catalogue().rowOf(second.satID) >= 0;
   }));
   advance(0.5);
   EXPECT_EQ(text(list->details.MoreName), second.satName);
@@ -299,7 +299,7 @@ TEST_F(DetailsTest, AFetchThatNeverEndsGivesUpAfterAMinuteWithAMessage) {
               "THE SATELLITE COULD NOT BE LOADED, PLEASE TRY AGAIN");
     // The reply that comes after all opens nothing.
     service.release(kFetchScript);
-    ASSERT_TRUE(waitUntil([&] { return vc->catalogue.rowOf(sat.satID) >= 0; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->catalogue().rowOf(sat.satID) >= 0; }));
     advance(0.5);
     EXPECT_FALSE(popupShown());
     EXPECT_TRUE(list->restyle.ColorPopup->isHidden());
@@ -435,7 +435,7 @@ TEST_F(DetailsTest, DescriptionTagAndDesignatorRules) {
 
   // A description not fetched yet: "LOADING..." until the service's text arrives.
   list->showCategoryDescription(static_cast<int64_t>(k), " ");
-  vc->catalogue.keepPurposeDescription(k, " ");
+  vc->catalogue().keepPurposeDescription(k, " ");
   list->showSatelliteDetails(a.satID);
   EXPECT_EQ(text(list->details.MoreDesc), "LOADING...");
   ASSERT_TRUE(waitUntil([&] { return text(list->details.MoreDesc) != "LOADING..."; }));
@@ -471,7 +471,7 @@ TEST_F(DetailsTest, DescriptionTagAndDesignatorRules) {
 }
 
 TEST_F(DetailsTest, APictureIsStoredForBothScreensAndShownOnlyUnderItsCategory) {
-  vc->feed.applyCategories(localservice::categoriesText(sample(), service.baseUrl()));
+  vc->feed().applyCategories(localservice::categoriesText(sample(), service.baseUrl()));
   presentList();
   std::string withPicture;
   for (const auto& p : sample().purposes)
@@ -499,7 +499,7 @@ TEST_F(DetailsTest, APictureIsStoredForBothScreensAndShownOnlyUnderItsCategory) 
   ASSERT_NE(list->details.SatMoreImage->image(), nullptr);
   EXPECT_GT(list->details.SatMoreImage->image()->width(), 0);
   EXPECT_EQ(list->details.SatMoreImageExpanded->image(), list->details.SatMoreImage->image());
-  EXPECT_EQ(vc->catalogue.purposeImageBin().at(k), list->state().purposeImageBin.at(k));
+  EXPECT_EQ(vc->catalogue().purposeImageBin().at(k), list->state().purposeImageBin.at(k));
 
   // Arriving after the user moved on to another category: kept, not shown.
   list->keepCategoryImage(static_cast<int64_t>(k), std::make_shared<const ui::Image>());
@@ -696,15 +696,15 @@ TEST_F(DetailsTest, SwipesStepTheGoToListOnlyWithTwoEntriesTheTickerAlways) {
   addSatellite(a);
   vc->goToRuns = false;
   list->showSatelliteDetails(a.satID);
-  vc->card.stateForTest().multiGoToSatBin = {a.satID};
+  vc->card().stateForTest().multiGoToSatBin = {a.satID};
   list->showGoToList({a.satID}, 0);
   const size_t before = vc->calls.size();
-  const uint64_t openings = vc->card.state().cardOpening;
+  const uint64_t openings = vc->card().state().cardOpening;
   list->details.respondToSwipeGesture2(ui::SwipeDirection::Left);
   EXPECT_EQ(vc->calls.size(), before);  // one entry: nothing
-  EXPECT_EQ(vc->card.state().cardOpening, openings);
+  EXPECT_EQ(vc->card().state().cardOpening, openings);
   list->details.SatMoreTickerNextButton->sendTouchUpInside();
-  EXPECT_EQ(vc->card.state().cardOpening, openings + 1);  // wraps to the same entry, opened again
+  EXPECT_EQ(vc->card().state().cardOpening, openings + 1);  // wraps to the same entry, opened again
 }
 
 TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
@@ -712,7 +712,8 @@ TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
   const SampleSatellite& a = sampleWhere([](const SampleSatellite& s) { return s.orbit == 1; });
   const int64_t row = addSatellite(a);
   list->showSatelliteDetails(a.satID);
-  for (size_t r = 0; r < vc->catalogue.colorChange().size(); ++r) vc->catalogue.clearRecolour(r);
+  for (size_t r = 0; r < vc->catalogue().colorChange().size(); ++r)
+    vc->catalogue().clearRecolour(r);
   list->details.SatMoreRecolor->sendTouchUpInside();
   EXPECT_FALSE(list->ViewBlockTwo->isHidden());
   EXPECT_FALSE(list->restyle.ColorPopup->isHidden());
@@ -729,10 +730,10 @@ TEST_F(DetailsTest, RestyleFromThePopupRecoloursTheGlobeAndStoresTheRules) {
   const ColorRule placed{2, std::stoi(a.satID), 1 - size};
   EXPECT_EQ(list->restyle.colorPrefs[8], placed);
   advance(0.25);
-  EXPECT_EQ(vc->spheres.state().colorPref[8], placed);
-  EXPECT_EQ(vc->catalogue.colorChange().at(row), 1);
+  EXPECT_EQ(vc->spheres().state().colorPref[8], placed);
+  EXPECT_EQ(vc->catalogue().colorChange().at(row), 1);
   EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"),
-            colorPrefsText(vc->spheres.state().colorPref));
+            colorPrefsText(vc->spheres().state().colorPref));
   // The details popup stays, with its dimming; the second dimming view is gone.
   EXPECT_TRUE(popupShown());
   EXPECT_FALSE(list->ViewBlock->isHidden());
@@ -757,10 +758,12 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
     // No rule at all to begin with: the satellite is grey.
     const Rules empty(kColorSlotCount, ColorRule{-1, -1, -1});
     vc->saveColorPrefs(empty);
-    list->setPaletteAndCheckIns(empty, vc->spheres.state().colorPalette, {}, {}, {});
+    list->setPaletteAndCheckIns(empty, vc->spheres().state().colorPalette, {}, {}, {});
     EXPECT_EQ(
-        matchColourRules(vc->spheres.state().colorPref, subject, ColourVariant::recolour).slot, -1);
-    for (size_t r = 0; r < vc->catalogue.colorChange().size(); ++r) vc->catalogue.clearRecolour(r);
+        matchColourRules(vc->spheres().state().colorPref, subject, ColourVariant::recolour).slot,
+        -1);
+    for (size_t r = 0; r < vc->catalogue().colorChange().size(); ++r)
+      vc->catalogue().clearRecolour(r);
 
     list->showSatelliteDetails(a.satID);
     list->details.SatMoreRecolor->sendTouchUpInside();
@@ -775,10 +778,10 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
 
     // The main screen has the rules, marks every sphere for its next step and stores them; at
     // that step the rule match gives the placed slot and size.
-    EXPECT_EQ(vc->catalogue.colorChange().at(row), 1);
+    EXPECT_EQ(vc->catalogue().colorChange().at(row), 1);
     EXPECT_EQ(Storage::load(kColorPrefsFile).value_or("<none>"),
-              colorPrefsText(vc->spheres.state().colorPref));
-    EXPECT_EQ(matchColourRules(vc->spheres.state().colorPref, subject, ColourVariant::recolour),
+              colorPrefsText(vc->spheres().state().colorPref));
+    EXPECT_EQ(matchColourRules(vc->spheres().state().colorPref, subject, ColourVariant::recolour),
               (RuleMatch{c.slot, c.big}));
     list->details.MoreOkay->sendTouchUpInside();
     advance(0.25);
@@ -788,9 +791,9 @@ TEST_F(DetailsTest, RestyleOfEachKindDecidesTheSpheresColourAtTheNextRecolourSte
 TEST_F(DetailsTest, RestyleFromTheCardClosesTheListOnCommit) {
   const SampleSatellite& a = sampleWhere([](const SampleSatellite& s) { return s.orbit == 1; });
   addSatellite(a);
-  vc->catalogue.stateForTest().sats = static_cast<int64_t>(vc->catalogue.satID().size());
+  vc->catalogue().stateForTest().sats = static_cast<int64_t>(vc->catalogue().satID().size());
   vc->showSatellitePopup(a.satID);
-  vc->card.PopupRecolor();
+  vc->card().PopupRecolor();
   advance(ui::kPresentDuration + 0.1);
   EXPECT_EQ(vc->presentedViewController(), list);
   ASSERT_FALSE(list->restyle.ColorPopup->isHidden());
@@ -799,8 +802,8 @@ TEST_F(DetailsTest, RestyleFromTheCardClosesTheListOnCommit) {
   EXPECT_FALSE(list->returnsToMain());
   advance(ui::kPresentDuration + 0.1);
   EXPECT_EQ(vc->presentedViewController(), nullptr);
-  EXPECT_EQ(vc->spheres.state().colorPref, list->restyle.colorPrefs);
-  EXPECT_NE(vc->spheres.state().colorPref, defaultColorRules());
+  EXPECT_EQ(vc->spheres().state().colorPref, list->restyle.colorPrefs);
+  EXPECT_NE(vc->spheres().state().colorPref, defaultColorRules());
 }
 
 }  // namespace

@@ -63,12 +63,12 @@ TEST_F(ListWithMainScreenTest, FavouritesFromTheCardAndTheListSurviveARestart) {
 
   // The card's star: the list screen keeps the favourite and the settings hold it.
   vc->showSatellitePopup(first.satID);
-  EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star");
-  vc->card.PopupFavorite->sendTouchUpInside();
-  EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star.fill");
+  EXPECT_EQ(vc->card().PopupFavorite->imageName(), "star");
+  vc->card().PopupFavorite->sendTouchUpInside();
+  EXPECT_EQ(vc->card().PopupFavorite->imageName(), "star.fill");
   EXPECT_EQ(vc->SatListVC->favStore, std::vector<std::string>{first.satID});
   EXPECT_EQ(storedFavourites(), first.satID + ">");
-  vc->card.ClosePopup->sendTouchUpInside();
+  vc->card().ClosePopup->sendTouchUpInside();
   advance(1.0);
 
   // The list's search sends the favourite, which comes first with a filled star; a second row's
@@ -101,18 +101,18 @@ TEST_F(ListWithMainScreenTest, FavouritesFromTheCardAndTheListSurviveARestart) {
   ui::window().setRootViewController(vc);
   // Its start-up loads the catalogue (favourites always in it) and the categories.
   ASSERT_TRUE(waitUntil([&] {
-    return vc->catalogue.rowOf(first.satID) != -1 && !vc->catalogue.purposeID().empty();
+    return vc->catalogue().rowOf(first.satID) != -1 && !vc->catalogue().purposeID().empty();
   }));
-  vc->catalogue.setPositionTexts(vc->catalogue.rowOf(first.satID), {"0.5", "1.2", "412.34567"});
-  vc->chains.markWaveRunning(false);
+  vc->catalogue().setPositionTexts(vc->catalogue().rowOf(first.satID), {"0.5", "1.2", "412.34567"});
+  vc->chains().markWaveRunning(false);
   vc->showSatellitePopup(first.satID);
-  EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star.fill");
+  EXPECT_EQ(vc->card().PopupFavorite->imageName(), "star.fill");
 
   // Off from the card, then off from the new list: the empty list is stored as such and a
   // second restart reads it back empty.
-  vc->card.PopupFavorite->sendTouchUpInside();
+  vc->card().PopupFavorite->sendTouchUpInside();
   EXPECT_EQ(vc->SatListVC->favStore, std::vector<std::string>{second});
-  vc->card.ClosePopup->sendTouchUpInside();
+  vc->card().ClosePopup->sendTouchUpInside();
   advance(1.0);
   presentList(*vc);
   auto& newList = *vc->SatListVC;
@@ -162,15 +162,15 @@ TEST_F(ListWithMainScreenTest, AGroupJumpFetchesTheMissingSatellitesAndOpensTheG
   EXPECT_THAT(fetches[0].body, ::testing::HasSubstr("PurpID=" + target.purpose));
 
   // The go-to list holds the fetched members, in the catalogue's order, and opens the first.
-  std::vector<std::string> opened = vc->card.state().multiGoToSatBin;
+  std::vector<std::string> opened = vc->card().state().multiGoToSatBin;
   EXPECT_EQ(std::set<std::string>(opened.begin(), opened.end()),
             std::set<std::string>(expected.begin(), expected.end()));
   // The card of the first opens once it is positioned; the others start moving.
-  const int64_t firstRow = vc->catalogue.rowOf(opened.front());
+  const int64_t firstRow = vc->catalogue().rowOf(opened.front());
   EXPECT_TRUE(vc->called("position " + std::to_string(firstRow) + " 1 1"));
-  const int64_t secondRow = vc->catalogue.rowOf(opened.at(1));
+  const int64_t secondRow = vc->catalogue().rowOf(opened.at(1));
   EXPECT_TRUE(vc->called("position " + std::to_string(secondRow) + " 1 0"));
-  EXPECT_EQ(vc->card.PopupTickerText->text(), "1 / " + std::to_string(opened.size()));
+  EXPECT_EQ(vc->card().PopupTickerText->text(), "1 / " + std::to_string(opened.size()));
   EXPECT_EQ(vc->SatListVC->details.state().multiGoToSatBin, opened);
 
   // The category is fetched once: a second jump goes at once, without a request.
@@ -193,9 +193,9 @@ TEST_F(ListWithMainScreenTest, AGroupJumpAfterHidingTheCategoryFetchesIt) {
   // Everything shown (no favourites, which a catalogue always holds): the category is in the
   // catalogue and the jump needs no fetch.
   vc->SatListVC->favStore = {};
-  vc->feed.setRenderFilter("1");
+  vc->feed().setRenderFilter("1");
   vc->applyRenderFilters();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().pastRenderFilterString == "1"; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed().state().pastRenderFilterString == "1"; }));
   std::string purpose;
   for (const std::string& field : vc->SatListVC->catalogue().satPurpose)
     if (purpose.empty() && !field.empty() && field.find(';') == std::string::npos) purpose = field;
@@ -210,9 +210,10 @@ TEST_F(ListWithMainScreenTest, AGroupJumpAfterHidingTheCategoryFetchesIt) {
 
   // The category hidden: once the new catalogue is in, it lacks most of the category (what the
   // service always sends may stay), and a jump fetches the rest before the go-to list opens.
-  vc->feed.setRenderFilter("1>" + purpose);
+  vc->feed().setRenderFilter("1>" + purpose);
   vc->applyRenderFilters();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().pastRenderFilterString == "1>" + purpose; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return vc->feed().state().pastRenderFilterString == "1>" + purpose; }));
   ASSERT_NE(vc->SatListVC->modes.groupIdList(purpose, 2), shownIds);
   vc->calls.clear();
   vc->SatListVC->goToGroup(purpose, 2);

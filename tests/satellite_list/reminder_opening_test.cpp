@@ -22,7 +22,7 @@ class ReminderOpeningTest : public CardTest {
     banner.attach();
     addSatellite(sample().satellites.at(0));
     // The entry points open the card itself: its openings are recorded too, and go on.
-    vc->card.setRoleWatchForTest([this](const std::string& call) {
+    vc->card().setRoleWatchForTest([this](const std::string& call) {
       if (call.rfind("popup ", 0) == 0) vc->calls.push_back(call);
       return true;
     });
@@ -39,9 +39,9 @@ class ReminderOpeningTest : public CardTest {
     const std::string& name = sat.satName;
     auto list = vc->SatListVC;
     list->loadViewIfNeeded();
-    const bool leaves = vc->catalogue.rowOf(id) < 0;
+    const bool leaves = vc->catalogue().rowOf(id) < 0;
     if (leaves) addSatellite(sat);
-    list->preparePassesFor(vc->catalogue.rowOf(id));
+    list->preparePassesFor(vc->catalogue().rowOf(id));
     list->stayOnList();
     list->passList.dateHold = platform::now() + 1200;
     list->passList.notifyHold = 0;
@@ -52,11 +52,11 @@ class ReminderOpeningTest : public CardTest {
     advance(0.5);
     if (leaves) {
       CatalogueRows kept;
-      CatalogueRows held = vc->catalogue.rows();
+      CatalogueRows held = vc->catalogue().rows();
       for (size_t row = 0; row < held.size(); ++row)
         if (held.satID[row] != id) kept.moveRowFrom(held, row);
-      vc->catalogue.replace(std::move(kept), list.get());
-      ASSERT_LT(vc->catalogue.rowOf(id), 0);
+      vc->catalogue().replace(std::move(kept), list.get());
+      ASSERT_LT(vc->catalogue().rowOf(id), 0);
     }
     ASSERT_EQ(platform::NotificationCentre::shared().pendingRequests().size(), 1u);
     advance(600);
@@ -74,16 +74,16 @@ class ReminderOpeningTest : public CardTest {
 
 TEST_F(ReminderOpeningTest, ASatelliteOutsideTheCatalogueIsFetchedOnceThenOpened) {
   const auto& sat = sample().satellites.at(5);
-  ASSERT_LT(vc->catalogue.rowOf(sat.satID), 0);
+  ASSERT_LT(vc->catalogue().rowOf(sat.satID), 0);
   remindAndOpen(sat);
   EXPECT_TRUE(vc->called("popup " + sat.satID));
-  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.rowOf(sat.satID) >= 0; }));
-  const int64_t row = vc->catalogue.rowOf(sat.satID);
+  ASSERT_TRUE(waitUntil([&] { return vc->catalogue().rowOf(sat.satID) >= 0; }));
+  const int64_t row = vc->catalogue().rowOf(sat.satID);
   // The card asks for the first position of the new row and opens when the chain has it.
   ASSERT_TRUE(waitUntil([&] { return vc->called("position " + std::to_string(row) + " 1 1"); }));
-  vc->catalogue.setPositionTexts(row, {"0.1", "0.2", "550"});
+  vc->catalogue().setPositionTexts(row, {"0.1", "0.2", "550"});
   vc->showSatellitePopup(sat.satID);
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, row);
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
 }
 
@@ -91,7 +91,7 @@ TEST_F(ReminderOpeningTest, ASatelliteInTheCatalogueOpensAtOnce) {
   const auto& sat = sample().satellites.at(0);
   remindAndOpen(sat);
   EXPECT_TRUE(vc->called("popup " + sat.satID));
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, vc->catalogue.rowOf(sat.satID));
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, vc->catalogue().rowOf(sat.satID));
   EXPECT_EQ(requestsFor(kFetchScript), 0u);
 }
 
@@ -101,9 +101,9 @@ TEST_F(ReminderOpeningTest, AnIdTheServiceDoesNotKnowEndsWithAMessage) {
   gone.satName = "GONE";
   remindAndOpen(gone);
   ASSERT_TRUE(
-      waitUntil([&] { return vc->text(vc->banner.WaitLabelText) == "SATELLITE NOT FOUND"; }));
+      waitUntil([&] { return vc->text(vc->banner().WaitLabelText) == "SATELLITE NOT FOUND"; }));
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, -1);
   // Nothing keeps waiting or asking.
   advance(120);
   EXPECT_EQ(requestsFor(kFetchScript), 1u);

@@ -382,7 +382,7 @@ AppTrace traceApp(TourApp& app) {
     }
   AppTrace trace = traceWindow(app.renderer());
   for (const auto& view : moving) view->setHidden(false);
-  const auto& camera = app.main().globeCamera.state();
+  const auto& camera = app.main().globeCamera().state();
   trace.values["globe flights"] = std::to_string(camera.goToCount) + " " +
                                   std::to_string(camera.lastPosSetId) + " " +
                                   std::to_string(camera.lastTiltSetId);

@@ -47,7 +47,7 @@ void openLinkedCard(TourApp& app, const Sat* sat) {
   if (!sat) return app.unreachable("no satellite in the catalogue to link to");
   app.main().openByIdLink(sat->satID);
   app.settle(1.0);
-  app.waitFor([&] { return app.main().card.state().AltitudeOnPopupRenderID >= 0; }, 10.0);
+  app.waitFor([&] { return app.main().card().state().AltitudeOnPopupRenderID >= 0; }, 10.0);
   app.settle(2.5);
 }
 
@@ -79,7 +79,7 @@ void showEvent(TourApp& app, const std::string& type) {
   app.settle(1.0);
   app.waitFor(
       [&] {
-        for (const auto& event : app.main().events.state().eventCache)
+        for (const auto& event : app.main().events().state().eventCache)
           if (eventText(event, "EventID") == id) return true;
         return false;
       },
@@ -89,14 +89,15 @@ void showEvent(TourApp& app, const std::string& type) {
 
 void openPictureTutorialAt(TourApp& app, int page) {
   auto& vc = app.main();
-  vc.tutorials.openPictureTutorial();
+  vc.tutorials().openPictureTutorial();
   app.settle(1.0);
   if (page >= 2) {
-    vc.tutorials.tutorialPrimaryButton();  // the permission asked: page 2, with SKIP, BACK and NEXT
+    vc.tutorials()
+        .tutorialPrimaryButton();  // the permission asked: page 2, with SKIP, BACK and NEXT
     app.settle(1.0);
   }
   for (int p = 2; p < page; ++p) {
-    vc.tutorials.tutorialNext();
+    vc.tutorials().tutorialNext();
     app.settle(1.0);
   }
 }
@@ -106,7 +107,7 @@ void openPictureTutorialAt(TourApp& app, int page) {
 // waits on the main screen); OKAY; the go-to-me button; the leaderboard (and back); OKAY; OKAY.
 void openHelpTourAt(TourApp& app, int step) {
   auto& vc = app.main();
-  vc.tutorials.restartTutorial();
+  vc.tutorials().restartTutorial();
   app.settle(1.5);
   const std::function<void()> steps[] = {
       [&] { app.press("TutorialStart"); },
@@ -284,13 +285,13 @@ void setManualLocation(TourApp& app) {
   auto& vc = app.main();
   app.input().click({150, 480});
   app.settle(0.5);
-  if (vc.location.latitude() == vc.location.backupObserver().first &&
-      vc.location.longitude() == vc.location.backupObserver().second) {
+  if (vc.location().latitude() == vc.location().backupObserver().first &&
+      vc.location().longitude() == vc.location().backupObserver().second) {
     // The click missed the globe (the camera far off or close in): the tap a click on the globe
     // gives, a few degrees east of where the user is.
     constexpr double kDegrees = 3.14159265358979 / 180;
-    vc.globeCamera.onGlobeTapped((vc.location.longitude() + 4) * kDegrees,
-                                 (vc.location.latitude() - 3) * kDegrees);
+    vc.globeCamera().onGlobeTapped((vc.location().longitude() + 4) * kDegrees,
+                                   (vc.location().latitude() - 3) * kDegrees);
     app.settle(0.5);
   }
   app.press("ManualLocationConfirm");
@@ -363,7 +364,7 @@ std::vector<TourState> makeStates() {
   s.push_back({"minute-path",
                [](TourApp& a) {
                  openCard(a, plain);
-                 a.main().card.drawMinutePath(a.satellite(plain));
+                 a.main().card().drawMinutePath(a.satellite(plain));
                },
                cardName});
   opening("go-to-ticker", idle,
@@ -426,7 +427,7 @@ std::vector<TourState> makeStates() {
                },
                {}});
   opening("notice", idle, [](TourApp& a) {
-    a.main().tutorials.showNotificationPopup();
+    a.main().tutorials().showNotificationPopup();
     a.settle(1.5);
   });
   // A member a few points short of the next title signs in and checks in: the service's reply

@@ -128,7 +128,7 @@ bool TourApp::bringUp(bool located, std::string* error) {
   const bool up = waitFor(
       [&] {
         return platform::consoleContains("propagation: wave complete") &&
-               main_->session.state().myAccHold == 0;
+               main_->session().state().myAccHold == 0;
       },
       90.0);
   if (!up) {
@@ -160,7 +160,7 @@ bool TourApp::restart(bool located) {
 
 bool TourApp::isLocationKnown() const {
   if (!main_) return false;
-  const auto& location = main_->location;
+  const auto& location = main_->location();
   if (location.firstLocationReceived() || location.manualLocationEnabled()) return true;
   const auto dir = Storage::directoryUrl(StorageDirectory::documents);
   std::error_code ec;
@@ -215,7 +215,7 @@ void TourApp::quiesce() {
   // replies are taken in before time moves on: what is drawn then depends on the clock alone. A
   // request that does not come back within kPatience is not waited for again until none is out.
   std::shared_ptr<platform::js::HiddenWebView> view;
-  if (main_) view = main_->chains.scriptViewIfMade();
+  if (main_) view = main_->chains().scriptViewIfMade();
   if (stalledRequests_ && net::requestsOutstanding() == 0) stalledRequests_ = false;
   const bool answered = platform::mainQueue().waitUntil(
       [&] {
@@ -278,30 +278,30 @@ void TourApp::home() {
   }
   auto& vc = *main_;
   // A start-up left failed by a state: the service answers again and the retry reruns it.
-  if (vc.tutorials.NetworkErrorPopup && !vc.tutorials.NetworkErrorPopup->isHidden())
+  if (vc.tutorials().NetworkErrorPopup && !vc.tutorials().NetworkErrorPopup->isHidden())
     rerunStartUp(false);
   // A member signed in by a state signs out, and leaves no friends behind.
-  if (vc.session.state().myID > 0) {
+  if (vc.session().state().myID > 0) {
     vc.applyLogout();
     platform::Settings::shared().setString("myPals", "");
     advance(0.5);
   }
   // A manual location set by a state gives way to the tour's place again.
-  if (vc.location.manualLocationEnabled()) {
-    vc.location.disableManualLocation();
+  if (vc.location().manualLocationEnabled()) {
+    vc.location().disableManualLocation();
     advance(0.5);
   }
-  if (vc.sky.arOn()) vc.sky.toggleAr();
+  if (vc.sky().arOn()) vc.sky().toggleAr();
   vc.closeTicker();
   vc.closePopup();
   vc.hideEventPopup();
-  vc.tutorials.closeHelpOverlay();
-  if (vc.tutorials.PromotionPopup && !vc.tutorials.PromotionPopup->isHidden())
-    vc.tutorials.dismissPromotion();
-  if (vc.tutorials.NotificationPopup && !vc.tutorials.NotificationPopup->isHidden())
-    vc.tutorials.dismissNotification();
-  if (vc.menu.rightMenuOpen()) vc.menu.RightMainMenuButtonAction();
-  vc.tutorials.dropPictureTutorial();
+  vc.tutorials().closeHelpOverlay();
+  if (vc.tutorials().PromotionPopup && !vc.tutorials().PromotionPopup->isHidden())
+    vc.tutorials().dismissPromotion();
+  if (vc.tutorials().NotificationPopup && !vc.tutorials().NotificationPopup->isHidden())
+    vc.tutorials().dismissNotification();
+  if (vc.menu().rightMenuOpen()) vc.menu().RightMainMenuButtonAction();
+  vc.tutorials().dropPictureTutorial();
   settle(1.5);
 }
 
@@ -313,10 +313,10 @@ bool TourApp::rerunStartUp(bool failing) {
       std::filesystem::remove(std::filesystem::path(*dir) / kStoredCatalogueFile, ec);
     }
     service_.dropConnection(kCatalogueScript);
-    vc.tutorials.networkErrorRetry();
+    vc.tutorials().networkErrorRetry();
     return waitFor(
         [&] {
-          return vc.tutorials.NetworkErrorPopup && !vc.tutorials.NetworkErrorPopup->isHidden();
+          return vc.tutorials().NetworkErrorPopup && !vc.tutorials().NetworkErrorPopup->isHidden();
         },
         30.0);
   }
@@ -325,11 +325,11 @@ bool TourApp::rerunStartUp(bool failing) {
   if (auto retry = std::dynamic_pointer_cast<ui::Button>(find("NetworkErrorRetry")))
     retry->sendTouchUpInside();
   else
-    vc.tutorials.networkErrorRetry();
+    vc.tutorials().networkErrorRetry();
   const bool up = waitFor(
       [&] {
         return platform::consoleContains("propagation: wave complete") &&
-               vc.feed.state().NetworkErrorBool == -1;
+               vc.feed().state().NetworkErrorBool == -1;
       },
       90.0);
   settle(3.0);
@@ -392,7 +392,7 @@ std::string TourApp::satellite(
     const std::function<bool(const localservice::SampleSatellite&)>& test) {
   for (const auto& sat : world_->ready().catalogue.satellites) {
     if (sat.orbit != 1 || !test(sat)) continue;
-    const int64_t row = main_->catalogue.rowOf(sat.satID);
+    const int64_t row = main_->catalogue().rowOf(sat.satID);
     if (row < 0) continue;
     return sat.satID;
   }

@@ -21,12 +21,12 @@ class ArScreen : public ViewController {
   std::vector<std::string> calls;
   ArScreen() {
     // Go-to lists are recorded, not opened.
-    card.setRoleWatchForTest([this](const std::string& call) {
+    card().setRoleWatchForTest([this](const std::string& call) {
       if (call.rfind("goto ", 0) != 0) return true;
       calls.push_back(call);
       return false;
     });
-    card.setGoToAddWatchForTest([this](const std::string& id) {
+    card().setGoToAddWatchForTest([this](const std::string& id) {
       calls.push_back("add " + id);
       return false;
     });
@@ -38,24 +38,24 @@ class ArScreen : public ViewController {
   int64_t addRow(const std::string& id, std::array<std::string, 3> position,
                  const std::string& country = "1", const std::string& purpose = "2",
                  int64_t orbit = 1, const std::string& tle = "") {
-    const int64_t row = appendTestRow(catalogue, {.id = id,
-                                                  .country = country,
-                                                  .purpose = purpose,
-                                                  .tle = tle,
-                                                  .launch = "01/01/2020",
-                                                  .norad = id,
-                                                  .orbit = orbit,
-                                                  .intldes = "2020-001A",
-                                                  .period = "92.68",
-                                                  .usable = true});
-    catalogue.setPositionTexts(static_cast<size_t>(row), position);
+    const int64_t row = appendTestRow(catalogue(), {.id = id,
+                                                    .country = country,
+                                                    .purpose = purpose,
+                                                    .tle = tle,
+                                                    .launch = "01/01/2020",
+                                                    .norad = id,
+                                                    .orbit = orbit,
+                                                    .intldes = "2020-001A",
+                                                    .period = "92.68",
+                                                    .usable = true});
+    catalogue().setPositionTexts(static_cast<size_t>(row), position);
     return row;
   }
 
   // The satellite and event nodes now in the scene.
   size_t nodesInScene(const char* name) const {
     size_t count = 0;
-    for (const auto& child : sky.scene().rootNode()->children())
+    for (const auto& child : sky().scene().rootNode()->children())
       if (child->name == name) ++count;
     return count;
   }
@@ -69,7 +69,7 @@ class ArTest : public ManualTimeTest {
     vc = std::make_shared<ArScreen>();
     vc->loadViewIfNeeded();
     globe = std::make_shared<globe::GlobeView>(390, 844);
-    vc->globeCamera.setGlobe(globe);
+    vc->globeCamera().setGlobe(globe);
   }
   void TearDown() override {
     vc.reset();

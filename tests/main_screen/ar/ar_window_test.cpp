@@ -43,11 +43,11 @@ class ArWindowTest : public ArTest {
 TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   ui::window().setRootViewController(vc);
   // The start-up's loading wheel and message are not part of this picture.
-  vc->feed.ActivityWheel->setHidden(true);
-  vc->feed.LoadingMessage->setHidden(true);
-  vc->location.setObserver(40.0f, -75.0f);
+  vc->feed().ActivityWheel->setHidden(true);
+  vc->feed().LoadingMessage->setHidden(true);
+  vc->location().setObserver(40.0f, -75.0f);
   std::vector<ColorRule> rules(11, ColorRule{-1, 0, 0});
-  vc->spheres.saveColorPrefs(rules);
+  vc->spheres().saveColorPrefs(rules);
   const auto sample = localservice::generateCatalogue(12, kTestEpoch, 7);
 
   // Every satellite in a low orbit gets a row at its position now; the view comes on.
@@ -63,9 +63,9 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
     leo.push_back(sat);
   }
   ASSERT_FALSE(leo.empty());
-  vc->sky.StartAR->sendTouchUpInside();
+  vc->sky().StartAR->sendTouchUpInside();
   advance(2);
-  auto& session = vc->sky.arView->session();
+  auto& session = vc->sky().arView->session();
 
   // The satellite whose path shows a label beside its sphere, in red by its own rule.
   const auto inView = [](const Vector3& p) {
@@ -73,19 +73,19 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   };
   std::shared_ptr<platform::ar::Node> sphere, label;
   for (const auto& sat : leo) {
-    const int64_t row = vc->catalogue.rowOf(sat.satID);
+    const int64_t row = vc->catalogue().rowOf(sat.satID);
     rules[0] = {2, std::stoi(sat.satID), 0};
-    vc->spheres.saveColorPrefs(rules);
-    vc->sky.buildArSatelliteNodes(row);
-    vc->card.drawMinutePath(sat.satID);
-    const auto node = vc->catalogue.nodes()[static_cast<size_t>(row)];
-    ASSERT_EQ(node->parent(), vc->sky.scene().rootNode());
+    vc->spheres().saveColorPrefs(rules);
+    vc->sky().buildArSatelliteNodes(row);
+    vc->card().drawMinutePath(sat.satID);
+    const auto node = vc->catalogue().nodes()[static_cast<size_t>(row)];
+    ASSERT_EQ(node->parent(), vc->sky().scene().rootNode());
     // Look at the sphere, a little from above, with the widest lens.
     const Vector3 d = node->position.normalized();
     session.setAttitude({std::atan2(d.x, -d.z) * 180 / kPi, std::asin(d.y) * 180 / kPi - 8,
                          platform::ar::kMaxFieldOfView});
-    for (const auto& text : vc->card.state().textNodeBin)
-      if (inView(vc->sky.arView->projectPoint(text->position))) {
+    for (const auto& text : vc->card().state().textNodeBin)
+      if (inView(vc->sky().arView->projectPoint(text->position))) {
         sphere = node;
         label = text;
         break;
@@ -99,9 +99,9 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   ASSERT_EQ(px.width, 390);
 
   // The sphere: a red disc where it projects.
-  const Vector3 s = vc->sky.arView->projectPoint(sphere->position);
-  const double radius = vc->sky.arView->projection().focalLength() * sphere->geometry.radius /
-                        vc->sky.arView->projection().viewDepth(sphere->position);
+  const Vector3 s = vc->sky().arView->projectPoint(sphere->position);
+  const double radius = vc->sky().arView->projection().focalLength() * sphere->geometry.radius /
+                        vc->sky().arView->projection().viewDepth(sphere->position);
   ASSERT_GT(radius, 2);
   const auto [red, disc] = countAround(px, {s.x, s.y}, radius * 0.8, [](window::Rgba8 c) {
     return c.r > 150 && c.g < 130 && c.b < 130;
@@ -109,7 +109,7 @@ TEST_F(ArWindowTest, PointingAtASatelliteShowsItsSphereAndItsPathLabels) {
   EXPECT_GT(red, disc * 6 / 10) << red << " of " << disc;
 
   // The label: white letters to the right of where it stands, above its baseline.
-  const Vector3 l = vc->sky.arView->projectPoint(label->position);
+  const Vector3 l = vc->sky().arView->projectPoint(label->position);
   int white = 0;
   for (int y = static_cast<int>(l.y) - 30; y <= static_cast<int>(l.y) + 4; ++y)
     for (int x = static_cast<int>(l.x) - 4; x <= static_cast<int>(l.x) + 90; ++x) {

@@ -82,7 +82,7 @@ class MinutePathScreen : public ArScreen {
  public:
   std::function<void(std::vector<std::string>&)> spoil;
   MinutePathScreen() {
-    card.setMinutePathSource([this](const std::string& tle) {
+    card().setMinutePathSource([this](const std::string& tle) {
       auto answers = minutePathScriptAnswers(tle);
       if (spoil) spoil(answers);
       return answers;
@@ -96,7 +96,7 @@ class MinutePathTest : public ManualTimeTest {
     ManualTimeTest::SetUp();
     vc = std::make_shared<MinutePathScreen>();
     vc->loadViewIfNeeded();
-    vc->location.setObserver(40.0f, -75.0f);
+    vc->location().setObserver(40.0f, -75.0f);
     const auto sample = localservice::generateCatalogue(12, kTestEpoch, 7);
     for (const auto& sat : sample.satellites) {
       if (sat.orbit != 1 || sat.orbitClass != localservice::OrbitClass::Leo) continue;
@@ -111,7 +111,7 @@ class MinutePathTest : public ManualTimeTest {
   }
   std::vector<std::string> labelTexts() const {
     std::vector<std::string> texts;
-    for (const auto& node : vc->card.state().textNodeBin) texts.push_back(node->geometry.text);
+    for (const auto& node : vc->card().state().textNodeBin) texts.push_back(node->geometry.text);
     return texts;
   }
   static double length(const platform::ar::Vector3& v) {
@@ -126,15 +126,15 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
   std::vector<ColorRule> rules(11, ColorRule{-1, 0, 0});
   rules[2] = {0, std::stoi(leo[0].country), 1};
   rules[5] = {2, std::stoi(leo[0].satID), 0};
-  vc->spheres.saveColorPrefs(rules);
-  vc->card.drawMinutePath(leo[0].satID);
+  vc->spheres().saveColorPrefs(rules);
+  vc->card().drawMinutePath(leo[0].satID);
 
-  ASSERT_EQ(vc->card.state().nodeBin.size(), 61u);
+  ASSERT_EQ(vc->card().state().nodeBin.size(), 61u);
   EXPECT_EQ(labelTexts(),
             (std::vector<std::string>{"10 MIN", "20 MIN", "30 MIN", "40 MIN", "50 MIN", "60 MIN"}));
-  const RgbColor& slot5 = vc->spheres.state().colorPalette[5];
-  for (const auto& segment : vc->card.state().nodeBin) {
-    EXPECT_EQ(segment->parent(), vc->sky.scene().rootNode());
+  const RgbColor& slot5 = vc->spheres().state().colorPalette[5];
+  for (const auto& segment : vc->card().state().nodeBin) {
+    EXPECT_EQ(segment->parent(), vc->sky().scene().rootNode());
     ASSERT_EQ(segment->geometry.kind, platform::ar::Geometry::Kind::cylinder);
     EXPECT_DOUBLE_EQ(segment->geometry.radius, 2);
     // The satellite's rule comes after the origin's; the big flag plays no part.
@@ -153,8 +153,8 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
     EXPECT_NEAR(length(segment->position - axis * half), 1000, 1e-3);
   }
   // The labels sit at half the distance of the path's points.
-  for (const auto& label : vc->card.state().textNodeBin) {
-    EXPECT_EQ(label->parent(), vc->sky.scene().rootNode());
+  for (const auto& label : vc->card().state().textNodeBin) {
+    EXPECT_EQ(label->parent(), vc->sky().scene().rootNode());
     EXPECT_NEAR(length(label->position), 500, 1e-6);
     EXPECT_DOUBLE_EQ(label->geometry.extrusion, 2);
     EXPECT_EQ(label->geometry.font, "Futura-Bold");
@@ -166,27 +166,28 @@ TEST_F(MinutePathTest, ALowOrbitGives61SegmentsAndSixLabelsInTheScene) {
 }
 
 TEST_F(MinutePathTest, NoRuleIsGreyAndMultiSelectKeepsSegmentsButReplacesLabels) {
-  vc->spheres.saveColorPrefs(std::vector<ColorRule>(11, ColorRule{-1, 0, 0}));
-  vc->card.drawMinutePath(leo[0].satID);
-  ASSERT_EQ(vc->card.state().nodeBin.size(), 61u);
-  EXPECT_DOUBLE_EQ(vc->card.state().nodeBin[0]->geometry.colour.red, 0.5);
-  EXPECT_DOUBLE_EQ(vc->card.state().nodeBin[0]->geometry.colour.alpha, 1);
-  const auto firstLabels = vc->card.state().textNodeBin;
+  vc->spheres().saveColorPrefs(std::vector<ColorRule>(11, ColorRule{-1, 0, 0}));
+  vc->card().drawMinutePath(leo[0].satID);
+  ASSERT_EQ(vc->card().state().nodeBin.size(), 61u);
+  EXPECT_DOUBLE_EQ(vc->card().state().nodeBin[0]->geometry.colour.red, 0.5);
+  EXPECT_DOUBLE_EQ(vc->card().state().nodeBin[0]->geometry.colour.alpha, 1);
+  const auto firstLabels = vc->card().state().textNodeBin;
 
-  vc->card.MultiSelectButtonAction();
-  vc->card.drawMinutePath(leo[1].satID);
-  EXPECT_EQ(vc->card.state().nodeBin.size(), 122u);
-  EXPECT_EQ(vc->card.state().textNodeBin.size(), 6u);
+  vc->card().MultiSelectButtonAction();
+  vc->card().drawMinutePath(leo[1].satID);
+  EXPECT_EQ(vc->card().state().nodeBin.size(), 122u);
+  EXPECT_EQ(vc->card().state().textNodeBin.size(), 6u);
   for (const auto& label : firstLabels) EXPECT_FALSE(label->parent());
   size_t inScene = 0;
-  for (const auto& child : vc->sky.scene().rootNode()->children()) inScene += child->name == "line";
+  for (const auto& child : vc->sky().scene().rootNode()->children())
+    inScene += child->name == "line";
   EXPECT_EQ(inScene, 122u);
 
   // Without multi-select the next path replaces both.
-  vc->card.MultiSelectButtonAction();
-  vc->card.drawMinutePath(leo[0].satID);
-  EXPECT_EQ(vc->card.state().nodeBin.size(), 61u);
-  EXPECT_EQ(vc->sky.scene().rootNode()->children().size(), 61u + 6u);
+  vc->card().MultiSelectButtonAction();
+  vc->card().drawMinutePath(leo[0].satID);
+  EXPECT_EQ(vc->card().state().nodeBin.size(), 61u);
+  EXPECT_EQ(vc->sky().scene().rootNode()->children().size(), 61u + 6u);
 }
 
 TEST_F(MinutePathTest, AMissingPointLeavesAGapAndNoLabelAtItsMinute) {
@@ -195,36 +196,36 @@ TEST_F(MinutePathTest, AMissingPointLeavesAGapAndNoLabelAtItsMinute) {
     // Minute 30's answer without its commas.
     std::erase(answers[30], ',');
   };
-  vc->card.drawMinutePath(leo[0].satID);
-  EXPECT_EQ(vc->card.state().nodeBin.size(), 59u);
+  vc->card().drawMinutePath(leo[0].satID);
+  EXPECT_EQ(vc->card().state().nodeBin.size(), 59u);
   EXPECT_EQ(labelTexts(),
             (std::vector<std::string>{"10 MIN", "20 MIN", "40 MIN", "50 MIN", "60 MIN"}));
 }
 
 TEST_F(MinutePathTest, AnswersWithoutAPositionDrawNothingAndTheOldLabelsGo) {
-  vc->card.drawMinutePath(leo[0].satID);
-  ASSERT_EQ(vc->card.state().textNodeBin.size(), 6u);
+  vc->card().drawMinutePath(leo[0].satID);
+  ASSERT_EQ(vc->card().state().textNodeBin.size(), 6u);
   // An element set the script cannot read, and one whose position runs out mid-path.
   vc->addRow("broken", {"0.1", "0.1", "400"}, "1", "2", 1, "NOT AN ELEMENT SET");
-  vc->card.drawMinutePath("broken");
-  EXPECT_TRUE(vc->card.state().textNodeBin.empty());
-  EXPECT_TRUE(vc->card.state().nodeBin.empty());
-  EXPECT_TRUE(vc->sky.scene().rootNode()->children().empty());
+  vc->card().drawMinutePath("broken");
+  EXPECT_TRUE(vc->card().state().textNodeBin.empty());
+  EXPECT_TRUE(vc->card().state().nodeBin.empty());
+  EXPECT_TRUE(vc->sky().scene().rootNode()->children().empty());
 
-  vc->card.drawMinutePath(leo[0].satID);
+  vc->card().drawMinutePath(leo[0].satID);
   vc->spoil = [](std::vector<std::string>& answers) {
     answers.resize(20);
     answers.back() = R"({"longitude":null,"latitude":null,"height":null})";
   };
-  vc->card.drawMinutePath(leo[1].satID);
-  EXPECT_TRUE(vc->card.state().textNodeBin.empty());
-  EXPECT_TRUE(vc->sky.scene().rootNode()->children().empty());
+  vc->card().drawMinutePath(leo[1].satID);
+  EXPECT_TRUE(vc->card().state().textNodeBin.empty());
+  EXPECT_TRUE(vc->sky().scene().rootNode()->children().empty());
 
   // An id that is no row draws nothing and removes nothing.
   vc->spoil = nullptr;
-  vc->card.drawMinutePath(leo[0].satID);
-  vc->card.drawMinutePath("no such id");
-  EXPECT_EQ(vc->card.state().textNodeBin.size(), 6u);
+  vc->card().drawMinutePath(leo[0].satID);
+  vc->card().drawMinutePath("no such id");
+  EXPECT_EQ(vc->card().state().textNodeBin.size(), 6u);
 }
 
 }  // namespace

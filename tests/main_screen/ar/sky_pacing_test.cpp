@@ -32,18 +32,18 @@ class SkyPacingTest : public ArTest {
  protected:
   void SetUp() override {
     ArTest::SetUp();
-    vc->location.setObserver(48.85f, 2.35f);
-    ASSERT_TRUE(vc->sky.arView);
+    vc->location().setObserver(48.85f, 2.35f);
+    ASSERT_TRUE(vc->sky().arView);
   }
 };
 
 TEST_F(SkyPacingTest, OnlyStepsThatChangeAShownSatelliteCountAndItsSnapshotFollowsThem) {
   const int64_t row = vc->addRow("25544", {"0.8", "0.04", "550"});
   const auto r = static_cast<size_t>(row);
-  vc->sky.StartAR->sendTouchUpInside();
-  auto& view = *vc->sky.arView;
-  const auto node = vc->catalogue.nodes()[r];
-  ASSERT_EQ(node->parent(), vc->sky.scene().rootNode());
+  vc->sky().StartAR->sendTouchUpInside();
+  auto& view = *vc->sky().arView;
+  const auto node = vc->catalogue().nodes()[r];
+  ASSERT_EQ(node->parent(), vc->sky().scene().rootNode());
   view.snapshot();
 
   struct Step {
@@ -59,10 +59,10 @@ TEST_F(SkyPacingTest, OnlyStepsThatChangeAShownSatelliteCountAndItsSnapshotFollo
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     const uint64_t before = view.pictureChanges();
-    vc->catalogue.setPosition(r, step.latitude, step.longitude, step.height, step.height != 0);
-    vc->sky.replaceArSatelliteNode(row);
+    vc->catalogue().setPosition(r, step.latitude, step.longitude, step.height, step.height != 0);
+    vc->sky().replaceArSatelliteNode(row);
     EXPECT_EQ(view.pictureChanges() != before, step.counts);
-    ASSERT_EQ(vc->catalogue.nodes()[r], node) << "moved in place";
+    ASSERT_EQ(vc->catalogue().nodes()[r], node) << "moved in place";
     const auto snapshot = view.snapshot();
     const auto item = std::find_if(snapshot->items.begin(), snapshot->items.end(),
                                    [&](const auto& i) { return i.node == node.get(); });

@@ -27,30 +27,30 @@ class CardScreen : public ViewController {
   std::vector<std::function<void(const platform::js::ScriptResult&)>> trackPoints;
 
   CardScreen() {
-    chains.setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
+    chains().setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
       calls.push_back("position " + std::to_string(start.row) + " " +
                       std::to_string(start.firstCall) + " " + std::to_string(start.openCard));
       return positionRuns;
     });
-    globeCamera.setTrackPointSource(
+    globeCamera().setTrackPointSource(
         [this](const std::string&, int64_t, GlobeHost::TrackPointDone done) {
           trackPoints.push_back(std::move(done));
         });
     // The minute path's script answers are recorded; none come, so no path is drawn.
-    card.setMinutePathSource([this](const std::string&) {
+    card().setMinutePathSource([this](const std::string&) {
       calls.push_back("minute path");
       return std::vector<std::string>{};
     });
     // The event display is recorded (its own work draws and fills the event card).
-    events.setHideWatchForTest([this] {
+    events().setHideWatchForTest([this] {
       calls.push_back("hide event");
       return false;
     });
-    events.setShowWatchForTest([this](const std::string& eventId, int flag) {
+    events().setShowWatchForTest([this](const std::string& eventId, int flag) {
       calls.push_back("event " + eventId + " " + std::to_string(flag));
       return false;
     });
-    sky.setArrowWatchForTest([this](int64_t row) {
+    sky().setArrowWatchForTest([this](int64_t row) {
       calls.push_back("arrow " + std::to_string(row));
       return false;
     });
@@ -102,12 +102,12 @@ class CardTest : public ManualTimeTest {
     ASSERT_TRUE(orbtest::startLoopbackService(service));
     vc = std::make_shared<CardScreen>();
     vc->loadViewIfNeeded();
-    vc->feed.applyCategories(localservice::categoriesText(sample()));
+    vc->feed().applyCategories(localservice::categoriesText(sample()));
     // Made at the test's epoch, with today's date written as the start-up writes it.
-    vc->card.setMadeAt(kTestEpoch);
-    vc->card.writeTodaysDate();
-    vc->chains.markWaveRunning(false);
-    vc->feed.markCatalogueReady();
+    vc->card().setMadeAt(kTestEpoch);
+    vc->card().writeTodaysDate();
+    vc->chains().markWaveRunning(false);
+    vc->feed().markCatalogueReady();
   }
   void TearDown() override {
     // A presentation the card started (the list screen) finishes, and the presented screens leave
@@ -130,9 +130,9 @@ class CardTest : public ManualTimeTest {
   // Appends the satellite as a catalogue row with a position; its row.
   int64_t addSatellite(const localservice::SampleSatellite& sat,
                        std::array<std::string, 3> position = {"0.5", "1.2", "412.34567"}) {
-    vc->feed.appendSatelliteRecords(localservice::satelliteRecordText(sat));
-    const int64_t row = vc->catalogue.rowOf(sat.satID);
-    vc->catalogue.setPositionTexts(row, position);
+    vc->feed().appendSatelliteRecords(localservice::satelliteRecordText(sat));
+    const int64_t row = vc->catalogue().rowOf(sat.satID);
+    vc->catalogue().setPositionTexts(row, position);
     return row;
   }
   // The categories reply again, as the start-up applies it, with the fields of purpose
@@ -142,10 +142,10 @@ class CardTest : public ManualTimeTest {
     localservice::SampleCatalogue changed = sample();
     for (auto& purpose : changed.purposes)
       if (purposeId.empty() || purpose.id == purposeId) change(purpose);
-    vc->feed.applyCategories(localservice::categoriesText(changed));
+    vc->feed().applyCategories(localservice::categoriesText(changed));
   }
   size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }
-  double popupBottom() { return vc->card.PopupBottom ? vc->card.PopupBottom->constant() : -1; }
+  double popupBottom() { return vc->card().PopupBottom ? vc->card().PopupBottom->constant() : -1; }
 
   localservice::LocalService service;
   std::shared_ptr<localservice::CatalogueWorld> world;

@@ -111,7 +111,7 @@ class CardLaunchedWithTest : public CardTest {
     sat.satName = "OBJECT " + id;
     return addSatellite(sat);
   }
-  int64_t category() { return vc->card.purposeIndexOf(sample().satellites.at(0).purpose); }
+  int64_t category() { return vc->card().purposeIndexOf(sample().satellites.at(0).purpose); }
   void withPicture() {
     applyCategoriesWith(sample().satellites.at(0).purpose, [](auto& purpose) {
       purpose.imageLink = platform::Config::serviceUrl("no-picture.png");
@@ -119,7 +119,7 @@ class CardLaunchedWithTest : public CardTest {
   }
   size_t launchRequests() { return requestsFor(localservice::kLaunchedWithScript); }
   std::string cellText(int row, bool footer) {
-    auto cell = vc->card.LaunchedWithTable->cellForRow({0, row});
+    auto cell = vc->card().LaunchedWithTable->cellForRow({0, row});
     if (footer) {
       auto f = std::dynamic_pointer_cast<FooterCell>(cell);
       return f ? f->FooterLabel->text() : "<none>";
@@ -141,18 +141,18 @@ TEST_F(CardLaunchedWithTest, ThreeSatellitesSeenFromOneAndTheCacheServesTheNext)
   addObject("993", "2023-001C");
   vc->showSatellitePopup("991");
   // While the list is fetched: no label, no rows, an empty footer, no toggle.
-  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "");
-  EXPECT_EQ(vc->card.state().LaunchedWithDebrisCount, -1);
-  EXPECT_TRUE(vc->card.PopupImageLaunchToggle->isHidden());
-  ASSERT_TRUE(waitUntil([&] { return !vc->card.state().LaunchedWithData.empty(); }));
+  EXPECT_EQ(vc->card().LaunchedWithLabel->text(), "");
+  EXPECT_EQ(vc->card().state().LaunchedWithDebrisCount, -1);
+  EXPECT_TRUE(vc->card().PopupImageLaunchToggle->isHidden());
+  ASSERT_TRUE(waitUntil([&] { return !vc->card().state().LaunchedWithData.empty(); }));
   EXPECT_EQ(service.requestsFor(localservice::kLaunchedWithScript).at(0).field("intldes"),
             "2023-001A");
-  EXPECT_EQ(vc->card.state().LaunchedWithData,
+  EXPECT_EQ(vc->card().state().LaunchedWithData,
             (std::vector<std::string>{"992>OBJECT 992>0", "993>OBJECT 993>-1"}));
-  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 2 OTHERS\nTAP HERE TO SEE ALL");
+  EXPECT_EQ(vc->card().LaunchedWithLabel->text(), "LOFTED WITH 2 OTHERS\nTAP HERE TO SEE ALL");
   {
     // Both lines show whole, in the window's own layout, and the rows start below them.
-    const ui::Label& label = *vc->card.LaunchedWithLabel;
+    const ui::Label& label = *vc->card().LaunchedWithLabel;
     window::TextPainter painter;
     const double lines = painter
                              .measure(window::plainRuns(label.text(), label.font(), {}),
@@ -160,40 +160,40 @@ TEST_F(CardLaunchedWithTest, ThreeSatellitesSeenFromOneAndTheCacheServesTheNext)
                              .height;
     EXPECT_LE(lines, label.frame().height);
     EXPECT_TRUE(label.numberOfLines() == 0 || label.numberOfLines() >= 2);
-    EXPECT_GE(vc->card.LaunchedWithTable->frame().y, label.frame().maxY());
+    EXPECT_GE(vc->card().LaunchedWithTable->frame().y, label.frame().maxY());
   }
-  EXPECT_FALSE(vc->card.PopupImageLaunchToggle->isHidden());
-  EXPECT_EQ(vc->card.LaunchedWithTable->numberOfRows(0), 3);
+  EXPECT_FALSE(vc->card().PopupImageLaunchToggle->isHidden());
+  EXPECT_EQ(vc->card().LaunchedWithTable->numberOfRows(0), 3);
   EXPECT_EQ(cellText(0, false), "OBJECT 992 UNTRACKABLE ellipsis.circle.fill");
   EXPECT_EQ(cellText(1, false), "OBJECT 993 DECAYED ellipsis.circle.fill");
   EXPECT_EQ(cellText(2, true), "TAP HERE TO SEE EVERYTHING");
-  EXPECT_EQ(vc->card.LaunchedWithTable->rectForRow({0, 1}).height, 36);
-  EXPECT_EQ(vc->card.LaunchedWithTable->rectForRow({0, 2}).height, 34);
+  EXPECT_EQ(vc->card().LaunchedWithTable->rectForRow({0, 1}).height, 36);
+  EXPECT_EQ(vc->card().LaunchedWithTable->rectForRow({0, 2}).height, 34);
 
   // The footer opens the launch in cache order; a tap on a row does nothing.
-  const uint64_t lists = vc->card.state().goToRequest;
-  vc->card.LaunchedWithTable->userSelectRow({0, 0});
-  EXPECT_EQ(vc->card.state().goToRequest, lists);
-  vc->card.LaunchedWithTable->userSelectRow({0, 2});
-  EXPECT_EQ(vc->card.state().goToRequest, lists + 1);
-  EXPECT_EQ(vc->card.state().multiGoToSatBin, (std::vector<std::string>{"991", "992", "993"}));
+  const uint64_t lists = vc->card().state().goToRequest;
+  vc->card().LaunchedWithTable->userSelectRow({0, 0});
+  EXPECT_EQ(vc->card().state().goToRequest, lists);
+  vc->card().LaunchedWithTable->userSelectRow({0, 2});
+  EXPECT_EQ(vc->card().state().goToRequest, lists + 1);
+  EXPECT_EQ(vc->card().state().multiGoToSatBin, (std::vector<std::string>{"991", "992", "993"}));
 
   // The toggle shows the list and brings the picture back.
-  vc->card.PopupImageLaunchToggle->sendTouchUpInside();
-  EXPECT_EQ(vc->card.state().ViewingPopupLaunchedList, 1);
-  EXPECT_EQ(vc->card.PopupImageLaunchToggle->imageName(), "picture");
-  EXPECT_FALSE(vc->card.LaunchedWithContainer->isHidden());
+  vc->card().PopupImageLaunchToggle->sendTouchUpInside();
+  EXPECT_EQ(vc->card().state().ViewingPopupLaunchedList, 1);
+  EXPECT_EQ(vc->card().PopupImageLaunchToggle->imageName(), "picture");
+  EXPECT_FALSE(vc->card().LaunchedWithContainer->isHidden());
   advance(0.3);
-  EXPECT_TRUE(vc->card.PopupImage->isHidden());
-  vc->card.PopupImageLaunchToggle->sendTouchUpInside();
-  EXPECT_EQ(vc->card.state().ViewingPopupLaunchedList, 0);
-  EXPECT_EQ(vc->card.PopupImageLaunchToggle->imageName(), "rocket");
-  EXPECT_FALSE(vc->card.PopupImage->isHidden());
+  EXPECT_TRUE(vc->card().PopupImage->isHidden());
+  vc->card().PopupImageLaunchToggle->sendTouchUpInside();
+  EXPECT_EQ(vc->card().state().ViewingPopupLaunchedList, 0);
+  EXPECT_EQ(vc->card().PopupImageLaunchToggle->imageName(), "rocket");
+  EXPECT_FALSE(vc->card().PopupImage->isHidden());
 
   // Another satellite of the launch is served from the cache.
   vc->showSatellitePopup("993");
-  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 2 OTHERS\nTAP HERE TO SEE ALL");
-  EXPECT_EQ(vc->card.state().LaunchedWithData.front(), "991>OBJECT 991>1");
+  EXPECT_EQ(vc->card().LaunchedWithLabel->text(), "LOFTED WITH 2 OTHERS\nTAP HERE TO SEE ALL");
+  EXPECT_EQ(vc->card().state().LaunchedWithData.front(), "991>OBJECT 991>1");
   EXPECT_EQ(launchRequests(), 1u);
 }
 
@@ -201,30 +201,30 @@ TEST_F(CardLaunchedWithTest, DebrisCountsInTheFooterAndOnlyTheFooterListsIt) {
   reply("2023-002A", "2023-002|994>OBJECT 994>1>995>OBJECT 995>5>|996");
   addObject("994", "2023-002A");
   addObject("995", "2023-002B");
-  const int64_t row = vc->catalogue.rowOf("994");
+  const int64_t row = vc->catalogue().rowOf("994");
   vc->showSatellitePopup("994");
-  ASSERT_TRUE(waitUntil([&] { return vc->card.state().LaunchedWithDebrisCount == 1; }));
-  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 1 OTHER\nTAP HERE TO SEE ALL");
+  ASSERT_TRUE(waitUntil([&] { return vc->card().state().LaunchedWithDebrisCount == 1; }));
+  EXPECT_EQ(vc->card().LaunchedWithLabel->text(), "LOFTED WITH 1 OTHER\nTAP HERE TO SEE ALL");
   EXPECT_EQ(cellText(0, false), "OBJECT 995 TRACKABLE location.fill");
   EXPECT_EQ(cellText(1, true), "WITH 1 PIECE OF DEBRIS\nTAP HERE TO SEE EVERYTHING");
   // No category picture: the list takes its place, the toggle stays hidden.
-  EXPECT_EQ(vc->card.state().ViewingPopupLaunchedList, 1);
-  EXPECT_TRUE(vc->card.PopupImageLaunchToggle->isHidden());
-  EXPECT_EQ(vc->card.PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
+  EXPECT_EQ(vc->card().state().ViewingPopupLaunchedList, 1);
+  EXPECT_TRUE(vc->card().PopupImageLaunchToggle->isHidden());
+  EXPECT_EQ(vc->card().PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
   EXPECT_EQ(vc->launchedWithIdList(static_cast<int>(row), true), "994,995,996,");
   EXPECT_EQ(vc->launchedWithIdList(static_cast<int>(row), false), "994,995,");
   ui::TapGestureRecognizer tap;
-  vc->card.loadLaunchedWithListFromPopup(tap);
-  EXPECT_EQ(vc->card.state().multiGoToSatBin, (std::vector<std::string>{"994", "995"}));
+  vc->card().loadLaunchedWithListFromPopup(tap);
+  EXPECT_EQ(vc->card().state().multiGoToSatBin, (std::vector<std::string>{"994", "995"}));
 
   // The row's button opens its satellite (found through the button's place in the table).
   auto cell =
-      std::dynamic_pointer_cast<LaunchedWithCell>(vc->card.LaunchedWithTable->cellForRow({0, 0}));
+      std::dynamic_pointer_cast<LaunchedWithCell>(vc->card().LaunchedWithTable->cellForRow({0, 0}));
   ASSERT_TRUE(cell);
   cell->GoToSat->sendTouchUpInside();
-  EXPECT_EQ(vc->card.state().selectedID, "995");
+  EXPECT_EQ(vc->card().state().selectedID, "995");
   // The next card shows its picture side first.
-  EXPECT_EQ(vc->card.state().ViewingPopupLaunchedList, 1);  // no picture: the list again
+  EXPECT_EQ(vc->card().state().ViewingPopupLaunchedList, 1);  // no picture: the list again
 }
 
 TEST_F(CardLaunchedWithTest, ALaunchAloneShowsNoRowsAndNoToggle) {
@@ -232,10 +232,10 @@ TEST_F(CardLaunchedWithTest, ALaunchAloneShowsNoRowsAndNoToggle) {
   withPicture();
   addObject("997", "2023-003A");
   vc->showSatellitePopup("997");
-  ASSERT_TRUE(waitUntil([&] { return vc->card.state().LaunchedWithDebrisCount == 0; }));
-  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 0 OTHERS\nTAP HERE TO SEE ALL");
-  EXPECT_TRUE(vc->card.PopupImageLaunchToggle->isHidden());
-  EXPECT_EQ(vc->card.state().ViewingPopupLaunchedList, 0);
+  ASSERT_TRUE(waitUntil([&] { return vc->card().state().LaunchedWithDebrisCount == 0; }));
+  EXPECT_EQ(vc->card().LaunchedWithLabel->text(), "LOFTED WITH 0 OTHERS\nTAP HERE TO SEE ALL");
+  EXPECT_TRUE(vc->card().PopupImageLaunchToggle->isHidden());
+  EXPECT_EQ(vc->card().state().ViewingPopupLaunchedList, 0);
 }
 
 TEST_F(CardLaunchedWithTest, UnusableRepliesAreNotCachedAndNothingBreaks) {
@@ -257,18 +257,18 @@ TEST_F(CardLaunchedWithTest, UnusableRepliesAreNotCachedAndNothingBreaks) {
                                        " not used");
     })) << text;
     EXPECT_EQ(launchRequests(), before + 1);
-    EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "") << text;
-    EXPECT_EQ(vc->card.state().LaunchedWithDebrisCount, -1) << text;
-    EXPECT_TRUE(vc->card.state().launchedWithCache.entries().empty()) << text;
-    EXPECT_EQ(vc->launchedWithIdList(static_cast<int>(vc->catalogue.rowOf(satId)), true), "-1");
+    EXPECT_EQ(vc->card().LaunchedWithLabel->text(), "") << text;
+    EXPECT_EQ(vc->card().state().LaunchedWithDebrisCount, -1) << text;
+    EXPECT_TRUE(vc->card().state().launchedWithCache.entries().empty()) << text;
+    EXPECT_EQ(vc->launchedWithIdList(static_cast<int>(vc->catalogue().rowOf(satId)), true), "-1");
   }
   // A short key cached by an older build would match everything; here the next satellite of
   // another launch still asks for its own.
   reply("2024-005A", "2024-005|986>B>1>| ");
   addObject("986", "2024-005A");
   vc->showSatellitePopup("986");
-  ASSERT_TRUE(waitUntil([&] { return vc->card.state().LaunchedWithDebrisCount == 0; }));
-  EXPECT_EQ(vc->card.state().launchedWithCache.entries().size(), 1u);
+  ASSERT_TRUE(waitUntil([&] { return vc->card().state().LaunchedWithDebrisCount == 0; }));
+  EXPECT_EQ(vc->card().state().launchedWithCache.entries().size(), 1u);
 }
 
 TEST_F(CardLaunchedWithTest, AReplyForASatelliteNoLongerShownIsCachedForTheNextVisit) {
@@ -281,12 +281,13 @@ TEST_F(CardLaunchedWithTest, AReplyForASatelliteNoLongerShownIsCachedForTheNextV
   vc->showSatellitePopup("971");
   ASSERT_TRUE(waitUntil([&] { return service.heldCount(localservice::kLaunchedWithScript) == 2; }));
   service.release(localservice::kLaunchedWithScript);
-  ASSERT_TRUE(waitUntil([&] { return vc->card.state().launchedWithCache.entries().size() == 1; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return vc->card().state().launchedWithCache.entries().size() == 1; }));
   // The card shows 971, which has no launch: its list stays empty.
-  EXPECT_TRUE(vc->card.state().LaunchedWithData.empty());
-  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "");
+  EXPECT_TRUE(vc->card().state().LaunchedWithData.empty());
+  EXPECT_EQ(vc->card().LaunchedWithLabel->text(), "");
   vc->showSatellitePopup("970");
-  EXPECT_EQ(vc->card.LaunchedWithLabel->text(), "LOFTED WITH 1 OTHER\nTAP HERE TO SEE ALL");
+  EXPECT_EQ(vc->card().LaunchedWithLabel->text(), "LOFTED WITH 1 OTHER\nTAP HERE TO SEE ALL");
   EXPECT_EQ(launchRequests(), 2u);
 }
 
@@ -294,7 +295,7 @@ TEST_F(CardLaunchedWithTest, TheListScreensDetailsGetTheSameRowsFromTheSameCache
   reply("2023-006B", "2023-006|960>OBJECT 960>1>961>OBJECT 961>0>|962>963");
   addObject("960", "2023-006A");
   addObject("961", "2023-006B");
-  const int row = static_cast<int>(vc->catalogue.rowOf("961"));
+  const int row = static_cast<int>(vc->catalogue().rowOf("961"));
   auto& list = *vc->SatListVC;
   list.preparePassesFor(row);  // the details are for the row
   list.stayOnList();
@@ -302,11 +303,11 @@ TEST_F(CardLaunchedWithTest, TheListScreensDetailsGetTheSameRowsFromTheSameCache
   EXPECT_EQ(list.details.state().LaunchedWithDebrisCount, -1);
   ASSERT_TRUE(waitUntil([&] { return list.details.state().LaunchedWithDebrisCount == 2; }));
   EXPECT_EQ(list.details.state().LaunchedWithData, (std::vector<std::string>{"960>OBJECT 960>1"}));
-  EXPECT_TRUE(vc->card.state().LaunchedWithData.empty());  // the card is not touched
+  EXPECT_TRUE(vc->card().state().LaunchedWithData.empty());  // the card is not touched
   EXPECT_EQ(vc->launchedWithIdList(row, true), "960,961,962,963,");
   // The card of the other satellite is served from the cache.
   vc->showSatellitePopup("960");
-  EXPECT_EQ(vc->card.state().LaunchedWithData, (std::vector<std::string>{"961>OBJECT 961>0"}));
+  EXPECT_EQ(vc->card().state().LaunchedWithData, (std::vector<std::string>{"961>OBJECT 961>0"}));
   EXPECT_EQ(launchRequests(), 1u);
 }
 
@@ -337,10 +338,10 @@ TEST_F(CardTest, TheServiceAnswersALaunchWithItsSatellitesAndDebris) {
   addSatellite(*chosen);
   vc->goToRuns = false;
   vc->showSatellitePopup(chosen->satID);
-  ASSERT_TRUE(waitUntil([&] { return vc->card.state().LaunchedWithDebrisCount >= 0; }));
-  EXPECT_EQ(vc->card.state().LaunchedWithData.size(), others);
-  EXPECT_EQ(vc->card.state().LaunchedWithDebrisCount, static_cast<int64_t>(debris));
-  EXPECT_EQ(vc->card.state().launchedWithCache.entries().at(0).key, chosen->intldes.substr(0, 8));
+  ASSERT_TRUE(waitUntil([&] { return vc->card().state().LaunchedWithDebrisCount >= 0; }));
+  EXPECT_EQ(vc->card().state().LaunchedWithData.size(), others);
+  EXPECT_EQ(vc->card().state().LaunchedWithDebrisCount, static_cast<int64_t>(debris));
+  EXPECT_EQ(vc->card().state().launchedWithCache.entries().at(0).key, chosen->intldes.substr(0, 8));
 }
 
 }  // namespace

@@ -46,31 +46,31 @@ TEST_F(CardPictureTest, APictureIsStoredUnderItsCategoryAndThenComesFromTheCache
   const auto withPicture = [&](localservice::SampleCatalogue catalogue) {
     for (auto& purpose : catalogue.purposes)
       if (purpose.id == sat.purpose) purpose.imageLink = platform::Config::serviceUrl(kPicture);
-    vc->feed.applyCategories(localservice::categoriesText(catalogue));
+    vc->feed().applyCategories(localservice::categoriesText(catalogue));
   };
   withPicture(sample());
-  const int64_t before = vc->card.purposeIndexOf(sat.purpose);
+  const int64_t before = vc->card().purposeIndexOf(sat.purpose);
   service.hold(kPicture);
   vc->showSatellitePopup(sat.satID);
-  EXPECT_EQ(vc->card.PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
-  EXPECT_EQ(vc->card.PopupImage->image(), nullptr);
+  EXPECT_EQ(vc->card().PopupImageWidth->constant(), SatelliteCard::PopupImageWidthValue);
+  EXPECT_EQ(vc->card().PopupImage->image(), nullptr);
 
   // The categories come again in the opposite order before the picture.
   localservice::SampleCatalogue reversed = sample();
   std::reverse(reversed.purposes.begin(), reversed.purposes.end());
   withPicture(reversed);
-  const int64_t after = vc->card.purposeIndexOf(sat.purpose);
+  const int64_t after = vc->card().purposeIndexOf(sat.purpose);
   ASSERT_NE(after, before);
   service.release(kPicture);
-  ASSERT_TRUE(waitUntil([&] { return width(vc->catalogue.purposeImageBin()[after]) == 4; }));
+  ASSERT_TRUE(waitUntil([&] { return width(vc->catalogue().purposeImageBin()[after]) == 4; }));
   EXPECT_EQ(width(vc->SatListVC->state().purposeImageBin[after]), 4);
-  EXPECT_EQ(width(vc->catalogue.purposeImageBin()[before]), 0);
-  EXPECT_EQ(width(vc->card.PopupImage->image()), 4);
+  EXPECT_EQ(width(vc->catalogue().purposeImageBin()[before]), 0);
+  EXPECT_EQ(width(vc->card().PopupImage->image()), 4);
 
   // Another satellite of the category: the picture from the cache, no second download.
   vc->showSatellitePopup(sibling.satID);
-  EXPECT_EQ(width(vc->card.PopupImage->image()), 4);
-  EXPECT_EQ(width(vc->card.PopupImageExpanded->image()), 4);
+  EXPECT_EQ(width(vc->card().PopupImage->image()), 4);
+  EXPECT_EQ(width(vc->card().PopupImageExpanded->image()), 4);
   EXPECT_EQ(requestsFor(kPicture), 1u);
 }
 
@@ -80,14 +80,14 @@ TEST_F(CardPictureTest, APictureThatCannotBeDecodedIsDownloadedAgainNextTime) {
   applyCategoriesWith(sat.purpose, [](auto& purpose) {
     purpose.imageLink = platform::Config::serviceUrl(kBadPicture);
   });
-  const int64_t k = vc->card.purposeIndexOf(sat.purpose);
+  const int64_t k = vc->card().purposeIndexOf(sat.purpose);
   vc->showSatellitePopup(sat.satID);
   ASSERT_TRUE(waitUntil([&] { return requestsFor(kBadPicture) == 1; }));
   vc->closePopup();
   vc->showSatellitePopup(sat.satID);
   ASSERT_TRUE(waitUntil([&] { return requestsFor(kBadPicture) == 2; }));
-  EXPECT_EQ(width(vc->catalogue.purposeImageBin()[k]), 0);
-  EXPECT_EQ(vc->card.PopupImage->image(), nullptr);
+  EXPECT_EQ(width(vc->catalogue().purposeImageBin()[k]), 0);
+  EXPECT_EQ(vc->card().PopupImage->image(), nullptr);
 }
 
 }  // namespace

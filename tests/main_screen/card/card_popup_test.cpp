@@ -74,7 +74,7 @@ TEST_F(CardPopupTest, FillsEveryLabelAndTheStatisticsOfTheMember) {
   const SampleSatellite& sat = sampleWhere(
       [](const SampleSatellite& s) { return s.radio == localservice::RadioState::Active; });
   const int64_t row = addSatellite(sat);
-  vc->session.restoreMemberId("101");
+  vc->session().restoreMemberId("101");
   service.update([&](localservice::ServiceData& data) {
     data.satelliteCheckins.push_back({101, sat.satID, 3, 40});
     data.satelliteCheckins.push_back({102, sat.satID, 9, 90});
@@ -82,37 +82,37 @@ TEST_F(CardPopupTest, FillsEveryLabelAndTheStatisticsOfTheMember) {
   vc->SatListVC->favStore = {sat.satID};
   vc->showSatellitePopup(sat.satID);
 
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
-  EXPECT_EQ(vc->card.state().selectedID, sat.satID);
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, row);
+  EXPECT_EQ(vc->card().state().selectedID, sat.satID);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOn);
   EXPECT_EQ(requestsFor(kFetchScript), 0u);  // already a row: nothing fetched
   const std::string mark = SatelliteCard::launchMark(sat.launchDate, kTestEpoch, "12/14/");
-  EXPECT_EQ(vc->text(vc->card.PopupLabel2), sat.satName + mark);
+  EXPECT_EQ(vc->text(vc->card().PopupLabel2), sat.satName + mark);
   std::string origin, purpose;
   for (const auto& o : sample().origins)
     if (o.id == sat.country) origin = o.name;
   for (const auto& p : sample().purposes)
     if (p.id == sat.purpose) purpose = p.name;
-  EXPECT_EQ(vc->text(vc->card.PopupLabel), origin + ": " + purpose);
-  EXPECT_EQ(vc->text(vc->card.PopupLaunch), "LAUNCHED: " + sat.launchDate);
-  ASSERT_EQ(vc->card.PopupLaunch->attributedText().size(), 2u);
-  EXPECT_EQ(vc->card.PopupLaunch->attributedText()[0].font, vc->card.state().bold.font);
-  EXPECT_EQ(vc->card.PopupLaunch->attributedText()[1].font, vc->card.state().regular.font);
-  EXPECT_EQ(vc->text(vc->card.PopupLaunch2), "ALTITUDE: 412.346KM");
-  EXPECT_EQ(vc->text(vc->card.PopupNorad), "NORAD: " + sat.norad);
-  EXPECT_EQ(vc->text(vc->card.PopupIntldes), "INTLDES: " + sat.intldes);
-  EXPECT_EQ(vc->text(vc->card.PopupChecks), "CHECKS: ...");
-  EXPECT_EQ(vc->text(vc->card.PopupPoints), "POINTS: ...");
-  EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star.fill");
-  EXPECT_EQ(vc->card.PopupFavorite->tintColor(), ui::Color::systemYellow());
+  EXPECT_EQ(vc->text(vc->card().PopupLabel), origin + ": " + purpose);
+  EXPECT_EQ(vc->text(vc->card().PopupLaunch), "LAUNCHED: " + sat.launchDate);
+  ASSERT_EQ(vc->card().PopupLaunch->attributedText().size(), 2u);
+  EXPECT_EQ(vc->card().PopupLaunch->attributedText()[0].font, vc->card().state().bold.font);
+  EXPECT_EQ(vc->card().PopupLaunch->attributedText()[1].font, vc->card().state().regular.font);
+  EXPECT_EQ(vc->text(vc->card().PopupLaunch2), "ALTITUDE: 412.346KM");
+  EXPECT_EQ(vc->text(vc->card().PopupNorad), "NORAD: " + sat.norad);
+  EXPECT_EQ(vc->text(vc->card().PopupIntldes), "INTLDES: " + sat.intldes);
+  EXPECT_EQ(vc->text(vc->card().PopupChecks), "CHECKS: ...");
+  EXPECT_EQ(vc->text(vc->card().PopupPoints), "POINTS: ...");
+  EXPECT_EQ(vc->card().PopupFavorite->imageName(), "star.fill");
+  EXPECT_EQ(vc->card().PopupFavorite->tintColor(), ui::Color::systemYellow());
   EXPECT_TRUE(vc->called("hide event"));
   EXPECT_TRUE(vc->called("arrow " + std::to_string(row)));
   EXPECT_EQ(vc->trackPoints.size(), 1u);  // the track's first point is asked for
 
-  ASSERT_TRUE(waitUntil([&] { return vc->text(vc->card.PopupChecks) != "CHECKS: ..."; }));
-  EXPECT_EQ(vc->text(vc->card.PopupChecks), "CHECKS: 3");
-  EXPECT_EQ(vc->text(vc->card.PopupPoints), "POINTS: 40");
-  EXPECT_EQ(vc->text(vc->card.ExtraSatDetailsTextView),
+  ASSERT_TRUE(waitUntil([&] { return vc->text(vc->card().PopupChecks) != "CHECKS: ..."; }));
+  EXPECT_EQ(vc->text(vc->card().PopupChecks), "CHECKS: 3");
+  EXPECT_EQ(vc->text(vc->card().PopupPoints), "POINTS: 40");
+  EXPECT_EQ(vc->text(vc->card().ExtraSatDetailsTextView),
             "\nRadio Details:\nName: " + sat.satName +
                 "\nDownlink: 145.800\nMode: FM\nStatus: active\n\n");
   const auto query = service.requestsFor(localservice::kUserSatDetailsScript).at(0);
@@ -125,21 +125,21 @@ TEST_F(CardPopupTest, AListRowClickEntersTheOpeningOnceTheSatelliteIsFetchedAndP
   // A satellite in orbit that the catalogue lacks: fetched, then positioned by the real chains
   // and script engine, then opened.
   const SampleSatellite& sat = sampleWhere([&](const SampleSatellite& s) {
-    return s.orbit >= 1 && s.intldes != "TBD" && vc->catalogue.rowOf(s.satID) < 0;
+    return s.orbit >= 1 && s.intldes != "TBD" && vc->catalogue().rowOf(s.satID) < 0;
   });
   vc->positionRuns = true;
   const auto script = platform::js::fullPropagationScript();
   ASSERT_TRUE(script);
-  vc->chains.scriptView().load(*script);
+  vc->chains().scriptView().load(*script);
   ASSERT_NE(vc->SatListVC->satDelegate, nullptr);
   // What a click on the list screen's row calls.
   vc->SatListVC->satDelegate->showSatellitePopup(sat.satID);
-  ASSERT_TRUE(waitUntil([&] { return vc->card.state().AltitudeOnPopupRenderID >= 0; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->card().state().AltitudeOnPopupRenderID >= 0; }));
 
-  const int64_t row = vc->catalogue.rowOf(sat.satID);
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
-  EXPECT_EQ(vc->card.state().selectedID, sat.satID);
-  EXPECT_NE(vc->catalogue.posList()[row][0], "0");
+  const int64_t row = vc->catalogue().rowOf(sat.satID);
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, row);
+  EXPECT_EQ(vc->card().state().selectedID, sat.satID);
+  EXPECT_NE(vc->catalogue().posList()[row][0], "0");
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
   // One positioning that opens the card, and one entry into the opening: its first step makes
   // the event card give way, once.
@@ -153,9 +153,9 @@ TEST_F(CardPopupTest, AnIdTheServiceDoesNotKnowIsFetchedOnceAndLeavesTheCardClos
   addSatellite(sample().satellites.at(0));
   vc->showSatellitePopup("987654");
   ASSERT_TRUE(
-      waitUntil([&] { return vc->text(vc->banner.WaitLabelText) == "SATELLITE NOT FOUND"; }));
+      waitUntil([&] { return vc->text(vc->banner().WaitLabelText) == "SATELLITE NOT FOUND"; }));
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
   EXPECT_FALSE(vc->called("arrow 0"));
   // Opening it again asks no more: the service said it has no such satellite.
@@ -168,54 +168,55 @@ TEST_F(CardPopupTest, AnIdThatIsNoNumberOpensNothingAndTheButtonsDoNothing) {
   const int64_t row = addSatellite(sample().satellites.at(0));
   vc->SatListVC->favStore = {};
   int listPresses = 0;
-  vc->menu.SatList->addAction([&] { ++listPresses; });
+  vc->menu().SatList->addAction([&] { ++listPresses; });
   vc->showSatellitePopup("abc");
   EXPECT_EQ(requestsFor(kFetchScript), 0u);
-  EXPECT_EQ(vc->text(vc->banner.WaitLabelText), "SATELLITE NOT FOUND");
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->text(vc->banner().WaitLabelText), "SATELLITE NOT FOUND");
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, -1);
   EXPECT_FALSE(vc->called("arrow " + std::to_string(row)));
-  vc->card.PopupFavorite->sendTouchUpInside();
-  vc->card.PopupRecolor();
-  vc->card.PopupNextPass();
-  vc->card.PopupGoToSat->sendTouchUpInside();
+  vc->card().PopupFavorite->sendTouchUpInside();
+  vc->card().PopupRecolor();
+  vc->card().PopupNextPass();
+  vc->card().PopupGoToSat->sendTouchUpInside();
   EXPECT_TRUE(vc->SatListVC->favStore.empty());
   EXPECT_EQ(listPresses, 0);
   EXPECT_EQ(vc->SatListVC->details.state().MoreIDHold, -1);
   // The banner fades in, stays 3 s, fades out and is gone at 3.4 s.
   advance(3.3);
-  EXPECT_FALSE(vc->banner.WaitLabel->isHidden());
+  EXPECT_FALSE(vc->banner().WaitLabel->isHidden());
   advance(0.2);
-  EXPECT_TRUE(vc->banner.WaitLabel->isHidden());
-  EXPECT_EQ(vc->banner.WaitLabelText->text(), "");
+  EXPECT_TRUE(vc->banner().WaitLabel->isHidden());
+  EXPECT_EQ(vc->banner().WaitLabelText->text(), "");
 }
 
 TEST_F(CardPopupTest, AFetchedSatelliteIsPositionedFirstAndOpensWhenTheChainAsks) {
   addSatellite(sample().satellites.at(0));
   const SampleSatellite& sat = sample().satellites.at(5);
   vc->showSatellitePopup(sat.satID);
-  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.rowOf(sat.satID) >= 0; }));
-  const int64_t row = vc->catalogue.rowOf(sat.satID);
+  ASSERT_TRUE(waitUntil([&] { return vc->catalogue().rowOf(sat.satID) >= 0; }));
+  const int64_t row = vc->catalogue().rowOf(sat.satID);
   ASSERT_TRUE(
       waitUntil([&] { return !vc->calls.empty() && vc->calls.back().rfind("position", 0) == 0; }));
   EXPECT_EQ(vc->calls.back(), "position " + std::to_string(row) + " 1 1");
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);  // not filled before its first position
-  vc->catalogue.setPositionTexts(row, {"0.1", "0.2", "550"});
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID,
+            -1);  // not filled before its first position
+  vc->catalogue().setPositionTexts(row, {"0.1", "0.2", "550"});
   vc->showSatellitePopup(sat.satID);
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, row);
   EXPECT_EQ(requestsFor(kFetchScript), 1u);
 }
 
 TEST_F(CardPopupTest, APositionThatExpiredShowsTheBannerAndTheCameraStays) {
   const int64_t row = addSatellite(sample().satellites.at(0), {"null", "null", "null"});
   vc->showSatellitePopup(sample().satellites.at(0).satID);
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
-  EXPECT_EQ(vc->text(vc->banner.WaitLabelText),
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, row);
+  EXPECT_EQ(vc->text(vc->banner().WaitLabelText),
             "THIS SAT IS EITHER OUT OF RANGE, OR ITS POSITION DATA HAS EXPIRED");
   EXPECT_FALSE(vc->called("arrow " + std::to_string(row)));
-  EXPECT_EQ(vc->text(vc->card.PopupLaunch2), "ALTITUDE: 0.0KM");
-  vc->chains.markWaveRunning(true);
+  EXPECT_EQ(vc->text(vc->card().PopupLaunch2), "ALTITUDE: 0.0KM");
+  vc->chains().markWaveRunning(true);
   vc->showSatellitePopup(sample().satellites.at(0).satID);
-  EXPECT_EQ(vc->text(vc->banner.WaitLabelText), "STILL CALCULATING POSITIONS, PLEASE TRY AGAIN");
+  EXPECT_EQ(vc->text(vc->banner().WaitLabelText), "STILL CALCULATING POSITIONS, PLEASE TRY AGAIN");
 }
 
 TEST_F(CardPopupTest, ASatelliteNotOnTheGlobeOpensItsDetailsInTheList) {
@@ -225,18 +226,18 @@ TEST_F(CardPopupTest, ASatelliteNotOnTheGlobeOpensItsDetailsInTheList) {
   vc->showSatellitePopup(sat.satID);
   EXPECT_TRUE(vc->called("details " + sat.satID));
   EXPECT_TRUE(vc->SatListVC->returnsToMain());
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
 }
 
 TEST_F(CardPopupTest, DuringATutorialTheCardIsFilledButStaysBelow) {
   const int64_t row = addSatellite(sample().satellites.at(0));
   // The help tour at its check-in hint.
-  vc->tutorials.TutorialStart->sendTouchUpInside();
-  vc->tutorials.showCheckInHint();
-  ASSERT_TRUE(vc->tutorials.tutorialOn());
+  vc->tutorials().TutorialStart->sendTouchUpInside();
+  vc->tutorials().showCheckInHint();
+  ASSERT_TRUE(vc->tutorials().tutorialOn());
   vc->showSatellitePopup(sample().satellites.at(0).satID);
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, row);
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, row);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
 }
 
@@ -245,15 +246,15 @@ TEST_F(CardPopupTest, TheStarFollowsTheStoredFavourites) {
   addSatellite(sample().satellites.at(0));
   vc->SatListVC->favStore = {id};
   vc->showSatellitePopup(id);
-  vc->card.PopupFavorite->sendTouchUpInside();
-  EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star");
-  EXPECT_EQ(vc->card.PopupFavorite->tintColor(), ui::Color::white());
+  vc->card().PopupFavorite->sendTouchUpInside();
+  EXPECT_EQ(vc->card().PopupFavorite->imageName(), "star");
+  EXPECT_EQ(vc->card().PopupFavorite->tintColor(), ui::Color::white());
   EXPECT_TRUE(vc->SatListVC->favStore.empty());
   // The list screen made it a favourite again while the card was open: a press removes it.
   vc->SatListVC->favStore = {id};
-  vc->card.PopupFavorite->sendTouchUpInside();
+  vc->card().PopupFavorite->sendTouchUpInside();
   EXPECT_TRUE(vc->SatListVC->favStore.empty());
-  EXPECT_EQ(vc->card.PopupFavorite->imageName(), "star");
+  EXPECT_EQ(vc->card().PopupFavorite->imageName(), "star");
 }
 
 TEST_F(CardPopupTest, AMissingCategoryOrTagNameLeavesNothingOfTheLastCard) {
@@ -264,22 +265,22 @@ TEST_F(CardPopupTest, AMissingCategoryOrTagNameLeavesNothingOfTheLastCard) {
   odd.country = "424242";
   addSatellite(odd);
   // The start-up bundle's notes: a description and a tag for the first, an unnamed tag for the odd.
-  vc->card.keepSatelliteNotes({{first.satID, "FIRST'S OWN TEXT"}},
-                              {{first.satID, "7"}, {odd.satID, "8"}}, {{"7", "STARLINK"}});
+  vc->card().keepSatelliteNotes({{first.satID, "FIRST'S OWN TEXT"}},
+                                {{first.satID, "7"}, {odd.satID, "8"}}, {{"7", "STARLINK"}});
   applyCategoriesWith("", [](auto& purpose) { purpose.webLink = "https://example.com/x"; });
   vc->showSatellitePopup(first.satID);
-  EXPECT_EQ(vc->text(vc->card.PopupDescription), "FIRST'S OWN TEXT");
-  EXPECT_EQ(vc->text(vc->card.PopupTag), "STARLINK");
-  EXPECT_EQ(vc->card.PopupTagHeightPriority->priority(), 1);
-  EXPECT_FALSE(vc->card.PopupWeblink->isHidden());
+  EXPECT_EQ(vc->text(vc->card().PopupDescription), "FIRST'S OWN TEXT");
+  EXPECT_EQ(vc->text(vc->card().PopupTag), "STARLINK");
+  EXPECT_EQ(vc->card().PopupTagHeightPriority->priority(), 1);
+  EXPECT_FALSE(vc->card().PopupWeblink->isHidden());
 
   vc->showSatellitePopup(odd.satID);
-  EXPECT_EQ(vc->text(vc->card.PopupDescription), "");
-  EXPECT_TRUE(vc->card.PopupWeblink->isHidden());
-  EXPECT_EQ(vc->card.state().PurposeIndexForWeblink, -1);
-  EXPECT_TRUE(vc->card.PopupImageLaunchToggle->isHidden());
-  EXPECT_EQ(vc->text(vc->card.PopupLabel), "");
-  EXPECT_EQ(vc->card.PopupTagHeightPriority->priority(), 1000);  // tag 8 has no name
+  EXPECT_EQ(vc->text(vc->card().PopupDescription), "");
+  EXPECT_TRUE(vc->card().PopupWeblink->isHidden());
+  EXPECT_EQ(vc->card().state().PurposeIndexForWeblink, -1);
+  EXPECT_TRUE(vc->card().PopupImageLaunchToggle->isHidden());
+  EXPECT_EQ(vc->text(vc->card().PopupLabel), "");
+  EXPECT_EQ(vc->card().PopupTagHeightPriority->priority(), 1000);  // tag 8 has no name
 }
 
 TEST_F(CardPopupTest, ReopeningTheSameSatelliteStopsTheOlderTrack) {
@@ -303,7 +304,7 @@ TEST_F(CardPopupTest, AStaleStatisticsReplyIsDropped) {
   const SampleSatellite& b = sample().satellites.at(1);
   addSatellite(a);
   addSatellite(b);
-  vc->session.restoreMemberId("101");
+  vc->session().restoreMemberId("101");
   service.update([&](localservice::ServiceData& data) {
     data.satelliteCheckins.push_back({101, a.satID, 5, 50});
   });
@@ -313,51 +314,51 @@ TEST_F(CardPopupTest, AStaleStatisticsReplyIsDropped) {
   service.release(localservice::kUserSatDetailsScript);
   ASSERT_TRUE(waitUntil([&] {
     return platform::consoleContains("statistics for " + a.satID + " dropped") &&
-           vc->text(vc->card.PopupChecks) != "CHECKS: ...";
+           vc->text(vc->card().PopupChecks) != "CHECKS: ...";
   }));
-  EXPECT_EQ(vc->text(vc->card.PopupChecks), "CHECKS: 0");
-  EXPECT_EQ(vc->text(vc->card.PopupPoints), "POINTS: 0");
+  EXPECT_EQ(vc->text(vc->card().PopupChecks), "CHECKS: 0");
+  EXPECT_EQ(vc->text(vc->card().PopupPoints), "POINTS: 0");
 }
 
 TEST_F(CardPopupTest, ADescriptionIsStoredUnderItsCategoryAfterTheCategoriesReload) {
   const SampleSatellite& sat = sample().satellites.at(0);
   addSatellite(sat);
-  const int64_t before = vc->card.purposeIndexOf(sat.purpose);
+  const int64_t before = vc->card().purposeIndexOf(sat.purpose);
   ASSERT_GE(before, 0);
-  vc->catalogue.keepPurposeDescription(before, " ");
+  vc->catalogue().keepPurposeDescription(before, " ");
   service.hold(localservice::kPurposeDescriptionScript);
   vc->showSatellitePopup(sat.satID);
-  EXPECT_EQ(vc->text(vc->card.PopupDescription), "LOADING...");
+  EXPECT_EQ(vc->text(vc->card().PopupDescription), "LOADING...");
   // The categories come again in the opposite order before the reply.
   localservice::SampleCatalogue reversed = sample();
   std::reverse(reversed.purposes.begin(), reversed.purposes.end());
   for (auto& p : reversed.purposes) p.description = " ";
-  vc->feed.applyCategories(localservice::categoriesText(reversed));
-  const int64_t after = vc->card.purposeIndexOf(sat.purpose);
+  vc->feed().applyCategories(localservice::categoriesText(reversed));
+  const int64_t after = vc->card().purposeIndexOf(sat.purpose);
   ASSERT_NE(after, before);
   service.release(localservice::kPurposeDescriptionScript);
   std::string expected;
   for (const auto& p : sample().purposes)
     if (p.id == sat.purpose) expected = p.longDescription;
-  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.purposeDesc()[after] == expected; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->catalogue().purposeDesc()[after] == expected; }));
   EXPECT_EQ(vc->SatListVC->state().purposeDesc[after], expected);
-  EXPECT_EQ(vc->catalogue.purposeDesc()[before], " ");
-  EXPECT_EQ(vc->text(vc->card.PopupDescription), expected);
+  EXPECT_EQ(vc->catalogue().purposeDesc()[before], " ");
+  EXPECT_EQ(vc->text(vc->card().PopupDescription), expected);
 }
 
 TEST_F(CardPopupTest, ARadioReplyLeavesOutEmptyKeys) {
   const int64_t row = addSatellite(sample().satellites.at(0));
-  vc->card.fillCard(row);
-  vc->card.showPopupRadioDetails(
+  vc->card().fillCard(row);
+  vc->card().showPopupRadioDetails(
       0, 7,
       json::Reader::parse(R"({"radioIncluded":true,"radioItems":[{"name":"AO-7","uplink":"",)"
                           R"("status":"alive"},{}]})"));
-  EXPECT_EQ(vc->text(vc->card.ExtraSatDetailsTextView),
+  EXPECT_EQ(vc->text(vc->card().ExtraSatDetailsTextView),
             "\nRadio Details:\nName: AO-7\nStatus: alive\n\n\n");
-  EXPECT_EQ(vc->text(vc->card.PopupPoints), "POINTS: 7");
-  vc->card.ExtraSatDetailsTextView->setText("");
-  vc->card.showPopupRadioDetails(0, 0, json::Reader::parse(R"({"radioIncluded":false})"));
-  EXPECT_EQ(vc->text(vc->card.ExtraSatDetailsTextView), "");
+  EXPECT_EQ(vc->text(vc->card().PopupPoints), "POINTS: 7");
+  vc->card().ExtraSatDetailsTextView->setText("");
+  vc->card().showPopupRadioDetails(0, 0, json::Reader::parse(R"({"radioIncluded":false})"));
+  EXPECT_EQ(vc->text(vc->card().ExtraSatDetailsTextView), "");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class CardSharingTest : public CardTest {
     std::string ids;
     for (const auto& id : list) ids += id + ",";
     vc->goToIdList(ids, 0, 0);
-    ASSERT_TRUE(waitUntil([&] { return vc->card.state().multiGoToSatBin == list; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->card().state().multiGoToSatBin == list; }));
   }
   std::pair<std::string, std::string> lastShare() {
     const auto record = platform::ShareSheet::shared().last();
@@ -53,17 +53,17 @@ TEST_F(CardSharingTest, PhraseAndLinkFollowWhatIsShown) {
   };
   for (const Case& c : cases) {
     openList(c.list);
-    vc->card.PopupShare();
+    vc->card().PopupShare();
     EXPECT_EQ(lastShare().first, c.phrase + "\n");
     EXPECT_EQ(lastShare().second, "https://orbelune.example/?ID=" + c.ids);
     EXPECT_EQ(platform::clipboardText(), "https://orbelune.example/?ID=" + c.ids);
   }
   // The satellite card alone.
-  vc->card.closeTicker();
+  vc->card().closeTicker();
   const auto& sat = sample().satellites.at(0);
   addSatellite(sat);
   vc->showSatellitePopup(sat.satID);
-  vc->card.PopupShare();
+  vc->card().PopupShare();
   EXPECT_EQ(lastShare().first, "Check out " + sat.satName + " on Orbelune!\n");
   EXPECT_EQ(lastShare().second, "https://orbelune.example/?ID=" + sat.satID);
   EXPECT_EQ(platform::ShareSheet::shared().last()->excludedActivities,
@@ -72,8 +72,8 @@ TEST_F(CardSharingTest, PhraseAndLinkFollowWhatIsShown) {
   vc->closePopup();
   // The test screen records the event card's openings instead of showing them: the event on
   // show is written here.
-  vc->events.stateForTest().cdmEventIdStore = "301";
-  vc->card.CdmPopupShare();
+  vc->events().stateForTest().cdmEventIdStore = "301";
+  vc->card().CdmPopupShare();
   EXPECT_EQ(lastShare().first, "Check out this conjunction on Orbelune!\n");
   EXPECT_EQ(lastShare().second, "https://orbelune.example/?ID=-301");
 }
@@ -81,19 +81,19 @@ TEST_F(CardSharingTest, PhraseAndLinkFollowWhatIsShown) {
 TEST_F(CardSharingTest, ALinkThatIsNoWebLinkSharesNothing) {
   platform::Config::values().webAddress = "javascript:alert(1)";
   openList({"12", "45"});
-  vc->card.PopupShare();
+  vc->card().PopupShare();
   EXPECT_FALSE(platform::ShareSheet::shared().last().has_value());
 }
 
 TEST_F(CardSharingTest, TheRandomSatelliteIsAppendedAndOpened) {
   addSatellite(sample().satellites.back());
-  const size_t rows = vc->catalogue.satID().size();
-  vc->card.LocalSearchAction();
-  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.satID().size() > rows; }));
+  const size_t rows = vc->catalogue().satID().size();
+  vc->card().LocalSearchAction();
+  ASSERT_TRUE(waitUntil([&] { return vc->catalogue().satID().size() > rows; }));
   // A new row has no position yet: the card has it positioned first.
-  const std::string picked = vc->catalogue.satID().back();
+  const std::string picked = vc->catalogue().satID().back();
   ASSERT_TRUE(waitUntil([&] { return !vc->calls.empty(); }));
-  EXPECT_EQ(vc->calls.back(), "position " + std::to_string(vc->catalogue.rowOf(picked)) + " 1 1");
+  EXPECT_EQ(vc->calls.back(), "position " + std::to_string(vc->catalogue().rowOf(picked)) + " 1 1");
   // The pick is opened once: nothing is left waiting to open it again.
   advance(5);
   EXPECT_EQ(vc->calls.size(), 1u);
@@ -105,16 +105,16 @@ TEST_F(CardSharingTest, OddRandomRepliesOpenNothing) {
   for (const std::string reply : {"-1", "", ">x>", "abc>", "0>"}) {
     platform::clearConsole();
     randomReplies(reply);
-    vc->card.LocalSearchAction();
+    vc->card().LocalSearchAction();
     ASSERT_TRUE(waitUntil([] { return platform::consoleContains("random satellite:"); })) << reply;
-    EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1) << reply;
+    EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, -1) << reply;
     EXPECT_TRUE(vc->calls.empty()) << reply;
   }
   // A good id that is a row already opens the card.
   randomReplies(localservice::satelliteRecordText(sat));
-  vc->card.LocalSearchAction();
-  ASSERT_TRUE(waitUntil([&] { return vc->card.state().AltitudeOnPopupRenderID != -1; }));
-  EXPECT_EQ(vc->card.state().selectedID, sat.satID);
+  vc->card().LocalSearchAction();
+  ASSERT_TRUE(waitUntil([&] { return vc->card().state().AltitudeOnPopupRenderID != -1; }));
+  EXPECT_EQ(vc->card().state().selectedID, sat.satID);
 }
 
 TEST_F(CardSharingTest, WithMultiSelectOnTheRandomPickJoinsTheGoToList) {
@@ -123,18 +123,19 @@ TEST_F(CardSharingTest, WithMultiSelectOnTheRandomPickJoinsTheGoToList) {
   addSatellite(open);
   addSatellite(picked);
   vc->showSatellitePopup(open.satID);
-  vc->card.MultiSelectButton->sendTouchUpInside();
+  vc->card().MultiSelectButton->sendTouchUpInside();
   randomReplies(localservice::satelliteRecordText(picked));
-  vc->card.LocalSearchAction();
-  ASSERT_TRUE(waitUntil([&] { return vc->card.state().selectedID == picked.satID; }));
-  EXPECT_EQ(vc->card.state().multiGoToSatBin, (std::vector<std::string>{open.satID, picked.satID}));
+  vc->card().LocalSearchAction();
+  ASSERT_TRUE(waitUntil([&] { return vc->card().state().selectedID == picked.satID; }));
+  EXPECT_EQ(vc->card().state().multiGoToSatBin,
+            (std::vector<std::string>{open.satID, picked.satID}));
   // Each press is answered once: the list does not grow while nothing more is asked.
   advance(5);
-  EXPECT_EQ(vc->card.state().multiGoToSatBin.size(), 2u);
+  EXPECT_EQ(vc->card().state().multiGoToSatBin.size(), 2u);
 }
 
 TEST_F(CardSharingTest, TheRandomButtonWaitsForTheCatalogue) {
-  vc->card.LocalSearchAction();  // no rows yet
+  vc->card().LocalSearchAction();  // no rows yet
   EXPECT_EQ(requestsFor(localservice::kRandomSatelliteScript), 0u);
 }
 

@@ -61,12 +61,13 @@ class CardWindowTest : public CardTest {
 
 TEST_F(CardWindowTest, TheCardSlidesUpWithItsTextsInPlaceAndAwayWhenClosed) {
   const auto ids = addInOrbit(1);
-  const auto& popup = *vc->card.Popup;
+  const auto& popup = *vc->card().Popup;
   // Closed: the card waits below the screen.
   EXPECT_GE(popup.frameInWindow().y, ui::kScreenHeight);
   const std::vector<std::shared_ptr<ui::Label>> labels = {
-      vc->card.PopupLabel2, vc->card.PopupLabel,   vc->card.PopupLaunch, vc->card.PopupLaunch2,
-      vc->card.PopupNorad,  vc->card.PopupIntldes, vc->card.PopupChecks, vc->card.PopupPoints};
+      vc->card().PopupLabel2,  vc->card().PopupLabel, vc->card().PopupLaunch,
+      vc->card().PopupLaunch2, vc->card().PopupNorad, vc->card().PopupIntldes,
+      vc->card().PopupChecks,  vc->card().PopupPoints};
 
   vc->showSatellitePopup(ids[0]);
   advance(0.5);
@@ -91,8 +92,8 @@ TEST_F(CardWindowTest, TheCardSlidesUpWithItsTextsInPlaceAndAwayWhenClosed) {
 
   // A click on the close button: the card slides back below the screen.
   window::InputRouter input(&renderer_);
-  input.click(centre(*vc->card.ClosePopup));
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
+  input.click(centre(*vc->card().ClosePopup));
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, -1);
   advance(0.5);
   EXPECT_GE(popup.frameInWindow().y, ui::kScreenHeight);
   const window::PixelBuffer closed = render();
@@ -103,14 +104,15 @@ TEST_F(CardWindowTest, TheCardSlidesUpWithItsTextsInPlaceAndAwayWhenClosed) {
 
 TEST_F(CardWindowTest, EveryLineAndIconShowsOnTheDarkCardAfterTheBlinkAndWithRadioDetails) {
   // The highlight blink runs with a globe.
-  vc->globeCamera.setGlobe(std::make_shared<globe::GlobeView>(390, 844));
+  vc->globeCamera().setGlobe(std::make_shared<globe::GlobeView>(390, 844));
   const auto& sat = sampleWhere([](const SampleSatellite& s) {
     return s.orbit >= 1 && s.intldes != "TBD" && s.radio != localservice::RadioState::None;
   });
   addSatellite(sat);
   const std::vector<std::shared_ptr<ui::Label>> labels = {
-      vc->card.PopupLabel2, vc->card.PopupLabel,   vc->card.PopupLaunch, vc->card.PopupLaunch2,
-      vc->card.PopupNorad,  vc->card.PopupIntldes, vc->card.PopupChecks, vc->card.PopupPoints};
+      vc->card().PopupLabel2,  vc->card().PopupLabel, vc->card().PopupLaunch,
+      vc->card().PopupLaunch2, vc->card().PopupNorad, vc->card().PopupIntldes,
+      vc->card().PopupChecks,  vc->card().PopupPoints};
   // The card's icons differ from its ground by more than this in every channel.
   const auto shows = [](const window::PixelBuffer& pixels, const ui::View& view) {
     const ui::Rect r = view.frameInWindow();
@@ -132,15 +134,15 @@ TEST_F(CardWindowTest, EveryLineAndIconShowsOnTheDarkCardAfterTheBlinkAndWithRad
     if (c.favourite) vc->SatListVC->favStore.push_back(sat.satID);
     if (c.afterSkyView) {
       // The sky view opens only around a known observer.
-      vc->location.setObserver(48.85f, 2.35f);
-      vc->sky.StartAR->sendTouchUpInside();
-      ASSERT_TRUE(vc->sky.arOn());
-      vc->sky.StartAR->sendTouchUpInside();
+      vc->location().setObserver(48.85f, 2.35f);
+      vc->sky().StartAR->sendTouchUpInside();
+      ASSERT_TRUE(vc->sky().arOn());
+      vc->sky().StartAR->sendTouchUpInside();
       advance(2.0);
     }
     vc->showSatellitePopup(sat.satID);
     // The statistics reply brings the radio details; then the blink rewrites the altitude line.
-    ASSERT_TRUE(waitUntil([&] { return !vc->card.ExtraSatDetailsTextView->text().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !vc->card().ExtraSatDetailsTextView->text().empty(); }));
     advance(2.0);
     const window::PixelBuffer pixels = render();
     keepSnapshot(pixels, std::string("card-") + (c.favourite ? "favourite" : "plain") +
@@ -148,14 +150,14 @@ TEST_F(CardWindowTest, EveryLineAndIconShowsOnTheDarkCardAfterTheBlinkAndWithRad
     for (const auto& label : labels)
       EXPECT_GT(lightPixels(pixels, *label), 10)
           << label->name() << " \"" << vc->text(label) << "\"";
-    for (const auto& run : vc->card.PopupLaunch2->attributedText())
-      EXPECT_EQ(run.color, vc->card.PopupLaunch2->textColor()) << run.text;
+    for (const auto& run : vc->card().PopupLaunch2->attributedText())
+      EXPECT_EQ(run.color, vc->card().PopupLaunch2->textColor()) << run.text;
     // The star and the observe button show on the card.
-    EXPECT_EQ(vc->card.PopupGoToSat->imageName(), "cameraIconWhite");
-    for (const auto& icon : {vc->card.PopupFavorite, vc->card.PopupGoToSat})
+    EXPECT_EQ(vc->card().PopupGoToSat->imageName(), "cameraIconWhite");
+    for (const auto& icon : {vc->card().PopupFavorite, vc->card().PopupGoToSat})
       EXPECT_GT(shows(pixels, *icon), 20) << icon->name();
     // The radio details: shown whole inside their frame, clear of the points line.
-    const auto& details = *vc->card.ExtraSatDetailsTextView;
+    const auto& details = *vc->card().ExtraSatDetailsTextView;
     const ui::Rect frame = details.frameInWindow();
     ui::TextRun run;
     run.text = details.text();
@@ -163,9 +165,9 @@ TEST_F(CardWindowTest, EveryLineAndIconShowsOnTheDarkCardAfterTheBlinkAndWithRad
     const ui::Size size =
         painter.measure({run}, frame.width, window::TextStyle{details.alignment(), 0});
     EXPECT_LE(size.height, frame.height) << details.text();
-    EXPECT_GE(frame.y, vc->card.PopupPoints->frameInWindow().maxY());
+    EXPECT_GE(frame.y, vc->card().PopupPoints->frameInWindow().maxY());
     EXPECT_GT(lightPixels(pixels, frame), 40);
-    EXPECT_LE(frame.maxY(), vc->card.PopupDescriptionScrollView->frameInWindow().y);
+    EXPECT_LE(frame.maxY(), vc->card().PopupDescriptionScrollView->frameInWindow().y);
   }
 }
 
@@ -178,41 +180,41 @@ TEST_F(CardWindowTest, TheTickerStepsWithClicksAndTheCardWithDrags) {
   const auto previous = vc->view()->findByName("PopupTickerPrevButton");
   ASSERT_TRUE(next && previous);
   input.click(centre(*next));
-  EXPECT_EQ(vc->card.PopupTickerText->text(), "2 / 3");
-  EXPECT_EQ(vc->card.state().selectedID, ids[1]);
+  EXPECT_EQ(vc->card().PopupTickerText->text(), "2 / 3");
+  EXPECT_EQ(vc->card().state().selectedID, ids[1]);
   input.click(centre(*previous));
   input.click(centre(*previous));
-  EXPECT_EQ(vc->card.PopupTickerText->text(), "3 / 3");
+  EXPECT_EQ(vc->card().PopupTickerText->text(), "3 / 3");
   advance(0.5);
   const window::PixelBuffer pixels = render();
   keepSnapshot(pixels, "card-ticker");
-  EXPECT_GT(lightPixels(pixels, *vc->card.PopupTickerText), 10);
+  EXPECT_GT(lightPixels(pixels, *vc->card().PopupTickerText), 10);
 
   // A leftward drag across the card steps forward (wrapping), a rightward one back.
-  const ui::Rect line = vc->card.PopupLaunch->frameInWindow();
+  const ui::Rect line = vc->card().PopupLaunch->frameInWindow();
   const ui::Point right{line.maxX() - 5, line.y + line.height / 2};
   const ui::Point left{line.x + 5, right.y};
   input.drag(right, left);
-  EXPECT_EQ(vc->card.PopupTickerText->text(), "1 / 3");
+  EXPECT_EQ(vc->card().PopupTickerText->text(), "1 / 3");
   input.drag(left, right);
-  EXPECT_EQ(vc->card.PopupTickerText->text(), "3 / 3");
-  EXPECT_EQ(vc->card.state().selectedID, ids[2]);
+  EXPECT_EQ(vc->card().PopupTickerText->text(), "3 / 3");
+  EXPECT_EQ(vc->card().state().selectedID, ids[2]);
 }
 
 TEST_F(CardWindowTest, TheDescriptionStartsAtTheTopInWholeLinesAtEveryOpening) {
   const auto ids = addInOrbit(2);
   std::string longText;
   for (int i = 0; i < 60; ++i) longText += "A LONG DESCRIPTION OF WORDS ";
-  vc->card.keepSatelliteNotes({{ids[0], "ONE SHORT LINE"}, {ids[1], longText}},
-                              vc->card.state().satTagHold, vc->card.state().satTagTable);
-  const auto& label = *vc->card.PopupDescription;
-  const auto& scroll = *vc->card.PopupDescriptionScrollView;
+  vc->card().keepSatelliteNotes({{ids[0], "ONE SHORT LINE"}, {ids[1], longText}},
+                                vc->card().state().satTagHold, vc->card().state().satTagTable);
+  const auto& label = *vc->card().PopupDescription;
+  const auto& scroll = *vc->card().PopupDescriptionScrollView;
   window::TextPainter painter;
   // Each one twice, in turns: a short text after a long one and the other way round.
   for (const size_t which : {0u, 1u, 0u, 1u}) {
     vc->showSatellitePopup(ids[which]);
     advance(0.5);
-    const std::string& text = vc->card.state().satDescriptionHold[which][1];
+    const std::string& text = vc->card().state().satDescriptionHold[which][1];
     ASSERT_EQ(label.text(), text);
     const double lines =
         painter
@@ -246,12 +248,12 @@ TEST_F(CardWindowTest, TheDescriptionShowsWholeLinesAtEveryScrollAndHeight) {
   const auto ids = addInOrbit(1);
   std::string longText;
   for (int i = 0; i < 60; ++i) longText += "A LONG DESCRIPTION OF WORDS ";
-  vc->card.keepSatelliteNotes({{ids[0], longText}}, vc->card.state().satTagHold,
-                              vc->card.state().satTagTable);
+  vc->card().keepSatelliteNotes({{ids[0], longText}}, vc->card().state().satTagHold,
+                                vc->card().state().satTagTable);
   vc->showSatellitePopup(ids[0]);
   advance(0.5);
-  auto& scroll = *vc->card.PopupDescriptionScrollView;
-  const auto& label = *vc->card.PopupDescription;
+  auto& scroll = *vc->card().PopupDescriptionScrollView;
+  const auto& label = *vc->card().PopupDescription;
   window::TextPainter painter;
   const double line = painter
                           .measure(window::plainRuns("A", label.font(), label.textColor()),
@@ -268,7 +270,7 @@ TEST_F(CardWindowTest, TheDescriptionShowsWholeLinesAtEveryScrollAndHeight) {
   ui::SwipeGestureRecognizer up(ui::SwipeDirection::Up);
   for (const bool expanded : {false, true}) {
     if (expanded) {
-      vc->card.respondToSwipeGestureWithGesture(up);
+      vc->card().respondToSwipeGestureWithGesture(up);
       advance(0.5);
     }
     const ui::Rect box = scroll.frameInWindow();
@@ -304,7 +306,7 @@ TEST_F(CardWindowTest, SharingShowsTheSheetAndCopiesTheLinkAndCloseRemovesIt) {
   advance(0.5);
   const std::string link = "https://orbelune.example/?ID=" + ids[0];
   const std::string phrase =
-      "Check out " + vc->catalogue.satName().at(vc->catalogue.rowOf(ids[0])) + " on Orbelune!";
+      "Check out " + vc->catalogue().satName().at(vc->catalogue().rowOf(ids[0])) + " on Orbelune!";
 
   // Before the share nothing is drawn where the sheet comes.
   const ui::Rect place{20, 295, 350, 254};
@@ -382,22 +384,22 @@ TEST_F(CardTest, TheNetworkErrorRetryClosesTheCardAndTheTicker) {
     ids.push_back(sat.satID);
   }
   vc->goToIdList(ids[0] + "," + ids[1], 0, 1);
-  ASSERT_EQ(vc->card.PopupTickerHeight->constant(), SatelliteCard::PopupTickerHeightOn);
-  ASSERT_GE(vc->card.state().AltitudeOnPopupRenderID, 0);
+  ASSERT_EQ(vc->card().PopupTickerHeight->constant(), SatelliteCard::PopupTickerHeightOn);
+  ASSERT_GE(vc->card().state().AltitudeOnPopupRenderID, 0);
   auto retry =
       std::dynamic_pointer_cast<ui::Button>(vc->view()->findByName("NetworkErrorRetryButton"));
   ASSERT_TRUE(retry);
   vc->calls.clear();
   retry->sendTouchUpInside();
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, -1);
   EXPECT_EQ(popupBottom(), SatelliteCard::PopupBottomOff);
-  EXPECT_EQ(vc->card.PopupTickerHeight->constant(), 0);
-  EXPECT_TRUE(vc->card.state().multiGoToSatBin.empty());
+  EXPECT_EQ(vc->card().PopupTickerHeight->constant(), 0);
+  EXPECT_TRUE(vc->card().state().multiGoToSatBin.empty());
   EXPECT_TRUE(vc->SatListVC->details.state().multiGoToSatBin.empty());
   EXPECT_TRUE(vc->called("hide event"));
   // The ticker's buttons find nothing to step to.
   vc->showNextInGoToList();
-  EXPECT_EQ(vc->card.state().AltitudeOnPopupRenderID, -1);
+  EXPECT_EQ(vc->card().state().AltitudeOnPopupRenderID, -1);
 }
 
 }  // namespace

@@ -74,16 +74,16 @@ class CatalogueNetworkTest : public ManualTimeTest {
   // The screen's day-cache rule, waited on until the stored copy has been read back and the rule
   // has decided (its rows applied, or the catalogue asked for).
   bool applyDayCacheRule() {
-    vc->feed.applyDayCacheRule();
-    return waitUntil([&] { return !vc->feed.storedCatalogueReading(); });
+    vc->feed().applyDayCacheRule();
+    return waitUntil([&] { return !vc->feed().storedCatalogueReading(); });
   }
 
   // Waits until the catalogue request's reply is in (and its stored copy written) and the
   // categories are applied.
   bool waitForCatalogue() {
     return waitUntil([&] {
-      return vc->feed.state().NetworkErrorBool != 0 && !vc->catalogue.purposeID().empty() &&
-             vc->feed.state().catalogueSavesPending == 0;
+      return vc->feed().state().NetworkErrorBool != 0 && !vc->catalogue().purposeID().empty() &&
+             vc->feed().state().catalogueSavesPending == 0;
     });
   }
 

@@ -30,7 +30,7 @@ class CatalogueViewController : public ViewController {
 
   // Chains are recorded, not started.
   CatalogueViewController() {
-    chains.setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
+    chains().setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
       starts.push_back({start.row, start.token, platform::clock().monotonic()});
       return false;
     });
@@ -70,28 +70,28 @@ inline std::string recordText(const std::string& id, const std::string& orbit = 
 
 // Every per-row list of both screens has `sats` entries.
 inline void expectRowListsMatch(const ViewController& vc) {
-  const size_t n = static_cast<size_t>(vc.catalogue.sats());
-  ASSERT_GE(vc.catalogue.sats(), 0);
+  const size_t n = static_cast<size_t>(vc.catalogue().sats());
+  ASSERT_GE(vc.catalogue().sats(), 0);
   const std::vector<std::pair<const char*, size_t>> sizes = {
-      {"satID", vc.catalogue.satID().size()},
-      {"period", vc.catalogue.period().size()},
-      {"satName", vc.catalogue.satName().size()},
-      {"satCountry", vc.catalogue.satCountry().size()},
-      {"satPurpose", vc.catalogue.satPurpose().size()},
-      {"satTLE", vc.catalogue.satTLE().size()},
-      {"satLaunch", vc.catalogue.satLaunch().size()},
-      {"satNorad", vc.catalogue.satNorad().size()},
-      {"decayDate", vc.catalogue.decayDate().size()},
-      {"intldes", vc.catalogue.intldes().size()},
-      {"orbit", vc.catalogue.orbit().size()},
-      {"satTLEUsable", vc.catalogue.tleUsable().size()},
-      {"posList", vc.catalogue.posList().size()},
-      {"colorChange", vc.catalogue.colorChange().size()},
-      {"DidCheckin", vc.catalogue.DidCheckin().size()},
-      {"highlightStop", vc.catalogue.highlightStop().size()},
-      {"objects", vc.catalogue.objects().size()},
-      {"componentObjects", vc.catalogue.componentObjects().size()},
-      {"nodes", vc.catalogue.nodes().size()},
+      {"satID", vc.catalogue().satID().size()},
+      {"period", vc.catalogue().period().size()},
+      {"satName", vc.catalogue().satName().size()},
+      {"satCountry", vc.catalogue().satCountry().size()},
+      {"satPurpose", vc.catalogue().satPurpose().size()},
+      {"satTLE", vc.catalogue().satTLE().size()},
+      {"satLaunch", vc.catalogue().satLaunch().size()},
+      {"satNorad", vc.catalogue().satNorad().size()},
+      {"decayDate", vc.catalogue().decayDate().size()},
+      {"intldes", vc.catalogue().intldes().size()},
+      {"orbit", vc.catalogue().orbit().size()},
+      {"satTLEUsable", vc.catalogue().tleUsable().size()},
+      {"posList", vc.catalogue().posList().size()},
+      {"colorChange", vc.catalogue().colorChange().size()},
+      {"DidCheckin", vc.catalogue().DidCheckin().size()},
+      {"highlightStop", vc.catalogue().highlightStop().size()},
+      {"objects", vc.catalogue().objects().size()},
+      {"componentObjects", vc.catalogue().componentObjects().size()},
+      {"nodes", vc.catalogue().nodes().size()},
       {"list satID", vc.SatListVC->catalogue().satID.size()},
       {"list satName", vc.SatListVC->catalogue().satName.size()},
       {"list satCountry", vc.SatListVC->catalogue().satCountry.size()},
@@ -104,7 +104,7 @@ inline void expectRowListsMatch(const ViewController& vc) {
       {"list orbit", vc.SatListVC->catalogue().orbit.size()},
   };
   for (const auto& [name, size] : sizes) EXPECT_EQ(size, n) << name;
-  EXPECT_EQ(vc.SatListVC->catalogue().satID, vc.catalogue.satID());
+  EXPECT_EQ(vc.SatListVC->catalogue().satID, vc.catalogue().satID());
 }
 
 }  // namespace orbtest

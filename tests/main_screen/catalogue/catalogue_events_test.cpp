@@ -17,10 +17,11 @@ class EventCacheTest : public orbtest::ManualTimeTest {
     vc = std::make_shared<ViewController>();
   }
   void expectInStep() {
-    EXPECT_EQ(vc->events.state().cdmShapeSphere.size(), vc->events.state().eventCache.size());
-    EXPECT_EQ(vc->events.state().cdmNodes.size(), vc->events.state().eventCache.size());
-    EXPECT_EQ(vc->events.state().cdmComponentObject.size(), vc->events.state().eventCache.size());
-    EXPECT_EQ(vc->NewsPageVC->state().eventCache, vc->events.state().eventCache);
+    EXPECT_EQ(vc->events().state().cdmShapeSphere.size(), vc->events().state().eventCache.size());
+    EXPECT_EQ(vc->events().state().cdmNodes.size(), vc->events().state().eventCache.size());
+    EXPECT_EQ(vc->events().state().cdmComponentObject.size(),
+              vc->events().state().eventCache.size());
+    EXPECT_EQ(vc->NewsPageVC->state().eventCache, vc->events().state().eventCache);
   }
   std::shared_ptr<ViewController> vc;
 };
@@ -37,26 +38,26 @@ CdmEvent conjunction(const std::string& id) {
 TEST_F(EventCacheTest, MergeTable) {
   // A decay report into an empty cache is appended.
   vc->mergeConjunctionEvents({decay("42", 2, "100")});
-  ASSERT_EQ(vc->events.state().eventCache.size(), 1u);
-  const auto node = vc->events.state().cdmNodes[0];
+  ASSERT_EQ(vc->events().state().eventCache.size(), 1u);
+  const auto node = vc->events().state().cdmNodes[0];
   // A placement answers from the script engine, which this screen does not run: the placed
   // sphere's handle is written here.
-  vc->events.stateForTest().cdmComponentObject[0] = globe::Handle{7};
+  vc->events().stateForTest().cdmComponentObject[0] = globe::Handle{7};
   // A newer report replaces it in place and keeps the version shown.
   vc->mergeConjunctionEvents({decay("42", 4, "200")});
-  ASSERT_EQ(vc->events.state().eventCache.size(), 1u);
-  EXPECT_EQ(vc->events.state().eventCache[0]["Datetime"], "200");
-  EXPECT_EQ(vc->events.state().eventCache[0]["MainPrecedence"], 2);
-  EXPECT_EQ(vc->events.state().cdmNodes[0], node);
-  EXPECT_EQ(vc->events.state().cdmComponentObject[0], globe::Handle{7});
+  ASSERT_EQ(vc->events().state().eventCache.size(), 1u);
+  EXPECT_EQ(vc->events().state().eventCache[0]["Datetime"], "200");
+  EXPECT_EQ(vc->events().state().eventCache[0]["MainPrecedence"], 2);
+  EXPECT_EQ(vc->events().state().cdmNodes[0], node);
+  EXPECT_EQ(vc->events().state().cdmComponentObject[0], globe::Handle{7});
   expectInStep();
 
   // A conjunction is appended every time it comes, each with its own placeholders.
   vc->mergeConjunctionEvents({conjunction("43"), conjunction("43")});
-  ASSERT_EQ(vc->events.state().eventCache.size(), 3u);
-  EXPECT_EQ(vc->events.state().eventCache[1], vc->events.state().eventCache[2]);
-  EXPECT_NE(vc->events.state().cdmNodes[1], vc->events.state().cdmNodes[2]);
-  EXPECT_EQ(vc->events.state().cdmShapeSphere[2].longitude, 0.0);  // not placed yet
+  ASSERT_EQ(vc->events().state().eventCache.size(), 3u);
+  EXPECT_EQ(vc->events().state().eventCache[1], vc->events().state().eventCache[2]);
+  EXPECT_NE(vc->events().state().cdmNodes[1], vc->events().state().cdmNodes[2]);
+  EXPECT_EQ(vc->events().state().cdmShapeSphere[2].longitude, 0.0);  // not placed yet
   expectInStep();
 
   // An EventID given as a number matches the cached text; a report without a shown version
@@ -65,14 +66,14 @@ TEST_F(EventCacheTest, MergeTable) {
   numeric["EventID"] = 42;
   numeric.erase("MainPrecedence");
   vc->mergeConjunctionEvents({numeric});
-  ASSERT_EQ(vc->events.state().eventCache.size(), 3u);
-  EXPECT_EQ(vc->events.state().eventCache[0]["Datetime"], "300");
-  EXPECT_EQ(vc->events.state().eventCache[0]["MainPrecedence"], 2);
+  ASSERT_EQ(vc->events().state().eventCache.size(), 3u);
+  EXPECT_EQ(vc->events().state().eventCache[0]["Datetime"], "300");
+  EXPECT_EQ(vc->events().state().eventCache[0]["MainPrecedence"], 2);
 
   // An empty list changes nothing but still refreshes the news screen's copy.
   vc->NewsPageVC->takeEventCache({}, false);
   vc->mergeConjunctionEvents({});
-  EXPECT_EQ(vc->events.state().eventCache.size(), 3u);
+  EXPECT_EQ(vc->events().state().eventCache.size(), 3u);
   expectInStep();
 }
 

@@ -44,7 +44,7 @@ class CatalogueRequestsTest : public orbtest::CatalogueNetworkTest {
   // How many objects the service sends for the filter with the screen's other request fields.
   size_t rowsForFilter(const std::string& filter) {
     const auto body =
-        catalogueRequestBody(filter, vc->SatListVC->favStore, vc->spheres.state().colorPref,
+        catalogueRequestBody(filter, vc->SatListVC->favStore, vc->spheres().state().colorPref,
                              platform::Settings::shared());
     const auto selection = localservice::selectionFromRequest(nlohmann::json::parse(body.dump()));
     size_t rows = 0;
@@ -60,15 +60,17 @@ class CatalogueRequestsTest : public orbtest::CatalogueNetworkTest {
     Storage::save(json::formatDouble(platform::now()), "appSatsSaveTime.txt");
   }
   bool popupShown() {
-    return !vc->tutorials.NetworkErrorPopup->isHidden() &&
-           vc->tutorials.NetworkErrorPopup->alpha() == 1.0;
+    return !vc->tutorials().NetworkErrorPopup->isHidden() &&
+           vc->tutorials().NetworkErrorPopup->alpha() == 1.0;
   }
-  bool menuShown() { return vc->menu.SatList->alpha() == 1.0 && vc->menu.Contact->alpha() == 1.0; }
+  bool menuShown() {
+    return vc->menu().SatList->alpha() == 1.0 && vc->menu().Contact->alpha() == 1.0;
+  }
   void hideMenuAndPopup() {
-    vc->tutorials.NetworkErrorPopup->setHidden(true);
-    vc->tutorials.NetworkErrorPopup->setAlpha(0);
-    vc->menu.SatList->setAlpha(0);
-    vc->menu.Contact->setAlpha(0);
+    vc->tutorials().NetworkErrorPopup->setHidden(true);
+    vc->tutorials().NetworkErrorPopup->setAlpha(0);
+    vc->menu().SatList->setAlpha(0);
+    vc->menu().Contact->setAlpha(0);
   }
 };
 
@@ -142,22 +144,22 @@ TEST_F(CatalogueRequestsTest, DayCacheDecidesBetweenStoredCopyAndService) {
     ASSERT_TRUE(applyDayCacheRule());
     if (c.cachePath) {
       // Load, categories and watchers at once; then only the validation request.
-      EXPECT_EQ(vc->catalogue.sats(), 3);
-      EXPECT_EQ(vc->catalogue.purposes(), std::vector<std::string>{"Stored"});
-      EXPECT_EQ(vc->feed.state().LoadingBarBool, -1);
-      EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 0);
+      EXPECT_EQ(vc->catalogue().sats(), 3);
+      EXPECT_EQ(vc->catalogue().purposes(), std::vector<std::string>{"Stored"});
+      EXPECT_EQ(vc->feed().state().LoadingBarBool, -1);
+      EXPECT_EQ(vc->feed().state().catalogueRequestCounter, 0);
       ASSERT_TRUE(waitUntil(
           [&] { return platform::consoleContains("catalogue: the stored copy stays in use"); }));
       EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
       platform::clearConsole();
     } else {
-      EXPECT_EQ(vc->catalogue.sats(), -1);
-      EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 1);
+      EXPECT_EQ(vc->catalogue().sats(), -1);
+      EXPECT_EQ(vc->feed().state().catalogueRequestCounter, 1);
       service.release(kCatalogueScript);
       ASSERT_TRUE(waitForCatalogue());
-      EXPECT_EQ(vc->feed.state().NetworkErrorBool, -1);
-      EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats()), rowsForFilter("0"));
-      EXPECT_GT(vc->catalogue.purposeID().size(), 1u);
+      EXPECT_EQ(vc->feed().state().NetworkErrorBool, -1);
+      EXPECT_EQ(static_cast<size_t>(vc->catalogue().sats()), rowsForFilter("0"));
+      EXPECT_GT(vc->catalogue().purposeID().size(), 1u);
       EXPECT_EQ(service.requestCount(kValidateScript), 0u);
     }
     removeStored("appSatsString2.txt");
@@ -200,8 +202,8 @@ TEST_F(CatalogueRequestsTest, AStoredCopyThatIsNoCatalogueIsNamedAndFetchedAgain
     platform::clearConsole();
     service.hold(kCatalogueScript);
     ASSERT_TRUE(applyDayCacheRule());
-    EXPECT_EQ(vc->catalogue.sats(), -1);
-    EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 1);
+    EXPECT_EQ(vc->catalogue().sats(), -1);
+    EXPECT_EQ(vc->feed().state().catalogueRequestCounter, 1);
     size_t named = 0;
     for (const std::string& line : platform::consoleLines())
       named += line.find("appSatsString2.txt") != std::string::npos;
@@ -209,7 +211,7 @@ TEST_F(CatalogueRequestsTest, AStoredCopyThatIsNoCatalogueIsNamedAndFetchedAgain
     EXPECT_TRUE(platform::consoleContains("error: " + c.line));
     service.release(kCatalogueScript);
     ASSERT_TRUE(waitForCatalogue());
-    EXPECT_GT(vc->catalogue.sats(), 0);
+    EXPECT_GT(vc->catalogue().sats(), 0);
   }
   // Tables that are no tables are named too.
   newScreen();
@@ -217,7 +219,7 @@ TEST_F(CatalogueRequestsTest, AStoredCopyThatIsNoCatalogueIsNamedAndFetchedAgain
   Storage::save("no tables", "appCatsString.txt");
   platform::clearConsole();
   ASSERT_TRUE(applyDayCacheRule());
-  EXPECT_EQ(vc->catalogue.sats(), -1);
+  EXPECT_EQ(vc->catalogue().sats(), -1);
   EXPECT_TRUE(platform::consoleContains(
       "error: Documents/appCatsString.txt: not a table of categories; they are fetched again"));
   ASSERT_TRUE(waitForCatalogue());
@@ -276,13 +278,13 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     newScreen();
-    vc->feed.loadCatalogue(orbtest::catalogueText({1, 1}));
+    vc->feed().loadCatalogue(orbtest::catalogueText({1, 1}));
     c.fault();
     ASSERT_TRUE(applyDayCacheRule());
     // A 64 MB reply takes a while over loopback on a busy machine: a longer bound.
-    ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }, 60));
+    ASSERT_TRUE(waitUntil([&] { return vc->feed().state().NetworkErrorBool == 1; }, 60));
     // Rows and stored files as they were; the failure shows at the watcher's next poll.
-    EXPECT_EQ(vc->catalogue.sats(), 2);
+    EXPECT_EQ(vc->catalogue().sats(), 2);
     EXPECT_EQ(Storage::load("appSatsString2.txt"), storedCatalogue);
     EXPECT_EQ(Storage::load("appSatsSaveTime.txt"), storedTime);
     EXPECT_TRUE(platform::consoleContains("Error Grabbing Satellite Data: "));
@@ -299,8 +301,9 @@ TEST_F(CatalogueRequestsTest, UnusableRepliesKeepTheStoredCopyAndShowTheFailure)
 TEST_F(CatalogueRequestsTest, TheMenuStartsHiddenAndOutOfReach) {
   // As the scene loads: the menu and the check-in image wait for the catalogue.
   const auto menu = [&] {
-    return std::vector<std::shared_ptr<ui::View>>{vc->menu.SatList, vc->menu.News, vc->menu.Leaders,
-                                                  vc->menu.Contact, vc->checkins.CheckInImage};
+    return std::vector<std::shared_ptr<ui::View>>{vc->menu().SatList, vc->menu().News,
+                                                  vc->menu().Leaders, vc->menu().Contact,
+                                                  vc->checkins().CheckInImage};
   };
   for (const auto& view : menu()) {
     EXPECT_EQ(view->alpha(), 0.0);
@@ -310,15 +313,15 @@ TEST_F(CatalogueRequestsTest, TheMenuStartsHiddenAndOutOfReach) {
   }
   // A failed load keeps them so.
   service.failWith(kCatalogueScript, 500);
-  vc->feed.requestCatalogue();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }));
+  vc->feed().requestCatalogue();
+  ASSERT_TRUE(waitUntil([&] { return vc->feed().state().NetworkErrorBool == 1; }));
   advance(kPoll + 1);
   EXPECT_TRUE(popupShown());
   for (const auto& view : menu()) EXPECT_EQ(view->alpha(), 0.0);
   // A load that ends well fades them in.
   service.clearFaults(kCatalogueScript);
   newScreen();
-  vc->feed.requestCatalogue();
+  vc->feed().requestCatalogue();
   ASSERT_TRUE(waitForCatalogue());
   advance(kPoll + 1);
   for (const auto& view : menu()) EXPECT_EQ(view->alpha(), 1.0);
@@ -327,16 +330,16 @@ TEST_F(CatalogueRequestsTest, TheMenuStartsHiddenAndOutOfReach) {
 TEST_F(CatalogueRequestsTest, TheStoredCopyIsReadOffTheMainQueueAndANewerLoadWins) {
   storeCache(static_cast<int64_t>(platform::now()));
   // The rule returns before the copy is read: nothing is decided until its hop back.
-  vc->feed.applyDayCacheRule();
-  EXPECT_TRUE(vc->feed.storedCatalogueReading());
-  EXPECT_EQ(vc->catalogue.sats(), -1);
-  EXPECT_EQ(vc->feed.state().LoadingBarBool, 0);
+  vc->feed().applyDayCacheRule();
+  EXPECT_TRUE(vc->feed().storedCatalogueReading());
+  EXPECT_EQ(vc->catalogue().sats(), -1);
+  EXPECT_EQ(vc->feed().state().LoadingBarBool, 0);
 
   // Read twice (a start-up run again): only the later read applies, once.
-  vc->feed.applyDayCacheRule();
-  ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
-  EXPECT_EQ(vc->catalogue.sats(), 3);
-  EXPECT_EQ(vc->catalogue.purposes(), std::vector<std::string>{"Stored"});
+  vc->feed().applyDayCacheRule();
+  ASSERT_TRUE(waitUntil([&] { return !vc->feed().storedCatalogueReading(); }));
+  EXPECT_EQ(vc->catalogue().sats(), 3);
+  EXPECT_EQ(vc->catalogue().purposes(), std::vector<std::string>{"Stored"});
   ASSERT_TRUE(waitUntil(
       [&] { return platform::consoleContains("catalogue: the stored copy stays in use"); }));
   advance(1);
@@ -346,15 +349,15 @@ TEST_F(CatalogueRequestsTest, TheStoredCopyIsReadOffTheMainQueueAndANewerLoadWin
   newScreen();
   platform::clearConsole();
   service.hold(kCatalogueScript);
-  vc->feed.applyDayCacheRule();
-  vc->feed.requestCatalogue();
+  vc->feed().applyDayCacheRule();
+  vc->feed().requestCatalogue();
   ASSERT_TRUE(waitUntil([&] {
     return platform::consoleContains("catalogue: the stored copy read is dropped for a newer load");
   }));
-  EXPECT_EQ(vc->catalogue.sats(), -1);
+  EXPECT_EQ(vc->catalogue().sats(), -1);
   service.release(kCatalogueScript);
   ASSERT_TRUE(waitForCatalogue());
-  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats()), rowsForFilter("0"));
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue().sats()), rowsForFilter("0"));
   advance(1);
   EXPECT_EQ(service.requestCount(kValidateScript), 1u);
 }
@@ -362,10 +365,10 @@ TEST_F(CatalogueRequestsTest, TheStoredCopyIsReadOffTheMainQueueAndANewerLoadWin
 TEST_F(CatalogueRequestsTest, ACatchUpAnsweredWhileTheCopyIsReadCounts) {
   // A fresh copy: the catch-up's reply, in before the copy, still ends the loading state.
   storeCache(static_cast<int64_t>(platform::now()));
-  vc->feed.applyDayCacheRule();
-  vc->session.applyCatchUpReply("", "", 200);
-  ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
-  EXPECT_EQ(vc->catalogue.sats(), 3);
+  vc->feed().applyDayCacheRule();
+  vc->session().applyCatchUpReply("", "", 200);
+  ASSERT_TRUE(waitUntil([&] { return !vc->feed().storedCatalogueReading(); }));
+  EXPECT_EQ(vc->catalogue().sats(), 3);
   advance(kPoll + 0.2);
   EXPECT_TRUE(menuShown());
   advance(300 * kPoll);
@@ -375,10 +378,10 @@ TEST_F(CatalogueRequestsTest, ACatchUpAnsweredWhileTheCopyIsReadCounts) {
   newScreen();
   storeCache(static_cast<int64_t>(platform::now()) - 90000);
   service.hold(kCatalogueScript);
-  vc->feed.applyDayCacheRule();
-  vc->session.applyCatchUpReply("", "", 200);
-  ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
-  EXPECT_EQ(vc->feed.state().NetworkErrorBool, 0);
+  vc->feed().applyDayCacheRule();
+  vc->session().applyCatchUpReply("", "", 200);
+  ASSERT_TRUE(waitUntil([&] { return !vc->feed().storedCatalogueReading(); }));
+  EXPECT_EQ(vc->feed().state().NetworkErrorBool, 0);
   advance(10 * kPoll);
   EXPECT_FALSE(menuShown());
   service.release(kCatalogueScript);
@@ -389,10 +392,10 @@ TEST_F(CatalogueRequestsTest, ACatchUpAnsweredWhileTheCopyIsReadCounts) {
   // A stale copy and a catch-up that could not reach the service: the failure stays reported.
   newScreen();
   service.hold(kCatalogueScript);
-  vc->feed.applyDayCacheRule();
-  vc->session.applyCatchUpReply("", "Could not connect", 0);
-  ASSERT_TRUE(waitUntil([&] { return !vc->feed.storedCatalogueReading(); }));
-  EXPECT_EQ(vc->feed.state().NetworkErrorBool, 1);
+  vc->feed().applyDayCacheRule();
+  vc->session().applyCatchUpReply("", "Could not connect", 0);
+  ASSERT_TRUE(waitUntil([&] { return !vc->feed().storedCatalogueReading(); }));
+  EXPECT_EQ(vc->feed().state().NetworkErrorBool, 1);
   advance(kPoll);
   EXPECT_TRUE(popupShown());
   service.release(kCatalogueScript);
@@ -402,14 +405,14 @@ TEST_F(CatalogueRequestsTest, TheCatchUpEndsTheWatcherOfAnEmptyStoredCatalogue) 
   localservice::registerAccountScripts(service);
   storeCache(static_cast<int64_t>(platform::now()) - 60, {});
   ASSERT_TRUE(applyDayCacheRule());
-  ASSERT_EQ(vc->catalogue.sats(), 0);
-  ASSERT_FALSE(vc->catalogue.purposeID().empty());
-  vc->session.requestCatchUp();
+  ASSERT_EQ(vc->catalogue().sats(), 0);
+  ASSERT_FALSE(vc->catalogue().purposeID().empty());
+  vc->session().requestCatchUp();
   ASSERT_TRUE(waitUntil([&] { return service.requestCount("appCatchup2-18-2023.php") == 1; }));
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == -1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed().state().NetworkErrorBool == -1; }));
   advance(kPoll + 0.2);
   EXPECT_TRUE(menuShown());
-  EXPECT_TRUE(vc->feed.ActivityWheel->isHidden());
+  EXPECT_TRUE(vc->feed().ActivityWheel->isHidden());
   // No network error on a working network, however long the screen stays.
   advance(300 * kPoll);
   EXPECT_FALSE(popupShown());
@@ -429,9 +432,9 @@ TEST_F(CatalogueRequestsTest, TheStoredCopyHoldsOnlyWhatTheReaderKeeps) {
       body.insert(at, extra);
     return ServiceReply::text(body);
   });
-  vc->feed.requestCatalogue();
+  vc->feed().requestCatalogue();
   ASSERT_TRUE(waitForCatalogue());
-  ASSERT_EQ(vc->feed.state().NetworkErrorBool, -1);
+  ASSERT_EQ(vc->feed().state().NetworkErrorBool, -1);
   const std::string stored = Storage::load("appSatsString2.txt").value_or("");
   EXPECT_LT(stored.size(), 8000u);
   EXPECT_EQ(stored.find("ppp"), std::string::npos);
@@ -439,11 +442,11 @@ TEST_F(CatalogueRequestsTest, TheStoredCopyHoldsOnlyWhatTheReaderKeeps) {
   const auto again = parseCatalogueJson(stored);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->cacheCreatedTime, 1234);
-  EXPECT_EQ(again->rows.satID, vc->catalogue.satID());
-  EXPECT_EQ(again->rows.satTLE, vc->catalogue.satTLE());
-  EXPECT_EQ(again->rows.orbit, vc->catalogue.orbit());
-  EXPECT_EQ(again->rows.period, vc->catalogue.period());
-  EXPECT_EQ(again->rows.satNorad, vc->catalogue.satNorad());
+  EXPECT_EQ(again->rows.satID, vc->catalogue().satID());
+  EXPECT_EQ(again->rows.satTLE, vc->catalogue().satTLE());
+  EXPECT_EQ(again->rows.orbit, vc->catalogue().orbit());
+  EXPECT_EQ(again->rows.period, vc->catalogue().period());
+  EXPECT_EQ(again->rows.satNorad, vc->catalogue().satNorad());
 }
 
 TEST_F(CatalogueRequestsTest, LongTextsAreCutBeforeTheyAreStored) {
@@ -459,14 +462,14 @@ TEST_F(CatalogueRequestsTest, LongTextsAreCutBeforeTheyAreStored) {
   service.addScript(kCategoriesScript, [&](const ServiceRequest&, localservice::ServiceData&) {
     return ServiceReply::text("5>" + huge + ">10>" + huge + "> > >|3>" + huge + ">1>d>");
   });
-  vc->feed.requestCatalogue();
+  vc->feed().requestCatalogue();
   ASSERT_TRUE(waitForCatalogue());
-  ASSERT_EQ(vc->feed.state().NetworkErrorBool, -1);
-  EXPECT_EQ(vc->catalogue.satName()[0], kept);
-  EXPECT_EQ(vc->catalogue.intldes()[0], kept);
-  EXPECT_EQ(vc->catalogue.satPurpose()[1], kept);
-  EXPECT_EQ(vc->catalogue.purposes()[0], kept);
-  EXPECT_EQ(vc->catalogue.countries()[0], kept);
+  ASSERT_EQ(vc->feed().state().NetworkErrorBool, -1);
+  EXPECT_EQ(vc->catalogue().satName()[0], kept);
+  EXPECT_EQ(vc->catalogue().intldes()[0], kept);
+  EXPECT_EQ(vc->catalogue().satPurpose()[1], kept);
+  EXPECT_EQ(vc->catalogue().purposes()[0], kept);
+  EXPECT_EQ(vc->catalogue().countries()[0], kept);
 
   // The stored copies hold what the screens hold, and read back to it.
   const std::string catalogue = Storage::load("appSatsString2.txt").value_or("");
@@ -475,45 +478,46 @@ TEST_F(CatalogueRequestsTest, LongTextsAreCutBeforeTheyAreStored) {
   EXPECT_LT(categories.size(), 12000u);
   const auto rows = parseCatalogueJson(catalogue);
   ASSERT_TRUE(rows);
-  EXPECT_EQ(rows->rows.satName, vc->catalogue.satName());
+  EXPECT_EQ(rows->rows.satName, vc->catalogue().satName());
   const auto tables = parseCategoriesText(categories);
   ASSERT_TRUE(tables);
-  EXPECT_EQ(tables->purposes, vc->catalogue.purposes());
+  EXPECT_EQ(tables->purposes, vc->catalogue().purposes());
   EXPECT_EQ(tables->purposeDesc[0], std::string(8192, 'n') + "\xE2\x80\xA6");
 }
 
 TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
   // A reply after 200 polls ends the loading state normally.
   service.hold(kCatalogueScript);
-  vc->feed.requestCatalogue();
+  vc->feed().requestCatalogue();
   advance(199 * kPoll);
-  EXPECT_EQ(vc->feed.state().errorCount, 200);
+  EXPECT_EQ(vc->feed().state().errorCount, 200);
   service.release(kCatalogueScript);
   ASSERT_TRUE(waitForCatalogue());
   advance(kPoll);
   EXPECT_TRUE(menuShown());
   EXPECT_FALSE(popupShown());
   advance(0.2);
-  EXPECT_TRUE(vc->feed.ActivityWheel->isHidden());
+  EXPECT_TRUE(vc->feed().ActivityWheel->isHidden());
 
   // No reply within 240 polls: the popup; the late reply still loads.
   newScreen();
   service.hold(kCatalogueScript);
-  vc->feed.requestCatalogue();
+  vc->feed().requestCatalogue();
   advance(240 * kPoll);
   EXPECT_TRUE(popupShown());
   EXPECT_FALSE(menuShown());
   service.release(kCatalogueScript);
   ASSERT_TRUE(waitForCatalogue());
-  EXPECT_EQ(vc->feed.state().NetworkErrorBool, -1);
+  EXPECT_EQ(vc->feed().state().NetworkErrorBool, -1);
 
   // The next request counts from 0: its reply ends the loading state normally.
   hideMenuAndPopup();
-  vc->feed.requestCatalogue();
-  EXPECT_EQ(vc->feed.state().errorCount, 1);
+  vc->feed().requestCatalogue();
+  EXPECT_EQ(vc->feed().state().errorCount, 1);
   ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 3; }));
   ASSERT_TRUE(waitUntil([&] {
-    return vc->feed.state().catalogueRequestCounter == 2 && vc->feed.state().NetworkErrorBool == -1;
+    return vc->feed().state().catalogueRequestCounter == 2 &&
+           vc->feed().state().NetworkErrorBool == -1;
   }));
   advance(kPoll);
   EXPECT_TRUE(menuShown());
@@ -522,8 +526,8 @@ TEST_F(CatalogueRequestsTest, WatcherCountsPollsPerRequest) {
 
 TEST_F(CatalogueRequestsTest, MissingCategoriesEndInThePopupNotAnEndlessWait) {
   service.failWith(kCategoriesScript, 500);
-  vc->feed.requestCatalogue();
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == -1; }));
+  vc->feed().requestCatalogue();
+  ASSERT_TRUE(waitUntil([&] { return vc->feed().state().NetworkErrorBool == -1; }));
   ASSERT_TRUE(waitUntil([&] { return platform::consoleContains("categories: HTTP status 500"); }));
   advance(239 * kPoll);
   EXPECT_FALSE(popupShown());
@@ -538,27 +542,27 @@ TEST_F(CatalogueRequestsTest, MissingCategoriesEndInThePopupNotAnEndlessWait) {
   service.addScript(kCategoriesScript, [](const ServiceRequest&, localservice::ServiceData&) {
     return ServiceReply::text("");
   });
-  vc->feed.requestCatalogue();
+  vc->feed().requestCatalogue();
   ASSERT_TRUE(
       waitUntil([&] { return platform::consoleContains("categories: the reply is empty"); }));
   EXPECT_EQ(Storage::load("appCatsString.txt"), "1>Kept>1>d> > >|1>Here>1>d>");
-  EXPECT_TRUE(vc->catalogue.purposeID().empty());
+  EXPECT_TRUE(vc->catalogue().purposeID().empty());
 }
 
 TEST_F(CatalogueRequestsTest, ASupersededReplyIsDropped) {
   service.hold(kCatalogueScript);
-  vc->feed.setRenderFilter("0");
-  vc->feed.requestCatalogue();
-  vc->feed.setRenderFilter("1>61");
-  vc->feed.requestCatalogue();
+  vc->feed().setRenderFilter("0");
+  vc->feed().requestCatalogue();
+  vc->feed().setRenderFilter("1>61");
+  vc->feed().requestCatalogue();
   ASSERT_TRUE(waitUntil([&] { return service.heldCount(kCatalogueScript) == 2; }));
   service.release(kCatalogueScript);
   ASSERT_TRUE(waitUntil([&] {
-    return vc->feed.state().NetworkErrorBool == -1 &&
+    return vc->feed().state().NetworkErrorBool == -1 &&
            platform::consoleContains("catalogue: a reply to an older request is dropped");
   }));
-  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats()), rowsForFilter("1>61"));
-  EXPECT_EQ(vc->feed.state().pastRenderFilterString, "1>61");
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue().sats()), rowsForFilter("1>61"));
+  EXPECT_EQ(vc->feed().state().pastRenderFilterString, "1>61");
 }
 
 TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
@@ -567,14 +571,14 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
   Storage::save(json::formatDouble(static_cast<double>(cacheCreatedTime()) - 50.5),
                 "appSatsSaveTime.txt");
   int closes = 0;
-  vc->card.ClosePopup->addAction([&] { ++closes; });
+  vc->card().ClosePopup->addAction([&] { ++closes; });
   ASSERT_TRUE(applyDayCacheRule());
-  ASSERT_EQ(vc->catalogue.sats(), 3);
-  vc->card.fillCard(1);
+  ASSERT_EQ(vc->catalogue().sats(), 3);
+  vc->card().fillCard(1);
   ASSERT_TRUE(waitUntil([&] { return service.requestCount(kCatalogueScript) == 1; }));
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == -1; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->feed().state().NetworkErrorBool == -1; }));
   ASSERT_TRUE(waitForCatalogue());
-  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats()), rowsForFilter("0"));
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue().sats()), rowsForFilter("0"));
   EXPECT_EQ(closes, 1);
   EXPECT_NE(Storage::load("appSatsString2.txt")
                 ->find("\"cacheCreatedTime\":" + std::to_string(cacheCreatedTime())),
@@ -602,7 +606,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
           [&] { return platform::consoleContains("catalogue: the stored copy stays in use"); }));
     }
     EXPECT_EQ(service.requestCount(kValidateScript), c.validations);
-    EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 0);
+    EXPECT_EQ(vc->feed().state().catalogueRequestCounter, 0);
     platform::clearConsole();
     EXPECT_EQ(service.requestCount(kCatalogueScript), 0u);
   }
@@ -612,7 +616,7 @@ TEST_F(CatalogueRequestsTest, ValidationZeroReloadsAndClosesTheCard) {
   storeCache(static_cast<int64_t>(platform::now()));
   Storage::save("", "appSatsSaveTime.txt");
   ASSERT_TRUE(applyDayCacheRule());
-  EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 1);
+  EXPECT_EQ(vc->feed().state().catalogueRequestCounter, 1);
   ASSERT_TRUE(waitForCatalogue());
   EXPECT_EQ(service.requestCount(kValidateScript), 0u);
 }
@@ -621,49 +625,49 @@ TEST_F(CatalogueRequestsTest, RenderFilterReloadsOnlyOnAChange) {
   auto& settings = platform::Settings::shared();
   app::AppDelegate::registerDefaults();
   int closes = 0;
-  vc->card.ClosePopup->addAction([&] { ++closes; });
-  vc->card.fillCard(0);
-  vc->feed.LoadingBar->setProgress(0.5);
+  vc->card().ClosePopup->addAction([&] { ++closes; });
+  vc->card().fillCard(0);
+  vc->feed().LoadingBar->setProgress(0.5);
 
   // No change, and a filter edited and edited back: nothing happens.
   vc->applyRenderFilters();
-  vc->feed.setRenderFilter("1>61");
-  vc->feed.setRenderFilter("0");
+  vc->feed().setRenderFilter("1>61");
+  vc->feed().setRenderFilter("0");
   vc->applyRenderFilters();
-  EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 0);
+  EXPECT_EQ(vc->feed().state().catalogueRequestCounter, 0);
   EXPECT_EQ(closes, 0);
-  EXPECT_EQ(vc->chains.runToken(), 0);
+  EXPECT_EQ(vc->chains().runToken(), 0);
 
   // Only "ShowAllEEO" changed: the card closes, the bar restarts, one reload; the catalogue in
   // force runs on until the new one is in.
   settings.setBool("ShowAllEEO", true);
   vc->applyRenderFilters();
   EXPECT_EQ(closes, 1);
-  EXPECT_EQ(vc->chains.runToken(), 0);
-  EXPECT_EQ(vc->feed.LoadingBar->progress(), 0.0);
-  EXPECT_TRUE(vc->feed.state().ShowAllEEO);
-  EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 1);
+  EXPECT_EQ(vc->chains().runToken(), 0);
+  EXPECT_EQ(vc->feed().LoadingBar->progress(), 0.0);
+  EXPECT_TRUE(vc->feed().state().ShowAllEEO);
+  EXPECT_EQ(vc->feed().state().catalogueRequestCounter, 1);
   ASSERT_TRUE(waitForCatalogue());
   vc->applyRenderFilters();
-  EXPECT_EQ(vc->feed.state().catalogueRequestCounter, 1);
+  EXPECT_EQ(vc->feed().state().catalogueRequestCounter, 1);
 
   // A new filter: after its catalogue is in, the purpose fetch decides by it.
-  vc->feed.setRenderFilter("1>61");
+  vc->feed().setRenderFilter("1>61");
   vc->applyRenderFilters();
-  EXPECT_EQ(vc->feed.state().previouslyAppliedRenderFilter, "1>61");
-  EXPECT_EQ(vc->feed.state().pastRenderFilterString, "0");
-  ASSERT_TRUE(waitUntil([&] { return vc->feed.state().pastRenderFilterString == "1>61"; }));
-  EXPECT_EQ(static_cast<size_t>(vc->catalogue.sats()), rowsForFilter("1>61"));
-  EXPECT_FALSE(vc->feed.fetchSatDataByPurpose("12", false, nullptr));
-  EXPECT_TRUE(vc->feed.fetchSatDataByPurpose("61", false, nullptr));
+  EXPECT_EQ(vc->feed().state().previouslyAppliedRenderFilter, "1>61");
+  EXPECT_EQ(vc->feed().state().pastRenderFilterString, "0");
+  ASSERT_TRUE(waitUntil([&] { return vc->feed().state().pastRenderFilterString == "1>61"; }));
+  EXPECT_EQ(static_cast<size_t>(vc->catalogue().sats()), rowsForFilter("1>61"));
+  EXPECT_FALSE(vc->feed().fetchSatDataByPurpose("12", false, nullptr));
+  EXPECT_TRUE(vc->feed().fetchSatDataByPurpose("61", false, nullptr));
 }
 
 TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
-  vc->feed.requestCatalogue();
+  vc->feed().requestCatalogue();
   ASSERT_TRUE(waitForCatalogue());
-  int64_t rows = vc->catalogue.sats();
+  int64_t rows = vc->catalogue().sats();
   advance(5);
-  int64_t token = vc->chains.runToken();
+  int64_t token = vc->chains().runToken();
   ASSERT_FALSE(vc->starts.empty());
   for (const auto& start : vc->starts) ASSERT_EQ(start.token, token);
 
@@ -672,44 +676,44 @@ TEST_F(CatalogueRequestsTest, AFailedFilterReloadKeepsTheGlobeAndCanBeRetried) {
     std::function<void()> change;
   };
   const std::vector<Case> cases = {
-      {"a new filter", [&] { vc->feed.setRenderFilter("1>61"); }},
+      {"a new filter", [&] { vc->feed().setRenderFilter("1>61"); }},
       {"a show-all setting", [&] { platform::Settings::shared().setBool("ShowAllEEO", true); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.change();
     service.failWith(kCatalogueScript, 500);
-    const int64_t before = vc->feed.state().catalogueRequestCounter;
+    const int64_t before = vc->feed().state().catalogueRequestCounter;
     vc->applyRenderFilters();
-    ASSERT_TRUE(waitUntil([&] { return vc->feed.state().NetworkErrorBool == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->feed().state().NetworkErrorBool == 1; }));
     // The rows and their chains' run token are those of the catalogue in force.
-    EXPECT_EQ(vc->catalogue.sats(), rows);
-    EXPECT_EQ(vc->chains.runToken(), token);
-    EXPECT_EQ(vc->feed.state().pastRenderFilterString, "0");
+    EXPECT_EQ(vc->catalogue().sats(), rows);
+    EXPECT_EQ(vc->chains().runToken(), token);
+    EXPECT_EQ(vc->feed().state().pastRenderFilterString, "0");
     // Coming back from the background does not take the failed filter for the one in force.
-    vc->lifecycle.willEnterForeground();
-    vc->lifecycle.willEnterForeground();
-    EXPECT_EQ(vc->feed.state().pastRenderFilterString, "0");
+    vc->lifecycle().willEnterForeground();
+    vc->lifecycle().willEnterForeground();
+    EXPECT_EQ(vc->feed().state().pastRenderFilterString, "0");
     advance(5);
 
     // Pressing apply again sends the request again.
     service.clearFaults(kCatalogueScript);
     vc->applyRenderFilters();
-    EXPECT_EQ(vc->feed.state().catalogueRequestCounter, before + 2);
+    EXPECT_EQ(vc->feed().state().catalogueRequestCounter, before + 2);
     ASSERT_TRUE(waitForCatalogue());
-    EXPECT_EQ(vc->feed.state().NetworkErrorBool, -1);
-    EXPECT_EQ(vc->feed.state().pastRenderFilterString, vc->feed.state().renderFilterString);
+    EXPECT_EQ(vc->feed().state().NetworkErrorBool, -1);
+    EXPECT_EQ(vc->feed().state().pastRenderFilterString, vc->feed().state().renderFilterString);
     vc->applyRenderFilters();
-    EXPECT_EQ(vc->feed.state().catalogueRequestCounter, before + 2);
+    EXPECT_EQ(vc->feed().state().catalogueRequestCounter, before + 2);
     // The next case starts from this catalogue.
-    vc->feed.setRenderFilter("0");
+    vc->feed().setRenderFilter("0");
     vc->applyRenderFilters();
     ASSERT_TRUE(waitForCatalogue());
     advance(5);
-    ASSERT_EQ(vc->feed.state().pastRenderFilterString, "0");
-    ASSERT_EQ(vc->feed.state().NetworkErrorBool, -1);
-    rows = vc->catalogue.sats();
-    token = vc->chains.runToken();
+    ASSERT_EQ(vc->feed().state().pastRenderFilterString, "0");
+    ASSERT_EQ(vc->feed().state().NetworkErrorBool, -1);
+    rows = vc->catalogue().sats();
+    token = vc->chains().runToken();
   }
 }
 

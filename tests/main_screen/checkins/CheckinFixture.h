@@ -30,12 +30,12 @@ class CheckinScreen : public ViewController {
 
   CheckinScreen() {
     // Go-to lists are recorded, not opened.
-    card.setRoleWatchForTest([this](const std::string& call) {
+    card().setRoleWatchForTest([this](const std::string& call) {
       if (call.rfind("goto ", 0) != 0) return true;
       calls.push_back(call);
       return false;
     });
-    chains.setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
+    chains().setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
       if (start.firstCall == 1) positioned.push_back(start.row);
       return false;
     });
@@ -58,13 +58,13 @@ class CheckinTest : public ManualTimeTest {
     ASSERT_TRUE(orbtest::startLoopbackService(service));
     vc = std::make_shared<CheckinScreen>();
     vc->loadViewIfNeeded();
-    vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
+    vc->feed().applyCategories(localservice::categoriesText(sample()));
+    vc->globeCamera().setGlobe(std::make_shared<globe::GlobeView>());
     // No member, and the catch-up reply has come: no account data is awaited.
-    vc->session.restoreMemberId("-1");
-    vc->session.applyCatchUpReply("", "", 200);
-    vc->location.setObserver(37.7749f, -122.4194f);
-    vc->feed.markCatalogueReady();
+    vc->session().restoreMemberId("-1");
+    vc->session().applyCatchUpReply("", "", 200);
+    vc->location().setObserver(37.7749f, -122.4194f);
+    vc->feed().markCatalogueReady();
   }
   void TearDown() override {
     ui::window().reset();
@@ -83,9 +83,9 @@ class CheckinTest : public ManualTimeTest {
   // Appends the satellite as a catalogue row with a position; its row.
   int64_t addSatellite(const localservice::SampleSatellite& sat,
                        std::array<std::string, 3> position = {"0.5", "1.2", "412.34567"}) {
-    vc->feed.appendSatelliteRecords(localservice::satelliteRecordText(sat));
-    const int64_t row = vc->catalogue.rowOf(sat.satID);
-    vc->catalogue.setPositionTexts(static_cast<size_t>(row), position);
+    vc->feed().appendSatelliteRecords(localservice::satelliteRecordText(sat));
+    const int64_t row = vc->catalogue().rowOf(sat.satID);
+    vc->catalogue().setPositionTexts(static_cast<size_t>(row), position);
     return row;
   }
   void setOverhead(std::vector<localservice::OverheadSatellite> overhead) {
@@ -93,12 +93,12 @@ class CheckinTest : public ManualTimeTest {
   }
   // Starts the nearby cycle and runs its first pass to the labels.
   void startCycle() {
-    vc->checkins.requestNearbySatellites();
+    vc->checkins().requestNearbySatellites();
     finishPass();
   }
   // Waits for the pass's reply (when one was asked for) and runs the poll that shows it.
   void finishPass() {
-    waitUntil([&] { return vc->checkins.state().NearbyCheckHelperBool != 0; });
+    waitUntil([&] { return vc->checkins().state().NearbyCheckHelperBool != 0; });
     advance(0.1);
   }
   // The next pass, 2 s after the last, to its labels.
@@ -114,16 +114,16 @@ class CheckinTest : public ManualTimeTest {
       points += satellitePoints + ">";
     }
     const std::string count = std::to_string(satellites.size());
-    vc->checkins.applyNearbyReply(vc->checkins.state().nearbyCycle,
-                                  count + ">" + count + "|" + ids + "|" + points, "");
+    vc->checkins().applyNearbyReply(vc->checkins().state().nearbyCycle,
+                                    count + ">" + count + "|" + ids + "|" + points, "");
   }
   // Taps the check-in button and waits for the reply to be applied (not yet shown).
   void checkInAndWaitForReply() {
-    vc->checkins.CheckIn->sendActions(ui::ControlEvent::TouchUpInside);
-    ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
+    vc->checkins().CheckIn->sendActions(ui::ControlEvent::TouchUpInside);
+    ASSERT_TRUE(waitUntil([&] { return vc->checkins().state().viewHelperBool == 1; }));
   }
   size_t requestsFor(const std::string& script) { return service.requestsFor(script).size(); }
-  size_t lines() { return vc->globeCamera.globe()->counts().visiblePolylines; }
+  size_t lines() { return vc->globeCamera().globe()->counts().visiblePolylines; }
 
   localservice::LocalService service;
   std::shared_ptr<localservice::CatalogueWorld> world;

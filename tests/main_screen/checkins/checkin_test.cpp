@@ -16,32 +16,32 @@ class CheckinRequestTest : public CheckinTest {
   void twoOverhead() {
     setOverhead({{inOrbit(0).satID, 5}, {inOrbit(1).satID, 3}});
     startCycle();
-    ASSERT_TRUE(vc->checkins.CheckIn->isEnabled());
+    ASSERT_TRUE(vc->checkins().CheckIn->isEnabled());
   }
   // The nearby lists as a reply left them, without the cycle running.
   void offer(const std::vector<std::pair<std::string, std::string>>& satellites) {
     applyNearby(satellites);
-    vc->checkins.CheckIn->setEnabled(true);
+    vc->checkins().CheckIn->setEnabled(true);
   }
   void answerCheckinWith(const std::string& text) {
     service.addScript(localservice::kCheckinScript,
                       [text](const auto&, auto&) { return ServiceReply::text(text); });
   }
   bool marked(const std::string& satId) {
-    const int64_t row = vc->catalogue.rowOf(satId);
-    return row >= 0 && vc->catalogue.DidCheckin()[static_cast<size_t>(row)] == 1;
+    const int64_t row = vc->catalogue().rowOf(satId);
+    return row >= 0 && vc->catalogue().DidCheckin()[static_cast<size_t>(row)] == 1;
   }
   // Lets the check-in end after a failure: the reply applied, the banner shown.
   void expectEndedCleanly() {
-    EXPECT_EQ(vc->session.state().JustCheckedIn, 0);
-    EXPECT_TRUE(vc->checkins.state().IDTmp.empty());
-    EXPECT_TRUE(vc->checkins.state().distTmp.empty());
-    EXPECT_EQ(vc->checkins.state().RemoveCount, 0);
-    EXPECT_EQ(vc->checkins.state().viewHelperBool, 0);
-    EXPECT_TRUE(vc->checkins.CheckIn->isEnabled());
-    EXPECT_DOUBLE_EQ(vc->checkins.CheckInImage->alpha(), 1.0);
-    EXPECT_EQ(vc->banner.WaitLabelText->text(), "CHECK-IN FAILED");
-    EXPECT_FALSE(vc->banner.WaitLabel->isHidden());
+    EXPECT_EQ(vc->session().state().JustCheckedIn, 0);
+    EXPECT_TRUE(vc->checkins().state().IDTmp.empty());
+    EXPECT_TRUE(vc->checkins().state().distTmp.empty());
+    EXPECT_EQ(vc->checkins().state().RemoveCount, 0);
+    EXPECT_EQ(vc->checkins().state().viewHelperBool, 0);
+    EXPECT_TRUE(vc->checkins().CheckIn->isEnabled());
+    EXPECT_DOUBLE_EQ(vc->checkins().CheckInImage->alpha(), 1.0);
+    EXPECT_EQ(vc->banner().WaitLabelText->text(), "CHECK-IN FAILED");
+    EXPECT_FALSE(vc->banner().WaitLabel->isHidden());
   }
 };
 
@@ -58,9 +58,9 @@ TEST_F(CheckinRequestTest, BodyCarriesIdsPointsTimeAndUser) {
   EXPECT_EQ(requests[0].body, "userID=-1&satID=" + inOrbit(0).satID + "%3E" + inOrbit(1).satID +
                                   "%3E&dateTime=2024-03-31%2001:30:00&points=5%3E3%3E");
   // While it runs the button is off and a second tap does nothing.
-  EXPECT_FALSE(vc->checkins.CheckIn->isEnabled());
-  EXPECT_DOUBLE_EQ(vc->checkins.CheckInImage->alpha(), 0.5);
-  vc->checkins.checkIn();
+  EXPECT_FALSE(vc->checkins().CheckIn->isEnabled());
+  EXPECT_DOUBLE_EQ(vc->checkins().CheckInImage->alpha(), 0.5);
+  vc->checkins().checkIn();
   advance(0.05);
   EXPECT_EQ(service.requestsFor(localservice::kCheckinScript).size(), 1u);
 }
@@ -73,14 +73,14 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
   // The first case runs before any nearby reply came (every reply leaves an id list).
   const Case cases[] = {
       {"no nearby reply", [](CheckinScreen&) {}},
-      {"in progress", [](CheckinScreen& s) { s.session.setJustCheckedIn(true); }},
-      {"no categories", [](CheckinScreen& s) { s.catalogue.replaceCategories({}); }},
+      {"in progress", [](CheckinScreen& s) { s.session().setJustCheckedIn(true); }},
+      {"no categories", [](CheckinScreen& s) { s.catalogue().replaceCategories({}); }},
       {"account data not arrived",
        [](CheckinScreen& s) {
          // Once the catch-up reply came no operation awaits the account data again: the hold a
          // start-up has before that reply is written here.
-         s.session.stateForTest().myAccHold = 1;
-         s.session.restoreMemberId("101");
+         s.session().stateForTest().myAccHold = 1;
+         s.session().restoreMemberId("101");
        }},
       {"no satellite in the reply",
        [this](CheckinScreen&) {
@@ -89,25 +89,25 @@ TEST_F(CheckinRequestTest, RefusedUntilEverythingItNeedsIsThere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    vc->session.setJustCheckedIn(false);
-    vc->session.restoreMemberId("-1");
-    vc->session.applyCatchUpReply("", "", 200);
-    vc->feed.applyCategories(localservice::categoriesText(sample()));
+    vc->session().setJustCheckedIn(false);
+    vc->session().restoreMemberId("-1");
+    vc->session().applyCatchUpReply("", "", 200);
+    vc->feed().applyCategories(localservice::categoriesText(sample()));
     if (&c != &cases[0]) applyNearby({{"12", "5"}});
     c.change(*vc);
-    const int64_t before = vc->session.state().JustCheckedIn;
-    vc->checkins.checkIn();
+    const int64_t before = vc->session().state().JustCheckedIn;
+    vc->checkins().checkIn();
     advance(0.5);
-    EXPECT_EQ(vc->session.state().JustCheckedIn, before);
-    EXPECT_TRUE(vc->checkins.state().IDTmp.empty());
+    EXPECT_EQ(vc->session().state().JustCheckedIn, before);
+    EXPECT_TRUE(vc->checkins().state().IDTmp.empty());
   }
   EXPECT_EQ(service.requestsFor(localservice::kCheckinScript).size(), 0u);
   // Without an account nothing waits for the account data (the hold written as above).
-  vc->session.stateForTest().myAccHold = 1;
-  vc->session.setJustCheckedIn(false);
+  vc->session().stateForTest().myAccHold = 1;
+  vc->session().setJustCheckedIn(false);
   applyNearby({{"12", "5"}});
-  vc->checkins.checkIn();
-  EXPECT_EQ(vc->session.state().JustCheckedIn, 1);
+  vc->checkins().checkIn();
+  EXPECT_EQ(vc->session().state().JustCheckedIn, 1);
 }
 
 TEST_F(CheckinRequestTest, DuplicatesLeaveTheWorkingListsButAreMarked) {
@@ -116,10 +116,10 @@ TEST_F(CheckinRequestTest, DuplicatesLeaveTheWorkingListsButAreMarked) {
   addSatellite(inOrbit(1));
   answerCheckinWith("0>1>|0>0>0|");
   checkInAndWaitForReply();
-  EXPECT_EQ(vc->checkins.state().RemoveCount, 1);
-  EXPECT_EQ(vc->checkins.state().IDTmp, (std::vector<int64_t>{std::stoll(inOrbit(1).satID)}));
-  EXPECT_EQ(vc->checkins.state().distTmp, (std::vector<double>{3}));
-  EXPECT_EQ(vc->checkins.state().nameTmp.size(), 1u);
+  EXPECT_EQ(vc->checkins().state().RemoveCount, 1);
+  EXPECT_EQ(vc->checkins().state().IDTmp, (std::vector<int64_t>{std::stoll(inOrbit(1).satID)}));
+  EXPECT_EQ(vc->checkins().state().distTmp, (std::vector<double>{3}));
+  EXPECT_EQ(vc->checkins().state().nameTmp.size(), 1u);
   EXPECT_TRUE(marked(inOrbit(0).satID));
   EXPECT_TRUE(marked(inOrbit(1).satID));
 }
@@ -128,28 +128,28 @@ TEST_F(CheckinRequestTest, AllDuplicatesEmptyTheWorkingLists) {
   twoOverhead();
   answerCheckinWith("0>0>|0>0>0|");
   checkInAndWaitForReply();
-  EXPECT_EQ(vc->checkins.state().RemoveCount, 2);
-  EXPECT_TRUE(vc->checkins.state().IDTmp.empty());
-  EXPECT_TRUE(vc->checkins.state().distTmp.empty());
-  EXPECT_TRUE(vc->checkins.state().purposeTmp.empty());
+  EXPECT_EQ(vc->checkins().state().RemoveCount, 2);
+  EXPECT_TRUE(vc->checkins().state().IDTmp.empty());
+  EXPECT_TRUE(vc->checkins().state().distTmp.empty());
+  EXPECT_TRUE(vc->checkins().state().purposeTmp.empty());
 }
 
 TEST_F(CheckinRequestTest, SatellitesNewToTheCatalogueAreAppendedAndMarked) {
   // Only the first is in the catalogue; the service's reply carries both records.
   addSatellite(inOrbit(0));
   twoOverhead();
-  ASSERT_EQ(vc->catalogue.rowOf(inOrbit(1).satID), -1);
+  ASSERT_EQ(vc->catalogue().rowOf(inOrbit(1).satID), -1);
   checkInAndWaitForReply();
-  const int64_t row = vc->catalogue.rowOf(inOrbit(1).satID);
+  const int64_t row = vc->catalogue().rowOf(inOrbit(1).satID);
   ASSERT_GE(row, 0);
-  EXPECT_EQ(vc->catalogue.satName()[static_cast<size_t>(row)], inOrbit(1).satName);
+  EXPECT_EQ(vc->catalogue().satName()[static_cast<size_t>(row)], inOrbit(1).satName);
   EXPECT_TRUE(marked(inOrbit(0).satID));
   EXPECT_TRUE(marked(inOrbit(1).satID));
   // The new satellite is positioned, and gets its line once it has a position.
   EXPECT_EQ(vc->positioned, (std::vector<int64_t>{row}));
   advance(0.1);
   EXPECT_EQ(lines(), 1u);
-  vc->catalogue.setPositionTexts(static_cast<size_t>(row), {"0.3", "0.4", "500"});
+  vc->catalogue().setPositionTexts(static_cast<size_t>(row), {"0.3", "0.4", "500"});
   advance(0.1);
   EXPECT_EQ(lines(), 2u);
   // The next nearby request lists both; the service then has nothing new to offer.
@@ -164,16 +164,16 @@ TEST_F(CheckinRequestTest, SatellitesNewToTheCatalogueAreAppendedAndMarked) {
 TEST_F(CheckinRequestTest, WithoutAnObserverThePressSaysSo) {
   for (const auto& [latitude, longitude] :
        std::vector<std::pair<float, float>>{{0, 0}, {-0.0f, 0}}) {
-    vc->location.setObserver(latitude, longitude);
-    vc->banner.WaitLabelText->setText("");
+    vc->location().setObserver(latitude, longitude);
+    vc->banner().WaitLabelText->setText("");
     offer({{inOrbit(0).satID, "5"}});
-    vc->checkins.CheckIn->sendActions(ui::ControlEvent::TouchUpInside);
+    vc->checkins().CheckIn->sendActions(ui::ControlEvent::TouchUpInside);
     advance(0.5);
-    EXPECT_EQ(vc->session.state().JustCheckedIn, 0);
-    const std::string said = vc->banner.WaitLabelText->text();
+    EXPECT_EQ(vc->session().state().JustCheckedIn, 0);
+    const std::string said = vc->banner().WaitLabelText->text();
     EXPECT_NE(said.find("YOUR LOCATION IS NOT KNOWN"), std::string::npos) << said;
     EXPECT_NE(said.find("--location LAT,LON"), std::string::npos) << said;
-    EXPECT_FALSE(vc->banner.WaitLabel->isHidden());
+    EXPECT_FALSE(vc->banner().WaitLabel->isHidden());
   }
   EXPECT_EQ(requestsFor(localservice::kCheckinScript), 0u);
 }
@@ -185,7 +185,7 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
   const auto& a = inOrbit(0);
   const auto& b = inOrbit(1);
   const auto& c = inOrbit(2);
-  vc->session.restoreMemberId("101");
+  vc->session().restoreMemberId("101");
   setOverhead({{a.satID, 5}, {b.satID, 3}, {c.satID, 2}});
   offer({{a.satID, "5"}, {b.satID, "3"}});
   checkInAndWaitForReply();
@@ -198,13 +198,13 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
     ASSERT_TRUE(waitUntil([] { return net::requestsOutstanding() == 0; }));
     vc = std::make_shared<CheckinScreen>();
     vc->loadViewIfNeeded();
-    vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
-    vc->session.restoreMemberId(std::to_string(member));
+    vc->feed().applyCategories(localservice::categoriesText(sample()));
+    vc->globeCamera().setGlobe(std::make_shared<globe::GlobeView>());
+    vc->session().restoreMemberId(std::to_string(member));
     // The member's catch-up reply: the account data has come.
-    vc->session.applyCatchUpReply("MEMBER>>>0>0>0>0>0>0", "", 200);
-    vc->location.setObserver(37.7749f, -122.4194f);
-    vc->feed.markCatalogueReady();
+    vc->session().applyCatchUpReply("MEMBER>>>0>0>0>0>0>0", "", 200);
+    vc->location().setObserver(37.7749f, -122.4194f);
+    vc->feed().markCatalogueReady();
   };
   const auto label = [&](const std::shared_ptr<ui::Label>& l) { return CheckinScreen::text(l); };
 
@@ -216,12 +216,12 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].query,
             "lat=37.7749&lon=-122.4194&alreadyCheckedIdList=" + a.satID + "," + b.satID + ",");
-  EXPECT_EQ(label(vc->checkins.NearbyLabel1), "1 NEARBY SATELLITE");
-  EXPECT_EQ(label(vc->checkins.NearbyLabel2), "CHECK IN TO GAIN 2 POINTS");
+  EXPECT_EQ(label(vc->checkins().NearbyLabel1), "1 NEARBY SATELLITE");
+  EXPECT_EQ(label(vc->checkins().NearbyLabel2), "CHECK IN TO GAIN 2 POINTS");
   // What is offered is what the press gives: no duplicate.
   checkInAndWaitForReply();
-  EXPECT_EQ(vc->checkins.state().RemoveCount, 0);
-  EXPECT_EQ(vc->checkins.state().IDTmp, (std::vector<int64_t>{std::stoll(c.satID)}));
+  EXPECT_EQ(vc->checkins().state().RemoveCount, 0);
+  EXPECT_EQ(vc->checkins().state().IDTmp, (std::vector<int64_t>{std::stoll(c.satID)}));
   advance(0.1);
 
   // Another member's start names none of them.
@@ -241,7 +241,7 @@ TEST_F(CheckinRequestTest, ARestartWithinTheHourDoesNotOfferWhatWasCheckedIn) {
   requests = service.requestsFor(localservice::kNearbySatsScript);
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].query, "lat=37.7749&lon=-122.4194&alreadyCheckedIdList=" + c.satID + ",");
-  EXPECT_EQ(label(vc->checkins.NearbyLabel2), "CHECK IN TO GAIN 8 POINTS");
+  EXPECT_EQ(label(vc->checkins().NearbyLabel2), "CHECK IN TO GAIN 8 POINTS");
 }
 
 TEST_F(CheckinRequestTest, MarksLastAnHourBySatelliteAcrossACatalogueReload) {
@@ -254,15 +254,16 @@ TEST_F(CheckinRequestTest, MarksLastAnHourBySatelliteAcrossACatalogueReload) {
   checkInAndWaitForReply();
   advance(0.1);  // the result is shown and the check-in ends
   ASSERT_TRUE(marked(a.satID));
-  const int64_t rowOfA = vc->catalogue.rowOf(a.satID);
+  const int64_t rowOfA = vc->catalogue().rowOf(a.satID);
 
   // Half an hour later the catalogue is rebuilt with the two satellites in swapped rows (the
   // marks go with it), and b is checked in with.
   advance(1800);
   localservice::SampleCatalogue swapped;
   swapped.satellites = {b, a};
-  vc->feed.loadCatalogue(localservice::catalogueJson(swapped, 0, [](const auto&) { return true; }));
-  ASSERT_EQ(vc->catalogue.rowOf(b.satID), rowOfA);
+  vc->feed().loadCatalogue(
+      localservice::catalogueJson(swapped, 0, [](const auto&) { return true; }));
+  ASSERT_EQ(vc->catalogue().rowOf(b.satID), rowOfA);
   ASSERT_FALSE(marked(a.satID));
   offer({{b.satID, "3"}});
   checkInAndWaitForReply();
@@ -282,14 +283,14 @@ TEST_F(CheckinRequestTest, ALaterCheckInOfTheSameSatelliteKeepsItsOwnHour) {
   const auto& a = inOrbit(0);
   addSatellite(a);
   offer({{a.satID, "5"}});
-  vc->checkins.checkIn();
-  ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
+  vc->checkins().checkIn();
+  ASSERT_TRUE(waitUntil([&] { return vc->checkins().state().viewHelperBool == 1; }));
   advance(0.1);
   // A logout clears the marks; the satellite is checked in with again 40 minutes later.
   advance(2400);
-  vc->catalogue.clearCheckIns();
-  vc->checkins.checkIn();
-  ASSERT_TRUE(waitUntil([&] { return vc->checkins.state().viewHelperBool == 1; }));
+  vc->catalogue().clearCheckIns();
+  vc->checkins().checkIn();
+  ASSERT_TRUE(waitUntil([&] { return vc->checkins().state().viewHelperBool == 1; }));
   advance(0.1);
   advance(1200);  // the first hour is over
   EXPECT_TRUE(marked(a.satID));
@@ -299,9 +300,9 @@ TEST_F(CheckinRequestTest, ALaterCheckInOfTheSameSatelliteKeepsItsOwnHour) {
 
 TEST_F(CheckinRequestTest, OneLinePerPositionedSatelliteForSixSeconds) {
   const int64_t row = addSatellite(inOrbit(0), {"0.5", "1.2", "637.1"});
-  vc->checkins.drawCheckInLines({std::stoll(inOrbit(0).satID), 999999});
+  vc->checkins().drawCheckInLines({std::stoll(inOrbit(0).satID), 999999});
   ASSERT_EQ(lines(), 1u);
-  const auto batches = vc->globeCamera.globe()->snapshot()->batches;
+  const auto batches = vc->globeCamera().globe()->snapshot()->batches;
   ASSERT_EQ(batches->size(), 1u);
   const auto& line = std::get<globe::Polyline>(batches->front()->shapes.at(0));
   ASSERT_EQ(line.points.size(), 2u);
@@ -323,10 +324,10 @@ TEST_F(CheckinRequestTest, OneLinePerPositionedSatelliteForSixSeconds) {
 TEST_F(CheckinRequestTest, ASatelliteGetsItsLineOnceItHasAPositionAndIsGivenUpAfterAMinute) {
   const int64_t row = addSatellite(inOrbit(0), {"0", "0", "0"});
   addSatellite(inOrbit(1), {"null", "0", "0"});
-  vc->checkins.drawCheckInLines({std::stoll(inOrbit(0).satID), std::stoll(inOrbit(1).satID)});
+  vc->checkins().drawCheckInLines({std::stoll(inOrbit(0).satID), std::stoll(inOrbit(1).satID)});
   EXPECT_EQ(lines(), 0u);
   advance(3.0);
-  vc->catalogue.setPositionTexts(static_cast<size_t>(row), {"0.1", "0.2", "400"});
+  vc->catalogue().setPositionTexts(static_cast<size_t>(row), {"0.1", "0.2", "400"});
   advance(0.1);
   EXPECT_EQ(lines(), 1u);
   // The other never gets a position: the retries stop after a minute.
@@ -350,12 +351,12 @@ TEST_F(CheckinRequestTest, AFailedCheckInEndsCleanly) {
     SCOPED_TRACE(c.why);
     offer({{inOrbit(0).satID, "5"}, {inOrbit(1).satID, "3"}});
     c.fault();
-    const size_t rows = vc->catalogue.satID().size();
-    vc->checkins.CheckIn->sendTouchUpInside();
-    ASSERT_EQ(vc->session.state().JustCheckedIn, 1);
-    ASSERT_TRUE(waitUntil([&] { return vc->session.state().JustCheckedIn == 0; }));
+    const size_t rows = vc->catalogue().satID().size();
+    vc->checkins().CheckIn->sendTouchUpInside();
+    ASSERT_EQ(vc->session().state().JustCheckedIn, 1);
+    ASSERT_TRUE(waitUntil([&] { return vc->session().state().JustCheckedIn == 0; }));
     expectEndedCleanly();
-    EXPECT_EQ(vc->catalogue.satID().size(), rows);
+    EXPECT_EQ(vc->catalogue().satID().size(), rows);
     // The result poll has stopped: nothing is shown later, and a new check-in can start.
     advance(10);
     EXPECT_EQ(vc->calls.size(), 0u);

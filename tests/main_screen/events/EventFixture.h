@@ -37,16 +37,16 @@ class EventScreen : public ViewController {
   bool goToListOpensFirstEntry = false;
 
   EventScreen() {
-    events.setEventPointSource(
+    events().setEventPointSource(
         [this](const std::string& tle, int64_t seconds, EventHost::PointDone completion) {
           pointSeconds.push_back(seconds);
           if (holdEventPoints) {
             heldPoints.push_back(std::move(completion));
             return;
           }
-          chains.evaluateTle(tle, seconds, std::move(completion));
+          chains().evaluateTle(tle, seconds, std::move(completion));
         });
-    sky.setArrowWatchForTest([this](int64_t row) {
+    sky().setArrowWatchForTest([this](int64_t row) {
       calls.push_back("arrow " + std::to_string(row));
       return false;
     });
@@ -56,7 +56,7 @@ class EventScreen : public ViewController {
   bool startsUpOnLoad() const override { return false; }
   // Ticker closings and go-to lists are recorded; a list opens its first entry when asked to.
   void watchTheCard() {
-    card.setRoleWatchForTest([this](const std::string& call) {
+    card().setRoleWatchForTest([this](const std::string& call) {
       const bool goTo = call.rfind("goto ", 0) == 0;
       if (!goTo && call != "close ticker") return true;
       calls.push_back(call);
@@ -64,7 +64,7 @@ class EventScreen : public ViewController {
       const std::string idList = call.substr(5, call.find(' ', 5) - 5);
       const std::string first = idList.substr(0, idList.find(','));
       auto open = whileAliveOpen(first);
-      if (feed.fetchSatDataByIds({first}, false, [open](const FetchResult&) { open(); }).empty())
+      if (feed().fetchSatDataByIds({first}, false, [open](const FetchResult&) { open(); }).empty())
         open();
       return false;
     });
@@ -81,7 +81,7 @@ class EventScreen : public ViewController {
       auto self = std::dynamic_pointer_cast<EventScreen>(weak.lock());
       if (!self) return;
       if (!entry.empty() && entry[0] == '-')
-        self->events.showEvent(entry.substr(1), 1);
+        self->events().showEvent(entry.substr(1), 1);
       else
         self->showSatellitePopup(entry);
     };
@@ -98,27 +98,27 @@ class EventTest : public ManualTimeTest {
     ASSERT_TRUE(orbtest::startLoopbackService(service));
     vc = std::make_shared<EventScreen>();
     vc->loadViewIfNeeded();
-    vc->feed.applyCategories(localservice::categoriesText(sample()));
-    vc->feed.markCatalogueReady();
-    vc->chains.markWaveRunning(false);
+    vc->feed().applyCategories(localservice::categoriesText(sample()));
+    vc->feed().markCatalogueReady();
+    vc->chains().markWaveRunning(false);
     globe = std::make_shared<globe::GlobeView>(390, 844);
-    globe->setDelegate(&vc->globeCamera);
-    vc->globeCamera.setGlobe(globe);
+    globe->setDelegate(&vc->globeCamera());
+    vc->globeCamera().setGlobe(globe);
     const auto script = platform::js::fullPropagationScript();
     ASSERT_TRUE(script);
-    vc->chains.setScriptViewForTest(std::make_shared<platform::js::HiddenWebView>());
-    vc->chains.scriptViewIfMade()->load(*script);
+    vc->chains().setScriptViewForTest(std::make_shared<platform::js::HiddenWebView>());
+    vc->chains().scriptViewIfMade()->load(*script);
     // The load answers nobody; a call after it that answers tells when it has run.
     bool loaded = false;
-    vc->chains.scriptViewIfMade()->evaluate(
+    vc->chains().scriptViewIfMade()->evaluate(
         "0", [&](const platform::js::ScriptResult&) { loaded = true; });
     ASSERT_TRUE(waitUntil([&] { return loaded; }));
   }
   void TearDown() override {
     if (vc) {
-      if (vc->chains.scriptViewIfMade())
-        waitUntil([&] { return vc->chains.scriptViewIfMade()->pendingCount() == 0; });
-      vc->chains.setScriptViewForTest(nullptr);
+      if (vc->chains().scriptViewIfMade())
+        waitUntil([&] { return vc->chains().scriptViewIfMade()->pendingCount() == 0; });
+      vc->chains().setScriptViewForTest(nullptr);
     }
     if (globe) globe->setDelegate(nullptr);
     advance(1.0);
@@ -178,32 +178,32 @@ class EventTest : public ManualTimeTest {
   }
   // Appends a sample satellite as a catalogue row (as a catalogue load would); its row.
   int64_t addSatellite(const localservice::SampleSatellite& sat) {
-    vc->feed.appendSatelliteRecords(localservice::satelliteRecordText(sat));
-    return vc->catalogue.rowOf(sat.satID);
+    vc->feed().appendSatelliteRecords(localservice::satelliteRecordText(sat));
+    return vc->catalogue().rowOf(sat.satID);
   }
   // Fetches events ("-id") and satellites through the fetch-by-ids reply, and waits for it.
   void fetch(const std::vector<std::string>& ids) {
     bool done = false;
-    vc->feed.fetchSatDataByIds(ids, false,
-                               [&](const ViewController::FetchResult&) { done = true; });
+    vc->feed().fetchSatDataByIds(ids, false,
+                                 [&](const ViewController::FetchResult&) { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
   }
   // Waits until the script engine has answered everything asked of it (tracks ask point by
   // point, so this is the end of every track).
   void settle() {
-    ASSERT_TRUE(waitUntil([&] { return vc->chains.scriptViewIfMade()->pendingCount() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->chains().scriptViewIfMade()->pendingCount() == 0; }));
   }
-  size_t indexOf(const std::string& id) { return *vc->events.eventIndexOf(id); }
+  size_t indexOf(const std::string& id) { return *vc->events().eventIndexOf(id); }
   std::string text(const std::shared_ptr<ui::Label>& label) { return label ? label->text() : "?"; }
   // The purpose and origin names the card shows for a sample satellite.
   std::string purposeName(const localservice::SampleSatellite& sat) {
-    for (size_t k = 0; k < vc->catalogue.purposeID().size(); ++k)
-      if (vc->catalogue.purposeID()[k] == sat.purpose) return vc->catalogue.purposes()[k];
+    for (size_t k = 0; k < vc->catalogue().purposeID().size(); ++k)
+      if (vc->catalogue().purposeID()[k] == sat.purpose) return vc->catalogue().purposes()[k];
     return "";
   }
   std::string countryName(const localservice::SampleSatellite& sat) {
-    for (size_t k = 0; k < vc->catalogue.countryID().size(); ++k)
-      if (vc->catalogue.countryID()[k] == sat.country) return vc->catalogue.countries()[k];
+    for (size_t k = 0; k < vc->catalogue().countryID().size(); ++k)
+      if (vc->catalogue().countryID()[k] == sat.country) return vc->catalogue().countries()[k];
     return "";
   }
   // Puts the camera at a point (degrees) and height.

@@ -41,35 +41,35 @@ TEST_F(EventTest, ConjunctionShowsItsTextsPointTracksAndFlight) {
   // Closest approach 2 h 5 min ahead; the report was made on 30 December 2025, 22:13 UTC.
   serve(conjunction("5001", a.satID, b.satID, epoch() + 7500, 1767132780, "0.0004", "812"));
   fetch({"-5001"});
-  ASSERT_TRUE(vc->events.eventIndexOf("5001"));
+  ASSERT_TRUE(vc->events().eventIndexOf("5001"));
   const size_t index = indexOf("5001");
   placeCamera(-40, 10, 2.5);
 
-  vc->events.showEvent("5001", 1);
-  EXPECT_EQ(vc->events.state().cdmEventIdStore, "5001");
-  EXPECT_EQ(text(vc->events.TopLeftLabel), "CONJUNCTION REPORT");
-  EXPECT_EQ(text(vc->events.CdmDatetimeTopLabel), "CLOSEST APPROACH TIME");
-  EXPECT_EQ(text(vc->events.CdmSatellitesInvolvedLabel), "SATELLITES INVOLVED");
-  EXPECT_EQ(text(vc->events.cdmSat1Name), a.satName);
-  EXPECT_EQ(text(vc->events.cdmSat2Name), b.satName);
-  EXPECT_EQ(text(vc->events.cdmSat1Type), purposeName(a));
-  EXPECT_EQ(text(vc->events.cdmSat2Country), countryName(b));
-  EXPECT_EQ(text(vc->events.cdmProbLabel), "1 / 2500");
-  EXPECT_EQ(text(vc->events.cdmMinRangeLabel), "812 METERS");
-  EXPECT_EQ(text(vc->events.cdmCreatedLabel), "UPDATED DEC 30 2025 05:13 PM");
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 2 HRS 5 MIN");
-  EXPECT_TRUE(vc->events.PrecedenceBox->isHidden());
-  EXPECT_FALSE(vc->events.cdmSat2Name->isHidden());
-  EXPECT_EQ(vc->events.MarginAboveSat1Name->constant(), 7);
-  EXPECT_EQ(vc->events.cdmPopupHeight->constant(), 196);
-  EXPECT_EQ(vc->events.cdmPopup->alpha(), 1);
+  vc->events().showEvent("5001", 1);
+  EXPECT_EQ(vc->events().state().cdmEventIdStore, "5001");
+  EXPECT_EQ(text(vc->events().TopLeftLabel), "CONJUNCTION REPORT");
+  EXPECT_EQ(text(vc->events().CdmDatetimeTopLabel), "CLOSEST APPROACH TIME");
+  EXPECT_EQ(text(vc->events().CdmSatellitesInvolvedLabel), "SATELLITES INVOLVED");
+  EXPECT_EQ(text(vc->events().cdmSat1Name), a.satName);
+  EXPECT_EQ(text(vc->events().cdmSat2Name), b.satName);
+  EXPECT_EQ(text(vc->events().cdmSat1Type), purposeName(a));
+  EXPECT_EQ(text(vc->events().cdmSat2Country), countryName(b));
+  EXPECT_EQ(text(vc->events().cdmProbLabel), "1 / 2500");
+  EXPECT_EQ(text(vc->events().cdmMinRangeLabel), "812 METERS");
+  EXPECT_EQ(text(vc->events().cdmCreatedLabel), "UPDATED DEC 30 2025 05:13 PM");
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "T - 2 HRS 5 MIN");
+  EXPECT_TRUE(vc->events().PrecedenceBox->isHidden());
+  EXPECT_FALSE(vc->events().cdmSat2Name->isHidden());
+  EXPECT_EQ(vc->events().MarginAboveSat1Name->constant(), 7);
+  EXPECT_EQ(vc->events().cdmPopupHeight->constant(), 196);
+  EXPECT_EQ(vc->events().cdmPopup->alpha(), 1);
   // The point is asked for the event time, once.
   EXPECT_EQ(vc->pointSeconds, (std::vector<int64_t>{7500}));
 
   settle();
-  const globe::Sphere sphere = vc->events.state().cdmShapeSphere[index];
+  const globe::Sphere sphere = vc->events().state().cdmShapeSphere[index];
   ASSERT_NE(sphere.longitude, 0) << "the event point is placed";
-  EXPECT_TRUE(globe->contains(vc->events.state().cdmComponentObject[index]));
+  EXPECT_TRUE(globe->contains(vc->events().state().cdmComponentObject[index]));
   EXPECT_TRUE(sphere.selectable);
   EXPECT_EQ(sphere.tag, EventState::sphereTagOfEvent(index));
   EXPECT_NEAR(sphere.radius, 0.02, 1e-12);
@@ -77,23 +77,23 @@ TEST_F(EventTest, ConjunctionShowsItsTextsPointTracksAndFlight) {
 
   // Each satellite's track: the eight minutes up to the event, a point every 30 s (the first
   // piece joins the start to itself); the first satellite's track ends at the event point.
-  const int64_t rowA = vc->catalogue.rowOf(a.satID);
-  const int64_t rowB = vc->catalogue.rowOf(b.satID);
-  const auto trackA = piecesOf(vc->events, rowA);
+  const int64_t rowA = vc->catalogue().rowOf(a.satID);
+  const int64_t rowB = vc->catalogue().rowOf(b.satID);
+  const auto trackA = piecesOf(vc->events(), rowA);
   EXPECT_EQ(trackA.size(), 17u);
-  EXPECT_EQ(piecesOf(vc->events, rowB).size(), 17u);
+  EXPECT_EQ(piecesOf(vc->events(), rowB).size(), 17u);
   ASSERT_FALSE(trackA.empty());
   EXPECT_NEAR(trackA.back().points[1].longitude, scriptRadians(sphere.longitude), 1e-5);
   EXPECT_NEAR(trackA.back().points[1].latitude, scriptRadians(sphere.latitude), 1e-5);
-  for (int64_t owner : vc->events.state().cdmSatPathEvent)
+  for (int64_t owner : vc->events().state().cdmSatPathEvent)
     EXPECT_EQ(owner, static_cast<int64_t>(index));
 
   // The camera flies to the point, 0.2 above it.
-  advance(vc->globeCamera.state().animateTime + 0.1);
+  advance(vc->globeCamera().state().animateTime + 0.1);
   EXPECT_NEAR(globe->camera().longitude / globe::kDegreesToRadians, sphere.longitude, 1e-6);
   EXPECT_NEAR(globe->camera().latitude / globe::kDegreesToRadians, sphere.latitude, 1e-6);
   EXPECT_NEAR(globe->camera().height, sphere.height + 0.2, 1e-9);
-  EXPECT_EQ(vc->events.state().lastGoToCdmID, static_cast<int64_t>(index));
+  EXPECT_EQ(vc->events().state().lastGoToCdmID, static_cast<int64_t>(index));
   EXPECT_FALSE(vc->called("arrow -1")) << "no arrow outside the AR view";
 }
 
@@ -113,18 +113,18 @@ TEST_F(EventTest, TheEventPointIsWhereAnotherImplementationPutsTheSatellite) {
   satellite.tle = reference["tle"].get<std::string>();
   addSatellite(satellite);
   fetch({"-5002"});
-  ASSERT_EQ(vc->catalogue.satTLE()[vc->catalogue.rowOf(lows[0]->satID)], satellite.tle);
+  ASSERT_EQ(vc->catalogue().satTLE()[vc->catalogue().rowOf(lows[0]->satID)], satellite.tle);
 
-  vc->events.showEvent("5002", 0);
+  vc->events().showEvent("5002", 0);
   settle();
-  const globe::Sphere sphere = vc->events.state().cdmShapeSphere[indexOf("5002")];
+  const globe::Sphere sphere = vc->events().state().cdmShapeSphere[indexOf("5002")];
   const auto& expected = reference["position"];
   EXPECT_NEAR(scriptRadians(sphere.longitude), expected["longitude"].get<double>(), 1e-9);
   EXPECT_NEAR(scriptRadians(sphere.latitude), expected["latitude"].get<double>(), 1e-9);
   EXPECT_NEAR(sphere.height * 6371.0, expected["height"].get<double>(), 1e-6);
   // Flag 0 places and draws but neither names the card's event nor flies.
-  EXPECT_EQ(vc->events.state().cdmEventIdStore, "-1");
-  EXPECT_EQ(vc->events.state().lastGoToCdmID, -1);
+  EXPECT_EQ(vc->events().state().cdmEventIdStore, "-1");
+  EXPECT_EQ(vc->events().state().lastGoToCdmID, -1);
 }
 
 TEST_F(EventTest, DecayReportShowsItsMainVersionAndLeavesNothingForTheNextCard) {
@@ -143,19 +143,19 @@ TEST_F(EventTest, DecayReportShowsItsMainVersionAndLeavesNothingForTheNextCard) 
   addSatellite(first);
   fetch({"-6001", "-6002"});
 
-  vc->events.showEvent("6001", 1);
-  EXPECT_EQ(text(vc->events.TopLeftLabel), "DECAY REPORT");
-  EXPECT_EQ(text(vc->events.CdmDatetimeTopLabel), "APPROXIMATE REENTRY");
-  EXPECT_EQ(text(vc->events.CdmSatellitesInvolvedLabel), "SATELLITE INVOLVED");
-  EXPECT_EQ(text(vc->events.cdmSat1Name), c.satName);
+  vc->events().showEvent("6001", 1);
+  EXPECT_EQ(text(vc->events().TopLeftLabel), "DECAY REPORT");
+  EXPECT_EQ(text(vc->events().CdmDatetimeTopLabel), "APPROXIMATE REENTRY");
+  EXPECT_EQ(text(vc->events().CdmSatellitesInvolvedLabel), "SATELLITE INVOLVED");
+  EXPECT_EQ(text(vc->events().cdmSat1Name), c.satName);
   const std::string decayType = purposeName(c);
-  EXPECT_EQ(text(vc->events.cdmSat1Type), decayType);
-  EXPECT_EQ(text(vc->events.cdmCreatedLabel), "UPDATED DEC 30 2024 10:13 PM");
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 5 HRS");
+  EXPECT_EQ(text(vc->events().cdmSat1Type), decayType);
+  EXPECT_EQ(text(vc->events().cdmCreatedLabel), "UPDATED DEC 30 2024 10:13 PM");
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "T - 5 HRS");
   EXPECT_EQ(vc->pointSeconds, (std::vector<int64_t>{18000}));
   const std::array<std::shared_ptr<ui::Button>, 4> buttons = {
-      vc->events.Precedence1Button, vc->events.Precedence2Button, vc->events.Precedence3Button,
-      vc->events.Precedence4Button};
+      vc->events().Precedence1Button, vc->events().Precedence2Button,
+      vc->events().Precedence3Button, vc->events().Precedence4Button};
   // Level 7 lights button 1.
   const std::array<double, 4> alphas = {1.0, 0.4, 1.0, 0.4};
   const std::array<std::string, 4> images = {"precedence1", "precedence2", "precedence3s",
@@ -172,27 +172,27 @@ TEST_F(EventTest, DecayReportShowsItsMainVersionAndLeavesNothingForTheNextCard) 
                           3;
     EXPECT_EQ(image->rgba()[centre], k == 2 ? 255 : 0) << images[k];
   }
-  EXPECT_FALSE(vc->events.PrecedenceBox->isHidden());
-  EXPECT_EQ(vc->events.MarginAboveSat1Name->constant(), 40);
+  EXPECT_FALSE(vc->events().PrecedenceBox->isHidden());
+  EXPECT_EQ(vc->events().MarginAboveSat1Name->constant(), 40);
   for (const std::shared_ptr<ui::View>& view :
-       {std::shared_ptr<ui::View>(vc->events.LineBetweenSatNames),
-        std::shared_ptr<ui::View>(vc->events.cdmSat2Name),
-        std::shared_ptr<ui::View>(vc->events.cdmSat2Type),
-        std::shared_ptr<ui::View>(vc->events.cdmSat2Country)})
+       {std::shared_ptr<ui::View>(vc->events().LineBetweenSatNames),
+        std::shared_ptr<ui::View>(vc->events().cdmSat2Name),
+        std::shared_ptr<ui::View>(vc->events().cdmSat2Type),
+        std::shared_ptr<ui::View>(vc->events().cdmSat2Country)})
     EXPECT_TRUE(view->isHidden());
 
   // The conjunction that follows shows the second satellite again. Its first satellite's purpose
   // field names two purposes, which match none: the type label keeps its text.
-  vc->events.showEvent("6002", 1);
-  EXPECT_EQ(text(vc->events.TopLeftLabel), "CONJUNCTION REPORT");
-  EXPECT_EQ(text(vc->events.cdmSat1Name), lows[0]->satName);
-  EXPECT_EQ(text(vc->events.cdmSat1Type), decayType);
-  EXPECT_EQ(text(vc->events.cdmSat2Name), lows[1]->satName);
-  EXPECT_TRUE(vc->events.PrecedenceBox->isHidden());
-  EXPECT_EQ(vc->events.MarginAboveSat1Name->constant(), 7);
-  EXPECT_FALSE(vc->events.LineBetweenSatNames->isHidden());
-  EXPECT_FALSE(vc->events.cdmSat2Country->isHidden());
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 10 MIN");
+  vc->events().showEvent("6002", 1);
+  EXPECT_EQ(text(vc->events().TopLeftLabel), "CONJUNCTION REPORT");
+  EXPECT_EQ(text(vc->events().cdmSat1Name), lows[0]->satName);
+  EXPECT_EQ(text(vc->events().cdmSat1Type), decayType);
+  EXPECT_EQ(text(vc->events().cdmSat2Name), lows[1]->satName);
+  EXPECT_TRUE(vc->events().PrecedenceBox->isHidden());
+  EXPECT_EQ(vc->events().MarginAboveSat1Name->constant(), 7);
+  EXPECT_FALSE(vc->events().LineBetweenSatNames->isHidden());
+  EXPECT_FALSE(vc->events().cdmSat2Country->isHidden());
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "T - 10 MIN");
   settle();
 }
 
@@ -201,11 +201,11 @@ TEST_F(EventTest, ALevelOutsideOneToFourShowsItsVersionOnButtonOne) {
   serve(decay("6101", lows[0]->satID, {{2, epoch() + 9000, epoch() - 99}, {7, epoch() + 4000, 1}},
               7));
   fetch({"-6101"});
-  vc->events.showEvent("6101", 1);
-  EXPECT_EQ(vc->events.Precedence1Button->imageName(), "precedence1s");
-  EXPECT_DOUBLE_EQ(vc->events.Precedence1Button->alpha(), 1.0);
-  EXPECT_EQ(vc->events.Precedence2Button->imageName(), "precedence2");
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 1 HR 6 MIN");
+  vc->events().showEvent("6101", 1);
+  EXPECT_EQ(vc->events().Precedence1Button->imageName(), "precedence1s");
+  EXPECT_DOUBLE_EQ(vc->events().Precedence1Button->alpha(), 1.0);
+  EXPECT_EQ(vc->events().Precedence2Button->imageName(), "precedence2");
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "T - 1 HR 6 MIN");
   settle();
 }
 
@@ -213,16 +213,16 @@ TEST_F(EventTest, AnEventWithoutAShownVersionSaysNowAndPlacesNothing) {
   const auto lows = lowSatellites();
   serve(decay("6201", lows[0]->satID, {{1, epoch() + 9000, epoch() - 99}}, 3));
   fetch({"-6201"});
-  vc->events.cdmCreatedLabel->setText("UPDATED OF ANOTHER CARD");
-  vc->events.showEvent("6201", 1);
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "NOW");
-  EXPECT_EQ(text(vc->events.cdmCreatedLabel), "");
+  vc->events().cdmCreatedLabel->setText("UPDATED OF ANOTHER CARD");
+  vc->events().showEvent("6201", 1);
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "NOW");
+  EXPECT_EQ(text(vc->events().cdmCreatedLabel), "");
   EXPECT_TRUE(vc->pointSeconds.empty());
   advance(2);
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "NOW");
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "NOW");
   settle();
-  EXPECT_TRUE(vc->events.state().cdmSatPathLine.empty());
-  EXPECT_EQ(vc->events.state().cdmShapeSphere[indexOf("6201")].longitude, 0);
+  EXPECT_TRUE(vc->events().state().cdmSatPathLine.empty());
+  EXPECT_EQ(vc->events().state().cdmShapeSphere[indexOf("6201")].longitude, 0);
 }
 
 TEST_F(EventTest, CountdownTicksEverySecondThroughTheEventAndEndsWithTheCard) {
@@ -233,39 +233,39 @@ TEST_F(EventTest, CountdownTicksEverySecondThroughTheEventAndEndsWithTheCard) {
   serve(conjunction("7002", lows[2]->satID, lows[1]->satID, epoch() + 4 + 86460, epoch() - 600));
   fetch({"-7001", "-7002"});
 
-  vc->events.showEvent("7001", 1);
-  std::vector<std::string> seen = {text(vc->events.cdmDatetimeLabel)};
+  vc->events().showEvent("7001", 1);
+  std::vector<std::string> seen = {text(vc->events().cdmDatetimeLabel)};
   for (int k = 0; k < 4; ++k) {
     advance(1.0);
-    seen.push_back(text(vc->events.cdmDatetimeLabel));
+    seen.push_back(text(vc->events().cdmDatetimeLabel));
   }
   EXPECT_EQ(seen,
             (std::vector<std::string>{"T - 3 SEC", "T - 2 SEC", "T - 1 SEC", "NOW", "T + 1 SEC"}));
 
   // Another event takes over the label; the first chain writes no more.
-  vc->events.showEvent("7002", 1);
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 1 DAY 1 MIN");
+  vc->events().showEvent("7002", 1);
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "T - 1 DAY 1 MIN");
   advance(1.0);
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 1 DAY");
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "T - 1 DAY");
   settle();
   advance(5);
 
   // Re-opening keeps one chain per event: nothing more is queued afterwards than before.
   const size_t queued = queue().pendingCount();
-  vc->events.showEvent("7002", 1);
-  vc->events.showEvent("7002", 1);
-  vc->events.showEvent("7002", 0);
+  vc->events().showEvent("7002", 1);
+  vc->events().showEvent("7002", 1);
+  vc->events().showEvent("7002", 0);
   advance(5);
   EXPECT_EQ(queue().pendingCount(), queued);
 
   // Hiding the card ends the chain at its next tick.
   vc->hideEventPopup();
-  EXPECT_EQ(vc->events.state().cdmEventIdStore, "-1");
-  EXPECT_EQ(vc->events.cdmPopupHeight->constant(), 0);
-  EXPECT_EQ(vc->events.cdmPopup->alpha(), 0);
-  vc->events.cdmDatetimeLabel->setText("closed");
+  EXPECT_EQ(vc->events().state().cdmEventIdStore, "-1");
+  EXPECT_EQ(vc->events().cdmPopupHeight->constant(), 0);
+  EXPECT_EQ(vc->events().cdmPopup->alpha(), 0);
+  vc->events().cdmDatetimeLabel->setText("closed");
   advance(3);
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "closed");
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "closed");
   EXPECT_EQ(queue().pendingCount(), queued - 1);
 }
 
@@ -274,12 +274,12 @@ TEST_F(EventTest, ALessThanOneSecondDifferenceIsNow) {
   serve(conjunction("7101", lows[0]->satID, lows[1]->satID, epoch() + 1, epoch() - 600));
   fetch({"-7101"});
   advance(0.3);  // now - event time = -0.7 s
-  vc->events.showEvent("7101", 1);
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "NOW");
+  vc->events().showEvent("7101", 1);
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "NOW");
   advance(1.0);  // +0.3 s
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "NOW");
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "NOW");
   advance(1.0);
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T + 1 SEC");
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "T + 1 SEC");
   settle();
 }
 
@@ -292,41 +292,41 @@ TEST_F(EventTest, PrecedenceButtonRedrawsTheVersionAndRemovesTheOldTracks) {
   const size_t index = indexOf("8001");
   vc->NewsPageVC->loadViewIfNeeded();
 
-  vc->events.showEvent("8001", 1);
+  vc->events().showEvent("8001", 1);
   settle();
-  const globe::Handle oldSphere = vc->events.state().cdmComponentObject[index];
-  const double oldLongitude = vc->events.state().cdmShapeSphere[index].longitude;
-  const std::vector<globe::Handle> oldTracks = vc->events.state().cdmSatPathComponentObject;
+  const globe::Handle oldSphere = vc->events().state().cdmComponentObject[index];
+  const double oldLongitude = vc->events().state().cdmShapeSphere[index].longitude;
+  const std::vector<globe::Handle> oldTracks = vc->events().state().cdmSatPathComponentObject;
   ASSERT_EQ(oldTracks.size(), 17u);
-  EXPECT_EQ(text(vc->events.cdmCreatedLabel), "UPDATED DEC 30 2024 11:13 PM");
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 2 HRS");
+  EXPECT_EQ(text(vc->events().cdmCreatedLabel), "UPDATED DEC 30 2024 11:13 PM");
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "T - 2 HRS");
 
-  vc->events.Precedence2Button->sendTouchUpInside();
-  EXPECT_EQ(vc->events.Precedence2Button->imageName(), "precedence2s");
-  EXPECT_EQ(vc->events.Precedence1Button->imageName(), "precedence1");
-  EXPECT_EQ(text(vc->events.cdmCreatedLabel),
+  vc->events().Precedence2Button->sendTouchUpInside();
+  EXPECT_EQ(vc->events().Precedence2Button->imageName(), "precedence2s");
+  EXPECT_EQ(vc->events().Precedence1Button->imageName(), "precedence1");
+  EXPECT_EQ(text(vc->events().cdmCreatedLabel),
             "UPDATED " + cdmReportTimeText(std::to_string(epoch() - 3000)));
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 3 HRS");
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "T - 3 HRS");
   EXPECT_FALSE(globe->contains(oldSphere));
   for (const auto& handle : oldTracks) EXPECT_FALSE(globe->contains(handle));
   // The news screen's copy follows at once.
   EXPECT_EQ(json::Reader(vc->NewsPageVC->state().eventCache[index])["MainPrecedence"].integer(), 2);
-  EXPECT_EQ(json::Reader(vc->events.state().eventCache[index])["MainPrecedence"].integer(), 2);
+  EXPECT_EQ(json::Reader(vc->events().state().eventCache[index])["MainPrecedence"].integer(), 2);
 
   settle();
   EXPECT_EQ(vc->pointSeconds, (std::vector<int64_t>{7200, 10800}));
-  EXPECT_NE(vc->events.state().cdmShapeSphere[index].longitude, oldLongitude);
-  EXPECT_TRUE(globe->contains(vc->events.state().cdmComponentObject[index]));
-  EXPECT_EQ(vc->events.state().cdmSatPathComponentObject.size(), 17u);
+  EXPECT_NE(vc->events().state().cdmShapeSphere[index].longitude, oldLongitude);
+  EXPECT_TRUE(globe->contains(vc->events().state().cdmComponentObject[index]));
+  EXPECT_EQ(vc->events().state().cdmSatPathComponentObject.size(), 17u);
   EXPECT_EQ(globe->counts().polylines, 17u);
 
   // A level the event does not list does nothing.
-  const globe::Handle placed = vc->events.state().cdmComponentObject[index];
-  vc->events.Precedence4Button->sendTouchUpInside();
-  EXPECT_EQ(json::Reader(vc->events.state().eventCache[index])["MainPrecedence"].integer(), 2);
-  EXPECT_EQ(vc->events.state().cdmComponentObject[index], placed);
+  const globe::Handle placed = vc->events().state().cdmComponentObject[index];
+  vc->events().Precedence4Button->sendTouchUpInside();
+  EXPECT_EQ(json::Reader(vc->events().state().eventCache[index])["MainPrecedence"].integer(), 2);
+  EXPECT_EQ(vc->events().state().cdmComponentObject[index], placed);
   EXPECT_EQ(vc->pointSeconds.size(), 2u);
-  EXPECT_EQ(vc->events.Precedence2Button->imageName(), "precedence2s");
+  EXPECT_EQ(vc->events().Precedence2Button->imageName(), "precedence2s");
 }
 
 TEST_F(EventTest, ASwitchWhileTheOldTracksAreDrawnStopsThem) {
@@ -336,16 +336,16 @@ TEST_F(EventTest, ASwitchWhileTheOldTracksAreDrawnStopsThem) {
               {{1, epoch() + 7200, epoch() - 9000}, {3, epoch() + 5400, epoch() - 60}}, 1));
   fetch({"-8101", "-8102"});
   // Another event's tracks stay.
-  vc->events.showEvent("8101", 0);
+  vc->events().showEvent("8101", 0);
   settle();
-  ASSERT_EQ(vc->events.state().cdmSatPathComponentObject.size(), 34u);
+  ASSERT_EQ(vc->events().state().cdmSatPathComponentObject.size(), 34u);
 
-  vc->events.showEvent("8102", 1);
-  vc->events.Precedence3Button->sendTouchUpInside();
+  vc->events().showEvent("8102", 1);
+  vc->events().Precedence3Button->sendTouchUpInside();
   settle();
   const size_t index = indexOf("8102");
   size_t own = 0;
-  for (int64_t owner : vc->events.state().cdmSatPathEvent)
+  for (int64_t owner : vc->events().state().cdmSatPathEvent)
     if (owner == static_cast<int64_t>(index)) ++own;
   EXPECT_EQ(own, 17u) << "only the new version's track";
   EXPECT_EQ(globe->counts().polylines, 51u);
@@ -360,25 +360,25 @@ TEST_F(EventTest, ALevelChosenOnTheNewsScreenShowsAtTheNextOpening) {
               {{1, epoch() + 7200, epoch() - 9000}, {2, epoch() + 10800, epoch() - 3000}}, 1));
   fetch({"-8201"});
   const size_t index = indexOf("8201");
-  vc->events.showEvent("8201", 1);
+  vc->events().showEvent("8201", 1);
   settle();
-  const globe::Handle placed = vc->events.state().cdmComponentObject[index];
+  const globe::Handle placed = vc->events().state().cdmComponentObject[index];
 
   vc->NewsPageVC->newsDelegate->setEventMainPrecedence("8201", 2, false);
   EXPECT_EQ(json::Reader(vc->NewsPageVC->state().eventCache[index])["MainPrecedence"].integer(), 2);
   // The card and the globe wait for the next opening.
-  EXPECT_EQ(vc->events.Precedence1Button->imageName(), "precedence1s");
-  EXPECT_EQ(vc->events.state().cdmComponentObject[index], placed);
+  EXPECT_EQ(vc->events().Precedence1Button->imageName(), "precedence1s");
+  EXPECT_EQ(vc->events().state().cdmComponentObject[index], placed);
 
   vc->hideEventPopup();
-  vc->events.showEvent("8201", 1);
-  EXPECT_EQ(vc->events.Precedence2Button->imageName(), "precedence2s");
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 3 HRS");
+  vc->events().showEvent("8201", 1);
+  EXPECT_EQ(vc->events().Precedence2Button->imageName(), "precedence2s");
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "T - 3 HRS");
   settle();
 }
 
 TEST_F(EventTest, UnknownEventsAndSatellitesChangeNothing) {
-  vc->events.showEvent("424242", 1);
+  vc->events().showEvent("424242", 1);
   // An event whose satellite the service does not have.
   vc->mergeConjunctionEvents({CdmEvent{{"EventID", "9001"},
                                        {"typeid", "0"},
@@ -386,15 +386,15 @@ TEST_F(EventTest, UnknownEventsAndSatellitesChangeNothing) {
                                        {"Sat2Id", "99999999"},
                                        {"Datetime", std::to_string(epoch() + 60)}}});
   addSatellite(*lowSatellites()[0]);
-  vc->events.showEvent("9001", 1);
+  vc->events().showEvent("9001", 1);
   EXPECT_TRUE(vc->calls.empty());
-  EXPECT_EQ(vc->events.state().cdmEventIdStore, "-1");
-  EXPECT_EQ(vc->events.cdmPopupHeight->constant(), 0);
-  EXPECT_EQ(text(vc->events.cdmSat1Name), "");
+  EXPECT_EQ(vc->events().state().cdmEventIdStore, "-1");
+  EXPECT_EQ(vc->events().cdmPopupHeight->constant(), 0);
+  EXPECT_EQ(text(vc->events().cdmSat1Name), "");
   EXPECT_TRUE(vc->pointSeconds.empty());
   // Each was asked to be on show: the banner over the globe says so; once it has gone, nothing is
   // left waiting.
-  EXPECT_EQ(text(vc->banner.WaitLabelText), ConjunctionEvents::kEventNotFoundBanner);
+  EXPECT_EQ(text(vc->banner().WaitLabelText), ConjunctionEvents::kEventNotFoundBanner);
   advance(30);
   EXPECT_EQ(queue().pendingCount(), 0u);
 }
@@ -435,13 +435,13 @@ TEST_F(HeldPointTest, NoPositionLeavesTheEventUnplacedAndTheCameraStill) {
            {"undefined", true},
            {R"({"longitude":,"latitude":0.4,"height":400})", true},
            {"TypeError: satrec is undefined", false}}) {
-    vc->events.showEvent("9101", 1);
+    vc->events().showEvent("9101", 1);
     answer(text, ok);
     advance(5);
-    EXPECT_EQ(vc->events.state().cdmShapeSphere[index].longitude, 0) << text;
+    EXPECT_EQ(vc->events().state().cdmShapeSphere[index].longitude, 0) << text;
     EXPECT_EQ(globe->counts().spheres, 0u) << text;
     EXPECT_NEAR(cameraLongitude(), -40, 1e-9) << text;
-    EXPECT_EQ(vc->events.state().lastGoToCdmID, -1) << text;
+    EXPECT_EQ(vc->events().state().lastGoToCdmID, -1) << text;
   }
   // Every opening tried again.
   EXPECT_EQ(vc->pointSeconds.size(), 4u);
@@ -450,49 +450,49 @@ TEST_F(HeldPointTest, NoPositionLeavesTheEventUnplacedAndTheCameraStill) {
 
 TEST_F(HeldPointTest, OnePlacementAtATimeKeepsTheStrongerOpening) {
   placeCamera(-40, 10, 2.5);
-  vc->events.showEvent("9101", 0);
-  vc->events.showEvent("9101", 1);
+  vc->events().showEvent("9101", 0);
+  vc->events().showEvent("9101", 1);
   EXPECT_EQ(vc->pointSeconds.size(), 1u);
   settle();
-  EXPECT_EQ(vc->events.state().cdmSatPathComponentObject.size(), 34u) << "the tracks drawn once";
+  EXPECT_EQ(vc->events().state().cdmSatPathComponentObject.size(), 34u) << "the tracks drawn once";
   answer(kPoint);
   EXPECT_EQ(globe->counts().spheres, 1u);
-  advance(vc->globeCamera.state().animateTime + 0.1);
+  advance(vc->globeCamera().state().animateTime + 0.1);
   EXPECT_NEAR(cameraLongitude(), pointLongitude(), 1e-9);
   EXPECT_NEAR(cameraLatitude(), pointLatitude(), 1e-9);
   EXPECT_NEAR(globe->camera().height, pointHeight() + 0.2, 1e-9);
 
   // Closing the card while a placement waits: its answer places nothing.
-  vc->events.cdmClosePopup();
+  vc->events().cdmClosePopup();
   EXPECT_TRUE(vc->called("close ticker"));
   EXPECT_EQ(globe->counts().spheres, 0u);
   EXPECT_EQ(globe->counts().polylines, 0u);
-  EXPECT_EQ(vc->events.state().cdmShapeSphere[index].longitude, 0);
-  vc->events.showEvent("9101", 1);
-  vc->events.cdmClosePopup();
+  EXPECT_EQ(vc->events().state().cdmShapeSphere[index].longitude, 0);
+  vc->events().showEvent("9101", 1);
+  vc->events().cdmClosePopup();
   answer(kPoint);
   EXPECT_EQ(globe->counts().spheres, 0u);
-  EXPECT_EQ(vc->events.state().cdmEventIdStore, "-1");
+  EXPECT_EQ(vc->events().state().cdmEventIdStore, "-1");
   settle();
 }
 
 TEST_F(HeldPointTest, APlacedEventFliesWithoutANewEvaluation) {
-  vc->events.showEvent("9101", 0);
+  vc->events().showEvent("9101", 0);
   answer(kPoint);
   settle();
   placeCamera(-40, 10, 2.5);
-  vc->events.showEvent("9101", 0);
+  vc->events().showEvent("9101", 0);
   advance(3);
   EXPECT_NEAR(cameraLongitude(), -40, 1e-9) << "flag 0 does not fly";
-  vc->events.showEvent("9101", 1);
-  advance(vc->globeCamera.state().animateTime + 0.1);
+  vc->events().showEvent("9101", 1);
+  advance(vc->globeCamera().state().animateTime + 0.1);
   EXPECT_NEAR(cameraLongitude(), pointLongitude(), 1e-9);
   EXPECT_EQ(vc->pointSeconds.size(), 1u);
-  EXPECT_EQ(vc->events.state().cdmSatPathComponentObject.size(), 34u) << "nothing redrawn";
+  EXPECT_EQ(vc->events().state().cdmSatPathComponentObject.size(), 34u) << "nothing redrawn";
 }
 
 TEST_F(HeldPointTest, FlightGeometry) {
-  vc->events.showEvent("9101", 0);
+  vc->events().showEvent("9101", 0);
   answer(kPoint);
   settle();
   // The camera at every animation step for `seconds`: the highest, and the last.
@@ -511,11 +511,11 @@ TEST_F(HeldPointTest, FlightGeometry) {
 
   // Near and repeated: up to +0.25 first, then settled at +0.2.
   placeCamera(pointLongitude(), pointLatitude(), 1.0);
-  vc->events.showEvent("9101", 1);
-  advance(vc->globeCamera.state().animateTime + 0.1);
+  vc->events().showEvent("9101", 1);
+  advance(vc->globeCamera().state().animateTime + 0.1);
   EXPECT_NEAR(globe->camera().height, pointHeight() + 0.2, 1e-9);
-  vc->events.showEvent("9101", 1);
-  const Path repeated = follow(vc->globeCamera.state().animateTime * 0.6 + 0.2);
+  vc->events().showEvent("9101", 1);
+  const Path repeated = follow(vc->globeCamera().state().animateTime * 0.6 + 0.2);
   EXPECT_NEAR(repeated.highest.height, pointHeight() + 0.25, 1e-3);
   EXPECT_NEAR(repeated.last.height, pointHeight() + 0.2, 1e-9);
 
@@ -535,8 +535,8 @@ TEST_F(HeldPointTest, FlightGeometry) {
   const double mx = p[0] + q[0], my = p[1] + q[1], mz = p[2] + q[2];
   const double midLon = std::atan2(my, mx) * 180 / 3.1415;
   const double midLat = std::atan2(mz, std::hypot(mx, my)) * 180 / 3.1415;
-  vc->events.showEvent("9101", 1);
-  const Path far = follow(vc->globeCamera.state().animateTime * 1.5 + 0.2);
+  vc->events().showEvent("9101", 1);
+  const Path far = follow(vc->globeCamera().state().animateTime * 1.5 + 0.2);
   EXPECT_NEAR(far.highest.height, 1.2, 5e-3);
   EXPECT_NEAR(far.highest.longitude / globe::kDegreesToRadians, midLon, 0.05);
   EXPECT_NEAR(far.highest.latitude / globe::kDegreesToRadians, midLat, 0.05);
@@ -545,9 +545,9 @@ TEST_F(HeldPointTest, FlightGeometry) {
 
   // Another flight took over meanwhile: the follow-up does nothing.
   placeCamera(startLon, startLat, 0.4);
-  vc->events.showEvent("9101", 1);
-  vc->globeCamera.startFlight();
-  advance(vc->globeCamera.state().animateTime * 2);
+  vc->events().showEvent("9101", 1);
+  vc->globeCamera().startFlight();
+  advance(vc->globeCamera().state().animateTime * 2);
   EXPECT_NEAR(globe->camera().height, 1.2, 1e-9);
 }
 
@@ -555,28 +555,28 @@ TEST_F(HeldPointTest, MultiSelectKeepsTheSatelliteTracks) {
   globe::Polyline line;
   line.points = {{0, 0, 0.1}, {0.1, 0.1, 0.1}};
   const globe::Handle cardTrack = globe->add({line});
-  vc->card.keepTrackPiece(line, 0, cardTrack);
-  vc->card.MultiSelectButtonAction();
-  vc->events.showEvent("9101", 1);
+  vc->card().keepTrackPiece(line, 0, cardTrack);
+  vc->card().MultiSelectButtonAction();
+  vc->events().showEvent("9101", 1);
   EXPECT_TRUE(globe->contains(cardTrack));
-  EXPECT_EQ(vc->card.state().satPathComponentObject.size(), 1u);
-  EXPECT_EQ(vc->events.state().cdmEventIdStore, "9101");
-  vc->card.MultiSelectButtonAction();
-  vc->events.showEvent("9101", 1);
+  EXPECT_EQ(vc->card().state().satPathComponentObject.size(), 1u);
+  EXPECT_EQ(vc->events().state().cdmEventIdStore, "9101");
+  vc->card().MultiSelectButtonAction();
+  vc->events().showEvent("9101", 1);
   EXPECT_FALSE(globe->contains(cardTrack));
-  EXPECT_TRUE(vc->card.state().satPathComponentObject.empty());
+  EXPECT_TRUE(vc->card().state().satPathComponentObject.empty());
   settle();
 }
 
 TEST_F(HeldPointTest, InTheArViewThePointGetsANodeAndTheFlightAnArrow) {
-  vc->location.setObserver(0.4 * 180 / 3.1415, 0.3 * 180 / 3.1415);
-  vc->sky.StartAR->sendTouchUpInside();
-  ASSERT_TRUE(vc->sky.arOn());
-  vc->events.showEvent("9101", 1);
+  vc->location().setObserver(0.4 * 180 / 3.1415, 0.3 * 180 / 3.1415);
+  vc->sky().StartAR->sendTouchUpInside();
+  ASSERT_TRUE(vc->sky().arOn());
+  vc->events().showEvent("9101", 1);
   answer(kPoint);
-  const auto node = vc->events.state().cdmNodes[index];
+  const auto node = vc->events().state().cdmNodes[index];
   ASSERT_TRUE(node);
-  EXPECT_EQ(node->parent(), vc->sky.scene().rootNode());
+  EXPECT_EQ(node->parent(), vc->sky().scene().rootNode());
   // Straight overhead, 400 km away: radius (400 / -13000 + 1) x 14 + 8, up the second axis.
   EXPECT_NEAR(node->geometry.radius, (400.0 / -13000 + 1) * 14 + 8, 0.05);
   EXPECT_GT(node->position.y, 900);
@@ -590,9 +590,9 @@ TEST_F(EventTest, ObserveControlSwitchesTheArViewAndOpensTheEventWithItsSatellit
   addSatellite(*lows[1]);
   serve(conjunction("9201", lows[0]->satID, lows[1]->satID, epoch() + 900, epoch() - 600));
   fetch({"-9201"});
-  vc->sky.StartAR->addAction([this] { vc->calls.push_back("AR switch"); });
-  vc->events.showEvent("9201", 1);
-  vc->events.ObserveCDMButton->sendTouchUpInside();
+  vc->sky().StartAR->addAction([this] { vc->calls.push_back("AR switch"); });
+  vc->events().showEvent("9201", 1);
+  vc->events().ObserveCDMButton->sendTouchUpInside();
   EXPECT_EQ(vc->calls, (std::vector<std::string>{"AR switch", "goto -9201," + lows[1]->satID + "," +
                                                                   lows[0]->satID + ", 0 1"}));
   settle();
@@ -610,15 +610,15 @@ TEST_F(EventTest, ALinkHandedOverOpensTheEvent) {
   app::LinkListener listener([&scene](const std::string& link) { scene.openURLContexts({link}); });
   ASSERT_TRUE(listener.start(dataDir_));
   ASSERT_TRUE(app::handLinkToRunningApp(dataDir_, "orbelune://open?ID=-9301,"));
-  ASSERT_TRUE(waitUntil([&] { return vc->events.state().cdmEventIdStore == "9301"; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->events().state().cdmEventIdStore == "9301"; }));
   listener.stop();
   EXPECT_TRUE(vc->called("goto -9301 0 1")) << "the link's checked list";
-  EXPECT_EQ(text(vc->events.cdmSat1Name), lows[0]->satName);
-  EXPECT_EQ(text(vc->events.cdmSat2Name), lows[1]->satName);
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "T - 15 MIN");
+  EXPECT_EQ(text(vc->events().cdmSat1Name), lows[0]->satName);
+  EXPECT_EQ(text(vc->events().cdmSat2Name), lows[1]->satName);
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "T - 15 MIN");
   EXPECT_EQ(service.requestsFor("appFetchSatData4-29-2023.php").size(), 1u);
   settle();
-  EXPECT_NE(vc->events.state().cdmShapeSphere[indexOf("9301")].longitude, 0);
+  EXPECT_NE(vc->events().state().cdmShapeSphere[indexOf("9301")].longitude, 0);
 }
 
 TEST_F(EventTest, ALinkOpensTheServicesOwnDecayReport) {
@@ -638,20 +638,20 @@ TEST_F(EventTest, ALinkOpensTheServicesOwnDecayReport) {
   app::SceneDelegate scene;
   scene.window = &ui::window();
   scene.openURLContexts({"https://orbelune.example/?ID=-" + id});
-  ASSERT_TRUE(waitUntil([&] { return vc->events.state().cdmEventIdStore == id; }));
+  ASSERT_TRUE(waitUntil([&] { return vc->events().state().cdmEventIdStore == id; }));
 
   // The latest version is shown: its level's image, its report time, its countdown.
   const auto& latest = report["Precedence"].back();
   const int level = latest["precedence"].get<int>();
   const std::array<std::shared_ptr<ui::Button>, 4> buttons = {
-      vc->events.Precedence1Button, vc->events.Precedence2Button, vc->events.Precedence3Button,
-      vc->events.Precedence4Button};
+      vc->events().Precedence1Button, vc->events().Precedence2Button,
+      vc->events().Precedence3Button, vc->events().Precedence4Button};
   EXPECT_EQ(buttons[level - 1]->imageName(), "precedence" + std::to_string(level) + "s");
-  EXPECT_EQ(text(vc->events.cdmCreatedLabel),
+  EXPECT_EQ(text(vc->events().cdmCreatedLabel),
             "UPDATED " + cdmReportTimeText(latest["created"].get<std::string>()));
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel),
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel),
             cdmCountdownText(epoch() - std::stoll(latest["Datetime"].get<std::string>())));
-  EXPECT_EQ(text(vc->events.TopLeftLabel), "DECAY REPORT");
+  EXPECT_EQ(text(vc->events().TopLeftLabel), "DECAY REPORT");
 
   // The first version from its level button: the point moves to its time.
   settle();
@@ -661,26 +661,26 @@ TEST_F(EventTest, ALinkOpensTheServicesOwnDecayReport) {
   EXPECT_EQ(buttons[firstLevel - 1]->imageName(), "precedence" + std::to_string(firstLevel) + "s");
   EXPECT_EQ(vc->pointSeconds.back(), std::stoll(first["Datetime"].get<std::string>()) - epoch());
   settle();
-  EXPECT_NE(vc->events.state().cdmShapeSphere[indexOf(id)].longitude, 0);
+  EXPECT_NE(vc->events().state().cdmShapeSphere[indexOf(id)].longitude, 0);
 }
 
 TEST_F(EventTest, NetworkErrorRetryClosesTheEventCard) {
   const auto lows = lowSatellites();
   serve(conjunction("9401", lows[0]->satID, lows[1]->satID, epoch() + 900, epoch() - 600));
   fetch({"-9401"});
-  vc->events.showEvent("9401", 1);
+  vc->events().showEvent("9401", 1);
   settle();
-  ASSERT_EQ(vc->events.cdmPopupHeight->constant(), 196);
-  vc->tutorials.NetworkErrorRetry();
-  EXPECT_EQ(vc->events.state().cdmEventIdStore, "-1");
-  EXPECT_EQ(vc->events.cdmPopupHeight->constant(), 0);
-  EXPECT_EQ(vc->events.cdmPopup->alpha(), 0);
-  EXPECT_EQ(vc->events.state().lastGoToCdmID, -1);
+  ASSERT_EQ(vc->events().cdmPopupHeight->constant(), 196);
+  vc->tutorials().NetworkErrorRetry();
+  EXPECT_EQ(vc->events().state().cdmEventIdStore, "-1");
+  EXPECT_EQ(vc->events().cdmPopupHeight->constant(), 0);
+  EXPECT_EQ(vc->events().cdmPopup->alpha(), 0);
+  EXPECT_EQ(vc->events().state().lastGoToCdmID, -1);
   EXPECT_EQ(globe->counts().spheres, 0u);
   EXPECT_EQ(globe->counts().polylines, 0u);
-  vc->events.cdmDatetimeLabel->setText("closed");
+  vc->events().cdmDatetimeLabel->setText("closed");
   advance(2);
-  EXPECT_EQ(text(vc->events.cdmDatetimeLabel), "closed");
+  EXPECT_EQ(text(vc->events().cdmDatetimeLabel), "closed");
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ TEST_F(EventTest, SnapshotShowsTheEventPointAndItsTracks) {
   serve(conjunction("5101", lows[0]->satID, lows[1]->satID, epoch() + 1800, epoch() - 600));
   fetch({"-5101"});
   const size_t index = indexOf("5101");
-  vc->events.showEvent("5101", 1);
+  vc->events().showEvent("5101", 1);
   settle();
-  advance(vc->globeCamera.state().animateTime + 0.1);
-  const globe::Sphere point = vc->events.state().cdmShapeSphere[index];
+  advance(vc->globeCamera().state().animateTime + 0.1);
+  const globe::Sphere point = vc->events().state().cdmShapeSphere[index];
   ASSERT_NE(point.longitude, 0);
 
   // The snapshot holds the event point: a selectable, all but transparent white sphere.
@@ -49,14 +49,14 @@ TEST_F(EventTest, SnapshotShowsTheEventPointAndItsTracks) {
   window::GlobeRenderer renderer;
   const auto open = renderer.render(*snapshot, 1.0);
   orbtest::keepSnapshot(open->pixels, "event_open");
-  vc->events.cdmClosePopup();
+  vc->events().cdmClosePopup();
   window::GlobeRenderer fresh;
   const auto closed = fresh.render(*globe->snapshot(), 1.0);
   orbtest::keepSnapshot(closed->pixels, "event_closed");
 
   // Along each track, the drawn points that lie in view show the track over the Earth.
   size_t inView = 0, drawn = 0;
-  ASSERT_TRUE(vc->events.state().cdmSatPathLine.empty());
+  ASSERT_TRUE(vc->events().state().cdmSatPathLine.empty());
   for (const auto& batch : *snapshot->batches)
     for (const auto& shape : batch->shapes) {
       const auto* line = std::get_if<globe::Polyline>(&shape);

@@ -45,31 +45,31 @@ TEST_F(EventWindowTest, ADecayAfterAConjunctionShowsOnlyItsOwnTextsAndApartLevel
               {{1, epoch() + 20000, epoch() - 100}, {3, epoch() + 18000, epoch() - 50}}, 3));
   fetch({"-7101", "-7102"});
 
-  vc->events.showEvent("7101", 1);
+  vc->events().showEvent("7101", 1);
   advance(0.5);
   const window::PixelBuffer conjunctionCard = render();
   keepSnapshot(conjunctionCard, "event-conjunction");
-  EXPECT_EQ(vc->events.cdmProbLabel->text(), "1 / 1131");
-  EXPECT_EQ(vc->events.cdmMinRangeLabel->text(), "1378 METERS");
-  for (const auto& label : {vc->events.cdmProbLabel, vc->events.cdmMinRangeLabel})
+  EXPECT_EQ(vc->events().cdmProbLabel->text(), "1 / 1131");
+  EXPECT_EQ(vc->events().cdmMinRangeLabel->text(), "1378 METERS");
+  for (const auto& label : {vc->events().cdmProbLabel, vc->events().cdmMinRangeLabel})
     EXPECT_GT(lightPixels(conjunctionCard, label->frameInWindow()), 10) << label->name();
 
-  vc->events.showEvent("7102", 1);
+  vc->events().showEvent("7102", 1);
   advance(0.5);
   const window::PixelBuffer decayCard = render();
   keepSnapshot(decayCard, "event-decay");
   // Nothing of the conjunction stays on the decay card.
-  for (const auto& label : {vc->events.cdmProbLabel, vc->events.cdmMinRangeLabel}) {
+  for (const auto& label : {vc->events().cdmProbLabel, vc->events().cdmMinRangeLabel}) {
     EXPECT_TRUE(label->text().empty() || label->isHidden()) << label->text();
     EXPECT_EQ(lightPixels(decayCard, label->frameInWindow()), 0) << label->name();
   }
   // The level buttons: images only, apart from each other and from the observe button, each
   // drawn with its number beneath it.
   const std::array<std::shared_ptr<ui::Button>, 4> buttons = {
-      vc->events.Precedence1Button, vc->events.Precedence2Button, vc->events.Precedence3Button,
-      vc->events.Precedence4Button};
-  const ui::Rect observe = vc->events.ObserveCDMButton->frameInWindow();
-  const ui::Rect card = vc->events.cdmPopup->frameInWindow();
+      vc->events().Precedence1Button, vc->events().Precedence2Button,
+      vc->events().Precedence3Button, vc->events().Precedence4Button};
+  const ui::Rect observe = vc->events().ObserveCDMButton->frameInWindow();
+  const ui::Rect card = vc->events().cdmPopup->frameInWindow();
   for (size_t k = 0; k < buttons.size(); ++k) {
     const auto& button = buttons[k];
     SCOPED_TRACE(button->name());

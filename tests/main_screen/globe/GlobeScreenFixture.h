@@ -30,12 +30,12 @@ class GlobeTestScreen : public ViewController {
   std::function<platform::js::ScriptResult(int64_t seconds)> trackAnswer;
 
   GlobeTestScreen() {
-    globeCamera.setTrackPointSource(
+    globeCamera().setTrackPointSource(
         [this](const std::string& tle, int64_t seconds, GlobeHost::TrackPointDone completion) {
           trackSeconds.push_back(seconds);
           trackTles.push_back(tle);
           if (!trackAnswer) {
-            chains.evaluateTle(tle, seconds, std::move(completion));
+            chains().evaluateTle(tle, seconds, std::move(completion));
             return;
           }
           auto result = trackAnswer(seconds);
@@ -43,12 +43,12 @@ class GlobeTestScreen : public ViewController {
               [completion = std::move(completion), result] { completion(result); });
         });
     recordEventShowings();
-    card.setGoToAddWatchForTest([this](const std::string& id) {
+    card().setGoToAddWatchForTest([this](const std::string& id) {
       calls.push_back("add " + id);
       return false;
     });
     // Openings and ticker closings are recorded, not carried out.
-    card.setRoleWatchForTest([this](const std::string& call) {
+    card().setRoleWatchForTest([this](const std::string& call) {
       if (call.rfind("popup ", 0) != 0 && call != "close ticker") return true;
       calls.push_back(call);
       return false;
@@ -57,7 +57,7 @@ class GlobeTestScreen : public ViewController {
 
   // Event card openings are recorded, not carried out.
   void recordEventShowings() {
-    events.setShowWatchForTest([this](const std::string& eventId, int flag) {
+    events().setShowWatchForTest([this](const std::string& eventId, int flag) {
       calls.push_back("event " + eventId + " " + std::to_string(flag));
       return false;
     });
@@ -66,23 +66,24 @@ class GlobeTestScreen : public ViewController {
   // point answered with `pointJson` (radians and km, as the script engine answers); openings are
   // recorded again afterwards.
   void showEventNow(const std::string& eventId, int flag, const std::string& pointJson) {
-    events.setShowWatchForTest({});
-    events.setEventPointSource([pointJson](const std::string&, int64_t, EventHost::PointDone done) {
-      platform::mainQueue().async([done = std::move(done), pointJson] {
-        done(platform::js::ScriptResult::success(pointJson));
-      });
-    });
-    events.showEvent(eventId, flag);
+    events().setShowWatchForTest({});
+    events().setEventPointSource(
+        [pointJson](const std::string&, int64_t, EventHost::PointDone done) {
+          platform::mainQueue().async([done = std::move(done), pointJson] {
+            done(platform::js::ScriptResult::success(pointJson));
+          });
+        });
+    events().showEvent(eventId, flag);
     recordEventShowings();
   }
 
   // Appends a catalogue row with a position (radians, radians, km texts).
   int64_t addRow(const std::string& id, const std::string& latitude, const std::string& longitude,
                  const std::string& heightKm = "420") {
-    const int64_t row =
-        appendTestRow(catalogue, {.id = id, .purpose = "2", .tle = "TLE " + id, .period = "92.68"});
-    catalogue.setPositionTexts(static_cast<size_t>(row), {latitude, longitude, heightKm});
-    catalogue.startHighlight(static_cast<size_t>(row));
+    const int64_t row = appendTestRow(
+        catalogue(), {.id = id, .purpose = "2", .tle = "TLE " + id, .period = "92.68"});
+    catalogue().setPositionTexts(static_cast<size_t>(row), {latitude, longitude, heightKm});
+    catalogue().startHighlight(static_cast<size_t>(row));
     return row;
   }
 };
@@ -95,8 +96,8 @@ class GlobeScreenTest : public ManualTimeTest {
     vc = std::make_shared<GlobeTestScreen>();
     vc->loadViewIfNeeded();
     globe = std::make_shared<globe::GlobeView>(390, 844);
-    globe->setDelegate(&vc->globeCamera);
-    vc->globeCamera.setGlobe(globe);
+    globe->setDelegate(&vc->globeCamera());
+    vc->globeCamera().setGlobe(globe);
   }
   void TearDown() override {
     if (globe) globe->setDelegate(nullptr);

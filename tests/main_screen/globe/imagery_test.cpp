@@ -45,11 +45,11 @@ class ImageryLayersTest : public orbtest::ManualTimeTest {
     vc = std::make_shared<GlobeTestScreen>();
     vc->startsUp = true;
     vc->loadViewIfNeeded();
-    ASSERT_TRUE(vc->globeCamera.globeView());
+    ASSERT_TRUE(vc->globeCamera().globeView());
   }
   std::shared_ptr<const globe::RemoteTileSource> remote() const {
     return std::dynamic_pointer_cast<const globe::RemoteTileSource>(
-        vc->globeCamera.state().layer2.source);
+        vc->globeCamera().state().layer2.source);
   }
   std::string imagery() const { return platform::Config::tileTemplate(0); }
   std::string street() const { return platform::Config::tileTemplate(1); }
@@ -61,9 +61,9 @@ class ImageryLayersTest : public orbtest::ManualTimeTest {
 
 TEST_F(ImageryLayersTest, SwitchingKeepsTheLayerAboveTheBaseAndStoresTheKind) {
   launch();
-  const auto& layers = vc->globeCamera.globe()->layers();
+  const auto& layers = vc->globeCamera().globe()->layers();
   ASSERT_EQ(layers.size(), 2u);
-  const auto layerId = vc->globeCamera.state().layer2.id;
+  const auto layerId = vc->globeCamera().state().layer2.id;
   EXPECT_EQ(layers[1].id, layerId);
   ASSERT_TRUE(remote());
   EXPECT_EQ(remote()->urlTemplate(), imagery());
@@ -83,7 +83,7 @@ TEST_F(ImageryLayersTest, SwitchingKeepsTheLayerAboveTheBaseAndStoresTheKind) {
   EXPECT_TRUE(remote()->cacheDirectory().empty());
   ASSERT_EQ(layers.size(), 2u);
   EXPECT_EQ(layers[1].id, layerId);
-  EXPECT_EQ(layers[1].source, vc->globeCamera.state().layer2.source);
+  EXPECT_EQ(layers[1].source, vc->globeCamera().state().layer2.source);
 }
 
 TEST_F(ImageryLayersTest, MapTypeOneStartsWithTheStreetMapAndTheSettingsPageMakesItAgain) {
@@ -91,36 +91,36 @@ TEST_F(ImageryLayersTest, MapTypeOneStartsWithTheStreetMapAndTheSettingsPageMake
   launch();
   ASSERT_TRUE(remote());
   EXPECT_EQ(remote()->urlTemplate(), street());
-  const auto first = vc->globeCamera.state().layer2.source;
+  const auto first = vc->globeCamera().state().layer2.source;
   vc->useStreetMapTiles();
-  EXPECT_NE(vc->globeCamera.state().layer2.source, first);
+  EXPECT_NE(vc->globeCamera().state().layer2.source, first);
   EXPECT_EQ(remote()->urlTemplate(), street());
-  EXPECT_EQ(vc->globeCamera.globe()->layers().size(), 2u);
+  EXPECT_EQ(vc->globeCamera().globe()->layers().size(), 2u);
 }
 
 TEST_F(ImageryLayersTest, ASwitchWhoseSourceFailsKeepsTheTilesAndTheStoredKind) {
   launch();
-  const auto before = vc->globeCamera.state().layer2.source;
+  const auto before = vc->globeCamera().state().layer2.source;
   platform::Config::values().streetTiles = "ftp://street.test/{z}/{y}/{x}";
   vc->useStreetMapTiles();
-  EXPECT_EQ(vc->globeCamera.state().layer2.source, before);
-  EXPECT_EQ(vc->globeCamera.globe()->layers()[1].source, before);
+  EXPECT_EQ(vc->globeCamera().state().layer2.source, before);
+  EXPECT_EQ(vc->globeCamera().globe()->layers()[1].source, before);
   EXPECT_FALSE(platform::Settings::shared().isSet("MapType"));
 }
 
 TEST_F(ImageryLayersTest, WithoutAStartUpRemoteLayerASwitchAddsOne) {
   platform::Config::values().imageryTiles = "not a template";
   launch();
-  ASSERT_EQ(vc->globeCamera.globe()->layers().size(), 1u);  // the shipped imagery alone
-  EXPECT_EQ(vc->globeCamera.state().layer2.id, 0u);
+  ASSERT_EQ(vc->globeCamera().globe()->layers().size(), 1u);  // the shipped imagery alone
+  EXPECT_EQ(vc->globeCamera().state().layer2.id, 0u);
   vc->useStreetMapTiles();
-  ASSERT_EQ(vc->globeCamera.globe()->layers().size(), 2u);
-  EXPECT_EQ(vc->globeCamera.globe()->layers()[1].id, vc->globeCamera.state().layer2.id);
+  ASSERT_EQ(vc->globeCamera().globe()->layers().size(), 2u);
+  EXPECT_EQ(vc->globeCamera().globe()->layers()[1].id, vc->globeCamera().state().layer2.id);
   EXPECT_EQ(remote()->urlTemplate(), street());
 
   // No globe: the kind is stored, nothing is drawn.
   platform::Config::values().imageryTiles = service_.baseUrl() + "World_Imagery/tile/{z}/{y}/{x}";
-  vc->globeCamera.setGlobe(nullptr);
+  vc->globeCamera().setGlobe(nullptr);
   vc->useImageryTiles();
   EXPECT_EQ(platform::Settings::shared().integer("MapType"), 0);
 }

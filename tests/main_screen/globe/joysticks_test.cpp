@@ -20,14 +20,15 @@ class JoysticksTest : public GlobeScreenTest {
  protected:
   // The joystick host of a kind: 0 altitude, 1 position, 2 orientation.
   std::shared_ptr<JoystickHost> host(int kind) {
-    return std::dynamic_pointer_cast<JoystickHost>(vc->globeCamera.state().joystickHosts.at(kind));
+    return std::dynamic_pointer_cast<JoystickHost>(
+        vc->globeCamera().state().joystickHosts.at(kind));
   }
   double g(double h) { return 1.0 / (std::exp(h) - 1.0) + 1.0; }
 };
 
 TEST_F(JoysticksTest, KnobsAtRestReportButMoveNothing) {
   vc->addJoysticks();
-  ASSERT_EQ(vc->globeCamera.state().joystickHosts.size(), 3u);
+  ASSERT_EQ(vc->globeCamera().state().joystickHosts.size(), 3u);
   int reports = 0;
   for (int kind = 0; kind < 3; ++kind)
     host(kind)->rootView().observableJoystick->subscribe([&](ui::Point p) {
@@ -37,15 +38,15 @@ TEST_F(JoysticksTest, KnobsAtRestReportButMoveNothing) {
   const auto before = globe->camera();
   advance(1.05);
   EXPECT_EQ(reports, 30);  // ten a second, each joystick
-  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 0);
-  EXPECT_EQ(vc->globeCamera.state().lastTiltSetId, 0);
+  EXPECT_EQ(vc->globeCamera().state().lastPosSetId, 0);
+  EXPECT_EQ(vc->globeCamera().state().lastTiltSetId, 0);
   EXPECT_EQ(globe->camera(), before);
   // Inside the dead zone too.
-  vc->globeCamera.onAltitudeJoystick(50, 50.09f);
-  vc->globeCamera.onPositionJoystick(50.9f, 49.1f);
-  vc->globeCamera.onOrientationJoystick(50.4f, 51.2f);
-  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 0);
-  EXPECT_EQ(vc->globeCamera.state().lastTiltSetId, 0);
+  vc->globeCamera().onAltitudeJoystick(50, 50.09f);
+  vc->globeCamera().onPositionJoystick(50.9f, 49.1f);
+  vc->globeCamera().onOrientationJoystick(50.4f, 51.2f);
+  EXPECT_EQ(vc->globeCamera().state().lastPosSetId, 0);
+  EXPECT_EQ(vc->globeCamera().state().lastTiltSetId, 0);
 }
 
 TEST_F(JoysticksTest, TheAltitudeKnobChangesTheHeightByAQuarterPerReport) {
@@ -55,7 +56,7 @@ TEST_F(JoysticksTest, TheAltitudeKnobChangesTheHeightByAQuarterPerReport) {
   };
   for (const Case& c : {Case{100, 1.25}, Case{0, 0.75}, Case{75, 1.125}}) {
     placeCamera(20, 10, 0.8);
-    vc->globeCamera.onAltitudeJoystick(50, c.y);
+    vc->globeCamera().onAltitudeJoystick(50, c.y);
     advance(0.11);
     EXPECT_DOUBLE_EQ(globe->camera().height, 0.8 * c.factor) << c.y;
     EXPECT_DOUBLE_EQ(globe->camera().latitude, 10 * globe::kDegreesToRadians);
@@ -71,7 +72,7 @@ TEST_F(JoysticksTest, ThePositionKnobMovesAlongTheHeading) {
   for (const Case& c : {Case{0, 0, 5}, Case{kPi / 2, -5, 0}}) {
     placeCamera(10, 20, 1.2, c.heading);
     const auto start = globe->camera();
-    vc->globeCamera.onPositionJoystick(100, 50);
+    vc->globeCamera().onPositionJoystick(100, 50);
     advance(0.11);
     const auto& camera = globe->camera();
     EXPECT_NEAR(camera.latitude - start.latitude, c.dLat * kDeg / g(1.2), 1e-12) << c.heading;
@@ -80,35 +81,35 @@ TEST_F(JoysticksTest, ThePositionKnobMovesAlongTheHeading) {
   }
   // Near the ground the move shrinks.
   placeCamera(10, 20, 0.01);
-  vc->globeCamera.onPositionJoystick(100, 50);
+  vc->globeCamera().onPositionJoystick(100, 50);
   advance(0.11);
   EXPECT_NEAR(globe->camera().longitude - 10 * globe::kDegreesToRadians, 5 * kDeg / g(0.01), 1e-12);
 }
 
 TEST_F(JoysticksTest, ThePositionKnobStopsShortOfThePoles) {
   placeCamera(0, 89.5, 1.2);
-  vc->globeCamera.onPositionJoystick(50, 0);  // north, 5 degrees / g
+  vc->globeCamera().onPositionJoystick(50, 0);  // north, 5 degrees / g
   advance(0.11);
   EXPECT_NEAR(globe->camera().latitude, 89.9 * kDeg, 1e-12);
   // From the geostationary view's -90 degrees the knob brings the camera back inside.
   placeCamera(45, -90, 8.5);
-  vc->globeCamera.onPositionJoystick(100, 50);
+  vc->globeCamera().onPositionJoystick(100, 50);
   advance(0.11);
   EXPECT_NEAR(globe->camera().latitude, -89.9 * kDeg, 1e-12);
 }
 
 TEST_F(JoysticksTest, TheOrientationKnobTurnsAndTiltsWithinLimits) {
   placeCamera(0, 0, 1.2, 0.3, 0);
-  vc->globeCamera.onOrientationJoystick(100, 50);  // heading + 10 degrees
+  vc->globeCamera().onOrientationJoystick(100, 50);  // heading + 10 degrees
   advance(0.11);
   EXPECT_NEAR(globe->camera().heading, 0.3 + 10 * kDeg, 1e-12);
   // Held at y = 100: the tilt falls 4 degrees per report and stops at -3.14159.
   placeCamera(0, 0, 1.2, 0, 0);
-  vc->globeCamera.onOrientationJoystick(50, 100);
+  vc->globeCamera().onOrientationJoystick(50, 100);
   advance(0.11);
   EXPECT_NEAR(globe->camera().tilt, -4 * kDeg, 1e-12);
   for (int i = 0; i < 60; ++i) {
-    vc->globeCamera.onOrientationJoystick(50, 100);
+    vc->globeCamera().onOrientationJoystick(50, 100);
     advance(0.11);
   }
   EXPECT_DOUBLE_EQ(globe->camera().tilt, -3.14159);
@@ -117,8 +118,8 @@ TEST_F(JoysticksTest, TheOrientationKnobTurnsAndTiltsWithinLimits) {
 TEST_F(JoysticksTest, StepsInterpolateExactlyAndStopWhenTheTokenMovesOn) {
   placeCamera(10, 20, 1.2);
   const auto start = globe->camera();
-  vc->globeCamera.animateCameraPosition(0.5, 0.7, 2.0, 1.0);
-  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 1);
+  vc->globeCamera().animateCameraPosition(0.5, 0.7, 2.0, 1.0);
+  EXPECT_EQ(vc->globeCamera().state().lastPosSetId, 1);
   for (int i = 1; i <= 30; ++i) {
     advance(1.0 / 30 + (i == 1 ? 1e-9 : 0));
     const double f = static_cast<double>(i) / 30;
@@ -129,7 +130,7 @@ TEST_F(JoysticksTest, StepsInterpolateExactlyAndStopWhenTheTokenMovesOn) {
   }
 
   // A user gesture in the middle: the remaining steps do nothing.
-  vc->globeCamera.animateCameraPosition(0.1, 0.1, 1.0, 1.0);
+  vc->globeCamera().animateCameraPosition(0.1, 0.1, 1.0, 1.0);
   advance(0.5);
   globe->userRotate(0.01, 0);
   const auto afterGesture = globe->camera();
@@ -138,16 +139,16 @@ TEST_F(JoysticksTest, StepsInterpolateExactlyAndStopWhenTheTokenMovesOn) {
 
   // A newer report supersedes the older one's steps.
   placeCamera(0, 0, 1.0);
-  vc->globeCamera.onAltitudeJoystick(50, 100);
+  vc->globeCamera().onAltitudeJoystick(50, 100);
   advance(0.04);
   const double partway = globe->camera().height;
-  vc->globeCamera.onAltitudeJoystick(50, 50.5f);
+  vc->globeCamera().onAltitudeJoystick(50, 50.5f);
   advance(0.2);
   EXPECT_NEAR(globe->camera().height, partway + 0.5 * (partway / 6) * 0.03, 1e-12);
 
   // Tilt and heading the same way, with their own token.
   placeCamera(0, 0, 1.2, 0, 0);
-  vc->globeCamera.animateCameraTilt(0.6, 0.3, 0.5);
+  vc->globeCamera().animateCameraTilt(0.6, 0.3, 0.5);
   advance(0.2);
   globe->userRotate(0, 0.01);
   const double tilt = globe->camera().tilt;
@@ -158,35 +159,35 @@ TEST_F(JoysticksTest, StepsInterpolateExactlyAndStopWhenTheTokenMovesOn) {
 TEST_F(JoysticksTest, ATooShortAnimationMovesNothingButTakesTheToken) {
   placeCamera(0, 0, 1.2);
   const auto before = globe->camera();
-  vc->globeCamera.animateCameraPosition(1, 1, 2, 0.02);
-  vc->globeCamera.animateCameraTilt(1, 1, 0.03);
+  vc->globeCamera().animateCameraPosition(1, 1, 2, 0.02);
+  vc->globeCamera().animateCameraTilt(1, 1, 0.03);
   advance(1);
-  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 1);
-  EXPECT_EQ(vc->globeCamera.state().lastTiltSetId, 1);
+  EXPECT_EQ(vc->globeCamera().state().lastPosSetId, 1);
+  EXPECT_EQ(vc->globeCamera().state().lastTiltSetId, 1);
   EXPECT_EQ(globe->camera(), before);
   // Without a globe too.
-  vc->globeCamera.setGlobe(nullptr);
-  vc->globeCamera.animateCameraPosition(1, 1, 2, 1);
-  vc->globeCamera.onAltitudeJoystick(50, 100);
-  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 2);
+  vc->globeCamera().setGlobe(nullptr);
+  vc->globeCamera().animateCameraPosition(1, 1, 2, 1);
+  vc->globeCamera().onAltitudeJoystick(50, 100);
+  EXPECT_EQ(vc->globeCamera().state().lastPosSetId, 2);
 }
 
 TEST_F(JoysticksTest, TheHostsAreMadeOnceAndFollowTheSetting) {
   vc->addJoysticks();
   vc->hideJoysticks();
   for (const auto& container :
-       {vc->globeCamera.altitudeJoystickView, vc->globeCamera.positionJoystickView,
-        vc->globeCamera.orientationJoystickView}) {
+       {vc->globeCamera().altitudeJoystickView, vc->globeCamera().positionJoystickView,
+        vc->globeCamera().orientationJoystickView}) {
     ASSERT_TRUE(container);
     EXPECT_TRUE(container->isHidden());
     EXPECT_FALSE(container->isUserInteractionEnabled());
   }
   vc->addJoysticks();
-  EXPECT_EQ(vc->globeCamera.state().joystickHosts.size(), 3u);
+  EXPECT_EQ(vc->globeCamera().state().joystickHosts.size(), 3u);
   EXPECT_EQ(vc->children().size(), 3u);
-  const std::shared_ptr<ui::View> containers[] = {vc->globeCamera.altitudeJoystickView,
-                                                  vc->globeCamera.positionJoystickView,
-                                                  vc->globeCamera.orientationJoystickView};
+  const std::shared_ptr<ui::View> containers[] = {vc->globeCamera().altitudeJoystickView,
+                                                  vc->globeCamera().positionJoystickView,
+                                                  vc->globeCamera().orientationJoystickView};
   for (int kind = 0; kind < 3; ++kind) {
     const auto& container = containers[kind];
     EXPECT_FALSE(container->isHidden());
@@ -221,18 +222,18 @@ TEST_F(JoysticksTest, DraggingAKnobWithTheMouseSteersTheCameraAtTheNextReport) {
   input.pointerMove({centre.x, centre.y + 80});
   EXPECT_EQ(host(0)->joystickView()->knob(), (ui::Point{50, 100}));
   advance(0.05);
-  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 0);  // nothing until the next report
+  EXPECT_EQ(vc->globeCamera().state().lastPosSetId, 0);  // nothing until the next report
   advance(0.1);
-  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, 1);
+  EXPECT_EQ(vc->globeCamera().state().lastPosSetId, 1);
   advance(0.3);
   EXPECT_GT(globe->camera().height, 1.25);
   // Let go: the knob rests and the reports stop steering.
   input.pointerUp({centre.x, centre.y + 80});
   advance(0.2);
-  const int64_t token = vc->globeCamera.state().lastPosSetId;
+  const int64_t token = vc->globeCamera().state().lastPosSetId;
   const double height = globe->camera().height;
   advance(1);
-  EXPECT_EQ(vc->globeCamera.state().lastPosSetId, token);
+  EXPECT_EQ(vc->globeCamera().state().lastPosSetId, token);
   EXPECT_EQ(globe->camera().height, height);
   ui::window().reset();
 }

@@ -40,27 +40,27 @@ class PropagationTestScreen : public ViewController, public PositionSource {
   std::vector<std::string> cards;
 
   PropagationTestScreen() {
-    globeCamera.setGlobe(std::make_shared<globe::GlobeView>());
+    globeCamera().setGlobe(std::make_shared<globe::GlobeView>());
     if (auto script = platform::js::shortPropagationScript()) engine_.evaluate(*script);
     // The word that a waiting card may open is kept in `cards` instead.
-    card.setRoleWatchForTest([this](const std::string& call) {
+    card().setRoleWatchForTest([this](const std::string& call) {
       if (call.rfind("positioned ", 0) != 0) return true;
       cards.push_back(call.substr(11));
       return false;
     });
-    chains.setPositionSource(this);
+    chains().setPositionSource(this);
   }
 
   void requestPosition(int64_t row, double seconds,
                        std::function<void(const Answer&)> completion) override {
     if (!heldEngine) {
-      chains.evaluatePosition(row, seconds, std::move(completion));
+      chains().evaluatePosition(row, seconds, std::move(completion));
       return;
     }
     Answer answer = scripted
                         ? scripted(row, seconds)
                         : engine_.callFunctionResult(
-                              "tle2geo", {catalogue.satTLE()[static_cast<size_t>(row)], seconds});
+                              "tle2geo", {catalogue().satTLE()[static_cast<size_t>(row)], seconds});
     calls.push_back({row, seconds, platform::clock().monotonic(), answer, std::move(completion)});
   }
 
@@ -81,23 +81,24 @@ class PropagationTestScreen : public ViewController, public PositionSource {
 
   // The script's answer for a row at this moment plus `seconds`.
   std::string positionText(int64_t row, double seconds) {
-    return engine_.callFunction("tle2geo", {catalogue.satTLE()[static_cast<size_t>(row)], seconds});
+    return engine_.callFunction("tle2geo",
+                                {catalogue().satTLE()[static_cast<size_t>(row)], seconds});
   }
 
   // One catalogue row with its per-row state, as a catalogue load makes it.
   void addRow(const std::string& id, const std::string& tle, int64_t inOrbit = 1,
               const std::string& country = "1", const std::string& purpose = "1") {
-    appendTestRow(catalogue, {.id = id,
-                              .country = country,
-                              .purpose = purpose,
-                              .tle = tle,
-                              .launch = "01/01/2020",
-                              .norad = id,
-                              .orbit = inOrbit,
-                              .intldes = "2020-001A",
-                              .period = "90.00",
-                              .usable = platform::js::passesTleIntake(tle)});
-    chains.setRenderTimeForTest(static_cast<double>(catalogue.satID().size()) / 3000.0);
+    appendTestRow(catalogue(), {.id = id,
+                                .country = country,
+                                .purpose = purpose,
+                                .tle = tle,
+                                .launch = "01/01/2020",
+                                .norad = id,
+                                .orbit = inOrbit,
+                                .intldes = "2020-001A",
+                                .period = "90.00",
+                                .usable = platform::js::passesTleIntake(tle)});
+    chains().setRenderTimeForTest(static_cast<double>(catalogue().satID().size()) / 3000.0);
   }
   // `n` satellites in orbit from the sample catalogue, ids from "1000" plus the rows there are.
   void addSampleRows(size_t n, uint64_t seed = 7) {
@@ -106,45 +107,45 @@ class PropagationTestScreen : public ViewController, public PositionSource {
     for (const auto& sat : catalogue.satellites) {
       if (added == n) break;
       if (sat.orbit != 1) continue;
-      addRow(std::to_string(1000 + this->catalogue.satID().size()), sat.tle, 1, sat.country,
+      addRow(std::to_string(1000 + this->catalogue().satID().size()), sat.tle, 1, sat.country,
              sat.purpose);
       ++added;
     }
   }
   // Empties every per-row list, as a catalogue load or a retry does.
   void clearRows() {
-    catalogue.replace(CatalogueRows{}, nullptr);
-    chains.resetPropagationRows();
+    catalogue().replace(CatalogueRows{}, nullptr);
+    chains().resetPropagationRows();
   }
   // The first starts of a catalogue load: a new token, then each row in orbit spread over
   // `satRenderTime`, each start carrying the token taken when it was scheduled.
   void startWave() {
-    const auto rows = static_cast<int64_t>(catalogue.satID().size());
-    int64_t last = chains.waveLastRow();
+    const auto rows = static_cast<int64_t>(catalogue().satID().size());
+    int64_t last = chains().waveLastRow();
     for (int64_t i = 0; i < rows; ++i)
-      if (catalogue.orbit()[static_cast<size_t>(i)] >= 1) last = i;
-    chains.setWaveForTest(rows, last);
-    chains.setWavePositionedForTest(0);
-    chains.markWaveRunning(true);
-    chains.newRunToken();
+      if (catalogue().orbit()[static_cast<size_t>(i)] >= 1) last = i;
+    chains().setWaveForTest(rows, last);
+    chains().setWavePositionedForTest(0);
+    chains().markWaveRunning(true);
+    chains().newRunToken();
     int64_t j = 0;
     std::weak_ptr<ui::ScreenController> weak = weak_from_this();
-    const int64_t token = chains.runToken();
+    const int64_t token = chains().runToken();
     for (int64_t i = 0; i < rows; ++i) {
-      if (catalogue.orbit()[static_cast<size_t>(i)] < 1) continue;
+      if (catalogue().orbit()[static_cast<size_t>(i)] < 1) continue;
       const double delay =
-          rows > 1 ? static_cast<double>(j) / static_cast<double>(rows - 1) * chains.renderTime()
+          rows > 1 ? static_cast<double>(j) / static_cast<double>(rows - 1) * chains().renderTime()
                    : 0.0;
       platform::mainQueue().asyncAfter(delay, [weak, i, token] {
         if (auto self = std::static_pointer_cast<PropagationTestScreen>(weak.lock()))
-          self->chains.positionSatellite(i, 1, "0.0", "0.0", "0.0", token, 0);
+          self->chains().positionSatellite(i, 1, "0.0", "0.0", "0.0", token, 0);
       });
       ++j;
     }
   }
   // The globe batch drawn for a row now, or null.
   std::shared_ptr<const globe::Batch> drawnBatch(int64_t row) const {
-    return globeCamera.globe()->batch(catalogue.componentObjects()[static_cast<size_t>(row)]);
+    return globeCamera().globe()->batch(catalogue().componentObjects()[static_cast<size_t>(row)]);
   }
   const globe::Sphere* drawnSphere(int64_t row) const {
     auto batch = drawnBatch(row);

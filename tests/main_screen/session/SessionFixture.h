@@ -25,12 +25,12 @@ namespace orbtest {
 class NoticeCountingViewController : public ViewController, public PositionSource {
  public:
   NoticeCountingViewController() {
-    startUp.setHost(bundleCounter_);
-    session.setGuidesForTest(noticeCounter_);
-    chains.setPositionSource(this);
-    chains.setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
+    startUp().setHost(bundleCounter_);
+    session().setGuidesForTest(noticeCounter_);
+    chains().setPositionSource(this);
+    chains().setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
       if (start.firstCall == 1)
-        chainStarts.push_back({start.row, start.token, start.token == chains.runToken(),
+        chainStarts.push_back({start.row, start.token, start.token == chains().runToken(),
                                platform::clock().monotonic()});
       return true;
     });
@@ -49,13 +49,13 @@ class NoticeCountingViewController : public ViewController, public PositionSourc
 
   // A news bundle reply is applied and counted.
   void applyBundleReply(NewsBundleReply reply) {
-    session.applyNewsBootstrapReply(std::move(reply));
+    session().applyNewsBootstrapReply(std::move(reply));
     ++bundleReplies;
   }
   void requestPosition(int64_t row, double seconds,
                        std::function<void(const platform::js::ScriptResult&)> completion) override {
     if (!fakePositions) {
-      chains.evaluatePosition(row, seconds, std::move(completion));
+      chains().evaluatePosition(row, seconds, std::move(completion));
       return;
     }
     ++positionRequests;
@@ -72,7 +72,7 @@ class NoticeCountingViewController : public ViewController, public PositionSourc
   class BundleCounter : public ForwardingStartUpHost {
    public:
     explicit BundleCounter(NoticeCountingViewController& screen)
-        : ForwardingStartUpHost(*screen.startUpHost), screen_(screen) {}
+        : ForwardingStartUpHost(screen.startUpHostForTest()), screen_(screen) {}
     void startUpNewsBundleReply(NewsBundleReply reply) override {
       screen_.applyBundleReply(std::move(reply));
     }
@@ -86,13 +86,13 @@ class NoticeCountingViewController : public ViewController, public PositionSourc
    public:
     explicit NoticeCounter(NoticeCountingViewController& screen) : screen_(screen) {}
     void fillNotificationPopup() override { ++screen_.noticesShown; }
-    bool tutorialOn() const override { return screen_.tutorials.tutorialOn(); }
-    int64_t guideStep() const override { return screen_.tutorials.guideStep(); }
-    void tutorialLeaderboardStep() override { screen_.tutorials.tutorialLeaderboardStep(); }
-    void goToMePressed() override { screen_.tutorials.goToMePressed(); }
-    void locationFixArrived() override { screen_.tutorials.locationFixArrived(); }
+    bool tutorialOn() const override { return screen_.tutorials().tutorialOn(); }
+    int64_t guideStep() const override { return screen_.tutorials().guideStep(); }
+    void tutorialLeaderboardStep() override { screen_.tutorials().tutorialLeaderboardStep(); }
+    void goToMePressed() override { screen_.tutorials().goToMePressed(); }
+    void locationFixArrived() override { screen_.tutorials().locationFixArrived(); }
     void keepNotice(nlohmann::json notice) override {
-      screen_.tutorials.keepNotice(std::move(notice));
+      screen_.tutorials().keepNotice(std::move(notice));
     }
 
    private:
@@ -127,8 +127,8 @@ class MainScreenFixture : public ManualTimeTest {
     vc_ = std::make_shared<NoticeCountingViewController>();
     ui::window().setRootViewController(vc_);
     ASSERT_TRUE(waitUntil([&] {
-      return vc_->bundleReplies == 1 && !vc_->session.leaderString.empty() &&
-             vc_->session.state().myAccHold == 0;
+      return vc_->bundleReplies == 1 && !vc_->session().leaderString.empty() &&
+             vc_->session().state().myAccHold == 0;
     }));
     advance(0);
   }

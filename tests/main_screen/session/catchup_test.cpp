@@ -37,7 +37,7 @@ Profile profileOf(const CatchUpScreen& vc) {
           p.myTC,     p.mySS,
           p.myTPrank, p.myTCrank,
           p.mySSrank, vc.LeadersVC->state().myName,
-          p.myPoints, vc.session.state().myPoints};
+          p.myPoints, vc.session().state().myPoints};
 }
 
 class CatchUpTest : public orbtest::ManualTimeTest {
@@ -90,11 +90,11 @@ TEST_F(CatchUpTest, ReplyTable) {
   for (const auto& c : cases) {
     platform::clearConsole();
     auto vc = screen();
-    if (c.catalogueLoaded) orbtest::replaceTestRows(vc->catalogue, {{.id = "5"}});
-    vc->session.applyCatchUpReply(c.data, c.error, c.status);
+    if (c.catalogueLoaded) orbtest::replaceTestRows(vc->catalogue(), {{.id = "5"}});
+    vc->session().applyCatchUpReply(c.data, c.error, c.status);
     EXPECT_EQ(profileOf(*vc), c.profile) << c.name;
-    EXPECT_EQ(vc->session.state().myAccHold, c.hold) << c.name;
-    EXPECT_EQ(vc->feed.state().NetworkErrorBool, c.network) << c.name;
+    EXPECT_EQ(vc->session().state().myAccHold, c.hold) << c.name;
+    EXPECT_EQ(vc->feed().state().NetworkErrorBool, c.network) << c.name;
     EXPECT_EQ(vc->logouts, c.logouts) << c.name;
     EXPECT_EQ(vc->SupPageVC->myID, c.logouts ? -1 : 7) << c.name;
     if (!c.error.empty()) {
@@ -103,9 +103,9 @@ TEST_F(CatchUpTest, ReplyTable) {
   }
   // A loaded catalogue without rows (an empty stored copy) ends the loading state too.
   auto vc = screen();
-  vc->catalogue.replace(CatalogueRows{}, nullptr);
-  vc->session.applyCatchUpReply("", "", 200);
-  EXPECT_EQ(vc->feed.state().NetworkErrorBool, -1);
+  vc->catalogue().replace(CatalogueRows{}, nullptr);
+  vc->session().applyCatchUpReply("", "", 200);
+  EXPECT_EQ(vc->feed().state().NetworkErrorBool, -1);
 }
 
 TEST_F(CatchUpTest, AddressRule) {
@@ -159,9 +159,9 @@ TEST_F(CatchUpTest, ExchangeWithTheService) {
   size_t sent = 0;
   for (const auto& c : cases) {
     auto vc = screen();
-    vc->session.restoreMemberId(std::to_string(c.id));
-    vc->session.requestCatchUp();
-    ASSERT_TRUE(waitUntil([&] { return vc->session.state().myAccHold == 0; })) << c.id;
+    vc->session().restoreMemberId(std::to_string(c.id));
+    vc->session().requestCatchUp();
+    ASSERT_TRUE(waitUntil([&] { return vc->session().state().myAccHold == 0; })) << c.id;
     const auto request = service.requestsFor("appCatchup2-18-2023.php").at(sent++);
     EXPECT_EQ(request.field("userID"), std::to_string(c.id));
     EXPECT_EQ(request.field("deviceID"), platform::identifierForVendor());

@@ -28,8 +28,8 @@ class EntryPointsTest : public orbtest::ManualTimeTest {
   // An on-demand fetch for the main screen raises the shared arrival flag: one for a NORAD number
   // that is none raises it at once, as an applied reply does.
   void raiseSatDataFlag() {
-    ASSERT_FALSE(vc->feed.fetchSatDataByNorad("none", false, {}));
-    ASSERT_EQ(vc->feed.state().checkIfSatDataNeededBool, 1);
+    ASSERT_FALSE(vc->feed().fetchSatDataByNorad("none", false, {}));
+    ASSERT_EQ(vc->feed().state().checkIfSatDataNeededBool, 1);
   }
 
   std::shared_ptr<RecordingViewController> vc;
@@ -83,8 +83,8 @@ TEST_F(EntryPointsTest, UnknownNoradIsFetchedOnceAndThenGivenUp) {
   // user is told on screen, with the number the link gave.
   advance(1);
   vc->finishFetch(0);
-  ASSERT_TRUE(vc->banner.WaitLabelText);
-  EXPECT_EQ(vc->banner.WaitLabelText->text(), "NO SATELLITE WITH NORAD NUMBER 99999");
+  ASSERT_TRUE(vc->banner().WaitLabelText);
+  EXPECT_EQ(vc->banner().WaitLabelText->text(), "NO SATELLITE WITH NORAD NUMBER 99999");
   advance(120);
   EXPECT_EQ(vc->calls, Calls{"fetch norad 99999 main"});
   EXPECT_TRUE(platform::consoleContains("no satellite with NORAD number 99999"));
@@ -123,9 +123,9 @@ TEST_F(EntryPointsTest, EachLinkWaitsForItsOwnReply) {
 TEST_F(EntryPointsTest, WhenSatDataArrivedClearsTheFlagFirstAndWaitsBoundedly) {
   int runs = 0;
   int64_t flagSeen = -1;
-  vc->entryPoints.whenSatDataArrived([&] {
+  vc->entryPoints().whenSatDataArrived([&] {
     ++runs;
-    flagSeen = vc->feed.state().checkIfSatDataNeededBool;
+    flagSeen = vc->feed().state().checkIfSatDataNeededBool;
   });
   advance(1);
   EXPECT_EQ(runs, 0);
@@ -137,8 +137,8 @@ TEST_F(EntryPointsTest, WhenSatDataArrivedClearsTheFlagFirstAndWaitsBoundedly) {
   // A continuation that waits again does not consume the same reply twice.
   int nested = 0;
   raiseSatDataFlag();
-  vc->entryPoints.whenSatDataArrived(
-      [&] { vc->entryPoints.whenSatDataArrived([&] { ++nested; }); });
+  vc->entryPoints().whenSatDataArrived(
+      [&] { vc->entryPoints().whenSatDataArrived([&] { ++nested; }); });
   advance(1);
   EXPECT_EQ(nested, 0);
 
@@ -152,7 +152,7 @@ TEST_F(EntryPointsTest, WhenSatDataArrivedClearsTheFlagFirstAndWaitsBoundedly) {
 
 TEST_F(EntryPointsTest, IdLinksOpenWithoutWaitingForTheEventCache) {
   vc->loadSampleCatalogue();
-  ASSERT_TRUE(vc->events.state().eventCache.empty());
+  ASSERT_TRUE(vc->events().state().eventCache.empty());
   vc->openByIdLink("12,45");
   vc->openByIdLink("123,-456");
   EXPECT_EQ(vc->calls, (Calls{"goto 12,45 0 1", "goto 123,-456 0 1"}));
@@ -174,8 +174,8 @@ TEST_F(EntryPointsTest, IntldesListsEveryMatchingRowInRowOrderAfterOneFetch) {
   vc->openByIntldes("1999-999");
   // No row has it: nothing opens and the user is told why.
   EXPECT_EQ(vc->calls, (Calls{"fetch intldes 1999-999 main"}));
-  ASSERT_TRUE(vc->banner.WaitLabelText);
-  EXPECT_EQ(vc->banner.WaitLabelText->text(), "NO SATELLITE WITH DESIGNATOR 1999-999");
+  ASSERT_TRUE(vc->banner().WaitLabelText);
+  EXPECT_EQ(vc->banner().WaitLabelText->text(), "NO SATELLITE WITH DESIGNATOR 1999-999");
 }
 
 TEST_F(EntryPointsTest, NotifiedSatelliteWaitsForItsFirstPosition) {
@@ -184,14 +184,14 @@ TEST_F(EntryPointsTest, NotifiedSatelliteWaitsForItsFirstPosition) {
   vc->openNotifiedSatellite("40");
   advance(2);
   EXPECT_EQ(vc->calls, Calls{});
-  vc->catalogue.setPositionTexts(vc->catalogue.posList().size() - 1, {"0.1", "0.2", "550"});
+  vc->catalogue().setPositionTexts(vc->catalogue().posList().size() - 1, {"0.1", "0.2", "550"});
   advance(EntryPoints::kEntryRecheckSeconds);
   EXPECT_EQ(vc->calls, Calls{"popup 40"});
 
   // "null" (decayed, or no position could be computed) is no position either, and the wait ends.
   vc->calls.clear();
   vc->addRow("41", "40001", 1, "2014-001B", false);
-  vc->catalogue.setPositionTexts(vc->catalogue.posList().size() - 1, {"null", "null", "null"});
+  vc->catalogue().setPositionTexts(vc->catalogue().posList().size() - 1, {"null", "null", "null"});
   vc->openNotifiedSatellite("41");
   advance(EntryPoints::kPositionWaitSeconds - 1);
   EXPECT_EQ(vc->calls, Calls{});

@@ -20,7 +20,7 @@ TEST_F(LeadersHandoverTest, TheStartUpBoardIsThereBeforeTheFirstOpening) {
   EXPECT_EQ(leaders->state().CheckinData.size(), 4u);
   EXPECT_EQ(leaders->state().SatsData.size(), 4u);
 
-  vc_->menu.LeadersAction();
+  vc_->menu().LeadersAction();
   advance(ui::kPresentDuration);
   ASSERT_TRUE(leaders->isViewLoaded());
   // The first opening shows the handed-over board at once and refreshes it.

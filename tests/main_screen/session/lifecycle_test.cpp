@@ -17,23 +17,23 @@ class LifecycleTest : public orbtest::MainScreenFixture {
   void loadRows(const std::vector<int64_t>& orbits) {
     auto& v = *vc_;
     const size_t n = orbits.size();
-    v.chains.resetPropagationRows();
+    v.chains().resetPropagationRows();
     std::vector<orbtest::TestRow> rows;
     for (size_t i = 0; i < n; ++i)
       rows.push_back({.id = std::to_string(100 + i), .purpose = "2", .orbit = orbits[i]});
-    orbtest::replaceTestRows(v.catalogue, rows);
+    orbtest::replaceTestRows(v.catalogue(), rows);
   }
   void background() { platform::observerCenter().post(platform::kDidEnterBackground); }
   void foreground() { platform::observerCenter().post(platform::kWillEnterForeground); }
   // The launch's own foreground notice, which the screen absorbs.
   void launched() {
     foreground();
-    ASSERT_EQ(vc_->spheres.state().firstTimeHold, 0);
+    ASSERT_EQ(vc_->spheres().state().firstTimeHold, 0);
   }
-  size_t spheresOnGlobe() const { return vc_->globeCamera.globe()->counts().visibleSpheres; }
+  size_t spheresOnGlobe() const { return vc_->globeCamera().globe()->counts().visibleSpheres; }
   // Starts that ran with the current token, per row.
   std::vector<int> liveStarts() const {
-    std::vector<int> perRow(vc_->catalogue.satID().size(), 0);
+    std::vector<int> perRow(vc_->catalogue().satID().size(), 0);
     for (const auto& start : vc_->chainStarts)
       if (start.current) ++perRow[static_cast<size_t>(start.row)];
     return perRow;
@@ -42,37 +42,37 @@ class LifecycleTest : public orbtest::MainScreenFixture {
 
 TEST_F(LifecycleTest, TheLaunchForegroundIsAbsorbedAndTheNextOneRestarts) {
   loadRows({1, 1});
-  const int64_t token = vc_->chains.runToken();
-  vc_->chains.markWaveRunning(false);
+  const int64_t token = vc_->chains().runToken();
+  vc_->chains().markWaveRunning(false);
   foreground();
-  EXPECT_EQ(vc_->spheres.state().firstTimeHold, 0);
-  EXPECT_TRUE(vc_->chains.waveRunning());
-  EXPECT_EQ(vc_->chains.runToken(), token);
+  EXPECT_EQ(vc_->spheres().state().firstTimeHold, 0);
+  EXPECT_TRUE(vc_->chains().waveRunning());
+  EXPECT_EQ(vc_->chains().runToken(), token);
   advance(1);
   EXPECT_TRUE(vc_->chainStarts.empty());
 
   background();
   foreground();
   advance(1);
-  EXPECT_EQ(vc_->chains.runToken(), token + 2);
+  EXPECT_EQ(vc_->chains().runToken(), token + 2);
   EXPECT_EQ(liveStarts(), (std::vector<int>{1, 1}));
 }
 
 TEST_F(LifecycleTest, ComingBackStaggersTheRowsInOrbitOverTheRenderTime) {
   launched();
   loadRows({1, 0, 1, 1, 0});
-  vc_->feed.setRenderFilter("1>61");
-  vc_->chains.setWavePositionedForTest(4);
+  vc_->feed().setRenderFilter("1>61");
+  vc_->chains().setWavePositionedForTest(4);
   foreground();
   const double renderTime = 5.0 / 3000.0;
-  EXPECT_DOUBLE_EQ(vc_->chains.renderTime(), renderTime);
-  EXPECT_EQ(vc_->chains.waveRows(), 5);
-  EXPECT_EQ(vc_->chains.wavePositioned(), 0);
-  EXPECT_EQ(vc_->chains.stopFlag(), 0);
-  EXPECT_EQ(vc_->chains.waveLastRow(), 3);
+  EXPECT_DOUBLE_EQ(vc_->chains().renderTime(), renderTime);
+  EXPECT_EQ(vc_->chains().waveRows(), 5);
+  EXPECT_EQ(vc_->chains().wavePositioned(), 0);
+  EXPECT_EQ(vc_->chains().stopFlag(), 0);
+  EXPECT_EQ(vc_->chains().waveLastRow(), 3);
   // The catalogue on the globe is still the one loaded with the filter in force then.
-  EXPECT_EQ(vc_->feed.state().pastRenderFilterString, "0");
-  for (const auto& position : vc_->catalogue.posList())
+  EXPECT_EQ(vc_->feed().state().pastRenderFilterString, "0");
+  for (const auto& position : vc_->catalogue().posList())
     EXPECT_EQ(position, (std::array<std::string, 3>{"0", "0", "0"}));
 
   advance(renderTime);
@@ -86,8 +86,8 @@ TEST_F(LifecycleTest, ComingBackStaggersTheRowsInOrbitOverTheRenderTime) {
   }
   advance(0.5);
   EXPECT_EQ(spheresOnGlobe(), 3u);
-  EXPECT_NE(vc_->catalogue.posList()[0][0], "0");
-  EXPECT_EQ(vc_->catalogue.posList()[1][0], "0");
+  EXPECT_NE(vc_->catalogue().posList()[0][0], "0");
+  EXPECT_EQ(vc_->catalogue().posList()[1][0], "0");
 }
 
 TEST_F(LifecycleTest, BackgroundStopsEveryChainAndTakesOnlyTheSpheresAway) {
@@ -97,16 +97,16 @@ TEST_F(LifecycleTest, BackgroundStopsEveryChainAndTakesOnlyTheSpheresAway) {
   foreground();
   advance(1);
   ASSERT_EQ(spheresOnGlobe(), 2u);
-  const auto positions = vc_->catalogue.posList();
-  const auto handles = vc_->catalogue.componentObjects();
-  const int64_t token = vc_->chains.runToken();
+  const auto positions = vc_->catalogue().posList();
+  const auto handles = vc_->catalogue().componentObjects();
+  const int64_t token = vc_->chains().runToken();
 
   background();
-  EXPECT_EQ(vc_->chains.stopFlag(), 1);
-  EXPECT_EQ(vc_->chains.runToken(), token + 1);
+  EXPECT_EQ(vc_->chains().stopFlag(), 1);
+  EXPECT_EQ(vc_->chains().runToken(), token + 1);
   EXPECT_EQ(spheresOnGlobe(), 0u);
-  EXPECT_EQ(vc_->catalogue.posList(), positions);
-  EXPECT_EQ(vc_->catalogue.componentObjects(), handles);
+  EXPECT_EQ(vc_->catalogue().posList(), positions);
+  EXPECT_EQ(vc_->catalogue().componentObjects(), handles);
 
   // Nothing moves any more: no request, no sphere, for minutes.
   const size_t requests = vc_->positionRequests;
@@ -133,7 +133,7 @@ TEST_F(LifecycleTest, QuickSwitchesLeaveExactlyOneChainPerRow) {
   // The first return's starts ran with their own, older token and ended at once.
   for (const auto& start : vc_->chainStarts) {
     if (!start.current) {
-      EXPECT_LT(start.token, vc_->chains.runToken());
+      EXPECT_LT(start.token, vc_->chains().runToken());
     }
   }
 
@@ -141,47 +141,48 @@ TEST_F(LifecycleTest, QuickSwitchesLeaveExactlyOneChainPerRow) {
   advance(200);
   EXPECT_EQ(spheresOnGlobe(), 3u);
   for (size_t row : {0u, 2u, 3u}) {
-    EXPECT_EQ(vc_->chains.rowHold(static_cast<size_t>(row)).token, vc_->chains.runToken()) << row;
-    EXPECT_NE(vc_->chains.rowHold(static_cast<size_t>(row)).chain, 0u) << row;
+    EXPECT_EQ(vc_->chains().rowHold(static_cast<size_t>(row)).token, vc_->chains().runToken())
+        << row;
+    EXPECT_NE(vc_->chains().rowHold(static_cast<size_t>(row)).chain, 0u) << row;
   }
 }
 
 TEST_F(LifecycleTest, ComingBackSetsTheCheckInControlsToWaiting) {
   launched();
   loadRows({1, 1});
-  vc_->checkins.CheckIn->setEnabled(true);
-  vc_->checkins.CheckInImage->setAlpha(1);
-  vc_->tutorials.TutorialCheckinImage->setAlpha(1);
+  vc_->checkins().CheckIn->setEnabled(true);
+  vc_->checkins().CheckInImage->setAlpha(1);
+  vc_->tutorials().TutorialCheckinImage->setAlpha(1);
   // The help tour at its check-in hint.
-  vc_->tutorials.TutorialStart->sendTouchUpInside();
-  vc_->tutorials.showCheckInHint();
+  vc_->tutorials().TutorialStart->sendTouchUpInside();
+  vc_->tutorials().showCheckInHint();
   advance(Tutorials::kTourFade);
-  vc_->checkins.NearbyLabel1->setText("ISS OVERHEAD");
-  vc_->feed.LoadingBar->setAlpha(0);
+  vc_->checkins().NearbyLabel1->setText("ISS OVERHEAD");
+  vc_->feed().LoadingBar->setAlpha(0);
   foreground();
-  EXPECT_FALSE(vc_->checkins.CheckIn->isEnabled());
-  EXPECT_EQ(vc_->checkins.NearbyLabel1->text(), "NO NEW SATELLITES OVERHEAD");
-  EXPECT_EQ(vc_->checkins.NearbyLabel2->text(), "CHECK-IN NOT AVAILABLE");
-  EXPECT_EQ(vc_->checkins.NearbyLabel1->font(), ui::Font::medium(15));
-  EXPECT_EQ(vc_->checkins.NearbyLabel2->font(), ui::Font::medium(15));
-  EXPECT_EQ(vc_->checkins.CheckInImage->alpha(), 0.5);
-  EXPECT_EQ(vc_->tutorials.TutorialCheckinImage->alpha(), 0.5);
-  EXPECT_EQ(vc_->feed.LoadingBar->alpha(), 1);
-  ASSERT_TRUE(vc_->feed.LoadingBar->animation().has_value());
-  EXPECT_DOUBLE_EQ(vc_->feed.LoadingBar->animation()->duration, 0.7);
+  EXPECT_FALSE(vc_->checkins().CheckIn->isEnabled());
+  EXPECT_EQ(vc_->checkins().NearbyLabel1->text(), "NO NEW SATELLITES OVERHEAD");
+  EXPECT_EQ(vc_->checkins().NearbyLabel2->text(), "CHECK-IN NOT AVAILABLE");
+  EXPECT_EQ(vc_->checkins().NearbyLabel1->font(), ui::Font::medium(15));
+  EXPECT_EQ(vc_->checkins().NearbyLabel2->font(), ui::Font::medium(15));
+  EXPECT_EQ(vc_->checkins().CheckInImage->alpha(), 0.5);
+  EXPECT_EQ(vc_->tutorials().TutorialCheckinImage->alpha(), 0.5);
+  EXPECT_EQ(vc_->feed().LoadingBar->alpha(), 1);
+  ASSERT_TRUE(vc_->feed().LoadingBar->animation().has_value());
+  EXPECT_DOUBLE_EQ(vc_->feed().LoadingBar->animation()->duration, 0.7);
 }
 
 TEST_F(LifecycleTest, AnEmptyCatalogueMovesTheTokenAndStartsNothing) {
   launched();
-  vc_->chains.stop();
-  vc_->checkins.NearbyLabel1->setText("ISS OVERHEAD");
-  vc_->checkins.CheckIn->setEnabled(true);
-  const int64_t token = vc_->chains.runToken();
+  vc_->chains().stop();
+  vc_->checkins().NearbyLabel1->setText("ISS OVERHEAD");
+  vc_->checkins().CheckIn->setEnabled(true);
+  const int64_t token = vc_->chains().runToken();
   foreground();
-  EXPECT_EQ(vc_->chains.runToken(), token + 1);
-  EXPECT_EQ(vc_->chains.stopFlag(), 0);
-  EXPECT_EQ(vc_->checkins.NearbyLabel1->text(), "ISS OVERHEAD");
-  EXPECT_TRUE(vc_->checkins.CheckIn->isEnabled());
+  EXPECT_EQ(vc_->chains().runToken(), token + 1);
+  EXPECT_EQ(vc_->chains().stopFlag(), 0);
+  EXPECT_EQ(vc_->checkins().NearbyLabel1->text(), "ISS OVERHEAD");
+  EXPECT_TRUE(vc_->checkins().CheckIn->isEnabled());
   advance(1);
   EXPECT_TRUE(vc_->chainStarts.empty());
 }
@@ -201,15 +202,15 @@ TEST_F(LifecycleTest, TheLoadingBarShowsOnlyWhenAWaveStarts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     loadRows(c.orbits);
-    vc_->feed.LoadingBar->setAlpha(0);
+    vc_->feed().LoadingBar->setAlpha(0);
     background();
     foreground();
-    EXPECT_EQ(vc_->feed.LoadingBar->alpha(), c.barShown ? 1.0 : 0.0);
+    EXPECT_EQ(vc_->feed().LoadingBar->alpha(), c.barShown ? 1.0 : 0.0);
     if (!c.barShown) {
       // No wave would ever take the bar out again: it stays out, and no wave counts as running.
       advance(60);
-      EXPECT_EQ(vc_->feed.LoadingBar->alpha(), 0.0);
-      EXPECT_FALSE(vc_->chains.waveRunning());
+      EXPECT_EQ(vc_->feed().LoadingBar->alpha(), 0.0);
+      EXPECT_FALSE(vc_->chains().waveRunning());
     }
   }
 }
@@ -220,7 +221,7 @@ TEST_F(LifecycleTest, ACatalogueOfOneRowStartsAtOnce) {
   foreground();
   ASSERT_EQ(vc_->chainStarts.size(), 1u);  // before any time passes
   EXPECT_TRUE(vc_->chainStarts[0].current);
-  EXPECT_EQ(vc_->chains.waveLastRow(), 0);
+  EXPECT_EQ(vc_->chains().waveLastRow(), 0);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   // The notice: shown once, its id kept.
   EXPECT_EQ(vc_->noticesShown, 1);
   EXPECT_EQ(storedNotice(), "1");
-  EXPECT_EQ(vc_->tutorials.state().notificationCache, sample["notificationCache"]);
+  EXPECT_EQ(vc_->tutorials().state().notificationCache, sample["notificationCache"]);
 
   // Article rules and the filter popups of both screens.
   auto& news = *vc_->NewsPageVC;
@@ -78,12 +78,12 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
   // The ladder, ascending, on every screen; the leaderboard without links.
   const size_t titles = sample["TitleCache"].size();
   ASSERT_GE(titles, 3u);
-  EXPECT_TRUE(std::is_sorted(vc_->session.state().TitleStartMark.begin(),
-                             vc_->session.state().TitleStartMark.end()));
-  EXPECT_EQ(vc_->session.state().TitleString.front(), sample["TitleCache"][0]["title"]);
+  EXPECT_TRUE(std::is_sorted(vc_->session().state().TitleStartMark.begin(),
+                             vc_->session().state().TitleStartMark.end()));
+  EXPECT_EQ(vc_->session().state().TitleString.front(), sample["TitleCache"][0]["title"]);
   for (size_t n :
-       {vc_->session.state().TitleString.size(), vc_->session.state().TitleStartMark.size(),
-        vc_->session.state().TitleDescription.size(), vc_->session.state().TitleLink.size(),
+       {vc_->session().state().TitleString.size(), vc_->session().state().TitleStartMark.size(),
+        vc_->session().state().TitleDescription.size(), vc_->session().state().TitleLink.size(),
         vc_->SupPageVC->member.state().TitleString.size(),
         vc_->SupPageVC->member.state().TitleStartMark.size(),
         vc_->SupPageVC->member.state().TitleDescription.size(),
@@ -93,18 +93,18 @@ TEST_F(NewsBundleTest, TheServiceBundleReachesEveryScreen) {
     EXPECT_EQ(n, titles);
 
   // Descriptions and tags of the well-known satellites, on both screens.
-  EXPECT_EQ(vc_->card.state().satDescriptionHold.front()[0], "1703");
-  EXPECT_EQ(vc_->card.state().satTagHold.size(), sample["TagSatsJsonCache"].size());
-  EXPECT_EQ(vc_->card.state().satTagTable.front(),
+  EXPECT_EQ(vc_->card().state().satDescriptionHold.front()[0], "1703");
+  EXPECT_EQ(vc_->card().state().satTagHold.size(), sample["TagSatsJsonCache"].size());
+  EXPECT_EQ(vc_->card().state().satTagTable.front(),
             (std::vector<std::string>{"1", "CREWED STATIONS"}));
-  EXPECT_EQ(list.state().satDescriptionHold, vc_->card.state().satDescriptionHold);
-  EXPECT_EQ(list.state().satTagHold, vc_->card.state().satTagHold);
-  EXPECT_EQ(list.state().satTagTable, vc_->card.state().satTagTable);
+  EXPECT_EQ(list.state().satDescriptionHold, vc_->card().state().satDescriptionHold);
+  EXPECT_EQ(list.state().satTagHold, vc_->card().state().satTagHold);
+  EXPECT_EQ(list.state().satTagTable, vc_->card().state().satTagTable);
 
   // The same bundle at the next start: nothing shown again, one ladder.
   fetchBundleAgain();
   EXPECT_EQ(vc_->noticesShown, 1);
-  EXPECT_EQ(vc_->session.state().TitleString.size(), titles);
+  EXPECT_EQ(vc_->session().state().TitleString.size(), titles);
 }
 
 // A bundle may be tens of megabytes: it is taken apart where the reply is read, each screen's
@@ -138,7 +138,7 @@ TEST_F(NewsBundleTest, ApplyingABundleMovesEveryPieceIntoPlaceWithoutACopy) {
   };
   const std::vector<Piece> places = {
       {"notice", at(pieces.notice, "title"),
-       [&] { return at(vc_->tutorials.state().notificationCache, "title"); }},
+       [&] { return at(vc_->tutorials().state().notificationCache, "title"); }},
       {"article rule", at(pieces.articleRules.at(0), "titleReplace"),
        [&] { return at(news.state().newsCache.at(0), "titleReplace"); }},
       {"news pages", at(pieces.newsFilters.pages, page.c_str()),
@@ -158,13 +158,13 @@ TEST_F(NewsBundleTest, ApplyingABundleMovesEveryPieceIntoPlaceWithoutACopy) {
       {"list default filter", at(pieces.listFilters.defaultFilter, "sort"),
        [&] { return at(list.filterView->state().defaultFilterObject, "sort"); }},
       {"session title", pieces.titles.titles.at(0).data(),
-       [&] { return vc_->session.state().TitleString.at(0).data(); }},
+       [&] { return vc_->session().state().TitleString.at(0).data(); }},
       {"account page title", pieces.accountTitles.titles.at(0).data(),
        [&] { return vc_->SupPageVC->member.state().TitleString.at(0).data(); }},
       {"leaderboard title", pieces.leaderboardTitles.titles.at(0).data(),
        [&] { return vc_->LeadersVC->state().TitleString.at(0).data(); }},
       {"card description", pieces.cardNotes.descriptions.at(0).at(1).data(),
-       [&] { return vc_->card.state().satDescriptionHold.at(0).at(1).data(); }},
+       [&] { return vc_->card().state().satDescriptionHold.at(0).at(1).data(); }},
       {"list description", pieces.listNotes.descriptions.at(0).at(1).data(),
        [&] { return list.state().satDescriptionHold.at(0).at(1).data(); }},
   };
@@ -173,10 +173,10 @@ TEST_F(NewsBundleTest, ApplyingABundleMovesEveryPieceIntoPlaceWithoutACopy) {
   for (const Piece& piece : places) distinct.insert(piece.handedIn);
   EXPECT_EQ(distinct.size(), places.size());
 
-  vc_->session.applyNewsBundle(std::move(pieces));
+  vc_->session().applyNewsBundle(std::move(pieces));
   for (const Piece& piece : places) EXPECT_EQ(piece.kept(), piece.handedIn) << piece.name;
   EXPECT_EQ(list.state().FilterObjectsCache, filters);
-  EXPECT_EQ(vc_->tutorials.state().notificationCache["title"], text("notice"));
+  EXPECT_EQ(vc_->tutorials().state().notificationCache["title"], text("notice"));
 }
 
 TEST_F(NewsBundleTest, ANoticeIsShownOncePerIdAndNeverBlank) {
@@ -206,19 +206,19 @@ TEST_F(NewsBundleTest, ANoticeIsShownOncePerIdAndNeverBlank) {
     fetchBundleAgain();
     EXPECT_EQ(vc_->noticesShown, c.shown ? 1 : 0) << c.name;
     EXPECT_EQ(storedNotice(), c.storedAfter) << c.name;
-    EXPECT_EQ(vc_->session.state().TitleString.size(), 3u) << c.name;
+    EXPECT_EQ(vc_->session().state().TitleString.size(), 3u) << c.name;
   }
 }
 
 TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
   startScreen();
-  const auto ladder = vc_->session.state().TitleString;
-  const auto descriptions = vc_->card.state().satDescriptionHold;
+  const auto ladder = vc_->session().state().TitleString;
+  const auto descriptions = vc_->card().state().satDescriptionHold;
   const auto tags = vc_->SatListVC->state().satTagTable;
   const auto rules = vc_->NewsPageVC->state().newsCache;
   const auto pages = vc_->NewsPageVC->state().FilterObjectsCache;
   const auto listFilter = vc_->SatListVC->filterView->state().filterObject;
-  const auto notice = vc_->tutorials.state().notificationCache;
+  const auto notice = vc_->tutorials().state().notificationCache;
   ASSERT_FALSE(ladder.empty());
   ASSERT_FALSE(rules.empty());
   const std::string whole = localservice::sampleNewsBundle().dump();
@@ -247,33 +247,33 @@ TEST_F(NewsBundleTest, AnErrorPageOrABrokenReplyKeepsTheBundleInForce) {
     EXPECT_TRUE(platform::consoleContains("news bundle: ")) << c.name;
     EXPECT_EQ(vc_->noticesShown, 0) << c.name;
     EXPECT_EQ(storedNotice(), "1") << c.name;
-    EXPECT_EQ(vc_->session.state().TitleString, ladder) << c.name;
+    EXPECT_EQ(vc_->session().state().TitleString, ladder) << c.name;
     EXPECT_EQ(vc_->LeadersVC->state().TitleString, ladder) << c.name;
-    EXPECT_EQ(vc_->card.state().satDescriptionHold, descriptions) << c.name;
+    EXPECT_EQ(vc_->card().state().satDescriptionHold, descriptions) << c.name;
     EXPECT_EQ(vc_->SatListVC->state().satTagTable, tags) << c.name;
     EXPECT_EQ(vc_->NewsPageVC->state().newsCache, rules) << c.name;
     EXPECT_EQ(vc_->NewsPageVC->state().FilterObjectsCache, pages) << c.name;
     EXPECT_EQ(vc_->SatListVC->filterView->state().filterObject, listFilter) << c.name;
-    EXPECT_EQ(vc_->tutorials.state().notificationCache, notice) << c.name;
+    EXPECT_EQ(vc_->tutorials().state().notificationCache, notice) << c.name;
   }
   // A whole bundle after them is applied again.
   serve(bundleWithNotice("-1"));
   fetchBundleAgain();
-  EXPECT_EQ(vc_->session.state().TitleString,
+  EXPECT_EQ(vc_->session().state().TitleString,
             (std::vector<std::string>{"CADET", "SPOTTER", "TRACKER"}));
 }
 
 TEST_F(NewsBundleTest, ATransportErrorLeavesEverythingAsItWas) {
   startScreen();
-  const auto ladder = vc_->session.state().TitleString;
-  const auto tags = vc_->card.state().satTagHold;
+  const auto ladder = vc_->session().state().TitleString;
+  const auto tags = vc_->card().state().satTagHold;
   const auto pages = vc_->SatListVC->state().FilterObjectsCache;
   service_.dropConnection(localservice::kNewsBundleScript);
   platform::clearConsole();
   fetchBundleAgain();
   EXPECT_TRUE(platform::consoleContains("error: "));
-  EXPECT_EQ(vc_->session.state().TitleString, ladder);
-  EXPECT_EQ(vc_->card.state().satTagHold, tags);
+  EXPECT_EQ(vc_->session().state().TitleString, ladder);
+  EXPECT_EQ(vc_->card().state().satTagHold, tags);
   EXPECT_EQ(vc_->SatListVC->state().FilterObjectsCache, pages);
   EXPECT_EQ(vc_->noticesShown, 1);
 }
@@ -285,14 +285,14 @@ TEST_F(NewsBundleTest, ALadderOfThreeInEveryScreenInOrder) {
   const std::vector<std::string> names = {"CADET", "SPOTTER", "TRACKER"};
   const std::vector<std::string> descriptions = {"first", "second", "third"};
   const std::vector<int64_t> marks = {0, 100, 300};
-  EXPECT_EQ(vc_->session.state().TitleString, names);
-  EXPECT_EQ(vc_->session.state().TitleStartMark, (std::vector<int64_t>{0, 100, 300}));
-  EXPECT_EQ(vc_->session.state().TitleDescription, descriptions);
-  EXPECT_EQ(vc_->session.state().TitleLink, (std::vector<std::string>{"l0", "l1", "l2"}));
+  EXPECT_EQ(vc_->session().state().TitleString, names);
+  EXPECT_EQ(vc_->session().state().TitleStartMark, (std::vector<int64_t>{0, 100, 300}));
+  EXPECT_EQ(vc_->session().state().TitleDescription, descriptions);
+  EXPECT_EQ(vc_->session().state().TitleLink, (std::vector<std::string>{"l0", "l1", "l2"}));
   EXPECT_EQ(vc_->SupPageVC->member.state().TitleString, names);
   EXPECT_EQ(vc_->SupPageVC->member.state().TitleStartMark, marks);
   EXPECT_EQ(vc_->SupPageVC->member.state().TitleDescription, descriptions);
-  EXPECT_EQ(vc_->SupPageVC->member.state().TitleLink, vc_->session.state().TitleLink);
+  EXPECT_EQ(vc_->SupPageVC->member.state().TitleLink, vc_->session().state().TitleLink);
   EXPECT_EQ(vc_->LeadersVC->state().TitleString, names);
   EXPECT_EQ(vc_->LeadersVC->state().TitleStartMark, marks);
   EXPECT_EQ(vc_->LeadersVC->state().TitleDescription, descriptions);
@@ -319,13 +319,13 @@ TEST_F(NewsBundleTest, ARetryAndALateFirstReplyStillGiveOneLadderAndOneTagList) 
   service_.release(localservice::kNewsBundleScript);
   ASSERT_TRUE(waitUntil([&] { return vc_->bundleReplies == 3 && vc_->noticesShown == 2; }));
 
-  EXPECT_EQ(vc_->session.state().TitleString.size(), 3u);
+  EXPECT_EQ(vc_->session().state().TitleString.size(), 3u);
   EXPECT_EQ(vc_->SupPageVC->member.state().TitleLink.size(), 3u);
   EXPECT_EQ(vc_->LeadersVC->state().TitleStartMark.size(), 3u);
-  EXPECT_EQ(vc_->card.state().satTagHold.size(), 1u);
+  EXPECT_EQ(vc_->card().state().satTagHold.size(), 1u);
   EXPECT_EQ(vc_->SatListVC->state().satTagHold.size(), 1u);
   // Reply order kept: the first description of a satellite comes first.
-  EXPECT_EQ(vc_->card.state().satDescriptionHold,
+  EXPECT_EQ(vc_->card().state().satDescriptionHold,
             (std::vector<std::vector<std::string>>{{"1703", "A"}, {"1703", "B"}}));
 }
 

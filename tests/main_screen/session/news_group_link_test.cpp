@@ -13,7 +13,7 @@ class NewsGroupLinkTest : public orbtest::MainScreenFixture {
 };
 
 TEST_F(NewsGroupLinkTest, ClosesTheNewsScreenAndJumpsToTheGroupInTheListScreen) {
-  vc_->menu.News->sendTouchUpInside();
+  vc_->menu().News->sendTouchUpInside();
   advance(ui::kPresentDuration);
   ASSERT_EQ(vc_->presentedViewController(), vc_->NewsPageVC);
   const int jumps = vc_->SatListVC->modes.groupWaitNumber;

@@ -40,8 +40,8 @@ class StartUpScreen : public ViewController {
   // False: chains are recorded, not started.
   bool positionsForReal = false;
   StartUpScreen() {
-    startUp.setHost(recorder_);
-    chains.setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
+    startUp().setHost(recorder_);
+    chains().setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
       if (positionsForReal) return true;
       calls.push_back("positionSatellite " + std::to_string(start.row));
       return false;
@@ -49,7 +49,7 @@ class StartUpScreen : public ViewController {
   }
   void requestLocationPermission() override {
     calls.push_back("requestLocationPermission");
-    rowsAtPermission = catalogue.satID().size();
+    rowsAtPermission = catalogue().satID().size();
   }
   // Catalogue rows when step 19 asked for the location permission.
   size_t rowsAtPermission = 0;
@@ -59,7 +59,7 @@ class StartUpScreen : public ViewController {
   class Recorder : public orbtest::ForwardingStartUpHost {
    public:
     explicit Recorder(StartUpScreen& screen)
-        : ForwardingStartUpHost(*screen.startUpHost), screen_(screen) {}
+        : ForwardingStartUpHost(screen.startUpHostForTest()), screen_(screen) {}
     // The bundle reaches the main queue already read (a bundle can be megabytes long).
     void startUpNewsBundleReply(NewsBundleReply reply) override {
       screen_.calls.push_back(reply.failure.empty() && reply.bundle &&
@@ -76,7 +76,7 @@ class StartUpScreen : public ViewController {
           if (const auto alive = life.lock()) calls->push_back(what);
         };
       };
-      screen_.lifecycle.observe(record("willEnterForeground"), record("willResignActive"));
+      screen_.lifecycle().observe(record("willEnterForeground"), record("willResignActive"));
     }
 
    private:
@@ -87,9 +87,9 @@ class StartUpScreen : public ViewController {
  protected:
   void bindOutlets(ui::Scene& scene) override {
     ViewController::bindOutlets(scene);
-    if (sky.StartAR)
-      sky.StartAR->addAction(
-          [this] { animateTimeWhenArPressed.push_back(globeCamera.state().animateTime); });
+    if (sky().StartAR)
+      sky().StartAR->addAction(
+          [this] { animateTimeWhenArPressed.push_back(globeCamera().state().animateTime); });
   }
 };
 
@@ -145,10 +145,10 @@ TEST_F(StartUpTest, DayCacheOrNetwork) {
   auto& cached = launch();
   // Not within the sequence: the start-up returns while the copy is read.
   EXPECT_EQ(cached.rowsAtPermission, 0u);
-  EXPECT_TRUE(cached.catalogue.satID().empty());
-  ASSERT_TRUE(waitUntil([&] { return !cached.feed.storedCatalogueReading(); }));
-  EXPECT_EQ(cached.catalogue.satID(), std::vector<std::string>{"5"});
-  EXPECT_EQ(cached.catalogue.purposeID(), std::vector<std::string>{"1"});
+  EXPECT_TRUE(cached.catalogue().satID().empty());
+  ASSERT_TRUE(waitUntil([&] { return !cached.feed().storedCatalogueReading(); }));
+  EXPECT_EQ(cached.catalogue().satID(), std::vector<std::string>{"5"});
+  EXPECT_EQ(cached.catalogue().purposeID(), std::vector<std::string>{"1"});
   EXPECT_EQ(requestsOf("appValidateSatCat.php", 1).size(), 1u);
   EXPECT_EQ(service_.requestCount("appSats8-19-2023.php"), 0u);
 
@@ -156,7 +156,7 @@ TEST_F(StartUpTest, DayCacheOrNetwork) {
   Storage::save(R"({"satellites":[],"cacheCreatedTime":)" + std::to_string(made - 1) + "}",
                 "appSatsString2.txt");
   auto& network = launch();
-  EXPECT_TRUE(network.catalogue.satID().empty());
+  EXPECT_TRUE(network.catalogue().satID().empty());
   EXPECT_EQ(requestsOf("appSats8-19-2023.php", 1).size(), 1u);
   EXPECT_EQ(requestsOf("appCats11-14-2021.php", 1).size(), 1u);
 }
@@ -192,17 +192,19 @@ TEST_F(StartUpTest, OrderOfTheSequence) {
       [&] { return position(screen.calls, "applyNewsBootstrapReply") < screen.calls.size(); }));
 
   // The script is loaded, the globe made and the camera flown to the stored place.
-  ASSERT_TRUE(screen.chains.scriptViewIfMade());
-  ASSERT_TRUE(screen.globeCamera.globeView());
+  ASSERT_TRUE(screen.chains().scriptViewIfMade());
+  ASSERT_TRUE(screen.globeCamera().globeView());
   EXPECT_EQ(screen.GlobeBox->cornerRadius(), 10);
-  EXPECT_EQ(screen.globeCamera.globe()->width(), screen.GlobeBox->bounds().width);
+  EXPECT_EQ(screen.globeCamera().globe()->width(), screen.GlobeBox->bounds().width);
   advance(1.0);
-  EXPECT_NEAR(screen.globeCamera.globe()->camera().latitude, 48.85 * std::numbers::pi / 180, 1e-5);
-  EXPECT_NEAR(screen.globeCamera.globe()->camera().longitude, 2.35 * std::numbers::pi / 180, 1e-5);
-  EXPECT_NEAR(screen.globeCamera.globe()->camera().height, 1.2, 1e-9);
-  EXPECT_FLOAT_EQ(screen.location.latitude(), 48.85f);
+  EXPECT_NEAR(screen.globeCamera().globe()->camera().latitude, 48.85 * std::numbers::pi / 180,
+              1e-5);
+  EXPECT_NEAR(screen.globeCamera().globe()->camera().longitude, 2.35 * std::numbers::pi / 180,
+              1e-5);
+  EXPECT_NEAR(screen.globeCamera().globe()->camera().height, 1.2, 1e-9);
+  EXPECT_FLOAT_EQ(screen.location().latitude(), 48.85f);
   EXPECT_FLOAT_EQ(static_cast<float>(screen.SatListVC->state().myLong), 2.35f);
-  EXPECT_EQ(screen.chains.stopFlag(), 0);
+  EXPECT_EQ(screen.chains().stopFlag(), 0);
 }
 
 TEST_F(StartUpTest, UserIdText) {
@@ -230,7 +232,7 @@ TEST_F(StartUpTest, UserIdText) {
     if (c.file) Storage::save(*c.file, "myID.txt");
     if (c.key) settings().setString("myID", *c.key);
     auto& screen = launch();
-    EXPECT_EQ(screen.session.state().myID, c.myID) << c.name;
+    EXPECT_EQ(screen.session().state().myID, c.myID) << c.name;
     EXPECT_EQ(screen.SupPageVC->myID, c.myID) << c.name;
     EXPECT_EQ(screen.LeadersVC->state().myID, c.myID) << c.name;
     EXPECT_EQ(screen.SatListVC->state().myID, c.myID) << c.name;
@@ -245,15 +247,15 @@ TEST_F(StartUpTest, ALeaderboardErrorPageIsNotParsed) {
   });
   auto& screen = launch();
   ASSERT_TRUE(waitUntil([&] { return platform::consoleContains("leaderboard: HTTP status 503"); }));
-  EXPECT_EQ(screen.session.leaderString, "");
+  EXPECT_EQ(screen.session().leaderString, "");
 
   // A good reply is kept as it came.
   localservice::registerScripts(service_);
   auto& again = launch();
   requestsOf("appLeaders11-15-2021.php", 2);
-  ASSERT_TRUE(waitUntil([&] { return !again.session.leaderString.empty(); }));
-  EXPECT_EQ(std::count(again.session.leaderString.begin(), again.session.leaderString.end(), '|'),
-            2);
+  ASSERT_TRUE(waitUntil([&] { return !again.session().leaderString.empty(); }));
+  EXPECT_EQ(
+      std::count(again.session().leaderString.begin(), again.session().leaderString.end(), '|'), 2);
 }
 
 TEST_F(StartUpTest, FavouritesColoursAndRenderFilter) {
@@ -280,15 +282,15 @@ TEST_F(StartUpTest, FavouritesColoursAndRenderFilter) {
   rules[1] = {2, 25544, 1};
   Storage::save(colorPrefsText(rules), kColorPrefsFile);
   Storage::save("1>61", "renderFilterString.txt");
-  EXPECT_EQ(launch().spheres.state().colorPref, rules);
-  EXPECT_EQ(vc->feed.state().renderFilterString, "1>61");
-  EXPECT_EQ(vc->feed.state().pastRenderFilterString, "1>61");
-  EXPECT_EQ(vc->feed.state().previouslyAppliedRenderFilter, "1>61");
+  EXPECT_EQ(launch().spheres().state().colorPref, rules);
+  EXPECT_EQ(vc->feed().state().renderFilterString, "1>61");
+  EXPECT_EQ(vc->feed().state().pastRenderFilterString, "1>61");
+  EXPECT_EQ(vc->feed().state().previouslyAppliedRenderFilter, "1>61");
   EXPECT_EQ(vc->SupPageVC->renderFilterString, "1>61");
   Storage::save("0>3>0>-1>", kColorPrefsFile);
-  EXPECT_EQ(launch().spheres.state().colorPref, defaultColorRules());
+  EXPECT_EQ(launch().spheres().state().colorPref, defaultColorRules());
   Storage::save("", kColorPrefsFile);
-  EXPECT_EQ(launch().spheres.state().colorPref, defaultColorRules());
+  EXPECT_EQ(launch().spheres().state().colorPref, defaultColorRules());
 }
 
 TEST_F(StartUpTest, StoredLocation) {
@@ -304,8 +306,8 @@ TEST_F(StartUpTest, StoredLocation) {
     advance(1.5);
     const bool pin = position(screen.calls, "showLocationPin") < screen.calls.size();
     EXPECT_EQ(pin, c.moves) << c.text;
-    EXPECT_EQ(screen.globeCamera.globe()->camera().latitude != 0, c.moves) << c.text;
-    EXPECT_NEAR(screen.globeCamera.globe()->camera().height, 1.2, 1e-9) << c.text;
+    EXPECT_EQ(screen.globeCamera().globe()->camera().latitude != 0, c.moves) << c.text;
+    EXPECT_NEAR(screen.globeCamera().globe()->camera().height, 1.2, 1e-9) << c.text;
   }
 }
 
@@ -319,17 +321,17 @@ TEST_F(StartUpTest, TodaysDateTable) {
                         {1791633600, "10/10/"}, {1798200000, "12/25/"}, {1797249600, "12/14/"}};
   for (const auto& c : cases) {
     vc = std::make_shared<StartUpScreen>();
-    vc->card.setMadeAt(c.unixTime);
+    vc->card().setMadeAt(c.unixTime);
     vc->loadViewIfNeeded();
-    EXPECT_EQ(vc->card.state().TodaysDate, c.expected) << c.unixTime;
+    EXPECT_EQ(vc->card().state().TodaysDate, c.expected) << c.unixTime;
   }
 }
 
 TEST_F(StartUpTest, FirstRunArAndManualLocation) {
   settings().remove("tutorialComplete");
   auto& first = launch();
-  EXPECT_FALSE(first.tutorials.NewestTutorial->isHidden());
-  EXPECT_EQ(first.view()->subviews().back(), first.tutorials.NewestTutorial);
+  EXPECT_FALSE(first.tutorials().NewestTutorial->isHidden());
+  EXPECT_EQ(first.view()->subviews().back(), first.tutorials().NewestTutorial);
   EXPECT_EQ(position(first.calls, "requestLocationPermission"), first.calls.size());
 
   settings().setBool("tutorialComplete", true);
@@ -337,24 +339,24 @@ TEST_F(StartUpTest, FirstRunArAndManualLocation) {
   settings().setBool("inAR", true);
   settings().setBool("ActiveTrackerOn", true);
   auto& later = launch();
-  EXPECT_TRUE(later.tutorials.NewestTutorial->isHidden());
-  EXPECT_TRUE(later.location.manualLocationEnabled());
-  EXPECT_EQ(later.location.ManualLocationBadgeHeight->constant(), 64);
+  EXPECT_TRUE(later.tutorials().NewestTutorial->isHidden());
+  EXPECT_TRUE(later.location().manualLocationEnabled());
+  EXPECT_EQ(later.location().ManualLocationBadgeHeight->constant(), 64);
   EXPECT_EQ(position(later.calls, "requestLocationPermission"), later.calls.size());
   EXPECT_EQ(later.animateTimeWhenArPressed, std::vector<double>{0.0});
-  EXPECT_EQ(later.globeCamera.state().animateTime, 1.5);
-  EXPECT_TRUE(later.location.activeTrackerOn());
+  EXPECT_EQ(later.globeCamera().state().animateTime, 1.5);
+  EXPECT_TRUE(later.location().activeTrackerOn());
 }
 
 TEST_F(StartUpTest, AFailedImagerySourceSkipsOnlyItsLayer) {
   // Normal start: the shipped tiles under the remote ones.
   auto& normal = launch();
-  ASSERT_EQ(normal.globeCamera.globe()->layers().size(), 2u);
-  EXPECT_EQ(normal.globeCamera.state().layer2.id, normal.globeCamera.globe()->layers()[1].id);
-  EXPECT_EQ(normal.globeCamera.state().layer2.source->describe(),
+  ASSERT_EQ(normal.globeCamera().globe()->layers().size(), 2u);
+  EXPECT_EQ(normal.globeCamera().state().layer2.id, normal.globeCamera().globe()->layers()[1].id);
+  EXPECT_EQ(normal.globeCamera().state().layer2.source->describe(),
             platform::Config::tileTemplate(0));
   auto remote = std::dynamic_pointer_cast<const globe::RemoteTileSource>(
-      normal.globeCamera.state().layer2.source);
+      normal.globeCamera().state().layer2.source);
   ASSERT_TRUE(remote);
   EXPECT_EQ(
       std::filesystem::path(remote->cacheDirectory()),
@@ -367,8 +369,8 @@ TEST_F(StartUpTest, AFailedImagerySourceSkipsOnlyItsLayer) {
   Storage::save("48.85 2.35", "myLoc.txt");
   platform::Config::values().imageryTiles = "ftp://tiles.invalid/{z}/{y}/{x}";
   auto& noRemote = launch();
-  EXPECT_EQ(noRemote.globeCamera.globe()->layers().size(), 1u);
-  EXPECT_EQ(noRemote.globeCamera.state().layer2.id, 0u);
+  EXPECT_EQ(noRemote.globeCamera().globe()->layers().size(), 1u);
+  EXPECT_EQ(noRemote.globeCamera().state().layer2.id, 0u);
   EXPECT_EQ(noRemote.SupPageVC->myID, 101);
   EXPECT_EQ(noRemote.calls.back(), "showLocationPin");
   EXPECT_EQ(requestsOf("appCatchup2-18-2023.php", 2).back().field("userID"), "101");
@@ -383,8 +385,9 @@ TEST_F(StartUpTest, AFailedImagerySourceSkipsOnlyItsLayer) {
   platform::files::setResourcesDirectory(bare);
   auto& noShipped = launch();
   platform::files::setResourcesDirectory(resources);
-  ASSERT_EQ(noShipped.globeCamera.globe()->layers().size(), 1u);
-  EXPECT_EQ(noShipped.globeCamera.state().layer2.id, noShipped.globeCamera.globe()->layers()[0].id);
+  ASSERT_EQ(noShipped.globeCamera().globe()->layers().size(), 1u);
+  EXPECT_EQ(noShipped.globeCamera().state().layer2.id,
+            noShipped.globeCamera().globe()->layers()[0].id);
   EXPECT_EQ(noShipped.SatListVC->state().myID, 101);
   EXPECT_EQ(noShipped.calls.back(), "showLocationPin");
   EXPECT_EQ(requestsOf("appCatchup2-18-2023.php", 3).size(), 3u);
@@ -394,18 +397,18 @@ TEST_F(StartUpTest, AFailedImagerySourceSkipsOnlyItsLayer) {
 TEST_F(StartUpTest, ASecondRunObservesTheLifeCycleOnce) {
   auto& screen = launch();
   const auto firstList = screen.SatListVC;
-  const auto firstGlobe = screen.globeCamera.globeView();
+  const auto firstGlobe = screen.globeCamera().globeView();
   screen.rerun();
   EXPECT_NE(screen.SatListVC, firstList);
   EXPECT_EQ(screen.SatListVC->satDelegate, &screen);
-  EXPECT_NE(screen.globeCamera.globeView(), firstGlobe);
+  EXPECT_NE(screen.globeCamera().globeView(), firstGlobe);
   EXPECT_EQ(platform::observerCenter().observerCount(platform::kWillEnterForeground), 1u);
   EXPECT_EQ(platform::observerCenter().observerCount(platform::kDidEnterBackground), 1u);
   screen.calls.clear();
   platform::observerCenter().post(platform::kDidEnterBackground);
   platform::observerCenter().post(platform::kWillEnterForeground);
   EXPECT_EQ(screen.calls, (Calls{"willResignActive", "willEnterForeground"}));
-  EXPECT_EQ(screen.menu.LabelGradientBackground->gradientLayers().size(), 1u);
+  EXPECT_EQ(screen.menu().LabelGradientBackground->gradientLayers().size(), 1u);
 }
 
 // The whole start: the catalogue from the service, the first wave in the real engine, one visible
@@ -414,24 +417,24 @@ TEST_F(StartUpTest, TheFirstWavePositionsEverySatelliteInOrbit) {
   vc = std::make_shared<StartUpScreen>();
   vc->positionsForReal = true;
   vc->loadViewIfNeeded();
-  ASSERT_TRUE(waitUntil([&] { return vc->catalogue.sats() > 0; }));
-  for (int i = 0; i < 4000 && vc->chains.wavesDone() == 0; ++i) {
+  ASSERT_TRUE(waitUntil([&] { return vc->catalogue().sats() > 0; }));
+  for (int i = 0; i < 4000 && vc->chains().wavesDone() == 0; ++i) {
     advance(1.0 / 256);
-    ASSERT_TRUE(waitUntil([&] { return vc->chains.scriptViewIfMade()->pendingCount() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return vc->chains().scriptViewIfMade()->pendingCount() == 0; }));
   }
-  ASSERT_EQ(vc->chains.wavesDone(), 1);
+  ASSERT_EQ(vc->chains().wavesDone(), 1);
   size_t inOrbit = 0, positioned = 0;
-  for (size_t row = 0; row < vc->catalogue.satID().size(); ++row) {
-    inOrbit += vc->catalogue.orbit()[row] >= 1;
+  for (size_t row = 0; row < vc->catalogue().satID().size(); ++row) {
+    inOrbit += vc->catalogue().orbit()[row] >= 1;
     positioned +=
-        vc->catalogue.posList()[row][0] != "0" && vc->catalogue.posList()[row][0] != "null";
+        vc->catalogue().posList()[row][0] != "0" && vc->catalogue().posList()[row][0] != "null";
   }
   // Every satellite in orbit of the sample catalogue has a valid element set: all are positioned.
   EXPECT_GT(inOrbit, 0u);
   EXPECT_EQ(positioned, inOrbit);
-  EXPECT_EQ(vc->globeCamera.globe()->counts().visibleSpheres, positioned);
+  EXPECT_EQ(vc->globeCamera().globe()->counts().visibleSpheres, positioned);
   EXPECT_TRUE(platform::consoleContains("propagation: wave complete, " +
-                                        std::to_string(vc->chains.lastWaveCount()) +
+                                        std::to_string(vc->chains().lastWaveCount()) +
                                         " satellites positioned"));
 }
 

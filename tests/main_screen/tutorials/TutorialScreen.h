@@ -22,18 +22,18 @@ class TutorialScreen : public ViewController {
   int permissionRequests = 0;
 
   TutorialScreen() {
-    location.setPermissionWatchForTest([this] { ++permissionRequests; });
+    location().setPermissionWatchForTest([this] { ++permissionRequests; });
     // Ticker closings and go-to lists are recorded, not carried out.
-    card.setRoleWatchForTest([this](const std::string& call) {
+    card().setRoleWatchForTest([this](const std::string& call) {
       if (call != "close ticker" && call.rfind("goto ", 0) != 0) return true;
       calls.push_back(call);
       return false;
     });
-    card.setCloseWatchForTest([this] {
+    card().setCloseWatchForTest([this] {
       calls.push_back("close card");
       return false;
     });
-    events.setHideWatchForTest([this] {
+    events().setHideWatchForTest([this] {
       calls.push_back("close event card");
       return false;
     });
@@ -51,7 +51,7 @@ class TutorialScreenTest : public ManualTimeTest {
     });
     vc = std::make_shared<TutorialScreen>();
     vc->loadViewIfNeeded();
-    vc->globeCamera.setGlobe(std::make_shared<globe::GlobeView>(390, 844));
+    vc->globeCamera().setGlobe(std::make_shared<globe::GlobeView>(390, 844));
   }
   void TearDown() override {
     platform::setUrlOpener({});

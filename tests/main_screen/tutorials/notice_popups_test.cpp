@@ -37,8 +37,8 @@ class NoticePopupsTest : public TutorialScreenTest {
     TutorialScreenTest::TearDown();
   }
   void fill(nlohmann::json notice) {
-    vc->tutorials.keepNotice(std::move(notice));
-    vc->tutorials.fillNotificationPopup();
+    vc->tutorials().keepNotice(std::move(notice));
+    vc->tutorials().fillNotificationPopup();
   }
 
   localservice::LocalService service_;
@@ -51,21 +51,21 @@ TEST_F(NoticePopupsTest, NoticeIsFilledAtOnceAndShownThreeSecondsLaterWithItsPic
         {"body", "Sky view"},
         {"buttonText", "SHOW ME"},
         {"imageUrl", service_.url("notice.png")}});
-  EXPECT_EQ(vc->tutorials.NotificationTitle->text(), "NEW FEATURE");
-  EXPECT_EQ(vc->tutorials.NotificationBody->text(), "Sky view");
-  EXPECT_EQ(vc->tutorials.NotificationGoToSat->title(), "SHOW ME");
-  ASSERT_TRUE(waitUntil([&] { return vc->tutorials.NotificationImage->image() != nullptr; }));
-  const auto& image = *vc->tutorials.NotificationImage->image();
+  EXPECT_EQ(vc->tutorials().NotificationTitle->text(), "NEW FEATURE");
+  EXPECT_EQ(vc->tutorials().NotificationBody->text(), "Sky view");
+  EXPECT_EQ(vc->tutorials().NotificationGoToSat->title(), "SHOW ME");
+  ASSERT_TRUE(waitUntil([&] { return vc->tutorials().NotificationImage->image() != nullptr; }));
+  const auto& image = *vc->tutorials().NotificationImage->image();
   const auto expected = ui::Image::named("arpage");
   ASSERT_NE(expected, nullptr);
   EXPECT_EQ(image.width(), expected->width());
   EXPECT_EQ(image.rgba(), expected->rgba());
 
   advance(2.99);
-  EXPECT_TRUE(vc->tutorials.NotificationPopup->isHidden());
+  EXPECT_TRUE(vc->tutorials().NotificationPopup->isHidden());
   advance(0.01);
-  EXPECT_FALSE(vc->tutorials.NotificationPopup->isHidden());
-  EXPECT_DOUBLE_EQ(vc->tutorials.NotificationPopup->alpha(), 1);
+  EXPECT_FALSE(vc->tutorials().NotificationPopup->isHidden());
+  EXPECT_DOUBLE_EQ(vc->tutorials().NotificationPopup->alpha(), 1);
 }
 
 TEST_F(NoticePopupsTest, NoticePictureLoadsOnlyOverHttp) {
@@ -73,13 +73,13 @@ TEST_F(NoticePopupsTest, NoticePictureLoadsOnlyOverHttp) {
   const std::string local = platform::files::resourcePath("images/arpage.png");
   for (const std::string& url : {"file://" + local, std::string("ftp://127.0.0.1/x.png"),
                                  std::string("not a link"), std::string("")}) {
-    vc->tutorials.NotificationImage->setImage(nullptr);
+    vc->tutorials().NotificationImage->setImage(nullptr);
     const uint64_t requests = net::UrlSession::shared().requestsStarted();
     fill({{"title", "T"}, {"imageUrl", url}});
     advance(0);
     EXPECT_EQ(net::UrlSession::shared().requestsStarted(), requests) << url;
-    EXPECT_EQ(vc->tutorials.NotificationImage->image(), nullptr) << url;
-    EXPECT_EQ(vc->tutorials.NotificationTitle->text(), "T");
+    EXPECT_EQ(vc->tutorials().NotificationImage->image(), nullptr) << url;
+    EXPECT_EQ(vc->tutorials().NotificationTitle->text(), "T");
   }
 }
 
@@ -103,69 +103,69 @@ TEST_F(NoticePopupsTest, GoButtonOpensTheLinkOrTheSatellites) {
   for (const Case& c : cases) {
     opened.clear();
     vc->calls.clear();
-    vc->tutorials.keepNotice(c.notice);
-    vc->tutorials.NotificationPopup->setHidden(false);
-    vc->tutorials.NotificationPopup->setAlpha(1);
-    vc->tutorials.NotificationGoToSat->sendTouchUpInside();
+    vc->tutorials().keepNotice(c.notice);
+    vc->tutorials().NotificationPopup->setHidden(false);
+    vc->tutorials().NotificationPopup->setAlpha(1);
+    vc->tutorials().NotificationGoToSat->sendTouchUpInside();
     EXPECT_EQ(opened, c.opened) << c.notice.dump();
     EXPECT_EQ(vc->calls, c.calls) << c.notice.dump();
     advance(1);
-    EXPECT_FALSE(vc->tutorials.NotificationPopup->isHidden()) << "the notice stays";
+    EXPECT_FALSE(vc->tutorials().NotificationPopup->isHidden()) << "the notice stays";
   }
 }
 
 TEST_F(NoticePopupsTest, DismissingTheNoticeHidesItAndTheDimming) {
-  for (const auto& view :
-       {vc->tutorials.NotificationPopup, vc->tutorials.HelpMenu, vc->tutorials.TutorialToes}) {
+  for (const auto& view : {vc->tutorials().NotificationPopup, vc->tutorials().HelpMenu,
+                           vc->tutorials().TutorialToes}) {
     view->setHidden(false);
     view->setAlpha(0.7);
   }
-  vc->tutorials.NotificationDismiss();
-  EXPECT_DOUBLE_EQ(vc->tutorials.NotificationPopup->alpha(), 0);
-  EXPECT_DOUBLE_EQ(vc->tutorials.HelpMenu->alpha(), 0);
-  EXPECT_DOUBLE_EQ(vc->tutorials.TutorialToes->alpha(), 0);
+  vc->tutorials().NotificationDismiss();
+  EXPECT_DOUBLE_EQ(vc->tutorials().NotificationPopup->alpha(), 0);
+  EXPECT_DOUBLE_EQ(vc->tutorials().HelpMenu->alpha(), 0);
+  EXPECT_DOUBLE_EQ(vc->tutorials().TutorialToes->alpha(), 0);
   advance(0.2);
-  EXPECT_TRUE(vc->tutorials.NotificationPopup->isHidden());
-  EXPECT_TRUE(vc->tutorials.HelpMenu->isHidden());
+  EXPECT_TRUE(vc->tutorials().NotificationPopup->isHidden());
+  EXPECT_TRUE(vc->tutorials().HelpMenu->isHidden());
 }
 
 TEST_F(NoticePopupsTest, PromotionLinkOpensOnlyWebLinksAndKeepsThePopup) {
-  vc->tutorials.PromotionPopup->setHidden(false);
-  vc->tutorials.PromotionPopup->setAlpha(1);
+  vc->tutorials().PromotionPopup->setHidden(false);
+  vc->tutorials().PromotionPopup->setAlpha(1);
   for (const std::string& link :
        {std::string("https://example.org/titles/3"), std::string("http://example.org/t"),
         std::string("javascript:alert(1)"), std::string("file:///home"), std::string("")}) {
     opened.clear();
-    vc->tutorials.showPromotion("CADET", "SPOTTER", "", "", "", link);
-    vc->tutorials.PromotionLink();
+    vc->tutorials().showPromotion("CADET", "SPOTTER", "", "", "", link);
+    vc->tutorials().PromotionLink();
     const bool web = link.rfind("http", 0) == 0;
     EXPECT_EQ(opened, web ? std::vector<std::string>{link} : std::vector<std::string>{}) << link;
   }
-  EXPECT_FALSE(vc->tutorials.PromotionPopup->isHidden());
+  EXPECT_FALSE(vc->tutorials().PromotionPopup->isHidden());
 }
 
 TEST_F(NoticePopupsTest, DismissingThePromotionKeepsTheDimmingWhileAGuideRuns) {
   for (int64_t mode : {0, 1}) {
     if (mode == 1) {
       // The help tour at its check-in hint.
-      vc->tutorials.TutorialStart->sendTouchUpInside();
-      vc->tutorials.showCheckInHint();
+      vc->tutorials().TutorialStart->sendTouchUpInside();
+      vc->tutorials().showCheckInHint();
       advance(Tutorials::kTourFade);
     }
-    ASSERT_EQ(vc->tutorials.state().TutorialModeOn, mode);
+    ASSERT_EQ(vc->tutorials().state().TutorialModeOn, mode);
     for (const auto& view :
-         {vc->tutorials.PromotionPopup, vc->tutorials.HelpMenu, vc->tutorials.TutorialToes}) {
+         {vc->tutorials().PromotionPopup, vc->tutorials().HelpMenu, vc->tutorials().TutorialToes}) {
       view->setHidden(false);
-      view->setAlpha(view == vc->tutorials.PromotionPopup ? 1 : 0.7);
+      view->setAlpha(view == vc->tutorials().PromotionPopup ? 1 : 0.7);
     }
-    vc->tutorials.PromotionDismiss();
-    EXPECT_DOUBLE_EQ(vc->tutorials.PromotionPopup->alpha(), 0);
+    vc->tutorials().PromotionDismiss();
+    EXPECT_DOUBLE_EQ(vc->tutorials().PromotionPopup->alpha(), 0);
     advance(0.4);
-    EXPECT_TRUE(vc->tutorials.PromotionPopup->isHidden());
+    EXPECT_TRUE(vc->tutorials().PromotionPopup->isHidden());
     const bool kept = mode != 0;
-    EXPECT_DOUBLE_EQ(vc->tutorials.HelpMenu->alpha(), kept ? 0.7 : 0) << mode;
-    EXPECT_DOUBLE_EQ(vc->tutorials.TutorialToes->alpha(), kept ? 0.7 : 0) << mode;
-    EXPECT_EQ(vc->tutorials.HelpMenu->isHidden(), !kept) << mode;
+    EXPECT_DOUBLE_EQ(vc->tutorials().HelpMenu->alpha(), kept ? 0.7 : 0) << mode;
+    EXPECT_DOUBLE_EQ(vc->tutorials().TutorialToes->alpha(), kept ? 0.7 : 0) << mode;
+    EXPECT_EQ(vc->tutorials().HelpMenu->isHidden(), !kept) << mode;
   }
 }
 

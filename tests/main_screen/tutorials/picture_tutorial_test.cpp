@@ -17,7 +17,7 @@ class PictureTutorialTest : public TutorialScreenTest {
  protected:
   void SetUp() override {
     TutorialScreenTest::SetUp();
-    vc->tutorials.openPictureTutorial();
+    vc->tutorials().openPictureTutorial();
   }
   // Presses a tutorial button and lets the page change end.
   void press(const std::shared_ptr<ui::Button>& button) {
@@ -25,12 +25,12 @@ class PictureTutorialTest : public TutorialScreenTest {
     advance(Tutorials::kTutorialPageChange);
   }
   std::string picture() const {
-    const auto& image = vc->tutorials.NewestTutorialImage->image();
+    const auto& image = vc->tutorials().NewestTutorialImage->image();
     return image ? image->name() : "<none>";
   }
   bool backAndNextShown() const {
-    return !vc->tutorials.NewestTutorialButton2->isHidden() &&
-           !vc->tutorials.NewestTutorialButton3->isHidden();
+    return !vc->tutorials().NewestTutorialButton2->isHidden() &&
+           !vc->tutorials().NewestTutorialButton3->isHidden();
   }
   bool completeStored() const {
     return platform::Settings::shared().boolean(Tutorials::kTutorialCompleteKey);
@@ -38,26 +38,26 @@ class PictureTutorialTest : public TutorialScreenTest {
 };
 
 TEST_F(PictureTutorialTest, FirstPageAsksForPermissionAndMovesOnInOneTap) {
-  EXPECT_FALSE(vc->tutorials.NewestTutorial->isHidden());
-  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 0);
+  EXPECT_FALSE(vc->tutorials().NewestTutorial->isHidden());
+  EXPECT_EQ(vc->tutorials().state().TutorialModeOn, 0);
   EXPECT_EQ(picture(), "arpage");
-  ASSERT_NE(vc->tutorials.NewestTutorialImage->image(), nullptr)
+  ASSERT_NE(vc->tutorials().NewestTutorialImage->image(), nullptr)
       << "the page picture ships with the app";
-  EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), "REQUEST LOCATION PERMISSION");
+  EXPECT_EQ(vc->tutorials().NewestTutorialButton1->title(), "REQUEST LOCATION PERMISSION");
   EXPECT_FALSE(backAndNextShown());
 
-  vc->tutorials.NewestTutorialButton1->sendTouchUpInside();
+  vc->tutorials().NewestTutorialButton1->sendTouchUpInside();
   EXPECT_EQ(vc->permissionRequests, 1);
-  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, -1);
+  EXPECT_EQ(vc->tutorials().state().TutorialModeOn, -1);
   advance(Tutorials::kTutorialPageChange);
-  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 2);
+  EXPECT_EQ(vc->tutorials().state().TutorialModeOn, 2);
   EXPECT_EQ(picture(), "basicspage");
-  EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), "SKIP");
+  EXPECT_EQ(vc->tutorials().NewestTutorialButton1->title(), "SKIP");
   EXPECT_TRUE(backAndNextShown());
 }
 
 TEST_F(PictureTutorialTest, FirstPagePictureIsTheSkyViewDrawing) {
-  const auto& image = vc->tutorials.NewestTutorialImage->image();
+  const auto& image = vc->tutorials().NewestTutorialImage->image();
   ASSERT_NE(image, nullptr);
   ASSERT_EQ(image->width(), 175);
   ASSERT_EQ(image->height(), 280);
@@ -74,111 +74,111 @@ TEST_F(PictureTutorialTest, FirstPagePictureIsTheSkyViewDrawing) {
 }
 
 TEST_F(PictureTutorialTest, NextWalksToTheLastPageAndStartEndsItForGood) {
-  press(vc->tutorials.NewestTutorialButton1);
+  press(vc->tutorials().NewestTutorialButton1);
   const char* pages[] = {"newspage", "checkinpage", "restylepage", "settingspage"};
   for (int k = 0; k < 4; ++k) {
-    press(vc->tutorials.NewestTutorialButton3);
-    EXPECT_EQ(vc->tutorials.state().TutorialModeOn, k + 3);
+    press(vc->tutorials().NewestTutorialButton3);
+    EXPECT_EQ(vc->tutorials().state().TutorialModeOn, k + 3);
     EXPECT_EQ(picture(), pages[k]);
-    ASSERT_NE(vc->tutorials.NewestTutorialImage->image(), nullptr) << pages[k];
+    ASSERT_NE(vc->tutorials().NewestTutorialImage->image(), nullptr) << pages[k];
   }
-  EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), "LETS GET STARTED!");
+  EXPECT_EQ(vc->tutorials().NewestTutorialButton1->title(), "LETS GET STARTED!");
   EXPECT_FALSE(backAndNextShown());
   // Next on the last page does nothing.
-  press(vc->tutorials.NewestTutorialButton3);
-  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 6);
+  press(vc->tutorials().NewestTutorialButton3);
+  EXPECT_EQ(vc->tutorials().state().TutorialModeOn, 6);
 
   EXPECT_FALSE(completeStored());
-  vc->tutorials.NewestTutorialButton1->sendTouchUpInside();
-  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 0);
+  vc->tutorials().NewestTutorialButton1->sendTouchUpInside();
+  EXPECT_EQ(vc->tutorials().state().TutorialModeOn, 0);
   EXPECT_TRUE(completeStored());
-  EXPECT_DOUBLE_EQ(vc->tutorials.NewestTutorial->alpha(), 0);
-  EXPECT_FALSE(vc->tutorials.NewestTutorial->isHidden());
+  EXPECT_DOUBLE_EQ(vc->tutorials().NewestTutorial->alpha(), 0);
+  EXPECT_FALSE(vc->tutorials().NewestTutorial->isHidden());
   advance(Tutorials::kTutorialPageChange);
-  EXPECT_TRUE(vc->tutorials.NewestTutorial->isHidden());
-  EXPECT_EQ(vc->tutorials.state().open, TutorialState::Guide::None);
+  EXPECT_TRUE(vc->tutorials().NewestTutorial->isHidden());
+  EXPECT_EQ(vc->tutorials().state().open, TutorialState::Guide::None);
   EXPECT_EQ(vc->permissionRequests, 1);
 }
 
 TEST_F(PictureTutorialTest, DroppedDuringAPageChangeStaysClosedAndShowsAgainNextTime) {
-  vc->tutorials.NewestTutorialButton1->sendTouchUpInside();
-  ASSERT_EQ(vc->tutorials.guideStep(), -1) << "the page is changing";
-  vc->tutorials.dropPictureTutorial();
-  EXPECT_TRUE(vc->tutorials.NewestTutorial->isHidden());
-  EXPECT_EQ(vc->tutorials.state().open, TutorialState::Guide::None);
+  vc->tutorials().NewestTutorialButton1->sendTouchUpInside();
+  ASSERT_EQ(vc->tutorials().guideStep(), -1) << "the page is changing";
+  vc->tutorials().dropPictureTutorial();
+  EXPECT_TRUE(vc->tutorials().NewestTutorial->isHidden());
+  EXPECT_EQ(vc->tutorials().state().open, TutorialState::Guide::None);
   advance(Tutorials::kTutorialPageChange * 2);
-  EXPECT_EQ(vc->tutorials.guideStep(), 0) << "the page change's end opens nothing";
-  EXPECT_FALSE(vc->tutorials.tutorialOn());
+  EXPECT_EQ(vc->tutorials().guideStep(), 0) << "the page change's end opens nothing";
+  EXPECT_FALSE(vc->tutorials().tutorialOn());
   EXPECT_FALSE(completeStored()) << "never finished: it shows at the next start";
 }
 
 TEST_F(PictureTutorialTest, SkipOnPageThreeEndsItAtOnce) {
-  press(vc->tutorials.NewestTutorialButton1);
-  press(vc->tutorials.NewestTutorialButton3);
-  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 3);
-  EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), "SKIP");
-  vc->tutorials.NewestTutorialButton1->sendTouchUpInside();
-  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 0);
+  press(vc->tutorials().NewestTutorialButton1);
+  press(vc->tutorials().NewestTutorialButton3);
+  ASSERT_EQ(vc->tutorials().state().TutorialModeOn, 3);
+  EXPECT_EQ(vc->tutorials().NewestTutorialButton1->title(), "SKIP");
+  vc->tutorials().NewestTutorialButton1->sendTouchUpInside();
+  EXPECT_EQ(vc->tutorials().state().TutorialModeOn, 0);
   EXPECT_TRUE(completeStored());
   advance(Tutorials::kTutorialPageChange);
-  EXPECT_TRUE(vc->tutorials.NewestTutorial->isHidden());
+  EXPECT_TRUE(vc->tutorials().NewestTutorial->isHidden());
 }
 
 TEST_F(PictureTutorialTest, ButtonsDoNothingWhileAPageChanges) {
-  press(vc->tutorials.NewestTutorialButton1);
-  vc->tutorials.NewestTutorialButton3->sendTouchUpInside();
-  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, -1);
+  press(vc->tutorials().NewestTutorialButton1);
+  vc->tutorials().NewestTutorialButton3->sendTouchUpInside();
+  ASSERT_EQ(vc->tutorials().state().TutorialModeOn, -1);
   for (const auto& button :
-       {vc->tutorials.NewestTutorialButton1, vc->tutorials.NewestTutorialButton2,
-        vc->tutorials.NewestTutorialButton3})
+       {vc->tutorials().NewestTutorialButton1, vc->tutorials().NewestTutorialButton2,
+        vc->tutorials().NewestTutorialButton3})
     button->sendTouchUpInside();
   EXPECT_FALSE(completeStored());
   EXPECT_EQ(picture(), "newspage");
   advance(Tutorials::kTutorialPageChange);
-  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 3);
+  EXPECT_EQ(vc->tutorials().state().TutorialModeOn, 3);
 }
 
 TEST_F(PictureTutorialTest, BackWalksToTheFirstPageWhichThenMovesOnWithoutAskingAgain) {
-  press(vc->tutorials.NewestTutorialButton1);
-  press(vc->tutorials.NewestTutorialButton3);
-  press(vc->tutorials.NewestTutorialButton3);
-  press(vc->tutorials.NewestTutorialButton3);
-  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 5);
+  press(vc->tutorials().NewestTutorialButton1);
+  press(vc->tutorials().NewestTutorialButton3);
+  press(vc->tutorials().NewestTutorialButton3);
+  press(vc->tutorials().NewestTutorialButton3);
+  ASSERT_EQ(vc->tutorials().state().TutorialModeOn, 5);
   const char* pages[] = {"checkinpage", "newspage", "basicspage", "arpage"};
   for (int k = 0; k < 4; ++k) {
-    press(vc->tutorials.NewestTutorialButton2);
-    EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 4 - k);
+    press(vc->tutorials().NewestTutorialButton2);
+    EXPECT_EQ(vc->tutorials().state().TutorialModeOn, 4 - k);
     EXPECT_EQ(picture(), pages[k]);
   }
-  EXPECT_EQ(vc->tutorials.NewestTutorialButton1->title(), "REQUEST LOCATION PERMISSION");
+  EXPECT_EQ(vc->tutorials().NewestTutorialButton1->title(), "REQUEST LOCATION PERMISSION");
   EXPECT_FALSE(backAndNextShown());
   // Back on page 1 does nothing.
-  press(vc->tutorials.NewestTutorialButton2);
-  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 1);
+  press(vc->tutorials().NewestTutorialButton2);
+  EXPECT_EQ(vc->tutorials().state().TutorialModeOn, 1);
 
-  press(vc->tutorials.NewestTutorialButton1);
-  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 2);
+  press(vc->tutorials().NewestTutorialButton1);
+  EXPECT_EQ(vc->tutorials().state().TutorialModeOn, 2);
   EXPECT_EQ(vc->permissionRequests, 1);
   EXPECT_TRUE(backAndNextShown());
 
   // From page 6 back to page 5.
-  for (int k = 0; k < 4; ++k) press(vc->tutorials.NewestTutorialButton3);
-  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 6);
-  vc->tutorials.tutorialBack();
+  for (int k = 0; k < 4; ++k) press(vc->tutorials().NewestTutorialButton3);
+  ASSERT_EQ(vc->tutorials().state().TutorialModeOn, 6);
+  vc->tutorials().tutorialBack();
   advance(Tutorials::kTutorialPageChange);
-  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 5);
+  EXPECT_EQ(vc->tutorials().state().TutorialModeOn, 5);
   EXPECT_EQ(picture(), "restylepage");
 }
 
 TEST_F(PictureTutorialTest, ALocationFixOnTheFirstPageMovesToPageTwo) {
-  press(vc->tutorials.NewestTutorialButton1);
-  press(vc->tutorials.NewestTutorialButton2);
-  ASSERT_EQ(vc->tutorials.state().TutorialModeOn, 1);
-  ASSERT_TRUE(waitUntil([&] { return vc->location.manager()->isUpdating(); }));
-  ASSERT_TRUE(vc->location.manager()->pushFix(51.5, -0.12));
-  ASSERT_TRUE(waitUntil([&] { return vc->tutorials.state().TutorialModeOn != 1; }));
+  press(vc->tutorials().NewestTutorialButton1);
+  press(vc->tutorials().NewestTutorialButton2);
+  ASSERT_EQ(vc->tutorials().state().TutorialModeOn, 1);
+  ASSERT_TRUE(waitUntil([&] { return vc->location().manager()->isUpdating(); }));
+  ASSERT_TRUE(vc->location().manager()->pushFix(51.5, -0.12));
+  ASSERT_TRUE(waitUntil([&] { return vc->tutorials().state().TutorialModeOn != 1; }));
   advance(Tutorials::kTutorialPageChange);
-  EXPECT_EQ(vc->tutorials.state().TutorialModeOn, 2);
+  EXPECT_EQ(vc->tutorials().state().TutorialModeOn, 2);
   EXPECT_EQ(vc->permissionRequests, 1);
 }
 
@@ -193,15 +193,15 @@ TEST_F(PictureTutorialTest, EveryPageIsDrawnWithItsPictureAndButtonsWhole) {
   };
   for (int page = 1; page <= 6; ++page) {
     SCOPED_TRACE(page);
-    if (page == 2) press(vc->tutorials.NewestTutorialButton1);
-    if (page > 2) press(vc->tutorials.NewestTutorialButton3);
+    if (page == 2) press(vc->tutorials().NewestTutorialButton1);
+    if (page > 2) press(vc->tutorials().NewestTutorialButton3);
     const window::PixelBuffer pixels = renderer.render(1.0, platform::clock().monotonic());
     keepSnapshot(pixels, "main-tutorial-page-" + std::to_string(page));
-    const ui::Rect picture = vc->tutorials.NewestTutorialImage->frameInWindow();
+    const ui::Rect picture = vc->tutorials().NewestTutorialImage->frameInWindow();
     EXPECT_GT(drawn(pixels, picture), picture.width * picture.height / 8);
     for (const auto& button :
-         {vc->tutorials.NewestTutorialButton1, vc->tutorials.NewestTutorialButton2,
-          vc->tutorials.NewestTutorialButton3}) {
+         {vc->tutorials().NewestTutorialButton1, vc->tutorials().NewestTutorialButton2,
+          vc->tutorials().NewestTutorialButton3}) {
       if (button->isHidden()) continue;
       const ui::Rect r = button->frameInWindow();
       EXPECT_GT(drawn(pixels, r), 20) << button->title();
@@ -228,10 +228,10 @@ TEST_F(PictureTutorialTest, WithoutALocationSourceTheBannerSaysWhyAndHowToGiveOn
     return platform::makeGeoClueSource("unix:path=/nonexistent/orbelune-no-bus", "orbelune", 5.0);
   });
   ui::window().setRootViewController(vc);
-  press(vc->tutorials.NewestTutorialButton1);
-  ASSERT_TRUE(waitUntil([&] { return !vc->banner.WaitLabel->isHidden(); }));
+  press(vc->tutorials().NewestTutorialButton1);
+  ASSERT_TRUE(waitUntil([&] { return !vc->banner().WaitLabel->isHidden(); }));
   advance(0.3);
-  const std::string text = ui::plainText(vc->banner.WaitLabelText->attributedText());
+  const std::string text = ui::plainText(vc->banner().WaitLabelText->attributedText());
   EXPECT_NE(text.find("NO LOCATION AVAILABLE"), std::string::npos) << text;
   EXPECT_NE(text.find("SET LOCATION MANUALLY"), std::string::npos) << text;
   EXPECT_NE(text.find("--location LAT,LON"), std::string::npos) << text;
@@ -239,14 +239,14 @@ TEST_F(PictureTutorialTest, WithoutALocationSourceTheBannerSaysWhyAndHowToGiveOn
   EXPECT_EQ(text.find("NO BUS"), std::string::npos) << text;
   EXPECT_EQ(text.find("NO SUCH FILE"), std::string::npos) << text;
   // Over the tutorial that asked, whole inside its frame, drawn.
-  EXPECT_EQ(vc->view()->subviews().back(), vc->banner.WaitLabel);
+  EXPECT_EQ(vc->view()->subviews().back(), vc->banner().WaitLabel);
   window::WindowRenderer renderer;
   const window::PixelBuffer pixels = renderer.render(1.0, platform::clock().monotonic());
   keepSnapshot(pixels, "main-no-location-banner");
-  const ui::Rect frame = vc->banner.WaitLabelText->frameInWindow();
+  const ui::Rect frame = vc->banner().WaitLabelText->frameInWindow();
   window::TextPainter painter;
   EXPECT_LE(painter
-                .measure(vc->banner.WaitLabelText->attributedText(), frame.width,
+                .measure(vc->banner().WaitLabelText->attributedText(), frame.width,
                          window::TextStyle{ui::TextAlignment::Center, 0})
                 .height,
             frame.height);
@@ -258,11 +258,11 @@ TEST_F(PictureTutorialTest, WithoutALocationSourceTheBannerSaysWhyAndHowToGiveOn
     }
   EXPECT_GT(light, 300);
   // Told once: a later failure shows nothing new; the banner goes after its time.
-  const auto shown = vc->banner.WaitLabelText->attributedText();
-  vc->location.didFailWithError("location access was refused");
-  EXPECT_EQ(vc->banner.WaitLabelText->attributedText(), shown);
+  const auto shown = vc->banner().WaitLabelText->attributedText();
+  vc->location().didFailWithError("location access was refused");
+  EXPECT_EQ(vc->banner().WaitLabelText->attributedText(), shown);
   advance(10);
-  EXPECT_TRUE(vc->banner.WaitLabel->isHidden());
+  EXPECT_TRUE(vc->banner().WaitLabel->isHidden());
 }
 
 }  // namespace
