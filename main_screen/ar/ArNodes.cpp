@@ -81,25 +81,30 @@ bool showArSatelliteLook(platform::ar::Node& node, const ArSatelliteLook& look) 
   return !same;
 }
 
+std::optional<ArSatelliteLook> arSatelliteRowLook(const ArSatelliteRow& row, float observerLatitude,
+                                                  float observerLongitude,
+                                                  const std::vector<ColorRule>& rules,
+                                                  const std::vector<RgbColor>& palette) {
+  if (row.orbit <= 0) return std::nullopt;
+  if (row.position[0] == "0" || row.position[0] == "null") return std::nullopt;
+  const auto latitude = globefx::positionNumber(row.position[0]);
+  const auto longitude = globefx::positionNumber(row.position[1]);
+  const auto height = globefx::positionNumber(row.position[2]);
+  if (!latitude || !longitude || !height) return std::nullopt;
+  return arSatelliteLook(*latitude, *longitude, *height, row.country, row.purpose, row.satId,
+                         observerLatitude, observerLongitude, rules, palette);
+}
+
 std::shared_ptr<platform::ar::Node> makeArSatelliteNode(const ArSatelliteRow& row,
                                                         float observerLatitude,
                                                         float observerLongitude,
                                                         const std::vector<ColorRule>& rules,
                                                         const std::vector<RgbColor>& palette) {
-  if (row.orbit <= 0) return nullptr;
-  if (row.position[0] == "0" || row.position[0] == "null") return nullptr;
-  const auto latitude = globefx::positionNumber(row.position[0]);
-  const auto longitude = globefx::positionNumber(row.position[1]);
-  const auto height = globefx::positionNumber(row.position[2]);
-  if (!latitude || !longitude || !height) return nullptr;
-
-  const ArSatelliteLook look =
-      arSatelliteLook(*latitude, *longitude, *height, row.country, row.purpose, row.satId,
-                      observerLatitude, observerLongitude, rules, palette);
-  auto node = platform::ar::Node::make(kArSatelliteNodeName,
-                                       platform::ar::Geometry::sphere(look.radius, look.colour));
-  node->position = look.position;
-  node->fastestTurn = look.fastestTurn;
+  const std::optional<ArSatelliteLook> look =
+      arSatelliteRowLook(row, observerLatitude, observerLongitude, rules, palette);
+  if (!look) return nullptr;
+  auto node = platform::ar::Node::make();
+  showArSatelliteLook(*node, *look);
   return node;
 }
 

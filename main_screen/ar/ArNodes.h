@@ -85,7 +85,14 @@ ArSatelliteLook arSatelliteLook(double latitude, double longitude, double height
 // changed anything drawn (its sphere, colour, place, turn, scale, visibility or constraints).
 bool showArSatelliteLook(platform::ar::Node& node, const ArSatelliteLook& look);
 
-// The row's node (sphere, colour, position), or none when the row gets no node.
+// The row's look by its texts, or none when the row gets no node.
+std::optional<ArSatelliteLook> arSatelliteRowLook(const ArSatelliteRow& row, float observerLatitude,
+                                                  float observerLongitude,
+                                                  const std::vector<ColorRule>& rules,
+                                                  const std::vector<RgbColor>& palette);
+
+// The row's node (sphere, colour, position), or none when the row gets no node: a new node given
+// the row's look (showArSatelliteLook).
 std::shared_ptr<platform::ar::Node> makeArSatelliteNode(const ArSatelliteRow& row,
                                                         float observerLatitude,
                                                         float observerLongitude,

@@ -177,16 +177,23 @@ void SkyView::buildArSatelliteNodes(int64_t row) {
   const auto observer = observerPlace(roles_.observer);
   const auto build = [&](size_t r) -> std::shared_ptr<platform::ar::Node> {
     if (catalogue_.orbit()[r] <= 0) return nullptr;
-    if (const auto look = stepLook(r)) {
-      auto node = platform::ar::Node::make();
-      showArSatelliteLook(*node, *look);
-      return node;
-    }
-    return makeArSatelliteNode(
-        {catalogue_.posList()[r], catalogue_.orbit()[r], text(catalogue_.satCountry(), r),
-         text(catalogue_.satPurpose(), r), text(catalogue_.satID(), r)},
-        observer.first, observer.second, roles_.colours.colourRules(),
-        roles_.colours.colourPalette());
+    std::optional<ArSatelliteLook> look = stepLook(r);
+    if (!look)
+      look = arSatelliteRowLook(
+          {catalogue_.posList()[r], catalogue_.orbit()[r], text(catalogue_.satCountry(), r),
+           text(catalogue_.satPurpose(), r), text(catalogue_.satID(), r)},
+          observer.first, observer.second, roles_.colours.colourRules(),
+          roles_.colours.colourPalette());
+    if (!look) return nullptr;
+    // The node the row kept when the view went off (out of the scene, nothing under it) takes
+    // the look as a new node would, so switching the view on again makes no node anew.
+    const auto& held = catalogue_.nodes()[r];
+    auto node =
+        held && held != catalogue_.emptyNode() && !held->parent() && held->children().empty()
+            ? held
+            : platform::ar::Node::make();
+    showArSatelliteLook(*node, *look);
+    return node;
   };
   if (row >= 0) {
     const auto r = static_cast<size_t>(row);

@@ -15,7 +15,8 @@
 //   leaves a second node for the same object behind. A row whose node is shown keeps that node,
 //   moved and given the new look, so a step costs the same however many rows are shown; the
 //   view is told of the node (SceneView::nodeChanged), so its next snapshot evaluates that node
-//   alone, and a look that did not change tells nothing.
+//   alone, and a look that did not change tells nothing. A row's node the view took out when it
+//   went off is given the row's look and put back when it comes on again, not made anew.
 // - Of the catalogue it changes only each row's AR node (`SatelliteCatalogue::setNode`); it uses
 //   the other objects through the roles it is handed (`SkyRoles`) and reaches the screen only
 //   through `SkyHost`. Delayed steps run only while the sky view lives.

@@ -374,9 +374,12 @@ std::shared_ptr<const SceneSnapshot> SceneView::snapshot() {
   snap->projection = projection();
   snap->time = platform::clock().monotonic();
   snap->items = std::move(storage);
-  snap->items.reserve(lastItemCount_ + 16);
+  // The root's children are the least the walk meets: the first walk of a large scene (and one
+  // after it grew) does not grow its lists step by step.
+  const size_t atLeast = scene_->rootNode()->children().size() + 1;
+  snap->items.reserve(std::max(lastItemCount_, atLeast) + 16);
   walking_.clear();
-  walking_.reserve(walked_.size() + 16);
+  walking_.reserve(std::max(walked_.size(), atLeast) + 16);
   Walk state{snap->projection.camera.transform, snap->items};
   walk(scene_->rootNode(), nullptr, Matrix4{}, true, 1.0, state);
   snap->items.resize(state.count);

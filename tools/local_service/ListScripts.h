@@ -5,7 +5,9 @@
 // Promises:
 // - The search answers {"cacheList": [...], "totalCount": n} for any body; a body that is not a
 //   JSON object searches with everything empty. Pages hold kSearchPageSize rows; favourites that
-//   match come first; the rules are written at the top of ListScripts.cpp.
+//   match come first; the rules are written at the top of ListScripts.cpp. Each order of the
+//   catalogue is made once (per catalogue), so a search costs a walk over the catalogue, not a
+//   sort of its matches.
 // - The suggestion form answers "1" for a non-empty "content" of at most kSuggestionLimit
 //   characters and "2" otherwise.
 #pragma once
@@ -24,5 +26,9 @@ inline constexpr size_t kSuggestionLimit = 500;
 // Registers both scripts; the search reads the catalogue world. Returns the world.
 std::shared_ptr<CatalogueWorld> registerListScripts(LocalService& service,
                                                     std::shared_ptr<CatalogueWorld> world);
+
+// Makes the search's keys and orders ready with one search, as the catalogue reply is made
+// before the port opens (a tenth of a second at 100,000 objects); the reply's status.
+int prepareListSearch(LocalService& service);
 
 }  // namespace localservice

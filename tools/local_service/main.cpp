@@ -10,6 +10,7 @@
 
 #include "tools/local_service/CatalogueScripts.h"
 #include "tools/local_service/LeaderScripts.h"
+#include "tools/local_service/ListScripts.h"
 #include "tools/local_service/LocalService.h"
 #include "tools/local_service/Scripts.h"
 
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
   const int prepared = localservice::prepareCatalogueReply(service);
   std::printf("orbelune-local-service: catalogue reply ready (status %d) in %.2f s\n", prepared,
               std::chrono::duration<double>(std::chrono::steady_clock::now() - preparing).count());
+  // The list search's orders too, so the first sort a user asks for does not wait for them.
+  localservice::prepareListSearch(service);
   service.setRequestObserver([](const localservice::ServiceRequest& request) {
     std::printf("%s\n", describe(request).c_str());
     std::fflush(stdout);
