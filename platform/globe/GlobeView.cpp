@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/dispatch/Dispatch.h"
@@ -16,6 +17,7 @@ namespace globe {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+constexpr uint32_t kNoSlot = std::numeric_limits<uint32_t>::max();
 
 // A batch revision no batch of any globe had before.
 uint64_t nextRevision() {
@@ -130,6 +132,7 @@ Handle GlobeView::add(std::vector<Shape> shapes) {
   dense_.push_back(index);
   ++counts_.batches;
   countSlot(slot, +1, false);
+  listLater(index);
   ++shapesGeneration_;
   return slot.batch->handle;
 }
@@ -145,6 +148,7 @@ void GlobeView::remove(Handle handle) {
     --pendingCount_;
   }
   if (slot->hidden) --counts_.hiddenBatches;
+  listDrop(*slot);
   // Swap-remove from the dense list.
   const uint32_t last = dense_.back();
   dense_[slot->denseIndex] = last;
@@ -160,10 +164,6 @@ void GlobeView::remove(Handle handle) {
 bool GlobeView::moveSphere(Handle handle, size_t index, const Sphere& sphere) {
   Slot* slot = find(handle);
   if (!slot) return false;
-  // The list of the last snapshot is out of date now: let it go, so that it holds no batch once
-  // the snapshots made from it are gone.
-  shapeCache_.reset();
-  revisionCache_.reset();
   if (index == 0 && slot->spheres == 1 && slot->polylines == 0 && slot->stickers == 0) {
     // A satellite's batch moves at every step: note the place and leave the batch until it is
     // read, so that steps nobody sees touch neither the batch nor its shapes.
@@ -172,6 +172,7 @@ bool GlobeView::moveSphere(Handle handle, size_t index, const Sphere& sphere) {
       slot->hasPending = true;
       ++pendingCount_;
     }
+    listLater(static_cast<uint32_t>(slot - slots_.data()));
     ++shapesGeneration_;
     return true;
   }
@@ -180,11 +181,17 @@ bool GlobeView::moveSphere(Handle handle, size_t index, const Sphere& sphere) {
     return false;
   placePending(*slot);
   placeSphere(*slot, index, sphere);
+  listLater(static_cast<uint32_t>(slot - slots_.data()));
   ++shapesGeneration_;
   return true;
 }
 
 void GlobeView::placeSphere(Slot& slot, size_t index, const Sphere& sphere) {
+  // The list's entry lets go of the batch while no snapshot holds the list (and takes the batch
+  // again below), so that a batch only the globe holds changes in place.
+  std::shared_ptr<const Batch>* entry =
+      slot.listIndex >= 0 && listOwned() ? &(*list_)[static_cast<size_t>(slot.listIndex)] : nullptr;
+  if (entry) entry->reset();
   // Only the slot holds the batch: no snapshot can see it, so it changes in place. Otherwise the
   // snapshots keep the old batch and the slot takes a copy.
   if (slot.batch.use_count() == 1) {
@@ -196,6 +203,10 @@ void GlobeView::placeSphere(Slot& slot, size_t index, const Sphere& sphere) {
     std::get<Sphere>(copy->shapes[index]) = sphere;
     copy->revision = nextRevision();
     slot.batch = std::move(copy);
+  }
+  if (entry) {
+    *entry = slot.batch;
+    (*listRevisions_)[static_cast<size_t>(slot.listIndex)] = slot.batch->revision;
   }
 }
 
@@ -219,10 +230,13 @@ void GlobeView::setHidden(const std::vector<Handle>& handles, bool hidden) {
     if (hidden) countSlot(*slot, -1, true);
     slot->hidden = hidden;
     if (!hidden) countSlot(*slot, +1, true);
-    if (hidden)
+    if (hidden) {
       ++counts_.hiddenBatches;
-    else
+      listDrop(*slot);
+    } else {
       --counts_.hiddenBatches;
+      listLater(static_cast<uint32_t>(slot - slots_.data()));
+    }
     ++shapesGeneration_;
   }
 }
@@ -255,28 +269,111 @@ void GlobeView::forEachBatch(const std::function<void(const Batch&, bool)>& visi
   for (uint32_t index : dense_) visit(*slots_[index].batch, slots_[index].hidden);
 }
 
-std::shared_ptr<const Snapshot> GlobeView::snapshot() const {
-  if (!shapeCache_ || shapeCacheGeneration_ != shapesGeneration_) {
-    auto list = std::make_shared<ShapeList>();
-    auto revisions = std::make_shared<std::vector<uint64_t>>();
-    list->reserve(dense_.size() - counts_.hiddenBatches);
-    revisions->reserve(list->capacity());
-    for (uint32_t index : dense_) {
-      Slot& slot = const_cast<Slot&>(slots_[index]);
-      if (slot.hidden) continue;
-      placePending(slot);
-      list->push_back(slot.batch);
-      revisions->push_back(slot.batch->revision);
-    }
-    shapeCache_ = std::move(list);
-    revisionCache_ = std::move(revisions);
-    shapeCacheGeneration_ = shapesGeneration_;
+void GlobeView::listLater(uint32_t index) {
+  Slot& slot = slots_[index];
+  if (!list_ || slot.listStale) return;
+  slot.listStale = true;
+  listStale_.push_back(index);
+}
+
+void GlobeView::listDrop(Slot& slot) {
+  if (slot.listIndex < 0) return;
+  listSlots_[static_cast<size_t>(slot.listIndex)] = kNoSlot;
+  listVacated_.push_back(static_cast<uint32_t>(slot.listIndex));
+  slot.listIndex = -1;
+}
+
+bool GlobeView::listOwned() const {
+  if (!list_ || list_.use_count() != 1 || listRevisions_.use_count() != 1) return false;
+  // The last snapshot that held them let go on another thread: what it read comes before what
+  // changes here.
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return true;
+}
+
+void GlobeView::buildList() const {
+  list_ = std::make_shared<ShapeList>();
+  listRevisions_ = std::make_shared<std::vector<uint64_t>>();
+  listSlots_.clear();
+  list_->reserve(dense_.size() - counts_.hiddenBatches);
+  listRevisions_->reserve(list_->capacity());
+  listSlots_.reserve(list_->capacity());
+  for (uint32_t index : dense_) {
+    Slot& slot = const_cast<Slot&>(slots_[index]);
+    slot.listStale = false;
+    slot.listIndex = -1;
+    if (slot.hidden) continue;
+    placePending(slot);
+    slot.listIndex = static_cast<int32_t>(list_->size());
+    list_->push_back(slot.batch);
+    listRevisions_->push_back(slot.batch->revision);
+    listSlots_.push_back(index);
   }
+  listStale_.clear();
+  listVacated_.clear();
+}
+
+void GlobeView::updateList() const {
+  // A snapshot still holds the list (one drawn from it, or kept): it keeps what it showed, and
+  // the globe goes on with a copy.
+  if (!listOwned()) {
+    list_ = std::make_shared<ShapeList>(*list_);
+    listRevisions_ = std::make_shared<std::vector<uint64_t>>(*listRevisions_);
+  }
+  ShapeList& list = *list_;
+  std::vector<uint64_t>& revisions = *listRevisions_;
+  for (uint32_t index : listStale_) {
+    Slot& slot = const_cast<Slot&>(slots_[index]);
+    slot.listStale = false;
+    if (!slot.batch || slot.hidden) continue;  // left the list already
+    placePending(slot);
+    if (slot.listIndex < 0) {
+      // A new entry, in the place of one that left if there is one.
+      if (listVacated_.empty()) {
+        slot.listIndex = static_cast<int32_t>(list.size());
+        list.emplace_back();
+        revisions.emplace_back();
+        listSlots_.emplace_back();
+      } else {
+        slot.listIndex = static_cast<int32_t>(listVacated_.back());
+        listVacated_.pop_back();
+      }
+      listSlots_[static_cast<size_t>(slot.listIndex)] = index;
+    }
+    const auto at = static_cast<size_t>(slot.listIndex);
+    list[at] = slot.batch;
+    revisions[at] = slot.batch->revision;
+  }
+  listStale_.clear();
+  // The entries left over: the last entry takes each one's place, the furthest first, so that
+  // the last is never one of them.
+  std::sort(listVacated_.begin(), listVacated_.end(), std::greater<>());
+  for (uint32_t at : listVacated_) {
+    const size_t last = list.size() - 1;
+    if (at != last) {
+      list[at] = std::move(list[last]);
+      revisions[at] = revisions[last];
+      listSlots_[at] = listSlots_[last];
+      const_cast<Slot&>(slots_[listSlots_[at]]).listIndex = static_cast<int32_t>(at);
+    }
+    list.pop_back();
+    revisions.pop_back();
+    listSlots_.pop_back();
+  }
+  listVacated_.clear();
+}
+
+std::shared_ptr<const Snapshot> GlobeView::snapshot() const {
+  if (!list_)
+    buildList();
+  else if (listGeneration_ != shapesGeneration_)
+    updateList();
+  listGeneration_ = shapesGeneration_;
   auto snap = std::make_shared<Snapshot>();
   snap->shapesGeneration = shapesGeneration_;
   snap->layersGeneration = layersGeneration_;
-  snap->batches = shapeCache_;
-  snap->revisions = revisionCache_;
+  snap->batches = list_;
+  snap->revisions = listRevisions_;
   snap->layers = layers_;
   snap->camera = camera_;
   snap->width = width_;

@@ -149,7 +149,10 @@ class GlobeView {
   // Calls `visit` for every batch on the globe, hidden ones included, in no particular order.
   void forEachBatch(const std::function<void(const Batch&, bool hidden)>& visit) const;
 
-  // What to draw now. Cheap while nothing changed (the same shape list is shared).
+  // What to draw now. Cheap while nothing changed (the same shape list is shared); otherwise it
+  // costs the batches added, removed, hidden, shown or moved since the last snapshot (the list is
+  // kept and brought up to date, in place once no snapshot holds it; the batches keep their
+  // places in it but for those that take a leaving one's place).
   std::shared_ptr<const Snapshot> snapshot() const;
   // What snapshot() would give as Snapshot::shapesGeneration and layersGeneration.
   uint64_t shapesGeneration() const { return shapesGeneration_; }
@@ -191,6 +194,8 @@ class GlobeView {
     uint32_t denseIndex = 0;
     bool hidden = false;
     bool hasPending = false;  // `pending` is the batch's one sphere, not yet put in the batch
+    bool listStale = false;   // in listStale_: its entry in list_ is to be brought up to date
+    int32_t listIndex = -1;   // its entry in list_; -1: none
     uint32_t spheres = 0, polylines = 0, stickers = 0;
     Sphere pending;
   };
@@ -199,9 +204,19 @@ class GlobeView {
   Slot* find(Handle handle);
   const Slot* find(Handle handle) const;
   void countSlot(const Slot& slot, int sign, bool visibleOnly);
-  // Puts `sphere` at `index` of the slot's batch: in place when only the slot holds the batch,
+  // Puts `sphere` at `index` of the slot's batch: in place when only the globe holds the batch,
   // else into a copy the slot takes. The batch gets a new revision.
   void placeSphere(Slot& slot, size_t index, const Sphere& sphere);
+  // The list of visible batches that snapshots share (list_): built by the first snapshot, then
+  // kept, and brought up to date by the next snapshot for only the slots that changed meanwhile.
+  // A slot whose entry is to be brought up to date (added, shown or moved).
+  void listLater(uint32_t index);
+  // A slot that leaves the list (removed or hidden): its entry is taken out by the next snapshot.
+  void listDrop(Slot& slot);
+  // Whether no snapshot holds the list, so that it may change where it is.
+  bool listOwned() const;
+  void buildList() const;
+  void updateList() const;
   // Puts a noted sphere into its batch; the readers below call these before they look.
   void placePending(Slot& slot) const;
   void placeAllPending() const;
@@ -223,9 +238,14 @@ class GlobeView {
   mutable size_t pendingCount_ = 0;  // slots with a noted sphere
   uint64_t shapesGeneration_ = 1;
   ShapeCounts counts_;
-  mutable std::shared_ptr<const ShapeList> shapeCache_;
-  mutable std::shared_ptr<const std::vector<uint64_t>> revisionCache_;  // shapeCache_'s revisions
-  mutable uint64_t shapeCacheGeneration_ = 0;
+  // The visible batches snapshots share, their revisions and their slots, entry by entry; null
+  // until the first snapshot.
+  mutable std::shared_ptr<ShapeList> list_;
+  mutable std::shared_ptr<std::vector<uint64_t>> listRevisions_;
+  mutable std::vector<uint32_t> listSlots_;
+  mutable std::vector<uint32_t> listStale_;    // slots (Slot::listStale)
+  mutable std::vector<uint32_t> listVacated_;  // entries of slots that left the list
+  mutable uint64_t listGeneration_ = 0;        // shapesGeneration_ that list_ shows
 
   CameraState camera_;
   bool moving_ = false;

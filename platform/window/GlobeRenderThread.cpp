@@ -56,11 +56,19 @@ double GlobeRenderThread::secondsUntilReady(const globe::CameraState& camera, do
                                             double height, double scale) const {
   std::lock_guard<std::mutex> lock(mutex_);
   if (busy_) return minimumInterval_;
-  if (pending_) return 0;  // a newer snapshot takes the waiting one's place
   const bool still = latest_ && camera == latest_->camera && width == latest_->viewWidth &&
                      height == latest_->viewHeight && scale == latest_->scale;
   const double interval = still ? stillInterval() : minimumInterval_;
   const double due = lastStart_ + interval - steadySeconds();
+  if (pending_) {
+    // A snapshot waits for its frame, due within kGlobeEarlyHandOver. A newer camera takes its
+    // place (the frame shows where the camera is now); with the same camera, view and scale it
+    // starts as it is: another snapshot for a few milliseconds' steps would list the globe's
+    // batches anew (the waiting one holds their list).
+    const bool same = camera == pending_->camera && width == pending_->width &&
+                      height == pending_->height && scale == pendingScale_;
+    return same ? std::max(due, kGlobeEarlyHandOver / 4) : 0;
+  }
   // Due within a part of a window frame: handed over now, the thread starts on it when due.
   // Otherwise a window frame that comes a moment early would put the hand-over off by a whole
   // frame, and 30 frames a second would start only every 50 ms.

@@ -65,7 +65,8 @@ class GlobeRenderThread {
   void submit(std::shared_ptr<const globe::Snapshot> snapshot, double scale);
   // Seconds until a snapshot of this camera, view size (points) and scale would start a frame at
   // once; 0 when it would now (the thread draws nothing and the frame interval has passed, or
-  // passes within kGlobeEarlyHandOver). A
+  // passes within kGlobeEarlyHandOver; or a waiting snapshot shows another camera, view size or
+  // scale: the newer one takes its place). A
   // caller that submits only then holds no snapshot while the thread waits, so the globe's
   // batches are not kept from changing in place meanwhile.
   double secondsUntilReady(const globe::CameraState& camera, double width, double height,

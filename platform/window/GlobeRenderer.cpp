@@ -544,10 +544,6 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
   const globe::Projection projection = snapshot.projection();
   const double f = projection.focalLength();
   const double w = snapshot.width * scale, h = snapshot.height * scale;
-  nextBatches_.clear();
-  nextDiscs_.clear();
-  nextBatches_.reserve(list.size());
-  nextDiscs_.reserve(std::max(discs_.size(), list.size()));
   // Cells are marked only while the view holds still: otherwise the whole picture is drawn.
   const bool marking = sameView && havePicture_;
   if (marking) {
@@ -591,6 +587,21 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
   const auto unchanged = [&](size_t i) {
     return revisions && i < batches_.size() && batches_[i].revision == (*revisions)[i];
   };
+  // An entry's discs that no entry holds any longer: left out of every frame's reckoning until
+  // the discs are packed again.
+  const auto release = [&](const BatchDiscs& entry) {
+    std::fill_n(discs_.begin() + entry.first, entry.count, ShapeDisc{});
+    unusedDiscs_ += entry.count;
+  };
+  // Batches gone from the end of the list.
+  for (size_t i = list.size(); i < batches_.size(); ++i) {
+    if (sameView) markEntry(batches_[i]);
+    release(batches_[i]);
+  }
+  if (batches_.size() > list.size()) batches_.resize(list.size());
+  batches_.reserve(list.size());
+  // The entries and discs of unchanged batches stay where they are; a changed batch's discs are
+  // written over its place's old ones (as many: a moved satellite), or else at the end.
   constexpr size_t kBatchAhead = 16, kShapesAhead = 8;
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
@@ -603,41 +614,38 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
         __builtin_prefetch(ahead.shapes.data());
     }
     // The batch drawn last at this place, unchanged (revisions are unique in the process): its
-    // discs as they were, or seen from the new camera.
-    const BatchDiscs* last = i < batches_.size() ? &batches_[i] : nullptr;
-    const globe::Batch* read = unchanged(i) ? nullptr : list[i].get();
-    if (last && (!read || (last->handle == read->handle && last->revision == read->revision))) {
-      nextBatches_.push_back(*last);
-      nextBatches_.back().first = static_cast<uint32_t>(nextDiscs_.size());
-      nextDiscs_.insert(nextDiscs_.end(), discs_.begin() + last->first,
-                        discs_.begin() + last->first + last->count);
+    // discs as they were, or seen from the new camera (below).
+    if (unchanged(i)) continue;
+    const globe::Batch& batch = *list[i];
+    const bool had = i < batches_.size();
+    if (had && batches_[i].handle == batch.handle && batches_[i].revision == batch.revision)
       continue;
-    }
-    const globe::Batch& batch = *read;
-    BatchDiscs entry{batch.handle,
-                     batch.revision,
-                     batch.order,
-                     static_cast<uint32_t>(nextDiscs_.size()),
-                     static_cast<uint32_t>(batch.shapes.size()),
-                     false,
-                     {}};
-    const BatchDiscs* old = sameView ? last : nullptr;
+    const BatchDiscs last = had ? batches_[i] : BatchDiscs{};
+    const auto shapes = static_cast<uint32_t>(batch.shapes.size());
+    BatchDiscs entry{batch.handle, batch.revision, batch.order, last.first, shapes, false, {}};
+    const bool old = sameView && had;
     // The same batch with a sphere moved in it: each disc keeps its drawn place until it has
     // moved by a pixel.
     const bool comparable =
-        old && old->handle == batch.handle && old->count == batch.shapes.size() && !old->other;
+        old && last.handle == batch.handle && last.count == shapes && !last.other;
     if (!comparable) {
       changed = true;
-      if (old) markEntry(*old);
+      if (old) markEntry(last);
     }
-    for (size_t k = 0; k < batch.shapes.size(); ++k) {
+    if (!had || last.count != shapes) {
+      if (had) release(last);
+      entry.first = static_cast<uint32_t>(discs_.size());
+      discs_.resize(discs_.size() + shapes);
+    }
+    for (size_t k = 0; k < shapes; ++k) {
       ShapeDisc d;
+      ShapeDisc& slot = discs_[entry.first + k];
       const auto* sphere = std::get_if<globe::Sphere>(&batch.shapes[k]);
       if (!sphere) {
         entry.other = true;
         entry.batch = list[i];
         changed = true;
-        nextDiscs_.push_back(d);
+        slot = d;
         continue;
       }
       if (sphere->color.a > 0.0f && std::isfinite(sphere->longitude) &&
@@ -650,7 +658,8 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
       }
       if (sameView) project(d);  // otherwise every disc is projected below
       if (comparable) {
-        const ShapeDisc& o = discs_[old->first + k];
+        // `slot` holds the disc as drawn last (written in place: the count is the same).
+        const ShapeDisc& o = slot;
         const bool kept =
             o.shown == d.shown &&
             (!d.shown ||
@@ -659,33 +668,42 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
               d.disc.g == o.disc.g && d.disc.b == o.disc.b && d.disc.a == o.disc.a));
         if (kept) {
           // Drawn where it was; seen from another camera, from where it is now.
-          ShapeDisc k = o;
-          k.world = d.world;
-          k.radius = d.radius;
-          k.color = d.color;
-          k.placed = d.placed;
-          nextDiscs_.push_back(k);
+          slot.world = d.world;
+          slot.radius = d.radius;
+          slot.color = d.color;
+          slot.placed = d.placed;
           continue;
         }
         changed = true;
         if (marking) markCells(o);
       }
       if (marking) markCells(d);
-      nextDiscs_.push_back(d);
+      slot = d;
     }
-    nextBatches_.push_back(std::move(entry));
+    if (had)
+      batches_[i] = std::move(entry);
+    else
+      batches_.push_back(std::move(entry));
   }
-  // Batches gone from the end of the list.
-  if (sameView)
-    for (size_t i = list.size(); i < batches_.size(); ++i) markEntry(batches_[i]);
+  // Discs no entry holds make up most of them: packed in the entries' order.
+  if (unusedDiscs_ > 4096 && unusedDiscs_ * 2 > discs_.size()) {
+    nextDiscs_.clear();
+    nextDiscs_.reserve(discs_.size() - unusedDiscs_);
+    for (BatchDiscs& entry : batches_) {
+      const uint32_t first = static_cast<uint32_t>(nextDiscs_.size());
+      nextDiscs_.insert(nextDiscs_.end(), discs_.begin() + entry.first,
+                        discs_.begin() + entry.first + entry.count);
+      entry.first = first;
+    }
+    std::swap(discs_, nextDiscs_);
+    nextDiscs_ = {};
+    unusedDiscs_ = 0;
+  }
   // Another camera: every sphere seen from it.
   if (!sameView)
-    inPieces(nextDiscs_.size(), [&](size_t first, size_t last) {
-      for (size_t k = first; k < last; ++k) project(nextDiscs_[k]);
+    inPieces(discs_.size(), [&](size_t first, size_t last) {
+      for (size_t k = first; k < last; ++k) project(discs_[k]);
     });
-  std::swap(batches_, nextBatches_);
-  std::swap(discs_, nextDiscs_);
-  nextBatches_.clear();  // holds no batch beyond this call
   haveDiscs_ = true;
   discCamera_ = snapshot.camera;
   discWidth_ = snapshot.width;

@@ -21,7 +21,8 @@
 //   scale hold still, a sphere that moved (moveSphere) keeps the disc it was last drawn with until
 //   its centre has moved by a pixel or more, or its size, colour or visibility changed; only the
 //   spheres of batches that changed since the last frame are projected again, and only those
-//   batches are read (Snapshot::revisions tells the others). A camera move
+//   batches are read (Snapshot::revisions tells the others) and their discs written, where they
+//   were (an unchanged batch's discs are neither read nor copied). A camera move
 //   projects every sphere again, from the world place kept since its batch last changed (the
 //   batch's shapes are read only when it changed). Discs are drawn far ones first; discs at the
 //   same depth in the order their batches were added.
@@ -205,9 +206,12 @@ class GlobeRenderer {
   double lastScale_ = 0, lastWidth_ = 0, lastHeight_ = 0;
   std::map<std::string, std::shared_ptr<const PixelBuffer>> namedImages_;
   std::vector<std::shared_ptr<GlobeFrame>> pool_;
-  // The discs of the last frame and what they were projected for.
-  std::vector<BatchDiscs> batches_, nextBatches_;
+  // The discs of the last frame and what they were projected for: an entry per batch, at its
+  // place in the snapshot's list, and the discs the entries hold (unusedDiscs_ of them held by
+  // none, until they are packed again); nextDiscs_ is room for packing them.
+  std::vector<BatchDiscs> batches_;
   std::vector<ShapeDisc> discs_, nextDiscs_;
+  size_t unusedDiscs_ = 0;
   bool haveDiscs_ = false;
   globe::CameraState discCamera_;
   double discScale_ = 0, discWidth_ = 0, discHeight_ = 0;

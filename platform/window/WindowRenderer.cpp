@@ -907,9 +907,9 @@ void WindowRenderer::drawGlobe(cairo_t* cr, ui::View& host, ui::Rect bounds) {
   } else if (state->thread) {
     // Handed over only when the thread would start on it at once: a snapshot waiting there would
     // keep every batch it holds from changing in place (each satellite step would copy its
-    // batch). A change that must wait brings the next frame forward to when the thread is ready.
-    const double wait = state->offer(globe, scale_);
-    if (state->waiting) changesAt(now_ + wait);
+    // batch). A change that must wait is handed over by offerGlobes() when the thread is ready,
+    // without drawing the window: its picture, once drawn, is what the window shows next.
+    state->offer(globe, scale_);
     frame = state->thread->latest();
     // The globe's thread has not caught up with the camera yet: its next frame is due soon.
     if (frame && !(frame->camera == globe.camera())) moving_ = true;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <random>
 #include <set>
@@ -330,6 +331,141 @@ TEST_F(GlobeViewTest, SnapshotsListTheRevisionsOfTheirBatches) {
   }
   // One per add and per move put in: 6 + 1 + 1 + 1 + 1 (the hidden batch kept its own).
   EXPECT_EQ(seen.size(), 10u);
+}
+
+// The list of batches snapshots share is kept and brought up to date between snapshots. Through
+// random adds, removes, moves (of one-sphere batches and of a sphere in a batch of two), hides
+// and shows: every snapshot lists exactly the visible batches, each as it is now; a snapshot kept
+// meanwhile keeps what it listed; and while none is kept the next one shares the same list, with
+// only the entries of batches that changed (or that took a leaving one's place) changed.
+TEST_F(GlobeViewTest, TheSharedListChangesOnlyWhereBatchesChanged) {
+  std::mt19937 rng(5);
+  struct Entry {
+    Handle handle;
+    uint64_t revision;
+    double longitude;
+  };
+  const auto entries = [](const Snapshot& snapshot) {
+    std::vector<Entry> list;
+    for (const auto& batch : *snapshot.batches)
+      list.push_back(
+          {batch->handle, batch->revision, std::get<Sphere>(batch->shapes[0]).longitude});
+    return list;
+  };
+  std::map<Handle, double> shown, hidden;  // each batch's first sphere's longitude
+  std::vector<Handle> pairs;               // batches of two spheres
+  const auto add = [&] {
+    const double longitude = std::uniform_real_distribution<double>(-180, 180)(rng);
+    const bool pair = rng() % 5 == 0;
+    std::vector<Shape> shapes{sphere(longitude, 0, 0)};
+    if (pair) shapes.push_back(sphere(longitude, 10, 0));
+    const Handle h = view.add(std::move(shapes));
+    shown[h] = longitude;
+    if (pair) pairs.push_back(h);
+  };
+  for (int i = 0; i < 300; ++i) add();
+  std::vector<std::pair<std::shared_ptr<const Snapshot>, std::vector<Entry>>> kept;
+  const ShapeList* last = nullptr;
+  std::vector<Entry> lastEntries;
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    size_t touched = 0;  // changes that may change an entry of the list
+    const int changes = static_cast<int>(rng() % 40);
+    for (int c = 0; c < changes; ++c) {
+      const auto pick = [&](std::map<Handle, double>& from) {
+        auto it = from.begin();
+        std::advance(it, rng() % from.size());
+        return it;
+      };
+      switch (rng() % 6) {
+        case 0:
+          add();
+          ++touched;
+          break;
+        case 1:
+          if (!shown.empty()) {
+            const auto it = pick(shown);
+            view.remove(it->first);
+            shown.erase(it);
+            touched += 2;  // the last entry takes its place
+          } else if (!hidden.empty()) {
+            const auto it = pick(hidden);
+            view.remove(it->first);
+            hidden.erase(it);
+          }
+          break;
+        case 2:
+          if (!shown.empty()) {
+            const auto it = pick(shown);
+            view.hide({it->first});
+            hidden.insert(*it);
+            shown.erase(it);
+            touched += 2;
+          }
+          break;
+        case 3:
+          if (!hidden.empty()) {
+            const auto it = pick(hidden);
+            view.show({it->first});
+            shown.insert(*it);
+            hidden.erase(it);
+            ++touched;
+          }
+          break;
+        default:
+          if (!shown.empty()) {
+            const auto it = pick(shown);
+            it->second += 0.5;
+            ASSERT_TRUE(view.moveSphere(it->first, 0, sphere(it->second, 0, 0)));
+            ++touched;
+          }
+          // The second sphere of a pair moves too: its batch changes, not its first sphere.
+          if (!pairs.empty() && rng() % 2 == 0) {
+            const Handle h = pairs[rng() % pairs.size()];
+            if (view.contains(h)) {
+              EXPECT_TRUE(view.moveSphere(h, 1, sphere(0, 20, 0)));
+              ++touched;
+            }
+          }
+      }
+    }
+    const bool held = std::any_of(kept.begin(), kept.end(),
+                                  [&](const auto& k) { return k.first->batches.get() == last; });
+    const auto snapshot = view.snapshot();
+    const std::vector<Entry> now = entries(*snapshot);
+    // Exactly the visible batches, as they are now.
+    ASSERT_EQ(now.size(), shown.size());
+    ASSERT_EQ(snapshot->revisions->size(), now.size());
+    for (size_t i = 0; i < now.size(); ++i) {
+      ASSERT_EQ(shown.count(now[i].handle), 1u);
+      EXPECT_EQ(now[i].longitude, shown[now[i].handle]);
+      EXPECT_EQ(snapshot->revisions->at(i), now[i].revision);
+      EXPECT_EQ(view.batch(now[i].handle)->revision, now[i].revision);
+    }
+    // The same list, changed only where batches changed.
+    if (last && !held) {
+      EXPECT_EQ(snapshot->batches.get(), last);
+      size_t differ = 0;
+      for (size_t i = 0; i < std::min(now.size(), lastEntries.size()); ++i)
+        if (now[i].handle != lastEntries[i].handle || now[i].revision != lastEntries[i].revision)
+          ++differ;
+      EXPECT_LE(differ, touched);
+    }
+    // Kept snapshots keep what they listed.
+    for (const auto& [old, listed] : kept) {
+      const auto again = entries(*old);
+      ASSERT_EQ(again.size(), listed.size());
+      for (size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].handle, listed[i].handle);
+        EXPECT_EQ(again[i].revision, listed[i].revision);
+        EXPECT_EQ(again[i].longitude, listed[i].longitude);
+      }
+    }
+    if (rng() % 8 == 0) kept.emplace_back(snapshot, now);
+    if (kept.size() > 3 || (!kept.empty() && rng() % 6 == 0)) kept.erase(kept.begin());
+    last = snapshot->batches.get();
+    lastEntries = now;
+  }
 }
 
 // --- Hit testing --------------------------------------------------------------------------------

@@ -628,6 +628,76 @@ TEST_F(GlobeRendererTest, ARendererThatDrewEarlierFramesDrawsWhatANewOneDraws) {
   }
 }
 
+// A renderer keeps each batch's discs where they are and writes a changed batch's over them; the
+// discs of batches that left, or that came back with another number of shapes, are packed once
+// most are unused. Through that, it draws what a new renderer draws of the same snapshot, and
+// tells the same half-pixel time: thousands of batches removed (the list's last entries taking
+// their places, its end dropped), batches of two spheres added, moves of several pixels, a
+// camera move (each frame drawn twice, the second at rest).
+TEST_F(GlobeRendererTest, ARendererThatPacksItsDiscsDrawsWhatANewOneDraws) {
+  globe::GlobeView view(300, 260);
+  view.addLayer(imagery_);
+  view.setCamera(cameraOver(0, 0, 2.0));
+  std::vector<globe::Handle> handles;
+  std::vector<globe::Sphere> spheres;
+  const auto sphereAt = [](int i) {
+    globe::Sphere s;
+    s.longitude = -40 + std::fmod(i * 7.31, 80.0);
+    s.latitude = -35 + std::fmod(i * 3.77, 70.0);
+    s.height = 0.05 + 0.01 * (i % 5);
+    s.radius = 0.002 + 0.001 * (i % 3);
+    s.color = {static_cast<float>(i % 3) / 2, static_cast<float>(i % 5) / 4,
+               static_cast<float>(i % 4) / 3, i % 4 == 0 ? 0.6f : 1.0f};
+    return s;
+  };
+  for (int i = 0; i < 6000; ++i) {
+    spheres.push_back(sphereAt(i));
+    handles.push_back(view.add({spheres.back()}));
+  }
+  const auto moveKept = [&] {
+    for (size_t i = 0; i < handles.size(); i += 6) {
+      spheres[i].longitude += 4;
+      spheres[i].latitude -= 3;
+      ASSERT_TRUE(view.moveSphere(handles[i], 0, spheres[i]));
+    }
+  };
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"first frame", [] {}},
+      {"most removed, the others moved",
+       [&] {
+         for (size_t i = 0; i < handles.size(); ++i)
+           if (i % 6 != 0) view.remove(handles[i]);
+         moveKept();
+       }},
+      {"batches of two spheres added",
+       [&] {
+         for (int i = 0; i < 3000; ++i) {
+           globe::Sphere other = sphereAt(i + 7);
+           other.longitude += 2;
+           view.add({sphereAt(i + 3), other});
+         }
+       }},
+      {"moved again", [&] { moveKept(); }},
+      {"the camera moved", [&] { view.setCamera(cameraOver(5, 3, 2.2)); }},
+  };
+  GlobeRenderer kept;
+  kept.setBands(3);
+  for (const auto& [what, change] : steps) {
+    SCOPED_TRACE(what);
+    change();
+    const auto snapshot = view.snapshot();
+    kept.render(*snapshot, 1.0);
+    // Drawn again at rest (a camera that moved draws the Earth at its moving resolution first).
+    const auto a = kept.render(*snapshot, 1.0);
+    GlobeRenderer fresh;
+    const auto b = fresh.render(*snapshot, 1.0);
+    EXPECT_GT(b->spheresDrawn, 500u);
+    EXPECT_EQ(a->spheresDrawn, b->spheresDrawn);
+    EXPECT_EQ(a->halfPixelSeconds, b->halfPixelSeconds);
+    expectSamePixels(*a, *b);
+  }
+}
+
 // A frame drawn in bands on several threads must be the one a single thread draws, pixel for
 // pixel, through a drag (every sphere projected again, the Earth scaled up from its moving
 // resolution), steps of the satellites and the camera coming to rest: thousands of discs, some
