@@ -114,6 +114,7 @@ void HiddenWebView::enqueue(Item item) {
     wasEmpty = items_.empty();
     items_.push_back(std::move(item));
     unanswered_->fetch_add(1);
+    if (wasEmpty && !later) handedOver_ = true;
   }
   // The engine thread waits only while the queue is empty; otherwise it takes this item with
   // the others when it comes back for the next hand-off.
@@ -129,7 +130,12 @@ void HiddenWebView::wakeLater() {
   // asked. The task runs in the same turn of the main queue, after the tasks already due.
   platform::mainQueue().async([waker = waker_] {
     std::lock_guard<std::mutex> lock(waker->mutex);
-    if (waker->view) waker->view->signal_.notify_one();
+    if (!waker->view) return;
+    {
+      std::lock_guard<std::mutex> items(waker->view->mutex_);
+      waker->view->handedOver_ = true;
+    }
+    waker->view->signal_.notify_one();
   });
 }
 
@@ -171,9 +177,10 @@ void HiddenWebView::run() {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      signal_.wait(lock, [this] { return stop_ || !items_.empty(); });
+      signal_.wait(lock, [this] { return stop_ || (handedOver_ && !items_.empty()); });
       if (stop_) break;
       handOff.swap(items_);
+      handedOver_ = false;
     }
     handOffs_.fetch_add(1, std::memory_order_relaxed);
     answers.reserve(std::min(handOff.size(), kMaxAnswersPerTask));

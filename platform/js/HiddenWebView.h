@@ -101,6 +101,11 @@ class HiddenWebView {
   mutable std::mutex mutex_;
   std::condition_variable signal_;
   std::deque<Item> items_;
+  // The waiting items were handed over: set by the wake-up (at once, or by the main queue's
+  // task for positions), cleared when the engine takes them. The engine takes nothing before,
+  // whatever wakes it (a spurious wake-up, or coming back from the last hand-off just as a
+  // position is asked).
+  bool handedOver_ = false;
   bool stop_ = false;
   // Set with stop_; read by the engine's watchdog and between the items of a hand-off.
   std::atomic<bool> stopping_{false};
