@@ -79,7 +79,7 @@ TEST_F(TutorialsHostTest, TheCheckInStepsControlChecksInOrSaysThatOkayGoesOn) {
                         {true, 2, "TAP THE LOCATION BUTTON"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.possible);
-    Tutorials tour{{roles, roles, roles, roles}, host};
+    Tutorials tour{{roles, roles, roles, roles, roles}, host};
     tour.TutorialLabel = std::make_shared<ui::Label>();
     tour.TutorialStartAction();
     tour.TutorialAccountAction();
