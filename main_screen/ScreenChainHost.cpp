@@ -1,5 +1,5 @@
-// The main screen's answers to its propagation chains: the loading bar while the first wave runs,
-// and the sky view's nodes and the bar's fade when it ends.
+// The main screen's answers to its propagation chains: the sky view's nodes and the loading bar's
+// fade when the first wave ends.
 #include "main_screen/ViewController.h"
 
 namespace {
@@ -12,7 +12,6 @@ class ScreenChainHost final : public ChainHost {
  public:
   explicit ScreenChainHost(ViewController& screen) : s_(screen) {}
 
-  void chainWaveProgress(double fraction) override { s_.feed().showWaveProgress(fraction); }
   void chainWaveCompleted() override {
     if (s_.sky().arOn()) s_.sky().buildArSatelliteNodes(-1);
     s_.feed().fadeOutLoadingBar(kWaveFadeSeconds);

@@ -1,6 +1,6 @@
-// The main screen's answers to its check-ins: the session's check-in mark, points and history, the
-// place, the banner over the globe, the guide's check-in picture, the promotion popup, the account
-// page's points and the list screen's check-in history.
+// The main screen's answers to its check-ins: the session's points and history, the guide's
+// check-in picture, the promotion popup, the account page's points and the list screen's check-in
+// history.
 #include <algorithm>
 #include <limits>
 
@@ -16,9 +16,7 @@ class ScreenCheckinHost final : public CheckinHost {
  public:
   explicit ScreenCheckinHost(ViewController& screen) : s_(screen) {}
 
-  // --- The banner, the guide and the promotion ---------------------------------------------------
-  std::shared_ptr<ui::View> checkinBanner() override { return s_.banner().WaitLabel; }
-  std::shared_ptr<ui::Label> checkinBannerText() override { return s_.banner().WaitLabelText; }
+  // --- The guide and the promotion ---------------------------------------------------------------
   void checkinGuideImageAlpha(double alpha) override {
     const bool guideWaits = s_.tutorials().guideStep() == kGuideCheckInStep && s_.SatListVC &&
                             s_.SatListVC->hasNoCheckIns();

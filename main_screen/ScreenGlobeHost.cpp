@@ -1,7 +1,7 @@
 // The main screen's answers to its globe and to the observer's location: the screen the joysticks
-// join and their switch, the opening of what was picked, and what the location asks of the
-// screen (the other screens' copies of the observer, the settings page, the globe's buttons and
-// satellites while a location is picked, the check-ins' banner and nearby counts).
+// join and their switch, and what the location asks of the screen (the other screens' copies of
+// the observer, the settings page, the globe's buttons and satellites while a location is picked,
+// the no-fix banner over everything).
 #include "main_screen/ViewController.h"
 
 class ScreenGlobeHost final : public GlobeHost {
@@ -10,7 +10,6 @@ class ScreenGlobeHost final : public GlobeHost {
 
   ui::ScreenController& globeScreen() override { return s_; }
   bool globeJoysticksOn() const override { return s_.joysticksEnabled; }
-  void globeOpening() override { s_.feed().startOpening(); }
 
  private:
   ViewController& s_;
@@ -46,7 +45,6 @@ class ScreenLocationHost final : public LocationHost {
     s_.SupPageVC->showManualLocationSetting(manual);
   }
   void locationTrackerSwitchedOff() override { s_.SupPageVC->showContinuousLocationOff(); }
-  void locationManualSet() override { s_.checkins().forgetNearby(); }
 
  private:
   ViewController& s_;

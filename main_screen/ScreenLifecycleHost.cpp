@@ -15,7 +15,6 @@ class ScreenLifecycleHost final : public LifecycleHost {
     if (!globe) return;
     for (const auto& handle : s_.catalogue().componentObjects()) globe->remove(handle);
   }
-  bool lifecycleTakeFirstShow() override { return s_.spheres().takeFirstShow(); }
   void lifecycleShowLoadingBar() override {
     if (auto bar = s_.feed().LoadingBar)
       ui::animate(Lifecycle::kLoadingBarFadeIn, [bar] { bar->setAlpha(1); });

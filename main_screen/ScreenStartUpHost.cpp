@@ -16,17 +16,11 @@ class ScreenStartUpHost final : public StartUpHost {
   }
   MemberAccountView& startUpAccountPage() override { return *s_.SupPageVC; }
   ListStartUpView& startUpList() override { return *s_.SatListVC; }
-  void startUpRequestLocationPermission() override { s_.requestLocationPermission(); }
   void startUpEnableJoysticks() override {
     s_.joysticksEnabled = true;
     s_.addJoysticks();
   }
-  void startUpRequestNearby() override { s_.checkins().requestNearbySatellites(); }
-  void startUpNewsBundleReply(NewsBundleReply reply) override {
-    s_.session().applyNewsBootstrapReply(std::move(reply));
-  }
   std::shared_ptr<ui::View> startUpGlobeBox() override { return s_.GlobeBox; }
-  void startUpShowLocationPin() override { s_.globeCamera().showLocationPin(); }
 
  private:
   ViewController& s_;

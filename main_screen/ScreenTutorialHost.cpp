@@ -10,7 +10,6 @@ class ScreenTutorialHost final : public TutorialHost {
   explicit ScreenTutorialHost(ViewController& screen) : s_(screen) {}
 
   std::shared_ptr<ui::View> tutorialScreenView() override { return s_.view(); }
-  std::shared_ptr<ui::View> tutorialLoadingMessage() override { return s_.feed().LoadingMessage; }
   void tutorialOpenAccount() override {
     s_.SupPageVC->setTourStep(kTourAccountStep);
     s_.present(s_.SupPageVC, true);

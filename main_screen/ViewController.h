@@ -140,26 +140,28 @@ class ViewController : public ui::ScreenController,
   // The catalogue's columns, category tables and per-row state; the spheres' colour rules.
   SatelliteCatalogue catalogue_;
   SphereLayer spheres_{catalogue_};
-  // The observer's location: device fixes and the manual location (host: ScreenGlobeHost.cpp).
+  // The observer's location: device fixes and the manual location; it uses the banner, the camera,
+  // the guides and the check-ins' nearby cycle through their roles (host: ScreenGlobeHost.cpp).
   std::unique_ptr<LocationHost> locationHost_ = makeScreenLocationHost(*this);
-  ObserverLocation location_{{banner_, globeCamera_, tutorials_}, *locationHost_};
+  ObserverLocation location_{{banner_, globeCamera_, tutorials_, checkins_}, *locationHost_};
   // The short banner over the globe that the card, the check-ins and the location show.
   WaitBanner banner_;
   // The globe, its camera, taps, tracks, joysticks and imagery; it uses the cards, the colours,
-  // the observer, the sky view, the chains and the guides through their roles (host:
-  // ScreenGlobeHost.cpp).
+  // the observer, the sky view, the chains, the guides and the feed (a pick begins an opening;
+  // the feed's host uses the camera in turn) through their roles (host: ScreenGlobeHost.cpp).
   std::unique_ptr<GlobeHost> globeHost_ = makeScreenGlobeHost(*this);
-  GlobeCamera globeCamera_{
-      catalogue_, {card_, events_, spheres_, location_, sky_, chains_, tutorials_}, *globeHost_};
+  GlobeCamera globeCamera_{catalogue_,
+                           {card_, events_, spheres_, location_, sky_, chains_, tutorials_, feed_},
+                           *globeHost_};
   // The AR sky view: its switch, scene, nodes, taps and arrow; it uses the card, the camera, the
   // colours and the observer through their roles (host: ScreenSkyHost.cpp).
   std::unique_ptr<SkyHost> skyHost_ = makeScreenSkyHost(*this);
   SkyView sky_{catalogue_, {card_, events_, globeCamera_, spheres_, location_}, *skyHost_};
-  // The chains that move the catalogue's spheres; they use the camera, the spheres, the sky view
-  // and the card through their roles and reach the screen through `chainHost_`
-  // (ScreenChainHost.cpp).
+  // The chains that move the catalogue's spheres; they use the camera, the spheres, the sky view,
+  // the card and the feed's loading bar through their roles and reach the screen through
+  // `chainHost_` (ScreenChainHost.cpp).
   std::unique_ptr<ChainHost> chainHost_ = makeScreenChainHost(*this);
-  PropagationChains chains_{catalogue_, {globeCamera_, spheres_, sky_, card_}, *chainHost_};
+  PropagationChains chains_{catalogue_, {globeCamera_, spheres_, sky_, card_, feed_}, *chainHost_};
   // The conjunction and decay events with the event card; they use the objects around them
   // through their roles and reach the screen through `eventHost_` (ScreenEventHost.cpp).
   std::unique_ptr<EventHost> eventHost_ = makeScreenEventHost(*this);
@@ -179,7 +181,7 @@ class ViewController : public ui::ScreenController,
   // use the objects around them through their roles and reach the screen through `tutorialHost_`
   // (ScreenTutorialHost.cpp).
   std::unique_ptr<TutorialHost> tutorialHost_ = makeScreenTutorialHost(*this);
-  Tutorials tutorials_{{card_, location_, session_, catalogue_}, *tutorialHost_};
+  Tutorials tutorials_{{card_, location_, session_, catalogue_, feed_}, *tutorialHost_};
   // The header and menu; it reaches the screen through `menuHost_` (ScreenSessionHost.cpp).
   std::unique_ptr<MenuHost> menuHost_ = makeScreenMenuHost(*this);
   MainMenu menu_{session_, tutorials_, *menuHost_};
@@ -202,11 +204,13 @@ class ViewController : public ui::ScreenController,
   EntryPoints entryPoints_{catalogue_, {card_, banner_, feed_}, *entryHost_};
   // Going to the background and coming back (host: ScreenLifecycleHost.cpp).
   std::unique_ptr<LifecycleHost> lifecycleHost_ = makeScreenLifecycleHost(*this);
-  Lifecycle lifecycle_{catalogue_, chains_, *lifecycleHost_};
-  // The start-up sequence viewDidLoad runs (host: ScreenStartUpHost.cpp).
+  Lifecycle lifecycle_{catalogue_, chains_, spheres_, *lifecycleHost_};
+  // The start-up sequence viewDidLoad runs; the later work it sets off goes through the roles of
+  // the location, the check-ins, the session and the camera (host: ScreenStartUpHost.cpp).
   std::unique_ptr<StartUpHost> startUpHost_ = makeScreenStartUpHost(*this);
   StartUp startUp_{
       {feed_, menu_, chains_, card_, sky_, globeCamera_, location_, spheres_, session_, tutorials_},
+      {location_, checkins_, session_, globeCamera_},
       *startUpHost_};
 
  public:

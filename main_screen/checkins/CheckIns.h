@@ -38,11 +38,7 @@ class CheckinHost {
  public:
   virtual ~CheckinHost() = default;
 
-  // --- The banner, the guide and the promotion ---------------------------------------------------
-  // The banner over the globe and its text; a banner's steps act only while its token (the
-  // banner role's) is current.
-  virtual std::shared_ptr<ui::View> checkinBanner() = 0;
-  virtual std::shared_ptr<ui::Label> checkinBannerText() = 0;
+  // --- The guide and the promotion ---------------------------------------------------------------
   // The guide's check-in picture follows the button while the guide waits for a first check-in.
   virtual void checkinGuideImageAlpha(double alpha) = 0;
   // Shows the promotion popup.
@@ -75,13 +71,15 @@ struct CheckinRoles {
   ObserverRole& observer;
   FetchRole& feed;
   CatalogueMarksRole& catalogueMarks;
-  // The banner over the globe: its showing token, which the check-ins' own banners take too.
+  // The banner over the globe, which the check-ins' result banners fade in and out; a banner's
+  // steps act only while its showing token (which the check-ins' own banners take too) is
+  // current.
   BannerRole& banner;
 };
 
 // The check-ins keep their state as a private base: others change it only through the
 // operations.
-class CheckIns : public WeakSelf<CheckIns>, private CheckinState {
+class CheckIns : public WeakSelf<CheckIns>, public NearbyRole, private CheckinState {
  public:
   CheckIns(const SatelliteCatalogue& catalogue, CheckinRoles roles, CheckinHost& host);
   CheckIns(const CheckIns&) = delete;
@@ -93,7 +91,7 @@ class CheckIns : public WeakSelf<CheckIns>, private CheckinState {
   CheckinState& stateForTest() { return *this; }
 
   // The nearby counts start again (the observer moved by hand).
-  void forgetNearby() {
+  void forgetNearby() override {
     nearbySatCount = 0;
     nearbyPointCount = 0;
   }
@@ -112,7 +110,7 @@ class CheckIns : public WeakSelf<CheckIns>, private CheckinState {
 
   // --- Nearby satellites (NearbySatellites.cpp) --------------------------------------------------
   // Starts the nearby cycle anew.
-  void requestNearbySatellites();
+  void requestNearbySatellites() override;
   // The button, its image and the labels wait for the nearby cycle to refresh them.
   void showWaitingForNearby();
   // Polls the pass's state and, once it has one, updates the labels and the button and schedules

@@ -17,23 +17,16 @@ constexpr double kRankFadeOut = 3.5;
 void CheckIns::showCheckInBanner(const ui::AttributedText& text) {
   // A wait banner of the card still to be hidden leaves this one alone.
   roles_.banner.newToken();
-  if (const auto label = host_.checkinBannerText()) label->setAttributedText(text);
-  const auto banner = host_.checkinBanner();
-  if (!banner) return;
-  banner->setAlpha(0);
-  banner->setHidden(false);
-  ui::animate(kBannerFade, [&] { banner->setAlpha(1); });
+  roles_.banner.showUntilFaded(text);
 }
 
 void CheckIns::fadeOutCheckInBanner(double after) {
   const uint64_t token = roles_.banner.token();
   later(after, [token](CheckIns& self) {
-    const auto banner = self.host_.checkinBanner();
-    if (token != self.roles_.banner.token() || !banner) return;
-    ui::animate(kBannerFade, [&] { banner->setAlpha(0); });
+    if (token != self.roles_.banner.token()) return;
+    self.roles_.banner.fadeOut();
     self.later(kBannerFade, [token](CheckIns& again) {
-      const auto banner = again.host_.checkinBanner();
-      if (token == again.roles_.banner.token() && banner) banner->setHidden(true);
+      if (token == again.roles_.banner.token()) again.roles_.banner.hide();
     });
   });
 }
@@ -103,24 +96,19 @@ void CheckIns::handHistoryToList() {
 
 void CheckIns::showCheckInFollowUp(const std::vector<std::string>& rankPieces) {
   const uint64_t token = roles_.banner.token();
-  if (const auto banner = host_.checkinBanner())
-    ui::animate(kBannerFade, [&] { banner->setAlpha(0); });
+  roles_.banner.fadeOut();
   const auto piece = [&](size_t i) { return i < rankPieces.size() ? rankPieces[i] : "0"; };
   if (roles_.member.userId() < 1) {
     later(kBannerFade, [token](CheckIns& self) {
-      if (token != self.roles_.banner.token()) return;
-      if (const auto label = self.host_.checkinBannerText())
-        label->setAttributedText(checkins::accountReminder());
-      if (const auto banner = self.host_.checkinBanner())
-        ui::animate(kBannerFade, [&] { banner->setAlpha(1); });
+      if (token == self.roles_.banner.token())
+        self.roles_.banner.fadeBackIn(checkins::accountReminder());
     });
     fadeOutCheckInBanner(kReminderFadeOut);
     return;
   }
   if (piece(1) == "0" && piece(2) == "0") {
     later(kBannerFade, [token](CheckIns& self) {
-      const auto banner = self.host_.checkinBanner();
-      if (token == self.roles_.banner.token() && banner) banner->setHidden(true);
+      if (token == self.roles_.banner.token()) self.roles_.banner.hide();
     });
     return;
   }
@@ -131,8 +119,5 @@ void CheckIns::showCheckInFollowUp(const std::vector<std::string>& rankPieces) {
 }
 
 void CheckIns::showRankBanner(const std::vector<std::string>& rankPieces) {
-  if (const auto label = host_.checkinBannerText())
-    label->setAttributedText(checkins::rankBanner(rankPieces));
-  if (const auto banner = host_.checkinBanner())
-    ui::animate(kBannerFade, [&] { banner->setAlpha(1); });
+  roles_.banner.fadeBackIn(checkins::rankBanner(rankPieces));
 }

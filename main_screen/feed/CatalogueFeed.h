@@ -115,6 +115,7 @@ struct FeedState {
 class CatalogueFeed : public WeakSelf<CatalogueFeed>,
                       public FetchRole,
                       public ServiceStateRole,
+                      public LoadingScreenRole,
                       private FeedState {
  public:
   CatalogueFeed(SatelliteCatalogue& catalogue, FeedRoles roles, FeedHost& host);
@@ -160,10 +161,11 @@ class CatalogueFeed : public WeakSelf<CatalogueFeed>,
     previouslyAppliedRenderFilter = filter;
     pastRenderFilterString = filter;
   }
-  // The loading bar shows the first wave's progress, and fades out over `seconds` at its end
-  // (nothing before the outlets are bound).
-  void showWaveProgress(double fraction);
+  // The loading bar shows the first wave's progress, and fades out over `seconds` at its end; the
+  // loading message fades out and is hidden (nothing before the outlets are bound).
+  void showWaveProgress(double fraction) override;
   void fadeOutLoadingBar(double seconds);
+  void fadeOutLoadingMessage(double seconds) override;
 
   // --- Outlets: the loading screen ---------------------------------------------------------------
   std::shared_ptr<ui::ProgressView> LoadingBar;

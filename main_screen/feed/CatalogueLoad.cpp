@@ -109,6 +109,13 @@ void CatalogueFeed::fadeOutLoadingBar(double seconds) {
   if (auto bar = LoadingBar) ui::animate(seconds, [bar] { bar->setAlpha(0); });
 }
 
+void CatalogueFeed::fadeOutLoadingMessage(double seconds) {
+  const auto message = LoadingMessage;
+  if (!message) return;
+  ui::animate(seconds, [message] { message->setAlpha(0); });
+  later(seconds, [message](CatalogueFeed&) { message->setHidden(true); });
+}
+
 void CatalogueFeed::startFirstPosition(int64_t row, int64_t token) {
   // The token of the load that scheduled it: a later load has made this start stale.
   if (token != roles_.positions.runToken()) return;

@@ -44,8 +44,6 @@ class GlobeHost {
   virtual ui::ScreenController& globeScreen() = 0;
   // True while the joysticks are switched on (the settings page's switch).
   virtual bool globeJoysticksOn() const = 0;
-  // A selection begins (an opening of a satellite or an event).
-  virtual void globeOpening() = 0;
 };
 
 // The globe camera's state, at its initial values: the camera's own, read by others through
@@ -78,8 +76,8 @@ struct GlobeCameraState {
 // The other objects the camera uses, each through its role (main_screen/roles/Roles.h): the card
 // and the event card its taps open and its tracks follow, the colours of the tracks and the
 // highlight, the observer (flights, the pin, the AR view's directions, the manual location), the
-// sky view (the AR segments of the tracks), the chains' script engine (the tracks' points) and the
-// guides (the go-to-me hint).
+// sky view (the AR segments of the tracks), the chains' script engine (the tracks' points), the
+// guides (the go-to-me hint) and the feed (a selection begins a new opening).
 struct GlobeRoles {
   CardRole& card;
   EventCardRole& eventCard;
@@ -88,6 +86,7 @@ struct GlobeRoles {
   SkyRole& sky;
   PositionsRole& positions;
   GuideRole& guides;
+  FetchRole& feed;
 };
 
 // The camera is the globe's delegate: the globe reports its moves, taps and selections here.

@@ -61,7 +61,7 @@ void GlobeCamera::globeDidTap(double longitude, double latitude) {
 
 void GlobeCamera::globeDidSelect(const globe::Selection& selection) {
   if (ARselectHold == 1 || roles_.observer.pickingManualLocation()) return;
-  host_.globeOpening();
+  roles_.feed.startOpening();
   ARselectHold = 1;
   struct Release {
     int64_t& flag;

@@ -227,7 +227,7 @@ void ObserverLocation::confirmManualLocation() {
   settings.setBool("manualLocation", true);
   AddingManualLocation = false;
   ManualLocationEnabled = true;
-  host_.locationManualSet();
+  roles_.nearby.forgetNearby();
   host_.locationSettingShown(true);
   fadeOutAndHide(ManualLocationPopup);
   showGlobeButtons();

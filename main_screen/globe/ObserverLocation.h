@@ -10,8 +10,8 @@
 // - The no-location banner is shown once, and only while no position is in use.
 // - `observerKnown` is false until a position is read from "myLoc.txt", picked or fixed;
 //   results that depend on the observer ask it and `sayNoObserver` instead of using (0, 0).
-// - It reaches the rest of the screen only through `LocationHost`; delayed steps run only while
-//   the location lives.
+// - It uses the other objects through their roles (`LocationRoles`) and reaches the rest of the
+//   screen only through `LocationHost`; delayed steps run only while the location lives.
 //
 // Limits: main thread only. Outlets are null until the host binds them.
 #pragma once
@@ -44,17 +44,17 @@ class LocationHost {
   // The settings page shows the mode in force; its continuous-tracking switch is turned off.
   virtual void locationSettingShown(bool manual) = 0;
   virtual void locationTrackerSwitchedOff() = 0;
-  // A manual location was set: the nearby counts start again.
-  virtual void locationManualSet() = 0;
 };
 
 // The other objects the location uses, each through its role (main_screen/roles/Roles.h): the
-// banner over the globe, the camera (its pin and the first fix's flight) and the guides (a fix
-// moves the picture tutorial on).
+// banner over the globe, the camera (its pin and the first fix's flight), the guides (a fix
+// moves the picture tutorial on) and the check-ins' nearby cycle (its counts start again when a
+// manual location is set).
 struct LocationRoles {
   BannerRole& banner;
   CameraRole& camera;
   GuideRole& guides;
+  NearbyRole& nearby;
 };
 
 class ObserverLocation : public WeakSelf<ObserverLocation>,

@@ -340,8 +340,8 @@ void PropagationChains::applyFirstPosition(const std::shared_ptr<Chain>& chain,
 
   c.point = PackedPoint({position->latitude, position->longitude, position->height});
   if (shownSats > 0)
-    host_->chainWaveProgress(static_cast<double>(LoadingBarSatNum) /
-                             static_cast<double>(shownSats));
+    roles_.loadingScreen.showWaveProgress(static_cast<double>(LoadingBarSatNum) /
+                                          static_cast<double>(shownSats));
   ++LoadingBarSatNum;
   if (endsWave) completeWave();
 

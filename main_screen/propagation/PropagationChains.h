@@ -12,9 +12,9 @@
 //   answers as a failed evaluation.
 // - Steps and replies that arrive after the chains are gone do nothing.
 //
-// Limits: main thread only. The chains use the camera's globe, the colours, the sky view and a
-// waiting card through the roles they are handed (`ChainRoles`), reach the screen only through
-// `ChainHost` (the loading bar and the end of the wave) and change the catalogue's rows and
+// Limits: main thread only. The chains use the camera's globe, the colours, the sky view, a
+// waiting card and the loading bar through the roles they are handed (`ChainRoles`), reach the
+// screen only through `ChainHost` (the end of the wave) and change the catalogue's rows and
 // per-row state. Positions come from their own script engine, or from a `PositionSource` set in
 // its place (tests answer positions themselves).
 #pragma once
@@ -47,20 +47,19 @@ class PositionSource {
 class ChainHost {
  public:
   virtual ~ChainHost() = default;
-  // The first wave positioned this fraction of its rows.
-  virtual void chainWaveProgress(double fraction) = 0;
   // The first wave is over.
   virtual void chainWaveCompleted() = 0;
 };
 
 // The other objects the chains use, each through its role (main_screen/roles/Roles.h): the camera's
-// globe the spheres go on, the spheres' colours, the sky view's nodes and the card that waits for
-// a position.
+// globe the spheres go on, the spheres' colours, the sky view's nodes, the card that waits for
+// a position and the loading bar that shows the first wave's progress.
 struct ChainRoles {
   CameraRole& camera;
   ColoursRole& colours;
   SkyRole& sky;
   CardRole& card;
+  LoadingScreenRole& loadingScreen;
 };
 
 class PropagationChains : public WeakSelf<PropagationChains>, public PositionsRole {

@@ -24,6 +24,10 @@
 #include "platform/js/ScriptTypes.h"
 #include "platform/ui/UIKit.h"
 
+// The start-up news bundle's reply (main_screen/session/NewsBundleReply.h, which the objects that
+// hand it over and apply it include).
+struct NewsBundleReply;
+
 // The satellite card (`SatelliteCard`), as the globe's taps, the events and the chains open and
 // close it and use its go-to list, and as the globe and the sky view follow its row, track and
 // arrow.
@@ -174,6 +178,9 @@ class BannerRole {
   virtual std::string text() const = 0;
   virtual void clearText() = 0;
   virtual void fadeOut() = 0;
+  // After `fadeOut`: the banner shows `text` instead and fades back in, or is hidden.
+  virtual void fadeBackIn(const ui::AttributedText& text) = 0;
+  virtual void hide() = 0;
 };
 
 // The propagation chains (`PropagationChains`), as others start a row's chain.
@@ -318,6 +325,36 @@ class CatalogueMarksRole {
   virtual void markCheckedIn(int64_t row, int64_t mark) = 0;
   // No row counts as checked in (the member signed out).
   virtual void clearCheckIns() = 0;
+};
+
+// The loading screen (`CatalogueFeed`), as the chains show their first wave's progress on its bar
+// and the help overlay covers its message.
+class LoadingScreenRole {
+ public:
+  virtual ~LoadingScreenRole() = default;
+  // The first wave positioned this fraction of its rows.
+  virtual void showWaveProgress(double fraction) = 0;
+  // The loading message fades out over `seconds`, then is hidden.
+  virtual void fadeOutLoadingMessage(double seconds) = 0;
+};
+
+// The nearby cycle of the check-ins (`CheckIns`), as the start-up starts it and the location
+// makes it count again.
+class NearbyRole {
+ public:
+  virtual ~NearbyRole() = default;
+  // Starts the nearby cycle anew (it repeats itself).
+  virtual void requestNearbySatellites() = 0;
+  // The nearby counts start again (the observer moved by hand).
+  virtual void forgetNearby() = 0;
+};
+
+// The start-up news bundle (`Session`), as the start-up hands over its reply.
+class NewsBundleRole {
+ public:
+  virtual ~NewsBundleRole() = default;
+  // The bundle's reply, read off the main queue; applied on it.
+  virtual void applyNewsBootstrapReply(NewsBundleReply reply) = 0;
 };
 
 // The web service's state as the catalogue feed keeps it (`CatalogueFeed`), as the session's

@@ -13,8 +13,9 @@ namespace {
 constexpr double kRowsPerSecond = 3000.0;
 }  // namespace
 
-Lifecycle::Lifecycle(SatelliteCatalogue& catalogue, PropagationChains& chains, LifecycleHost& host)
-    : catalogue_(catalogue), chains_(chains), host_(host) {}
+Lifecycle::Lifecycle(SatelliteCatalogue& catalogue, PropagationChains& chains, SphereLayer& spheres,
+                     LifecycleHost& host)
+    : catalogue_(catalogue), chains_(chains), spheres_(spheres), host_(host) {}
 
 void Lifecycle::observe(std::function<void()> toForeground, std::function<void()> toBackground) {
   auto& observers = platform::observerCenter();
@@ -37,7 +38,7 @@ void Lifecycle::willEnterForeground() {
   auto& chains = chains_;
   auto& catalogue = catalogue_;
   chains.markWaveRunning(true);
-  if (host_.lifecycleTakeFirstShow()) return;
+  if (spheres_.takeFirstShow()) return;
   chains.beginRestart();
   const auto rows = static_cast<int64_t>(catalogue.satID().size());
   // The bar shows only when a wave starts (a row in orbit), since only a wave's end takes it out.

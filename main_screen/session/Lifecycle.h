@@ -6,8 +6,8 @@
 //   earlier return die at their first step and every row ends up with exactly one chain.
 // - The launch's own coming-back notice is absorbed: nothing restarts for it.
 // - The observers are registered once however often `observe` runs.
-// - It writes only the chains' run state and the rows' positions, and reaches the rest of the
-//   screen through `LifecycleHost`.
+// - It writes only the chains' run state, the rows' positions and the spheres' first-show hold,
+//   and reaches the rest of the screen through `LifecycleHost`.
 //
 // Limits: main thread only.
 #pragma once
@@ -20,6 +20,7 @@
 #include "common/WeakSelf.h"
 #include "main_screen/catalogue/SatelliteCatalogue.h"
 #include "main_screen/propagation/PropagationChains.h"
+#include "main_screen/propagation/SphereLayer.h"
 
 // What going to the background and back needs of the screen it belongs to.
 class LifecycleHost {
@@ -28,8 +29,6 @@ class LifecycleHost {
 
   // Takes the satellites' spheres off the globe (their handles, positions and tracks stay).
   virtual void lifecycleHideSpheres() = 0;
-  // True the first time it is asked (the launch's own coming-back notice).
-  virtual bool lifecycleTakeFirstShow() = 0;
   // Fades the loading bar in.
   virtual void lifecycleShowLoadingBar() = 0;
   // The check-in controls wait for the nearby loop to refresh them.
@@ -38,7 +37,9 @@ class LifecycleHost {
 
 class Lifecycle : public WeakSelf<Lifecycle> {
  public:
-  Lifecycle(SatelliteCatalogue& catalogue, PropagationChains& chains, LifecycleHost& host);
+  // The spheres' first-show hold absorbs the launch's own coming-back notice.
+  Lifecycle(SatelliteCatalogue& catalogue, PropagationChains& chains, SphereLayer& spheres,
+            LifecycleHost& host);
   Lifecycle(const Lifecycle&) = delete;
   Lifecycle& operator=(const Lifecycle&) = delete;
 
@@ -57,6 +58,7 @@ class Lifecycle : public WeakSelf<Lifecycle> {
 
   SatelliteCatalogue& catalogue_;
   PropagationChains& chains_;
+  SphereLayer& spheres_;
   LifecycleHost& host_;
   // The notices' observers (registered once per start-up run).
   std::vector<uint64_t> observers_;

@@ -54,7 +54,10 @@ struct SessionRoles {
 
 // The account's state is the session's own (a private base): others read it through `state()`
 // and change it through the operations below.
-class Session : public WeakSelf<Session>, public MemberRole, private SessionState {
+class Session : public WeakSelf<Session>,
+                public MemberRole,
+                public NewsBundleRole,
+                private SessionState {
  public:
   Session(SessionRoles roles, SessionHost& host);
   Session(const Session&) = delete;
@@ -132,7 +135,7 @@ class Session : public WeakSelf<Session>, public MemberRole, private SessionStat
   void setLeaderboardName(const std::string& name);
 
   // --- The start-up news bundle (NewsBundle.cpp) ------------------------------------------------
-  void applyNewsBootstrapReply(NewsBundleReply reply);
+  void applyNewsBootstrapReply(NewsBundleReply reply) override;
   // Stores the bundle in the session and the child screens (main queue), moving each piece into
   // place (nothing of it is copied here). The title ladder and the description and tag lists are
   // replaced, never appended to; a notice whose id is not empty, not "-1" and not the stored one

@@ -52,7 +52,8 @@ std::optional<std::string> storedText(const std::string& fileName) {
 
 }  // namespace
 
-StartUp::StartUp(StartUpParts parts, StartUpHost& host) : p_(parts), host_(&host) {}
+StartUp::StartUp(StartUpParts parts, StartUpRoles roles, StartUpHost& host)
+    : p_(parts), roles_(roles), host_(&host) {}
 
 void StartUp::run() {
   p_.feed.readShowAllSettings();
@@ -118,7 +119,7 @@ void StartUp::restoreSettingsChoices() {
         ui::animate(0.2, [badge] { badge->setConstant(64); });
       }
     } else {
-      host_->startUpRequestLocationPermission();
+      roles_->observer.requestLocationPermission();
     }
   } else {
     p_.tutorials.openPictureTutorial();
@@ -164,8 +165,8 @@ void StartUp::startCatalogue() {
   p_.feed.applyDayCacheRule();
 
   // The nearby loop repeats itself from then on.
-  platform::mainQueue().asyncAfter(
-      1.0, whileAlive(weakSelf(), [](StartUp& self) { self.host_->startUpRequestNearby(); }));
+  const auto startNearby = [](StartUp& self) { self.roles_->nearby.requestNearbySatellites(); };
+  platform::mainQueue().asyncAfter(1.0, whileAlive(weakSelf(), startNearby));
 }
 
 void StartUp::sendStartupRequests(const std::string& idText) {
@@ -186,7 +187,7 @@ void StartUp::sendStartupRequests(const std::string& idText) {
       platform::Config::serviceUrl(kNewsScript), {}, [onMainQueue](net::Response response) {
         // Parsed here, off the main queue, which only applies it.
         onMainQueue([reply = readNewsBundleReply(response)](StartUp& self) mutable {
-          self.host_->startUpNewsBundleReply(std::move(reply));
+          self.roles_->newsBundle.applyNewsBootstrapReply(std::move(reply));
         });
       });
 }
@@ -242,6 +243,6 @@ void StartUp::placeCamera(const std::string& locationText) {
       p_.location.longitude() != 0) {
     globe.flyTo(p_.location.longitude(), p_.location.latitude(), camera.height, camera.heading,
                 1.0);
-    host_->startUpShowLocationPin();
+    roles_->camera.showLocationPin();
   }
 }

@@ -7,19 +7,22 @@
 //   watcher calls for it, and only while the start-up lives.
 // - A second run (the network-error popup's retry) replaces the globe drawn by the first, leaves
 //   an open AR view as it is, and registers the lifecycle observers once.
-// - It works on the screen's objects named in `StartUpParts` and reaches the child screens and the
-//   rest of the screen only through `StartUpHost`.
+// - It works on the screen's objects named in `StartUpParts`, sets off their later work (the
+//   location permission, the nearby cycle, the news bundle, the pin) through their roles
+//   (`StartUpRoles`) and reaches the child screens and the rest of the screen only through
+//   `StartUpHost`.
 //
 // Limits: main thread only.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/AccountPage.h"
 #include "common/StartUpScreen.h"
 #include "common/WeakSelf.h"
-#include "main_screen/session/NewsBundleReply.h"
+#include "main_screen/roles/Roles.h"
 
 namespace ui {
 class View;
@@ -49,18 +52,10 @@ class StartUpHost {
   // The child screens, as the start-up sees them.
   virtual MemberAccountView& startUpAccountPage() = 0;
   virtual ListStartUpView& startUpList() = 0;
-  // Asks for the device location.
-  virtual void startUpRequestLocationPermission() = 0;
   // The joysticks are switched on and drawn.
   virtual void startUpEnableJoysticks() = 0;
-  // Starts the nearby-satellite loop (it repeats itself).
-  virtual void startUpRequestNearby() = 0;
-  // The start-up news bundle's reply (main queue).
-  virtual void startUpNewsBundleReply(NewsBundleReply reply) = 0;
   // The view the globe fills (null when not bound).
   virtual std::shared_ptr<ui::View> startUpGlobeBox() = 0;
-  // Shows the pin of the observer's location.
-  virtual void startUpShowLocationPin() = 0;
 };
 
 // The screen's objects the start-up sets up.
@@ -77,9 +72,19 @@ struct StartUpParts {
   Tutorials& tutorials;
 };
 
+// The later work the start-up sets off, each through its object's role (main_screen/roles/Roles.h):
+// the observer asks for the device location, the check-ins start the nearby cycle, the session
+// applies the news bundle's reply and the camera shows the observer's pin.
+struct StartUpRoles {
+  ObserverRole& observer;
+  NearbyRole& nearby;
+  NewsBundleRole& newsBundle;
+  CameraRole& camera;
+};
+
 class StartUp : public WeakSelf<StartUp> {
  public:
-  StartUp(StartUpParts parts, StartUpHost& host);
+  StartUp(StartUpParts parts, StartUpRoles roles, StartUpHost& host);
   StartUp(const StartUp&) = delete;
   StartUp& operator=(const StartUp&) = delete;
 
@@ -88,6 +93,9 @@ class StartUp : public WeakSelf<StartUp> {
   // Asks `host` from now on (a test hands in one that watches or answers some of the calls and
   // passes the rest to the screen's); it must outlive its use here.
   void setHost(StartUpHost& host) { host_ = &host; }
+  // Test hook: the later work goes through `roles` from now on (a test records its order); they
+  // must outlive their use here.
+  void setRolesForTest(StartUpRoles roles) { roles_.emplace(roles); }
 
  private:
   // What the stored files hold for the later steps.
@@ -108,5 +116,7 @@ class StartUp : public WeakSelf<StartUp> {
   void placeCamera(const std::string& locationText);
 
   StartUpParts p_;
+  // Never empty: an optional only so that a test can put other roles in.
+  std::optional<StartUpRoles> roles_;
   StartUpHost* host_;
 };

@@ -81,10 +81,7 @@ void Tutorials::restartTutorial() {
     setAlpha(TutorialStart, 1);
     setAlpha(HelpOkayButton, 1);
   });
-  if (auto message = host_.tutorialLoadingMessage()) {
-    ui::animate(kTourFade, [message] { message->setAlpha(0); });
-    later(kTourFade, [message](Tutorials&) { message->setHidden(true); });
-  }
+  roles_.loadingScreen.fadeOutLoadingMessage(kTourFade);
 }
 
 void Tutorials::NewStartTutorial(ui::GestureRecognizer& gesture) {

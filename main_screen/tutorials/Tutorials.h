@@ -33,8 +33,6 @@ class TutorialHost {
 
   // The view the guides lie over; the tour's GEO and AR marks are found in it by name.
   virtual std::shared_ptr<ui::View> tutorialScreenView() = 0;
-  // The loading message under the overlay; null when there is none.
-  virtual std::shared_ptr<ui::View> tutorialLoadingMessage() = 0;
   // Presents the account page in tour mode with its new-account popup.
   virtual void tutorialOpenAccount() = 0;
   // The account page and the list screen follow the tour's step (0 when it ends).
@@ -47,12 +45,14 @@ class TutorialHost {
   virtual bool tutorialCheckIn() = 0;
 };
 
-// The other objects the guides use, each through its role (main_screen/roles/Roles.h).
+// The other objects the guides use, each through its role (main_screen/roles/Roles.h); the help
+// overlay covers the loading screen's message.
 struct TutorialRoles {
   CardRole& card;
   ObserverRole& observer;
   MemberRole& member;
   CatalogueMarksRole& catalogueMarks;
+  LoadingScreenRole& loadingScreen;
 };
 
 // The guides keep their state as a private base: others change it only through the operations.

@@ -55,3 +55,8 @@ void WaitBanner::showUntilFaded(const ui::AttributedText& text) {
 void WaitBanner::fadeOut() {
   if (WaitLabel) ui::animate(kFade, [&] { WaitLabel->setAlpha(0); });
 }
+
+void WaitBanner::fadeBackIn(const ui::AttributedText& text) {
+  if (WaitLabelText) WaitLabelText->setAttributedText(text);
+  if (WaitLabel) ui::animate(kFade, [&] { WaitLabel->setAlpha(1); });
+}

@@ -41,6 +41,11 @@ class WaitBanner : public WeakSelf<WaitBanner>, public BannerRole {
     if (WaitLabelText) WaitLabelText->setText("");
   }
   void fadeOut() override;
+  // After `fadeOut` (the check-ins' follow-ups): another text faded back in, or the banner hidden.
+  void fadeBackIn(const ui::AttributedText& text) override;
+  void hide() override {
+    if (WaitLabel) WaitLabel->setHidden(true);
+  }
   // The showing on screen; a new showing (or `newToken`) makes older timers do nothing.
   uint64_t token() const override { return token_; }
   uint64_t newToken() override { return ++token_; }

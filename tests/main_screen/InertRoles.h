@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main_screen/roles/Roles.h"
+#include "main_screen/session/NewsBundleReply.h"
 
 namespace orbtest {
 
@@ -26,7 +27,10 @@ class InertRoles : public CardRole,
                    public MemberRole,
                    public GuideRole,
                    public CatalogueMarksRole,
-                   public ServiceStateRole {
+                   public ServiceStateRole,
+                   public LoadingScreenRole,
+                   public NearbyRole,
+                   public NewsBundleRole {
  public:
   std::vector<ColorRule> rules;
   std::vector<RgbColor> palette;
@@ -108,6 +112,8 @@ class InertRoles : public CardRole,
   std::string text() const override { return ""; }
   void clearText() override {}
   void fadeOut() override {}
+  void fadeBackIn(const ui::AttributedText&) override {}
+  void hide() override {}
   // PositionsRole.
   void positionSatellite(int64_t, int64_t, const std::string&, const std::string&,
                          const std::string&, int64_t, int64_t) override {}
@@ -162,6 +168,14 @@ class InertRoles : public CardRole,
   // ServiceStateRole.
   void markServiceUnreachable() override {}
   void serviceAnswered() override {}
+  // LoadingScreenRole.
+  void showWaveProgress(double) override {}
+  void fadeOutLoadingMessage(double) override {}
+  // NearbyRole.
+  void requestNearbySatellites() override {}
+  void forgetNearby() override {}
+  // NewsBundleRole.
+  void applyNewsBootstrapReply(NewsBundleReply) override {}
 };
 
 }  // namespace orbtest

@@ -43,8 +43,6 @@ class FakeCheckinHost : public CheckinHost {
   std::vector<std::string> pendingIds, pendingTimes, pendingPoints;
   int handOvers = 0;
 
-  std::shared_ptr<ui::View> checkinBanner() override { return nullptr; }
-  std::shared_ptr<ui::Label> checkinBannerText() override { return nullptr; }
   void checkinGuideImageAlpha(double) override {}
   void checkinShowPromotion(const checkins::Promotion&) override {}
   void checkinSetMemberPoints(int64_t) override {}

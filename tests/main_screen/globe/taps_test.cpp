@@ -106,10 +106,12 @@ TEST_F(TapsTest, WhileTheManualLocationPopupIsOpenATapMovesThePinInstead) {
   EXPECT_NEAR((sticker.lowerLeftLongitude + sticker.upperRightLongitude) / 2,
               -0.1278 * 3.14159 / 180, 1e-6);
 
-  // A real tap on the globe, even on a satellite's sphere, opens no card.
+  // A real tap on the globe, even on a satellite's sphere, opens no card and begins no opening.
+  vc->feed().stateForTest().satUnknownIdKey = {"99999"};
   tapGround(0.2, 0.2);
   tapSphere(vc->catalogue().objects()[0]);
   EXPECT_TRUE(vc->calls.empty());
+  EXPECT_EQ(vc->feed().state().satUnknownIdKey, std::vector<std::string>{"99999"});
   EXPECT_NEAR(vc->location().latitude(), 0.2 * 180 / 3.1415925, 0.01);
   EXPECT_EQ(globe->counts().stickers, 1u);
 }
@@ -119,8 +121,11 @@ TEST_F(TapsTest, SelectedSpheresOpenTheirSatelliteOrEvent) {
   vc->addRow("401", "-0.1", "0.1");
   drawSatellite(0);
   drawSatellite(1);
+  // A pick begins a new opening: ids the service lacked in an earlier one may be asked again.
+  vc->feed().stateForTest().satUnknownIdKey = {"99999"};
   tapSphere(vc->catalogue().objects()[1]);
   EXPECT_EQ(vc->calls, (Calls{"close ticker", "popup 401"}));
+  EXPECT_TRUE(vc->feed().state().satUnknownIdKey.empty());
 
   // The open card's satellite keeps the ticker.
   vc->calls.clear();

@@ -12,7 +12,6 @@ namespace orbtest {
 
 class QuietChainHost final : public ChainHost {
  public:
-  void chainWaveProgress(double) override {}
   void chainWaveCompleted() override {}
 };
 
@@ -20,7 +19,7 @@ class QuietChainRoles final : public InertRoles {
  public:
   std::vector<std::string> cardsReady;
   void satellitePositioned(const std::string& satId) override { cardsReady.push_back(satId); }
-  ChainRoles chainRoles() { return {*this, *this, *this, *this}; }
+  ChainRoles chainRoles() { return {*this, *this, *this, *this, *this}; }
 };
 
 }  // namespace orbtest

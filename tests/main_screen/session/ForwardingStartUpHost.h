@@ -17,14 +17,8 @@ class ForwardingStartUpHost : public StartUpHost {
   void startUpObserveLifecycle() override { screens_.startUpObserveLifecycle(); }
   MemberAccountView& startUpAccountPage() override { return screens_.startUpAccountPage(); }
   ListStartUpView& startUpList() override { return screens_.startUpList(); }
-  void startUpRequestLocationPermission() override { screens_.startUpRequestLocationPermission(); }
   void startUpEnableJoysticks() override { screens_.startUpEnableJoysticks(); }
-  void startUpRequestNearby() override { screens_.startUpRequestNearby(); }
-  void startUpNewsBundleReply(NewsBundleReply reply) override {
-    screens_.startUpNewsBundleReply(std::move(reply));
-  }
   std::shared_ptr<ui::View> startUpGlobeBox() override { return screens_.startUpGlobeBox(); }
-  void startUpShowLocationPin() override { screens_.startUpShowLocationPin(); }
 
  protected:
   StartUpHost& screens_;

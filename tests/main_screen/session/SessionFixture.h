@@ -9,7 +9,6 @@
 #include <string>
 
 #include "main_screen/ViewController.h"
-#include "main_screen/session/ForwardingStartUpHost.h"
 #include "main_screen/session/NewsBundleReply.h"
 #include "platform/net/UrlSession.h"
 #include "platform/system/Config.h"
@@ -25,7 +24,7 @@ namespace orbtest {
 class NoticeCountingViewController : public ViewController, public PositionSource {
  public:
   NoticeCountingViewController() {
-    startUp().setHost(bundleCounter_);
+    startUp().setRolesForTest({location(), checkins(), bundleCounter_, globeCamera()});
     session().setGuidesForTest(noticeCounter_);
     chains().setPositionSource(this);
     chains().setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
@@ -69,11 +68,10 @@ class NoticeCountingViewController : public ViewController, public PositionSourc
 
  private:
   // The start-up's news bundle reply is counted as it is applied.
-  class BundleCounter : public ForwardingStartUpHost {
+  class BundleCounter : public NewsBundleRole {
    public:
-    explicit BundleCounter(NoticeCountingViewController& screen)
-        : ForwardingStartUpHost(screen.startUpHostForTest()), screen_(screen) {}
-    void startUpNewsBundleReply(NewsBundleReply reply) override {
+    explicit BundleCounter(NoticeCountingViewController& screen) : screen_(screen) {}
+    void applyNewsBootstrapReply(NewsBundleReply reply) override {
       screen_.applyBundleReply(std::move(reply));
     }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/Storage.h"
+#include "main_screen/InertRoles.h"
 #include "main_screen/ViewController.h"
 #include "main_screen/catalogue/CatalogueTestSupport.h"
 #include "main_screen/propagation/ColourRules.h"
@@ -41,34 +42,45 @@ class StartUpScreen : public ViewController {
   bool positionsForReal = false;
   StartUpScreen() {
     startUp().setHost(recorder_);
+    startUp().setRolesForTest({laterWork_, laterWork_, laterWork_, laterWork_});
     chains().setStartWatchForTest([this](const PropagationChains::StartRequest& start) {
       if (positionsForReal) return true;
       calls.push_back("positionSatellite " + std::to_string(start.row));
       return false;
     });
   }
-  void requestLocationPermission() override {
-    calls.push_back("requestLocationPermission");
-    rowsAtPermission = catalogue().satID().size();
-  }
   // Catalogue rows when step 19 asked for the location permission.
   size_t rowsAtPermission = 0;
   void addJoysticks() override { calls.push_back("addJoysticks"); }
 
-  // The start-up's calls into the later work are recorded, not run; the rest go to the screen.
-  class Recorder : public orbtest::ForwardingStartUpHost {
+  // The later work the start-up sets off through the objects' roles is recorded, not run.
+  class LaterWork : public orbtest::InertRoles {
    public:
-    explicit Recorder(StartUpScreen& screen)
-        : ForwardingStartUpHost(screen.startUpHostForTest()), screen_(screen) {}
+    explicit LaterWork(StartUpScreen& screen) : screen_(screen) {}
+    void requestLocationPermission() override {
+      screen_.calls.push_back("requestLocationPermission");
+      screen_.rowsAtPermission = screen_.catalogue().satID().size();
+    }
     // The bundle reaches the main queue already read (a bundle can be megabytes long).
-    void startUpNewsBundleReply(NewsBundleReply reply) override {
+    void applyNewsBootstrapReply(NewsBundleReply reply) override {
       screen_.calls.push_back(reply.failure.empty() && reply.bundle &&
                                       !reply.bundle->titles.titles.empty()
                                   ? "applyNewsBootstrapReply"
                                   : "applyNewsBootstrapReply without a read bundle");
     }
-    void startUpShowLocationPin() override { screen_.calls.push_back("showLocationPin"); }
-    void startUpRequestNearby() override { screen_.calls.push_back("requestNearbySatellites"); }
+    void showLocationPin() override { screen_.calls.push_back("showLocationPin"); }
+    void requestNearbySatellites() override { screen_.calls.push_back("requestNearbySatellites"); }
+
+   private:
+    StartUpScreen& screen_;
+  };
+  LaterWork laterWork_{*this};
+
+  // The life cycle's notices are recorded, not acted on; the rest goes to the screen.
+  class Recorder : public orbtest::ForwardingStartUpHost {
+   public:
+    explicit Recorder(StartUpScreen& screen)
+        : ForwardingStartUpHost(screen.startUpHostForTest()), screen_(screen) {}
     void startUpObserveLifecycle() override {
       const auto record = [life = screen_.weak_from_this(),
                            calls = &screen_.calls](const char* what) {

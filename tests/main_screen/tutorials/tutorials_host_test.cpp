@@ -18,7 +18,6 @@ class FakeTutorialHost : public TutorialHost {
   std::vector<std::string> calls;
 
   std::shared_ptr<ui::View> tutorialScreenView() override { return screen; }
-  std::shared_ptr<ui::View> tutorialLoadingMessage() override { return nullptr; }
   void tutorialOpenAccount() override { calls.push_back("account"); }
   void tutorialChildScreensStep(int step) override {
     calls.push_back("child step " + std::to_string(step));
@@ -49,7 +48,7 @@ class TutorialsHostTest : public ManualTimeTest {
  protected:
   FakeTutorialHost host;
   RecordingRoles roles{host.calls};
-  Tutorials guides{{roles, roles, roles, roles}, host};
+  Tutorials guides{{roles, roles, roles, roles, roles}, host};
 };
 
 TEST_F(TutorialsHostTest, TheTourAsksTheScreenForEachOfItsSteps) {
@@ -80,7 +79,7 @@ TEST_F(TutorialsHostTest, TheCheckInStepsControlChecksInOrSaysThatOkayGoesOn) {
                         {true, 2, "TAP THE LOCATION BUTTON"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.possible);
-    Tutorials tour{{roles, roles, roles, roles}, host};
+    Tutorials tour{{roles, roles, roles, roles, roles}, host};
     tour.TutorialLabel = std::make_shared<ui::Label>();
     tour.TutorialStartAction();
     tour.TutorialAccountAction();
@@ -109,7 +108,8 @@ TEST_F(TutorialsHostTest, NoDelayedStepRunsOnceTheGuidesAreGone) {
   // The same tour, once with the guides kept (the check-in hint arrives) and once with them gone.
   for (const bool gone : {false, true}) {
     SCOPED_TRACE(gone ? "gone" : "kept");
-    auto guides = std::make_unique<Tutorials>(TutorialRoles{roles, roles, roles, roles}, host);
+    auto guides =
+        std::make_unique<Tutorials>(TutorialRoles{roles, roles, roles, roles, roles}, host);
     const auto label = std::make_shared<ui::Label>();
     guides->TutorialLabel = label;
     guides->TutorialStartAction();
