@@ -175,8 +175,7 @@ void MainQueue::postStep(Timetable timetable, double seconds, uint64_t key) {
   if (table->inOrder.empty() || table->inOrder.back().deadline <= step.deadline) {
     table->inOrder.push_back(step);
   } else {
-    table->early.push_back(step);
-    std::push_heap(table->early.begin(), table->early.end(), Later{});
+    table->early.push(step);
   }
   ++timetableSteps_;
 }
@@ -186,7 +185,7 @@ void MainQueue::removeTimetable(Timetable timetable) {
   if (!table) return;
   timetableSteps_ -= table->inOrder.size() + table->early.size();
   table->inOrder = {};
-  table->early = {};
+  table->early.clear();
   table->removed = true;
   if (table->running == 0) table->run = nullptr;
 }
@@ -208,7 +207,7 @@ bool MainQueue::peekNext(Next& next) const {
   for (size_t i = 0; i < timetables_.size(); ++i) {
     const TimetableState& table = timetables_[i];
     if (!table.inOrder.empty()) consider(table.inOrder.front(), i + 1, false);
-    if (!table.early.empty()) consider(table.early.front(), i + 1, true);
+    if (!table.early.empty()) consider(table.early.top(), i + 1, true);
   }
   return found;
 }
@@ -217,9 +216,8 @@ void MainQueue::runStep(const Next& next) {
   TimetableState& table = timetables_[next.timetable - 1];
   uint64_t key;
   if (next.early) {
-    std::pop_heap(table.early.begin(), table.early.end(), Later{});
-    key = table.early.back().key;
-    table.early.pop_back();
+    key = table.early.top().key;
+    table.early.pop();
   } else {
     key = table.inOrder.front().key;
     table.inOrder.pop_front();

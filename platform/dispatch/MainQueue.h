@@ -46,6 +46,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dispatch/StepCalendar.h"
+
 namespace platform {
 
 using Task = std::function<void()>;
@@ -136,15 +138,11 @@ class MainQueue {
     }
   };
   // A timetable's step: its key waits in the timetable, in order of (deadline, seq) with tasks.
-  struct Step {
-    double deadline;
-    uint64_t seq;
-    uint64_t key;
-  };
+  using Step = TimedStep;
   struct TimetableState {
     std::function<void(uint64_t)> run;
     std::deque<Step> inOrder;  // deadlines never decreasing, as a steady delay posts them
-    std::vector<Step> early;   // a heap (Later) of steps due before the back of inOrder
+    StepCalendar early;        // steps due before the back of inOrder
     uint32_t generation = 1;
     uint32_t running = 0;  // calls of `run` under way
     bool removed = true;
