@@ -128,8 +128,12 @@ std::unique_ptr<AppWindow> AppWindow::open(double scale, std::string* error) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_, kMinWindowWidth, kMinWindowHeight);
-  w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, 0);
-  if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  // Every picture is drawn on the CPU (Cairo, the globe's threads): SDL only copies the rows
+  // that changed into the window's own surface, which goes to the display through shared memory
+  // (X11) without a GL pipeline and its threads. Without such a surface SDL's default renderer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, 0);
   if (!w->sdlRenderer_ || !w->updateSize()) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -220,7 +224,8 @@ bool AppWindow::updateSize() {
   if (SDL_GetRendererOutputSize(sdlRenderer_, &width, &height) != 0 || width <= 0 || height <= 0)
     return texture_ != nullptr;  // keep what there is (a minimised window may report nothing)
   if (texture_ && width == pixels_.width && height == pixels_.height) return true;
-  SDL_Texture* texture = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888,
+  // Opaque pixels in the window surface's own layout (X11's 24-bit visual): copied, not converted.
+  SDL_Texture* texture = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_RGB888,
                                            SDL_TEXTUREACCESS_STREAMING, width, height);
   if (!texture) return false;
   if (texture_) SDL_DestroyTexture(texture_);
@@ -273,9 +278,9 @@ bool AppWindow::screensChanged() const {
 
 void AppWindow::frame(double wait) {
   SDL_Event event;
-  // The display's events. When the last wait ended without one (it looked at the display just
-  // before), only the main queue's tasks ran since: the next wait looks again first, so the
-  // look is left to it (each costs system calls, and the queue wakes many times a second).
+  // The display's events. When the last wait looked at the display as it ended, only the main
+  // queue's tasks ran since: the next wait looks again first, so the look is left to it (each
+  // costs system calls, and the queue wakes many times a second).
   const bool manual = platform::clock().isManual();
   if (manual || !eventsTaken_ || isMoving(steadyNow()))
     while (SDL_PollEvent(&event)) handle(event);
@@ -302,10 +307,15 @@ void AppWindow::frame(double wait) {
   if (platform::mainQueue().hasInboxTasks()) sleep = 0;
   const int ms = static_cast<int>(std::ceil(std::max(0.0, sleep) * 1000.0));
   if (ms > 0) {
-    if (SDL_WaitEventTimeout(&event, ms))
+    // The wait looks at the display as it ends, with or without an event: what it found is all
+    // in SDL's queue, taken here without looking again (a wake-up from another thread, many times
+    // a second, would otherwise cost another round trip to the display).
+    if (SDL_WaitEventTimeout(&event, ms)) {
       handle(event);
-    else
-      eventsTaken_ = true;
+      while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        handle(event);
+    }
+    eventsTaken_ = true;
   }
 }
 

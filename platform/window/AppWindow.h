@@ -145,7 +145,7 @@ class AppWindow {
   uint64_t viewChangesSeen_ = 0;    // ui::viewChanges() when the last frame was drawn
   uint64_t globePicturesSeen_ = 0;  // globe pictures finished before the last frame began
   double untilGlobeOffer_ = std::numeric_limits<double>::infinity();  // offerGlobes()'s wait
-  bool eventsTaken_ = false;  // the last wait found no event: none waits to be taken
+  bool eventsTaken_ = false;  // the last wait looked at the display and took what it found
   uint32_t wakeEvent_ = 0;    // the SDL event type that ends a wait (0: none registered)
   std::vector<std::weak_ptr<ui::ScreenController>> screensDrawn_;
   bool showAgain_ = true;  // nothing shown at this size yet: the next frame is shown whole
