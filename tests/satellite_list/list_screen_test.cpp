@@ -3,6 +3,7 @@
 // view.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "common/Favourites.h"
@@ -360,7 +361,12 @@ TEST_F(ListScreenTest, OrderButtonReversesGroupRowsOnly) {
 TEST_F(ListScreenTest, StarTogglesFavouriteKeptAcrossRestart) {
   list_->favStore = {};
   presentAndSearch();
-  const std::string id = satlist::rowField(list_->table.filteredData[0], 0);
+  // The row's id as the service wrote it: the text before the row's first field separator.
+  const std::string& firstRow = list_->table.filteredData[0];
+  const std::string id = firstRow.substr(0, firstRow.find('>'));
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      << firstRow;
   list_->Satlist->scrollToRow({0, 1}, ui::ScrollPosition::Top);
   auto cell = std::dynamic_pointer_cast<SatCell>(list_->Satlist->cellForRow({0, 1}));
   ASSERT_NE(cell, nullptr);
