@@ -9,6 +9,10 @@
 #include <optional>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/ui/Image.h"
 #include "platform/window/DiscRasteriser.h"
 #include "platform/window/MissingImages.h"
@@ -57,6 +61,36 @@ inline uint32_t shadeWord(uint32_t p, float shade, float coverage) {
   const uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
   const uint32_t ag = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w) & 0xFF00FF00u;
   return rb | ag;
+}
+
+// lerpWord over a run of words: out[i] = lerpWord(a[i], b[i], w[i]), or with one weight for all
+// (w null). Each 8-bit channel, times a weight of at most 256, fits a 16-bit lane, so four words
+// go at a time where the machine has SSE2, to the same values.
+void lerpWords(const uint32_t* a, const uint32_t* b, const uint32_t* w, uint32_t weight,
+               uint32_t* out, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi32(0x00FF00FF);
+  const __m128i full = _mm_set1_epi16(256);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    __m128i wy = _mm_set1_epi16(static_cast<short>(weight));
+    if (w) {
+      const __m128i ws = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
+      wy = _mm_or_si128(ws, _mm_slli_epi32(ws, 16));  // each word's weight in both its lanes
+    }
+    const __m128i wx = _mm_sub_epi16(full, wy);
+    const __m128i rb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(x, low), wx),
+                                                    _mm_mullo_epi16(_mm_and_si128(y, low), wy)),
+                                      8);
+    const __m128i ag =
+        _mm_andnot_si128(low, _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(x, 8), wx),
+                                            _mm_mullo_epi16(_mm_srli_epi16(y, 8), wy)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(rb, ag));
+  }
+#endif
+  for (; i < count; ++i) out[i] = lerpWord(a[i], b[i], w ? w[i] : weight);
 }
 
 inline uint32_t mixWord(uint32_t a, uint32_t b, float t) {
@@ -443,20 +477,21 @@ void GlobeRenderer::composeEarth(PixelBuffer& target) {
     wxs[x] = static_cast<uint32_t>((fx - x0s[x]) * 256.0);
   }
   // Each source row is scaled across once and kept while the next target rows read it too (a
-  // target row blends two scaled rows); the blend of two transparent words is transparent.
+  // target row blends two scaled rows).
   const auto rows = [&](int firstRow, int lastRow) {
     std::vector<uint32_t> across[2] = {std::vector<uint32_t>(target.width),
                                        std::vector<uint32_t>(target.width)};
     int held[2] = {-1, -1};
+    std::vector<uint32_t> left(target.width), right(target.width);
     const auto scaled = [&](int sourceRow, int spare) {
       for (int k = 0; k < 2; ++k)
         if (held[k] == sourceRow) return k;
       const uint32_t* r = src.row(sourceRow);
-      uint32_t* out = across[spare].data();
       for (int x = 0; x < target.width; ++x) {
-        const uint32_t p0 = r[x0s[x]], p1 = r[x1s[x]];
-        out[x] = (p0 | p1) == 0 ? 0 : lerpWord(p0, p1, wxs[x]);
+        left[x] = r[x0s[x]];
+        right[x] = r[x1s[x]];
       }
+      lerpWords(left.data(), right.data(), wxs.data(), 0, across[spare].data(), target.width);
       held[spare] = sourceRow;
       return spare;
     };
@@ -470,9 +505,7 @@ void GlobeRenderer::composeEarth(PixelBuffer& target) {
       const int lower = scaled(y1, 1 - upper);
       const uint32_t* a = across[upper].data();
       const uint32_t* b = across[lower].data();
-      uint32_t* out = target.row(y);
-      for (int x = 0; x < target.width; ++x)
-        out[x] = (a[x] | b[x]) == 0 ? 0 : lerpWord(a[x], b[x], wy);
+      lerpWords(a, b, nullptr, wy, target.row(y), target.width);
     }
   };
   if (!workers_) {
@@ -747,10 +780,25 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
     unusedDiscs_ = 0;
   }
   // Another camera: every sphere seen from it.
-  if (!sameView)
+  // Another camera: every sphere seen from it, and the fastest on the screen found on the way
+  // (about the view's centre in whole pixels, as the frame's halfPixelSeconds counts).
+  fastestKnown_ = !sameView;
+  fastestProjected_ = 0;
+  if (!sameView) {
+    const double focalPixels = f * scale;
+    const double centreX = std::max(1, static_cast<int>(std::ceil(w))) / 2.0;
+    const double centreY = std::max(1, static_cast<int>(std::ceil(h))) / 2.0;
+    std::mutex mutex;
     inPieces(discs_.size(), [&](size_t first, size_t last) {
-      for (size_t k = first; k < last; ++k) project(discs_[k]);
+      double fastest = 0;
+      for (size_t k = first; k < last; ++k) {
+        project(discs_[k]);
+        fastest = std::max(fastest, screenSpeed(discs_[k], focalPixels, centreX, centreY));
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      fastestProjected_ = std::max(fastestProjected_, fastest);
     });
+  }
   haveDiscs_ = true;
   discCamera_ = snapshot.camera;
   discWidth_ = snapshot.width;
@@ -841,24 +889,30 @@ size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
   return shown;
 }
 
-double GlobeRenderer::halfPixelSeconds(double focalPixels, double centreX, double centreY) {
+double GlobeRenderer::screenSpeed(const ShapeDisc& d, double focalPixels, double centreX,
+                                  double centreY) {
   // A point at depth z and distance r (pixels) from the view's centre that moves at speed v
   // crosses the screen at most f v / z sqrt(1 + (r / f)^2) pixels a second: the largest stretch
-  // of x = f X / Z, y = f Y / Z. The discs are gone over in pieces; the largest of their largest.
-  double pixelsPerSecond = 0;
-  std::mutex mutex;
-  inPieces(discs_.size(), [&](size_t first, size_t last) {
-    double fastest = 0;
-    for (size_t k = first; k < last; ++k) {
-      const ShapeDisc& d = discs_[k];
-      if (!d.shown || !(d.depth > 0)) continue;
-      const double r = std::hypot(d.disc.x - centreX, d.disc.y - centreY) / focalPixels;
-      const double speed = fastestShapeSpeedAt(d.world.length());
-      fastest = std::max(fastest, focalPixels * speed / d.depth * std::sqrt(1 + r * r));
-    }
-    std::lock_guard<std::mutex> lock(mutex);
-    pixelsPerSecond = std::max(pixelsPerSecond, fastest);
-  });
+  // of x = f X / Z, y = f Y / Z.
+  if (!d.shown || !(d.depth > 0)) return 0;
+  const double r = std::hypot(d.disc.x - centreX, d.disc.y - centreY) / focalPixels;
+  return focalPixels * fastestShapeSpeedAt(d.world.length()) / d.depth * std::sqrt(1 + r * r);
+}
+
+double GlobeRenderer::halfPixelSeconds(double focalPixels, double centreX, double centreY) {
+  // The fastest disc: found while they were projected after a camera move, or else over the
+  // discs in pieces (the largest of their largest).
+  double pixelsPerSecond = fastestProjected_;
+  if (!fastestKnown_) {
+    std::mutex mutex;
+    inPieces(discs_.size(), [&](size_t first, size_t last) {
+      double fastest = 0;
+      for (size_t k = first; k < last; ++k)
+        fastest = std::max(fastest, screenSpeed(discs_[k], focalPixels, centreX, centreY));
+      std::lock_guard<std::mutex> lock(mutex);
+      pixelsPerSecond = std::max(pixelsPerSecond, fastest);
+    });
+  }
   return pixelsPerSecond > 0 ? 0.5 / pixelsPerSecond : std::numeric_limits<double>::infinity();
 }
 

@@ -201,6 +201,8 @@ class GlobeRenderer {
   size_t drawSpheres(PixelBuffer& target);
   // GlobeFrame::halfPixelSeconds of the discs now in discs_.
   double halfPixelSeconds(double focalPixels, double centreX, double centreY);
+  // Pixels a second a disc may cross the screen at (0: not shown).
+  static double screenSpeed(const ShapeDisc& d, double focalPixels, double centreX, double centreY);
   // Runs job(first, last) over [0, count) in pieces on the band workers.
   void inPieces(size_t count, const std::function<void(size_t, size_t)>& job);
   bool missingTileDue(double now) const;
@@ -224,6 +226,9 @@ class GlobeRenderer {
   size_t unusedDiscs_ = 0;
   bool haveDiscs_ = false;
   globe::CameraState discCamera_;
+  // The largest screenSpeed of the discs, when the last updateDiscs projected them all.
+  bool fastestKnown_ = false;
+  double fastestProjected_ = 0;
   double discScale_ = 0, discWidth_ = 0, discHeight_ = 0;
   std::vector<DrawnDisc> order_;
   std::unique_ptr<BandWorkers> workers_;
