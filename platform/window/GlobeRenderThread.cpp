@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <limits>
 
 #include "platform/window/FramePacing.h"
@@ -15,11 +14,6 @@ namespace {
 bool holdsStill(const globe::Snapshot& snapshot, double scale, const GlobeFrame& frame) {
   return snapshot.camera == frame.camera && snapshot.width == frame.viewWidth &&
          snapshot.height == frame.viewHeight && scale == frame.scale;
-}
-
-bool samePixels(const PixelBuffer& a, const PixelBuffer& b) {
-  return a.width == b.width && a.height == b.height &&
-         std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(uint32_t)) == 0;
 }
 
 }  // namespace
@@ -163,7 +157,8 @@ void GlobeRenderThread::run() {
     lock.lock();
     recheckAt_ = recheckAt;
     if (frame) {
-      const bool changed = !latest_ || !samePixels(latest_->pixels, frame->pixels);
+      // The renderer's frames follow one another here: it tells whether the pixels changed.
+      const bool changed = !latest_ || frame->pictureChanged;
       latest_ = std::move(frame);
       ++framesDrawn_;
       if (changed) {

@@ -20,10 +20,10 @@
 //   to the rate's grid (frameSlot): one that starts a moment late does not put the next one off,
 //   so the rate holds on average; after a pause or a frame late by a whole interval the grid
 //   starts anew (no burst makes up for lost time). A still globe's frames count from their start.
-// - picturesChanged() counts the frames whose pixels differ from the frame before: a frame that
-//   came out the same (a sphere moved less than a pixel) is no reason to show it again. The
-//   picture listener is called (on the globe's thread) after each such frame, so a window that
-//   sleeps until something changes wakes for it.
+// - picturesChanged() counts the frames whose pixels differ from the frame before
+//   (GlobeFrame::pictureChanged): a frame that came out the same (a sphere moved less than a
+//   pixel) is no reason to show it again. The picture listener is called (on the globe's
+//   thread) after each such frame, so a window that sleeps until something changes wakes for it.
 // - A frame is drawn on up to kGlobeBandThreads threads (half the machine's cores), the same
 //   picture as on one.
 // - latest() never blocks on drawing; it gives the last finished frame or null.

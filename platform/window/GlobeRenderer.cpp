@@ -4,9 +4,14 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/ui/Image.h"
 #include "platform/window/DiscRasteriser.h"
@@ -58,6 +63,36 @@ inline uint32_t shadeWord(uint32_t p, float shade, float coverage) {
   return rb | ag;
 }
 
+// lerpWord over a run of words: out[i] = lerpWord(a[i], b[i], w[i]), or with one weight for all
+// (w null). Each 8-bit channel, times a weight of at most 256, fits a 16-bit lane, so four words
+// go at a time where the machine has SSE2, to the same values.
+void lerpWords(const uint32_t* a, const uint32_t* b, const uint32_t* w, uint32_t weight,
+               uint32_t* out, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi32(0x00FF00FF);
+  const __m128i full = _mm_set1_epi16(256);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    __m128i wy = _mm_set1_epi16(static_cast<short>(weight));
+    if (w) {
+      const __m128i ws = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i));
+      wy = _mm_or_si128(ws, _mm_slli_epi32(ws, 16));  // each word's weight in both its lanes
+    }
+    const __m128i wx = _mm_sub_epi16(full, wy);
+    const __m128i rb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(x, low), wx),
+                                                    _mm_mullo_epi16(_mm_and_si128(y, low), wy)),
+                                      8);
+    const __m128i ag =
+        _mm_andnot_si128(low, _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(x, 8), wx),
+                                            _mm_mullo_epi16(_mm_srli_epi16(y, 8), wy)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(rb, ag));
+  }
+#endif
+  for (; i < count; ++i) out[i] = lerpWord(a[i], b[i], w ? w[i] : weight);
+}
+
 inline uint32_t mixWord(uint32_t a, uint32_t b, float t) {
   auto ch = [&](int shift) {
     const float x = static_cast<float>((a >> shift) & 255u);
@@ -77,13 +112,13 @@ struct GlobeRenderer::Imagery {
   int zoom = 0;
   double now = 0;
   std::unordered_map<uint64_t, ResolvedTile> resolved;
-  uint64_t lastKey = ~0ull;
-  const ResolvedTile* last = nullptr;
   struct Missing {
     std::shared_ptr<const globe::TileSource> source;
     int z, x, y;
   };
   std::vector<Missing> missing;
+  // Guards `resolved`, `missing` and the cache while bands of rows look tiles up side by side.
+  std::mutex mutex;
 
   ResolvedTile resolve(int z, int tx, int ty) {
     for (const auto& source : sources) {
@@ -103,16 +138,35 @@ struct GlobeRenderer::Imagery {
     return {};
   }
 
-  const ResolvedTile& at(int tx, int ty) {
-    const uint64_t key = (static_cast<uint64_t>(tx) << 32) | static_cast<uint32_t>(ty);
-    if (key == lastKey) return *last;
+  // The tile at an address of the wanted zoom, resolved once per drawing (an entry stays where
+  // it is while the map grows).
+  const ResolvedTile& shared(uint64_t key, int tx, int ty) {
+    std::lock_guard<std::mutex> lock(mutex);
     auto it = resolved.find(key);
     if (it == resolved.end()) it = resolved.emplace(key, resolve(zoom, tx, ty)).first;
-    lastKey = key;
-    last = &it->second;
-    return *last;
+    return it->second;
   }
 };
+
+namespace {
+
+// One band's way to the imagery: the tile of the last texel looked up is kept, so that a row
+// goes to the shared table only where it crosses into another tile.
+struct TileLookup {
+  template <class Shared>
+  const ResolvedTile& at(Shared& imagery, int tx, int ty) {
+    const uint64_t key = (static_cast<uint64_t>(tx) << 32) | static_cast<uint32_t>(ty);
+    if (key != lastKey) {
+      last = &imagery.shared(key, tx, ty);
+      lastKey = key;
+    }
+    return *last;
+  }
+  uint64_t lastKey = ~0ull;
+  const ResolvedTile* last = nullptr;
+};
+
+}  // namespace
 
 struct GlobeRenderer::Earth {
   PixelBuffer pixels;
@@ -156,7 +210,8 @@ size_t GlobeRenderer::memoryBytes() const {
   size_t bytes = tiles_.memoryBytes();
   if (earth_)
     bytes += (earth_->pixels.pixels.size() + earth_->other.pixels.size()) * sizeof(uint32_t);
-  bytes += (background_.pixels.size() + picture_.pixels.size()) * sizeof(uint32_t);
+  bytes += background_.pixels.size() * sizeof(uint32_t);
+  if (lastFrame_) bytes += lastFrame_->pixels.pixels.size() * sizeof(uint32_t);
   for (const auto& [name, image] : namedImages_)
     if (image) bytes += image->pixels.size() * sizeof(uint32_t);
   return bytes;
@@ -310,11 +365,11 @@ void GlobeRenderer::drawEarth(const globe::Snapshot& snapshot, double earthScale
     s.interior = s.coverage >= 1.0f && nDotV > 0.35;
     return s;
   };
-  auto colourOf = [&](const Sample& s) {
+  auto colourOf = [&](const Sample& s, TileLookup& lookup) {
     const int u = std::clamp(static_cast<int>(s.uf), 0, worldTexels - 1);
     const int v = std::clamp(static_cast<int>(s.vf), 0, worldTexels - 1);
     const ResolvedTile& tile =
-        imagery.at(std::min(u >> 8, tilesAcross - 1), std::min(v >> 8, tilesAcross - 1));
+        lookup.at(imagery, std::min(u >> 8, tilesAcross - 1), std::min(v >> 8, tilesAcross - 1));
     uint32_t colour = ocean;
     if (tile.tile && !smooth) {
       const int tu = (tile.offX + (u & 255)) >> tile.shift;
@@ -348,38 +403,50 @@ void GlobeRenderer::drawEarth(const globe::Snapshot& snapshot, double earthScale
   // the date line, it is interpolated (the mapping is smooth there), which saves most of the
   // trigonometry.
   constexpr int kSpan = 8;
-  for (int j = 0; j < height; ++j) {
-    uint32_t* row = earth.pixels.row(j);
-    const double y = (j + 0.5) / earthScale;
-    const globe::Vec3 rowBase = F + U * ((halfH - y) * invF);
-    Sample left = sampleAt(rowBase, 0);
-    for (int i0 = 0; i0 < width; i0 += kSpan) {
-      const bool last = i0 + kSpan >= width;
-      const int i1 = last ? width - 1 : i0 + kSpan;  // where the next exact sample is
-      const int end = last ? width : i0 + kSpan;     // this span's pixels: [i0, end)
-      const Sample right = i1 == i0 ? left : sampleAt(rowBase, i1);
-      const bool smoothSpan =
-          left.interior && right.interior && std::abs(right.uf - left.uf) < worldTexels / 2.0;
-      for (int i = i0; i < end; ++i) {
-        Sample s;
-        if (i == i0) {
-          s = left;
-        } else if (i == i1) {
-          s = right;
-        } else if (smoothSpan) {
-          const double t = static_cast<double>(i - i0) / (i1 - i0);
-          s = left;
-          s.uf = left.uf + (right.uf - left.uf) * t;
-          s.vf = left.vf + (right.vf - left.vf) * t;
-          s.sinLat = left.sinLat + (right.sinLat - left.sinLat) * t;
-          s.shade = static_cast<float>(left.shade + (right.shade - left.shade) * t);
-        } else {
-          s = sampleAt(rowBase, i);
+  const auto rows = [&](int firstRow, int lastRow) {
+    TileLookup lookup;
+    for (int j = firstRow; j < lastRow; ++j) {
+      uint32_t* row = earth.pixels.row(j);
+      const double y = (j + 0.5) / earthScale;
+      const globe::Vec3 rowBase = F + U * ((halfH - y) * invF);
+      Sample left = sampleAt(rowBase, 0);
+      for (int i0 = 0; i0 < width; i0 += kSpan) {
+        const bool last = i0 + kSpan >= width;
+        const int i1 = last ? width - 1 : i0 + kSpan;  // where the next exact sample is
+        const int end = last ? width : i0 + kSpan;     // this span's pixels: [i0, end)
+        const Sample right = i1 == i0 ? left : sampleAt(rowBase, i1);
+        const bool smoothSpan =
+            left.interior && right.interior && std::abs(right.uf - left.uf) < worldTexels / 2.0;
+        for (int i = i0; i < end; ++i) {
+          Sample s;
+          if (i == i0) {
+            s = left;
+          } else if (i == i1) {
+            s = right;
+          } else if (smoothSpan) {
+            const double t = static_cast<double>(i - i0) / (i1 - i0);
+            s = left;
+            s.uf = left.uf + (right.uf - left.uf) * t;
+            s.vf = left.vf + (right.vf - left.vf) * t;
+            s.sinLat = left.sinLat + (right.sinLat - left.sinLat) * t;
+            s.shade = static_cast<float>(left.shade + (right.shade - left.shade) * t);
+          } else {
+            s = sampleAt(rowBase, i);
+          }
+          row[i] = s.hit ? colourOf(s, lookup) : 0;
         }
-        row[i] = s.hit ? colourOf(s) : 0;
+        left = right;
       }
-      left = right;
     }
+  };
+  // Bands of rows side by side, more than threads (rows across the Earth cost more than those
+  // beside it): each pixel is worked out alone, so the picture is the one of a single pass.
+  if (!workers_) {
+    rows(0, height);
+  } else {
+    const int pieces = std::min(height, (workers_->helpers() + 1) * 4);
+    workers_->run(pieces,
+                  [&](int piece) { rows(height * piece / pieces, height * (piece + 1) / pieces); });
   }
 
   earth.earthScale = earthScale;
@@ -409,23 +476,36 @@ void GlobeRenderer::composeEarth(PixelBuffer& target) {
     x1s[x] = std::min(x0s[x] + 1, src.width - 1);
     wxs[x] = static_cast<uint32_t>((fx - x0s[x]) * 256.0);
   }
+  // Each source row is scaled across once and kept while the next target rows read it too (a
+  // target row blends two scaled rows).
   const auto rows = [&](int firstRow, int lastRow) {
+    std::vector<uint32_t> across[2] = {std::vector<uint32_t>(target.width),
+                                       std::vector<uint32_t>(target.width)};
+    int held[2] = {-1, -1};
+    std::vector<uint32_t> left(target.width), right(target.width);
+    const auto scaled = [&](int sourceRow, int spare) {
+      for (int k = 0; k < 2; ++k)
+        if (held[k] == sourceRow) return k;
+      const uint32_t* r = src.row(sourceRow);
+      for (int x = 0; x < target.width; ++x) {
+        left[x] = r[x0s[x]];
+        right[x] = r[x1s[x]];
+      }
+      lerpWords(left.data(), right.data(), wxs.data(), 0, across[spare].data(), target.width);
+      held[spare] = sourceRow;
+      return spare;
+    };
     for (int y = firstRow; y < lastRow; ++y) {
       const double fy = std::max(0.0, (y + 0.5) * sy - 0.5);
       const int y0 = std::min(static_cast<int>(fy), src.height - 1);
       const int y1 = std::min(y0 + 1, src.height - 1);
       const uint32_t wy = static_cast<uint32_t>((fy - y0) * 256.0);
-      const uint32_t* r0 = src.row(y0);
-      const uint32_t* r1 = src.row(y1);
-      uint32_t* out = target.row(y);
-      for (int x = 0; x < target.width; ++x) {
-        const uint32_t p00 = r0[x0s[x]], p01 = r0[x1s[x]], p10 = r1[x0s[x]], p11 = r1[x1s[x]];
-        if ((p00 | p01 | p10 | p11) == 0) {
-          out[x] = 0;
-          continue;
-        }
-        out[x] = lerpWord(lerpWord(p00, p01, wxs[x]), lerpWord(p10, p11, wxs[x]), wy);
-      }
+      // The upper row's slot is not taken for the lower one.
+      const int upper = scaled(y0, held[1] == y1 ? 0 : 1);
+      const int lower = scaled(y1, 1 - upper);
+      const uint32_t* a = across[upper].data();
+      const uint32_t* b = across[lower].data();
+      lerpWords(a, b, nullptr, wy, target.row(y), target.width);
     }
   };
   if (!workers_) {
@@ -545,7 +625,7 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
   const double f = projection.focalLength();
   const double w = snapshot.width * scale, h = snapshot.height * scale;
   // Cells are marked only while the view holds still: otherwise the whole picture is drawn.
-  const bool marking = sameView && havePicture_;
+  const bool marking = sameView && lastFrame_;
   if (marking) {
     cellsX_ = (static_cast<int>(std::ceil(w)) + kCellSize - 1) / kCellSize;
     cellsY_ = (static_cast<int>(std::ceil(h)) + kCellSize - 1) / kCellSize;
@@ -700,10 +780,25 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
     unusedDiscs_ = 0;
   }
   // Another camera: every sphere seen from it.
-  if (!sameView)
+  // Another camera: every sphere seen from it, and the fastest on the screen found on the way
+  // (about the view's centre in whole pixels, as the frame's halfPixelSeconds counts).
+  fastestKnown_ = !sameView;
+  fastestProjected_ = 0;
+  if (!sameView) {
+    const double focalPixels = f * scale;
+    const double centreX = std::max(1, static_cast<int>(std::ceil(w))) / 2.0;
+    const double centreY = std::max(1, static_cast<int>(std::ceil(h))) / 2.0;
+    std::mutex mutex;
     inPieces(discs_.size(), [&](size_t first, size_t last) {
-      for (size_t k = first; k < last; ++k) project(discs_[k]);
+      double fastest = 0;
+      for (size_t k = first; k < last; ++k) {
+        project(discs_[k]);
+        fastest = std::max(fastest, screenSpeed(discs_[k], focalPixels, centreX, centreY));
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      fastestProjected_ = std::max(fastestProjected_, fastest);
     });
+  }
   haveDiscs_ = true;
   discCamera_ = snapshot.camera;
   discWidth_ = snapshot.width;
@@ -727,8 +822,9 @@ void GlobeRenderer::markCells(const ShapeDisc& disc) {
     }
 }
 
-void GlobeRenderer::orderDiscs(bool cells) {
+size_t GlobeRenderer::orderDiscs(bool cells) {
   order_.clear();
+  size_t shown = 0;
   const auto overMarkedCell = [&](const Disc& disc) {
     const PixelRect box = discBounds(disc);
     if (box.empty()) return false;
@@ -743,18 +839,21 @@ void GlobeRenderer::orderDiscs(bool cells) {
   for (const BatchDiscs& entry : batches_) {
     for (uint32_t k = 0; k < entry.count; ++k) {
       const ShapeDisc& d = discs_[entry.first + k];
-      if (!d.shown || (cells && !overMarkedCell(d.disc))) continue;
+      if (!d.shown) continue;
+      ++shown;
+      if (cells && !overMarkedCell(d.disc)) continue;
       order_.push_back(DrawnDisc{d.depth, entry.order, k, d.disc});
     }
   }
   std::sort(order_.begin(), order_.end(), DrawnBefore{});
+  return shown;
 }
 
 size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
   if (!workers_ || discs_.size() < 4096) {
-    orderDiscs(false);
+    const size_t shown = orderDiscs(false);
     for (const DrawnDisc& item : order_) drawDisc(target, item.disc);
-    return order_.size();
+    return shown;
   }
   // Bands of rows side by side: each draws, clipped to its rows, the discs that reach into
   // them, in the drawing order (far ones first, then by batch and place), so that every pixel
@@ -790,38 +889,60 @@ size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
   return shown;
 }
 
-double GlobeRenderer::halfPixelSeconds(double focalPixels, double centreX, double centreY) const {
+double GlobeRenderer::screenSpeed(const ShapeDisc& d, double focalPixels, double centreX,
+                                  double centreY) {
   // A point at depth z and distance r (pixels) from the view's centre that moves at speed v
   // crosses the screen at most f v / z sqrt(1 + (r / f)^2) pixels a second: the largest stretch
   // of x = f X / Z, y = f Y / Z.
-  double pixelsPerSecond = 0;
-  for (const ShapeDisc& d : discs_) {
-    if (!d.shown || !(d.depth > 0)) continue;
-    const double r = std::hypot(d.disc.x - centreX, d.disc.y - centreY) / focalPixels;
-    const double speed = fastestShapeSpeedAt(d.world.length());
-    pixelsPerSecond =
-        std::max(pixelsPerSecond, focalPixels * speed / d.depth * std::sqrt(1 + r * r));
+  if (!d.shown || !(d.depth > 0)) return 0;
+  const double r = std::hypot(d.disc.x - centreX, d.disc.y - centreY) / focalPixels;
+  return focalPixels * fastestShapeSpeedAt(d.world.length()) / d.depth * std::sqrt(1 + r * r);
+}
+
+double GlobeRenderer::halfPixelSeconds(double focalPixels, double centreX, double centreY) {
+  // The fastest disc: found while they were projected after a camera move, or else over the
+  // discs in pieces (the largest of their largest).
+  double pixelsPerSecond = fastestProjected_;
+  if (!fastestKnown_) {
+    std::mutex mutex;
+    inPieces(discs_.size(), [&](size_t first, size_t last) {
+      double fastest = 0;
+      for (size_t k = first; k < last; ++k)
+        fastest = std::max(fastest, screenSpeed(discs_[k], focalPixels, centreX, centreY));
+      std::lock_guard<std::mutex> lock(mutex);
+      pixelsPerSecond = std::max(pixelsPerSecond, fastest);
+    });
   }
   return pixelsPerSecond > 0 ? 0.5 / pixelsPerSecond : std::numeric_limits<double>::infinity();
 }
 
-size_t GlobeRenderer::redrawCells() {
+const PixelBuffer& GlobeRenderer::background() const {
+  return backgroundIsEarth_ ? earth_->pixels : background_;
+}
+
+size_t GlobeRenderer::redrawCells(PixelBuffer& target, bool& changed) {
+  const PixelBuffer& last = lastFrame_->pixels;
+  const PixelBuffer& under = background();
+  std::memcpy(target.pixels.data(), last.pixels.data(), last.pixels.size() * sizeof(uint32_t));
   const auto cellRect = [&](int cx, int cy) {
-    return PixelRect{cx * kCellSize, cy * kCellSize, std::min(picture_.width, (cx + 1) * kCellSize),
-                     std::min(picture_.height, (cy + 1) * kCellSize)};
+    return PixelRect{cx * kCellSize, cy * kCellSize, std::min(target.width, (cx + 1) * kCellSize),
+                     std::min(target.height, (cy + 1) * kCellSize)};
+  };
+  const auto eachCell = [&](const auto& job) {
+    for (int cy = 0; cy < cellsY_; ++cy)
+      for (int cx = 0; cx < cellsX_; ++cx) {
+        if (!cells_[static_cast<size_t>(cy) * cellsX_ + cx]) continue;
+        const PixelRect r = cellRect(cx, cy);
+        if (!r.empty()) job(r);
+      }
   };
   size_t redrawn = 0;
-  for (int cy = 0; cy < cellsY_; ++cy)
-    for (int cx = 0; cx < cellsX_; ++cx) {
-      if (!cells_[static_cast<size_t>(cy) * cellsX_ + cx]) continue;
-      const PixelRect r = cellRect(cx, cy);
-      if (r.empty()) continue;
-      for (int y = r.y0; y < r.y1; ++y)
-        std::memcpy(picture_.row(y) + r.x0, background_.row(y) + r.x0,
-                    static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t));
-      ++redrawn;
-    }
-  orderDiscs(true);
+  eachCell([&](const PixelRect& r) {
+    for (int y = r.y0; y < r.y1; ++y)
+      std::memcpy(target.row(y) + r.x0, under.row(y) + r.x0,
+                  static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t));
+    ++redrawn;
+  });
   for (const DrawnDisc& item : order_) {
     const Disc& disc = item.disc;
     const PixelRect box = discBounds(disc);
@@ -831,8 +952,15 @@ size_t GlobeRenderer::redrawCells() {
     for (int cy = cy0; cy <= cy1; ++cy)
       for (int cx = cx0; cx <= cx1; ++cx)
         if (cells_[static_cast<size_t>(cy) * cellsX_ + cx])
-          drawDisc(picture_, disc, cellRect(cx, cy));
+          drawDisc(target, disc, cellRect(cx, cy));
   }
+  // Only the cells drawn again may differ from the last picture.
+  changed = false;
+  eachCell([&](const PixelRect& r) {
+    for (int y = r.y0; y < r.y1 && !changed; ++y)
+      changed = std::memcmp(target.row(y) + r.x0, last.row(y) + r.x0,
+                            static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t)) != 0;
+  });
   return redrawn;
 }
 
@@ -856,18 +984,19 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::takeFrame(int width, int height) {
   return frame;
 }
 
-std::shared_ptr<GlobeFrame> GlobeRenderer::render(const globe::Snapshot& snapshot, double scale) {
+std::shared_ptr<const GlobeFrame> GlobeRenderer::render(const globe::Snapshot& snapshot,
+                                                        double scale) {
   return draw(snapshot, scale, /*always=*/true);
 }
 
-std::shared_ptr<GlobeFrame> GlobeRenderer::renderIfChanged(const globe::Snapshot& snapshot,
-                                                           double scale) {
+std::shared_ptr<const GlobeFrame> GlobeRenderer::renderIfChanged(const globe::Snapshot& snapshot,
+                                                                 double scale) {
   if (isCurrent(snapshot, scale)) return nullptr;
   return draw(snapshot, scale, /*always=*/false);
 }
 
-std::shared_ptr<GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& snapshot, double scale,
-                                                bool always) {
+std::shared_ptr<const GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& snapshot, double scale,
+                                                      bool always) {
   const double started = steadySeconds();
   tiles_.setRemoteFetch(snapshot.remoteTiles);
   const int width = std::max(1, static_cast<int>(std::ceil(snapshot.width * scale)));
@@ -886,6 +1015,7 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& snapshot,
   if (!(snapshot.width > 0) || !(snapshot.height > 0) || !(scale > 0)) {
     auto frame = newFrame();
     std::fill_n(frame->pixels.pixels.data(), frame->pixels.pixels.size(), 0u);
+    lastFrame_ = frame;
     return frame;
   }
 
@@ -933,40 +1063,53 @@ std::shared_ptr<GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& snapshot,
   std::vector<std::shared_ptr<const globe::Batch>> others;
   for (const BatchDiscs& entry : batches_)
     if (entry.other) others.push_back(entry.batch);
-  const bool sameSize = havePicture_ && picture_.width == width && picture_.height == height;
-  const bool backgroundKept = sameSize && !redraw && !viewChanged && others == backgroundBatches_;
-  if (!backgroundKept) {
-    if (background_.width != width || background_.height != height)
-      background_ = PixelBuffer(width, height, /*clear=*/false);  // composeEarth writes it all
-    composeEarth(background_);
-    if (!others.empty()) {
-      std::vector<const globe::Batch*> batches;
-      for (const auto& batch : others) batches.push_back(batch.get());
-      const globe::Projection projection = snapshot.projection();
-      drawStickers(batches, projection, background_, scale);
-      drawPolylines(batches, projection, background_, scale);
-    }
-    backgroundBatches_ = std::move(others);
-  }
+  PixelBuffer& out = frame->pixels;
+  const bool sameSize =
+      lastFrame_ && lastFrame_->pixels.width == width && lastFrame_->pixels.height == height;
+  const bool backgroundKept =
+      sameSize && haveBackground_ && !redraw && !viewChanged && others == backgroundBatches_;
   // Most of the picture changed: drawing it whole costs less than cell by cell.
   const bool partial = backgroundKept && cellRedraw_ && cellsMarked_ * 2 < cells_.size();
+  bool changed = true;
   if (partial) {
-    frame->cellsRedrawn = redrawCells();
-    frame->spheresDrawn = static_cast<size_t>(
-        std::count_if(discs_.begin(), discs_.end(), [](const ShapeDisc& d) { return d.shown; }));
+    frame->spheresDrawn = orderDiscs(/*cells=*/true);
+    frame->cellsRedrawn = redrawCells(out, changed);
   } else {
-    if (picture_.width != width || picture_.height != height)
-      picture_ = PixelBuffer(width, height, /*clear=*/false);
-    std::memcpy(picture_.pixels.data(), background_.pixels.data(),
-                background_.pixels.size() * sizeof(uint32_t));
-    frame->spheresDrawn = drawSpheres(picture_);
-    havePicture_ = true;
+    if (backgroundKept) {
+      const PixelBuffer& under = background();
+      std::memcpy(out.pixels.data(), under.pixels.data(), under.pixels.size() * sizeof(uint32_t));
+    } else {
+      // While the camera moves the next frame draws it all again: the Earth, the stickers and
+      // the lines go straight into the frame. Otherwise they are kept for the frames where
+      // only spheres move (the Earth's own pixels when nothing lies on it).
+      const bool keep = !moving;
+      backgroundIsEarth_ = keep && others.empty() && earth_->pixels.width == width &&
+                           earth_->pixels.height == height;
+      PixelBuffer& under = keep && !backgroundIsEarth_ ? background_ : out;
+      if (&under == &background_ && (under.width != width || under.height != height))
+        background_ = PixelBuffer(width, height, /*clear=*/false);  // composeEarth writes it all
+      composeEarth(under);
+      if (!others.empty()) {
+        std::vector<const globe::Batch*> batches;
+        for (const auto& batch : others) batches.push_back(batch.get());
+        const globe::Projection projection = snapshot.projection();
+        drawStickers(batches, projection, under, scale);
+        drawPolylines(batches, projection, under, scale);
+      }
+      if (&under == &background_)
+        std::memcpy(out.pixels.data(), under.pixels.data(), under.pixels.size() * sizeof(uint32_t));
+      haveBackground_ = keep;
+      backgroundBatches_ = std::move(others);
+    }
+    frame->spheresDrawn = drawSpheres(out);
+    changed = !sameSize || std::memcmp(out.pixels.data(), lastFrame_->pixels.pixels.data(),
+                                       out.pixels.size() * sizeof(uint32_t)) != 0;
   }
   cellsMarked_ = 0;
+  frame->pictureChanged = changed;
   frame->halfPixelSeconds =
       halfPixelSeconds(snapshot.projection().focalLength() * scale, width / 2.0, height / 2.0);
-  std::memcpy(frame->pixels.pixels.data(), picture_.pixels.data(),
-              picture_.pixels.size() * sizeof(uint32_t));
+  lastFrame_ = frame;
   frame->renderSeconds = steadySeconds() - started;
   return frame;
 }

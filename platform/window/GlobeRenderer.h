@@ -26,13 +26,16 @@
 //   projects every sphere again, from the world place kept since its batch last changed (the
 //   batch's shapes are read only when it changed). Discs are drawn far ones first; discs at the
 //   same depth in the order their batches were added.
-// - setBands(n): the discs, the projection after a camera move and the Earth's scaling are done in
-//   bands on n threads; the picture is the same, pixel for pixel.
+// - setBands(n): the Earth's drawing and scaling, the discs and the projection after a camera move
+//   are done in bands on n threads; the picture is the same, pixel for pixel.
 // - A frame where only spheres changed (the camera, the view's size, the scale, the Earth, the
 //   polylines and the stickers as before) starts from the last picture and draws again only the
 //   screen cells (kCellSize pixels square) a changed disc left or entered, each from the Earth,
 //   the lines and stickers under it and every disc over it; the picture is the same, pixel for
 //   pixel, as one drawn whole (setCellRedraw(false) draws every frame whole).
+// - Each frame tells whether its pixels differ from the frame drawn before it
+//   (GlobeFrame::pictureChanged; such a frame compares only the cells it drew again). A frame's
+//   pixels are where the next one may start from: they are not written once handed out.
 // - Each frame tells how soon a sphere on it may have moved half a pixel on the screen
 //   (GlobeFrame::halfPixelSeconds): from each shown sphere's depth, place on the screen and
 //   distance from the Earth, for anything moving no faster than the escape speed where it is
@@ -82,6 +85,8 @@ struct GlobeFrame {
   int zoom = 0;               // the tile zoom the Earth was drawn from
   size_t spheresDrawn = 0;
   size_t cellsRedrawn = 0;  // screen cells drawn again over the last picture; 0: drawn whole
+  // Its pixels differ from those of the frame the renderer drew before it (true for the first).
+  bool pictureChanged = true;
   // Seconds in which a shown sphere moving at fastestShapeSpeedAt() may cross half a pixel,
   // while the camera holds still; infinity when no sphere is shown.
   double halfPixelSeconds = std::numeric_limits<double>::infinity();
@@ -96,13 +101,13 @@ class GlobeRenderer {
   GlobeRenderer& operator=(const GlobeRenderer&) = delete;
 
   // The snapshot at `scale` pixels per point.
-  std::shared_ptr<GlobeFrame> render(const globe::Snapshot& snapshot, double scale);
+  std::shared_ptr<const GlobeFrame> render(const globe::Snapshot& snapshot, double scale);
   // True when render() would give the same picture as the last frame (nothing changed, the Earth
   // is at full resolution and no missing tile is due to be asked for again).
   bool isCurrent(const globe::Snapshot& snapshot, double scale) const;
   // render(), or null when the picture would be the one of the last frame: nothing changed, or
   // only spheres moved by less than a pixel (their discs stay where they were drawn).
-  std::shared_ptr<GlobeFrame> renderIfChanged(const globe::Snapshot& snapshot, double scale);
+  std::shared_ptr<const GlobeFrame> renderIfChanged(const globe::Snapshot& snapshot, double scale);
 
   // Square screen cells (pixels a side) that a frame where only spheres moved draws again.
   static constexpr int kCellSize = 32;
@@ -172,14 +177,18 @@ class GlobeRenderer {
       return a.index < b.index;
     }
   };
-  std::shared_ptr<GlobeFrame> draw(const globe::Snapshot& snapshot, double scale, bool always);
+  std::shared_ptr<const GlobeFrame> draw(const globe::Snapshot& snapshot, double scale,
+                                         bool always);
   // Brings discs_ up to the snapshot; true when a disc, a polyline or a sticker changed. While the
   // view holds still, marks the cells of every disc that changed, where it was and where it is.
   bool updateDiscs(const globe::Snapshot& snapshot, double scale);
   void markCells(const ShapeDisc& disc);
-  // Draws the marked cells of picture_ again from background_ and the discs over them; the
-  // number of cells.
-  size_t redrawCells();
+  // The last frame's picture into `target`, its marked cells drawn again from background() and
+  // the discs over them (order_, from orderDiscs(true)); the number of cells. `changed`: whether
+  // a pixel differs from the last frame's.
+  size_t redrawCells(PixelBuffer& target, bool& changed);
+  // What lies under the discs of the last picture.
+  const PixelBuffer& background() const;
   void drawEarth(const globe::Snapshot& snapshot, double earthScale, bool smooth);
   void composeEarth(PixelBuffer& target);
   void drawStickers(const std::vector<const globe::Batch*>& batches,
@@ -187,10 +196,13 @@ class GlobeRenderer {
   void drawPolylines(const std::vector<const globe::Batch*>& batches,
                      const globe::Projection& projection, PixelBuffer& target, double scale);
   // The shown discs in drawing order into order_; with `cells`, only those over a marked cell.
-  void orderDiscs(bool cells);
+  // The number of shown discs.
+  size_t orderDiscs(bool cells);
   size_t drawSpheres(PixelBuffer& target);
   // GlobeFrame::halfPixelSeconds of the discs now in discs_.
-  double halfPixelSeconds(double focalPixels, double centreX, double centreY) const;
+  double halfPixelSeconds(double focalPixels, double centreX, double centreY);
+  // Pixels a second a disc may cross the screen at (0: not shown).
+  static double screenSpeed(const ShapeDisc& d, double focalPixels, double centreX, double centreY);
   // Runs job(first, last) over [0, count) in pieces on the band workers.
   void inPieces(size_t count, const std::function<void(size_t, size_t)>& job);
   bool missingTileDue(double now) const;
@@ -214,15 +226,21 @@ class GlobeRenderer {
   size_t unusedDiscs_ = 0;
   bool haveDiscs_ = false;
   globe::CameraState discCamera_;
+  // The largest screenSpeed of the discs, when the last updateDiscs projected them all.
+  bool fastestKnown_ = false;
+  double fastestProjected_ = 0;
   double discScale_ = 0, discWidth_ = 0, discHeight_ = 0;
   std::vector<DrawnDisc> order_;
   std::unique_ptr<BandWorkers> workers_;
   std::vector<std::vector<DrawnDisc>> bandOrders_;  // one per band of the picture
-  // The last picture (picture_) and what lies under its discs (background_: the Earth, the
-  // stickers and the polylines), with the line and sticker batches it was drawn with.
+  // The last frame (its pixels are where a frame that draws only cells starts from) and what
+  // lies under its discs (the Earth, the stickers and the polylines: background_, or the Earth's
+  // own pixels when nothing lies on it; none after a frame drawn while the camera moved), with the
+  // line and sticker batches it was drawn with.
   bool cellRedraw_ = true;
-  PixelBuffer background_, picture_;
-  bool havePicture_ = false;
+  std::shared_ptr<const GlobeFrame> lastFrame_;
+  PixelBuffer background_;
+  bool haveBackground_ = false, backgroundIsEarth_ = false;
   std::vector<std::shared_ptr<const globe::Batch>> backgroundBatches_;
   // Marked cells, cellsX_ by cellsY_, row by row.
   std::vector<uint8_t> cells_;

@@ -345,6 +345,69 @@ TEST_F(GlobeRendererTest, AMovedSphereIsDrawnAgainOnlyOnceItsDiscHasMovedAPixel)
       ASSERT_EQ(full->pixels.at(x, y), shown->pixels.at(x, y)) << x << "," << y;
 }
 
+// Each frame says whether its pixels differ from the frame drawn before it; the thread counts
+// new pictures by it. A frame that draws only cells compares only those: a sphere that moved
+// less than a pixel, or behind the Earth, or back where it was, gives the same picture.
+TEST_F(GlobeRendererTest, AFrameTellsWhetherItsPixelsDifferFromTheFrameBeforeIt) {
+  globe::GlobeView view(300, 300);
+  view.addLayer(imagery_);
+  view.setCamera(cameraOver(0, 0, 2.0));
+  const auto handle = view.add({orbtest::satelliteSphere(0, 0, 0.02)});
+  view.add({orbtest::satelliteSphere(-20, 0, 0.02, {0, 1, 0, 1})});
+  const double pixelsPerDegree = view.projection().screenPoint(globe::kDegreesToRadians, 0, 0.1).x -
+                                 view.projection().screenPoint(0, 0, 0.1).x;
+  ASSERT_GT(pixelsPerDegree, 2.0);
+  enum class Change { None, MoveSphere, TurnCamera, WholeFrames };
+  struct Step {
+    const char* what;
+    Change change;
+    double value;  // the sphere's place (pixels east of the start), the camera's longitude
+    bool changed;
+  };
+  const Step steps[] = {
+      {"nothing changed", Change::None, 0, false},
+      {"a sub-pixel move keeps the disc", Change::MoveSphere, 0.4, false},
+      {"a move of pixels", Change::MoveSphere, 5, true},
+      {"back where it started", Change::MoveSphere, 0, true},
+      {"behind the Earth", Change::MoveSphere, 180 * pixelsPerDegree, true},
+      {"elsewhere behind the Earth", Change::MoveSphere, 170 * pixelsPerDegree, false},
+      {"in front again", Change::MoveSphere, 0, true},
+      {"drawn whole, nothing changed", Change::WholeFrames, 0, false},
+      {"drawn whole, a move of pixels", Change::MoveSphere, 5, true},
+      {"the camera turns", Change::TurnCamera, 5, true},
+      {"the camera holds still: the Earth at full resolution", Change::None, 0, true},
+      {"the camera holds still", Change::None, 0, false},
+  };
+  GlobeRenderer renderer;
+  auto last = renderer.render(*view.snapshot(), 1.0);
+  EXPECT_TRUE(last->pictureChanged);
+  window::PixelBuffer before = last->pixels;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    switch (step.change) {
+      case Change::None:
+        break;
+      case Change::MoveSphere:
+        ASSERT_TRUE(view.moveSphere(
+            handle, 0, orbtest::satelliteSphere(step.value / pixelsPerDegree, 0, 0.02)));
+        break;
+      case Change::TurnCamera:
+        view.setCamera(cameraOver(step.value, 0, 2.0));
+        break;
+      case Change::WholeFrames:
+        renderer.setCellRedraw(false);
+        break;
+    }
+    const auto frame = renderer.render(*view.snapshot(), 1.0);
+    const bool differs =
+        !std::equal(before.pixels.data(), before.pixels.data() + before.pixels.size(),
+                    frame->pixels.pixels.data());
+    EXPECT_EQ(differs, step.changed);
+    EXPECT_EQ(frame->pictureChanged, differs);
+    before = frame->pixels;
+  }
+}
+
 // A frame where only spheres changed draws again only the cells their discs left or entered; the
 // picture must be the one a whole drawing gives, pixel for pixel. Two renderers take the same
 // snapshots, one cell by cell, one always whole; each row of the table changes the globe.
