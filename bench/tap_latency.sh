@@ -6,8 +6,8 @@
 #   ORB_TAP=card  a click on the globe, to the satellite card (then Escape closes it);
 #   ORB_TAP=sky   the right-hand menu's sky view button, to the first frame that draws the sky
 #                 view (the one after the first frame showing the button's blue image; the view fades
-#                 in from there), a returning user with a stored observer (then Escape switches
-#                 it off);
+#                 in from there), a returning user with a stored observer (then a second click
+#                 on the button switches it off);
 #   ORB_TAP=pass  the list screen's first row's details, its NEXT PASS button, to the third pass
 #                 (from Tokyo by default, where that satellite, the station of a 41.5 degree
 #                 orbit, passes high several times a day; from Paris its third "pass" is the end

@@ -13,7 +13,8 @@
 //                       then Escape closes the passes; "sky": open the right-hand menu, click
 //                       its sky view button (StartAR), time to the first frame that draws the
 //                       sky view: the frame after the first one showing the button's blue image
-//                       (the view fades in from that frame on), then Escape switches it off again.
+//                       (the view fades in from that frame on), then a second click on the button
+//                       switches it off again (the menu stays open for the next tap).
 //   ORB_PROBE_TAP_AT    seconds after the window opened at which the first click comes (default
 //   120) ORB_PROBE_TAPS      clicks to time (default 20) ORB_PROBE_REPORT    the file the report
 //   goes to (default /dev/stderr) ORB_PROBE_DUMP      a directory: the frame shown as each tap is
@@ -361,7 +362,9 @@ static void timeSky(int tap) {
     fprintf(out, "tap=%d ms=none\n", tap);
   fflush(out);
   dump("sky", tap);
-  escape();
+  // The same button switches the view off again. Escape would not: the open menu is the
+  // frontmost thing it closes, and the next click would then miss the button.
+  plainClick(kSkyButtonX, kSkyButtonY);
   pause_for(4.0);
 }
 

@@ -116,7 +116,7 @@ void SkyView::toggleAr() {
 bool SkyView::isShownSatelliteNode(size_t row) const {
   if (row >= catalogue_.nodes().size()) return false;
   const auto& held = catalogue_.nodes()[row];
-  return held && held != catalogue_.emptyNode() && held->parent() == arScene.rootNode() &&
+  return held && held != catalogue_.emptyNode() && held->isChildOf(arScene.rootNode()) &&
          held->children().empty();
 }
 

@@ -8,6 +8,8 @@
 //   the camera (d < 0) has a depth above 1 and one in the camera's plane an infinite depth, so
 //   "depth below 1" means "in front of the camera and nearer than the far plane".
 // - rayDirection(point) is the unit world direction through that view point.
+// - basis() works the camera's axes and focal length out once: its project and viewDepth give
+//   the view's figures bit for bit, for walks that project many points.
 // Plain values: usable from any thread.
 #pragma once
 
@@ -18,6 +20,16 @@ namespace platform::ar {
 
 inline constexpr double kZNear = 0.001;  // metres
 inline constexpr double kZFar = 2000.0;  // metres: the nodes stand 1000 m out
+
+// The camera's position, axes and focal length over a view's size, for projecting many points.
+struct ProjectionBasis {
+  Vector3 position, right, up, forward;
+  double focal = 0;
+  double width = 0, height = 0;
+
+  double viewDepth(Vector3 world) const { return (world - position).dot(forward); }
+  Vector3 project(Vector3 world) const;
+};
 
 struct ViewProjection {
   Camera camera;
@@ -33,6 +45,7 @@ struct ViewProjection {
   Vector3 cameraPosition() const { return camera.transform.position(); }
   // The camera's line of sight (its -z axis).
   Vector3 forward() const { return -camera.transform.column(2).normalized(); }
+  ProjectionBasis basis() const;
 };
 
 }  // namespace platform::ar

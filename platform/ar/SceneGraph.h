@@ -106,6 +106,10 @@ class Node : public std::enable_shared_from_this<Node> {
   // In the order they were added; never holds an empty entry.
   const std::vector<std::shared_ptr<Node>>& children() const;
   std::shared_ptr<Node> parent() const { return parent_.lock(); }
+  // Whether `node` is this node's parent (asked without taking a hold on the parent).
+  bool isChildOf(const std::shared_ptr<Node>& node) const {
+    return node && !parent_.owner_before(node) && !node.owner_before(parent_);
+  }
   // The first node named `name` below this one, depth first.
   std::shared_ptr<Node> childNode(const std::string& name, bool recursively = true) const;
 

@@ -310,25 +310,62 @@ void SceneView::nodeChanged(const Node& node) {
   noted_.push_back(&node);
 }
 
+namespace {
+
+size_t itemSlot(const Node* node, int shift) {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >>
+                             shift);
+}
+
+}  // namespace
+
+uint32_t SceneView::itemOf(const Node* node, const std::vector<DrawItem>& items) {
+  if (items.empty() || items.size() >= kNoItem) return kNoItem;
+  if (itemTable_.empty()) {
+    // At most half full: a probe mostly ends at its first or second slot.
+    int bits = 4;
+    while ((size_t{1} << bits) < items.size() * 2) ++bits;
+    itemShift_ = 64 - bits;
+    itemTable_.assign(size_t{1} << bits, kNoItem);
+    const size_t mask = itemTable_.size() - 1;
+    for (size_t i = 0; i < items.size(); ++i) {
+      size_t slot = itemSlot(items[i].node, itemShift_);
+      while (itemTable_[slot] != kNoItem) slot = (slot + 1) & mask;
+      itemTable_[slot] = static_cast<uint32_t>(i);
+    }
+  }
+  const size_t mask = itemTable_.size() - 1;
+  for (size_t slot = itemSlot(node, itemShift_);; slot = (slot + 1) & mask) {
+    const uint32_t at = itemTable_[slot];
+    if (at == kNoItem || items[at].node == node) return at;
+  }
+}
+
 bool SceneView::updateNoted(std::shared_ptr<SceneSnapshot>& snap) {
   if (!changesNoted_ || !lastSnapshot_ || walkConstrained_ || notedOverflow_ || walked_.empty() ||
       sceneChanges() - changesSeen_ != notesSince_)
     return false;
-  const Node* root = scene_->rootNode().get();
-  if (walked_.front().node != root) return false;
-  if (itemOf_.empty() && !lastSnapshot_->items.empty()) {
-    itemOf_.reserve(lastSnapshot_->items.size());
-    for (size_t i = 0; i < lastSnapshot_->items.size(); ++i)
-      itemOf_.emplace(lastSnapshot_->items[i].node, i);
-  }
+  const std::shared_ptr<Node>& root = scene_->rootNode();
+  if (walked_.front().node != root.get()) return false;
+  const std::vector<DrawItem>& items = lastSnapshot_->items;
   // Every noted node must be one the last snapshot drew, still drawn the same way: only then is
   // the pointer known to be alive (the tree holds it: nothing was added or taken out since).
+  // Owners note nodes mostly in the order they are drawn: the item after the last one found is
+  // tried first, and the items are looked up by node only when it is not that one.
+  notedItems_.clear();
+  notedItems_.reserve(noted_.size());
+  size_t next = 0;
   for (const Node* node : noted_) {
-    const auto found = itemOf_.find(node);
-    if (found == itemOf_.end()) return false;
+    size_t at = next;
+    if (at >= items.size() || items[at].node != node) {
+      at = itemOf(node, items);
+      if (at == kNoItem) return false;
+    }
     if (node->hidden || node->geometry.kind == Geometry::Kind::none || !node->constraints.empty() ||
-        node->parent().get() != root || !node->children().empty())
+        !node->isChildOf(root) || !node->children().empty())
       return false;
+    notedItems_.push_back(at);
+    next = at + 1;
   }
   if (lastSnapshot_.use_count() == 1)
     snap = lastSnapshot_;
@@ -336,8 +373,9 @@ bool SceneView::updateNoted(std::shared_ptr<SceneSnapshot>& snap) {
     snap = std::make_shared<SceneSnapshot>(*lastSnapshot_);  // someone holds the last one
   const Matrix4& rootWorld = walked_.front().world;
   const Matrix4 camera = loop_->session.camera().transform;
-  for (const Node* node : noted_) {
-    DrawItem& item = snap->items[itemOf_.find(node)->second];
+  for (size_t i = 0; i < noted_.size(); ++i) {
+    const Node* node = noted_[i];
+    DrawItem& item = snap->items[notedItems_[i]];
     copyGeometry(item.geometry, node->geometry);
     item.world = evaluatedWorldTransform(*node, rootWorld, camera);
     item.opacity = rootOpacity_ * std::clamp(node->opacity, 0.0, 1.0);
@@ -363,7 +401,7 @@ std::shared_ptr<const SceneSnapshot> SceneView::snapshot() {
       return snap;
     }
   }
-  itemOf_.clear();
+  itemTable_.clear();
   walkConstrained_ = false;
   rootOpacity_ = std::clamp(scene_->rootNode()->opacity, 0.0, 1.0);
   // The last snapshot's storage, when nobody holds that snapshot any more.

@@ -54,7 +54,6 @@
 #include <functional>
 #include <memory>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/ar/Projection.h"
@@ -186,7 +185,14 @@ class SceneView : public ui::View {
   uint64_t notesSince_ = 0;      // nodeChanged() calls since
   std::vector<const Node*> noted_;
   bool notedOverflow_ = false;  // more noted than worth keeping: the next snapshot walks
-  std::unordered_map<const Node*, size_t> itemOf_;  // the last walk's items, made when needed
+  // The last walk's items by node, made when needed: an open-addressed table of item indices
+  // (kNoItem where empty), its size a power of two.
+  static constexpr uint32_t kNoItem = UINT32_MAX;
+  std::vector<uint32_t> itemTable_;
+  int itemShift_ = 64;
+  std::vector<size_t> notedItems_;  // each noted node's item (updateNoted)
+  // The index of `node`'s item in `items` (the last snapshot's), or kNoItem.
+  uint32_t itemOf(const Node* node, const std::vector<DrawItem>& items);
   // The last snapshot with the noted nodes evaluated anew; false (nothing done) when a walk is
   // needed instead.
   bool updateNoted(std::shared_ptr<SceneSnapshot>& snap);

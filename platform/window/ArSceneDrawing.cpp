@@ -19,6 +19,7 @@ namespace {
 using platform::ar::DrawItem;
 using platform::ar::Geometry;
 using platform::ar::kZNear;
+using platform::ar::ProjectionBasis;
 using platform::ar::Vector3;
 using platform::ar::ViewProjection;
 
@@ -75,6 +76,8 @@ void drawSky(cairo_t* cr, const ViewProjection& view, TextPainter& text) {
 struct Placed {
   const DrawItem* item;
   double depth;
+  Vector3 centre;  // spheres: the centre projected into the view
+  double radius;   // spheres: the projected radius, points
 };
 
 // The target's pixels when discs can go into them directly: an image surface, a transform that
@@ -131,13 +134,11 @@ struct LookDisc {
 
 // The discs a sphere is drawn with, lit from the upper left: the colour a little darkened, and on
 // one large enough a lighter spot off the middle (two plain fills: gradients cost too much for
-// thousands of nodes). Gives how many (none when the sphere lies off the view).
-int sphereLook(const ViewProjection& view, const DrawItem& item, double depth,
-               std::array<LookDisc, 2>& discs) {
-  const Vector3 p = view.project(item.world.position());
-  const double r =
-      std::max(kMinDot, view.focalLength() * item.geometry.radius * item.world.maxScale() / depth);
-  if (p.x + r < 0 || p.y + r < 0 || p.x - r > view.width || p.y - r > view.height) return 0;
+// thousands of nodes), at the sphere's projected centre and radius. Gives how many.
+int sphereLook(const Placed& sphere, std::array<LookDisc, 2>& discs) {
+  const Vector3& p = sphere.centre;
+  const double r = sphere.radius;
+  const DrawItem& item = *sphere.item;
   const auto& c = item.geometry.colour;
   const double a = std::clamp(c.alpha * item.opacity, 0.0, 1.0);
   discs[0] = {p.x, p.y, r, c.red * 0.85, c.green * 0.85, c.blue * 0.85, a};
@@ -153,10 +154,9 @@ int sphereLook(const ViewProjection& view, const DrawItem& item, double depth,
 }
 
 // A sphere's discs straight into the pixels.
-void sphereDiscs(const ViewProjection& view, const DrawItem& item, double depth,
-                 const DirectPixels& direct, std::vector<Disc>& out) {
+void sphereDiscs(const Placed& sphere, const DirectPixels& direct, std::vector<Disc>& out) {
   std::array<LookDisc, 2> look;
-  const int count = sphereLook(view, item, depth, look);
+  const int count = sphereLook(sphere, look);
   for (int i = 0; i < count; ++i) {
     const LookDisc& d = look[static_cast<size_t>(i)];
     out.push_back(Disc{static_cast<float>(d.x * direct.scale + direct.x0),
@@ -176,9 +176,9 @@ BandWorkers& discWorkers() {
 }
 
 // A sphere through Cairo (a target whose pixels cannot be written directly).
-void drawSphere(cairo_t* cr, const ViewProjection& view, const DrawItem& item, double depth) {
+void drawSphere(cairo_t* cr, const Placed& sphere) {
   std::array<LookDisc, 2> look;
-  const int count = sphereLook(view, item, depth, look);
+  const int count = sphereLook(sphere, look);
   for (int i = 0; i < count; ++i) {
     const LookDisc& d = look[static_cast<size_t>(i)];
     cairo_arc(cr, d.x, d.y, d.radius, 0, 2 * kPi);
@@ -187,7 +187,7 @@ void drawSphere(cairo_t* cr, const ViewProjection& view, const DrawItem& item, d
   }
 }
 
-void drawCylinder(cairo_t* cr, const ViewProjection& view, const DrawItem& item) {
+void drawCylinder(cairo_t* cr, const ProjectionBasis& view, const DrawItem& item) {
   const Geometry& g = item.geometry;
   Vector3 a = item.world.transformPoint({0, -g.height / 2, 0});
   Vector3 b = item.world.transformPoint({0, g.height / 2, 0});
@@ -198,7 +198,7 @@ void drawCylinder(cairo_t* cr, const ViewProjection& view, const DrawItem& item)
   const Vector3 pa = view.project(a), pb = view.project(b);
   const double depth = (da + db) / 2;
   const double width =
-      std::max(kMinLine, 2 * view.focalLength() * g.radius * item.world.maxScale() / depth);
+      std::max(kMinLine, 2 * view.focal * g.radius * item.world.maxScale() / depth);
   setColour(cr, g.colour, item.opacity);
   cairo_set_line_width(cr, width);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -208,11 +208,11 @@ void drawCylinder(cairo_t* cr, const ViewProjection& view, const DrawItem& item)
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
 }
 
-void drawText(cairo_t* cr, const ViewProjection& view, const DrawItem& item, double depth,
+void drawText(cairo_t* cr, const ProjectionBasis& view, const DrawItem& item, double depth,
               TextPainter& text) {
   const Geometry& g = item.geometry;
   if (g.text.empty()) return;
-  const double size = view.focalLength() * g.fontSize * item.world.column(1).length() / depth;
+  const double size = view.focal * g.fontSize * item.world.column(1).length() / depth;
   if (size < kMinTextPoints || size > view.height * 2) return;
   const Vector3 p = view.project(item.world.position());
   const auto& c = g.colour;
@@ -243,45 +243,66 @@ double drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui:
   const double pixelsPerPoint = std::hypot(pixelsX, pixelsY);
   double fastestPixels = 0;  // pixels a second
 
-  std::vector<Placed> placed;
+  // Kept between frames: a large scene's lists are not made anew each frame.
+  static thread_local std::vector<Placed> placed;
+  placed.clear();
   placed.reserve(snapshot.items.size());
-  const double focal = view.focalLength();
+  const ProjectionBasis basis = view.basis();
+  const double focal = basis.focal;
   for (const auto& item : snapshot.items) {
     if (item.opacity <= 0) continue;
     Vector3 centre = item.world.position();
     if (item.geometry.kind == Geometry::Kind::cylinder) centre = item.world.transformPoint({});
-    const double depth = view.viewDepth(centre);
+    const double depth = basis.viewDepth(centre);
     if (depth <= kZNear && item.geometry.kind != Geometry::Kind::cylinder) continue;
+    Placed at{&item, depth, {}, 0};
+    const bool turns = item.fastestTurn > 0 && depth > kZNear;
+    if (item.geometry.kind == Geometry::Kind::sphere || turns) at.centre = basis.project(centre);
     if (item.geometry.kind == Geometry::Kind::sphere) {
       // Off the view: not worth sorting.
-      const Vector3 p = view.project(centre);
-      const double r =
-          std::max(kMinDot, focal * item.geometry.radius * item.world.maxScale() / depth);
+      const Vector3& p = at.centre;
+      at.radius = std::max(kMinDot, focal * item.geometry.radius * item.world.maxScale() / depth);
+      const double r = at.radius;
       if (p.x + r < 0 || p.y + r < 0 || p.x - r > view.width || p.y - r > view.height) continue;
     }
-    if (item.fastestTurn > 0 && depth > kZNear) {
-      const Vector3 p = view.project(centre);
+    if (turns) {
+      const Vector3& p = at.centre;
       const double off = std::hypot(p.x - view.width / 2, p.y - view.height / 2) / focal;
       fastestPixels =
           std::max(fastestPixels, focal * pixelsPerPoint * item.fastestTurn * (1 + off * off));
     }
-    placed.push_back({&item, depth});
+    placed.push_back(at);
   }
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const Placed& l, const Placed& r) { return l.depth > r.depth; });
+  // Farthest first; equal depths keep the snapshot's order. Sorted as small keys, not the
+  // placed entries themselves.
+  struct Order {
+    double depth;
+    size_t at;
+  };
+  static thread_local std::vector<Order> order;
+  order.clear();
+  order.reserve(placed.size());
+  for (size_t i = 0; i < placed.size(); ++i) order.push_back({placed[i].depth, i});
+  std::sort(order.begin(), order.end(), [](const Order& l, const Order& r) {
+    return l.depth > r.depth || (l.depth == r.depth && l.at < r.at);
+  });
   const std::optional<DirectPixels> direct = directPixels(cr);
   bool directWritten = false;
-  std::vector<Disc> run;  // consecutive spheres' discs, drawn together
-  for (size_t i = 0; i < placed.size(); ++i) {
-    const auto& [item, depth] = placed[i];
+  static thread_local std::vector<Disc> run;  // consecutive spheres' discs, drawn together
+  run.clear();
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Placed& at = placed[order[i].at];
+    const DrawItem* item = at.item;
+    const double depth = at.depth;
     switch (item->geometry.kind) {
       case Geometry::Kind::sphere:
         if (!direct) {
-          drawSphere(cr, view, *item, depth);
+          drawSphere(cr, at);
           break;
         }
-        sphereDiscs(view, *item, depth, *direct, run);
-        if (i + 1 == placed.size() || placed[i + 1].item->geometry.kind != Geometry::Kind::sphere) {
+        sphereDiscs(at, *direct, run);
+        if (i + 1 == order.size() ||
+            placed[order[i + 1].at].item->geometry.kind != Geometry::Kind::sphere) {
           drawFlatDiscs(direct->span, run, discWorkers());
           run.clear();
           directWritten = true;
@@ -290,12 +311,12 @@ double drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui:
       case Geometry::Kind::cylinder:
         if (directWritten) cairo_surface_mark_dirty(cairo_get_group_target(cr));
         directWritten = false;
-        drawCylinder(cr, view, *item);
+        drawCylinder(cr, basis, *item);
         break;
       case Geometry::Kind::text:
         if (directWritten) cairo_surface_mark_dirty(cairo_get_group_target(cr));
         directWritten = false;
-        drawText(cr, view, *item, depth, text);
+        drawText(cr, basis, *item, depth, text);
         break;
       case Geometry::Kind::none:
         break;

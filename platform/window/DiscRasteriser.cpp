@@ -8,29 +8,42 @@
 namespace window {
 namespace {
 
-// src-over of a straight colour (0..255 channels) at coverage `alpha` (0..1).
-[[gnu::always_inline]] inline void blend(uint32_t& dst, float r, float g, float b, float alpha) {
-  if (alpha <= 0.0f) return;
+// A straight colour (0..255 channels) at coverage `alpha` (0..1), worked out for src-over: its
+// alpha and premultiplied channels as bytes (a == 0: nothing to draw).
+struct Solid {
+  uint32_t a = 0, sr = 0, sg = 0, sb = 0;
+};
+
+[[gnu::always_inline]] inline Solid solid(float r, float g, float b, float alpha) {
+  if (alpha <= 0.0f) return {};
   if (alpha > 1.0f) alpha = 1.0f;
   const uint32_t a = static_cast<uint32_t>(alpha * 255.0f + 0.5f);
-  if (a == 0) return;
-  if (a == 255u) {
+  if (a == 0) return {};
+  return {a, static_cast<uint32_t>(r * alpha + 0.5f), static_cast<uint32_t>(g * alpha + 0.5f),
+          static_cast<uint32_t>(b * alpha + 0.5f)};
+}
+
+// src-over of a worked-out colour.
+[[gnu::always_inline]] inline void blend(uint32_t& dst, const Solid& s) {
+  if (s.a == 0) return;
+  if (s.a == 255u) {
     // Opaque: what was there is covered (the general formula below gives the same).
-    dst = 0xFF000000u | static_cast<uint32_t>(r * alpha + 0.5f) << 16 |
-          static_cast<uint32_t>(g * alpha + 0.5f) << 8 | static_cast<uint32_t>(b * alpha + 0.5f);
+    dst = 0xFF000000u | s.sr << 16 | s.sg << 8 | s.sb;
     return;
   }
-  const uint32_t inv = 255u - a;
+  const uint32_t inv = 255u - s.a;
   const uint32_t d = dst;
   const uint32_t da = d >> 24, dr = (d >> 16) & 255u, dg = (d >> 8) & 255u, db = d & 255u;
-  const uint32_t sr = static_cast<uint32_t>(r * alpha + 0.5f);
-  const uint32_t sg = static_cast<uint32_t>(g * alpha + 0.5f);
-  const uint32_t sb = static_cast<uint32_t>(b * alpha + 0.5f);
-  const uint32_t oa = a + (da * inv + 127) / 255;
-  const uint32_t orr = std::min(255u, sr + (dr * inv + 127) / 255);
-  const uint32_t og = std::min(255u, sg + (dg * inv + 127) / 255);
-  const uint32_t ob = std::min(255u, sb + (db * inv + 127) / 255);
+  const uint32_t oa = s.a + (da * inv + 127) / 255;
+  const uint32_t orr = std::min(255u, s.sr + (dr * inv + 127) / 255);
+  const uint32_t og = std::min(255u, s.sg + (dg * inv + 127) / 255);
+  const uint32_t ob = std::min(255u, s.sb + (db * inv + 127) / 255);
   dst = (std::min(255u, oa) << 24) | (orr << 16) | (og << 8) | ob;
+}
+
+// src-over of a straight colour (0..255 channels) at coverage `alpha` (0..1).
+[[gnu::always_inline]] inline void blend(uint32_t& dst, float r, float g, float b, float alpha) {
+  blend(dst, solid(r, g, b, alpha));
 }
 
 // The light: from the upper left and toward the viewer (normalised).
@@ -148,18 +161,34 @@ void drawFlatDisc(const PixelSpan& target, const Disc& disc) {
   if (x0 > x1 || y0 > y1) return;
   const float outer = (radius + 0.5f) * (radius + 0.5f);
   const float inner = radius > 0.5f ? (radius - 0.5f) * (radius - 0.5f) : 0.0f;
+  // Inside the edge the coverage is whole: one colour, worked out once. A row's pixels inside
+  // the edge are one run (the distance grows with |dx| through every rounding), found from both
+  // ends; the edge pixels on either side are blended one by one.
+  const Solid whole = solid(cr, cg, cb, 1.0f * opacity);
+  const uint32_t opaque = 0xFF000000u | whole.sr << 16 | whole.sg << 8 | whole.sb;
   for (int y = y0; y <= y1; ++y) {
     const float dy = static_cast<float>(y) + 0.5f - disc.y;
     const float dy2 = dy * dy;
     if (dy2 >= outer) continue;
     uint32_t* line = row(y);
-    for (int x = x0; x <= x1; ++x) {
+    // Blends pixel x when it lies on the edge; true when it lies inside it.
+    const auto edge = [&](int x) __attribute__((always_inline)) {
       const float dx = static_cast<float>(x) + 0.5f - disc.x;
       const float d2 = dx * dx + dy2;
-      if (d2 >= outer) continue;
-      const float coverage =
-          d2 > inner ? std::clamp(radius + 0.5f - std::sqrt(d2), 0.0f, 1.0f) : 1.0f;
-      blend(line[x], cr, cg, cb, coverage * opacity);
+      if (d2 >= outer) return false;
+      if (d2 <= inner) return true;
+      blend(line[x], cr, cg, cb, std::clamp(radius + 0.5f - std::sqrt(d2), 0.0f, 1.0f) * opacity);
+      return false;
+    };
+    int first = x0;
+    while (first <= x1 && !edge(first)) ++first;
+    int last = x1;
+    while (last > first && !edge(last)) --last;
+    if (first > last) continue;
+    if (whole.a == 255u) {
+      std::fill(line + first, line + last + 1, opaque);
+    } else {
+      for (int x = first; x <= last; ++x) blend(line[x], whole);
     }
   }
 }

@@ -130,6 +130,22 @@ TEST_F(ArSceneChangesTest, SnapshotsAfterNotedChangesMatchAWalkOfTheTree) {
          leaves[7]->position = {100, 100, -100};
          noted->nodeChanged(*leaves[7]);
        }},
+      {"every shown leaf moves, in drawing order",
+       [&] {
+         for (const auto& leaf : leaves)
+           if (leaf->parent()) {
+             leaf->position = leaf->position + Vector3{3, -2, 1};
+             noted->nodeChanged(*leaf);
+           }
+       }},
+      {"every shown leaf moves, last first",
+       [&] {
+         for (auto it = leaves.rbegin(); it != leaves.rend(); ++it)
+           if ((*it)->parent()) {
+             (*it)->position = (*it)->position + Vector3{-1, 4, 2};
+             noted->nodeChanged(**it);
+           }
+       }},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
