@@ -11,12 +11,19 @@
 #   ORB_TAP=pass  the list screen's first row's details, its NEXT PASS button, to the third pass
 #                 (from Tokyo by default, where that satellite, the station of a 41.5 degree
 #                 orbit, passes high several times a day; from Paris its third "pass" is the end
-#                 of the three-day window).
+#                 of the three-day window);
+#   ORB_TAP=sort  the list screen (opened through the main screen's list button), its header's sort
+#                 button, a pick on the sort page (by name and newest first in turn), then APPLY:
+#                 to the first frame showing the list in the new order (its sixth and seventh rows
+#                 drawn nearly as they finally stand);
+#   ORB_TAP=search  the list screen's search bar: a letter typed (ORB_SEARCH_LETTER, an X key
+#                 name, default x), then taken away again, in turn: to the first frame showing
+#                 the rows found (the search waits 0.15 s after the last key before it asks).
 # The probe changes nothing in the app, so a build from before a change is measured the same
 # way: run the script with that build's directory.
 #
 # Usage: bench/tap_latency.sh [BUILD_DIR]   (default build/)
-# Settings (environment): ORB_TAP (card or pass, default card), ORB_CATALOGUE (objects, default
+# Settings (environment): ORB_TAP (card, sky, pass, sort or search; default card), ORB_CATALOGUE (objects, default
 # 25000), ORB_WARMUP (s before the first tap, default 90), ORB_TAPS (taps, default 20),
 # ORB_LOCATION (latitude,longitude; default Paris for the card, Tokyo for the passes),
 # ORB_PERF (a file: perf records the process while it taps), ORB_DUMP (a directory: the frame
@@ -61,7 +68,7 @@ printf '{"tutorialComplete": true, "inAR": false}' >"$work/data/settings.json"
 budget=$((warmup + taps * 12 + 60))
 DISPLAY=":$display" LD_PRELOAD="$work/tap_probe.so" ORB_PROBE_MODE="$tap" \
   ORB_PROBE_TAP_AT="$warmup" ORB_PROBE_TAPS="$taps" ORB_PROBE_REPORT="$work/report" \
-  ORB_PROBE_DUMP="${ORB_DUMP:-}" \
+  ORB_PROBE_DUMP="${ORB_DUMP:-}" ORB_PROBE_TEXT="${ORB_SEARCH_LETTER:-x}" \
   "$build/orbelune" --service "http://127.0.0.1:$port" --data-dir "$work/data" --scale 1 \
   --location "$location" --run-for $((budget + 600)) >"$work/app.log" 2>&1 &
 app=$!
@@ -97,8 +104,8 @@ summary() {
       printf "%s: n=%d median=%.0f p90=%.0f max=%.0f ms\n", what, n, med, p90, v[n - 1]
     }'
 }
-echo "each tap (ms): $(grep '^tap=' "$work/report" | sed 's/.*ms=//' | tr '\n' ' ')"
-grep '^tap=' "$work/report" | sed 's/.*ms=//' | grep -v none | summary "$tap shown"
+echo "each tap (ms): $(grep '^tap=' "$work/report" | sed 's/.*ms=//; s/ frames=.*//' | tr '\n' ' ')"
+grep '^tap=' "$work/report" | sed 's/.*ms=//; s/ .*//' | grep -v none | summary "$tap shown"
 missed=$(grep -c 'ms=none' "$work/report" || true)
 [ "$missed" = 0 ] || echo "taps with nothing shown in time: $missed"
 if [ "$tap" = card ]; then

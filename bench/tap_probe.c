@@ -14,13 +14,23 @@
 //                       its sky view button (StartAR), time to the first frame that draws the
 //                       sky view: the frame after the first one showing the button's blue image
 //                       (the view fades in from that frame on), then a second click on the button
-//                       switches it off again (the menu stays open for the next tap).
-//   ORB_PROBE_TAP_AT    seconds after the window opened at which the first click comes (default
-//   120) ORB_PROBE_TAPS      clicks to time (default 20) ORB_PROBE_REPORT    the file the report
-//   goes to (default /dev/stderr) ORB_PROBE_DUMP      a directory: the frame shown as each tap is
-//   judged goes there (PPM)
-// The report: a line "tap=I ms=M" per click ("ms=none" when nothing showed within 5 s, or 10 s for
-// the passes), a line "card_settled_ms=M" after each card (its slide ended) and "done" at the end.
+//                       switches it off again (the menu stays open for the next tap);
+//                       "sort": open the list screen, then per tap its header's sort button, a
+//                       pick on the sort page (by name and newest first in turn) and its APPLY,
+//                       timed to the first frame showing the list in the new order; "search":
+//                       open the list screen, click its search bar, then per tap type a letter
+//                       (ORB_PROBE_TEXT, an X key name, default "x") or take it away again, timed
+//                       from the key to the first frame showing the rows found. Both judge a
+//                       frame by the list's sixth and seventh rows: drawn at least nearly as they
+//                       stand 3 s after the act (correlation >= 0.9) and no longer as before.
+//   ORB_PROBE_TAP_AT    seconds after the window opened at which the first click comes
+//                       (default 120)
+//   ORB_PROBE_TAPS      clicks to time (default 20)
+//   ORB_PROBE_REPORT    the file the report goes to (default /dev/stderr)
+//   ORB_PROBE_DUMP      a directory: the frame shown as each tap is judged goes there (PPM)
+// The report: a line "tap=I ms=M" per click ("ms=none" when nothing showed within 5 s, or 10 s
+// for the passes, or 3 s for the list; "ms=none unchanged" when the list's rows ended as they
+// were), a line "card_settled_ms=M" after each card (its slide ended) and "done" at the end.
 #define _GNU_SOURCE
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -55,6 +65,17 @@ static double setting(const char* name, double fallback) {
 enum { kWidth = 390, kHeight = 844, kCardColour = 0x0C0C10 };
 // The third pass's row in the passes popup: the popup at (20, 160), its table 50 below, rows of 40.
 enum { kRowX = 24, kRowY = 292, kRowW = 342, kRowH = 36, kHistory = 600 };
+// The list screen's rows watched for a sort or a search: the sixth data row's texts and the top
+// of the seventh (the table at y 186, its header row 24 high, then rows of 100), every second
+// pixel of them. They lie below the filter popup's panel (y 150 to 710), so while the popup fades
+// they are only dimmed as a whole.
+enum { kListX = 10, kListY = 712, kListW = 280, kListH = 130 };
+// The list's controls: the search bar, the header row's sort button, and on the filter popup's
+// sort page its first row (newest launch first), third row (by name) and the APPLY button.
+enum { kSearchBarX = 195, kSearchBarY = 125, kSortButtonX = 22, kSortButtonY = 198 };
+enum { kSortOptionX = 195, kSortOptionFirstY = 322, kSortOptionSecondY = 402 };
+enum { kApplyX = 307, kApplyY = 672 };
+enum { kListCells = (kListW / 2) * (kListH / 2) };
 
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static uint32_t shown[kWidth * kHeight];
@@ -69,10 +90,19 @@ static int cardTop = -1;
 static double historyAt[kHistory];
 static unsigned char history[kHistory][kRowW * kRowH];
 static int historyCount = 0;
+static unsigned char listHistory[kHistory][kListCells];
 
 static unsigned char luminance(uint32_t argb) {
   const unsigned r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
   return (unsigned char)((r * 77 + g * 150 + b * 29) >> 8);
+}
+
+// The watched list rows as shown now, into `cells` (under the lock).
+static void listRows(unsigned char* cells) {
+  int k = 0;
+  for (int y = 0; y + 1 < kListH; y += 2)
+    for (int x = 0; x + 1 < kListW; x += 2)
+      cells[k++] = luminance(shown[(size_t)(kListY + y) * kWidth + kListX + x]);
 }
 
 // The top row of the card's panel on screen, or -1: the first row with 200 or more of its
@@ -117,6 +147,21 @@ static int mode_pass(void) {
   return mode && strcmp(mode, "pass") == 0;
 }
 
+static int mode_is(const char* name) {
+  const char* mode = getenv("ORB_PROBE_MODE");
+  return mode && strcmp(mode, name) == 0;
+}
+
+static int mode_list(void) {
+  return mode_is("sort") || mode_is("search");
+}
+
+// The letter typed into the list's search bar (an X key name, default "x").
+static const char* searchLetter(void) {
+  const char* text = getenv("ORB_PROBE_TEXT");
+  return text && *text ? text : "x";
+}
+
 static int mode_sky(void) {
   const char* mode = getenv("ORB_PROBE_MODE");
   return mode && strcmp(mode, "sky") == 0;
@@ -158,6 +203,12 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
         if (skyButtonBlue()) firstShown = now;
       } else if (lastTopChange < 0) {
         lastTopChange = now;
+      }
+    } else if (mode_list()) {
+      if (historyCount < kHistory) {
+        historyAt[historyCount] = now;
+        listRows(listHistory[historyCount]);
+        ++historyCount;
       }
     } else if (mode_pass()) {
       if (historyCount < kHistory) {
@@ -234,6 +285,23 @@ static void escape(void) {
   XFlush(display);
 }
 
+// One key pressed and let go, as a keyboard would; with `watch` the press is the moment timed.
+static void typeKey(KeySym key, int watch) {
+  const KeyCode code = XKeysymToKeycode(display, key);
+  if (watch) {
+    pthread_mutex_lock(&lock);
+    clickAt = monotonic();
+    historyCount = 0;
+    watching = 1;
+    pthread_mutex_unlock(&lock);
+  }
+  XTestFakeKeyEvent(display, code, True, 0);
+  XFlush(display);
+  pause_for(0.03);
+  XTestFakeKeyEvent(display, code, False, 0);
+  XFlush(display);
+}
+
 static void plainClick(int x, int y) {
   click(x, y);
   pthread_mutex_lock(&lock);
@@ -241,9 +309,9 @@ static void plainClick(int x, int y) {
   pthread_mutex_unlock(&lock);
 }
 
-// Pearson correlation of two rows' luminance.
-static double correlation(const unsigned char* a, const unsigned char* b) {
-  const int n = kRowW * kRowH;
+// Pearson correlation of two pictures' luminance, `n` pixels each (a uniform dimming over either
+// leaves it as it is).
+static double correlationOf(const unsigned char* a, const unsigned char* b, int n) {
   double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
   for (int i = 0; i < n; ++i) {
     sa += a[i];
@@ -254,6 +322,10 @@ static double correlation(const unsigned char* a, const unsigned char* b) {
   }
   const double cov = sab - sa * sb / n, va = saa - sa * sa / n, vb = sbb - sb * sb / n;
   return va > 0 && vb > 0 ? cov / sqrt(va * vb) : 0;
+}
+
+static double correlation(const unsigned char* a, const unsigned char* b) {
+  return correlationOf(a, b, kRowW * kRowH);
 }
 
 static void timeCard(int tap, int x, int y) {
@@ -368,6 +440,68 @@ static void timeSky(int tap) {
   pause_for(4.0);
 }
 
+// The list's sort and search: `act` (a click on the sort page's APPLY, or a key typed into the
+// search bar) changes the rows shown; the time to the first frame whose watched rows are drawn at
+// least nearly as they finally stand (correlation >= 0.9 with the rows 3 s after the act), once
+// they differ from the rows before (correlation below 0.9). Rows that end as they were: "none".
+static void timeListChange(int tap, const char* name, void (*act)(int), int arg) {
+  static unsigned char before[kListCells];
+  pthread_mutex_lock(&lock);
+  listRows(before);
+  pthread_mutex_unlock(&lock);
+  act(arg);
+  pause_for(3.0);
+  pthread_mutex_lock(&lock);
+  watching = 0;
+  const double at = clickAt;
+  double shownAt = -1;
+  int unchanged = 1;
+  if (historyCount > 0) {
+    const unsigned char* final = listHistory[historyCount - 1];
+    unchanged = correlationOf(before, final, kListCells) >= 0.9;
+    for (int i = 0; i < historyCount && !unchanged; ++i)
+      if (correlationOf(listHistory[i], final, kListCells) >= 0.9) {
+        shownAt = historyAt[i];
+        break;
+      }
+  }
+  const int frames = historyCount;
+  pthread_mutex_unlock(&lock);
+  if (shownAt >= 0)
+    fprintf(out, "tap=%d ms=%.1f frames=%d\n", tap, (shownAt - at) * 1000, frames);
+  else
+    fprintf(out, "tap=%d ms=none%s frames=%d\n", tap, unchanged ? " unchanged" : "", frames);
+  fflush(out);
+  dump(name, tap);
+}
+
+// The list header's sort button opens the sort page; a pick, then its APPLY is timed.
+static void clickApply(int unused) {
+  (void)unused;
+  click(kApplyX, kApplyY);
+}
+
+static void timeSort(int tap) {
+  plainClick(kSortButtonX, kSortButtonY);
+  pause_for(1.0);
+  // Taps alternate between two orders, so each changes the rows.
+  plainClick(kSortOptionX, tap % 2 == 0 ? kSortOptionSecondY : kSortOptionFirstY);
+  pause_for(0.5);
+  if (tap == 0) dump("sortpage", 0);
+  timeListChange(tap, "sort", clickApply, 0);
+  pause_for(1.0);
+}
+
+// Typing into the search bar: even taps type the search text's letter, odd ones take it away.
+static void typeSearch(int tap) {
+  typeKey(tap % 2 == 0 ? XStringToKeysym(searchLetter()) : XK_BackSpace, 1);
+}
+
+static void timeSearch(int tap) {
+  timeListChange(tap, "search", typeSearch, tap);
+  pause_for(1.0);
+}
+
 static void* drive(void* unused) {
   (void)unused;
   const double tapAt = setting("ORB_PROBE_TAP_AT", 120);
@@ -399,6 +533,17 @@ static void* drive(void* unused) {
     pause_for(2.0);
     dump("menu", 0);
     for (int i = 0; i < taps; ++i) timeSky(i);
+  } else if (mode_list()) {
+    plainClick(47, 774);  // the main screen's list button
+    pause_for(3.0);
+    dump("list", 0);
+    if (mode_is("search")) {
+      plainClick(kSearchBarX, kSearchBarY);  // the search bar takes the keyboard
+      pause_for(1.0);
+      for (int i = 0; i < taps; ++i) timeSearch(i);
+    } else {
+      for (int i = 0; i < taps; ++i) timeSort(i);
+    }
   } else if (mode_pass()) {
     plainClick(47, 774);  // the main screen's list button
     pause_for(3.0);

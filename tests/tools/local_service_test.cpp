@@ -3,7 +3,10 @@
 #include <curl/curl.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 
@@ -394,6 +397,50 @@ TEST_F(LocalServiceTest, DataChangesReachTheHandlersUnderOneLock) {
   std::set<std::string> answers;
   for (const auto& r : results) answers.insert((*r)->data);
   EXPECT_EQ(answers.size(), 8u);  // no two handlers ran at once and lost an increment
+}
+
+TEST_F(LocalServiceTest, AHandlerWaitingOutsideTheLockLetsTheOtherScriptsAnswer) {
+  // The long script waits, with the handlers' lock let go, until the test lets it end (bounded, so
+  // a service that kept the lock ends the test instead of hanging it).
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool waiting = false, letGo = false;
+  service_.addScript("long.php", [&](const ServiceRequest&, ServiceData&) {
+    localservice::whileHandlersWait([&] {
+      std::unique_lock<std::mutex> lock(mutex);
+      waiting = true;
+      changed.notify_all();
+      changed.wait_for(lock, std::chrono::seconds(20), [&] { return letGo; });
+    });
+    return ServiceReply::text("long");
+  });
+  service_.addScript(
+      "quick.php", [](const ServiceRequest&, ServiceData&) { return ServiceReply::text("quick"); });
+
+  auto longReply = std::make_shared<std::optional<Response>>();
+  net::UrlSession::shared().get(service_.url("long.php"), {}, [longReply](Response r) {
+    platform::mainQueue().async([longReply, r = std::move(r)] { *longReply = r; });
+  });
+  ASSERT_TRUE(waitUntil([&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return waiting;
+  }));
+  net::Request quick;
+  quick.url = service_.url("quick.php");
+  EXPECT_EQ(exchange(quick).data, "quick");
+  EXPECT_FALSE(longReply->has_value());
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    letGo = true;
+  }
+  changed.notify_all();
+  ASSERT_TRUE(waitUntil([&] { return longReply->has_value(); }));
+  EXPECT_EQ((*longReply)->data, "long");
+
+  // Outside a handler the work just runs.
+  bool ran = false;
+  localservice::whileHandlersWait([&] { ran = true; });
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace

@@ -46,19 +46,23 @@ std::optional<double> number(std::string_view text) {
 // kMostOverhead; the k-th gives 1 + k % 5 points.
 std::vector<OverheadSatellite> computedOverhead(CatalogueWorld& catalogue, SkyThread& sky,
                                                 double latitude, double longitude, double now) {
-  std::vector<const SampleSatellite*> flying;
+  std::vector<std::string> ids;
   std::vector<std::string> tles;
   for (const SampleSatellite& sat : catalogue.ready().catalogue.satellites)
     if (sat.orbit >= 1) {
-      flying.push_back(&sat);
+      ids.push_back(sat.satID);
       tles.push_back(sat.tle);
     }
   std::vector<std::optional<double>> elevations;
   bool propagated = false;
-  sky.run([&](SampleSky* opened) {
-    if (!opened) return;
-    elevations = opened->elevations(tles, now, latitude, longitude);
-    propagated = true;
+  // The propagation reads only the copies: the other scripts (the list's search among them) are
+  // answered while it runs, which takes most of a second at 100,000 objects.
+  whileHandlersWait([&] {
+    sky.run([&](SampleSky* opened) {
+      if (!opened) return;
+      elevations = opened->elevations(tles, now, latitude, longitude);
+      propagated = true;
+    });
   });
   if (!propagated) {
     platform::consoleWarning("local service: nothing overhead, " + sky.error());
@@ -71,7 +75,7 @@ std::vector<OverheadSatellite> computedOverhead(CatalogueWorld& catalogue, SkyTh
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<OverheadSatellite> set;
   for (size_t k = 0; k < above.size() && k < kMostOverhead; ++k)
-    set.push_back({flying[above[k].second]->satID, 1 + static_cast<int64_t>(k % 5)});
+    set.push_back({ids[above[k].second], 1 + static_cast<int64_t>(k % 5)});
   return set;
 }
 

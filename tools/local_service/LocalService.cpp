@@ -21,6 +21,21 @@ namespace localservice {
 
 namespace {
 
+// The handlers' lock held by the handler running on this thread, if any (whileHandlersWait).
+thread_local std::unique_lock<std::mutex>* tHandlerLock = nullptr;
+
+// Runs `handler` under `lock`, which whileHandlersWait may let go for a while.
+ServiceReply runHandler(const ScriptHandler& handler, const ServiceRequest& request,
+                        ServiceData& data, std::unique_lock<std::mutex>& lock) {
+  std::unique_lock<std::mutex>* const outer = tHandlerLock;
+  tHandlerLock = &lock;
+  struct Restore {
+    std::unique_lock<std::mutex>* outer;
+    ~Restore() { tHandlerLock = outer; }
+  } restore{outer};
+  return handler(request, data);
+}
+
 constexpr size_t kServerThreads = 32;
 // The log keeps this many requests, so a long-running program does not grow without end.
 constexpr size_t kMaxLogged = 10000;
@@ -301,13 +316,13 @@ struct LocalService::Impl {
 
     ServiceReply reply;
     {
-      std::lock_guard<std::mutex> lock(dataMutex);
+      std::unique_lock<std::mutex> lock(dataMutex);
       auto it = scripts.find(request.path);
       if (it == scripts.end()) {
         reply = ServiceReply::error(404, "Not Found");
       } else {
         try {
-          reply = it->second(request, data);
+          reply = runHandler(it->second, request, data, lock);
         } catch (const std::exception& e) {
           reply = ServiceReply::error(500, std::string("script failed: ") + e.what());
         }
@@ -336,14 +351,28 @@ struct LocalService::Impl {
 
 LocalService::LocalService() : impl_(std::make_unique<Impl>()) {}
 
+void whileHandlersWait(const std::function<void()>& work) {
+  std::unique_lock<std::mutex>* const lock = tHandlerLock;
+  if (!lock || !lock->owns_lock()) {
+    work();
+    return;
+  }
+  lock->unlock();
+  struct Relock {
+    std::unique_lock<std::mutex>* lock;
+    ~Relock() { lock->lock(); }
+  } relock{lock};
+  work();
+}
+
 int LocalService::prepare(const ServiceRequest& request) {
   ServiceReply reply;
   {
-    std::lock_guard<std::mutex> lock(impl_->dataMutex);
+    std::unique_lock<std::mutex> lock(impl_->dataMutex);
     auto it = impl_->scripts.find(request.path);
     if (it == impl_->scripts.end()) return 404;
     try {
-      reply = it->second(request, impl_->data);
+      reply = runHandler(it->second, request, impl_->data, lock);
     } catch (const std::exception&) {
       return 500;
     }

@@ -5,7 +5,8 @@
 // Promises:
 // - start(0) picks a free port; the server runs on its own threads until stop() (or the
 //   destructor). Requests are answered concurrently, but script handlers run one at a time,
-//   under the lock that also guards the ServiceData, so a handler may read and change the data.
+//   under the lock that also guards the ServiceData, so a handler may read and change the data;
+//   only a handler's work inside whileHandlersWait() lets the others run meanwhile.
 // - Routing is by script name, the request path without its leading "/" ("ping.php",
 //   "news/v4/articles"); GET and POST reach the same handler. An unknown script answers 404.
 // - Every request is logged on arrival (before any hold) in a list tests can read; arrivals and
@@ -23,8 +24,8 @@
 //   bytes are read and dropped), a form body of more than 8 KB too (cpp-httplib's own bound); a
 //   JSON body nested deeper than json::kMaxNesting with 400 before it is parsed; a chunked body
 //   (411) and one with a content coding (415) before any of it is read, as their size is not
-//   known beforehand. None of them reaches a script or the log. The log keeps the newest requests up to kMaxLoggedBodyBytes of
-//   bodies in all.
+//   known beforehand. None of them reaches a script or the log. The log keeps the newest requests
+//   up to kMaxLoggedBodyBytes of bodies in all.
 //
 // Limits:
 // - Loopback only, plain HTTP, no keep-alive tuning, no authentication.
@@ -89,6 +90,12 @@ inline constexpr size_t kLargeReply = 64 * 1024;
 inline constexpr size_t kMaxRequestBody = json::kMaxObjectFileBytes + (1u << 20);
 // The bodies the request log keeps, in all: older requests go first.
 inline constexpr size_t kMaxLoggedBodyBytes = 64u << 20;
+
+// Runs `work` with the handlers' lock let go, then takes it again before returning (or
+// throwing): called from a handler whose long wait reads nothing the lock guards (copies it took
+// before), so the other scripts are answered meanwhile; whatever the handler read under the lock
+// may have changed when it returns. Outside a handler it just runs `work`.
+void whileHandlersWait(const std::function<void()>& work);
 
 class LocalService {
  public:
