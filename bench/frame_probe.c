@@ -1,6 +1,7 @@
 // A probe preloaded into the app (LD_PRELOAD) by bench/window_frames.sh: it counts the window's
 // frames as SDL shows them, drives a drag with the left button through the app's own event
-// loop, and reports the frame rate and the main thread's CPU while the drag lasts. It changes
+// loop (SDL_PollEvent, SDL_WaitEventTimeout and SDL_PeepEvents, whichever the build calls), and
+// reports the frame rate and the main thread's CPU while the drag lasts. It changes
 // nothing in the app, so the same probe measures any build of it.
 //
 // Settings (environment):
@@ -167,6 +168,20 @@ int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
   // While dragging, wait no longer than the next motion.
   if (phase == 1 && timeout > 8) timeout = 8;
   return real(event, timeout);
+}
+
+// On X11 the window waits on the display's connection itself and takes what SDL holds with
+// SDL_PeepEvents: the drag's events come in there too, one as each wait ends.
+int SDL_PeepEvents(SDL_Event* events, int numevents, SDL_eventaction action, Uint32 minType,
+                   Uint32 maxType) {
+  static int (*real)(SDL_Event*, int, SDL_eventaction, Uint32, Uint32);
+  if (!real)
+    real = (int (*)(SDL_Event*, int, SDL_eventaction, Uint32, Uint32))dlsym(RTLD_NEXT,
+                                                                            "SDL_PeepEvents");
+  if (action == SDL_GETEVENT && numevents > 0 && minType == SDL_FIRSTEVENT &&
+      maxType == SDL_LASTEVENT && madeUp(events))
+    return 1;
+  return real(events, numevents, action, minType, maxType);
 }
 
 void SDL_RenderPresent(SDL_Renderer* renderer) {

@@ -16,6 +16,7 @@
 #include "platform/system/SessionBus.h"
 #include "platform/ui/AnimationCount.h"
 #include "platform/ui/ViewChanges.h"
+#include "platform/window/DisplayWait.h"
 #include "platform/window/FramePacing.h"
 #include "platform/window/PixelCanvas.h"
 
@@ -155,9 +156,14 @@ std::unique_ptr<AppWindow> AppWindow::open(double scale, std::string* error) {
   platform::setClipboardBackend(
       [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
   // Another thread's task for the main queue, or a globe picture finished on the globe's thread,
-  // ends the window's wait on the display.
-  w->wakeEvent_ = SDL_RegisterEvents(1);
-  if (w->wakeEvent_ != static_cast<Uint32>(-1)) {
+  // ends the window's wait on the display: on X11 through a descriptor of the window's own, the
+  // display not involved; elsewhere through an SDL event of the window's own.
+  if (auto wait = DisplayWait::forWindow(w->window_)) {
+    w->displayWait_ = wait;
+    const auto wake = [wait] { wait->wake(); };
+    platform::mainQueue().setWaker(wake);
+    w->renderer_.setGlobeListener(wake);
+  } else if (w->wakeEvent_ = SDL_RegisterEvents(1); w->wakeEvent_ != static_cast<Uint32>(-1)) {
     const auto wake = [type = w->wakeEvent_] {
       SDL_Event e{};
       e.type = type;
@@ -173,7 +179,7 @@ std::unique_ptr<AppWindow> AppWindow::open(double scale, std::string* error) {
 }
 
 AppWindow::~AppWindow() {
-  if (wakeEvent_) {
+  if (displayWait_ || wakeEvent_) {
     platform::mainQueue().setWaker({});
     renderer_.setGlobeListener({});
   }
@@ -278,9 +284,10 @@ bool AppWindow::screensChanged() const {
 
 void AppWindow::frame(double wait) {
   SDL_Event event;
-  // The display's events. When the last wait looked at the display as it ended, only the main
-  // queue's tasks ran since: the next wait looks again first, so the look is left to it (each
-  // costs system calls, and the queue wakes many times a second).
+  // The display's events. When the last wait ended, what SDL held and what the display had sent
+  // (the wait looks as it ends) was handled and only the main queue's tasks ran since: the next
+  // wait looks again first, so the look is left to it (each costs system calls, and the queue
+  // wakes many times a second).
   const bool manual = platform::clock().isManual();
   if (manual || !eventsTaken_ || isMoving(steadyNow()))
     while (SDL_PollEvent(&event)) handle(event);
@@ -303,10 +310,20 @@ void AppWindow::frame(double wait) {
                                                    : platform::kHeadlessCoalescingWindow);
   double sleep = wait;
   if (!background_) sleep = std::min({wait, nextFrameAt(now) - now, untilGlobeOffer_});
-  // A task another thread posted since the round (its wake-up event may have been taken above).
+  // A task another thread posted since the round (its wake-up may have been taken above).
   if (platform::mainQueue().hasInboxTasks()) sleep = 0;
   const int ms = static_cast<int>(std::ceil(std::max(0.0, sleep) * 1000.0));
-  if (ms > 0) {
+  if (ms > 0 && displayWait_) {
+    // Events SDL holds already end the wait at once. Otherwise it sleeps on the display's
+    // connection and the wake-up descriptor, and SDL pumps the display only when the display sent
+    // something: a wake-up from another thread, many times a second, costs the display nothing.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0 &&
+        displayWait_->wait(ms))
+      SDL_PumpEvents();
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+      handle(event);
+    eventsTaken_ = true;
+  } else if (ms > 0) {
     // The wait looks at the display as it ends, with or without an event: what it found is all
     // in SDL's queue, taken here without looking again (a wake-up from another thread, many times
     // a second, would otherwise cost another round trip to the display).

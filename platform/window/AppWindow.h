@@ -35,12 +35,15 @@
 //   says about the window (exposed, focus, the pointer entering or leaving, shown, moved) is no
 //   input: it draws nothing, and an exposed window gets the picture shown handed to the display
 //   again.
-// - Between rounds the window waits on the display (SDL_WaitEventTimeout) until an event, the
-//   next frame, the next globe hand-over or the main queue's next task, whichever comes first;
-//   a task posted from another thread or a finished globe picture ends the wait (an SDL event
-//   of the window's own). While nothing moves the main queue's tasks share wake-ups as without
-//   a window (kHeadlessCoalescingWindow; kCoalescingWindow while something moves), so a still
-//   window costs no wake-up of its own beyond its frames.
+// - Between rounds the window waits on the display until an event, the next frame, the next
+//   globe hand-over or the main queue's next task, whichever comes first; a task posted from
+//   another thread or a finished globe picture ends the wait. On X11 the wait is a poll() on the
+//   display's connection and a descriptor of the window's own that those wake-ups write to
+//   (DisplayWait): SDL pumps the display only when it sent something, so a wake-up costs the
+//   display nothing; elsewhere SDL_WaitEventTimeout, woken by an SDL event of the window's own.
+//   While nothing moves the main queue's tasks share wake-ups as without a window
+//   (kHeadlessCoalescingWindow; kCoalescingWindow while something moves), so a still window
+//   costs no wake-up of its own beyond its frames.
 // Limits: main thread only; one window per process.
 #pragma once
 
@@ -65,6 +68,8 @@ struct SDL_Texture;
 union SDL_Event;
 
 namespace window {
+
+class DisplayWait;
 
 inline constexpr double kFramesPerSecond = 60.0;
 inline constexpr double kStillFramesPerSecond = 4.0;
@@ -145,8 +150,11 @@ class AppWindow {
   uint64_t viewChangesSeen_ = 0;    // ui::viewChanges() when the last frame was drawn
   uint64_t globePicturesSeen_ = 0;  // globe pictures finished before the last frame began
   double untilGlobeOffer_ = std::numeric_limits<double>::infinity();  // offerGlobes()'s wait
-  bool eventsTaken_ = false;  // the last wait looked at the display and took what it found
-  uint32_t wakeEvent_ = 0;    // the SDL event type that ends a wait (0: none registered)
+  bool eventsTaken_ = false;  // the last wait handled what SDL and the display had as it ended
+  // What ends a wait from another thread: on X11 the wait's own descriptor, elsewhere an SDL
+  // event of this type (0: none registered).
+  std::shared_ptr<DisplayWait> displayWait_;
+  uint32_t wakeEvent_ = 0;
   std::vector<std::weak_ptr<ui::ScreenController>> screensDrawn_;
   bool showAgain_ = true;  // nothing shown at this size yet: the next frame is shown whole
   uint64_t framesDrawn_ = 0, framesShown_ = 0, presented_ = 0;

@@ -7,7 +7,10 @@
 // screens is moved onto one and never kept.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -21,6 +24,7 @@
 #include "platform/window/AppWindow.h"
 #include "platform/window/DisplayRoundTrip.h"
 #include "platform/window/GlobeHostView.h"
+#include "platform/window/OtherClient.h"
 #include "platform/window/WindowHost.h"
 #include "platform/window/WindowTestSupport.h"
 #include "support/ScreenTest.h"
@@ -442,9 +446,9 @@ TEST_F(AppWindowTest, TheDesktopsWordsAboutTheWindowAreNoInputAndDrawNothing) {
 }
 
 // A still window sleeps on the display until something happens. A task another thread posts for
-// the main queue puts a wake-up event of the window's own on the display's queue (the queue's
-// waker), so the wait ends at once and the task runs; the wait asked for here is a minute, the
-// bound on the test's real time far below it.
+// the main queue while the window sleeps wakes it (the queue's waker), so the wait ends at once
+// and the task runs; the wait asked for here is twice the bound on the test's real time, so a wait
+// that the task does not end fails the test instead of holding it up long.
 TEST_F(AppWindowTest, ATaskFromAnotherThreadEndsTheStillWindowsWait) {
   ASSERT_NO_FATAL_FAILURE(steady());
   for (int i = 0; i < 3; ++i) {
@@ -452,15 +456,78 @@ TEST_F(AppWindowTest, ATaskFromAnotherThreadEndsTheStillWindowsWait) {
     window_->frame(0);
   }
   platform::mainQueue().drain();
-  SDL_FlushEvents(SDL_USEREVENT, SDL_LASTEVENT);
   bool ran = false;
-  std::thread([&] { platform::mainQueue().async([&] { ran = true; }); }).join();
-  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT), 1);
+  std::atomic<bool> posted{false};
+  const pid_t mainThread = static_cast<pid_t>(syscall(SYS_gettid));
+  std::thread poster([&] {
+    // Once the window sleeps (a wait that ends otherwise leaves the task to the next one).
+    orbtest::waitUntilThreadPolls(mainThread, 60'000, kDisplayWait);
+    platform::mainQueue().async([&] { ran = true; });
+    posted = true;
+  });
   const auto started = std::chrono::steady_clock::now();
-  window_->frame(60.0);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  const auto bound = std::chrono::duration<double>(kDisplayWait);
+  do {
+    window_->frame(2 * kDisplayWait);
+  } while (!posted && std::chrono::steady_clock::now() - started < bound);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, bound);
+  poster.join();
   platform::mainQueue().drain();
   EXPECT_TRUE(ran);
+}
+
+// What the display sends while a still window sleeps on it ends the wait at once and is handled
+// then: a window manager's resize or hide, a person's press. Another client of the display acts
+// once the window sleeps in a wait of twice the bound on the test's real time.
+TEST_F(AppWindowTest, WhatTheDisplaySendsWhileTheWindowSleepsIsHandledAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(steady());
+  const unsigned long xWindow = orbtest::x11Window(window_->sdlWindow());
+  if (!xWindow) GTEST_SKIP() << "no X11 display";
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(window_->sdlWindow(), &x, &y);
+  SDL_GetWindowSize(window_->sdlWindow(), &width, &height);
+  struct Case {
+    const char* what;
+    orbtest::OtherClientAct act;
+    std::function<bool()> handled;
+  };
+  const Case cases[] = {
+      {"a press in the window", orbtest::OtherClientAct::PressPointer,
+       [&] { return window_->input().isPointerDown(); }},
+      {"a resize", orbtest::OtherClientAct::Resize,
+       [&] { return window_->fit().windowWidth == 700 && window_->fit().windowHeight == 500; }},
+      {"a hide", orbtest::OtherClientAct::Unmap, [&] { return window_->isInBackground(); }},
+  };
+  const pid_t mainThread = static_cast<pid_t>(syscall(SYS_gettid));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Still, past any input's full-rate time and the still frame's.
+    for (int i = 0; i < 2; ++i) {
+      advance(1.0);
+      window_->frame(0);
+    }
+    ASSERT_FALSE(c.handled());
+    std::atomic<bool> acted{false}, actedOk{false};
+    std::thread other([&] {
+      orbtest::waitUntilThreadPolls(mainThread, 60'000, kDisplayWait);
+      actedOk = orbtest::actFromAnotherClient(xWindow, c.act, x + width / 2, y + height / 2);
+      acted = true;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const auto bound = std::chrono::duration<double>(kDisplayWait);
+    do {
+      window_->frame(2 * kDisplayWait);
+    } while (!c.handled() && std::chrono::steady_clock::now() - started < bound);
+    other.join();
+    if (!actedOk) GTEST_SKIP() << "another client cannot act on the display here";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, bound);
+    EXPECT_TRUE(c.handled());
+    if (c.act == orbtest::OtherClientAct::PressPointer) {
+      ASSERT_TRUE(orbtest::actFromAnotherClient(xWindow, orbtest::OtherClientAct::ReleasePointer,
+                                                x + width / 2, y + height / 2));
+      EXPECT_TRUE(framesUntil([&] { return !window_->input().isPointerDown(); }));
+    }
+  }
 }
 
 // The globe of a still window: a sphere that moves by less than a pixel gives no new globe
