@@ -139,6 +139,12 @@ std::unique_ptr<AppWindow> AppWindow::open(double scale, std::string* error) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
+  // SDL's software renderer draws straight into the window's surface, which keeps what it was
+  // given: a frame copies only its changed rows there. Other renderers present from buffers
+  // whose contents are undefined after a present, so they get the whole picture each time.
+  SDL_RendererInfo info;
+  w->keepsPicture_ = SDL_GetRendererInfo(w->sdlRenderer_, &info) == 0 && info.name &&
+                     std::strcmp(info.name, "software") == 0;
   w->renderer_.setScreenTransitions(true);
   // Reminders go to the desktop's notifications; the banner shows them when no service answers.
   AppWindow* raw = w.get();
@@ -365,13 +371,18 @@ void AppWindow::draw(double slot) {
   showAgain_ = false;
   const SDL_Rect band{0, first, width, last - first + 1};
   SDL_UpdateTexture(texture_, &band, pixels_.row(first), pixels_.strideBytes());
-  present();
+  present(&band);
   ++framesShown_;
 }
 
-void AppWindow::present() {
-  SDL_RenderClear(sdlRenderer_);
-  SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
+void AppWindow::present(const SDL_Rect* changed) {
+  if (changed && keepsPicture_) {
+    // The window's surface holds the picture shown before: only the changed rows go into it.
+    SDL_RenderCopy(sdlRenderer_, texture_, changed, changed);
+  } else {
+    SDL_RenderClear(sdlRenderer_);
+    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
+  }
   SDL_RenderPresent(sdlRenderer_);
   ++presented_;
 }
@@ -527,6 +538,9 @@ void AppWindow::handle(const SDL_Event& event) {
           comeToForeground("shown");
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // SDL makes the window's surface anew, even at the size it had: the next frame is
+          // shown whole.
+          showAgain_ = true;
           updateSize();
           break;
         case SDL_WINDOWEVENT_LEAVE:

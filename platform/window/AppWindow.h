@@ -29,7 +29,8 @@
 //   while views change (labels the main queue changed: ui::viewChanges), once a node of a shown
 //   AR scene view whose picture changed may have moved half a pixel
 //   (WindowRenderer::sceneViewsDueAt), and otherwise never. A frame that comes out the same as the
-//   one shown is not shown again; only the rows that changed are copied to SDL. Drawing never waits
+//   one shown is not shown again; only the rows that changed are copied to SDL (and, with SDL's
+//   software renderer, on into the window's surface). Drawing never waits
 //   for the globe, which draws on its own thread; a globe that changed is handed to its thread when
 //   the thread is ready for it, without a frame (WindowRenderer::offerGlobes). What the desktop
 //   says about the window (exposed, focus, the pointer entering or leaving, shown, moved) is no
@@ -65,6 +66,7 @@ class DesktopNotifications;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace window {
@@ -119,8 +121,9 @@ class AppWindow {
   void handle(const SDL_Event& event);
   // Draws a frame; `slot` is the time it counts as drawn at for the pacing (FramePacing).
   void draw(double slot);
-  // Hands the texture (the picture shown) to the display.
-  void present();
+  // Hands the texture (the picture shown) to the display; `changed`: only those rows changed
+  // since the picture last handed over (null: the whole picture).
+  void present(const SDL_Rect* changed = nullptr);
   // The window's contents were lost: the picture shown goes to the display again, undrawn.
   void presentAgain();
   // Follows the drawable's size: the texture, the pixels and the fit.
@@ -156,7 +159,8 @@ class AppWindow {
   std::shared_ptr<DisplayWait> displayWait_;
   uint32_t wakeEvent_ = 0;
   std::vector<std::weak_ptr<ui::ScreenController>> screensDrawn_;
-  bool showAgain_ = true;  // nothing shown at this size yet: the next frame is shown whole
+  bool showAgain_ = true;      // nothing shown at this size yet: the next frame is shown whole
+  bool keepsPicture_ = false;  // the renderer's target keeps the picture between presents
   uint64_t framesDrawn_ = 0, framesShown_ = 0, presented_ = 0;
   bool background_ = false;
   ui::Point pointer_;

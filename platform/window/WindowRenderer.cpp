@@ -162,7 +162,24 @@ PixelBuffer WindowRenderer::render(double scale, double now) {
 void WindowRenderer::drawFitted(cairo_t* cr, const ScreenFit& fit, double now) {
   cairo_save(cr);
   cairo_set_source_rgba(cr, kMarginColour.r, kMarginColour.g, kMarginColour.b, kMarginColour.a);
-  cairo_paint(cr);
+  if (fit.scale > 0) {
+    // The margin only: the whole pixels inside the layout are painted over opaquely by draw()
+    // (its black first), so what was there before cannot show in them. Its edge pixels, partly
+    // layout, get the margin under them as before.
+    const double x1 = fit.x + ui::kScreenWidth * fit.scale;
+    const double y1 = fit.y + ui::kScreenHeight * fit.scale;
+    const double ix0 = std::ceil(fit.x), iy0 = std::ceil(fit.y);
+    const double ix1 = std::floor(x1), iy1 = std::floor(y1);
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    cairo_rectangle(cr, cx0, cy0, cx1 - cx0, cy1 - cy0);
+    if (ix1 > ix0 && iy1 > iy0) cairo_rectangle(cr, ix0, iy0, ix1 - ix0, iy1 - iy0);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  } else {
+    cairo_paint(cr);
+  }
   if (fit.scale > 0) {
     cairo_translate(cr, fit.x, fit.y);
     cairo_rectangle(cr, 0, 0, ui::kScreenWidth * fit.scale, ui::kScreenHeight * fit.scale);

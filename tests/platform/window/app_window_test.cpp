@@ -352,6 +352,67 @@ TEST_F(AppWindowFramesTest, ASpinnerDrawsAtItsStepsWhileOnScreen) {
   EXPECT_GT(window_->framesShown(), shown);
 }
 
+// The picture the display gets is the frame drawn, whole, however little of it changed: a
+// frame copies only its changed rows into the window's surface, so a row left stale (a band
+// reckoned wrong, a surface SDL made anew) would show here.
+TEST_F(AppWindowFramesTest, TheDisplayHoldsEachFrameWholeWhateverRowsChanged) {
+  auto lower = std::make_shared<ui::Label>(ui::Rect{40, 600, 300, 40});
+  lower->setText("four");
+  lower->setBackgroundColor(ui::Color::systemBlue());
+  root_->view()->addSubview(lower);
+  step(1.0);
+  const auto shownMatchesDrawn = [&] {
+    const window::PixelBuffer& drawn = window_->pixels();
+    SDL_Renderer* renderer = SDL_GetRenderer(window_->sdlWindow());
+    std::vector<uint32_t> shown(static_cast<size_t>(drawn.width) * drawn.height);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, shown.data(),
+                             drawn.strideBytes()) != 0)
+      return testing::AssertionFailure() << "the picture shown cannot be read: " << SDL_GetError();
+    int stale = 0, firstStale = -1;
+    for (int y = 0; y < drawn.height; ++y)
+      for (int x = 0; x < drawn.width; ++x)
+        if (((shown[static_cast<size_t>(y) * drawn.width + x] ^ drawn.at(x, y)) & 0xFFFFFFu) &&
+            stale++ == 0)
+          firstStale = y;
+    if (stale == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << stale << " pixels differ, the first in row " << firstStale;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"the first frame", [] {}},
+      {"a label in the middle", [&] { label_->setText("two"); }},
+      {"a label lower down", [&] { lower->setText("five"); }},
+      {"both labels",
+       [&] {
+         label_->setText("three");
+         lower->setText("six");
+       }},
+      {"the window resized", [&] { ASSERT_TRUE(resize(300, 700)); }},
+      {"a label after the resize", [&] { label_->setText("seven"); }},
+      {"the window resized back", [&] { ASSERT_TRUE(resize(390, 844)); }},
+      {"the window exposed",
+       [&] {
+         SDL_Event e{};
+         e.type = SDL_WINDOWEVENT;
+         e.window.event = SDL_WINDOWEVENT_EXPOSED;
+         e.window.windowID = SDL_GetWindowID(window_->sdlWindow());
+         SDL_PushEvent(&e);
+         deliver();
+       }},
+      {"a label after the exposure", [&] { lower->setText("eight"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    step(1.0);
+    EXPECT_TRUE(shownMatchesDrawn());
+  }
+}
+
 // While something moves, frames keep to the full rate's grid: the main loop wakes at odd moments
 // (a task ran, a wait ended on a millisecond), and a frame drawn a moment late must not put the
 // next one off, or "60 a second" becomes 50. After a pause no burst makes up for lost frames.

@@ -14,6 +14,7 @@
 #include "platform/ui/UIKit.h"
 #include "platform/window/GlobeHostView.h"
 #include "platform/window/InputRouter.h"
+#include "platform/window/PixelCanvas.h"
 #include "platform/window/ScreenFit.h"
 #include "platform/window/WindowPlace.h"
 #include "platform/window/WindowTestSupport.h"
@@ -101,6 +102,34 @@ std::pair<int, int> discSpans(const window::PixelBuffer& px, ui::Point topLeft,
   while (top < cy && !bright(px.at(cx, top))) ++top;
   while (bottom > cy && !bright(px.at(cx, bottom))) --bottom;
   return {right - left + 1, bottom - top + 1};
+}
+
+// A fitted frame owes nothing to what the buffer held before (the window draws into the frame
+// before last): over window shapes whose layout edges fall on whole pixels and between them, a
+// buffer full of the margin's colour and one full of another colour come out the same.
+TEST_F(FittedWindowTest, AFittedFrameIsTheSameWhateverTheBufferHeldBefore) {
+  const std::pair<int, int> shapes[] = {{390, 844}, {780, 1688}, {600, 844}, {390, 1000},
+                                        {333, 777}, {501, 503},  {100, 100}};
+  const uint32_t margin =
+      window::premultiplied(static_cast<uint32_t>(std::lround(window::kMarginColour.r * 255)),
+                            static_cast<uint32_t>(std::lround(window::kMarginColour.g * 255)),
+                            static_cast<uint32_t>(std::lround(window::kMarginColour.b * 255)), 255);
+  for (const auto& [width, height] : shapes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    const auto fit = window::ScreenFit::forWindow(width, height);
+    const double now = platform::clock().monotonic();
+    window::PixelBuffer onMargin(width, height, false), onOther(width, height, false);
+    std::fill_n(onMargin.pixels.data(), onMargin.pixels.size(), margin);
+    std::fill_n(onOther.pixels.data(), onOther.pixels.size(), 0xFF20C040u);
+    for (auto* buffer : {&onMargin, &onOther}) {
+      window::PixelCanvas canvas(*buffer);
+      renderer_.drawFitted(canvas.cr(), fit, now);
+    }
+    int differing = 0;
+    for (size_t i = 0; i < onMargin.pixels.size(); ++i)
+      differing += onMargin.pixels[i] != onOther.pixels[i];
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 TEST_F(FittedWindowTest, AtTwoWindowShapesTheGlobeIsRoundAndAClickPressesTheDrawnButton) {
