@@ -54,6 +54,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/globe/GlobeView.h"
@@ -199,8 +200,12 @@ class GlobeRenderer {
   // The number of shown discs.
   size_t orderDiscs(bool cells);
   size_t drawSpheres(PixelBuffer& target);
+  // The fastest disc on the screen, found on the walk that orders the shown discs for drawing:
+  // startFastest() before it, noteFastest() for each shown disc, then halfPixelSeconds() gives
   // GlobeFrame::halfPixelSeconds of the discs now in discs_.
-  double halfPixelSeconds(double focalPixels, double centreX, double centreY);
+  void startFastest(double focalPixels, double centreX, double centreY);
+  void noteFastest(const ShapeDisc& d);
+  double halfPixelSeconds();
   // Pixels a second a disc may cross the screen at (0: not shown).
   static double screenSpeed(const ShapeDisc& d, double focalPixels, double centreX, double centreY);
   // Runs job(first, last) over [0, count) in pieces on the band workers.
@@ -229,6 +234,12 @@ class GlobeRenderer {
   // The largest screenSpeed of the discs, when the last updateDiscs projected them all.
   bool fastestKnown_ = false;
   double fastestProjected_ = 0;
+  // Otherwise the discs whose speed figure (screenSpeed to the fourth power times a factor they
+  // share, worked out without roots) comes within rounding of the largest one's, for
+  // halfPixelSeconds() to measure exactly; and what screenSpeed measures against.
+  double speedFocal_ = 0, speedCentreX_ = 0, speedCentreY_ = 0;
+  double fastestFigure_ = 0;
+  std::vector<std::pair<double, const ShapeDisc*>> fastestNear_;
   double discScale_ = 0, discWidth_ = 0, discHeight_ = 0;
   std::vector<DrawnDisc> order_;
   std::unique_ptr<BandWorkers> workers_;
