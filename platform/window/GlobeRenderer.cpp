@@ -846,8 +846,32 @@ size_t GlobeRenderer::orderDiscs(bool cells) {
       order_.push_back(DrawnDisc{d.depth, entry.order, k, d.disc});
     }
   }
-  std::sort(order_.begin(), order_.end(), DrawnBefore{});
+  sortDrawn(order_, orderKeys_, orderSpare_);
   return shown;
+}
+
+void GlobeRenderer::sortDrawn(std::vector<DrawnDisc>& discs, std::vector<SortKey>& keys,
+                              std::vector<DrawnDisc>& spare) {
+  const size_t count = discs.size();
+  keys.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const double depth = discs[i].depth;
+    if (!(depth > 0) || !std::isfinite(depth)) {
+      // Not a depth whose bits order as it does (never for a shown disc): compared as it is.
+      std::sort(discs.begin(), discs.end(), DrawnBefore{});
+      return;
+    }
+    uint64_t bits;
+    std::memcpy(&bits, &depth, sizeof bits);
+    keys[i] = SortKey{~bits, static_cast<uint32_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+    if (a.far != b.far) return a.far < b.far;
+    return DrawnBefore{}(discs[a.at], discs[b.at]);
+  });
+  spare.resize(count);
+  for (size_t i = 0; i < count; ++i) spare[i] = discs[keys[i].at];
+  std::swap(discs, spare);
 }
 
 size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
@@ -863,6 +887,8 @@ size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
   // the bands it reaches into; each band sorts and draws its own.
   const int bands = (workers_->helpers() + 1) * 2;
   bandOrders_.resize(static_cast<size_t>(bands));
+  bandKeys_.resize(static_cast<size_t>(bands));
+  bandSpares_.resize(static_cast<size_t>(bands));
   for (auto& order : bandOrders_) order.clear();
   const auto bandTop = [&](int band) { return target.height * band / bands; };
   size_t shown = 0;
@@ -885,7 +911,7 @@ size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
     }
   workers_->run(bands, [&](int band) {
     std::vector<DrawnDisc>& order = bandOrders_[static_cast<size_t>(band)];
-    std::sort(order.begin(), order.end(), DrawnBefore{});
+    sortDrawn(order, bandKeys_[static_cast<size_t>(band)], bandSpares_[static_cast<size_t>(band)]);
     const PixelRect clip{0, bandTop(band), target.width, bandTop(band + 1)};
     for (const DrawnDisc& item : order) drawDiscWide(target, item.disc, clip);
   });

@@ -178,6 +178,16 @@ class GlobeRenderer {
       return a.index < b.index;
     }
   };
+  // A drawn disc's place in the drawing order as a number (far ones first: a positive depth's
+  // bits, flipped), and where the disc is; equal numbers fall back to DrawnBefore.
+  struct SortKey {
+    uint64_t far = 0;
+    uint32_t at = 0;
+  };
+  // Puts `discs` in DrawnBefore's order by sorting their small keys (`keys` and `spare` are room
+  // kept between frames).
+  static void sortDrawn(std::vector<DrawnDisc>& discs, std::vector<SortKey>& keys,
+                        std::vector<DrawnDisc>& spare);
   std::shared_ptr<const GlobeFrame> draw(const globe::Snapshot& snapshot, double scale,
                                          bool always);
   // Brings discs_ up to the snapshot; true when a disc, a polyline or a sticker changed. While the
@@ -244,6 +254,11 @@ class GlobeRenderer {
   std::vector<DrawnDisc> order_;
   std::unique_ptr<BandWorkers> workers_;
   std::vector<std::vector<DrawnDisc>> bandOrders_;  // one per band of the picture
+  // Room for sortDrawn: for order_, and for each band.
+  std::vector<SortKey> orderKeys_;
+  std::vector<DrawnDisc> orderSpare_;
+  std::vector<std::vector<SortKey>> bandKeys_;
+  std::vector<std::vector<DrawnDisc>> bandSpares_;
   // The last frame (its pixels are where a frame that draws only cells starts from) and what
   // lies under its discs (the Earth, the stickers and the polylines: background_, or the Earth's
   // own pixels when nothing lies on it; none after a frame drawn while the camera moved), with the
