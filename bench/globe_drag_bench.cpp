@@ -121,14 +121,16 @@ double processCpuSeconds() {
 
 // The globe left alone: the camera still, each satellite stepping along its orbit every 3.75 s
 // (16 steps a minute, as the propagation chains move it), a frame every 0.75 s (a fifth of the
-// spheres stepped since the last), drawn on 4 threads as in the window. cpu_ms: the process's CPU
-// per still frame (every thread's); cells: the 32-pixel cells drawn again.
+// spheres stepped since the last), drawn on 4 threads as in the window (or on 1). cpu_ms: the
+// process's CPU per still frame (every thread's); cells: the 32-pixel cells drawn again. The second
+// argument is the number of bands (1: every instruction on the calling thread, for callgrind's
+// counts).
 void BM_GlobeStillFrame(benchmark::State& state) {
   const int spheres = static_cast<int>(state.range(0));
   SatelliteGlobe globe(spheres);
   globe::GlobeView& view = globe.view;
   window::GlobeRenderer renderer;
-  renderer.setBands(4);
+  renderer.setBands(static_cast<int>(state.range(1)));
   renderer.render(*view.snapshot(), 1.0);  // the first frame: tiles decoded
   std::vector<double> cpu;
   double cells = 0;
@@ -146,9 +148,29 @@ void BM_GlobeStillFrame(benchmark::State& state) {
   state.counters["cells"] = cpu.empty() ? 0 : cells / static_cast<double>(cpu.size());
 }
 BENCHMARK(BM_GlobeStillFrame)
-    ->Arg(25000)
-    ->Arg(100000)
+    ->ArgsProduct({{25000, 100000}, {1, 4}})
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
+
+// The main thread's side of the same still frames: a fifth of the satellites stepped, then the
+// snapshot handed to the globe's thread (their moves put into the shared list of batches), as the
+// window takes it once the globe's thread is ready (no other snapshot held). snapshot_ms: the
+// calling thread's CPU per snapshot.
+void BM_GlobeSnapshot(benchmark::State& state) {
+  const int spheres = static_cast<int>(state.range(0));
+  SatelliteGlobe globe(spheres);
+  globe.view.snapshot();
+  std::vector<double> cpu;
+  for (auto _ : state) {
+    globe.step(spheres / 5, 0.24);
+    const double c0 = threadCpuSeconds();
+    auto snapshot = globe.view.snapshot();
+    cpu.push_back(threadCpuSeconds() - c0);
+    benchmark::DoNotOptimize(snapshot);
+  }
+  std::sort(cpu.begin(), cpu.end());
+  state.counters["snapshot_ms"] = cpu.empty() ? 0 : cpu[cpu.size() / 2] * 1000;
+}
+BENCHMARK(BM_GlobeSnapshot)->Arg(25000)->Arg(100000)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

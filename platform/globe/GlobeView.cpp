@@ -187,14 +187,13 @@ bool GlobeView::moveSphere(Handle handle, size_t index, const Sphere& sphere) {
 }
 
 void GlobeView::placeSphere(Slot& slot, size_t index, const Sphere& sphere) {
-  // The list's entry lets go of the batch while no snapshot holds the list (and takes the batch
-  // again below), so that a batch only the globe holds changes in place.
+  // While no snapshot holds the list, its entry is the globe's own second hold on the batch.
   std::shared_ptr<const Batch>* entry =
       slot.listIndex >= 0 && listOwned() ? &(*list_)[static_cast<size_t>(slot.listIndex)] : nullptr;
-  if (entry) entry->reset();
-  // Only the slot holds the batch: no snapshot can see it, so it changes in place. Otherwise the
-  // snapshots keep the old batch and the slot takes a copy.
-  if (slot.batch.use_count() == 1) {
+  const long own = entry && entry->get() == slot.batch.get() ? 2 : 1;
+  // Only the globe holds the batch: no snapshot can see it, so it changes in place (no count of
+  // holders changes). Otherwise the snapshots keep the old batch and the slot takes a copy.
+  if (slot.batch.use_count() == own) {
     Batch& batch = const_cast<Batch&>(*slot.batch);
     std::get<Sphere>(batch.shapes[index]) = sphere;
     batch.revision = nextRevision();
@@ -203,11 +202,9 @@ void GlobeView::placeSphere(Slot& slot, size_t index, const Sphere& sphere) {
     std::get<Sphere>(copy->shapes[index]) = sphere;
     copy->revision = nextRevision();
     slot.batch = std::move(copy);
+    if (entry) *entry = slot.batch;
   }
-  if (entry) {
-    *entry = slot.batch;
-    (*listRevisions_)[static_cast<size_t>(slot.listIndex)] = slot.batch->revision;
-  }
+  if (entry) (*listRevisions_)[static_cast<size_t>(slot.listIndex)] = slot.batch->revision;
 }
 
 void GlobeView::placePending(Slot& slot) const {
@@ -322,7 +319,29 @@ void GlobeView::updateList() const {
   }
   ShapeList& list = *list_;
   std::vector<uint64_t>& revisions = *listRevisions_;
-  for (uint32_t index : listStale_) {
+  // The slots, their batches, the batches' shapes and their entries lie scattered over memory (a
+  // hundred thousand moved satellites at the largest catalogues): each is asked for ahead of its
+  // turn, so that the walk does not wait on each in turn.
+  constexpr size_t kSlotAhead = 16, kBatchAhead = 8, kShapesAhead = 4;
+  const size_t stale = listStale_.size();
+  for (size_t k = 0; k < stale; ++k) {
+    if (k + kSlotAhead < stale) {
+      const Slot& ahead = slots_[listStale_[k + kSlotAhead]];
+      __builtin_prefetch(&ahead);
+      __builtin_prefetch(&ahead.pending);
+    }
+    if (k + kBatchAhead < stale) {
+      const Slot& ahead = slots_[listStale_[k + kBatchAhead]];
+      __builtin_prefetch(ahead.batch.get(), 1);
+      if (ahead.listIndex >= 0) {
+        __builtin_prefetch(&list[static_cast<size_t>(ahead.listIndex)], 1);
+        __builtin_prefetch(&revisions[static_cast<size_t>(ahead.listIndex)], 1);
+      }
+    }
+    if (k + kShapesAhead < stale)
+      if (const Batch* ahead = slots_[listStale_[k + kShapesAhead]].batch.get())
+        __builtin_prefetch(ahead->shapes.data(), 1);
+    const uint32_t index = listStale_[k];
     Slot& slot = const_cast<Slot&>(slots_[index]);
     slot.listStale = false;
     if (!slot.batch || slot.hidden) continue;  // left the list already
@@ -341,7 +360,7 @@ void GlobeView::updateList() const {
       listSlots_[static_cast<size_t>(slot.listIndex)] = index;
     }
     const auto at = static_cast<size_t>(slot.listIndex);
-    list[at] = slot.batch;
+    if (list[at] != slot.batch) list[at] = slot.batch;
     revisions[at] = slot.batch->revision;
   }
   listStale_.clear();

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/window/BandWorkers.h"
 
 namespace window {
@@ -211,6 +215,124 @@ void drawFlatDiscs(const PixelSpan& target, const std::vector<Disc>& discs, Band
           !(disc.y - disc.radius - 2.0f > static_cast<float>(part.y1)))
         drawFlatDisc(part, disc);
   });
+}
+
+void drawDiscWide(PixelBuffer& target, const Disc& disc, const PixelRect& clip) {
+#if !defined(__SSE2__)
+  drawDisc(target, disc, clip);
+#else
+  if (!(disc.radius > 0.0f) || !(disc.a > 0.0f) || !std::isfinite(disc.x) || !std::isfinite(disc.y))
+    return;
+  const float radius = disc.radius;
+  if (radius < 0.75f) {
+    drawDisc(target, disc, clip);  // one pixel
+    return;
+  }
+  const int clipX0 = std::max(0, clip.x0), clipY0 = std::max(0, clip.y0);
+  const int clipX1 = std::min(target.width, clip.x1), clipY1 = std::min(target.height, clip.y1);
+  const float cr = std::clamp(disc.r, 0.0f, 1.0f) * 255.0f;
+  const float cg = std::clamp(disc.g, 0.0f, 1.0f) * 255.0f;
+  const float cb = std::clamp(disc.b, 0.0f, 1.0f) * 255.0f;
+  const float opacity = std::min(disc.a, 1.0f);
+  const int x0 = std::max(clipX0, static_cast<int>(std::floor(disc.x - radius - 0.5f)));
+  const int x1 = std::min(clipX1 - 1, static_cast<int>(std::ceil(disc.x + radius + 0.5f)));
+  const int y0 = std::max(clipY0, static_cast<int>(std::floor(disc.y - radius - 0.5f)));
+  const int y1 = std::min(clipY1 - 1, static_cast<int>(std::ceil(disc.y + radius + 0.5f)));
+  if (x0 > x1 || y0 > y1) return;
+  const bool shaded = radius >= 2.0f;
+  const float inverseRadius = 1.0f / radius;
+  const float outer = (radius + 0.5f) * (radius + 0.5f);
+  const float inner = radius > 0.5f ? (radius - 0.5f) * (radius - 0.5f) : 0.0f;
+
+  // drawDisc's steps, lane by lane: the float operations in the same order (no fused ones), the
+  // clamps as min/max (no NaN arises), and its blend as 16-bit integer lanes, where
+  // (v * 0x8081) >> 23 is v / 255 for every v below 65536. A lane that gets nothing blends with
+  // alpha 0 and source 0, which leaves the pixel as it was.
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+  const __m128 full = _mm_set1_ps(255.0f);
+  const __m128 vOuter = _mm_set1_ps(outer), vInner = _mm_set1_ps(inner);
+  const __m128 vReach = _mm_set1_ps(radius + 0.5f);
+  const __m128 vOpacity = _mm_set1_ps(opacity), vInverseRadius = _mm_set1_ps(inverseRadius);
+  const __m128 vCx = _mm_set1_ps(disc.x);
+  const __m128 vR = _mm_set1_ps(cr), vG = _mm_set1_ps(cg), vB = _mm_set1_ps(cb);
+  const __m128 vLx = _mm_set1_ps(kLx), vLz = _mm_set1_ps(kLz);
+  const __m128 vLightGain = _mm_set1_ps(0.5f / kLz);
+  const __m128 vShine = _mm_set1_ps(0.93f), vShineGain = _mm_set1_ps(6.0f);
+  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+  const __m128i zeroI = _mm_setzero_si128();
+  const __m128i full16 = _mm_set1_epi16(255), round16 = _mm_set1_epi16(127);
+  const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
+  for (int y = y0; y <= y1; ++y) {
+    const float dy = static_cast<float>(y) + 0.5f - disc.y;
+    const float dy2 = dy * dy;
+    if (dy2 >= outer) continue;
+    uint32_t* row = target.row(y);
+    const __m128 vDy2 = _mm_set1_ps(dy2);
+    const float ny = dy * inverseRadius;
+    const __m128 vNy2 = _mm_set1_ps(ny * ny);
+    const __m128 vNyLy = _mm_set1_ps(ny * kLy);
+    for (int x = x0; x <= x1; x += 4) {
+      const int count = std::min(4, x1 - x + 1);
+      const __m128i xs = _mm_add_epi32(_mm_set1_epi32(x), lanes);
+      const __m128 dx = _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(xs), half), vCx);
+      const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), vDy2);
+      __m128 inside = _mm_cmplt_ps(d2, vOuter);
+      if (count < 4)
+        inside =
+            _mm_and_ps(inside, _mm_castsi128_ps(_mm_cmplt_epi32(lanes, _mm_set1_epi32(count))));
+      if (_mm_movemask_ps(inside) == 0) continue;
+      const __m128 edge = _mm_cmpgt_ps(d2, vInner);
+      const __m128 edgeCoverage =
+          _mm_min_ps(_mm_max_ps(_mm_sub_ps(vReach, _mm_sqrt_ps(d2)), zero), one);
+      const __m128 coverage = _mm_or_ps(_mm_and_ps(edge, edgeCoverage), _mm_andnot_ps(edge, one));
+      const __m128 alpha = _mm_min_ps(_mm_and_ps(_mm_mul_ps(coverage, vOpacity), inside), one);
+      __m128 r = vR, g = vG, b = vB;
+      if (shaded) {
+        const __m128 nx = _mm_mul_ps(dx, vInverseRadius);
+        const __m128 nz2 = _mm_sub_ps(_mm_sub_ps(one, _mm_mul_ps(nx, nx)), vNy2);
+        const __m128 nz = _mm_and_ps(_mm_sqrt_ps(_mm_max_ps(nz2, zero)), _mm_cmpgt_ps(nz2, zero));
+        const __m128 diffuse = _mm_max_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, vLx), vNyLy), _mm_mul_ps(nz, vLz)), zero);
+        const __m128 light = _mm_add_ps(half, _mm_mul_ps(vLightGain, diffuse));
+        const __m128 highlight = _mm_and_ps(_mm_cmpgt_ps(diffuse, vShine),
+                                            _mm_mul_ps(_mm_sub_ps(diffuse, vShine), vShineGain));
+        const __m128 lift = _mm_mul_ps(full, highlight);
+        r = _mm_min_ps(_mm_add_ps(_mm_mul_ps(vR, light), lift), full);
+        g = _mm_min_ps(_mm_add_ps(_mm_mul_ps(vG, light), lift), full);
+        b = _mm_min_ps(_mm_add_ps(_mm_mul_ps(vB, light), lift), full);
+      }
+      // solid(): alpha and premultiplied channels as bytes, all 0 where alpha rounds to 0.
+      const __m128i a = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(alpha, full), half));
+      const __m128i live = _mm_cmpgt_epi32(a, zeroI);
+      const auto channel = [&](__m128 c) {
+        return _mm_and_si128(_mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c, alpha), half)), live);
+      };
+      const __m128i source =
+          _mm_or_si128(_mm_or_si128(_mm_slli_epi32(a, 24), _mm_slli_epi32(channel(r), 16)),
+                       _mm_or_si128(_mm_slli_epi32(channel(g), 8), channel(b)));
+      // blend(): each channel s + (d * (255 - a) + 127) / 255, at most 255.
+      uint32_t spare[4] = {0, 0, 0, 0};
+      uint32_t* pixels = row + x;
+      if (count < 4) {
+        std::copy_n(pixels, count, spare);
+        pixels = spare;
+      }
+      const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+      const auto blendHalf = [&](__m128i d, __m128i s) {
+        const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        const __m128i product =
+            _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full16, sa)), round16);
+        return _mm_add_epi16(s, _mm_srli_epi16(_mm_mulhi_epu16(product, by255), 7));
+      };
+      const __m128i low =
+          blendHalf(_mm_unpacklo_epi8(dst, zeroI), _mm_unpacklo_epi8(source, zeroI));
+      const __m128i high =
+          blendHalf(_mm_unpackhi_epi8(dst, zeroI), _mm_unpackhi_epi8(source, zeroI));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_packus_epi16(low, high));
+      if (count < 4) std::copy_n(spare, count, row + x);
+    }
+  }
+#endif
 }
 
 }  // namespace window

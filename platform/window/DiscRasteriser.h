@@ -33,6 +33,10 @@ PixelRect discBounds(const Disc& disc);
 // drawDisc gives it, so a picture can be drawn again piece by piece.
 void drawDisc(PixelBuffer& target, const Disc& disc, const PixelRect& clip);
 
+// drawDisc(target, disc, clip), four pixels of a row at a time where the machine has SSE2: the
+// same arithmetic lane by lane, so every pixel gets exactly the value drawDisc gives it.
+void drawDiscWide(PixelBuffer& target, const Disc& disc, const PixelRect& clip);
+
 // Pixels written in place (a Cairo image surface's): rows `strideWords` apart, only the clip
 // [x0, x1) x [y0, y1) is touched.
 struct PixelSpan {

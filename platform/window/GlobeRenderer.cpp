@@ -841,18 +841,44 @@ size_t GlobeRenderer::orderDiscs(bool cells) {
       const ShapeDisc& d = discs_[entry.first + k];
       if (!d.shown) continue;
       ++shown;
+      noteFastest(d);
       if (cells && !overMarkedCell(d.disc)) continue;
       order_.push_back(DrawnDisc{d.depth, entry.order, k, d.disc});
     }
   }
-  std::sort(order_.begin(), order_.end(), DrawnBefore{});
+  sortDrawn(order_, orderKeys_, orderSpare_);
   return shown;
+}
+
+void GlobeRenderer::sortDrawn(std::vector<DrawnDisc>& discs, std::vector<SortKey>& keys,
+                              std::vector<DrawnDisc>& spare) {
+  const size_t count = discs.size();
+  keys.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const double depth = discs[i].depth;
+    if (!(depth > 0) || !std::isfinite(depth)) {
+      // Not a depth whose bits order as it does (never for a shown disc): compared as it is.
+      std::sort(discs.begin(), discs.end(), DrawnBefore{});
+      return;
+    }
+    uint64_t bits;
+    std::memcpy(&bits, &depth, sizeof bits);
+    keys[i] = SortKey{~bits, static_cast<uint32_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+    if (a.far != b.far) return a.far < b.far;
+    return DrawnBefore{}(discs[a.at], discs[b.at]);
+  });
+  spare.resize(count);
+  for (size_t i = 0; i < count; ++i) spare[i] = discs[keys[i].at];
+  std::swap(discs, spare);
 }
 
 size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
   if (!workers_ || discs_.size() < 4096) {
     const size_t shown = orderDiscs(false);
-    for (const DrawnDisc& item : order_) drawDisc(target, item.disc);
+    const PixelRect whole{0, 0, target.width, target.height};
+    for (const DrawnDisc& item : order_) drawDiscWide(target, item.disc, whole);
     return shown;
   }
   // Bands of rows side by side: each draws, clipped to its rows, the discs that reach into
@@ -861,6 +887,8 @@ size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
   // the bands it reaches into; each band sorts and draws its own.
   const int bands = (workers_->helpers() + 1) * 2;
   bandOrders_.resize(static_cast<size_t>(bands));
+  bandKeys_.resize(static_cast<size_t>(bands));
+  bandSpares_.resize(static_cast<size_t>(bands));
   for (auto& order : bandOrders_) order.clear();
   const auto bandTop = [&](int band) { return target.height * band / bands; };
   size_t shown = 0;
@@ -869,6 +897,7 @@ size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
       const ShapeDisc& d = discs_[entry.first + k];
       if (!d.shown) continue;
       ++shown;
+      noteFastest(d);
       // A shown disc is finite; the margin holds every pixel it may touch (the clip below keeps
       // it to the band's rows).
       const float top = d.disc.y - d.disc.radius - 2.0f, bottom = d.disc.y + d.disc.radius + 2.0f;
@@ -882,9 +911,9 @@ size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
     }
   workers_->run(bands, [&](int band) {
     std::vector<DrawnDisc>& order = bandOrders_[static_cast<size_t>(band)];
-    std::sort(order.begin(), order.end(), DrawnBefore{});
+    sortDrawn(order, bandKeys_[static_cast<size_t>(band)], bandSpares_[static_cast<size_t>(band)]);
     const PixelRect clip{0, bandTop(band), target.width, bandTop(band + 1)};
-    for (const DrawnDisc& item : order) drawDisc(target, item.disc, clip);
+    for (const DrawnDisc& item : order) drawDiscWide(target, item.disc, clip);
   });
   return shown;
 }
@@ -899,20 +928,39 @@ double GlobeRenderer::screenSpeed(const ShapeDisc& d, double focalPixels, double
   return focalPixels * fastestShapeSpeedAt(d.world.length()) / d.depth * std::sqrt(1 + r * r);
 }
 
-double GlobeRenderer::halfPixelSeconds(double focalPixels, double centreX, double centreY) {
-  // The fastest disc: found while they were projected after a camera move, or else over the
-  // discs in pieces (the largest of their largest).
+// Figures within this fraction of the largest are measured exactly: the figure's rounding is a
+// few parts in 1e16, so the disc screenSpeed finds fastest is always among them.
+constexpr double kNearFastest = 1 - 1e-9;
+
+void GlobeRenderer::startFastest(double focalPixels, double centreX, double centreY) {
+  speedFocal_ = focalPixels;
+  speedCentreX_ = centreX;
+  speedCentreY_ = centreY;
+  fastestFigure_ = 0;
+  fastestNear_.clear();
+}
+
+void GlobeRenderer::noteFastest(const ShapeDisc& d) {
+  // screenSpeed squared is k (f^2 + dx^2 + dy^2) / (depth^2 max(1, |world|)) for a k every disc
+  // shares; squared again, |world| comes without its root.
+  if (fastestKnown_ || !d.shown || !(d.depth > 0)) return;
+  const double dx = d.disc.x - speedCentreX_, dy = d.disc.y - speedCentreY_;
+  const double spread = (speedFocal_ * speedFocal_ + dx * dx + dy * dy) / (d.depth * d.depth);
+  const double figure = spread * spread / std::max(1.0, d.world.dot(d.world));
+  if (figure < fastestFigure_ * kNearFastest) return;
+  fastestFigure_ = std::max(fastestFigure_, figure);
+  fastestNear_.emplace_back(figure, &d);
+}
+
+double GlobeRenderer::halfPixelSeconds() {
+  // The fastest disc: found while they were projected after a camera move, or else measured
+  // among the few whose figure came near the largest.
   double pixelsPerSecond = fastestProjected_;
-  if (!fastestKnown_) {
-    std::mutex mutex;
-    inPieces(discs_.size(), [&](size_t first, size_t last) {
-      double fastest = 0;
-      for (size_t k = first; k < last; ++k)
-        fastest = std::max(fastest, screenSpeed(discs_[k], focalPixels, centreX, centreY));
-      std::lock_guard<std::mutex> lock(mutex);
-      pixelsPerSecond = std::max(pixelsPerSecond, fastest);
-    });
-  }
+  if (!fastestKnown_)
+    for (const auto& [figure, disc] : fastestNear_)
+      if (figure >= fastestFigure_ * kNearFastest)
+        pixelsPerSecond = std::max(pixelsPerSecond,
+                                   screenSpeed(*disc, speedFocal_, speedCentreX_, speedCentreY_));
   return pixelsPerSecond > 0 ? 0.5 / pixelsPerSecond : std::numeric_limits<double>::infinity();
 }
 
@@ -952,7 +1000,7 @@ size_t GlobeRenderer::redrawCells(PixelBuffer& target, bool& changed) {
     for (int cy = cy0; cy <= cy1; ++cy)
       for (int cx = cx0; cx <= cx1; ++cx)
         if (cells_[static_cast<size_t>(cy) * cellsX_ + cx])
-          drawDisc(target, disc, cellRect(cx, cy));
+          drawDiscWide(target, disc, cellRect(cx, cy));
   }
   // Only the cells drawn again may differ from the last picture.
   changed = false;
@@ -1071,6 +1119,7 @@ std::shared_ptr<const GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& sna
   // Most of the picture changed: drawing it whole costs less than cell by cell.
   const bool partial = backgroundKept && cellRedraw_ && cellsMarked_ * 2 < cells_.size();
   bool changed = true;
+  startFastest(snapshot.projection().focalLength() * scale, width / 2.0, height / 2.0);
   if (partial) {
     frame->spheresDrawn = orderDiscs(/*cells=*/true);
     frame->cellsRedrawn = redrawCells(out, changed);
@@ -1107,8 +1156,7 @@ std::shared_ptr<const GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& sna
   }
   cellsMarked_ = 0;
   frame->pictureChanged = changed;
-  frame->halfPixelSeconds =
-      halfPixelSeconds(snapshot.projection().focalLength() * scale, width / 2.0, height / 2.0);
+  frame->halfPixelSeconds = halfPixelSeconds();
   lastFrame_ = frame;
   frame->renderSeconds = steadySeconds() - started;
   return frame;

@@ -54,6 +54,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/globe/GlobeView.h"
@@ -177,6 +178,16 @@ class GlobeRenderer {
       return a.index < b.index;
     }
   };
+  // A drawn disc's place in the drawing order as a number (far ones first: a positive depth's
+  // bits, flipped), and where the disc is; equal numbers fall back to DrawnBefore.
+  struct SortKey {
+    uint64_t far = 0;
+    uint32_t at = 0;
+  };
+  // Puts `discs` in DrawnBefore's order by sorting their small keys (`keys` and `spare` are room
+  // kept between frames).
+  static void sortDrawn(std::vector<DrawnDisc>& discs, std::vector<SortKey>& keys,
+                        std::vector<DrawnDisc>& spare);
   std::shared_ptr<const GlobeFrame> draw(const globe::Snapshot& snapshot, double scale,
                                          bool always);
   // Brings discs_ up to the snapshot; true when a disc, a polyline or a sticker changed. While the
@@ -199,8 +210,12 @@ class GlobeRenderer {
   // The number of shown discs.
   size_t orderDiscs(bool cells);
   size_t drawSpheres(PixelBuffer& target);
+  // The fastest disc on the screen, found on the walk that orders the shown discs for drawing:
+  // startFastest() before it, noteFastest() for each shown disc, then halfPixelSeconds() gives
   // GlobeFrame::halfPixelSeconds of the discs now in discs_.
-  double halfPixelSeconds(double focalPixels, double centreX, double centreY);
+  void startFastest(double focalPixels, double centreX, double centreY);
+  void noteFastest(const ShapeDisc& d);
+  double halfPixelSeconds();
   // Pixels a second a disc may cross the screen at (0: not shown).
   static double screenSpeed(const ShapeDisc& d, double focalPixels, double centreX, double centreY);
   // Runs job(first, last) over [0, count) in pieces on the band workers.
@@ -229,10 +244,21 @@ class GlobeRenderer {
   // The largest screenSpeed of the discs, when the last updateDiscs projected them all.
   bool fastestKnown_ = false;
   double fastestProjected_ = 0;
+  // Otherwise the discs whose speed figure (screenSpeed to the fourth power times a factor they
+  // share, worked out without roots) comes within rounding of the largest one's, for
+  // halfPixelSeconds() to measure exactly; and what screenSpeed measures against.
+  double speedFocal_ = 0, speedCentreX_ = 0, speedCentreY_ = 0;
+  double fastestFigure_ = 0;
+  std::vector<std::pair<double, const ShapeDisc*>> fastestNear_;
   double discScale_ = 0, discWidth_ = 0, discHeight_ = 0;
   std::vector<DrawnDisc> order_;
   std::unique_ptr<BandWorkers> workers_;
   std::vector<std::vector<DrawnDisc>> bandOrders_;  // one per band of the picture
+  // Room for sortDrawn: for order_, and for each band.
+  std::vector<SortKey> orderKeys_;
+  std::vector<DrawnDisc> orderSpare_;
+  std::vector<std::vector<SortKey>> bandKeys_;
+  std::vector<std::vector<DrawnDisc>> bandSpares_;
   // The last frame (its pixels are where a frame that draws only cells starts from) and what
   // lies under its discs (the Earth, the stickers and the polylines: background_, or the Earth's
   // own pixels when nothing lies on it; none after a frame drawn while the camera moved), with the

@@ -809,6 +809,69 @@ TEST_F(GlobeRendererTest, DrawingInBandsGivesThePictureOfOneThread) {
   }
 }
 
+// Discs over one another are drawn far ones first, and at one depth in the order they were added
+// (batch by batch, then place in the batch): the disc drawn last shows at the common centre. On
+// one thread and in bands (thousands of spheres on the far side make the bands worth it).
+TEST_F(GlobeRendererTest, OverlappingDiscsAreDrawnFarOnesFirstThenInTheOrderAdded) {
+  const globe::Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+  const auto sphere = [](double height, double radius, globe::Color color) {
+    globe::Sphere s;
+    s.longitude = 10;
+    s.latitude = 20;
+    s.height = height;
+    s.radius = radius;
+    s.color = color;
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<globe::Sphere>> batches;  // in the order added
+    globe::Color shown;
+  };
+  const Case cases[] = {
+      {"one depth, two batches",
+       {{sphere(0.1, 0.02, red)}, {sphere(0.1, 0.02, blue)}, {sphere(0.1, 0.02, green)}},
+       green},
+      {"one depth, one batch", {{sphere(0.1, 0.02, blue), sphere(0.1, 0.02, red)}}, red},
+      {"the near one added first", {{sphere(0.2, 0.01, blue)}, {sphere(0.1, 0.04, red)}}, blue},
+      {"the near one added last", {{sphere(0.1, 0.04, red)}, {sphere(0.2, 0.01, green)}}, green},
+  };
+  for (int bands : {1, 4}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << bands << " band(s)");
+      globe::GlobeView view(300, 300);
+      view.setCamera(cameraOver(10, 20, 2.0));
+      for (int i = 0; i < 5000; ++i) {
+        globe::Sphere behind = sphere(0.1, 0.005, red);
+        behind.longitude = -170 + std::fmod(i * 0.37, 20.0);
+        view.add({behind});
+      }
+      for (const auto& batch : c.batches)
+        view.add(std::vector<globe::Shape>(batch.begin(), batch.end()));
+      GlobeRenderer renderer;
+      renderer.setBands(bands);
+      const auto frame = renderer.render(*view.snapshot(), 1.0);
+      size_t spheres = 0;
+      for (const auto& batch : c.batches) spheres += batch.size();
+      EXPECT_EQ(frame->spheresDrawn, spheres);  // none of those on the far side
+      const globe::ScreenPoint centre =
+          view.screenPoint(10 * globe::kDegreesToRadians, 20 * globe::kDegreesToRadians, 0.15);
+      ASSERT_GT(centre.x, 0);
+      const uint32_t p = frame->pixels.at(static_cast<int>(centre.x), static_cast<int>(centre.y));
+      const uint32_t want = (c.shown.r > 0 ? 0xFF0000u : 0) | (c.shown.g > 0 ? 0xFF00u : 0) |
+                            (c.shown.b > 0 ? 0xFFu : 0);
+      // The disc's own colour, lit a little more or less at this point of it.
+      for (int shift : {16, 8, 0}) {
+        const uint32_t channel = (p >> shift) & 255u;
+        if ((want >> shift) & 255u)
+          EXPECT_GT(channel, 150u) << std::hex << p;
+        else
+          EXPECT_LT(channel, 60u) << std::hex << p;
+      }
+    }
+  }
+}
+
 // A globe nobody drew while its satellites stepped: its first frame shows every sphere where its
 // last step put it, the same pixels as a globe whose spheres were added there. Among them a
 // sphere beside a line in one batch, a batch hidden while it moved, one removed after its moves
