@@ -214,7 +214,10 @@ void SkyView::buildArSatelliteNodes(int64_t row) {
     }
     return;
   }
-  // A full rebuild: a row that has no node now loses the one it showed.
+  // A full rebuild: a row that has no node now loses the one it showed. The scene's list has
+  // room for every row's node at once (a row's old node leaves its place empty until then).
+  const auto& root = arScene.rootNode();
+  root->reserveChildren(root->children().size() + rows);
   for (size_t r = 0; r < rows; ++r) storeArSatelliteNode(r, build(r));
   publishArrowAim();
 }

@@ -103,6 +103,8 @@ class Node : public std::enable_shared_from_this<Node> {
   void removeFromParent();
   // Takes every child out of this node.
   void removeAllChildren();
+  // Room for `count` children in all, so adding that many does not grow the list step by step.
+  void reserveChildren(size_t count) { children_.reserve(count); }
   // In the order they were added; never holds an empty entry.
   const std::vector<std::shared_ptr<Node>>& children() const;
   std::shared_ptr<Node> parent() const { return parent_.lock(); }

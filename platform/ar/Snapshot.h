@@ -72,15 +72,17 @@ class PoseSlots {
   uint64_t writes_ = 0;
 };
 
-// One drawable node of the evaluated scene.
+// One drawable node of the evaluated scene. What the drawing reads of every item (its place,
+// opacity, turn, kind and size) comes first and close together, so its pass over a large scene
+// reads fewer cache lines an item.
 struct DrawItem {
-  Geometry geometry;
-  Matrix4 world;         // with constraints applied
-  double opacity = 1.0;  // multiplied down the tree
-  bool billboard = false;
+  Matrix4 world;           // with constraints applied
+  double opacity = 1.0;    // multiplied down the tree
   double fastestTurn = 0;  // the node's (radians a second about the origin)
   // Identity only: never dereferenced off the main thread.
   const Node* node = nullptr;
+  bool billboard = false;
+  Geometry geometry;
 };
 
 struct SceneSnapshot {
