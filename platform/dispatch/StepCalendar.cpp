@@ -60,7 +60,12 @@ void StepCalendar::push(const TimedStep& step) {
     }
     buckets_.resize(static_cast<size_t>(index - first_) + 1);
   }
-  heapPush(buckets_[static_cast<size_t>(index - first_)], step);
+  std::vector<TimedStep>& bucket = buckets_[static_cast<size_t>(index - first_)];
+  if (bucket.capacity() == 0 && !spare_.empty()) {
+    bucket.swap(spare_.back());
+    spare_.pop_back();
+  }
+  heapPush(bucket, step);
 }
 
 bool StepCalendar::farFirst() const {
@@ -81,8 +86,11 @@ void StepCalendar::pop() {
     return;
   }
   heapPop(buckets_.front());
-  // The next step's bucket comes to the front; empty buckets between go (their storage with them).
+  // The next step's bucket comes to the front; empty buckets between go, their storage kept for
+  // later ones.
   while (!buckets_.empty() && buckets_.front().empty()) {
+    if (buckets_.front().capacity() > 0 && spare_.size() < kSpareBuckets)
+      spare_.push_back(std::move(buckets_.front()));
     buckets_.pop_front();
     ++first_;
   }

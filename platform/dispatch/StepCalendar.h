@@ -8,6 +8,8 @@
 //   few seconds at deadlines in no order spread over a few hundred buckets, each dozens of steps,
 //   where one heap of all of them would move each pop down twenty levels.
 // - Deadlines outside the buckets' span (far ahead, behind, not finite) keep their order too.
+// - A bucket that empties keeps its storage for a later one (up to kSpareBuckets of them): steps
+//   coming at a steady pace cost no allocation.
 // Limits: main thread only, as the queue that owns it.
 #pragma once
 
@@ -29,6 +31,8 @@ class StepCalendar {
   // Seconds one bucket covers, and how many buckets the calendar spans at most.
   static constexpr double kBucketSeconds = 1.0 / 64.0;
   static constexpr size_t kSpanBuckets = 4096;
+  // Emptied buckets' storage kept for new ones.
+  static constexpr size_t kSpareBuckets = 64;
 
   void push(const TimedStep& step);
   // The first step; only when not empty().
@@ -47,7 +51,8 @@ class StepCalendar {
   // front bucket is never empty while buckets_ is not.
   std::deque<std::vector<TimedStep>> buckets_;
   int64_t first_ = 0;
-  std::vector<TimedStep> far_;  // a heap of the steps outside the buckets' span
+  std::vector<TimedStep> far_;                 // a heap of the steps outside the buckets' span
+  std::vector<std::vector<TimedStep>> spare_;  // emptied buckets, their storage kept
   size_t size_ = 0;
 };
 
