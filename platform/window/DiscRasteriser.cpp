@@ -53,6 +53,47 @@ struct Solid {
 // The light: from the upper left and toward the viewer (normalised).
 constexpr float kLx = -0.42f, kLy = -0.52f, kLz = 0.74f;
 
+// What drawing a disc starts from: its colour (0..255 channels), its opacity and the clip kept
+// to the target.
+struct DiscStart {
+  float cr, cg, cb, opacity;
+  int clipX0, clipY0, clipX1, clipY1;
+};
+
+DiscStart startDisc(const PixelBuffer& target, const Disc& disc, const PixelRect& clip) {
+  return {std::clamp(disc.r, 0.0f, 1.0f) * 255.0f,
+          std::clamp(disc.g, 0.0f, 1.0f) * 255.0f,
+          std::clamp(disc.b, 0.0f, 1.0f) * 255.0f,
+          std::min(disc.a, 1.0f),
+          std::max(0, clip.x0),
+          std::max(0, clip.y0),
+          std::min(target.width, clip.x1),
+          std::min(target.height, clip.y1)};
+}
+
+// The pixels a disc of more than one pixel may touch inside the clip, and what its rows need:
+// whether it is shaded, and the squared distances from its centre where its edge begins and ends.
+struct DiscRows {
+  int x0, x1, y0, y1;
+  bool shaded;
+  float inverseRadius, outer, inner;
+};
+
+// False when the disc touches nothing inside the clip.
+bool rowsOf(const DiscStart& start, const Disc& disc, DiscRows& rows) {
+  const float radius = disc.radius;
+  rows.x0 = std::max(start.clipX0, static_cast<int>(std::floor(disc.x - radius - 0.5f)));
+  rows.x1 = std::min(start.clipX1 - 1, static_cast<int>(std::ceil(disc.x + radius + 0.5f)));
+  rows.y0 = std::max(start.clipY0, static_cast<int>(std::floor(disc.y - radius - 0.5f)));
+  rows.y1 = std::min(start.clipY1 - 1, static_cast<int>(std::ceil(disc.y + radius + 0.5f)));
+  if (rows.x0 > rows.x1 || rows.y0 > rows.y1) return false;
+  rows.shaded = radius >= 2.0f;
+  rows.inverseRadius = 1.0f / radius;
+  rows.outer = (radius + 0.5f) * (radius + 0.5f);
+  rows.inner = radius > 0.5f ? (radius - 0.5f) * (radius - 0.5f) : 0.0f;
+  return true;
+}
+
 }  // namespace
 
 PixelRect discBounds(const Disc& disc) {
@@ -79,12 +120,8 @@ void drawDisc(PixelBuffer& target, const Disc& disc) {
 void drawDisc(PixelBuffer& target, const Disc& disc, const PixelRect& clip) {
   if (!(disc.radius > 0.0f) || !(disc.a > 0.0f) || !std::isfinite(disc.x) || !std::isfinite(disc.y))
     return;
-  const int clipX0 = std::max(0, clip.x0), clipY0 = std::max(0, clip.y0);
-  const int clipX1 = std::min(target.width, clip.x1), clipY1 = std::min(target.height, clip.y1);
-  const float cr = std::clamp(disc.r, 0.0f, 1.0f) * 255.0f;
-  const float cg = std::clamp(disc.g, 0.0f, 1.0f) * 255.0f;
-  const float cb = std::clamp(disc.b, 0.0f, 1.0f) * 255.0f;
-  const float opacity = std::min(disc.a, 1.0f);
+  const DiscStart start = startDisc(target, disc, clip);
+  const auto [cr, cg, cb, opacity, clipX0, clipY0, clipX1, clipY1] = start;
   const float radius = disc.radius;
 
   if (radius < 0.75f) {
@@ -97,15 +134,9 @@ void drawDisc(PixelBuffer& target, const Disc& disc, const PixelRect& clip) {
     return;
   }
 
-  const int x0 = std::max(clipX0, static_cast<int>(std::floor(disc.x - radius - 0.5f)));
-  const int x1 = std::min(clipX1 - 1, static_cast<int>(std::ceil(disc.x + radius + 0.5f)));
-  const int y0 = std::max(clipY0, static_cast<int>(std::floor(disc.y - radius - 0.5f)));
-  const int y1 = std::min(clipY1 - 1, static_cast<int>(std::ceil(disc.y + radius + 0.5f)));
-  if (x0 > x1 || y0 > y1) return;
-  const bool shaded = radius >= 2.0f;
-  const float inverseRadius = 1.0f / radius;
-  const float outer = (radius + 0.5f) * (radius + 0.5f);
-  const float inner = radius > 0.5f ? (radius - 0.5f) * (radius - 0.5f) : 0.0f;
+  DiscRows rows;
+  if (!rowsOf(start, disc, rows)) return;
+  const auto [x0, x1, y0, y1, shaded, inverseRadius, outer, inner] = rows;
   for (int y = y0; y <= y1; ++y) {
     const float dy = static_cast<float>(y) + 0.5f - disc.y;
     const float dy2 = dy * dy;
@@ -228,21 +259,11 @@ void drawDiscWide(PixelBuffer& target, const Disc& disc, const PixelRect& clip) 
     drawDisc(target, disc, clip);  // one pixel
     return;
   }
-  const int clipX0 = std::max(0, clip.x0), clipY0 = std::max(0, clip.y0);
-  const int clipX1 = std::min(target.width, clip.x1), clipY1 = std::min(target.height, clip.y1);
-  const float cr = std::clamp(disc.r, 0.0f, 1.0f) * 255.0f;
-  const float cg = std::clamp(disc.g, 0.0f, 1.0f) * 255.0f;
-  const float cb = std::clamp(disc.b, 0.0f, 1.0f) * 255.0f;
-  const float opacity = std::min(disc.a, 1.0f);
-  const int x0 = std::max(clipX0, static_cast<int>(std::floor(disc.x - radius - 0.5f)));
-  const int x1 = std::min(clipX1 - 1, static_cast<int>(std::ceil(disc.x + radius + 0.5f)));
-  const int y0 = std::max(clipY0, static_cast<int>(std::floor(disc.y - radius - 0.5f)));
-  const int y1 = std::min(clipY1 - 1, static_cast<int>(std::ceil(disc.y + radius + 0.5f)));
-  if (x0 > x1 || y0 > y1) return;
-  const bool shaded = radius >= 2.0f;
-  const float inverseRadius = 1.0f / radius;
-  const float outer = (radius + 0.5f) * (radius + 0.5f);
-  const float inner = radius > 0.5f ? (radius - 0.5f) * (radius - 0.5f) : 0.0f;
+  const DiscStart start = startDisc(target, disc, clip);
+  const auto [cr, cg, cb, opacity, clipX0, clipY0, clipX1, clipY1] = start;
+  DiscRows rows;
+  if (!rowsOf(start, disc, rows)) return;
+  const auto [x0, x1, y0, y1, shaded, inverseRadius, outer, inner] = rows;
 
   // drawDisc's steps, lane by lane: the float operations in the same order (no fused ones), the
   // clamps as min/max (no NaN arises), and its blend as 16-bit integer lanes, where
