@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/extensions/XTest.h>
+#include <X11/Xlib.h>
 #include <sys/syscall.h>
 
 #include <chrono>
@@ -33,11 +33,25 @@ bool actFromAnotherClient(unsigned long window, OtherClientAct act, int x, int y
       break;
     case OtherClientAct::PressPointer:
     case OtherClientAct::ReleasePointer: {
-      int event = 0, error = 0, major = 0, minor = 0;
-      done = XTestQueryExtension(display, &event, &error, &major, &minor);
-      if (!done) break;
-      XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
-      XTestFakeButtonEvent(display, 1, act == OtherClientAct::PressPointer, CurrentTime);
+      // Sent to this window alone: the tests share one display, and a pointer moved on it (XTest)
+      // would press whichever test's window lies on top there.
+      XEvent event{};
+      const bool press = act == OtherClientAct::PressPointer;
+      event.xbutton.type = press ? ButtonPress : ButtonRelease;
+      event.xbutton.display = display;
+      event.xbutton.window = window;
+      event.xbutton.root = DefaultRootWindow(display);
+      event.xbutton.subwindow = 0;
+      event.xbutton.time = CurrentTime;
+      event.xbutton.x = x;
+      event.xbutton.y = y;
+      event.xbutton.x_root = x;
+      event.xbutton.y_root = y;
+      event.xbutton.state = press ? 0 : Button1Mask;
+      event.xbutton.button = Button1;
+      event.xbutton.same_screen = True;
+      done = XSendEvent(display, window, False, press ? ButtonPressMask : ButtonReleaseMask,
+                        &event) != 0;
       break;
     }
   }

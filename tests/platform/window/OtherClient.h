@@ -13,11 +13,11 @@ namespace orbtest {
 unsigned long x11Window(SDL_Window* window);
 
 // What another client does to an X window: its own connection (to $DISPLAY), the requests sent
-// before it returns. False when it could not (no display, no XTest for the pointer).
+// before it returns. False when it could not (no display).
 enum class OtherClientAct {
   Resize,        // to 700 x 500
   Unmap,         // hides it
-  PressPointer,  // moves the pointer to (x, y) on the screen and presses the left button
+  PressPointer,  // the left button pressed at (x, y) in the window, sent to that window alone
   ReleasePointer,
 };
 bool actFromAnotherClient(unsigned long window, OtherClientAct act, int x = 0, int y = 0);

@@ -544,8 +544,7 @@ TEST_F(AppWindowTest, WhatTheDisplaySendsWhileTheWindowSleepsIsHandledAtOnce) {
   ASSERT_NO_FATAL_FAILURE(steady());
   const unsigned long xWindow = orbtest::x11Window(window_->sdlWindow());
   if (!xWindow) GTEST_SKIP() << "no X11 display";
-  int x = 0, y = 0, width = 0, height = 0;
-  SDL_GetWindowPosition(window_->sdlWindow(), &x, &y);
+  int width = 0, height = 0;
   SDL_GetWindowSize(window_->sdlWindow(), &width, &height);
   struct Case {
     const char* what;
@@ -571,7 +570,7 @@ TEST_F(AppWindowTest, WhatTheDisplaySendsWhileTheWindowSleepsIsHandledAtOnce) {
     std::atomic<bool> acted{false}, actedOk{false};
     std::thread other([&] {
       orbtest::waitUntilThreadPolls(mainThread, 60'000, kDisplayWait);
-      actedOk = orbtest::actFromAnotherClient(xWindow, c.act, x + width / 2, y + height / 2);
+      actedOk = orbtest::actFromAnotherClient(xWindow, c.act, width / 2, height / 2);
       acted = true;
     });
     const auto started = std::chrono::steady_clock::now();
@@ -585,7 +584,7 @@ TEST_F(AppWindowTest, WhatTheDisplaySendsWhileTheWindowSleepsIsHandledAtOnce) {
     EXPECT_TRUE(c.handled());
     if (c.act == orbtest::OtherClientAct::PressPointer) {
       ASSERT_TRUE(orbtest::actFromAnotherClient(xWindow, orbtest::OtherClientAct::ReleasePointer,
-                                                x + width / 2, y + height / 2));
+                                                width / 2, height / 2));
       EXPECT_TRUE(framesUntil([&] { return !window_->input().isPointerDown(); }));
     }
   }
