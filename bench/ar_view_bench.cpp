@@ -4,10 +4,12 @@
 // the 390 x 844 point view at scale 2; a whole frame at scale 1 (snapshot and drawing) while the
 // satellites' nodes are replaced as their steps come in; a hit test at a view point; the tap
 // fallback's work, projecting every node into the view; and the view's render thread's CPU per
-// wall minute with the session paused (the view off), running untouched and running continuously.
+// wall minute with the session paused (the view off), running untouched and running continuously;
+// and the first opening of a 100,000-satellite sky in a fresh process (BM_ArFirstOpening).
 // The CPU column is the figure to read on a loaded machine; report `uptime` beside it.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -162,6 +164,82 @@ void BM_ArRenderThread(benchmark::State& state) {
   platform::useManualClock(1797249600.0);
 }
 BENCHMARK(BM_ArRenderThread)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The sky view's first opening at 100,000 satellites, in a process that has not shown it before:
+// the nodes made one by one and added to the scene, then the first snapshot and its drawing at
+// scale 1. CPU milliseconds of this thread for each part (the drawing's band workers aside) and
+// the bytes of fresh pages the process touched for it, per node: the first opening's cost is mostly
+// the kernel handing out those pages, so they are the figure to read on a loaded machine. Run it
+// alone (--benchmark_filter=BM_ArFirstOpening): memory that earlier benchmarks gave back would be
+// reused instead.
+void BM_ArFirstOpening(benchmark::State& state) {
+  constexpr int kSatellites = 100000;
+  platform::useManualClock(1797249600.0);
+  const auto usage = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+  };
+  const auto cpu = [] {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  };
+  window::TextPainter text;
+  window::PixelBuffer pixels(390, 844);
+  double makeMs = 0, snapshotMs = 0, drawMs = 0;
+  long makeFaults = 0, snapshotFaults = 0;
+  for (auto _ : state) {
+    auto view = std::make_shared<SceneView>(ui::Rect{0, 0, 390, 844});
+    view->setChangesNoted(true);
+    view->session().setAttitude({30, 30, 60});
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> heading(0, 360), u(-1, 1), range(400, 13000);
+    const auto& root = view->scene()->rootNode();
+    const long faults0 = usage();
+    const double cpu0 = cpu();
+    root->reserveChildren(kSatellites);
+    for (int i = 0; i < kSatellites; ++i) {
+      const double r = range(rng);
+      auto node = Node::make();
+      node->name = "satellite";
+      node->geometry = Geometry::sphere((r / -13000 + 1) * 14 + 5, Colour{0.5, 0.5, 0.5, 1});
+      node->position = toward(heading(rng), std::asin(u(rng)) * 180 / M_PI, 1000);
+      node->fastestTurn = 11.7 / r;
+      root->addChild(node);
+    }
+    const long faults1 = usage();
+    const double cpu1 = cpu();
+    auto snapshot = view->snapshot();
+    const long faults2 = usage();
+    const double cpu2 = cpu();
+    {
+      window::PixelCanvas canvas(pixels, 1.0);
+      window::drawArScene(canvas.cr(), *snapshot, {0, 0, 390, 844}, text);
+    }
+    const double cpu3 = cpu();
+    makeMs += cpu1 - cpu0;
+    snapshotMs += cpu2 - cpu1;
+    drawMs += cpu3 - cpu2;
+    makeFaults += faults1 - faults0;
+    snapshotFaults += faults2 - faults1;
+    state.PauseTiming();
+    snapshot.reset();
+    view.reset();
+    state.ResumeTiming();
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["make_cpu_ms"] = makeMs / runs;
+  state.counters["snapshot_cpu_ms"] = snapshotMs / runs;
+  state.counters["draw_cpu_ms"] = drawMs / runs;
+  const double pageBytes = static_cast<double>(sysconf(_SC_PAGESIZE));
+  state.counters["make_fresh_bytes_per_node"] =
+      static_cast<double>(makeFaults) * pageBytes / runs / kSatellites;
+  state.counters["snapshot_fresh_bytes_per_node"] =
+      static_cast<double>(snapshotFaults) * pageBytes / runs / kSatellites;
+}
+BENCHMARK(BM_ArFirstOpening)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ArHitTest(benchmark::State& state) {
   auto view = makeSky();

@@ -21,6 +21,19 @@ void countSceneChange() {
   changes.fetch_add(1, std::memory_order_relaxed);
 }
 
+SharedText::SharedText(std::string text)
+    : text_(text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text))) {}
+
+const std::string& SharedText::noText() {
+  static const std::string empty;
+  return empty;
+}
+
+const SharedText& Geometry::defaultFont() {
+  static const SharedText helvetica("Helvetica");
+  return helvetica;
+}
+
 Geometry Geometry::sphere(double radius, Colour colour) {
   Geometry g;
   g.kind = Kind::sphere;
@@ -72,7 +85,7 @@ Constraint Constraint::billboard() {
 }
 
 std::shared_ptr<Node> Node::make(std::string name, Geometry geometry) {
-  std::shared_ptr<Node> node(new Node());
+  auto node = std::make_shared<Node>(Key{});
   node->name = std::move(name);
   node->geometry = std::move(geometry);
   return node;
@@ -86,7 +99,7 @@ void Node::addChild(const std::shared_ptr<Node>& child) {
   child->removeFromParent();
   countSceneChange();
   child->parent_ = weak_from_this();
-  child->place_ = children_.size();
+  child->place_ = static_cast<uint32_t>(children_.size());
   children_.push_back(child);
 }
 
@@ -111,7 +124,7 @@ void Node::removeFromParent() {
 void Node::closeUp() const {
   if (leftPlaces_ == 0) return;
   std::erase_if(children_, [](const auto& c) { return !c; });
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->place_ = i;
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->place_ = static_cast<uint32_t>(i);
   leftPlaces_ = 0;
 }
 

@@ -12,6 +12,8 @@
 // - Geometry sits at the node's origin: a sphere centred there, a cylinder along the node's
 //   y axis centred there (from -height/2 to +height/2), a text with its left end of the baseline
 //   there, fontSize units high per line, growing along x.
+// - A geometry's words and font are shared texts: copying a geometry copies no string, and
+//   writing one geometry's text never changes another's.
 // - Hidden and opacity pass down to children: a hidden node draws nothing and is never hit,
 //   children included; opacity multiplies down the tree.
 // - Taking a node out of its parent costs the same however many siblings it has (its place is
@@ -28,6 +30,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,16 +43,46 @@ struct Colour {
   bool operator==(const Colour&) const = default;
 };
 
+// A geometry's words or font: a text that never changes in place, read as a std::string and
+// shared by the geometries copied from one another (a copy costs a count, not a string; a node's
+// geometry holds no string of its own).
+class SharedText {
+ public:
+  SharedText() = default;
+  SharedText(std::string text);
+  SharedText(const char* text) : SharedText(std::string(text)) {}
+
+  const std::string& str() const { return text_ ? *text_ : noText(); }
+  operator const std::string&() const { return str(); }
+  bool empty() const { return str().empty(); }
+  size_t size() const { return str().size(); }
+  std::string::const_iterator begin() const { return str().begin(); }
+  std::string::const_iterator end() const { return str().end(); }
+
+  friend bool operator==(const SharedText& a, const SharedText& b) {
+    return a.text_ == b.text_ || a.str() == b.str();
+  }
+  friend bool operator==(const SharedText& a, const std::string& b) { return a.str() == b; }
+  friend bool operator==(const SharedText& a, const char* b) { return a.str() == b; }
+  friend std::ostream& operator<<(std::ostream& out, const SharedText& text) {
+    return out << text.str();
+  }
+
+ private:
+  static const std::string& noText();
+  std::shared_ptr<const std::string> text_;  // null: empty
+};
+
 struct Geometry {
   enum class Kind { none, sphere, cylinder, text };
   Kind kind = Kind::none;
-  double radius = 0.0;             // sphere and cylinder
-  double height = 0.0;             // cylinder
-  int radialSegments = 48;         // cylinder; the drawing shows any count as a round tube
-  std::string text;                // text
-  double extrusion = 0.0;          // text depth
-  std::string font = "Helvetica";  // text
-  double fontSize = 36.0;          // text: units high per line
+  int radialSegments = 48;          // cylinder; the drawing shows any count as a round tube
+  double radius = 0.0;              // sphere and cylinder
+  double height = 0.0;              // cylinder
+  SharedText text;                  // text
+  double extrusion = 0.0;           // text depth
+  SharedText font = defaultFont();  // text
+  double fontSize = 36.0;           // text: units high per line
   // The first material's diffuse contents.
   Colour colour;
 
@@ -59,6 +92,8 @@ struct Geometry {
   // With the font's family and size (the size is in scene units).
   static Geometry textGeometry(std::string text, double extrusion, Colour colour, std::string font,
                                double fontSize);
+  // "Helvetica", one text every geometry shares.
+  static const SharedText& defaultFont();
 };
 
 class Node;
@@ -82,8 +117,16 @@ struct Constraint {
 };
 
 class Node : public std::enable_shared_from_this<Node> {
+  // Only make() names it: nodes live in shared pointers.
+  class Key {
+    friend class Node;
+    Key() = default;
+  };
+
  public:
+  // One allocation holds the node and its count of owners.
   static std::shared_ptr<Node> make(std::string name = {}, Geometry geometry = {});
+  explicit Node(Key) {}
 
   std::string name;
   Vector3 position;
@@ -129,16 +172,15 @@ class Node : public std::enable_shared_from_this<Node> {
   std::shared_ptr<const Node> root() const;
 
  private:
-  Node() = default;
   // Closes up the places children left.
   void closeUp() const;
   // Children in order; a child that left leaves an empty entry until the next `closeUp`.
   mutable std::vector<std::shared_ptr<Node>> children_;
-  // How many entries of the parent's `children_` are empty.
-  mutable size_t leftPlaces_ = 0;
   std::weak_ptr<Node> parent_;
+  // How many entries of `children_` are empty.
+  mutable uint32_t leftPlaces_ = 0;
   // This node's entry in its parent's `children_`.
-  mutable size_t place_ = 0;
+  mutable uint32_t place_ = 0;
 };
 
 // How many times a node was added to or taken out of any tree, or countSceneChange() was called.

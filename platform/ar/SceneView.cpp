@@ -17,45 +17,63 @@ namespace {
 // Width of a text line in scene units, as the hit test estimates it (0.6 em a character).
 double estimatedTextWidth(const Geometry& g) {
   size_t characters = 0;
-  for (unsigned char c : g.text)
+  for (unsigned char c : g.text.str())
     if ((c & 0xC0) != 0x80) ++characters;  // UTF-8 lead bytes
   return static_cast<double>(characters) * 0.6 * g.fontSize;
 }
 
+// A node a hit test may meet: its world transform and opacity as shown (its geometry is read from
+// the node itself).
+struct Hittable {
+  Matrix4 world;
+  double opacity = 1.0;
+};
+
 void collect(const std::shared_ptr<Node>& node, const Matrix4& parentWorld, double opacity,
-             const Matrix4& camera, std::vector<DrawItem>& out,
-             std::vector<std::shared_ptr<Node>>* nodes) {
+             const Matrix4& camera, std::vector<Hittable>& out,
+             std::vector<std::shared_ptr<Node>>& nodes) {
   if (!node || node->hidden) return;
   const Matrix4 world = evaluatedWorldTransform(*node, parentWorld, camera);
   const double shown = opacity * std::clamp(node->opacity, 0.0, 1.0);
   if (node->geometry.kind != Geometry::Kind::none) {
-    DrawItem item;
-    item.geometry = node->geometry;
-    item.world = world;
-    item.opacity = shown;
-    item.billboard =
-        std::any_of(node->constraints.begin(), node->constraints.end(),
-                    [](const Constraint& c) { return c.kind == Constraint::Kind::billboard; });
-    item.fastestTurn = node->fastestTurn;
-    item.node = node.get();
-    out.push_back(std::move(item));
-    if (nodes) nodes->push_back(node);
+    out.push_back({world, shown});
+    nodes.push_back(node);
   }
   for (const auto& child : node->children()) collect(child, world, shown, camera, out, nodes);
 }
 
-// `from` into `to`, the texts copied only where they differ (an earlier snapshot's item written
-// over mostly holds the same ones).
-void copyGeometry(Geometry& to, const Geometry& from) {
+// What the drawing reads of `from` into `to`; a text's words into `words`, their strings copied
+// only where they differ (an earlier snapshot's entry written over mostly holds the same ones).
+void describeText(DrawnText& words, const Geometry& from) {
+  if (words.text != from.text.str()) words.text = from.text.str();
+  if (words.font != from.font.str()) words.font = from.font.str();
+  words.fontSize = from.fontSize;
+}
+
+void describe(DrawnGeometry& to, const Geometry& from) {
   to.kind = from.kind;
   to.radius = from.radius;
   to.height = from.height;
-  to.radialSegments = from.radialSegments;
-  if (to.text != from.text) to.text = from.text;
-  to.extrusion = from.extrusion;
-  if (to.font != from.font) to.font = from.font;
-  to.fontSize = from.fontSize;
   to.colour = from.colour;
+  to.text = DrawnGeometry::kNoText;
+}
+
+// In a walk: the texts from `count` on are an earlier snapshot's, written over.
+void describe(DrawnGeometry& to, const Geometry& from, std::vector<DrawnText>& texts,
+              size_t& count) {
+  describe(to, from);
+  if (from.kind != Geometry::Kind::text) return;
+  describeText(count < texts.size() ? texts[count] : texts.emplace_back(), from);
+  to.text = static_cast<uint32_t>(count++);
+}
+
+bool isBillboard(const Node& node) {
+  return std::any_of(node.constraints.begin(), node.constraints.end(),
+                     [](const Constraint& c) { return c.kind == Constraint::Kind::billboard; });
+}
+
+bool hasPlainPose(const Node& node) {
+  return node.orientation == Quaternion{} && node.scale == Vector3{1, 1, 1};
 }
 
 double distance2d(double ax, double ay, double bx, double by) {
@@ -148,11 +166,11 @@ Vector3 SceneView::projectPoint(Vector3 world) const {
 std::vector<HitTestResult> SceneView::hitTest(ui::Point point) {
   applyPoses();
   const ViewProjection view = projection();
-  std::vector<DrawItem> items;
+  std::vector<Hittable> items;
   std::vector<std::shared_ptr<Node>> nodes;
   items.reserve(lastItemCount_ + 16);
   nodes.reserve(lastItemCount_ + 16);
-  collect(scene_->rootNode(), Matrix4{}, 1.0, view.camera.transform, items, &nodes);
+  collect(scene_->rootNode(), Matrix4{}, 1.0, view.camera.transform, items, nodes);
   lastItemCount_ = items.size();
   const double f = view.focalLength();
   const Vector3 eye = view.cameraPosition();
@@ -160,9 +178,9 @@ std::vector<HitTestResult> SceneView::hitTest(ui::Point point) {
 
   std::vector<HitTestResult> hits;
   for (size_t i = 0; i < items.size(); ++i) {
-    const DrawItem& item = items[i];
+    const Hittable& item = items[i];
     if (item.opacity <= 0) continue;
-    const Geometry& g = item.geometry;
+    const Geometry& g = nodes[i]->geometry;
     const double scale = item.world.maxScale();
     double along = -1;  // distance along the line of sight to the hit
     if (g.kind == Geometry::Kind::sphere) {
@@ -249,9 +267,15 @@ size_t SceneView::applyPoses() {
 
 struct SceneView::Walk {
   const Matrix4& camera;
-  std::vector<DrawItem>& items;  // items from `count` on are an earlier snapshot's, written over
-  size_t cursor = 0;             // where the last walk is matched up to
-  size_t count = 0;              // items written by this walk
+  std::vector<DrawItem>& items;   // items from `count` on are an earlier snapshot's, written over
+  std::vector<DrawnText>& texts;  // the same from `textCount` on
+  // The last snapshot's items (null: none): `items` itself when written over in place, so only
+  // those from `count` on still hold what the last walk wrote.
+  const std::vector<DrawItem>* before = nullptr;
+  bool inPlace = false;
+  size_t cursor = 0;  // where the last walk is matched up to
+  size_t count = 0;   // items written by this walk
+  size_t textCount = 0;
 };
 
 void SceneView::walk(const std::shared_ptr<Node>& node, const Node* parent,
@@ -271,26 +295,43 @@ void SceneView::walk(const std::shared_ptr<Node>& node, const Node* parent,
   // Constraints follow their targets and the camera: always evaluated.
   const bool constrained = !node->constraints.empty();
   if (constrained) walkConstrained_ = true;
-  const bool kept = parentKept && before && !constrained && !before->constrained &&
-                    before->parent == parent && before->position == node->position &&
-                    before->orientation == node->orientation && before->scale == node->scale;
+  const bool plain = hasPlainPose(*node);
+  const bool samePose =
+      before && (before->pose == kPlainPose
+                     ? plain
+                     : !plain && walkedPoses_[before->pose].orientation == node->orientation &&
+                           walkedPoses_[before->pose].scale == node->scale);
+  const bool kept = parentKept && samePose && !constrained && !before->constrained &&
+                    before->parent == parent && before->position == node->position;
+  // A kept node's world as the last walk gave it, where its item still holds it (not written
+  // over, nor evaluated anew for a noted change since); otherwise made again from the same parts.
+  const DrawItem* was = nullptr;
+  if (kept && before->drawn && state.before && before->item < state.before->size() &&
+      (!state.inPlace || before->item >= state.count)) {
+    was = &(*state.before)[before->item];
+    if (was->node != node.get() || was->evaluatedAlone) was = nullptr;
+  }
   const Matrix4 world =
-      kept ? before->world : evaluatedWorldTransform(*node, parentWorld, state.camera);
-  walking_.push_back(
-      {node.get(), parent, node->position, node->orientation, node->scale, world, constrained});
+      was ? was->world : evaluatedWorldTransform(*node, parentWorld, state.camera);
+  const bool drawn = node->geometry.kind != Geometry::Kind::none;
+  uint32_t pose = kPlainPose;
+  if (!plain) {
+    pose = static_cast<uint32_t>(walkingPoses_.size());
+    walkingPoses_.push_back({node->orientation, node->scale});
+  }
+  walking_.push_back({node.get(), parent, node->position, static_cast<uint32_t>(state.count), pose,
+                      constrained, drawn});
   const double shown = opacity * std::clamp(node->opacity, 0.0, 1.0);
-  if (node->geometry.kind != Geometry::Kind::none) {
-    // Written over an earlier snapshot's item where there is one: its texts' storage is reused.
+  if (drawn) {
+    // Written over an earlier snapshot's item where there is one: its storage is reused.
     DrawItem& item =
         state.count < state.items.size() ? state.items[state.count] : state.items.emplace_back();
     ++state.count;
-    copyGeometry(item.geometry, node->geometry);
+    describe(item.geometry, node->geometry, state.texts, state.textCount);
     item.world = world;
     item.opacity = shown;
-    item.billboard = constrained && std::any_of(node->constraints.begin(), node->constraints.end(),
-                                                [](const Constraint& c) {
-                                                  return c.kind == Constraint::Kind::billboard;
-                                                });
+    item.billboard = constrained && isBillboard(*node);
+    item.evaluatedAlone = false;
     item.fastestTurn = node->fastestTurn;
     item.node = node.get();
   }
@@ -371,13 +412,26 @@ bool SceneView::updateNoted(std::shared_ptr<SceneSnapshot>& snap) {
     snap = lastSnapshot_;
   else
     snap = std::make_shared<SceneSnapshot>(*lastSnapshot_);  // someone holds the last one
-  const Matrix4& rootWorld = walked_.front().world;
   const Matrix4 camera = loop_->session.camera().transform;
+  // The root is unconstrained and unchanged since the walk: its world is made as the walk made it.
+  const Matrix4 rootWorld = evaluatedWorldTransform(*root, Matrix4{}, camera);
   for (size_t i = 0; i < noted_.size(); ++i) {
     const Node* node = noted_[i];
     DrawItem& item = snap->items[notedItems_[i]];
-    copyGeometry(item.geometry, node->geometry);
+    const uint32_t words = item.geometry.text;
+    describe(item.geometry, node->geometry);
+    if (node->geometry.kind == Geometry::Kind::text) {
+      // The item's own entry, or a new one when it showed another kind.
+      if (words < snap->texts.size()) {
+        item.geometry.text = words;
+      } else {
+        item.geometry.text = static_cast<uint32_t>(snap->texts.size());
+        snap->texts.emplace_back();
+      }
+      describeText(snap->texts[item.geometry.text], node->geometry);
+    }
     item.world = evaluatedWorldTransform(*node, rootWorld, camera);
+    item.evaluatedAlone = true;
     item.opacity = rootOpacity_ * std::clamp(node->opacity, 0.0, 1.0);
     item.billboard = false;
     item.fastestTurn = node->fastestTurn;
@@ -404,24 +458,34 @@ std::shared_ptr<const SceneSnapshot> SceneView::snapshot() {
   itemTable_.clear();
   walkConstrained_ = false;
   rootOpacity_ = std::clamp(scene_->rootNode()->opacity, 0.0, 1.0);
-  // The last snapshot's storage, when nobody holds that snapshot any more.
-  std::vector<DrawItem> storage;
-  if (lastSnapshot_ && lastSnapshot_.use_count() == 1) storage = std::move(lastSnapshot_->items);
-  lastSnapshot_.reset();
+  // The last snapshot: its storage is written over when nobody else holds it any more, and its
+  // items give the nodes that did not move their world transforms.
+  const std::shared_ptr<SceneSnapshot> last = std::move(lastSnapshot_);
+  const bool inPlace = last && last.use_count() == 1;
   auto snap = std::make_shared<SceneSnapshot>();
   snap->projection = projection();
   snap->time = platform::clock().monotonic();
-  snap->items = std::move(storage);
+  if (inPlace) {
+    snap->items = std::move(last->items);
+    snap->texts = std::move(last->texts);
+  }
   // The root's children are the least the walk meets: the first walk of a large scene (and one
   // after it grew) does not grow its lists step by step.
   const size_t atLeast = scene_->rootNode()->children().size() + 1;
   snap->items.reserve(std::max(lastItemCount_, atLeast) + 16);
   walking_.clear();
   walking_.reserve(std::max(walked_.size(), atLeast) + 16);
-  Walk state{snap->projection.camera.transform, snap->items};
+  walkingPoses_.clear();
+  Walk state{snap->projection.camera.transform, snap->items, snap->texts,
+             inPlace ? &snap->items
+             : last  ? &last->items
+                     : nullptr,
+             inPlace};
   walk(scene_->rootNode(), nullptr, Matrix4{}, true, 1.0, state);
   snap->items.resize(state.count);
+  snap->texts.resize(state.textCount);
   std::swap(walked_, walking_);
+  std::swap(walkedPoses_, walkingPoses_);
   lastItemCount_ = snap->items.size();
   lastSnapshot_ = snap;
   return snap;

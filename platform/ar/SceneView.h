@@ -157,15 +157,24 @@ class SceneView : public ui::View {
   // from inside its own callback leaves the thread a live state to finish the frame with.
   struct Loop;
   static void renderLoop(const std::shared_ptr<Loop>& loop);
-  // One shown node of the last snapshot's walk, with what its world transform was made from.
+  // One shown node of the last snapshot's walk, with what its world transform was made from:
+  // the place relative to its parent, the turn and scale (kPlainPose: none and one, as most
+  // nodes have them; otherwise an entry of the walk's poses) and where its world stands (the
+  // snapshot's item; a node without geometry has none and is evaluated again, as cheap as
+  // copying it).
+  static constexpr uint32_t kPlainPose = UINT32_MAX;
   struct Walked {
     const Node* node = nullptr;
     const Node* parent = nullptr;
     Vector3 position;
+    uint32_t item = 0;  // its item's index in the snapshot (drawn nodes)
+    uint32_t pose = kPlainPose;
+    bool constrained = false;
+    bool drawn = false;  // has an item
+  };
+  struct Pose {
     Quaternion orientation;
     Vector3 scale;
-    Matrix4 world;
-    bool constrained = false;
   };
   struct Walk;
   void walk(const std::shared_ptr<Node>& node, const Node* parent, const Matrix4& parentWorld,
@@ -174,9 +183,10 @@ class SceneView : public ui::View {
   std::shared_ptr<SceneGraph> scene_;
   std::shared_ptr<Node> pointOfView_;
   PoseSlots poses_;
-  size_t lastItemCount_ = 0;                     // drawables last time: the next walk's reserve
-  std::vector<Walked> walked_, walking_;         // the last snapshot's walk; the next one's storage
-  std::shared_ptr<SceneSnapshot> lastSnapshot_;  // its items' storage is reused when let go
+  size_t lastItemCount_ = 0;              // drawables last time: the next walk's reserve
+  std::vector<Walked> walked_, walking_;  // the last snapshot's walk; the next one's storage
+  std::vector<Pose> walkedPoses_, walkingPoses_;  // their turned or scaled nodes' poses
+  std::shared_ptr<SceneSnapshot> lastSnapshot_;   // its items' storage is reused when let go
   // Noted changes (setChangesNoted): what the last snapshot saw, and what was noted since.
   bool changesNoted_ = false;
   bool walkConstrained_ = true;  // the last walk met a constrained node (evaluated each time)

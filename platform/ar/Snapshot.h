@@ -5,7 +5,8 @@
 // - NodePose and PoseSlots: a pose (position and constraints) that another thread writes for a
 //   node and the main thread applies to the live node later (SceneView::applyPoses);
 // - SceneSnapshot: the evaluated scene as the view shows it (flattened drawables, the camera and
-//   the view size), made on the main thread and drawn anywhere.
+//   the view size), made on the main thread and drawn anywhere. An item holds what the drawing
+//   reads of its node and no more (a text's words apart, in the snapshot's list of texts).
 //
 // Promises: every member is safe from any thread; readers never see a half-written value. A
 // slot written several times before it is applied keeps only the newest pose of each node.
@@ -17,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -72,6 +74,24 @@ class PoseSlots {
   uint64_t writes_ = 0;
 };
 
+// What the drawing reads of a node's geometry: its kind, size and colour; a text's words and font
+// stand apart in the snapshot (SceneSnapshot::texts), so the many spheres carry no strings.
+struct DrawnGeometry {
+  static constexpr uint32_t kNoText = UINT32_MAX;
+  Geometry::Kind kind = Geometry::Kind::none;
+  uint32_t text = kNoText;  // text: its entry in the snapshot's texts
+  double radius = 0.0;      // sphere and cylinder
+  double height = 0.0;      // cylinder
+  Colour colour;
+};
+
+// A text node's words as the drawing shows them.
+struct DrawnText {
+  std::string text;
+  std::string font;
+  double fontSize = 0.0;  // units high per line
+};
+
 // One drawable node of the evaluated scene. What the drawing reads of every item (its place,
 // opacity, turn, kind and size) comes first and close together, so its pass over a large scene
 // reads fewer cache lines an item.
@@ -81,14 +101,22 @@ struct DrawItem {
   double fastestTurn = 0;  // the node's (radians a second about the origin)
   // Identity only: never dereferenced off the main thread.
   const Node* node = nullptr;
+  DrawnGeometry geometry;
   bool billboard = false;
-  Geometry geometry;
+  // The view's own bookkeeping: the world was evaluated for this node alone after the walk that
+  // made the item (a noted change), not from what that walk recorded of the node.
+  bool evaluatedAlone = false;
 };
 
 struct SceneSnapshot {
-  ViewProjection projection;    // the camera and the view size
-  double time = 0;              // the clock's monotonic time it was made at
-  std::vector<DrawItem> items;  // in tree order (depth first, parents before children)
+  ViewProjection projection;     // the camera and the view size
+  double time = 0;               // the clock's monotonic time it was made at
+  std::vector<DrawItem> items;   // in tree order (depth first, parents before children)
+  std::vector<DrawnText> texts;  // the text items' words (DrawnGeometry::text)
+  // The words of a text item, or null for another kind.
+  const DrawnText* textOf(const DrawItem& item) const {
+    return item.geometry.text < texts.size() ? &texts[item.geometry.text] : nullptr;
+  }
 };
 
 }  // namespace platform::ar

@@ -17,6 +17,8 @@ namespace window {
 namespace {
 
 using platform::ar::DrawItem;
+using platform::ar::DrawnGeometry;
+using platform::ar::DrawnText;
 using platform::ar::Geometry;
 using platform::ar::kZNear;
 using platform::ar::ProjectionBasis;
@@ -188,7 +190,7 @@ void drawSphere(cairo_t* cr, const Placed& sphere) {
 }
 
 void drawCylinder(cairo_t* cr, const ProjectionBasis& view, const DrawItem& item) {
-  const Geometry& g = item.geometry;
+  const DrawnGeometry& g = item.geometry;
   Vector3 a = item.world.transformPoint({0, -g.height / 2, 0});
   Vector3 b = item.world.transformPoint({0, g.height / 2, 0});
   double da = view.viewDepth(a), db = view.viewDepth(b);
@@ -208,16 +210,15 @@ void drawCylinder(cairo_t* cr, const ProjectionBasis& view, const DrawItem& item
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
 }
 
-void drawText(cairo_t* cr, const ProjectionBasis& view, const DrawItem& item, double depth,
-              TextPainter& text) {
-  const Geometry& g = item.geometry;
-  if (g.text.empty()) return;
-  const double size = view.focal * g.fontSize * item.world.column(1).length() / depth;
+void drawText(cairo_t* cr, const ProjectionBasis& view, const DrawItem& item,
+              const DrawnText* words, double depth, TextPainter& text) {
+  if (!words || words->text.empty()) return;
+  const double size = view.focal * words->fontSize * item.world.column(1).length() / depth;
   if (size < kMinTextPoints || size > view.height * 2) return;
   const Vector3 p = view.project(item.world.position());
-  const auto& c = g.colour;
+  const auto& c = item.geometry.colour;
   const auto runs =
-      plainRuns(g.text, ui::Font{g.font, size},
+      plainRuns(words->text, ui::Font{words->font, size},
                 ui::Color{c.red, c.green, c.blue, std::clamp(c.alpha * item.opacity, 0.0, 1.0)});
   const ui::Size measured = text.measure(runs, 0, {});
   // The baseline sits about four fifths down the line.
@@ -316,7 +317,7 @@ double drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui:
       case Geometry::Kind::text:
         if (directWritten) cairo_surface_mark_dirty(cairo_get_group_target(cr));
         directWritten = false;
-        drawText(cr, basis, *item, depth, text);
+        drawText(cr, basis, *item, snapshot.textOf(*item), depth, text);
         break;
       case Geometry::Kind::none:
         break;

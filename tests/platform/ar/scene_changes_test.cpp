@@ -12,6 +12,7 @@ namespace {
 
 using platform::ar::Attitude;
 using platform::ar::Colour;
+using platform::ar::countSceneChange;
 using platform::ar::Geometry;
 using platform::ar::Node;
 using platform::ar::SceneGraph;
@@ -157,6 +158,118 @@ TEST_F(ArSceneChangesTest, SnapshotsAfterNotedChangesMatchAWalkOfTheTree) {
               want->projection.camera.transform.position());
   }
   EXPECT_EQ(held->items[0].world.position(), heldAt);
+}
+
+// A walk takes a node's world from the last snapshot's item only while the node, its parent and
+// the item are as that walk left them: items written over in place, items a noted change
+// evaluated anew, turned and scaled nodes and texts all end as the scene evaluates them.
+TEST_F(ArSceneChangesTest, WalksAfterNotedChangesShowTheTreeAsItStands) {
+  const auto root = scene->rootNode();
+  auto group = Node::make("group");
+  group->position = {0, 0, -500};
+  root->addChild(group);
+  auto inGroup = sphere(group, {5, 5, 0}, 3);
+  std::vector<std::shared_ptr<Node>> leaves;
+  for (int i = 0; i < 6; ++i) leaves.push_back(sphere(root, {i * 20.0, 10, -1000}, 5 + i));
+  auto turned = sphere(root, {0, 50, -600}, 4);
+  turned->orientation = platform::ar::Quaternion::axisAngle({0, 1, 0}, 0.4);
+  turned->scale = {2, 2, 2};
+  auto label = Node::make("label", Geometry::textGeometry("NOW", 1, Colour{}, "Futura-Bold", 17));
+  label->position = {10, 0, -300};
+  root->addChild(label);
+  std::shared_ptr<const SceneSnapshot> held;
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"a leaf moves (noted)",
+       [&] {
+         leaves[0]->position = {300, 40, -900};
+         noted->nodeChanged(*leaves[0]);
+       }},
+      {"it moves back where the last walk had it, and a node is added (a walk)",
+       [&] {
+         leaves[0]->position = {0, 10, -1000};
+         noted->nodeChanged(*leaves[0]);
+         leaves.push_back(sphere(root, {0, -30, -800}, 9));
+       }},
+      {"a node is added early in the tree: the items after it move on",
+       [&] {
+         sphere(group, {-5, 0, 0}, 2);
+       }},
+      {"a leaf is taken out: the items after it move back", [&] { leaves[1]->removeFromParent(); }},
+      {"the last snapshot is held while a node is added",
+       [&] {
+         held = noted->snapshot();
+         sphere(root, {40, 40, -400}, 6);
+       }},
+      {"a turned node turns further and a leaf moves (noted, then a walk)",
+       [&] {
+         turned->orientation = platform::ar::Quaternion::axisAngle({1, 0, 0}, 0.2);
+         countSceneChange();
+         leaves[2]->position = {7, 7, -700};
+         noted->nodeChanged(*leaves[2]);
+       }},
+      {"a turned node stands plain again",
+       [&] {
+         turned->orientation = {};
+         turned->scale = {1, 1, 1};
+         countSceneChange();
+       }},
+      {"the label's words change (noted)",
+       [&] {
+         label->geometry.text = "LATER";
+         noted->nodeChanged(*label);
+       }},
+      {"a leaf becomes a text (noted)",
+       [&] {
+         leaves[3]->geometry = Geometry::textGeometry("NEW", 1, Colour{}, "Helvetica", 20);
+         noted->nodeChanged(*leaves[3]);
+       }},
+      {"and the tree is walked",
+       [&] {
+         sphere(root, {-40, 0, -400}, 6);
+       }},
+      {"the group moves",
+       [&] {
+         group->position = {0, 20, -450};
+         countSceneChange();
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply();
+    for (const auto& view : {noted, walking}) {
+      const auto snap = view->snapshot();
+      const auto camera = snap->projection.camera.transform;
+      std::vector<const Node*> shown;
+      const std::function<void(const std::shared_ptr<Node>&)> gather = [&](const auto& node) {
+        if (node->geometry.kind != Geometry::Kind::none) shown.push_back(node.get());
+        for (const auto& child : node->children()) gather(child);
+      };
+      gather(root);
+      ASSERT_EQ(snap->items.size(), shown.size());
+      for (size_t i = 0; i < shown.size(); ++i) {
+        const auto& item = snap->items[i];
+        ASSERT_EQ(item.node, shown[i]) << i;
+        const auto want = platform::ar::evaluatedWorldTransform(*item.node, camera);
+        for (int c = 0; c < 4; ++c)
+          for (int r = 0; r < 4; ++r) EXPECT_EQ(item.world.m[c][r], want.m[c][r]) << i;
+        const Geometry& g = item.node->geometry;
+        EXPECT_EQ(item.geometry.kind, g.kind) << i;
+        EXPECT_EQ(item.geometry.radius, g.radius) << i;
+        const auto* words = snap->textOf(item);
+        ASSERT_EQ(words != nullptr, g.kind == Geometry::Kind::text) << i;
+        if (words) {
+          EXPECT_EQ(words->text, g.text) << i;
+          EXPECT_EQ(words->font, g.font) << i;
+          EXPECT_EQ(words->fontSize, g.fontSize) << i;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ArSceneChangesTest, PictureChangesCountWhatMayAlterThePictureAndNothingElse) {

@@ -151,4 +151,30 @@ TEST(ArSceneTest, ANodeHeldOnlyByItsParentCanRemoveItself) {
   EXPECT_TRUE(scene.rootNode()->children().empty());
 }
 
+// Geometries share their words and font: a node given another's geometry, then a new text or font,
+// leaves the other's as it was; texts compare by what they say.
+TEST(ArSceneTest, NodesSharingAGeometryKeepTheirOwnWords) {
+  auto label =
+      Node::make("label", Geometry::textGeometry("10 MIN", 2, Colour{}, "Futura-Bold", 17));
+  auto copy = Node::make("copy", label->geometry);
+  auto sphere = Node::make("sphere", Geometry::sphere(3, Colour{}));
+  EXPECT_EQ(copy->geometry.text, "10 MIN");
+  EXPECT_EQ(copy->geometry.font, std::string("Futura-Bold"));
+  EXPECT_TRUE(sphere->geometry.text.empty());
+  EXPECT_EQ(sphere->geometry.font, "Helvetica");
+  EXPECT_EQ(Node::make()->geometry.font, sphere->geometry.font);
+
+  copy->geometry.text = "20 MIN";
+  copy->geometry.font = std::string("Helvetica");
+  sphere->geometry = copy->geometry;
+  sphere->geometry.text = "";
+  EXPECT_EQ(label->geometry.text, "10 MIN");
+  EXPECT_EQ(label->geometry.font, "Futura-Bold");
+  EXPECT_EQ(copy->geometry.text.str(), "20 MIN");
+  EXPECT_EQ(copy->geometry.font, sphere->geometry.font);
+  EXPECT_TRUE(sphere->geometry.text.empty());
+  EXPECT_FALSE(label->geometry.text == copy->geometry.text);
+  EXPECT_EQ(label->geometry.text, Geometry::textGeometry("10 MIN", 1, Colour{}).text);
+}
+
 }  // namespace
