@@ -177,6 +177,9 @@ TEST_F(ArSceneChangesTest, WalksAfterNotedChangesShowTheTreeAsItStands) {
   auto label = Node::make("label", Geometry::textGeometry("NOW", 1, Colour{}, "Futura-Bold", 17));
   label->position = {10, 0, -300};
   root->addChild(label);
+  // The walks the changes follow.
+  noted->snapshot();
+  walking->snapshot();
   std::shared_ptr<const SceneSnapshot> held;
 
   struct Change {
