@@ -671,8 +671,12 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
   // the discs are packed again.
   const auto release = [&](const BatchDiscs& entry) {
     std::fill_n(discs_.begin() + entry.first, entry.count, ShapeDisc{});
+    for (uint32_t k = 0; k < entry.count; ++k) touchDisc(entry.first + k, 0, 0);
     unusedDiscs_ += entry.count;
   };
+  // The bands' kept orders hold the discs as they were drawn: another camera draws every one
+  // where it is now.
+  if (!sameView) forgetBandOrders();
   // Batches gone from the end of the list.
   for (size_t i = list.size(); i < batches_.size(); ++i) {
     if (sameView) markEntry(batches_[i]);
@@ -726,6 +730,7 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
         entry.batch = list[i];
         changed = true;
         slot = d;
+        touchDisc(entry.first + static_cast<uint32_t>(k), batch.order, static_cast<uint32_t>(k));
         continue;
       }
       if (sphere->color.a > 0.0f && std::isfinite(sphere->longitude) &&
@@ -759,6 +764,7 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
       }
       if (marking) markCells(d);
       slot = d;
+      touchDisc(entry.first + static_cast<uint32_t>(k), batch.order, static_cast<uint32_t>(k));
     }
     if (had)
       batches_[i] = std::move(entry);
@@ -778,6 +784,7 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
     std::swap(discs_, nextDiscs_);
     nextDiscs_ = {};
     unusedDiscs_ = 0;
+    forgetBandOrders();  // the discs have new places
   }
   // Another camera: every sphere seen from it.
   // Another camera: every sphere seen from it, and the fastest on the screen found on the way
@@ -805,6 +812,24 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
   discHeight_ = snapshot.height;
   discScale_ = scale;
   return changed;
+}
+
+void GlobeRenderer::touchDisc(uint32_t slot, uint64_t order, uint32_t index) {
+  if (!bandsKept_) return;
+  // Beyond as many notes as discs, making the orders anew costs less.
+  if (touched_.size() >= discs_.size()) {
+    forgetBandOrders();
+    return;
+  }
+  if (slot >= touchedMarks_.size()) touchedMarks_.resize(std::max(discs_.size(), slot + size_t{1}));
+  touchedMarks_[slot] = 1;
+  touched_.push_back(TouchedDisc{slot, index, order});
+}
+
+void GlobeRenderer::forgetBandOrders() {
+  for (const TouchedDisc& t : touched_) touchedMarks_[t.slot] = 0;
+  touched_.clear();
+  bandsKept_ = false;
 }
 
 void GlobeRenderer::markCells(const ShapeDisc& disc) {
@@ -843,7 +868,7 @@ size_t GlobeRenderer::orderDiscs(bool cells) {
       ++shown;
       noteFastest(d);
       if (cells && !overMarkedCell(d.disc)) continue;
-      order_.push_back(DrawnDisc{d.depth, entry.order, k, d.disc});
+      order_.push_back(DrawnDisc{d.depth, entry.order, k, entry.first + k, d.disc});
     }
   }
   sortDrawn(order_, orderKeys_, orderSpare_);
@@ -875,7 +900,7 @@ void GlobeRenderer::sortDrawn(std::vector<DrawnDisc>& discs, std::vector<SortKey
 }
 
 size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
-  if (!workers_ || discs_.size() < 4096) {
+  if (discs_.size() < 4096) {
     const size_t shown = orderDiscs(false);
     const PixelRect whole{0, 0, target.width, target.height};
     for (const DrawnDisc& item : order_) drawDiscWide(target, item.disc, whole);
@@ -883,38 +908,120 @@ size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
   }
   // Bands of rows side by side: each draws, clipped to its rows, the discs that reach into
   // them, in the drawing order (far ones first, then by batch and place), so that every pixel
-  // gets what one pass over the whole picture gives it. One walk over the discs hands each to
-  // the bands it reaches into; each band sorts and draws its own.
-  const int bands = (workers_->helpers() + 1) * 2;
-  bandOrders_.resize(static_cast<size_t>(bands));
-  bandKeys_.resize(static_cast<size_t>(bands));
-  bandSpares_.resize(static_cast<size_t>(bands));
-  for (auto& order : bandOrders_) order.clear();
+  // gets what one pass over the whole picture gives it.
+  const int bands = workers_ ? (workers_->helpers() + 1) * 2 : 1;
+  const auto count = static_cast<size_t>(bands);
+  bandOrders_.resize(count);
+  bandKeys_.resize(count);
+  bandSpares_.resize(count);
+  bandFastest_.assign(count, 0.0);
+  bandNear_.resize(count);
+  for (auto& near : bandNear_) near.clear();
+  bandShown_.assign(count, 0);
   const auto bandTop = [&](int band) { return target.height * band / bands; };
-  size_t shown = 0;
-  for (const BatchDiscs& entry : batches_)
-    for (uint32_t k = 0; k < entry.count; ++k) {
-      const ShapeDisc& d = discs_[entry.first + k];
+  // The bands a disc reaches into: a shown disc is finite; the margin holds every pixel it may
+  // touch (the clip keeps it to the band's rows).
+  const auto reaches = [&](const Disc& disc, int band) {
+    const float top = disc.y - disc.radius - 2.0f, bottom = disc.y + disc.radius + 2.0f;
+    return static_cast<float>(bandTop(band)) <= bottom &&
+           static_cast<float>(bandTop(band + 1)) >= top;
+  };
+  const auto runBands = [&](const std::function<void(int)>& job) {
+    if (workers_)
+      workers_->run(bands, job);
+    else
+      for (int band = 0; band < bands; ++band) job(band);
+  };
+  const auto drawBand = [&](int band) {
+    const PixelRect clip{0, bandTop(band), target.width, bandTop(band + 1)};
+    for (const DrawnDisc& item : bandOrders_[static_cast<size_t>(band)])
+      drawDiscWide(target, item.disc, clip);
+  };
+  const bool kept = bandsKept_ && bandCount_ == bands && bandHeight_ == target.height;
+  if (!kept) {
+    // One walk over the discs hands each to the bands it reaches into; each band sorts and draws
+    // its own.
+    forgetBandOrders();
+    touchedMarks_.assign(discs_.size(), 0);
+    for (auto& order : bandOrders_) order.clear();
+    size_t shown = 0;
+    for (const BatchDiscs& entry : batches_)
+      for (uint32_t k = 0; k < entry.count; ++k) {
+        const ShapeDisc& d = discs_[entry.first + k];
+        if (!d.shown) continue;
+        ++shown;
+        noteFastest(d);
+        const float top = d.disc.y - d.disc.radius - 2.0f;
+        int band = std::clamp(static_cast<int>(top / static_cast<float>(target.height) * bands), 0,
+                              bands - 1);
+        while (band > 0 && static_cast<float>(bandTop(band)) >= top) --band;
+        for (; band < bands && static_cast<float>(bandTop(band)) <= d.disc.y + d.disc.radius + 2.0f;
+             ++band)
+          if (reaches(d.disc, band))
+            bandOrders_[static_cast<size_t>(band)].push_back(
+                DrawnDisc{d.depth, entry.order, k, entry.first + k, d.disc});
+      }
+    runBands([&](int band) {
+      const auto b = static_cast<size_t>(band);
+      sortDrawn(bandOrders_[b], bandKeys_[b], bandSpares_[b]);
+      drawBand(band);
+    });
+    bandsKept_ = true;
+    bandCount_ = bands;
+    bandHeight_ = target.height;
+    return shown;
+  }
+  // The view held still since the bands' orders were made: most discs keep their place in them.
+  // The discs written since, as they are now (the last note of each), in drawing order.
+  freshDiscs_.clear();
+  if (touchedMarks_.size() < discs_.size()) touchedMarks_.resize(discs_.size(), 0);
+  for (size_t i = touched_.size(); i-- > 0;) {
+    const TouchedDisc& t = touched_[i];
+    uint8_t& mark = touchedMarks_[t.slot];
+    if (mark != 1) continue;
+    mark = 2;
+    const ShapeDisc& d = discs_[t.slot];
+    if (d.shown) freshDiscs_.push_back(DrawnDisc{d.depth, t.order, t.index, t.slot, d.disc});
+  }
+  sortDrawn(freshDiscs_, freshKeys_, freshSpare_);
+  runBands([&](int band) {
+    const auto b = static_cast<size_t>(band);
+    // Each band takes out its discs that were written and merges in those that reach into it.
+    std::vector<DrawnDisc>& order = bandOrders_[b];
+    std::vector<DrawnDisc>& merged = bandSpares_[b];
+    merged.clear();
+    merged.reserve(order.size() + freshDiscs_.size());
+    auto old = order.begin();
+    const auto takeOld = [&](const DrawnDisc* before) {
+      for (; old != order.end() && (!before || DrawnBefore{}(*old, *before)); ++old)
+        if (!touchedMarks_[old->slot]) merged.push_back(*old);
+    };
+    for (const DrawnDisc& fresh : freshDiscs_) {
+      if (!reaches(fresh.disc, band)) continue;
+      takeOld(&fresh);
+      merged.push_back(fresh);
+    }
+    takeOld(nullptr);
+    std::swap(order, merged);
+    drawBand(band);
+    // The fastest disc on the screen, each band looking at a piece of the discs.
+    const size_t first = discs_.size() * b / count, last = discs_.size() * (b + 1) / count;
+    size_t shown = 0;
+    for (size_t k = first; k < last; ++k) {
+      const ShapeDisc& d = discs_[k];
       if (!d.shown) continue;
       ++shown;
-      noteFastest(d);
-      // A shown disc is finite; the margin holds every pixel it may touch (the clip below keeps
-      // it to the band's rows).
-      const float top = d.disc.y - d.disc.radius - 2.0f, bottom = d.disc.y + d.disc.radius + 2.0f;
-      int band = std::clamp(static_cast<int>(top / static_cast<float>(target.height) * bands), 0,
-                            bands - 1);
-      while (band > 0 && static_cast<float>(bandTop(band)) >= top) --band;
-      for (; band < bands && static_cast<float>(bandTop(band)) <= bottom; ++band)
-        if (static_cast<float>(bandTop(band + 1)) >= top)
-          bandOrders_[static_cast<size_t>(band)].push_back(
-              DrawnDisc{d.depth, entry.order, k, d.disc});
+      noteFastest(d, bandFastest_[b], bandNear_[b]);
     }
-  workers_->run(bands, [&](int band) {
-    std::vector<DrawnDisc>& order = bandOrders_[static_cast<size_t>(band)];
-    sortDrawn(order, bandKeys_[static_cast<size_t>(band)], bandSpares_[static_cast<size_t>(band)]);
-    const PixelRect clip{0, bandTop(band), target.width, bandTop(band + 1)};
-    for (const DrawnDisc& item : order) drawDiscWide(target, item.disc, clip);
+    bandShown_[b] = shown;
   });
+  for (const TouchedDisc& t : touched_) touchedMarks_[t.slot] = 0;
+  touched_.clear();
+  size_t shown = 0;
+  for (size_t b = 0; b < count; ++b) {
+    shown += bandShown_[b];
+    addFastest(bandFastest_[b], bandNear_[b]);
+  }
   return shown;
 }
 
@@ -941,15 +1048,29 @@ void GlobeRenderer::startFastest(double focalPixels, double centreX, double cent
 }
 
 void GlobeRenderer::noteFastest(const ShapeDisc& d) {
+  noteFastest(d, fastestFigure_, fastestNear_);
+}
+
+void GlobeRenderer::noteFastest(const ShapeDisc& d, double& fastest,
+                                std::vector<std::pair<double, const ShapeDisc*>>& near) const {
   // screenSpeed squared is k (f^2 + dx^2 + dy^2) / (depth^2 max(1, |world|)) for a k every disc
   // shares; squared again, |world| comes without its root.
   if (fastestKnown_ || !d.shown || !(d.depth > 0)) return;
   const double dx = d.disc.x - speedCentreX_, dy = d.disc.y - speedCentreY_;
   const double spread = (speedFocal_ * speedFocal_ + dx * dx + dy * dy) / (d.depth * d.depth);
   const double figure = spread * spread / std::max(1.0, d.world.dot(d.world));
-  if (figure < fastestFigure_ * kNearFastest) return;
-  fastestFigure_ = std::max(fastestFigure_, figure);
-  fastestNear_.emplace_back(figure, &d);
+  if (figure < fastest * kNearFastest) return;
+  fastest = std::max(fastest, figure);
+  near.emplace_back(figure, &d);
+}
+
+void GlobeRenderer::addFastest(double fastest,
+                               const std::vector<std::pair<double, const ShapeDisc*>>& near) {
+  // A piece's list holds every disc of it within reach of its own largest figure, so of the
+  // largest of all.
+  fastestFigure_ = std::max(fastestFigure_, fastest);
+  for (const auto& item : near)
+    if (item.first >= fastestFigure_ * kNearFastest) fastestNear_.push_back(item);
 }
 
 double GlobeRenderer::halfPixelSeconds() {
