@@ -899,8 +899,8 @@ void GlobeRenderer::sortDrawn(std::vector<DrawnDisc>& discs, std::vector<SortKey
   std::swap(discs, spare);
 }
 
-size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
-  if (discs_.size() < 4096) {
+size_t GlobeRenderer::drawSpheres(PixelBuffer& target, bool cells) {
+  if (discs_.size() < kBandedDiscs) {
     const size_t shown = orderDiscs(false);
     const PixelRect whole{0, 0, target.width, target.height};
     for (const DrawnDisc& item : order_) drawDiscWide(target, item.disc, whole);
@@ -934,8 +934,13 @@ size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
   };
   const auto drawBand = [&](int band) {
     const PixelRect clip{0, bandTop(band), target.width, bandTop(band + 1)};
-    for (const DrawnDisc& item : bandOrders_[static_cast<size_t>(band)])
-      drawDiscWide(target, item.disc, clip);
+    if (cells) {
+      for (const DrawnDisc& item : bandOrders_[static_cast<size_t>(band)])
+        drawInCells(target, item.disc, clip.y0, clip.y1);
+    } else {
+      for (const DrawnDisc& item : bandOrders_[static_cast<size_t>(band)])
+        drawDiscWide(target, item.disc, clip);
+    }
   };
   const bool kept = bandsKept_ && bandCount_ == bands && bandHeight_ == target.height;
   if (!kept) {
@@ -1089,47 +1094,66 @@ const PixelBuffer& GlobeRenderer::background() const {
   return backgroundIsEarth_ ? earth_->pixels : background_;
 }
 
-size_t GlobeRenderer::redrawCells(PixelBuffer& target, bool& changed) {
+PixelRect GlobeRenderer::cellRect(int cx, int cy, const PixelBuffer& target) {
+  return PixelRect{cx * kCellSize, cy * kCellSize, std::min(target.width, (cx + 1) * kCellSize),
+                   std::min(target.height, (cy + 1) * kCellSize)};
+}
+
+size_t GlobeRenderer::startCells(PixelBuffer& target) {
   const PixelBuffer& last = lastFrame_->pixels;
   const PixelBuffer& under = background();
   std::memcpy(target.pixels.data(), last.pixels.data(), last.pixels.size() * sizeof(uint32_t));
-  const auto cellRect = [&](int cx, int cy) {
-    return PixelRect{cx * kCellSize, cy * kCellSize, std::min(target.width, (cx + 1) * kCellSize),
-                     std::min(target.height, (cy + 1) * kCellSize)};
-  };
-  const auto eachCell = [&](const auto& job) {
-    for (int cy = 0; cy < cellsY_; ++cy)
-      for (int cx = 0; cx < cellsX_; ++cx) {
-        if (!cells_[static_cast<size_t>(cy) * cellsX_ + cx]) continue;
-        const PixelRect r = cellRect(cx, cy);
-        if (!r.empty()) job(r);
-      }
-  };
   size_t redrawn = 0;
-  eachCell([&](const PixelRect& r) {
-    for (int y = r.y0; y < r.y1; ++y)
-      std::memcpy(target.row(y) + r.x0, under.row(y) + r.x0,
-                  static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t));
-    ++redrawn;
-  });
-  for (const DrawnDisc& item : order_) {
-    const Disc& disc = item.disc;
-    const PixelRect box = discBounds(disc);
-    const int cx0 = std::max(0, box.x0 / kCellSize), cy0 = std::max(0, box.y0 / kCellSize);
-    const int cx1 = std::min(cellsX_ - 1, (box.x1 - 1) / kCellSize);
-    const int cy1 = std::min(cellsY_ - 1, (box.y1 - 1) / kCellSize);
-    for (int cy = cy0; cy <= cy1; ++cy)
-      for (int cx = cx0; cx <= cx1; ++cx)
-        if (cells_[static_cast<size_t>(cy) * cellsX_ + cx])
-          drawDiscWide(target, disc, cellRect(cx, cy));
-  }
+  for (int cy = 0; cy < cellsY_; ++cy)
+    for (int cx = 0; cx < cellsX_; ++cx) {
+      if (!cells_[static_cast<size_t>(cy) * cellsX_ + cx]) continue;
+      const PixelRect r = cellRect(cx, cy, target);
+      if (r.empty()) continue;
+      for (int y = r.y0; y < r.y1; ++y)
+        std::memcpy(target.row(y) + r.x0, under.row(y) + r.x0,
+                    static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t));
+      ++redrawn;
+    }
+  return redrawn;
+}
+
+void GlobeRenderer::drawInCells(PixelBuffer& target, const Disc& disc, int top, int bottom) {
+  PixelRect box = discBounds(disc);
+  box.y0 = std::max(box.y0, top);
+  box.y1 = std::min(box.y1, bottom);
+  if (box.empty()) return;
+  const int cx0 = std::max(0, box.x0 / kCellSize), cy0 = std::max(0, box.y0 / kCellSize);
+  const int cx1 = std::min(cellsX_ - 1, (box.x1 - 1) / kCellSize);
+  const int cy1 = std::min(cellsY_ - 1, (box.y1 - 1) / kCellSize);
+  for (int cy = cy0; cy <= cy1; ++cy)
+    for (int cx = cx0; cx <= cx1; ++cx)
+      if (cells_[static_cast<size_t>(cy) * cellsX_ + cx]) {
+        PixelRect r = cellRect(cx, cy, target);
+        r.y0 = std::max(r.y0, top);
+        r.y1 = std::min(r.y1, bottom);
+        if (!r.empty()) drawDiscWide(target, disc, r);
+      }
+}
+
+bool GlobeRenderer::cellsChanged(const PixelBuffer& target) const {
   // Only the cells drawn again may differ from the last picture.
-  changed = false;
-  eachCell([&](const PixelRect& r) {
-    for (int y = r.y0; y < r.y1 && !changed; ++y)
-      changed = std::memcmp(target.row(y) + r.x0, last.row(y) + r.x0,
-                            static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t)) != 0;
-  });
+  const PixelBuffer& last = lastFrame_->pixels;
+  for (int cy = 0; cy < cellsY_; ++cy)
+    for (int cx = 0; cx < cellsX_; ++cx) {
+      if (!cells_[static_cast<size_t>(cy) * cellsX_ + cx]) continue;
+      const PixelRect r = cellRect(cx, cy, target);
+      for (int y = r.y0; y < r.y1; ++y)
+        if (std::memcmp(target.row(y) + r.x0, last.row(y) + r.x0,
+                        static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t)) != 0)
+          return true;
+    }
+  return false;
+}
+
+size_t GlobeRenderer::redrawCells(PixelBuffer& target, bool& changed) {
+  const size_t redrawn = startCells(target);
+  for (const DrawnDisc& item : order_) drawInCells(target, item.disc, 0, target.height);
+  changed = cellsChanged(target);
   return redrawn;
 }
 
@@ -1241,7 +1265,12 @@ std::shared_ptr<const GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& sna
   const bool partial = backgroundKept && cellRedraw_ && cellsMarked_ * 2 < cells_.size();
   bool changed = true;
   startFastest(snapshot.projection().focalLength() * scale, width / 2.0, height / 2.0);
-  if (partial) {
+  if (partial && discs_.size() >= kBandedDiscs) {
+    // Many discs: drawn over the cells in bands, from the bands' kept orders.
+    frame->cellsRedrawn = startCells(out);
+    frame->spheresDrawn = drawSpheres(out, /*cells=*/true);
+    changed = cellsChanged(out);
+  } else if (partial) {
     frame->spheresDrawn = orderDiscs(/*cells=*/true);
     frame->cellsRedrawn = redrawCells(out, changed);
   } else {
@@ -1271,7 +1300,7 @@ std::shared_ptr<const GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& sna
       haveBackground_ = keep;
       backgroundBatches_ = std::move(others);
     }
-    frame->spheresDrawn = drawSpheres(out);
+    frame->spheresDrawn = drawSpheres(out, /*cells=*/false);
     changed = !sameSize || std::memcmp(out.pixels.data(), lastFrame_->pixels.pixels.data(),
                                        out.pixels.size() * sizeof(uint32_t)) != 0;
   }

@@ -28,8 +28,9 @@
 //   same depth in the order their batches were added.
 // - setBands(n): the Earth's drawing and scaling, the discs and the projection after a camera move
 //   are done in bands on n threads; the picture is the same, pixel for pixel. While the view
-//   holds still, a picture of many discs drawn whole keeps each band's drawing order of the last
-//   such frame: the discs written since are taken out and merged in where they belong now.
+//   holds still, a picture of many discs keeps each band's drawing order from frame to frame
+//   (drawn whole or cell by cell): the discs written since are taken out and merged in where they
+//   belong now, and each band draws its discs into the changed cells within its rows.
 // - A frame where only spheres changed (the camera, the view's size, the scale, the Earth, the
 //   polylines and the stickers as before) starts from the last picture and draws again only the
 //   screen cells (kCellSize pixels square) a changed disc left or entered, each from the Earth,
@@ -212,6 +213,13 @@ class GlobeRenderer {
   // the discs over them (order_, from orderDiscs(true)); the number of cells. `changed`: whether
   // a pixel differs from the last frame's.
   size_t redrawCells(PixelBuffer& target, bool& changed);
+  // Its steps: the last picture with the marked cells' background (the number of cells); a disc
+  // drawn into the marked cells it reaches within rows [top, bottom); whether a marked cell's
+  // pixels differ from the last picture's.
+  size_t startCells(PixelBuffer& target);
+  void drawInCells(PixelBuffer& target, const Disc& disc, int top, int bottom);
+  bool cellsChanged(const PixelBuffer& target) const;
+  static PixelRect cellRect(int cx, int cy, const PixelBuffer& target);
   // What lies under the discs of the last picture.
   const PixelBuffer& background() const;
   void drawEarth(const globe::Snapshot& snapshot, double earthScale, bool smooth);
@@ -223,7 +231,10 @@ class GlobeRenderer {
   // The shown discs in drawing order into order_; with `cells`, only those over a marked cell.
   // The number of shown discs.
   size_t orderDiscs(bool cells);
-  size_t drawSpheres(PixelBuffer& target);
+  // The shown discs into `target`, far ones first (only into the marked cells with `cells`);
+  // from kBandedDiscs discs on in bands, each from its kept order. The number of shown discs.
+  size_t drawSpheres(PixelBuffer& target, bool cells);
+  static constexpr size_t kBandedDiscs = 4096;
   // The fastest disc on the screen, found on the walk that orders the shown discs for drawing:
   // startFastest() before it, noteFastest() for each shown disc, then halfPixelSeconds() gives
   // GlobeFrame::halfPixelSeconds of the discs now in discs_.

@@ -762,12 +762,12 @@ TEST_F(GlobeRendererTest, ARendererThatPacksItsDiscsDrawsWhatANewOneDraws) {
 }
 
 // While the view holds still a renderer keeps each band's drawing order from frame to frame and
-// puts in again only the discs written since. Drawn whole, frame after frame, it must give what a
-// new renderer gives of the same snapshot, pixel for pixel, with the same spheres and half-pixel
-// time, on one thread and in bands: discs that pass each other in depth, pairs at one depth that
-// part and meet again, batches removed, added in their places, hidden and shown, a batch of two
-// spheres of which one moves, a recoloured disc, moves of less than a pixel, every disc moving
-// far, and a camera move.
+// puts in again only the discs written since. Frame after frame, drawn whole or cell by cell, it
+// must give what a new renderer gives of the same snapshot, pixel for pixel, with the same
+// spheres and half-pixel time, on one thread and in bands: discs that pass each other in depth,
+// pairs at one depth that part and meet again, batches removed, added in their places, hidden and
+// shown, a batch of two spheres of which one moves, a recoloured disc, moves of less than a pixel,
+// every disc moving far, and a camera move.
 TEST_F(GlobeRendererTest, KeptDrawingOrdersGiveThePictureOfANewRenderer) {
   globe::GlobeView view(300, 400);
   view.addLayer(imagery_);
@@ -874,9 +874,13 @@ TEST_F(GlobeRendererTest, KeptDrawingOrdersGiveThePictureOfANewRenderer) {
       {"the camera moved", [&] { view.setCamera(cameraOver(3, 2, 1.6)); }},
       {"at rest, a few move", [&] { spread(4, 89, 2.0, 2.0); }},
   };
-  GlobeRenderer one, four;
+  // Drawn whole on one thread and in bands, and cell by cell (where few cells changed) on one
+  // thread and in bands.
+  GlobeRenderer one, four, cellsOne, cellsFour;
   four.setBands(4);
-  for (GlobeRenderer* kept : {&one, &four}) kept->setCellRedraw(false);
+  cellsFour.setBands(4);
+  for (GlobeRenderer* whole : {&one, &four}) whole->setCellRedraw(false);
+  size_t cellFrames = 0;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.change();
@@ -888,16 +892,20 @@ TEST_F(GlobeRendererTest, KeptDrawingOrdersGiveThePictureOfANewRenderer) {
     // its moving resolution first).
     for (int frame = 0; frame < 2; ++frame) {
       const auto a = one.render(*snapshot, 1.0);
-      const auto b = four.render(*snapshot, 1.0);
-      EXPECT_EQ(a->spheresDrawn, b->spheresDrawn);
-      EXPECT_EQ(a->halfPixelSeconds, b->halfPixelSeconds);
-      expectSamePixels(*a, *b);
+      for (GlobeRenderer* other : {&four, &cellsOne, &cellsFour}) {
+        const auto b = other->render(*snapshot, 1.0);
+        if (b->cellsRedrawn > 0) ++cellFrames;
+        EXPECT_EQ(a->spheresDrawn, b->spheresDrawn);
+        EXPECT_EQ(a->halfPixelSeconds, b->halfPixelSeconds);
+        expectSamePixels(*a, *b);
+      }
       if (a->earthReduced || !step.exact) continue;
       EXPECT_EQ(a->spheresDrawn, expected->spheresDrawn);
       EXPECT_EQ(a->halfPixelSeconds, expected->halfPixelSeconds);
       expectSamePixels(*a, *expected);
     }
   }
+  EXPECT_GE(cellFrames, 10u);
 }
 
 // A frame drawn in bands on several threads must be the one a single thread draws, pixel for
