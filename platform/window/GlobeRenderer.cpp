@@ -664,9 +664,6 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
   const std::vector<uint64_t>* revisions =
       snapshot.revisions && snapshot.revisions->size() == list.size() ? snapshot.revisions.get()
                                                                       : nullptr;
-  const auto unchanged = [&](size_t i) {
-    return revisions && i < batches_.size() && batches_[i].revision == (*revisions)[i];
-  };
   // An entry's discs that no entry holds any longer: left out of every frame's reckoning until
   // the discs are packed again.
   const auto release = [&](const BatchDiscs& entry) {
@@ -682,24 +679,37 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
     if (sameView) markEntry(batches_[i]);
     release(batches_[i]);
   }
-  if (batches_.size() > list.size()) batches_.resize(list.size());
+  if (batches_.size() > list.size()) {
+    for (size_t i = list.size(); i < batches_.size(); ++i)
+      if (batches_[i].other) --otherEntries_;
+    batches_.resize(list.size());
+    batchRevisions_.resize(list.size());
+  }
   batches_.reserve(list.size());
+  batchRevisions_.reserve(list.size());
+  // The places whose batch may have changed. A batch drawn last at its place whose revision is
+  // the same is unchanged (revisions are unique in the process): its discs as they were, or seen
+  // from the new camera (below). The two lists of revisions lie side by side, so only the
+  // changed places are visited.
+  const size_t count = list.size();
+  const size_t known = revisions ? std::min(count, batches_.size()) : 0;
+  changedPlaces_.clear();
+  for (size_t i = 0; i < known; ++i)
+    if ((*revisions)[i] != batchRevisions_[i]) changedPlaces_.push_back(static_cast<uint32_t>(i));
+  for (size_t i = known; i < count; ++i) changedPlaces_.push_back(static_cast<uint32_t>(i));
   // The entries and discs of unchanged batches stay where they are; a changed batch's discs are
   // written over its place's old ones (as many: a moved satellite), or else at the end.
   constexpr size_t kBatchAhead = 16, kShapesAhead = 8;
-  const size_t count = list.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + kBatchAhead < count && !unchanged(i + kBatchAhead))
-      __builtin_prefetch(list[i + kBatchAhead].get());
-    if (i + kShapesAhead < count && !unchanged(i + kShapesAhead)) {
-      const globe::Batch& ahead = *list[i + kShapesAhead];
-      const size_t j = i + kShapesAhead;
-      if (j >= batches_.size() || batches_[j].revision != ahead.revision)
+  const size_t changes = changedPlaces_.size();
+  for (size_t c = 0; c < changes; ++c) {
+    if (c + kBatchAhead < changes) __builtin_prefetch(list[changedPlaces_[c + kBatchAhead]].get());
+    if (c + kShapesAhead < changes) {
+      const size_t j = changedPlaces_[c + kShapesAhead];
+      const globe::Batch& ahead = *list[j];
+      if (j >= batches_.size() || batchRevisions_[j] != ahead.revision)
         __builtin_prefetch(ahead.shapes.data());
     }
-    // The batch drawn last at this place, unchanged (revisions are unique in the process): its
-    // discs as they were, or seen from the new camera (below).
-    if (unchanged(i)) continue;
+    const size_t i = changedPlaces_[c];
     const globe::Batch& batch = *list[i];
     const bool had = i < batches_.size();
     if (had && batches_[i].handle == batch.handle && batches_[i].revision == batch.revision)
@@ -766,10 +776,15 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
       slot = d;
       touchDisc(entry.first + static_cast<uint32_t>(k), batch.order, static_cast<uint32_t>(k));
     }
-    if (had)
+    if (entry.other) ++otherEntries_;
+    if (had) {
+      if (batches_[i].other) --otherEntries_;
+      batchRevisions_[i] = entry.revision;
       batches_[i] = std::move(entry);
-    else
+    } else {
+      batchRevisions_.push_back(entry.revision);
       batches_.push_back(std::move(entry));
+    }
   }
   // Discs no entry holds make up most of them: packed in the entries' order.
   if (unusedDiscs_ > 4096 && unusedDiscs_ * 2 > discs_.size()) {
@@ -1254,8 +1269,9 @@ std::shared_ptr<const GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& sna
   // What lies under the discs is drawn again when the Earth, the view or a line or sticker
   // batch changed; otherwise the last picture is kept and only the marked cells are drawn again.
   std::vector<std::shared_ptr<const globe::Batch>> others;
-  for (const BatchDiscs& entry : batches_)
-    if (entry.other) others.push_back(entry.batch);
+  if (otherEntries_ > 0)
+    for (const BatchDiscs& entry : batches_)
+      if (entry.other) others.push_back(entry.batch);
   PixelBuffer& out = frame->pixels;
   const bool sameSize =
       lastFrame_ && lastFrame_->pixels.width == width && lastFrame_->pixels.height == height;

@@ -267,6 +267,11 @@ class GlobeRenderer {
   // place in the snapshot's list, and the discs the entries hold (unusedDiscs_ of them held by
   // none, until they are packed again); nextDiscs_ is room for packing them.
   std::vector<BatchDiscs> batches_;
+  // Each entry's revision, side by side; the entries that hold polylines or stickers; room for
+  // the places whose batch changed.
+  std::vector<uint64_t> batchRevisions_;
+  size_t otherEntries_ = 0;
+  std::vector<uint32_t> changedPlaces_;
   std::vector<ShapeDisc> discs_, nextDiscs_;
   size_t unusedDiscs_ = 0;
   bool haveDiscs_ = false;
