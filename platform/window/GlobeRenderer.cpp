@@ -1010,7 +1010,6 @@ size_t GlobeRenderer::drawSpheres(PixelBuffer& target, bool cells) {
     std::vector<DrawnDisc>& order = bandOrders_[b];
     std::vector<DrawnDisc>& merged = bandSpares_[b];
     merged.clear();
-    merged.reserve(order.size() + freshDiscs_.size());
     auto old = order.begin();
     const auto takeOld = [&](const DrawnDisc* before) {
       for (; old != order.end() && (!before || DrawnBefore{}(*old, *before)); ++old)
