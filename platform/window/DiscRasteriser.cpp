@@ -261,9 +261,33 @@ void drawDiscWide(PixelBuffer& target, const Disc& disc, const PixelRect& clip) 
   }
   const DiscStart start = startDisc(target, disc, clip);
   const auto [cr, cg, cb, opacity, clipX0, clipY0, clipX1, clipY1] = start;
-  DiscRows rows;
-  if (!rowsOf(start, disc, rows)) return;
-  const auto [x0, x1, y0, y1, shaded, inverseRadius, outer, inner] = rows;
+  // Only a pixel whose centre lies nearer than radius + 0.5 to the disc's centre gets anything:
+  // x + 0.5 within radius + 0.5 of the centre's x, so x in (x - radius - 1, x + radius), and the
+  // same for y. drawDisc's box (rowsOf) is a pixel wider on each side; kept to this one (widened
+  // by more than the rounding of the distances), a small disc's row is one run of four lanes more
+  // often and its empty rows are not visited.
+  const float slack = 1.0f / 32 + (std::abs(disc.x) + std::abs(disc.y) + radius) * 1.0e-5f;
+  // The integers just above and just below a place (far beyond any buffer, kept inside int).
+  const auto above = [](float v) {
+    v = std::clamp(v, -1.0e8f, 1.0e8f);
+    const int i = static_cast<int>(v);
+    return i - (v < static_cast<float>(i) ? 1 : 0) + 1;
+  };
+  const auto below = [](float v) {
+    v = std::clamp(v, -1.0e8f, 1.0e8f);
+    const int i = static_cast<int>(v);
+    return i + (v > static_cast<float>(i) ? 1 : 0) - 1;
+  };
+  const int x0 = std::max(clipX0, above(disc.x - radius - 1.0f - slack));
+  const int x1 = std::min(clipX1 - 1, below(disc.x + radius + slack));
+  const int y0 = std::max(clipY0, above(disc.y - radius - 1.0f - slack));
+  const int y1 = std::min(clipY1 - 1, below(disc.y + radius + slack));
+  if (x0 > x1 || y0 > y1) return;
+  // As rowsOf works them out.
+  const bool shaded = radius >= 2.0f;
+  const float inverseRadius = 1.0f / radius;
+  const float outer = (radius + 0.5f) * (radius + 0.5f);
+  const float inner = radius > 0.5f ? (radius - 0.5f) * (radius - 0.5f) : 0.0f;
 
   // drawDisc's steps, lane by lane: the float operations in the same order (no fused ones), the
   // clamps as min/max (no NaN arises), and its blend as 16-bit integer lanes, where

@@ -664,38 +664,52 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
   const std::vector<uint64_t>* revisions =
       snapshot.revisions && snapshot.revisions->size() == list.size() ? snapshot.revisions.get()
                                                                       : nullptr;
-  const auto unchanged = [&](size_t i) {
-    return revisions && i < batches_.size() && batches_[i].revision == (*revisions)[i];
-  };
   // An entry's discs that no entry holds any longer: left out of every frame's reckoning until
   // the discs are packed again.
   const auto release = [&](const BatchDiscs& entry) {
     std::fill_n(discs_.begin() + entry.first, entry.count, ShapeDisc{});
+    for (uint32_t k = 0; k < entry.count; ++k) touchDisc(entry.first + k, 0, 0);
     unusedDiscs_ += entry.count;
   };
+  // The bands' kept orders hold the discs as they were drawn: another camera draws every one
+  // where it is now.
+  if (!sameView) forgetBandOrders();
   // Batches gone from the end of the list.
   for (size_t i = list.size(); i < batches_.size(); ++i) {
     if (sameView) markEntry(batches_[i]);
     release(batches_[i]);
   }
-  if (batches_.size() > list.size()) batches_.resize(list.size());
+  if (batches_.size() > list.size()) {
+    for (size_t i = list.size(); i < batches_.size(); ++i)
+      if (batches_[i].other) --otherEntries_;
+    batches_.resize(list.size());
+    batchRevisions_.resize(list.size());
+  }
   batches_.reserve(list.size());
+  batchRevisions_.reserve(list.size());
+  // The places whose batch may have changed. A batch drawn last at its place whose revision is
+  // the same is unchanged (revisions are unique in the process): its discs as they were, or seen
+  // from the new camera (below). The two lists of revisions lie side by side, so only the
+  // changed places are visited.
+  const size_t count = list.size();
+  const size_t known = revisions ? std::min(count, batches_.size()) : 0;
+  changedPlaces_.clear();
+  for (size_t i = 0; i < known; ++i)
+    if ((*revisions)[i] != batchRevisions_[i]) changedPlaces_.push_back(static_cast<uint32_t>(i));
+  for (size_t i = known; i < count; ++i) changedPlaces_.push_back(static_cast<uint32_t>(i));
   // The entries and discs of unchanged batches stay where they are; a changed batch's discs are
   // written over its place's old ones (as many: a moved satellite), or else at the end.
   constexpr size_t kBatchAhead = 16, kShapesAhead = 8;
-  const size_t count = list.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + kBatchAhead < count && !unchanged(i + kBatchAhead))
-      __builtin_prefetch(list[i + kBatchAhead].get());
-    if (i + kShapesAhead < count && !unchanged(i + kShapesAhead)) {
-      const globe::Batch& ahead = *list[i + kShapesAhead];
-      const size_t j = i + kShapesAhead;
-      if (j >= batches_.size() || batches_[j].revision != ahead.revision)
+  const size_t changes = changedPlaces_.size();
+  for (size_t c = 0; c < changes; ++c) {
+    if (c + kBatchAhead < changes) __builtin_prefetch(list[changedPlaces_[c + kBatchAhead]].get());
+    if (c + kShapesAhead < changes) {
+      const size_t j = changedPlaces_[c + kShapesAhead];
+      const globe::Batch& ahead = *list[j];
+      if (j >= batches_.size() || batchRevisions_[j] != ahead.revision)
         __builtin_prefetch(ahead.shapes.data());
     }
-    // The batch drawn last at this place, unchanged (revisions are unique in the process): its
-    // discs as they were, or seen from the new camera (below).
-    if (unchanged(i)) continue;
+    const size_t i = changedPlaces_[c];
     const globe::Batch& batch = *list[i];
     const bool had = i < batches_.size();
     if (had && batches_[i].handle == batch.handle && batches_[i].revision == batch.revision)
@@ -726,6 +740,7 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
         entry.batch = list[i];
         changed = true;
         slot = d;
+        touchDisc(entry.first + static_cast<uint32_t>(k), batch.order, static_cast<uint32_t>(k));
         continue;
       }
       if (sphere->color.a > 0.0f && std::isfinite(sphere->longitude) &&
@@ -759,11 +774,17 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
       }
       if (marking) markCells(d);
       slot = d;
+      touchDisc(entry.first + static_cast<uint32_t>(k), batch.order, static_cast<uint32_t>(k));
     }
-    if (had)
+    if (entry.other) ++otherEntries_;
+    if (had) {
+      if (batches_[i].other) --otherEntries_;
+      batchRevisions_[i] = entry.revision;
       batches_[i] = std::move(entry);
-    else
+    } else {
+      batchRevisions_.push_back(entry.revision);
       batches_.push_back(std::move(entry));
+    }
   }
   // Discs no entry holds make up most of them: packed in the entries' order.
   if (unusedDiscs_ > 4096 && unusedDiscs_ * 2 > discs_.size()) {
@@ -778,6 +799,7 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
     std::swap(discs_, nextDiscs_);
     nextDiscs_ = {};
     unusedDiscs_ = 0;
+    forgetBandOrders();  // the discs have new places
   }
   // Another camera: every sphere seen from it.
   // Another camera: every sphere seen from it, and the fastest on the screen found on the way
@@ -805,6 +827,24 @@ bool GlobeRenderer::updateDiscs(const globe::Snapshot& snapshot, double scale) {
   discHeight_ = snapshot.height;
   discScale_ = scale;
   return changed;
+}
+
+void GlobeRenderer::touchDisc(uint32_t slot, uint64_t order, uint32_t index) {
+  if (!bandsKept_) return;
+  // Beyond as many notes as discs, making the orders anew costs less.
+  if (touched_.size() >= discs_.size()) {
+    forgetBandOrders();
+    return;
+  }
+  if (slot >= touchedMarks_.size()) touchedMarks_.resize(std::max(discs_.size(), slot + size_t{1}));
+  touchedMarks_[slot] = 1;
+  touched_.push_back(TouchedDisc{slot, index, order});
+}
+
+void GlobeRenderer::forgetBandOrders() {
+  for (const TouchedDisc& t : touched_) touchedMarks_[t.slot] = 0;
+  touched_.clear();
+  bandsKept_ = false;
 }
 
 void GlobeRenderer::markCells(const ShapeDisc& disc) {
@@ -843,7 +883,7 @@ size_t GlobeRenderer::orderDiscs(bool cells) {
       ++shown;
       noteFastest(d);
       if (cells && !overMarkedCell(d.disc)) continue;
-      order_.push_back(DrawnDisc{d.depth, entry.order, k, d.disc});
+      order_.push_back(DrawnDisc{d.depth, entry.order, k, entry.first + k, d.disc});
     }
   }
   sortDrawn(order_, orderKeys_, orderSpare_);
@@ -874,8 +914,8 @@ void GlobeRenderer::sortDrawn(std::vector<DrawnDisc>& discs, std::vector<SortKey
   std::swap(discs, spare);
 }
 
-size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
-  if (!workers_ || discs_.size() < 4096) {
+size_t GlobeRenderer::drawSpheres(PixelBuffer& target, bool cells) {
+  if (discs_.size() < kBandedDiscs) {
     const size_t shown = orderDiscs(false);
     const PixelRect whole{0, 0, target.width, target.height};
     for (const DrawnDisc& item : order_) drawDiscWide(target, item.disc, whole);
@@ -883,38 +923,124 @@ size_t GlobeRenderer::drawSpheres(PixelBuffer& target) {
   }
   // Bands of rows side by side: each draws, clipped to its rows, the discs that reach into
   // them, in the drawing order (far ones first, then by batch and place), so that every pixel
-  // gets what one pass over the whole picture gives it. One walk over the discs hands each to
-  // the bands it reaches into; each band sorts and draws its own.
-  const int bands = (workers_->helpers() + 1) * 2;
-  bandOrders_.resize(static_cast<size_t>(bands));
-  bandKeys_.resize(static_cast<size_t>(bands));
-  bandSpares_.resize(static_cast<size_t>(bands));
-  for (auto& order : bandOrders_) order.clear();
+  // gets what one pass over the whole picture gives it.
+  const int bands = workers_ ? (workers_->helpers() + 1) * 2 : 1;
+  const auto count = static_cast<size_t>(bands);
+  bandOrders_.resize(count);
+  bandKeys_.resize(count);
+  bandSpares_.resize(count);
+  bandFastest_.assign(count, 0.0);
+  bandNear_.resize(count);
+  for (auto& near : bandNear_) near.clear();
+  bandShown_.assign(count, 0);
   const auto bandTop = [&](int band) { return target.height * band / bands; };
-  size_t shown = 0;
-  for (const BatchDiscs& entry : batches_)
-    for (uint32_t k = 0; k < entry.count; ++k) {
-      const ShapeDisc& d = discs_[entry.first + k];
+  // The bands a disc reaches into: a shown disc is finite; the margin holds every pixel it may
+  // touch (the clip keeps it to the band's rows).
+  const auto reaches = [&](const Disc& disc, int band) {
+    const float top = disc.y - disc.radius - 2.0f, bottom = disc.y + disc.radius + 2.0f;
+    return static_cast<float>(bandTop(band)) <= bottom &&
+           static_cast<float>(bandTop(band + 1)) >= top;
+  };
+  const auto runBands = [&](const std::function<void(int)>& job) {
+    if (workers_)
+      workers_->run(bands, job);
+    else
+      for (int band = 0; band < bands; ++band) job(band);
+  };
+  const auto drawBand = [&](int band) {
+    const PixelRect clip{0, bandTop(band), target.width, bandTop(band + 1)};
+    if (cells) {
+      for (const DrawnDisc& item : bandOrders_[static_cast<size_t>(band)])
+        drawInCells(target, item.disc, clip.y0, clip.y1);
+    } else {
+      for (const DrawnDisc& item : bandOrders_[static_cast<size_t>(band)])
+        drawDiscWide(target, item.disc, clip);
+    }
+  };
+  const bool kept = bandsKept_ && bandCount_ == bands && bandHeight_ == target.height;
+  if (!kept) {
+    // One walk over the discs hands each to the bands it reaches into; each band sorts and draws
+    // its own.
+    forgetBandOrders();
+    touchedMarks_.assign(discs_.size(), 0);
+    for (auto& order : bandOrders_) order.clear();
+    size_t shown = 0;
+    for (const BatchDiscs& entry : batches_)
+      for (uint32_t k = 0; k < entry.count; ++k) {
+        const ShapeDisc& d = discs_[entry.first + k];
+        if (!d.shown) continue;
+        ++shown;
+        noteFastest(d);
+        const float top = d.disc.y - d.disc.radius - 2.0f;
+        int band = std::clamp(static_cast<int>(top / static_cast<float>(target.height) * bands), 0,
+                              bands - 1);
+        while (band > 0 && static_cast<float>(bandTop(band)) >= top) --band;
+        for (; band < bands && static_cast<float>(bandTop(band)) <= d.disc.y + d.disc.radius + 2.0f;
+             ++band)
+          if (reaches(d.disc, band))
+            bandOrders_[static_cast<size_t>(band)].push_back(
+                DrawnDisc{d.depth, entry.order, k, entry.first + k, d.disc});
+      }
+    runBands([&](int band) {
+      const auto b = static_cast<size_t>(band);
+      sortDrawn(bandOrders_[b], bandKeys_[b], bandSpares_[b]);
+      drawBand(band);
+    });
+    bandsKept_ = true;
+    bandCount_ = bands;
+    bandHeight_ = target.height;
+    return shown;
+  }
+  // The view held still since the bands' orders were made: most discs keep their place in them.
+  // The discs written since, as they are now (the last note of each), in drawing order.
+  freshDiscs_.clear();
+  if (touchedMarks_.size() < discs_.size()) touchedMarks_.resize(discs_.size(), 0);
+  for (size_t i = touched_.size(); i-- > 0;) {
+    const TouchedDisc& t = touched_[i];
+    uint8_t& mark = touchedMarks_[t.slot];
+    if (mark != 1) continue;
+    mark = 2;
+    const ShapeDisc& d = discs_[t.slot];
+    if (d.shown) freshDiscs_.push_back(DrawnDisc{d.depth, t.order, t.index, t.slot, d.disc});
+  }
+  sortDrawn(freshDiscs_, freshKeys_, freshSpare_);
+  runBands([&](int band) {
+    const auto b = static_cast<size_t>(band);
+    // Each band takes out its discs that were written and merges in those that reach into it.
+    std::vector<DrawnDisc>& order = bandOrders_[b];
+    std::vector<DrawnDisc>& merged = bandSpares_[b];
+    merged.clear();
+    auto old = order.begin();
+    const auto takeOld = [&](const DrawnDisc* before) {
+      for (; old != order.end() && (!before || DrawnBefore{}(*old, *before)); ++old)
+        if (!touchedMarks_[old->slot]) merged.push_back(*old);
+    };
+    for (const DrawnDisc& fresh : freshDiscs_) {
+      if (!reaches(fresh.disc, band)) continue;
+      takeOld(&fresh);
+      merged.push_back(fresh);
+    }
+    takeOld(nullptr);
+    std::swap(order, merged);
+    drawBand(band);
+    // The fastest disc on the screen, each band looking at a piece of the discs.
+    const size_t first = discs_.size() * b / count, last = discs_.size() * (b + 1) / count;
+    size_t shown = 0;
+    for (size_t k = first; k < last; ++k) {
+      const ShapeDisc& d = discs_[k];
       if (!d.shown) continue;
       ++shown;
-      noteFastest(d);
-      // A shown disc is finite; the margin holds every pixel it may touch (the clip below keeps
-      // it to the band's rows).
-      const float top = d.disc.y - d.disc.radius - 2.0f, bottom = d.disc.y + d.disc.radius + 2.0f;
-      int band = std::clamp(static_cast<int>(top / static_cast<float>(target.height) * bands), 0,
-                            bands - 1);
-      while (band > 0 && static_cast<float>(bandTop(band)) >= top) --band;
-      for (; band < bands && static_cast<float>(bandTop(band)) <= bottom; ++band)
-        if (static_cast<float>(bandTop(band + 1)) >= top)
-          bandOrders_[static_cast<size_t>(band)].push_back(
-              DrawnDisc{d.depth, entry.order, k, d.disc});
+      noteFastest(d, bandFastest_[b], bandNear_[b]);
     }
-  workers_->run(bands, [&](int band) {
-    std::vector<DrawnDisc>& order = bandOrders_[static_cast<size_t>(band)];
-    sortDrawn(order, bandKeys_[static_cast<size_t>(band)], bandSpares_[static_cast<size_t>(band)]);
-    const PixelRect clip{0, bandTop(band), target.width, bandTop(band + 1)};
-    for (const DrawnDisc& item : order) drawDiscWide(target, item.disc, clip);
+    bandShown_[b] = shown;
   });
+  for (const TouchedDisc& t : touched_) touchedMarks_[t.slot] = 0;
+  touched_.clear();
+  size_t shown = 0;
+  for (size_t b = 0; b < count; ++b) {
+    shown += bandShown_[b];
+    addFastest(bandFastest_[b], bandNear_[b]);
+  }
   return shown;
 }
 
@@ -941,15 +1067,29 @@ void GlobeRenderer::startFastest(double focalPixels, double centreX, double cent
 }
 
 void GlobeRenderer::noteFastest(const ShapeDisc& d) {
+  noteFastest(d, fastestFigure_, fastestNear_);
+}
+
+void GlobeRenderer::noteFastest(const ShapeDisc& d, double& fastest,
+                                std::vector<std::pair<double, const ShapeDisc*>>& near) const {
   // screenSpeed squared is k (f^2 + dx^2 + dy^2) / (depth^2 max(1, |world|)) for a k every disc
   // shares; squared again, |world| comes without its root.
   if (fastestKnown_ || !d.shown || !(d.depth > 0)) return;
   const double dx = d.disc.x - speedCentreX_, dy = d.disc.y - speedCentreY_;
   const double spread = (speedFocal_ * speedFocal_ + dx * dx + dy * dy) / (d.depth * d.depth);
   const double figure = spread * spread / std::max(1.0, d.world.dot(d.world));
-  if (figure < fastestFigure_ * kNearFastest) return;
-  fastestFigure_ = std::max(fastestFigure_, figure);
-  fastestNear_.emplace_back(figure, &d);
+  if (figure < fastest * kNearFastest) return;
+  fastest = std::max(fastest, figure);
+  near.emplace_back(figure, &d);
+}
+
+void GlobeRenderer::addFastest(double fastest,
+                               const std::vector<std::pair<double, const ShapeDisc*>>& near) {
+  // A piece's list holds every disc of it within reach of its own largest figure, so of the
+  // largest of all.
+  fastestFigure_ = std::max(fastestFigure_, fastest);
+  for (const auto& item : near)
+    if (item.first >= fastestFigure_ * kNearFastest) fastestNear_.push_back(item);
 }
 
 double GlobeRenderer::halfPixelSeconds() {
@@ -968,47 +1108,66 @@ const PixelBuffer& GlobeRenderer::background() const {
   return backgroundIsEarth_ ? earth_->pixels : background_;
 }
 
-size_t GlobeRenderer::redrawCells(PixelBuffer& target, bool& changed) {
+PixelRect GlobeRenderer::cellRect(int cx, int cy, const PixelBuffer& target) {
+  return PixelRect{cx * kCellSize, cy * kCellSize, std::min(target.width, (cx + 1) * kCellSize),
+                   std::min(target.height, (cy + 1) * kCellSize)};
+}
+
+size_t GlobeRenderer::startCells(PixelBuffer& target) {
   const PixelBuffer& last = lastFrame_->pixels;
   const PixelBuffer& under = background();
   std::memcpy(target.pixels.data(), last.pixels.data(), last.pixels.size() * sizeof(uint32_t));
-  const auto cellRect = [&](int cx, int cy) {
-    return PixelRect{cx * kCellSize, cy * kCellSize, std::min(target.width, (cx + 1) * kCellSize),
-                     std::min(target.height, (cy + 1) * kCellSize)};
-  };
-  const auto eachCell = [&](const auto& job) {
-    for (int cy = 0; cy < cellsY_; ++cy)
-      for (int cx = 0; cx < cellsX_; ++cx) {
-        if (!cells_[static_cast<size_t>(cy) * cellsX_ + cx]) continue;
-        const PixelRect r = cellRect(cx, cy);
-        if (!r.empty()) job(r);
-      }
-  };
   size_t redrawn = 0;
-  eachCell([&](const PixelRect& r) {
-    for (int y = r.y0; y < r.y1; ++y)
-      std::memcpy(target.row(y) + r.x0, under.row(y) + r.x0,
-                  static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t));
-    ++redrawn;
-  });
-  for (const DrawnDisc& item : order_) {
-    const Disc& disc = item.disc;
-    const PixelRect box = discBounds(disc);
-    const int cx0 = std::max(0, box.x0 / kCellSize), cy0 = std::max(0, box.y0 / kCellSize);
-    const int cx1 = std::min(cellsX_ - 1, (box.x1 - 1) / kCellSize);
-    const int cy1 = std::min(cellsY_ - 1, (box.y1 - 1) / kCellSize);
-    for (int cy = cy0; cy <= cy1; ++cy)
-      for (int cx = cx0; cx <= cx1; ++cx)
-        if (cells_[static_cast<size_t>(cy) * cellsX_ + cx])
-          drawDiscWide(target, disc, cellRect(cx, cy));
-  }
+  for (int cy = 0; cy < cellsY_; ++cy)
+    for (int cx = 0; cx < cellsX_; ++cx) {
+      if (!cells_[static_cast<size_t>(cy) * cellsX_ + cx]) continue;
+      const PixelRect r = cellRect(cx, cy, target);
+      if (r.empty()) continue;
+      for (int y = r.y0; y < r.y1; ++y)
+        std::memcpy(target.row(y) + r.x0, under.row(y) + r.x0,
+                    static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t));
+      ++redrawn;
+    }
+  return redrawn;
+}
+
+void GlobeRenderer::drawInCells(PixelBuffer& target, const Disc& disc, int top, int bottom) {
+  PixelRect box = discBounds(disc);
+  box.y0 = std::max(box.y0, top);
+  box.y1 = std::min(box.y1, bottom);
+  if (box.empty()) return;
+  const int cx0 = std::max(0, box.x0 / kCellSize), cy0 = std::max(0, box.y0 / kCellSize);
+  const int cx1 = std::min(cellsX_ - 1, (box.x1 - 1) / kCellSize);
+  const int cy1 = std::min(cellsY_ - 1, (box.y1 - 1) / kCellSize);
+  for (int cy = cy0; cy <= cy1; ++cy)
+    for (int cx = cx0; cx <= cx1; ++cx)
+      if (cells_[static_cast<size_t>(cy) * cellsX_ + cx]) {
+        PixelRect r = cellRect(cx, cy, target);
+        r.y0 = std::max(r.y0, top);
+        r.y1 = std::min(r.y1, bottom);
+        if (!r.empty()) drawDiscWide(target, disc, r);
+      }
+}
+
+bool GlobeRenderer::cellsChanged(const PixelBuffer& target) const {
   // Only the cells drawn again may differ from the last picture.
-  changed = false;
-  eachCell([&](const PixelRect& r) {
-    for (int y = r.y0; y < r.y1 && !changed; ++y)
-      changed = std::memcmp(target.row(y) + r.x0, last.row(y) + r.x0,
-                            static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t)) != 0;
-  });
+  const PixelBuffer& last = lastFrame_->pixels;
+  for (int cy = 0; cy < cellsY_; ++cy)
+    for (int cx = 0; cx < cellsX_; ++cx) {
+      if (!cells_[static_cast<size_t>(cy) * cellsX_ + cx]) continue;
+      const PixelRect r = cellRect(cx, cy, target);
+      for (int y = r.y0; y < r.y1; ++y)
+        if (std::memcmp(target.row(y) + r.x0, last.row(y) + r.x0,
+                        static_cast<size_t>(r.x1 - r.x0) * sizeof(uint32_t)) != 0)
+          return true;
+    }
+  return false;
+}
+
+size_t GlobeRenderer::redrawCells(PixelBuffer& target, bool& changed) {
+  const size_t redrawn = startCells(target);
+  for (const DrawnDisc& item : order_) drawInCells(target, item.disc, 0, target.height);
+  changed = cellsChanged(target);
   return redrawn;
 }
 
@@ -1109,8 +1268,9 @@ std::shared_ptr<const GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& sna
   // What lies under the discs is drawn again when the Earth, the view or a line or sticker
   // batch changed; otherwise the last picture is kept and only the marked cells are drawn again.
   std::vector<std::shared_ptr<const globe::Batch>> others;
-  for (const BatchDiscs& entry : batches_)
-    if (entry.other) others.push_back(entry.batch);
+  if (otherEntries_ > 0)
+    for (const BatchDiscs& entry : batches_)
+      if (entry.other) others.push_back(entry.batch);
   PixelBuffer& out = frame->pixels;
   const bool sameSize =
       lastFrame_ && lastFrame_->pixels.width == width && lastFrame_->pixels.height == height;
@@ -1120,7 +1280,12 @@ std::shared_ptr<const GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& sna
   const bool partial = backgroundKept && cellRedraw_ && cellsMarked_ * 2 < cells_.size();
   bool changed = true;
   startFastest(snapshot.projection().focalLength() * scale, width / 2.0, height / 2.0);
-  if (partial) {
+  if (partial && discs_.size() >= kBandedDiscs) {
+    // Many discs: drawn over the cells in bands, from the bands' kept orders.
+    frame->cellsRedrawn = startCells(out);
+    frame->spheresDrawn = drawSpheres(out, /*cells=*/true);
+    changed = cellsChanged(out);
+  } else if (partial) {
     frame->spheresDrawn = orderDiscs(/*cells=*/true);
     frame->cellsRedrawn = redrawCells(out, changed);
   } else {
@@ -1150,7 +1315,7 @@ std::shared_ptr<const GlobeFrame> GlobeRenderer::draw(const globe::Snapshot& sna
       haveBackground_ = keep;
       backgroundBatches_ = std::move(others);
     }
-    frame->spheresDrawn = drawSpheres(out);
+    frame->spheresDrawn = drawSpheres(out, /*cells=*/false);
     changed = !sameSize || std::memcmp(out.pixels.data(), lastFrame_->pixels.pixels.data(),
                                        out.pixels.size() * sizeof(uint32_t)) != 0;
   }

@@ -27,7 +27,10 @@
 //   batch's shapes are read only when it changed). Discs are drawn far ones first; discs at the
 //   same depth in the order their batches were added.
 // - setBands(n): the Earth's drawing and scaling, the discs and the projection after a camera move
-//   are done in bands on n threads; the picture is the same, pixel for pixel.
+//   are done in bands on n threads; the picture is the same, pixel for pixel. While the view
+//   holds still, a picture of many discs keeps each band's drawing order from frame to frame
+//   (drawn whole or cell by cell): the discs written since are taken out and merged in where they
+//   belong now, and each band draws its discs into the changed cells within its rows.
 // - A frame where only spheres changed (the camera, the view's size, the scale, the Earth, the
 //   polylines and the stickers as before) starts from the last picture and draws again only the
 //   screen cells (kCellSize pixels square) a changed disc left or entered, each from the Earth,
@@ -168,7 +171,15 @@ class GlobeRenderer {
     double depth = 0;
     uint64_t order = 0;
     uint32_t index = 0;
+    uint32_t slot = 0;  // its place in discs_
     Disc disc;
+  };
+  // A disc written since the bands' orders were last brought up to date: its place in discs_, and
+  // the add order and place in the batch of the batch that wrote it.
+  struct TouchedDisc {
+    uint32_t slot = 0;
+    uint32_t index = 0;
+    uint64_t order = 0;
   };
   // The drawing order (a type of its own, so that the sort inlines it).
   struct DrawnBefore {
@@ -194,10 +205,21 @@ class GlobeRenderer {
   // view holds still, marks the cells of every disc that changed, where it was and where it is.
   bool updateDiscs(const globe::Snapshot& snapshot, double scale);
   void markCells(const ShapeDisc& disc);
+  // Notes that discs_[slot] was written (by a batch of add order `order`, at `index` in it), for
+  // the bands' kept orders; forgets those orders when they are not worth bringing up to date.
+  void touchDisc(uint32_t slot, uint64_t order, uint32_t index);
+  void forgetBandOrders();
   // The last frame's picture into `target`, its marked cells drawn again from background() and
   // the discs over them (order_, from orderDiscs(true)); the number of cells. `changed`: whether
   // a pixel differs from the last frame's.
   size_t redrawCells(PixelBuffer& target, bool& changed);
+  // Its steps: the last picture with the marked cells' background (the number of cells); a disc
+  // drawn into the marked cells it reaches within rows [top, bottom); whether a marked cell's
+  // pixels differ from the last picture's.
+  size_t startCells(PixelBuffer& target);
+  void drawInCells(PixelBuffer& target, const Disc& disc, int top, int bottom);
+  bool cellsChanged(const PixelBuffer& target) const;
+  static PixelRect cellRect(int cx, int cy, const PixelBuffer& target);
   // What lies under the discs of the last picture.
   const PixelBuffer& background() const;
   void drawEarth(const globe::Snapshot& snapshot, double earthScale, bool smooth);
@@ -209,12 +231,20 @@ class GlobeRenderer {
   // The shown discs in drawing order into order_; with `cells`, only those over a marked cell.
   // The number of shown discs.
   size_t orderDiscs(bool cells);
-  size_t drawSpheres(PixelBuffer& target);
+  // The shown discs into `target`, far ones first (only into the marked cells with `cells`);
+  // from kBandedDiscs discs on in bands, each from its kept order. The number of shown discs.
+  size_t drawSpheres(PixelBuffer& target, bool cells);
+  static constexpr size_t kBandedDiscs = 4096;
   // The fastest disc on the screen, found on the walk that orders the shown discs for drawing:
   // startFastest() before it, noteFastest() for each shown disc, then halfPixelSeconds() gives
   // GlobeFrame::halfPixelSeconds of the discs now in discs_.
   void startFastest(double focalPixels, double centreX, double centreY);
   void noteFastest(const ShapeDisc& d);
+  // noteFastest into a figure and list of its own (pieces of the discs side by side), and those
+  // put together.
+  void noteFastest(const ShapeDisc& d, double& fastest,
+                   std::vector<std::pair<double, const ShapeDisc*>>& near) const;
+  void addFastest(double fastest, const std::vector<std::pair<double, const ShapeDisc*>>& near);
   double halfPixelSeconds();
   // Pixels a second a disc may cross the screen at (0: not shown).
   static double screenSpeed(const ShapeDisc& d, double focalPixels, double centreX, double centreY);
@@ -237,6 +267,11 @@ class GlobeRenderer {
   // place in the snapshot's list, and the discs the entries hold (unusedDiscs_ of them held by
   // none, until they are packed again); nextDiscs_ is room for packing them.
   std::vector<BatchDiscs> batches_;
+  // Each entry's revision, side by side; the entries that hold polylines or stickers; room for
+  // the places whose batch changed.
+  std::vector<uint64_t> batchRevisions_;
+  size_t otherEntries_ = 0;
+  std::vector<uint32_t> changedPlaces_;
   std::vector<ShapeDisc> discs_, nextDiscs_;
   size_t unusedDiscs_ = 0;
   bool haveDiscs_ = false;
@@ -253,7 +288,20 @@ class GlobeRenderer {
   double discScale_ = 0, discWidth_ = 0, discHeight_ = 0;
   std::vector<DrawnDisc> order_;
   std::unique_ptr<BandWorkers> workers_;
-  std::vector<std::vector<DrawnDisc>> bandOrders_;  // one per band of the picture
+  // One per band of the picture. While the view holds still they are kept from frame to frame
+  // (bandsKept_: for bandCount_ bands of bandHeight_ rows and the discs' places in discs_), and
+  // the discs written since (touched_, each marked in touchedMarks_) are put in again.
+  std::vector<std::vector<DrawnDisc>> bandOrders_;
+  bool bandsKept_ = false;
+  int bandCount_ = 0, bandHeight_ = 0;
+  std::vector<TouchedDisc> touched_;
+  std::vector<uint8_t> touchedMarks_;
+  std::vector<DrawnDisc> freshDiscs_;
+  std::vector<SortKey> freshKeys_;
+  std::vector<DrawnDisc> freshSpare_;
+  std::vector<double> bandFastest_;
+  std::vector<std::vector<std::pair<double, const ShapeDisc*>>> bandNear_;
+  std::vector<size_t> bandShown_;
   // Room for sortDrawn: for order_, and for each band.
   std::vector<SortKey> orderKeys_;
   std::vector<DrawnDisc> orderSpare_;

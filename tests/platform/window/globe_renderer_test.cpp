@@ -761,6 +761,153 @@ TEST_F(GlobeRendererTest, ARendererThatPacksItsDiscsDrawsWhatANewOneDraws) {
   }
 }
 
+// While the view holds still a renderer keeps each band's drawing order from frame to frame and
+// puts in again only the discs written since. Frame after frame, drawn whole or cell by cell, it
+// must give what a new renderer gives of the same snapshot, pixel for pixel, with the same
+// spheres and half-pixel time, on one thread and in bands: discs that pass each other in depth,
+// pairs at one depth that part and meet again, batches removed, added in their places, hidden and
+// shown, a batch of two spheres of which one moves, a recoloured disc, moves of less than a pixel,
+// every disc moving far, and a camera move.
+TEST_F(GlobeRendererTest, KeptDrawingOrdersGiveThePictureOfANewRenderer) {
+  globe::GlobeView view(300, 400);
+  view.addLayer(imagery_);
+  view.setCamera(cameraOver(0, 0, 1.5));
+  std::vector<globe::Handle> handles;
+  std::vector<globe::Sphere> spheres;
+  for (int i = 0; i < 6000; ++i) {
+    globe::Sphere s;
+    s.longitude = -30 + std::fmod(i * 7.31, 60.0);
+    s.latitude = -30 + std::fmod(i * 3.77, 60.0);
+    s.height = 0.05 + 0.02 * (i % 6);
+    s.radius = i % 11 == 0 ? 0.02 : i % 13 == 0 ? 0.0008 : 0.006;
+    s.color = {static_cast<float>(i % 3) / 2, static_cast<float>(i % 5) / 4,
+               static_cast<float>(i % 4) / 3, i % 4 == 0 ? 0.6f : 1.0f};
+    spheres.push_back(s);
+  }
+  // Stacks over one ground point: a large translucent disc under a small opaque one, and two at
+  // one depth.
+  const auto stack = [&](size_t i, double height, double radius, globe::Color color) {
+    spheres[i].longitude = 5;
+    spheres[i].latitude = 5;
+    spheres[i].height = height;
+    spheres[i].radius = radius;
+    spheres[i].color = color;
+  };
+  stack(0, 0.1, 0.04, {1, 0, 0, 0.6f});
+  stack(1, 0.2, 0.01, {0, 0, 1, 1});
+  stack(2, 0.15, 0.02, {0, 1, 0, 0.7f});
+  stack(3, 0.15, 0.02, {1, 1, 0, 0.7f});
+  for (const auto& s : spheres) handles.push_back(view.add({s}));
+  globe::Sphere second = spheres[10];
+  second.longitude += 1;
+  view.remove(handles[10]);
+  handles[10] = view.add({spheres[10], second});
+  const auto move = [&](size_t i) { ASSERT_TRUE(view.moveSphere(handles[i], 0, spheres[i])); };
+  size_t live = spheres.size();  // the spheres whose batches are on the globe
+  const auto heights = [&](size_t a, size_t b) {
+    std::swap(spheres[a].height, spheres[b].height);
+    move(a);
+    move(b);
+  };
+  const auto spread = [&](size_t first, size_t step, double longitude, double latitude) {
+    for (size_t i = first; i < live; i += step) {
+      spheres[i].longitude += longitude;
+      spheres[i].latitude += latitude;
+      move(i);
+    }
+  };
+  // Moves of a pixel or more, so that every disc is drawn where it is now (`exact`); after moves
+  // of less than a pixel the discs stay where they were drawn, until the next far move.
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool exact = true;
+  };
+  const Step steps[] = {
+      {"first frame", [] {}},
+      {"nothing changed", [] {}},
+      {"the near and the far disc of a stack trade heights", [&] { heights(0, 1); }},
+      {"they trade back, and a pair at one depth parts",
+       [&] {
+         heights(0, 1);
+         spheres[2].height = 0.25;
+         move(2);
+       }},
+      {"the pair meets again",
+       [&] {
+         spheres[2].height = 0.15;
+         move(2);
+       }},
+      {"many discs move a few pixels", [&] { spread(5, 7, 2.0, -2.0); }},
+      {"a batch removed and another added in its place",
+       [&] {
+         view.remove(handles[40]);
+         spheres[40].longitude = 5;
+         spheres[40].latitude = 5;
+         spheres[40].height = 0.12;
+         handles[40] = view.add({spheres[40]});
+       }},
+      {"batches hidden",
+       [&] {
+         view.hide({handles[0], handles[50], handles[51]});
+       }},
+      {"they show again, and a disc is recoloured",
+       [&] {
+         view.show({handles[0], handles[50], handles[51]});
+         spheres[60].color = {1, 0, 1, 1};
+         move(60);
+       }},
+      {"one sphere of the batch of two moves",
+       [&] {
+         second.longitude -= 3;
+         ASSERT_TRUE(view.moveSphere(handles[10], 1, second));
+       }},
+      {"the last batches removed",
+       [&] {
+         for (live -= 30; live < spheres.size(); ++live) view.remove(handles[live]);
+         live = spheres.size() - 30;
+       }},
+      {"moves of less than a pixel", [&] { spread(6, 5, 0.02, 0.01); }, false},
+      {"a few move far after them", [&] { spread(3, 97, -2.0, 2.0); }, false},
+      {"every disc moves far", [&] { spread(0, 1, 3.0, 3.0); }},
+      {"then a few again", [&] { spread(3, 97, -2.0, 2.0); }},
+      {"the camera moved", [&] { view.setCamera(cameraOver(3, 2, 1.6)); }},
+      {"at rest, a few move", [&] { spread(4, 89, 2.0, 2.0); }},
+  };
+  // Drawn whole on one thread and in bands, and cell by cell (where few cells changed) on one
+  // thread and in bands.
+  GlobeRenderer one, four, cellsOne, cellsFour;
+  four.setBands(4);
+  cellsFour.setBands(4);
+  for (GlobeRenderer* whole : {&one, &four}) whole->setCellRedraw(false);
+  size_t cellFrames = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const auto snapshot = view.snapshot();
+    GlobeRenderer fresh;
+    const auto expected = fresh.render(*snapshot, 1.0);
+    EXPECT_GT(expected->spheresDrawn, 3000u);
+    // Drawn twice: as the change came, and again at rest (a camera that moved draws the Earth at
+    // its moving resolution first).
+    for (int frame = 0; frame < 2; ++frame) {
+      const auto a = one.render(*snapshot, 1.0);
+      for (GlobeRenderer* other : {&four, &cellsOne, &cellsFour}) {
+        const auto b = other->render(*snapshot, 1.0);
+        if (b->cellsRedrawn > 0) ++cellFrames;
+        EXPECT_EQ(a->spheresDrawn, b->spheresDrawn);
+        EXPECT_EQ(a->halfPixelSeconds, b->halfPixelSeconds);
+        expectSamePixels(*a, *b);
+      }
+      if (a->earthReduced || !step.exact) continue;
+      EXPECT_EQ(a->spheresDrawn, expected->spheresDrawn);
+      EXPECT_EQ(a->halfPixelSeconds, expected->halfPixelSeconds);
+      expectSamePixels(*a, *expected);
+    }
+  }
+  EXPECT_GE(cellFrames, 10u);
+}
+
 // A frame drawn in bands on several threads must be the one a single thread draws, pixel for
 // pixel, through a drag (every sphere projected again, the Earth scaled up from its moving
 // resolution), steps of the satellites and the camera coming to rest: thousands of discs, some

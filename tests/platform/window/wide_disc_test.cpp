@@ -56,6 +56,11 @@ TEST(WideDiscTest, EdgeCasesGetTheNarrowRasterisersPixels) {
       {{18.0f, 14.0f, 7.0f, 1.0f, 1.0f, 1.0f, 0.001f}, all},  // alpha that rounds to nothing
       {{18.0f, 14.0f, 7.0f, 0.2f, 0.6f, 0.9f, 1.0f}, {16, 10, 19, 13}},  // a clip inside it
       {{18.0f, 14.0f, 7.0f, 0.2f, 0.6f, 0.9f, 1.0f}, {-5, -5, 3, 3}},    // a clip beside it
+      // Edges through pixel centres: the pixels just outside get nothing.
+      {{18.5f, 14.5f, 1.5f, 0.9f, 0.4f, 0.1f, 1.0f}, all},
+      {{18.0f, 14.0f, 2.5f, 0.9f, 0.4f, 0.1f, 0.8f}, all},
+      {{18.5f, 14.0f, 3.0f, 0.9f, 0.4f, 0.1f, 1.0f}, all},
+      {{17.0f, 13.0f, 12.5f, 0.9f, 0.4f, 0.1f, 1.0f}, all},
   };
   std::mt19937 rng(7);
   for (const Case& c : cases) expectSamePixels(rng, c.disc, c.clip);
