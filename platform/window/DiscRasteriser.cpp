@@ -355,9 +355,17 @@ void findShown(const PixelSpan& target, const std::vector<Disc>& discs,
     // Squared distances are compared with a margin far above the rounding of drawFlatDisc's.
     const double slack = 1e-4 * (static_cast<double>(outer) + 1.0);
     const double cx = static_cast<double>(disc.x) - 0.5;  // x + 0.5 - disc.x == x - cx
-    // Columns kept near the clip before they become ints (a huge disc's would not fit).
-    const auto column = [&](double x) {
-      return static_cast<int>(std::clamp(x, x0 - 1.0, x1 + 1.0));
+    // Whole columns below and above x, kept near the clip first (a huge disc's would not fit in
+    // an int), without the library's floor and ceil.
+    const auto below = [&](double x) {
+      x = std::clamp(x, x0 - 1.0, x1 + 1.0);
+      const int t = static_cast<int>(x);
+      return t - (t > x);
+    };
+    const auto above = [&](double x) {
+      x = std::clamp(x, x0 - 1.0, x1 + 1.0);
+      const int t = static_cast<int>(x);
+      return t + (t < x);
     };
     const size_t rows = shown.columns.size();
     bool any = false;
@@ -368,8 +376,8 @@ void findShown(const PixelSpan& target, const std::vector<Disc>& discs,
       if (dy2 < outer) {
         // Every pixel of the row it may touch, and a little more.
         const double reach = std::sqrt(static_cast<double>(outer) - dy2 + slack);
-        const int xa = std::max(x0, column(std::floor(cx - reach)));
-        const int xb = std::min(x1, column(std::ceil(cx + reach)));
+        const int xa = std::max(x0, below(cx - reach));
+        const int xb = std::min(x1, above(cx + reach));
         if (xa <= xb) open = covered.open(y, xa, xb);
       }
       shown.columns.push_back(open);
@@ -378,8 +386,8 @@ void findShown(const PixelSpan& target, const std::vector<Disc>& discs,
       const double left = static_cast<double>(inner) - static_cast<double>(dy2) - slack;
       if (!opaque || !(left > 0)) continue;
       const double within = std::sqrt(left);
-      const int xa = std::max(x0, column(std::ceil(cx - within)));
-      const int xb = std::min(x1, column(std::floor(cx + within)));
+      const int xa = std::max(x0, above(cx - within));
+      const int xb = std::min(x1, below(cx + within));
       if (xa <= xb) covered.cover(y, xa, xb);
     }
     if (any)
