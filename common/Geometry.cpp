@@ -48,19 +48,25 @@ std::string midpointLongitude(std::string_view latitude1, std::string_view longi
 std::array<double, 4> lookVector(double observerLatitude, double observerLongitude,
                                  double satelliteLatitude, double satelliteLongitude,
                                  double satelliteHeightKm) {
+  return lookVector(LookOrigin(observerLatitude, observerLongitude), satelliteLatitude,
+                    satelliteLongitude, satelliteHeightKm);
+}
+
+std::array<double, 4> lookVector(const LookOrigin& observer, double satelliteLatitude,
+                                 double satelliteLongitude, double satelliteHeightKm) {
   const double rO = kEarthRadiusMetres;
   const double rS = kEarthRadiusMetres + satelliteHeightKm * 1000.0;
-  const double ox = rO * std::cos(observerLatitude) * std::cos(observerLongitude);
-  const double oy = rO * std::cos(observerLatitude) * std::sin(observerLongitude);
-  const double oz = rO * std::sin(observerLatitude);
+  const double ox = rO * observer.cosLatitude * observer.cosLongitude;
+  const double oy = rO * observer.cosLatitude * observer.sinLongitude;
+  const double oz = rO * observer.sinLatitude;
   const double sx = rS * std::cos(satelliteLatitude) * std::cos(satelliteLongitude);
   const double sy = rS * std::cos(satelliteLatitude) * std::sin(satelliteLongitude);
   const double sz = rS * std::sin(satelliteLatitude);
   const double dx = sx - ox, dy = sy - oy, dz = sz - oz;
-  const double east = -std::sin(observerLongitude) * dx + std::cos(observerLongitude) * dy;
-  const double h = std::cos(observerLongitude) * dx + std::sin(observerLongitude) * dy;
-  const double up = std::cos(observerLatitude) * h + std::sin(observerLatitude) * dz;
-  const double south = std::sin(observerLatitude) * h - std::cos(observerLatitude) * dz;
+  const double east = -observer.sinLongitude * dx + observer.cosLongitude * dy;
+  const double h = observer.cosLongitude * dx + observer.sinLongitude * dy;
+  const double up = observer.cosLatitude * h + observer.sinLatitude * dz;
+  const double south = observer.sinLatitude * h - observer.cosLatitude * dz;
   const double range = std::sqrt(east * east + up * up + south * south) / 1000.0;
   if (range == 0) return {0, 0, 0, 0};
   return {east / range, up / range, south / range, range};

@@ -48,3 +48,18 @@ std::string midpointLongitude(std::string_view latitude1, std::string_view longi
 std::array<double, 4> lookVector(double observerLatitude, double observerLongitude,
                                  double satelliteLatitude, double satelliteLongitude,
                                  double satelliteHeightKm);
+
+// An observer's place (radians) by the sines and cosines lookVector takes of it, worked out once
+// for many satellites.
+struct LookOrigin {
+  double sinLatitude, cosLatitude, sinLongitude, cosLongitude;
+  LookOrigin(double latitude, double longitude)
+      : sinLatitude(std::sin(latitude)),
+        cosLatitude(std::cos(latitude)),
+        sinLongitude(std::sin(longitude)),
+        cosLongitude(std::cos(longitude)) {}
+};
+
+// lookVector from that observer: the same numbers, bit for bit.
+std::array<double, 4> lookVector(const LookOrigin& observer, double satelliteLatitude,
+                                 double satelliteLongitude, double satelliteHeightKm);

@@ -2,7 +2,10 @@
 #include "main_screen/ar/ArNodes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "common/Geometry.h"
 #include "main_screen/propagation/ColourRules.h"
@@ -10,9 +13,20 @@
 
 ArPlacement arPlacement(float observerLatitude, float observerLongitude, double latitude,
                         double longitude, double heightKm) {
-  const auto v =
-      lookVector(observerLatitude * kArObserverPi / 180.0,
-                 observerLongitude * kArObserverPi / 180.0, latitude, longitude, heightKm);
+  // A step places thousands of satellites around the same observer: its sines and cosines are
+  // kept from the last call (per thread) while it stays the same.
+  struct Last {
+    float latitude, longitude;
+    LookOrigin origin;
+  };
+  static thread_local std::optional<Last> last;
+  if (!last ||
+      std::bit_cast<uint32_t>(last->latitude) != std::bit_cast<uint32_t>(observerLatitude) ||
+      std::bit_cast<uint32_t>(last->longitude) != std::bit_cast<uint32_t>(observerLongitude))
+    last = Last{observerLatitude, observerLongitude,
+                LookOrigin(observerLatitude * kArObserverPi / 180.0,
+                           observerLongitude * kArObserverPi / 180.0)};
+  const auto v = lookVector(last->origin, latitude, longitude, heightKm);
   return {{v[0], v[1], v[2]}, v[3]};
 }
 

@@ -14,7 +14,8 @@
 // - Colours: grey (0.5, 0.5, 0.5, 1) unless a rule matches (the purpose's first id before ";");
 //   the last match wins and a big match keeps the sphere big.
 //
-// Limits: plain functions; the nodes they make are in no scene until the caller adds them.
+// Limits: plain functions (arPlacement keeps the last observer's sines and cosines, per thread);
+// the nodes they make are in no scene until the caller adds them.
 #pragma once
 
 #include <array>

@@ -226,6 +226,14 @@ void SkyView::replaceArSatelliteNode(int64_t row) {
   buildArSatelliteNodes(row);
 }
 
+void SkyView::willMoveArSatelliteNode(int64_t row) const {
+  const auto& nodes = catalogue_.nodes();
+  if (row < 0 || static_cast<size_t>(row) >= nodes.size() || !nodes[static_cast<size_t>(row)])
+    return;
+  const char* node = reinterpret_cast<const char*>(nodes[static_cast<size_t>(row)].get());
+  for (size_t at = 0; at < sizeof(platform::ar::Node); at += 64) __builtin_prefetch(node + at);
+}
+
 void SkyView::placeArEventNode(size_t index, double latitude, double longitude, double heightKm) {
   if (index >= roles_.eventCard.arNodes().size()) return;
   const auto [observerLatitude, observerLongitude] = observerPlace(roles_.observer);

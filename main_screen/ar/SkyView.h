@@ -137,6 +137,9 @@ class SkyView : public WeakSelf<SkyView>, public SkyRole, private SkyState {
   void buildArSatelliteNodes(int64_t row);
   // The chains' step: the row's node made anew and put in place of the one in `nodes`.
   void replaceArSatelliteNode(int64_t row) override;
+  // Fetches the row's node into the cache (a step of thousands of rows waits on each node's
+  // memory otherwise).
+  void willMoveArSatelliteNode(int64_t row) const override;
   // A white node for every event placed on the globe (the view coming on).
   void buildArEventNodes();
   // The event's node at the event point (radians, km), in place of the one it had.

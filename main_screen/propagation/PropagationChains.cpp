@@ -457,6 +457,8 @@ void PropagationChains::drawInterpolatedStep(const std::shared_ptr<Chain>& chain
     return;
   }
   const auto r = static_cast<size_t>(c.row);
+  // The sky node's memory comes in while the step works out the point.
+  if (roles_.sky.arOn()) roles_.sky.willMoveArSatelliteNode(c.row);
   const SegmentWalk::Point step = c.walk.advanceTo(c.next);
   const struct {
     double latitude, longitude, height;

@@ -159,6 +159,9 @@ class SkyRole {
   virtual void publishArrowAim() = 0;
   // The row moved: its node (when shown) takes its new place.
   virtual void replaceArSatelliteNode(int64_t row) = 0;
+  // The row is about to move (replaceArSatelliteNode soon after): its node may be fetched into
+  // the cache meanwhile. Changes nothing.
+  virtual void willMoveArSatelliteNode(int64_t row) const { (void)row; }
   // The event node of the event at cache index `index` stands at the place (degrees, km).
   virtual void placeArEventNode(size_t index, double latitude, double longitude,
                                 double heightKm) = 0;

@@ -1,7 +1,9 @@
 #include "platform/window/DiscRasteriser.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -168,7 +170,13 @@ void drawDisc(PixelBuffer& target, const Disc& disc, const PixelRect& clip) {
   }
 }
 
-void drawFlatDisc(const PixelSpan& target, const Disc& disc) {
+namespace {
+
+// drawFlatDisc with each row y kept to the columns columns(y) gives ([first, last], within the
+// clip): every pixel drawn gets what drawFlatDisc gives it, as a clip narrower in x would.
+template <class Columns>
+[[gnu::always_inline]] inline void flatDisc(const PixelSpan& target, const Disc& disc,
+                                            Columns columns) {
   if (!target.data || !(disc.radius > 0.0f) || !(disc.a > 0.0f) || !std::isfinite(disc.x) ||
       !std::isfinite(disc.y))
     return;
@@ -205,6 +213,9 @@ void drawFlatDisc(const PixelSpan& target, const Disc& disc) {
     const float dy = static_cast<float>(y) + 0.5f - disc.y;
     const float dy2 = dy * dy;
     if (dy2 >= outer) continue;
+    const auto [from, to] = columns(y);
+    const int rowX0 = std::max(x0, from), rowX1 = std::min(x1, to);
+    if (rowX0 > rowX1) continue;
     uint32_t* line = row(y);
     // Blends pixel x when it lies on the edge; true when it lies inside it.
     const auto edge = [&](int x) __attribute__((always_inline)) {
@@ -215,9 +226,9 @@ void drawFlatDisc(const PixelSpan& target, const Disc& disc) {
       blend(line[x], cr, cg, cb, std::clamp(radius + 0.5f - std::sqrt(d2), 0.0f, 1.0f) * opacity);
       return false;
     };
-    int first = x0;
-    while (first <= x1 && !edge(first)) ++first;
-    int last = x1;
+    int first = rowX0;
+    while (first <= rowX1 && !edge(first)) ++first;
+    int last = rowX1;
     while (last > first && !edge(last)) --last;
     if (first > last) continue;
     if (whole.a == 255u) {
@@ -228,10 +239,198 @@ void drawFlatDisc(const PixelSpan& target, const Disc& disc) {
   }
 }
 
+}  // namespace
+
+void drawFlatDisc(const PixelSpan& target, const Disc& disc) {
+  flatDisc(target, disc, [](int) { return std::pair{INT_MIN, INT_MAX}; });
+}
+
+namespace {
+
+// One bit a pixel of a span: the pixels an opaque disc drawn later fills whole, so that nothing
+// drawn before can show there.
+class Covered {
+ public:
+  void reset(const PixelSpan& span) {
+    x0_ = span.x0;
+    y0_ = span.y0;
+    wordsPerRow_ = (span.x1 - span.x0 + 63) / 64;
+    bits_.assign(static_cast<size_t>(wordsPerRow_) * static_cast<size_t>(span.y1 - span.y0), 0);
+  }
+  // Whether every pixel [xa, xb] of row y (inside the span) is covered.
+  bool all(int y, int xa, int xb) const {
+    const uint64_t* row = rowOf(y);
+    const int a = xa - x0_, b = xb - x0_;
+    for (int w = a >> 6; w <= b >> 6; ++w)
+      if (~row[w] & mask(w, a, b)) return false;
+    return true;
+  }
+  // The first and last pixels of [xa, xb] in row y that are not covered; first > last when
+  // every one is.
+  std::pair<int, int> open(int y, int xa, int xb) const {
+    const uint64_t* row = rowOf(y);
+    const int a = xa - x0_, b = xb - x0_;
+    int first = INT_MAX, last = INT_MIN;
+    for (int w = a >> 6; w <= b >> 6; ++w)
+      if (const uint64_t bits = ~row[w] & mask(w, a, b)) {
+        first = (w << 6) + __builtin_ctzll(bits);
+        break;
+      }
+    if (first == INT_MAX) return {1, 0};
+    for (int w = b >> 6; w >= first >> 6; --w)
+      if (const uint64_t bits = ~row[w] & mask(w, a, b)) {
+        last = (w << 6) + 63 - __builtin_clzll(bits);
+        break;
+      }
+    return {first + x0_, last + x0_};
+  }
+  void cover(int y, int xa, int xb) {
+    uint64_t* row = rowOf(y);
+    const int a = xa - x0_, b = xb - x0_;
+    for (int w = a >> 6; w <= b >> 6; ++w) row[w] |= mask(w, a, b);
+  }
+
+ private:
+  // Bits [a, b] (span columns) that fall in word w.
+  static uint64_t mask(int w, int a, int b) {
+    const int lo = std::max(a - (w << 6), 0), hi = std::min(b - (w << 6), 63);
+    return (~uint64_t{0} >> (63 - hi)) & (~uint64_t{0} << lo);
+  }
+  uint64_t* rowOf(int y) {
+    return bits_.data() + static_cast<size_t>(y - y0_) * static_cast<size_t>(wordsPerRow_);
+  }
+  const uint64_t* rowOf(int y) const {
+    return bits_.data() + static_cast<size_t>(y - y0_) * static_cast<size_t>(wordsPerRow_);
+  }
+  int x0_ = 0, y0_ = 0, wordsPerRow_ = 0;
+  std::vector<uint64_t> bits_;
+};
+
+// What of a run of discs can show in the picture: the pixels a disc drawn later fills whole in
+// one opaque colour (setting them without reading them) are left to it. Each disc kept has, for
+// each of its rows, the columns from its first to its last pixel not so filled.
+struct Shown {
+  struct Kept {
+    uint32_t disc;
+    int y0;       // its first row
+    size_t rows;  // where its rows' columns start in `columns`
+  };
+  std::vector<Kept> kept;  // nearest first
+  std::vector<std::pair<int, int>> columns;
+  Covered covered;
+};
+
+// Looks at `candidates` (indices into `discs`, in drawing order) nearest first: a disc keeps the
+// rows with a pixel it may touch not yet filled whole, from the first such pixel to the last;
+// an opaque one then marks the pixels it surely fills whole (a little inside its edge, so that
+// rounding never counts a pixel it only blends).
+void findShown(const PixelSpan& target, const std::vector<Disc>& discs,
+               const std::vector<uint32_t>& candidates, Shown& shown) {
+  shown.kept.clear();
+  shown.columns.clear();
+  Covered& covered = shown.covered;
+  covered.reset(target);
+  for (size_t k = candidates.size(); k-- > 0;) {
+    const Disc& disc = discs[candidates[k]];
+    if (!(disc.radius > 0.0f) || !(disc.a > 0.0f) || !std::isfinite(disc.x) ||
+        !std::isfinite(disc.y))
+      continue;
+    const float radius = disc.radius;
+    if (radius < 0.75f) {
+      const int px = static_cast<int>(std::floor(disc.x));
+      const int py = static_cast<int>(std::floor(disc.y));
+      if (px < target.x0 || py < target.y0 || px >= target.x1 || py >= target.y1) continue;
+      if (!covered.all(py, px, px)) shown.kept.push_back({candidates[k], py, 0});
+      continue;
+    }
+    // drawFlatDisc's rows and columns.
+    const int x0 = std::max(target.x0, static_cast<int>(std::floor(disc.x - radius - 0.5f)));
+    const int x1 = std::min(target.x1 - 1, static_cast<int>(std::ceil(disc.x + radius + 0.5f)));
+    const int y0 = std::max(target.y0, static_cast<int>(std::floor(disc.y - radius - 0.5f)));
+    const int y1 = std::min(target.y1 - 1, static_cast<int>(std::ceil(disc.y + radius + 0.5f)));
+    if (x0 > x1 || y0 > y1) continue;
+    const float outer = (radius + 0.5f) * (radius + 0.5f);
+    const float inner = radius > 0.5f ? (radius - 0.5f) * (radius - 0.5f) : 0.0f;
+    const bool opaque = solid(255.0f, 255.0f, 255.0f, 1.0f * std::min(disc.a, 1.0f)).a == 255u;
+    // Squared distances are compared with a margin far above the rounding of drawFlatDisc's.
+    const double slack = 1e-4 * (static_cast<double>(outer) + 1.0);
+    const double cx = static_cast<double>(disc.x) - 0.5;  // x + 0.5 - disc.x == x - cx
+    // Whole columns below and above x, kept near the clip first (a huge disc's would not fit in
+    // an int), without the library's floor and ceil.
+    const auto below = [&](double x) {
+      x = std::clamp(x, x0 - 1.0, x1 + 1.0);
+      const int t = static_cast<int>(x);
+      return t - (t > x);
+    };
+    const auto above = [&](double x) {
+      x = std::clamp(x, x0 - 1.0, x1 + 1.0);
+      const int t = static_cast<int>(x);
+      return t + (t < x);
+    };
+    const size_t rows = shown.columns.size();
+    bool any = false;
+    for (int y = y0; y <= y1; ++y) {
+      const float dy = static_cast<float>(y) + 0.5f - disc.y;
+      const float dy2 = dy * dy;
+      std::pair<int, int> open{1, 0};
+      if (dy2 < outer) {
+        // Every pixel of the row it may touch, and a little more.
+        const double reach = std::sqrt(static_cast<double>(outer) - dy2 + slack);
+        const int xa = std::max(x0, below(cx - reach));
+        const int xb = std::min(x1, above(cx + reach));
+        if (xa <= xb) open = covered.open(y, xa, xb);
+      }
+      shown.columns.push_back(open);
+      if (open.first > open.second) continue;
+      any = true;
+      const double left = static_cast<double>(inner) - static_cast<double>(dy2) - slack;
+      if (!opaque || !(left > 0)) continue;
+      const double within = std::sqrt(left);
+      const int xa = std::max(x0, above(cx - within));
+      const int xb = std::min(x1, below(cx + within));
+      if (xa <= xb) covered.cover(y, xa, xb);
+    }
+    if (any)
+      shown.kept.push_back({candidates[k], y0, rows});
+    else
+      shown.columns.resize(rows);
+  }
+}
+
+// The discs `shown` kept, in drawing order, each row to its columns.
+void drawShown(const PixelSpan& target, const std::vector<Disc>& discs, const Shown& shown) {
+  for (size_t k = shown.kept.size(); k-- > 0;) {
+    const Shown::Kept& kept = shown.kept[k];
+    const Disc& disc = discs[kept.disc];
+    if (disc.radius < 0.75f) {
+      drawFlatDisc(target, disc);
+      continue;
+    }
+    const std::pair<int, int>* columns = shown.columns.data() + kept.rows;
+    const int y0 = kept.y0;
+    flatDisc(target, disc, [columns, y0](int y) { return columns[y - y0]; });
+  }
+}
+
+// A run this long is looked over for what is hidden before it is drawn.
+constexpr size_t kLookedOverFrom = 64;
+
+}  // namespace
+
 void drawFlatDiscs(const PixelSpan& target, const std::vector<Disc>& discs, BandWorkers& workers) {
   constexpr size_t kBandedFrom = 2048;
   if (discs.size() < kBandedFrom || workers.helpers() == 0 || target.y1 - target.y0 < 64) {
-    for (const Disc& disc : discs) drawFlatDisc(target, disc);
+    if (discs.size() < kLookedOverFrom || !target.data || target.x0 >= target.x1 ||
+        target.y0 >= target.y1) {
+      for (const Disc& disc : discs) drawFlatDisc(target, disc);
+      return;
+    }
+    static thread_local std::vector<uint32_t> all;
+    static thread_local Shown shown;
+    all.resize(discs.size());
+    for (size_t i = 0; i < discs.size(); ++i) all[i] = static_cast<uint32_t>(i);
+    findShown(target, discs, all, shown);
+    drawShown(target, discs, shown);
     return;
   }
   const int bands = (workers.helpers() + 1) * 2;
@@ -239,12 +438,20 @@ void drawFlatDiscs(const PixelSpan& target, const std::vector<Disc>& discs, Band
     PixelSpan part = target;
     part.y0 = target.y0 + (target.y1 - target.y0) * band / bands;
     part.y1 = target.y0 + (target.y1 - target.y0) * (band + 1) / bands;
+    if (!part.data || part.x0 >= part.x1 || part.y0 >= part.y1) return;
     // A margin beyond the radius (the clip keeps each disc to the band's rows); a disc whose
     // place is not finite draws nothing anyway.
-    for (const Disc& disc : discs)
+    static thread_local std::vector<uint32_t> reaching;
+    static thread_local Shown shown;
+    reaching.clear();
+    for (size_t i = 0; i < discs.size(); ++i) {
+      const Disc& disc = discs[i];
       if (!(disc.y + disc.radius + 2.0f < static_cast<float>(part.y0)) &&
           !(disc.y - disc.radius - 2.0f > static_cast<float>(part.y1)))
-        drawFlatDisc(part, disc);
+        reaching.push_back(static_cast<uint32_t>(i));
+    }
+    findShown(part, discs, reaching, shown);
+    drawShown(part, discs, shown);
   });
 }
 

@@ -52,8 +52,10 @@ void drawFlatDisc(const PixelSpan& target, const Disc& disc);
 class BandWorkers;
 
 // drawFlatDisc of each disc in order. A long run is drawn in bands of rows side by side on
-// `workers`, each band drawing the discs that reach into it clipped to its rows: every pixel gets
-// what drawing them one after the other gives it.
+// `workers`, each band drawing the discs that reach into it clipped to its rows; a run (or band)
+// is first looked over nearest first, and each row of a disc is drawn only from its first to its
+// last pixel that no disc drawn later fills whole in one opaque colour (a disc left with no such
+// pixel is not drawn): every pixel gets what drawing them one after the other gives it.
 void drawFlatDiscs(const PixelSpan& target, const std::vector<Disc>& discs, BandWorkers& workers);
 
 }  // namespace window

@@ -1,12 +1,16 @@
 // Flat discs written straight into pixels: a disc too small to be shaded gets the pixels the
-// shaded rasteriser gives it, and a disc drawn strip by strip (its rows cut anywhere, through its
-// edge or its inside) gets the pixels of one drawn whole.
+// shaded rasteriser gives it, a disc drawn strip by strip (its rows cut anywhere, through its
+// edge or its inside) gets the pixels of one drawn whole, and a run of discs drawn together (the
+// ones hidden under nearer opaque discs left out) gets the pixels of drawing each in turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "platform/window/BandWorkers.h"
 #include "platform/window/DiscRasteriser.h"
 #include "platform/window/PixelBuffer.h"
 
@@ -73,6 +77,99 @@ TEST(FlatDiscTest, ADiscDrawnStripByStripGetsThePixelsOfOneDrawnWhole) {
       ASSERT_EQ(words(strips), words(whole)) << "strips " << width << " wide";
     }
   }
+}
+
+// Runs of discs over each other, drawn together alone and in bands, into a clip inside a larger
+// picture: every pixel as drawing the discs one after the other gives it. The runs pile opaque
+// discs on hidden ones at every offset against the pixel grid, with opacities just below whole,
+// discs below a pixel, huge and non-finite ones, across the clip's edges.
+TEST(FlatDiscTest, ARunDrawnTogetherGetsThePixelsOfEachDrawnInTurn) {
+  constexpr int kWidth = 300, kHeight = 260;
+  uint32_t seed = 12345;
+  const auto next = [&seed](float low, float high) {
+    seed = seed * 1664525u + 1013904223u;
+    return low + (high - low) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  const float alphas[] = {1.0f, 1.0f, 0.999f, 0.997f, 0.6f};
+  const auto colour = [&](float x, float y, float radius, float alpha) {
+    return window::Disc{x, y, radius, next(0, 1), next(0, 1), next(0, 1), alpha};
+  };
+  struct Run {
+    const char* name;
+    std::function<std::vector<window::Disc>()> make;
+  };
+  const Run runs[] = {
+      {"the same disc again and again",
+       [&] {
+         std::vector<window::Disc> discs;
+         for (int i = 0; i < 3000; ++i)
+           discs.push_back(
+               colour(150.25f, 130.5f, 9.5f + 0.5f * static_cast<float>(i % 3), alphas[i % 5]));
+         return discs;
+       }},
+      {"a dense field",
+       [&] {
+         std::vector<window::Disc> discs;
+         for (int i = 0; i < 4000; ++i) {
+           const float radius = i % 13 == 0 ? next(0.1f, 0.74f) : next(0.75f, 22.0f);
+           discs.push_back(colour(next(-25, 325), next(-25, 285), radius, alphas[(i * 7 / 3) % 5]));
+         }
+         discs[17].x = std::nanf("");
+         discs[18].radius = 1.0e9f;
+         discs[19].radius = 0;
+         return discs;
+       }},
+      {"discs on the grid's halves and quarters",
+       [&] {
+         std::vector<window::Disc> discs;
+         for (int i = 0; i < 2600; ++i) {
+           const float x = 20.0f + static_cast<float>((i * 7) % 260) + 0.25f * (i % 4);
+           const float y = 20.0f + static_cast<float>((i * 11) % 220) + 0.25f * (i % 3);
+           const float radii[] = {0.75f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 6.5f, 12.0f};
+           discs.push_back(colour(x, y, radii[i % 8], alphas[i % 3 == 0 ? 4 : i % 2]));
+         }
+         return discs;
+       }},
+      {"a few large discs over many small ones and back",
+       [&] {
+         std::vector<window::Disc> discs;
+         for (int i = 0; i < 2400; ++i) {
+           const bool large = i % 300 == 299;
+           discs.push_back(colour(next(0, 300), next(0, 260),
+                                  large ? next(30, 90) : next(0.3f, 4.0f), alphas[i % 4]));
+         }
+         return discs;
+       }},
+  };
+  struct Clip {
+    int x0, y0, x1, y1;
+  };
+  const Clip clips[] = {{0, 0, kWidth, kHeight}, {7, 9, 291, 250}, {140, 3, 141, 257}};
+  for (const Run& run : runs)
+    for (const Clip& clip : clips) {
+      SCOPED_TRACE(testing::Message() << run.name << ", clip " << clip.x0 << "," << clip.y0 << " "
+                                      << clip.x1 << "," << clip.y1);
+      seed = 12345;
+      const std::vector<window::Disc> discs = run.make();
+      const auto picture = [&](const std::function<void(const window::PixelSpan&)>& draw) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+        for (size_t i = 0; i < pixels.size(); ++i)
+          pixels[i] = i % 3 == 0 ? 0xFF204060u : i % 3 == 1 ? 0x80402010u : 0u;
+        draw({pixels.data(), kWidth, clip.x0, clip.y0, clip.x1, clip.y1});
+        return pixels;
+      };
+      const auto inTurn = picture([&](const window::PixelSpan& span) {
+        for (const window::Disc& disc : discs) window::drawFlatDisc(span, disc);
+      });
+      for (int helpers : {0, 3}) {
+        window::BandWorkers workers(helpers);
+        const auto together = picture(
+            [&](const window::PixelSpan& span) { window::drawFlatDiscs(span, discs, workers); });
+        size_t differing = 0;
+        for (size_t i = 0; i < inTurn.size(); ++i) differing += inTurn[i] != together[i];
+        EXPECT_EQ(differing, 0u) << helpers << " helpers";
+      }
+    }
 }
 
 }  // namespace
