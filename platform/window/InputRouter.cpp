@@ -161,6 +161,7 @@ void InputRouter::pointerDown(ui::Point p, MouseButton button, bool shift) {
   mode_ = Mode::Pending;
   button_ = button;
   down_ = last_ = p;
+  leftPress_ = false;
   target_.reset();
   scroller_.reset();
   pan_.reset();
@@ -203,6 +204,9 @@ void InputRouter::pointerMove(ui::Point p) {
   pointer_ = p;
   const ui::Point previous = last_;
   last_ = p;
+  // Once the pointer has gone past the click distance the press is a drag for good: a drag that
+  // comes back over the pressed point keeps turning the globe and ends as no click.
+  if (distance(p, down_) >= kDragThreshold) leftPress_ = true;
   auto target = target_.lock();
   switch (mode_) {
     case Mode::None:
@@ -213,8 +217,7 @@ void InputRouter::pointerMove(ui::Point p) {
     case Mode::GlobeTurn: {
       auto host = globeHost(target);
       if (!host) return;
-      if (distance(p, down_) < kDragThreshold && distance(previous, down_) < kDragThreshold)
-        return;  // still a click
+      if (!leftPress_) return;  // still a click
       if (mode_ == Mode::Globe) {
         const ui::Point a = host->convertFromWindow(previous);
         const ui::Point b = host->convertFromWindow(p);
@@ -228,8 +231,7 @@ void InputRouter::pointerMove(ui::Point p) {
     case Mode::ArTurn: {
       auto view = arView(target);
       if (!view) return;
-      if (distance(p, down_) < kDragThreshold && distance(previous, down_) < kDragThreshold)
-        return;  // still a click
+      if (!leftPress_) return;  // still a click
       const double height = std::max(1.0, view->bounds().height);
       const double degreesPerPoint = view->session().attitude().fieldOfView / height;
       view->session().turn(-(p.x - previous.x) * degreesPerPoint,
@@ -317,8 +319,7 @@ void InputRouter::pointerUp(ui::Point p) {
     case Mode::Globe:
     case Mode::GlobeTurn:
     case Mode::ArTurn:
-      if (distance(p, down_) < kDragThreshold && distance(last_, down_) < kDragThreshold)
-        finishClick(p);
+      if (!leftPress_ && distance(p, down_) < kDragThreshold) finishClick(p);
       return;
     case Mode::Slider:
       // The release point is the value (a click on the track moves the thumb there).

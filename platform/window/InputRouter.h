@@ -176,6 +176,8 @@ class InputRouter {
   Mode mode_ = Mode::None;
   MouseButton button_ = MouseButton::Left;
   ui::Point down_, last_;
+  // The pointer went the click distance from down_ since the press.
+  bool leftPress_ = false;
   std::weak_ptr<ui::View> target_;
   std::weak_ptr<ui::View> scroller_;
   ui::Point scrollStart_;

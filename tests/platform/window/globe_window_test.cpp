@@ -167,6 +167,20 @@ TEST_F(GlobeWindowTest, DragTurnsTheGlobeAndTheWheelZooms) {
   EXPECT_TRUE(delegate_.selected.empty());
 }
 
+// A drag that comes back over the point where it was pressed keeps turning the globe there (the
+// click distance counts only until the pointer first leaves it) and ends as no click.
+TEST_F(GlobeWindowTest, ADragBackOverItsPressedPointKeepsTurningAndIsNoClick) {
+  input_.pointerDown({195, 450});
+  input_.pointerMove({295, 450});
+  input_.pointerMove({198, 450});
+  const double near = globe().camera().longitude;
+  input_.pointerMove({192, 450});  // from 3 points right of the press to 3 left of it
+  EXPECT_GT(globe().camera().longitude, near + 1e-4);
+  input_.pointerUp({195, 450});
+  EXPECT_TRUE(delegate_.taps.empty());
+  EXPECT_TRUE(delegate_.selected.empty());
+}
+
 TEST_F(GlobeWindowTest, ArrowKeysTurnTheGlobeAndPlusAndMinusZoomAsTheMouseDoes) {
   const auto start = globe().camera();
   // The view's centre in the window, and the step a key drags by.
