@@ -3,7 +3,8 @@
 // snapshot (poses applied, constraints evaluated, the tree flattened) and the drawing of it into
 // the 390 x 844 point view at scale 2; a whole frame at scale 1 (snapshot and drawing) while the
 // satellites' nodes are replaced as their steps come in; a hit test at a view point; the tap
-// fallback's work, projecting every node into the view; and the view's render thread's CPU per
+// fallback's work, projecting every node into the view; a snapshot taking in the steps noted
+// between two frames (BM_ArNotedSteps); and the view's render thread's CPU per
 // wall minute with the session paused (the view off), running untouched and running continuously;
 // and the first opening of a 100,000-satellite sky in a fresh process (BM_ArFirstOpening).
 // The CPU column is the figure to read on a loaded machine; report `uptime` beside it.
@@ -41,7 +42,8 @@ Vector3 toward(double heading, double elevation, double distance) {
   return Vector3{std::sin(h) * std::cos(e), std::sin(e), -std::cos(h) * std::cos(e)} * distance;
 }
 
-std::shared_ptr<SceneView> makeSky(std::vector<std::shared_ptr<Node>>* nodes = nullptr) {
+std::shared_ptr<SceneView> makeSky(std::vector<std::shared_ptr<Node>>* nodes = nullptr,
+                                   bool withPath = true) {
   platform::useManualClock(1797249600.0);
   auto view = std::make_shared<SceneView>(ui::Rect{0, 0, 390, 844});
   std::mt19937 rng(7);
@@ -54,7 +56,7 @@ std::shared_ptr<SceneView> makeSky(std::vector<std::shared_ptr<Node>>* nodes = n
     view->scene()->rootNode()->addChild(node);
     if (nodes) nodes->push_back(node);
   }
-  for (int minute = 0; minute <= 60; ++minute) {
+  for (int minute = 0; withPath && minute <= 60; ++minute) {
     const Vector3 a = toward(10 + minute, 20 + minute * 0.5, 1000);
     const Vector3 b = toward(11 + minute, 20.5 + minute * 0.5, 1000);
     auto segment =
@@ -128,6 +130,33 @@ void BM_ArFrameScale1(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_ArFrameScale1)->Unit(benchmark::kMillisecond);
+
+// A snapshot after the steps between two sky frames, noted as the sky view notes them: half the
+// nodes (as many as step in half a second at 100,000 satellites, 13,000) move in place and are
+// noted, then the snapshot takes them into the last one's items (the idle sky: no path, whose
+// turned labels would make every snapshot walk). The snapshot alone is timed.
+void BM_ArNotedSteps(benchmark::State& state) {
+  std::vector<std::shared_ptr<Node>> nodes;
+  auto view = makeSky(&nodes, false);
+  view->setChangesNoted(true);
+  auto first = view->snapshot();
+  first.reset();
+  std::mt19937 rng(13);
+  std::uniform_real_distribution<double> nudge(-0.2, 0.2);
+  size_t at = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < 13000; ++i, at = (at + 7) % nodes.size()) {
+      Node& node = *nodes[at];
+      node.position = node.position + Vector3{nudge(rng), nudge(rng), nudge(rng)};
+      view->nodeChanged(node);
+    }
+    state.ResumeTiming();
+    auto snapshot = view->snapshot();
+    benchmark::DoNotOptimize(snapshot);
+  }
+}
+BENCHMARK(BM_ArNotedSteps)->Unit(benchmark::kMillisecond);
 
 // The render thread on the system clock for three seconds of wall time, its session paused
 // (arg 0: the view off), running untouched (arg 1: frames on demand, none while nothing changes)

@@ -28,6 +28,11 @@ Vector3 Quaternion::rotate(const Vector3& v) const {
 }
 
 Matrix4 Matrix4::compose(Vector3 position, Quaternion q, Vector3 scale) {
+  // No rotation, as most nodes: `rotate` gives each unit axis back exactly (its terms are all
+  // zeros then), so the axes are taken as they are.
+  if (q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1)
+    return fromColumns(Vector3{1, 0, 0} * scale.x, Vector3{0, 1, 0} * scale.y,
+                       Vector3{0, 0, 1} * scale.z, position);
   const Vector3 xAxis = q.rotate({1, 0, 0}) * scale.x;
   const Vector3 yAxis = q.rotate({0, 1, 0}) * scale.y;
   const Vector3 zAxis = q.rotate({0, 0, 1}) * scale.z;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace platform::ar {
 
@@ -212,11 +213,27 @@ Matrix4 evaluated(const Node& node, const Matrix4& camera, int depth) {
   return evaluatedWorldTransform(node, parentWorld, camera);
 }
 
+// parent * local. Under the identity (the scene's root, as most nodes hang) with every entry of
+// `local` finite, each entry of the product is the local entry plus zeros: the same numbers as
+// the full product, a zero of either sign coming out as +0 as the sum gives it.
+Matrix4 underParent(const Matrix4& parent, const Matrix4& local) {
+  static const Matrix4 kIdentity;
+  if (std::memcmp(parent.m, kIdentity.m, sizeof parent.m) != 0) return parent * local;
+  Matrix4 r;
+  double nonFinite = 0;  // stays a zero unless an entry is infinite or not a number
+  for (int c = 0; c < 4; ++c)
+    for (int row = 0; row < 4; ++row) {
+      r.m[c][row] = local.m[c][row] + 0.0;
+      nonFinite += local.m[c][row] * 0.0;
+    }
+  return nonFinite == 0 ? r : parent * local;
+}
+
 }  // namespace
 
 Matrix4 evaluatedWorldTransform(const Node& node, const Matrix4& parentWorld,
                                 const Matrix4& camera) {
-  Matrix4 world = parentWorld * node.transform();
+  Matrix4 world = underParent(parentWorld, node.transform());
   if (node.constraints.empty()) return world;
   const Vector3 position = world.position();
   Quaternion orientation = world.rotation();

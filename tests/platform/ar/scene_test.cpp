@@ -1,6 +1,8 @@
 // The AR scene graph stand-in: adding, moving and removing nodes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,51 @@ TEST(ArSceneTest, NodesSharingAGeometryKeepTheirOwnWords) {
   EXPECT_TRUE(sphere->geometry.text.empty());
   EXPECT_FALSE(label->geometry.text == copy->geometry.text);
   EXPECT_EQ(label->geometry.text, Geometry::textGeometry("10 MIN", 1, Colour{}).text);
+}
+
+// A node's world transform is the same numbers, bit for bit, as the full product of its parent's
+// and its own (rotated axes times scale, then the position), whatever shortcut gives it: zeros of
+// either sign, negative and non-finite scales and places, turned or unturned, under the root or
+// under a moved parent.
+TEST(ArSceneTest, WorldTransformsAreTheFullProductBitForBit) {
+  using platform::ar::Matrix4;
+  using platform::ar::Quaternion;
+  using platform::ar::Vector3;
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Vector3 places[] = {{0, 0, 0},   {-0.0, -0.0, -0.0}, {123.25, -987.5, 1e-300},
+                            {inf, 0, 1}, {nan, 2, 3},        {1e308, -1e308, 0}};
+  const Vector3 scales[] = {{1, 1, 1}, {-0.0, 2, -3}, {inf, 1, 1}, {0.5, 0.5, 0.5}};
+  const Quaternion turns[] = {
+      {}, {-0.0, 0, -0.0, 1}, Quaternion::axisAngle({0, 1, 0}, 0.7), {0, 0, 0, 2}, {0, 0, 0, 0}};
+  Matrix4 withNegativeZeros;
+  withNegativeZeros.m[0][1] = -0.0;
+  withNegativeZeros.m[3][2] = -0.0;
+  const Matrix4 parents[] = {
+      Matrix4{}, withNegativeZeros,
+      Matrix4::compose({5, 6, 7}, Quaternion::axisAngle({1, 0, 0}, 0.3), {2, 2, 2})};
+  const auto same = [](const Matrix4& a, const Matrix4& b) {
+    return std::memcmp(a.m, b.m, sizeof a.m) == 0;
+  };
+  const Matrix4 camera;
+  for (const Vector3& place : places)
+    for (const Vector3& scale : scales)
+      for (const Quaternion& turn : turns) {
+        const Matrix4 local =
+            Matrix4::fromColumns(turn.rotate({1, 0, 0}) * scale.x, turn.rotate({0, 1, 0}) * scale.y,
+                                 turn.rotate({0, 0, 1}) * scale.z, place);
+        const Matrix4 composed = Matrix4::compose(place, turn, scale);
+        EXPECT_TRUE(same(composed, local))
+            << place.x << " " << scale.x << " " << scale.y << " " << turn.x << " " << turn.w;
+        auto node = Node::make();
+        node->position = place;
+        node->orientation = turn;
+        node->scale = scale;
+        for (const Matrix4& parent : parents)
+          EXPECT_TRUE(
+              same(platform::ar::evaluatedWorldTransform(*node, parent, camera), parent * local))
+              << place.x << " " << scale.x << " " << turn.w << " " << parent.m[3][0];
+      }
 }
 
 }  // namespace
