@@ -49,13 +49,18 @@ struct PixelSpan {
 // a disc smaller than a pixel is one pixel whose coverage is its area, as drawDisc does.
 void drawFlatDisc(const PixelSpan& target, const Disc& disc);
 
+// drawFlatDisc, four pixels of a row at a time where the machine has SSE2: the same arithmetic
+// lane by lane, so every pixel gets exactly the value drawFlatDisc gives it.
+void drawFlatDiscWide(const PixelSpan& target, const Disc& disc);
+
 class BandWorkers;
 
-// drawFlatDisc of each disc in order. A long run is drawn in bands of rows side by side on
-// `workers`, each band drawing the discs that reach into it clipped to its rows; a run (or band)
-// is first looked over nearest first, and each row of a disc is drawn only from its first to its
-// last pixel that no disc drawn later fills whole in one opaque colour (a disc left with no such
-// pixel is not drawn): every pixel gets what drawing them one after the other gives it.
+// drawFlatDisc of each disc in order (drawn as drawFlatDiscWide does). A long run is drawn in bands
+// of rows side by side on `workers`, each band drawing the discs that reach into it clipped to its
+// rows; a run (or band) is first looked over nearest first, and each row of a disc is drawn only
+// from its first to its last pixel that no disc drawn later fills whole in one opaque colour (a
+// disc left with no such pixel is not drawn): every pixel gets what drawing them one after the
+// other gives it.
 void drawFlatDiscs(const PixelSpan& target, const std::vector<Disc>& discs, BandWorkers& workers);
 
 }  // namespace window

@@ -1,13 +1,16 @@
 // Flat discs written straight into pixels: a disc too small to be shaded gets the pixels the
 // shaded rasteriser gives it, a disc drawn strip by strip (its rows cut anywhere, through its
 // edge or its inside) gets the pixels of one drawn whole, and a run of discs drawn together (the
-// ones hidden under nearer opaque discs left out) gets the pixels of drawing each in turn.
+// ones hidden under nearer opaque discs left out) gets the pixels of drawing each in turn, and a
+// disc drawn four pixels at a time gets the pixels of one drawn one by one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "platform/window/BandWorkers.h"
@@ -79,6 +82,80 @@ TEST(FlatDiscTest, ADiscDrawnStripByStripGetsThePixelsOfOneDrawnWhole) {
   }
 }
 
+// drawFlatDiscWide against drawFlatDisc over backgrounds of every byte value, in clips that cut
+// the disc anywhere (rows whose pixels do not fill four lanes, runs that end inside the four).
+TEST(FlatDiscTest, ADiscDrawnFourPixelsAtATimeGetsThePixelsOfOneDrawnOneByOne) {
+  constexpr int kWidth = 37, kHeight = 29;
+  std::mt19937 rng(11);
+  const auto expectSame = [&](const window::Disc& disc, int x0, int y0, int x1, int y1) {
+    SCOPED_TRACE(testing::Message()
+                 << "disc at " << disc.x << ", " << disc.y << " radius " << disc.radius << " alpha "
+                 << disc.a << "; clip " << x0 << "," << y0 << " to " << x1 << "," << y1);
+    std::vector<uint32_t> narrow(static_cast<size_t>(kWidth) * kHeight);
+    for (uint32_t& pixel : narrow) pixel = rng();
+    std::vector<uint32_t> wide = narrow;
+    window::drawFlatDisc({narrow.data(), kWidth, x0, y0, x1, y1}, disc);
+    window::drawFlatDiscWide({wide.data(), kWidth, x0, y0, x1, y1}, disc);
+    ASSERT_EQ(wide, narrow);
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float x, y, radius, alpha;
+    int x0, y0, x1, y1;
+  };
+  const Case cases[] = {
+      {18.5f, 14.5f, 1.5f, 1.0f, 0, 0, kWidth, kHeight},  // edges through pixel centres
+      {18.0f, 14.0f, 2.5f, 0.8f, 0, 0, kWidth, kHeight},
+      {18.5f, 14.0f, 3.0f, 1.0f, 0, 0, kWidth, kHeight},
+      {17.0f, 13.0f, 12.5f, 1.0f, 0, 0, kWidth, kHeight},
+      {18.25f, 14.75f, 4.25f, 0.6f, 0, 0, kWidth, kHeight},  // quarter pixels
+      {18.5f, 14.5f, 0.74f, 0.5f, 0, 0, kWidth, kHeight},    // one pixel
+      {18.5f, 14.5f, 0.75f, 0.5f, 0, 0, kWidth, kHeight},    // the smallest drawn in full
+      {18.3f, 14.6f, 0.76f, 1.0f, 0, 0, kWidth, kHeight},
+      {18.3f, 14.6f, 1.99f, 1.0f, 0, 0, kWidth, kHeight},
+      {18.3f, 14.6f, 2.0f, 0.999f, 0, 0, kWidth, kHeight},  // just below opaque
+      {18.3f, 14.6f, 2.01f, 0.998f, 0, 0, kWidth, kHeight},
+      {18.0f, 14.0f, 7.0f, 0.0019f, 0, 0, kWidth, kHeight},       // alpha that rounds to nothing
+      {18.0f, 14.0f, 7.0f, 1.0f, 16, 10, 19, 13},                 // a clip inside it
+      {18.0f, 14.0f, 7.0f, 0.6f, 12, 0, 14, kHeight},             // a clip through its edge
+      {18.0f, 14.0f, 7.0f, 1.0f, 0, 0, 3, 3},                     // a clip beside it
+      {36.2f, 28.9f, 5.5f, 1.0f, 0, 0, kWidth, kHeight},          // over the right and bottom edges
+      {-2.0f, -1.5f, 6.1f, 0.7f, 0, 0, kWidth, kHeight},          // over the left and top edges
+      {12.0f, 12.0f, 30.0f, 0.9f, 0, 0, kWidth, kHeight},         // bigger than the buffer
+      {12.0f, 12.0f, 1.0e9f, 1.0f, 0, 0, kWidth, kHeight},        // huge
+      {std::nanf(""), 12.0f, 5.0f, 1.0f, 0, 0, kWidth, kHeight},  // not finite
+      {12.0f, 12.0f, 5.0f, std::nanf(""), 0, 0, kWidth, kHeight},
+      {12.0f, -inf, 5.0f, 1.0f, 0, 0, kWidth, kHeight},
+  };
+  for (const Case& c : cases) {
+    expectSame({c.x, c.y, c.radius, 0.9f, 0.4f, 0.1f, c.alpha}, c.x0, c.y0, c.x1, c.y1);
+    if (HasFatalFailure()) return;
+  }
+  std::uniform_real_distribution<float> place(-4.0f, 41.0f), size(0.3f, 16.0f), unit(0.0f, 1.0f);
+  std::uniform_int_distribution<int> corner(0, 36);
+  for (int i = 0; i < 4000; ++i) {
+    window::Disc disc{place(rng),
+                      place(rng),
+                      size(rng),
+                      unit(rng),
+                      unit(rng),
+                      unit(rng),
+                      i % 4 == 0 ? 1.0f : unit(rng)};
+    if (i % 3 == 0) {  // on halves and quarters of the grid
+      disc.x = std::round(disc.x * 4) / 4;
+      disc.y = std::round(disc.y * 2) / 2;
+      disc.radius = std::round(disc.radius * 4) / 4;
+    }
+    int x0 = 0, y0 = 0, x1 = kWidth, y1 = kHeight;
+    if (i % 2 == 1) {
+      x0 = corner(rng), y0 = std::min(corner(rng), kHeight - 1);
+      x1 = std::min(kWidth, x0 + 1 + i % 13), y1 = std::min(kHeight, y0 + 1 + i % 11);
+    }
+    expectSame(disc, x0, y0, x1, y1);
+    if (HasFatalFailure()) return;
+  }
+}
+
 // Runs of discs over each other, drawn together alone and in bands, into a clip inside a larger
 // picture: every pixel as drawing the discs one after the other gives it. The runs pile opaque
 // discs on hidden ones at every offset against the pixel grid, with opacities just below whole,
@@ -127,6 +204,18 @@ TEST(FlatDiscTest, ARunDrawnTogetherGetsThePixelsOfEachDrawnInTurn) {
            const float y = 20.0f + static_cast<float>((i * 11) % 220) + 0.25f * (i % 3);
            const float radii[] = {0.75f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 6.5f, 12.0f};
            discs.push_back(colour(x, y, radii[i % 8], alphas[i % 3 == 0 ? 4 : i % 2]));
+         }
+         return discs;
+       }},
+      {"edges through pixel centres, radii about 0.75 and 2",
+       [&] {
+         std::vector<window::Disc> discs;
+         const float radii[] = {0.74f, 0.75f, 0.76f, 1.5f, 1.99f, 2.0f, 2.01f, 2.5f, 3.5f, 7.5f};
+         const float nearlyWhole[] = {1.0f, 0.999f, 0.998f, 0.6f, 1.0f};
+         for (int i = 0; i < 3000; ++i) {
+           const float x = 10.5f + static_cast<float>((i * 13) % 280) + 0.5f * (i % 2);
+           const float y = 10.5f + static_cast<float>((i * 17) % 240) + 0.25f * (i % 3);
+           discs.push_back(colour(x, y, radii[i % 10], nearlyWhole[i % 5]));
          }
          return discs;
        }},
