@@ -86,6 +86,8 @@ struct WindowRenderer::GlobeState {
   // Where it was drawn in this frame, for that check.
   std::optional<DeviceRect> drawnAt;
   uint64_t drawnOrder = 0;
+  // Left undrawn in this frame under a view that painted the whole layout.
+  bool beneath = false;
 
   // Hands the globe's snapshot to the thread when the globe changed since it was last handed
   // one (or the thread would draw it again by itself: tiles arrived) and the thread would draw
@@ -141,9 +143,12 @@ std::shared_ptr<const PixelBuffer> WindowRenderer::capture(ui::View& view) {
   {
     PixelCanvas canvas(*pixels, scale_);
     const ui::View* outer = captureRoot_;
+    const bool outerBeneath = beneath_;
     captureRoot_ = &view;
+    beneath_ = false;  // the view's own picture, all of it
     drawView(canvas.cr(), view, now);
     captureRoot_ = outer;
+    beneath_ = outerBeneath;
   }
   return pixels;
 }
@@ -246,14 +251,30 @@ void WindowRenderer::draw(cairo_t* cr, double scale, double now) {
   moving_ = isTransitionRunning(now);
   nextChange_ = std::numeric_limits<double>::infinity();
   cairo_save(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  for (const auto& screen : ui::window().screens()) {
-    if (!screen->isViewLoaded()) continue;
-    cairo_save(cr);
-    cairo_translate(cr, 0, screenOffset(*screen, now));
-    drawView(cr, *screen->view(), now);
-    cairo_restore(cr);
+  findCover(cr, now);
+  const auto drawScreens = [&] {
+    beneath_ = cover_ != nullptr;
+    // Under a cover the black would be painted over whole.
+    if (!beneath_) {
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_paint(cr);
+    }
+    for (const auto& screen : ui::window().screens()) {
+      if (!screen->isViewLoaded()) continue;
+      cairo_save(cr);
+      cairo_translate(cr, 0, screenOffset(*screen, now));
+      drawView(cr, *screen->view(), now);
+      cairo_restore(cr);
+    }
+  };
+  drawScreens();
+  if (beneath_) {
+    // The cover was not met after all: the frame is drawn again whole.
+    cover_ = nullptr;
+    covers_.clear();
+    arDrawn_.clear();
+    for (auto& [key, state] : globes_) state->beneath = false, state->drawnAt.reset();
+    drawScreens();
   }
   for (const auto& t : transitionsRunning_) {
     if (!t.leaving || !t.leaving->isViewLoaded()) continue;
@@ -292,6 +313,20 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
   // A view collapsed to no width or no height (a constraint folding a box away) shows nothing of
   // itself or its subviews, as it takes no touches (View::hitTest).
   if (frame.width <= 0 || frame.height <= 0) return;
+  // Before the cover: a view beside its way down cannot show at all, one it lies in shows only
+  // what it draws after its subviews.
+  bool under = false;
+  if (beneath_) {
+    if (&view == cover_) {
+      beneath_ = false;
+    } else if (std::find(coverPath_.begin(), coverPath_.end(), &view) == coverPath_.end()) {
+      noteBeneath(view, true);
+      return;
+    } else {
+      noteBeneath(view, false);
+      under = true;
+    }
+  }
   if (captured) frame.x = frame.y = 0;
   const ui::Rect bounds{0, 0, frame.width, frame.height};
   // A running cross-fade from the picture the view had when it began.
@@ -328,7 +363,7 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
 
   const double radius = view.cornerRadius();
   const unsigned corners = view.maskedCorners();
-  if (view.backgroundColor() && view.backgroundColor()->a > 0) {
+  if (!under && view.backgroundColor() && view.backgroundColor()->a > 0) {
     roundedRectPath(cr, bounds, radius, corners);
     setColor(cr, *view.backgroundColor());
     cairo_fill(cr);
@@ -337,7 +372,7 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
       if (auto rect = placed(cr, inset(bounds, radius, radius)))
         covers_.push_back({*rect, ++drawOrder_, {}});
   }
-  if (!view.gradientLayers().empty()) {
+  if (!under && !view.gradientLayers().empty()) {
     cairo_save(cr);
     roundedRectPath(cr, bounds, radius, corners);
     cairo_clip(cr);
@@ -362,9 +397,9 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
     cairo_restore(cr);
   }
 
-  const bool highlighted = highlighted_.lock().get() == &view;
+  const bool highlighted = !under && highlighted_.lock().get() == &view;
   if (highlighted) cairo_push_group(cr);
-  drawContent(cr, view, bounds, now);
+  if (!under) drawContent(cr, view, bounds, now);
   if (highlighted) {
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, 0.45);
@@ -421,6 +456,72 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
     --translucent_;
   }
   cairo_restore(cr);
+}
+
+void WindowRenderer::findCover(cairo_t* cr, double now) {
+  cover_ = nullptr;
+  coverPath_.clear();
+  if (captureRoot_ || isTransitionRunning(now)) return;
+  // Only where the layout's edges fall on whole pixels does a view painting all of it leave
+  // nothing of what lies under it in any pixel.
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xy != 0 || m.yx != 0) return;
+  double x0 = 0, y0 = 0, x1 = ui::kScreenWidth, y1 = ui::kScreenHeight;
+  cairo_user_to_device(cr, &x0, &y0);
+  cairo_user_to_device(cr, &x1, &y1);
+  for (const double edge : {x0, y0, x1, y1})
+    if (!(std::abs(edge - std::round(edge)) < 1e-9)) return;
+  for (const auto& screen : ui::window().screens()) {
+    if (!screen->isViewLoaded()) continue;
+    coverSearch_.clear();
+    findCoverIn(*screen->view(), {0, screenOffset(*screen, now)}, now);
+  }
+}
+
+void WindowRenderer::findCoverIn(const ui::View& view, ui::Point origin, double now) {
+  // What drawView() draws as it is, or not at all: a view drawn as a group (alpha, a running
+  // fade), turned or scaled covers nothing, and nothing under it does.
+  if (view.isHidden()) return;
+  const double alpha = std::clamp(view.presentationAlpha(now), 0.0, 1.0);
+  if (alpha < 0.004) return;
+  if (auto* spinner = dynamic_cast<const ui::ActivityIndicator*>(&view))
+    if (!spinner->isAnimating() && spinner->hidesWhenStopped()) return;
+  const ui::Rect frame = view.presentationFrame(now);
+  if (!(frame.width > 0) || !(frame.height > 0)) return;
+  const auto& fade = view.transition();
+  const bool fading =
+      fade && fade->before && fade->duration > 0 && now - fade->startTime < fade->duration;
+  if (alpha < 0.999 || fading || view.rotation() != 0 || (view.scale() != 1 && view.scale() > 0))
+    return;
+  const ui::Rect rect{origin.x + frame.x, origin.y + frame.y, frame.width, frame.height};
+  // Within its corners, whatever they are.
+  const ui::Rect solid = inset(rect, view.cornerRadius(), view.cornerRadius());
+  const bool whole = solid.x <= 0 && solid.y <= 0 && solid.maxX() >= ui::kScreenWidth &&
+                     solid.maxY() >= ui::kScreenHeight;
+  if (whole && view.backgroundColor() && view.backgroundColor()->a >= 1.0) {
+    cover_ = &view;
+    coverPath_ = coverSearch_;
+  }
+  const bool scrolls =
+      view.kind() == ui::ViewKind::ScrollView || view.kind() == ui::ViewKind::TableView;
+  // Clipped to less than the layout, nothing inside can paint all of it.
+  if (view.subviews().empty() || ((view.clipsToBounds() || scrolls) && !whole)) return;
+  const ui::Point inner = view.boundsOrigin();
+  coverSearch_.push_back(&view);
+  for (const auto& child : view.subviews())
+    if (child) findCoverIn(*child, {rect.x - inner.x, rect.y - inner.y}, now);
+  coverSearch_.pop_back();
+  return;
+}
+
+void WindowRenderer::noteBeneath(const ui::View& view, bool subviews) {
+  if (auto* host = dynamic_cast<const GlobeHostView*>(&view); host && host->globe())
+    if (auto it = globes_.find(host->globe().get()); it != globes_.end() && it->second)
+      it->second->beneath = true;
+  if (subviews)
+    for (const auto& child : view.subviews())
+      if (child) noteBeneath(*child, true);
 }
 
 void WindowRenderer::clipToWholeLines(cairo_t* cr, const ui::ScrollView& scroll, ui::Rect bounds,
@@ -500,7 +601,12 @@ void WindowRenderer::tellArViewsShown() {
     static_cast<platform::ar::SceneView&>(*view).setShownOnScreen(isShown);
   }
   for (auto& [key, state] : globes_) {
-    if (!state->drawnAt) continue;
+    if (!state->drawnAt) {
+      // Under the view that painted the whole layout: as good as drawn and covered.
+      if (state->beneath) state->covered = true;
+      state->beneath = false;
+      continue;
+    }
     const DeviceRect& r = *state->drawnAt;
     const bool wasCovered = state->covered;
     state->covered = std::any_of(covers_.begin(), covers_.end(), [&](const Placed& c) {

@@ -30,6 +30,10 @@
 //   (SceneView::setShownOnScreen): not when it was not drawn (hidden, gone from the window) or
 //   when one opaque view drawn after it (another screen, a popup) covers all of it; its render
 //   thread sleeps meanwhile. setNothingShown() tells them all they are not (a hidden window).
+// - What a view painting every pixel of the layout itself lies over (an opaque background over
+//   all of it, drawn as it is: no alpha, fade, turn or scale on it or the views it lies in; the
+//   layout's edges on whole pixels) is not drawn: the window's pixels come out the same. Its
+//   globes count as covered, its AR scene views as not shown.
 // Limits: main thread only. No layout engine: frames are what the screens set.
 #pragma once
 
@@ -169,6 +173,14 @@ class WindowRenderer {
   void tellArViewsShown();
 
   void trackScreens(double now);
+  // The last view in drawing order that paints every pixel of the layout itself (an opaque
+  // background over all of it, drawn straight into the window, no turn or scale on it or above
+  // it), and the views it lies in; none while a screen slides or where the layout's edges fall
+  // between pixels.
+  void findCover(cairo_t* cr, double now);
+  void findCoverIn(const ui::View& view, ui::Point origin, double now);
+  // Globes in a view (and its subviews) left undrawn under the cover: covered for this frame.
+  void noteBeneath(const ui::View& view, bool subviews);
   void drawView(cairo_t* cr, ui::View& view, double now);
   // Narrows the clip of a scroll view that holds text lines (ScrollView::setTextLines) to the
   // lines wholly inside its frame; `origin` is its content offset.
@@ -231,6 +243,10 @@ class WindowRenderer {
   std::vector<std::weak_ptr<ui::View>> arKnown_;
   uint64_t drawOrder_ = 0;
   int translucent_ = 0;  // groups drawn with alpha below 1 around what is drawn now
+  // What findCover() found: the view, and the views it lies in (outermost first).
+  const ui::View* cover_ = nullptr;
+  std::vector<const ui::View*> coverPath_, coverSearch_;
+  bool beneath_ = false;  // drawing has not reached the cover yet: what is drawn now cannot show
 };
 
 // A rounded-rectangle path (corners as ui::Corner bits).

@@ -624,6 +624,115 @@ TEST_F(WindowRendererTest, AGlobeUnderAnOpaqueViewIsNotDrawnUntilItShowsAgain) {
   EXPECT_EQ(frame->camera.longitude, camera.longitude);
 }
 
+// What lies under a view that paints the whole layout itself is not drawn (a globe there draws no
+// frame), and the window comes out the same as without it: the cover's subviews, the views after
+// it and the borders of the views it lies in still show. A view that leaves any pixel to what is
+// under it hides nothing: translucent, a background not quite opaque, a pixel short, rounded,
+// scaled, clipped by a smaller view it lies in, the layout's edges between pixels, or a presented
+// screen still sliding in.
+TEST_F(WindowRendererTest, WhatLiesUnderAViewPaintingTheWholeLayoutIsNotDrawn) {
+  renderer_.setScreenTransitions(true);
+  struct Case {
+    const char* what;
+    std::function<void(ui::View& holder, ui::View& cover)> shape;
+    double scale;
+    bool hides;
+  };
+  const Case cases[] = {
+      {"an opaque view over the whole layout", [](ui::View&, ui::View&) {}, 1.0, true},
+      {"the same at twice the scale", [](ui::View&, ui::View&) {}, 2.0, true},
+      {"larger than the layout, in a view shifted up",
+       [](ui::View& holder, ui::View& cover) {
+         holder.setFrame({0, -10, 390, 864});
+         cover.setFrame({-5, 0, 400, 864});
+       },
+       1.0, true},
+      {"at alpha 0.5", [](ui::View&, ui::View& cover) { cover.setAlpha(0.5); }, 1.0, false},
+      {"in a view at alpha 0.5", [](ui::View& holder, ui::View&) { holder.setAlpha(0.5); }, 1.0,
+       false},
+      {"a background at alpha 0.99",
+       [](ui::View&, ui::View& cover) {
+         cover.setBackgroundColor(ui::Color{0, 0, 0, 0.99});
+       },
+       1.0, false},
+      {"a pixel short",
+       [](ui::View&, ui::View& cover) {
+         cover.setFrame({0, 0, 389, 844});
+       },
+       1.0, false},
+      {"rounded corners", [](ui::View&, ui::View& cover) { cover.setCornerRadius(8); }, 1.0, false},
+      {"scaled down", [](ui::View&, ui::View& cover) { cover.setScale(0.99); }, 1.0, false},
+      {"clipped by a smaller view",
+       [](ui::View& holder, ui::View&) {
+         holder.setFrame({0, 0, 390, 800});
+         holder.setClipsToBounds(true);
+       },
+       1.0, false},
+      {"the layout's edges between pixels", [](ui::View&, ui::View&) {}, 1.25, false},
+  };
+  const OneSphereGlobe globe = addOneSphereGlobe();
+  auto under = std::make_shared<ui::Label>(ui::Rect{20, 100, 300, 40});
+  under->setText("UNDER");
+  root()->addSubview(under);
+  root()->setBorderWidth(3);
+  root()->setBorderColor(ui::Color::blue());
+  globe::CameraState camera = globe.camera;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto holder = std::make_shared<ui::View>(ui::Rect{0, 0, 390, 844});
+    auto cover = std::make_shared<ui::View>(ui::Rect{0, 0, 390, 844});
+    cover->setBackgroundColor(ui::Color::black());
+    auto onTop = std::make_shared<ui::Label>(ui::Rect{20, 200, 300, 40});
+    onTop->setText("ON TOP");
+    onTop->setTextColor(ui::Color::white());
+    cover->addSubview(onTop);
+    holder->addSubview(cover);
+    auto after = std::make_shared<ui::View>(ui::Rect{100, 400, 50, 50});
+    after->setBackgroundColor(ui::Color::red());
+    root()->addSubview(holder);
+    root()->addSubview(after);
+    c.shape(*holder, *cover);
+    // A turned camera: the globe draws a frame whenever it is drawn.
+    camera.longitude += 1;
+    globe.view().setCamera(camera);
+    const uint64_t before = renderer_.globeFramesDrawn();
+    const auto px = renderer_.render(c.scale, platform::clock().monotonic());
+    EXPECT_EQ(renderer_.globeFramesDrawn() == before, c.hides);
+    if (c.hides) {
+      // The same window with nothing under the cover.
+      globe.host->setHidden(true);
+      under->setHidden(true);
+      const auto bare = renderer_.render(c.scale, platform::clock().monotonic());
+      globe.host->setHidden(false);
+      under->setHidden(false);
+      ASSERT_EQ(bare.width, px.width);
+      EXPECT_TRUE(
+          std::equal(px.pixels.data(), px.pixels.data() + px.pixels.size(), bare.pixels.data()));
+      const auto at = [&](double points) { return static_cast<int>(points * c.scale); };
+      EXPECT_EQ(unpremultiplied(px.at(at(120), at(420))).r, 255);  // after it
+      EXPECT_EQ(px.at(1, at(300)), 0xFF0000FFu);                   // the root's border
+      EXPECT_GT(orbtest::differingCount(px, at(20), at(200), at(320), at(240), 0xFF000000u, 10),
+                0);  // the cover's own label
+    }
+    holder->removeFromSuperview();
+    after->removeFromSuperview();
+  }
+  // A presented screen over the root hides it once it has slid in, not while it slides.
+  auto modal = std::make_shared<ui::ScreenController>();
+  root_->present(modal, true);
+  modal->view()->setBackgroundColor(ui::Color::black());
+  for (const auto& [wait, hides] :
+       {std::pair{0.0, false}, std::pair{0.15, false}, std::pair{0.2, true}}) {
+    SCOPED_TRACE(wait);
+    advance(wait);
+    camera.longitude += 1;
+    globe.view().setCamera(camera);
+    const uint64_t before = renderer_.globeFramesDrawn();
+    render();
+    EXPECT_EQ(renderer_.globeFramesDrawn() == before, hides);
+  }
+}
+
 // A screen that keeps its gradient on its host's bounds from its layout hook.
 class GradientScreen : public ui::ScreenController {
  public:
