@@ -297,6 +297,20 @@ void WindowRenderer::draw(cairo_t* cr, double scale, double now) {
 
 void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
   if (view.isHidden()) return;
+  // Before the cover: a view beside its way down cannot show at all (nor its animations), one it
+  // lies in shows only what it draws after its subviews.
+  bool under = false;
+  if (beneath_) {
+    if (&view == cover_) {
+      beneath_ = false;
+    } else if (std::find(coverPath_.begin(), coverPath_.end(), &view) == coverPath_.end()) {
+      noteBeneath(view, true);
+      return;
+    } else {
+      noteBeneath(view, false);
+      under = true;
+    }
+  }
   if (const auto& animation = view.animation();
       animation && (animation->animatesAlpha || animation->animatesFrame) &&
       now < animation->startTime + animation->duration)
@@ -313,20 +327,6 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
   // A view collapsed to no width or no height (a constraint folding a box away) shows nothing of
   // itself or its subviews, as it takes no touches (View::hitTest).
   if (frame.width <= 0 || frame.height <= 0) return;
-  // Before the cover: a view beside its way down cannot show at all, one it lies in shows only
-  // what it draws after its subviews.
-  bool under = false;
-  if (beneath_) {
-    if (&view == cover_) {
-      beneath_ = false;
-    } else if (std::find(coverPath_.begin(), coverPath_.end(), &view) == coverPath_.end()) {
-      noteBeneath(view, true);
-      return;
-    } else {
-      noteBeneath(view, false);
-      under = true;
-    }
-  }
   if (captured) frame.x = frame.y = 0;
   const ui::Rect bounds{0, 0, frame.width, frame.height};
   // A running cross-fade from the picture the view had when it began.

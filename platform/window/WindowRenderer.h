@@ -33,7 +33,7 @@
 // - What a view painting every pixel of the layout itself lies over (an opaque background over
 //   all of it, drawn as it is: no alpha, fade, turn or scale on it or the views it lies in; the
 //   layout's edges on whole pixels) is not drawn: the window's pixels come out the same. Its
-//   globes count as covered, its AR scene views as not shown.
+//   globes count as covered, its AR scene views as not shown, its animations move nothing.
 // Limits: main thread only. No layout engine: frames are what the screens set.
 #pragma once
 

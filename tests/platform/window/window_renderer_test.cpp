@@ -625,11 +625,11 @@ TEST_F(WindowRendererTest, AGlobeUnderAnOpaqueViewIsNotDrawnUntilItShowsAgain) {
 }
 
 // What lies under a view that paints the whole layout itself is not drawn (a globe there draws no
-// frame), and the window comes out the same as without it: the cover's subviews, the views after
-// it and the borders of the views it lies in still show. A view that leaves any pixel to what is
-// under it hides nothing: translucent, a background not quite opaque, a pixel short, rounded,
-// scaled, clipped by a smaller view it lies in, the layout's edges between pixels, or a presented
-// screen still sliding in.
+// frame, an animation there asks for no moving frames), and the window comes out the same as
+// without it: the cover's subviews, the views after it and the borders of the views it lies in
+// still show. A view that leaves any pixel to what is under it hides nothing: translucent, a
+// background not quite opaque, a pixel short, rounded, scaled, clipped by a smaller view it lies
+// in, the layout's edges between pixels, or a presented screen still sliding in.
 TEST_F(WindowRendererTest, WhatLiesUnderAViewPaintingTheWholeLayoutIsNotDrawn) {
   renderer_.setScreenTransitions(true);
   struct Case {
@@ -674,6 +674,8 @@ TEST_F(WindowRendererTest, WhatLiesUnderAViewPaintingTheWholeLayoutIsNotDrawn) {
   auto under = std::make_shared<ui::Label>(ui::Rect{20, 100, 300, 40});
   under->setText("UNDER");
   root()->addSubview(under);
+  // Sliding all along: it keeps the window at its moving rate only where it can be seen.
+  ui::animate(10.0, [&] { under->setFrame({60, 100, 300, 40}); });
   root()->setBorderWidth(3);
   root()->setBorderColor(ui::Color::blue());
   globe::CameraState camera = globe.camera;
@@ -698,6 +700,7 @@ TEST_F(WindowRendererTest, WhatLiesUnderAViewPaintingTheWholeLayoutIsNotDrawn) {
     const uint64_t before = renderer_.globeFramesDrawn();
     const auto px = renderer_.render(c.scale, platform::clock().monotonic());
     EXPECT_EQ(renderer_.globeFramesDrawn() == before, c.hides);
+    EXPECT_EQ(renderer_.lastFrameMoving(), !c.hides);
     if (c.hides) {
       // The same window with nothing under the cover.
       globe.host->setHidden(true);
@@ -730,6 +733,7 @@ TEST_F(WindowRendererTest, WhatLiesUnderAViewPaintingTheWholeLayoutIsNotDrawn) {
     const uint64_t before = renderer_.globeFramesDrawn();
     render();
     EXPECT_EQ(renderer_.globeFramesDrawn() == before, hides);
+    EXPECT_EQ(renderer_.lastFrameMoving(), !hides);
   }
 }
 
