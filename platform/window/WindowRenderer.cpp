@@ -34,6 +34,25 @@ double ease(double p) {
   return p * p * (3 - 2 * p);
 }
 
+// What drawView() and the search for a cover both read of a view.
+// A spinner that stopped and hides when stopped: drawn as nothing, its subviews included.
+bool hiddenSpinner(const ui::View& view) {
+  const auto* spinner = dynamic_cast<const ui::ActivityIndicator*>(&view);
+  return spinner && !spinner->isAnimating() && spinner->hidesWhenStopped();
+}
+
+// Its subviews are clipped to it (scroll and table views always are).
+bool clipsSubviews(const ui::View& view) {
+  return view.clipsToBounds() || view.kind() == ui::ViewKind::ScrollView ||
+         view.kind() == ui::ViewKind::TableView;
+}
+
+// A cross-fade from the view's earlier picture is running.
+bool fadeRunning(const ui::View& view, double now) {
+  const auto& fade = view.transition();
+  return fade && fade->before && fade->duration > 0 && now - fade->startTime < fade->duration;
+}
+
 ui::Rect inset(ui::Rect r, double dx, double dy) {
   return {r.x + dx, r.y + dy, std::max(0.0, r.width - 2 * dx), std::max(0.0, r.height - 2 * dy)};
 }
@@ -319,9 +338,7 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
   // picture is shown.
   const bool captured = captureRoot_ == &view;
   const double alpha = captured ? 1.0 : std::clamp(view.presentationAlpha(now), 0.0, 1.0);
-  if (alpha < 0.004) return;
-  if (auto* spinner = dynamic_cast<ui::ActivityIndicator*>(&view))
-    if (!spinner->isAnimating() && spinner->hidesWhenStopped()) return;
+  if (alpha < 0.004 || hiddenSpinner(view)) return;
   ui::Rect frame = view.presentationFrame(now);
   if (!(frame.width >= 0) || !(frame.height >= 0)) return;
   // A view collapsed to no width or no height (a constraint folding a box away) shows nothing of
@@ -334,7 +351,7 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
   std::shared_ptr<const PixelBuffer> before;
   double fadeDone = 1;
   if (fade && fade->before) {
-    if (fade->duration > 0 && now - fade->startTime < fade->duration) {
+    if (fadeRunning(view, now)) {
       before = std::static_pointer_cast<const PixelBuffer>(fade->before);
       moving_ = true;
       fadeDone = fade->progress(now);
@@ -405,12 +422,10 @@ void WindowRenderer::drawView(cairo_t* cr, ui::View& view, double now) {
     cairo_paint_with_alpha(cr, 0.45);
   }
 
-  const auto kind = view.kind();
-  const bool scrolls = kind == ui::ViewKind::ScrollView || kind == ui::ViewKind::TableView;
   if (!view.subviews().empty()) {
     cairo_save(cr);
     const ui::Point origin = view.boundsOrigin();
-    if (view.clipsToBounds() || scrolls) {
+    if (clipsSubviews(view)) {
       roundedRectPath(cr, bounds, radius, corners);
       cairo_clip(cr);
       if (auto* scroll = dynamic_cast<ui::ScrollView*>(&view); scroll && scroll->lineHeight() > 0)
@@ -484,15 +499,11 @@ void WindowRenderer::findCoverIn(const ui::View& view, ui::Point origin, double 
   // fade), turned or scaled covers nothing, and nothing under it does.
   if (view.isHidden()) return;
   const double alpha = std::clamp(view.presentationAlpha(now), 0.0, 1.0);
-  if (alpha < 0.004) return;
-  if (auto* spinner = dynamic_cast<const ui::ActivityIndicator*>(&view))
-    if (!spinner->isAnimating() && spinner->hidesWhenStopped()) return;
+  if (alpha < 0.004 || hiddenSpinner(view)) return;
   const ui::Rect frame = view.presentationFrame(now);
   if (!(frame.width > 0) || !(frame.height > 0)) return;
-  const auto& fade = view.transition();
-  const bool fading =
-      fade && fade->before && fade->duration > 0 && now - fade->startTime < fade->duration;
-  if (alpha < 0.999 || fading || view.rotation() != 0 || (view.scale() != 1 && view.scale() > 0))
+  if (alpha < 0.999 || fadeRunning(view, now) || view.rotation() != 0 ||
+      (view.scale() != 1 && view.scale() > 0))
     return;
   const ui::Rect rect{origin.x + frame.x, origin.y + frame.y, frame.width, frame.height};
   // Within its corners, whatever they are.
@@ -503,16 +514,13 @@ void WindowRenderer::findCoverIn(const ui::View& view, ui::Point origin, double 
     cover_ = &view;
     coverPath_ = coverSearch_;
   }
-  const bool scrolls =
-      view.kind() == ui::ViewKind::ScrollView || view.kind() == ui::ViewKind::TableView;
   // Clipped to less than the layout, nothing inside can paint all of it.
-  if (view.subviews().empty() || ((view.clipsToBounds() || scrolls) && !whole)) return;
+  if (view.subviews().empty() || (clipsSubviews(view) && !whole)) return;
   const ui::Point inner = view.boundsOrigin();
   coverSearch_.push_back(&view);
   for (const auto& child : view.subviews())
     if (child) findCoverIn(*child, {rect.x - inner.x, rect.y - inner.y}, now);
   coverSearch_.pop_back();
-  return;
 }
 
 void WindowRenderer::noteBeneath(const ui::View& view, bool subviews) {
