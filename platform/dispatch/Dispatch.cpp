@@ -117,21 +117,10 @@ void MainQueue::asyncAfter(double seconds, Task task) {
   const bool wasEmpty = inbox_.empty();
   inbox_.emplace_back(seconds, std::move(task));
   inboxFilled_.store(true, std::memory_order_release);
-  if (wasEmpty && !briefSleep_) {
+  if (wasEmpty) {
     inboxSignal_.notify_all();
     if (waker_) waker_();
   }
-}
-
-bool MainQueue::sleepBriefly(double seconds) {
-  std::lock_guard<std::mutex> lock(inboxMutex_);
-  briefSleep_ = seconds <= 2 * coalescing_;
-  return inbox_.empty();
-}
-
-void MainQueue::awake() {
-  std::lock_guard<std::mutex> lock(inboxMutex_);
-  briefSleep_ = false;
 }
 
 void MainQueue::setWaker(std::function<void()> waker) {
@@ -379,12 +368,8 @@ void MainQueue::runLoop(const std::function<void(double)>& idle,
       continue;
     }
     std::unique_lock<std::mutex> lock(inboxMutex_);
-    if (inbox_.empty() && wait > 0) {
-      // A task from another thread waits for a wake-up this near.
-      briefSleep_ = wait <= 2 * coalescing;
+    if (inbox_.empty() && wait > 0)
       inboxSignal_.wait_for(lock, std::chrono::duration<double>(wait));
-      briefSleep_ = false;
-    }
   }
 }
 

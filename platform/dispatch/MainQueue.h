@@ -15,11 +15,8 @@
 //   order as ever. A round stops
 //   after 12 ms of real time and lets `idle` (the window's frame) run before the next round takes
 //   the tasks still due, so a main thread that falls behind still draws and takes input. A task
-//   posted from another thread wakes the loop at once only when the inbox was empty and the loop
-//   is not about to wake anyway (a sleep no longer than twice the coalescing window, told by
-//   sleepBriefly()): then it waits for that wake-up, so it may run up to that much late. It wakes
-//   through the waker (setWaker) while `idle` sleeps in a wait of its own (the window's, on the
-//   display).
+//   posted from another thread wakes the loop at once only when the inbox was empty: through the
+//   waker (setWaker) while `idle` sleeps in a wait of its own (the window's, on the display).
 // - On the manual clock, advance(s) runs every task that falls due within s seconds, moving the
 //   clock to each task's deadline before running it, so a task that posts another delayed task
 //   sees the time it was due at. Nothing runs by itself: time passes only when a test advances it.
@@ -114,12 +111,6 @@ class MainQueue {
   void setWaker(std::function<void()> waker);
   // True while tasks from other threads wait in the inbox (any thread).
   bool hasInboxTasks() const { return inboxFilled_.load(std::memory_order_acquire); }
-  // `idle` is about to sleep `seconds` (real time), ended early by the waker: a sleep no longer
-  // than twice the coalescing window is not ended for a task from another thread, which waits
-  // for the wake-up (the loop wakes about that often anyway while tasks are due). False when the
-  // inbox holds tasks already (do not sleep then). awake() when the sleep is over.
-  bool sleepBriefly(double seconds);
-  void awake();
   void stop();
   bool stopped() const;
 
@@ -187,7 +178,6 @@ class MainQueue {
   uint64_t workingRounds_ = 0;
   double coalescing_ = kCoalescingWindow;
   std::function<void()> waker_;  // guarded by inboxMutex_
-  bool briefSleep_ = false;      // guarded by inboxMutex_: posts leave the loop asleep
   // Stable places (a handler may add a timetable while it runs); removed ones are used again.
   std::deque<TimetableState> timetables_;
   size_t timetableSteps_ = 0;

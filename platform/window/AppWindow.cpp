@@ -316,11 +316,9 @@ void AppWindow::frame(double wait) {
                                                    : platform::kHeadlessCoalescingWindow);
   double sleep = wait;
   if (!background_) sleep = std::min({wait, nextFrameAt(now) - now, untilGlobeOffer_});
-  // A task another thread posted since the round (its wake-up may have been taken above). One
-  // posted while the wait is short waits for its end.
-  const int ms = platform::mainQueue().sleepBriefly(sleep)
-                     ? static_cast<int>(std::ceil(std::max(0.0, sleep) * 1000.0))
-                     : 0;
+  // A task another thread posted since the round (its wake-up may have been taken above).
+  if (platform::mainQueue().hasInboxTasks()) sleep = 0;
+  const int ms = static_cast<int>(std::ceil(std::max(0.0, sleep) * 1000.0));
   if (ms > 0 && displayWait_) {
     // Events SDL holds already end the wait at once. Otherwise it sleeps on the display's
     // connection and the wake-up descriptor, and SDL pumps the display only when the display sent
@@ -342,7 +340,6 @@ void AppWindow::frame(double wait) {
     }
     eventsTaken_ = true;
   }
-  platform::mainQueue().awake();
 }
 
 void AppWindow::draw(double slot) {

@@ -53,41 +53,6 @@ TEST_F(DispatchTest, TheWakerIsCalledWhenAnotherThreadFillsTheEmptyInboxAndAtASt
   EXPECT_EQ(wakes, 3);
 }
 
-// The window's wait tells the queue how long it sleeps: a task another thread posts during a
-// sleep no longer than twice the coalescing window waits for its end (no wake-up of its own);
-// during a longer one it wakes the loop; a sleep is refused while the inbox holds a task.
-TEST_F(DispatchTest, ATaskFromAnotherThreadWaitsForAShortSleepToEnd) {
-  std::atomic<int> wakes{0};
-  queue().setWaker([&] { ++wakes; });
-  queue().setCoalescingWindow(platform::kHeadlessCoalescingWindow);
-  const auto post = [&] { std::thread([&] { queue().async([] {}); }).join(); };
-
-  ASSERT_TRUE(queue().sleepBriefly(2 * platform::kHeadlessCoalescingWindow));
-  post();
-  EXPECT_EQ(wakes, 0);
-  EXPECT_TRUE(queue().hasInboxTasks());
-  // With a task waiting the loop does not sleep at all.
-  EXPECT_FALSE(queue().sleepBriefly(0.01));
-  queue().awake();
-  EXPECT_EQ(queue().drain(), 1u);
-
-  ASSERT_TRUE(queue().sleepBriefly(2 * platform::kHeadlessCoalescingWindow + 0.01));
-  post();
-  EXPECT_EQ(wakes, 1);
-  queue().awake();
-  queue().drain();
-
-  // Awake again: a post wakes as before; a stop always does.
-  post();
-  EXPECT_EQ(wakes, 2);
-  queue().drain();
-  ASSERT_TRUE(queue().sleepBriefly(0.01));
-  queue().stop();
-  EXPECT_EQ(wakes, 3);
-  queue().awake();
-  queue().setWaker({});
-}
-
 TEST_F(DispatchTest, TenThousandDelayedTasksRunInDeadlineOrder) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> delayMs(0, 60000);
