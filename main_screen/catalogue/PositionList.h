@@ -145,6 +145,20 @@ class PositionList {
     point = Point{latitude, longitude, height, true, hasHeight};
   }
 
+  // The row holds these texts now; a point setPoint() gave before is dropped, never written.
+  void setTexts(size_t row, const Texts& texts) {
+    Point& point = points_[row];
+    if (point.pending) {
+      point.pending = false;
+      --pending_;
+    }
+    std::shared_ptr<Texts>& held = texts_[row];
+    if (held && held.use_count() == 1)
+      *held = texts;
+    else
+      held = std::make_shared<Texts>(texts);
+  }
+
   bool operator==(const PositionList& other) const;
 
  private:

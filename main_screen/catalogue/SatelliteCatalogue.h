@@ -180,7 +180,7 @@ class SatelliteCatalogue : public CatalogueMarksRole {
   }
   // The row's position texts as they stand ("0" for none, "null" for a failed propagation).
   void setPositionTexts(size_t row, const PositionList::Texts& texts) {
-    if (row < state_.posList.size()) state_.posList[row] = texts;
+    if (row < state_.posList.size()) state_.posList.setTexts(row, texts);
   }
   // The sphere drawn for the row and its handle on the globe.
   void setSphere(size_t row, const globe::Sphere& sphere, globe::Handle handle) {

@@ -49,6 +49,10 @@ class PackedPoint {
     }
     return {};
   }
+  // The three numbers the texts were written from, or null when the point keeps texts.
+  const std::array<double, 3>* numbers() const {
+    return state_ == State::numbers ? &numbers_ : nullptr;
+  }
   // Lets the point go.
   void release() {
     texts_.reset();
@@ -149,6 +153,18 @@ namespace {
 
 std::array<std::string, 3> texts(const PositionPoint& point) {
   return {point.latitude, point.longitude, point.height};
+}
+
+// True when a step's texts of these numbers (json::formatDouble) are the point's texts: the row
+// may then keep the numbers alone and write the same texts when it is read.
+bool stepWritesSameTexts(const std::array<double, 3>& numbers, const PositionPoint& point) {
+  static thread_local std::string text;
+  const std::string* texts[] = {&point.latitude, &point.longitude, &point.height};
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    json::formatDoubleInto(numbers[i], text);
+    if (text != *texts[i]) return false;
+  }
+  return true;
 }
 
 const std::array<std::string, 3> kNoPosition = {"0", "0", "0"};
@@ -368,7 +384,12 @@ void PropagationChains::drawAndRequestNext(const std::shared_ptr<Chain>& chain) 
     return;
   }
   const PositionPoint start = c.point.unpack();
-  catalogue_.setPositionTexts(r, texts(start));
+  // Most starts are three numbers whose texts a step writes alike: the row keeps the numbers, as
+  // at a step, and no texts are made (they are written when the row is read).
+  if (const auto* numbers = c.point.numbers(); numbers && stepWritesSameTexts(*numbers, start))
+    catalogue_.setPosition(r, (*numbers)[0], (*numbers)[1], (*numbers)[2], true);
+  else
+    catalogue_.setPositionTexts(r, texts(start));
 
   const bool numeric = isNumericPosition(start);
   if (r < catalogue_.orbit().size() && catalogue_.orbit()[r] >= 1 && start.latitude != "null" &&

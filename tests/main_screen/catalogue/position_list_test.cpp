@@ -66,6 +66,14 @@ TEST(PositionListTest, TheLastOfAStepAndAWriteIsWhatIsRead) {
   EXPECT_EQ(list[2], (Texts{"0.125", "0.5", "401.0"}));
   list[2][2] = "7";
   EXPECT_EQ(list.back(), (Texts{"0.125", "0.5", "7"}));
+
+  // setTexts: the same as a write, without the step's texts written first.
+  list.setPoint(2, 0.25, 0.5, 400.0, true);
+  list.setTexts(2, {"1", "2", "3"});
+  EXPECT_EQ(list.unwrittenPoint(2), nullptr);
+  EXPECT_EQ(list[2], (Texts{"1", "2", "3"}));
+  list.setPoint(2, 0.125, 0.5, 401.0, true);
+  EXPECT_EQ(list[2], (Texts{"0.125", "0.5", "401.0"}));
 }
 
 // Rows set together (the catalogue's "0" rows, a fill, a copy of the list) hold one copy of their
@@ -91,6 +99,10 @@ TEST(PositionListTest, RowsSetTogetherAreWrittenOneByOne) {
   list[2][2] = "x";
   EXPECT_EQ(std::vector<Texts>(list.begin(), list.end()),
             (std::vector<Texts>{{"1", "1", "1"}, {"1", "1", "1"}, {"1", "1", "x"}}));
+  // setTexts on a row sharing its texts leaves the others as they were.
+  list.setTexts(0, {"p", "q", "r"});
+  EXPECT_EQ(list[0], (Texts{"p", "q", "r"}));
+  EXPECT_EQ(list[1], (Texts{"1", "1", "1"}));
   list.resize(5);
   list[3][0] = "y";
   EXPECT_EQ(list[4], (Texts{"", "", ""}));
