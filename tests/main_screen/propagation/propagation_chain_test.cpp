@@ -278,6 +278,27 @@ TEST_F(PropagationChainTest, FailedAndEmptyAnswers) {
   EXPECT_EQ(vc->globeCamera().globe()->counts().spheres, 0u);
 }
 
+// A segment's start shows the texts the script wrote, whether the row keeps them as numbers (a
+// step writes the same texts) or as they came (a step would write "1.0", "1e-07" or "0.5" there).
+TEST_F(PropagationChainTest, ASegmentStartShowsTheScriptsOwnTexts) {
+  const std::string answers[] = {
+      R"({"longitude":0.5,"latitude":0.25,"height":420.5})",
+      R"({"longitude":1,"latitude":-2,"height":400})",
+      R"({"longitude":1e-7,"latitude":0.25,"height":420.5})",
+      R"({"longitude":0.50,"latitude":0.25,"height":420.5})",
+  };
+  vc->scripted = [&](int64_t row, double) {
+    return PropagationTestScreen::Answer::success(answers[static_cast<size_t>(row)]);
+  };
+  for (size_t row = 0; row < std::size(answers); ++row) {
+    vc->addSampleRows(1);
+    start(static_cast<int64_t>(row));
+    vc->answerPending();
+    EXPECT_EQ(vc->catalogue().posList()[row], positionOf(answers[row])) << answers[row];
+    EXPECT_NE(vc->drawnSphere(static_cast<int64_t>(row)), nullptr) << answers[row];
+  }
+}
+
 TEST_F(PropagationChainTest, ASegmentEndingInNullLeavesTheSatelliteWhereItWas) {
   vc->addSampleRows(1);
   vc->scripted = [](int64_t, double seconds) {
