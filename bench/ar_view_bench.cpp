@@ -4,10 +4,11 @@
 // the 390 x 844 point view at scale 2; a whole frame at scale 1 (snapshot and drawing) while the
 // satellites' nodes are replaced as their steps come in; a hit test at a view point; the tap
 // fallback's work, projecting every node into the view; a snapshot taking in the steps noted
-// between two frames (BM_ArNotedSteps); and the view's render thread's CPU per
-// wall minute with the session paused (the view off), running untouched and running continuously;
-// and the first opening of a 100,000-satellite sky in a fresh process (BM_ArFirstOpening).
-// The CPU column is the figure to read on a loaded machine; report `uptime` beside it.
+// between two frames (BM_ArNotedSteps), and a whole frame after them (BM_ArNotedFrame); and the
+// view's render thread's CPU per wall minute with the session paused (the view off), running
+// untouched and running continuously; and the first opening of a 100,000-satellite sky in a fresh
+// process (BM_ArFirstOpening). The CPU column is the figure to read on a loaded machine; report
+// `uptime` beside it.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -157,6 +158,38 @@ void BM_ArNotedSteps(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ArNotedSteps)->Unit(benchmark::kMillisecond);
+
+// A whole idle sky frame at scale 1 after the steps between two frames: as many nodes as step in
+// half a second (13 % of them: 13,000 at 100,000 satellites) move in place and are noted, then
+// the snapshot and its drawing are timed. The drawing places again only the nodes noted.
+void BM_ArNotedFrame(benchmark::State& state) {
+  std::vector<std::shared_ptr<Node>> nodes;
+  auto view = makeSky(&nodes, false);
+  view->setChangesNoted(true);
+  window::TextPainter text;
+  window::PixelBuffer pixels(390, 844);
+  const auto draw = [&] {
+    window::PixelCanvas canvas(pixels, 1.0);
+    return window::drawArScene(canvas.cr(), *view->snapshot(), {0, 0, 390, 844}, text);
+  };
+  draw();
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> nudge(-0.2, 0.2);
+  const int moved = static_cast<int>(nodes.size() * 13 / 100);
+  size_t at = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < moved; ++i, at = (at + 7) % nodes.size()) {
+      Node& node = *nodes[at];
+      node.position = node.position + Vector3{nudge(rng), nudge(rng), nudge(rng)};
+      view->nodeChanged(node);
+    }
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(draw());
+  }
+  state.counters["moved"] = moved;
+}
+BENCHMARK(BM_ArNotedFrame)->Unit(benchmark::kMillisecond);
 
 // The render thread on the system clock for three seconds of wall time, its session paused
 // (arg 0: the view off), running untouched (arg 1: frames on demand, none while nothing changes)

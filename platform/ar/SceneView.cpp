@@ -14,6 +14,13 @@ namespace platform::ar {
 
 namespace {
 
+// Snapshots are numbered across the process: a drawing that kept what it made of one snapshot
+// knows a later one made from it by its number, whichever view made them.
+uint64_t nextSnapshotSerial() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 // Width of a text line in scene units, as the hit test estimates it (0.6 em a character).
 double estimatedTextWidth(const Geometry& g) {
   size_t characters = 0;
@@ -451,6 +458,9 @@ std::shared_ptr<const SceneSnapshot> SceneView::snapshot() {
     if (updated) {
       snap->projection = projection();
       snap->time = platform::clock().monotonic();
+      snap->basedOn = snap->serial;
+      snap->serial = nextSnapshotSerial();
+      snap->changedItems.assign(notedItems_.begin(), notedItems_.end());
       lastSnapshot_ = snap;
       return snap;
     }
@@ -463,6 +473,7 @@ std::shared_ptr<const SceneSnapshot> SceneView::snapshot() {
   const std::shared_ptr<SceneSnapshot> last = std::move(lastSnapshot_);
   const bool inPlace = last && last.use_count() == 1;
   auto snap = std::make_shared<SceneSnapshot>();
+  snap->serial = nextSnapshotSerial();
   snap->projection = projection();
   snap->time = platform::clock().monotonic();
   if (inPlace) {

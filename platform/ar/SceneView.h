@@ -110,7 +110,8 @@ class SceneView : public ui::View {
   // since the last snapshot is evaluated again: a node whose position, orientation, scale and
   // parent are as they were, under a parent that did not move and without constraints, keeps
   // its world transform. With changes noted (setChangesNoted), a snapshot after only noted
-  // changes walks no tree: the last one is given again with the noted nodes evaluated anew.
+  // changes walks no tree: the last one is given again with the noted nodes evaluated anew, and
+  // says so (SceneSnapshot::basedOn and changedItems).
   std::shared_ptr<const SceneSnapshot> snapshot();
   // Main thread: the owner promises that every change to a node after it was added to the scene
   // is counted (countSceneChange) or noted here (nodeChanged). Off by default: a snapshot walks

@@ -113,6 +113,12 @@ struct SceneSnapshot {
   double time = 0;               // the clock's monotonic time it was made at
   std::vector<DrawItem> items;   // in tree order (depth first, parents before children)
   std::vector<DrawnText> texts;  // the text items' words (DrawnGeometry::text)
+  // The snapshot's number (unique in the process; 0: none) and, when it was made from an earlier
+  // snapshot by evaluating a few nodes again, that one's number and the items evaluated: every
+  // other item, the texts and the item count are as they were in that one (basedOn 0: made anew).
+  uint64_t serial = 0;
+  uint64_t basedOn = 0;
+  std::vector<uint32_t> changedItems;
   // The words of a text item, or null for another kind.
   const DrawnText* textOf(const DrawItem& item) const {
     return item.geometry.text < texts.size() ? &texts[item.geometry.text] : nullptr;

@@ -226,6 +226,61 @@ void drawText(cairo_t* cr, const ProjectionBasis& view, const DrawItem& item,
   text.draw(cr, runs, {p.x, top, measured.width + 1, measured.height}, {});
 }
 
+// Where an item falls in the view: whether it is drawn at all, its depth, its projected centre
+// and radius, and how many target pixels a second it may move (0: it does not turn).
+struct Spot {
+  double depth = 0;
+  Vector3 centre;
+  double radius = 0;
+  double turnPixels = 0;
+  bool shown = false;
+};
+
+Spot placeItem(const DrawItem& item, const ProjectionBasis& basis, double pixelsPerPoint) {
+  Spot spot;
+  if (item.opacity <= 0) return spot;
+  Vector3 centre = item.world.position();
+  if (item.geometry.kind == Geometry::Kind::cylinder) centre = item.world.transformPoint({});
+  const double depth = basis.viewDepth(centre);
+  if (depth <= kZNear && item.geometry.kind != Geometry::Kind::cylinder) return spot;
+  spot.depth = depth;
+  const bool turns = item.fastestTurn > 0 && depth > kZNear;
+  if (item.geometry.kind == Geometry::Kind::sphere || turns) spot.centre = basis.project(centre);
+  if (item.geometry.kind == Geometry::Kind::sphere) {
+    // Off the view: not worth sorting.
+    const Vector3& p = spot.centre;
+    spot.radius =
+        std::max(kMinDot, basis.focal * item.geometry.radius * item.world.maxScale() / depth);
+    const double r = spot.radius;
+    if (p.x + r < 0 || p.y + r < 0 || p.x - r > basis.width || p.y - r > basis.height)
+      return Spot{};
+  }
+  if (turns) {
+    const Vector3& p = spot.centre;
+    const double off = std::hypot(p.x - basis.width / 2, p.y - basis.height / 2) / basis.focal;
+    spot.turnPixels = basis.focal * pixelsPerPoint * item.fastestTurn * (1 + off * off);
+  }
+  spot.shown = true;
+  return spot;
+}
+
+// What the last drawing on a thread made of its snapshot's items.
+struct PlacementMemo {
+  uint64_t serial = 0;  // that snapshot's (0: nothing kept)
+  ProjectionBasis basis;
+  double pixelsPerPoint = 0;
+  std::vector<Spot> spots;  // one per item
+};
+
+bool sameBasis(const ProjectionBasis& a, const ProjectionBasis& b) {
+  const auto same = [](const Vector3& u, const Vector3& v) {
+    return u.x == v.x && u.y == v.y && u.z == v.z;
+  };
+  return same(a.position, b.position) && same(a.right, b.right) && same(a.up, b.up) &&
+         same(a.forward, b.forward) && a.focal == b.focal && a.width == b.width &&
+         a.height == b.height;
+}
+
 }  // namespace
 
 double drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::Rect bounds,
@@ -249,30 +304,31 @@ double drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui:
   placed.clear();
   placed.reserve(snapshot.items.size());
   const ProjectionBasis basis = view.basis();
-  const double focal = basis.focal;
-  for (const auto& item : snapshot.items) {
-    if (item.opacity <= 0) continue;
-    Vector3 centre = item.world.position();
-    if (item.geometry.kind == Geometry::Kind::cylinder) centre = item.world.transformPoint({});
-    const double depth = basis.viewDepth(centre);
-    if (depth <= kZNear && item.geometry.kind != Geometry::Kind::cylinder) continue;
-    Placed at{&item, depth, {}, 0};
-    const bool turns = item.fastestTurn > 0 && depth > kZNear;
-    if (item.geometry.kind == Geometry::Kind::sphere || turns) at.centre = basis.project(centre);
-    if (item.geometry.kind == Geometry::Kind::sphere) {
-      // Off the view: not worth sorting.
-      const Vector3& p = at.centre;
-      at.radius = std::max(kMinDot, focal * item.geometry.radius * item.world.maxScale() / depth);
-      const double r = at.radius;
-      if (p.x + r < 0 || p.y + r < 0 || p.x - r > view.width || p.y - r > view.height) continue;
-    }
-    if (turns) {
-      const Vector3& p = at.centre;
-      const double off = std::hypot(p.x - view.width / 2, p.y - view.height / 2) / focal;
-      fastestPixels =
-          std::max(fastestPixels, focal * pixelsPerPoint * item.fastestTurn * (1 + off * off));
-    }
-    placed.push_back(at);
+  // Where each item falls in the view. A snapshot made from the one drawn last on this thread,
+  // under the same camera and scale, changed only its listed items: only they are placed again.
+  static thread_local PlacementMemo memo;
+  const size_t count = snapshot.items.size();
+  const bool reuse = snapshot.basedOn != 0 && snapshot.basedOn == memo.serial &&
+                     memo.spots.size() == count && memo.pixelsPerPoint == pixelsPerPoint &&
+                     sameBasis(memo.basis, basis) &&
+                     std::all_of(snapshot.changedItems.begin(), snapshot.changedItems.end(),
+                                 [count](uint32_t i) { return i < count; });
+  if (reuse) {
+    for (const uint32_t i : snapshot.changedItems)
+      memo.spots[i] = placeItem(snapshot.items[i], basis, pixelsPerPoint);
+  } else {
+    memo.spots.resize(count);
+    for (size_t i = 0; i < count; ++i)
+      memo.spots[i] = placeItem(snapshot.items[i], basis, pixelsPerPoint);
+  }
+  memo.serial = snapshot.serial;
+  memo.basis = basis;
+  memo.pixelsPerPoint = pixelsPerPoint;
+  for (size_t i = 0; i < count; ++i) {
+    const Spot& spot = memo.spots[i];
+    if (!spot.shown) continue;
+    fastestPixels = std::max(fastestPixels, spot.turnPixels);
+    placed.push_back({&snapshot.items[i], spot.depth, spot.centre, spot.radius});
   }
   // Farthest first; equal depths keep the snapshot's order. Sorted as small keys, not the
   // placed entries themselves.

@@ -43,6 +43,9 @@ inline constexpr ui::Color kArHorizonColor{0.45, 0.55, 0.70, 1};
 // scaled to the bounds when its view size differs. Returns how soon a node drawn may have moved
 // half a pixel on the target, the camera held still: from each drawn node's fastest turn
 // (Node::fastestTurn) and its place in the view; infinity when none of them moves.
+// Each thread keeps where the last snapshot it drew put each item: a snapshot made from that one
+// (SceneSnapshot::basedOn) under the same camera and scale has only its changed items placed
+// again, with the same result as placing all of them.
 double drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::Rect bounds,
                    TextPainter& text);
 
