@@ -253,12 +253,18 @@ TEST_F(ArViewTest, StepsWakeNoRenderFrameButANewAimOrATurnDoes) {
   }
   staysAsleep();
 
-  // The card's arrow: one frame puts it one metre along the line of sight.
+  // The card's arrow: one frame puts it one metre along the line of sight. Filling the card
+  // published a new target, so a frame that saw no arrow yet may already be under way: the arrow
+  // is placed by that one's successor at the latest.
   vc->card().fillCard(row);
   uint64_t before = view.framesRendered();
   vc->sky().addArrowNode(row);
-  ASSERT_TRUE(view.waitForFrames(before + 1, 10));
-  view.applyPoses();
+  size_t placed = 0;
+  for (uint64_t frame = before + 1; placed == 0 && frame <= before + 2; ++frame) {
+    ASSERT_TRUE(view.waitForFrames(frame, 10));
+    placed = view.applyPoses();
+  }
+  EXPECT_EQ(placed, 1u);
   Vector3 ahead = toward(0, 0, 1);
   EXPECT_NEAR(vc->card().state().arrowNode->position.z, ahead.z, 1e-9);
   staysAsleep();
