@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/ar/SceneView.h"
@@ -101,6 +102,7 @@ TEST_F(ArScenePlacementTest, FramesAfterNotedChangesDrawAsAFreshPlacementWould) 
     std::function<void()> change;
     int changed;
   };
+  std::vector<std::pair<size_t, Vector3>> kept;  // where the nodes sent away were
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> u(-1, 1);
   const std::vector<Round> rounds = {
@@ -138,6 +140,50 @@ TEST_F(ArScenePlacementTest, FramesAfterNotedChangesDrawAsAFreshPlacementWould) 
          note(nodes[2]);
        },
        1},
+      // Two overlapping at one depth: the later item is drawn over the earlier, whichever came
+      // into the view last.
+      {"two overlap at one depth",
+       [&] {
+         nodes[11]->position = {-5, -60, -300};
+         nodes[12]->position = {5, -60, -300};
+         nodes[11]->geometry = Geometry::sphere(12, Colour{1, 0, 0, 1});
+         nodes[12]->geometry = Geometry::sphere(12, Colour{0, 0, 1, 1});
+         note(nodes[11]);
+         note(nodes[12]);
+       },
+       2},
+      {"the earlier of them leaves the view",
+       [&] {
+         nodes[11]->position = {0, 0, 400};
+         note(nodes[11]);
+       },
+       1},
+      {"and comes back",
+       [&] {
+         nodes[11]->position = {-5, -60, -300};
+         note(nodes[11]);
+       },
+       1},
+      {"all but twenty go behind the camera, in turns from both ends",
+       [&] {
+         kept.clear();
+         for (size_t i = 20, j = nodes.size() - 1; i <= j; ++i, --j)
+           for (size_t k : {j, i}) {
+             if (kept.size() == nodes.size() - 20) break;
+             kept.emplace_back(k, nodes[k]->position);
+             nodes[k]->position = Vector3{0, 0, 900};
+             note(nodes[k]);
+           }
+       },
+       280},
+      {"and come back",
+       [&] {
+         for (const auto& [k, at] : kept) {
+           nodes[k]->position = at;
+           note(nodes[k]);
+         }
+       },
+       280},
   };
   for (const Round& round : rounds) {
     round.change();
