@@ -29,6 +29,7 @@ struct ProjectionBasis {
 
   double viewDepth(Vector3 world) const { return (world - position).dot(forward); }
   Vector3 project(Vector3 world) const;
+  bool operator==(const ProjectionBasis&) const = default;
 };
 
 struct ViewProjection {

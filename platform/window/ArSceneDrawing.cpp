@@ -272,15 +272,6 @@ struct PlacementMemo {
   std::vector<Spot> spots;  // one per item
 };
 
-bool sameBasis(const ProjectionBasis& a, const ProjectionBasis& b) {
-  const auto same = [](const Vector3& u, const Vector3& v) {
-    return u.x == v.x && u.y == v.y && u.z == v.z;
-  };
-  return same(a.position, b.position) && same(a.right, b.right) && same(a.up, b.up) &&
-         same(a.forward, b.forward) && a.focal == b.focal && a.width == b.width &&
-         a.height == b.height;
-}
-
 }  // namespace
 
 double drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui::Rect bounds,
@@ -310,7 +301,7 @@ double drawArScene(cairo_t* cr, const platform::ar::SceneSnapshot& snapshot, ui:
   const size_t count = snapshot.items.size();
   const bool reuse = snapshot.basedOn != 0 && snapshot.basedOn == memo.serial &&
                      memo.spots.size() == count && memo.pixelsPerPoint == pixelsPerPoint &&
-                     sameBasis(memo.basis, basis) &&
+                     memo.basis == basis &&
                      std::all_of(snapshot.changedItems.begin(), snapshot.changedItems.end(),
                                  [count](uint32_t i) { return i < count; });
   if (reuse) {
