@@ -135,11 +135,20 @@ void CheckIns::updateNearbyLabels(uint64_t cycle) {
       const std::string first =
           std::to_string(count) + " NEARBY SATELLITE" + (count > 1 ? "S" : "");
       const std::string second = "CHECK IN TO GAIN " + std::to_string(nearbyPointCount) + " POINTS";
+      const ui::Font font = ui::Font::bold(14);
+      const double spacing = roles_.colours.letterSpacing();
       for (const auto& label : {NearbyLabel1, NearbyLabel2}) {
         if (!label) continue;
-        label->setText(label == NearbyLabel1 ? first : second);
-        label->setFont(ui::Font::bold(14));
-        setLetterSpacing(*label, roles_.colours.letterSpacing());
+        const std::string& text = label == NearbyLabel1 ? first : second;
+        // A label that shows just this already is left alone: setting its text drops the
+        // spacing, so setting the same again would count as changes and draw a frame for nothing.
+        if (label->text() == text && label->font() == font &&
+            label->attributedText() ==
+                ui::Label::letterSpaced(text, font, label->textColor(), spacing))
+          continue;
+        label->setText(text);
+        label->setFont(font);
+        setLetterSpacing(*label, spacing);
       }
       if (CheckInImage) ui::animate(kImageFade, [&] { CheckInImage->setAlpha(1); });
       host_.checkinGuideImageAlpha(1);

@@ -15,13 +15,19 @@ void Label::setAttributedText(AttributedText runs) {
 
 void Label::setLetterSpacing(double spacing) {
   if (text_.empty()) return;
-  const size_t units = utf16Length(text_);
-  std::string spaced = utf16Prefix(text_, units - 1);
-  std::string rest = text_.substr(spaced.size());
+  setAttributedText(letterSpaced(text_, font_, textColor_, spacing));
+}
+
+AttributedText Label::letterSpaced(const std::string& text, const Font& font, Color color,
+                                   double spacing) {
   AttributedText runs;
-  if (!spaced.empty()) runs.push_back(TextRun{spaced, font_, textColor_, std::nullopt, 0, spacing});
-  if (!rest.empty()) runs.push_back(TextRun{rest, font_, textColor_, std::nullopt, 0, 0});
-  setAttributedText(std::move(runs));
+  if (text.empty()) return runs;
+  const size_t units = utf16Length(text);
+  std::string spaced = utf16Prefix(text, units - 1);
+  std::string rest = text.substr(spaced.size());
+  if (!spaced.empty()) runs.push_back(TextRun{spaced, font, color, std::nullopt, 0, spacing});
+  if (!rest.empty()) runs.push_back(TextRun{rest, font, color, std::nullopt, 0, 0});
+  return runs;
 }
 
 }  // namespace ui

@@ -35,6 +35,9 @@ class Label : public View {
   // Letter spacing over every UTF-16 unit but the last, in the label's font and colour; a label
   // without text is left alone.
   void setLetterSpacing(double spacing);
+  // The runs setLetterSpacing gives `text` in `font` and `color` (none for an empty text).
+  static AttributedText letterSpaced(const std::string& text, const Font& font, Color color,
+                                     double spacing);
 
  private:
   std::string text_;

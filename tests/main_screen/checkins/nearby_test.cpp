@@ -1,7 +1,8 @@
 // The nearby-satellite cycle over real HTTP: the request, the labels and the button for none, one
-// and several satellites, the manual location, no fix, a check-in in progress, bad replies and a
-// second start of the cycle.
+// and several satellites, a pass that finds the same, the manual location, no fix, a check-in in
+// progress, bad replies and a second start of the cycle.
 #include "main_screen/checkins/CheckinFixture.h"
+#include "platform/ui/ViewChanges.h"
 
 namespace orbtest {
 namespace {
@@ -50,6 +51,32 @@ TEST_F(NearbyTest, LabelsAndButtonFollowTheReply) {
   // The lists keep their trailing empty piece and outlive the pass's counts.
   EXPECT_EQ(vc->checkins().state().nearbySatIdBin, (std::vector<std::string>{"12", "45", ""}));
   EXPECT_EQ(vc->checkins().state().nearbySatCount, 0);
+}
+
+// A pass that finds what the labels already say changes nothing the window draws, so it draws
+// no frame for it; one that finds something else changes them.
+TEST_F(NearbyTest, APassThatFindsTheSameChangesNothingOnScreen) {
+  startCycle();
+  for (const char* reply : {"2>8|12>45>|5>3>", "0>0|||"}) {
+    SCOPED_TRACE(reply);
+    answerWith(reply);
+    nextPass();
+    const std::string first = line1();
+    const auto runs = vc->checkins().NearbyLabel2->attributedText();
+    const uint64_t before = ui::viewChanges();
+    nextPass();
+    EXPECT_EQ(ui::viewChanges(), before);
+    EXPECT_EQ(line1(), first);
+    EXPECT_EQ(vc->checkins().NearbyLabel2->attributedText(), runs);
+  }
+  answerWith("1>5|12>|5>");
+  const uint64_t before = ui::viewChanges();
+  nextPass();
+  EXPECT_GT(ui::viewChanges(), before);
+  EXPECT_EQ(line1(), "1 NEARBY SATELLITE");
+  EXPECT_EQ(line2(), "CHECK IN TO GAIN 5 POINTS");
+  const auto& runs = vc->checkins().NearbyLabel2->attributedText();
+  EXPECT_TRUE(!runs.empty() && runs.front().kern == 1.1);
 }
 
 TEST_F(NearbyTest, RequestNamesThePositionAndTheMarkedSatellites) {
