@@ -7,7 +7,6 @@
 
 #include "common/Storage.h"
 #include "common/Utf8Text.h"
-#include "common/ViewHelpers.h"
 #include "main_screen/catalogue/CatalogueRecords.h"
 #include "main_screen/checkins/CheckIns.h"
 #include "main_screen/checkins/CheckinRules.h"
@@ -16,6 +15,7 @@
 #include "platform/system/Config.h"
 #include "platform/system/Console.h"
 #include "platform/system/ConsoleWarning.h"
+#include "platform/ui/Label.h"
 
 namespace {
 constexpr double kImageFade = 0.2;
@@ -139,16 +139,11 @@ void CheckIns::updateNearbyLabels(uint64_t cycle) {
       const double spacing = roles_.colours.letterSpacing();
       for (const auto& label : {NearbyLabel1, NearbyLabel2}) {
         if (!label) continue;
-        const std::string& text = label == NearbyLabel1 ? first : second;
-        // A label that shows just this already is left alone: setting its text drops the
-        // spacing, so setting the same again would count as changes and draw a frame for nothing.
-        if (label->text() == text && label->font() == font &&
-            label->attributedText() ==
-                ui::Label::letterSpaced(text, font, label->textColor(), spacing))
-          continue;
-        label->setText(text);
+        // Set as spaced runs at once: the same words set again count no change (setting the
+        // plain text first would drop the spacing and put it back, drawing a frame for nothing).
         label->setFont(font);
-        setLetterSpacing(*label, spacing);
+        label->setAttributedText(ui::Label::letterSpaced(label == NearbyLabel1 ? first : second,
+                                                         font, label->textColor(), spacing));
       }
       if (CheckInImage) ui::animate(kImageFade, [&] { CheckInImage->setAlpha(1); });
       host_.checkinGuideImageAlpha(1);

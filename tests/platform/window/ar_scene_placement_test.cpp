@@ -167,9 +167,8 @@ TEST_F(ArScenePlacementTest, FramesAfterNotedChangesDrawAsAFreshPlacementWould) 
       {"all but twenty go behind the camera, in turns from both ends",
        [&] {
          kept.clear();
-         for (size_t i = 20, j = nodes.size() - 1; i <= j; ++i, --j)
+         for (size_t i = 20, j = nodes.size() - 1; i < j; ++i, --j)
            for (size_t k : {j, i}) {
-             if (kept.size() == nodes.size() - 20) break;
              kept.emplace_back(k, nodes[k]->position);
              nodes[k]->position = Vector3{0, 0, 900};
              note(nodes[k]);
