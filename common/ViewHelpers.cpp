@@ -4,10 +4,6 @@ void fadeTransition(ui::View& view, double duration) {
   view.fadeTransition(duration);
 }
 
-void setLetterSpacing(ui::Label& label, double spacing) {
-  label.setLetterSpacing(spacing);
-}
-
 ui::TextRun strokedTextAttributes(const ui::Font& font, ui::Color textColor, ui::Color outlineColor,
                                   float outlineWidth) {
   ui::TextRun run;

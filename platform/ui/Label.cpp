@@ -13,11 +13,6 @@ void Label::setAttributedText(AttributedText runs) {
   text_ = plainText(attributed_);
 }
 
-void Label::setLetterSpacing(double spacing) {
-  if (text_.empty()) return;
-  setAttributedText(letterSpaced(text_, font_, textColor_, spacing));
-}
-
 AttributedText Label::letterSpaced(const std::string& text, const Font& font, Color color,
                                    double spacing) {
   AttributedText runs;

@@ -32,10 +32,8 @@ class Label : public View {
   int numberOfLines() const { return numberOfLines_; }
   void setNumberOfLines(int lines) { changeTo(numberOfLines_, lines); }
 
-  // Letter spacing over every UTF-16 unit but the last, in the label's font and colour; a label
-  // without text is left alone.
-  void setLetterSpacing(double spacing);
-  // The runs setLetterSpacing gives `text` in `font` and `color` (none for an empty text).
+  // `text` in `font` and `color` with letter spacing over every UTF-16 unit but the last (a
+  // one-unit text gets none, a surrogate pair at the end is never split); none for no text.
   static AttributedText letterSpaced(const std::string& text, const Font& font, Color color,
                                      double spacing);
 

@@ -50,28 +50,47 @@ TEST_F(TextImageTest, GraphemeCountsAndPrefixes) {
   EXPECT_EQ(ui::utf16Prefix("A" + thumb, 3), "A\xF0\x9F\x91\x8D");
 }
 
-TEST_F(TextImageTest, LetterSpacingCoversAllButTheLastUnit) {
+TEST_F(TextImageTest, LetterSpacingKernsAllButTheLastUnit) {
+  struct Case {
+    std::string label, text;
+    std::string kerned, rest;  // text of the kerned run and of the unkerned rest
+  };
+  const std::vector<Case> cases = {
+      {"three letters", "ABC", "AB", "C"},
+      {"one letter", "A", "", "A"},
+      {"emoji at the end", "AB\U0001F680", "AB", "\U0001F680"},
+      {"emoji alone", "\U0001F680", "", "\U0001F680"},
+      {"accented letters", "Ærø", "Ær", "ø"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ui::Label label;
+    label.setAttributedText(
+        ui::Label::letterSpaced(c.text, ui::Font::bold(12), ui::Color::white(), 1.1));
+    EXPECT_EQ(label.text(), c.text);
+    const auto& runs = label.attributedText();
+    ASSERT_FALSE(runs.empty());
+    std::string kerned, rest;
+    for (const auto& run : runs) {
+      if (run.kern == 1.1)
+        kerned += run.text;
+      else if (run.kern == 0)
+        rest += run.text;
+      else
+        ADD_FAILURE() << "unexpected kerning " << run.kern;
+      EXPECT_EQ(run.font, ui::Font::bold(12));
+      EXPECT_EQ(run.color, ui::Color::white());
+    }
+    EXPECT_EQ(kerned, c.kerned);
+    EXPECT_EQ(rest, c.rest);
+  }
+  EXPECT_TRUE(ui::Label::letterSpaced("", ui::Font::bold(12), ui::Color::white(), 1.1).empty());
+
+  // Plain text set afterwards drops the runs.
   auto label = std::make_shared<ui::Label>();
-  label->setFont(ui::Font::bold(14));
-  label->setTextColor(ui::Color::white());
-  label->setLetterSpacing(1.1);
-  EXPECT_TRUE(label->attributedText().empty());  // no text: left alone
-
-  label->setText("SATS");
-  label->setLetterSpacing(1.1);
+  label->setAttributedText(
+      ui::Label::letterSpaced("SATS", ui::Font::bold(14), ui::Color::white(), 1.1));
   ASSERT_EQ(label->attributedText().size(), 2u);
-  EXPECT_EQ(label->attributedText()[0].text, "SAT");
-  EXPECT_EQ(label->attributedText()[0].kern, 1.1);
-  EXPECT_EQ(label->attributedText()[0].font, ui::Font::bold(14));
-  EXPECT_EQ(label->attributedText()[1].text, "S");
-  EXPECT_EQ(label->attributedText()[1].kern, 0);
-  EXPECT_EQ(label->text(), "SATS");
-
-  label->setText("X");
-  label->setLetterSpacing(1.1);
-  ASSERT_EQ(label->attributedText().size(), 1u);
-  EXPECT_EQ(label->attributedText()[0].kern, 0);
-
   label->setText("PLAIN");
   EXPECT_TRUE(label->attributedText().empty());
 }
